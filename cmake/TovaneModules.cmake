@@ -1,0 +1,110 @@
+# The three ways a target joins the project: a module's static library, a
+# QtTest program registered with CTest, and a benchmark with a smoke run.
+
+set(TOVANE_TEST_LABELS unit gui web xvfb net sdk slow)
+set(TOVANE_PCH_HEADER "${CMAKE_SOURCE_DIR}/cmake/tovane_pch.h")
+
+# One precompiled header of Qt headers, built once and reused by every target
+# (all targets share the same flags, so the compiled header stays valid).
+function(tovane_setup_shared_pch)
+    set(_src "${CMAKE_BINARY_DIR}/tovane_pch.cpp")
+    file(CONFIGURE OUTPUT "${_src}" CONTENT "// owner of the shared precompiled header\n")
+    add_library(tovane_pch STATIC "${_src}")
+    # Only Qt5::Core is linked: its definitions are the ones every target has.
+    # A definition the header was built with but a user lacks (QT_GUI_LIB)
+    # would make the compiler ignore it.
+    target_link_libraries(tovane_pch PRIVATE Qt5::Core)
+    foreach(qtmod Gui Widgets)
+        get_target_property(_dirs Qt5::${qtmod} INTERFACE_INCLUDE_DIRECTORIES)
+        target_include_directories(tovane_pch SYSTEM PRIVATE ${_dirs})
+    endforeach()
+    target_precompile_headers(tovane_pch PRIVATE "${TOVANE_PCH_HEADER}")
+endfunction()
+
+function(_tovane_common_target_setup target)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_compile_features(${target} PRIVATE cxx_std_17)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch)
+    target_precompile_headers(${target} REUSE_FROM tovane_pch)
+endfunction()
+
+# tovane_add_module(<name> SOURCES ... [DEPENDS <modules>...] [LIBS <libraries>...])
+# Makes the static library tovane_<name> (alias Tovane::<name>). Its source
+# directory is its include root, reachable only through linking it, so a module
+# can include exactly the modules listed in DEPENDS and nothing above them.
+function(tovane_add_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        message(FATAL_ERROR "tovane_add_module(${name}): SOURCES is required")
+    endif()
+    set(target tovane_${name})
+    add_library(${target} STATIC ${ARG_SOURCES})
+    add_library(Tovane::${name} ALIAS ${target})
+    _tovane_common_target_setup(${target})
+    target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    foreach(dep IN LISTS ARG_DEPENDS)
+        target_link_libraries(${target} PUBLIC tovane_${dep})
+    endforeach()
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# tovane_add_test(<name> [TARGET <existing test program>] [SOURCES ...] [LIBS ...]
+#                 LABELS <label>... [ENVIRONMENT VAR=value...] [ARGS ...] [TIMEOUT s])
+# Builds a QtTest program from SOURCES (linked with the test support library)
+# and registers it with CTest. TARGET registers an already built program once
+# more under another name, for instance with other labels.
+function(tovane_add_test name)
+    cmake_parse_arguments(ARG "" "TARGET;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;ARGS" ${ARGN})
+    if(NOT ARG_LABELS)
+        message(FATAL_ERROR "tovane_add_test(${name}): LABELS is required (${TOVANE_TEST_LABELS})")
+    endif()
+    foreach(label IN LISTS ARG_LABELS)
+        if(NOT label IN_LIST TOVANE_TEST_LABELS)
+            message(FATAL_ERROR "tovane_add_test(${name}): unknown label '${label}'")
+        endif()
+    endforeach()
+
+    if(ARG_TARGET)
+        set(exe ${ARG_TARGET})
+    else()
+        set(exe ${name})
+        add_executable(${exe} ${ARG_SOURCES})
+        _tovane_common_target_setup(${exe})
+        target_link_libraries(${exe} PRIVATE tovane_testsupport ${ARG_LIBS})
+    endif()
+
+    add_test(NAME ${name} COMMAND ${exe} ${ARG_ARGS})
+    set(env ${ARG_ENVIRONMENT})
+    if(NOT "xvfb" IN_LIST ARG_LABELS)
+        list(APPEND env QT_QPA_PLATFORM=offscreen)
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${ARG_LABELS}" ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# tovane_add_benchmark(<name> SOURCES ... [LIBS ...] [GOOGLE] [SMOKE_ARGS ...])
+# Builds bench_<name>. GOOGLE links Google Benchmark (with its main); without it
+# the program is a plain timed one. Either way a brief smoke run is registered
+# with CTest so the benchmark keeps building and running.
+function(tovane_add_benchmark name)
+    cmake_parse_arguments(ARG "GOOGLE" "" "SOURCES;LIBS;SMOKE_ARGS" ${ARGN})
+    set(exe bench_${name})
+    add_executable(${exe} ${ARG_SOURCES})
+    _tovane_common_target_setup(${exe})
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
+    if(ARG_GOOGLE)
+        find_package(benchmark REQUIRED)
+        target_link_libraries(${exe} PRIVATE benchmark::benchmark_main)
+        if(NOT ARG_SMOKE_ARGS)
+            set(ARG_SMOKE_ARGS --benchmark_min_time=0.001)
+        endif()
+    elseif(NOT ARG_SMOKE_ARGS)
+        set(ARG_SMOKE_ARGS --smoke)
+    endif()
+    add_test(NAME ${exe}_smoke COMMAND ${exe} ${ARG_SMOKE_ARGS})
+    set_tests_properties(${exe}_smoke PROPERTIES
+        LABELS unit ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+endfunction()

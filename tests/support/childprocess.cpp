@@ -1,0 +1,72 @@
+#include "childprocess.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QProcess>
+
+namespace TestSupport {
+namespace {
+
+const char kChildSwitch[] = "--tovane-child";
+
+QMap<QString, ChildCase> &childCases()
+{
+    static QMap<QString, ChildCase> cases;
+    return cases;
+}
+
+} // namespace
+
+bool registerChildCase(const char *name, ChildCase body)
+{
+    childCases().insert(QString::fromLatin1(name), std::move(body));
+    return true;
+}
+
+ChildResult runChild(const QString &name, const QStringList &args, const QString &program,
+                     const QString &workingDir)
+{
+    ChildResult result;
+    QProcess process;
+    process.setProgram(program.isEmpty() ? QCoreApplication::applicationFilePath() : program);
+    process.setArguments(QStringList{QString::fromLatin1(kChildSwitch), name} + args);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start();
+    if (!process.waitForStarted(30000)) {
+        result.standardError = process.errorString().toUtf8();
+        return result;
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        result.standardError = "child case timed out";
+        return result;
+    }
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.exitCode = process.exitCode();
+    result.standardOutput = process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    return result;
+}
+
+bool runRequestedChild(int argc, char **argv, int *exitCode)
+{
+    if (argc < 3 || qstrcmp(argv[1], kChildSwitch) != 0)
+        return false;
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    const auto it = childCases().constFind(name);
+    if (it == childCases().constEnd()) {
+        qWarning("no child case named %s", argv[2]);
+        *exitCode = 127;
+        return true;
+    }
+    QStringList args;
+    for (int i = 3; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    *exitCode = it.value()(args);
+    return true;
+}
+
+} // namespace TestSupport

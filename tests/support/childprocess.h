@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace TestSupport {
+
+// Runs a named case in a fresh child process of the test program, for state
+// that exists once per process. The child shares the parent's sandbox folders.
+struct ChildResult
+{
+    int exitCode = -1;
+    bool crashed = false;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+using ChildCase = std::function<int(const QStringList &args)>;
+
+// Registers a case; normally through TOVANE_CHILD_CASE.
+bool registerChildCase(const char *name, ChildCase body);
+
+// Starts the test program again to run `name` with `args`. `program` may name
+// another executable (for instance a copy of the test program elsewhere).
+ChildResult runChild(const QString &name, const QStringList &args = {},
+                     const QString &program = QString(), const QString &workingDir = QString());
+
+// Called by the test entry point: when the command line asks for a child case,
+// runs it and returns true with its exit code.
+bool runRequestedChild(int argc, char **argv, int *exitCode);
+
+} // namespace TestSupport
+
+// Defines a case that runs in a child process; the body returns the exit code.
+#define TOVANE_CHILD_CASE(name)                                                        \
+    static int tovaneChildCase_##name(const QStringList &args);                        \
+    static const bool tovaneChildCaseRegistered_##name =                               \
+        TestSupport::registerChildCase(#name, tovaneChildCase_##name);                 \
+    static int tovaneChildCase_##name(const QStringList &args)

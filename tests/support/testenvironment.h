@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace TestSupport {
+
+// Prepares the process before the application object exists: a platform when
+// none is set, the web engine's switches, and private HOME and XDG folders
+// under one temporary directory, so a test writes nothing outside them. A child
+// started by runChild() keeps its parent's folders.
+void prepareEnvironment();
+
+// The temporary root holding HOME and the XDG folders of this test program.
+QString sandboxRoot();
+
+// A fresh, empty directory inside the sandbox, for one test case.
+QString makeCaseDir(const QString &name);
+
+} // namespace TestSupport

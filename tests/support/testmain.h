@@ -1,0 +1,26 @@
+#pragma once
+
+#include "childprocess.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtTest>
+
+// Entry point of every test program, used instead of QTEST_MAIN. AppClass is
+// QCoreApplication, QGuiApplication or QApplication. The environment is made
+// safe before the application object exists; a child case requested on the
+// command line runs instead of the test object.
+#define TOVANE_TEST_MAIN(TestObject, AppClass)                                         \
+    int main(int argc, char *argv[])                                                   \
+    {                                                                                  \
+        TestSupport::prepareEnvironment();                                             \
+        AppClass app(argc, argv);                                                      \
+        int childExit = 0;                                                             \
+        if (TestSupport::runRequestedChild(argc, argv, &childExit))                    \
+            return childExit;                                                          \
+        TestObject testObject;                                                         \
+        QTEST_SET_MAIN_SOURCE_PATH                                                     \
+        return QTest::qExec(&testObject, argc, argv);                                  \
+    }
