@@ -1,0 +1,6 @@
+#include "httptransferrequest.h"
+
+HttpTransferRequest::HttpTransferRequest() = default;
+HttpTransferRequest::HttpTransferRequest(const HttpTransferRequest &other) = default;
+HttpTransferRequest &HttpTransferRequest::operator=(const HttpTransferRequest &other) = default;
+HttpTransferRequest::~HttpTransferRequest() = default;
