@@ -339,6 +339,31 @@ QStringList nonNullDefaultTexts(const QString &name)
     return texts;
 }
 
+QStringList nonZeroDefaultNumbers(const QString &name)
+{
+    const Record *record = findRecord(name);
+    if (!record)
+        qFatal("RecordKit: unknown record %s", qPrintable(name));
+    static const QStringList numberTypes = {
+        typeName<int>(),         typeName<short>(),          typeName<signed char>(),
+        typeName<long long>(),   typeName<bool>(),           typeName<MucData::MucClassify>(),
+        typeName<PresenceData::ePcShowType>()};
+    QStringList numbers;
+    record->withDefault([&](const void *object) {
+        for (const Member &m : record->members) {
+            if (!numberTypes.contains(m.type))
+                continue;
+            const char *bytes = static_cast<const char *>(object) + m.offset;
+            bool zero = true;
+            for (size_t i = 0; i < m.size; ++i)
+                zero = zero && bytes[i] == 0;
+            if (!zero)
+                numbers << m.name;
+        }
+    });
+    return numbers;
+}
+
 QString layoutText(const Record &record)
 {
     QString text = QStringLiteral("%1 size %2 align %3\n").arg(record.name).arg(record.size).arg(record.align);

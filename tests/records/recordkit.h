@@ -100,6 +100,10 @@ QStringList dumpAny(const QMap<QString, E> &map)
 // The text members of a default-constructed record that are not null.
 QStringList nonNullDefaultTexts(const QString &record);
 
+// The integer, enumeration and flag members of a default-constructed record
+// that are not 0 or false.
+QStringList nonZeroDefaultNumbers(const QString &record);
+
 // The snapshot form of a record's layout: a head line with its size and
 // alignment, then one line per member with offset, size and type.
 QString layoutText(const Record &record);
