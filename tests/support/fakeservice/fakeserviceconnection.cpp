@@ -3,6 +3,7 @@
 #include "fakeserviceengine.h"
 #include "fakeservicestate.h"
 
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
@@ -240,7 +241,9 @@ void FakeServiceConnection::handle(const ParsedHttpRequest &parsed)
 
 void FakeServiceConnection::openTunnel(const FakeRequest &request)
 {
-    if (!m_tunnelHost.isEmpty() || request.host.isEmpty()) {
+    // The name goes into a certificate: a plain DNS name only.
+    static const QRegularExpression dnsName(QStringLiteral("^[a-z0-9]([a-z0-9.-]{0,252})$"));
+    if (!m_tunnelHost.isEmpty() || !dnsName.match(request.host).hasMatch()) {
         answer(400, FakeReply(), true);
         return;
     }
