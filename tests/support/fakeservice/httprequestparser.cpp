@@ -63,6 +63,25 @@ HttpRequestParser::Result HttpRequestParser::fail(int status)
     return Failed;
 }
 
+bool HttpRequestParser::takeBodyBytes()
+{
+    const qint64 available = qMin<qint64>(m_remaining, m_buffer.size() - m_pos);
+    m_current.body.append(m_buffer.constData() + m_pos, int(available));
+    m_pos += int(available);
+    m_remaining -= available;
+    return m_remaining == 0;
+}
+
+HttpRequestParser::Result HttpRequestParser::finishRequest(ParsedHttpRequest *request)
+{
+    m_phase = Head;
+    *request = std::move(m_current);
+    m_current = ParsedHttpRequest();
+    m_buffer.remove(0, m_pos);
+    m_pos = 0;
+    return Complete;
+}
+
 bool HttpRequestParser::readLine(QByteArray *line)
 {
     const int end = m_buffer.indexOf('\n', m_pos);
@@ -94,20 +113,10 @@ HttpRequestParser::Result HttpRequestParser::next(ParsedHttpRequest *request)
                 return result;
             break;
         }
-        case FixedBody: {
-            const qint64 available = qMin<qint64>(m_remaining, m_buffer.size() - m_pos);
-            m_current.body.append(m_buffer.constData() + m_pos, int(available));
-            m_pos += int(available);
-            m_remaining -= available;
-            if (m_remaining > 0)
+        case FixedBody:
+            if (!takeBodyBytes())
                 return NeedMore;
-            m_phase = Head;
-            *request = m_current;
-            m_current = ParsedHttpRequest();
-            m_buffer.remove(0, m_pos);
-            m_pos = 0;
-            return Complete;
-        }
+            return finishRequest(request);
         case ChunkSize: {
             QByteArray line;
             if (!readLine(&line)) {
@@ -127,16 +136,11 @@ HttpRequestParser::Result HttpRequestParser::next(ParsedHttpRequest *request)
             m_phase = size == 0 ? Trailers : ChunkData;
             break;
         }
-        case ChunkData: {
-            const qint64 available = qMin<qint64>(m_remaining, m_buffer.size() - m_pos);
-            m_current.body.append(m_buffer.constData() + m_pos, int(available));
-            m_pos += int(available);
-            m_remaining -= available;
-            if (m_remaining > 0)
+        case ChunkData:
+            if (!takeBodyBytes())
                 return NeedMore;
             m_phase = ChunkDataEnd;
             break;
-        }
         case ChunkDataEnd: {
             QByteArray line;
             if (!readLine(&line))
@@ -155,12 +159,7 @@ HttpRequestParser::Result HttpRequestParser::next(ParsedHttpRequest *request)
             }
             if (!line.isEmpty())
                 continue; // trailer fields are read and dropped
-            m_phase = Head;
-            *request = m_current;
-            m_current = ParsedHttpRequest();
-            m_buffer.remove(0, m_pos);
-            m_pos = 0;
-            return Complete;
+            return finishRequest(request);
         }
         }
     }

@@ -47,6 +47,8 @@ private:
     Result fail(int status);
     Result parseHead();
     bool readLine(QByteArray *line); // from m_pos, CRLF or LF; false when incomplete
+    bool takeBodyBytes(); // true once m_remaining bytes have been taken
+    Result finishRequest(ParsedHttpRequest *request);
 
     QByteArray m_buffer;
     int m_pos = 0;

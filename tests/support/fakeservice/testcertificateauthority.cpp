@@ -178,41 +178,36 @@ TestCertificateAuthority::TestCertificateAuthority()
 
 TestCertificateAuthority::Identity TestCertificateAuthority::leafFor(const QString &host)
 {
+    return issueCached(host, false);
+}
+
+TestCertificateAuthority::Identity TestCertificateAuthority::selfSignedFor(const QString &host)
+{
+    return issueCached(host, true);
+}
+
+TestCertificateAuthority::Identity TestCertificateAuthority::issueCached(const QString &host,
+                                                                         bool selfSigned)
+{
     QMutexLocker lock(&m_mutex);
-    const auto cached = m_leaves.constFind(host);
-    if (cached != m_leaves.constEnd())
+    QHash<QString, Identity> &cache = selfSigned ? m_selfSigned : m_leaves;
+    const auto cached = cache.constFind(host);
+    if (cached != cache.constEnd())
         return cached.value();
     if (!isValid())
         return Identity();
 
-    const KeyPtr caKey = readKey(m_caKeyPem);
-    const CertPtr caCert = readCert(m_caCertPem);
+    const KeyPtr caKey = selfSigned ? KeyPtr() : readKey(m_caKeyPem);
+    const CertPtr caCert = selfSigned ? CertPtr() : readCert(m_caCertPem);
     Issued leaf;
     QString error;
-    if (!caKey || !caCert || !issue(host, false, caCert.get(), caKey.get(), &leaf, &error)) {
+    if ((!selfSigned && (!caKey || !caCert))
+        || !issue(host, false, caCert.get(), caKey.get(), &leaf, &error)) {
         qWarning("FakeService: cannot issue a certificate for %s: %s", qPrintable(host),
                  qPrintable(error));
         return Identity();
     }
     const Identity identity = toIdentity(leaf);
-    m_leaves.insert(host, identity);
-    return identity;
-}
-
-TestCertificateAuthority::Identity TestCertificateAuthority::selfSignedFor(const QString &host)
-{
-    QMutexLocker lock(&m_mutex);
-    const auto cached = m_selfSigned.constFind(host);
-    if (cached != m_selfSigned.constEnd())
-        return cached.value();
-    Issued leaf;
-    QString error;
-    if (!issue(host, false, nullptr, nullptr, &leaf, &error)) {
-        qWarning("FakeService: cannot make a self-signed certificate for %s: %s", qPrintable(host),
-                 qPrintable(error));
-        return Identity();
-    }
-    const Identity identity = toIdentity(leaf);
-    m_selfSigned.insert(host, identity);
+    cache.insert(host, identity);
     return identity;
 }

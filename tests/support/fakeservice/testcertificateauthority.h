@@ -32,6 +32,8 @@ public:
     Identity selfSignedFor(const QString &host);
 
 private:
+    Identity issueCached(const QString &host, bool selfSigned);
+
     Identity m_ca;
     QByteArray m_caKeyPem;
     QByteArray m_caCertPem;
