@@ -1,8 +1,15 @@
 #include "mucmemberdata.h"
 
+#include "photonamerule.h"
+
 MucMemberData::MucMemberData(const QString &memberJid)
     : memberJid(memberJid)
 {
+}
+
+void MucMemberData::setPhotoName(const QString &name)
+{
+    applyPhotoNameRule(name, &photoName, &photoPath);
 }
 
 QString MucMemberData::showName(bool useRoomName) const

@@ -1,5 +1,7 @@
 #include "vcardinfo.h"
 
+#include "commonfun.h"
+
 #include <QStringList>
 
 VcardInfo::VcardInfo() = default;
@@ -43,6 +45,21 @@ VcardInfo::VcardInfo(const VcardInfo &other)
 }
 
 VcardInfo::~VcardInfo() = default;
+
+void VcardInfo::setPhotoName(const QString &name)
+{
+    static const QString defaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
+    static const QString serverPortrait =
+        QStringLiteral("Resources/images/FriendDetail/ic_portrait_server_90.png");
+    photoName = name;
+    if (name.isEmpty() || name == defaultHead) {
+        photoName = photoPath = defaultHead;
+    } else if (name == serverPortrait) {
+        photoName = photoPath = serverPortrait;
+    } else {
+        photoPath = CommonFun::getHeadImagePath(name);
+    }
+}
 
 void VcardInfo::setPhotoPath(const QString &path)
 {

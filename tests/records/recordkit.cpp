@@ -12,6 +12,7 @@
 #include "seqrange.h"
 #include "voteoptionitem.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
@@ -229,6 +230,11 @@ QHash<QString, TypeOps> buildOps()
                 parts << it.key() + ':' + QString::number(it.value());
             return QStringLiteral("{%1}").arg(parts.join(','));
         });
+    addScalar<double>(&ops, [](int s) { return s + 0.5; },
+                      [](const double &v) { return QString::number(v, 'g', 17); });
+    addScalar<QColor>(
+        &ops, [](int s) { return QColor::fromRgb(QRgb(0xff000000u | quint32(s) * 2654435761u)); },
+        [](const QColor &v) { return v.isValid() ? v.name(QColor::HexArgb) : "<invalid>"; });
     addScalar<QDateTime>(
         &ops, [](int s) { return QDateTime::fromMSecsSinceEpoch(qint64(s) * 1000 + 7, Qt::UTC); },
         [](const QDateTime &v) { return v.isValid() ? v.toString(Qt::ISODateWithMs) : "<invalid>"; });
@@ -347,7 +353,7 @@ QStringList nonZeroDefaultNumbers(const QString &name)
     static const QStringList numberTypes = {
         typeName<int>(),         typeName<short>(),          typeName<signed char>(),
         typeName<long long>(),   typeName<bool>(),           typeName<MucData::MucClassify>(),
-        typeName<PresenceData::ePcShowType>()};
+        typeName<PresenceData::ePcShowType>(), typeName<double>()};
     QStringList numbers;
     record->withDefault([&](const void *object) {
         for (const Member &m : record->members) {

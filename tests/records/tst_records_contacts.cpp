@@ -1,12 +1,15 @@
 #include "recordkit.h"
 #include "testmain.h"
 
+#include "commonfun.h"
 #include "crosterinfodata.h"
 #include "frienddata.h"
 #include "groupdata.h"
 #include "mucdata.h"
 #include "mucmemberdata.h"
 #include "myprofiledata.h"
+#include "searchoutsidefrienddata.h"
+#include "usersettingdata.h"
 
 #include <functional>
 
@@ -15,6 +18,14 @@ class TestRecordsContacts : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void headImagePath_data();
+    void headImagePath();
+    void cardPhotoName_data();
+    void cardPhotoName();
+    void memberPhotoName_data();
+    void memberPhotoName();
+    void settingsRecordDefaults();
     void cardCopyCleansSignAssignmentDoesNot_data();
     void cardCopyCleansSignAssignmentDoesNot();
     void coreCopyRules();
@@ -31,6 +42,134 @@ private slots:
     void sameRoomInfoTakesTheOwnerForAnEmptyManager();
     void roomEqualityLooksAtTheJidAlone();
 };
+
+namespace {
+
+const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
+const QString kServerPortrait = QStringLiteral("Resources/images/FriendDetail/ic_portrait_server_90.png");
+const QString kDesignDir = QStringLiteral("/users/u1/designHeadImage/");
+
+// "@design" and "@system" in expected paths stand for the two folders.
+QString expand(QString path)
+{
+    path.replace("@design", kDesignDir);
+    path.replace("@system", QCoreApplication::applicationDirPath() + "/Resources/SystemAvatar/");
+    return path;
+}
+
+} // namespace
+
+void TestRecordsContacts::initTestCase()
+{
+    UserSettingData::instance()->strDesignHeadImageDir = kDesignDir;
+}
+
+void TestRecordsContacts::headImagePath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("empty") << "" << kDefaultHead;
+    QTest::newRow("default picture") << kDefaultHead << kDefaultHead;
+    // The list of names shown as the default is searched as text.
+    QTest::newRow("listed name") << "05.jpg" << kDefaultHead;
+    QTest::newRow("part of a listed name") << "5.jpg" << kDefaultHead;
+    QTest::newRow("ordinary name") << "abc" << "@designabc.jpg";
+    QTest::newRow("name with a suffix") << "f00d.png" << "@designf00d.png";
+    QTest::newRow("system avatar") << "kelion003.png" << "@systemkelion003.png";
+    // Completed with ".jpg", it is no longer a shipped avatar's name.
+    QTest::newRow("system avatar without suffix") << "kelion003" << "@designkelion003.jpg";
+    // Names come from the service: none may leave the picture folder.
+    QTest::newRow("parent") << ".." << kDefaultHead;
+    QTest::newRow("path") << "../../etc/passwd" << kDefaultHead;
+    QTest::newRow("sub-folder") << "a/b.jpg" << kDefaultHead;
+    QTest::newRow("backslash") << "..\\b.jpg" << kDefaultHead;
+}
+
+void TestRecordsContacts::headImagePath()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QCOMPARE(CommonFun::getHeadImagePath(name), expand(path));
+}
+
+void TestRecordsContacts::cardPhotoName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("photoName");
+    QTest::addColumn<QString>("photoPath");
+
+    QTest::newRow("empty") << "" << kDefaultHead << kDefaultHead;
+    QTest::newRow("default picture") << kDefaultHead << kDefaultHead << kDefaultHead;
+    QTest::newRow("server portrait") << kServerPortrait << kServerPortrait << kServerPortrait;
+    QTest::newRow("ordinary name") << "abc" << "abc" << "@designabc.jpg";
+    QTest::newRow("listed name") << "05.jpg" << "05.jpg" << kDefaultHead;
+    QTest::newRow("system avatar") << "kelion001.png" << "kelion001.png" << "@systemkelion001.png";
+}
+
+void TestRecordsContacts::cardPhotoName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, photoName);
+    QFETCH(QString, photoPath);
+
+    VcardInfo card;
+    card.setPhotoName(name);
+    QCOMPARE(card.photoName, photoName);
+    QCOMPARE(card.photoPath, expand(photoPath));
+
+    card.setPhotoPath("elsewhere.png");
+    QCOMPARE(card.photoPath, QString("elsewhere.png"));
+    QCOMPARE(card.photoName, photoName);
+}
+
+void TestRecordsContacts::memberPhotoName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("photoName");
+    QTest::addColumn<QString>("photoPath");
+
+    QTest::newRow("empty") << "" << kDefaultHead << kDefaultHead;
+    QTest::newRow("default picture") << kDefaultHead << kDefaultHead << kDefaultHead;
+    // Unlike a card, a member has no rule of its own for the server portrait.
+    QTest::newRow("server portrait") << kServerPortrait << kServerPortrait << kDefaultHead;
+    QTest::newRow("ordinary name") << "abc" << "abc" << "@designabc.jpg";
+    QTest::newRow("system avatar") << "kelion007.png" << "kelion007.png" << "@systemkelion007.png";
+}
+
+void TestRecordsContacts::memberPhotoName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, photoName);
+    QFETCH(QString, photoPath);
+
+    MucMemberData member;
+    member.setPhotoName(name);
+    QCOMPARE(member.photoName, photoName);
+    QCOMPARE(member.photoPath, expand(photoPath));
+
+    SearchOutsideFriendData hit;
+    hit.setPhotoName(name);
+    QCOMPARE(hit.photoName, photoName);
+    QCOMPARE(hit.photoPath, expand(photoPath));
+}
+
+void TestRecordsContacts::settingsRecordDefaults()
+{
+    QCOMPARE(UserSettingData::instance(), UserSettingData::instance());
+
+    const UserSettingData settings;
+    QVERIFY(RecordKit::nonNullDefaultTexts("UserSettingData").isEmpty());
+    QVERIFY(RecordKit::nonZeroDefaultNumbers("UserSettingData").isEmpty());
+    QVERIFY(!settings.clrChatFontColor.isValid());
+    QVERIFY(!settings.clrAgentFontColor.isValid());
+    QVERIFY(settings.listAutoReply.isEmpty() && settings.listFastReply.isEmpty());
+
+    QVERIFY(CommonFun::isSystemAvatarName("kelion005.png"));
+    QVERIFY(CommonFun::isSystemAvatarName("005.png")); // a substring of the list text
+    QVERIFY(!CommonFun::isSystemAvatarName("kelion005.jpg"));
+    QVERIFY(!CommonFun::isSystemAvatarName("Kelion005.png"));
+}
 
 void TestRecordsContacts::cardCopyCleansSignAssignmentDoesNot_data()
 {

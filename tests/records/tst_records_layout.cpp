@@ -35,6 +35,7 @@
 #include "seqrange.h"
 #include "sessiondata.h"
 #include "sessionsettingdata.h"
+#include "usersettingdata.h"
 #include "vncrequestdata.h"
 #include "votecreatedata.h"
 #include "voteinfodata.h"
@@ -238,6 +239,7 @@ const QVector<Check> &copyChecks()
         COPY_CHECK(PresenceData),
         COPY_CHECK(AppointData),
         COPY_CHECK(DeskBrowserHistoryData),
+        COPY_CHECK(UserSettingData),
         COPY_CHECK(SeqRange),
         COPY_CHECK(RequestData),
         COPY_CHECK(MessageCarriedTexts<2>),
