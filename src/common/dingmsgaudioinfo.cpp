@@ -1,5 +1,6 @@
 #include "dingmsgaudioinfo.h"
 
+#include "dingmsgitemjson.h"
 #include "jsonaccess.h"
 #include "jsonreader.h"
 
@@ -12,22 +13,16 @@ DingMsgAudioInfo::DingMsgAudioInfo()
 bool DingMsgAudioInfo::fromJson(const QString &text)
 {
     Json::Value root;
-    if (!JsonAccess::parseObject(text, &root))
+    if (!DingMsgItemJson::read(text, &id, &name, &root))
         return false;
-    const JsonReader reader(root);
-    id = JsonAccess::toTextStrict(reader.value("id"));
-    name = JsonAccess::toTextStrict(reader.value("n"));
-    const Json::Value &du = reader.value("du");
+    const Json::Value &du = JsonReader(root).value("du");
     duration = du.isNumeric() ? JsonAccess::toInt(du) : 0;
     return true;
 }
 
 QString DingMsgAudioInfo::toJson() const
 {
-    Json::Value root(Json::objectValue);
-    root["id"] = JsonAccess::fromText(id);
-    root["n"] = JsonAccess::fromText(name);
-    root["sz"] = Json::Int64(size);
+    Json::Value root = DingMsgItemJson::write(id, name, size);
     root["du"] = duration;
     return JsonAccess::writeCompact(root);
 }

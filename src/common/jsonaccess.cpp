@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -125,36 +126,52 @@ bool JsonAccess::parseObject(const QString &text, Json::Value *root, QString *er
     return true;
 }
 
-QString JsonAccess::toText(const Json::Value &value, const QString &defaultValue, bool *failed)
+namespace {
+
+// The shell every conversion shares: null gives the default; `convert`
+// answers the converted value, or nothing when the value does not convert,
+// which gives the default and raises the flag. jsoncpp's exceptions stop here.
+template<typename T, typename Convert>
+T convertValue(const Json::Value &value, T defaultValue, bool *failed, Convert convert)
 {
+    if (value.isNull())
+        return defaultValue;
     try {
-        switch (value.type()) {
-        case Json::nullValue:
-            return defaultValue;
-        case Json::stringValue: {
-            const char *begin = nullptr;
-            const char *end = nullptr;
-            if (!value.getString(&begin, &end))
-                return QString();
-            return QString::fromUtf8(begin, int(end - begin));
-        }
-        case Json::intValue:
-            return QString::number(value.asLargestInt());
-        case Json::uintValue:
-            return QString::number(value.asLargestUInt());
-        case Json::realValue:
-            // jsoncpp's own decimal form, as its asString() gives it.
-            return QString::fromStdString(value.asString());
-        case Json::booleanValue:
-            return value.asBool() ? QStringLiteral("true") : QStringLiteral("false");
-        case Json::arrayValue:
-        case Json::objectValue:
-            break;
-        }
+        if (const std::optional<T> result = convert(value))
+            return *result;
     } catch (const std::exception &) {
     }
     raise(failed);
     return defaultValue;
+}
+
+} // namespace
+
+QString JsonAccess::toText(const Json::Value &value, const QString &defaultValue, bool *failed)
+{
+    return convertValue<QString>(value, defaultValue, failed,
+                                 [](const Json::Value &v) -> std::optional<QString> {
+        switch (v.type()) {
+        case Json::stringValue: {
+            const char *begin = nullptr;
+            const char *end = nullptr;
+            if (!v.getString(&begin, &end))
+                return QString();
+            return QString::fromUtf8(begin, int(end - begin));
+        }
+        case Json::intValue:
+            return QString::number(v.asLargestInt());
+        case Json::uintValue:
+            return QString::number(v.asLargestUInt());
+        case Json::realValue:
+            // jsoncpp's own decimal form, as its asString() gives it.
+            return QString::fromStdString(v.asString());
+        case Json::booleanValue:
+            return v.asBool() ? QStringLiteral("true") : QStringLiteral("false");
+        default:
+            return std::nullopt;
+        }
+    });
 }
 
 int JsonAccess::toInt(const Json::Value &value, int defaultValue, bool *failed)
@@ -170,82 +187,59 @@ int JsonAccess::toInt(const Json::Value &value, int defaultValue, bool *failed)
 
 qint64 JsonAccess::toInt64(const Json::Value &value, qint64 defaultValue, bool *failed)
 {
-    try {
-        switch (value.type()) {
-        case Json::nullValue:
-            return defaultValue;
+    return convertValue<qint64>(value, defaultValue, failed,
+                                [](const Json::Value &v) -> std::optional<qint64> {
+        switch (v.type()) {
         case Json::intValue:
-            return value.asInt64();
+            return v.asInt64();
         case Json::uintValue:
-            if (value.isInt64())
-                return value.asInt64();
-            break;
+            if (v.isInt64())
+                return v.asInt64();
+            return std::nullopt;
         case Json::realValue: {
             // Truncated toward zero, as jsoncpp's asInt64() does within range.
-            const double d = value.asDouble();
+            const double d = v.asDouble();
             if (std::isfinite(d) && d >= kInt64Min && d < kInt64End)
                 return qint64(d);
-            break;
+            return std::nullopt;
         }
         case Json::booleanValue:
-            return value.asBool() ? 1 : 0;
-        case Json::stringValue:
-        case Json::arrayValue:
-        case Json::objectValue:
-            break;
+            return v.asBool() ? 1 : 0;
+        default:
+            return std::nullopt;
         }
-    } catch (const std::exception &) {
-    }
-    raise(failed);
-    return defaultValue;
+    });
 }
 
 double JsonAccess::toDouble(const Json::Value &value, double defaultValue, bool *failed)
 {
-    try {
-        switch (value.type()) {
-        case Json::nullValue:
-            return defaultValue;
-        case Json::intValue:
-        case Json::uintValue:
-        case Json::realValue:
-            return value.asDouble();
-        case Json::booleanValue:
-            return value.asBool() ? 1.0 : 0.0;
-        case Json::stringValue:
-        case Json::arrayValue:
-        case Json::objectValue:
-            break;
-        }
-    } catch (const std::exception &) {
-    }
-    raise(failed);
-    return defaultValue;
+    return convertValue<double>(value, defaultValue, failed,
+                                [](const Json::Value &v) -> std::optional<double> {
+        if (v.isNumeric())
+            return v.asDouble();
+        if (v.isBool())
+            return v.asBool() ? 1.0 : 0.0;
+        return std::nullopt;
+    });
 }
 
 bool JsonAccess::toBool(const Json::Value &value, bool defaultValue, bool *failed)
 {
-    try {
-        switch (value.type()) {
-        case Json::nullValue:
-            return defaultValue;
+    return convertValue<bool>(value, defaultValue, failed,
+                              [](const Json::Value &v) -> std::optional<bool> {
+        switch (v.type()) {
         case Json::booleanValue:
-            return value.asBool();
+            return v.asBool();
         case Json::intValue:
-            return value.asInt64() != 0;
+            return v.asInt64() != 0;
         case Json::uintValue:
-            return value.asUInt64() != 0;
+            return v.asUInt64() != 0;
         case Json::realValue:
-            return value.asDouble() != 0.0;
-        case Json::stringValue:
-        case Json::arrayValue:
-        case Json::objectValue:
-            break;
+            return v.asDouble() != 0.0;
+        default:
+            return std::nullopt;
         }
-    } catch (const std::exception &) {
-    }
-    raise(failed);
-    return defaultValue;
+    });
 }
 
 QString JsonAccess::toTextStrict(const Json::Value &value, const QString &defaultValue,

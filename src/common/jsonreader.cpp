@@ -59,86 +59,63 @@ void JsonReader::fail(const char *key, const char *wanted, const Json::Value &fo
     m_failed = true;
 }
 
-QString JsonReader::readText(const char *key, const QString &defaultValue)
+template<typename T, typename Convert>
+T JsonReader::read(const char *key, T defaultValue, const char *wanted, Convert convert)
 {
     const Json::Value *value = find(key);
     if (!value)
         return defaultValue;
     bool wrong = false;
-    const QString result = JsonAccess::toText(*value, defaultValue, &wrong);
+    const T result = convert(*value, defaultValue, &wrong);
     if (wrong)
-        fail(key, "a text", *value);
+        fail(key, wanted, *value);
     return result;
+}
+
+QString JsonReader::readText(const char *key, const QString &defaultValue)
+{
+    return read<QString>(key, defaultValue, "a text", JsonAccess::toText);
 }
 
 int JsonReader::readInt(const char *key, int defaultValue)
 {
-    const Json::Value *value = find(key);
-    if (!value)
-        return defaultValue;
-    bool wrong = false;
-    const int result = JsonAccess::toInt(*value, defaultValue, &wrong);
-    if (wrong)
-        fail(key, "a 32-bit integer", *value);
-    return result;
+    return read<int>(key, defaultValue, "a 32-bit integer", JsonAccess::toInt);
 }
 
 qint64 JsonReader::readInt64(const char *key, qint64 defaultValue)
 {
-    const Json::Value *value = find(key);
-    if (!value)
-        return defaultValue;
-    bool wrong = false;
-    const qint64 result = JsonAccess::toInt64(*value, defaultValue, &wrong);
-    if (wrong)
-        fail(key, "a 64-bit integer", *value);
-    return result;
+    return read<qint64>(key, defaultValue, "a 64-bit integer", JsonAccess::toInt64);
 }
 
 double JsonReader::readDouble(const char *key, double defaultValue)
 {
-    const Json::Value *value = find(key);
-    if (!value)
-        return defaultValue;
-    bool wrong = false;
-    const double result = JsonAccess::toDouble(*value, defaultValue, &wrong);
-    if (wrong)
-        fail(key, "a number", *value);
-    return result;
+    return read<double>(key, defaultValue, "a number", JsonAccess::toDouble);
 }
 
 bool JsonReader::readBool(const char *key, bool defaultValue)
 {
+    return read<bool>(key, defaultValue, "a flag", JsonAccess::toBool);
+}
+
+const Json::Value &JsonReader::readNested(const char *key, bool (Json::Value::*isKind)() const,
+                                          const Json::Value &empty, const char *wanted)
+{
     const Json::Value *value = find(key);
     if (!value)
-        return defaultValue;
-    bool wrong = false;
-    const bool result = JsonAccess::toBool(*value, defaultValue, &wrong);
-    if (wrong)
-        fail(key, "a flag", *value);
-    return result;
+        return empty;
+    if (!(value->*isKind)()) {
+        fail(key, wanted, *value);
+        return empty;
+    }
+    return *value;
 }
 
 const Json::Value &JsonReader::readObject(const char *key)
 {
-    const Json::Value *value = find(key);
-    if (!value)
-        return emptyObject();
-    if (!value->isObject()) {
-        fail(key, "an object", *value);
-        return emptyObject();
-    }
-    return *value;
+    return readNested(key, &Json::Value::isObject, emptyObject(), "an object");
 }
 
 const Json::Value &JsonReader::readArray(const char *key)
 {
-    const Json::Value *value = find(key);
-    if (!value)
-        return emptyArray();
-    if (!value->isArray()) {
-        fail(key, "an array", *value);
-        return emptyArray();
-    }
-    return *value;
+    return readNested(key, &Json::Value::isArray, emptyArray(), "an array");
 }

@@ -36,6 +36,10 @@ public:
 
 private:
     const Json::Value *find(const char *key) const;
+    template<typename T, typename Convert>
+    T read(const char *key, T defaultValue, const char *wanted, Convert convert);
+    const Json::Value &readNested(const char *key, bool (Json::Value::*isKind)() const,
+                                  const Json::Value &empty, const char *wanted);
     void fail(const char *key, const char *wanted, const Json::Value &found);
 
     const Json::Value &m_object;
