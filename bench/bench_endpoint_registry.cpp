@@ -60,9 +60,9 @@ void BM_AllGetters(benchmark::State &state)
                 benchmark::DoNotOptimize(getter.number());
         }
     }
-    state.counters["per_getter"] =
-        benchmark::Counter(double(state.iterations()) * EndpointRegistry::getterCount,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_getter"]
+        = benchmark::Counter(double(state.iterations()) * EndpointRegistry::getterCount,
+                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AllGetters)->DenseRange(0, 3)->ArgName("kind");
 

@@ -5,7 +5,7 @@
 namespace {
 // Written once by start-up before other threads exist, read freely afterwards.
 AppContext *g_appContext = nullptr;
-}
+} // namespace
 
 void CommonFun::setAppContext(AppContext *context)
 {

@@ -21,13 +21,14 @@ constexpr int valueIndex(int kind)
 struct Entry
 {
     ValueKind kind;
-    const char *getters[2];      // the getters that read this entry; null where none
+    const char *getters[2]; // the getters that read this entry; null where none
     const QArrayData *values[4]; // static string data, indexed by environment kind
 
     // A copy that shares the static data: no allocation, no reference count.
     QString value(int index) const
     {
-        QStringDataPtr data = {static_cast<QStringData *>(const_cast<QArrayData *>(values[index]))};
+        QStringDataPtr data
+            = { static_cast<QStringData *>(const_cast<QArrayData *>(values[index])) };
         return QString(data);
     }
 };

@@ -15,7 +15,7 @@ namespace {
 
 using LiveApiTable = QMap<QString, QVector<QString>>;
 
-std::atomic<int> g_tableBuilds{0};
+std::atomic<int> g_tableBuilds { 0 };
 
 LiveApiTable buildTable()
 {
@@ -32,7 +32,7 @@ LiveApiTable buildTable()
         urls.reserve(4);
         for (const char *url : row.urls)
             urls.append(QString::fromLatin1(url));
-        new (records + i) UrlTableEntry{QString::fromLatin1(row.key), urls};
+        new (records + i) UrlTableEntry { QString::fromLatin1(row.key), urls };
     }
 
     LiveApiTable table;

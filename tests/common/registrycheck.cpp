@@ -12,7 +12,7 @@ namespace RegistryCheck {
 
 namespace {
 
-const char *const kKindNames[] = {"PRD", "SIT", "PRE", "PREXG"};
+const char *const kKindNames[] = { "PRD", "SIT", "PRE", "PREXG" };
 
 // Which kind's host each kind uses, per role, as the host-role matrix has it:
 // "0122" reads "PRD own, SIT own, PRE own, PREXG the PRE host"; "0000" is one
@@ -20,14 +20,18 @@ const char *const kKindNames[] = {"PRD", "SIT", "PRE", "PREXG"};
 const QMap<QString, QString> &matrix()
 {
     static const QMap<QString, QString> roles = {
-        {"imcenter", "0123"},         {"passport", "0123"},          {"workbench-api", "0123"},
-        {"monitor-upload", "0323"},   {"workbench-portal", "0122"},  {"log-submission", "0123"},
-        {"workbench-menu", "0122"},   {"sso", "0223"},               {"client-download", "0123"},
-        {"face-recognition", "0123"}, {"calendar", "0122"},          {"online-office", "0123"},
-        {"object-storage", "0222"},   {"office-automation", "0000"}, {"enterprise-admin", "0122"},
-        {"verification-code", "0222"}, {"mobile-passport", "0123"},  {"search-engine", "0000"},
-        {"customer-service", "0123"}, {"honour-pages", "0133"},      {"ticket-pages", "0111"},
-        {"mail-site", "0122"},        {"screen-share", "0123"},
+        { "imcenter", "0123" },         { "passport", "0123" },
+        { "workbench-api", "0123" },    { "monitor-upload", "0323" },
+        { "workbench-portal", "0122" }, { "log-submission", "0123" },
+        { "workbench-menu", "0122" },   { "sso", "0223" },
+        { "client-download", "0123" },  { "face-recognition", "0123" },
+        { "calendar", "0122" },         { "online-office", "0123" },
+        { "object-storage", "0222" },   { "office-automation", "0000" },
+        { "enterprise-admin", "0122" }, { "verification-code", "0222" },
+        { "mobile-passport", "0123" },  { "search-engine", "0000" },
+        { "customer-service", "0123" }, { "honour-pages", "0133" },
+        { "ticket-pages", "0111" },     { "mail-site", "0122" },
+        { "screen-share", "0123" },
     };
     return roles;
 }
@@ -36,12 +40,12 @@ const QMap<QString, QString> &matrix()
 const QMap<QString, QString> &departures()
 {
     static const QMap<QString, QString> getters = {
-        {"getUrlIdsOauth20AuthorizeIm03", "0111"},  // note 1: SIT passport in PRE and PREXG
-        {"getUrlIdsToolAuthorizeEncoded", "0133"}, // note 1: PREXG passport in PRE
-        {"getUrlLxdownload", "0122"},              // note 3
-        {"getUrlUpdatesPCPlugin", "0000"},         // note 3
-        {"getUrlWdRoot", "0122"},                  // note 4
-        {"getUrlLumexImPortal", "0000"},           // note 5
+        { "getUrlIdsOauth20AuthorizeIm03", "0111" }, // note 1: SIT passport in PRE and PREXG
+        { "getUrlIdsToolAuthorizeEncoded", "0133" }, // note 1: PREXG passport in PRE
+        { "getUrlLxdownload", "0122" }, // note 3
+        { "getUrlUpdatesPCPlugin", "0000" }, // note 3
+        { "getUrlWdRoot", "0122" }, // note 4
+        { "getUrlLumexImPortal", "0000" }, // note 5
     };
     return getters;
 }
@@ -72,56 +76,70 @@ const char kAllHttp[] = "http,http,http,http";
 const QVector<Nested> &nestedUrls()
 {
     static const QVector<Nested> urls = {
-        {"getUrlIdsOauth20AuthorizeIm03", Encoding::Upper,
-         {{"passport", "0111", kRule,
-           "/ids/oauth20/authorize?client_id=im_03&response_type=code&redirect_uri={}"},
-          {"sso", "0111", kAllHttps, "/ids/login?oauth_provider=ImProvider&state={}"},
-          {"ticket-pages", "0111", "https,http,http,http", "/auth?targetUrl={}"},
-          {"ticket-pages", "0111", "https,http,http,http",
-           "/lumex-work-pc/index.html#/chooseType"}}},
-        {"getUrlIdsOauth20AuthorizeIm03Sendto", Encoding::Upper,
-         {{"passport", "0-23", "https,-,http,https",
-           "/ids/oauth20/authorize?client_id=im_03&response_type=code&redirect_uri={}"},
-          {"sso", "0-23", kAllHttps, "/ids/login?oauth_provider=ImProvider&state={}"},
-          {"online-office", "0-22", kAllHttp, "/api/uedtool/auth?targetUrl={}"},
-          {"online-office", "0-22", kAllHttp, "/#/im/sendto?sessionId="}}},
-        {"getUrlMobileIdsOauth20AuthorizeIm01", Encoding::Upper,
-         {{"mobile-passport", "0123", kRule,
-           "/ids/oauth20/authorize?client_id=im_01&response_type=code&redirect_uri={}"},
-          {"passport", "0123", kAllHttps, "/ids/login?oauth_provider=SopProvider&state={}"},
-          {"passport", "0123", kAllHttps, "/ids/bind/loginSuccess?rememberMe=true&sourceType=pc"}}},
-        {"getUrlIdsOauth20AuthorizeAppClient", Encoding::LowerKeepingPlaceholders,
-         {{"passport", "0123", kRule,
-           "/ids/oauth20/authorize?client_id=$ID&response_type=code&redirect_uri={}"},
-          {"mail-site", "0122", kAllHttps,
-           "/kemweb-mail/tovaneImCallBack.htm?oauth_provider=SsoProvider&targetUrl=https://$HOST"
-           "&imUserIds=%1&clientType=1&draftType=IMDraft"}}},
-        {"getUrlIdsOauth20AuthorizeAppClient2", Encoding::Upper,
-         {{"passport", "0123", kRule,
-           "/ids/oauth20/authorize?client_id=$ID&response_type=code&redirect_uri={}"},
-          {"mail-site", "0122", kAllHttps,
-           "/kemweb-mail/tovaneImCallBack.htm?oauth_provider=SsoProvider&clientType=1&state={}"},
-          {"mail-site", "0122", kAllHttps, "/kemweb-mail/tovaneImCallBack.htm&targetUrl={}"},
-          {"mail-site", "0122", kAllHttps, "/kemweb-mail/tovaneImCallBack.htm"}}},
-        {"getUrlIdsToolAuthorize", Encoding::Plain,
-         {{"passport", "0123", kRule, "/ids/tool/authorize?redirect_uri={}"},
-          {"passport", "0123", kRule, "/ids/login?state={}"},
-          {"customer-service", "0123", kRule, "/imcsp-web/auth?targetUrl={}"},
-          {"customer-service", "0123", kRule, "/imcsp-web"}}},
-        {"getUrlIdsToolAuthorizeEncoded", Encoding::Upper,
-         {{"passport", "0133", kAllHttps, "/ids/tool/authorize?redirect_uri={}"},
-          {"passport", "0133", kAllHttps, "/ids/login?state={}"},
-          {"honour-pages", "0133", kAllHttps, "/honor-web/auth?targetUrl={}"},
-          {"honour-pages", "0133", kAllHttps, "/#/"}}},
-        {"getUrlIdsLoginEadmin", Encoding::Upper,
-         {{"passport", "0123", kRule, "/ids/login?service={}&loginTheme=eadmin-web"},
-          {"enterprise-admin", "0111", "https,https,http,http", "/eadmin-web/auth?targetUrl={}"},
-          {"enterprise-admin", "0111", "https,https,http,http",
-           "/eadmin-web/vcard/getOrgMgmt.do"}}},
-        {"getUrlIdsLoginEadmin2", Encoding::Upper,
-         {{"passport", "0123", kRule, "/ids/login?service={}&loginTheme=eadmin-web"},
-          {"enterprise-admin", "0122", "https,https,http,http", "/eadmin-web/auth?targetUrl={}"},
-          {"enterprise-admin", "0122", "https,https,http,http", "/eadmin-web/login/login.do"}}},
+        { "getUrlIdsOauth20AuthorizeIm03",
+          Encoding::Upper,
+          { { "passport", "0111", kRule,
+              "/ids/oauth20/authorize?client_id=im_03&response_type=code&redirect_uri={}" },
+            { "sso", "0111", kAllHttps, "/ids/login?oauth_provider=ImProvider&state={}" },
+            { "ticket-pages", "0111", "https,http,http,http", "/auth?targetUrl={}" },
+            { "ticket-pages", "0111", "https,http,http,http",
+              "/lumex-work-pc/index.html#/chooseType" } } },
+        { "getUrlIdsOauth20AuthorizeIm03Sendto",
+          Encoding::Upper,
+          { { "passport", "0-23", "https,-,http,https",
+              "/ids/oauth20/authorize?client_id=im_03&response_type=code&redirect_uri={}" },
+            { "sso", "0-23", kAllHttps, "/ids/login?oauth_provider=ImProvider&state={}" },
+            { "online-office", "0-22", kAllHttp, "/api/uedtool/auth?targetUrl={}" },
+            { "online-office", "0-22", kAllHttp, "/#/im/sendto?sessionId=" } } },
+        { "getUrlMobileIdsOauth20AuthorizeIm01",
+          Encoding::Upper,
+          { { "mobile-passport", "0123", kRule,
+              "/ids/oauth20/authorize?client_id=im_01&response_type=code&redirect_uri={}" },
+            { "passport", "0123", kAllHttps, "/ids/login?oauth_provider=SopProvider&state={}" },
+            { "passport", "0123", kAllHttps,
+              "/ids/bind/loginSuccess?rememberMe=true&sourceType=pc" } } },
+        { "getUrlIdsOauth20AuthorizeAppClient",
+          Encoding::LowerKeepingPlaceholders,
+          { { "passport", "0123", kRule,
+              "/ids/oauth20/authorize?client_id=$ID&response_type=code&redirect_uri={}" },
+            { "mail-site", "0122", kAllHttps,
+              "/kemweb-mail/tovaneImCallBack.htm?oauth_provider=SsoProvider&targetUrl=https://$HOST"
+              "&imUserIds=%1&clientType=1&draftType=IMDraft" } } },
+        { "getUrlIdsOauth20AuthorizeAppClient2",
+          Encoding::Upper,
+          { { "passport", "0123", kRule,
+              "/ids/oauth20/authorize?client_id=$ID&response_type=code&redirect_uri={}" },
+            { "mail-site", "0122", kAllHttps,
+              "/kemweb-mail/"
+              "tovaneImCallBack.htm?oauth_provider=SsoProvider&clientType=1&state={}" },
+            { "mail-site", "0122", kAllHttps, "/kemweb-mail/tovaneImCallBack.htm&targetUrl={}" },
+            { "mail-site", "0122", kAllHttps, "/kemweb-mail/tovaneImCallBack.htm" } } },
+        { "getUrlIdsToolAuthorize",
+          Encoding::Plain,
+          { { "passport", "0123", kRule, "/ids/tool/authorize?redirect_uri={}" },
+            { "passport", "0123", kRule, "/ids/login?state={}" },
+            { "customer-service", "0123", kRule, "/imcsp-web/auth?targetUrl={}" },
+            { "customer-service", "0123", kRule, "/imcsp-web" } } },
+        { "getUrlIdsToolAuthorizeEncoded",
+          Encoding::Upper,
+          { { "passport", "0133", kAllHttps, "/ids/tool/authorize?redirect_uri={}" },
+            { "passport", "0133", kAllHttps, "/ids/login?state={}" },
+            { "honour-pages", "0133", kAllHttps, "/honor-web/auth?targetUrl={}" },
+            { "honour-pages", "0133", kAllHttps, "/#/" } } },
+        { "getUrlIdsLoginEadmin",
+          Encoding::Upper,
+          { { "passport", "0123", kRule, "/ids/login?service={}&loginTheme=eadmin-web" },
+            { "enterprise-admin", "0111", "https,https,http,http",
+              "/eadmin-web/auth?targetUrl={}" },
+            { "enterprise-admin", "0111", "https,https,http,http",
+              "/eadmin-web/vcard/getOrgMgmt.do" } } },
+        { "getUrlIdsLoginEadmin2",
+          Encoding::Upper,
+          { { "passport", "0123", kRule, "/ids/login?service={}&loginTheme=eadmin-web" },
+            { "enterprise-admin", "0122", "https,https,http,http",
+              "/eadmin-web/auth?targetUrl={}" },
+            { "enterprise-admin", "0122", "https,https,http,http",
+              "/eadmin-web/login/login.do" } } },
     };
     return urls;
 }
@@ -133,24 +151,24 @@ QString roleByPath(const QString &rest)
         const char *prefix;
         const char *role;
     } prefixes[] = {
-        {"/center/", "imcenter"},
-        {"/honor/", "imcenter"},
-        {"/res/", "imcenter"},
-        {"/ids/", "ids"}, // passport, single sign-on or mobile passport: told by hosts
-        {"/mdmobile-admin/", "workbench-api"},
-        {"/ewpMobileAdmin/myMenu/", "workbench-menu"},
-        {"/ewpMobile/", "workbench-portal"},
-        {"/monitor-web/log/", "log-submission"},
-        {"/frpm/recognition/", "face-recognition"},
-        {"/pclogin/", "client-download"},
-        {"/lxdownload.html", "client-download"},
-        {"/updates/", "client-download"},
-        {"/calendar/", "calendar"},
-        {"/#/main", "calendar"},
-        {"/#/im/copyto", "online-office"},
-        {"/lumex/", "object-storage"},
-        {"/eadmin-web", "enterprise-admin"},
-        {"/vcs/", "verification-code"},
+        { "/center/", "imcenter" },
+        { "/honor/", "imcenter" },
+        { "/res/", "imcenter" },
+        { "/ids/", "ids" }, // passport, single sign-on or mobile passport: told by hosts
+        { "/mdmobile-admin/", "workbench-api" },
+        { "/ewpMobileAdmin/myMenu/", "workbench-menu" },
+        { "/ewpMobile/", "workbench-portal" },
+        { "/monitor-web/log/", "log-submission" },
+        { "/frpm/recognition/", "face-recognition" },
+        { "/pclogin/", "client-download" },
+        { "/lxdownload.html", "client-download" },
+        { "/updates/", "client-download" },
+        { "/calendar/", "calendar" },
+        { "/#/main", "calendar" },
+        { "/#/im/copyto", "online-office" },
+        { "/lumex/", "object-storage" },
+        { "/eadmin-web", "enterprise-admin" },
+        { "/vcs/", "verification-code" },
     };
     static const QRegularExpression beacon(QStringLiteral("^/(\\w+SDK\\w*|httpSampling)\\.gif$"));
     if (rest.isEmpty())
@@ -167,8 +185,8 @@ QString roleByPath(const QString &rest)
 bool isHex(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-           || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-           || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
 } // namespace
@@ -209,8 +227,8 @@ QString percentEncode(const QString &text, bool lowerCase, bool keepPlaceholders
     QString out;
     for (int i = 0; i < text.size(); ++i) {
         const ushort c = text.at(i).unicode();
-        if (keepPlaceholders && c == '%' && i + 1 < text.size() && text.at(i + 1) >= QLatin1Char('1')
-            && text.at(i + 1) <= QLatin1Char('9')) {
+        if (keepPlaceholders && c == '%' && i + 1 < text.size()
+            && text.at(i + 1) >= QLatin1Char('1') && text.at(i + 1) <= QLatin1Char('9')) {
             out += text.mid(i, 2);
             ++i;
         } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
@@ -255,8 +273,8 @@ HostCheck::HostCheck()
             }
             // The two bare server hosts: each one name for all four kinds.
             const QString role = m_hosts.contains(qMakePair(QStringLiteral("bare-server"), 0))
-                                     ? QStringLiteral("bare-server/second")
-                                     : QStringLiteral("bare-server");
+                ? QStringLiteral("bare-server/second")
+                : QStringLiteral("bare-server");
             m_hosts.insert(qMakePair(role, 0), entry.value(0));
             for (int kind = 1; kind < 4; ++kind) {
                 if (entry.value(kind) != entry.value(0))
@@ -295,7 +313,7 @@ QStringList HostCheck::allHosts() const
 void HostCheck::deriveRoles(QVector<UrlEntry> &entries)
 {
     auto hostsOf = [](const UrlEntry &e) {
-        return QStringList{e.parts[0].host, e.parts[1].host, e.parts[2].host, e.parts[3].host};
+        return QStringList { e.parts[0].host, e.parts[1].host, e.parts[2].host, e.parts[3].host };
     };
     QStringList ssoHosts;
     QString copytoHost;
@@ -366,7 +384,8 @@ void HostCheck::checkSharing(const QVector<UrlEntry> &entries)
             }
             if (e.getter == QLatin1String("getUrlIdsOauth20AuthorizeIm03Sendto") && kind == SIT) {
                 // SIT opens the online-office page itself, not a sign-in.
-                if (e.values[SIT] != QLatin1String("http://") + host + QLatin1String("/#/im/sendto"))
+                if (e.values[SIT]
+                    != QLatin1String("http://") + host + QLatin1String("/#/im/sendto"))
                     m_sharingErrors << QStringLiteral("%1: SIT value %2").arg(where, e.values[SIT]);
                 noteHost(QStringLiteral("online-office"), SIT, host, where, m_sharingErrors);
                 continue;
@@ -409,10 +428,11 @@ void HostCheck::checkNested(const QVector<UrlEntry> &entries)
                                           .arg(depth + 1);
                 const UrlParts parts = splitUrl(url);
                 m_allHosts << parts.host;
-                const QString scheme =
-                    QString::fromLatin1(level.schemes).split(QLatin1Char(',')).at(kind);
+                const QString scheme
+                    = QString::fromLatin1(level.schemes).split(QLatin1Char(',')).at(kind);
                 if (parts.scheme != scheme || !parts.port.isEmpty()) {
-                    m_nestedErrors << QStringLiteral("%1: %2 is not %3://host").arg(where, url, scheme);
+                    m_nestedErrors
+                        << QStringLiteral("%1: %2 is not %3://host").arg(where, url, scheme);
                     break;
                 }
                 noteHost(QString::fromLatin1(level.role),
@@ -423,8 +443,9 @@ void HostCheck::checkNested(const QVector<UrlEntry> &entries)
                 pattern.replace(QLatin1String("\\{\\}"), QLatin1String("(.*)"));
                 pattern.replace(QLatin1String("\\$HOST"), QRegularExpression::escape(parts.host));
                 pattern.replace(QLatin1String("\\$ID"), QLatin1String("([A-Za-z0-9._~-]+)"));
-                const QRegularExpressionMatch match =
-                    QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(parts.rest);
+                const QRegularExpressionMatch match
+                    = QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'))
+                          .match(parts.rest);
                 if (!match.hasMatch()) {
                     m_nestedErrors << QStringLiteral("%1: %2 does not read %3")
                                           .arg(where, parts.rest, QString::fromLatin1(level.text));

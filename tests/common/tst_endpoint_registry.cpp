@@ -125,14 +125,18 @@ void TestEndpointRegistry::gettersSharingAnEntry_data()
     // Three getters read another getter's values; four have an equal set of their own.
     QTest::newRow("file list by type") << "getUrlCenterCloudGetFileListByType"
                                        << "getUrlCenterCloudGetFileListByType2" << true;
-    QTest::newRow("file list") << "getUrlCenterCloudGetFileList" << "getUrlCenterCloudGetFileList2"
-                               << true;
-    QTest::newRow("cloud search") << "getUrlCenterCloudSearch" << "getUrlCenterCloudSearch2" << true;
+    QTest::newRow("file list") << "getUrlCenterCloudGetFileList"
+                               << "getUrlCenterCloudGetFileList2" << true;
+    QTest::newRow("cloud search") << "getUrlCenterCloudSearch"
+                                  << "getUrlCenterCloudSearch2" << true;
     QTest::newRow("download url") << "getUrlCenterCloudGetDownloadUrl"
                                   << "getUrlCenterCloudGetDownloadUrl2" << false;
-    QTest::newRow("sub app") << "getUrlCenterIappSubApp" << "getUrlCenterIappSubApp2" << false;
-    QTest::newRow("unsub app") << "getUrlCenterIappUnsubApp" << "getUrlCenterIappUnsubApp2" << false;
-    QTest::newRow("passport login") << "getUrlIdsLogin" << "getUrlIdsLogin2" << false;
+    QTest::newRow("sub app") << "getUrlCenterIappSubApp"
+                             << "getUrlCenterIappSubApp2" << false;
+    QTest::newRow("unsub app") << "getUrlCenterIappUnsubApp"
+                               << "getUrlCenterIappUnsubApp2" << false;
+    QTest::newRow("passport login") << "getUrlIdsLogin"
+                                    << "getUrlIdsLogin2" << false;
 }
 
 void TestEndpointRegistry::gettersSharingAnEntry()
@@ -170,13 +174,13 @@ void TestEndpointRegistry::schemePatterns()
         patterns[schemes.join(QLatin1Char(','))]++;
     }
     const QMap<QString, int> expected = {
-        {"https,https,http,https", 265}, {"http,http,http,http", 39},
-        {"https,http,http,http", 38},    {"https,https,https,https", 29},
-        {"https,http,http,https", 11},   {"https,https,http,http", 6},
+        { "https,https,http,https", 265 }, { "http,http,http,http", 39 },
+        { "https,http,http,http", 38 },    { "https,https,https,https", 29 },
+        { "https,http,http,https", 11 },   { "https,https,http,http", 6 },
     };
     QCOMPARE(patterns, expected);
-    const int expectedHttps[4] = {349, 300, 29, 305};
-    const int expectedHttp[4] = {39, 88, 359, 83};
+    const int expectedHttps[4] = { 349, 300, 29, 305 };
+    const int expectedHttp[4] = { 39, 88, 359, 83 };
     for (int kind = 0; kind < 4; ++kind) {
         QCOMPARE(https[kind], expectedHttps[kind]);
         QCOMPARE(http[kind], expectedHttp[kind]);
@@ -189,12 +193,15 @@ void TestEndpointRegistry::hostRoles_data()
     QTest::addColumn<int>("entries");
 
     const QList<QPair<const char *, int>> roles = {
-        {"imcenter", 308},        {"passport", 26},         {"workbench-api", 19},
-        {"monitor-upload", 5},    {"workbench-portal", 4},  {"log-submission", 3},
-        {"workbench-menu", 3},    {"sso", 3},               {"client-download", 3},
-        {"face-recognition", 2},  {"calendar", 2},          {"online-office", 2},
-        {"object-storage", 2},    {"office-automation", 2}, {"enterprise-admin", 1},
-        {"verification-code", 1}, {"mobile-passport", 1},   {"search-engine", 1},
+        { "imcenter", 308 },       { "passport", 26 },
+        { "workbench-api", 19 },   { "monitor-upload", 5 },
+        { "workbench-portal", 4 }, { "log-submission", 3 },
+        { "workbench-menu", 3 },   { "sso", 3 },
+        { "client-download", 3 },  { "face-recognition", 2 },
+        { "calendar", 2 },         { "online-office", 2 },
+        { "object-storage", 2 },   { "office-automation", 2 },
+        { "enterprise-admin", 1 }, { "verification-code", 1 },
+        { "mobile-passport", 1 },  { "search-engine", 1 },
     };
     for (const auto &role : roles)
         QTest::newRow(role.first) << QString::fromLatin1(role.first) << role.second;
@@ -218,11 +225,11 @@ void TestEndpointRegistry::hostSharing()
     const HostCheck check;
     QVERIFY2(check.sharingErrors().isEmpty(), qPrintable(check.sharingErrors().join('\n')));
     // Every role of the matrix showed its hosts.
-    for (const char *role : {"imcenter", "passport", "sso", "customer-service", "honour-pages",
-                             "ticket-pages", "mail-site", "screen-share", "bare-server",
-                             "bare-server/second"})
+    for (const char *role :
+         { "imcenter", "passport", "sso", "customer-service", "honour-pages", "ticket-pages",
+           "mail-site", "screen-share", "bare-server", "bare-server/second" })
         QVERIFY2(!check.host(QString::fromLatin1(role), PRD).isEmpty(), role);
-    for (int kind : {PRE, PREXG})
+    for (int kind : { PRE, PREXG })
         QVERIFY(!check.host(QStringLiteral("monitor-upload/sampling"), kind).isEmpty());
 }
 
@@ -264,13 +271,14 @@ void TestEndpointRegistry::placeholdersLeftUnfilled()
             }
         }
     }
-    QCOMPARE(carrying, (QStringList{"getUrlCenterLivev2UploadReplay", "getUrlIdsOauth20AuthorizeAppClient",
-                                    "getUrlResRoamingMessages",
-                                    "getUrlCalendarExecuteNewCalendarForPC"}));
+    QCOMPARE(carrying,
+             (QStringList { "getUrlCenterLivev2UploadReplay", "getUrlIdsOauth20AuthorizeAppClient",
+                            "getUrlResRoamingMessages", "getUrlCalendarExecuteNewCalendarForPC" }));
 
     for (int kind = 0; kind < 4; ++kind) {
         m_context.setEnvironmentType(kind);
-        QVERIFY(getUrlCenterLivev2UploadReplay().endsWith(QLatin1String("/uploadReplay.do?roomId=%1")));
+        QVERIFY(
+            getUrlCenterLivev2UploadReplay().endsWith(QLatin1String("/uploadReplay.do?roomId=%1")));
         QVERIFY(getUrlResRoamingMessages().endsWith(QLatin1String("/?sessionId=%1")));
         QVERIFY(getUrlIdsOauth20AuthorizeAppClient().contains(QLatin1String("imUserIds%3d%1%26")));
         const QString calendar = getUrlCalendarExecuteNewCalendarForPC();
@@ -324,8 +332,9 @@ void TestEndpointRegistry::productionWithoutContext()
     const QString pre = getUrlCenterUserSearch();
     CommonFun::setAppContext(nullptr);
     QCOMPARE(CommonFun::getEnvironmentType(), 0);
-    QCOMPARE(getUrlCenterUserSearch(), EndpointRegistry::entries[findGetter(
-        QStringLiteral("getUrlCenterUserSearch"))->entry].value(PRD));
+    QCOMPARE(getUrlCenterUserSearch(),
+             EndpointRegistry::entries[findGetter(QStringLiteral("getUrlCenterUserSearch"))->entry]
+                 .value(PRD));
     QVERIFY(getUrlCenterUserSearch() != pre);
 }
 
@@ -336,7 +345,7 @@ void TestEndpointRegistry::gettersDoNotAllocate()
     qint64 sum = 0;
     int length = 0;
     TestSupport::AllocationCounter counter;
-    for (int kind : {0, 1, 2, 3, 4, -1}) {
+    for (int kind : { 0, 1, 2, 3, 4, -1 }) {
         m_context.setEnvironmentType(kind);
         for (int i = 0; i < EndpointRegistry::getterCount; ++i) {
             const EndpointRegistry::Getter &getter = EndpointRegistry::getters[i];
@@ -352,8 +361,9 @@ void TestEndpointRegistry::gettersDoNotAllocate()
 
     // The counter does see allocations.
     counter.reset();
-    QString made = QString::number(sum) + getUrlCenterUserSearch();
+    const QString text = QString::number(sum) + getUrlCenterUserSearch();
     QVERIFY(counter.count() > 0);
+    QVERIFY(!text.isEmpty());
 }
 
 void TestEndpointRegistry::pathsStoredByteForByte()
@@ -389,18 +399,30 @@ void TestEndpointRegistry::schemesByKind_data()
     QTest::addColumn<QString>("getter");
     QTest::addColumn<QString>("schemes");
 
-    QTest::newRow("user search") << "getUrlCenterUserSearch" << "https,https,http,https";
-    QTest::newRow("to-do") << "getUrlCenterTodoCreateRoomToDo" << "https,https,https,https";
-    QTest::newRow("later") << "getUrlCenterLaterCreate" << "http,http,http,http";
-    QTest::newRow("medal") << "getUrlCenterMedalGetAllMedalsByPage" << "https,https,https,https";
-    QTest::newRow("emoji pack") << "getUrlCenterEmojiPacketGetEmojiPacketList" << "http,http,http,http";
-    QTest::newRow("user source") << "getUrlCenterAgentGetUserSource" << "https,http,http,http";
-    QTest::newRow("agent reply") << "getUrlCenterAgentAddAgentQuickReply" << "https,https,http,https";
-    QTest::newRow("live join") << "getUrlCenterLiveJoin" << "https,https,http,https";
-    QTest::newRow("live push") << "getUrlCenterLiveChangePush" << "https,http,http,http";
-    QTest::newRow("workbench api") << "getUrlMdmobileAdminWorkbenchAddApp" << "https,https,https,https";
-    QTest::newRow("sms code") << "getUrlIdsCheckSmsVerifyCode" << "https,http,http,https";
-    QTest::newRow("eadmin sign-in") << "getUrlIdsLoginEadmin" << "https,https,http,https";
+    QTest::newRow("user search") << "getUrlCenterUserSearch"
+                                 << "https,https,http,https";
+    QTest::newRow("to-do") << "getUrlCenterTodoCreateRoomToDo"
+                           << "https,https,https,https";
+    QTest::newRow("later") << "getUrlCenterLaterCreate"
+                           << "http,http,http,http";
+    QTest::newRow("medal") << "getUrlCenterMedalGetAllMedalsByPage"
+                           << "https,https,https,https";
+    QTest::newRow("emoji pack") << "getUrlCenterEmojiPacketGetEmojiPacketList"
+                                << "http,http,http,http";
+    QTest::newRow("user source") << "getUrlCenterAgentGetUserSource"
+                                 << "https,http,http,http";
+    QTest::newRow("agent reply") << "getUrlCenterAgentAddAgentQuickReply"
+                                 << "https,https,http,https";
+    QTest::newRow("live join") << "getUrlCenterLiveJoin"
+                               << "https,https,http,https";
+    QTest::newRow("live push") << "getUrlCenterLiveChangePush"
+                               << "https,http,http,http";
+    QTest::newRow("workbench api") << "getUrlMdmobileAdminWorkbenchAddApp"
+                                   << "https,https,https,https";
+    QTest::newRow("sms code") << "getUrlIdsCheckSmsVerifyCode"
+                              << "https,http,http,https";
+    QTest::newRow("eadmin sign-in") << "getUrlIdsLoginEadmin"
+                                    << "https,https,http,https";
 }
 
 void TestEndpointRegistry::schemesByKind()
@@ -440,15 +462,15 @@ void TestEndpointRegistry::hostsByKind()
     QVERIFY(at(SIT, getUrlIdsToolAuthorizeEncoded) != at(PREXG, getUrlIdsToolAuthorizeEncoded));
 
     // The workbench portal pages of PREXG are PRE's.
-    for (auto getter : {getUrlEwpMobileIndexPortal, getUrlEwpMobileMdFavouriteGetFavourite,
-                        getUrlEwpMobileMenuIndexPortal, getUrlEwpMobileMenuIndexSearch})
+    for (auto getter : { getUrlEwpMobileIndexPortal, getUrlEwpMobileMdFavouriteGetFavourite,
+                         getUrlEwpMobileMenuIndexPortal, getUrlEwpMobileMenuIndexSearch })
         QCOMPARE(at(PREXG, getter), at(PRE, getter));
 
     // SIT reports to PREXG's SDK host; samples go to a second pair in PRE and PREXG.
-    for (auto beacon : {getUrlBusinessErrorSDK4Json, getUrlCrashSDK, getUrlCustomSDK, getUrlPerfSDK,
-                        getUrlHttpSampling})
+    for (auto beacon : { getUrlBusinessErrorSDK4Json, getUrlCrashSDK, getUrlCustomSDK,
+                         getUrlPerfSDK, getUrlHttpSampling })
         QCOMPARE(hostAt(SIT, beacon), hostAt(PREXG, getUrlCrashSDK));
-    for (int kind : {PRE, PREXG}) {
+    for (int kind : { PRE, PREXG }) {
         QVERIFY(hostAt(kind, getUrlHttpSampling) != hostAt(kind, getUrlCrashSDK));
         QCOMPARE(hostAt(kind, getUrlPerfSDK), hostAt(kind, getUrlCrashSDK));
     }
@@ -458,13 +480,13 @@ void TestEndpointRegistry::hostsByKind()
 
 void TestEndpointRegistry::valueEntries()
 {
-    QString namedArgument = QStringLiteral("mailto:someone@example.test");
+    const QString argument = QStringLiteral("mailto:someone@example.test");
     for (int kind = 0; kind < 4; ++kind) {
         m_context.setEnvironmentType(kind);
         QCOMPARE(getOauthClientIdIm01(), QStringLiteral("im_01"));
         QCOMPARE(getScreenSharePort(), kind >= PRE ? qint64(9998) : qint64(80));
         QCOMPARE(getUpgradeServerPort(), 80);
-        QCOMPARE(getUrlOaRoot(namedArgument), getUrlOaRoot(QString()));
+        QCOMPARE(getUrlOaRoot(argument), getUrlOaRoot(QString()));
         QVERIFY(!getScreenShareHost().contains(QLatin1Char('/')));
         QVERIFY(!getScreenShareHost().contains(QLatin1Char(':')));
 
@@ -473,15 +495,17 @@ void TestEndpointRegistry::valueEntries()
             const EndpointRegistry::Entry &entry = EndpointRegistry::entries[i];
             if (entry.kind != ValueKind::Url)
                 continue;
-            const bool presigned = entry.getters[0]
-                                   && qstrcmp(entry.getters[0], "getUrlLumexImsrvVessaObject") == 0;
-            QCOMPARE(splitUrl(entry.value(kind)).port, presigned ? QStringLiteral("80") : QString());
+            const bool presigned
+                = entry.getters[0] && qstrcmp(entry.getters[0], "getUrlLumexImsrvVessaObject") == 0;
+            QCOMPARE(splitUrl(entry.value(kind)).port,
+                     presigned ? QStringLiteral("80") : QString());
         }
         const UrlParts presigned = splitUrl(getUrlLumexImsrvVessaObject());
         QCOMPARE(presigned.scheme, kind == PRE ? QStringLiteral("http") : QStringLiteral("https"));
-        QVERIFY(QRegularExpression(QStringLiteral(
-                    "^/lumex/imsrvVessa/[A-Za-z0-9]{64}\\.txt\\?VESSAAccessKeyId=[A-Z0-9]{16}"
-                    "&Expires=[0-9]+&Signature=[A-Za-z0-9%]+&zavAccessKeyId=0$"))
+        QVERIFY(QRegularExpression(
+                    QStringLiteral(
+                        "^/lumex/imsrvVessa/[A-Za-z0-9]{64}\\.txt\\?VESSAAccessKeyId=[A-Z0-9]{16}"
+                        "&Expires=[0-9]+&Signature=[A-Za-z0-9%]+&zavAccessKeyId=0$"))
                     .match(presigned.rest)
                     .hasMatch());
     }

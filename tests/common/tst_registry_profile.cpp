@@ -32,7 +32,7 @@ QList<ProfileLine> readProfile(const QString &path)
         const QStringList f = line.split(QLatin1Char('\t'));
         if (line.startsWith(QLatin1Char('#')) || f.size() != 4 || f[0] == QLatin1String("what"))
             continue;
-        lines << ProfileLine{f[0], f[1], f[2], f[3]};
+        lines << ProfileLine { f[0], f[1], f[2], f[3] };
     }
     return lines;
 }
@@ -58,7 +58,7 @@ QString valueOf(const QList<ProfileLine> &profile, const QString &name, const QS
 
 int kindIndex(const QString &kind)
 {
-    return QStringList{"PRD", "SIT", "PRE", "PREXG"}.indexOf(kind);
+    return QStringList { "PRD", "SIT", "PRE", "PREXG" }.indexOf(kind);
 }
 
 QByteArray readFile(const QString &path)
@@ -98,8 +98,8 @@ GeneratorRun runGenerator(const QString &dataDir, const QString &profile, const 
 {
     QProcess process;
     process.start(QStringLiteral(PYTHON3_EXECUTABLE),
-                  {QStringLiteral(GEN_REGISTRY), QStringLiteral("--data-dir"), dataDir,
-                   QStringLiteral("--profile"), profile, QStringLiteral("--output-dir"), outDir});
+                  { QStringLiteral(GEN_REGISTRY), QStringLiteral("--data-dir"), dataDir,
+                    QStringLiteral("--profile"), profile, QStringLiteral("--output-dir"), outDir });
     GeneratorRun run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -162,7 +162,8 @@ void TestRegistryProfile::hostsComeFromTheProfile()
             if (!getter.text)
                 continue;
             const QString value = getter.text();
-            const QString host = value.contains(QLatin1String("://")) ? splitUrl(value).host : value;
+            const QString host
+                = value.contains(QLatin1String("://")) ? splitUrl(value).host : value;
             if (qstrcmp(getter.name, "getOauthClientIdIm01") != 0)
                 QVERIFY2(fixtureHosts.contains(host), getter.name);
         }
@@ -189,9 +190,10 @@ void TestRegistryProfile::everyCellLandsWhereTheMatrixSays()
             continue;
         const int kind = line.kind == QLatin1String("one") ? 0 : kindIndex(line.kind);
         QVERIFY(kind >= 0);
-        QVERIFY2(check.host(line.name, kind) == line.text,
-                 qPrintable(QStringLiteral("%1 %2: %3, expected %4")
-                                .arg(line.name, line.kind, check.host(line.name, kind), line.text)));
+        QVERIFY2(
+            check.host(line.name, kind) == line.text,
+            qPrintable(QStringLiteral("%1 %2: %3, expected %4")
+                           .arg(line.name, line.kind, check.host(line.name, kind), line.text)));
         ++lines;
     }
     QCOMPARE(lines, 76);
@@ -199,27 +201,31 @@ void TestRegistryProfile::everyCellLandsWhereTheMatrixSays()
 
 void TestRegistryProfile::valuesComeFromTheProfile()
 {
-    const QString clientId = valueOf(m_fixture, QStringLiteral("mail-client-id"), QStringLiteral("one"));
+    const QString clientId
+        = valueOf(m_fixture, QStringLiteral("mail-client-id"), QStringLiteral("one"));
     QVERIFY(!clientId.isEmpty());
     for (int kind = 0; kind < 4; ++kind) {
         m_context.setEnvironmentType(kind);
         // The pre-signed URL's set follows its host: production's own, PRE's elsewhere.
         const QString set = kind == 0 ? QStringLiteral("PRD") : QStringLiteral("PRE");
         const QString url = getUrlLumexImsrvVessaObject();
-        for (const char *name : {"vessa-object", "vessa-key-id", "vessa-expires", "vessa-signature"}) {
+        for (const char *name :
+             { "vessa-object", "vessa-key-id", "vessa-expires", "vessa-signature" }) {
             const QString value = valueOf(m_fixture, QString::fromLatin1(name), set);
             QVERIFY(!value.isEmpty());
             QVERIFY2(url.contains(value), qPrintable(url));
         }
-        QVERIFY(getUrlIdsOauth20AuthorizeAppClient().contains(QLatin1String("client_id=") + clientId + '&'));
-        QVERIFY(getUrlIdsOauth20AuthorizeAppClient2().contains(QLatin1String("client_id=") + clientId + '&'));
+        QVERIFY(getUrlIdsOauth20AuthorizeAppClient().contains(QLatin1String("client_id=") + clientId
+                                                              + '&'));
+        QVERIFY(getUrlIdsOauth20AuthorizeAppClient2().contains(QLatin1String("client_id=")
+                                                               + clientId + '&'));
     }
 }
 
 QString TestRegistryProfile::copyData()
 {
     const QString dir = TestSupport::makeCaseDir(QStringLiteral("registry-data"));
-    for (const char *name : {"endpoints.tsv", "host-roles.tsv", "live-api.tsv"}) {
+    for (const char *name : { "endpoints.tsv", "host-roles.tsv", "live-api.tsv" }) {
         const QString file = QString::fromLatin1(name);
         if (!QFile::copy(QStringLiteral(REGISTRY_DATA_DIR "/") + file, dir + '/' + file))
             return QString();
@@ -237,10 +243,10 @@ void TestRegistryProfile::generatorIsDeterministic()
     const QString dir = copyData();
     QVERIFY(!dir.isEmpty());
     // The sources this program was built from came from the same inputs.
-    for (const QString &out : {dir + QStringLiteral("/out1"), dir + QStringLiteral("/out2")}) {
+    for (const QString &out : { dir + QStringLiteral("/out1"), dir + QStringLiteral("/out2") }) {
         const GeneratorRun run = runGenerator(dir, dir + QStringLiteral("/profile.tsv"), out);
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
-        for (const char *name : {"endpointregistry.h", "endpointregistrydata.cpp"}) {
+        for (const char *name : { "endpointregistry.h", "endpointregistrydata.cpp" }) {
             const QByteArray built = readFile(QStringLiteral(FIXTURE_GENERATED_DIR "/") + name);
             QVERIFY(!built.isEmpty());
             // Only the profile's file name appears in the output, and it differs here.
@@ -263,31 +269,62 @@ void TestRegistryProfile::generatorStopsOnBrokenInput_data()
     QTest::addColumn<QString>("reportedLine");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing profile cell")
-        << "profile.tsv" << "host\tcalendar\tPRE\t" << "" << "# removed"
-        << "host-roles.tsv" << "calendar\t" << "names no host for \"calendar\" in PRE";
-    QTest::newRow("unknown role")
-        << "endpoints.tsv" << "getUrlCenterUserSearch\t" << "\timcenter\t" << "\tnosuch\t"
-        << "" << "" << "unknown role \"nosuch\"";
-    QTest::newRow("name off the rule")
-        << "endpoints.tsv" << "getUrlCenterUserSearch\t" << "UserSearch" << "UserFind"
-        << "" << "" << "naming rule";
-    QTest::newRow("duplicate getter")
-        << "endpoints.tsv" << "getUrlCenterUserSetPersonalSettings\t"
-        << "getUrlCenterUserSetPersonalSettings" << "getUrlCenterUserSearch"
-        << "" << "" << "getter getUrlCenterUserSearch already reads";
-    QTest::newRow("host with a port")
-        << "profile.tsv" << "host\timcenter\tSIT\t" << ".invalid" << ".invalid:8080"
-        << "" << "" << "invalid host name";
-    QTest::newRow("host with a scheme")
-        << "profile.tsv" << "host\tsso\tPRD\t" << "\tPRD\t" << "\tPRD\thttps://"
-        << "" << "" << "invalid host name";
-    QTest::newRow("profile sets a shared cell")
-        << "profile.tsv" << "host\tsso\tPRD\t" << "\tPRD\t" << "\tSIT\t"
-        << "" << "" << "the matrix sets it";
-    QTest::newRow("matrix names an unknown role")
-        << "host-roles.tsv" << "sso/ticket\t" << "sso@SIT" << "ssx@SIT"
-        << "" << "" << "no known role";
+    QTest::newRow("missing profile cell") << "profile.tsv"
+                                          << "host\tcalendar\tPRE\t"
+                                          << ""
+                                          << "# removed"
+                                          << "host-roles.tsv"
+                                          << "calendar\t"
+                                          << "names no host for \"calendar\" in PRE";
+    QTest::newRow("unknown role") << "endpoints.tsv"
+                                  << "getUrlCenterUserSearch\t"
+                                  << "\timcenter\t"
+                                  << "\tnosuch\t"
+                                  << ""
+                                  << ""
+                                  << "unknown role \"nosuch\"";
+    QTest::newRow("name off the rule") << "endpoints.tsv"
+                                       << "getUrlCenterUserSearch\t"
+                                       << "UserSearch"
+                                       << "UserFind"
+                                       << ""
+                                       << ""
+                                       << "naming rule";
+    QTest::newRow("duplicate getter") << "endpoints.tsv"
+                                      << "getUrlCenterUserSetPersonalSettings\t"
+                                      << "getUrlCenterUserSetPersonalSettings"
+                                      << "getUrlCenterUserSearch"
+                                      << ""
+                                      << ""
+                                      << "getter getUrlCenterUserSearch already reads";
+    QTest::newRow("host with a port") << "profile.tsv"
+                                      << "host\timcenter\tSIT\t"
+                                      << ".invalid"
+                                      << ".invalid:8080"
+                                      << ""
+                                      << ""
+                                      << "invalid host name";
+    QTest::newRow("host with a scheme") << "profile.tsv"
+                                        << "host\tsso\tPRD\t"
+                                        << "\tPRD\t"
+                                        << "\tPRD\thttps://"
+                                        << ""
+                                        << ""
+                                        << "invalid host name";
+    QTest::newRow("profile sets a shared cell") << "profile.tsv"
+                                                << "host\tsso\tPRD\t"
+                                                << "\tPRD\t"
+                                                << "\tSIT\t"
+                                                << ""
+                                                << ""
+                                                << "the matrix sets it";
+    QTest::newRow("matrix names an unknown role") << "host-roles.tsv"
+                                                  << "sso/ticket\t"
+                                                  << "sso@SIT"
+                                                  << "ssx@SIT"
+                                                  << ""
+                                                  << ""
+                                                  << "no known role";
 }
 
 void TestRegistryProfile::generatorStopsOnBrokenInput()

@@ -13,8 +13,9 @@
 
 #ifdef TOVANE_HAVE_MALLOC_HOOKS
 // Part of the sanitizer runtime's allocator interface.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void *, size_t), void (*freeHook)(const volatile void *));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void *,
+                                                                            size_t),
+                                                         void (*freeHook)(const volatile void *));
 #endif
 
 namespace TestSupport {
@@ -32,9 +33,7 @@ void onMalloc(const volatile void *, size_t)
         ++t_allocations;
 }
 
-void onFree(const volatile void *)
-{
-}
+void onFree(const volatile void *) { }
 
 void installHooks()
 {
