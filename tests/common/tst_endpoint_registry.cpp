@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <climits>
+#include <memory>
 
 using namespace RegistryCheck;
 using EndpointRegistry::ValueKind;
@@ -76,11 +77,13 @@ private slots:
 
 private:
     AppContext m_context;
+    std::unique_ptr<HostCheck> m_hosts; // the registry read once, by path and host
 };
 
 void TestEndpointRegistry::initTestCase()
 {
     CommonFun::setAppContext(&m_context);
+    m_hosts = std::make_unique<HostCheck>();
 }
 
 void TestEndpointRegistry::init()
@@ -212,7 +215,7 @@ void TestEndpointRegistry::hostRoles()
     QFETCH(QString, role);
     QFETCH(int, entries);
 
-    const HostCheck check;
+    const HostCheck &check = *m_hosts;
     QCOMPARE(check.entriesPerRole().value(role), entries);
     int total = 0;
     for (int count : check.entriesPerRole())
@@ -222,7 +225,7 @@ void TestEndpointRegistry::hostRoles()
 
 void TestEndpointRegistry::hostSharing()
 {
-    const HostCheck check;
+    const HostCheck &check = *m_hosts;
     QVERIFY2(check.sharingErrors().isEmpty(), qPrintable(check.sharingErrors().join('\n')));
     // Every role of the matrix showed its hosts.
     for (const char *role :
@@ -235,7 +238,7 @@ void TestEndpointRegistry::hostSharing()
 
 void TestEndpointRegistry::nestedUrls()
 {
-    const HostCheck check;
+    const HostCheck &check = *m_hosts;
     QVERIFY2(check.nestedErrors().isEmpty(), qPrintable(check.nestedErrors().join('\n')));
 }
 
