@@ -1,10 +1,13 @@
 #include "commonfun.h"
 
+#include "appcontext.h"
 #include "usersettingdata.h"
 
 #include <QCoreApplication>
 
 namespace {
+// Written once by start-up before other threads exist, read freely afterwards.
+AppContext *g_appContext = nullptr;
 
 // Constant-initialised, so usable from other files' static initialisers.
 constexpr QLatin1String kDefaultHeadImage("Resources/images/FriendDetail/defaultHead.png");
@@ -25,6 +28,22 @@ bool isPlainFileName(const QString &name)
 }
 
 } // namespace
+
+void CommonFun::setAppContext(AppContext *context)
+{
+    g_appContext = context;
+}
+
+AppContext *CommonFun::getAppContext()
+{
+    return g_appContext;
+}
+
+int CommonFun::getEnvironmentType()
+{
+    const AppContext *context = getAppContext();
+    return context ? context->getEnvironmentType() : 0;
+}
 
 QString CommonFun::getHeadImagePath(const QString &photoName)
 {

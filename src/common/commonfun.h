@@ -2,10 +2,22 @@
 
 #include <QString>
 
-// The static helpers every component shares.
+class AppContext;
+
+// The program's static helpers.
 class CommonFun
 {
 public:
+    CommonFun() = delete;
+
+    // The application context; null until start-up has created it.
+    static void setAppContext(AppContext *context);
+    static AppContext *getAppContext();
+
+    // The context's environment kind (0 production, 1 SIT, 2 PRE, 3 PREXG), read
+    // afresh on every call; 0 while no context exists.
+    static int getEnvironmentType();
+
     // The local path of a head picture: the default picture for an empty,
     // default or unusable name; a shipped system avatar from the program's
     // folder; otherwise the picture in the user's design head picture folder.
