@@ -1,8 +1,11 @@
 #include "recordkit.h"
 #include "testmain.h"
 
+#include "appcontext.h"
+#include "commonfun.h"
 #include "csessiongroupdata.h"
 #include "dbmessagesave.h"
+#include "endpointregistry.h"
 #include "httpresponsedata.h"
 #include "httptransferrequest.h"
 #include "messagedata.h"
@@ -25,6 +28,9 @@ private slots:
     void sessionGroupNames_data();
     void sessionGroupNames();
     void transferRecordDefaults();
+    void transferType_data();
+    void transferType();
+    void transferTypeFollowsTheEnvironment();
 };
 
 void TestRecordsMessages::messageDefaults()
@@ -259,6 +265,62 @@ void TestRecordsMessages::transferRecordDefaults()
     QVERIFY(request.url.isNull());
     QVERIFY(RecordKit::nonZeroDefaultNumbers("HttpTransferRequest").isEmpty());
     QVERIFY(RecordKit::nonNullDefaultTexts("HttpTransferRequest").isEmpty());
+}
+
+void TestRecordsMessages::transferType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("path"); // empty: the url stays as it was
+
+    for (int type : {1, 2, 3, 9, 13})
+        QTest::addRow("upload %d", type) << type << "/center/im/uploadFile.do";
+    for (int type : {4, 5, 6, 14})
+        QTest::addRow("download %d", type) << type << "/center/im/downloadObject.do";
+    QTest::newRow("cloud download 10") << 10 << "/center/cloud/getDownloadUrl.do";
+    for (int type : {0, 7, 8, 11, 12, 15, -1})
+        QTest::addRow("other %d", type) << type << "";
+}
+
+void TestRecordsMessages::transferType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, path);
+
+    HttpTransferRequest request = RecordKit::filled<HttpTransferRequest>(2);
+    const QString before = request.url;
+    const HttpTransferRequest untouched = request;
+    request.setType(type);
+    QCOMPARE(request.type, type);
+    if (path.isEmpty()) {
+        QCOMPARE(request.url, before);
+    } else {
+        QVERIFY2(request.url.endsWith(path), qPrintable(request.url));
+        QVERIFY(request.url.startsWith("http"));
+    }
+    // Nothing else changes.
+    HttpTransferRequest expected = untouched;
+    expected.type = request.type;
+    expected.url = request.url;
+    QCOMPARE(RecordKit::dumpOf(request), RecordKit::dumpOf(expected));
+}
+
+void TestRecordsMessages::transferTypeFollowsTheEnvironment()
+{
+    HttpTransferRequest production;
+    production.setType(1);
+    QCOMPARE(production.url, getUrlCenterImUploadFile());
+
+    AppContext context;
+    context.setEnvironmentType(1); // SIT
+    CommonFun::setAppContext(&context);
+    HttpTransferRequest sit;
+    sit.setType(1);
+    const QString sitUpload = getUrlCenterImUploadFile();
+    CommonFun::setAppContext(nullptr);
+
+    QCOMPARE(sit.url, sitUpload);
+    QVERIFY(sit.url != production.url);
+    QVERIFY(sit.url.endsWith("/center/im/uploadFile.do"));
 }
 
 TOVANE_TEST_MAIN(TestRecordsMessages, QCoreApplication)
