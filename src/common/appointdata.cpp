@@ -10,8 +10,7 @@ namespace {
 // not read is left out rather than written as a meaningless number.
 void putDate(Json::Value *root, const char *key, const QString &date)
 {
-    const QDateTime time =
-        QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    const QDateTime time = QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
     if (time.isValid())
         (*root)[key] = JsonAccess::fromText(QString::number(time.toMSecsSinceEpoch()));
 }

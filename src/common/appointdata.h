@@ -22,8 +22,8 @@ struct AppointData
     int status = 0;
     QString subject;
     QString beginDate; // local time, "yyyy-MM-dd hh:mm:ss.zzz"
-    QString endDate;   // the same, or "-1" when none
-    QString roomId;    // live room id or meeting id
+    QString endDate; // the same, or "-1" when none
+    QString roomId; // live room id or meeting id
     QString roomNumber;
     int remindTime = 0;
     QString detail;

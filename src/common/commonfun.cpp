@@ -12,12 +12,12 @@ AppContext *g_appContext = nullptr;
 // Constant-initialised, so usable from other files' static initialisers.
 constexpr QLatin1String kDefaultHeadImage("Resources/images/FriendDetail/defaultHead.png");
 // Membership in both lists is a substring test on the whole text.
-constexpr QLatin1String kDefaultHeadImageNames(
-    "01.jpg,02.jpg,03.jpg,04.jpg,05.jpg,06.jpg,07.jpg,08.jpg,09.jpg,10.jpg,"
-    "11.jpg,12.jpg,13.jpg,14.jpg,15.jpg,16.jpg,17.jpg,18.jpg,19.jpg,20.jpg");
-constexpr QLatin1String kSystemAvatarNames(
-    "kelion001.png,kelion002.png,kelion003.png,kelion004.png,kelion005.png,"
-    "kelion006.png,kelion007.png");
+constexpr QLatin1String
+    kDefaultHeadImageNames("01.jpg,02.jpg,03.jpg,04.jpg,05.jpg,06.jpg,07.jpg,08.jpg,09.jpg,10.jpg,"
+                           "11.jpg,12.jpg,13.jpg,14.jpg,15.jpg,16.jpg,17.jpg,18.jpg,19.jpg,20.jpg");
+constexpr QLatin1String
+    kSystemAvatarNames("kelion001.png,kelion002.png,kelion003.png,kelion004.png,kelion005.png,"
+                       "kelion006.png,kelion007.png");
 
 // Photo names come from the service; one that could leave the picture folder
 // ("..", a separator, a NUL) is not used as a file name.

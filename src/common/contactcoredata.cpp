@@ -9,7 +9,6 @@ ContactCoreData::ContactCoreData(const ContactCoreData &other)
     , coreUserId(other.card.userId)
     , mysetname(other.mysetname)
     , extension2(other.extension2)
-{
-}
+{ }
 
 ContactCoreData::~ContactCoreData() = default;

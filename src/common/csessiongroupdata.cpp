@@ -3,8 +3,7 @@
 CSessionGroupData::CSessionGroupData()
     : sessionGroupId(QStringLiteral(""))
     , sessionGroupName(QStringLiteral(""))
-{
-}
+{ }
 
 bool CSessionGroupData::operator==(const CSessionGroupData &other) const
 {

@@ -7,8 +7,7 @@
 DingMsgAudioInfo::DingMsgAudioInfo()
     : id(QStringLiteral(""))
     , name(QStringLiteral(""))
-{
-}
+{ }
 
 bool DingMsgAudioInfo::fromJson(const QString &text)
 {

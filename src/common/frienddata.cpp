@@ -10,8 +10,7 @@ FriendData::FriendData(const QString &jid)
 FriendData::FriendData(const ContactCoreData &core)
     : ContactCoreData(core)
     , ismyfriend(true)
-{
-}
+{ }
 
 FriendData::~FriendData() = default;
 

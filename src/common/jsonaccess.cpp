@@ -67,7 +67,7 @@ void raise(bool *failed)
 }
 
 constexpr double kInt64Min = -9223372036854775808.0; // -2^63, exact
-constexpr double kInt64End = 9223372036854775808.0;  // 2^63, the first value out of range
+constexpr double kInt64End = 9223372036854775808.0; // 2^63, the first value out of range
 
 } // namespace
 
@@ -91,8 +91,9 @@ bool JsonAccess::parse(const QByteArray &utf8, Json::Value *root, QString *error
         std::string errors;
         const char *begin = utf8.constData();
         if (!reader->parse(begin, begin + utf8.size(), &value, &errors)) {
-            setError(error, QStringLiteral("not JSON: ")
-                                + QString::fromUtf8(errors.data(), int(errors.size())).simplified());
+            setError(error,
+                     QStringLiteral("not JSON: ")
+                         + QString::fromUtf8(errors.data(), int(errors.size())).simplified());
             return false;
         }
         if (root)
@@ -139,8 +140,7 @@ T convertValue(const Json::Value &value, T defaultValue, bool *failed, Convert c
     try {
         if (const std::optional<T> result = convert(value))
             return *result;
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     raise(failed);
     return defaultValue;
 }
@@ -149,29 +149,29 @@ T convertValue(const Json::Value &value, T defaultValue, bool *failed, Convert c
 
 QString JsonAccess::toText(const Json::Value &value, const QString &defaultValue, bool *failed)
 {
-    return convertValue<QString>(value, defaultValue, failed,
-                                 [](const Json::Value &v) -> std::optional<QString> {
-        switch (v.type()) {
-        case Json::stringValue: {
-            const char *begin = nullptr;
-            const char *end = nullptr;
-            if (!v.getString(&begin, &end))
-                return QString();
-            return QString::fromUtf8(begin, int(end - begin));
-        }
-        case Json::intValue:
-            return QString::number(v.asLargestInt());
-        case Json::uintValue:
-            return QString::number(v.asLargestUInt());
-        case Json::realValue:
-            // jsoncpp's own decimal form, as its asString() gives it.
-            return QString::fromStdString(v.asString());
-        case Json::booleanValue:
-            return v.asBool() ? QStringLiteral("true") : QStringLiteral("false");
-        default:
-            return std::nullopt;
-        }
-    });
+    return convertValue<QString>(
+        value, defaultValue, failed, [](const Json::Value &v) -> std::optional<QString> {
+            switch (v.type()) {
+            case Json::stringValue: {
+                const char *begin = nullptr;
+                const char *end = nullptr;
+                if (!v.getString(&begin, &end))
+                    return QString();
+                return QString::fromUtf8(begin, int(end - begin));
+            }
+            case Json::intValue:
+                return QString::number(v.asLargestInt());
+            case Json::uintValue:
+                return QString::number(v.asLargestUInt());
+            case Json::realValue:
+                // jsoncpp's own decimal form, as its asString() gives it.
+                return QString::fromStdString(v.asString());
+            case Json::booleanValue:
+                return v.asBool() ? QStringLiteral("true") : QStringLiteral("false");
+            default:
+                return std::nullopt;
+            }
+        });
 }
 
 int JsonAccess::toInt(const Json::Value &value, int defaultValue, bool *failed)
@@ -189,57 +189,58 @@ qint64 JsonAccess::toInt64(const Json::Value &value, qint64 defaultValue, bool *
 {
     return convertValue<qint64>(value, defaultValue, failed,
                                 [](const Json::Value &v) -> std::optional<qint64> {
-        switch (v.type()) {
-        case Json::intValue:
-            return v.asInt64();
-        case Json::uintValue:
-            if (v.isInt64())
-                return v.asInt64();
-            return std::nullopt;
-        case Json::realValue: {
-            // Truncated toward zero, as jsoncpp's asInt64() does within range.
-            const double d = v.asDouble();
-            if (std::isfinite(d) && d >= kInt64Min && d < kInt64End)
-                return qint64(d);
-            return std::nullopt;
-        }
-        case Json::booleanValue:
-            return v.asBool() ? 1 : 0;
-        default:
-            return std::nullopt;
-        }
-    });
+                                    switch (v.type()) {
+                                    case Json::intValue:
+                                        return v.asInt64();
+                                    case Json::uintValue:
+                                        if (v.isInt64())
+                                            return v.asInt64();
+                                        return std::nullopt;
+                                    case Json::realValue: {
+                                        // Truncated toward zero, as jsoncpp's asInt64() does within
+                                        // range.
+                                        const double d = v.asDouble();
+                                        if (std::isfinite(d) && d >= kInt64Min && d < kInt64End)
+                                            return qint64(d);
+                                        return std::nullopt;
+                                    }
+                                    case Json::booleanValue:
+                                        return v.asBool() ? 1 : 0;
+                                    default:
+                                        return std::nullopt;
+                                    }
+                                });
 }
 
 double JsonAccess::toDouble(const Json::Value &value, double defaultValue, bool *failed)
 {
     return convertValue<double>(value, defaultValue, failed,
                                 [](const Json::Value &v) -> std::optional<double> {
-        if (v.isNumeric())
-            return v.asDouble();
-        if (v.isBool())
-            return v.asBool() ? 1.0 : 0.0;
-        return std::nullopt;
-    });
+                                    if (v.isNumeric())
+                                        return v.asDouble();
+                                    if (v.isBool())
+                                        return v.asBool() ? 1.0 : 0.0;
+                                    return std::nullopt;
+                                });
 }
 
 bool JsonAccess::toBool(const Json::Value &value, bool defaultValue, bool *failed)
 {
     return convertValue<bool>(value, defaultValue, failed,
                               [](const Json::Value &v) -> std::optional<bool> {
-        switch (v.type()) {
-        case Json::booleanValue:
-            return v.asBool();
-        case Json::intValue:
-            return v.asInt64() != 0;
-        case Json::uintValue:
-            return v.asUInt64() != 0;
-        case Json::realValue:
-            return v.asDouble() != 0.0;
-        default:
-            return std::nullopt;
-        }
-    });
+                                  switch (v.type()) {
+                                  case Json::booleanValue:
+                                      return v.asBool();
+                                  case Json::intValue:
+                                      return v.asInt64() != 0;
+                                  case Json::uintValue:
+                                      return v.asUInt64() != 0;
+                                  case Json::realValue:
+                                      return v.asDouble() != 0.0;
+                                  default:
+                                      return std::nullopt;
+                                  }
+                              });
 }
 
 QString JsonAccess::toTextStrict(const Json::Value &value, const QString &defaultValue,

@@ -33,8 +33,7 @@ public:
                           bool *failed = nullptr);
     static double toDouble(const Json::Value &value, double defaultValue = 0,
                            bool *failed = nullptr);
-    static bool toBool(const Json::Value &value, bool defaultValue = false,
-                       bool *failed = nullptr);
+    static bool toBool(const Json::Value &value, bool defaultValue = false, bool *failed = nullptr);
 
     // Strict forms for readers whose rules take no conversion: only a JSON
     // string gives a text and only a JSON number an integer; anything else but

@@ -53,9 +53,9 @@ const Json::Value &JsonReader::value(const char *key) const
 void JsonReader::fail(const char *key, const char *wanted, const Json::Value &found)
 {
     if (!m_failed)
-        m_error = QStringLiteral("\"%1\": expected %2, found %3")
-                      .arg(QString::fromUtf8(key), QLatin1String(wanted),
-                           JsonAccess::typeName(found));
+        m_error
+            = QStringLiteral("\"%1\": expected %2, found %3")
+                  .arg(QString::fromUtf8(key), QLatin1String(wanted), JsonAccess::typeName(found));
     m_failed = true;
 }
 

@@ -8,9 +8,9 @@
 // A user label from the profile reply's "labels".
 struct LabelData
 {
-    QString labelId;   // "labelid"
-    QString jid;       // "jid"
-    QString label;     // "label"
+    QString labelId; // "labelid"
+    QString jid; // "jid"
+    QString label; // "label"
     QString labelFrom; // "label_from"
     QString labelText1;
     QString labelText2;

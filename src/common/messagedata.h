@@ -47,8 +47,7 @@ struct MessageCarriedMixed
     QString text8;
 };
 
-template<int N>
-struct MessageCarriedTexts
+template<int N> struct MessageCarriedTexts
 {
     QString text[N];
 };

@@ -3,8 +3,7 @@
 MucData::MucData()
     : version(QStringLiteral("-1"))
     , headImage(QStringLiteral("Resources/images/CommonCtrls/keim_muchead_max.png"))
-{
-}
+{ }
 
 MucData::MucData(const QString &roomJid)
     : MucData()
@@ -38,9 +37,8 @@ const QString &effectiveManager(const MucData &room)
 bool sameRoomInfo(const MucData &a, const MucData &b)
 {
     return a.roomName == b.roomName && effectiveManager(a) == effectiveManager(b)
-        && a.classify == b.classify && a.memberCount == b.memberCount
-        && a.headImage == b.headImage && a.createTime == b.createTime
-        && a.ownerJid == b.ownerJid && a.noticeId == b.noticeId
+        && a.classify == b.classify && a.memberCount == b.memberCount && a.headImage == b.headImage
+        && a.createTime == b.createTime && a.ownerJid == b.ownerJid && a.noticeId == b.noticeId
         && a.isOpenBarCode == b.isOpenBarCode && a.isOpenJoinValidate == b.isOpenJoinValidate
         && a.isAutoRelease == b.isAutoRelease && a.isOpenWaterMark == b.isOpenWaterMark
         && a.isInnerMuc == b.isInnerMuc && a.maxUsers == b.maxUsers

@@ -4,8 +4,7 @@
 
 MucMemberData::MucMemberData(const QString &memberJid)
     : memberJid(memberJid)
-{
-}
+{ }
 
 void MucMemberData::setPhotoName(const QString &name)
 {

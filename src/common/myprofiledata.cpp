@@ -4,7 +4,6 @@ MyProfileData::MyProfileData() = default;
 
 MyProfileData::MyProfileData(const ContactCoreData &core)
     : ContactCoreData(core)
-{
-}
+{ }
 
 MyProfileData::~MyProfileData() = default;

@@ -4,7 +4,8 @@
 
 void applyPhotoNameRule(const QString &name, QString *photoName, QString *photoPath)
 {
-    static const QString defaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
+    static const QString defaultHead
+        = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
     if (!name.isEmpty() && name != defaultHead) {
         *photoName = name;
         *photoPath = CommonFun::getHeadImagePath(name);

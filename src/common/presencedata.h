@@ -13,10 +13,10 @@ struct PresenceData
     enum ePcShowType : int {
         PcShowNone = 0,
         PcShowAvailable = 1,
-        PcShowAway = 2,         // "away"
+        PcShowAway = 2, // "away"
         PcShowExtendedAway = 3, // "xa"
         PcShowDoNotDisturb = 4, // "dnd"
-        PcShowChat = 5,         // "chat"
+        PcShowChat = 5, // "chat"
     };
 
     // The phone's platform when it is 1 (android) or 2 (ios), else the
@@ -27,7 +27,7 @@ struct PresenceData
     ePcShowType pcShow = PcShowNone;
     int reservedInt1 = 0;
     int mobilePlatform = 0; // 1 android, 2 ios
-    int padPlatform = 0;    // coded as mobilePlatform
+    int padPlatform = 0; // coded as mobilePlatform
     QString reservedText;
     bool reservedFlag1 = true;
     int reservedInt2 = 0;

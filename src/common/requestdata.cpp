@@ -2,8 +2,7 @@
 
 RequestData::RequestData()
     : m_text5(QStringLiteral(""))
-{
-}
+{ }
 
 bool RequestData::operator==(const RequestData &other) const
 {

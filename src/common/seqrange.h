@@ -12,8 +12,7 @@ public:
     SeqRange(qint64 start, qint64 end)
         : m_start(start)
         , m_end(end)
-    {
-    }
+    { }
 
     qint64 start() const { return m_start; }
     qint64 end() const { return m_end; }

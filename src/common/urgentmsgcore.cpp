@@ -27,7 +27,7 @@ QString fileItemsToString(const QList<DingMsgFileInfo> &list)
     entries.reserve(list.size());
     for (const DingMsgFileInfo &item : list)
         entries << item.id + QLatin1Char(',') + item.name + QLatin1Char(',')
-                        + QString::number(item.size);
+                + QString::number(item.size);
     return entries.join(QLatin1Char(':'));
 }
 
@@ -73,7 +73,7 @@ void UrgentMsgCore::setAckUserList(const QString &text)
         const QStringList parts = entry.split(QLatin1Char(','));
         if (parts.size() != 2)
             continue;
-        ackUserList.append(DingMsgAckUser{parts.at(0), parts.at(1)});
+        ackUserList.append(DingMsgAckUser { parts.at(0), parts.at(1) });
         userByTime.insert(parts.at(1), parts.at(0));
     }
     ackUserIds.append(userByTime.values());
@@ -90,8 +90,8 @@ QString UrgentMsgCore::audioToString() const
 {
     if (type != 1)
         return QString();
-    return QStringList{audio.id, audio.name, QString::number(audio.size),
-                       QString::number(audio.duration)}
+    return QStringList { audio.id, audio.name, QString::number(audio.size),
+                         QString::number(audio.duration) }
         .join(QLatin1Char(','));
 }
 
@@ -111,7 +111,7 @@ QString UrgentMsgCore::ackUserListToString() const
     entries.reserve(ackUserList.size());
     for (const DingMsgAckUser &ack : ackUserList)
         entries << ack.userId + QLatin1Char(',')
-                        + (ack.time.isEmpty() ? QStringLiteral("0") : ack.time);
+                + (ack.time.isEmpty() ? QStringLiteral("0") : ack.time);
     return entries.join(QLatin1Char(';'));
 }
 

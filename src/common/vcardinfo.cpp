@@ -48,9 +48,10 @@ VcardInfo::~VcardInfo() = default;
 
 void VcardInfo::setPhotoName(const QString &name)
 {
-    static const QString defaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
-    static const QString serverPortrait =
-        QStringLiteral("Resources/images/FriendDetail/ic_portrait_server_90.png");
+    static const QString defaultHead
+        = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
+    static const QString serverPortrait
+        = QStringLiteral("Resources/images/FriendDetail/ic_portrait_server_90.png");
     photoName = name;
     if (name.isEmpty() || name == defaultHead) {
         photoName = photoPath = defaultHead;

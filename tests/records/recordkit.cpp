@@ -41,15 +41,15 @@ Record seqRangeRecord()
     Record record = describe<SeqRange>({});
     const SeqRange probe(0x1111111111LL, 0x2222222222LL);
     const char *bytes = reinterpret_cast<const char *>(&probe);
-    const qint64 wanted[] = {probe.start(), probe.end()};
-    const char *names[] = {"m_start", "m_end"};
+    const qint64 wanted[] = { probe.start(), probe.end() };
+    const char *names[] = { "m_start", "m_end" };
     for (int i = 0; i < 2; ++i) {
         for (size_t offset = 0; offset + sizeof(qint64) <= sizeof(SeqRange);
              offset += sizeof(qint64)) {
             qint64 value;
             std::memcpy(&value, bytes + offset, sizeof value);
             if (value == wanted[i])
-                record.members << Member{names[i], offset, sizeof(qint64), typeName<qint64>()};
+                record.members << Member { names[i], offset, sizeof(qint64), typeName<qint64>() };
         }
     }
     return record;
@@ -59,34 +59,33 @@ Record requestDataRecord()
 {
     Record record = describe<RequestData>({});
     using Setter = void (RequestData::*)(QString);
-    const Setter setters[] = {&RequestData::setText1, &RequestData::setText2,
-                              &RequestData::setText3, &RequestData::setText4,
-                              &RequestData::setText5, &RequestData::setText6,
-                              &RequestData::setText7, &RequestData::setText8};
+    const Setter setters[]
+        = { &RequestData::setText1, &RequestData::setText2, &RequestData::setText3,
+            &RequestData::setText4, &RequestData::setText5, &RequestData::setText6,
+            &RequestData::setText7, &RequestData::setText8 };
     RequestData probe;
     for (int i = 0; i < 8; ++i)
         (probe.*setters[i])(QStringLiteral("probe %1").arg(i + 1));
     for (int i = 0; i < 8; ++i) {
         for (size_t offset = 0; offset + sizeof(QString) <= sizeof(RequestData);
              offset += sizeof(QString)) {
-            const auto *text =
-                reinterpret_cast<const QString *>(reinterpret_cast<const char *>(&probe) + offset);
+            const auto *text = reinterpret_cast<const QString *>(
+                reinterpret_cast<const char *>(&probe) + offset);
             if (*text == QStringLiteral("probe %1").arg(i + 1))
-                record.members << Member{QStringLiteral("m_text%1").arg(i + 1), offset,
-                                         sizeof(QString), typeName<QString>()};
+                record.members << Member { QStringLiteral("m_text%1").arg(i + 1), offset,
+                                           sizeof(QString), typeName<QString>() };
         }
     }
     return record;
 }
 
-template<int N>
-Record carriedTextsRecord()
+template<int N> Record carriedTextsRecord()
 {
     Record record = describe<MessageCarriedTexts<N>>({});
     for (int i = 0; i < N; ++i)
-        record.members << Member{QStringLiteral("text[%1]").arg(i),
-                                 offsetof(MessageCarriedTexts<N>, text) + i * sizeof(QString),
-                                 sizeof(QString), typeName<QString>()};
+        record.members << Member { QStringLiteral("text[%1]").arg(i),
+                                   offsetof(MessageCarriedTexts<N>, text) + i * sizeof(QString),
+                                   sizeof(QString), typeName<QString>() };
     return record;
 }
 
@@ -131,34 +130,34 @@ template<typename T>
 void addScalar(QHash<QString, TypeOps> *ops, std::function<T(int)> make,
                std::function<QString(const T &)> show)
 {
-    ops->insert(typeName<T>(), TypeOps{[make](void *p, int seed) { *static_cast<T *>(p) = make(seed); },
-                                       [show](const void *p) {
-                                           return QStringList{QLatin1Char('=')
-                                                              + show(*static_cast<const T *>(p))};
-                                       }});
+    ops->insert(typeName<T>(),
+                TypeOps { [make](void *p, int seed) { *static_cast<T *>(p) = make(seed); },
+                          [show](const void *p) {
+                              return QStringList { QLatin1Char('=')
+                                                   + show(*static_cast<const T *>(p)) };
+                          } });
 }
 
-template<typename T>
-void addList(QHash<QString, TypeOps> *ops)
+template<typename T> void addList(QHash<QString, TypeOps> *ops)
 {
     ops->insert(typeName<QList<T>>(),
-                TypeOps{[](void *p, int seed) {
-                            auto *list = static_cast<QList<T> *>(p);
-                            list->clear();
-                            for (int k = 0; k < 2; ++k) {
-                                T element;
-                                fill(typeName<T>(), &element, childSeed(seed, k));
-                                list->append(element);
-                            }
-                        },
-                        [](const void *p) {
-                            const auto *list = static_cast<const QList<T> *>(p);
-                            QStringList lines{QStringLiteral("=size %1").arg(list->size())};
-                            for (int k = 0; k < list->size(); ++k)
-                                lines << prefixed(QStringLiteral("[%1]").arg(k),
-                                                  dump(typeName<T>(), &list->at(k)));
-                            return lines;
-                        }});
+                TypeOps { [](void *p, int seed) {
+                             auto *list = static_cast<QList<T> *>(p);
+                             list->clear();
+                             for (int k = 0; k < 2; ++k) {
+                                 T element;
+                                 fill(typeName<T>(), &element, childSeed(seed, k));
+                                 list->append(element);
+                             }
+                         },
+                          [](const void *p) {
+                              const auto *list = static_cast<const QList<T> *>(p);
+                              QStringList lines { QStringLiteral("=size %1").arg(list->size()) };
+                              for (int k = 0; k < list->size(); ++k)
+                                  lines << prefixed(QStringLiteral("[%1]").arg(k),
+                                                    dump(typeName<T>(), &list->at(k)));
+                              return lines;
+                          } });
 }
 
 // Copies of these records take coreSign and coreUserId from the card and
@@ -183,17 +182,23 @@ void normalizeCore(const QString &type, void *object)
 QHash<QString, TypeOps> buildOps()
 {
     QHash<QString, TypeOps> ops;
-    addScalar<QString>(&ops, [](int s) { return QStringLiteral("t%1").arg(s); }, textValue);
-    addScalar<int>(&ops, [](int s) { return s % 100000 + 1; },
-                   [](const int &v) { return QString::number(v); });
-    addScalar<short>(&ops, [](int s) { return short(s % 30000 + 1); },
-                     [](const short &v) { return QString::number(v); });
-    addScalar<signed char>(&ops, [](int s) { return static_cast<signed char>(s % 100 + 1); },
-                           [](const signed char &v) { return QString::number(v); });
-    addScalar<long long>(&ops, [](int s) { return (long long)(s) * 1000003LL + 1; },
-                         [](const long long &v) { return QString::number(v); });
-    addScalar<bool>(&ops, [](int s) { return s % 2 == 1; },
-                    [](const bool &v) { return QString(v ? "true" : "false"); });
+    addScalar<QString>(
+        &ops, [](int s) { return QStringLiteral("t%1").arg(s); }, textValue);
+    addScalar<int>(
+        &ops, [](int s) { return s % 100000 + 1; },
+        [](const int &v) { return QString::number(v); });
+    addScalar<short>(
+        &ops, [](int s) { return short(s % 30000 + 1); },
+        [](const short &v) { return QString::number(v); });
+    addScalar<signed char>(
+        &ops, [](int s) { return static_cast<signed char>(s % 100 + 1); },
+        [](const signed char &v) { return QString::number(v); });
+    addScalar<long long>(
+        &ops, [](int s) { return (long long)(s)*1000003LL + 1; },
+        [](const long long &v) { return QString::number(v); });
+    addScalar<bool>(
+        &ops, [](int s) { return s % 2 == 1; },
+        [](const bool &v) { return QString(v ? "true" : "false"); });
     addScalar<MucData::MucClassify>(
         &ops, [](int s) { return MucData::MucClassify(s % 3); },
         [](const MucData::MucClassify &v) { return QString::number(int(v)); });
@@ -201,10 +206,16 @@ QHash<QString, TypeOps> buildOps()
         &ops, [](int s) { return PresenceData::ePcShowType(s % 6); },
         [](const PresenceData::ePcShowType &v) { return QString::number(int(v)); });
     addScalar<QStringList>(
-        &ops, [](int s) { return QStringList{QStringLiteral("a%1").arg(s), QStringLiteral("b%1").arg(s)}; },
+        &ops,
+        [](int s) {
+            return QStringList { QStringLiteral("a%1").arg(s), QStringLiteral("b%1").arg(s) };
+        },
         [](const QStringList &v) { return QStringLiteral("[%1]").arg(v.join(',')); });
     addScalar<QList<qint64>>(
-        &ops, [](int s) { return QList<qint64>{s, -qint64(s) - 1}; },
+        &ops,
+        [](int s) {
+            return QList<qint64> { s, -qint64(s) - 1 };
+        },
         [](const QList<qint64> &v) {
             QStringList parts;
             for (qint64 n : v)
@@ -214,7 +225,8 @@ QHash<QString, TypeOps> buildOps()
     addScalar<QMap<QString, QString>>(
         &ops,
         [](int s) {
-            return QMap<QString, QString>{{QStringLiteral("k%1").arg(s), QStringLiteral("v%1").arg(s)}};
+            return QMap<QString, QString> { { QStringLiteral("k%1").arg(s),
+                                              QStringLiteral("v%1").arg(s) } };
         },
         [](const QMap<QString, QString> &v) {
             QStringList parts;
@@ -223,21 +235,27 @@ QHash<QString, TypeOps> buildOps()
             return QStringLiteral("{%1}").arg(parts.join(','));
         });
     addScalar<QMap<QString, int>>(
-        &ops, [](int s) { return QMap<QString, int>{{QStringLiteral("k%1").arg(s), s}}; },
+        &ops,
+        [](int s) {
+            return QMap<QString, int> { { QStringLiteral("k%1").arg(s), s } };
+        },
         [](const QMap<QString, int> &v) {
             QStringList parts;
             for (auto it = v.begin(); it != v.end(); ++it)
                 parts << it.key() + ':' + QString::number(it.value());
             return QStringLiteral("{%1}").arg(parts.join(','));
         });
-    addScalar<double>(&ops, [](int s) { return s + 0.5; },
-                      [](const double &v) { return QString::number(v, 'g', 17); });
+    addScalar<double>(
+        &ops, [](int s) { return s + 0.5; },
+        [](const double &v) { return QString::number(v, 'g', 17); });
     addScalar<QColor>(
         &ops, [](int s) { return QColor::fromRgb(QRgb(0xff000000u | quint32(s) * 2654435761u)); },
         [](const QColor &v) { return v.isValid() ? v.name(QColor::HexArgb) : "<invalid>"; });
     addScalar<QDateTime>(
         &ops, [](int s) { return QDateTime::fromMSecsSinceEpoch(qint64(s) * 1000 + 7, Qt::UTC); },
-        [](const QDateTime &v) { return v.isValid() ? v.toString(Qt::ISODateWithMs) : "<invalid>"; });
+        [](const QDateTime &v) {
+            return v.isValid() ? v.toString(Qt::ISODateWithMs) : "<invalid>";
+        });
     addScalar<QNetworkProxy>(
         &ops,
         [](int s) {
@@ -245,7 +263,11 @@ QHash<QString, TypeOps> buildOps()
                                  quint16(s % 60000 + 1), QStringLiteral("u%1").arg(s));
         },
         [](const QNetworkProxy &v) {
-            return QStringLiteral("%1 %2:%3 %4").arg(int(v.type())).arg(v.hostName()).arg(v.port()).arg(v.user());
+            return QStringLiteral("%1 %2:%3 %4")
+                .arg(int(v.type()))
+                .arg(v.hostName())
+                .arg(v.port())
+                .arg(v.user());
         });
 
     addList<NoticeItem>(&ops);
@@ -268,21 +290,21 @@ QHash<QString, TypeOps> buildOps()
     for (const Record &record : records()) {
         const QVector<Member> members = record.members;
         const QString name = record.name;
-        ops.insert(name, TypeOps{[members, name](void *p, int seed) {
-                                     for (int i = 0; i < members.size(); ++i)
-                                         fill(members.at(i).type,
-                                              static_cast<char *>(p) + members.at(i).offset,
-                                              childSeed(seed, i));
-                                     normalizeCore(name, p);
-                                 },
-                                 [members](const void *p) {
-                                     QStringList lines;
-                                     for (const Member &m : members)
-                                         lines << prefixed(m.name,
-                                                           dump(m.type, static_cast<const char *>(p)
-                                                                            + m.offset));
-                                     return lines;
-                                 }});
+        ops.insert(
+            name,
+            TypeOps { [members, name](void *p, int seed) {
+                         for (int i = 0; i < members.size(); ++i)
+                             fill(members.at(i).type, static_cast<char *>(p) + members.at(i).offset,
+                                  childSeed(seed, i));
+                         normalizeCore(name, p);
+                     },
+                      [members](const void *p) {
+                          QStringList lines;
+                          for (const Member &m : members)
+                              lines << prefixed(
+                                  m.name, dump(m.type, static_cast<const char *>(p) + m.offset));
+                          return lines;
+                      } });
     }
     return ops;
 }
@@ -336,8 +358,8 @@ QStringList nonNullDefaultTexts(const QString &name)
         for (const Member &m : record->members) {
             if (m.type != typeName<QString>())
                 continue;
-            const auto *text =
-                reinterpret_cast<const QString *>(static_cast<const char *>(object) + m.offset);
+            const auto *text
+                = reinterpret_cast<const QString *>(static_cast<const char *>(object) + m.offset);
             if (!text->isNull())
                 texts << m.name;
         }
@@ -350,10 +372,14 @@ QStringList nonZeroDefaultNumbers(const QString &name)
     const Record *record = findRecord(name);
     if (!record)
         qFatal("RecordKit: unknown record %s", qPrintable(name));
-    static const QStringList numberTypes = {
-        typeName<int>(),         typeName<short>(),          typeName<signed char>(),
-        typeName<long long>(),   typeName<bool>(),           typeName<MucData::MucClassify>(),
-        typeName<PresenceData::ePcShowType>(), typeName<double>()};
+    static const QStringList numberTypes = { typeName<int>(),
+                                             typeName<short>(),
+                                             typeName<signed char>(),
+                                             typeName<long long>(),
+                                             typeName<bool>(),
+                                             typeName<MucData::MucClassify>(),
+                                             typeName<PresenceData::ePcShowType>(),
+                                             typeName<double>() };
     QStringList numbers;
     record->withDefault([&](const void *object) {
         for (const Member &m : record->members) {
@@ -372,7 +398,10 @@ QStringList nonZeroDefaultNumbers(const QString &name)
 
 QString layoutText(const Record &record)
 {
-    QString text = QStringLiteral("%1 size %2 align %3\n").arg(record.name).arg(record.size).arg(record.align);
+    QString text = QStringLiteral("%1 size %2 align %3\n")
+                       .arg(record.name)
+                       .arg(record.size)
+                       .arg(record.align);
     for (const Member &m : record.members)
         text += QStringLiteral("  %1 %2 %3 %4\n").arg(m.name).arg(m.offset).arg(m.size).arg(m.type);
     return text;

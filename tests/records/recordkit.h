@@ -34,8 +34,7 @@ struct Record
 };
 
 QString demangle(const std::type_info &type);
-template<typename T>
-QString typeName()
+template<typename T> QString typeName()
 {
     return demangle(typeid(T));
 }
@@ -50,47 +49,41 @@ void fill(const QString &type, void *object, int seed);
 // apart from empty.
 QStringList dump(const QString &type, const void *object);
 
-template<typename T>
-T filled(int seed)
+template<typename T> T filled(int seed)
 {
     T value;
     fill(typeName<T>(), &value, seed);
     return value;
 }
 
-template<typename T>
-QStringList dumpOf(const T &value)
+template<typename T> QStringList dumpOf(const T &value)
 {
     return dump(typeName<T>(), &value);
 }
 
 // dumpOf() extended to the containers that travel in signals and events.
-template<typename T>
-QStringList dumpAny(const T &value)
+template<typename T> QStringList dumpAny(const T &value)
 {
     return dumpOf(value);
 }
 
-template<typename E>
-QStringList dumpAny(const QList<E> &list)
+template<typename E> QStringList dumpAny(const QList<E> &list)
 {
-    QStringList lines{QStringLiteral("size %1").arg(list.size())};
+    QStringList lines { QStringLiteral("size %1").arg(list.size()) };
     for (int i = 0; i < list.size(); ++i)
         for (const QString &line : dumpAny(list.at(i)))
             lines << QStringLiteral("[%1]%2").arg(i).arg(line);
     return lines;
 }
 
-template<typename E>
-QStringList dumpAny(const QVector<E> &vector)
+template<typename E> QStringList dumpAny(const QVector<E> &vector)
 {
     return dumpAny(vector.toList());
 }
 
-template<typename E>
-QStringList dumpAny(const QMap<QString, E> &map)
+template<typename E> QStringList dumpAny(const QMap<QString, E> &map)
 {
-    QStringList lines{QStringLiteral("size %1").arg(map.size())};
+    QStringList lines { QStringLiteral("size %1").arg(map.size()) };
     for (auto it = map.begin(); it != map.end(); ++it)
         for (const QString &line : dumpAny(it.value()))
             lines << QStringLiteral("[%1]%2").arg(it.key(), line);

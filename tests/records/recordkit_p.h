@@ -6,8 +6,7 @@
 
 namespace RecordKit {
 
-template<typename T>
-Record describe(std::initializer_list<Member> members)
+template<typename T> Record describe(std::initializer_list<Member> members)
 {
     Record record;
     record.name = typeName<T>();
@@ -23,11 +22,11 @@ Record describe(std::initializer_list<Member> members)
 
 // Members are described from outside the record; offsetof on records with a
 // base is what GCC computes for the plug-ins too.
-#define M(T, member)                                                                       \
-    RecordKit::Member                                                                      \
-    {                                                                                      \
-        QStringLiteral(#member), offsetof(T, member), sizeof(decltype(T::member)),         \
-            RecordKit::typeName<decltype(T::member)>()                                     \
+#define M(T, member)                                                                               \
+    RecordKit::Member                                                                              \
+    {                                                                                              \
+        QStringLiteral(#member), offsetof(T, member), sizeof(decltype(T::member)),                 \
+            RecordKit::typeName<decltype(T::member)>()                                             \
     }
 
 void addGeneratedRecords(QVector<Record> *records);

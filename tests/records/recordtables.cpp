@@ -4,6 +4,7 @@
 #include "recordkit_p.h"
 
 #include "appointdata.h"
+#include "creatermsgcount.h"
 #include "crosterinfodata.h"
 #include "csessiongroupdata.h"
 #include "dbfrienddata.h"
@@ -12,7 +13,6 @@
 #include "deskbrowserhistorydata.h"
 #include "dingmsgdata.h"
 #include "dingreplydata.h"
-#include "creatermsgcount.h"
 #include "duumsgdata.h"
 #include "frienddata.h"
 #include "groupdata.h"
@@ -35,9 +35,9 @@
 #include "requestdata.h"
 #include "searchoutsidefrienddata.h"
 #include "seqrange.h"
-#include "usersettingdata.h"
 #include "sessiondata.h"
 #include "sessionsettingdata.h"
+#include "usersettingdata.h"
 #include "vncrequestdata.h"
 #include "votecreatedata.h"
 #include "voteinfodata.h"
@@ -46,6 +46,8 @@
 
 namespace RecordKit {
 
+// One member per line, in declaration order.
+// clang-format off
 void addGeneratedRecords(QVector<Record> *records)
 {
     records->append(describe<VcardInfo>({
@@ -1256,5 +1258,6 @@ void addGeneratedRecords(QVector<Record> *records)
         M(UserSettingData, strPasterType)
     }));
 }
+// clang-format on
 
 } // namespace RecordKit

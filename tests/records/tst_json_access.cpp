@@ -79,50 +79,50 @@ void TestJsonAccess::reads_data()
         const char *fails;
     };
     const QList<Row> rows = {
-        {"missing", "", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
-         noObject, noArray, "......."},
-        {"null", "null", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
-         noObject, noArray, "......."},
-        {"string", "\"abc\"", "abc", kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
-         noObject, noArray, ".xxxxxx"},
-        {"numeric string", "\"12\"", "12", kIntDefault, kInt64Default, kDoubleDefault,
-         kBoolDefault, noObject, noArray, ".xxxxxx"},
-        {"empty string", "\"\"", "", kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
-         noObject, noArray, ".xxxxxx"},
-        {"int", "42", "42", 42, qint64(42), 42.0, true, noObject, noArray, ".....xx"},
-        {"negative int", "-5", "-5", -5, qint64(-5), -5.0, true, noObject, noArray, ".....xx"},
-        {"zero", "0", "0", 0, qint64(0), 0.0, false, noObject, noArray, ".....xx"},
-        {"int max", "2147483647", "2147483647", 2147483647, qint64(2147483647), 2147483647.0,
-         true, noObject, noArray, ".....xx"},
-        {"int min", "-2147483648", "-2147483648", int(-2147483647 - 1), qint64(-2147483648LL),
-         -2147483648.0, true, noObject, noArray, ".....xx"},
-        {"above int", "2147483648", "2147483648", kIntDefault, qint64(2147483648LL),
-         2147483648.0, true, noObject, noArray, ".x...xx"},
-        {"below int", "-2147483649", "-2147483649", kIntDefault, qint64(-2147483649LL),
-         -2147483649.0, true, noObject, noArray, ".x...xx"},
-        {"uint64 max", "18446744073709551615", "18446744073709551615", kIntDefault,
-         kInt64Default, 18446744073709551615.0, true, noObject, noArray, ".xx..xx"},
-        {"int64 max", "9223372036854775807", "9223372036854775807", kIntDefault,
-         qint64(9223372036854775807LL), 9223372036854775807.0, true, noObject, noArray,
-         ".x...xx"},
-        {"real", "1.5", "1.5", 1, qint64(1), 1.5, true, noObject, noArray, ".....xx"},
-        {"negative real", "-2.75", "-2.75", -2, qint64(-2), -2.75, true, noObject, noArray,
-         ".....xx"},
-        {"huge real", "1e20", "1e+20", kIntDefault, kInt64Default, 1e20, true, noObject,
-         noArray, ".xx..xx"},
-        {"true", "true", "true", 1, qint64(1), 1.0, true, noObject, noArray, ".....xx"},
-        {"false", "false", "false", 0, qint64(0), 0.0, false, noObject, noArray, ".....xx"},
-        {"array", "[1,2]", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault,
-         kBoolDefault, noObject, QStringLiteral("array of 2"), "xxxxxx."},
-        {"empty array", "[]", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault,
-         kBoolDefault, noObject, noArray, "xxxxxx."},
-        {"object", "{\"x\":1,\"y\":2}", kTextDefault, kIntDefault, kInt64Default,
-         kDoubleDefault, kBoolDefault, QStringLiteral("object of 2"), noArray, "xxxxx.x"},
+        { "missing", "", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
+          noObject, noArray, "......." },
+        { "null", "null", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
+          noObject, noArray, "......." },
+        { "string", "\"abc\"", "abc", kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
+          noObject, noArray, ".xxxxxx" },
+        { "numeric string", "\"12\"", "12", kIntDefault, kInt64Default, kDoubleDefault,
+          kBoolDefault, noObject, noArray, ".xxxxxx" },
+        { "empty string", "\"\"", "", kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
+          noObject, noArray, ".xxxxxx" },
+        { "int", "42", "42", 42, qint64(42), 42.0, true, noObject, noArray, ".....xx" },
+        { "negative int", "-5", "-5", -5, qint64(-5), -5.0, true, noObject, noArray, ".....xx" },
+        { "zero", "0", "0", 0, qint64(0), 0.0, false, noObject, noArray, ".....xx" },
+        { "int max", "2147483647", "2147483647", 2147483647, qint64(2147483647), 2147483647.0, true,
+          noObject, noArray, ".....xx" },
+        { "int min", "-2147483648", "-2147483648", int(-2147483647 - 1), qint64(-2147483648LL),
+          -2147483648.0, true, noObject, noArray, ".....xx" },
+        { "above int", "2147483648", "2147483648", kIntDefault, qint64(2147483648LL), 2147483648.0,
+          true, noObject, noArray, ".x...xx" },
+        { "below int", "-2147483649", "-2147483649", kIntDefault, qint64(-2147483649LL),
+          -2147483649.0, true, noObject, noArray, ".x...xx" },
+        { "uint64 max", "18446744073709551615", "18446744073709551615", kIntDefault, kInt64Default,
+          18446744073709551615.0, true, noObject, noArray, ".xx..xx" },
+        { "int64 max", "9223372036854775807", "9223372036854775807", kIntDefault,
+          qint64(9223372036854775807LL), 9223372036854775807.0, true, noObject, noArray,
+          ".x...xx" },
+        { "real", "1.5", "1.5", 1, qint64(1), 1.5, true, noObject, noArray, ".....xx" },
+        { "negative real", "-2.75", "-2.75", -2, qint64(-2), -2.75, true, noObject, noArray,
+          ".....xx" },
+        { "huge real", "1e20", "1e+20", kIntDefault, kInt64Default, 1e20, true, noObject, noArray,
+          ".xx..xx" },
+        { "true", "true", "true", 1, qint64(1), 1.0, true, noObject, noArray, ".....xx" },
+        { "false", "false", "false", 0, qint64(0), 0.0, false, noObject, noArray, ".....xx" },
+        { "array", "[1,2]", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
+          noObject, QStringLiteral("array of 2"), "xxxxxx." },
+        { "empty array", "[]", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault,
+          kBoolDefault, noObject, noArray, "xxxxxx." },
+        { "object", "{\"x\":1,\"y\":2}", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault,
+          kBoolDefault, QStringLiteral("object of 2"), noArray, "xxxxx.x" },
     };
-    const QStringList kinds = {"text", "int", "int64", "double", "bool", "object", "array"};
+    const QStringList kinds = { "text", "int", "int64", "double", "bool", "object", "array" };
     for (const Row &row : rows) {
-        const QList<QVariant> values = {row.text, row.i,      row.i64,  row.d,
-                                        row.b,    row.object, row.array};
+        const QList<QVariant> values
+            = { row.text, row.i, row.i64, row.d, row.b, row.object, row.array };
         for (int k = 0; k < kinds.size(); ++k) {
             QTest::addRow("%s as %s", row.name, qPrintable(kinds.at(k)))
                 << row.value << kinds.at(k) << values.at(k) << (row.fails[k] == 'x');
@@ -137,8 +137,8 @@ void TestJsonAccess::reads()
     QFETCH(QVariant, expected);
     QFETCH(bool, failed);
 
-    const QByteArray body = value.isEmpty() ? QByteArray("{\"other\":1}")
-                                            : QByteArray("{\"k\":" + value + "}");
+    const QByteArray body
+        = value.isEmpty() ? QByteArray("{\"other\":1}") : QByteArray("{\"k\":" + value + "}");
     Json::Value root;
     QString parseError;
     QVERIFY2(JsonAccess::parse(body, &root, &parseError), qPrintable(parseError));
@@ -219,8 +219,7 @@ void TestJsonAccess::parsing_data()
     QTest::newRow("single quotes") << QByteArray("{'a':1}") << false << "not JSON";
     QTest::newRow("invalid utf-8 byte") << QByteArray("{\"a\":\"\xff\"}") << false << "UTF-8";
     QTest::newRow("overlong utf-8") << QByteArray("{\"a\":\"\xc0\xaf\"}") << false << "UTF-8";
-    QTest::newRow("utf-8 surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << false
-                                     << "UTF-8";
+    QTest::newRow("utf-8 surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << false << "UTF-8";
     QTest::newRow("cut utf-8") << QByteArray("{\"a\":\"\xe4\xb8") << false << "UTF-8";
     // jsoncpp reports its nesting limit by throwing; it must come back as an error.
     QTest::newRow("nesting beyond the limit") << deep << false << "not JSON";
@@ -357,8 +356,9 @@ void TestJsonAccess::writers()
 
     // Keys in ascending byte order, no blanks, no final line feed.
     const QString compact = JsonAccess::writeCompact(root);
-    QCOMPARE(compact, QStringLiteral("{\"B\":true,\"a\":\"x y\",\"aa\":[1,\"t\"],\"b\":1,\"n\":null,"
-                                     "\"z\":{}}"));
+    QCOMPARE(compact,
+             QStringLiteral("{\"B\":true,\"a\":\"x y\",\"aa\":[1,\"t\"],\"b\":1,\"n\":null,"
+                            "\"z\":{}}"));
     QCOMPARE(JsonAccess::writeFast(root), compact + "\n");
     QCOMPARE(JsonAccess::writeStyled(root),
              QStringLiteral("{\n"
@@ -384,8 +384,8 @@ void TestJsonAccess::writersRoundTrip()
     root["t"] = JsonAccess::fromText(QStringLiteral("中文 \\ / \t"));
     root["i"] = Json::Int64(-9007199254740993LL);
     root["d"] = 0.25;
-    for (const QString &written : {JsonAccess::writeCompact(root), JsonAccess::writeFast(root),
-                                   JsonAccess::writeStyled(root)}) {
+    for (const QString &written : { JsonAccess::writeCompact(root), JsonAccess::writeFast(root),
+                                    JsonAccess::writeStyled(root) }) {
         Json::Value back;
         QVERIFY(JsonAccess::parse(written, &back));
         QVERIFY(back == root);

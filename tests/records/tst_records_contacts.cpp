@@ -46,7 +46,8 @@ private slots:
 namespace {
 
 const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
-const QString kServerPortrait = QStringLiteral("Resources/images/FriendDetail/ic_portrait_server_90.png");
+const QString kServerPortrait
+    = QStringLiteral("Resources/images/FriendDetail/ic_portrait_server_90.png");
 const QString kDesignDir = QStringLiteral("/users/u1/designHeadImage/");
 
 // "@design" and "@system" in expected paths stand for the two folders.
@@ -74,11 +75,15 @@ void TestRecordsContacts::headImagePath_data()
     // The list of names shown as the default is searched as text.
     QTest::newRow("listed name") << "05.jpg" << kDefaultHead;
     QTest::newRow("part of a listed name") << "5.jpg" << kDefaultHead;
-    QTest::newRow("ordinary name") << "abc" << "@designabc.jpg";
-    QTest::newRow("name with a suffix") << "f00d.png" << "@designf00d.png";
-    QTest::newRow("system avatar") << "kelion003.png" << "@systemkelion003.png";
+    QTest::newRow("ordinary name") << "abc"
+                                   << "@designabc.jpg";
+    QTest::newRow("name with a suffix") << "f00d.png"
+                                        << "@designf00d.png";
+    QTest::newRow("system avatar") << "kelion003.png"
+                                   << "@systemkelion003.png";
     // Completed with ".jpg", it is no longer a shipped avatar's name.
-    QTest::newRow("system avatar without suffix") << "kelion003" << "@designkelion003.jpg";
+    QTest::newRow("system avatar without suffix") << "kelion003"
+                                                  << "@designkelion003.jpg";
     // Names come from the service: none may leave the picture folder.
     QTest::newRow("parent") << ".." << kDefaultHead;
     QTest::newRow("path") << "../../etc/passwd" << kDefaultHead;
@@ -102,9 +107,14 @@ void TestRecordsContacts::cardPhotoName_data()
     QTest::newRow("empty") << "" << kDefaultHead << kDefaultHead;
     QTest::newRow("default picture") << kDefaultHead << kDefaultHead << kDefaultHead;
     QTest::newRow("server portrait") << kServerPortrait << kServerPortrait << kServerPortrait;
-    QTest::newRow("ordinary name") << "abc" << "abc" << "@designabc.jpg";
-    QTest::newRow("listed name") << "05.jpg" << "05.jpg" << kDefaultHead;
-    QTest::newRow("system avatar") << "kelion001.png" << "kelion001.png" << "@systemkelion001.png";
+    QTest::newRow("ordinary name") << "abc"
+                                   << "abc"
+                                   << "@designabc.jpg";
+    QTest::newRow("listed name") << "05.jpg"
+                                 << "05.jpg" << kDefaultHead;
+    QTest::newRow("system avatar") << "kelion001.png"
+                                   << "kelion001.png"
+                                   << "@systemkelion001.png";
 }
 
 void TestRecordsContacts::cardPhotoName()
@@ -133,8 +143,12 @@ void TestRecordsContacts::memberPhotoName_data()
     QTest::newRow("default picture") << kDefaultHead << kDefaultHead << kDefaultHead;
     // Unlike a card, a member has no rule of its own for the server portrait.
     QTest::newRow("server portrait") << kServerPortrait << kServerPortrait << kDefaultHead;
-    QTest::newRow("ordinary name") << "abc" << "abc" << "@designabc.jpg";
-    QTest::newRow("system avatar") << "kelion007.png" << "kelion007.png" << "@systemkelion007.png";
+    QTest::newRow("ordinary name") << "abc"
+                                   << "abc"
+                                   << "@designabc.jpg";
+    QTest::newRow("system avatar") << "kelion007.png"
+                                   << "kelion007.png"
+                                   << "@systemkelion007.png";
 }
 
 void TestRecordsContacts::memberPhotoName()
@@ -176,12 +190,18 @@ void TestRecordsContacts::cardCopyCleansSignAssignmentDoesNot_data()
     QTest::addColumn<QString>("sign");
     QTest::addColumn<QString>("copied");
 
-    QTest::newRow("escape inside") << "a\\nb" << "ab";
-    QTest::newRow("several escapes") << "\\nx\\n\\ny\\n" << "xy";
-    QTest::newRow("upper-case N stays") << "a\\Nb" << "a\\Nb";
-    QTest::newRow("real line feed stays") << "a\nb" << "a\nb";
-    QTest::newRow("lone backslash stays") << "a\\b" << "a\\b";
-    QTest::newRow("no escape") << "plain" << "plain";
+    QTest::newRow("escape inside") << "a\\nb"
+                                   << "ab";
+    QTest::newRow("several escapes") << "\\nx\\n\\ny\\n"
+                                     << "xy";
+    QTest::newRow("upper-case N stays") << "a\\Nb"
+                                        << "a\\Nb";
+    QTest::newRow("real line feed stays") << "a\nb"
+                                          << "a\nb";
+    QTest::newRow("lone backslash stays") << "a\\b"
+                                          << "a\\b";
+    QTest::newRow("no escape") << "plain"
+                               << "plain";
 }
 
 void TestRecordsContacts::cardCopyCleansSignAssignmentDoesNot()
@@ -234,7 +254,7 @@ void TestRecordsContacts::coreCopyRules()
     QCOMPARE(assigned.card.sign, QString("s\\n1"));
 
     // Records put into a list are copy-constructed too.
-    const QList<FriendData> list{source};
+    const QList<FriendData> list { source };
     QVERIFY(list.first().coreText.isEmpty());
 }
 
@@ -271,16 +291,26 @@ void TestRecordsContacts::cardText1_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("repeated word") << "a b a" << "a b";
-    QTest::newRow("word inside an earlier one") << "ab a" << "ab";
-    QTest::newRow("earlier word inside a later one") << "b ab" << "b ab";
-    QTest::newRow("leading blank") << " x" << "x";
-    QTest::newRow("double blank") << "a  b" << "a b";
-    QTest::newRow("trailing blank") << "a b " << "a b";
-    QTest::newRow("tab is not a separator") << "a\tb a" << "a\tb";
-    QTest::newRow("several repeats") << "x y x y z" << "x y z";
-    QTest::newRow("case counts") << "A a" << "A a";
-    QTest::newRow("one word") << "solo" << "solo";
+    QTest::newRow("repeated word") << "a b a"
+                                   << "a b";
+    QTest::newRow("word inside an earlier one") << "ab a"
+                                                << "ab";
+    QTest::newRow("earlier word inside a later one") << "b ab"
+                                                     << "b ab";
+    QTest::newRow("leading blank") << " x"
+                                   << "x";
+    QTest::newRow("double blank") << "a  b"
+                                  << "a b";
+    QTest::newRow("trailing blank") << "a b "
+                                    << "a b";
+    QTest::newRow("tab is not a separator") << "a\tb a"
+                                            << "a\tb";
+    QTest::newRow("several repeats") << "x y x y z"
+                                     << "x y z";
+    QTest::newRow("case counts") << "A a"
+                                 << "A a";
+    QTest::newRow("one word") << "solo"
+                              << "solo";
 }
 
 void TestRecordsContacts::cardText1()
@@ -303,10 +333,22 @@ void TestRecordsContacts::friendShowName_data()
     QTest::addColumn<QString>("employeeCode");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("remark first") << "remark" << "nick" << "E1" << "remark";
-    QTest::newRow("then nickname") << "" << "nick" << "E1" << "nick";
-    QTest::newRow("then employee code") << "" << "" << "E1" << "E1";
-    QTest::newRow("then the jid") << "" << "" << "" << "j@x";
+    QTest::newRow("remark first") << "remark"
+                                  << "nick"
+                                  << "E1"
+                                  << "remark";
+    QTest::newRow("then nickname") << ""
+                                   << "nick"
+                                   << "E1"
+                                   << "nick";
+    QTest::newRow("then employee code") << ""
+                                        << ""
+                                        << "E1"
+                                        << "E1";
+    QTest::newRow("then the jid") << ""
+                                  << ""
+                                  << ""
+                                  << "j@x";
 }
 
 void TestRecordsContacts::friendShowName()
@@ -334,28 +376,45 @@ void TestRecordsContacts::memberShowNameAndSortKey_data()
     QTest::addColumn<QString>("sortWithRoom");
     QTest::addColumn<QString>("sortWithoutRoom");
 
-    QTest::newRow("all set")
-        << QStringList{"remark", "remarkpy", "sig", "sigpy", "nick", "nickpy", "A1"}
-        << "remark" << "remark" << "remarkpy" << "remarkpy";
+    QTest::newRow("all set") << QStringList { "remark", "remarkpy", "sig", "sigpy",
+                                              "nick",   "nickpy",   "A1" }
+                             << "remark"
+                             << "remark"
+                             << "remarkpy"
+                             << "remarkpy";
     QTest::newRow("remark without pinyin")
-        << QStringList{"remark", "", "sig", "sigpy", "nick", "nickpy", "A1"}
-        << "remark" << "remark" << "sigpy" << "nickpy";
-    QTest::newRow("room name")
-        << QStringList{"", "", "sig", "sigpy", "nick", "nickpy", "A1"}
-        << "sig" << "nick" << "sigpy" << "nickpy";
+        << QStringList { "remark", "", "sig", "sigpy", "nick", "nickpy", "A1" } << "remark"
+        << "remark"
+        << "sigpy"
+        << "nickpy";
+    QTest::newRow("room name") << QStringList { "", "", "sig", "sigpy", "nick", "nickpy", "A1" }
+                               << "sig"
+                               << "nick"
+                               << "sigpy"
+                               << "nickpy";
     QTest::newRow("room name without pinyin")
-        << QStringList{"", "", "sig", "", "nick", "nickpy", "A1"}
-        << "sig" << "nick" << "nickpy" << "nickpy";
+        << QStringList { "", "", "sig", "", "nick", "nickpy", "A1" } << "sig"
+        << "nick"
+        << "nickpy"
+        << "nickpy";
     QTest::newRow("nickname without pinyin")
-        << QStringList{"", "", "", "", "nick", "", "A1"}
-        << "nick" << "nick" << "A1" << "A1";
-    QTest::newRow("employee number only")
-        << QStringList{"", "", "", "", "", "", "A1"}
-        << "A1" << "A1" << "A1" << "A1";
+        << QStringList { "", "", "", "", "nick", "", "A1" } << "nick"
+        << "nick"
+        << "A1"
+        << "A1";
+    QTest::newRow("employee number only") << QStringList { "", "", "", "", "", "", "A1" } << "A1"
+                                          << "A1"
+                                          << "A1"
+                                          << "A1";
     QTest::newRow("pinyin without nickname")
-        << QStringList{"", "", "", "", "", "nickpy", ""}
-        << "" << "" << "" << "";
-    QTest::newRow("nothing") << QStringList{"", "", "", "", "", "", ""} << "" << "" << "" << "";
+        << QStringList { "", "", "", "", "", "nickpy", "" } << ""
+        << ""
+        << ""
+        << "";
+    QTest::newRow("nothing") << QStringList { "", "", "", "", "", "", "" } << ""
+                             << ""
+                             << ""
+                             << "";
 }
 
 void TestRecordsContacts::memberShowNameAndSortKey()
@@ -393,7 +452,7 @@ void TestRecordsContacts::roomAndMemberDefaults()
             && !room.isChatDisable && !room.isnumsearchable && !room.isOwnerAtAll);
     QCOMPARE(room.largeRoomType, 0);
     QVERIFY(room.subOwners.isEmpty() && room.roomList1.isEmpty() && room.roomList2.isEmpty());
-    QCOMPARE(RecordKit::nonNullDefaultTexts("MucData"), (QStringList{"version", "headImage"}));
+    QCOMPARE(RecordKit::nonNullDefaultTexts("MucData"), (QStringList { "version", "headImage" }));
     QCOMPARE(sizeof(MucData::MucClassify), size_t(4));
 
     const MucData byJid(QStringLiteral("r@x"));
@@ -418,9 +477,9 @@ void TestRecordsContacts::roomAndMemberDefaults()
     QVERIFY(!contact.friendFlag1 && !contact.ismyfriend && !contact.friendFlag2
             && !contact.isoutsidefriend && contact.friendFlag3);
     QCOMPARE(contact.friendValue, 0);
-    for (const char *record : {"VcardInfo", "FriendData", "MyProfileData", "DBFriendData",
-                               "SearchOutsideFriendData", "LabelData", "CRosterInfoData",
-                               "RosterMemberItem", "GroupData", "MucMemberSignatureData"})
+    for (const char *record : { "VcardInfo", "FriendData", "MyProfileData", "DBFriendData",
+                                "SearchOutsideFriendData", "LabelData", "CRosterInfoData",
+                                "RosterMemberItem", "GroupData", "MucMemberSignatureData" })
         QVERIFY2(RecordKit::nonNullDefaultTexts(record).isEmpty(), record);
     QCOMPARE(CRosterInfoData().itemCount, 0);
     QCOMPARE(GroupData().groupValue, 0);
@@ -438,39 +497,50 @@ struct RoomChange
 const QList<RoomChange> &roomChanges()
 {
     static const QList<RoomChange> changes = {
-        {"roomName", [](MucData &r) { r.roomName = "other"; }, false},
-        {"managerJid", [](MucData &r) { r.managerJid = "other"; }, false},
-        {"classify", [](MucData &r) {
-             r.classify = r.classify == MucData::RoomType2 ? MucData::RoomType1 : MucData::RoomType2;
-         }, false},
-        {"memberCount", [](MucData &r) { r.memberCount = "9"; }, false},
-        {"headImage", [](MucData &r) { r.headImage = "other.png"; }, false},
-        {"createTime", [](MucData &r) { r.createTime = "other"; }, false},
-        {"ownerJid", [](MucData &r) { r.ownerJid = "other"; }, false},
-        {"noticeId", [](MucData &r) { r.noticeId = "other"; }, false},
-        {"isOpenBarCode", [](MucData &r) { r.isOpenBarCode = !r.isOpenBarCode; }, false},
-        {"isOpenJoinValidate", [](MucData &r) { r.isOpenJoinValidate = !r.isOpenJoinValidate; }, false},
-        {"isAutoRelease", [](MucData &r) { r.isAutoRelease = !r.isAutoRelease; }, false},
-        {"isOpenWaterMark", [](MucData &r) { r.isOpenWaterMark = !r.isOpenWaterMark; }, false},
-        {"isInnerMuc", [](MucData &r) { r.isInnerMuc = !r.isInnerMuc; }, false},
-        {"maxUsers", [](MucData &r) { r.maxUsers += 1; }, false},
-        {"isChatDisable", [](MucData &r) { r.isChatDisable = !r.isChatDisable; }, false},
-        {"subOwners added", [](MucData &r) { r.subOwners << "c"; }, false},
-        {"subOwners reordered", [](MucData &r) { std::swap(r.subOwners[0], r.subOwners[1]); }, false},
-        {"isnumsearchable", [](MucData &r) { r.isnumsearchable = !r.isnumsearchable; }, false},
-        {"roomnumber", [](MucData &r) { r.roomnumber = "other"; }, false},
-        {"isOwnerAtAll", [](MucData &r) { r.isOwnerAtAll = !r.isOwnerAtAll; }, false},
-        {"largeRoomType", [](MucData &r) { r.largeRoomType += 1; }, false},
-        {"roomRemarks", [](MucData &r) { r.roomRemarks = "other"; }, false},
+        { "roomName", [](MucData &r) { r.roomName = "other"; }, false },
+        { "managerJid", [](MucData &r) { r.managerJid = "other"; }, false },
+        { "classify",
+          [](MucData &r) {
+              r.classify
+                  = r.classify == MucData::RoomType2 ? MucData::RoomType1 : MucData::RoomType2;
+          },
+          false },
+        { "memberCount", [](MucData &r) { r.memberCount = "9"; }, false },
+        { "headImage", [](MucData &r) { r.headImage = "other.png"; }, false },
+        { "createTime", [](MucData &r) { r.createTime = "other"; }, false },
+        { "ownerJid", [](MucData &r) { r.ownerJid = "other"; }, false },
+        { "noticeId", [](MucData &r) { r.noticeId = "other"; }, false },
+        { "isOpenBarCode", [](MucData &r) { r.isOpenBarCode = !r.isOpenBarCode; }, false },
+        { "isOpenJoinValidate", [](MucData &r) { r.isOpenJoinValidate = !r.isOpenJoinValidate; },
+          false },
+        { "isAutoRelease", [](MucData &r) { r.isAutoRelease = !r.isAutoRelease; }, false },
+        { "isOpenWaterMark", [](MucData &r) { r.isOpenWaterMark = !r.isOpenWaterMark; }, false },
+        { "isInnerMuc", [](MucData &r) { r.isInnerMuc = !r.isInnerMuc; }, false },
+        { "maxUsers", [](MucData &r) { r.maxUsers += 1; }, false },
+        { "isChatDisable", [](MucData &r) { r.isChatDisable = !r.isChatDisable; }, false },
+        { "subOwners added", [](MucData &r) { r.subOwners << "c"; }, false },
+        { "subOwners reordered", [](MucData &r) { std::swap(r.subOwners[0], r.subOwners[1]); },
+          false },
+        { "isnumsearchable", [](MucData &r) { r.isnumsearchable = !r.isnumsearchable; }, false },
+        { "roomnumber", [](MucData &r) { r.roomnumber = "other"; }, false },
+        { "isOwnerAtAll", [](MucData &r) { r.isOwnerAtAll = !r.isOwnerAtAll; }, false },
+        { "largeRoomType", [](MucData &r) { r.largeRoomType += 1; }, false },
+        { "roomRemarks", [](MucData &r) { r.roomRemarks = "other"; }, false },
         // Not part of what the room card shows.
-        {"roomJid", [](MucData &r) { r.roomJid = "other@x"; }, true},
-        {"namePY", [](MucData &r) { r.namePY = "other"; }, true},
-        {"version", [](MucData &r) { r.version = "7"; }, true},
-        {"roomRemarksPY", [](MucData &r) { r.roomRemarksPY = "other"; }, true},
-        {"noticecontent", [](MucData &r) { r.noticecontent = "other"; }, true},
-        {"carried members", [](MucData &r) { r.roomText1 = "x"; r.roomFlag1 = !r.roomFlag1; r.roomList1 << "y"; }, true},
+        { "roomJid", [](MucData &r) { r.roomJid = "other@x"; }, true },
+        { "namePY", [](MucData &r) { r.namePY = "other"; }, true },
+        { "version", [](MucData &r) { r.version = "7"; }, true },
+        { "roomRemarksPY", [](MucData &r) { r.roomRemarksPY = "other"; }, true },
+        { "noticecontent", [](MucData &r) { r.noticecontent = "other"; }, true },
+        { "carried members",
+          [](MucData &r) {
+              r.roomText1 = "x";
+              r.roomFlag1 = !r.roomFlag1;
+              r.roomList1 << "y";
+          },
+          true },
         // An empty managerJid falls back to ownerJid, which equals it here.
-        {"empty manager", [](MucData &r) { r.managerJid.clear(); }, true},
+        { "empty manager", [](MucData &r) { r.managerJid.clear(); }, true },
     };
     return changes;
 }
@@ -490,7 +560,7 @@ void TestRecordsContacts::sameRoomInfo()
     MucData a = RecordKit::filled<MucData>(8);
     a.ownerJid = "owner@x";
     a.managerJid = "owner@x";
-    a.subOwners = QStringList{"a", "b"};
+    a.subOwners = QStringList { "a", "b" };
     const MucData b = a;
     QVERIFY(::sameRoomInfo(a, b));
 

@@ -98,8 +98,7 @@ bool writeSnapshot()
     return true;
 }
 
-template<typename T>
-void checkCopies()
+template<typename T> void checkCopies()
 {
     const T source = filled<T>(11);
     QVERIFY(dumpOf(source) != dumpOf(T()));
@@ -118,8 +117,7 @@ public:
     QStringList received;
 };
 
-template<typename T>
-void handOver(const T &value)
+template<typename T> void handOver(const T &value)
 {
     QThread thread;
     PluginSide receiver;
@@ -149,8 +147,7 @@ void handOver(const T &value)
     QCOMPARE(receiver.received, dumpAny(value));
 }
 
-template<typename T>
-QList<T> filledList(int count)
+template<typename T> QList<T> filledList(int count)
 {
     QList<T> list;
     for (int i = 0; i < count; ++i)
@@ -164,88 +161,91 @@ struct Check
     void (*run)();
 };
 
-#define COPY_CHECK(T) Check{#T, &checkCopies<T>}
+#define COPY_CHECK(T)                                                                              \
+    Check                                                                                          \
+    {                                                                                              \
+#T, &checkCopies < T>                                                                      \
+    }
 
 const QVector<Check> &copyChecks()
 {
-    static const QVector<Check> checks = {
-        COPY_CHECK(VcardInfo),
-        COPY_CHECK(ContactCoreData),
-        COPY_CHECK(FriendData),
-        COPY_CHECK(MyProfileData),
-        COPY_CHECK(DBFriendData),
-        COPY_CHECK(SearchOutsideFriendData),
-        COPY_CHECK(LabelData),
-        COPY_CHECK(RosterMemberItem),
-        COPY_CHECK(CRosterInfoData),
-        COPY_CHECK(GroupData),
-        COPY_CHECK(MucData),
-        COPY_CHECK(MucMemberData),
-        COPY_CHECK(MucMemberSignatureData),
-        COPY_CHECK(PicMessageContent),
-        COPY_CHECK(NoticeItem),
-        COPY_CHECK(MessageContentData),
-        COPY_CHECK(GroupNoticeMember),
-        COPY_CHECK(GroupNoticeData),
-        COPY_CHECK(AgentNoticeData),
-        COPY_CHECK(VoteMessageContent),
-        COPY_CHECK(ForwardSubMessage),
-        COPY_CHECK(ForwardMessageContent),
-        COPY_CHECK(ApprovalUser),
-        COPY_CHECK(ApprovalMessageContent),
-        COPY_CHECK(DocFileMessageContent),
-        COPY_CHECK(RobotItem),
-        COPY_CHECK(RobotListEntry),
-        COPY_CHECK(RobotMessageContent),
-        COPY_CHECK(CardTextPart),
-        COPY_CHECK(CardButtonPart),
-        COPY_CHECK(CardImagePart),
-        COPY_CHECK(CardTimePart),
-        COPY_CHECK(CardFilePart),
-        COPY_CHECK(CardMessageItem),
-        COPY_CHECK(CardMessageContent),
-        COPY_CHECK(ServerMessageData),
-        COPY_CHECK(MessageCarriedSlots),
-        COPY_CHECK(MessageCarriedMixed),
-        COPY_CHECK(MessageData),
-        COPY_CHECK(DBMessageSave),
-        COPY_CHECK(MsgRecordRow),
-        COPY_CHECK(CSessionGroupData),
-        COPY_CHECK(HttpTransferRequest),
-        COPY_CHECK(HttpResponseData),
-        COPY_CHECK(DBLoginData),
-        COPY_CHECK(LoginUserInfo),
-        COPY_CHECK(LatestContactData),
-        COPY_CHECK(LaterMsgItem),
-        COPY_CHECK(LaterMsgData),
-        COPY_CHECK(VncRequestData),
-        COPY_CHECK(VoteOptionItem),
-        COPY_CHECK(VoteCreateData),
-        COPY_CHECK(VoteInfoData),
-        COPY_CHECK(LocalFileData),
-        COPY_CHECK(NoticeData),
-        COPY_CHECK(MucTopicInfoData),
-        COPY_CHECK(DingMsgAudioInfo),
-        COPY_CHECK(DingMsgFileInfo),
-        COPY_CHECK(DingMsgAckUser),
-        COPY_CHECK(DingMsgData),
-        COPY_CHECK(DuuButtonItem),
-        COPY_CHECK(DuuButtonRequest),
-        COPY_CHECK(DuuMsgData),
-        COPY_CHECK(CreaterMsgCount),
-        COPY_CHECK(DingReplyData),
-        COPY_CHECK(SessionData),
-        COPY_CHECK(SessionSettingData),
-        COPY_CHECK(PresenceData),
-        COPY_CHECK(AppointData),
-        COPY_CHECK(DeskBrowserHistoryData),
-        COPY_CHECK(UserSettingData),
-        COPY_CHECK(SeqRange),
-        COPY_CHECK(RequestData),
-        COPY_CHECK(MessageCarriedTexts<2>),
-        COPY_CHECK(MessageCarriedTexts<6>),
-        COPY_CHECK(MessageCarriedTexts<7>),
-        COPY_CHECK(MessageCarriedTexts<9>)};
+    static const QVector<Check> checks = { COPY_CHECK(VcardInfo),
+                                           COPY_CHECK(ContactCoreData),
+                                           COPY_CHECK(FriendData),
+                                           COPY_CHECK(MyProfileData),
+                                           COPY_CHECK(DBFriendData),
+                                           COPY_CHECK(SearchOutsideFriendData),
+                                           COPY_CHECK(LabelData),
+                                           COPY_CHECK(RosterMemberItem),
+                                           COPY_CHECK(CRosterInfoData),
+                                           COPY_CHECK(GroupData),
+                                           COPY_CHECK(MucData),
+                                           COPY_CHECK(MucMemberData),
+                                           COPY_CHECK(MucMemberSignatureData),
+                                           COPY_CHECK(PicMessageContent),
+                                           COPY_CHECK(NoticeItem),
+                                           COPY_CHECK(MessageContentData),
+                                           COPY_CHECK(GroupNoticeMember),
+                                           COPY_CHECK(GroupNoticeData),
+                                           COPY_CHECK(AgentNoticeData),
+                                           COPY_CHECK(VoteMessageContent),
+                                           COPY_CHECK(ForwardSubMessage),
+                                           COPY_CHECK(ForwardMessageContent),
+                                           COPY_CHECK(ApprovalUser),
+                                           COPY_CHECK(ApprovalMessageContent),
+                                           COPY_CHECK(DocFileMessageContent),
+                                           COPY_CHECK(RobotItem),
+                                           COPY_CHECK(RobotListEntry),
+                                           COPY_CHECK(RobotMessageContent),
+                                           COPY_CHECK(CardTextPart),
+                                           COPY_CHECK(CardButtonPart),
+                                           COPY_CHECK(CardImagePart),
+                                           COPY_CHECK(CardTimePart),
+                                           COPY_CHECK(CardFilePart),
+                                           COPY_CHECK(CardMessageItem),
+                                           COPY_CHECK(CardMessageContent),
+                                           COPY_CHECK(ServerMessageData),
+                                           COPY_CHECK(MessageCarriedSlots),
+                                           COPY_CHECK(MessageCarriedMixed),
+                                           COPY_CHECK(MessageData),
+                                           COPY_CHECK(DBMessageSave),
+                                           COPY_CHECK(MsgRecordRow),
+                                           COPY_CHECK(CSessionGroupData),
+                                           COPY_CHECK(HttpTransferRequest),
+                                           COPY_CHECK(HttpResponseData),
+                                           COPY_CHECK(DBLoginData),
+                                           COPY_CHECK(LoginUserInfo),
+                                           COPY_CHECK(LatestContactData),
+                                           COPY_CHECK(LaterMsgItem),
+                                           COPY_CHECK(LaterMsgData),
+                                           COPY_CHECK(VncRequestData),
+                                           COPY_CHECK(VoteOptionItem),
+                                           COPY_CHECK(VoteCreateData),
+                                           COPY_CHECK(VoteInfoData),
+                                           COPY_CHECK(LocalFileData),
+                                           COPY_CHECK(NoticeData),
+                                           COPY_CHECK(MucTopicInfoData),
+                                           COPY_CHECK(DingMsgAudioInfo),
+                                           COPY_CHECK(DingMsgFileInfo),
+                                           COPY_CHECK(DingMsgAckUser),
+                                           COPY_CHECK(DingMsgData),
+                                           COPY_CHECK(DuuButtonItem),
+                                           COPY_CHECK(DuuButtonRequest),
+                                           COPY_CHECK(DuuMsgData),
+                                           COPY_CHECK(CreaterMsgCount),
+                                           COPY_CHECK(DingReplyData),
+                                           COPY_CHECK(SessionData),
+                                           COPY_CHECK(SessionSettingData),
+                                           COPY_CHECK(PresenceData),
+                                           COPY_CHECK(AppointData),
+                                           COPY_CHECK(DeskBrowserHistoryData),
+                                           COPY_CHECK(UserSettingData),
+                                           COPY_CHECK(SeqRange),
+                                           COPY_CHECK(RequestData),
+                                           COPY_CHECK(MessageCarriedTexts<2>),
+                                           COPY_CHECK(MessageCarriedTexts<6>),
+                                           COPY_CHECK(MessageCarriedTexts<7>),
+                                           COPY_CHECK(MessageCarriedTexts<9>) };
     return checks;
 }
 
@@ -320,10 +320,10 @@ void TestRecordsLayout::copiesKeepEveryMember()
 void TestRecordsLayout::heapHandOver_data()
 {
     QTest::addColumn<int>("kind");
-    const char *names[] = {"FriendData",   "MucData",    "MessageData",
-                           "LoginUserInfo", "DingMsgData", "DuuMsgData",
-                           "QList<DingReplyData>", "QList<RequestData>", "AppointData",
-                           "PresenceData"};
+    const char *names[]
+        = { "FriendData",  "MucData",     "MessageData",          "LoginUserInfo",
+            "DingMsgData", "DuuMsgData",  "QList<DingReplyData>", "QList<RequestData>",
+            "AppointData", "PresenceData" };
     for (int i = 0; i < int(std::size(names)); ++i)
         QTest::newRow(names[i]) << i;
 }
@@ -332,16 +332,36 @@ void TestRecordsLayout::heapHandOver()
 {
     QFETCH(int, kind);
     switch (kind) {
-    case 0: handOver(filled<FriendData>(1)); break;
-    case 1: handOver(filled<MucData>(2)); break;
-    case 2: handOver(filled<MessageData>(3)); break;
-    case 3: handOver(filled<LoginUserInfo>(4)); break;
-    case 4: handOver(filled<DingMsgData>(5)); break;
-    case 5: handOver(filled<DuuMsgData>(6)); break;
-    case 6: handOver(filledList<DingReplyData>(3)); break;
-    case 7: handOver(filledList<RequestData>(2)); break;
-    case 8: handOver(filled<AppointData>(9)); break;
-    case 9: handOver(filled<PresenceData>(10)); break;
+    case 0:
+        handOver(filled<FriendData>(1));
+        break;
+    case 1:
+        handOver(filled<MucData>(2));
+        break;
+    case 2:
+        handOver(filled<MessageData>(3));
+        break;
+    case 3:
+        handOver(filled<LoginUserInfo>(4));
+        break;
+    case 4:
+        handOver(filled<DingMsgData>(5));
+        break;
+    case 5:
+        handOver(filled<DuuMsgData>(6));
+        break;
+    case 6:
+        handOver(filledList<DingReplyData>(3));
+        break;
+    case 7:
+        handOver(filledList<RequestData>(2));
+        break;
+    case 8:
+        handOver(filled<AppointData>(9));
+        break;
+    case 9:
+        handOver(filled<PresenceData>(10));
+        break;
     }
 }
 

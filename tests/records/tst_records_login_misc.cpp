@@ -33,7 +33,7 @@ void TestRecordsLoginMisc::loginUserInfoDefaults()
     QCOMPARE(account.loginFlag14, false);
     QCOMPARE(account.loginFlag15, true);
     QCOMPARE(account.loginFlag16, false);
-    QCOMPARE(RecordKit::nonZeroDefaultNumbers("LoginUserInfo"), QStringList{"loginFlag15"});
+    QCOMPARE(RecordKit::nonZeroDefaultNumbers("LoginUserInfo"), QStringList { "loginFlag15" });
     QVERIFY(RecordKit::nonNullDefaultTexts("LoginUserInfo").isEmpty());
     QCOMPARE(account.proxy.type(), QNetworkProxy::DefaultProxy);
     QVERIFY(account.userId.isNull() && account.companyCode.isNull() && account.xmppDomain.isNull());
@@ -41,15 +41,15 @@ void TestRecordsLoginMisc::loginUserInfoDefaults()
 
 void TestRecordsLoginMisc::otherDefaults()
 {
-    for (const char *record : {"DBLoginData", "LatestContactData", "LaterMsgData", "LaterMsgItem",
-                               "VncRequestData", "VoteCreateData", "VoteOptionItem",
-                               "VoteInfoData", "LocalFileData", "NoticeData",
-                               "MucTopicInfoData"}) {
+    for (const char *record :
+         { "DBLoginData", "LatestContactData", "LaterMsgData", "LaterMsgItem", "VncRequestData",
+           "VoteCreateData", "VoteOptionItem", "VoteInfoData", "LocalFileData", "NoticeData",
+           "MucTopicInfoData" }) {
         QVERIFY2(RecordKit::nonNullDefaultTexts(record).isEmpty(), record);
         QVERIFY2(RecordKit::nonZeroDefaultNumbers(record).isEmpty(), record);
     }
     // The server message inside a latest-contact entry keeps its own default.
-    QCOMPARE(RecordKit::nonZeroDefaultNumbers("ServerMessageData"), QStringList{"his"});
+    QCOMPARE(RecordKit::nonZeroDefaultNumbers("ServerMessageData"), QStringList { "his" });
     QVERIFY(VoteCreateData().options.isEmpty());
     QVERIFY(VoteInfoData().options.isEmpty());
 }
@@ -59,11 +59,10 @@ void TestRecordsLoginMisc::requestDataDefaults()
     const RequestData request;
     QVERIFY(request.text5().isEmpty());
     QVERIFY(!request.text5().isNull());
-    for (const QString &text : {request.text1(), request.text2(), request.text3(),
-                                request.text4(), request.text6(), request.text7(),
-                                request.text8()})
+    for (const QString &text : { request.text1(), request.text2(), request.text3(), request.text4(),
+                                 request.text6(), request.text7(), request.text8() })
         QVERIFY(text.isNull());
-    QCOMPARE(RecordKit::nonNullDefaultTexts("RequestData"), QStringList{"m_text5"});
+    QCOMPARE(RecordKit::nonNullDefaultTexts("RequestData"), QStringList { "m_text5" });
 }
 
 void TestRecordsLoginMisc::requestDataEquality_data()
@@ -84,14 +83,30 @@ void TestRecordsLoginMisc::requestDataEquality()
     QVERIFY(a == b);
     const QString other = QStringLiteral("other");
     switch (member) {
-    case 1: b.setText1(other); break;
-    case 2: b.setText2(other); break;
-    case 3: b.setText3(other); break;
-    case 4: b.setText4(other); break;
-    case 5: b.setText5(other); break;
-    case 6: b.setText6(other); break;
-    case 7: b.setText7(other); break;
-    case 8: b.setText8(other); break;
+    case 1:
+        b.setText1(other);
+        break;
+    case 2:
+        b.setText2(other);
+        break;
+    case 3:
+        b.setText3(other);
+        break;
+    case 4:
+        b.setText4(other);
+        break;
+    case 5:
+        b.setText5(other);
+        break;
+    case 6:
+        b.setText6(other);
+        break;
+    case 7:
+        b.setText7(other);
+        break;
+    case 8:
+        b.setText8(other);
+        break;
     }
     QCOMPARE(a == b, equal);
     QCOMPARE(b == a, equal);
@@ -113,7 +128,7 @@ void TestRecordsLoginMisc::requestDataAccessors()
     QCOMPARE(request.text8(), QString("8"));
 
     // Lists of requests copy their eight texts in order.
-    const QList<RequestData> list{request, RecordKit::filled<RequestData>(2)};
+    const QList<RequestData> list { request, RecordKit::filled<RequestData>(2) };
     const QList<RequestData> copy = list;
     QCOMPARE(RecordKit::dumpAny(copy), RecordKit::dumpAny(list));
 }
@@ -147,7 +162,7 @@ void TestRecordsLoginMisc::voteOptions_data()
     yes.selectNum = 5;
     VoteOptionItem no;
     no.title = QStringLiteral("不");
-    QTest::newRow("two") << QList<VoteOptionItem>{yes, no}
+    QTest::newRow("two") << QList<VoteOptionItem> { yes, no }
                          << QString("[\n"
                                     "   {\n"
                                     "      \"objectId\" : \"obj1\",\n"

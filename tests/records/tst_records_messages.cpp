@@ -46,13 +46,13 @@ void TestRecordsMessages::messageDefaults()
     // Every text, embedded records included, starts null; every other number
     // and flag starts at 0 or false.
     QCOMPARE(RecordKit::nonZeroDefaultNumbers("MessageData"),
-             (QStringList{"chatType", "msgValue1"}));
+             (QStringList { "chatType", "msgValue1" }));
     for (const char *record :
-         {"MessageData", "MessageCarriedSlots", "MessageCarriedMixed", "MessageCarriedTexts<2>",
-          "MessageCarriedTexts<6>", "MessageCarriedTexts<7>", "MessageCarriedTexts<9>",
-          "GroupNoticeData", "MessageContentData", "VoteMessageContent", "AgentNoticeData",
-          "ForwardMessageContent", "ApprovalMessageContent", "DocFileMessageContent",
-          "RobotMessageContent", "CardMessageContent", "CardMessageItem"}) {
+         { "MessageData", "MessageCarriedSlots", "MessageCarriedMixed", "MessageCarriedTexts<2>",
+           "MessageCarriedTexts<6>", "MessageCarriedTexts<7>", "MessageCarriedTexts<9>",
+           "GroupNoticeData", "MessageContentData", "VoteMessageContent", "AgentNoticeData",
+           "ForwardMessageContent", "ApprovalMessageContent", "DocFileMessageContent",
+           "RobotMessageContent", "CardMessageContent", "CardMessageItem" }) {
         QVERIFY2(RecordKit::nonNullDefaultTexts(record).isEmpty(), record);
         if (qstrcmp(record, "MessageData") != 0)
             QVERIFY2(RecordKit::nonZeroDefaultNumbers(record).isEmpty(), record);
@@ -131,7 +131,7 @@ void TestRecordsMessages::messageRowDefaultsAndCopies()
     QCOMPARE(row.typeText5, QString("1"));
     QCOMPARE(row.burnFlag, QString("F"));
     QCOMPARE(RecordKit::nonNullDefaultTexts("DBMessageSave"),
-             (QStringList{"typeText5", "burnFlag"}));
+             (QStringList { "typeText5", "burnFlag" }));
     QVERIFY(RecordKit::nonZeroDefaultNumbers("DBMessageSave").isEmpty());
 
     const DBMessageSave source = RecordKit::filled<DBMessageSave>(6);
@@ -175,13 +175,13 @@ void TestRecordsMessages::sessionGroupEquality_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("equal");
 
-    const QStringList abc{"a", "b", "c"};
+    const QStringList abc { "a", "b", "c" };
     QTest::newRow("same") << abc << "" << true;
-    QTest::newRow("reordered") << QStringList{"c", "a", "b"} << "" << true;
-    QTest::newRow("shorter") << QStringList{"a", "b"} << "" << false;
-    QTest::newRow("longer") << QStringList{"a", "b", "c", "d"} << "" << false;
-    QTest::newRow("other jid") << QStringList{"a", "b", "x"} << "" << false;
-    QTest::newRow("repeated jid") << QStringList{"a", "a", "b"} << "" << false;
+    QTest::newRow("reordered") << QStringList { "c", "a", "b" } << "" << true;
+    QTest::newRow("shorter") << QStringList { "a", "b" } << "" << false;
+    QTest::newRow("longer") << QStringList { "a", "b", "c", "d" } << "" << false;
+    QTest::newRow("other jid") << QStringList { "a", "b", "x" } << "" << false;
+    QTest::newRow("repeated jid") << QStringList { "a", "a", "b" } << "" << false;
     QTest::newRow("id") << abc << "id" << false;
     QTest::newRow("name") << abc << "name" << false;
     QTest::newRow("top") << abc << "top" << false;
@@ -197,7 +197,7 @@ void TestRecordsMessages::sessionGroupEquality()
     CSessionGroupData a;
     a.sessionGroupId = "g1";
     a.setName("Work");
-    a.sessionJidList = QStringList{"a", "b", "c"};
+    a.sessionJidList = QStringList { "a", "b", "c" };
     a.isTop = true;
     a.IconType = 2;
 
@@ -223,11 +223,21 @@ void TestRecordsMessages::sessionGroupNames_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("line feed only") << "\n" << "会话分组" << "";
-    QTest::newRow("empty") << "" << "会话分组" << "";
-    QTest::newRow("line feeds inside") << "a\nb\n" << "ab" << "ab";
-    QTest::newRow("plain") << "Work" << "Work" << "Work";
-    QTest::newRow("carriage return stays") << "a\r\nb" << "a\rb" << "a\rb";
+    QTest::newRow("line feed only") << "\n"
+                                    << "会话分组"
+                                    << "";
+    QTest::newRow("empty") << ""
+                           << "会话分组"
+                           << "";
+    QTest::newRow("line feeds inside") << "a\nb\n"
+                                       << "ab"
+                                       << "ab";
+    QTest::newRow("plain") << "Work"
+                           << "Work"
+                           << "Work";
+    QTest::newRow("carriage return stays") << "a\r\nb"
+                                           << "a\rb"
+                                           << "a\rb";
 }
 
 void TestRecordsMessages::sessionGroupNames()
@@ -272,12 +282,12 @@ void TestRecordsMessages::transferType_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("path"); // empty: the url stays as it was
 
-    for (int type : {1, 2, 3, 9, 13})
+    for (int type : { 1, 2, 3, 9, 13 })
         QTest::addRow("upload %d", type) << type << "/center/im/uploadFile.do";
-    for (int type : {4, 5, 6, 14})
+    for (int type : { 4, 5, 6, 14 })
         QTest::addRow("download %d", type) << type << "/center/im/downloadObject.do";
     QTest::newRow("cloud download 10") << 10 << "/center/cloud/getDownloadUrl.do";
-    for (int type : {0, 7, 8, 11, 12, 15, -1})
+    for (int type : { 0, 7, 8, 11, 12, 15, -1 })
         QTest::addRow("other %d", type) << type << "";
 }
 

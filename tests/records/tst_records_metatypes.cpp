@@ -93,11 +93,7 @@ public slots:
     void take(const QList<AppointData> &v) { store(v); }
 
 private:
-    template<typename T>
-    void store(const T &value)
-    {
-        store(dumpAny(value));
-    }
+    template<typename T> void store(const T &value) { store(dumpAny(value)); }
     void store(const QStringList &lines)
     {
         {
@@ -129,17 +125,15 @@ private:
 
 namespace {
 
-template<typename T>
-QList<T> two(int seed)
+template<typename T> QList<T> two(int seed)
 {
-    return QList<T>{filled<T>(seed), filled<T>(seed + 1)};
+    return QList<T> { filled<T>(seed), filled<T>(seed + 1) };
 }
 
-template<typename T>
-QMap<QString, T> twoByKey(int seed)
+template<typename T> QMap<QString, T> twoByKey(int seed)
 {
-    return QMap<QString, T>{{QStringLiteral("a"), filled<T>(seed)},
-                            {QStringLiteral("b"), filled<T>(seed + 1)}};
+    return QMap<QString, T> { { QStringLiteral("a"), filled<T>(seed) },
+                              { QStringLiteral("b"), filled<T>(seed + 1) } };
 }
 
 // Registers `name` as the Parts write it and calls Receiver::take with a value
@@ -167,8 +161,11 @@ struct Case
     std::function<void(Receiver *, QThread *)> send;
 };
 
-#define CASE(NAME, TYPE, VALUE)                                                            \
-    Case{NAME, [](Receiver *r, QThread *t) { sendQueued<TYPE>(r, t, NAME, VALUE); }}
+#define CASE(NAME, TYPE, VALUE)                                                                    \
+    Case                                                                                           \
+    {                                                                                              \
+        NAME, [](Receiver *r, QThread *t) { sendQueued<TYPE>(r, t, NAME, VALUE); }                 \
+    }
 
 using FriendMap = QMap<QString, FriendData>;
 using MemberMap = QMap<QString, MucMemberData>;

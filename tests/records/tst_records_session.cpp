@@ -10,7 +10,6 @@
 #include <ctime>
 #include <limits>
 
-
 class TestRecordsSession : public QObject
 {
     Q_OBJECT
@@ -59,23 +58,24 @@ void TestRecordsSession::ranges_data()
     QTest::addColumn<QString>("written");
 
     QTest::newRow("empty") << "" << QList<SeqRange>() << QString();
-    QTest::newRow("one number") << "5" << rangeList({{5, 5}}) << "5";
-    QTest::newRow("blanks around numbers") << " 3 - 8 ,10" << rangeList({{3, 8}, {10, 10}})
-                                           << "3-8,10";
-    QTest::newRow("three pieces") << "1-2-3" << rangeList({{0, 0}}) << "0";
-    QTest::newRow("not a number") << "a,4" << rangeList({{0, 0}, {4, 4}}) << "0,4";
-    QTest::newRow("empty part") << "1,,2" << rangeList({{1, 1}, {0, 0}, {2, 2}}) << "1,0,2";
-    QTest::newRow("half range") << "5-" << rangeList({{0, 0}}) << "0";
-    QTest::newRow("leading minus") << "-5" << rangeList({{0, 0}}) << "0";
+    QTest::newRow("one number") << "5" << rangeList({ { 5, 5 } }) << "5";
+    QTest::newRow("blanks around numbers")
+        << " 3 - 8 ,10" << rangeList({ { 3, 8 }, { 10, 10 } }) << "3-8,10";
+    QTest::newRow("three pieces") << "1-2-3" << rangeList({ { 0, 0 } }) << "0";
+    QTest::newRow("not a number") << "a,4" << rangeList({ { 0, 0 }, { 4, 4 } }) << "0,4";
+    QTest::newRow("empty part") << "1,,2" << rangeList({ { 1, 1 }, { 0, 0 }, { 2, 2 } }) << "1,0,2";
+    QTest::newRow("half range") << "5-" << rangeList({ { 0, 0 } }) << "0";
+    QTest::newRow("leading minus") << "-5" << rangeList({ { 0, 0 } }) << "0";
     QTest::newRow("above 2^32") << "4294967296-8589934592,4294967297"
-                                << rangeList({{4294967296LL, 8589934592LL}, {4294967297LL, 4294967297LL}})
+                                << rangeList({ { 4294967296LL, 8589934592LL },
+                                               { 4294967297LL, 4294967297LL } })
                                 << "4294967296-8589934592,4294967297";
     QTest::newRow("largest") << "9223372036854775807"
-                             << rangeList({{std::numeric_limits<qint64>::max(),
-                                         std::numeric_limits<qint64>::max()}})
+                             << rangeList({ { std::numeric_limits<qint64>::max(),
+                                              std::numeric_limits<qint64>::max() } })
                              << "9223372036854775807";
-    QTest::newRow("beyond qint64") << "9223372036854775808" << rangeList({{0, 0}}) << "0";
-    QTest::newRow("reversed range kept") << "9-7" << rangeList({{9, 7}}) << "9-7";
+    QTest::newRow("beyond qint64") << "9223372036854775808" << rangeList({ { 0, 0 } }) << "0";
+    QTest::newRow("reversed range kept") << "9-7" << rangeList({ { 9, 7 } }) << "9-7";
 }
 
 void TestRecordsSession::ranges()
@@ -91,13 +91,14 @@ void TestRecordsSession::ranges()
 
 void TestRecordsSession::writingRanges()
 {
-    QCOMPARE(SessionData::rangesToString(rangeList({{1, 5}, {7, 7}, {9, 12}})), QString("1-5,7,9-12"));
+    QCOMPARE(SessionData::rangesToString(rangeList({ { 1, 5 }, { 7, 7 }, { 9, 12 } })),
+             QString("1-5,7,9-12"));
     // An empty list is written as a null text: the column is stored as NULL.
     QVERIFY(SessionData::rangesToString({}).isNull());
 
-    QVERIFY(rangeList({{1, 2}, {3, 3}}) == rangeList({{1, 2}, {3, 3}}));
-    QVERIFY(rangeList({{1, 2}, {3, 3}}) != rangeList({{3, 3}, {1, 2}}));
-    QVERIFY(rangeList({{1, 2}}) != rangeList({{1, 2}, {3, 3}}));
+    QVERIFY(rangeList({ { 1, 2 }, { 3, 3 } }) == rangeList({ { 1, 2 }, { 3, 3 } }));
+    QVERIFY(rangeList({ { 1, 2 }, { 3, 3 } }) != rangeList({ { 3, 3 }, { 1, 2 } }));
+    QVERIFY(rangeList({ { 1, 2 } }) != rangeList({ { 1, 2 }, { 3, 3 } }));
     QVERIFY(SeqRange(1, 2) != SeqRange(1, 3));
 }
 
@@ -107,13 +108,13 @@ void TestRecordsSession::numbersOfARange_data()
     QTest::addColumn<qint64>("end");
     QTest::addColumn<QStringList>("numbers");
 
-    QTest::newRow("7 to 9") << qint64(7) << qint64(9) << QStringList{"7", "8", "9"};
-    QTest::newRow("9 to 7") << qint64(9) << qint64(7) << QStringList{};
-    QTest::newRow("single") << qint64(4) << qint64(4) << QStringList{"4"};
-    QTest::newRow("across zero") << qint64(-2) << qint64(1) << QStringList{"-2", "-1", "0", "1"};
-    QTest::newRow("near the top")
-        << std::numeric_limits<qint64>::max() - 1 << std::numeric_limits<qint64>::max()
-        << QStringList{"9223372036854775806", "9223372036854775807"};
+    QTest::newRow("7 to 9") << qint64(7) << qint64(9) << QStringList { "7", "8", "9" };
+    QTest::newRow("9 to 7") << qint64(9) << qint64(7) << QStringList {};
+    QTest::newRow("single") << qint64(4) << qint64(4) << QStringList { "4" };
+    QTest::newRow("across zero") << qint64(-2) << qint64(1) << QStringList { "-2", "-1", "0", "1" };
+    QTest::newRow("near the top") << std::numeric_limits<qint64>::max() - 1
+                                  << std::numeric_limits<qint64>::max()
+                                  << QStringList { "9223372036854775806", "9223372036854775807" };
 }
 
 void TestRecordsSession::numbersOfARange()
@@ -144,7 +145,8 @@ void TestRecordsSession::rangeBeyondTheCapIsRefused()
     QFETCH(int, count);
 
     if (count < 0)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SeqRange::toStringList: range .* refused"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("SeqRange::toStringList: range .* refused"));
     const QStringList numbers = SeqRange(start, end).toStringList();
     if (count < 0) {
         QVERIFY(numbers.isEmpty());
@@ -215,24 +217,36 @@ void TestRecordsSession::appointmentJson_data()
     QTest::addColumn<QString>("endDate");
     QTest::addColumn<QString>("json");
 
-    QTest::newRow("default live broadcast") << 2 << "" << ""
-        << "{\"ctr\":\"\",\"ctrN\":\"\",\"md\":0,\"r\":\"\",\"rId\":\"\",\"rN\":\"\",\"rt\":0,\"s\":\"\","
-           "\"tp\":2}";
-    QTest::newRow("live broadcast with dates") << 2 << "2021-03-04 05:06:07.089"
+    QTest::newRow("default live broadcast") << 2 << ""
+                                            << ""
+                                            << "{\"ctr\":\"\",\"ctrN\":\"\",\"md\":0,\"r\":\"\","
+                                               "\"rId\":\"\",\"rN\":\"\",\"rt\":0,\"s\":\"\","
+                                               "\"tp\":2}";
+    QTest::newRow("live broadcast with dates")
+        << 2 << "2021-03-04 05:06:07.089"
         << "2021-03-04 06:00:00.000"
         << "{\"ctr\":\"c1\",\"ctrN\":\"\\u5f20\",\"et\":\"1614808800000\",\"md\":1,\"r\":\"\","
-           "\"rId\":\"room1\",\"rN\":\"88\",\"rt\":4,\"s\":\"p1\",\"st\":\"1614805567089\",\"tp\":2}";
-    QTest::newRow("meeting type 3") << 3 << "2021-03-04 05:06:07.089" << "-1"
+           "\"rId\":\"room1\",\"rN\":\"88\",\"rt\":4,\"s\":\"p1\",\"st\":\"1614805567089\",\"tp\":"
+           "2}";
+    QTest::newRow("meeting type 3")
+        << 3 << "2021-03-04 05:06:07.089"
+        << "-1"
         << "{\"ctr\":\"c1\",\"ctrN\":\"\\u5f20\",\"mId\":\"room1\",\"mN\":\"m-77\",\"md\":1,"
            "\"r\":\"\",\"rt\":4,\"s\":\"p1\",\"st\":\"1614805567089\",\"tp\":2}";
-    QTest::newRow("meeting type 3 without dates") << 3 << "" << ""
+    QTest::newRow("meeting type 3 without dates")
+        << 3 << ""
+        << ""
         << "{\"ctr\":\"c1\",\"ctrN\":\"\\u5f20\",\"mId\":\"room1\",\"mN\":\"m-77\",\"md\":1,"
            "\"r\":\"\",\"rt\":4,\"s\":\"p1\",\"tp\":2}";
-    QTest::newRow("other meeting type") << 5 << "" << "1970-01-01 08:00:00.000"
+    QTest::newRow("other meeting type")
+        << 5 << ""
+        << "1970-01-01 08:00:00.000"
         << "{\"ctr\":\"c1\",\"ctrN\":\"\\u5f20\",\"et\":\"0\",\"mId\":\"room1\",\"mN\":\"m-77\","
            "\"md\":1,\"r\":\"\",\"rt\":4,\"s\":\"p1\",\"tp\":5}";
     // A date that does not read is left out, not written as a meaningless number.
-    QTest::newRow("unreadable dates") << 2 << "yesterday" << "2021-13-01 00:00:00.000"
+    QTest::newRow("unreadable dates")
+        << 2 << "yesterday"
+        << "2021-13-01 00:00:00.000"
         << "{\"ctr\":\"c1\",\"ctrN\":\"\\u5f20\",\"md\":1,\"r\":\"\",\"rId\":\"room1\","
            "\"rN\":\"88\",\"rt\":4,\"s\":\"p1\",\"tp\":2}";
 }
@@ -276,15 +290,15 @@ void TestRecordsSession::defaults()
 
     const PresenceData presence;
     QCOMPARE(presence.pcShow, PresenceData::PcShowNone);
-    QCOMPARE(RecordKit::nonZeroDefaultNumbers("PresenceData"), QStringList{"reservedFlag1"});
+    QCOMPARE(RecordKit::nonZeroDefaultNumbers("PresenceData"), QStringList { "reservedFlag1" });
     QVERIFY(RecordKit::nonNullDefaultTexts("PresenceData").isEmpty());
     QCOMPARE(sizeof(PresenceData::ePcShowType), size_t(4));
 
     const AppointData appoint;
     QCOMPARE(appoint.type, 2);
     QCOMPARE(RecordKit::nonZeroDefaultNumbers("AppointData"),
-             (QStringList{"sendMsgEnable", "videoRecord", "rewardEnable", "watermark", "type",
-                          "reservedFlag2"}));
+             (QStringList { "sendMsgEnable", "videoRecord", "rewardEnable", "watermark", "type",
+                            "reservedFlag2" }));
     QVERIFY(RecordKit::nonNullDefaultTexts("AppointData").isEmpty());
     QVERIFY(RecordKit::nonNullDefaultTexts("DeskBrowserHistoryData").isEmpty());
 

@@ -39,14 +39,13 @@ namespace {
 
 void addKinds(const char *row, const std::function<void(QTestData &)> &columns)
 {
-    for (const char *kind : {"ding", "duu"}) {
+    for (const char *kind : { "ding", "duu" }) {
         QTestData &data = QTest::addRow("%s: %s", kind, row) << QString(kind);
         columns(data);
     }
 }
 
-template<typename T>
-QStringList ackPairs(const T &record)
+template<typename T> QStringList ackPairs(const T &record)
 {
     QStringList pairs;
     for (const auto &ack : record.ackUserList)
@@ -54,18 +53,19 @@ QStringList ackPairs(const T &record)
     return pairs;
 }
 
-template<typename T>
-QStringList fileItems(const QList<T> &list)
+template<typename T> QStringList fileItems(const QList<T> &list)
 {
     QStringList items;
     for (const auto &item : list)
-        items << QStringLiteral("%1/%2/%3/%4").arg(item.id, item.name).arg(item.size).arg(item.duration);
+        items << QStringLiteral("%1/%2/%3/%4")
+                     .arg(item.id, item.name)
+                     .arg(item.size)
+                     .arg(item.duration);
     return items;
 }
 
 // Runs `body` with a fresh DingMsgData or DuuMsgData by the row's kind.
-template<typename Body>
-void withRecord(const QString &kind, Body body)
+template<typename Body> void withRecord(const QString &kind, Body body)
 {
     if (kind == "duu") {
         DuuMsgData record;
@@ -86,18 +86,18 @@ void TestRecordsUrgent::ackUsers_data()
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QString>("written");
 
-    auto row = [](const char *name, QString text, QStringList pairs, QStringList ids,
-                  QString written) {
-        addKinds(name, [&](QTestData &d) { d << text << pairs << ids << written; });
-    };
+    auto row
+        = [](const char *name, QString text, QStringList pairs, QStringList ids, QString written) {
+              addKinds(name, [&](QTestData &d) { d << text << pairs << ids << written; });
+          };
     // C replaces B under time 100, which sorts before 200.
-    row("same time replaces", "A,200;B,100;C,100", {"A/200", "B/100", "C/100"}, {"C", "A"},
+    row("same time replaces", "A,200;B,100;C,100", { "A/200", "B/100", "C/100" }, { "C", "A" },
         "A,200;B,100;C,100");
     // Times compare as text: "10" before "9".
-    row("text order", "A,9;B,10", {"A/9", "B/10"}, {"B", "A"}, "A,9;B,10");
-    row("malformed entries skipped", "A,1;bad;C,2,x;;D,3", {"A/1", "D/3"}, {"A", "D"},
+    row("text order", "A,9;B,10", { "A/9", "B/10" }, { "B", "A" }, "A,9;B,10");
+    row("malformed entries skipped", "A,1;bad;C,2,x;;D,3", { "A/1", "D/3" }, { "A", "D" },
         "A,1;D,3");
-    row("empty time written as 0", "A,", {"A/"}, {"A"}, "A,0");
+    row("empty time written as 0", "A,", { "A/" }, { "A" }, "A,0");
     row("separators only", ";;", {}, {}, "");
 }
 
@@ -133,11 +133,11 @@ void TestRecordsUrgent::fileAndPictureLists_data()
         addKinds(name, [&](QTestData &d) { d << text << items << written; });
     };
     // The second entry has two fields, the third a size that is no number.
-    row("three entries", "f1,a.txt,10:f2,b.txt:f3,c.txt,x",
-        {"f1/a.txt/10/0", "f3/c.txt/0/0"}, "f1,a.txt,10:f3,c.txt,0");
-    row("large size", "f,n,9999999999", {"f/n/9999999999/0"}, "f,n,9999999999");
+    row("three entries", "f1,a.txt,10:f2,b.txt:f3,c.txt,x", { "f1/a.txt/10/0", "f3/c.txt/0/0" },
+        "f1,a.txt,10:f3,c.txt,0");
+    row("large size", "f,n,9999999999", { "f/n/9999999999/0" }, "f,n,9999999999");
     row("four fields skipped", "f,n,1,2", {}, "");
-    row("empty parts kept", ",,5", {"//5/0"}, ",,5");
+    row("empty parts kept", ",,5", { "//5/0" }, ",,5");
     row("empty", "", {}, "");
 }
 
@@ -197,7 +197,7 @@ void TestRecordsUrgent::audio()
         record.audio.size = 7;
         record.audio.duration = 8;
         record.setAudio(text);
-        QCOMPARE(fileItems(QList<DingMsgAudioInfo>{record.audio}).first(), audio);
+        QCOMPARE(fileItems(QList<DingMsgAudioInfo> { record.audio }).first(), audio);
         QCOMPARE(record.audioToString(), written);
     });
 }
@@ -208,9 +208,14 @@ void TestRecordsUrgent::unAckUserIds_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("ids");
 
-    addKinds("three", [](QTestData &d) { d << QString("u1,u2,u3") << QStringList{"u1", "u2", "u3"}; });
-    addKinds("empty parts kept", [](QTestData &d) { d << QString("u1,,u2") << QStringList{"u1", "", "u2"}; });
-    addKinds("empty leaves the list", [](QTestData &d) { d << QString() << QStringList{"kept"}; });
+    addKinds("three", [](QTestData &d) {
+        d << QString("u1,u2,u3") << QStringList { "u1", "u2", "u3" };
+    });
+    addKinds("empty parts kept", [](QTestData &d) {
+        d << QString("u1,,u2") << QStringList { "u1", "", "u2" };
+    });
+    addKinds("empty leaves the list",
+             [](QTestData &d) { d << QString() << QStringList { "kept" }; });
 }
 
 void TestRecordsUrgent::unAckUserIds()
@@ -220,7 +225,7 @@ void TestRecordsUrgent::unAckUserIds()
     QFETCH(QStringList, ids);
 
     withRecord(kind, [&](auto &record) {
-        record.unAckUserIds = QStringList{"kept"};
+        record.unAckUserIds = QStringList { "kept" };
         record.setUnAckUserIds(text);
         QCOMPARE(record.unAckUserIds, ids);
         QCOMPARE(record.unAckUserIdsToString(), ids.join(','));
@@ -239,8 +244,8 @@ void TestRecordsUrgent::separatorsAreNotEscaped()
     // them. An id holding a separator is therefore not read back.
     QFETCH(QString, kind);
     withRecord(kind, [&](auto &record) {
-        record.fileList.append(DingMsgFileInfo{"a,b", "n", 5, 0});
-        record.ackUserList.append(DingMsgAckUser{"u;1", "9"});
+        record.fileList.append(DingMsgFileInfo { "a,b", "n", 5, 0 });
+        record.ackUserList.append(DingMsgAckUser { "u;1", "9" });
         const QString files = record.fileListToString();
         const QString acks = record.ackUserListToString();
         QCOMPARE(files, QString("a,b,n,5"));
@@ -249,8 +254,8 @@ void TestRecordsUrgent::separatorsAreNotEscaped()
         std::remove_reference_t<decltype(record)> back;
         back.setFileList(files);
         back.setAckUserList(acks);
-        QVERIFY(back.fileList.isEmpty());          // four fields: skipped
-        QCOMPARE(ackPairs(back), QStringList{"1/9"}); // another user
+        QVERIFY(back.fileList.isEmpty()); // four fields: skipped
+        QCOMPARE(ackPairs(back), QStringList { "1/9" }); // another user
     });
 }
 
@@ -258,27 +263,33 @@ void TestRecordsUrgent::itemJson_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("read");
-    QTest::addColumn<QString>("file");  // id/name/size/duration after DingMsgFileInfo::fromJson
+    QTest::addColumn<QString>("file"); // id/name/size/duration after DingMsgFileInfo::fromJson
     QTest::addColumn<QString>("audio"); // the same after DingMsgAudioInfo::fromJson
 
     // Both start from id "old", name "old", size 7, duration 8.
     QTest::newRow("all keys") << "{\"id\":\"i\",\"n\":\"名\",\"sz\":12,\"du\":3}" << true
-                              << "i/名/12/8" << "i/名/7/3";
-    QTest::newRow("missing keys") << "{}" << true << "//0/8" << "//7/0";
-    QTest::newRow("nulls") << "{\"id\":null,\"n\":null,\"sz\":null,\"du\":null}" << true
-                           << "//0/8" << "//7/0";
+                              << "i/名/12/8"
+                              << "i/名/7/3";
+    QTest::newRow("missing keys") << "{}" << true << "//0/8"
+                                  << "//7/0";
+    QTest::newRow("nulls") << "{\"id\":null,\"n\":null,\"sz\":null,\"du\":null}" << true << "//0/8"
+                           << "//7/0";
     // A value of another type than its member reads as empty or 0.
     QTest::newRow("wrong types") << "{\"id\":5,\"n\":[\"x\"],\"sz\":\"12\",\"du\":true}" << true
-                                 << "//0/8" << "//7/0";
+                                 << "//0/8"
+                                 << "//7/0";
     QTest::newRow("objects") << "{\"id\":{},\"n\":{},\"sz\":{},\"du\":{}}" << true << "//0/8"
                              << "//7/0";
     QTest::newRow("size out of range") << "{\"sz\":1e30,\"du\":99999999999}" << true << "//0/8"
                                        << "//7/0";
     QTest::newRow("array root") << "[{\"id\":\"i\"}]" << false << "old/old/7/8"
                                 << "old/old/7/8";
-    QTest::newRow("number root") << "12" << false << "old/old/7/8" << "old/old/7/8";
-    QTest::newRow("not JSON") << "id=i" << false << "old/old/7/8" << "old/old/7/8";
-    QTest::newRow("empty") << "" << false << "old/old/7/8" << "old/old/7/8";
+    QTest::newRow("number root") << "12" << false << "old/old/7/8"
+                                 << "old/old/7/8";
+    QTest::newRow("not JSON") << "id=i" << false << "old/old/7/8"
+                              << "old/old/7/8";
+    QTest::newRow("empty") << "" << false << "old/old/7/8"
+                           << "old/old/7/8";
 }
 
 void TestRecordsUrgent::itemJson()
@@ -288,22 +299,23 @@ void TestRecordsUrgent::itemJson()
     QFETCH(QString, file);
     QFETCH(QString, audio);
 
-    DuuMsgFileInfo fileInfo{"old", "old", 7, 8};
+    DuuMsgFileInfo fileInfo { "old", "old", 7, 8 };
     QCOMPARE(fileInfo.fromJson(text), read);
-    QCOMPARE(fileItems(QList<DingMsgFileInfo>{fileInfo}).first(), file);
+    QCOMPARE(fileItems(QList<DingMsgFileInfo> { fileInfo }).first(), file);
 
     DuuMsgAudioInfo audioInfo;
     audioInfo.id = audioInfo.name = "old";
     audioInfo.size = 7;
     audioInfo.duration = 8;
     QCOMPARE(audioInfo.fromJson(text), read);
-    QCOMPARE(fileItems(QList<DingMsgAudioInfo>{audioInfo}).first(), audio);
+    QCOMPARE(fileItems(QList<DingMsgAudioInfo> { audioInfo }).first(), audio);
 }
 
 void TestRecordsUrgent::itemJsonWriters()
 {
-    const DingMsgFileInfo file{"f1", QStringLiteral("报告.pdf"), 1234567890123LL, 9};
-    QCOMPARE(file.toJson(), QString("{\"id\":\"f1\",\"n\":\"\\u62a5\\u544a.pdf\",\"sz\":1234567890123}"));
+    const DingMsgFileInfo file { "f1", QStringLiteral("报告.pdf"), 1234567890123LL, 9 };
+    QCOMPARE(file.toJson(),
+             QString("{\"id\":\"f1\",\"n\":\"\\u62a5\\u544a.pdf\",\"sz\":1234567890123}"));
     DingMsgFileInfo fileBack;
     QVERIFY(fileBack.fromJson(file.toJson()));
     QCOMPARE(fileBack.name, file.name);
@@ -342,12 +354,11 @@ void TestRecordsUrgent::defaultsBindNull()
         withRecord(kind, [&](const auto &r) {
             QVERIFY(query.prepare("INSERT INTO msg VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                   "?, ?, ?, ?)"));
-            const QVariantList values = {r.sessionId,  r.createrJid, r.type,
-                                         r.maxSeq,     r.readSeq,    r.msgContent,
-                                         r.createrNickName, r.time,  r.updateTime,
-                                         r.isRecv,     r.isMyAckFlag, r.newReplyTime,
-                                         r.pcLink,     r.isAtMyFlag, r.category,
-                                         r.replied};
+            const QVariantList values
+                = { r.sessionId,   r.createrJid,      r.type,   r.maxSeq,     r.readSeq,
+                    r.msgContent,  r.createrNickName, r.time,   r.updateTime, r.isRecv,
+                    r.isMyAckFlag, r.newReplyTime,    r.pcLink, r.isAtMyFlag, r.category,
+                    r.replied };
             for (const QVariant &value : values)
                 query.addBindValue(value);
             QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
@@ -369,7 +380,8 @@ void TestRecordsUrgent::defaultsBindNull()
     // No text member of either record starts as anything but null, and every
     // number and flag starts at 0 or false.
     QVERIFY(RecordKit::nonNullDefaultTexts(kind == "duu" ? "DuuMsgData" : "DingMsgData").isEmpty());
-    QVERIFY(RecordKit::nonZeroDefaultNumbers(kind == "duu" ? "DuuMsgData" : "DingMsgData").isEmpty());
+    QVERIFY(
+        RecordKit::nonZeroDefaultNumbers(kind == "duu" ? "DuuMsgData" : "DingMsgData").isEmpty());
 }
 
 void TestRecordsUrgent::itemDefaults()
@@ -384,8 +396,8 @@ void TestRecordsUrgent::itemDefaults()
     QCOMPARE(count.total, 0);
     QVERIFY(count.createrJid.isEmpty());
 
-    for (const char *record : {"DingMsgFileInfo", "DingMsgAckUser", "DuuButtonItem",
-                               "DuuButtonRequest", "DingReplyData"}) {
+    for (const char *record : { "DingMsgFileInfo", "DingMsgAckUser", "DuuButtonItem",
+                                "DuuButtonRequest", "DingReplyData" }) {
         QVERIFY2(RecordKit::nonNullDefaultTexts(record).isEmpty(), record);
         QVERIFY2(RecordKit::nonZeroDefaultNumbers(record).isEmpty(), record);
     }
