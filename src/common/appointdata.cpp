@@ -1,21 +1,6 @@
 #include "appointdata.h"
 
-#include "jsonaccess.h"
-
-#include <QDateTime>
-
-namespace {
-
-// Writes `key` as the date's milliseconds since the epoch; a date that does
-// not read is left out rather than written as a meaningless number.
-void putDate(Json::Value *root, const char *key, const QString &date)
-{
-    const QDateTime time = QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    if (time.isValid())
-        (*root)[key] = JsonAccess::fromText(QString::number(time.toMSecsSinceEpoch()));
-}
-
-} // namespace
+#include "bodyjson.h"
 
 AppointData::AppointData() = default;
 AppointData::AppointData(const AppointData &other) = default;
@@ -40,8 +25,8 @@ QString AppointData::toJson() const
     root["rt"] = roomType;
     root["md"] = mode;
     if (!beginDate.isEmpty())
-        putDate(&root, "st", beginDate);
+        BodyJson::putLocalTimeMsecs(&root, "st", beginDate);
     if (!endDate.isEmpty() && endDate != QLatin1String("-1"))
-        putDate(&root, "et", endDate);
+        BodyJson::putLocalTimeMsecs(&root, "et", endDate);
     return JsonAccess::writeCompact(root);
 }

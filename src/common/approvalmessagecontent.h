@@ -7,6 +7,10 @@
 // Body of an approval message.
 struct ApprovalMessageContent
 {
+    // Appends the body's users to `us` and their names and ids to the joined
+    // texts; the display texts are HTML-escaped.
+    bool fromJson(const QString &body);
+
     QString s;
     QString sid;
     QString rs;

@@ -6,6 +6,10 @@
 // Body of a document-file message.
 struct DocFileMessageContent
 {
+    // `did` is taken only when the body gives one.
+    bool fromJson(const QString &body);
+    QString toJson() const;
+
     QString id;
     QString n;
     QString did;

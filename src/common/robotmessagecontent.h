@@ -8,6 +8,12 @@
 // Body of a robot or quick-reply answer.
 struct RobotMessageContent
 {
+    // Appends to the lists; texts are HTML-escaped. With an "rList", `content`
+    // ends up holding the items of its last entry.
+    bool fromJson(const QString &body);
+    // The texts of `content` run together.
+    QString plainText() const;
+
     int tp = 0;
     QList<RobotItem> content;
     QList<RobotItem> hint;

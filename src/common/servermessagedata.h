@@ -4,6 +4,10 @@
 #include "groupnoticedata.h"
 #include "messagecontentdata.h"
 
+namespace Json {
+class Value;
+}
+
 // One message of a session's server history.
 struct ServerMessageData
 {
@@ -11,6 +15,12 @@ struct ServerMessageData
     ServerMessageData(const ServerMessageData &other);
     ServerMessageData &operator=(const ServerMessageData &other);
     ~ServerMessageData();
+
+    // Fills the record from one element of the history reply. An element that
+    // cannot be read (not an object, "tp" not a number, a value of a type its
+    // member cannot take) leaves the record at its defaults, with `type`
+    // empty, which no readable element gives.
+    void fromJson(const Json::Value &message);
 
     QString sid;
     QString ctr;

@@ -6,6 +6,9 @@
 // Body of a vote message (content type 33).
 struct VoteMessageContent
 {
+    bool fromJson(const QString &body);
+    QString toJson() const;
+
     QString uid;
     QString n;
     QString t;

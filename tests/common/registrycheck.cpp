@@ -20,20 +20,32 @@ const char *const kKindNames[] = { "PRD", "SIT", "PRE", "PREXG" };
 const QMap<QString, QString> &matrix()
 {
     static const QMap<QString, QString> roles = {
-        { "imcenter", "0123" },         { "passport", "0123" },
-        { "workbench-api", "0123" },    { "monitor-upload", "0323" },
-        { "workbench-portal", "0122" }, { "log-submission", "0123" },
-        { "workbench-menu", "0122" },   { "sso", "0223" },
-        { "client-download", "0123" },  { "face-recognition", "0123" },
-        { "calendar", "0122" },         { "online-office", "0123" },
-        { "object-storage", "0222" },   { "office-automation", "0000" },
-        { "enterprise-admin", "0122" }, { "verification-code", "0222" },
-        { "mobile-passport", "0123" },  { "search-engine", "0000" },
-        { "customer-service", "0123" }, { "honour-pages", "0133" },
-        { "ticket-pages", "0111" },     { "mail-site", "0122" },
-        { "screen-share", "0123" },
+        { "imcenter", "0123" },           { "passport", "0123" },
+        { "workbench-api", "0123" },      { "monitor-upload", "0323" },
+        { "workbench-portal", "0122" },   { "log-submission", "0123" },
+        { "workbench-menu", "0122" },     { "sso", "0223" },
+        { "client-download", "0123" },    { "face-recognition", "0123" },
+        { "calendar", "0122" },           { "online-office", "0123" },
+        { "object-storage", "0222" },     { "office-automation", "0000" },
+        { "enterprise-admin", "0122" },   { "verification-code", "0222" },
+        { "mobile-passport", "0123" },    { "search-engine", "0000" },
+        { "customer-service", "0123" },   { "honour-pages", "0133" },
+        { "ticket-pages", "0111" },       { "mail-site", "0122" },
+        { "screen-share", "0123" },       { "map-service", "0000" },
+        { "map-service-second", "0000" },
     };
     return roles;
+}
+
+// The roles of the bare-host entries that have a getter.
+const QMap<QString, QString> &hostGetterRoles()
+{
+    static const QMap<QString, QString> getters = {
+        { "getScreenShareHost", "screen-share" },
+        { "getMapServiceHost", "map-service" },
+        { "getMapServiceSecondHost", "map-service-second" },
+    };
+    return getters;
 }
 
 // The notes' departures from the matrix, by getter.
@@ -266,9 +278,10 @@ HostCheck::HostCheck()
             for (int kind = 0; kind < 4; ++kind)
                 m_allHosts << entry.value(kind);
             if (entry.getters[0]) {
+                const QString getter = QString::fromLatin1(entry.getters[0]);
                 for (int kind = 0; kind < 4; ++kind)
-                    noteHost(QStringLiteral("screen-share"), kind, entry.value(kind),
-                             QString::fromLatin1(entry.getters[0]), m_sharingErrors);
+                    noteHost(hostGetterRoles().value(getter, getter), kind, entry.value(kind),
+                             getter, m_sharingErrors);
                 continue;
             }
             // The two bare server hosts: each one name for all four kinds.

@@ -99,7 +99,7 @@ void TestEndpointRegistry::cleanupTestCase()
 
 void TestEndpointRegistry::registryShape()
 {
-    QCOMPARE(EndpointRegistry::entryCount, 394);
+    QCOMPARE(EndpointRegistry::entryCount, 396);
     int strings = 0, urls = 0, values = 0, withoutGetter = 0, twoGetters = 0, named = 0;
     for (int i = 0; i < EndpointRegistry::entryCount; ++i) {
         const EndpointRegistry::Entry &entry = EndpointRegistry::entries[i];
@@ -110,13 +110,13 @@ void TestEndpointRegistry::registryShape()
         twoGetters += entry.getters[1] != nullptr;
         named += (entry.getters[0] != nullptr) + (entry.getters[1] != nullptr);
     }
-    QCOMPARE(strings, 1576);
+    QCOMPARE(strings, 1584);
     QCOMPARE(urls, 388);
-    QCOMPARE(values, 6);
+    QCOMPARE(values, 8);
     QCOMPARE(withoutGetter, 14);
     QCOMPARE(twoGetters, 3);
-    QCOMPARE(named, 383);
-    QCOMPARE(EndpointRegistry::getterCount, 383);
+    QCOMPARE(named, 385);
+    QCOMPARE(EndpointRegistry::getterCount, 385);
 }
 
 void TestEndpointRegistry::gettersSharingAnEntry_data()
@@ -228,9 +228,9 @@ void TestEndpointRegistry::hostSharing()
     const HostCheck &check = *m_hosts;
     QVERIFY2(check.sharingErrors().isEmpty(), qPrintable(check.sharingErrors().join('\n')));
     // Every role of the matrix showed its hosts.
-    for (const char *role :
-         { "imcenter", "passport", "sso", "customer-service", "honour-pages", "ticket-pages",
-           "mail-site", "screen-share", "bare-server", "bare-server/second" })
+    for (const char *role : { "imcenter", "passport", "sso", "customer-service", "honour-pages",
+                              "ticket-pages", "mail-site", "screen-share", "bare-server",
+                              "bare-server/second", "map-service", "map-service-second" })
         QVERIFY2(!check.host(QString::fromLatin1(role), PRD).isEmpty(), role);
     for (int kind : { PRE, PREXG })
         QVERIFY(!check.host(QStringLiteral("monitor-upload/sampling"), kind).isEmpty());
