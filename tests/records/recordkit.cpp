@@ -1,7 +1,15 @@
 #include "recordkit_p.h"
 
+#include "capplicationdatanew.h"
 #include "crosterinfodata.h"
 #include "duumsgdata.h"
+#include "dynamicrequestdata.h"
+#include "dynamicresponsedata.h"
+#include "favoritechatdata.h"
+#include "favoritedata.h"
+#include "favoriteservicedata.h"
+#include "favoriteservicemixdata.h"
+#include "favoritewebdata.h"
 #include "frienddata.h"
 #include "latermsgdata.h"
 #include "messagedata.h"
@@ -10,6 +18,7 @@
 #include "presencedata.h"
 #include "requestdata.h"
 #include "seqrange.h"
+#include "topicdata.h"
 #include "voteoptionitem.h"
 
 #include <QColor>
@@ -17,6 +26,7 @@
 #include <QHash>
 #include <QMap>
 #include <QNetworkProxy>
+#include <QSize>
 
 #include <cstring>
 #include <cxxabi.h>
@@ -93,6 +103,7 @@ QVector<Record> buildRecords()
 {
     QVector<Record> records;
     addGeneratedRecords(&records);
+    addSharedRecordsII(&records);
     records << seqRangeRecord() << requestDataRecord() << carriedTextsRecord<2>()
             << carriedTextsRecord<6>() << carriedTextsRecord<7>() << carriedTextsRecord<9>();
     return records;
@@ -158,6 +169,90 @@ template<typename T> void addList(QHash<QString, TypeOps> *ops)
                                                     dump(typeName<T>(), &list->at(k)));
                               return lines;
                           } });
+}
+
+// Records that hold lists or maps of their own type: the elements are filled
+// one level deep only, so a fill ends.
+int g_recursiveDepth = 0;
+
+template<typename T> void addRecursiveList(QHash<QString, TypeOps> *ops)
+{
+    addList<T>(ops);
+    const TypeOps plain = ops->value(typeName<QList<T>>());
+    (*ops)[typeName<QList<T>>()].fill = [plain](void *p, int seed) {
+        static_cast<QList<T> *>(p)->clear();
+        if (g_recursiveDepth > 0)
+            return;
+        ++g_recursiveDepth;
+        plain.fill(p, seed);
+        --g_recursiveDepth;
+    };
+}
+
+template<typename T> void addRecursiveMap(QHash<QString, TypeOps> *ops)
+{
+    ops->insert(typeName<QMap<QString, T>>(),
+                TypeOps { [](void *p, int seed) {
+                             auto *map = static_cast<QMap<QString, T> *>(p);
+                             map->clear();
+                             if (g_recursiveDepth > 0)
+                                 return;
+                             ++g_recursiveDepth;
+                             T element;
+                             fill(typeName<T>(), &element, childSeed(seed, 0));
+                             map->insert(QStringLiteral("k%1").arg(seed), element);
+                             --g_recursiveDepth;
+                         },
+                          [](const void *p) {
+                              const auto *map = static_cast<const QMap<QString, T> *>(p);
+                              QStringList lines { QStringLiteral("=size %1").arg(map->size()) };
+                              for (auto it = map->begin(); it != map->end(); ++it)
+                                  lines << prefixed(QStringLiteral("[%1]").arg(it.key()),
+                                                    dump(typeName<T>(), &it.value()));
+                              return lines;
+                          } });
+}
+
+// An owned sub-record: filled with a fresh allocation, dumped as its members
+// or as null.
+template<typename T> void addOwnedPointer(QHash<QString, TypeOps> *ops)
+{
+    ops->insert(typeName<T *>(),
+                TypeOps { [](void *p, int seed) {
+                             T *&record = *static_cast<T **>(p);
+                             delete record;
+                             record = new T;
+                             fill(typeName<T>(), record, seed);
+                         },
+                          [](const void *p) {
+                              const T *record = *static_cast<T *const *>(p);
+                              if (!record)
+                                  return QStringList { QStringLiteral("=<null>") };
+                              return dump(typeName<T>(), record);
+                          } });
+}
+
+// A filled favourite holds the sub-records of one kind only, as a copy of it
+// would; the kind follows the seed.
+void keepSubRecordsOfKind(void *object, int seed)
+{
+    static const char *const kinds[]
+        = { "serviceMessage", "serviceMixMessage", "chatMessage", "dynamicMessage", "webMessage" };
+    auto *favorite = static_cast<FavoriteData *>(object);
+    const QString kind = QString::fromLatin1(kinds[seed % 5]);
+    favorite->favoriteType = kind;
+    const auto keepIf = [](bool keep, auto *&record) {
+        if (!keep) {
+            delete record;
+            record = nullptr;
+        }
+    };
+    keepIf(kind == QLatin1String("serviceMessage"), favorite->serviceMessage);
+    keepIf(kind == QLatin1String("serviceMixMessage"), favorite->serviceMixMessage);
+    keepIf(kind == QLatin1String("chatMessage"), favorite->chatMessage);
+    keepIf(kind == QLatin1String("dynamicMessage"), favorite->dynamicRequest);
+    keepIf(kind == QLatin1String("dynamicMessage"), favorite->dynamicMessage);
+    keepIf(kind == QLatin1String("webMessage"), favorite->webMessage);
 }
 
 // Copies of these records take coreSign and coreUserId from the card and
@@ -285,6 +380,36 @@ QHash<QString, TypeOps> buildOps()
     addList<DingMsgAckUser>(&ops);
     addList<DuuButtonItem>(&ops);
     addList<SeqRange>(&ops);
+    addList<DynamicPraiseData>(&ops);
+    addList<DynamicCommentData>(&ops);
+    addList<TopicAdmin>(&ops);
+    addList<FavoriteData>(&ops);
+    addOwnedPointer<FavoriteServiceData>(&ops);
+    addOwnedPointer<FavoriteServiceMixData>(&ops);
+    addOwnedPointer<FavoriteChatData>(&ops);
+    addOwnedPointer<DynamicRequestData>(&ops);
+    addOwnedPointer<DynamicResponseData>(&ops);
+    addOwnedPointer<FavoriteWebData>(&ops);
+    addRecursiveList<DynamicResponseData>(&ops);
+    addRecursiveList<CApplicationDataNew>(&ops);
+    addRecursiveMap<CApplicationDataNew>(&ops);
+    addScalar<DynamicRequestData::DynamicReqType>(
+        &ops,
+        [](int s) {
+            return s % 2 ? DynamicRequestData::TopicStatuses : DynamicRequestData::UserStatuses;
+        },
+        [](const DynamicRequestData::DynamicReqType &v) { return QString::number(int(v)); });
+    addScalar<QList<QSize>>(
+        &ops,
+        [](int s) {
+            return QList<QSize> { QSize(s, s + 1), QSize(s + 2, s + 3) };
+        },
+        [](const QList<QSize> &v) {
+            QStringList parts;
+            for (const QSize &size : v)
+                parts << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            return QStringLiteral("[%1]").arg(parts.join(','));
+        });
 
     // Records: member by member, through the table.
     for (const Record &record : records()) {
@@ -297,6 +422,8 @@ QHash<QString, TypeOps> buildOps()
                              fill(members.at(i).type, static_cast<char *>(p) + members.at(i).offset,
                                   childSeed(seed, i));
                          normalizeCore(name, p);
+                         if (name == typeName<FavoriteData>())
+                             keepSubRecordsOfKind(p, seed);
                      },
                       [members](const void *p) {
                           QStringList lines;
@@ -379,6 +506,7 @@ QStringList nonZeroDefaultNumbers(const QString &name)
                                              typeName<bool>(),
                                              typeName<MucData::MucClassify>(),
                                              typeName<PresenceData::ePcShowType>(),
+                                             typeName<DynamicRequestData::DynamicReqType>(),
                                              typeName<double>() };
     QStringList numbers;
     record->withDefault([&](const void *object) {

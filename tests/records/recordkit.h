@@ -81,6 +81,15 @@ template<typename E> QStringList dumpAny(const QVector<E> &vector)
     return dumpAny(vector.toList());
 }
 
+template<typename E> QStringList dumpAny(const QMultiMap<QString, E> &map)
+{
+    QStringList lines { QStringLiteral("size %1").arg(map.size()) };
+    for (auto it = map.begin(); it != map.end(); ++it)
+        for (const QString &line : dumpAny(it.value()))
+            lines << QStringLiteral("[%1]%2").arg(it.key(), line);
+    return lines;
+}
+
 template<typename E> QStringList dumpAny(const QMap<QString, E> &map)
 {
     QStringList lines { QStringLiteral("size %1").arg(map.size()) };

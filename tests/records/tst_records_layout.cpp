@@ -1,10 +1,14 @@
 #include "recordkit.h"
 #include "testmain.h"
 
+#include "agentdata.h"
 #include "appointdata.h"
+#include "capplicationdatanew.h"
+#include "chatsummarydata.h"
 #include "creatermsgcount.h"
 #include "crosterinfodata.h"
 #include "csessiongroupdata.h"
+#include "cstsrvqukrplydata.h"
 #include "dbfrienddata.h"
 #include "dblogindata.h"
 #include "dbmessagesave.h"
@@ -12,6 +16,9 @@
 #include "dingmsgdata.h"
 #include "dingreplydata.h"
 #include "duumsgdata.h"
+#include "dynamicrequestdata.h"
+#include "dynamicresponsedata.h"
+#include "favoritedata.h"
 #include "frienddata.h"
 #include "groupdata.h"
 #include "httpresponsedata.h"
@@ -35,6 +42,9 @@
 #include "seqrange.h"
 #include "sessiondata.h"
 #include "sessionsettingdata.h"
+#include "signworkgroupstatusdata.h"
+#include "topicclassdata.h"
+#include "topicdata.h"
 #include "usersettingdata.h"
 #include "vncrequestdata.h"
 #include "votecreatedata.h"
@@ -245,7 +255,17 @@ const QVector<Check> &copyChecks()
                                            COPY_CHECK(MessageCarriedTexts<2>),
                                            COPY_CHECK(MessageCarriedTexts<6>),
                                            COPY_CHECK(MessageCarriedTexts<7>),
-                                           COPY_CHECK(MessageCarriedTexts<9>) };
+                                           COPY_CHECK(MessageCarriedTexts<9>),
+                                           COPY_CHECK(DynamicResponseData),
+                                           COPY_CHECK(DynamicRequestData),
+                                           COPY_CHECK(TopicData),
+                                           COPY_CHECK(TopicClassData),
+                                           COPY_CHECK(FavoriteData),
+                                           COPY_CHECK(CApplicationDataNew),
+                                           COPY_CHECK(AgentData),
+                                           COPY_CHECK(ChatSummaryData),
+                                           COPY_CHECK(CstSrvQukRplyData),
+                                           COPY_CHECK(SignWorkGroupStatusData) };
     return checks;
 }
 

@@ -1,14 +1,21 @@
 #include "recordkit.h"
 #include "testmain.h"
 
+#include "agentdata.h"
 #include "appointdata.h"
+#include "capplicationdatanew.h"
+#include "chatsummarydata.h"
 #include "crosterinfodata.h"
 #include "csessiongroupdata.h"
+#include "cstsrvqukrplydata.h"
 #include "dbfrienddata.h"
 #include "dblogindata.h"
 #include "dbmessagesave.h"
 #include "dingmsgdata.h"
 #include "duumsgdata.h"
+#include "dynamicrequestdata.h"
+#include "dynamicresponsedata.h"
+#include "favoritedata.h"
 #include "frienddata.h"
 #include "groupdata.h"
 #include "httpresponsedata.h"
@@ -24,6 +31,9 @@
 #include "presencedata.h"
 #include "sessiondata.h"
 #include "sessionsettingdata.h"
+#include "signworkgroupstatusdata.h"
+#include "topicclassdata.h"
+#include "topicdata.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -91,6 +101,21 @@ public slots:
     void take(PresenceData::ePcShowType v) { store(v); }
     void take(const AppointData &v) { store(v); }
     void take(const QList<AppointData> &v) { store(v); }
+    void take(const SignWorkGroupStatusData &v) { store(v); }
+    void take(const ChatSummaryData &v) { store(v); }
+    void take(const CstSrvQukRplyData &v) { store(v); }
+    void take(const AgentData &v) { store(v); }
+    void take(const QList<AgentData> &v) { store(v); }
+    void take(const DynamicResponseData &v) { store(v); }
+    void take(const QList<DynamicResponseData> &v) { store(v); }
+    void take(DynamicRequestData::DynamicReqType v) { store(v); }
+    void take(const QList<TopicData> &v) { store(v); }
+    void take(const QList<TopicClassData> &v) { store(v); }
+    void take(const QList<FavoriteData> &v) { store(v); }
+    void take(const CApplicationDataNew &v) { store(v); }
+    void take(const QList<CApplicationDataNew> &v) { store(v); }
+    void take(const QMultiMap<QString, CApplicationDataNew> &v) { store(v); }
+    void take(const QMap<QString, QList<CApplicationDataNew>> &v) { store(v); }
 
 private:
     template<typename T> void store(const T &value) { store(dumpAny(value)); }
@@ -172,6 +197,18 @@ using MemberMap = QMap<QString, MucMemberData>;
 using SignatureMap = QMap<QString, MucMemberSignatureData>;
 using MessageMap = QMap<QString, MessageData>;
 using PresenceMap = QMap<QString, PresenceData>;
+using AppMultiMap = QMultiMap<QString, CApplicationDataNew>;
+using AppListMap = QMap<QString, QList<CApplicationDataNew>>;
+
+// Two applications under one group key and one under another.
+AppMultiMap appsByGroup(int seed)
+{
+    AppMultiMap map;
+    map.insert(QStringLiteral("g1"), filled<CApplicationDataNew>(seed));
+    map.insert(QStringLiteral("g1"), filled<CApplicationDataNew>(seed + 1));
+    map.insert(QStringLiteral("g2"), filled<CApplicationDataNew>(seed + 2));
+    return map;
+}
 
 const QList<Case> &cases()
 {
@@ -218,6 +255,30 @@ const QList<Case> &cases()
         CASE("PresenceData::ePcShowType", PresenceData::ePcShowType, PresenceData::PcShowChat),
         CASE("AppointData", AppointData, filled<AppointData>(39)),
         CASE("QList<AppointData>", QList<AppointData>, two<AppointData>(40)),
+        // Customer service
+        CASE("SignWorkGroupStatusData", SignWorkGroupStatusData,
+             filled<SignWorkGroupStatusData>(41)),
+        CASE("ChatSummaryData", ChatSummaryData, filled<ChatSummaryData>(42)),
+        CASE("CstSrvQukRplyData", CstSrvQukRplyData, filled<CstSrvQukRplyData>(43)),
+        CASE("AgentData", AgentData, filled<AgentData>(44)),
+        CASE("QList<AgentData>", QList<AgentData>, two<AgentData>(45)),
+        // Feed, favourites and workbench
+        CASE("DynamicResponseData", DynamicResponseData, filled<DynamicResponseData>(46)),
+        CASE("QList<DynamicResponseData>", QList<DynamicResponseData>,
+             two<DynamicResponseData>(47)),
+        CASE("DynamicRequestData::DynamicReqType", DynamicRequestData::DynamicReqType,
+             DynamicRequestData::TopicStatuses),
+        CASE("QList<TopicData>", QList<TopicData>, two<TopicData>(48)),
+        CASE("QList<TopicClassData>", QList<TopicClassData>, two<TopicClassData>(49)),
+        // Seeds 50 to 53 give favourites of four kinds.
+        CASE("QList<FavoriteData>", QList<FavoriteData>,
+             two<FavoriteData>(50) + two<FavoriteData>(52)),
+        CASE("CApplicationDataNew", CApplicationDataNew, filled<CApplicationDataNew>(54)),
+        CASE("QList<CApplicationDataNew>", QList<CApplicationDataNew>,
+             two<CApplicationDataNew>(55)),
+        CASE("QMultiMap<QString, CApplicationDataNew>", AppMultiMap, appsByGroup(56)),
+        CASE("QMap<QString, QList<CApplicationDataNew>>", AppListMap,
+             twoByKey<QList<CApplicationDataNew>>(58)),
     };
     return all;
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+// One chat summary of the customer-service tables, an entry or a group of
+// entries.
+struct ChatSummaryData
+{
+    QString chatsumId;
+    bool chatsumIsGrp = false;
+    QString chatsumName;
+    QString chatsumCont;
+    QString chatsumPId; // the enclosing group
+};
+
+Q_DECLARE_METATYPE(ChatSummaryData)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+// One quick reply of a customer-service channel, an entry or a group of
+// entries.
+struct CstSrvQukRplyData
+{
+    QString quikrplyId;
+    bool quikrplyIsGrp = false;
+    QString quikrplyName;
+    QString quikrplyCont;
+    QString quikrplyPId; // the enclosing group
+};
+
+Q_DECLARE_METATYPE(CstSrvQukRplyData)
