@@ -72,8 +72,12 @@ public:
         return out;
     }
 
-    // Qt's HTML escaping: <, >, & and " become entities.
-    static QString escaped(const QString &text) { return text.toHtmlEscaped(); }
+    // Qt's HTML escaping: <, >, & and " become entities. A null text stays
+    // null.
+    static QString escaped(const QString &text)
+    {
+        return text.isNull() ? text : text.toHtmlEscaped();
+    }
 
     // A text value read by its decimal value: "12" gives 12; a text that is
     // not a number, or a value that is no text, gives 0.

@@ -524,6 +524,54 @@ QStringList nonZeroDefaultNumbers(const QString &name)
     return numbers;
 }
 
+namespace {
+
+QMap<QString, QString> byPath(const QStringList &lines)
+{
+    QMap<QString, QString> paths;
+    for (const QString &line : lines) {
+        const int equals = line.indexOf(QLatin1Char('='));
+        paths.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return paths;
+}
+
+bool isEmptyValue(const QString &value)
+{
+    static const QStringList empty
+        = { QStringLiteral("<null>"), QStringLiteral("\"\""),     QStringLiteral("0"),
+            QStringLiteral("false"),  QStringLiteral("[]"),       QStringLiteral("{}"),
+            QStringLiteral("size 0"), QStringLiteral("<invalid>") };
+    return empty.contains(value);
+}
+
+} // namespace
+
+QString differences(const QStringList &actual, const QStringList &defaults,
+                    const QStringList &expected)
+{
+    const QMap<QString, QString> got = byPath(actual);
+    const QMap<QString, QString> before = byPath(defaults);
+    const QMap<QString, QString> wanted = byPath(expected);
+    QStringList out;
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        if (!got.contains(it.key()))
+            out << QStringLiteral("%1: missing, expected %2").arg(it.key(), it.value());
+        else if (got.value(it.key()) != it.value())
+            out << QStringLiteral("%1: %2, expected %3")
+                       .arg(it.key(), got.value(it.key()), it.value());
+    }
+    for (auto it = got.begin(); it != got.end(); ++it) {
+        if (wanted.contains(it.key()))
+            continue;
+        const bool unchanged = before.contains(it.key()) ? before.value(it.key()) == it.value()
+                                                         : isEmptyValue(it.value());
+        if (!unchanged)
+            out << QStringLiteral("%1: %2, not expected to change").arg(it.key(), it.value());
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
 QString layoutText(const Record &record)
 {
     QString text = QStringLiteral("%1 size %2 align %3\n")

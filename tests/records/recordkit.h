@@ -99,6 +99,15 @@ template<typename E> QStringList dumpAny(const QMap<QString, E> &map)
     return lines;
 }
 
+// Compares a dump with what a test expects of it: every "path=value" line of
+// `expected` must be in `actual`, and every other line of `actual` must hold
+// its value of `defaults` (a dump of the record before it was changed), or an
+// empty value (null, "", 0, false, an empty list) where `defaults` has no such
+// path, as in elements appended to a list. Answers the differences, one per
+// line; empty when there are none.
+QString differences(const QStringList &actual, const QStringList &defaults,
+                    const QStringList &expected);
+
 // The text members of a default-constructed record that are not null.
 QStringList nonNullDefaultTexts(const QString &record);
 
