@@ -25,4 +25,12 @@ public:
     static QString getHeadImagePath(const QString &photoName);
     // True when the name occurs in the list text of the shipped avatars.
     static bool isSystemAvatarName(const QString &photoName);
+
+    // Every pair of blanks becomes "&nbsp;&nbsp;", so runs of blanks survive
+    // in HTML.
+    static void spacesToNbsp(QString &text);
+    // Turns every web address of the text into an anchor of the program's
+    // "web://urllink//" links carrying `style` as its attribute text; a text
+    // without an address stays exactly as it was.
+    static void linkifyUrls(QString &text, const QString &style);
 };
