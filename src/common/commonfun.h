@@ -1,0 +1,204 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class AppContext;
+class AgentDBOperateThread;
+class BasicInfoDBOperateThread;
+class BubblePackData;
+class CModifyConfigFile;
+class CServiceNumData;
+class DBConnectPool;
+class DBMessageOperateThread;
+class DuuDBOperateThread;
+class FriendData;
+class MucData;
+class MyProfileData;
+class PresenceData;
+class SessionDBOperateThread;
+class SysUIData;
+class UserSettingData;
+class WorkBenchRoleData;
+struct MULTIPLEVCARD;
+class QWidget;
+
+// The process-wide collection of helper operations. Never instantiated: every
+// operation is static and keeps its state in process-wide statics or in the
+// application context. The rest of the program reaches the context only
+// through these wrappers; each answers a fixed default while no context exists.
+class CommonFun : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CommonFun(QObject *parent = nullptr);
+    ~CommonFun() override;
+
+    // DPI scaling. The factor is the screen's logical DPI over 96, snapped
+    // down to 1, 1.2, 1.5, 2, 2.5, 3, 3.5 or 4, read once and cached. Every
+    // operation returns its input unchanged at factor 1.
+    static int getScreenDpi();
+    static double getDpiScale();
+    static int refreshDpiScale();
+    static bool isHighDpi();
+    static int scaleByDpi(int value);
+    static int unscaleByDpi(int value);
+    static double scaleRealByDpi(double value);
+    static QPoint scalePointByDpi(int x, int y);
+    static QMargins scaleMarginsByDpi(int left, int top, int right, int bottom);
+    static QSize scaleSizeByDpi(const QSize &size);
+    static QRect scaleRectByDpi(const QRect &rect);
+    static QString scaleStyleSheetByDpi(const QString &styleSheet);
+    static void scaleWidgetByDpi(QWidget *widget);
+    static void scaleFontByDpi(QWidget *widget);
+
+    // The context pointer: stored once by start-up, never reset.
+    static void setAppContext(AppContext *context);
+    static AppContext *getAppContext();
+    static int getEnvironmentType();
+
+    // Company codes, plug-ins and two-part channel ids.
+    static bool isGroupCompanyCode(const QString &companyCode);
+    static bool isPluginLoaded(const QString &guid);
+    static QString getChannelPart(const QString &id);
+    static QString getNonChannelPart(const QString &id);
+    static bool getDefaultFlag();
+
+    // Database workers and pool.
+    static DBConnectPool *getDBConnectPool();
+    static BasicInfoDBOperateThread *getBasicInfoDBOperateThread();
+    static DBMessageOperateThread *getDBMessageOperateThread();
+    static DuuDBOperateThread *getDuuDBOperateThread();
+    static SessionDBOperateThread *getSessionDBOperateThread();
+    static AgentDBOperateThread *getAgentDBOperateThread();
+    static void releaseDBConnectPool();
+
+    // Objects and flags held by the context.
+    static QObject *getPluginSharedObject();
+    static void releasePluginSharedObject();
+    static UserSettingData *getUserSettings();
+    static void setUserSettings(UserSettingData *settings);
+    static CModifyConfigFile *getModifyConfigFile();
+    static bool isConnected();
+    static void setConnected(bool connected);
+    static bool isNetworkLimited();
+    static void setNetworkLimited(bool limited);
+    static int getPresenceStatus();
+    static void setPresenceStatus(int showType);
+    static bool getAuxFlag();
+    static void setAuxFlag(bool flag);
+    static void setPluginLoaded(const QString &guid, bool loaded);
+
+    // Server settings.
+    static qint64 getFileTransferMaxSize();
+    static void setFileTransferMaxSize(qint64 size);
+    static bool getServerSettingsFlag();
+    static void setServerSettingsFlag(bool flag);
+    static bool getServerSettingsSecondFlag();
+    static void setServerSettingsSecondFlag(bool flag);
+    static void setDefaultGroupMemberLimit(qint64 limit);
+    static int getGroupMemberLimit(const QString &roomId);
+
+    // Feature switches and limits.
+    static bool isFeatureEnabled(int code);
+    static QString getFeatureSwitchValue(int code);
+    static QString getFeatureLimitValue(int code);
+    static void setFeatureSwitches(const QMap<QString, QString> &switches);
+    static qint64 getLiveTestSeconds();
+    static void setLiveTestSeconds(qint64 seconds);
+    static qint64 getVoicePersonLimit();
+    static void setVoicePersonLimit(qint64 limit);
+    static qint64 getVoiceMicLimit();
+    static void setVoiceMicLimit(qint64 limit);
+    static qint64 getBigMeetingPersonLimit();
+    static void setBigMeetingPersonLimit(qint64 limit);
+    static qint64 getScreenPersonLimit();
+    static void setScreenPersonLimit(qint64 limit);
+    static qint64 getVideoPersonLimit();
+    static void setVideoPersonLimit(qint64 limit);
+
+    // Skins.
+    static SysUIData getCurrentSkin();
+    static void setCurrentSkin(const SysUIData &skin);
+    static QList<SysUIData> getSkinList();
+    static QList<BubblePackData> getBubblePackList();
+
+    // Emoticon tables.
+    static QString getCodeName(int code);
+    static int getEmojiCodeValue(const QString &code);
+
+    // Contact maps.
+    static QMap<QString, FriendData> getFriendDataMap();
+    static QMap<QString, FriendData> getFriendDataSubset(const QStringList &ids);
+    static void setFriendDataMap(const QMap<QString, FriendData> &map);
+    static void setContactFriendData(const QString &id, const FriendData &friendData);
+    static QMap<QString, FriendData> getSupplementaryFriendDataMap();
+    static void setSupplementaryFriendDataMap(const QMap<QString, FriendData> &map);
+    static void setSupplementaryFriendData(const QString &id, const FriendData &friendData);
+    static void updateSupplementaryFriendData(const QString &id, const FriendData &friendData);
+    static void removeSupplementaryFriendData(const QString &id);
+    static QMap<QString, FriendData> getThirdFriendDataMap();
+    static void updateThirdFriendData(const QString &id, const FriendData &friendData);
+    static QStringList getHeadImageRequestedIds();
+    static void addHeadImageRequestedId(const QString &id);
+    static MyProfileData getMyFriendData();
+    static void setMyProfileData(const MyProfileData &profile);
+
+    // Text maps.
+    static QString getTaggedMapValue(const QString &key);
+    static void setTaggedMapValue(const QString &key, const QString &value);
+    static void setTaggedMap(const QMap<QString, QString> &map);
+    static QMap<QString, QString> getTextMap();
+    static void setTextMap(const QMap<QString, QString> &map);
+
+    // Groups and service numbers.
+    static QMap<QString, MucData> getMucDataMap();
+    static QMap<QString, MucData> getMucDataMapOf(const QStringList &roomIds);
+    static void mergeMucDataMap(const QMap<QString, MucData> &map);
+    static void resetGroupFlags(const QString &roomId);
+    static QMap<QString, CServiceNumData> getServiceNumMap();
+    static QMap<QString, CServiceNumData> getServiceNumMapOf(const QStringList &codes);
+    static void mergeServiceNumMap(const QMap<QString, CServiceNumData> &map);
+    static void removeServiceNum(const QString &code);
+
+    // Presence.
+    static PresenceData getPresenceData(const QString &userId);
+    static QMap<QString, PresenceData> getPresenceDataMapOf(const QStringList &userIds);
+    static void setPresenceDataMap(const QMap<QString, PresenceData> &map);
+    static void clearPresenceDataMap();
+
+    // Lists the main window stores.
+    static QList<MULTIPLEVCARD> getMultipleVcardList();
+    static void setMultipleVcardList(const QList<MULTIPLEVCARD> &list);
+    static QList<WorkBenchRoleData> getWorkBenchRoleList();
+    static void setWorkBenchRoleList(const QList<WorkBenchRoleData> &list);
+
+    // The logged-in account.
+    static QString getCurrentUserId();
+    static QString getXmppDomain();
+    static QString getCompanyCode();
+    static QString getLoginUserFirstExtraText();
+    static void setLoginUserFirstExtraText(const QString &text);
+    static QString getLoginUserExtraText();
+    static bool isEnterpriseManager();
+    static bool isGroupWatermarkOn();
+    static void setGroupWatermarkOn(bool on);
+    static bool isSingleChatWatermarkOn();
+    static void setSingleChatWatermarkOn(bool on);
+    static bool getLoginOptionFlag1();
+    static bool getLoginOptionFlag2();
+    static bool getLoginOptionFlag3();
+    static bool getLoginOptionFlag4();
+    static bool getLoginOptionFlag5();
+    static bool getLoginOptionFlag6();
+    static bool getLoginOptionFlag7();
+    static bool getLoginLastFlag();
+};

@@ -1,0 +1,6 @@
+#include "cserversettings.h"
+
+CServerSettings::CServerSettings(QObject *parent)
+    : QObject(parent)
+{
+}
