@@ -30,7 +30,7 @@ void TestCommonFunNoContext::defaults_data()
     };
     const QVariant yes(true);
     const QVariant no(false);
-    const QVariant empty(QString());
+    const QVariant empty { QString() };
     const auto isNull = [](const void *pointer) { return QVariant(pointer == nullptr); };
 
     row("getAppContext", [=] { return isNull(CommonFun::getAppContext()); }, yes);
