@@ -1,0 +1,235 @@
+#include "fakeservice.h"
+#include "testmain.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kProgram = QStringLiteral(DEVSERVICE_PROGRAM);
+const QString kSample = QStringLiteral(SAMPLE_REPLIES);
+
+QString writeFile(const QString &dir, const QString &name, const QByteArray &content)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return path;
+}
+
+} // namespace
+
+class TestDevService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void answersTheSample_data();
+    void answersTheSample();
+    void logsOneLinePerRequestWithoutSecrets();
+    void brokenFile_data();
+    void brokenFile();
+
+private:
+    QProcess m_program;
+    QByteArray m_output;
+    QNetworkAccessManager *m_manager = nullptr;
+};
+
+void TestDevService::initTestCase()
+{
+    const QString dir = TestSupport::makeCaseDir(QStringLiteral("devservice"));
+    const QString caFile = dir + QStringLiteral("/ca.pem");
+    m_program.setProgram(kProgram);
+    m_program.setArguments({ QStringLiteral("--port"), QStringLiteral("0"),
+                             QStringLiteral("--replies"), kSample, QStringLiteral("--ca-cert"),
+                             caFile });
+    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(&m_program, &QProcess::readyReadStandardOutput, this,
+            [this] { m_output += m_program.readAllStandardOutput(); });
+    m_program.start();
+    QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
+
+    static const QRegularExpression listening(
+        QStringLiteral("3 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_output)).hasMatch(), 30000);
+    const int port = listening.match(QString::fromUtf8(m_output)).captured(1).toInt();
+    QVERIFY(port > 0);
+    QVERIFY(m_output.contains("CA certificate in " + caFile.toUtf8()));
+
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(caFile);
+    QCOMPARE(ca.size(), 1);
+    FakeService::trustCertificate(ca.first());
+    FakeService::exportProxyEnvironment(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    m_manager = new QNetworkAccessManager(this);
+}
+
+void TestDevService::cleanupTestCase()
+{
+    m_program.terminate();
+    m_program.waitForFinished();
+}
+
+void TestDevService::answersTheSample_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("setCookie");
+    QTest::addColumn<int>("atLeastMs");
+
+    const QByteArray version = "{\"code\":0,\"data\":{\"force\":false,\"version\":\"1.0.0\"}}";
+    QFile loginFile(QFileInfo(kSample).absolutePath() + QStringLiteral("/sample-login.json"));
+    QVERIFY(loginFile.open(QIODevice::ReadOnly));
+    const QByteArray login = loginFile.readAll();
+    const QByteArray cookies = "TGC=sample-tgc; Path=/; HttpOnly\nrememberMe=sample-rm; Path=/";
+
+    for (const QString &scheme : { QStringLiteral("http"), QStringLiteral("https") }) {
+        const QByteArray tag = scheme.toLatin1() + ' ';
+        QTest::newRow(tag + "inline JSON body")
+            << QUrl(scheme + "://imcenter.prd.tovane.test/api/client/version?v=1")
+            << QByteArray("GET") << 200 << version << QByteArray() << 0;
+        QTest::newRow(tag + "body file and cookies")
+            << QUrl(scheme + "://passport.prd.tovane.test/ids/login") << QByteArray("POST") << 200
+            << login << cookies << 0;
+        QTest::newRow(tag + "other method")
+            << QUrl(scheme + "://passport.prd.tovane.test/ids/login") << QByteArray("GET") << 404
+            << QByteArray() << QByteArray() << 0;
+        QTest::newRow(tag + "status and delay")
+            << QUrl(scheme + "://imcenter.prd.tovane.test/api/busy") << QByteArray("GET") << 503
+            << QByteArray("busy, try later") << QByteArray() << 200;
+    }
+}
+
+void TestDevService::answersTheSample()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QByteArray, method);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, setCookie);
+    QFETCH(int, atLeastMs);
+
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkReply *reply
+        = m_manager->sendCustomRequest(request, method, method == "POST" ? "user=u" : "");
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+    if (status == 200) {
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(reply->readAll(), body);
+    } else if (!body.isEmpty()) {
+        QCOMPARE(reply->readAll(), body);
+    }
+    QCOMPARE(reply->rawHeader("Set-Cookie"), setCookie);
+    QVERIFY2(clock.elapsed() >= atLeastMs, qPrintable(QString::number(clock.elapsed())));
+    delete reply;
+}
+
+void TestDevService::logsOneLinePerRequestWithoutSecrets()
+{
+    QNetworkRequest request(
+        QUrl(QStringLiteral("https://passport.prd.tovane.test/ids/login?ticket=secret-ticket")));
+    request.setRawHeader("Cookie", "TGC=secret-cookie");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkReply *reply = m_manager->post(request, "password=secret-body");
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(15000));
+    delete reply;
+
+    const QString line = QStringLiteral("POST https://passport.prd.tovane.test/ids/login 200\n");
+    // The earlier table made the same request twice over https, once per row.
+    QTRY_COMPARE(QString::fromUtf8(m_output).count(line), 2);
+    for (const char *expected : { "GET http://imcenter.prd.tovane.test/api/client/version 200\n",
+                                  "POST http://passport.prd.tovane.test/ids/login 200\n",
+                                  "GET https://passport.prd.tovane.test/ids/login 404\n",
+                                  "GET https://imcenter.prd.tovane.test/api/busy 503\n",
+                                  "CONNECT passport.prd.tovane.test:443 200\n" })
+        QVERIFY2(m_output.contains(expected), expected);
+    for (const char *secret : { "secret", "sample-tgc", "user=u", "v=1" })
+        QVERIFY2(!m_output.contains(secret), secret);
+}
+
+void TestDevService::brokenFile_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file at all
+    QTest::addColumn<QStringList>("extraArgs");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray host = "\"host\": \"imcenter.prd.tovane.test\", ";
+    auto routes = [&](const QByteArray &route) {
+        return "{\"routes\": [{" + host + "\"path\": \"/a\"" + route + "}]}";
+    };
+    QTest::newRow("missing file") << QByteArray() << QStringList() << "cannot read";
+    QTest::newRow("not JSON") << QByteArray("{\"routes\": [") << QStringList() << "not JSON";
+    QTest::newRow("routes not an array")
+        << QByteArray("{\"routes\": {}}") << QStringList() << "holding only \"routes\"";
+    QTest::newRow("route not an object")
+        << QByteArray("{\"routes\": [3]}") << QStringList() << "routes[0]: must be an object";
+    QTest::newRow("misspelt key") << routes(", \"staus\": 200") << QStringList()
+                                  << "routes[0]: unknown key \"staus\"";
+    QTest::newRow("no path") << QByteArray("{\"routes\": [{" + host.chopped(2) + "}]}")
+                             << QStringList() << "\"path\" must be a path";
+    QTest::newRow("status out of range") << routes(", \"status\": 999") << QStringList()
+                                         << "\"status\" must be an integer from 100 to 599";
+    QTest::newRow("status as text")
+        << routes(", \"status\": \"200\"") << QStringList() << "\"status\" must be an integer";
+    QTest::newRow("header with a line break")
+        << routes(", \"headers\": {\"X-A\": \"1\\r\\nX-B: 2\"}") << QStringList()
+        << "header \"X-A\" must be a name with a one-line text";
+    QTest::newRow("cookie not text")
+        << routes(", \"cookies\": [1]") << QStringList() << "\"cookies\" must be an array";
+    QTest::newRow("body and body file")
+        << routes(", \"body\": \"x\", \"bodyFile\": \"x.json\"") << QStringList()
+        << "\"body\" and \"bodyFile\" exclude each other";
+    QTest::newRow("body file missing")
+        << routes(", \"bodyFile\": \"absent.json\"") << QStringList() << "cannot read body file";
+    QTest::newRow("negative delay")
+        << routes(", \"delay\": -5") << QStringList() << "\"delay\" must be milliseconds";
+    QTest::newRow("duplicate route") << QByteArray("{\"routes\": [{" + host + "\"path\": \"/a\"}, {"
+                                                   + host + "\"path\": \"/a\"}]}")
+                                     << QStringList() << "routes[1]: repeats an earlier route";
+    QTest::newRow("bad port") << QByteArray("{\"routes\": []}")
+                              << QStringList { QStringLiteral("--port"), QStringLiteral("70000") }
+                              << "--port must be a number from 0 to 65535";
+}
+
+void TestDevService::brokenFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, extraArgs);
+    QFETCH(QString, error);
+
+    const QString dir = TestSupport::makeCaseDir(QStringLiteral("broken"));
+    const QString file = content.isNull() ? dir + QStringLiteral("/absent.json")
+                                          : writeFile(dir, QStringLiteral("replies.json"), content);
+    QVERIFY(!file.isEmpty());
+    QProcess program;
+    program.start(kProgram,
+                  QStringList { QStringLiteral("--replies"), file, QStringLiteral("--ca-cert"),
+                                dir + QStringLiteral("/ca.pem") }
+                      + extraArgs);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.exitCode() != 0);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(errors.contains(error), qPrintable(errors));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/ca.pem")));
+}
+
+TOVANE_TEST_MAIN(TestDevService, QCoreApplication)
+#include "tst_devservice.moc"

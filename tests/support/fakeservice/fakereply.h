@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+// What FakeService answers on one route. Built with the chaining setters:
+//   FakeReply().setStatus(302).addHeader("Location", "/next").addCookie("TGC=1; Path=/")
+// "Content-Length" is always computed; a scripted one is ignored.
+struct FakeReply
+{
+    enum Action {
+        Answer, // write the reply
+        Stall, // never answer; hold the connection until the client goes away
+        Drop, // close the connection without answering
+    };
+
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers; // in order, names as written
+    QList<QByteArray> cookies; // one "Set-Cookie" line each
+    QByteArray body;
+    int delayMs = 0; // before the action, after the gate
+    Action action = Answer;
+    bool gated = false; // held at the gate until FakeService::releaseGate
+
+    FakeReply &setStatus(int code)
+    {
+        status = code;
+        return *this;
+    }
+    FakeReply &addHeader(const QByteArray &name, const QByteArray &value)
+    {
+        headers.append({ name, value });
+        return *this;
+    }
+    FakeReply &addCookie(const QByteArray &setCookieLine)
+    {
+        cookies.append(setCookieLine);
+        return *this;
+    }
+    FakeReply &setBody(const QByteArray &bytes)
+    {
+        body = bytes;
+        return *this;
+    }
+    // The body with "Content-Type: application/json;charset=UTF-8".
+    FakeReply &setJson(const QByteArray &json)
+    {
+        body = json;
+        return addHeader("Content-Type", "application/json;charset=UTF-8");
+    }
+    FakeReply &setDelay(int ms)
+    {
+        delayMs = ms;
+        return *this;
+    }
+    FakeReply &setAction(Action what)
+    {
+        action = what;
+        return *this;
+    }
+    FakeReply &setGated(bool held = true)
+    {
+        gated = held;
+        return *this;
+    }
+
+    static FakeReply json(const QByteArray &body) { return FakeReply().setJson(body); }
+    static FakeReply stall() { return FakeReply().setAction(Stall); }
+    static FakeReply drop() { return FakeReply().setAction(Drop); }
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "fakereply.h"
+#include "fakerequest.h"
+#include "fakeservice.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
+#include <QVector>
+
+#include <functional>
+
+// What FakeService's owner and its server thread share, under one lock.
+struct FakeServiceState
+{
+    static QString routeKey(const QByteArray &method, const QString &host, const QString &path)
+    {
+        return QString::fromLatin1(method) + QLatin1Char(' ') + host.toLower() + QLatin1Char(' ')
+            + path;
+    }
+
+    // The reply for a request: its method's own route first, then the route
+    // for any method. False when nothing is scripted.
+    bool findReply(const QByteArray &method, const QString &host, const QString &path,
+                   FakeReply *reply) const
+    {
+        QMutexLocker lock(&mutex);
+        auto it = routes.constFind(routeKey(method, host, path));
+        if (it == routes.constEnd())
+            it = routes.constFind(routeKey(QByteArray(), host, path));
+        if (it == routes.constEnd())
+            return false;
+        *reply = it.value();
+        return true;
+    }
+
+    // Appends to the log; returns the entry's index.
+    int append(FakeRequest request)
+    {
+        QMutexLocker lock(&mutex);
+        request.index = logBase + log.size();
+        log.append(request);
+        return request.index;
+    }
+
+    // Changes a logged entry unless the log was cleared since; returns the
+    // entry as changed (index -1 when gone).
+    FakeRequest update(int index, const std::function<void(FakeRequest &)> &change)
+    {
+        QMutexLocker lock(&mutex);
+        const int at = index - logBase;
+        if (at < 0 || at >= log.size())
+            return FakeRequest();
+        change(log[at]);
+        return log.at(at);
+    }
+
+    mutable QMutex mutex;
+    QHash<QString, FakeReply> routes;
+    QHash<QString, FakeService::TlsIdentity> identities;
+    QVector<FakeRequest> log;
+    int logBase = 0;
+    int gateHeld = 0;
+    int gatePeak = 0;
+    QElapsedTimer clock;
+};
