@@ -12,17 +12,6 @@ void useDpi(int dpi)
     CommonFun::refreshDpiScale();
 }
 
-QMap<QString, QString> parseProbeOutput(const QByteArray &output)
-{
-    QMap<QString, QString> values;
-    for (const QByteArray &line : output.split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return values;
-}
-
 } // namespace
 
 // The factor is cached per process, so the first read is observed in a child.
@@ -81,7 +70,7 @@ void TestCommonFunDpi::staticInitialisationScalesBeforeTheApplication()
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
 
-    const QMap<QString, QString> seen = parseProbeOutput(probe.readAllStandardOutput());
+    const QMap<QString, QString> seen = TestSupport::parseKeyValueLines(probe.readAllStandardOutput());
     QCOMPARE(seen.value("appAtStaticInit"), QStringLiteral("0"));
     QCOMPARE(seen.value("staticScale"), QStringLiteral("1.5"));
     QCOMPARE(seen.value("staticWidth"), QStringLiteral("150"));
