@@ -1,5 +1,7 @@
 #include "commonfun.h"
 
+#include "appcontext.h"
+
 #include <atomic>
 
 // CommonFun's operations are spread by theme over the commonfun_*.cpp files;
@@ -27,4 +29,10 @@ void CommonFun::setAppContext(AppContext *context)
 AppContext *CommonFun::getAppContext()
 {
     return g_appContext.load(std::memory_order_acquire);
+}
+
+int CommonFun::getEnvironmentType()
+{
+    const AppContext *context = getAppContext();
+    return context ? context->getEnvironmentType() : 0;
 }

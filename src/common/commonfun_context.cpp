@@ -53,12 +53,6 @@ bool splitChannelId(const QString &id, QString *channel, QString *other)
 
 } // namespace
 
-int CommonFun::getEnvironmentType()
-{
-    const AppContext *context = getAppContext();
-    return context ? context->getEnvironmentType() : 0;
-}
-
 bool CommonFun::isGroupCompanyCode(const QString &companyCode)
 {
     const QString code = companyCode.toLower();

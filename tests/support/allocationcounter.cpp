@@ -1,0 +1,80 @@
+#include "allocationcounter.h"
+
+#include <cstddef>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVANE_HAVE_MALLOC_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVANE_HAVE_MALLOC_HOOKS 1
+#endif
+#endif
+
+#ifdef TOVANE_HAVE_MALLOC_HOOKS
+// Part of the sanitizer runtime's allocator interface.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void *,
+                                                                            size_t),
+                                                         void (*freeHook)(const volatile void *));
+#endif
+
+namespace TestSupport {
+namespace {
+
+// Plain thread-locals of the program itself: reading them inside the hook
+// allocates nothing.
+thread_local quint64 t_allocations = 0;
+thread_local int t_activeCounters = 0;
+
+#ifdef TOVANE_HAVE_MALLOC_HOOKS
+void onMalloc(const volatile void *, size_t)
+{
+    if (t_activeCounters > 0)
+        ++t_allocations;
+}
+
+void onFree(const volatile void *) { }
+
+void installHooks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree); });
+}
+#endif
+
+} // namespace
+
+bool AllocationCounter::isAvailable()
+{
+#ifdef TOVANE_HAVE_MALLOC_HOOKS
+    return true;
+#else
+    return false;
+#endif
+}
+
+AllocationCounter::AllocationCounter()
+{
+#ifdef TOVANE_HAVE_MALLOC_HOOKS
+    installHooks();
+#endif
+    ++t_activeCounters;
+    m_start = t_allocations;
+}
+
+AllocationCounter::~AllocationCounter()
+{
+    --t_activeCounters;
+}
+
+quint64 AllocationCounter::count() const
+{
+    return t_allocations - m_start;
+}
+
+void AllocationCounter::reset()
+{
+    m_start = t_allocations;
+}
+
+} // namespace TestSupport
