@@ -25,7 +25,7 @@ struct MyProfileData;
 struct PresenceData;
 class SessionDBOperateThread;
 class SysUIData;
-class UserSettingData;
+struct UserSettingData;
 class WorkBenchRoleData;
 struct MULTIPLEVCARD;
 class QWidget;
@@ -201,4 +201,12 @@ public:
     static bool getLoginOptionFlag6();
     static bool getLoginOptionFlag7();
     static bool getLoginLastFlag();
+
+    // The local path of a head picture: the default picture for an empty,
+    // default or unusable name; a shipped system avatar from the program's
+    // folder; otherwise the picture in the user's design head picture folder.
+    // A name without a suffix gets ".jpg".
+    static QString getHeadImagePath(const QString &photoName);
+    // True when the name occurs in the list text of the shipped avatars.
+    static bool isSystemAvatarName(const QString &photoName);
 };

@@ -244,8 +244,12 @@ void TestAppContext::featureValueUsesTheSwitchNames()
     QCOMPARE(AppContext::featureSwitchName(number), name);
     AppContext context;
     QCOMPARE(context.getFeatureValue(number), QString());
-    context.setFeatureSwitches({ { name, QStringLiteral("v%1").arg(number) },
-                                 { QString(name).replace('-', '_'), QStringLiteral("wrong") } });
+    // The underscore spellings are never what the switch map holds.
+    SwitchMap switches { { name, QStringLiteral("v%1").arg(number) } };
+    const QString underscored = QString(name).replace('-', '_');
+    if (underscored != name)
+        switches.insert(underscored, QStringLiteral("wrong"));
+    context.setFeatureSwitches(switches);
     QCOMPARE(context.getFeatureValue(number), QStringLiteral("v%1").arg(number));
 }
 

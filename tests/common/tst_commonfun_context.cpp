@@ -351,7 +351,7 @@ void TestCommonFunContext::wrappersForward_data()
         for (bool flag : flags)
             bits += flag ? '1' : '0';
         return QVariant(bits);
-    }, "101001111");
+    }, "101010111");
     row("account missing: defaults", [](C &c, A &a) {
         a.userId = QStringLiteral("u100");
         a.loginFlag10 = true;

@@ -1,0 +1,19 @@
+#include "dingmsgfileinfo.h"
+
+#include "dingmsgitemjson.h"
+#include "jsonaccess.h"
+#include "jsonreader.h"
+
+bool DingMsgFileInfo::fromJson(const QString &text)
+{
+    Json::Value root;
+    if (!DingMsgItemJson::read(text, &id, &name, &root))
+        return false;
+    size = JsonAccess::toInt64Strict(JsonReader(root).value("sz"));
+    return true;
+}
+
+QString DingMsgFileInfo::toJson() const
+{
+    return JsonAccess::writeCompact(DingMsgItemJson::write(id, name, size));
+}

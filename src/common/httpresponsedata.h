@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+// The result of one upload or download of the file-transfer client. Besides
+// `status`, the first text (the result) and the last (the requested object's
+// id), the members are the transfer client's own.
+struct HttpResponseData
+{
+    HttpResponseData();
+    HttpResponseData(const HttpResponseData &other);
+    HttpResponseData &operator=(const HttpResponseData &other);
+    ~HttpResponseData();
+
+    QString result;
+    QString responseText1;
+    QString responseText2;
+    QString responseText3;
+    QString responseText4;
+    QString responseText5;
+    QString responseText6;
+    QString responseText7;
+    int status = 0;
+    QString responseText8;
+    QString responseText9;
+    QString responseText10;
+    QString responseText11;
+    int responseValue1 = 0;
+    QString responseText12;
+    QString responseText13;
+    int responseValue2 = 0;
+    bool responseFlag1 = false;
+    QString responseText14;
+    QString responseText15;
+    QString responseText16;
+    QString responseText17;
+    QString responseText18;
+    QString responseText19;
+    QString responseText20;
+    QString responseText21;
+    QString responseText22;
+    QString responseText23;
+    QString responseText24;
+    QString responseText25;
+    QString responseText26;
+    QString responseText27;
+    QString responseText28;
+    QString requestObjectId;
+};
+
+Q_DECLARE_METATYPE(HttpResponseData)

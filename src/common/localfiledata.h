@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+// One localfileinfonew row.
+struct LocalFileData
+{
+    QString uniqueKey;
+    QString filePath;
+    QString fileTime;
+    QString fromJid;
+    QString fileId;
+    QString fileSize;
+    int type = 0;
+    int sendType = 0;
+};
+
+Q_DECLARE_METATYPE(LocalFileData)

@@ -1,0 +1,6 @@
+#include "loginuserinfo.h"
+
+LoginUserInfo::LoginUserInfo() = default;
+LoginUserInfo::LoginUserInfo(const LoginUserInfo &other) = default;
+LoginUserInfo &LoginUserInfo::operator=(const LoginUserInfo &other) = default;
+LoginUserInfo::~LoginUserInfo() = default;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "agentnoticedata.h"
+#include "groupnoticedata.h"
+#include "messagecontentdata.h"
+
+// One message of a session's server history.
+struct ServerMessageData
+{
+    ServerMessageData();
+    ServerMessageData(const ServerMessageData &other);
+    ServerMessageData &operator=(const ServerMessageData &other);
+    ~ServerMessageData();
+
+    QString sid;
+    QString ctr;
+    QString ctrRsc;
+    qint64 ct = 0;
+    qint64 seq = 0;
+    QString mid;
+    bool bar = false;
+    QString bd;
+    QString ats;
+    QString ctrNn;
+    int subtp = 0;
+    qint64 arc = 0;
+    QString type;
+    GroupNoticeData groupNotice;
+    MessageContentData noticeContent;
+    AgentNoticeData agentNotice;
+    bool fw = false;
+    bool extraFlag = false;
+    QString tid;
+    QString tn;
+    QString sc;
+    int fm = 0;
+    int rtp = 0;
+    bool his = true;
+};
+
+Q_DECLARE_METATYPE(ServerMessageData)

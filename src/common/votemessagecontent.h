@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+// Body of a vote message (content type 33).
+struct VoteMessageContent
+{
+    QString uid;
+    QString n;
+    QString t;
+    QString vid;
+    bool sm = false;
+};
+
+Q_DECLARE_METATYPE(VoteMessageContent)

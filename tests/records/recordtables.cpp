@@ -1,0 +1,1263 @@
+// The member table of every shared record: each member's offset, size and
+// type in declaration order. It feeds the layout snapshot (the plug-ins see
+// these layouts) and the generic fill and dump of the record tests.
+#include "recordkit_p.h"
+
+#include "appointdata.h"
+#include "creatermsgcount.h"
+#include "crosterinfodata.h"
+#include "csessiongroupdata.h"
+#include "dbfrienddata.h"
+#include "dblogindata.h"
+#include "dbmessagesave.h"
+#include "deskbrowserhistorydata.h"
+#include "dingmsgdata.h"
+#include "dingreplydata.h"
+#include "duumsgdata.h"
+#include "frienddata.h"
+#include "groupdata.h"
+#include "httpresponsedata.h"
+#include "httptransferrequest.h"
+#include "labeldata.h"
+#include "latermsgdata.h"
+#include "latestcontactdata.h"
+#include "localfiledata.h"
+#include "loginuserinfo.h"
+#include "messagedata.h"
+#include "msgrecordrow.h"
+#include "mucdata.h"
+#include "mucmemberdata.h"
+#include "mucmembersignaturedata.h"
+#include "muctopicinfodata.h"
+#include "myprofiledata.h"
+#include "noticedata.h"
+#include "presencedata.h"
+#include "requestdata.h"
+#include "searchoutsidefrienddata.h"
+#include "seqrange.h"
+#include "sessiondata.h"
+#include "sessionsettingdata.h"
+#include "usersettingdata.h"
+#include "vncrequestdata.h"
+#include "votecreatedata.h"
+#include "voteinfodata.h"
+
+#include <cstddef>
+
+namespace RecordKit {
+
+// One member per line, in declaration order.
+// clang-format off
+void addGeneratedRecords(QVector<Record> *records)
+{
+    records->append(describe<VcardInfo>({
+        M(VcardInfo, userId),
+        M(VcardInfo, nickName),
+        M(VcardInfo, sex),
+        M(VcardInfo, sign),
+        M(VcardInfo, otherPhone),
+        M(VcardInfo, photoName),
+        M(VcardInfo, photoPath),
+        M(VcardInfo, location),
+        M(VcardInfo, fullVersion),
+        M(VcardInfo, version),
+        M(VcardInfo, department),
+        M(VcardInfo, fulldepartment),
+        M(VcardInfo, duty),
+        M(VcardInfo, cardText1),
+        M(VcardInfo, mobile),
+        M(VcardInfo, extension),
+        M(VcardInfo, email),
+        M(VcardInfo, leaderName),
+        M(VcardInfo, leaderUserId),
+        M(VcardInfo, isemployee),
+        M(VcardInfo, employeeCode),
+        M(VcardInfo, isadmin),
+        M(VcardInfo, namePY),
+        M(VcardInfo, companyCode),
+        M(VcardInfo, authType),
+        M(VcardInfo, shopName),
+        M(VcardInfo, lableObjectID),
+        M(VcardInfo, firstNameLatterPY),
+        M(VcardInfo, gloryLevel),
+        M(VcardInfo, userMedalId)
+    }));
+    records->append(describe<ContactCoreData>({
+        M(ContactCoreData, coreSign),
+        M(ContactCoreData, card),
+        M(ContactCoreData, jid),
+        M(ContactCoreData, coreText),
+        M(ContactCoreData, coreUserId),
+        M(ContactCoreData, mysetname),
+        M(ContactCoreData, extension2)
+    }));
+    records->append(describe<FriendData>({
+        M(FriendData, coreSign),
+        M(FriendData, card),
+        M(FriendData, jid),
+        M(FriendData, coreText),
+        M(FriendData, coreUserId),
+        M(FriendData, mysetname),
+        M(FriendData, extension2),
+        M(FriendData, groupName),
+        M(FriendData, groupid),
+        M(FriendData, friendValue),
+        M(FriendData, friendText1),
+        M(FriendData, friendText2),
+        M(FriendData, friendFlag1),
+        M(FriendData, ismyfriend),
+        M(FriendData, friendFlag2),
+        M(FriendData, isoutsidefriend),
+        M(FriendData, friendGroupName),
+        M(FriendData, extension1),
+        M(FriendData, friendFlag3)
+    }));
+    records->append(describe<MyProfileData>({
+        M(MyProfileData, coreSign),
+        M(MyProfileData, card),
+        M(MyProfileData, jid),
+        M(MyProfileData, coreText),
+        M(MyProfileData, coreUserId),
+        M(MyProfileData, mysetname),
+        M(MyProfileData, extension2),
+        M(MyProfileData, profileText1),
+        M(MyProfileData, profileText2)
+    }));
+    records->append(describe<DBFriendData>({
+        M(DBFriendData, extraText1),
+        M(DBFriendData, jid),
+        M(DBFriendData, extraText2),
+        M(DBFriendData, time),
+        M(DBFriendData, extraText3),
+        M(DBFriendData, extraText4),
+        M(DBFriendData, lastcontent),
+        M(DBFriendData, displayTime),
+        M(DBFriendData, issystemnotice),
+        M(DBFriendData, appkey),
+        M(DBFriendData, isTop),
+        M(DBFriendData, isFold),
+        M(DBFriendData, attachGroupId),
+        M(DBFriendData, isCustomerService),
+        M(DBFriendData, customerServiceJid),
+        M(DBFriendData, isGroup)
+    }));
+    records->append(describe<SearchOutsideFriendData>({
+        M(SearchOutsideFriendData, photoName),
+        M(SearchOutsideFriendData, userId),
+        M(SearchOutsideFriendData, nickName),
+        M(SearchOutsideFriendData, searchText1),
+        M(SearchOutsideFriendData, photoPath),
+        M(SearchOutsideFriendData, companyName),
+        M(SearchOutsideFriendData, searchText2),
+        M(SearchOutsideFriendData, hasSendAddRequest),
+        M(SearchOutsideFriendData, authType),
+        M(SearchOutsideFriendData, companyCode),
+        M(SearchOutsideFriendData, open)
+    }));
+    records->append(describe<LabelData>({
+        M(LabelData, labelId),
+        M(LabelData, jid),
+        M(LabelData, label),
+        M(LabelData, labelFrom),
+        M(LabelData, labelText1),
+        M(LabelData, labelText2),
+        M(LabelData, labelText3),
+        M(LabelData, labelList),
+        M(LabelData, labelMap),
+        M(LabelData, labelFlag),
+        M(LabelData, labelText4)
+    }));
+    records->append(describe<RosterMemberItem>({
+        M(RosterMemberItem, nickName),
+        M(RosterMemberItem, userId)
+    }));
+    records->append(describe<CRosterInfoData>({
+        M(CRosterInfoData, groupId),
+        M(CRosterInfoData, itemCount),
+        M(CRosterInfoData, groupName),
+        M(CRosterInfoData, items)
+    }));
+    records->append(describe<GroupData>({
+        M(GroupData, groupId),
+        M(GroupData, groupName),
+        M(GroupData, groupValue)
+    }));
+    records->append(describe<MucData>({
+        M(MucData, roomName),
+        M(MucData, namePY),
+        M(MucData, roomJid),
+        M(MucData, memberCount),
+        M(MucData, createTime),
+        M(MucData, roomText1),
+        M(MucData, ownerJid),
+        M(MucData, isExist),
+        M(MucData, roomFlag1),
+        M(MucData, openGroupCard),
+        M(MucData, managerJid),
+        M(MucData, maxUsers),
+        M(MucData, version),
+        M(MucData, roomText2),
+        M(MucData, classify),
+        M(MucData, noticesubject),
+        M(MucData, noticecontent),
+        M(MucData, roomFlag2),
+        M(MucData, isMember),
+        M(MucData, headImage),
+        M(MucData, noticeId),
+        M(MucData, isOpenBarCode),
+        M(MucData, isOpenJoinValidate),
+        M(MucData, isAutoRelease),
+        M(MucData, isOpenWaterMark),
+        M(MucData, isInnerMuc),
+        M(MucData, companyCode),
+        M(MucData, roomText3),
+        M(MucData, isChatDisable),
+        M(MucData, subOwners),
+        M(MucData, roomList1),
+        M(MucData, roomList2),
+        M(MucData, roomFlag3),
+        M(MucData, isnumsearchable),
+        M(MucData, roomnumber),
+        M(MucData, isOwnerAtAll),
+        M(MucData, largeRoomType),
+        M(MucData, roomRemarks),
+        M(MucData, roomRemarksPY)
+    }));
+    records->append(describe<MucMemberData>({
+        M(MucMemberData, nickname),
+        M(MucMemberData, mucsignature),
+        M(MucMemberData, mucsignaturePY),
+        M(MucMemberData, memberJid),
+        M(MucMemberData, mysetname),
+        M(MucMemberData, extension2),
+        M(MucMemberData, accountno),
+        M(MucMemberData, photoName),
+        M(MucMemberData, version),
+        M(MucMemberData, ismyfriend),
+        M(MucMemberData, isemployee),
+        M(MucMemberData, photoPath),
+        M(MucMemberData, companycode),
+        M(MucMemberData, isoutsidefriend),
+        M(MucMemberData, memberFlag),
+        M(MucMemberData, namePY),
+        M(MucMemberData, memberValue)
+    }));
+    records->append(describe<MucMemberSignatureData>({
+        M(MucMemberSignatureData, memberJid),
+        M(MucMemberSignatureData, mucsignature),
+        M(MucMemberSignatureData, mucsignaturePY)
+    }));
+    records->append(describe<PicMessageContent>({
+        M(PicMessageContent, id),
+        M(PicMessageContent, fid),
+        M(PicMessageContent, sz),
+        M(PicMessageContent, w),
+        M(PicMessageContent, h),
+        M(PicMessageContent, tp),
+        M(PicMessageContent, pkid)
+    }));
+    records->append(describe<NoticeItem>({
+        M(NoticeItem, title),
+        M(NoticeItem, content),
+        M(NoticeItem, img),
+        M(NoticeItem, hlink),
+        M(NoticeItem, plink),
+        M(NoticeItem, mlink),
+        M(NoticeItem, w),
+        M(NoticeItem, h)
+    }));
+    records->append(describe<MessageContentData>({
+        M(MessageContentData, sc),
+        M(MessageContentData, title),
+        M(MessageContentData, tp),
+        M(MessageContentData, content),
+        M(MessageContentData, img),
+        M(MessageContentData, label),
+        M(MessageContentData, hlink),
+        M(MessageContentData, plink),
+        M(MessageContentData, mlink),
+        M(MessageContentData, reqId),
+        M(MessageContentData, w),
+        M(MessageContentData, h),
+        M(MessageContentData, srvType),
+        M(MessageContentData, businessCode),
+        M(MessageContentData, status),
+        M(MessageContentData, fd),
+        M(MessageContentData, se),
+        M(MessageContentData, reservedInt),
+        M(MessageContentData, at),
+        M(MessageContentData, fileName),
+        M(MessageContentData, objectId),
+        M(MessageContentData, duration),
+        M(MessageContentData, rId),
+        M(MessageContentData, ak),
+        M(MessageContentData, s),
+        M(MessageContentData, r),
+        M(MessageContentData, items),
+        M(MessageContentData, imgs),
+        M(MessageContentData, uid),
+        M(MessageContentData, nn),
+        M(MessageContentData, cc),
+        M(MessageContentData, cn),
+        M(MessageContentData, vti),
+        M(MessageContentData, vtn),
+        M(MessageContentData, cuid),
+        M(MessageContentData, cec),
+        M(MessageContentData, cr),
+        M(MessageContentData, ccc),
+        M(MessageContentData, ccn),
+        M(MessageContentData, au),
+        M(MessageContentData, monthStamp)
+    }));
+    records->append(describe<GroupNoticeMember>({
+        M(GroupNoticeMember, id),
+        M(GroupNoticeMember, n),
+        M(GroupNoticeMember, p),
+        M(GroupNoticeMember, reservedText1),
+        M(GroupNoticeMember, s),
+        M(GroupNoticeMember, reservedNumber),
+        M(GroupNoticeMember, reservedText2)
+    }));
+    records->append(describe<GroupNoticeData>({
+        M(GroupNoticeData, type),
+        M(GroupNoticeData, sys),
+        M(GroupNoticeData, members),
+        M(GroupNoticeData, quitId),
+        M(GroupNoticeData, quitNick),
+        M(GroupNoticeData, subject),
+        M(GroupNoticeData, trId),
+        M(GroupNoticeData, trNick),
+        M(GroupNoticeData, qr),
+        M(GroupNoticeData, shareId),
+        M(GroupNoticeData, shareNick),
+        M(GroupNoticeData, vld),
+        M(GroupNoticeData, wm),
+        M(GroupNoticeData, reservedFlag),
+        M(GroupNoticeData, in),
+        M(GroupNoticeData, chd),
+        M(GroupNoticeData, soOp),
+        M(GroupNoticeData, reservedList),
+        M(GroupNoticeData, cht),
+        M(GroupNoticeData, chsOp),
+        M(GroupNoticeData, es),
+        M(GroupNoticeData, reservedText),
+        M(GroupNoticeData, reservedNumber1),
+        M(GroupNoticeData, reservedNumber2),
+        M(GroupNoticeData, atAll)
+    }));
+    records->append(describe<AgentNoticeData>({
+        M(AgentNoticeData, agtId),
+        M(AgentNoticeData, wgN),
+        M(AgentNoticeData, agentText1),
+        M(AgentNoticeData, uvId),
+        M(AgentNoticeData, uvN),
+        M(AgentNoticeData, avId),
+        M(AgentNoticeData, avN),
+        M(AgentNoticeData, clt),
+        M(AgentNoticeData, kind),
+        M(AgentNoticeData, agentText2),
+        M(AgentNoticeData, cdown),
+        M(AgentNoticeData, idle),
+        M(AgentNoticeData, agentValue1)
+    }));
+    records->append(describe<VoteMessageContent>({
+        M(VoteMessageContent, uid),
+        M(VoteMessageContent, n),
+        M(VoteMessageContent, t),
+        M(VoteMessageContent, vid),
+        M(VoteMessageContent, sm)
+    }));
+    records->append(describe<ForwardSubMessage>({
+        M(ForwardSubMessage, ctr),
+        M(ForwardSubMessage, ctrNn),
+        M(ForwardSubMessage, subtp),
+        M(ForwardSubMessage, ct),
+        M(ForwardSubMessage, bd),
+        M(ForwardSubMessage, digest),
+        M(ForwardSubMessage, spare)
+    }));
+    records->append(describe<ForwardMessageContent>({
+        M(ForwardMessageContent, tt),
+        M(ForwardMessageContent, subMsgs),
+        M(ForwardMessageContent, picFileIds)
+    }));
+    records->append(describe<ApprovalUser>({
+        M(ApprovalUser, id),
+        M(ApprovalUser, n)
+    }));
+    records->append(describe<ApprovalMessageContent>({
+        M(ApprovalMessageContent, s),
+        M(ApprovalMessageContent, sid),
+        M(ApprovalMessageContent, rs),
+        M(ApprovalMessageContent, rn),
+        M(ApprovalMessageContent, rid),
+        M(ApprovalMessageContent, info),
+        M(ApprovalMessageContent, us),
+        M(ApprovalMessageContent, usNames),
+        M(ApprovalMessageContent, st),
+        M(ApprovalMessageContent, hsy),
+        M(ApprovalMessageContent, usIds),
+        M(ApprovalMessageContent, reqid),
+        M(ApprovalMessageContent, auName),
+        M(ApprovalMessageContent, auid),
+        M(ApprovalMessageContent, sc)
+    }));
+    records->append(describe<DocFileMessageContent>({
+        M(DocFileMessageContent, id),
+        M(DocFileMessageContent, n),
+        M(DocFileMessageContent, did),
+        M(DocFileMessageContent, sz),
+        M(DocFileMessageContent, mt)
+    }));
+    records->append(describe<RobotItem>({
+        M(RobotItem, text),
+        M(RobotItem, hasEvent),
+        M(RobotItem, type),
+        M(RobotItem, url),
+        M(RobotItem, sendText)
+    }));
+    records->append(describe<RobotListEntry>({
+        M(RobotListEntry, reservedText),
+        M(RobotListEntry, src),
+        M(RobotListEntry, alt)
+    }));
+    records->append(describe<RobotMessageContent>({
+        M(RobotMessageContent, tp),
+        M(RobotMessageContent, content),
+        M(RobotMessageContent, hint),
+        M(RobotMessageContent, linkedList),
+        M(RobotMessageContent, rList)
+    }));
+    records->append(describe<CardTextPart>({
+        M(CardTextPart, text),
+        M(CardTextPart, color),
+        M(CardTextPart, bold),
+        M(CardTextPart, size)
+    }));
+    records->append(describe<CardButtonPart>({
+        M(CardButtonPart, text),
+        M(CardButtonPart, uri)
+    }));
+    records->append(describe<CardImagePart>({
+        M(CardImagePart, reserved1),
+        M(CardImagePart, reserved2),
+        M(CardImagePart, reserved3),
+        M(CardImagePart, reserved4),
+        M(CardImagePart, id),
+        M(CardImagePart, reservedText),
+        M(CardImagePart, style)
+    }));
+    records->append(describe<CardTimePart>({
+        M(CardTimePart, ts),
+        M(CardTimePart, remarks)
+    }));
+    records->append(describe<CardFilePart>({
+        M(CardFilePart, id),
+        M(CardFilePart, name),
+        M(CardFilePart, size),
+        M(CardFilePart, docId)
+    }));
+    records->append(describe<CardMessageItem>({
+        M(CardMessageItem, tp),
+        M(CardMessageItem, text),
+        M(CardMessageItem, button),
+        M(CardMessageItem, image),
+        M(CardMessageItem, l_img),
+        M(CardMessageItem, r_img),
+        M(CardMessageItem, c_text),
+        M(CardMessageItem, time),
+        M(CardMessageItem, file)
+    }));
+    records->append(describe<CardMessageContent>({
+        M(CardMessageContent, title),
+        M(CardMessageContent, bg_color),
+        M(CardMessageContent, uri),
+        M(CardMessageContent, pc),
+        M(CardMessageContent, mobile),
+        M(CardMessageContent, body)
+    }));
+    records->append(describe<ServerMessageData>({
+        M(ServerMessageData, sid),
+        M(ServerMessageData, ctr),
+        M(ServerMessageData, ctrRsc),
+        M(ServerMessageData, ct),
+        M(ServerMessageData, seq),
+        M(ServerMessageData, mid),
+        M(ServerMessageData, bar),
+        M(ServerMessageData, bd),
+        M(ServerMessageData, ats),
+        M(ServerMessageData, ctrNn),
+        M(ServerMessageData, subtp),
+        M(ServerMessageData, arc),
+        M(ServerMessageData, type),
+        M(ServerMessageData, groupNotice),
+        M(ServerMessageData, noticeContent),
+        M(ServerMessageData, agentNotice),
+        M(ServerMessageData, fw),
+        M(ServerMessageData, extraFlag),
+        M(ServerMessageData, tid),
+        M(ServerMessageData, tn),
+        M(ServerMessageData, sc),
+        M(ServerMessageData, fm),
+        M(ServerMessageData, rtp),
+        M(ServerMessageData, his)
+    }));
+    records->append(describe<MessageCarriedSlots>({
+        M(MessageCarriedSlots, text1),
+        M(MessageCarriedSlots, text2),
+        M(MessageCarriedSlots, value1),
+        M(MessageCarriedSlots, value2),
+        M(MessageCarriedSlots, dateTime),
+        M(MessageCarriedSlots, text3),
+        M(MessageCarriedSlots, text4),
+        M(MessageCarriedSlots, value3),
+        M(MessageCarriedSlots, value4),
+        M(MessageCarriedSlots, text5),
+        M(MessageCarriedSlots, text6)
+    }));
+    records->append(describe<MessageCarriedMixed>({
+        M(MessageCarriedMixed, text1),
+        M(MessageCarriedMixed, text2),
+        M(MessageCarriedMixed, text3),
+        M(MessageCarriedMixed, text4),
+        M(MessageCarriedMixed, value1),
+        M(MessageCarriedMixed, value2),
+        M(MessageCarriedMixed, value3),
+        M(MessageCarriedMixed, text5),
+        M(MessageCarriedMixed, text6),
+        M(MessageCarriedMixed, text7),
+        M(MessageCarriedMixed, text8)
+    }));
+    records->append(describe<MessageData>({
+        M(MessageData, msgText1),
+        M(MessageData, senderJid),
+        M(MessageData, msgText2),
+        M(MessageData, time),
+        M(MessageData, chatType),
+        M(MessageData, msgFlag1),
+        M(MessageData, chatJid),
+        M(MessageData, msgText3),
+        M(MessageData, msgFlag2),
+        M(MessageData, msgText4),
+        M(MessageData, msgText5),
+        M(MessageData, msgText6),
+        M(MessageData, msgFlag3),
+        M(MessageData, msgText7),
+        M(MessageData, msgFlag4),
+        M(MessageData, msgText8),
+        M(MessageData, msgText9),
+        M(MessageData, msgText10),
+        M(MessageData, msgText11),
+        M(MessageData, msgText12),
+        M(MessageData, msgText13),
+        M(MessageData, msgText14),
+        M(MessageData, msgText15),
+        M(MessageData, msgText16),
+        M(MessageData, msgText17),
+        M(MessageData, msgFlag5),
+        M(MessageData, msgFlag6),
+        M(MessageData, msgFlag7),
+        M(MessageData, msgFlag8),
+        M(MessageData, displayKind),
+        M(MessageData, msgText18),
+        M(MessageData, msgText19),
+        M(MessageData, msgText20),
+        M(MessageData, msgText21),
+        M(MessageData, msgText22),
+        M(MessageData, msgFlag9),
+        M(MessageData, msgText23),
+        M(MessageData, msgText24),
+        M(MessageData, msgText25),
+        M(MessageData, msgText26),
+        M(MessageData, msgText27),
+        M(MessageData, fileName),
+        M(MessageData, msgText28),
+        M(MessageData, msgText29),
+        M(MessageData, msgText30),
+        M(MessageData, msgFlag10),
+        M(MessageData, msgText31),
+        M(MessageData, msgText32),
+        M(MessageData, msgSlots),
+        M(MessageData, msgFlag11),
+        M(MessageData, msgValue1),
+        M(MessageData, content),
+        M(MessageData, msgText33),
+        M(MessageData, msgText34),
+        M(MessageData, msgText35),
+        M(MessageData, msgMap),
+        M(MessageData, msgText36),
+        M(MessageData, msgFlag12),
+        M(MessageData, msgText37),
+        M(MessageData, msgText38),
+        M(MessageData, msgText39),
+        M(MessageData, groupNotice),
+        M(MessageData, noticeContent),
+        M(MessageData, voteContent),
+        M(MessageData, agentNotice),
+        M(MessageData, msgValue2),
+        M(MessageData, msgList),
+        M(MessageData, msgText40),
+        M(MessageData, msgFlag13),
+        M(MessageData, msgFlag14),
+        M(MessageData, msgText41),
+        M(MessageData, msgText42),
+        M(MessageData, subtp),
+        M(MessageData, msgText43),
+        M(MessageData, msgFlag15),
+        M(MessageData, msgText44),
+        M(MessageData, msgText45),
+        M(MessageData, msgText46),
+        M(MessageData, msgText47),
+        M(MessageData, forwardContent),
+        M(MessageData, msgText48),
+        M(MessageData, approvalContent),
+        M(MessageData, msgMixed),
+        M(MessageData, msgValue3),
+        M(MessageData, msgValue4),
+        M(MessageData, msgTexts6),
+        M(MessageData, msgValue5),
+        M(MessageData, msgValue6),
+        M(MessageData, msgText49),
+        M(MessageData, msgText50),
+        M(MessageData, msgValue7),
+        M(MessageData, msgText51),
+        M(MessageData, msgValue8),
+        M(MessageData, msgText52),
+        M(MessageData, msgText53),
+        M(MessageData, msgText54),
+        M(MessageData, msgText55),
+        M(MessageData, msgText56),
+        M(MessageData, msgText57),
+        M(MessageData, msgText58),
+        M(MessageData, msgText59),
+        M(MessageData, msgValue9),
+        M(MessageData, msgTexts9),
+        M(MessageData, msgTexts7),
+        M(MessageData, docFileContent),
+        M(MessageData, robotContent),
+        M(MessageData, msgTexts2),
+        M(MessageData, msgValue10),
+        M(MessageData, cardContent),
+        M(MessageData, msgText60),
+        M(MessageData, msgText61),
+        M(MessageData, msgText62)
+    }));
+    records->append(describe<DBMessageSave>({
+        M(DBMessageSave, message_flag),
+        M(DBMessageSave, jid),
+        M(DBMessageSave, unique_jid),
+        M(DBMessageSave, content),
+        M(DBMessageSave, true_content),
+        M(DBMessageSave, sender),
+        M(DBMessageSave, time),
+        M(DBMessageSave, ztime),
+        M(DBMessageSave, title_color),
+        M(DBMessageSave, id),
+        M(DBMessageSave, message_type),
+        M(DBMessageSave, typeText1),
+        M(DBMessageSave, typeText2),
+        M(DBMessageSave, typeText3),
+        M(DBMessageSave, typeText4),
+        M(DBMessageSave, atlistAlt),
+        M(DBMessageSave, typeText5),
+        M(DBMessageSave, typeText6),
+        M(DBMessageSave, typeText7),
+        M(DBMessageSave, typeText8),
+        M(DBMessageSave, typeText9),
+        M(DBMessageSave, typeText10),
+        M(DBMessageSave, typeText11),
+        M(DBMessageSave, typeText12),
+        M(DBMessageSave, messageid),
+        M(DBMessageSave, receivetime),
+        M(DBMessageSave, typeText13),
+        M(DBMessageSave, typeText14),
+        M(DBMessageSave, readed),
+        M(DBMessageSave, videoRotate),
+        M(DBMessageSave, senderJid),
+        M(DBMessageSave, typeText15),
+        M(DBMessageSave, msgStatus),
+        M(DBMessageSave, burnFlag),
+        M(DBMessageSave, atlist),
+        M(DBMessageSave, sequenceId),
+        M(DBMessageSave, typeValue1),
+        M(DBMessageSave, typeText16),
+        M(DBMessageSave, typeValue2),
+        M(DBMessageSave, typeText17),
+        M(DBMessageSave, typeText18),
+        M(DBMessageSave, typeText19),
+        M(DBMessageSave, typeText20),
+        M(DBMessageSave, typeValue3),
+        M(DBMessageSave, typeValue4),
+        M(DBMessageSave, picSubDir),
+        M(DBMessageSave, bIsSecurity),
+        M(DBMessageSave, rowText)
+    }));
+    records->append(describe<MsgRecordRow>({
+        M(MsgRecordRow, id),
+        M(MsgRecordRow, jid),
+        M(MsgRecordRow, unique_jid),
+        M(MsgRecordRow, sender),
+        M(MsgRecordRow, time),
+        M(MsgRecordRow, content),
+        M(MsgRecordRow, true_content),
+        M(MsgRecordRow, message_flag),
+        M(MsgRecordRow, title_color),
+        M(MsgRecordRow, message_type),
+        M(MsgRecordRow, extension1),
+        M(MsgRecordRow, extension2),
+        M(MsgRecordRow, extension3),
+        M(MsgRecordRow, videoRotate),
+        M(MsgRecordRow, messageid),
+        M(MsgRecordRow, receivetime),
+        M(MsgRecordRow, readed),
+        M(MsgRecordRow, senderJid),
+        M(MsgRecordRow, ztime),
+        M(MsgRecordRow, msgStatus),
+        M(MsgRecordRow, burnFlag),
+        M(MsgRecordRow, atlist),
+        M(MsgRecordRow, sequenceId),
+        M(MsgRecordRow, bIsSecurity)
+    }));
+    records->append(describe<CSessionGroupData>({
+        M(CSessionGroupData, sessionGroupId),
+        M(CSessionGroupData, sessionGroupName),
+        M(CSessionGroupData, sessionJidList),
+        M(CSessionGroupData, isTop),
+        M(CSessionGroupData, IconType)
+    }));
+    records->append(describe<HttpTransferRequest>({
+        M(HttpTransferRequest, type),
+        M(HttpTransferRequest, orderText1),
+        M(HttpTransferRequest, orderText2),
+        M(HttpTransferRequest, orderText3),
+        M(HttpTransferRequest, orderText4),
+        M(HttpTransferRequest, orderText5),
+        M(HttpTransferRequest, orderValue1),
+        M(HttpTransferRequest, orderText6),
+        M(HttpTransferRequest, url),
+        M(HttpTransferRequest, orderValue2),
+        M(HttpTransferRequest, orderText7),
+        M(HttpTransferRequest, orderText8),
+        M(HttpTransferRequest, orderText9),
+        M(HttpTransferRequest, orderFlag1),
+        M(HttpTransferRequest, orderText10),
+        M(HttpTransferRequest, orderFlag2),
+        M(HttpTransferRequest, orderValue3),
+        M(HttpTransferRequest, orderValue4),
+        M(HttpTransferRequest, orderText11),
+        M(HttpTransferRequest, orderText12),
+        M(HttpTransferRequest, orderText13),
+        M(HttpTransferRequest, orderText14),
+        M(HttpTransferRequest, orderText15),
+        M(HttpTransferRequest, orderText16),
+        M(HttpTransferRequest, orderText17),
+        M(HttpTransferRequest, orderText18),
+        M(HttpTransferRequest, orderText19),
+        M(HttpTransferRequest, orderText20),
+        M(HttpTransferRequest, orderText21),
+        M(HttpTransferRequest, orderText22),
+        M(HttpTransferRequest, orderText23)
+    }));
+    records->append(describe<HttpResponseData>({
+        M(HttpResponseData, result),
+        M(HttpResponseData, responseText1),
+        M(HttpResponseData, responseText2),
+        M(HttpResponseData, responseText3),
+        M(HttpResponseData, responseText4),
+        M(HttpResponseData, responseText5),
+        M(HttpResponseData, responseText6),
+        M(HttpResponseData, responseText7),
+        M(HttpResponseData, status),
+        M(HttpResponseData, responseText8),
+        M(HttpResponseData, responseText9),
+        M(HttpResponseData, responseText10),
+        M(HttpResponseData, responseText11),
+        M(HttpResponseData, responseValue1),
+        M(HttpResponseData, responseText12),
+        M(HttpResponseData, responseText13),
+        M(HttpResponseData, responseValue2),
+        M(HttpResponseData, responseFlag1),
+        M(HttpResponseData, responseText14),
+        M(HttpResponseData, responseText15),
+        M(HttpResponseData, responseText16),
+        M(HttpResponseData, responseText17),
+        M(HttpResponseData, responseText18),
+        M(HttpResponseData, responseText19),
+        M(HttpResponseData, responseText20),
+        M(HttpResponseData, responseText21),
+        M(HttpResponseData, responseText22),
+        M(HttpResponseData, responseText23),
+        M(HttpResponseData, responseText24),
+        M(HttpResponseData, responseText25),
+        M(HttpResponseData, responseText26),
+        M(HttpResponseData, responseText27),
+        M(HttpResponseData, responseText28),
+        M(HttpResponseData, requestObjectId)
+    }));
+    records->append(describe<DBLoginData>({
+        M(DBLoginData, loginKey),
+        M(DBLoginData, trueAccount),
+        M(DBLoginData, loginText),
+        M(DBLoginData, password),
+        M(DBLoginData, password2),
+        M(DBLoginData, showType),
+        M(DBLoginData, isSavePassword),
+        M(DBLoginData, isAutoLogin),
+        M(DBLoginData, photoUrl),
+        M(DBLoginData, loginTime),
+        M(DBLoginData, displayname),
+        M(DBLoginData, signature),
+        M(DBLoginData, empphonenum),
+        M(DBLoginData, RemCookie),
+        M(DBLoginData, PasswordLength),
+        M(DBLoginData, DeviceNo)
+    }));
+    records->append(describe<LoginUserInfo>({
+        M(LoginUserInfo, loginValue1),
+        M(LoginUserInfo, loginText1),
+        M(LoginUserInfo, loginText2),
+        M(LoginUserInfo, loginValue2),
+        M(LoginUserInfo, loginText3),
+        M(LoginUserInfo, loginText4),
+        M(LoginUserInfo, loginValue3),
+        M(LoginUserInfo, loginText5),
+        M(LoginUserInfo, xmppDomain),
+        M(LoginUserInfo, loginText6),
+        M(LoginUserInfo, loginText7),
+        M(LoginUserInfo, loginValue4),
+        M(LoginUserInfo, loginFlag1),
+        M(LoginUserInfo, loginFlag2),
+        M(LoginUserInfo, proxy),
+        M(LoginUserInfo, loginText8),
+        M(LoginUserInfo, loginText9),
+        M(LoginUserInfo, loginText10),
+        M(LoginUserInfo, loginText11),
+        M(LoginUserInfo, loginText12),
+        M(LoginUserInfo, loginText13),
+        M(LoginUserInfo, userId),
+        M(LoginUserInfo, loginText14),
+        M(LoginUserInfo, loginText15),
+        M(LoginUserInfo, loginFlag3),
+        M(LoginUserInfo, companyCode),
+        M(LoginUserInfo, loginFlag4),
+        M(LoginUserInfo, accountText1),
+        M(LoginUserInfo, accountText2),
+        M(LoginUserInfo, loginFlag5),
+        M(LoginUserInfo, loginFlag6),
+        M(LoginUserInfo, loginFlag7),
+        M(LoginUserInfo, loginFlag8),
+        M(LoginUserInfo, loginFlag9),
+        M(LoginUserInfo, loginFlag10),
+        M(LoginUserInfo, loginFlag11),
+        M(LoginUserInfo, loginText16),
+        M(LoginUserInfo, loginFlag12),
+        M(LoginUserInfo, loginFlag13),
+        M(LoginUserInfo, loginFlag14),
+        M(LoginUserInfo, loginFlag15),
+        M(LoginUserInfo, loginFlag16)
+    }));
+    records->append(describe<LatestContactData>({
+        M(LatestContactData, latestText1),
+        M(LatestContactData, latestText2),
+        M(LatestContactData, latestValue1),
+        M(LatestContactData, latestValue2),
+        M(LatestContactData, message),
+        M(LatestContactData, latestValue3),
+        M(LatestContactData, latestValue4),
+        M(LatestContactData, latestValue5),
+        M(LatestContactData, latestValue6),
+        M(LatestContactData, latestText3),
+        M(LatestContactData, latestText4),
+        M(LatestContactData, latestText5),
+        M(LatestContactData, latestValue7),
+        M(LatestContactData, latestValue8),
+        M(LatestContactData, latestValue9),
+        M(LatestContactData, latestValue10),
+        M(LatestContactData, latestText6),
+        M(LatestContactData, latestValue11),
+        M(LatestContactData, latestText7),
+        M(LatestContactData, latestValue12)
+    }));
+    records->append(describe<LaterMsgItem>({
+        M(LaterMsgItem, text1),
+        M(LaterMsgItem, text2),
+        M(LaterMsgItem, text3)
+    }));
+    records->append(describe<LaterMsgData>({
+        M(LaterMsgData, laterText1),
+        M(LaterMsgData, laterText2),
+        M(LaterMsgData, laterText3),
+        M(LaterMsgData, laterText4),
+        M(LaterMsgData, laterText5),
+        M(LaterMsgData, laterValue1),
+        M(LaterMsgData, laterText6),
+        M(LaterMsgData, laterValue2),
+        M(LaterMsgData, laterItems),
+        M(LaterMsgData, laterText7),
+        M(LaterMsgData, laterText8),
+        M(LaterMsgData, laterText9),
+        M(LaterMsgData, laterValue3),
+        M(LaterMsgData, laterText10)
+    }));
+    records->append(describe<VncRequestData>({
+        M(VncRequestData, vncValue1),
+        M(VncRequestData, vncValue2),
+        M(VncRequestData, vncText1),
+        M(VncRequestData, vncFlag1),
+        M(VncRequestData, vncFlag2),
+        M(VncRequestData, vncText2),
+        M(VncRequestData, vncText3),
+        M(VncRequestData, vncText4),
+        M(VncRequestData, vncValue3),
+        M(VncRequestData, vncFlag3),
+        M(VncRequestData, vncFlag4),
+        M(VncRequestData, vncText5),
+        M(VncRequestData, vncText6),
+        M(VncRequestData, vncValue4),
+        M(VncRequestData, vncText7),
+        M(VncRequestData, vncText8),
+        M(VncRequestData, vncValue5),
+        M(VncRequestData, vncValue6)
+    }));
+    records->append(describe<VoteOptionItem>({
+        M(VoteOptionItem, title),
+        M(VoteOptionItem, objectId),
+        M(VoteOptionItem, optionId),
+        M(VoteOptionItem, selectNum),
+        M(VoteOptionItem, totalPercentage),
+        M(VoteOptionItem, optionSelect)
+    }));
+    records->append(describe<VoteCreateData>({
+        M(VoteCreateData, endTime),
+        M(VoteCreateData, voteType),
+        M(VoteCreateData, voteResType),
+        M(VoteCreateData, sharingMode),
+        M(VoteCreateData, anonYmous),
+        M(VoteCreateData, voteTitle),
+        M(VoteCreateData, voteText1),
+        M(VoteCreateData, voteSubType),
+        M(VoteCreateData, options)
+    }));
+    records->append(describe<VoteInfoData>({
+        M(VoteInfoData, endTime),
+        M(VoteInfoData, createTime),
+        M(VoteInfoData, voteType),
+        M(VoteInfoData, sharingMode),
+        M(VoteInfoData, partakeNum),
+        M(VoteInfoData, voteTitle),
+        M(VoteInfoData, voteId),
+        M(VoteInfoData, userId),
+        M(VoteInfoData, userName),
+        M(VoteInfoData, voteSubType),
+        M(VoteInfoData, voteResType),
+        M(VoteInfoData, voteStatus),
+        M(VoteInfoData, voteValue1),
+        M(VoteInfoData, voteValue2),
+        M(VoteInfoData, voteValue3),
+        M(VoteInfoData, voteFlag1),
+        M(VoteInfoData, userSubStatus),
+        M(VoteInfoData, companyCode),
+        M(VoteInfoData, voteNum),
+        M(VoteInfoData, anonYmous),
+        M(VoteInfoData, options)
+    }));
+    records->append(describe<LocalFileData>({
+        M(LocalFileData, uniqueKey),
+        M(LocalFileData, filePath),
+        M(LocalFileData, fileTime),
+        M(LocalFileData, fromJid),
+        M(LocalFileData, fileId),
+        M(LocalFileData, fileSize),
+        M(LocalFileData, type),
+        M(LocalFileData, sendType)
+    }));
+    records->append(describe<NoticeData>({
+        M(NoticeData, roomJid),
+        M(NoticeData, noticeId),
+        M(NoticeData, title),
+        M(NoticeData, content),
+        M(NoticeData, userId),
+        M(NoticeData, updateTime),
+        M(NoticeData, readStatus),
+        M(NoticeData, modifier),
+        M(NoticeData, noticeText1),
+        M(NoticeData, noticeValue1)
+    }));
+    records->append(describe<MucTopicInfoData>({
+        M(MucTopicInfoData, topicId),
+        M(MucTopicInfoData, roomJid),
+        M(MucTopicInfoData, title),
+        M(MucTopicInfoData, content),
+        M(MucTopicInfoData, topicValue1),
+        M(MucTopicInfoData, topicValue2)
+    }));
+    records->append(describe<DingMsgAudioInfo>({
+        M(DingMsgAudioInfo, id),
+        M(DingMsgAudioInfo, name),
+        M(DingMsgAudioInfo, size),
+        M(DingMsgAudioInfo, duration)
+    }));
+    records->append(describe<DingMsgFileInfo>({
+        M(DingMsgFileInfo, id),
+        M(DingMsgFileInfo, name),
+        M(DingMsgFileInfo, size),
+        M(DingMsgFileInfo, duration)
+    }));
+    records->append(describe<DingMsgAckUser>({
+        M(DingMsgAckUser, userId),
+        M(DingMsgAckUser, time)
+    }));
+    records->append(describe<DingMsgData>({
+        M(DingMsgData, reservedText),
+        M(DingMsgData, sessionId),
+        M(DingMsgData, createrJid),
+        M(DingMsgData, type),
+        M(DingMsgData, maxSeq),
+        M(DingMsgData, readSeq),
+        M(DingMsgData, msgContent),
+        M(DingMsgData, createrNickName),
+        M(DingMsgData, createrShowName),
+        M(DingMsgData, time),
+        M(DingMsgData, updateTime),
+        M(DingMsgData, reservedNumber),
+        M(DingMsgData, isRecv),
+        M(DingMsgData, isMyAckFlag),
+        M(DingMsgData, ackUserIds),
+        M(DingMsgData, unAckUserIds),
+        M(DingMsgData, newReplyTimeText),
+        M(DingMsgData, newReplyTime),
+        M(DingMsgData, audio),
+        M(DingMsgData, fileList),
+        M(DingMsgData, picList),
+        M(DingMsgData, ackUserList),
+        M(DingMsgData, operatorIds),
+        M(DingMsgData, pcLink),
+        M(DingMsgData, reservedNumbers),
+        M(DingMsgData, isAtMyFlag),
+        M(DingMsgData, category),
+        M(DingMsgData, replied)
+    }));
+    records->append(describe<DuuButtonItem>({
+        M(DuuButtonItem, first),
+        M(DuuButtonItem, second),
+        M(DuuButtonItem, number)
+    }));
+    records->append(describe<DuuButtonRequest>({
+        M(DuuButtonRequest, requestId),
+        M(DuuButtonRequest, items)
+    }));
+    records->append(describe<DuuMsgData>({
+        M(DuuMsgData, reservedText),
+        M(DuuMsgData, sessionId),
+        M(DuuMsgData, createrJid),
+        M(DuuMsgData, type),
+        M(DuuMsgData, maxSeq),
+        M(DuuMsgData, readSeq),
+        M(DuuMsgData, msgContent),
+        M(DuuMsgData, createrNickName),
+        M(DuuMsgData, createrShowName),
+        M(DuuMsgData, time),
+        M(DuuMsgData, updateTime),
+        M(DuuMsgData, reservedNumber),
+        M(DuuMsgData, isRecv),
+        M(DuuMsgData, isMyAckFlag),
+        M(DuuMsgData, ackUserIds),
+        M(DuuMsgData, unAckUserIds),
+        M(DuuMsgData, newReplyTimeText),
+        M(DuuMsgData, newReplyTime),
+        M(DuuMsgData, audio),
+        M(DuuMsgData, fileList),
+        M(DuuMsgData, picList),
+        M(DuuMsgData, ackUserList),
+        M(DuuMsgData, operatorIds),
+        M(DuuMsgData, pcLink),
+        M(DuuMsgData, reservedNumbers),
+        M(DuuMsgData, isAtMyFlag),
+        M(DuuMsgData, category),
+        M(DuuMsgData, replied),
+        M(DuuMsgData, level),
+        M(DuuMsgData, reservedCount),
+        M(DuuMsgData, buttonRequest),
+        M(DuuMsgData, methodValues),
+        M(DuuMsgData, methods),
+        M(DuuMsgData, buttons),
+        M(DuuMsgData, memberlist),
+        M(DuuMsgData, buttonAcked),
+        M(DuuMsgData, deleteSeqs)
+    }));
+    records->append(describe<CreaterMsgCount>({
+        M(CreaterMsgCount, total),
+        M(CreaterMsgCount, createrJid)
+    }));
+    records->append(describe<DingReplyData>({
+        M(DingReplyData, reservedText),
+        M(DingReplyData, sessionId),
+        M(DingReplyData, replierJid),
+        M(DingReplyData, type),
+        M(DingReplyData, openValue),
+        M(DingReplyData, content),
+        M(DingReplyData, replierName),
+        M(DingReplyData, reservedText2),
+        M(DingReplyData, audio),
+        M(DingReplyData, picList),
+        M(DingReplyData, idList)
+    }));
+    records->append(describe<SessionData>({
+        M(SessionData, sessionId),
+        M(SessionData, localDelete),
+        M(SessionData, serverDelete),
+        M(SessionData, localRead),
+        M(SessionData, serverRead),
+        M(SessionData, localReadStatus),
+        M(SessionData, serverReadStatus),
+        M(SessionData, archSeq),
+        M(SessionData, startSeq),
+        M(SessionData, endSeq),
+        M(SessionData, maxSeq),
+        M(SessionData, atList),
+        M(SessionData, recall),
+        M(SessionData, noticeid),
+        M(SessionData, noticestatus),
+        M(SessionData, sessionFlag)
+    }));
+    records->append(describe<SessionSettingData>({
+        M(SessionSettingData, sessionJid),
+        M(SessionSettingData, isTop),
+        M(SessionSettingData, isNotHint)
+    }));
+    records->append(describe<PresenceData>({
+        M(PresenceData, userId),
+        M(PresenceData, pcShow),
+        M(PresenceData, reservedInt1),
+        M(PresenceData, mobilePlatform),
+        M(PresenceData, padPlatform),
+        M(PresenceData, reservedText),
+        M(PresenceData, reservedFlag1),
+        M(PresenceData, reservedInt2),
+        M(PresenceData, reservedList),
+        M(PresenceData, reservedFlag2)
+    }));
+    records->append(describe<AppointData>({
+        M(AppointData, preId),
+        M(AppointData, status),
+        M(AppointData, subject),
+        M(AppointData, beginDate),
+        M(AppointData, endDate),
+        M(AppointData, roomId),
+        M(AppointData, roomNumber),
+        M(AppointData, remindTime),
+        M(AppointData, detail),
+        M(AppointData, reservedList1),
+        M(AppointData, reservedList2),
+        M(AppointData, creator),
+        M(AppointData, creatorName),
+        M(AppointData, locked),
+        M(AppointData, sendMsgEnable),
+        M(AppointData, videoRecord),
+        M(AppointData, rewardEnable),
+        M(AppointData, reservedFlag1),
+        M(AppointData, guestCount),
+        M(AppointData, meetingNumber),
+        M(AppointData, password),
+        M(AppointData, watermark),
+        M(AppointData, type),
+        M(AppointData, roomType),
+        M(AppointData, mode),
+        M(AppointData, freeTalk),
+        M(AppointData, reservedFlag2),
+        M(AppointData, source)
+    }));
+    records->append(describe<DeskBrowserHistoryData>({
+        M(DeskBrowserHistoryData, browerUrl),
+        M(DeskBrowserHistoryData, browerTitle),
+        M(DeskBrowserHistoryData, browerDate)
+    }));
+
+    records->append(describe<UserSettingData>({
+        M(UserSettingData, strAutoLogin),
+        M(UserSettingData, strAutoLunch),
+        M(UserSettingData, strAutoLoginStatu),
+        M(UserSettingData, strMainWindowWarn),
+        M(UserSettingData, strHideMainWindow),
+        M(UserSettingData, strCloseMainWindow),
+        M(UserSettingData, strCloseVoice),
+        M(UserSettingData, strOpenUnclosedDialog),
+        M(UserSettingData, strSaveToRoot),
+        M(UserSettingData, strSaveToMyDoc),
+        M(UserSettingData, strSaveToMyChosen),
+        M(UserSettingData, strMsgFilePath),
+        M(UserSettingData, strTransFilePath),
+        M(UserSettingData, strExtra1),
+        M(UserSettingData, strExtra2),
+        M(UserSettingData, strAllowShaked),
+        M(UserSettingData, strChangeToAway),
+        M(UserSettingData, strAwayMinute),
+        M(UserSettingData, strChangeToBusy),
+        M(UserSettingData, strIsAutoReply),
+        M(UserSettingData, strAutoReply),
+        M(UserSettingData, listAutoReply),
+        M(UserSettingData, strFastReply),
+        M(UserSettingData, listFastReply),
+        M(UserSettingData, strCatchMsgHotkey),
+        M(UserSettingData, strCutPictureHotKey),
+        M(UserSettingData, strSendMsgFastkey),
+        M(UserSettingData, strSnapHide),
+        M(UserSettingData, strNailSnapHide),
+        M(UserSettingData, strAllAllowed),
+        M(UserSettingData, strSomeAllowed),
+        M(UserSettingData, strAllForbidden),
+        M(UserSettingData, strAlwaysCloseAllDialog),
+        M(UserSettingData, strNotAllIMUser),
+        M(UserSettingData, strHaveExistFriend),
+        M(UserSettingData, strChatFontFamily),
+        M(UserSettingData, bChatFontBold),
+        M(UserSettingData, bChatFontItalic),
+        M(UserSettingData, dChatFontSize),
+        M(UserSettingData, bChatFontUnderline),
+        M(UserSettingData, clrChatFontColor),
+        M(UserSettingData, strAgentFontFamily),
+        M(UserSettingData, bAgentFontBold),
+        M(UserSettingData, bAgentFontItalic),
+        M(UserSettingData, dAgentFontSize),
+        M(UserSettingData, bAgentFontUnderline),
+        M(UserSettingData, clrAgentFontColor),
+        M(UserSettingData, nNeedHide),
+        M(UserSettingData, strExtra3),
+        M(UserSettingData, strExtra4),
+        M(UserSettingData, strDefaultFileRecDir),
+        M(UserSettingData, strUserFilesRoot),
+        M(UserSettingData, strClientVersion),
+        M(UserSettingData, strNewestVersion),
+        M(UserSettingData, strMsgSync),
+        M(UserSettingData, bAirBubbleMode),
+        M(UserSettingData, bNoAutoBusy),
+        M(UserSettingData, bShowAllRoom),
+        M(UserSettingData, bFirstOpenBurn),
+        M(UserSettingData, bFirstReadBurnMsg),
+        M(UserSettingData, bAutoSort),
+        M(UserSettingData, bFirstRecallMsg),
+        M(UserSettingData, bExtra),
+        M(UserSettingData, bEnableSessionGroup),
+        M(UserSettingData, strRemoteAllow),
+        M(UserSettingData, strUserId),
+        M(UserSettingData, strUserDir),
+        M(UserSettingData, strAppDataDir),
+        M(UserSettingData, strNewConfigIni),
+        M(UserSettingData, strUsersInfoIni),
+        M(UserSettingData, strNewIMInfoIni),
+        M(UserSettingData, strLocalDataDb),
+        M(UserSettingData, strBasicInfoDb),
+        M(UserSettingData, strSessionManagerDb),
+        M(UserSettingData, strDuuInfoDb),
+        M(UserSettingData, strAgentDataDb),
+        M(UserSettingData, strCanSearch),
+        M(UserSettingData, strCanViewCompanyInfo),
+        M(UserSettingData, strCanViewMobile),
+        M(UserSettingData, strDesignHeadImageDir),
+        M(UserSettingData, strCurrentMonth),
+        M(UserSettingData, strPasterType)
+    }));
+}
+// clang-format on
+
+} // namespace RecordKit

@@ -1,0 +1,399 @@
+#include "jsonaccess.h"
+#include "jsonreader.h"
+#include "testmain.h"
+
+// Every body the program reads goes through this layer, so the table below
+// pins down, for each JSON type against each typed read, the value, the
+// default and the failure flag.
+class TestJsonAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reads_data();
+    void reads();
+    void nonObjectRoots_data();
+    void nonObjectRoots();
+    void parsing_data();
+    void parsing();
+    void failedParseLeavesRootAlone();
+    void nestedValues();
+    void flagStaysRaised();
+    void strictForms_data();
+    void strictForms();
+    void writers();
+    void writersRoundTrip();
+};
+
+namespace {
+
+const QString kTextDefault = QStringLiteral("dflt");
+const int kIntDefault = -7;
+const qint64 kInt64Default = -70000000000LL;
+const double kDoubleDefault = -7.5;
+const bool kBoolDefault = true;
+
+// Reads key "k" of `body` as `kind` with the defaults above; returns the value
+// as a variant (objects and arrays as their size) and the flag.
+QVariant readAs(const Json::Value &root, const QString &kind, bool *failed, QString *error)
+{
+    JsonReader reader(root);
+    QVariant result;
+    if (kind == "text")
+        result = reader.readText("k", kTextDefault);
+    else if (kind == "int")
+        result = reader.readInt("k", kIntDefault);
+    else if (kind == "int64")
+        result = reader.readInt64("k", kInt64Default);
+    else if (kind == "double")
+        result = reader.readDouble("k", kDoubleDefault);
+    else if (kind == "bool")
+        result = reader.readBool("k", kBoolDefault);
+    else if (kind == "object")
+        result = QStringLiteral("object of %1").arg(reader.readObject("k").size());
+    else if (kind == "array")
+        result = QStringLiteral("array of %1").arg(reader.readArray("k").size());
+    *failed = reader.failed();
+    *error = reader.error();
+    return result;
+}
+
+} // namespace
+
+void TestJsonAccess::reads_data()
+{
+    QTest::addColumn<QByteArray>("value"); // the JSON text of key "k"; empty: no key
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<bool>("failed");
+
+    const QVariant noObject = QStringLiteral("object of 0");
+    const QVariant noArray = QStringLiteral("array of 0");
+
+    struct Row
+    {
+        const char *name;
+        QByteArray value;
+        QVariant text, i, i64, d, b, object, array;
+        // Which reads fail, in the order text, int, int64, double, bool, object, array.
+        const char *fails;
+    };
+    const QList<Row> rows = {
+        { "missing", "", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
+          noObject, noArray, "......." },
+        { "null", "null", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
+          noObject, noArray, "......." },
+        { "string", "\"abc\"", "abc", kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
+          noObject, noArray, ".xxxxxx" },
+        { "numeric string", "\"12\"", "12", kIntDefault, kInt64Default, kDoubleDefault,
+          kBoolDefault, noObject, noArray, ".xxxxxx" },
+        { "empty string", "\"\"", "", kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
+          noObject, noArray, ".xxxxxx" },
+        { "int", "42", "42", 42, qint64(42), 42.0, true, noObject, noArray, ".....xx" },
+        { "negative int", "-5", "-5", -5, qint64(-5), -5.0, true, noObject, noArray, ".....xx" },
+        { "zero", "0", "0", 0, qint64(0), 0.0, false, noObject, noArray, ".....xx" },
+        { "int max", "2147483647", "2147483647", 2147483647, qint64(2147483647), 2147483647.0, true,
+          noObject, noArray, ".....xx" },
+        { "int min", "-2147483648", "-2147483648", int(-2147483647 - 1), qint64(-2147483648LL),
+          -2147483648.0, true, noObject, noArray, ".....xx" },
+        { "above int", "2147483648", "2147483648", kIntDefault, qint64(2147483648LL), 2147483648.0,
+          true, noObject, noArray, ".x...xx" },
+        { "below int", "-2147483649", "-2147483649", kIntDefault, qint64(-2147483649LL),
+          -2147483649.0, true, noObject, noArray, ".x...xx" },
+        { "uint64 max", "18446744073709551615", "18446744073709551615", kIntDefault, kInt64Default,
+          18446744073709551615.0, true, noObject, noArray, ".xx..xx" },
+        { "int64 max", "9223372036854775807", "9223372036854775807", kIntDefault,
+          qint64(9223372036854775807LL), 9223372036854775807.0, true, noObject, noArray,
+          ".x...xx" },
+        { "real", "1.5", "1.5", 1, qint64(1), 1.5, true, noObject, noArray, ".....xx" },
+        { "negative real", "-2.75", "-2.75", -2, qint64(-2), -2.75, true, noObject, noArray,
+          ".....xx" },
+        { "huge real", "1e20", "1e+20", kIntDefault, kInt64Default, 1e20, true, noObject, noArray,
+          ".xx..xx" },
+        { "true", "true", "true", 1, qint64(1), 1.0, true, noObject, noArray, ".....xx" },
+        { "false", "false", "false", 0, qint64(0), 0.0, false, noObject, noArray, ".....xx" },
+        { "array", "[1,2]", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault, kBoolDefault,
+          noObject, QStringLiteral("array of 2"), "xxxxxx." },
+        { "empty array", "[]", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault,
+          kBoolDefault, noObject, noArray, "xxxxxx." },
+        { "object", "{\"x\":1,\"y\":2}", kTextDefault, kIntDefault, kInt64Default, kDoubleDefault,
+          kBoolDefault, QStringLiteral("object of 2"), noArray, "xxxxx.x" },
+    };
+    const QStringList kinds = { "text", "int", "int64", "double", "bool", "object", "array" };
+    for (const Row &row : rows) {
+        const QList<QVariant> values
+            = { row.text, row.i, row.i64, row.d, row.b, row.object, row.array };
+        for (int k = 0; k < kinds.size(); ++k) {
+            QTest::addRow("%s as %s", row.name, qPrintable(kinds.at(k)))
+                << row.value << kinds.at(k) << values.at(k) << (row.fails[k] == 'x');
+        }
+    }
+}
+
+void TestJsonAccess::reads()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, kind);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, failed);
+
+    const QByteArray body
+        = value.isEmpty() ? QByteArray("{\"other\":1}") : QByteArray("{\"k\":" + value + "}");
+    Json::Value root;
+    QString parseError;
+    QVERIFY2(JsonAccess::parse(body, &root, &parseError), qPrintable(parseError));
+
+    bool readFailed = false;
+    QString error;
+    const QVariant result = readAs(root, kind, &readFailed, &error);
+    QCOMPARE(result, expected);
+    QCOMPARE(readFailed, failed);
+    if (failed)
+        QVERIFY2(error.contains("\"k\""), qPrintable(error));
+    else
+        QVERIFY(error.isEmpty());
+}
+
+void TestJsonAccess::nonObjectRoots_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("array") << QByteArray("[{\"k\":\"v\"}]");
+    QTest::newRow("number") << QByteArray("12");
+    QTest::newRow("string") << QByteArray("\"k\"");
+    QTest::newRow("null") << QByteArray("null");
+    QTest::newRow("bool") << QByteArray("true");
+}
+
+void TestJsonAccess::nonObjectRoots()
+{
+    QFETCH(QByteArray, body);
+    Json::Value root;
+    QVERIFY(JsonAccess::parse(body, &root));
+
+    // A root that is not an object can be parsed but never read as one.
+    QString error;
+    QVERIFY(!JsonAccess::parseObject(QString::fromUtf8(body), &root, &error));
+    QVERIFY2(error.contains("not an object"), qPrintable(error));
+
+    JsonReader reader(root);
+    QVERIFY(!reader.isObject());
+    QVERIFY(reader.failed());
+    QVERIFY(!reader.error().isEmpty());
+    QCOMPARE(reader.readText("k", "d"), QString("d"));
+    QCOMPARE(reader.readInt("k", 3), 3);
+    QVERIFY(!reader.has("k"));
+    QVERIFY(reader.value("k").isNull());
+    QVERIFY(reader.readArray("k").isArray());
+    QCOMPARE(reader.readArray("k").size(), 0u);
+}
+
+void TestJsonAccess::parsing_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("parses");
+    QTest::addColumn<QString>("errorPart");
+
+    QByteArray deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += '[';
+    for (int i = 0; i < 5000; ++i)
+        deep += ']';
+    QByteArray nested;
+    for (int i = 0; i < 200; ++i)
+        nested += "{\"a\":";
+    nested += "1";
+    for (int i = 0; i < 200; ++i)
+        nested += '}';
+
+    QTest::newRow("object") << QByteArray("{\"a\":1}") << true << "";
+    QTest::newRow("comments") << QByteArray("/* head */ {\"a\" : 1 // tail\n}\n// end") << true
+                              << "";
+    QTest::newRow("utf-8") << QByteArray("{\"a\":\"\xe4\xb8\xad\"}") << true << "";
+    QTest::newRow("blanks around") << QByteArray(" \n{}\t\n") << true << "";
+    QTest::newRow("nesting within the limit") << nested << true << "";
+    QTest::newRow("empty") << QByteArray() << false << "empty";
+    QTest::newRow("blanks only") << QByteArray(" \r\n\t") << false << "empty";
+    QTest::newRow("plain text") << QByteArray("hello") << false << "not JSON";
+    QTest::newRow("truncated") << QByteArray("{\"a\":") << false << "not JSON";
+    QTest::newRow("trailing garbage") << QByteArray("{\"a\":1} x") << false << "not JSON";
+    QTest::newRow("single quotes") << QByteArray("{'a':1}") << false << "not JSON";
+    QTest::newRow("invalid utf-8 byte") << QByteArray("{\"a\":\"\xff\"}") << false << "UTF-8";
+    QTest::newRow("overlong utf-8") << QByteArray("{\"a\":\"\xc0\xaf\"}") << false << "UTF-8";
+    QTest::newRow("utf-8 surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << false << "UTF-8";
+    QTest::newRow("cut utf-8") << QByteArray("{\"a\":\"\xe4\xb8") << false << "UTF-8";
+    // jsoncpp reports its nesting limit by throwing; it must come back as an error.
+    QTest::newRow("nesting beyond the limit") << deep << false << "not JSON";
+}
+
+void TestJsonAccess::parsing()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, parses);
+    QFETCH(QString, errorPart);
+
+    Json::Value root;
+    QString error;
+    bool ok = false;
+    try {
+        ok = JsonAccess::parse(body, &root, &error);
+    } catch (...) {
+        QFAIL("an exception left the JSON layer");
+    }
+    QCOMPARE(ok, parses);
+    if (parses) {
+        QVERIFY(error.isEmpty());
+    } else {
+        QVERIFY2(error.contains(errorPart), qPrintable(error));
+        QVERIFY(root.isNull());
+    }
+}
+
+void TestJsonAccess::failedParseLeavesRootAlone()
+{
+    Json::Value root(Json::objectValue);
+    root["kept"] = 1;
+    QVERIFY(!JsonAccess::parse(QStringLiteral("{broken"), &root));
+    QVERIFY(!JsonAccess::parseObject(QStringLiteral("[1]"), &root));
+    QCOMPARE(root["kept"].asInt(), 1);
+
+    // The QString form parses the text's UTF-8.
+    QVERIFY(JsonAccess::parseObject(QStringLiteral("{\"n\":\"中文\"}"), &root));
+    QCOMPARE(JsonReader(root).readText("n"), QStringLiteral("中文"));
+}
+
+void TestJsonAccess::nestedValues()
+{
+    Json::Value root;
+    QVERIFY(JsonAccess::parse(
+        QStringLiteral("{\"o\":{\"t\":\"a\\u0000b\",\"n\":null},\"l\":[{\"x\":1},2]}"), &root));
+    JsonReader reader(root);
+    QVERIFY(reader.has("o"));
+    QVERIFY(!reader.has("missing"));
+
+    JsonReader inner(reader.readObject("o"));
+    QVERIFY(inner.isObject());
+    QCOMPARE(inner.readText("t"), QString::fromUtf16(u"a\u0000b", 3)); // NUL kept
+    QVERIFY(!inner.has("n"));
+    QCOMPARE(inner.readText("n", "d"), QString("d"));
+    QVERIFY(!inner.failed());
+
+    const Json::Value &list = reader.readArray("l");
+    QCOMPARE(list.size(), 2u);
+    QCOMPARE(JsonReader(list[0]).readInt("x"), 1);
+    JsonReader second(list[1]);
+    QVERIFY(second.failed()); // an element that is not an object
+    QVERIFY(!reader.failed());
+}
+
+void TestJsonAccess::flagStaysRaised()
+{
+    Json::Value root;
+    QVERIFY(JsonAccess::parse(QStringLiteral("{\"a\":\"x\",\"b\":2,\"c\":[]}"), &root));
+    JsonReader reader(root);
+    QCOMPARE(reader.readInt("a", 9), 9);
+    QVERIFY(reader.failed());
+    QCOMPARE(reader.readInt("b"), 2); // a good read after a bad one
+    QVERIFY(reader.failed());
+    reader.readText("c");
+    // The first failure is the one described.
+    QVERIFY2(reader.error().contains("\"a\""), qPrintable(reader.error()));
+
+    bool failed = false;
+    QCOMPARE(JsonAccess::toInt(Json::Value("x"), 4, &failed), 4);
+    QVERIFY(failed);
+    QCOMPARE(JsonAccess::toInt(Json::Value(5), 4, &failed), 5);
+    QVERIFY(failed); // never reset by a later success
+    QCOMPARE(JsonAccess::toBool(Json::Value(2.5)), true);
+    QCOMPARE(JsonAccess::toDouble(Json::Value(false), 3.0), 0.0);
+}
+
+void TestJsonAccess::strictForms_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<bool>("textFailed");
+    QTest::addColumn<bool>("numberFailed");
+
+    QTest::newRow("string") << QByteArray("\"7\"") << "7" << qint64(-1) << false << true;
+    QTest::newRow("number") << QByteArray("7") << "" << qint64(7) << true << false;
+    QTest::newRow("real") << QByteArray("7.9") << "" << qint64(7) << true << false;
+    QTest::newRow("bool") << QByteArray("true") << "" << qint64(-1) << true << true;
+    QTest::newRow("null") << QByteArray("null") << "" << qint64(-1) << false << false;
+    QTest::newRow("object") << QByteArray("{}") << "" << qint64(-1) << true << true;
+    QTest::newRow("too big") << QByteArray("1e30") << "" << qint64(-1) << true << true;
+}
+
+void TestJsonAccess::strictForms()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, text);
+    QFETCH(qint64, number);
+    QFETCH(bool, textFailed);
+    QFETCH(bool, numberFailed);
+
+    Json::Value parsed;
+    QVERIFY(JsonAccess::parse(value, &parsed));
+    bool failed = false;
+    QCOMPARE(JsonAccess::toTextStrict(parsed, QString(), &failed), text);
+    QCOMPARE(failed, textFailed);
+    failed = false;
+    QCOMPARE(JsonAccess::toInt64Strict(parsed, -1, &failed), number);
+    QCOMPARE(failed, numberFailed);
+}
+
+void TestJsonAccess::writers()
+{
+    Json::Value root(Json::objectValue);
+    root["b"] = 1;
+    root["a"] = JsonAccess::fromText(QStringLiteral("x y"));
+    root["B"] = true;
+    root["aa"] = Json::Value(Json::arrayValue);
+    root["aa"].append(1);
+    root["aa"].append("t");
+    root["n"] = Json::Value();
+    root["z"] = Json::Value(Json::objectValue);
+
+    // Keys in ascending byte order, no blanks, no final line feed.
+    const QString compact = JsonAccess::writeCompact(root);
+    QCOMPARE(compact,
+             QStringLiteral("{\"B\":true,\"a\":\"x y\",\"aa\":[1,\"t\"],\"b\":1,\"n\":null,"
+                            "\"z\":{}}"));
+    QCOMPARE(JsonAccess::writeFast(root), compact + "\n");
+    QCOMPARE(JsonAccess::writeStyled(root),
+             QStringLiteral("{\n"
+                            "   \"B\" : true,\n"
+                            "   \"a\" : \"x y\",\n"
+                            "   \"aa\" : [ 1, \"t\" ],\n"
+                            "   \"b\" : 1,\n"
+                            "   \"n\" : null,\n"
+                            "   \"z\" : {}\n"
+                            "}\n"));
+
+    // Text leaves jsoncpp's writers as escaped ASCII, quotes and controls included.
+    Json::Value text(Json::objectValue);
+    text["t"] = JsonAccess::fromText(QStringLiteral("中\"\n"));
+    QCOMPARE(JsonAccess::writeCompact(text), QStringLiteral("{\"t\":\"\\u4e2d\\\"\\n\"}"));
+    QCOMPARE(JsonAccess::writeCompact(Json::Value(Json::arrayValue)), QStringLiteral("[]"));
+    QCOMPARE(JsonAccess::writeCompact(Json::Value()), QStringLiteral("null"));
+}
+
+void TestJsonAccess::writersRoundTrip()
+{
+    Json::Value root(Json::objectValue);
+    root["t"] = JsonAccess::fromText(QStringLiteral("中文 \\ / \t"));
+    root["i"] = Json::Int64(-9007199254740993LL);
+    root["d"] = 0.25;
+    for (const QString &written : { JsonAccess::writeCompact(root), JsonAccess::writeFast(root),
+                                    JsonAccess::writeStyled(root) }) {
+        Json::Value back;
+        QVERIFY(JsonAccess::parse(written, &back));
+        QVERIFY(back == root);
+        JsonReader reader(back);
+        QCOMPARE(reader.readText("t"), QStringLiteral("中文 \\ / \t"));
+        QCOMPARE(reader.readInt64("i"), -9007199254740993LL);
+    }
+}
+
+TOVANE_TEST_MAIN(TestJsonAccess, QCoreApplication)
+#include "tst_json_access.moc"

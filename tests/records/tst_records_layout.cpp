@@ -1,0 +1,369 @@
+#include "recordkit.h"
+#include "testmain.h"
+
+#include "appointdata.h"
+#include "creatermsgcount.h"
+#include "crosterinfodata.h"
+#include "csessiongroupdata.h"
+#include "dbfrienddata.h"
+#include "dblogindata.h"
+#include "dbmessagesave.h"
+#include "deskbrowserhistorydata.h"
+#include "dingmsgdata.h"
+#include "dingreplydata.h"
+#include "duumsgdata.h"
+#include "frienddata.h"
+#include "groupdata.h"
+#include "httpresponsedata.h"
+#include "httptransferrequest.h"
+#include "labeldata.h"
+#include "latermsgdata.h"
+#include "latestcontactdata.h"
+#include "localfiledata.h"
+#include "loginuserinfo.h"
+#include "messagedata.h"
+#include "msgrecordrow.h"
+#include "mucdata.h"
+#include "mucmemberdata.h"
+#include "mucmembersignaturedata.h"
+#include "muctopicinfodata.h"
+#include "myprofiledata.h"
+#include "noticedata.h"
+#include "presencedata.h"
+#include "requestdata.h"
+#include "searchoutsidefrienddata.h"
+#include "seqrange.h"
+#include "sessiondata.h"
+#include "sessionsettingdata.h"
+#include "usersettingdata.h"
+#include "vncrequestdata.h"
+#include "votecreatedata.h"
+#include "voteinfodata.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QThread>
+
+using namespace RecordKit;
+
+// The records cross the plug-in boundary by pointer: a plug-in built against
+// the same headers reads them at fixed offsets. This guard compares every
+// record's size and member offsets with a committed snapshot, so a reordered
+// member or a changed type fails here and not in a plug-in.
+class TestRecordsLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void snapshot_data();
+    void snapshot();
+    void tablesListEveryMember_data();
+    void tablesListEveryMember();
+    void copiesKeepEveryMember_data();
+    void copiesKeepEveryMember();
+    void heapHandOver_data();
+    void heapHandOver();
+};
+
+namespace {
+
+// Record name -> snapshot text, from the committed file.
+QMap<QString, QString> readSnapshot()
+{
+    QMap<QString, QString> records;
+    QFile file(QStringLiteral(LAYOUT_SNAPSHOT));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return records;
+    QString name;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (!line.startsWith(' '))
+            name = line.section(' ', 0, -5);
+        records[name] += line + '\n';
+    }
+    return records;
+}
+
+bool writeSnapshot()
+{
+    QFile file(QStringLiteral(LAYOUT_SNAPSHOT));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    file.write("# Layout of the shared records as the plug-ins see them (x86-64, GCC).\n"
+               "# Written by records_layout with TOVANE_WRITE_LAYOUT_SNAPSHOT=1; review every\n"
+               "# change: a moved member breaks every plug-in built before it.\n");
+    for (const Record &record : records())
+        file.write(layoutText(record).toUtf8());
+    return true;
+}
+
+template<typename T> void checkCopies()
+{
+    const T source = filled<T>(11);
+    QVERIFY(dumpOf(source) != dumpOf(T()));
+    const T copy(source);
+    QCOMPARE(dumpOf(copy), dumpOf(source));
+    T assigned;
+    assigned = source;
+    QCOMPARE(dumpOf(assigned), dumpOf(source));
+}
+
+// The plug-in side: a receiver on its own thread reads the address from the
+// payload, copies the record and frees the heap copy.
+class PluginSide : public QObject
+{
+public:
+    QStringList received;
+};
+
+template<typename T> void handOver(const T &value)
+{
+    QThread thread;
+    PluginSide receiver;
+    receiver.moveToThread(&thread);
+    thread.start();
+
+    // The sender: a heap copy whose address travels as a qint64.
+    QByteArray payload;
+    {
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out << qint64(reinterpret_cast<quintptr>(new T(value)));
+    }
+    QMetaObject::invokeMethod(
+        &receiver,
+        [&receiver, payload] {
+            QDataStream in(payload);
+            qint64 address = 0;
+            in >> address;
+            T *heap = reinterpret_cast<T *>(quintptr(address));
+            const T copy(*heap);
+            delete heap;
+            receiver.received = dumpAny(copy);
+        },
+        Qt::BlockingQueuedConnection);
+    thread.quit();
+    QVERIFY(thread.wait(10000));
+    QCOMPARE(receiver.received, dumpAny(value));
+}
+
+template<typename T> QList<T> filledList(int count)
+{
+    QList<T> list;
+    for (int i = 0; i < count; ++i)
+        list << filled<T>(100 + i);
+    return list;
+}
+
+struct Check
+{
+    const char *name;
+    void (*run)();
+};
+
+#define COPY_CHECK(T)                                                                              \
+    Check                                                                                          \
+    {                                                                                              \
+#T, &checkCopies < T>                                                                      \
+    }
+
+const QVector<Check> &copyChecks()
+{
+    static const QVector<Check> checks = { COPY_CHECK(VcardInfo),
+                                           COPY_CHECK(ContactCoreData),
+                                           COPY_CHECK(FriendData),
+                                           COPY_CHECK(MyProfileData),
+                                           COPY_CHECK(DBFriendData),
+                                           COPY_CHECK(SearchOutsideFriendData),
+                                           COPY_CHECK(LabelData),
+                                           COPY_CHECK(RosterMemberItem),
+                                           COPY_CHECK(CRosterInfoData),
+                                           COPY_CHECK(GroupData),
+                                           COPY_CHECK(MucData),
+                                           COPY_CHECK(MucMemberData),
+                                           COPY_CHECK(MucMemberSignatureData),
+                                           COPY_CHECK(PicMessageContent),
+                                           COPY_CHECK(NoticeItem),
+                                           COPY_CHECK(MessageContentData),
+                                           COPY_CHECK(GroupNoticeMember),
+                                           COPY_CHECK(GroupNoticeData),
+                                           COPY_CHECK(AgentNoticeData),
+                                           COPY_CHECK(VoteMessageContent),
+                                           COPY_CHECK(ForwardSubMessage),
+                                           COPY_CHECK(ForwardMessageContent),
+                                           COPY_CHECK(ApprovalUser),
+                                           COPY_CHECK(ApprovalMessageContent),
+                                           COPY_CHECK(DocFileMessageContent),
+                                           COPY_CHECK(RobotItem),
+                                           COPY_CHECK(RobotListEntry),
+                                           COPY_CHECK(RobotMessageContent),
+                                           COPY_CHECK(CardTextPart),
+                                           COPY_CHECK(CardButtonPart),
+                                           COPY_CHECK(CardImagePart),
+                                           COPY_CHECK(CardTimePart),
+                                           COPY_CHECK(CardFilePart),
+                                           COPY_CHECK(CardMessageItem),
+                                           COPY_CHECK(CardMessageContent),
+                                           COPY_CHECK(ServerMessageData),
+                                           COPY_CHECK(MessageCarriedSlots),
+                                           COPY_CHECK(MessageCarriedMixed),
+                                           COPY_CHECK(MessageData),
+                                           COPY_CHECK(DBMessageSave),
+                                           COPY_CHECK(MsgRecordRow),
+                                           COPY_CHECK(CSessionGroupData),
+                                           COPY_CHECK(HttpTransferRequest),
+                                           COPY_CHECK(HttpResponseData),
+                                           COPY_CHECK(DBLoginData),
+                                           COPY_CHECK(LoginUserInfo),
+                                           COPY_CHECK(LatestContactData),
+                                           COPY_CHECK(LaterMsgItem),
+                                           COPY_CHECK(LaterMsgData),
+                                           COPY_CHECK(VncRequestData),
+                                           COPY_CHECK(VoteOptionItem),
+                                           COPY_CHECK(VoteCreateData),
+                                           COPY_CHECK(VoteInfoData),
+                                           COPY_CHECK(LocalFileData),
+                                           COPY_CHECK(NoticeData),
+                                           COPY_CHECK(MucTopicInfoData),
+                                           COPY_CHECK(DingMsgAudioInfo),
+                                           COPY_CHECK(DingMsgFileInfo),
+                                           COPY_CHECK(DingMsgAckUser),
+                                           COPY_CHECK(DingMsgData),
+                                           COPY_CHECK(DuuButtonItem),
+                                           COPY_CHECK(DuuButtonRequest),
+                                           COPY_CHECK(DuuMsgData),
+                                           COPY_CHECK(CreaterMsgCount),
+                                           COPY_CHECK(DingReplyData),
+                                           COPY_CHECK(SessionData),
+                                           COPY_CHECK(SessionSettingData),
+                                           COPY_CHECK(PresenceData),
+                                           COPY_CHECK(AppointData),
+                                           COPY_CHECK(DeskBrowserHistoryData),
+                                           COPY_CHECK(UserSettingData),
+                                           COPY_CHECK(SeqRange),
+                                           COPY_CHECK(RequestData),
+                                           COPY_CHECK(MessageCarriedTexts<2>),
+                                           COPY_CHECK(MessageCarriedTexts<6>),
+                                           COPY_CHECK(MessageCarriedTexts<7>),
+                                           COPY_CHECK(MessageCarriedTexts<9>) };
+    return checks;
+}
+
+} // namespace
+
+void TestRecordsLayout::snapshot_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("committed");
+
+    if (qEnvironmentVariableIsSet("TOVANE_WRITE_LAYOUT_SNAPSHOT")) {
+        QVERIFY(writeSnapshot());
+        QSKIP("snapshot written");
+    }
+    const QMap<QString, QString> committed = readSnapshot();
+    QVERIFY2(!committed.isEmpty(), "the layout snapshot is missing");
+    QMap<QString, QString> current;
+    for (const Record &record : records())
+        current[record.name] = layoutText(record);
+
+    QStringList names = committed.keys() + current.keys();
+    names.removeDuplicates();
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << current.value(name) << committed.value(name);
+}
+
+void TestRecordsLayout::snapshot()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, committed);
+    QCOMPARE(current, committed);
+}
+
+void TestRecordsLayout::tablesListEveryMember_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const Record &record : records())
+        QTest::newRow(qPrintable(record.name)) << record.name;
+}
+
+void TestRecordsLayout::tablesListEveryMember()
+{
+    // The member tables are written beside the records; a member missing from
+    // a table would leave a hole larger than padding.
+    QFETCH(QString, name);
+    const Record *record = findRecord(name);
+    QVERIFY(record);
+    QVERIFY(!record->members.isEmpty());
+    size_t end = 0;
+    for (const Member &member : record->members) {
+        QVERIFY2(member.offset >= end, qPrintable(member.name + " overlaps its predecessor"));
+        QVERIFY2(member.offset - end < 8, qPrintable("a hole before " + member.name));
+        end = member.offset + member.size;
+    }
+    QVERIFY2(end <= record->size && record->size - end < record->align,
+             "a hole after the last member");
+}
+
+void TestRecordsLayout::copiesKeepEveryMember_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < copyChecks().size(); ++i)
+        QTest::newRow(copyChecks()[i].name) << i;
+}
+
+void TestRecordsLayout::copiesKeepEveryMember()
+{
+    QFETCH(int, index);
+    copyChecks()[index].run();
+}
+
+void TestRecordsLayout::heapHandOver_data()
+{
+    QTest::addColumn<int>("kind");
+    const char *names[]
+        = { "FriendData",  "MucData",     "MessageData",          "LoginUserInfo",
+            "DingMsgData", "DuuMsgData",  "QList<DingReplyData>", "QList<RequestData>",
+            "AppointData", "PresenceData" };
+    for (int i = 0; i < int(std::size(names)); ++i)
+        QTest::newRow(names[i]) << i;
+}
+
+void TestRecordsLayout::heapHandOver()
+{
+    QFETCH(int, kind);
+    switch (kind) {
+    case 0:
+        handOver(filled<FriendData>(1));
+        break;
+    case 1:
+        handOver(filled<MucData>(2));
+        break;
+    case 2:
+        handOver(filled<MessageData>(3));
+        break;
+    case 3:
+        handOver(filled<LoginUserInfo>(4));
+        break;
+    case 4:
+        handOver(filled<DingMsgData>(5));
+        break;
+    case 5:
+        handOver(filled<DuuMsgData>(6));
+        break;
+    case 6:
+        handOver(filledList<DingReplyData>(3));
+        break;
+    case 7:
+        handOver(filledList<RequestData>(2));
+        break;
+    case 8:
+        handOver(filled<AppointData>(9));
+        break;
+    case 9:
+        handOver(filled<PresenceData>(10));
+        break;
+    }
+}
+
+TOVANE_TEST_MAIN(TestRecordsLayout, QCoreApplication)
+#include "tst_records_layout.moc"

@@ -1,0 +1,256 @@
+#include "recordkit.h"
+#include "testmain.h"
+
+#include "appointdata.h"
+#include "crosterinfodata.h"
+#include "csessiongroupdata.h"
+#include "dbfrienddata.h"
+#include "dblogindata.h"
+#include "dbmessagesave.h"
+#include "dingmsgdata.h"
+#include "duumsgdata.h"
+#include "frienddata.h"
+#include "groupdata.h"
+#include "httpresponsedata.h"
+#include "latermsgdata.h"
+#include "latestcontactdata.h"
+#include "localfiledata.h"
+#include "messagedata.h"
+#include "mucdata.h"
+#include "mucmemberdata.h"
+#include "mucmembersignaturedata.h"
+#include "muctopicinfodata.h"
+#include "noticedata.h"
+#include "presencedata.h"
+#include "sessiondata.h"
+#include "sessionsettingdata.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
+
+#include <functional>
+
+using RecordKit::dumpAny;
+using RecordKit::filled;
+
+// The receiving end of the queued calls: one slot per registered name, on a
+// thread of its own. Each slot lists what arrived.
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList takeLast()
+    {
+        QMutexLocker lock(&mutex);
+        return last;
+    }
+    QSemaphore arrived;
+    QThread *arrivedOn = nullptr;
+
+public slots:
+    void take(const VcardInfo &v) { store(v); }
+    void take(const FriendData &v) { store(v); }
+    void take(const QList<FriendData> &v) { store(v); }
+    void take(const QMap<QString, FriendData> &v) { store(v); }
+    void take(const DBFriendData &v) { store(v); }
+    void take(const QList<DBFriendData> &v) { store(v); }
+    void take(const QVector<DBFriendData> &v) { store(v); }
+    void take(const MucData &v) { store(v); }
+    void take(const QList<MucData> &v) { store(v); }
+    void take(const MucMemberData &v) { store(v); }
+    void take(const QList<MucMemberData> &v) { store(v); }
+    void take(const QMap<QString, MucMemberData> &v) { store(v); }
+    void take(const QMap<QString, MucMemberSignatureData> &v) { store(v); }
+    void take(const GroupData &v) { store(v); }
+    void take(const QList<GroupData> &v) { store(v); }
+    void take(const CRosterInfoData &v) { store(v); }
+    void take(const QList<CRosterInfoData> &v) { store(v); }
+    void take(const MessageData &v) { store(v); }
+    void take(const QList<MessageData> &v) { store(v); }
+    void take(const QMap<QString, MessageData> &v) { store(v); }
+    void take(const DBMessageSave &v) { store(v); }
+    void take(const QList<DBMessageSave> &v) { store(v); }
+    void take(const QVector<DBMessageSave> &v) { store(v); }
+    void take(const CSessionGroupData &v) { store(v); }
+    void take(const HttpResponseData &v) { store(v); }
+    void take(const DBLoginData &v) { store(v); }
+    void take(const QList<LatestContactData> &v) { store(v); }
+    void take(const LaterMsgData &v) { store(v); }
+    void take(const QList<LaterMsgData> &v) { store(v); }
+    void take(const LocalFileData &v) { store(v); }
+    void take(const NoticeData &v) { store(v); }
+    void take(const MucTopicInfoData &v) { store(v); }
+    void take(const DingMsgData &v) { store(v); }
+    void take(const DuuMsgData &v) { store(v); }
+    void take(const SessionData &v) { store(v); }
+    void take(const QList<SessionData> &v) { store(v); }
+    void take(const SessionSettingData &v) { store(v); }
+    void take(const QMap<QString, PresenceData> &v) { store(v); }
+    void take(PresenceData::ePcShowType v) { store(v); }
+    void take(const AppointData &v) { store(v); }
+    void take(const QList<AppointData> &v) { store(v); }
+
+private:
+    template<typename T> void store(const T &value) { store(dumpAny(value)); }
+    void store(const QStringList &lines)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            last = lines;
+            arrivedOn = QThread::currentThread();
+        }
+        arrived.release();
+    }
+
+    QMutex mutex;
+    QStringList last;
+};
+
+class TestRecordsMetatypes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void queuedAcrossThreads_data();
+    void queuedAcrossThreads();
+
+private:
+    QThread m_thread;
+    Receiver *m_receiver = nullptr;
+};
+
+namespace {
+
+template<typename T> QList<T> two(int seed)
+{
+    return QList<T> { filled<T>(seed), filled<T>(seed + 1) };
+}
+
+template<typename T> QMap<QString, T> twoByKey(int seed)
+{
+    return QMap<QString, T> { { QStringLiteral("a"), filled<T>(seed) },
+                              { QStringLiteral("b"), filled<T>(seed + 1) } };
+}
+
+// Registers `name` as the Parts write it and calls Receiver::take with a value
+// through a queued connection; the copy that arrives must equal the value.
+template<typename T>
+void sendQueued(Receiver *receiver, QThread *thread, const char *name, const T &value)
+{
+    const int id = qRegisterMetaType<T>(name);
+    QVERIFY(id != QMetaType::UnknownType);
+    QCOMPARE(QMetaType::type(name), id);
+    QCOMPARE(QMetaType::type(QMetaObject::normalizedType(name)), id);
+    // Registering again is harmless and gives the same id.
+    QCOMPARE(qRegisterMetaType<T>(name), id);
+
+    QVERIFY(QMetaObject::invokeMethod(receiver, "take", Qt::QueuedConnection,
+                                      QGenericArgument(name, &value)));
+    QVERIFY(receiver->arrived.tryAcquire(1, 10000));
+    QCOMPARE(receiver->arrivedOn, thread);
+    QCOMPARE(receiver->takeLast(), dumpAny(value));
+}
+
+struct Case
+{
+    const char *name;
+    std::function<void(Receiver *, QThread *)> send;
+};
+
+#define CASE(NAME, TYPE, VALUE)                                                                    \
+    Case                                                                                           \
+    {                                                                                              \
+        NAME, [](Receiver *r, QThread *t) { sendQueued<TYPE>(r, t, NAME, VALUE); }                 \
+    }
+
+using FriendMap = QMap<QString, FriendData>;
+using MemberMap = QMap<QString, MucMemberData>;
+using SignatureMap = QMap<QString, MucMemberSignatureData>;
+using MessageMap = QMap<QString, MessageData>;
+using PresenceMap = QMap<QString, PresenceData>;
+
+const QList<Case> &cases()
+{
+    static const QList<Case> all = {
+        CASE("VcardInfo", VcardInfo, filled<VcardInfo>(1)),
+        CASE("FriendData", FriendData, filled<FriendData>(2)),
+        CASE("QList<FriendData>", QList<FriendData>, two<FriendData>(3)),
+        CASE("QMap<QString, FriendData>", FriendMap, twoByKey<FriendData>(4)),
+        CASE("DBFriendData", DBFriendData, filled<DBFriendData>(5)),
+        CASE("QList<DBFriendData>", QList<DBFriendData>, two<DBFriendData>(6)),
+        CASE("QVector<DBFriendData>", QVector<DBFriendData>, two<DBFriendData>(7).toVector()),
+        CASE("MucData", MucData, filled<MucData>(8)),
+        CASE("QList<MucData>", QList<MucData>, two<MucData>(9)),
+        CASE("MucMemberData", MucMemberData, filled<MucMemberData>(10)),
+        CASE("QList<MucMemberData>", QList<MucMemberData>, two<MucMemberData>(11)),
+        CASE("QMap<QString, MucMemberData>", MemberMap, twoByKey<MucMemberData>(12)),
+        CASE("QMap<QString, MucMemberSignatureData>", SignatureMap,
+             twoByKey<MucMemberSignatureData>(13)),
+        CASE("GroupData", GroupData, filled<GroupData>(14)),
+        CASE("QList<GroupData>", QList<GroupData>, two<GroupData>(15)),
+        CASE("CRosterInfoData", CRosterInfoData, filled<CRosterInfoData>(16)),
+        CASE("QList<CRosterInfoData>", QList<CRosterInfoData>, two<CRosterInfoData>(17)),
+        CASE("MessageData", MessageData, filled<MessageData>(18)),
+        CASE("QList<MessageData>", QList<MessageData>, two<MessageData>(19)),
+        CASE("QMap<QString, MessageData>", MessageMap, twoByKey<MessageData>(20)),
+        CASE("DBMessageSave", DBMessageSave, filled<DBMessageSave>(21)),
+        CASE("QList<DBMessageSave>", QList<DBMessageSave>, two<DBMessageSave>(22)),
+        CASE("QVector<DBMessageSave>", QVector<DBMessageSave>, two<DBMessageSave>(23).toVector()),
+        CASE("CSessionGroupData", CSessionGroupData, filled<CSessionGroupData>(24)),
+        CASE("HttpResponseData", HttpResponseData, filled<HttpResponseData>(25)),
+        CASE("DBLoginData", DBLoginData, filled<DBLoginData>(26)),
+        CASE("QList<LatestContactData>", QList<LatestContactData>, two<LatestContactData>(27)),
+        CASE("LaterMsgData", LaterMsgData, filled<LaterMsgData>(28)),
+        CASE("QList<LaterMsgData>", QList<LaterMsgData>, two<LaterMsgData>(29)),
+        CASE("LocalFileData", LocalFileData, filled<LocalFileData>(30)),
+        CASE("NoticeData", NoticeData, filled<NoticeData>(31)),
+        CASE("MucTopicInfoData", MucTopicInfoData, filled<MucTopicInfoData>(32)),
+        CASE("DingMsgData", DingMsgData, filled<DingMsgData>(33)),
+        CASE("DuuMsgData", DuuMsgData, filled<DuuMsgData>(34)),
+        CASE("SessionData", SessionData, filled<SessionData>(35)),
+        CASE("QList<SessionData>", QList<SessionData>, two<SessionData>(36)),
+        CASE("SessionSettingData", SessionSettingData, filled<SessionSettingData>(37)),
+        CASE("QMap<QString,PresenceData>", PresenceMap, twoByKey<PresenceData>(38)),
+        CASE("PresenceData::ePcShowType", PresenceData::ePcShowType, PresenceData::PcShowChat),
+        CASE("AppointData", AppointData, filled<AppointData>(39)),
+        CASE("QList<AppointData>", QList<AppointData>, two<AppointData>(40)),
+    };
+    return all;
+}
+
+} // namespace
+
+void TestRecordsMetatypes::initTestCase()
+{
+    m_receiver = new Receiver;
+    m_receiver->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+void TestRecordsMetatypes::cleanupTestCase()
+{
+    // Deleted on its own thread when that thread finishes.
+    m_receiver->deleteLater();
+    m_thread.quit();
+    QVERIFY(m_thread.wait(10000));
+}
+
+void TestRecordsMetatypes::queuedAcrossThreads_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < cases().size(); ++i)
+        QTest::newRow(cases().at(i).name) << i;
+}
+
+void TestRecordsMetatypes::queuedAcrossThreads()
+{
+    QFETCH(int, index);
+    cases().at(index).send(m_receiver, &m_thread);
+}
+
+TOVANE_TEST_MAIN(TestRecordsMetatypes, QCoreApplication)
+#include "tst_records_metatypes.moc"
