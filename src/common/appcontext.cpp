@@ -18,15 +18,13 @@ QMutex &loaderMembersLock()
     return lock;
 }
 
-template<typename T>
-T lockedCopy(const T &member)
+template<typename T> T lockedCopy(const T &member)
 {
     QMutexLocker locker(&loaderMembersLock());
     return member;
 }
 
-template<typename T>
-void lockedAssign(T &member, const T &value)
+template<typename T> void lockedAssign(T &member, const T &value)
 {
     // The old value is released outside the lock: destroying a large table
     // should not stall readers on the GUI thread.
@@ -100,63 +98,65 @@ PresenceData unknownPresence(const QString &userId)
     return presence;
 }
 
+// clang-format off
 const char *const kFeatureSwitchNames[] = {
-    "WEIBO_TOPIC",                   // 0
-    "",                              // 1: the size limit "MUC_FILE_SIZE"
-    "MUC_FILE_SHARE",                // 2
-    "",                              // 3: the size limit "PAN_SIZE"
-    "PAN",                           // 4
-    "ISERV",                         // 5
-    "IAPP",                          // 6
-    "VOIP",                          // 7
-    "VNC",                           // 8
-    "IAPPBOX",                       // 9
-    "TOPIC",                         // 10
-    "VIDEO",                         // 11
-    "BIU_MSG",                       // 12
-    "BBS",                           // 13
-    "SEND_BLESSINGS",                // 14
-    "FACE_ID",                       // 15
-    "REPORT_MSG",                    // 16
-    "Zo-VIDEO-CONFERENCE",           // 17
-    "Zo-VOICE-CONFERENCE",           // 18
-    "MAIL",                          // 19
-    "EWP_PORTAL",                    // 20
-    "DIRECT_BROADCAST",              // 21
-    "DIRECT_BROADCAST_JOIN",         // 22
-    "DIRECT_BROADCAST_ORDER",        // 23
-    "LIVE_TELECAST",                 // 24
-    "Zo-CALL",                       // 25
-    "PULL_BLACK",                    // 26
-    "MEETING-NETWORK-CHECK-MY",      // 27
-    "MEETING-NETWORK-CHECK-OTHERS",  // 28
-    "LIVE_TEST_SECOND",              // 29
-    "VOICE_ZoTV_PC_SHARE",           // 30
-    "Zo-CALL-JOIN",                  // 31
-    "Zo-VIDEO-CONFERENCE-JOIN",      // 32
-    "Zo-VOICE-CONFERENCE-JOIN",      // 33
-    "Zo_VIDEO_MEETING_BIG_CREATE",   // 34
-    "Zo_VIDEO_MEETING_BIG_JOIN",     // 35
-    "IMPORTANT-VOICE",               // 36
-    "IMPORTANT-VOICE-JOIN",          // 37
-    "IMPORTANT-VIDEO",               // 38
-    "IMPORTANT-VIDEO-JOIN",          // 39
-    "FEEDBACK",                      // 40
-    "DUU_MSG",                       // 41
-    "Zo-VOICE-CONFERENCE-ORDER",     // 42
-    "IMPORTANT-VOICE-ORDER",         // 43
-    "Zo-VIDEO-CONFERENCE-ORDER",     // 44
-    "IMPORTANT-VIDEO-ORDER",         // 45
-    "Zo-VIDEO-MEETING-BIG-ORDER",    // 46
-    "FEEDBACK_NEW",                  // 47
-    "REBROADCAST",                   // 48
-    "KEDOC",                         // 49
-    "MEDAL",                         // 50
-    "CALENDAR-FUSE",                 // 51
-    "CALENDAR",                      // 52
-    "ZoTV-SCREEN-CREATE",            // 53
-    "ZoTV-SCREEN-JOIN",              // 54
+    "WEIBO_TOPIC",                  // 0
+    "",                             // 1: the size limit "MUC_FILE_SIZE"
+    "MUC_FILE_SHARE",               // 2
+    "",                             // 3: the size limit "PAN_SIZE"
+    "PAN",                          // 4
+    "ISERV",                        // 5
+    "IAPP",                         // 6
+    "VOIP",                         // 7
+    "VNC",                          // 8
+    "IAPPBOX",                      // 9
+    "TOPIC",                        // 10
+    "VIDEO",                        // 11
+    "BIU_MSG",                      // 12
+    "BBS",                          // 13
+    "SEND_BLESSINGS",               // 14
+    "FACE_ID",                      // 15
+    "REPORT_MSG",                   // 16
+    "Zo-VIDEO-CONFERENCE",          // 17
+    "Zo-VOICE-CONFERENCE",          // 18
+    "MAIL",                         // 19
+    "EWP_PORTAL",                   // 20
+    "DIRECT_BROADCAST",             // 21
+    "DIRECT_BROADCAST_JOIN",        // 22
+    "DIRECT_BROADCAST_ORDER",       // 23
+    "LIVE_TELECAST",                // 24
+    "Zo-CALL",                      // 25
+    "PULL_BLACK",                   // 26
+    "MEETING-NETWORK-CHECK-MY",     // 27
+    "MEETING-NETWORK-CHECK-OTHERS", // 28
+    "LIVE_TEST_SECOND",             // 29
+    "VOICE_ZoTV_PC_SHARE",          // 30
+    "Zo-CALL-JOIN",                 // 31
+    "Zo-VIDEO-CONFERENCE-JOIN",     // 32
+    "Zo-VOICE-CONFERENCE-JOIN",     // 33
+    "Zo_VIDEO_MEETING_BIG_CREATE",  // 34
+    "Zo_VIDEO_MEETING_BIG_JOIN",    // 35
+    "IMPORTANT-VOICE",              // 36
+    "IMPORTANT-VOICE-JOIN",         // 37
+    "IMPORTANT-VIDEO",              // 38
+    "IMPORTANT-VIDEO-JOIN",         // 39
+    "FEEDBACK",                     // 40
+    "DUU_MSG",                      // 41
+    "Zo-VOICE-CONFERENCE-ORDER",    // 42
+    "IMPORTANT-VOICE-ORDER",        // 43
+    "Zo-VIDEO-CONFERENCE-ORDER",    // 44
+    "IMPORTANT-VIDEO-ORDER",        // 45
+    "Zo-VIDEO-MEETING-BIG-ORDER",   // 46
+    "FEEDBACK_NEW",                 // 47
+    "REBROADCAST",                  // 48
+    "KEDOC",                        // 49
+    "MEDAL",                        // 50
+    "CALENDAR-FUSE",                // 51
+    "CALENDAR",                     // 52
+    "ZoTV-SCREEN-CREATE",           // 53
+    "ZoTV-SCREEN-JOIN",             // 54
 };
+// clang-format on
 
 } // namespace
 

@@ -84,7 +84,10 @@ public:
 
     // Services created at start-up.
     QNetworkAccessManager *getNetworkAccessManager() const { return m_networkAccessManager; }
-    void setNetworkAccessManager(QNetworkAccessManager *manager) { m_networkAccessManager = manager; }
+    void setNetworkAccessManager(QNetworkAccessManager *manager)
+    {
+        m_networkAccessManager = manager;
+    }
     LogFileWriter *getLogFileWriter() const { return m_logFileWriter; }
     void setLogFileWriter(LogFileWriter *writer) { m_logFileWriter = writer; }
     CLogThread *getLogThread() const { return m_logThread; }
@@ -143,7 +146,10 @@ public:
     void setDBConnectPool(DBConnectPool *pool) { m_dbConnectPool = pool; }
     void releaseDBConnectPool();
     BasicInfoDBOperateThread *getBasicInfoDBOperateThread();
-    void setBasicInfoDBOperateThread(BasicInfoDBOperateThread *worker) { m_basicInfoWorker = worker; }
+    void setBasicInfoDBOperateThread(BasicInfoDBOperateThread *worker)
+    {
+        m_basicInfoWorker = worker;
+    }
     DBMessageOperateThread *getDBMessageOperateThread();
     void setDBMessageOperateThread(DBMessageOperateThread *worker) { m_messageWorker = worker; }
     DuuDBOperateThread *getDuuDBOperateThread();
@@ -293,85 +299,88 @@ public:
     void setFlagC(bool flag) { m_flagC = flag; }
 
 private:
-    QNetworkAccessManager *m_networkAccessManager = nullptr;      // 1
-    LogFileWriter *m_logFileWriter = nullptr;                     // 2
-    CLogThread *m_logThread = nullptr;                            // 3
-    QFont *m_iconFont = nullptr;                                  // 4
-    CMonitorLogger *m_monitorLogger = nullptr;                    // 5
-    CServerSettings *m_serverSettings = nullptr;                  // 6
-    CPassportLoginServer *m_passportLoginServer = nullptr;        // 7
-    SysUIData m_currentSkin;                                      // 8
-    LoginUserInfo *m_loginUserInfo = nullptr;                     // 9
-    UserSettingData *m_userSettings = nullptr;                    // 10
-    ContextHashTables *m_hashTables = nullptr;                    // 11
-    QSqlDatabase *m_basicInfoDb = nullptr;                        // 12
-    int m_valueA = 0;                                             // 13
-    QSqlDatabase *m_messageDb = nullptr;                          // 14
-    int m_valueB = 0;                                             // 15
-    QSqlDatabase *m_userInfoDb = nullptr;                         // 16
-    QObject *m_objectA = nullptr;                                 // 17, owned
-    DBConnectPool *m_dbConnectPool = nullptr;                     // 18, owned
-    QList<QTranslator *> m_translators;                           // 19
-    QSqlDatabase *m_agentDb = nullptr;                            // 20
-    QSqlDatabase *m_duuDb = nullptr;                              // 21
-    QSqlDatabase *m_sessionDb = nullptr;                          // 22
-    QList<SysUIData> m_skinList;                                  // 23, locked
-    QList<BubblePackData> m_bubblePackList;                       // 24, locked
-    QMap<QString, FriendData> m_friendMapA;                       // 25
-    QMap<QString, FriendData> m_friendMapB;                       // 26
-    QMap<QString, FriendData> m_friendMapC;                       // 27
-    QList<QString> m_headImageRequests;                           // 28
-    QMap<QString, PresenceData> m_presenceMap;                    // 29, m_presenceMutex
-    QMap<QString, MucData> m_mucDataMap;                          // 30
-    QMap<QString, CServiceNumData> m_serviceNumMap;               // 31
-    QString m_macAddress;                                         // 32
-    MyProfileData m_myProfile;                                    // 33
-    QMap<QString, QList<GIFEMOTICON>> m_emoticonList;             // 34, locked
-    QMap<QString, GIFEMOTICON> m_cloudEmoticonList;               // 35, locked
-    QList<QString> m_reservedListA;                               // 36
-    QMap<QString, GIFEMOTICON> m_promotionEmoticonList;           // 37, locked
-    QMap<QString, QString> m_textMapA;                            // 38
-    QMap<QString, QStringList> m_emoticonGroupMap;                // 39, locked
-    QMap<QString, QString> m_emoticonCodeList;                    // 40, locked
-    QMap<QString, QString> m_emoticonNameMap;                     // 41, locked
-    QMap<int, QString> m_codeNameMap;                             // 42, locked
-    QMap<QString, int> m_emojiCodeMap;                            // 43, locked
-    CModifyConfigFile *m_modifyConfigFile = nullptr;              // 44
-    bool m_connected = false;                                     // 45
-    QMap<QString, QString> m_featureSwitches;                     // 46
-    bool m_featureSwitchesLoaded = false;                         // 47
-    int m_presenceStatus = 0;                                     // 48
-    BasicInfoDBOperateThread *m_basicInfoWorker = nullptr;        // 49
-    DBMessageOperateThread *m_messageWorker = nullptr;            // 50
-    DuuDBOperateThread *m_duuWorker = nullptr;                    // 51
-    SessionDBOperateThread *m_sessionWorker = nullptr;            // 52
-    AgentDBOperateThread *m_agentWorker = nullptr;                // 53
-    QMap<QString, QString> m_textMapB;                            // 54
-    QMutex m_presenceMutex;                                       // 55
-    QList<QString> m_messageTables;                               // 56
-    QList<QString> m_agentTables;                                 // 57
-    QString m_grayDownloadUrl;                                    // 58
-    QString m_grayImName;                                         // 59
-    QString m_grayVersionNo;                                      // 60
-    QString m_grayChangeLog;                                      // 61
-    QString m_grayUrl;                                            // 62
-    qint64 m_grayVersionSize = 0;                                 // 63
-    QMap<QString, QString> m_appTaskMap;                          // 64
-    QMap<QString, QString> m_textMapC;                            // 65
-    int m_environmentType = 0;                                    // 66
-    bool m_flagC = false;                                         // 67
-    qint64 m_pendingDelay = 0;                                    // 68
-    bool m_networkLimited = false;                                // 69
-    QList<WorkBenchRoleData> m_workBenchRoles;                    // 70
-    QMap<QString, QStringList> m_groupListMap;                    // 71
-    qint64 m_screenPersonSize = 100;                              // 72
-    qint64 m_voicePersonSize = 32;                                // 73
-    qint64 m_videoPersonSize = 8;                                 // 74
-    qint64 m_voiceMicSize = 16;                                   // 75
-    qint64 m_liveTestSecond = 0;                                  // 76
-    qint64 m_bigMeetingPersonSize = 50;                           // 77
-    QList<QString> m_reservedListB;                               // 78
-    QList<MULTIPLEVCARD> m_multipleVcardList;                     // 79
-    StatisticsLog *m_statisticsLog = nullptr;                     // 80
-    QList<QString> m_loadedPlugins;                               // 81
+    // One member per line, numbered as the layout contract counts them.
+    // clang-format off
+    QNetworkAccessManager *m_networkAccessManager = nullptr; // 1
+    LogFileWriter *m_logFileWriter = nullptr;                // 2
+    CLogThread *m_logThread = nullptr;                       // 3
+    QFont *m_iconFont = nullptr;                             // 4
+    CMonitorLogger *m_monitorLogger = nullptr;               // 5
+    CServerSettings *m_serverSettings = nullptr;             // 6
+    CPassportLoginServer *m_passportLoginServer = nullptr;   // 7
+    SysUIData m_currentSkin;                                 // 8
+    LoginUserInfo *m_loginUserInfo = nullptr;                // 9
+    UserSettingData *m_userSettings = nullptr;               // 10
+    ContextHashTables *m_hashTables = nullptr;               // 11
+    QSqlDatabase *m_basicInfoDb = nullptr;                   // 12
+    int m_valueA = 0;                                        // 13
+    QSqlDatabase *m_messageDb = nullptr;                     // 14
+    int m_valueB = 0;                                        // 15
+    QSqlDatabase *m_userInfoDb = nullptr;                    // 16
+    QObject *m_objectA = nullptr;                            // 17, owned
+    DBConnectPool *m_dbConnectPool = nullptr;                // 18, owned
+    QList<QTranslator *> m_translators;                      // 19
+    QSqlDatabase *m_agentDb = nullptr;                       // 20
+    QSqlDatabase *m_duuDb = nullptr;                         // 21
+    QSqlDatabase *m_sessionDb = nullptr;                     // 22
+    QList<SysUIData> m_skinList;                             // 23, locked
+    QList<BubblePackData> m_bubblePackList;                  // 24, locked
+    QMap<QString, FriendData> m_friendMapA;                  // 25
+    QMap<QString, FriendData> m_friendMapB;                  // 26
+    QMap<QString, FriendData> m_friendMapC;                  // 27
+    QList<QString> m_headImageRequests;                      // 28
+    QMap<QString, PresenceData> m_presenceMap;               // 29, m_presenceMutex
+    QMap<QString, MucData> m_mucDataMap;                     // 30
+    QMap<QString, CServiceNumData> m_serviceNumMap;          // 31
+    QString m_macAddress;                                    // 32
+    MyProfileData m_myProfile;                               // 33
+    QMap<QString, QList<GIFEMOTICON>> m_emoticonList;        // 34, locked
+    QMap<QString, GIFEMOTICON> m_cloudEmoticonList;          // 35, locked
+    QList<QString> m_reservedListA;                          // 36
+    QMap<QString, GIFEMOTICON> m_promotionEmoticonList;      // 37, locked
+    QMap<QString, QString> m_textMapA;                       // 38
+    QMap<QString, QStringList> m_emoticonGroupMap;           // 39, locked
+    QMap<QString, QString> m_emoticonCodeList;               // 40, locked
+    QMap<QString, QString> m_emoticonNameMap;                // 41, locked
+    QMap<int, QString> m_codeNameMap;                        // 42, locked
+    QMap<QString, int> m_emojiCodeMap;                       // 43, locked
+    CModifyConfigFile *m_modifyConfigFile = nullptr;         // 44
+    bool m_connected = false;                                // 45
+    QMap<QString, QString> m_featureSwitches;                // 46
+    bool m_featureSwitchesLoaded = false;                    // 47
+    int m_presenceStatus = 0;                                // 48
+    BasicInfoDBOperateThread *m_basicInfoWorker = nullptr;   // 49
+    DBMessageOperateThread *m_messageWorker = nullptr;       // 50
+    DuuDBOperateThread *m_duuWorker = nullptr;               // 51
+    SessionDBOperateThread *m_sessionWorker = nullptr;       // 52
+    AgentDBOperateThread *m_agentWorker = nullptr;           // 53
+    QMap<QString, QString> m_textMapB;                       // 54
+    QMutex m_presenceMutex;                                  // 55
+    QList<QString> m_messageTables;                          // 56
+    QList<QString> m_agentTables;                            // 57
+    QString m_grayDownloadUrl;                               // 58
+    QString m_grayImName;                                    // 59
+    QString m_grayVersionNo;                                 // 60
+    QString m_grayChangeLog;                                 // 61
+    QString m_grayUrl;                                       // 62
+    qint64 m_grayVersionSize = 0;                            // 63
+    QMap<QString, QString> m_appTaskMap;                     // 64
+    QMap<QString, QString> m_textMapC;                       // 65
+    int m_environmentType = 0;                               // 66
+    bool m_flagC = false;                                    // 67
+    qint64 m_pendingDelay = 0;                               // 68
+    bool m_networkLimited = false;                           // 69
+    QList<WorkBenchRoleData> m_workBenchRoles;               // 70
+    QMap<QString, QStringList> m_groupListMap;               // 71
+    qint64 m_screenPersonSize = 100;                         // 72
+    qint64 m_voicePersonSize = 32;                           // 73
+    qint64 m_videoPersonSize = 8;                            // 74
+    qint64 m_voiceMicSize = 16;                              // 75
+    qint64 m_liveTestSecond = 0;                             // 76
+    qint64 m_bigMeetingPersonSize = 50;                      // 77
+    QList<QString> m_reservedListB;                          // 78
+    QList<MULTIPLEVCARD> m_multipleVcardList;                // 79
+    StatisticsLog *m_statisticsLog = nullptr;                // 80
+    QList<QString> m_loadedPlugins;                          // 81
+    // clang-format on
 };

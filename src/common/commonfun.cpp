@@ -38,8 +38,7 @@ bool isPlainFileName(const QString &name)
 
 CommonFun::CommonFun(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 CommonFun::~CommonFun() = default;
 

@@ -18,15 +18,13 @@ LoginUserInfo *loginUserInfo()
 }
 
 // Reads one member of the account, or the default without context or account.
-template<typename T>
-T accountValue(T LoginUserInfo::*member, T fallback = T())
+template<typename T> T accountValue(T LoginUserInfo::*member, T fallback = T())
 {
     const LoginUserInfo *info = loginUserInfo();
     return info ? info->*member : fallback;
 }
 
-template<typename T>
-void setAccountValue(T LoginUserInfo::*member, const T &value)
+template<typename T> void setAccountValue(T LoginUserInfo::*member, const T &value)
 {
     if (LoginUserInfo *info = loginUserInfo())
         info->*member = value;

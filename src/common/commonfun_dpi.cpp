@@ -23,7 +23,8 @@ double scaleForDpi(int dpi)
 {
     // The thresholds sit just below the round values so that an exact ratio
     // such as 1.5 lands on its own step.
-    static const struct {
+    static const struct
+    {
         double from;
         double factor;
     } steps[] = { { 3.9999999999, 4.0 }, { 3.4999999999, 3.5 }, { 2.9999999999, 3.0 },
@@ -159,8 +160,8 @@ QString CommonFun::scaleStyleSheetByDpi(const QString &styleSheet)
             token.append(ch);
             continue;
         }
-        const bool completesLength = token.size() >= 2 && startsWithDigit(token)
-            && token.endsWith(QLatin1Char('p'));
+        const bool completesLength
+            = token.size() >= 2 && startsWithDigit(token) && token.endsWith(QLatin1Char('p'));
         if (completesLength && (c == 'x' || c == 'X')) {
             const int n = token.leftRef(token.size() - 1).toInt();
             result += QString::number(scaleByDpi(n)) + QLatin1String("px");

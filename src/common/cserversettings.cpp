@@ -2,5 +2,4 @@
 
 CServerSettings::CServerSettings(QObject *parent)
     : QObject(parent)
-{
-}
+{ }

@@ -86,8 +86,7 @@ void SysUIData::fillDefaultSkin()
     color19 = green;
     previewImage = QStringLiteral("Resources/NewThemes/ColorGreen/bg_preview.png");
     setLeftBubbleImage(QStringLiteral("images/Bubbles/bg_chat_bubble_default_left_22_3_3_9.png"));
-    setRightBubbleImage(
-        QStringLiteral("images/Bubbles/bg_chat_bubble_default_right_22_9_3_3.png"));
+    setRightBubbleImage(QStringLiteral("images/Bubbles/bg_chat_bubble_default_right_22_9_3_3.png"));
     iconThemeName = theme;
     const QString icon = QStringLiteral("Resources/NewThemes/%1/%2");
     iconMessage = icon.arg(theme, QStringLiteral("icon_message.png"));
@@ -126,14 +125,14 @@ void SysUIData::fillDefaultSkin()
                                    "QCheckBox::indicator:unchecked{border-image: "
                                    "url(Resources/images/icon/btn_checkbox_normal.png);}")
                         .arg(text);
-    checkBoxUncheckedHoverStyle = QStringLiteral(
-        "QCheckBox::indicator:unchecked:hover{border-image: "
-        "url(Resources/images/icon/btn_checkbox_normal_hover.png);}");
+    checkBoxUncheckedHoverStyle
+        = QStringLiteral("QCheckBox::indicator:unchecked:hover{border-image: "
+                         "url(Resources/images/icon/btn_checkbox_normal_hover.png);}");
     checkBoxCheckedStyle = QStringLiteral("QCheckBox::indicator:checked {border-image: "
                                           "url(Resources/images/icon/btn_checkbox_pressed.png);}");
-    checkBoxCheckedHoverStyle = QStringLiteral(
-        "QCheckBox::indicator:checked:hover {border-image: "
-        "url(Resources/images/icon/btn_checkbox_pressed_hover.png);}");
+    checkBoxCheckedHoverStyle
+        = QStringLiteral("QCheckBox::indicator:checked:hover {border-image: "
+                         "url(Resources/images/icon/btn_checkbox_pressed_hover.png);}");
     checkBoxDisabledStyle
         = QStringLiteral("QCheckBox::indicator:unchecked:disabled {border-image: "
                          "url(Resources/images/icon/btn_checkbox_disable.png);color:%1;};"

@@ -19,7 +19,6 @@ int main(int argc, char *argv[])
     qunsetenv("TOVANE_DPI");
     QGuiApplication app(argc, argv);
     std::printf("appAtStaticInit=%d\nstaticScale=%g\nstaticWidth=%d\nscaleInMain=%g\n",
-                int(kAppExistedAtStaticInit), kStaticScale, kStaticWidth,
-                CommonFun::getDpiScale());
+                int(kAppExistedAtStaticInit), kStaticScale, kStaticWidth, CommonFun::getDpiScale());
     return 0;
 }

@@ -110,37 +110,36 @@ void TestAppContext::initialValues_data()
     QTest::addColumn<ContextProbe>("probe");
     QTest::addColumn<QVariant>("expected");
 
-    const auto row = [](const char *name, ContextProbe probe, const QVariant &expected) {
+    const auto row = [](const char *name, const QVariant &expected, ContextProbe probe) {
         QTest::newRow(name) << probe << expected;
     };
-    row("72 screen persons", [](AppContext &c) { return QVariant(c.getScreenPersonSize()); },
-        qint64(100));
-    row("73 voice persons", [](AppContext &c) { return QVariant(c.getVoicePersonSize()); },
-        qint64(32));
-    row("74 video persons", [](AppContext &c) { return QVariant(c.getVideoPersonSize()); },
-        qint64(8));
-    row("75 voice mics", [](AppContext &c) { return QVariant(c.getVoiceMicSize()); }, qint64(16));
-    row("76 live test second", [](AppContext &c) { return QVariant(c.getLiveTestSecond()); },
-        qint64(0));
-    row("77 big meeting", [](AppContext &c) { return QVariant(c.getBigMeetingPersonSize()); },
-        qint64(50));
-    row("66 environment", [](AppContext &c) { return QVariant(c.getEnvironmentType()); }, 0);
-    row("45 connected", [](AppContext &c) { return QVariant(c.isConnected()); }, false);
-    row("48 presence status", [](AppContext &c) { return QVariant(c.getPresenceStatus()); }, 0);
-    row("63 gray size", [](AppContext &c) { return QVariant(c.getGrayVersionSize()); }, qint64(0));
-    row("58 gray url empty", [](AppContext &c) { return QVariant(c.getGrayDownloadUrl()); },
-        QString());
-    row("32 mac empty", [](AppContext &c) { return QVariant(c.getMacAddress()); }, QString());
-    row("8 skin empty", [](AppContext &c) { return QVariant(c.getCurrentSkin().isEmpty()); },
-        true);
-    row("9 account null",
-        [](AppContext &c) { return QVariant(c.getLoginUserInfo() == nullptr); }, true);
-    row("18 pool null", [](AppContext &c) { return QVariant(c.getDBConnectPool() == nullptr); },
-        true);
-    row("17 object null", [](AppContext &c) { return QVariant(c.getObjectA() == nullptr); }, true);
-    row("feature before reply", [](AppContext &c) { return QVariant(c.isFeatureEnabled(7)); },
-        true);
-    row("81 no plug-ins", [](AppContext &c) { return QVariant(c.isPluginLoaded("{x}")); }, false);
+    row("72 screen persons", qint64(100),
+        [](AppContext &c) { return QVariant(c.getScreenPersonSize()); });
+    row("73 voice persons", qint64(32),
+        [](AppContext &c) { return QVariant(c.getVoicePersonSize()); });
+    row("74 video persons", qint64(8),
+        [](AppContext &c) { return QVariant(c.getVideoPersonSize()); });
+    row("75 voice mics", qint64(16), [](AppContext &c) { return QVariant(c.getVoiceMicSize()); });
+    row("76 live test second", qint64(0),
+        [](AppContext &c) { return QVariant(c.getLiveTestSecond()); });
+    row("77 big meeting", qint64(50),
+        [](AppContext &c) { return QVariant(c.getBigMeetingPersonSize()); });
+    row("66 environment", 0, [](AppContext &c) { return QVariant(c.getEnvironmentType()); });
+    row("45 connected", false, [](AppContext &c) { return QVariant(c.isConnected()); });
+    row("48 presence status", 0, [](AppContext &c) { return QVariant(c.getPresenceStatus()); });
+    row("63 gray size", qint64(0), [](AppContext &c) { return QVariant(c.getGrayVersionSize()); });
+    row("58 gray url empty", QString(),
+        [](AppContext &c) { return QVariant(c.getGrayDownloadUrl()); });
+    row("32 mac empty", QString(), [](AppContext &c) { return QVariant(c.getMacAddress()); });
+    row("8 skin empty", true, [](AppContext &c) { return QVariant(c.getCurrentSkin().isEmpty()); });
+    row("9 account null", true,
+        [](AppContext &c) { return QVariant(c.getLoginUserInfo() == nullptr); });
+    row("18 pool null", true,
+        [](AppContext &c) { return QVariant(c.getDBConnectPool() == nullptr); });
+    row("17 object null", true, [](AppContext &c) { return QVariant(c.getObjectA() == nullptr); });
+    row("feature before reply", true,
+        [](AppContext &c) { return QVariant(c.isFeatureEnabled(7)); });
+    row("81 no plug-ins", false, [](AppContext &c) { return QVariant(c.isPluginLoaded("{x}")); });
 }
 
 void TestAppContext::initialValues()
@@ -192,8 +191,11 @@ void TestAppContext::featureEnabled_data()
     for (int number : { 1, 3, 7, 99, -1 })
         QTest::addRow("before reply: %d", number) << false << SwitchMap() << number << true;
 
-    const SwitchMap reply { { "VOIP", "0" }, { "PAN", "" }, { "WEIBO_TOPIC", "false" },
-                            { "Zo-VIDEO-MEETING-BIG-ORDER", "1" }, { "MUC_FILE_SIZE", "9" } };
+    const SwitchMap reply { { "VOIP", "0" },
+                            { "PAN", "" },
+                            { "WEIBO_TOPIC", "false" },
+                            { "Zo-VIDEO-MEETING-BIG-ORDER", "1" },
+                            { "MUC_FILE_SIZE", "9" } };
     QTest::newRow("present with 0 counts") << true << reply << 7 << true;
     QTest::newRow("present with empty value") << true << reply << 4 << true;
     QTest::newRow("present with false") << true << reply << 0 << true;
@@ -349,8 +351,7 @@ void TestAppContext::presence()
     QCOMPARE(int(context.getPresence(QStringLiteral("u1")).pcShow), 4);
 
     QVERIFY(context.selectPresences(QStringList()).isEmpty());
-    const QMap<QString, PresenceData> selected
-        = context.selectPresences({ "", "u1", "u2", "u2" });
+    const QMap<QString, PresenceData> selected = context.selectPresences({ "", "u1", "u2", "u2" });
     QCOMPARE(selected.keys(), QStringList({ "u1", "u2" }));
     QCOMPARE(selected.value("u1").mobilePlatform, 2);
     QCOMPARE(selected.value("u2").userId, QStringLiteral("u2")); // unknown: carries the id
@@ -429,10 +430,14 @@ void TestAppContext::lookupTextC_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("answer");
 
-    QTest::newRow("absent") << "nokey" << "2";
-    QTest::newRow("stored x") << "k" << "1x";
-    QTest::newRow("stored empty") << "empty" << "1";
-    QTest::newRow("stored 2") << "two" << "12";
+    QTest::newRow("absent") << "nokey"
+                            << "2";
+    QTest::newRow("stored x") << "k"
+                              << "1x";
+    QTest::newRow("stored empty") << "empty"
+                                  << "1";
+    QTest::newRow("stored 2") << "two"
+                              << "12";
 }
 
 void TestAppContext::lookupTextC()
@@ -452,10 +457,14 @@ void TestAppContext::findGroupOf_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("group");
 
-    QTest::newRow("first key in key order") << "shared" << "alpha";
-    QTest::newRow("only in one") << "solo" << "beta";
-    QTest::newRow("case-sensitive") << "Solo" << "";
-    QTest::newRow("nowhere") << "none" << "";
+    QTest::newRow("first key in key order") << "shared"
+                                            << "alpha";
+    QTest::newRow("only in one") << "solo"
+                                 << "beta";
+    QTest::newRow("case-sensitive") << "Solo"
+                                    << "";
+    QTest::newRow("nowhere") << "none"
+                             << "";
 }
 
 void TestAppContext::findGroupOf()

@@ -8,15 +8,6 @@
 
 #include <memory>
 
-class BasicInfoDBOperateThread;
-class DBMessageOperateThread;
-class DuuDBOperateThread;
-class SessionDBOperateThread;
-class AgentDBOperateThread;
-class DBConnectPool;
-class CModifyConfigFile;
-class UserSettingData;
-
 // One step through a wrapper, observed on the context (or the reverse).
 using ContextStep = std::function<QVariant(AppContext &, LoginUserInfo &)>;
 Q_DECLARE_METATYPE(ContextStep)
@@ -25,8 +16,7 @@ using SwitchMap = QMap<QString, QString>;
 
 namespace {
 
-template<typename T>
-T *fake(int n)
+template<typename T> T *fake(int n)
 {
     // Only the address travels; nothing dereferences it.
     return reinterpret_cast<T *>(quintptr(0x1000 * n));
@@ -101,156 +91,156 @@ void TestCommonFunContext::wrappersForward_data()
 
     using C = AppContext;
     using A = LoginUserInfo;
-    const auto row = [](const char *name, ContextStep step, const QVariant &expected) {
+    const auto row = [](const char *name, const QVariant &expected, ContextStep step) {
         QTest::newRow(name) << step << expected;
     };
     const QVariant yes(true);
     const QVariant no(false);
 
     // Readers: a member written on the context comes back through the wrapper.
-    row("getEnvironmentType <- 66", [](C &c, A &) {
+    row("getEnvironmentType <- 66", 3, [](C &c, A &) {
         c.setEnvironmentType(3);
         return QVariant(CommonFun::getEnvironmentType());
-    }, 3);
-    row("getDBConnectPool <- 18", [](C &c, A &) {
+    });
+    row("getDBConnectPool <- 18", yes, [](C &c, A &) {
         c.setDBConnectPool(fake<DBConnectPool>(18));
         return QVariant(CommonFun::getDBConnectPool() == fake<DBConnectPool>(18));
-    }, yes);
-    row("getPluginSharedObject <- 17", [](C &c, A &) {
+    });
+    row("getPluginSharedObject <- 17", yes, [](C &c, A &) {
         c.setObjectA(fake<QObject>(17));
         const bool same = CommonFun::getPluginSharedObject() == fake<QObject>(17);
         c.setObjectA(nullptr);
         return QVariant(same);
-    }, yes);
-    row("getUserSettings <- 10", [](C &c, A &) {
+    });
+    row("getUserSettings <- 10", yes, [](C &c, A &) {
         c.setUserSettings(fake<UserSettingData>(10));
         return QVariant(CommonFun::getUserSettings() == fake<UserSettingData>(10));
-    }, yes);
-    row("getModifyConfigFile <- 44", [](C &c, A &) {
+    });
+    row("getModifyConfigFile <- 44", yes, [](C &c, A &) {
         c.setModifyConfigFile(fake<CModifyConfigFile>(44));
         return QVariant(CommonFun::getModifyConfigFile() == fake<CModifyConfigFile>(44));
-    }, yes);
-    row("getBasicInfoDBOperateThread <- 49", [](C &c, A &) {
+    });
+    row("getBasicInfoDBOperateThread <- 49", yes, [](C &c, A &) {
         c.setBasicInfoDBOperateThread(fake<BasicInfoDBOperateThread>(49));
         return QVariant(CommonFun::getBasicInfoDBOperateThread()
                         == fake<BasicInfoDBOperateThread>(49));
-    }, yes);
-    row("getDBMessageOperateThread <- 50", [](C &c, A &) {
+    });
+    row("getDBMessageOperateThread <- 50", yes, [](C &c, A &) {
         c.setDBMessageOperateThread(fake<DBMessageOperateThread>(50));
         return QVariant(CommonFun::getDBMessageOperateThread() == fake<DBMessageOperateThread>(50));
-    }, yes);
-    row("getDuuDBOperateThread <- 51", [](C &c, A &) {
+    });
+    row("getDuuDBOperateThread <- 51", yes, [](C &c, A &) {
         c.setDuuDBOperateThread(fake<DuuDBOperateThread>(51));
         return QVariant(CommonFun::getDuuDBOperateThread() == fake<DuuDBOperateThread>(51));
-    }, yes);
-    row("getSessionDBOperateThread <- 52", [](C &c, A &) {
+    });
+    row("getSessionDBOperateThread <- 52", yes, [](C &c, A &) {
         c.setSessionDBOperateThread(fake<SessionDBOperateThread>(52));
         return QVariant(CommonFun::getSessionDBOperateThread() == fake<SessionDBOperateThread>(52));
-    }, yes);
-    row("getAgentDBOperateThread <- 53", [](C &c, A &) {
+    });
+    row("getAgentDBOperateThread <- 53", yes, [](C &c, A &) {
         c.setAgentDBOperateThread(fake<AgentDBOperateThread>(53));
         return QVariant(CommonFun::getAgentDBOperateThread() == fake<AgentDBOperateThread>(53));
-    }, yes);
-    row("isConnected <- 45", [](C &c, A &) {
+    });
+    row("isConnected <- 45", yes, [](C &c, A &) {
         c.setConnected(true);
         return QVariant(CommonFun::isConnected());
-    }, yes);
-    row("isNetworkLimited <- 69", [](C &c, A &) {
+    });
+    row("isNetworkLimited <- 69", yes, [](C &c, A &) {
         c.setNetworkLimited(true);
         return QVariant(CommonFun::isNetworkLimited());
-    }, yes);
-    row("getPresenceStatus <- 48", [](C &c, A &) {
+    });
+    row("getPresenceStatus <- 48", 4, [](C &c, A &) {
         c.setPresenceStatus(4);
         return QVariant(CommonFun::getPresenceStatus());
-    }, 4);
-    row("getAuxFlag <- 67", [](C &c, A &) {
+    });
+    row("getAuxFlag <- 67", yes, [](C &c, A &) {
         c.setFlagC(true);
         return QVariant(CommonFun::getAuxFlag());
-    }, yes);
-    row("getFileTransferMaxSize <- settings", [](C &c, A &) {
+    });
+    row("getFileTransferMaxSize <- settings", Q_INT64_C(3000000000), [](C &c, A &) {
         c.setFileTransferMaxSize(Q_INT64_C(3000000000));
         return QVariant(CommonFun::getFileTransferMaxSize());
-    }, Q_INT64_C(3000000000));
-    row("getServerSettingsFlag <- settings flag A, starts true",
-        [](C &, A &) { return QVariant(CommonFun::getServerSettingsFlag()); }, yes);
-    row("getServerSettingsSecondFlag <- settings flag B", [](C &c, A &) {
+    });
+    row("getServerSettingsFlag <- settings flag A, starts true", yes,
+        [](C &, A &) { return QVariant(CommonFun::getServerSettingsFlag()); });
+    row("getServerSettingsSecondFlag <- settings flag B", yes, [](C &c, A &) {
         c.setServerFlagB(true);
         return QVariant(CommonFun::getServerSettingsSecondFlag());
-    }, yes);
-    row("isFeatureEnabled <- 46, 47", [](C &c, A &) {
+    });
+    row("isFeatureEnabled <- 46, 47", yes, [](C &c, A &) {
         c.setFeatureSwitches({ { "PAN", "" } });
         return QVariant(CommonFun::isFeatureEnabled(4) && !CommonFun::isFeatureEnabled(7));
-    }, yes);
-    row("getFeatureSwitchValue <- 46", [](C &c, A &) {
+    });
+    row("getFeatureSwitchValue <- 46", "on", [](C &c, A &) {
         c.setFeatureSwitches({ { "IMPORTANT-VIDEO-ORDER", "on" } });
         return QVariant(CommonFun::getFeatureSwitchValue(45));
-    }, "on");
-    row("getFeatureLimitValue <- 46", [](C &c, A &) {
+    });
+    row("getFeatureLimitValue <- 46", "505", [](C &c, A &) {
         c.setFeatureSwitches({ { "PAN_SIZE", "50" } });
         return QVariant(CommonFun::getFeatureLimitValue(3) + CommonFun::getFeatureLimitValue(1));
-    }, "505");
-    row("getLiveTestSeconds <- 76 (0 in a new context)",
-        [](C &, A &) { return QVariant(CommonFun::getLiveTestSeconds()); }, qint64(0));
-    row("getScreenPersonLimit <- 72", [](C &c, A &) {
+    });
+    row("getLiveTestSeconds <- 76 (0 in a new context)", qint64(0),
+        [](C &, A &) { return QVariant(CommonFun::getLiveTestSeconds()); });
+    row("getScreenPersonLimit <- 72", qint64(101), [](C &c, A &) {
         c.setScreenPersonSize(101);
         return QVariant(CommonFun::getScreenPersonLimit());
-    }, qint64(101));
-    row("getVoicePersonLimit <- 73", [](C &c, A &) {
+    });
+    row("getVoicePersonLimit <- 73", qint64(33), [](C &c, A &) {
         c.setVoicePersonSize(33);
         return QVariant(CommonFun::getVoicePersonLimit());
-    }, qint64(33));
-    row("getVideoPersonLimit <- 74", [](C &c, A &) {
+    });
+    row("getVideoPersonLimit <- 74", qint64(9), [](C &c, A &) {
         c.setVideoPersonSize(9);
         return QVariant(CommonFun::getVideoPersonLimit());
-    }, qint64(9));
-    row("getVoiceMicLimit <- 75", [](C &c, A &) {
+    });
+    row("getVoiceMicLimit <- 75", qint64(17), [](C &c, A &) {
         c.setVoiceMicSize(17);
         return QVariant(CommonFun::getVoiceMicLimit());
-    }, qint64(17));
-    row("getBigMeetingPersonLimit <- 77", [](C &c, A &) {
+    });
+    row("getBigMeetingPersonLimit <- 77", qint64(51), [](C &c, A &) {
         c.setBigMeetingPersonSize(51);
         return QVariant(CommonFun::getBigMeetingPersonLimit());
-    }, qint64(51));
-    row("getBubblePackList <- 24", [](C &c, A &) {
+    });
+    row("getBubblePackList <- 24", "p1", [](C &c, A &) {
         BubblePackData pack;
         pack.packId = QStringLiteral("p1");
         c.setBubblePackList({ pack });
         return QVariant(CommonFun::getBubblePackList().value(0).packId);
-    }, "p1");
-    row("getCodeName <- 42", [](C &c, A &) {
+    });
+    row("getCodeName <- 42", "/:ej1f600:", [](C &c, A &) {
         c.setCodeNameMap({ { 0x1F600, "/:ej1f600:" } });
         return QVariant(CommonFun::getCodeName(0x1F600) + CommonFun::getCodeName(1));
-    }, "/:ej1f600:");
-    row("getEmojiCodeValue <- 43", [](C &c, A &) {
+    });
+    row("getEmojiCodeValue <- 43", 0x1F600, [](C &c, A &) {
         c.setEmojiCodeMap({ { "/:ej1f600:", 0x1F600 } });
         return QVariant(CommonFun::getEmojiCodeValue("/:ej1f600:")
                         + CommonFun::getEmojiCodeValue("/:ejx:"));
-    }, 0x1F600);
-    row("getFriendDataMap <- 25", [](C &c, A &) {
+    });
+    row("getFriendDataMap <- 25", "A", [](C &c, A &) {
         c.setFriendMapA({ { "a", friendMarked("A") } });
         return QVariant(CommonFun::getFriendDataMap().value("a").groupid);
-    }, "A");
-    row("getFriendDataSubset <- 25", [](C &c, A &) {
+    });
+    row("getFriendDataSubset <- 25", "a,bA", [](C &c, A &) {
         c.setFriendMapA({ { "a", friendMarked("A") } });
         const auto subset = CommonFun::getFriendDataSubset({ "a", "a", "", "b" });
         return QVariant(subset.keys().join(',') + subset.value("a").groupid);
-    }, "a,bA");
-    row("getSupplementaryFriendDataMap <- 27", [](C &c, A &) {
+    });
+    row("getSupplementaryFriendDataMap <- 27", "c", [](C &c, A &) {
         c.putFriendC("c", friendMarked("C"));
         c.putFriendB("b", friendMarked("B"));
         return QVariant(CommonFun::getSupplementaryFriendDataMap().keys().join(','));
-    }, "c");
-    row("getThirdFriendDataMap <- 26", [](C &c, A &) {
+    });
+    row("getThirdFriendDataMap <- 26", "b", [](C &c, A &) {
         c.putFriendC("c", friendMarked("C"));
         c.putFriendB("b", friendMarked("B"));
         return QVariant(CommonFun::getThirdFriendDataMap().keys().join(','));
-    }, "b");
-    row("getHeadImageRequestedIds <- 28", [](C &c, A &) {
+    });
+    row("getHeadImageRequestedIds <- 28", "u1,u1", [](C &c, A &) {
         c.addHeadImageRequest("u1");
         c.addHeadImageRequest("u1");
         return QVariant(CommonFun::getHeadImageRequestedIds().join(','));
-    }, "u1,u1");
-    row("getMyFriendData <- 33", [](C &c, A &) {
+    });
+    row("getMyFriendData <- 33", "me@hostonetwo", [](C &c, A &) {
         MyProfileData profile;
         profile.jid = QStringLiteral("me@host");
         profile.profileText1 = QStringLiteral("one");
@@ -258,241 +248,246 @@ void TestCommonFunContext::wrappersForward_data()
         c.setMyProfile(profile);
         const MyProfileData copy = CommonFun::getMyFriendData();
         return QVariant(copy.jid + copy.profileText1 + copy.profileText2);
-    }, "me@hostonetwo");
-    row("getTaggedMapValue <- 65", [](C &c, A &) {
+    });
+    row("getTaggedMapValue <- 65", "1x2", [](C &c, A &) {
         c.putTextC("k", "x");
         return QVariant(CommonFun::getTaggedMapValue("k") + CommonFun::getTaggedMapValue("z"));
-    }, "1x2");
-    row("getTextMap <- 38", [](C &c, A &) {
+    });
+    row("getTextMap <- 38", "v1", [](C &c, A &) {
         c.setTextMapA({ { "k", "v" } });
         c.setTextMapB({ { "other", "map" } });
         return QVariant(CommonFun::getTextMap().value("k")
                         + QString::number(CommonFun::getTextMap().size()));
-    }, "v1");
-    row("getMucDataMap <- 30", [](C &c, A &) {
+    });
+    row("getMucDataMap <- 30", 9, [](C &c, A &) {
         c.mergeMucDataMap({ { "r1", room("r1", 9) } });
         return QVariant(CommonFun::getMucDataMap().value("r1").maxUsers);
-    }, 9);
-    row("getMucDataMapOf <- 30", [](C &c, A &) {
+    });
+    row("getMucDataMapOf <- 30", "a,bb", [](C &c, A &) {
         c.mergeMucDataMap({ { "b", room("b", 9) } });
         const auto rooms = CommonFun::getMucDataMapOf({ "a", "a", "", "b" });
         return QVariant(rooms.keys().join(',') + rooms.value("a").roomJid
                         + rooms.value("b").roomJid);
-    }, "a,bb");
-    row("getServiceNumMap <- 31", [](C &c, A &) {
+    });
+    row("getServiceNumMap <- 31", "svc", [](C &c, A &) {
         CServiceNumData service;
         service.name = QStringLiteral("svc");
         c.mergeServiceNumMap({ { "s1", service } });
         return QVariant(CommonFun::getServiceNumMap().value("s1").name);
-    }, "svc");
-    row("getServiceNumMapOf <- 31", [](C &c, A &) {
+    });
+    row("getServiceNumMapOf <- 31", "s1,s2svc", [](C &c, A &) {
         CServiceNumData service;
         service.name = QStringLiteral("svc");
         c.mergeServiceNumMap({ { "s1", service } });
         const auto services = CommonFun::getServiceNumMapOf({ "s1", "", "s2" });
         return QVariant(services.keys().join(',') + services.value("s1").name);
-    }, "s1,s2svc");
-    row("getPresenceData <- 29", [](C &c, A &) {
+    });
+    row("getPresenceData <- 29", 1, [](C &c, A &) {
         PresenceData presence;
         presence.userId = QStringLiteral("u1");
         presence.mobilePlatform = 1;
         c.setPresenceMap({ { "u1", presence } });
         return QVariant(CommonFun::getPresenceData("u1").mobilePlatform
                         + 10 * CommonFun::getPresenceData("u2").mobilePlatform);
-    }, 1);
-    row("getPresenceData of an unknown id carries it",
-        [](C &, A &) { return QVariant(CommonFun::getPresenceData("u7").userId); }, "u7");
-    row("getPresenceDataMapOf <- 29", [](C &c, A &) {
+    });
+    row("getPresenceData of an unknown id carries it", "u7",
+        [](C &, A &) { return QVariant(CommonFun::getPresenceData("u7").userId); });
+    row("getPresenceDataMapOf <- 29", "u1,u2u20", [](C &c, A &) {
         c.setPresenceMap({ { "u1", PresenceData() } });
         const auto map = CommonFun::getPresenceDataMapOf({ "u2", "u1", "" });
         return QVariant(map.keys().join(',') + map.value("u2").userId
                         + QString::number(CommonFun::getPresenceDataMapOf({}).size()));
-    }, "u1,u2u20");
-    row("getMultipleVcardList <- 79", [](C &c, A &) {
+    });
+    row("getMultipleVcardList <- 79", "kejr", [](C &c, A &) {
         MULTIPLEVCARD card;
         card.companyCode = QStringLiteral("kejr");
         c.setMultipleVcardList({ card });
         return QVariant(CommonFun::getMultipleVcardList().value(0).companyCode);
-    }, "kejr");
-    row("getWorkBenchRoleList <- 70", [](C &c, A &) {
+    });
+    row("getWorkBenchRoleList <- 70", "desk", [](C &c, A &) {
         WorkBenchRoleData role;
         role.deskName = QStringLiteral("desk");
         c.setWorkBenchRoles({ role });
         return QVariant(CommonFun::getWorkBenchRoleList().value(0).deskName);
-    }, "desk");
+    });
 
     // The logged-in account, read through the context's record.
-    row("getCurrentUserId <- account", [](C &, A &a) {
+    row("getCurrentUserId <- account", "u100", [](C &, A &a) {
         a.userId = QStringLiteral("u100");
         return QVariant(CommonFun::getCurrentUserId());
-    }, "u100");
-    row("getXmppDomain <- account", [](C &, A &a) {
+    });
+    row("getXmppDomain <- account", "im.test", [](C &, A &a) {
         a.xmppDomain = QStringLiteral("im.test");
         return QVariant(CommonFun::getXmppDomain());
-    }, "im.test");
-    row("getCompanyCode <- account", [](C &, A &a) {
+    });
+    row("getCompanyCode <- account", "KEJR", [](C &, A &a) {
         a.companyCode = QStringLiteral("KEJR");
         return QVariant(CommonFun::getCompanyCode());
-    }, "KEJR");
-    row("getLoginUserFirstExtraText <- account", [](C &, A &a) {
+    });
+    row("getLoginUserFirstExtraText <- account", "firstsecond", [](C &, A &a) {
         a.accountText1 = QStringLiteral("first");
         a.accountText2 = QStringLiteral("second");
-        return QVariant(CommonFun::getLoginUserFirstExtraText() + CommonFun::getLoginUserExtraText());
-    }, "firstsecond");
-    row("option flags 1 to 7, administrator and last flag <- account", [](C &, A &a) {
+        return QVariant(CommonFun::getLoginUserFirstExtraText()
+                        + CommonFun::getLoginUserExtraText());
+    });
+    row("option flags 1 to 7, administrator and last flag <- account", "101010111", [](C &, A &a) {
         a.loginFlag4 = a.loginFlag6 = a.loginFlag8 = a.loginFlag10 = a.loginFlag11 = true;
         a.loginFlag16 = true;
-        const QList<bool> flags { CommonFun::getLoginOptionFlag1(), CommonFun::getLoginOptionFlag2(),
-                                  CommonFun::getLoginOptionFlag3(), CommonFun::getLoginOptionFlag4(),
-                                  CommonFun::getLoginOptionFlag5(), CommonFun::getLoginOptionFlag6(),
-                                  CommonFun::getLoginOptionFlag7(), CommonFun::isEnterpriseManager(),
-                                  CommonFun::getLoginLastFlag() };
+        const QList<bool> flags {
+            CommonFun::getLoginOptionFlag1(), CommonFun::getLoginOptionFlag2(),
+            CommonFun::getLoginOptionFlag3(), CommonFun::getLoginOptionFlag4(),
+            CommonFun::getLoginOptionFlag5(), CommonFun::getLoginOptionFlag6(),
+            CommonFun::getLoginOptionFlag7(), CommonFun::isEnterpriseManager(),
+            CommonFun::getLoginLastFlag()
+        };
         QString bits;
         for (bool flag : flags)
             bits += flag ? '1' : '0';
         return QVariant(bits);
-    }, "101010111");
-    row("account missing: defaults", [](C &c, A &a) {
+    });
+    row("account missing: defaults", "00", [](C &c, A &a) {
         a.userId = QStringLiteral("u100");
         a.loginFlag10 = true;
         c.setLoginUserInfo(nullptr);
         CommonFun::setGroupWatermarkOn(true);
         CommonFun::setLoginUserFirstExtraText("x");
-        return QVariant(CommonFun::getCurrentUserId() + QString::number(CommonFun::isEnterpriseManager())
+        return QVariant(CommonFun::getCurrentUserId()
+                        + QString::number(CommonFun::isEnterpriseManager())
                         + QString::number(a.loginFlag12) + a.accountText1);
-    }, "00");
+    });
 
     // Writers: a value given to the wrapper lands in the member.
-    row("setUserSettings -> 10", [](C &c, A &) {
+    row("setUserSettings -> 10", yes, [](C &c, A &) {
         CommonFun::setUserSettings(fake<UserSettingData>(3));
         return QVariant(c.getUserSettings() == fake<UserSettingData>(3));
-    }, yes);
-    row("setPluginLoaded -> 81", [](C &c, A &) {
+    });
+    row("setPluginLoaded -> 81", yes, [](C &c, A &) {
         CommonFun::setPluginLoaded("{g}", true);
         CommonFun::setPluginLoaded("{g}", true);
         CommonFun::setPluginLoaded("{h}", true);
         CommonFun::setPluginLoaded("{h}", false);
         return QVariant(c.isPluginLoaded("{g}") && !c.isPluginLoaded("{h}"));
-    }, yes);
-    row("setFeatureSwitches -> 46, 47", [](C &c, A &) {
+    });
+    row("setFeatureSwitches -> 46, 47", yes, [](C &c, A &) {
         CommonFun::setFeatureSwitches({ { "VOIP", "1" } });
         return QVariant(c.isFeatureEnabled(7) && !c.isFeatureEnabled(8));
-    }, yes);
-    row("setPresenceStatus -> 48", [](C &c, A &) {
+    });
+    row("setPresenceStatus -> 48", 6, [](C &c, A &) {
         CommonFun::setPresenceStatus(6);
         return QVariant(c.getPresenceStatus());
-    }, 6);
-    row("setConnected -> 45", [](C &c, A &) {
+    });
+    row("setConnected -> 45", yes, [](C &c, A &) {
         CommonFun::setConnected(true);
         return QVariant(c.isConnected());
-    }, yes);
-    row("setNetworkLimited -> 69", [](C &c, A &) {
+    });
+    row("setNetworkLimited -> 69", yes, [](C &c, A &) {
         CommonFun::setNetworkLimited(true);
         return QVariant(c.isNetworkLimited());
-    }, yes);
-    row("setFileTransferMaxSize -> settings", [](C &c, A &) {
+    });
+    row("setFileTransferMaxSize -> settings", qint64(77), [](C &c, A &) {
         CommonFun::setFileTransferMaxSize(77);
         return QVariant(c.getFileTransferMaxSize());
-    }, qint64(77));
-    row("setMultipleVcardList -> 79", [](C &c, A &) {
+    });
+    row("setMultipleVcardList -> 79", 2, [](C &c, A &) {
         CommonFun::setMultipleVcardList({ MULTIPLEVCARD(), MULTIPLEVCARD() });
         return QVariant(c.getMultipleVcardList().size());
-    }, 2);
-    row("setWorkBenchRoleList -> 70", [](C &c, A &) {
+    });
+    row("setWorkBenchRoleList -> 70", 1, [](C &c, A &) {
         CommonFun::setWorkBenchRoleList({ WorkBenchRoleData() });
         return QVariant(c.getWorkBenchRoles().size());
-    }, 1);
-    row("setScreenPersonLimit -> 72", [](C &c, A &) {
+    });
+    row("setScreenPersonLimit -> 72", qint64(200), [](C &c, A &) {
         CommonFun::setScreenPersonLimit(200);
         return QVariant(c.getScreenPersonSize());
-    }, qint64(200));
-    row("setVoicePersonLimit -> 73", [](C &c, A &) {
+    });
+    row("setVoicePersonLimit -> 73", qint64(64), [](C &c, A &) {
         CommonFun::setVoicePersonLimit(64);
         return QVariant(c.getVoicePersonSize());
-    }, qint64(64));
-    row("setVideoPersonLimit -> 74", [](C &c, A &) {
+    });
+    row("setVideoPersonLimit -> 74", qint64(12), [](C &c, A &) {
         CommonFun::setVideoPersonLimit(12);
         return QVariant(c.getVideoPersonSize());
-    }, qint64(12));
-    row("setVoiceMicLimit -> 75", [](C &c, A &) {
+    });
+    row("setVoiceMicLimit -> 75", qint64(20), [](C &c, A &) {
         CommonFun::setVoiceMicLimit(20);
         return QVariant(c.getVoiceMicSize());
-    }, qint64(20));
-    row("setLiveTestSeconds -> 76", [](C &c, A &) {
+    });
+    row("setLiveTestSeconds -> 76", qint64(30), [](C &c, A &) {
         CommonFun::setLiveTestSeconds(30);
         return QVariant(c.getLiveTestSecond());
-    }, qint64(30));
-    row("setBigMeetingPersonLimit -> 77", [](C &c, A &) {
+    });
+    row("setBigMeetingPersonLimit -> 77", qint64(300), [](C &c, A &) {
         CommonFun::setBigMeetingPersonLimit(300);
         return QVariant(c.getBigMeetingPersonSize());
-    }, qint64(300));
-    row("watermark setters -> account", [](C &, A &a) {
+    });
+    row("watermark setters -> account", yes, [](C &, A &a) {
         CommonFun::setGroupWatermarkOn(true);
         const bool group = a.loginFlag12 && !a.loginFlag13 && CommonFun::isGroupWatermarkOn();
         CommonFun::setSingleChatWatermarkOn(true);
         return QVariant(group && a.loginFlag13 && CommonFun::isSingleChatWatermarkOn());
-    }, yes);
-    row("setLoginUserFirstExtraText -> account", [](C &, A &a) {
+    });
+    row("setLoginUserFirstExtraText -> account", "text|", [](C &, A &a) {
         CommonFun::setLoginUserFirstExtraText("text");
         return QVariant(a.accountText1 + "|" + a.accountText2);
-    }, "text|");
-    row("setFriendDataMap -> 25", [](C &c, A &) {
+    });
+    row("setFriendDataMap -> 25", "A", [](C &c, A &) {
         CommonFun::setFriendDataMap({ { "a", friendMarked("A") } });
         return QVariant(c.getFriendMapA().value("a").groupid);
-    }, "A");
-    row("setContactFriendData -> 25", [](C &c, A &) {
+    });
+    row("setContactFriendData -> 25", "A2B", [](C &c, A &) {
         c.setFriendMapA({ { "a", friendMarked("A") } });
         CommonFun::setContactFriendData("b", friendMarked("B"));
         CommonFun::setContactFriendData("a", friendMarked("A2"));
-        return QVariant(c.getFriendMapA().value("a").groupid + c.getFriendMapA().value("b").groupid);
-    }, "A2B");
-    row("setSupplementaryFriendDataMap -> 27", [](C &c, A &) {
+        return QVariant(c.getFriendMapA().value("a").groupid
+                        + c.getFriendMapA().value("b").groupid);
+    });
+    row("setSupplementaryFriendDataMap -> 27", "c0", [](C &c, A &) {
         CommonFun::setSupplementaryFriendDataMap({ { "c", friendMarked("C") } });
         return QVariant(c.getFriendMapC().keys().join(',')
                         + QString::number(c.getFriendMapA().size()));
-    }, "c0");
-    row("setSupplementaryFriendData -> 27", [](C &c, A &) {
+    });
+    row("setSupplementaryFriendData -> 27", "C2", [](C &c, A &) {
         CommonFun::setSupplementaryFriendData("c", friendMarked("C"));
         CommonFun::setSupplementaryFriendData("c", friendMarked("C2"));
         return QVariant(c.getFriendMapC().value("c").groupid);
-    }, "C2");
-    row("updateSupplementaryFriendData -> 27", [](C &c, A &) {
+    });
+    row("updateSupplementaryFriendData -> 27", "cC3", [](C &c, A &) {
         c.putFriendC("c", friendMarked("C"));
         CommonFun::updateSupplementaryFriendData("c", friendMarked("C3"));
         CommonFun::updateSupplementaryFriendData("new", friendMarked("N"));
         return QVariant(c.getFriendMapC().keys().join(',') + c.getFriendMapC().value("c").groupid);
-    }, "cC3");
-    row("removeSupplementaryFriendData(\"\") -> 27", [](C &c, A &) {
+    });
+    row("removeSupplementaryFriendData(\"\") -> 27", "d0", [](C &c, A &) {
         c.putFriendC("c", friendMarked("C"));
         c.putFriendC("d", friendMarked("D"));
         CommonFun::removeSupplementaryFriendData("c");
         const QString left = c.getFriendMapC().keys().join(',');
         CommonFun::removeSupplementaryFriendData(QString());
         return QVariant(left + QString::number(c.getFriendMapC().size()));
-    }, "d0");
-    row("updateThirdFriendData -> 26", [](C &c, A &) {
+    });
+    row("updateThirdFriendData -> 26", "bB2", [](C &c, A &) {
         c.putFriendB("b", friendMarked("B"));
         CommonFun::updateThirdFriendData("b", friendMarked("B2"));
         CommonFun::updateThirdFriendData("new", friendMarked("N"));
         return QVariant(c.getFriendMapB().keys().join(',') + c.getFriendMapB().value("b").groupid);
-    }, "bB2");
-    row("addHeadImageRequestedId -> 28", [](C &c, A &) {
+    });
+    row("addHeadImageRequestedId -> 28", 2, [](C &c, A &) {
         CommonFun::addHeadImageRequestedId("u1");
         CommonFun::addHeadImageRequestedId("u1");
         return QVariant(c.getHeadImageRequests().size());
-    }, 2);
-    row("setMyProfileData -> 33", [](C &c, A &) {
+    });
+    row("setMyProfileData -> 33", "p1", [](C &c, A &) {
         MyProfileData profile;
         profile.profileText1 = QStringLiteral("p1");
         CommonFun::setMyProfileData(profile);
         return QVariant(c.getMyFriendData().profileText1);
-    }, "p1");
-    row("mergeMucDataMap -> 30", [](C &c, A &) {
+    });
+    row("mergeMucDataMap -> 30", 67, [](C &c, A &) {
         c.mergeMucDataMap({ { "r1", room("r1", 5) } });
         CommonFun::mergeMucDataMap({ { "r1", room("r1", 6) }, { "r2", room("r2", 7) } });
         return QVariant(c.getMucData("r1").maxUsers * 10 + c.getMucData("r2").maxUsers);
-    }, 67);
-    row("resetGroupFlags -> 30", [](C &c, A &) {
+    });
+    row("resetGroupFlags -> 30", yes, [](C &c, A &) {
         MucData data = room("r1", 5);
         data.isExist = true;
         c.mergeMucDataMap({ { "r1", data } });
@@ -500,51 +495,51 @@ void TestCommonFunContext::wrappersForward_data()
         CommonFun::resetGroupFlags("absent");
         return QVariant(!c.getMucData("r1").isExist && !c.getMucData("r1").isMember
                         && c.getMucDataMap().size() == 1);
-    }, yes);
-    row("mergeServiceNumMap, removeServiceNum -> 31", [](C &c, A &) {
+    });
+    row("mergeServiceNumMap, removeServiceNum -> 31", "s2", [](C &c, A &) {
         CommonFun::mergeServiceNumMap({ { "s1", CServiceNumData() }, { "s2", CServiceNumData() } });
         CommonFun::removeServiceNum("s1");
         return QVariant(c.getServiceNumMap().keys().join(','));
-    }, "s2");
-    row("setPresenceDataMap, clearPresenceDataMap -> 29", [](C &c, A &) {
+    });
+    row("setPresenceDataMap, clearPresenceDataMap -> 29", 20, [](C &c, A &) {
         PresenceData presence;
         presence.padPlatform = 2;
         CommonFun::setPresenceDataMap({ { "u1", presence } });
         const int before = c.getPresence("u1").padPlatform;
         CommonFun::clearPresenceDataMap();
         return QVariant(before * 10 + c.getPresence("u1").padPlatform);
-    }, 20);
-    row("setTaggedMapValue, setTaggedMap -> 65", [](C &c, A &) {
+    });
+    row("setTaggedMapValue, setTaggedMap -> 65", "1112", [](C &c, A &) {
         CommonFun::setTaggedMap({ { "a", "1" } });
         CommonFun::setTaggedMapValue("b", "2");
         return QVariant(c.lookupTextC("a") + c.lookupTextC("b"));
-    }, "1112");
-    row("setTextMap -> 38", [](C &c, A &) {
+    });
+    row("setTextMap -> 38", "v", [](C &c, A &) {
         CommonFun::setTextMap({ { "k", "v" } });
         return QVariant(c.getTextMapA().value("k") + c.getTextMapB().value("k"));
-    }, "v");
-    row("setDefaultGroupMemberLimit -> settings size B", [](C &c, A &) {
+    });
+    row("setDefaultGroupMemberLimit -> settings size B", qint64(2000), [](C &c, A &) {
         CommonFun::setDefaultGroupMemberLimit(2000);
         return QVariant(c.getServerSizeB());
-    }, qint64(2000));
-    row("setServerSettingsFlag -> settings flag A", [](C &c, A &) {
+    });
+    row("setServerSettingsFlag -> settings flag A", no, [](C &c, A &) {
         CommonFun::setServerSettingsFlag(false);
         return QVariant(c.getServerFlagA() || CommonFun::getServerSettingsFlag());
-    }, no);
-    row("setServerSettingsSecondFlag -> settings flag B", [](C &c, A &) {
+    });
+    row("setServerSettingsSecondFlag -> settings flag B", yes, [](C &c, A &) {
         CommonFun::setServerSettingsSecondFlag(true);
         return QVariant(c.getServerFlagB() && c.getServerFlagA()); // flag A is another flag
-    }, yes);
-    row("setAuxFlag -> 67", [](C &c, A &) {
+    });
+    row("setAuxFlag -> 67", yes, [](C &c, A &) {
         CommonFun::setAuxFlag(true);
         return QVariant(c.getFlagC());
-    }, yes);
-    row("releasePluginSharedObject -> 17", [](C &c, A &) {
+    });
+    row("releasePluginSharedObject -> 17", yes, [](C &c, A &) {
         QPointer<QObject> object = new QObject;
         c.setObjectA(object);
         CommonFun::releasePluginSharedObject();
         return QVariant(object.isNull() && c.getObjectA() == nullptr);
-    }, yes);
+    });
 }
 
 void TestCommonFunContext::wrappersForward()
@@ -571,8 +566,7 @@ void TestCommonFunContext::groupMemberLimit_data()
     QTest::newRow("record without room id") << "blank" << qint64(0) << 1500;
     QTest::newRow("empty id: server default") << "" << qint64(800) << 800;
     QTest::newRow("empty id: built-in") << "" << qint64(0) << 1500;
-    QTest::newRow("server default's low 32 bits")
-        << "" << (Q_INT64_C(1) << 32) + 300 << 300;
+    QTest::newRow("server default's low 32 bits") << "" << (Q_INT64_C(1) << 32) + 300 << 300;
     QTest::newRow("low 32 bits zero") << "" << (Q_INT64_C(1) << 32) << 1500;
 }
 
@@ -655,7 +649,7 @@ void TestCommonFunContext::defaultSkinKeepsUnlistedMembers()
     QCOMPARE(skin.skinText3, QStringLiteral("keep 3"));
     QCOMPARE(skin.skinText63, QStringLiteral("keep 63"));
     QCOMPARE(skin.leftBubblePadding, QStringLiteral("1px 2px 3px 4px"));
-    QCOMPARE(skin.skinFlag1, true);  // flag 1 is not part of the default
+    QCOMPARE(skin.skinFlag1, true); // flag 1 is not part of the default
     QCOMPARE(skin.skinFlag2, false); // flag 2 is
 }
 
@@ -719,14 +713,30 @@ void TestCommonFunContext::channelParts_data()
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("other");
 
-    QTest::newRow("channel first") << "KFCNL0042_u17" << "KFCNL0042" << "u17";
-    QTest::newRow("channel second") << "u17_KFCNL0042" << "KFCNL0042" << "u17";
-    QTest::newRow("both channels: the first") << "KFCNL1_KFCNL2" << "KFCNL1" << "KFCNL2";
-    QTest::newRow("no channel") << "u1_u2" << "" << "";
-    QTest::newRow("two underscores") << "KFCNL1_u1_x" << "" << "";
-    QTest::newRow("no underscore") << "KFCNL1" << "" << "";
-    QTest::newRow("prefix is case-sensitive") << "kfcnl1_u1" << "" << "";
-    QTest::newRow("empty other part") << "KFCNL1_" << "KFCNL1" << "";
+    QTest::newRow("channel first") << "KFCNL0042_u17"
+                                   << "KFCNL0042"
+                                   << "u17";
+    QTest::newRow("channel second") << "u17_KFCNL0042"
+                                    << "KFCNL0042"
+                                    << "u17";
+    QTest::newRow("both channels: the first") << "KFCNL1_KFCNL2"
+                                              << "KFCNL1"
+                                              << "KFCNL2";
+    QTest::newRow("no channel") << "u1_u2"
+                                << ""
+                                << "";
+    QTest::newRow("two underscores") << "KFCNL1_u1_x"
+                                     << ""
+                                     << "";
+    QTest::newRow("no underscore") << "KFCNL1"
+                                   << ""
+                                   << "";
+    QTest::newRow("prefix is case-sensitive") << "kfcnl1_u1"
+                                              << ""
+                                              << "";
+    QTest::newRow("empty other part") << "KFCNL1_"
+                                      << "KFCNL1"
+                                      << "";
 }
 
 void TestCommonFunContext::channelParts()

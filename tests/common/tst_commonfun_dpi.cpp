@@ -70,7 +70,8 @@ void TestCommonFunDpi::staticInitialisationScalesBeforeTheApplication()
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
 
-    const QMap<QString, QString> seen = TestSupport::parseKeyValueLines(probe.readAllStandardOutput());
+    const QMap<QString, QString> seen
+        = TestSupport::parseKeyValueLines(probe.readAllStandardOutput());
     QCOMPARE(seen.value("appAtStaticInit"), QStringLiteral("0"));
     QCOMPARE(seen.value("staticScale"), QStringLiteral("1.5"));
     QCOMPARE(seen.value("staticWidth"), QStringLiteral("150"));
@@ -82,14 +83,14 @@ void TestCommonFunDpi::steps_data()
     QTest::addColumn<int>("dpi");
     QTest::addColumn<double>("factor");
 
-    const struct {
+    const struct
+    {
         int dpi;
         double factor;
-    } rows[] = { { -10, 1.0 }, { 0, 1.0 },   { 96, 1.0 },   { 115, 1.0 }, { 116, 1.2 },
-                 { 120, 1.2 }, { 143, 1.2 }, { 144, 1.5 },  { 168, 1.5 }, { 191, 1.5 },
-                 { 192, 2.0 }, { 239, 2.0 }, { 240, 2.5 },  { 287, 2.5 }, { 288, 3.0 },
-                 { 335, 3.0 }, { 336, 3.5 }, { 383, 3.5 },  { 384, 4.0 }, { 400, 4.0 },
-                 { 960, 4.0 } };
+    } rows[] = { { -10, 1.0 }, { 0, 1.0 },   { 96, 1.0 },  { 115, 1.0 }, { 116, 1.2 }, { 120, 1.2 },
+                 { 143, 1.2 }, { 144, 1.5 }, { 168, 1.5 }, { 191, 1.5 }, { 192, 2.0 }, { 239, 2.0 },
+                 { 240, 2.5 }, { 287, 2.5 }, { 288, 3.0 }, { 335, 3.0 }, { 336, 3.5 }, { 383, 3.5 },
+                 { 384, 4.0 }, { 400, 4.0 }, { 960, 4.0 } };
     for (const auto &row : rows)
         QTest::addRow("%d dpi", row.dpi) << row.dpi << row.factor;
 }
@@ -177,24 +178,35 @@ void TestCommonFunDpi::styleSheets_data()
     QTest::addColumn<QString>("styleSheet");
     QTest::addColumn<QString>("scaled");
 
-    QTest::newRow("1.5: px") << 144 << "font-size:12px;" << "font-size:18px;";
-    QTest::newRow("1.5: upper-case unit stays") << 144 << "a:12PX;b:12Px;" << "a:12PX;b:12Px;";
-    QTest::newRow("1.5: lower p, upper X") << 144 << "a:12pX;" << "a:18px;";
+    QTest::newRow("1.5: px") << 144 << "font-size:12px;"
+                             << "font-size:18px;";
+    QTest::newRow("1.5: upper-case unit stays") << 144 << "a:12PX;b:12Px;"
+                                                << "a:12PX;b:12Px;";
+    QTest::newRow("1.5: lower p, upper X") << 144 << "a:12pX;"
+                                           << "a:18px;";
     QTest::newRow("1.5: pt becomes px") << 144 << "font:9pt;border:1px;"
                                         << "font:17px;border:1px;";
-    QTest::newRow("1.5: decimal split at the point") << 144 << "w:1.5px" << "w:1.7px";
-    QTest::newRow("1.5: sign kept") << 144 << "margin:-3px 0px;" << "margin:-4px 0px;";
+    QTest::newRow("1.5: decimal split at the point") << 144 << "w:1.5px"
+                                                     << "w:1.7px";
+    QTest::newRow("1.5: sign kept") << 144 << "margin:-3px 0px;"
+                                    << "margin:-4px 0px;";
     QTest::newRow("1.5: digits in names and colours")
-        << 144 << "QLabel#label2{color:#333;width:20px}" << "QLabel#label2{color:#333;width:30px}";
-    QTest::newRow("1.5: token at the end") << 144 << "a:2px;b:12" << "a:3px;b:12";
-    QTest::newRow("1.5: doubled p reads as 0") << 144 << "a:12ppx;b:1px" << "a:0px;b:1px";
-    QTest::newRow("1.5: Chinese text around")
-        << 144 << QString::fromUtf8("font: 12px '微软雅黑';") << QString::fromUtf8("font: 18px '微软雅黑';");
-    QTest::newRow("2: border and font")
-        << 192 << "border:1px solid #ccc;font-size:12px;" << "border:2px solid #ccc;font-size:24px;";
-    QTest::newRow("2: only pt, no px") << 192 << "font:9pt;" << "font:9pt;";
-    QTest::newRow("2: empty") << 192 << "" << "";
-    QTest::newRow("1: unchanged") << 96 << "border:1px;font:9pt;" << "border:1px;font:9pt;";
+        << 144 << "QLabel#label2{color:#333;width:20px}"
+        << "QLabel#label2{color:#333;width:30px}";
+    QTest::newRow("1.5: token at the end") << 144 << "a:2px;b:12"
+                                           << "a:3px;b:12";
+    QTest::newRow("1.5: doubled p reads as 0") << 144 << "a:12ppx;b:1px"
+                                               << "a:0px;b:1px";
+    QTest::newRow("1.5: Chinese text around") << 144 << QString::fromUtf8("font: 12px '微软雅黑';")
+                                              << QString::fromUtf8("font: 18px '微软雅黑';");
+    QTest::newRow("2: border and font") << 192 << "border:1px solid #ccc;font-size:12px;"
+                                        << "border:2px solid #ccc;font-size:24px;";
+    QTest::newRow("2: only pt, no px") << 192 << "font:9pt;"
+                                       << "font:9pt;";
+    QTest::newRow("2: empty") << 192 << ""
+                              << "";
+    QTest::newRow("1: unchanged") << 96 << "border:1px;font:9pt;"
+                                  << "border:1px;font:9pt;";
 }
 
 void TestCommonFunDpi::styleSheets()

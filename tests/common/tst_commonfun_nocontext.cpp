@@ -25,7 +25,7 @@ void TestCommonFunNoContext::defaults_data()
     QTest::addColumn<WrapperCall>("call");
     QTest::addColumn<QVariant>("expected");
 
-    const auto row = [](const char *name, WrapperCall call, const QVariant &expected) {
+    const auto row = [](const char *name, const QVariant &expected, WrapperCall call) {
         QTest::newRow(name) << call << expected;
     };
     const QVariant yes(true);
@@ -33,100 +33,95 @@ void TestCommonFunNoContext::defaults_data()
     const QVariant empty { QString() };
     const auto isNull = [](const void *pointer) { return QVariant(pointer == nullptr); };
 
-    row("getAppContext", [=] { return isNull(CommonFun::getAppContext()); }, yes);
-    row("getEnvironmentType", [] { return QVariant(CommonFun::getEnvironmentType()); }, 0);
-    row("isPluginLoaded", [] { return QVariant(CommonFun::isPluginLoaded("{a}")); }, no);
-    row("getDefaultFlag", [] { return QVariant(CommonFun::getDefaultFlag()); }, yes);
-    row("getDBConnectPool", [=] { return isNull(CommonFun::getDBConnectPool()); }, yes);
-    row("getBasicInfoDBOperateThread",
-        [=] { return isNull(CommonFun::getBasicInfoDBOperateThread()); }, yes);
-    row("getDBMessageOperateThread",
-        [=] { return isNull(CommonFun::getDBMessageOperateThread()); }, yes);
-    row("getDuuDBOperateThread", [=] { return isNull(CommonFun::getDuuDBOperateThread()); }, yes);
-    row("getSessionDBOperateThread",
-        [=] { return isNull(CommonFun::getSessionDBOperateThread()); }, yes);
-    row("getAgentDBOperateThread", [=] { return isNull(CommonFun::getAgentDBOperateThread()); },
-        yes);
-    row("getPluginSharedObject", [=] { return isNull(CommonFun::getPluginSharedObject()); }, yes);
-    row("getUserSettings", [=] { return isNull(CommonFun::getUserSettings()); }, yes);
-    row("getModifyConfigFile", [=] { return isNull(CommonFun::getModifyConfigFile()); }, yes);
-    row("isConnected", [] { return QVariant(CommonFun::isConnected()); }, no);
-    row("isNetworkLimited", [] { return QVariant(CommonFun::isNetworkLimited()); }, no);
-    row("getPresenceStatus", [] { return QVariant(CommonFun::getPresenceStatus()); }, 0);
-    row("getAuxFlag", [] { return QVariant(CommonFun::getAuxFlag()); }, no);
-    row("getFileTransferMaxSize", [] { return QVariant(CommonFun::getFileTransferMaxSize()); },
-        qint64(0));
-    row("getServerSettingsFlag", [] { return QVariant(CommonFun::getServerSettingsFlag()); }, no);
-    row("getServerSettingsSecondFlag",
-        [] { return QVariant(CommonFun::getServerSettingsSecondFlag()); }, no);
-    row("getGroupMemberLimit", [] { return QVariant(CommonFun::getGroupMemberLimit("r1")); },
-        1500);
-    row("isFeatureEnabled", [] { return QVariant(CommonFun::isFeatureEnabled(7)); }, no);
-    row("getFeatureSwitchValue", [] { return QVariant(CommonFun::getFeatureSwitchValue(7)); },
-        empty);
-    row("getFeatureLimitValue", [] { return QVariant(CommonFun::getFeatureLimitValue(1)); },
-        empty);
-    row("getLiveTestSeconds", [] { return QVariant(CommonFun::getLiveTestSeconds()); },
-        qint64(5));
-    row("getVoicePersonLimit", [] { return QVariant(CommonFun::getVoicePersonLimit()); },
-        qint64(32));
-    row("getVoiceMicLimit", [] { return QVariant(CommonFun::getVoiceMicLimit()); }, qint64(16));
-    row("getBigMeetingPersonLimit",
-        [] { return QVariant(CommonFun::getBigMeetingPersonLimit()); }, qint64(50));
-    row("getScreenPersonLimit", [] { return QVariant(CommonFun::getScreenPersonLimit()); },
-        qint64(100));
-    row("getVideoPersonLimit", [] { return QVariant(CommonFun::getVideoPersonLimit()); },
-        qint64(8));
-    row("getSkinList", [] { return QVariant(CommonFun::getSkinList().size()); }, 0);
-    row("getBubblePackList", [] { return QVariant(CommonFun::getBubblePackList().size()); }, 0);
-    row("getCodeName", [] { return QVariant(CommonFun::getCodeName(0x1F600)); }, empty);
-    row("getEmojiCodeValue", [] { return QVariant(CommonFun::getEmojiCodeValue("/:eja:")); }, 0);
-    row("getFriendDataMap", [] { return QVariant(CommonFun::getFriendDataMap().size()); }, 0);
-    row("getFriendDataSubset",
-        [] { return QVariant(CommonFun::getFriendDataSubset({ "a" }).size()); }, 0);
-    row("getSupplementaryFriendDataMap",
-        [] { return QVariant(CommonFun::getSupplementaryFriendDataMap().size()); }, 0);
-    row("getThirdFriendDataMap",
-        [] { return QVariant(CommonFun::getThirdFriendDataMap().size()); }, 0);
-    row("getHeadImageRequestedIds",
-        [] { return QVariant(CommonFun::getHeadImageRequestedIds().size()); }, 0);
-    row("getMyFriendData",
-        [] { return QVariant(CommonFun::getMyFriendData().profileText1.isNull()); }, yes);
-    row("getTaggedMapValue", [] { return QVariant(CommonFun::getTaggedMapValue("k")); }, empty);
-    row("getTextMap", [] { return QVariant(CommonFun::getTextMap().size()); }, 0);
-    row("getMucDataMap", [] { return QVariant(CommonFun::getMucDataMap().size()); }, 0);
-    row("getMucDataMapOf", [] { return QVariant(CommonFun::getMucDataMapOf({ "a" }).size()); },
-        0);
-    row("getServiceNumMap", [] { return QVariant(CommonFun::getServiceNumMap().size()); }, 0);
-    row("getServiceNumMapOf",
-        [] { return QVariant(CommonFun::getServiceNumMapOf({ "a" }).size()); }, 0);
-    row("getPresenceData", [] { return QVariant(CommonFun::getPresenceData("u").userId); },
-        empty);
-    row("getPresenceDataMapOf",
-        [] { return QVariant(CommonFun::getPresenceDataMapOf({ "u" }).size()); }, 0);
-    row("getMultipleVcardList", [] { return QVariant(CommonFun::getMultipleVcardList().size()); },
-        0);
-    row("getWorkBenchRoleList", [] { return QVariant(CommonFun::getWorkBenchRoleList().size()); },
-        0);
-    row("getCurrentUserId", [] { return QVariant(CommonFun::getCurrentUserId()); }, empty);
-    row("getXmppDomain", [] { return QVariant(CommonFun::getXmppDomain()); }, empty);
-    row("getCompanyCode", [] { return QVariant(CommonFun::getCompanyCode()); }, empty);
-    row("getLoginUserFirstExtraText",
-        [] { return QVariant(CommonFun::getLoginUserFirstExtraText()); }, empty);
-    row("getLoginUserExtraText", [] { return QVariant(CommonFun::getLoginUserExtraText()); },
-        empty);
-    row("isEnterpriseManager", [] { return QVariant(CommonFun::isEnterpriseManager()); }, no);
-    row("isGroupWatermarkOn", [] { return QVariant(CommonFun::isGroupWatermarkOn()); }, no);
-    row("isSingleChatWatermarkOn", [] { return QVariant(CommonFun::isSingleChatWatermarkOn()); },
-        no);
-    row("getLoginOptionFlag1", [] { return QVariant(CommonFun::getLoginOptionFlag1()); }, no);
-    row("getLoginOptionFlag2", [] { return QVariant(CommonFun::getLoginOptionFlag2()); }, no);
-    row("getLoginOptionFlag3", [] { return QVariant(CommonFun::getLoginOptionFlag3()); }, no);
-    row("getLoginOptionFlag4", [] { return QVariant(CommonFun::getLoginOptionFlag4()); }, no);
-    row("getLoginOptionFlag5", [] { return QVariant(CommonFun::getLoginOptionFlag5()); }, no);
-    row("getLoginOptionFlag6", [] { return QVariant(CommonFun::getLoginOptionFlag6()); }, no);
-    row("getLoginOptionFlag7", [] { return QVariant(CommonFun::getLoginOptionFlag7()); }, no);
-    row("getLoginLastFlag", [] { return QVariant(CommonFun::getLoginLastFlag()); }, no);
+    row("getAppContext", yes, [=] { return isNull(CommonFun::getAppContext()); });
+    row("getEnvironmentType", 0, [] { return QVariant(CommonFun::getEnvironmentType()); });
+    row("isPluginLoaded", no, [] { return QVariant(CommonFun::isPluginLoaded("{a}")); });
+    row("getDefaultFlag", yes, [] { return QVariant(CommonFun::getDefaultFlag()); });
+    row("getDBConnectPool", yes, [=] { return isNull(CommonFun::getDBConnectPool()); });
+    row("getBasicInfoDBOperateThread", yes,
+        [=] { return isNull(CommonFun::getBasicInfoDBOperateThread()); });
+    row("getDBMessageOperateThread", yes,
+        [=] { return isNull(CommonFun::getDBMessageOperateThread()); });
+    row("getDuuDBOperateThread", yes, [=] { return isNull(CommonFun::getDuuDBOperateThread()); });
+    row("getSessionDBOperateThread", yes,
+        [=] { return isNull(CommonFun::getSessionDBOperateThread()); });
+    row("getAgentDBOperateThread", yes,
+        [=] { return isNull(CommonFun::getAgentDBOperateThread()); });
+    row("getPluginSharedObject", yes, [=] { return isNull(CommonFun::getPluginSharedObject()); });
+    row("getUserSettings", yes, [=] { return isNull(CommonFun::getUserSettings()); });
+    row("getModifyConfigFile", yes, [=] { return isNull(CommonFun::getModifyConfigFile()); });
+    row("isConnected", no, [] { return QVariant(CommonFun::isConnected()); });
+    row("isNetworkLimited", no, [] { return QVariant(CommonFun::isNetworkLimited()); });
+    row("getPresenceStatus", 0, [] { return QVariant(CommonFun::getPresenceStatus()); });
+    row("getAuxFlag", no, [] { return QVariant(CommonFun::getAuxFlag()); });
+    row("getFileTransferMaxSize", qint64(0),
+        [] { return QVariant(CommonFun::getFileTransferMaxSize()); });
+    row("getServerSettingsFlag", no, [] { return QVariant(CommonFun::getServerSettingsFlag()); });
+    row("getServerSettingsSecondFlag", no,
+        [] { return QVariant(CommonFun::getServerSettingsSecondFlag()); });
+    row("getGroupMemberLimit", 1500, [] { return QVariant(CommonFun::getGroupMemberLimit("r1")); });
+    row("isFeatureEnabled", no, [] { return QVariant(CommonFun::isFeatureEnabled(7)); });
+    row("getFeatureSwitchValue", empty,
+        [] { return QVariant(CommonFun::getFeatureSwitchValue(7)); });
+    row("getFeatureLimitValue", empty, [] { return QVariant(CommonFun::getFeatureLimitValue(1)); });
+    row("getLiveTestSeconds", qint64(5), [] { return QVariant(CommonFun::getLiveTestSeconds()); });
+    row("getVoicePersonLimit", qint64(32),
+        [] { return QVariant(CommonFun::getVoicePersonLimit()); });
+    row("getVoiceMicLimit", qint64(16), [] { return QVariant(CommonFun::getVoiceMicLimit()); });
+    row("getBigMeetingPersonLimit", qint64(50),
+        [] { return QVariant(CommonFun::getBigMeetingPersonLimit()); });
+    row("getScreenPersonLimit", qint64(100),
+        [] { return QVariant(CommonFun::getScreenPersonLimit()); });
+    row("getVideoPersonLimit", qint64(8),
+        [] { return QVariant(CommonFun::getVideoPersonLimit()); });
+    row("getSkinList", 0, [] { return QVariant(CommonFun::getSkinList().size()); });
+    row("getBubblePackList", 0, [] { return QVariant(CommonFun::getBubblePackList().size()); });
+    row("getCodeName", empty, [] { return QVariant(CommonFun::getCodeName(0x1F600)); });
+    row("getEmojiCodeValue", 0, [] { return QVariant(CommonFun::getEmojiCodeValue("/:eja:")); });
+    row("getFriendDataMap", 0, [] { return QVariant(CommonFun::getFriendDataMap().size()); });
+    row("getFriendDataSubset", 0,
+        [] { return QVariant(CommonFun::getFriendDataSubset({ "a" }).size()); });
+    row("getSupplementaryFriendDataMap", 0,
+        [] { return QVariant(CommonFun::getSupplementaryFriendDataMap().size()); });
+    row("getThirdFriendDataMap", 0,
+        [] { return QVariant(CommonFun::getThirdFriendDataMap().size()); });
+    row("getHeadImageRequestedIds", 0,
+        [] { return QVariant(CommonFun::getHeadImageRequestedIds().size()); });
+    row("getMyFriendData", yes,
+        [] { return QVariant(CommonFun::getMyFriendData().profileText1.isNull()); });
+    row("getTaggedMapValue", empty, [] { return QVariant(CommonFun::getTaggedMapValue("k")); });
+    row("getTextMap", 0, [] { return QVariant(CommonFun::getTextMap().size()); });
+    row("getMucDataMap", 0, [] { return QVariant(CommonFun::getMucDataMap().size()); });
+    row("getMucDataMapOf", 0, [] { return QVariant(CommonFun::getMucDataMapOf({ "a" }).size()); });
+    row("getServiceNumMap", 0, [] { return QVariant(CommonFun::getServiceNumMap().size()); });
+    row("getServiceNumMapOf", 0,
+        [] { return QVariant(CommonFun::getServiceNumMapOf({ "a" }).size()); });
+    row("getPresenceData", empty, [] { return QVariant(CommonFun::getPresenceData("u").userId); });
+    row("getPresenceDataMapOf", 0,
+        [] { return QVariant(CommonFun::getPresenceDataMapOf({ "u" }).size()); });
+    row("getMultipleVcardList", 0,
+        [] { return QVariant(CommonFun::getMultipleVcardList().size()); });
+    row("getWorkBenchRoleList", 0,
+        [] { return QVariant(CommonFun::getWorkBenchRoleList().size()); });
+    row("getCurrentUserId", empty, [] { return QVariant(CommonFun::getCurrentUserId()); });
+    row("getXmppDomain", empty, [] { return QVariant(CommonFun::getXmppDomain()); });
+    row("getCompanyCode", empty, [] { return QVariant(CommonFun::getCompanyCode()); });
+    row("getLoginUserFirstExtraText", empty,
+        [] { return QVariant(CommonFun::getLoginUserFirstExtraText()); });
+    row("getLoginUserExtraText", empty,
+        [] { return QVariant(CommonFun::getLoginUserExtraText()); });
+    row("isEnterpriseManager", no, [] { return QVariant(CommonFun::isEnterpriseManager()); });
+    row("isGroupWatermarkOn", no, [] { return QVariant(CommonFun::isGroupWatermarkOn()); });
+    row("isSingleChatWatermarkOn", no,
+        [] { return QVariant(CommonFun::isSingleChatWatermarkOn()); });
+    row("getLoginOptionFlag1", no, [] { return QVariant(CommonFun::getLoginOptionFlag1()); });
+    row("getLoginOptionFlag2", no, [] { return QVariant(CommonFun::getLoginOptionFlag2()); });
+    row("getLoginOptionFlag3", no, [] { return QVariant(CommonFun::getLoginOptionFlag3()); });
+    row("getLoginOptionFlag4", no, [] { return QVariant(CommonFun::getLoginOptionFlag4()); });
+    row("getLoginOptionFlag5", no, [] { return QVariant(CommonFun::getLoginOptionFlag5()); });
+    row("getLoginOptionFlag6", no, [] { return QVariant(CommonFun::getLoginOptionFlag6()); });
+    row("getLoginOptionFlag7", no, [] { return QVariant(CommonFun::getLoginOptionFlag7()); });
+    row("getLoginLastFlag", no, [] { return QVariant(CommonFun::getLoginLastFlag()); });
 }
 
 void TestCommonFunNoContext::defaults()

@@ -110,8 +110,8 @@ void TestCommonFunWidgets::leavesUnnamedChatAndInternalSubtrees()
     Tree tree;
     CommonFun::scaleWidgetByDpi(&tree.root);
 
-    for (QWidget *untouched : { tree.unnamed, tree.belowUnnamed, tree.chatView,
-                                tree.belowChatView, tree.internal })
+    for (QWidget *untouched :
+         { tree.unnamed, tree.belowUnnamed, tree.chatView, tree.belowChatView, tree.internal })
         QCOMPARE(untouched->minimumSize(), QSize(10, 10));
     QCOMPARE(tree.unnamed->styleSheet(), QStringLiteral("margin:4px;"));
 }

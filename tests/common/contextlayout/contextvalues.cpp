@@ -2,8 +2,7 @@
 
 namespace {
 
-template<typename T>
-T *fakePointer(int seed, int member)
+template<typename T> T *fakePointer(int seed, int member)
 {
     // Never dereferenced: only the address travels through the member.
     return reinterpret_cast<T *>(quintptr(0x10000 * seed + 0x10 * member));
@@ -105,10 +104,10 @@ void fillContext(AppContext &context, int seed)
     context.setPluginLoaded(text(seed, 81), true);
 }
 
-#define EXPECT(condition, member)                                                              \
-    do {                                                                                       \
-        if (!(condition))                                                                      \
-            return QStringLiteral("member %1: %2").arg(member).arg(QLatin1String(#condition)); \
+#define EXPECT(condition, member)                                                                  \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            return QStringLiteral("member %1: %2").arg(member).arg(QLatin1String(#condition));     \
     } while (false)
 
 QString checkContext(AppContext &context, int seed)
