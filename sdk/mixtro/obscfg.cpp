@@ -120,7 +120,7 @@ obscfg::~obscfg()
     closeLibobsDisplay(m_display);
 }
 
-bool obscfg::init(ravo::mixcore::Controler *controller, const SourceSignals &signals)
+bool obscfg::init(ravo::mixcore::Controler *controller, const SourceSignals &handlers)
 {
     try {
         Log(RAVO_INFO, "obscfg|init begin");
@@ -135,7 +135,7 @@ bool obscfg::init(ravo::mixcore::Controler *controller, const SourceSignals &sig
         loadModules();
         obs_log_loaded_modules();
         obs_post_load_modules();
-        connectSourceSignals(signals);
+        connectSourceSignals(handlers);
         setDefaultEncoder();
         if (!initService()) {
             Log(RAVO_ERROR, "obscfg::init| load service failed");
@@ -569,7 +569,7 @@ void obscfg::loadModules()
         loadModule(kKertcModule, kertc.first, kertc.second);
 }
 
-void obscfg::connectSourceSignals(const SourceSignals &signals)
+void obscfg::connectSourceSignals(const SourceSignals &handlers)
 {
     disconnectSignals();
     signal_handler_t *handler = obs_get_signal_handler();
@@ -577,9 +577,9 @@ void obscfg::connectSourceSignals(const SourceSignals &signals)
     {
         const char *name;
         SignalCallback callback;
-    } connections[] = {{"source_create", signals.created},
-                       {"source_remove", signals.removed},
-                       {"source_activate", signals.activated}};
+    } connections[] = {{"source_create", handlers.created},
+                       {"source_remove", handlers.removed},
+                       {"source_activate", handlers.activated}};
     for (const auto &connection : connections) {
         if (!connection.callback)
             continue;

@@ -44,7 +44,7 @@ public:
 
     // Starts libobs with service, transition and scene; false after a logged
     // failure, leaving what the finished steps made.
-    bool init(ravo::mixcore::Controler *controller, const SourceSignals &signals);
+    bool init(ravo::mixcore::Controler *controller, const SourceSignals &handlers);
     // The settings part of init(): folders, global.ini, locale, profile and basic.ini.
     bool initSettings();
     // Sets the RTMP server (the URL up to and including its last '/') and the
@@ -77,7 +77,7 @@ public:
     bool startup();
     void addModulePaths();
     void loadModules();
-    void connectSourceSignals(const SourceSignals &signals);
+    void connectSourceSignals(const SourceSignals &handlers);
     void setDefaultEncoder();
     bool initService();
     void initTransitions();
