@@ -111,8 +111,12 @@ obscfg::~obscfg()
     obs_scene_release(m_sceneHolder);
     m_sceneHolder = nullptr;
     m_defaultScene = nullptr;
-    if (obs_initialized())
+    if (obs_initialized()) {
+        // Sources released last may still be destroyed on libobs's own thread,
+        // which races with the shutdown freeing their hotkeys.
+        obs_wait_for_destroy_queue();
         obs_shutdown();
+    }
     text_lookup_destroy(m_textLookup);
     config_close(m_globalConfig);
     config_close(m_basicConfig);

@@ -85,6 +85,7 @@ bool ObsHost::loadModule(const QString &binary, const QString &dataDir, QString 
 long ObsHost::shutdown()
 {
     if (m_started) {
+        obs_wait_for_destroy_queue(); // released sources finish their destruction first
         obs_shutdown();
         m_started = false;
     }
