@@ -72,9 +72,7 @@ void pushFrame(void *data, calldata_t *params)
     static_cast<KertcSource *>(data)->rtc.media->push(frame);
 }
 
-void restart(void *, calldata_t *)
-{
-}
+void restart(void *, calldata_t *) { }
 
 const char *sourceName(void *)
 {
@@ -168,13 +166,9 @@ void sourceEnumActive(void *data, obs_source_enum_proc_t callback, void *param)
         callback(kertc->rtc.source, kertc->videoOutput, param);
 }
 
-void sourceIdle(void *)
-{
-}
+void sourceIdle(void *) { }
 
-void sourceTick(void *, float)
-{
-}
+void sourceTick(void *, float) { }
 
 void mediaRestart(void *data)
 {
@@ -205,9 +199,7 @@ void *picturesCreate(obs_data_t *, obs_source_t *source)
     return source; // no state of its own: frames arrive through obs_source_output_video
 }
 
-void picturesDestroy(void *)
-{
-}
+void picturesDestroy(void *) { }
 
 } // namespace
 
@@ -249,7 +241,7 @@ bool obs_module_load(void)
     info.type = OBS_SOURCE_TYPE_INPUT;
     // Drawn by video_render (CUSTOM_DRAW: it sets up its own effect for the child).
     info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_AUDIO | OBS_SOURCE_CUSTOM_DRAW
-                        | OBS_SOURCE_DO_NOT_DUPLICATE;
+        | OBS_SOURCE_DO_NOT_DUPLICATE;
     info.icon_type = OBS_ICON_TYPE_MEDIA;
     info.get_name = sourceName;
     info.create = sourceCreate;
@@ -271,9 +263,7 @@ bool obs_module_load(void)
     return true;
 }
 
-void obs_module_unload(void)
-{
-}
+void obs_module_unload(void) { }
 
 MODULE_EXPORT const char *obs_module_description(void)
 {

@@ -5,8 +5,7 @@
 RtcFrameQueue::RtcFrameQueue(bool isAudio, RtcFrameRelease release)
     : m_isAudio(isAudio)
     , m_release(release)
-{
-}
+{ }
 
 RtcFrameQueue::~RtcFrameQueue()
 {

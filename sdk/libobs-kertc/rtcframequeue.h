@@ -54,7 +54,7 @@ private:
     std::deque<RtcFrame *> m_frames;
     RtcFrame *m_current = nullptr; // used by the one thread that takes frames
     bool m_ready = false;
-    std::atomic<uint64_t> m_lastTimestamp{0};
-    std::atomic<uint32_t> m_width{0};
-    std::atomic<uint32_t> m_height{0};
+    std::atomic<uint64_t> m_lastTimestamp { 0 };
+    std::atomic<uint32_t> m_width { 0 };
+    std::atomic<uint32_t> m_height { 0 };
 };

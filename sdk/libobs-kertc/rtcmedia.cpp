@@ -16,29 +16,46 @@ namespace {
 audio_format audioFormat(int32_t code)
 {
     switch (code) {
-    case RTC_SAMPLE_U8: return AUDIO_FORMAT_U8BIT;
-    case RTC_SAMPLE_S16: return AUDIO_FORMAT_16BIT;
-    case RTC_SAMPLE_S32: return AUDIO_FORMAT_32BIT;
-    case RTC_SAMPLE_FLOAT: return AUDIO_FORMAT_FLOAT;
-    case RTC_SAMPLE_U8_PLANAR: return AUDIO_FORMAT_U8BIT_PLANAR;
-    case RTC_SAMPLE_S16_PLANAR: return AUDIO_FORMAT_16BIT_PLANAR;
-    case RTC_SAMPLE_S32_PLANAR: return AUDIO_FORMAT_32BIT_PLANAR;
-    case RTC_SAMPLE_FLOAT_PLANAR: return AUDIO_FORMAT_FLOAT_PLANAR;
-    default: return AUDIO_FORMAT_UNKNOWN;
+    case RTC_SAMPLE_U8:
+        return AUDIO_FORMAT_U8BIT;
+    case RTC_SAMPLE_S16:
+        return AUDIO_FORMAT_16BIT;
+    case RTC_SAMPLE_S32:
+        return AUDIO_FORMAT_32BIT;
+    case RTC_SAMPLE_FLOAT:
+        return AUDIO_FORMAT_FLOAT;
+    case RTC_SAMPLE_U8_PLANAR:
+        return AUDIO_FORMAT_U8BIT_PLANAR;
+    case RTC_SAMPLE_S16_PLANAR:
+        return AUDIO_FORMAT_16BIT_PLANAR;
+    case RTC_SAMPLE_S32_PLANAR:
+        return AUDIO_FORMAT_32BIT_PLANAR;
+    case RTC_SAMPLE_FLOAT_PLANAR:
+        return AUDIO_FORMAT_FLOAT_PLANAR;
+    default:
+        return AUDIO_FORMAT_UNKNOWN;
     }
 }
 
 speaker_layout speakerLayout(int channels)
 {
     switch (channels) {
-    case 1: return SPEAKERS_MONO;
-    case 2: return SPEAKERS_STEREO;
-    case 3: return SPEAKERS_2POINT1;
-    case 4: return SPEAKERS_4POINT0;
-    case 5: return SPEAKERS_4POINT1;
-    case 6: return SPEAKERS_5POINT1;
-    case 8: return SPEAKERS_7POINT1;
-    default: return SPEAKERS_UNKNOWN;
+    case 1:
+        return SPEAKERS_MONO;
+    case 2:
+        return SPEAKERS_STEREO;
+    case 3:
+        return SPEAKERS_2POINT1;
+    case 4:
+        return SPEAKERS_4POINT0;
+    case 5:
+        return SPEAKERS_4POINT1;
+    case 6:
+        return SPEAKERS_5POINT1;
+    case 8:
+        return SPEAKERS_7POINT1;
+    default:
+        return SPEAKERS_UNKNOWN;
     }
 }
 
@@ -65,8 +82,7 @@ RtcMedia::RtcMedia(RtcFrameRelease release)
     : m_release(release ? release : obs_rtc_frame_free)
     , m_video(false, m_release)
     , m_audio(true, m_release)
-{
-}
+{ }
 
 RtcMedia::~RtcMedia()
 {
@@ -142,11 +158,12 @@ void RtcMedia::push(RtcFrame *frame)
 {
     if (!frame)
         return;
-    RtcFrameQueue *queue = frame->kind == RTC_FRAME_AUDIO   ? &m_audio
-                           : frame->kind == RTC_FRAME_VIDEO ? &m_video
-                                                            : nullptr;
+    RtcFrameQueue *queue = frame->kind == RTC_FRAME_AUDIO ? &m_audio
+        : frame->kind == RTC_FRAME_VIDEO                  ? &m_video
+                                                          : nullptr;
     const int kind = frame->kind;
-    Log(RAVO_DEBUG, "kertc push frame ========== %d, %p", kind, static_cast<void *>(frame->data[0]));
+    Log(RAVO_DEBUG, "kertc push frame ========== %d, %p", kind,
+        static_cast<void *>(frame->data[0]));
     if (!queue) {
         m_release(frame);
         return;
@@ -216,8 +233,8 @@ bool RtcMedia::handOverVideo()
 RtcMedia::Wait RtcMedia::videoWait(uint64_t now, uint64_t nextOutput)
 {
     if (nextOutput > now && nextOutput - now > kMaxWaitNs)
-        return {now + kMaxWaitNs, true};
-    return {nextOutput, false};
+        return { now + kMaxWaitNs, true };
+    return { nextOutput, false };
 }
 
 uint64_t RtcMedia::clockStep(uint64_t audioTimestamp, uint64_t pacingTimestamp)

@@ -23,8 +23,8 @@ struct RtcMediaParams
 class RtcMedia
 {
 public:
-    static constexpr uint64_t kMaxWaitNs = 200000000ull;        // 200 ms
-    static constexpr uint64_t kMaxClockStepNs = 3000000000ull;  // 3 s
+    static constexpr uint64_t kMaxWaitNs = 200000000ull; // 200 ms
+    static constexpr uint64_t kMaxClockStepNs = 3000000000ull; // 3 s
 
     explicit RtcMedia(RtcFrameRelease release = nullptr);
     ~RtcMedia();
@@ -86,7 +86,7 @@ private:
 
     uint64_t m_baseTime = 0;
     uint64_t m_startTime = 0;
-    uint64_t m_nextOutput = 0;      // video thread only; 0 = not yet set
+    uint64_t m_nextOutput = 0; // video thread only; 0 = not yet set
     uint64_t m_pacingTimestamp = 0; // video thread only
-    std::atomic<uint64_t> m_lastAudioHandedOver{0};
+    std::atomic<uint64_t> m_lastAudioHandedOver { 0 };
 };

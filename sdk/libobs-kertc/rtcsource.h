@@ -18,17 +18,17 @@ class RtcMedia;
 
 struct RtcSource
 {
-    struct obs_source *source;    // the stream-library source itself
-    RtcMedia *media;              // queues and the audio and video threads
-    bool opened;                  // the media object runs
-    void *reservedParams;         // zero
-    uint32_t reservedFlags;       // zero
-    int32_t mediaState;           // 1 after a start, 5 after a stop
+    struct obs_source *source; // the stream-library source itself
+    RtcMedia *media; // queues and the audio and video threads
+    bool opened; // the media object runs
+    void *reservedParams; // zero
+    uint32_t reservedFlags; // zero
+    int32_t mediaState; // 1 after a start, 5 after a stop
     uint64_t firstAudioTimestamp; // owned by mixtro's frame peeker
     uint64_t firstVideoTimestamp; // owned by mixtro's frame peeker
-    int32_t displayX;             // the rectangle the pictures are fitted into,
-    int32_t displayY;             // from the settings "display_x", "display_y",
-    int32_t displayWidth;         // "display_width" and "display_height"
+    int32_t displayX; // the rectangle the pictures are fitted into,
+    int32_t displayY; // from the settings "display_x", "display_y",
+    int32_t displayWidth; // "display_width" and "display_height"
     int32_t displayHeight;
 };
 

@@ -10,7 +10,7 @@
 
 bool getDataFilePath(const std::string &file, std::string &path)
 {
-    for (const char *folder : {"data/obs-studio/", "../../data/obs-studio/"}) {
+    for (const char *folder : { "data/obs-studio/", "../../data/obs-studio/" }) {
         path = folder + file;
         std::printf("Attempted path: %s\n", path.c_str());
         if (os_file_exists(path.c_str()))

@@ -23,8 +23,8 @@ namespace {
 // and services, image sources and the transitions. They are loaded by name
 // because loading every installed module would start plug-ins that need a
 // front-end of their own.
-const char *const kSystemModules[] = {"obs-x264",      "obs-ffmpeg",   "obs-outputs",
-                                      "rtmp-services", "image-source", "obs-transitions"};
+const char *const kSystemModules[] = { "obs-x264",      "obs-ffmpeg",   "obs-outputs",
+                                       "rtmp-services", "image-source", "obs-transitions" };
 const char kKertcModule[] = "libobs-kertc";
 
 // Ends a profiler section on every way out.
@@ -93,15 +93,14 @@ void findKertcModule(void *param, const obs_module_info2 *info)
 {
     auto *found = static_cast<std::pair<std::string, std::string> *>(param);
     if (found->first.empty() && info->name && std::strcmp(info->name, kKertcModule) == 0)
-        *found = {info->bin_path ? info->bin_path : "", info->data_path ? info->data_path : ""};
+        *found = { info->bin_path ? info->bin_path : "", info->data_path ? info->data_path : "" };
 }
 
 } // namespace
 
 obscfg::obscfg()
     : m_profilerNames(profiler_name_store_create())
-{
-}
+{ }
 
 obscfg::~obscfg()
 {
@@ -212,11 +211,12 @@ bool obscfg::do_mkdir(const char *path)
 
 bool obscfg::make_user_directories()
 {
-    for (const char *name : {"mixtro/basic", "mixtro/logs", "mixtro/plugin_config"}) {
+    for (const char *name : { "mixtro/basic", "mixtro/logs", "mixtro/plugin_config" }) {
         char path[512];
         const int ret = getConfigPath(path, sizeof(path), name);
         if (ret <= 0) {
-            Log(RAVO_ERROR, "make_user_directories| get_config_path(%s) failed, ret = %d", name, ret);
+            Log(RAVO_ERROR, "make_user_directories| get_config_path(%s) failed, ret = %d", name,
+                ret);
             return false;
         }
         if (!do_mkdir(path))
@@ -245,10 +245,10 @@ bool obscfg::init_global_config()
     {
         const char *key;
         uint32_t before;
-    } flags[] = {{"Pre19Defaults", MAKE_SEMANTIC_VERSION(19, 0, 0)},
-                 {"Pre21Defaults", MAKE_SEMANTIC_VERSION(21, 0, 0)},
-                 {"Pre23Defaults", MAKE_SEMANTIC_VERSION(23, 0, 0)},
-                 {"Pre24.1Defaults", MAKE_SEMANTIC_VERSION(24, 1, 0)}};
+    } flags[] = { { "Pre19Defaults", MAKE_SEMANTIC_VERSION(19, 0, 0) },
+                  { "Pre21Defaults", MAKE_SEMANTIC_VERSION(21, 0, 0) },
+                  { "Pre23Defaults", MAKE_SEMANTIC_VERSION(23, 0, 0) },
+                  { "Pre24.1Defaults", MAKE_SEMANTIC_VERSION(24, 1, 0) } };
     bool changed = false;
     for (const auto &flag : flags) {
         if (!config_has_user_value(m_globalConfig, "General", flag.key)) {
@@ -259,7 +259,8 @@ bool obscfg::init_global_config()
     }
     if (lastVersion != 0 && lastVersion < MAKE_SEMANTIC_VERSION(24, 0, 0)) {
         if (config_get_bool(m_globalConfig, "General", "DisableHotkeysInFocus"))
-            config_set_string(m_globalConfig, "General", "HotkeyFocusType", "DisableHotkeysInFocus");
+            config_set_string(m_globalConfig, "General", "HotkeyFocusType",
+                              "DisableHotkeysInFocus");
         changed = true;
     }
     if (changed)
@@ -336,7 +337,7 @@ const char *obscfg::str(const char *key) const
 void obscfg::initProfileNames()
 {
     const char *untitled = str("Untitled");
-    for (const char *key : {"Profile", "ProfileDir", "SceneCollection", "SceneCollectionFile"})
+    for (const char *key : { "Profile", "ProfileDir", "SceneCollection", "SceneCollectionFile" })
         config_set_default_string(m_globalConfig, "Basic", key, untitled);
     if (!config_has_user_value(m_globalConfig, "Basic", "Profile")) {
         config_set_string(m_globalConfig, "Basic", "Profile", untitled);
@@ -397,7 +398,7 @@ void obscfg::moveBasicToSceneCollections()
 
 bool obscfg::makeProfileDirectories()
 {
-    for (const char *name : {"mixtro/basic/profiles", "mixtro/basic/scenes"}) {
+    for (const char *name : { "mixtro/basic/profiles", "mixtro/basic/scenes" }) {
         char path[512];
         if (getConfigPath(path, sizeof(path), name) <= 0 || !do_mkdir(path))
             return false;
@@ -407,15 +408,17 @@ bool obscfg::makeProfileDirectories()
 
 int obscfg::getProfilePath(char *buffer, std::size_t size, const char *file) const
 {
-    const char *profile = m_globalConfig ? config_get_string(m_globalConfig, "Basic", "ProfileDir") : nullptr;
+    const char *profile
+        = m_globalConfig ? config_get_string(m_globalConfig, "Basic", "ProfileDir") : nullptr;
     if (!buffer || !profile)
         return -1;
     char profiles[512];
     const int ret = getConfigPath(profiles, sizeof(profiles), "mixtro/basic/profiles");
     if (ret <= 0)
         return ret;
-    const int length = file && *file ? std::snprintf(buffer, size, "%s/%s/%s", profiles, profile, file)
-                                     : std::snprintf(buffer, size, "%s/%s", profiles, profile);
+    const int length = file && *file
+        ? std::snprintf(buffer, size, "%s/%s/%s", profiles, profile, file)
+        : std::snprintf(buffer, size, "%s/%s", profiles, profile);
     if (length < 0 || std::size_t(length) >= size)
         return -1; // never a cut path
     return length;
@@ -497,7 +500,7 @@ bool obscfg::initBasicDefaults()
     {
         const char *width;
         const char *height;
-    } sizes[] = {{"BaseCX", "BaseCY"}, {"OutputCX", "OutputCY"}};
+    } sizes[] = { { "BaseCX", "BaseCY" }, { "OutputCX", "OutputCY" } };
     for (const auto &size : sizes) {
         config_set_default_uint(basic, "Video", size.width, 1600);
         config_set_default_uint(basic, "Video", size.height, 900);
@@ -564,7 +567,7 @@ void obscfg::loadModules()
     std::pair<std::string, std::string> kertc;
     const std::string beside = mixtroFolder();
     if (!beside.empty() && os_file_exists((beside + "/" + kKertcModule + ".so").c_str()))
-        kertc = {beside + "/" + kKertcModule + ".so", beside + "/" + kKertcModule + "/data"};
+        kertc = { beside + "/" + kKertcModule + ".so", beside + "/" + kKertcModule + "/data" };
     else
         obs_find_modules2(findKertcModule, &kertc);
     if (kertc.first.empty())
@@ -581,22 +584,22 @@ void obscfg::connectSourceSignals(const SourceSignals &handlers)
     {
         const char *name;
         SignalCallback callback;
-    } connections[] = {{"source_create", handlers.created},
-                       {"source_remove", handlers.removed},
-                       {"source_activate", handlers.activated}};
+    } connections[] = { { "source_create", handlers.created },
+                        { "source_remove", handlers.removed },
+                        { "source_activate", handlers.activated } };
     for (const auto &connection : connections) {
         if (!connection.callback)
             continue;
         signal_handler_connect_ref(handler, connection.name, connection.callback, m_controller);
-        m_signals.push_back({handler, connection.name, connection.callback, m_controller});
+        m_signals.push_back({ handler, connection.name, connection.callback, m_controller });
     }
 }
 
 void obscfg::disconnectSignals()
 {
     for (const SignalConnection &connection : m_signals)
-        signal_handler_disconnect(connection.handler, connection.signal.c_str(), connection.callback,
-                                  connection.data);
+        signal_handler_disconnect(connection.handler, connection.signal.c_str(),
+                                  connection.callback, connection.data);
     m_signals.clear();
 }
 

@@ -31,8 +31,8 @@ public:
     // The controller's handlers of libobs's global source signals.
     struct SourceSignals
     {
-        SignalCallback created = nullptr;   // "source_create"
-        SignalCallback removed = nullptr;   // "source_remove"
+        SignalCallback created = nullptr; // "source_create"
+        SignalCallback removed = nullptr; // "source_remove"
         SignalCallback activated = nullptr; // "source_activate"
     };
 

@@ -40,7 +40,7 @@ std::vector<std::string> getUserPreferredLocales()
             start = end + 1;
         }
     }
-    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    for (const char *variable : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
         if (const char *value = std::getenv(variable))
             addLocale(locales, value);
     }

@@ -103,17 +103,24 @@ extern "C" OBSRTC_API RtcFrame *obs_rtc_frame_alloc(int kind)
     return frame;
 }
 
-extern "C" OBSRTC_API bool obs_fill_rtc_audio_frame(RtcFrame *frame, int a1, int a2, int a3,
-                                                    int a4, uint64_t timestamp, const void *data)
+extern "C" OBSRTC_API bool obs_fill_rtc_audio_frame(RtcFrame *frame, int a1, int a2, int a3, int a4,
+                                                    uint64_t timestamp, const void *data)
 {
     if (!frame || !data)
         return false;
     int format;
     switch (a1) {
-    case 8: format = RTC_SAMPLE_U8; break;
-    case 16: format = RTC_SAMPLE_S16; break;
-    case 32: format = RTC_SAMPLE_S32; break;
-    default: return false;
+    case 8:
+        format = RTC_SAMPLE_U8;
+        break;
+    case 16:
+        format = RTC_SAMPLE_S16;
+        break;
+    case 32:
+        format = RTC_SAMPLE_S32;
+        break;
+    default:
+        return false;
     }
     if (a2 <= 0 || a3 <= 0 || a3 > UINT8_MAX || a4 <= 0)
         return false;
@@ -137,10 +144,9 @@ extern "C" OBSRTC_API bool obs_fill_rtc_audio_frame(RtcFrame *frame, int a1, int
 }
 
 extern "C" OBSRTC_API bool obs_fill_rtc_video_frame(RtcFrame *frame, int /*kind*/, int rotate,
-                                                    int width, int height, int yStride,
-                                                    int uStride, int vStride, const uint8_t *y,
-                                                    const uint8_t *u, const uint8_t *v,
-                                                    uint64_t timestamp)
+                                                    int width, int height, int yStride, int uStride,
+                                                    int vStride, const uint8_t *y, const uint8_t *u,
+                                                    const uint8_t *v, uint64_t timestamp)
 {
     if (!frame || !y || !u || !v || width <= 0 || height <= 0)
         return false;
@@ -154,9 +160,9 @@ extern "C" OBSRTC_API bool obs_fill_rtc_video_frame(RtcFrame *frame, int /*kind*
 
     const std::size_t lumaBytes = static_cast<std::size_t>(width) * height;
     const std::size_t chromaBytes = static_cast<std::size_t>(chromaWidth) * chromaHeight;
-    uint8_t *planes[3] = {static_cast<uint8_t *>(std::malloc(lumaBytes)),
-                          static_cast<uint8_t *>(std::malloc(chromaBytes)),
-                          static_cast<uint8_t *>(std::malloc(chromaBytes))};
+    uint8_t *planes[3] = { static_cast<uint8_t *>(std::malloc(lumaBytes)),
+                           static_cast<uint8_t *>(std::malloc(chromaBytes)),
+                           static_cast<uint8_t *>(std::malloc(chromaBytes)) };
     if (!planes[0] || !planes[1] || !planes[2]) {
         for (uint8_t *plane : planes)
             std::free(plane);

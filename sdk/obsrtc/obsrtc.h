@@ -37,16 +37,16 @@ enum RtcSampleFormat {
 // it by obs_rtc_frame_free().
 typedef struct RtcFrame
 {
-    uint8_t *data[8];     // planes
-    int32_t linesize[8];  // bytes per row (video) or per plane (audio)
-    uint64_t timestamp;   // nanoseconds
-    int32_t format;       // audio: RtcSampleFormat
-    int32_t width;        // video
-    int32_t height;       // video
-    int32_t frames;       // audio: samples per channel
-    int32_t sampleRate;   // audio
-    uint8_t channels;     // audio
-    int32_t kind;         // RtcFrameKind
+    uint8_t *data[8]; // planes
+    int32_t linesize[8]; // bytes per row (video) or per plane (audio)
+    uint64_t timestamp; // nanoseconds
+    int32_t format; // audio: RtcSampleFormat
+    int32_t width; // video
+    int32_t height; // video
+    int32_t frames; // audio: samples per channel
+    int32_t sampleRate; // audio
+    uint8_t channels; // audio
+    int32_t kind; // RtcFrameKind
 } RtcFrame;
 
 // A zeroed frame of the given kind.

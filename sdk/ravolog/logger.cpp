@@ -62,8 +62,8 @@ bool Logger::open(bool debug)
     localtime_r(&now, &local);
     char name[256];
     std::snprintf(name, sizeof(name), "%d-%02d-%02d%c%02d-%02d-%02d.%s", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, '_', local.tm_hour, local.tm_min,
-                  local.tm_sec, "txt");
+                  local.tm_mon + 1, local.tm_mday, '_', local.tm_hour, local.tm_min, local.tm_sec,
+                  "txt");
 
     char defaultDir[512];
     const char *dir = m_dir;

@@ -35,5 +35,5 @@ private:
     std::FILE *m_file = nullptr;
     char m_dir[256] = {};
     bool m_defaultDir = true;
-    std::atomic<bool> m_debug{false};
+    std::atomic<bool> m_debug { false };
 };

@@ -39,7 +39,7 @@ void consoleHandler(int32_t level, const char *format, va_list args, void *)
     case RAVO_WARN:
     case RAVO_INFO:
     case RAVO_DEBUG: {
-        static const char *const names[] = {"", "WARN", "INFO", "DEBUG"};
+        static const char *const names[] = { "", "WARN", "INFO", "DEBUG" };
         std::fprintf(stdout, "%s: %s\n", names[level], text);
         std::fflush(stdout);
         break;
@@ -62,7 +62,7 @@ void fileHandler(int32_t level, const char *format, va_list args, void *logger)
 }
 
 // Read by every Log() call on any thread while Config() may replace it.
-std::atomic<LogHandler> currentHandler{consoleHandler};
+std::atomic<LogHandler> currentHandler { consoleHandler };
 
 } // namespace
 

@@ -26,14 +26,13 @@ typedef void (*LogHandler)(int32_t level, const char *format, va_list args, void
 
 typedef struct LogConfig
 {
-    const char *dir;    // folder of the log files; null keeps the folder chosen before
-    int32_t reserved;   // not read; set it to 0
-    uint8_t debug;      // non-zero: levels 3 and above reach the file too
+    const char *dir; // folder of the log files; null keeps the folder chosen before
+    int32_t reserved; // not read; set it to 0
+    uint8_t debug; // non-zero: levels 3 and above reach the file too
     LogHandler handler; // replaces the file handler; null selects the file handler
 } LogConfig;
 
-RAVOLOG_API void Log(int32_t level, const char *format, ...)
-    __attribute__((format(printf, 2, 3)));
+RAVOLOG_API void Log(int32_t level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 RAVOLOG_API void Config(const LogConfig *config);
 
 #ifdef __cplusplus

@@ -13,6 +13,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __lsan_do_recoverable_leak_check();
+#endif
+
 namespace {
 
 struct Yuv
@@ -28,12 +32,13 @@ QString describe(const std::vector<Yuv> &colours)
 }
 // Limited-range red and black; the canvas shows red within the matrices'
 // rounding, and black exactly.
-const Yuv kRed {81, 90, 240};
-const Yuv kBlack {16, 128, 128};
+const Yuv kRed { 81, 90, 240 };
+const Yuv kBlack { 16, 128, 128 };
 bool near(const Yuv &a, const Yuv &b)
 {
     const int tolerance = b.u == kRed.u ? 16 : 2;
-    return qAbs(a.y - b.y) <= tolerance && qAbs(a.u - b.u) <= tolerance && qAbs(a.v - b.v) <= tolerance;
+    return qAbs(a.y - b.y) <= tolerance && qAbs(a.u - b.u) <= tolerance
+        && qAbs(a.v - b.v) <= tolerance;
 }
 
 RtcFrame *videoFrame(int width, int height, const Yuv &colour, uint64_t timestamp)
@@ -89,9 +94,9 @@ private:
         auto *probe = static_cast<CanvasProbe *>(param);
         std::vector<Yuv> colours;
         for (const QPoint &p : probe->m_points) {
-            colours.push_back({frame->data[0][p.y() * frame->linesize[0] + p.x()],
-                               frame->data[1][p.y() / 2 * frame->linesize[1] + p.x() / 2],
-                               frame->data[2][p.y() / 2 * frame->linesize[2] + p.x() / 2]});
+            colours.push_back({ frame->data[0][p.y() * frame->linesize[0] + p.x()],
+                                frame->data[1][p.y() / 2 * frame->linesize[1] + p.x() / 2],
+                                frame->data[2][p.y() / 2 * frame->linesize[2] + p.x() / 2] });
         }
         std::lock_guard<std::mutex> guard(probe->m_mutex);
         probe->m_colours = std::move(colours);
@@ -120,9 +125,7 @@ struct ChannelSource
     ~ChannelSource() { obs_set_output_source(0, nullptr); }
 };
 
-void discardLog(int32_t, const char *, va_list, void *)
-{
-}
+void discardLog(int32_t, const char *, va_list, void *) { }
 
 struct AudioCapture
 {
@@ -240,7 +243,8 @@ void TestKertc::audioReachesCaptureCallback()
     }());
     {
         std::lock_guard<std::mutex> guard(capture.mutex);
-        QVERIFY2(qAbs(capture.firstSample - 0.5f) < 0.01f, qPrintable(QString::number(capture.firstSample)));
+        QVERIFY2(qAbs(capture.firstSample - 0.5f) < 0.01f,
+                 qPrintable(QString::number(capture.firstSample)));
     }
     obs_source_remove_audio_capture_callback(source, captureAudio, &capture);
     obs_source_release(source);
@@ -256,31 +260,40 @@ void TestKertc::picturesAreLetterboxed()
     obs_data_set_int(settings, "display_y", 0);
     obs_data_set_int(settings, "display_width", 800);
     obs_data_set_int(settings, "display_height", 720);
-    OBSSourceAutoRelease source = obs_source_create("kertc_source", "letterboxed", settings, nullptr);
+    OBSSourceAutoRelease source
+        = obs_source_create("kertc_source", "letterboxed", settings, nullptr);
     QVERIFY(source);
     QVERIFY(obs_scene_add(scene, source));
     ChannelSource shown(obs_scene_get_source(scene));
 
     {
-        CanvasProbe probe({{640, 360}, {260, 150}, {1020, 570}, {640, 60}, {640, 660}, {100, 360}, {1100, 360}});
+        CanvasProbe probe({ { 640, 360 },
+                            { 260, 150 },
+                            { 1020, 570 },
+                            { 640, 60 },
+                            { 640, 660 },
+                            { 100, 360 },
+                            { 1100, 360 } });
         obs_source_push_rtc_frame(source, videoFrame(640, 360, kRed, os_gettime_ns()));
-        QTRY_VERIFY2_WITH_TIMEOUT(coloursAre(probe, {kRed, kRed, kRed, kBlack, kBlack, kBlack, kBlack}),
-                                  qPrintable(describe(probe.colours())), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            coloursAre(probe, { kRed, kRed, kRed, kBlack, kBlack, kBlack, kBlack }),
+            qPrintable(describe(probe.colours())), 10000);
     }
 
     // Without a display width the picture is drawn unscaled at the origin.
     obs_data_set_int(settings, "display_width", 0);
     obs_source_update(source, settings);
     {
-        CanvasProbe probe({{320, 180}, {630, 350}, {660, 200}, {320, 380}});
-        QTRY_VERIFY2_WITH_TIMEOUT(coloursAre(probe, {kRed, kRed, kBlack, kBlack}),
+        CanvasProbe probe({ { 320, 180 }, { 630, 350 }, { 660, 200 }, { 320, 380 } });
+        QTRY_VERIFY2_WITH_TIMEOUT(coloursAre(probe, { kRed, kRed, kBlack, kBlack }),
                                   qPrintable(describe(probe.colours())), 10000);
     }
 }
 
 void TestKertc::framesNobodyShowsAreFreed()
 {
-    // LeakSanitizer checks at exit that each of these frames was freed.
+    // Each of these frames is freed: by the push, by the queue or when the
+    // source goes. LeakSanitizer looks once the sources are destroyed.
     obs_scene_t *scene = obs_scene_create_private("no procedure");
     obs_source_push_rtc_frame(obs_scene_get_source(scene), videoFrame(64, 64, kRed, 1));
     obs_scene_release(scene);
@@ -299,6 +312,11 @@ void TestKertc::framesNobodyShowsAreFreed()
     obs_set_kertc_source(1, kept);
     obs_set_kertc_source(1, nullptr);
     obs_source_release(kept);
+
+    QVERIFY(obs_wait_for_destroy_queue());
+#if defined(__SANITIZE_ADDRESS__)
+    QCOMPARE(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 void TestKertc::queueHoldsAHundred_data()
@@ -347,7 +365,7 @@ void TestKertc::unhandedFrameIsReleasedOnNextTake()
     queue.push(second);
     QVERIFY(queue.take());
     QVERIFY(queue.take());
-    QCOMPARE(released, std::vector<RtcFrame *> {first});
+    QCOMPARE(released, std::vector<RtcFrame *> { first });
     QCOMPARE(queue.current(), second);
     QCOMPARE(queue.lastTimestamp(), 20ull);
     QVERIFY(!queue.take());
@@ -364,7 +382,7 @@ void TestKertc::pushRoutesByKind()
     media.push(videoFrame(4, 4, kRed, 1));
     media.push(other);
     media.push(nullptr);
-    QCOMPARE(released, std::vector<RtcFrame *> {other});
+    QCOMPARE(released, std::vector<RtcFrame *> { other });
     QCOMPARE(int(media.audioQueue().size()), 1);
     QCOMPARE(int(media.videoQueue().size()), 1);
 }
@@ -393,15 +411,16 @@ void TestKertc::audioWithoutFormatWaitsForNextTake()
     RtcFrame *first = audioFrame(5, 100, format);
     first->channels = uint8_t(channels);
     media.push(first);
-    QCOMPARE(media.audioStep(), handed ? RtcMedia::AudioStep::HandedOver : RtcMedia::AudioStep::Held);
-    QCOMPARE(released, handed ? std::vector<RtcFrame *> {first} : std::vector<RtcFrame *> {});
+    QCOMPARE(media.audioStep(),
+             handed ? RtcMedia::AudioStep::HandedOver : RtcMedia::AudioStep::Held);
+    QCOMPARE(released, handed ? std::vector<RtcFrame *> { first } : std::vector<RtcFrame *> {});
     QCOMPARE(media.audioQueue().current(), handed ? nullptr : first);
 
     // A frame that was not handed over is released by the next take.
     RtcFrame *second = audioFrame(6, 200);
     media.push(second);
     QCOMPARE(media.audioStep(), RtcMedia::AudioStep::HandedOver);
-    QCOMPARE(released, (std::vector<RtcFrame *> {first, second}));
+    QCOMPARE(released, (std::vector<RtcFrame *> { first, second }));
     QCOMPARE(media.audioStep(), RtcMedia::AudioStep::Idle);
 }
 
@@ -414,13 +433,19 @@ void TestKertc::letterbox_data()
     QTest::addColumn<float>("scale");
     QTest::addColumn<QPoint>("at");
 
-    QTest::newRow("1280x720 into 640x480") << 1280 << 720 << QRect(100, 50, 640, 480) << true << 0.5f << QPoint(100, 110);
-    QTest::newRow("640x360 into 800x720") << 640 << 360 << QRect(240, 0, 800, 720) << true << 1.25f << QPoint(240, 135);
-    QTest::newRow("same shape") << 640 << 360 << QRect(0, 0, 1280, 720) << true << 2.0f << QPoint(0, 0);
-    QTest::newRow("portrait into landscape") << 360 << 640 << QRect(0, 0, 1280, 720) << true << 1.125f << QPoint(437, 0);
-    QTest::newRow("odd sizes") << 641 << 361 << QRect(10, 10, 300, 300) << true << 300.0f / 641 << QPoint(10, 76);
+    QTest::newRow("1280x720 into 640x480")
+        << 1280 << 720 << QRect(100, 50, 640, 480) << true << 0.5f << QPoint(100, 110);
+    QTest::newRow("640x360 into 800x720")
+        << 640 << 360 << QRect(240, 0, 800, 720) << true << 1.25f << QPoint(240, 135);
+    QTest::newRow("same shape") << 640 << 360 << QRect(0, 0, 1280, 720) << true << 2.0f
+                                << QPoint(0, 0);
+    QTest::newRow("portrait into landscape")
+        << 360 << 640 << QRect(0, 0, 1280, 720) << true << 1.125f << QPoint(437, 0);
+    QTest::newRow("odd sizes") << 641 << 361 << QRect(10, 10, 300, 300) << true << 300.0f / 641
+                               << QPoint(10, 76);
     QTest::newRow("width 0") << 640 << 360 << QRect(5, 5, 0, 100) << false << 1.0f << QPoint(0, 0);
-    QTest::newRow("negative height") << 640 << 360 << QRect(5, 5, 100, -100) << false << 1.0f << QPoint(0, 0);
+    QTest::newRow("negative height")
+        << 640 << 360 << QRect(5, 5, 100, -100) << false << 1.0f << QPoint(0, 0);
 }
 
 void TestKertc::letterbox()
@@ -432,8 +457,8 @@ void TestKertc::letterbox()
     QFETCH(float, scale);
     QFETCH(QPoint, at);
 
-    const LetterboxPlacement placement = letterboxPlacement(uint32_t(tw), uint32_t(th), display.x(),
-                                                            display.y(), display.width(), display.height());
+    const LetterboxPlacement placement = letterboxPlacement(
+        uint32_t(tw), uint32_t(th), display.x(), display.y(), display.width(), display.height());
     QCOMPARE(placement.fitted, fitted);
     QCOMPARE(placement.scale, scale);
     QCOMPARE(QPoint(placement.x, placement.y), at);

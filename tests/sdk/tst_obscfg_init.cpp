@@ -59,9 +59,7 @@ void sourceRemoved(void *data, calldata_t *)
     ++signalCount.removed;
 }
 
-void sourceActivated(void *, calldata_t *)
-{
-}
+void sourceActivated(void *, calldata_t *) { }
 
 bool hasEncoder(const char *wanted)
 {
@@ -105,31 +103,36 @@ TOVANE_CHILD_CASE(start)
 
     fact("service", QString::fromUtf8(obs_service_get_type(cfg.service())));
     obs_source_t *transition = obs_get_output_source(0);
-    fact("channel0", transition && obs_source_get_type(transition) == OBS_SOURCE_TYPE_TRANSITION
-                         ? "transition" : "other");
+    fact("channel0",
+         transition && obs_source_get_type(transition) == OBS_SOURCE_TYPE_TRANSITION ? "transition"
+                                                                                     : "other");
     obs_source_t *shown = transition ? obs_transition_get_active_source(transition) : nullptr;
     fact("shown", shown ? QString::fromUtf8(obs_source_get_name(shown)) : QString());
-    fact("defaultScene", shown && shown == obs_scene_get_source(cfg.defaultScene()) ? "shown" : "not shown");
+    fact("defaultScene",
+         shown && shown == obs_scene_get_source(cfg.defaultScene()) ? "shown" : "not shown");
     obs_source_release(shown);
     obs_source_release(transition);
     fact("kertc", QString::fromUtf8(obs_get_latest_input_type_id("kertc_source")));
     fact("x264", hasEncoder("obs_x264") ? "true" : "false");
     fact("locale", QString::fromUtf8(obs_get_locale()));
-    fact("encoder", QString::fromUtf8(config_get_string(cfg.basicConfig(), "SimpleOutput", "StreamEncoder")));
+    fact("encoder",
+         QString::fromUtf8(config_get_string(cfg.basicConfig(), "SimpleOutput", "StreamEncoder")));
 
     obs_source_t *source = obs_source_create("kertc_source", "kertc_0", nullptr, nullptr);
     obs_source_remove(source);
     obs_source_release(source);
-    fact("signals", QStringLiteral("%1 created, %2 removed, %3")
-                        .arg(signalCount.created)
-                        .arg(signalCount.removed)
-                        .arg(signalCount.dataIsController ? "with the controller" : "wrong data"));
+    fact("signals",
+         QStringLiteral("%1 created, %2 removed, %3")
+             .arg(signalCount.created)
+             .arg(signalCount.removed)
+             .arg(signalCount.dataIsController ? "with the controller" : "wrong data"));
 
     if (args.contains(QStringLiteral("update"))) {
         fact("update", cfg.update_service(kUrl) ? "true" : "false");
         obs_data_t *settings = obs_service_get_settings(cfg.service());
         fact("server", QString::fromUtf8(obs_data_get_string(settings, "server")));
-        fact("keyInMemory", qstrcmp(obs_data_get_string(settings, "key"), kSecretKey) == 0 ? "yes" : "no");
+        fact("keyInMemory",
+             qstrcmp(obs_data_get_string(settings, "key"), kSecretKey) == 0 ? "yes" : "no");
         obs_data_release(settings);
     }
     return 0;
@@ -158,9 +161,9 @@ TestObscfgInit::Run TestObscfgInit::start(const QString &config, const QString &
                                           const QStringList &options)
 {
     Run run;
-    run.result = TestSupport::runChild(QStringLiteral("start"),
-                                       QStringList {config, config + QStringLiteral("/../logs")} + options,
-                                       QString(), work);
+    run.result = TestSupport::runChild(
+        QStringLiteral("start"),
+        QStringList { config, config + QStringLiteral("/../logs") } + options, QString(), work);
     run.facts = facts(run.result.standardOutput);
     if (run.result.crashed || run.result.exitCode != 0)
         qWarning("child failed:\n%s", run.result.standardError.right(6000).constData());
@@ -173,30 +176,31 @@ void TestObscfgInit::firstAndSecondStart()
     const QString work = TestSupport::makeCaseDir(QStringLiteral("work"));
     QVERIFY(SdkTest::copyShippedData(work));
 
-    const Run first = start(config, work, {QStringLiteral("update")});
+    const Run first = start(config, work, { QStringLiteral("update") });
     QVERIFY(!first.result.crashed && first.result.exitCode == 0);
     const QMap<QString, QString> expected {
-        {"init", "true"},
-        {"service", "rtmp_custom"},
-        {"channel0", "transition"},
-        {"shown", "Basic.Scene"},
-        {"defaultScene", "shown"},
-        {"kertc", "kertc_source"},
-        {"x264", "true"},
-        {"locale", "en-US"},
-        {"encoder", "x264"},
-        {"signals", "2 created, 1 removed, with the controller"},
-        {"update", "true"},
-        {"server", "rtmp://127.0.0.1:1935/live/"},
-        {"keyInMemory", "yes"}};
+        { "init", "true" },           { "service", "rtmp_custom" },
+        { "channel0", "transition" }, { "shown", "Basic.Scene" },
+        { "defaultScene", "shown" },  { "kertc", "kertc_source" },
+        { "x264", "true" },           { "locale", "en-US" },
+        { "encoder", "x264" },        { "signals", "2 created, 1 removed, with the controller" },
+        { "update", "true" },         { "server", "rtmp://127.0.0.1:1935/live/" },
+        { "keyInMemory", "yes" }
+    };
     QCOMPARE(first.facts, expected);
 
     const QString global = config + QStringLiteral("/mixtro/global.ini");
-    const IniContent globalIni {
-        {"General", {{"Pre19Defaults", "false"}, {"Pre21Defaults", "false"}, {"Pre23Defaults", "false"},
-                     {"Pre24.1Defaults", "false"}, {"FirstRun", "true"}}},
-        {"Basic", {{"Profile", "Untitled"}, {"ProfileDir", "Untitled"}, {"SceneCollection", "Untitled"},
-                   {"SceneCollectionFile", "Untitled"}}}};
+    const IniContent globalIni { { "General",
+                                   { { "Pre19Defaults", "false" },
+                                     { "Pre21Defaults", "false" },
+                                     { "Pre23Defaults", "false" },
+                                     { "Pre24.1Defaults", "false" },
+                                     { "FirstRun", "true" } } },
+                                 { "Basic",
+                                   { { "Profile", "Untitled" },
+                                     { "ProfileDir", "Untitled" },
+                                     { "SceneCollection", "Untitled" },
+                                     { "SceneCollectionFile", "Untitled" } } } };
     QCOMPARE(readIni(global), globalIni);
 
     // service.json keeps its shape, without the key, readable by its owner only.
@@ -209,12 +213,14 @@ void TestObscfgInit::firstAndSecondStart()
     QCOMPARE(settings.value("use_auth").toBool(true), false);
     QCOMPARE(settings.value("bwtest").toBool(true), false);
     QCOMPARE(QFileInfo(service).permissions() & 0x7777,
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                 | QFileDevice::WriteUser);
 
     // The key appears nowhere: not in the output, not in a log, not in any file.
     QVERIFY(!first.result.standardOutput.contains(kSecretKey));
     QVERIFY(!first.result.standardError.contains(kSecretKey));
-    QDirIterator files(config + QStringLiteral("/.."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator files(config + QStringLiteral("/.."), QDir::Files | QDir::Hidden,
+                       QDirIterator::Subdirectories);
     int logFiles = 0;
     while (files.hasNext()) {
         const QString file = files.next();
@@ -238,14 +244,17 @@ void TestObscfgInit::interfaceLanguageDoesNotReachLibobs()
     const QString config = TestSupport::makeCaseDir(QStringLiteral("german"));
     const QString work = TestSupport::makeCaseDir(QStringLiteral("german-work"));
     QVERIFY(SdkTest::copyShippedData(work));
-    QVERIFY(SdkTest::writeFile(work + QStringLiteral("/data/obs-studio/locale/de-DE.ini"), "Untitled=\"Unbenannt\"\n"));
-    QVERIFY(SdkTest::writeFile(config + QStringLiteral("/mixtro/global.ini"), "[General]\nLanguage=de-DE\n"));
+    QVERIFY(SdkTest::writeFile(work + QStringLiteral("/data/obs-studio/locale/de-DE.ini"),
+                               "Untitled=\"Unbenannt\"\n"));
+    QVERIFY(SdkTest::writeFile(config + QStringLiteral("/mixtro/global.ini"),
+                               "[General]\nLanguage=de-DE\n"));
 
     const Run run = start(config, work);
     QCOMPARE(run.facts.value("init"), QStringLiteral("true"));
     QCOMPARE(run.facts.value("locale"), QStringLiteral("en-US"));
-    QCOMPARE(readIni(config + QStringLiteral("/mixtro/global.ini")).value("Basic").value("ProfileDir"),
-             QStringLiteral("Unbenannt"));
+    QCOMPARE(
+        readIni(config + QStringLiteral("/mixtro/global.ini")).value("Basic").value("ProfileDir"),
+        QStringLiteral("Unbenannt"));
 }
 
 void TestObscfgInit::missingModuleIsLoggedAndSkipped()
@@ -253,7 +262,7 @@ void TestObscfgInit::missingModuleIsLoggedAndSkipped()
     // libobs's modules without the x264 encoder.
     const QString plugins = TestSupport::makeCaseDir(QStringLiteral("plugins"));
     const QDir system(QStringLiteral(MIXTRO_OBS_PLUGIN_DIR));
-    for (const QString &name : system.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+    for (const QString &name : system.entryList({ QStringLiteral("*.so") }, QDir::Files)) {
         if (name != QLatin1String("obs-x264.so"))
             QVERIFY(QFile::link(system.filePath(name), plugins + QLatin1Char('/') + name));
     }
@@ -261,7 +270,7 @@ void TestObscfgInit::missingModuleIsLoggedAndSkipped()
     const QString work = TestSupport::makeCaseDir(QStringLiteral("no-x264-work"));
     QVERIFY(SdkTest::copyShippedData(work));
 
-    const Run run = start(config, work, {QStringLiteral("plugins=") + plugins});
+    const Run run = start(config, work, { QStringLiteral("plugins=") + plugins });
     QCOMPARE(run.facts.value("init"), QStringLiteral("true"));
     QCOMPARE(run.facts.value("x264"), QStringLiteral("false"));
     QCOMPARE(run.facts.value("kertc"), QStringLiteral("kertc_source"));
@@ -278,7 +287,7 @@ void TestObscfgInit::noDisplay()
     const QString config = TestSupport::makeCaseDir(QStringLiteral("nodisplay"));
     const QString work = TestSupport::makeCaseDir(QStringLiteral("nodisplay-work"));
     QVERIFY(SdkTest::copyShippedData(work));
-    const Run run = start(config, work, {QStringLiteral("nodisplay")});
+    const Run run = start(config, work, { QStringLiteral("nodisplay") });
     QVERIFY(!run.result.crashed && run.result.exitCode == 0);
     QCOMPARE(run.facts.value("init"), QStringLiteral("false"));
     QDirIterator logs(config + QStringLiteral("/../logs"), QDir::Files);

@@ -29,10 +29,20 @@ uint8_t expectedAt(int ox, int oy, int width, int height, int rotate, int seed)
 {
     int x = ox, y = oy;
     switch (rotate) {
-    case 90: x = oy; y = height - 1 - ox; break;
-    case 180: x = width - 1 - ox; y = height - 1 - oy; break;
-    case 270: x = width - 1 - oy; y = ox; break;
-    default: break;
+    case 90:
+        x = oy;
+        y = height - 1 - ox;
+        break;
+    case 180:
+        x = width - 1 - ox;
+        y = height - 1 - oy;
+        break;
+    case 270:
+        x = width - 1 - oy;
+        y = ox;
+        break;
+    default:
+        break;
     }
     return uint8_t(seed + x * 7 + y * 13);
 }
@@ -46,7 +56,8 @@ bool planeMatches(const RtcFrame *frame, int index, int width, int height, int r
         return false;
     for (int oy = 0; oy < outHeight; ++oy)
         for (int ox = 0; ox < outWidth; ++ox)
-            if (frame->data[index][oy * outWidth + ox] != expectedAt(ox, oy, width, height, rotate, seed))
+            if (frame->data[index][oy * outWidth + ox]
+                != expectedAt(ox, oy, width, height, rotate, seed))
                 return false;
     return true;
 }
@@ -218,7 +229,7 @@ void TestObsRtc::videoRefusals()
     QFETCH(int, missingPlane);
 
     std::vector<uint8_t> buffer(1024 * 1024, 1);
-    const uint8_t *planes[3] = {buffer.data(), buffer.data(), buffer.data()};
+    const uint8_t *planes[3] = { buffer.data(), buffer.data(), buffer.data() };
     if (missingPlane >= 0)
         planes[missingPlane] = nullptr;
     RtcFrame *frame = obs_rtc_frame_alloc(RTC_FRAME_VIDEO);

@@ -12,7 +12,8 @@ namespace {
 
 const QRegularExpression kLine(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: (.*)$"),
                                QRegularExpression::DotMatchesEverythingOption);
-const QRegularExpression kFileName(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.txt$"));
+const QRegularExpression
+    kFileName(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.txt$"));
 
 void configure(const QByteArray &dir, bool debug = false, LogHandler handler = nullptr)
 {
@@ -25,7 +26,7 @@ void configure(const QByteArray &dir, bool debug = false, LogHandler handler = n
 
 QStringList logFiles(const QString &dir)
 {
-    return QDir(dir).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    return QDir(dir).entryList({ QStringLiteral("*.txt") }, QDir::Files, QDir::Name);
 }
 
 // The texts of the lines of the one log file in `dir`, without their prefix.
@@ -34,21 +35,23 @@ QStringList loggedTexts(const QString &dir)
     const QStringList files = logFiles(dir);
     if (files.size() != 1) {
         qWarning() << "expected one log file in" << dir << "found" << files;
-        return {QStringLiteral("<no single file>")};
+        return { QStringLiteral("<no single file>") };
     }
     QFile file(dir + QLatin1Char('/') + files.first());
     if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<unreadable>")};
+        return { QStringLiteral("<unreadable>") };
     QByteArray content = file.readAll();
     if (content.isEmpty())
         return {};
     if (!content.endsWith('\n'))
-        return {QStringLiteral("<last line not ended>")};
+        return { QStringLiteral("<last line not ended>") };
     content.chop(1);
     QStringList texts;
     for (const QByteArray &line : content.split('\n')) {
         const auto match = kLine.match(QString::fromUtf8(line));
-        texts << (match.hasMatch() ? match.captured(1) : QStringLiteral("<bad prefix: %1>").arg(QString::fromUtf8(line)));
+        texts << (match.hasMatch()
+                      ? match.captured(1)
+                      : QStringLiteral("<bad prefix: %1>").arg(QString::fromUtf8(line)));
     }
     return texts;
 }
@@ -65,7 +68,7 @@ void captureHandler(int32_t level, const char *format, va_list args, void *logge
 {
     char text[256];
     vsnprintf(text, sizeof(text), format, args);
-    captured.push_back({level, QByteArray(text), logger});
+    captured.push_back({ level, QByteArray(text), logger });
 }
 
 } // namespace
@@ -105,7 +108,7 @@ private slots:
 void TestRavolog::consoleBeforeConfigThenDefaultFolder()
 {
     const QString home = TestSupport::makeCaseDir(QStringLiteral("console"));
-    const auto result = TestSupport::runChild(QStringLiteral("consoleThenDefaultFolder"), {home});
+    const auto result = TestSupport::runChild(QStringLiteral("consoleThenDefaultFolder"), { home });
     QVERIFY2(!result.crashed && result.exitCode == 0, result.standardError.constData());
     QCOMPARE(result.standardOutput, QByteArray("WARN: careful\nINFO: hello\nDEBUG: details\n"));
     QVERIFY(result.standardError.contains("ERROR: boom 1\n"));
@@ -115,7 +118,7 @@ void TestRavolog::consoleBeforeConfigThenDefaultFolder()
     const QStringList files = logFiles(logs);
     QCOMPARE(files.size(), 1);
     QVERIFY2(kFileName.match(files.first()).hasMatch(), qPrintable(files.first()));
-    QCOMPARE(loggedTexts(logs), QStringList{QStringLiteral("to the file")});
+    QCOMPARE(loggedTexts(logs), QStringList { QStringLiteral("to the file") });
 }
 
 void TestRavolog::fileLines_data()
@@ -126,22 +129,27 @@ void TestRavolog::fileLines_data()
     QTest::addColumn<QStringList>("texts");
 
     QTest::newRow("one line") << 2 << false << QByteArray("obscfg|init begin")
-                              << QStringList{QStringLiteral("obscfg|init begin")};
-    QTest::newRow("CRLF between words") << 0 << false << QByteArray("one\r\ntwo")
-                                        << QStringList{QStringLiteral("one"), QStringLiteral("two")};
+                              << QStringList { QStringLiteral("obscfg|init begin") };
+    QTest::newRow("CRLF between words")
+        << 0 << false << QByteArray("one\r\ntwo")
+        << QStringList { QStringLiteral("one"), QStringLiteral("two") };
     QTest::newRow("trailing LF") << 1 << false << QByteArray("last\n")
-                                 << QStringList{QStringLiteral("last"), QString()};
+                                 << QStringList { QStringLiteral("last"), QString() };
     QTest::newRow("leading LF") << 2 << false << QByteArray("\nfirst\nsecond")
-                                << QStringList{QString(), QStringLiteral("first"), QStringLiteral("second")};
-    QTest::newRow("lone CR stays") << 2 << false << QByteArray("a\rb")
-                                   << QStringList{QStringLiteral("a\rb")};
+                                << QStringList { QString(), QStringLiteral("first"),
+                                                 QStringLiteral("second") };
+    QTest::newRow("lone CR stays")
+        << 2 << false << QByteArray("a\rb") << QStringList { QStringLiteral("a\rb") };
     QTest::newRow("cut at 4094") << 2 << false << QByteArray(5000, 'x')
-                                 << QStringList{QString(4094, QLatin1Char('x'))};
-    QTest::newRow("negative level") << -1 << false << QByteArray("odd") << QStringList{QStringLiteral("odd")};
+                                 << QStringList { QString(4094, QLatin1Char('x')) };
+    QTest::newRow("negative level")
+        << -1 << false << QByteArray("odd") << QStringList { QStringLiteral("odd") };
     QTest::newRow("debug level, no debug") << 3 << false << QByteArray("hidden") << QStringList();
-    QTest::newRow("debug level, debug") << 3 << true << QByteArray("shown") << QStringList{QStringLiteral("shown")};
+    QTest::newRow("debug level, debug")
+        << 3 << true << QByteArray("shown") << QStringList { QStringLiteral("shown") };
     QTest::newRow("level 7, no debug") << 7 << false << QByteArray("hidden") << QStringList();
-    QTest::newRow("level 7, debug") << 7 << true << QByteArray("shown") << QStringList{QStringLiteral("shown")};
+    QTest::newRow("level 7, debug")
+        << 7 << true << QByteArray("shown") << QStringList { QStringLiteral("shown") };
 }
 
 void TestRavolog::fileLines()
@@ -206,7 +214,7 @@ void TestRavolog::directoryJoins()
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
 
     if (accepted) {
-        QCOMPARE(loggedTexts(expectedFolder), QStringList{QStringLiteral("joined")});
+        QCOMPARE(loggedTexts(expectedFolder), QStringList { QStringLiteral("joined") });
         QVERIFY(logFiles(before).size() == 1);
     } else {
         QVERIFY(!QFileInfo::exists(dir));
@@ -217,7 +225,8 @@ void TestRavolog::directoryJoins()
             QVERIFY(file.open(QIODevice::ReadOnly));
             all << QString::fromUtf8(file.readAll());
         }
-        QVERIFY2(all.join(QString()).contains(QStringLiteral(": joined\n")), qPrintable(all.join('|')));
+        QVERIFY2(all.join(QString()).contains(QStringLiteral(": joined\n")),
+                 qPrintable(all.join('|')));
     }
 }
 
@@ -260,7 +269,8 @@ void TestRavolog::configTwiceInOneSecondKeepsLines()
         Log(RAVO_INFO, "second file");
         if (time(nullptr) != start)
             continue;
-        QCOMPARE(loggedTexts(dir), (QStringList{QStringLiteral("first file"), QStringLiteral("second file")}));
+        QCOMPARE(loggedTexts(dir),
+                 (QStringList { QStringLiteral("first file"), QStringLiteral("second file") }));
         return;
     }
     QFAIL("no two opens within one second");
@@ -277,7 +287,8 @@ void TestRavolog::concurrentMessagesStayWhole()
     for (int t = 0; t < threadCount; ++t) {
         threads.emplace_back([t, &payload] {
             for (int i = 0; i < perThread; ++i)
-                Log(RAVO_INFO, "thread %d message %d %s\nthread %d tail %d", t, i, payload.constData(), t, i);
+                Log(RAVO_INFO, "thread %d message %d %s\nthread %d tail %d", t, i,
+                    payload.constData(), t, i);
         });
     }
     for (auto &thread : threads)
@@ -287,7 +298,8 @@ void TestRavolog::concurrentMessagesStayWhole()
     QCOMPARE(texts.size(), threadCount * perThread * 2);
     QVector<int> next(threadCount, 0);
     for (int i = 0; i < texts.size(); i += 2) {
-        const auto head = QRegularExpression(QStringLiteral("^thread (\\d) message (\\d+) p{300}$")).match(texts[i]);
+        const auto head = QRegularExpression(QStringLiteral("^thread (\\d) message (\\d+) p{300}$"))
+                              .match(texts[i]);
         QVERIFY2(head.hasMatch(), qPrintable(texts[i].left(80)));
         const int t = head.captured(1).toInt();
         const int n = head.captured(2).toInt();
