@@ -54,6 +54,18 @@ uint64_t trackMask(int64_t value)
     return count >= 0 && count <= 63 ? uint64_t(1) << count : 0;
 }
 
+void noTask(void *) { }
+
+// Sources released last are destroyed on libobs's own thread, which races with
+// the shutdown freeing their hotkeys. The render threads let go of theirs
+// first; a destroyed source may release one more (a kertc_source its child).
+void waitForDestroyedSources()
+{
+    obs_wait_for_destroy_queue();
+    for (int round = 0; round < 2; ++round)
+        obs_queue_task(OBS_TASK_DESTROY, noTask, nullptr, true);
+}
+
 void logTransitionStop(void *, calldata_t *)
 {
     Log(RAVO_INFO, "obscfg|transition stop");
@@ -111,9 +123,7 @@ obscfg::~obscfg()
     m_sceneHolder = nullptr;
     m_defaultScene = nullptr;
     if (obs_initialized()) {
-        // Sources released last may still be destroyed on libobs's own thread,
-        // which races with the shutdown freeing their hotkeys.
-        obs_wait_for_destroy_queue();
+        waitForDestroyedSources();
         obs_shutdown();
     }
     text_lookup_destroy(m_textLookup);

@@ -8,6 +8,21 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+namespace {
+
+void noTask(void *) { }
+
+} // namespace
+
+void ObsHost::waitForDestroyedSources()
+{
+    // The render threads let go of their references, then libobs's destroy
+    // thread finishes what was released, and what that released in turn.
+    obs_wait_for_destroy_queue();
+    for (int round = 0; round < 2; ++round)
+        obs_queue_task(OBS_TASK_DESTROY, noTask, nullptr, true);
+}
+
 ObsHost::~ObsHost()
 {
     shutdown();
@@ -85,7 +100,7 @@ bool ObsHost::loadModule(const QString &binary, const QString &dataDir, QString 
 long ObsHost::shutdown()
 {
     if (m_started) {
-        obs_wait_for_destroy_queue(); // released sources finish their destruction first
+        waitForDestroyedSources();
         obs_shutdown();
         m_started = false;
     }

@@ -17,6 +17,8 @@ public:
     bool start(const QString &moduleConfigDir, QString *error);
     // Opens and initialises one module; false with `error` set on failure.
     bool loadModule(const QString &binary, const QString &dataDir, QString *error);
+    // Returns once the sources released so far are destroyed.
+    static void waitForDestroyedSources();
     // Shuts libobs down; returns how many of its allocations are left.
     long shutdown();
 

@@ -313,7 +313,7 @@ void TestKertc::framesNobodyShowsAreFreed()
     obs_set_kertc_source(1, nullptr);
     obs_source_release(kept);
 
-    QVERIFY(obs_wait_for_destroy_queue());
+    ObsHost::waitForDestroyedSources();
 #if defined(__SANITIZE_ADDRESS__)
     QCOMPARE(__lsan_do_recoverable_leak_check(), 0);
 #endif

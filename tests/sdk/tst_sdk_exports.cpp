@@ -18,18 +18,18 @@ void TestSdkExports::exports_data()
     QTest::addColumn<QString>("library");
     QTest::addColumn<QStringList>("symbols");
 
-    QTest::newRow("ravolog") << QStringLiteral(RAVOLOG_FILE) << QStringList {"Config", "Log"};
+    QTest::newRow("ravolog") << QStringLiteral(RAVOLOG_FILE) << QStringList { "Config", "Log" };
     QTest::newRow("obsrtc") << QStringLiteral(OBSRTC_FILE)
-                            << QStringList {"obs_fill_rtc_audio_frame", "obs_fill_rtc_video_frame",
-                                            "obs_remove_kertc_source",  "obs_rtc_frame_alloc",
-                                            "obs_rtc_frame_free",       "obs_set_kertc_source",
-                                            "obs_source_push_rtc_frame"};
-    QTest::newRow("libobs-kertc") << QStringLiteral(KERTC_FILE)
-                                  << QStringList {"kertc_source_open",      "kertc_source_start",
-                                                  "obs_module_description", "obs_module_free_locale",
-                                                  "obs_module_get_string",  "obs_module_load",
-                                                  "obs_module_set_locale",  "obs_module_set_pointer",
-                                                  "obs_module_unload",      "obs_module_ver"};
+                            << QStringList { "obs_fill_rtc_audio_frame", "obs_fill_rtc_video_frame",
+                                             "obs_remove_kertc_source",  "obs_rtc_frame_alloc",
+                                             "obs_rtc_frame_free",       "obs_set_kertc_source",
+                                             "obs_source_push_rtc_frame" };
+    QTest::newRow("libobs-kertc") << QStringLiteral(
+        KERTC_FILE) << QStringList { "kertc_source_open",      "kertc_source_start",
+                                     "obs_module_description", "obs_module_free_locale",
+                                     "obs_module_get_string",  "obs_module_load",
+                                     "obs_module_set_locale",  "obs_module_set_pointer",
+                                     "obs_module_unload",      "obs_module_ver" };
 }
 
 void TestSdkExports::exports()
@@ -38,9 +38,11 @@ void TestSdkExports::exports()
     QFETCH(QStringList, symbols);
 
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                    QStringLiteral("--format=posix"), library});
-    QVERIFY2(nm.waitForFinished(30000) && nm.exitCode() == 0, nm.readAllStandardError().constData());
+    nm.start(QStringLiteral("nm"),
+             { QStringLiteral("-D"), QStringLiteral("--defined-only"),
+               QStringLiteral("--format=posix"), library });
+    QVERIFY2(nm.waitForFinished(30000) && nm.exitCode() == 0,
+             nm.readAllStandardError().constData());
     QStringList found;
     for (const QByteArray &line : nm.readAllStandardOutput().split('\n')) {
         if (!line.isEmpty())
