@@ -149,34 +149,53 @@ private slots:
     void noDisplay();
 
 private:
+    // The configuration folder, the current directory with the data files
+    // and the log folder of one case.
+    struct Folders
+    {
+        QString config;
+        QString work;
+        QString logs;
+    };
     struct Run
     {
         TestSupport::ChildResult result;
         QMap<QString, QString> facts;
+        QByteArray logged;
     };
-    Run start(const QString &config, const QString &work, const QStringList &options = {});
+    static Folders makeFolders(const QString &name);
+    static Run start(const Folders &folders, const QStringList &options = {});
 };
 
-TestObscfgInit::Run TestObscfgInit::start(const QString &config, const QString &work,
-                                          const QStringList &options)
+TestObscfgInit::Folders TestObscfgInit::makeFolders(const QString &name)
+{
+    Folders folders { TestSupport::makeCaseDir(name + QStringLiteral("-config")),
+                      TestSupport::makeCaseDir(name + QStringLiteral("-work")),
+                      TestSupport::makeCaseDir(name + QStringLiteral("-logs")) };
+    if (!SdkTest::copyShippedData(folders.work))
+        qWarning("cannot copy the data files to %s", qPrintable(folders.work));
+    return folders;
+}
+
+TestObscfgInit::Run TestObscfgInit::start(const Folders &folders, const QStringList &options)
 {
     Run run;
-    run.result = TestSupport::runChild(
-        QStringLiteral("start"),
-        QStringList { config, config + QStringLiteral("/../logs") } + options, QString(), work);
+    run.result = TestSupport::runChild(QStringLiteral("start"),
+                                       QStringList { folders.config, folders.logs } + options,
+                                       QString(), folders.work);
     run.facts = facts(run.result.standardOutput);
     if (run.result.crashed || run.result.exitCode != 0)
         qWarning("child failed:\n%s", run.result.standardError.right(6000).constData());
+    for (const QString &name : QDir(folders.logs).entryList(QDir::Files, QDir::Name))
+        run.logged += SdkTest::readFile(folders.logs + QLatin1Char('/') + name);
     return run;
 }
 
 void TestObscfgInit::firstAndSecondStart()
 {
-    const QString config = TestSupport::makeCaseDir(QStringLiteral("config"));
-    const QString work = TestSupport::makeCaseDir(QStringLiteral("work"));
-    QVERIFY(SdkTest::copyShippedData(work));
-
-    const Run first = start(config, work, { QStringLiteral("update") });
+    const Folders folders = makeFolders(QStringLiteral("first"));
+    const QString &config = folders.config;
+    const Run first = start(folders, { QStringLiteral("update") });
     QVERIFY(!first.result.crashed && first.result.exitCode == 0);
     const QMap<QString, QString> expected {
         { "init", "true" },           { "service", "rtmp_custom" },
@@ -219,20 +238,19 @@ void TestObscfgInit::firstAndSecondStart()
     // The key appears nowhere: not in the output, not in a log, not in any file.
     QVERIFY(!first.result.standardOutput.contains(kSecretKey));
     QVERIFY(!first.result.standardError.contains(kSecretKey));
-    QDirIterator files(config + QStringLiteral("/.."), QDir::Files | QDir::Hidden,
-                       QDirIterator::Subdirectories);
-    int logFiles = 0;
-    while (files.hasNext()) {
-        const QString file = files.next();
-        logFiles += file.contains(QLatin1String("/logs/"));
-        QVERIFY2(!SdkTest::readFile(file).contains(kSecretKey), qPrintable(file));
+    QVERIFY(first.logged.contains("obscfg||update service: end."));
+    for (const QString &folder : { folders.config, folders.work, folders.logs }) {
+        QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QVERIFY2(!SdkTest::readFile(file).contains(kSecretKey), qPrintable(file));
+        }
     }
-    QVERIFY(logFiles > 0);
 
     // A second start finds FirstRun and leaves global.ini alone; service.json
     // starts empty again.
     const ino_t before = SdkTest::inode(global);
-    const Run second = start(config, work);
+    const Run second = start(folders);
     QCOMPARE(second.facts.value("init"), QStringLiteral("true"));
     QCOMPARE(SdkTest::inode(global), before);
     QCOMPARE(readIni(global), globalIni);
@@ -241,20 +259,19 @@ void TestObscfgInit::firstAndSecondStart()
 
 void TestObscfgInit::interfaceLanguageDoesNotReachLibobs()
 {
-    const QString config = TestSupport::makeCaseDir(QStringLiteral("german"));
-    const QString work = TestSupport::makeCaseDir(QStringLiteral("german-work"));
-    QVERIFY(SdkTest::copyShippedData(work));
-    QVERIFY(SdkTest::writeFile(work + QStringLiteral("/data/obs-studio/locale/de-DE.ini"),
+    const Folders folders = makeFolders(QStringLiteral("german"));
+    QVERIFY(SdkTest::writeFile(folders.work + QStringLiteral("/data/obs-studio/locale/de-DE.ini"),
                                "Untitled=\"Unbenannt\"\n"));
-    QVERIFY(SdkTest::writeFile(config + QStringLiteral("/mixtro/global.ini"),
+    QVERIFY(SdkTest::writeFile(folders.config + QStringLiteral("/mixtro/global.ini"),
                                "[General]\nLanguage=de-DE\n"));
 
-    const Run run = start(config, work);
+    const Run run = start(folders);
     QCOMPARE(run.facts.value("init"), QStringLiteral("true"));
     QCOMPARE(run.facts.value("locale"), QStringLiteral("en-US"));
-    QCOMPARE(
-        readIni(config + QStringLiteral("/mixtro/global.ini")).value("Basic").value("ProfileDir"),
-        QStringLiteral("Unbenannt"));
+    QCOMPARE(readIni(folders.config + QStringLiteral("/mixtro/global.ini"))
+                 .value("Basic")
+                 .value("ProfileDir"),
+             QStringLiteral("Unbenannt"));
 }
 
 void TestObscfgInit::missingModuleIsLoggedAndSkipped()
@@ -266,35 +283,23 @@ void TestObscfgInit::missingModuleIsLoggedAndSkipped()
         if (name != QLatin1String("obs-x264.so"))
             QVERIFY(QFile::link(system.filePath(name), plugins + QLatin1Char('/') + name));
     }
-    const QString config = TestSupport::makeCaseDir(QStringLiteral("no-x264"));
-    const QString work = TestSupport::makeCaseDir(QStringLiteral("no-x264-work"));
-    QVERIFY(SdkTest::copyShippedData(work));
-
-    const Run run = start(config, work, { QStringLiteral("plugins=") + plugins });
+    const Run run
+        = start(makeFolders(QStringLiteral("no-x264")), { QStringLiteral("plugins=") + plugins });
     QCOMPARE(run.facts.value("init"), QStringLiteral("true"));
     QCOMPARE(run.facts.value("x264"), QStringLiteral("false"));
     QCOMPARE(run.facts.value("kertc"), QStringLiteral("kertc_source"));
     QCOMPARE(run.facts.value("service"), QStringLiteral("rtmp_custom"));
-    QDirIterator logs(config + QStringLiteral("/../logs"), QDir::Files);
-    QByteArray logged;
-    while (logs.hasNext())
-        logged += SdkTest::readFile(logs.next());
-    QVERIFY2(logged.contains("obscfg|load module obs-x264 failed"), logged.right(2000).constData());
+    QVERIFY2(run.logged.contains("obscfg|load module obs-x264 failed"),
+             run.logged.right(2000).constData());
 }
 
 void TestObscfgInit::noDisplay()
 {
-    const QString config = TestSupport::makeCaseDir(QStringLiteral("nodisplay"));
-    const QString work = TestSupport::makeCaseDir(QStringLiteral("nodisplay-work"));
-    QVERIFY(SdkTest::copyShippedData(work));
-    const Run run = start(config, work, { QStringLiteral("nodisplay") });
+    const Run run
+        = start(makeFolders(QStringLiteral("nodisplay")), { QStringLiteral("nodisplay") });
     QVERIFY(!run.result.crashed && run.result.exitCode == 0);
     QCOMPARE(run.facts.value("init"), QStringLiteral("false"));
-    QDirIterator logs(config + QStringLiteral("/../logs"), QDir::Files);
-    QByteArray logged;
-    while (logs.hasNext())
-        logged += SdkTest::readFile(logs.next());
-    QVERIFY(logged.contains(": obscfg::init| obs startup failed\n"));
+    QVERIFY(run.logged.contains(": obscfg::init| obs startup failed\n"));
 }
 
 TOVANE_TEST_MAIN(TestObscfgInit, QCoreApplication)
