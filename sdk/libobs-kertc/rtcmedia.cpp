@@ -63,6 +63,8 @@ speaker_layout speakerLayout(int channels)
 bool hasPlanes(const RtcFrame *frame, audio_format format)
 {
     const int planes = format >= AUDIO_FORMAT_U8BIT_PLANAR ? frame->channels : 1;
+    if (planes > MAX_AV_PLANES)
+        return false;
     for (int i = 0; i < planes; ++i)
         if (!frame->data[i])
             return false;
