@@ -19,6 +19,10 @@ extern "C" int __lsan_do_recoverable_leak_check();
 
 namespace {
 
+// Software rendering under the sanitizers on a busy machine can take many
+// seconds per frame; the wait ends as soon as the picture is there.
+const int kRenderWait = 120000;
+
 struct Yuv
 {
     int y, u, v;
@@ -220,10 +224,10 @@ void TestKertc::reportsSizeOfHandedPictures()
     obs_source_t *source = obs_source_create("kertc_source", "size", nullptr, nullptr);
     QVERIFY(source);
     obs_source_push_rtc_frame(source, videoFrame(640, 360, kRed, os_gettime_ns()));
-    QTRY_COMPARE(obs_source_get_width(source), 640u);
+    QTRY_COMPARE_WITH_TIMEOUT(obs_source_get_width(source), 640u, kRenderWait);
     QCOMPARE(obs_source_get_height(source), 360u);
     obs_source_push_rtc_frame(source, videoFrame(321, 181, kBlack, os_gettime_ns()));
-    QTRY_COMPARE(obs_source_get_width(source), 321u);
+    QTRY_COMPARE_WITH_TIMEOUT(obs_source_get_width(source), 321u, kRenderWait);
     QCOMPARE(obs_source_get_height(source), 181u);
     obs_source_release(source);
 }
@@ -237,10 +241,10 @@ void TestKertc::audioReachesCaptureCallback()
     const uint64_t start = os_gettime_ns();
     for (int i = 0; i < 10; ++i)
         obs_source_push_rtc_frame(source, audioFrame(16384, start + i * 10000000ull));
-    QTRY_VERIFY([&] {
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
         std::lock_guard<std::mutex> guard(capture.mutex);
         return capture.calls > 0;
-    }());
+    }(), kRenderWait);
     {
         std::lock_guard<std::mutex> guard(capture.mutex);
         QVERIFY2(qAbs(capture.firstSample - 0.5f) < 0.01f,
@@ -277,7 +281,7 @@ void TestKertc::picturesAreLetterboxed()
         obs_source_push_rtc_frame(source, videoFrame(640, 360, kRed, os_gettime_ns()));
         QTRY_VERIFY2_WITH_TIMEOUT(
             coloursAre(probe, { kRed, kRed, kRed, kBlack, kBlack, kBlack, kBlack }),
-            qPrintable(describe(probe.colours())), 10000);
+            qPrintable(describe(probe.colours())), kRenderWait);
     }
 
     // Without a display width the picture is drawn unscaled at the origin.
@@ -286,7 +290,7 @@ void TestKertc::picturesAreLetterboxed()
     {
         CanvasProbe probe({ { 320, 180 }, { 630, 350 }, { 660, 200 }, { 320, 380 } });
         QTRY_VERIFY2_WITH_TIMEOUT(coloursAre(probe, { kRed, kRed, kBlack, kBlack }),
-                                  qPrintable(describe(probe.colours())), 10000);
+                                  qPrintable(describe(probe.colours())), kRenderWait);
     }
 }
 
