@@ -92,59 +92,62 @@ void TestLogManager::sharedStream_data()
     QTest::addColumn<ManagerSteps>("steps");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("a, line feed, b, line feed") << ManagerSteps([](CLogManger &m) {
-        m.setLevel(4);
-        m.setLocation(QStringLiteral("src\\x.cpp:7"));
-        m << "a"
-          << "\n"
-          << "b"
-          << "\n";
-    }) << QStringList { "WARN|src\\x.cpp:7|a", "WARN|src\\x.cpp:7|b" };
+    // clang-format off
+    QTest::newRow("a, line feed, b, line feed")
+        << ManagerSteps([](CLogManger &m) {
+               m.setLevel(4);
+               m.setLocation(QStringLiteral("src\\x.cpp:7"));
+               m << "a" << "\n" << "b" << "\n";
+           })
+        << QStringList { "WARN|src\\x.cpp:7|a", "WARN|src\\x.cpp:7|b" };
     QTest::newRow("a QString line feed and a longer text are text")
         << ManagerSteps([](CLogManger &m) {
                m.setLevel(2);
                m.setLocation(QStringLiteral("l:1"));
-               m << QStringLiteral("one\n") << "two\nthree"
-                 << "\n";
+               m << QStringLiteral("one\n") << "two\nthree" << "\n";
            })
         << QStringList { "DEBUG|l:1|one\ntwo\nthree" };
-    QTest::newRow("null and empty texts add nothing") << ManagerSteps([](CLogManger &m) {
-        m.setLevel(3);
-        m.setLocation(QStringLiteral("l:2"));
-        m << static_cast<const char *>(nullptr) << "" << QString() << "x"
-          << "\n";
-    }) << QStringList { "INFO|l:2|x" };
-    QTest::newRow("42, true and false") << ManagerSteps([](CLogManger &m) {
-        m.setLevel(3);
-        m.setLocation(QStringLiteral("l:3"));
-        m << 42 << true << false << "\n";
-    }) << QStringList { "INFO|l:3|4210" };
-    QTest::newRow("write between the pieces") << ManagerSteps([](CLogManger &m) {
-        m.setLevel(3);
-        m.setLocation(QStringLiteral("p:1"));
-        m << "a";
-        m.write(5, QStringLiteral("w:9"), QStringLiteral("direct"));
-        m << "b"
-          << "\n";
-    }) << QStringList { "ERROR|w:9|direct", "INFO|p:1|ab" };
-    QTest::newRow("level and location stay for the next entry") << ManagerSteps([](CLogManger &m) {
-        m.setLevel(5);
-        m.setLocation(QStringLiteral("s:3"));
-        m << "first"
-          << "\n";
-        m << "second"
-          << "\n";
-    }) << QStringList { "ERROR|s:3|first", "ERROR|s:3|second" };
+    QTest::newRow("null and empty texts add nothing")
+        << ManagerSteps([](CLogManger &m) {
+               m.setLevel(3);
+               m.setLocation(QStringLiteral("l:2"));
+               m << static_cast<const char *>(nullptr) << "" << QString() << "x" << "\n";
+           })
+        << QStringList { "INFO|l:2|x" };
+    QTest::newRow("42, true and false")
+        << ManagerSteps([](CLogManger &m) {
+               m.setLevel(3);
+               m.setLocation(QStringLiteral("l:3"));
+               m << 42 << true << false << "\n";
+           })
+        << QStringList { "INFO|l:3|4210" };
+    QTest::newRow("write between the pieces")
+        << ManagerSteps([](CLogManger &m) {
+               m.setLevel(3);
+               m.setLocation(QStringLiteral("p:1"));
+               m << "a";
+               m.write(5, QStringLiteral("w:9"), QStringLiteral("direct"));
+               m << "b" << "\n";
+           })
+        << QStringList { "ERROR|w:9|direct", "INFO|p:1|ab" };
+    QTest::newRow("level and location stay for the next entry")
+        << ManagerSteps([](CLogManger &m) {
+               m.setLevel(5);
+               m.setLocation(QStringLiteral("s:3"));
+               m << "first" << "\n";
+               m << "second" << "\n";
+           })
+        << QStringList { "ERROR|s:3|first", "ERROR|s:3|second" };
     QTest::newRow("text without a line feed waits for the next entry")
         << ManagerSteps([](CLogManger &m) {
                m.setLevel(2);
                m.setLocation(QStringLiteral("w:1"));
                m << "begun ";
                m.setLocation(QStringLiteral("w:2"));
-               m << "ended"
-                 << "\n";
+               m << "ended" << "\n";
            })
         << QStringList { "DEBUG|w:2|begun ended" };
+    // clang-format on
 }
 
 void TestLogManager::sharedStream()
@@ -171,8 +174,8 @@ void TestLogManager::piecesConvertAsATextStream()
     m.setLocation(QStringLiteral("c:1"));
     m << 1.5 << ' ' << 0.1 << ' ' << 1e20 << ' ' << 123456789.0 << ' ' << -2.5f << ' ' << qint64(-5)
       << ' ' << quint64(18446744073709551615ULL) << ' ' << short(-3) << ' ' << 'c' << ' '
-      << QChar(0x4e2d) << ' ' << pointer << ' ' << QByteArray("字") << QLatin1String(" lat")
-      << "\n";
+      << QChar(0x4e2d) << ' ' << pointer << ' ' << QByteArray("字") << QLatin1String(" lat");
+    m << "\n";
     IMLOG_DEBUG << 1.5 << ' ' << 0.1 << ' ' << 1e20 << ' ' << 123456789.0 << ' ' << -2.5f << ' '
                 << qint64(-5) << ' ' << quint64(18446744073709551615ULL) << ' ' << short(-3) << ' '
                 << 'c' << ' ' << QChar(0x4e2d) << ' ' << pointer << ' ' << QByteArray("字")
@@ -186,13 +189,14 @@ void TestLogManager::piecesConvertAsATextStream()
 
 void TestLogManager::statementsThroughMacros()
 {
+    // One statement a line: the locations are counted from here.
+    // clang-format off
     const int line = __LINE__ + 1;
     IMLOG_WARN << "a" << 42;
-    IMLOG_INFO << "x"
-               << "\n"
-               << "y";
+    IMLOG_INFO << "x" << "\n" << "y";
     IMLOG_AT(7) << "seven";
     IMLOG_ERROR;
+    // clang-format on
 
     QCOMPARE(written(),
              (QStringList { "WARN|" + kThisFile + QString::number(line) + "|a42",

@@ -81,16 +81,13 @@ void TestPathsMigration::environmentPaths_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("userFiles");
     QTest::addColumn<QString>("settings");
-    QTest::newRow("0 production") << 0 << "/TovaneImFiles"
-                                  << "/TovaneIm";
-    QTest::newRow("1 SIT") << 1 << "/TovaneImFilesSit"
-                           << "/TovaneImSit";
-    QTest::newRow("2 PRE") << 2 << "/TovaneImFilesPre"
-                           << "/TovaneImPre";
-    QTest::newRow("3 PREXG") << 3 << "/TovaneImFilesPreXG"
-                             << "/TovaneImPreXG";
-    QTest::newRow("7 unknown: production") << 7 << "/TovaneImFiles"
-                                           << "/TovaneIm";
+    // clang-format off
+    QTest::newRow("0 production") << 0 << "/TovaneImFiles" << "/TovaneIm";
+    QTest::newRow("1 SIT") << 1 << "/TovaneImFilesSit" << "/TovaneImSit";
+    QTest::newRow("2 PRE") << 2 << "/TovaneImFilesPre" << "/TovaneImPre";
+    QTest::newRow("3 PREXG") << 3 << "/TovaneImFilesPreXG" << "/TovaneImPreXG";
+    QTest::newRow("7 unknown: production") << 7 << "/TovaneImFiles" << "/TovaneIm";
+    // clang-format on
 }
 
 void TestPathsMigration::environmentPaths()
@@ -113,18 +110,15 @@ void TestPathsMigration::separators_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("cleaned");
-    QTest::newRow("backslashes and a doubled one") << "C:\\Users\\a\\\\Documents"
-                                                   << "C:/Users/a/Documents";
-    QTest::newRow("doubled slash") << "/home/a//Documents"
-                                   << "/home/a/Documents";
-    QTest::newRow("one pass: three become two") << "/a///b"
-                                                << "/a//b";
-    QTest::newRow("four become two") << "a////b"
-                                     << "a//b";
-    QTest::newRow("clean already") << "/home/a/Documents"
-                                   << "/home/a/Documents";
-    QTest::newRow("empty") << ""
-                           << "";
+    // clang-format off
+    QTest::newRow("backslashes and a doubled one")
+        << "C:\\Users\\a\\\\Documents" << "C:/Users/a/Documents";
+    QTest::newRow("doubled slash") << "/home/a//Documents" << "/home/a/Documents";
+    QTest::newRow("one pass: three become two") << "/a///b" << "/a//b";
+    QTest::newRow("four become two") << "a////b" << "a//b";
+    QTest::newRow("clean already") << "/home/a/Documents" << "/home/a/Documents";
+    QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void TestPathsMigration::separators()
@@ -222,15 +216,15 @@ void TestPathsMigration::messageFileSettingsAtStartUp_data()
     QTest::addColumn<QByteArray>("newFile");
     QTest::addColumn<QString>("msgFilePath"); // what the record reads; "root": the files root
     QTest::addColumn<QString>("maxTransfer"); // "/msgSetting/MaxTransferFileNum" afterwards
-
+    // clang-format off
     QTest::newRow("old file only: migrated, no defaults")
-        << QByteArray("[msgSetting]\nmsgfilepath=%1/migrated\nSaveToMyChosen=1\n") << QByteArray()
-        << "%1/migrated" << QString();
-    QTest::newRow("neither file: defaults") << QByteArray() << QByteArray() << "root"
-                                            << "5";
+        << QByteArray("[msgSetting]\nmsgfilepath=%1/migrated\nSaveToMyChosen=1\n")
+        << QByteArray() << "%1/migrated" << QString();
+    QTest::newRow("neither file: defaults") << QByteArray() << QByteArray() << "root" << "5";
     QTest::newRow("new file present: nothing written")
         << QByteArray("[msgSetting]\nmsgfilepath=%1/old\n")
         << QByteArray("[msgSetting]\nmsgfilepath=%1/current\n") << "%1/current" << QString();
+    // clang-format on
 }
 
 void TestPathsMigration::messageFileSettingsAtStartUp()
@@ -287,21 +281,17 @@ void TestPathsMigration::language_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("language");
+    // clang-format off
     QTest::newRow("stored value as stored")
-        << QByteArray("[languageSetting]\nlanguage=en\n") << "zh_TW"
-        << "en";
-    QTest::newRow("English") << QByteArray() << "en_US"
-                             << "zh_CN";
-    QTest::newRow("Japanese") << QByteArray() << "ja_JP"
-                              << "zh_CN";
-    QTest::newRow("Taiwan") << QByteArray() << "zh_TW"
-                            << "zh_TW";
-    QTest::newRow("Hong Kong") << QByteArray() << "zh_HK"
-                               << "zh_TW";
-    QTest::newRow("mainland") << QByteArray() << "zh_CN"
-                              << "zh_CN";
-    QTest::newRow("empty stored value") << QByteArray("[languageSetting]\nlanguage=\n") << "zh_HK"
-                                        << "zh_TW";
+        << QByteArray("[languageSetting]\nlanguage=en\n") << "zh_TW" << "en";
+    QTest::newRow("English") << QByteArray() << "en_US" << "zh_CN";
+    QTest::newRow("Japanese") << QByteArray() << "ja_JP" << "zh_CN";
+    QTest::newRow("Taiwan") << QByteArray() << "zh_TW" << "zh_TW";
+    QTest::newRow("Hong Kong") << QByteArray() << "zh_HK" << "zh_TW";
+    QTest::newRow("mainland") << QByteArray() << "zh_CN" << "zh_CN";
+    QTest::newRow("empty stored value")
+        << QByteArray("[languageSetting]\nlanguage=\n") << "zh_HK" << "zh_TW";
+    // clang-format on
 }
 
 void TestPathsMigration::language()
