@@ -5,9 +5,16 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+
+// CommonFun's operations are spread by theme over the commonfun_*.cpp files;
+// this one holds the class itself, the process-wide context pointer and the
+// head-picture paths.
+
 namespace {
-// Written once by start-up before other threads exist, read freely afterwards.
-AppContext *g_appContext = nullptr;
+
+// Stored once by start-up, read from every thread afterwards.
+std::atomic<AppContext *> g_appContext { nullptr };
 
 // Constant-initialised, so usable from other files' static initialisers.
 constexpr QLatin1String kDefaultHeadImage("Resources/images/FriendDetail/defaultHead.png");
@@ -29,14 +36,20 @@ bool isPlainFileName(const QString &name)
 
 } // namespace
 
+CommonFun::CommonFun(QObject *parent)
+    : QObject(parent)
+{ }
+
+CommonFun::~CommonFun() = default;
+
 void CommonFun::setAppContext(AppContext *context)
 {
-    g_appContext = context;
+    g_appContext.store(context, std::memory_order_release);
 }
 
 AppContext *CommonFun::getAppContext()
 {
-    return g_appContext;
+    return g_appContext.load(std::memory_order_acquire);
 }
 
 int CommonFun::getEnvironmentType()

@@ -1,22 +1,259 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 class AppContext;
+class AgentDBOperateThread;
+class BasicInfoDBOperateThread;
+class BubblePackData;
+class CModifyConfigFile;
+class CServiceNumData;
+class DBConnectPool;
+class DBMessageOperateThread;
+class DuuDBOperateThread;
+struct FriendData;
+struct MucData;
+struct MyProfileData;
+struct PresenceData;
+class SessionDBOperateThread;
+class SysUIData;
+struct UserSettingData;
+class WorkBenchRoleData;
+struct MULTIPLEVCARD;
+class QWidget;
 
-// The program's static helpers.
-class CommonFun
+// The process-wide collection of helper operations. Never instantiated: every
+// operation is static and keeps its state in process-wide statics or in the
+// application context. The rest of the program reaches the context only
+// through these wrappers; each answers a fixed default while no context exists.
+class CommonFun : public QObject
 {
-public:
-    CommonFun() = delete;
+    Q_OBJECT
 
-    // The application context; null until start-up has created it.
+public:
+    explicit CommonFun(QObject *parent = nullptr);
+    ~CommonFun() override;
+
+    // DPI scaling. The factor is the screen's logical DPI over 96, snapped
+    // down to 1, 1.2, 1.5, 2, 2.5, 3, 3.5 or 4, read once and cached. Every
+    // operation returns its input unchanged at factor 1.
+    static int getScreenDpi();
+    static double getDpiScale();
+    static int refreshDpiScale();
+    static bool isHighDpi();
+    static int scaleByDpi(int value);
+    static int unscaleByDpi(int value);
+    static double scaleRealByDpi(double value);
+    static QPoint scalePointByDpi(int x, int y);
+    static QMargins scaleMarginsByDpi(int left, int top, int right, int bottom);
+    static QSize scaleSizeByDpi(const QSize &size);
+    static QRect scaleRectByDpi(const QRect &rect);
+    static QString scaleStyleSheetByDpi(const QString &styleSheet);
+    static void scaleWidgetByDpi(QWidget *widget);
+    static void scaleFontByDpi(QWidget *widget);
+
+    // The context pointer: stored once by start-up, never reset.
     static void setAppContext(AppContext *context);
     static AppContext *getAppContext();
-
-    // The context's environment kind (0 production, 1 SIT, 2 PRE, 3 PREXG), read
-    // afresh on every call; 0 while no context exists.
     static int getEnvironmentType();
+
+    // Company codes, plug-ins and two-part channel ids.
+    static bool isGroupCompanyCode(const QString &companyCode);
+    static bool isPluginLoaded(const QString &guid);
+    static QString getChannelPart(const QString &id);
+    static QString getNonChannelPart(const QString &id);
+    static bool getDefaultFlag();
+
+    // Database workers and pool.
+    static DBConnectPool *getDBConnectPool();
+    static BasicInfoDBOperateThread *getBasicInfoDBOperateThread();
+    static DBMessageOperateThread *getDBMessageOperateThread();
+    static DuuDBOperateThread *getDuuDBOperateThread();
+    static SessionDBOperateThread *getSessionDBOperateThread();
+    static AgentDBOperateThread *getAgentDBOperateThread();
+    static void releaseDBConnectPool();
+
+    // Objects and flags held by the context.
+    static QObject *getPluginSharedObject();
+    static void releasePluginSharedObject();
+    static UserSettingData *getUserSettings();
+    static void setUserSettings(UserSettingData *settings);
+    static CModifyConfigFile *getModifyConfigFile();
+    static bool isConnected();
+    static void setConnected(bool connected);
+    static bool isNetworkLimited();
+    static void setNetworkLimited(bool limited);
+    static int getPresenceStatus();
+    static void setPresenceStatus(int showType);
+    static bool getAuxFlag();
+    static void setAuxFlag(bool flag);
+    static void setPluginLoaded(const QString &guid, bool loaded);
+
+    // Server settings.
+    static qint64 getFileTransferMaxSize();
+    static void setFileTransferMaxSize(qint64 size);
+    static bool getServerSettingsFlag();
+    static void setServerSettingsFlag(bool flag);
+    static bool getServerSettingsSecondFlag();
+    static void setServerSettingsSecondFlag(bool flag);
+    static void setDefaultGroupMemberLimit(qint64 limit);
+    static int getGroupMemberLimit(const QString &roomId);
+
+    // Feature switches and limits.
+    static bool isFeatureEnabled(int code);
+    static QString getFeatureSwitchValue(int code);
+    static QString getFeatureLimitValue(int code);
+    static void setFeatureSwitches(const QMap<QString, QString> &switches);
+    static qint64 getLiveTestSeconds();
+    static void setLiveTestSeconds(qint64 seconds);
+    static qint64 getVoicePersonLimit();
+    static void setVoicePersonLimit(qint64 limit);
+    static qint64 getVoiceMicLimit();
+    static void setVoiceMicLimit(qint64 limit);
+    static qint64 getBigMeetingPersonLimit();
+    static void setBigMeetingPersonLimit(qint64 limit);
+    static qint64 getScreenPersonLimit();
+    static void setScreenPersonLimit(qint64 limit);
+    static qint64 getVideoPersonLimit();
+    static void setVideoPersonLimit(qint64 limit);
+
+    // Skins.
+    static SysUIData getCurrentSkin();
+    static void setCurrentSkin(const SysUIData &skin);
+    static QList<SysUIData> getSkinList();
+    static QList<BubblePackData> getBubblePackList();
+
+    // Emoticon tables.
+    static QString getCodeName(int code);
+    static int getEmojiCodeValue(const QString &code);
+
+    // Contact maps.
+    static QMap<QString, FriendData> getFriendDataMap();
+    static QMap<QString, FriendData> getFriendDataSubset(const QStringList &ids);
+    static void setFriendDataMap(const QMap<QString, FriendData> &map);
+    static void setContactFriendData(const QString &id, const FriendData &friendData);
+    static QMap<QString, FriendData> getSupplementaryFriendDataMap();
+    static void setSupplementaryFriendDataMap(const QMap<QString, FriendData> &map);
+    static void setSupplementaryFriendData(const QString &id, const FriendData &friendData);
+    static void updateSupplementaryFriendData(const QString &id, const FriendData &friendData);
+    static void removeSupplementaryFriendData(const QString &id);
+    static QMap<QString, FriendData> getThirdFriendDataMap();
+    static void updateThirdFriendData(const QString &id, const FriendData &friendData);
+    static QStringList getHeadImageRequestedIds();
+    static void addHeadImageRequestedId(const QString &id);
+    static MyProfileData getMyFriendData();
+    static void setMyProfileData(const MyProfileData &profile);
+
+    // Text maps.
+    static QString getTaggedMapValue(const QString &key);
+    static void setTaggedMapValue(const QString &key, const QString &value);
+    static void setTaggedMap(const QMap<QString, QString> &map);
+    static QMap<QString, QString> getTextMap();
+    static void setTextMap(const QMap<QString, QString> &map);
+
+    // Groups and service numbers.
+    static QMap<QString, MucData> getMucDataMap();
+    static QMap<QString, MucData> getMucDataMapOf(const QStringList &roomIds);
+    static void mergeMucDataMap(const QMap<QString, MucData> &map);
+    static void resetGroupFlags(const QString &roomId);
+    static QMap<QString, CServiceNumData> getServiceNumMap();
+    static QMap<QString, CServiceNumData> getServiceNumMapOf(const QStringList &codes);
+    static void mergeServiceNumMap(const QMap<QString, CServiceNumData> &map);
+    static void removeServiceNum(const QString &code);
+
+    // Presence.
+    static PresenceData getPresenceData(const QString &userId);
+    static QMap<QString, PresenceData> getPresenceDataMapOf(const QStringList &userIds);
+    static void setPresenceDataMap(const QMap<QString, PresenceData> &map);
+    static void clearPresenceDataMap();
+
+    // Lists the main window stores.
+    static QList<MULTIPLEVCARD> getMultipleVcardList();
+    static void setMultipleVcardList(const QList<MULTIPLEVCARD> &list);
+    static QList<WorkBenchRoleData> getWorkBenchRoleList();
+    static void setWorkBenchRoleList(const QList<WorkBenchRoleData> &list);
+
+    // The logged-in account.
+    static QString getCurrentUserId();
+    static QString getXmppDomain();
+    static QString getCompanyCode();
+    static QString getLoginUserFirstExtraText();
+    static void setLoginUserFirstExtraText(const QString &text);
+    static QString getLoginUserExtraText();
+    static bool isEnterpriseManager();
+    static bool isGroupWatermarkOn();
+    static void setGroupWatermarkOn(bool on);
+    static bool isSingleChatWatermarkOn();
+    static void setSingleChatWatermarkOn(bool on);
+    static bool getLoginOptionFlag1();
+    static bool getLoginOptionFlag2();
+    static bool getLoginOptionFlag3();
+    static bool getLoginOptionFlag4();
+    static bool getLoginOptionFlag5();
+    static bool getLoginOptionFlag6();
+    static bool getLoginOptionFlag7();
+    static bool getLoginLastFlag();
+
+    // Settings files, the program's folders and the start-up steps around
+    // them. Reads run on the caller's thread; writes go to the configuration
+    // writer and are applied in request order on its thread, or on the
+    // caller's thread while no writer exists. nType 1 is the ini format, the
+    // value every caller passes.
+    static QVariant readConfigValue(const QString &iniPath, const QString &key,
+                                    const QVariant &defaultValue);
+    static void setConfigValue(const QString &iniPath, const QString &key, const QVariant &value,
+                               int nType);
+    static void setConfigValues(const QString &iniPath, const QVariantMap &values, int nType);
+    static void setConfigValuesSync(const QString &iniPath, const QVariantMap &values, int nType);
+    static void removeConfigKey(const QString &iniPath, const QString &key, int nType);
+    // Applies what the writer still holds, stops its thread and deletes it;
+    // later writes are applied on the caller's thread.
+    static void deleteModifyConfigFile();
+
+    // The per-environment folders under the user's Documents folder, with
+    // forward slashes and no trailing slash.
+    static QString getDocumentsDir();
+    // Backslashes become slashes, then each "//" becomes "/" in one pass.
+    static QString cleanPathSeparators(const QString &path);
+    static QString getUserFilesRootDir();
+    static QString getAppSettingsDir();
+    static QString getNewIMInfoIniPath();
+    static QString getVersionIniPath();
+    // The logged-in user's custom-emoticon folders, made one level deep when
+    // missing; each result of the three sub-folder operations ends in name.
+    static QString getDesignEmotionDir(const QString &sub);
+    static QString getDesignEmotionBackgroundDir(const QString &sub, const QString &name);
+    static QString getDesignEmotionCoverDir(const QString &sub, const QString &name);
+    static QString getDesignEmotionDiagramDir(const QString &sub, const QString &name);
+
+    // The host of the service's former conference domain, which the old
+    // settings file still names in room addresses.
+    static constexpr QLatin1String OLD_CONFERENCE_HOST { "legacy-im.tovane.test" };
+    // Copies the old "IMInfo.ini" into "newIMInfo.ini", shortening room
+    // addresses; written at once, the old file is left as it is.
+    static void migrateIMInfoIni(const QString &oldPath, const QString &newPath);
+    // Start-up's "newIMInfo.ini" step: migrates the old file when only it
+    // exists, or else queues the defaults when "newIMInfo.ini" cannot be read;
+    // then fills the message-file location of the settings record.
+    static void prepareMessageFileSettings();
+    static QString getClientVersionString();
+    // Records the version in "Version.ini".
+    static void saveInstalledVersion(const QString &version);
+
+    // The stored language of "newIMInfo.ini", else "zh_TW" for Chinese in
+    // Hong Kong or Taiwan and "zh_CN" for every other locale.
+    static QString getLanguage();
+    // The "yyyyMM" month of the settings load, or empty before it.
+    static QString getMonthStamp();
 
     // The local path of a head picture: the default picture for an empty,
     // default or unusable name; a shipped system avatar from the program's

@@ -7,17 +7,6 @@ namespace {
 const QString kDefaultMacList = QStringLiteral(
     "libTalkCore.1.0.0.dylib,libSlabCore.1.0.0.dylib,libSignInCore.1.0.0.dylib,"
     "libSignInPanel.1.0.0.dylib,libPeerCore.1.0.0.dylib,libPeerPanel.1.0.0.dylib");
-
-QMap<QString, QString> parseProbeOutput(const QByteArray &output)
-{
-    QMap<QString, QString> values;
-    for (const QByteArray &line : output.split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return values;
-}
 } // namespace
 
 class TestPluginLists : public QObject
@@ -83,7 +72,7 @@ void TestPluginLists::macPluginList()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 
-    const auto values = parseProbeOutput(process.readAllStandardOutput());
+    const auto values = TestSupport::parseKeyValueLines(process.readAllStandardOutput());
     QCOMPARE(values.value("macdylib"), expected);
     QCOMPARE(values.value("same"), QStringLiteral("1"));
     QCOMPARE(values.value("sameAfterList"), QStringLiteral("1"));

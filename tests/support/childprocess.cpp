@@ -51,6 +51,17 @@ ChildResult runChild(const QString &name, const QStringList &args, const QString
     return result;
 }
 
+QMap<QString, QString> parseKeyValueLines(const QByteArray &output)
+{
+    QMap<QString, QString> values;
+    for (const QByteArray &line : output.split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    return values;
+}
+
 bool runRequestedChild(int argc, char **argv, int *exitCode)
 {
     if (argc < 3 || qstrcmp(argv[1], kChildSwitch) != 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,9 @@ bool registerChildCase(const char *name, ChildCase body);
 // another executable (for instance a copy of the test program elsewhere).
 ChildResult runChild(const QString &name, const QStringList &args = {},
                      const QString &program = QString(), const QString &workingDir = QString());
+
+// Reads the "key=value" lines a probe program prints; other lines are skipped.
+QMap<QString, QString> parseKeyValueLines(const QByteArray &output);
 
 // Called by the test entry point: when the command line asks for a child case,
 // runs it and returns true with its exit code.

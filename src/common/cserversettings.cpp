@@ -1,0 +1,5 @@
+#include "cserversettings.h"
+
+CServerSettings::CServerSettings(QObject *parent)
+    : QObject(parent)
+{ }
