@@ -10,6 +10,15 @@
 class CSChannelData
 {
 public:
+    void setPhotoName(const QString &name);
+    // The local picture of a channel photo name: the customer-service
+    // picture for an empty name, else the head picture of that name.
+    static QString photoPathOf(const QString &name);
+
+    // Channels are the same when their versions are.
+    bool operator==(const CSChannelData &other) const { return version == other.version; }
+    bool operator!=(const CSChannelData &other) const { return !(*this == other); }
+
     QString channelId;
     QString channelName;
     QString photoName;

@@ -7,12 +7,32 @@
 #include <QMetaType>
 #include <QString>
 
+namespace Json {
+class Value;
+}
+
 // A service number: an account that publishes messages and a menu, and may
 // open a customer-service channel. Crosses the plug-in boundary by address, so
 // the member order is fixed.
+//
+// The readers fill the record from the service's JSON; a value of a type its
+// member cannot take reads as empty text, 0 or false, and a value that is no
+// object changes nothing.
 class CServiceNumData
 {
 public:
+    // Sets the icon name and the local path of its picture: the service
+    // picture for an empty name, else the head picture of that name.
+    void setServiceIcon(const QString &name);
+    // One service number object, its menu and its channel.
+    void readJson(const Json::Value &service);
+    // The channel object: a complete channel replaces the one held.
+    void readChannelJson(const Json::Value &channel);
+    // Stored menu text; text that is no JSON changes nothing.
+    void parseMenu(const QString &text);
+    // Appends the named entries of a menu array.
+    void readMenuArray(const Json::Value &list);
+
     QString servicecode;
     QString name;
     QString description;

@@ -6,6 +6,12 @@
 class CSWorkGroupData
 {
 public:
+    bool operator==(const CSWorkGroupData &other) const
+    {
+        return workgroupId == other.workgroupId && workgroupName == other.workgroupName
+            && channelId == other.channelId;
+    }
+
     QString workgroupId;
     QString channelId;
     QString workgroupName;

@@ -3,16 +3,43 @@
 #include "noticeitem.h"
 #include "picmessagecontent.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 // The content of a service-number message, application notice or
 // virtual-team notice, held inside MessageData and ServerMessageData.
+//
+// The readers fill the record they are called on and report nothing: they
+// do not clear it first and append to its lists, so callers read into a new
+// record. A value of a type a member cannot take reads as empty text or 0.
 struct MessageContentData
 {
+    Q_DECLARE_TR_FUNCTIONS(MessageContentData)
+
+public:
     MessageContentData();
     MessageContentData(const MessageContentData &other);
     MessageContentData &operator=(const MessageContentData &other);
     ~MessageContentData();
+
+    // A body starting with "{" goes to the JSON reader, any other to the
+    // "<service>" reader.
+    void parse(const QString &body);
+    // The JSON notice; for the virtual-team kinds 20 to 37 it composes the
+    // title, text and link the program shows. A body that is not JSON
+    // becomes a kind-1 notice whose content is the body.
+    void readNoticeJson(const QString &body);
+    // The "<service>" XML notice, or a plain text through its fallback. The
+    // content is shown as rich text: it is HTML-escaped, then its runs of
+    // blanks kept and its web addresses made links.
+    void readServiceXml(const QString &body);
+    // The service information: service type, code, business code, status.
+    void readServiceInfo(const QString &json);
+    QString serviceInfoToJson() const;
+    QString noticeToJson() const;
+    // The content of item `index` of a multi-item notice (counting from 1),
+    // or of the notice itself for 0; any other index takes only the code.
+    static MessageContentData fromNoticeItem(const MessageContentData &notice, int index);
 
     QString sc;
     QString title;
@@ -56,5 +83,9 @@ struct MessageContentData
     int au = 0;
     QString monthStamp;
 };
+
+// The word of an approval status: "1" agreed, "2" disagreed, "3" rejected,
+// "4" approved, anything else empty.
+QString noticeStatusText(const QString &status);
 
 Q_DECLARE_METATYPE(MessageContentData)

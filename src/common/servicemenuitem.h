@@ -3,10 +3,18 @@
 #include <QList>
 #include <QString>
 
+namespace Json {
+class Value;
+}
+
 // One entry of a service number's menu tree; leaves carry the action.
 class ServiceMenuItem
 {
 public:
+    // Fills the entry from one menu object: a leaf its action, any other
+    // entry its named children. A value that is no object changes nothing.
+    void readJson(const Json::Value &item);
+
     QString name;
     bool leaf = false;
     int type = 0;

@@ -27,6 +27,25 @@ void setBubbleImage(const QString &fileName, QString *image, QString *margin)
     *margin = QStringLiteral("%1px %2px %3px %4px").arg(m.at(0), m.at(1), m.at(2), m.at(3));
 }
 
+// The padding less the reference margin, place by place; both hold four
+// numbers, each followed by "px" and separated by blanks.
+QString paddingLessMargin(const QString &padding, const QString &margin)
+{
+    const QStringList pad = QString(padding).remove(QLatin1String("px")).split(QLatin1Char(' '));
+    const QStringList ref = QString(margin).remove(QLatin1String("px")).split(QLatin1Char(' '));
+    if (pad.size() < 4 || ref.size() < 4)
+        return padding;
+    QStringList out;
+    for (int i = 0; i < 4; ++i)
+        out << QString::number(qint64(pad.at(i).toInt()) - ref.at(i).toInt()) + QLatin1String("px");
+    return out.join(QLatin1Char(' '));
+}
+
+int hexByte(const QString &digits)
+{
+    return digits.toInt(nullptr, 16);
+}
+
 } // namespace
 
 SysUIData::SysUIData() = default;
@@ -52,6 +71,31 @@ void SysUIData::setLeftBubbleImage(const QString &fileName)
 void SysUIData::setRightBubbleImage(const QString &fileName)
 {
     setBubbleImage(fileName, &rightBubbleImage, &rightBubbleMargin);
+}
+
+void SysUIData::setLeftBubblePadding(const QString &padding)
+{
+    leftBubblePadding = paddingLessMargin(padding, leftBubbleMargin);
+}
+
+void SysUIData::setRightBubblePadding(const QString &padding)
+{
+    rightBubblePadding = paddingLessMargin(padding, rightBubbleMargin);
+}
+
+QColor SysUIData::hexToColor(const QString &hex)
+{
+    const int alpha = hex.isEmpty() ? 255 : hexByte(hex.right(2));
+    return QColor(hexByte(hex.mid(0, 2)), hexByte(hex.mid(2, 2)), hexByte(hex.mid(4, 2)), alpha);
+}
+
+QString SysUIData::hexToRgbText(const QString &hex)
+{
+    const QString digits = QString(hex).remove(QLatin1Char('#'));
+    return QStringLiteral("%1,%2,%3")
+        .arg(hexByte(digits.mid(0, 2)))
+        .arg(hexByte(digits.mid(2, 2)))
+        .arg(hexByte(digits.right(2)));
 }
 
 void SysUIData::fillDefaultSkin()

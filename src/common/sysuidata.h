@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 // One skin: the colours every window paints with, the navigation pictures, the
@@ -22,6 +23,17 @@ public:
     // and margin texts. A name without four margins leaves both unchanged.
     void setLeftBubbleImage(const QString &fileName);
     void setRightBubbleImage(const QString &fileName);
+
+    // The bubble's padding less the bubble picture's margins (the margin text
+    // its image setter wrote), as "<l>px <t>px <r>px <b>px". A padding or
+    // margin text of fewer than four numbers is stored as given.
+    void setLeftBubblePadding(const QString &padding);
+    void setRightBubblePadding(const QString &padding);
+
+    // "RRGGBBAA" in hexadecimal digits; alpha 255 for an empty text.
+    static QColor hexToColor(const QString &hex);
+    // "#RRGGBB" (the "#" optional) as "R,G,B" in decimal.
+    static QString hexToRgbText(const QString &hex);
 
     // Writes the built-in green skin into exactly the members it defines and
     // flag 2; every other member keeps its value.

@@ -97,13 +97,29 @@ void TestNoticeReaders::noticeKinds_data()
 
     row("1", R"({"tp":1,"t":"T","c":"C","img":"not read","at":"@all"})",
         { "tp=\"1\"", "title=\"T\"", "content=\"C\"", "at=\"@all\"" });
-    row("2", R"({"tp":2,"t":"T","c":"C","img":"i","hlk":"h","plk":"p","mlk":"m","w":640,"h":480,)"
-             R"("lb":"L","items":[{"t":"a","c":"b","img":"c","hlk":"d","plk":"e","mlk":"f","w":1,"h":2},)"
-             R"("skipped",{"t":"z"}]})",
-        { "tp=\"2\"", "title=\"T\"", "content=\"C\"", "img=\"i\"", "hlink=\"h\"", "plink=\"p\"",
-          "mlink=\"m\"", "w=640", "h=480", "label=\"L\"", "items=size 2", "items.[0].title=\"a\"",
-          "items.[0].content=\"b\"", "items.[0].img=\"c\"", "items.[0].hlink=\"d\"",
-          "items.[0].plink=\"e\"", "items.[0].mlink=\"f\"", "items.[0].w=1", "items.[0].h=2",
+    row("2",
+        R"({"tp":2,"t":"T","c":"C","img":"i","hlk":"h","plk":"p","mlk":"m","w":640,"h":480,)"
+        R"("lb":"L","items":[{"t":"a","c":"b","img":"c","hlk":"d","plk":"e","mlk":"f","w":1,"h":2},)"
+        R"("skipped",{"t":"z"}]})",
+        { "tp=\"2\"",
+          "title=\"T\"",
+          "content=\"C\"",
+          "img=\"i\"",
+          "hlink=\"h\"",
+          "plink=\"p\"",
+          "mlink=\"m\"",
+          "w=640",
+          "h=480",
+          "label=\"L\"",
+          "items=size 2",
+          "items.[0].title=\"a\"",
+          "items.[0].content=\"b\"",
+          "items.[0].img=\"c\"",
+          "items.[0].hlink=\"d\"",
+          "items.[0].plink=\"e\"",
+          "items.[0].mlink=\"f\"",
+          "items.[0].w=1",
+          "items.[0].h=2",
           "items.[1].title=\"z\"" });
     row("2 with items not a list", R"({"tp":2,"t":"T","items":{"t":"a"}})",
         { "tp=\"2\"", "title=\"T\"" });
@@ -112,7 +128,8 @@ void TestNoticeReaders::noticeKinds_data()
     row("5", R"({"tp":5,"t":"T","c":"C","reqId":"r","hlk":"h","plk":"p","mlk":"m"})",
         { "tp=\"5\"", "status=3", "title=\"T\"", "content=\"C\"", "reqId=\"r\"", "hlink=\"h\"",
           "plink=\"p\"", "mlink=\"m\"" });
-    row("7", R"({"tp":7,"t":"T","c":"C","imgs":[{"id":"i","fid":"f","sz":5,"w":6,"h":7,"type":2,"pkid":"x"}]})",
+    row("7",
+        R"({"tp":7,"t":"T","c":"C","imgs":[{"id":"i","fid":"f","sz":5,"w":6,"h":7,"type":2,"pkid":"x"}]})",
         { "tp=\"7\"", "title=\"T\"", "content=\"C\"", "imgs=size 1", "imgs.[0].id=\"i\"",
           "imgs.[0].fid=\"f\"", "imgs.[0].sz=5", "imgs.[0].w=6", "imgs.[0].h=7", "imgs.[0].tp=2",
           "monthStamp=\"202401\"" });
@@ -120,13 +137,11 @@ void TestNoticeReaders::noticeKinds_data()
         { "tp=\"11\"", "s=\"S\"", "ak=\"A\"", "rId=\"R\"", "r=\"X\"" });
     row("wrong types read as empty", R"({"tp":1,"t":[1],"c":5,"at":7})",
         { "tp=\"1\"", "content=\"5\"" });
-    row("kind a fraction keeps none", R"({"tp":1.5,"t":"x"})",
-        { text("content", unsupported()) });
+    row("kind a fraction keeps none", R"({"tp":1.5,"t":"x"})", { text("content", unsupported()) });
 
     // Kinds without a row of their own.
     row("4 unsupported", R"({"tp":4,"vti":"v","vtn":"n","nn":"x","t":"ignored","uid":"u"})",
-        { "tp=\"4\"", "vti=\"v\"", "vtn=\"n\"", "nn=\"x\"",
-          text("content", unsupported()) });
+        { "tp=\"4\"", "vti=\"v\"", "vtn=\"n\"", "nn=\"x\"", text("content", unsupported()) });
     row("missing kind", R"({"t":"x"})", { text("content", unsupported()) });
     row("kind 020", R"({"tp":"020","vtn":"n"})",
         { "tp=\"020\"", "vtn=\"n\"", text("content", unsupported()) });
@@ -134,102 +149,144 @@ void TestNoticeReaders::noticeKinds_data()
     // Virtual-team notices, by the company code of the signed-in account.
     const char *team20 = R"("uid":"u1","nn":"Nn","cc":"CC","cn":"Cn","vti":"V1","vtn":"Team",)"
                          R"("cuid":"cu","cr":"Cr","ccn":"Ccn")";
-    const QStringList read20 = { "uid=\"u1\"", "nn=\"Nn\"", "cc=\"CC\"", "cn=\"Cn\"",
+    const QStringList read20 = { "uid=\"u1\"",   "nn=\"Nn\"",   "cc=\"CC\"", "cn=\"Cn\"",
                                  "vtn=\"Team\"", "cuid=\"cu\"", "cr=\"Cr\"", "ccn=\"Ccn\"" };
     QTest::newRow("20 as a number")
         << QStringLiteral(R"({"tp":20,%1,"ccc":"OTHER","cec":"E9"})").arg(team20)
-        << read20 + QStringList { "tp=\"20\"", "ccc=\"OTHER\"", "cec=\"E9\"",
-                                  text("title", "虚拟团队邀请"),
-                                  text("content", "Ccn的Cr邀请您企业的Nn加入Team。"),
-                                  "vti=\"V1^OTHER^u1\"", "hlink=\"V1^OTHER^u1\"" };
+        << read20
+            + QStringList { "tp=\"20\"",
+                            "ccc=\"OTHER\"",
+                            "cec=\"E9\"",
+                            text("title", "虚拟团队邀请"),
+                            text("content", "Ccn的Cr邀请您企业的Nn加入Team。"),
+                            "vti=\"V1^OTHER^u1\"",
+                            "hlink=\"V1^OTHER^u1\"" };
     QTest::newRow("20 as a text")
         << QStringLiteral(R"({"tp":"20",%1,"ccc":"OTHER","cec":"E9"})").arg(team20)
-        << read20 + QStringList { "tp=\"20\"", "ccc=\"OTHER\"", "cec=\"E9\"",
-                                  text("title", "虚拟团队邀请"),
-                                  text("content", "Ccn的Cr邀请您企业的Nn加入Team。"),
-                                  "vti=\"V1^OTHER^u1\"", "hlink=\"V1^OTHER^u1\"" };
+        << read20
+            + QStringList { "tp=\"20\"",
+                            "ccc=\"OTHER\"",
+                            "cec=\"E9\"",
+                            text("title", "虚拟团队邀请"),
+                            text("content", "Ccn的Cr邀请您企业的Nn加入Team。"),
+                            "vti=\"V1^OTHER^u1\"",
+                            "hlink=\"V1^OTHER^u1\"" };
     QTest::newRow("20 of the own company without employee code")
         << QStringLiteral(R"({"tp":20,%1,"ccc":"MYCO","cec":""})").arg(team20)
-        << read20 + QStringList { "tp=\"20\"", "ccc=\"MYCO\"", "cec=\"\"",
-                                  text("title", "虚拟团队申请"), text("content", "Cr申请创建Team。"),
-                                  "vti=\"V1^MYCO^u1\"", "hlink=\"V1^MYCO^u1\"" };
+        << read20
+            + QStringList { "tp=\"20\"",
+                            "ccc=\"MYCO\"",
+                            "cec=\"\"",
+                            text("title", "虚拟团队申请"),
+                            text("content", "Cr申请创建Team。"),
+                            "vti=\"V1^MYCO^u1\"",
+                            "hlink=\"V1^MYCO^u1\"" };
     QTest::newRow("20 of the own company")
         << QStringLiteral(R"({"tp":20,%1,"ccc":"MYCO","cec":"E9"})").arg(team20)
-        << read20 + QStringList { "tp=\"20\"", "ccc=\"MYCO\"", "cec=\"E9\"",
-                                  text("title", "虚拟团队申请"),
-                                  text("content", "Cr(E9)申请创建Team。"), "vti=\"V1^MYCO^u1\"",
-                                  "hlink=\"V1^MYCO^u1\"" };
+        << read20
+            + QStringList { "tp=\"20\"",
+                            "ccc=\"MYCO\"",
+                            "cec=\"E9\"",
+                            text("title", "虚拟团队申请"),
+                            text("content", "Cr(E9)申请创建Team。"),
+                            "vti=\"V1^MYCO^u1\"",
+                            "hlink=\"V1^MYCO^u1\"" };
 
-    const QStringList read21 = { "uid=\"u1\"", "nn=\"Nn\"", "cc=\"CC\"", "cn=\"Cn\"",
-                                 "vtn=\"Team\"", "cuid=\"cu\"" };
+    const QStringList read21
+        = { "uid=\"u1\"", "nn=\"Nn\"", "cc=\"CC\"", "cn=\"Cn\"", "vtn=\"Team\"", "cuid=\"cu\"" };
     const char *team21 = R"("uid":"u1","nn":"Nn","cc":"CC","cn":"Cn","vtn":"Team","cuid":"cu",)"
                          R"("vti":"not read","cr":"not read")";
     QTest::newRow("21 of the own company")
         << QStringLiteral(R"({"tp":21,%1,"ccc":"MYCO"})").arg(team21)
-        << read21 + QStringList { "tp=\"21\"", "ccc=\"MYCO\"",
-                                  text("content", "您创建Team的申请已经被本企业管理员拒绝。") };
+        << read21
+            + QStringList { "tp=\"21\"", "ccc=\"MYCO\"",
+                            text("content", "您创建Team的申请已经被本企业管理员拒绝。") };
     QTest::newRow("21 of another company")
         << QStringLiteral(R"({"tp":21,%1,"ccc":"X"})").arg(team21)
-        << read21 + QStringList { "tp=\"21\"", "ccc=\"X\"",
-                                  text("content",
-                                       "您邀请Cn的Nn加入Team的申请已经被该企业管理员拒绝。") };
+        << read21
+            + QStringList { "tp=\"21\"", "ccc=\"X\"",
+                            text("content", "您邀请Cn的Nn加入Team的申请已经被该企业管理员拒绝。") };
     QTest::newRow("22") << QStringLiteral(R"({"tp":22,%1,"ccc":"X"})").arg(team21)
-                        << read21 + QStringList { "tp=\"22\"", "ccc=\"X\"",
-                                                  text("content", "您创建\"Team\"的申请已经被本企业管理员拒绝。") };
+                        << read21
+            + QStringList { "tp=\"22\"", "ccc=\"X\"",
+                            text("content", "您创建\"Team\"的申请已经被本企业管理员拒绝。") };
 
     const char *team23 = R"("uid":"u1","nn":"Nn","cn":"Cn","vtn":"Team","cuid":"cu","cr":"Cr",)"
                          R"("ccn":"Ccn","vti":"not read")";
-    const QStringList read23 = { "uid=\"u1\"", "nn=\"Nn\"", "cn=\"Cn\"", "vtn=\"Team\"",
+    const QStringList read23 = { "uid=\"u1\"",  "nn=\"Nn\"", "cn=\"Cn\"",  "vtn=\"Team\"",
                                  "cuid=\"cu\"", "cr=\"Cr\"", "ccn=\"Ccn\"" };
     QTest::newRow("23 invitee of another company")
         << QStringLiteral(R"({"tp":23,%1,"cc":"X","ccc":"MYCO"})").arg(team23)
-        << read23 + QStringList { "tp=\"23\"", "cc=\"X\"", "ccc=\"MYCO\"",
-                                  text("title", "虚拟团队通知"),
-                                  text("content", "您邀请Cn的Nn加入Team的申请已经被该企业管理员审核通过，快去通讯录-虚拟团队看看吧。"),
-                                  "vti=\"^MYCO\"", "hlink=\"^MYCO\"" };
+        << read23
+            + QStringList { "tp=\"23\"",
+                            "cc=\"X\"",
+                            "ccc=\"MYCO\"",
+                            text("title", "虚拟团队通知"),
+                            text("content",
+                                 "您邀请Cn的Nn加入Team的申请已经被该企业管理员审核通过，快去通讯录-"
+                                 "虚拟团队看看吧。"),
+                            "vti=\"^MYCO\"",
+                            "hlink=\"^MYCO\"" };
     QTest::newRow("23 inviter of another company")
         << QStringLiteral(R"({"tp":23,%1,"cc":"MYCO","ccc":"Y"})").arg(team23)
-        << read23 + QStringList { "tp=\"23\"", "cc=\"MYCO\"", "ccc=\"Y\"",
-                                  text("title", "虚拟团队通知"),
-                                  text("content", "Ccn的Cr邀请您加入Team的申请已经被本企业管理员审核通过，快去通讯录-虚拟团队看看吧。"),
-                                  "vti=\"^Y\"", "hlink=\"^Y\"" };
+        << read23
+            + QStringList { "tp=\"23\"",
+                            "cc=\"MYCO\"",
+                            "ccc=\"Y\"",
+                            text("title", "虚拟团队通知"),
+                            text("content",
+                                 "Ccn的Cr邀请您加入Team的申请已经被本企业管理员审核通过，快去通讯录"
+                                 "-虚拟团队看看吧。"),
+                            "vti=\"^Y\"",
+                            "hlink=\"^Y\"" };
     QTest::newRow("23 within the own company")
         << QStringLiteral(R"({"tp":23,%1,"cc":"MYCO","ccc":"MYCO"})").arg(team23)
-        << read23 + QStringList { "tp=\"23\"", "cc=\"MYCO\"", "ccc=\"MYCO\"",
-                                  text("content", "您创建Team的申请已经被本企业管理员审核通过。") };
+        << read23
+            + QStringList { "tp=\"23\"", "cc=\"MYCO\"", "ccc=\"MYCO\"",
+                            text("content", "您创建Team的申请已经被本企业管理员审核通过。") };
 
-    const char *team24 = R"("uid":"u1","nn":"Inviter","cn":"Co","cec":"E7","vti":"V","vtn":"Team","au":"3")";
-    const QStringList read24 = { "uid=\"u1\"", "cr=\"Inviter\"", "ccn=\"Co\"", "cec=\"E7\"",
-                                 "vtn=\"Team\"", "au=3", text("title", "虚拟团队邀请") };
+    const char *team24
+        = R"("uid":"u1","nn":"Inviter","cn":"Co","cec":"E7","vti":"V","vtn":"Team","au":"3")";
+    const QStringList read24 = { "uid=\"u1\"",
+                                 "cr=\"Inviter\"",
+                                 "ccn=\"Co\"",
+                                 "cec=\"E7\"",
+                                 "vtn=\"Team\"",
+                                 "au=3",
+                                 text("title", "虚拟团队邀请") };
     QTest::newRow("24 from another company")
         << QStringLiteral(R"({"tp":24,%1,"cc":"X"})").arg(team24)
-        << read24 + QStringList { "tp=\"24\"", "ccc=\"X\"", text("content", "Co的Inviter邀请您加入Team"),
-                                  "vti=\"V^X^u1\"", "hlink=\"V^X^u1\"" };
+        << read24
+            + QStringList { "tp=\"24\"", "ccc=\"X\"", text("content", "Co的Inviter邀请您加入Team"),
+                            "vti=\"V^X^u1\"", "hlink=\"V^X^u1\"" };
     QTest::newRow("24 from the own company")
         << QStringLiteral(R"({"tp":24,%1,"cc":"MYCO"})").arg(team24)
-        << read24 + QStringList { "tp=\"24\"", "ccc=\"MYCO\"", text("content", "Inviter(E7)邀请您加入Team"),
-                                  "vti=\"V^MYCO^u1\"", "hlink=\"V^MYCO^u1\"" };
+        << read24
+            + QStringList { "tp=\"24\"", "ccc=\"MYCO\"",
+                            text("content", "Inviter(E7)邀请您加入Team"), "vti=\"V^MYCO^u1\"",
+                            "hlink=\"V^MYCO^u1\"" };
     row("24 with a count that is no number", R"({"tp":24,"nn":"I","cc":"MYCO","vtn":"T","au":"x"})",
         { "tp=\"24\"", "cr=\"I\"", "ccc=\"MYCO\"", "vtn=\"T\"", text("title", "虚拟团队邀请"),
           text("content", "I邀请您加入T"), "vti=\"^MYCO^\"", "hlink=\"^MYCO^\"" });
 
-    row("25 on a new record", R"({"tp":25,"uid":"u","nn":"Nn","cc":"X","cn":"Cn","vti":"V","vtn":"Team"})",
+    row("25 on a new record",
+        R"({"tp":25,"uid":"u","nn":"Nn","cc":"X","cn":"Cn","vti":"V","vtn":"Team"})",
         { "tp=\"25\"", "uid=\"u\"", "nn=\"Nn\"", "cc=\"X\"", "cn=\"Cn\"", "vti=\"V\"",
           "vtn=\"Team\"", text("content", "您邀请Nn加入Team的申请已经被拒绝。") });
     row("26", R"({"tp":26,"vti":"V","vtn":"Team"})",
         { "tp=\"26\"", "vti=\"V\"", "vtn=\"Team\"", text("content", "您已被移出Team") });
-    row("27 with a company", R"({"tp":27,"uid":"u","nn":"Nn","cc":"X","cn":"Cn","vti":"V","vtn":"Team"})",
+    row("27 with a company",
+        R"({"tp":27,"uid":"u","nn":"Nn","cc":"X","cn":"Cn","vti":"V","vtn":"Team"})",
         { "tp=\"27\"", "uid=\"u\"", "nn=\"Nn\"", "cc=\"X\"", "cn=\"Cn\"", "vti=\"V\"",
           "vtn=\"Team\"", text("content", "Cn的Nn退出了Team") });
     row("27 without a company", R"({"tp":27,"nn":"Nn","cn":"Cn","vtn":"Team"})",
-        { "tp=\"27\"", "nn=\"Nn\"", "cn=\"Cn\"", "vtn=\"Team\"",
-          text("content", "Nn退出了Team") });
+        { "tp=\"27\"", "nn=\"Nn\"", "cn=\"Cn\"", "vtn=\"Team\"", text("content", "Nn退出了Team") });
     row("28", R"({"tp":28,"vti":"V","vtn":"Team"})",
         { "tp=\"28\"", "vti=\"V\"", "vtn=\"Team\"", text("content", "Team已解散！") });
     row("29", R"({"tp":29,"vti":"V","vtn":"Team","nn":"Nn","ccc":"not read"})",
         { "tp=\"29\"", "vtn=\"Team\"", "nn=\"Nn\"", text("title", "虚拟团队通知"),
-          text("content", "您已被Nn添加到Team虚拟团队，快去通讯录-虚拟团队看看吧。"),
-          "vti=\"V^\"", "hlink=\"V^\"" });
+          text("content", "您已被Nn添加到Team虚拟团队，快去通讯录-虚拟团队看看吧。"), "vti=\"V^\"",
+          "hlink=\"V^\"" });
     row("30", R"({"tp":30,"vti":"V","vtn":"Team","nn":"Nn"})",
         { "tp=\"30\"", "vtn=\"Team\"", "nn=\"Nn\"", text("title", "虚拟团队通知"),
           text("content", "Nn同意加入Team，快去通讯录-虚拟团队看看吧。"), "vti=\"V^\"",
@@ -244,47 +301,59 @@ void TestNoticeReaders::noticeKinds_data()
         { "tp=\"33\"", "vti=\"V\"", "vtn=\"Team\"", "nn=\"Nn\"",
           text("content", "Nn已取消您在Team的管理权限。") });
 
-    const QStringList read34 = { "uid=\"u\"", "nn=\"Nn\"", "vtn=\"Team\"", "au=2",
-                                 text("title", "虚拟团队申请") };
+    const QStringList read34
+        = { "uid=\"u\"", "nn=\"Nn\"", "vtn=\"Team\"", "au=2", text("title", "虚拟团队申请") };
     row("34 from the own company",
         R"({"tp":34,"vti":"V","vtn":"Team","uid":"u","nn":"Nn","cc":"MYCO","au":"2","uuid":"q",)"
         R"("info":"i","id":"d","ec":"E5","mb":"not read","cn":"not read"})",
-        read34 + QStringList { "tp=\"34\"", "cc=\"MYCO\"", text("content", "Nn(E5)申请加入Team"),
-                               "vti=\"V^MYCO^u^q^Nn(E5)申请加入Team^i^d\"",
-                               "hlink=\"V^MYCO^u^q^Nn(E5)申请加入Team^i^d\"" });
+        read34
+            + QStringList { "tp=\"34\"", "cc=\"MYCO\"", text("content", "Nn(E5)申请加入Team"),
+                            "vti=\"V^MYCO^u^q^Nn(E5)申请加入Team^i^d\"",
+                            "hlink=\"V^MYCO^u^q^Nn(E5)申请加入Team^i^d\"" });
     row("34 from another company",
         R"({"tp":34,"vti":"V","vtn":"Team","uid":"u","nn":"Nn","cc":"X","au":"2","uuid":"q",)"
         R"("info":"i","id":"d","ec":"not read","mb":"138","cn":"Cn"})",
-        read34 + QStringList { "tp=\"34\"", "cc=\"X\"", "cn=\"Cn\"",
-                               text("content", "Cn的Nn(138)申请加入Team"),
-                               "vti=\"V^X^u^q^Cn的Nn(138)申请加入Team^i^d\"",
-                               "hlink=\"V^X^u^q^Cn的Nn(138)申请加入Team^i^d\"" });
+        read34
+            + QStringList { "tp=\"34\"", "cc=\"X\"", "cn=\"Cn\"",
+                            text("content", "Cn的Nn(138)申请加入Team"),
+                            "vti=\"V^X^u^q^Cn的Nn(138)申请加入Team^i^d\"",
+                            "hlink=\"V^X^u^q^Cn的Nn(138)申请加入Team^i^d\"" });
     row("34 without a company",
         R"({"tp":34,"vti":"V","vtn":"Team","uid":"u","nn":"Nn","au":"2","mb":"138","cn":"not read"})",
-        read34 + QStringList { "tp=\"34\"", text("content", "Nn(138)申请加入Team"),
-                               "vti=\"V^^u^^Nn(138)申请加入Team^^\"",
-                               "hlink=\"V^^u^^Nn(138)申请加入Team^^\"" });
+        read34
+            + QStringList { "tp=\"34\"", text("content", "Nn(138)申请加入Team"),
+                            "vti=\"V^^u^^Nn(138)申请加入Team^^\"",
+                            "hlink=\"V^^u^^Nn(138)申请加入Team^^\"" });
 
     const QStringList read35 = { "vti=\"V\"", "vtn=\"Team\"", "nn=\"Nn\"" };
     row("35 shared by the user",
         R"({"tp":35,"vti":"V","vtn":"Team","cc":"MYCO","nn":"Nn","ec":"E5","scc":"MYCO","snn":"Me","sec":"E100"})",
-        read35 + QStringList { "tp=\"35\"", "cc=\"MYCO\"",
-                               text("content", "Nn(E5)通过扫描我分享的二维码加入\"Team\"虚拟团队") });
+        read35
+            + QStringList { "tp=\"35\"", "cc=\"MYCO\"",
+                            text("content", "Nn(E5)通过扫描我分享的二维码加入\"Team\"虚拟团队") });
     row("35 shared by a colleague",
         R"({"tp":35,"vti":"V","vtn":"Team","cc":"X","cn":"Cn","nn":"Nn","mb":"138","scc":"MYCO","snn":"Sam","sec":"E2"})",
-        read35 + QStringList { "tp=\"35\"", "cc=\"X\"", "cn=\"Cn\"",
-                               text("content", "Cn企业的Nn(138)通过扫描Sam(E2)分享的二维码加入\"Team\"虚拟团队") });
+        read35
+            + QStringList {
+                "tp=\"35\"", "cc=\"X\"", "cn=\"Cn\"",
+                text("content",
+                     "Cn企业的Nn(138)通过扫描Sam(E2)分享的二维码加入\"Team\"虚拟团队") });
     row("35 shared from another company",
         R"({"tp":35,"vti":"V","vtn":"Team","nn":"Nn","mb":"138","scc":"Y","scn":"Yc","snn":"Sam","smb":"139"})",
-        read35 + QStringList { "tp=\"35\"",
-                               text("content", "Nn(138)通过扫描Yc企业Sam(139)分享的二维码加入\"Team\"虚拟团队") });
+        read35
+            + QStringList {
+                "tp=\"35\"",
+                text("content", "Nn(138)通过扫描Yc企业Sam(139)分享的二维码加入\"Team\"虚拟团队") });
     row("35 shared without a company",
         R"({"tp":35,"vti":"V","vtn":"Team","nn":"Nn","mb":"138","snn":"Sam","smb":"139"})",
-        read35 + QStringList { "tp=\"35\"",
-                               text("content", "Nn(138)通过扫描Sam(139)分享的二维码加入\"Team\"虚拟团队") });
+        read35
+            + QStringList {
+                "tp=\"35\"",
+                text("content", "Nn(138)通过扫描Sam(139)分享的二维码加入\"Team\"虚拟团队") });
     row("36", R"({"tp":36,"vti":"V","vtn":"Team"})",
         { "tp=\"36\"", "vti=\"V\"", "vtn=\"Team\"", text("title", "虚拟团队通知"),
-          text("content", "您加入\"Team虚拟团队\"的申请已经审核通过，快去通讯录-虚拟团队去查看吧！"),
+          text("content",
+               "您加入\"Team虚拟团队\"的申请已经审核通过，快去通讯录-虚拟团队去查看吧！"),
           "hlink=\"V\"" });
     row("37", R"({"tp":37,"vti":"V","vtn":"Team"})",
         { "tp=\"37\"", "vti=\"V\"", "vtn=\"Team\"",
@@ -326,9 +395,8 @@ void TestNoticeReaders::teamLinksUseWhatTheRecordHeld_data()
     QTest::newRow("23 within the own company has no link")
         << R"({"tp":23,"cc":"MYCO","ccc":"MYCO","vtn":"T"})" << QString()
         << "您创建T的申请已经被本企业管理员审核通过。";
-    QTest::newRow("25 of another company")
-        << R"({"tp":25,"nn":"Nn","vtn":"T","vti":"V"})" << QString()
-        << "您邀请Zc的Nn加入T的申请已经被拒绝。";
+    QTest::newRow("25 of another company") << R"({"tp":25,"nn":"Nn","vtn":"T","vti":"V"})"
+                                           << QString() << "您邀请Zc的Nn加入T的申请已经被拒绝。";
     QTest::newRow("29") << R"({"tp":29,"vti":"V","vtn":"T","ccc":"C"})"
                         << "V^Z" << QString();
     QTest::newRow("30") << R"({"tp":30,"vti":"V","vtn":"T"})"
@@ -399,9 +467,8 @@ void TestNoticeReaders::serviceXml_data()
         << "<service><type>9</type><title>T</title><img>i</img></service>"
         << QStringList { "tp=\"9\"", "title=\"T\"" };
     QTest::newRow("missing elements") << "<service></service>" << QStringList();
-    QTest::newRow("empty root element") << "<service/>"
-                                        << QStringList { "tp=\"1\"",
-                                                         "content=\"&lt;service/&gt;\"" };
+    QTest::newRow("empty root element")
+        << "<service/>" << QStringList { "tp=\"1\"", "content=\"&lt;service/&gt;\"" };
     QTest::newRow("first type counts")
         << "<service><type>3</type><type>2</type><content>x</content></service>"
         << QStringList { "tp=\"3\"", "content=\"x\"" };
@@ -419,9 +486,8 @@ void TestNoticeReaders::serviceXml_data()
                          "content=\"&lt;!DOCTYPE service [&lt;!ENTITY a &quot;aaaa&quot;&gt;]&gt;"
                          "&lt;service&gt;&lt;content&gt;&amp;a;&lt;/content&gt;&lt;/"
                          "service&gt;\"" };
-    QTest::newRow("plain text")
-        << "hello  world"
-        << QStringList { "tp=\"1\"", "content=\"hello&nbsp;&nbsp;world\"" };
+    QTest::newRow("plain text") << "hello  world"
+                                << QStringList { "tp=\"1\"", "content=\"hello&nbsp;&nbsp;world\"" };
     QTest::newRow("plain text with a link")
         << "see www.a.test now"
         << QStringList { "tp=\"1\"",
@@ -510,11 +576,10 @@ void TestNoticeReaders::serviceInfo_data()
     QTest::newRow("service type 2")
         << R"({"srvType":2,"sc":"S","businessCode":"B","status":2})"
         << QStringList { "srvType=2", "sc=\"S\"", "businessCode=\"B\"", "status=2" };
-    QTest::newRow("null code kept") << R"({"srvType":1,"sc":null})"
-                                    << QStringList { "srvType=1", "sc=\"old\"" };
-    QTest::newRow("wrong types read as empty")
-        << R"({"srvType":"2","sc":7,"businessCode":"B"})"
-        << QStringList { "srvType=0", "sc=\"7\"" };
+    QTest::newRow("null code kept")
+        << R"({"srvType":1,"sc":null})" << QStringList { "srvType=1", "sc=\"old\"" };
+    QTest::newRow("wrong types read as empty") << R"({"srvType":"2","sc":7,"businessCode":"B"})"
+                                               << QStringList { "srvType=0", "sc=\"7\"" };
     QTest::newRow("empty text") << "" << QStringList { "srvType=0", "sc=\"old\"" };
     QTest::newRow("not JSON") << "srvType=2" << QStringList { "srvType=5", "sc=\"old\"" };
     QTest::newRow("an array") << "[1]" << QStringList { "srvType=5", "sc=\"old\"" };
@@ -538,7 +603,8 @@ void TestNoticeReaders::writers()
 {
     MessageContentData info;
     info.sc = QStringLiteral("S");
-    QCOMPARE(info.serviceInfoToJson(), QStringLiteral("{\n   \"sc\" : \"S\",\n   \"srvType\" : 0\n}\n"));
+    QCOMPARE(info.serviceInfoToJson(),
+             QStringLiteral("{\n   \"sc\" : \"S\",\n   \"srvType\" : 0\n}\n"));
     info.srvType = 2;
     info.businessCode = QStringLiteral("B");
     info.status = 3;
@@ -572,14 +638,12 @@ void TestNoticeReaders::fromNoticeItem_data()
 
     const QStringList always = { "sc=\"S\"", "reservedInt=7" };
     QTest::newRow("the notice itself")
-        << 0
-        << always
-            + QStringList { "tp=\"2\"", "title=\"T\"", "content=\"C\"", "img=\"i\"",
-                            "hlink=\"h\"", "plink=\"p\"", "mlink=\"m\"", "se=true" };
-    QTest::newRow("first item") << 1
-                                << always
-            + QStringList { "tp=\"2\"", "se=true", "title=\"a\"", "content=\"b\"", "img=\"c\"",
-                            "hlink=\"d\"", "plink=\"e\"", "mlink=\"f\"" };
+        << 0 << always + QStringList { "tp=\"2\"",    "title=\"T\"", "content=\"C\"", "img=\"i\"",
+                                       "hlink=\"h\"", "plink=\"p\"", "mlink=\"m\"",   "se=true" };
+    QTest::newRow("first item") << 1 << always + QStringList { "tp=\"2\"",    "se=true",
+                                                               "title=\"a\"", "content=\"b\"",
+                                                               "img=\"c\"",   "hlink=\"d\"",
+                                                               "plink=\"e\"", "mlink=\"f\"" };
     QTest::newRow("last item") << 2
                                << always + QStringList { "tp=\"2\"", "se=true", "title=\"z\"" };
     QTest::newRow("beyond the items") << 3 << always;
