@@ -2,6 +2,7 @@
 
 #include "capplicationdatanew.h"
 #include "crosterinfodata.h"
+#include "cservicenumdata.h"
 #include "duumsgdata.h"
 #include "dynamicrequestdata.h"
 #include "dynamicresponsedata.h"
@@ -392,6 +393,9 @@ QHash<QString, TypeOps> buildOps()
     addOwnedPointer<FavoriteWebData>(&ops);
     addRecursiveList<DynamicResponseData>(&ops);
     addRecursiveList<CApplicationDataNew>(&ops);
+    addRecursiveList<ServiceMenuItem>(&ops);
+    addList<CSWorkGroupData>(&ops);
+    addList<CServiceNumData>(&ops);
     addRecursiveMap<CApplicationDataNew>(&ops);
     addScalar<DynamicRequestData::DynamicReqType>(
         &ops,

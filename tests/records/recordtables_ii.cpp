@@ -6,11 +6,15 @@
 #include "agentdata.h"
 #include "agentsessionmessagecontent.h"
 #include "appointmessagecontent.h"
+#include "bubblepackdata.h"
 #include "capplicationdatanew.h"
 #include "cardcasemessagecontent.h"
 #include "chatsummarydata.h"
 #include "cloudfilemessagecontent.h"
+#include "cschanneldata.h"
+#include "cservicenumdata.h"
 #include "cstsrvqukrplydata.h"
+#include "csworkgroupdata.h"
 #include "doclinkmessagecontent.h"
 #include "doctextmessagecontent.h"
 #include "dynamicrequestdata.h"
@@ -34,9 +38,11 @@
 #include "rawmessagecontent.h"
 #include "requestmessagecontent.h"
 #include "requestnoticemessagecontent.h"
+#include "servicemenuitem.h"
 #include "servicevcardmessagecontent.h"
 #include "sharefilemessagecontent.h"
 #include "signworkgroupstatusdata.h"
+#include "sysuidata.h"
 #include "textmessagecontent.h"
 #include "topicclassdata.h"
 #include "topicdata.h"
@@ -347,6 +353,147 @@ void addSharedRecordsII(QVector<Record> *records)
     records->append(describe<SignWorkGroupStatusData>({
         M(SignWorkGroupStatusData, channelId),
         M(SignWorkGroupStatusData, workGroupStatus)
+    }));
+    // Skins and service numbers
+    records->append(describe<SysUIData>({
+        M(SysUIData, skinFlag1),
+        M(SysUIData, skinFlag2),
+        M(SysUIData, themeName),
+        M(SysUIData, themeTitle),
+        M(SysUIData, skinText3),
+        M(SysUIData, color4),
+        M(SysUIData, skinText5),
+        M(SysUIData, color6),
+        M(SysUIData, color7),
+        M(SysUIData, color8),
+        M(SysUIData, color9),
+        M(SysUIData, color10),
+        M(SysUIData, color11),
+        M(SysUIData, color12),
+        M(SysUIData, color13),
+        M(SysUIData, skinText14),
+        M(SysUIData, color15),
+        M(SysUIData, color16),
+        M(SysUIData, color17),
+        M(SysUIData, color18),
+        M(SysUIData, color19),
+        M(SysUIData, skinText20),
+        M(SysUIData, skinText21),
+        M(SysUIData, skinText22),
+        M(SysUIData, skinText23),
+        M(SysUIData, previewImage),
+        M(SysUIData, leftBubbleImage),
+        M(SysUIData, leftBubbleMargin),
+        M(SysUIData, leftBubblePadding),
+        M(SysUIData, rightBubbleImage),
+        M(SysUIData, rightBubbleMargin),
+        M(SysUIData, rightBubblePadding),
+        M(SysUIData, iconThemeName),
+        M(SysUIData, iconMessage),
+        M(SysUIData, iconMessageHover),
+        M(SysUIData, iconContact),
+        M(SysUIData, iconContactHover),
+        M(SysUIData, iconAppManage),
+        M(SysUIData, iconAppManageHover),
+        M(SysUIData, iconDynamic),
+        M(SysUIData, iconDynamicHover),
+        M(SysUIData, iconAppNew),
+        M(SysUIData, iconAppNewHover),
+        M(SysUIData, color42),
+        M(SysUIData, color43),
+        M(SysUIData, color44),
+        M(SysUIData, color45),
+        M(SysUIData, color46),
+        M(SysUIData, color47),
+        M(SysUIData, color48),
+        M(SysUIData, color49),
+        M(SysUIData, color50),
+        M(SysUIData, color51),
+        M(SysUIData, color52),
+        M(SysUIData, color53),
+        M(SysUIData, color54),
+        M(SysUIData, color55),
+        M(SysUIData, color56),
+        M(SysUIData, color57),
+        M(SysUIData, color58),
+        M(SysUIData, color59),
+        M(SysUIData, color60),
+        M(SysUIData, color61),
+        M(SysUIData, color62),
+        M(SysUIData, skinText63),
+        M(SysUIData, checkBoxStyle),
+        M(SysUIData, checkBoxUncheckedHoverStyle),
+        M(SysUIData, checkBoxCheckedStyle),
+        M(SysUIData, checkBoxCheckedHoverStyle),
+        M(SysUIData, checkBoxDisabledStyle),
+        M(SysUIData, radioButtonStyle),
+        M(SysUIData, radioUncheckedHoverStyle),
+        M(SysUIData, radioCheckedStyle),
+        M(SysUIData, radioCheckedHoverStyle),
+        M(SysUIData, radioDisabledStyle)
+    }));
+    records->append(describe<BubblePackData>({
+        M(BubblePackData, leftImage),
+        M(BubblePackData, leftPadding),
+        M(BubblePackData, rightImage),
+        M(BubblePackData, rightPadding),
+        M(BubblePackData, packText1),
+        M(BubblePackData, packText2),
+        M(BubblePackData, packId)
+    }));
+    records->append(describe<CSWorkGroupData>({
+        M(CSWorkGroupData, workgroupId),
+        M(CSWorkGroupData, channelId),
+        M(CSWorkGroupData, workgroupName),
+        M(CSWorkGroupData, welcome),
+        M(CSWorkGroupData, status)
+    }));
+    records->append(describe<CSChannelData>({
+        M(CSChannelData, channelId),
+        M(CSChannelData, channelName),
+        M(CSChannelData, photoName),
+        M(CSChannelData, welcome),
+        M(CSChannelData, workGroups),
+        M(CSChannelData, status),
+        M(CSChannelData, allowClose),
+        M(CSChannelData, version),
+        M(CSChannelData, allowOpen),
+        M(CSChannelData, isAgentFormExist),
+        M(CSChannelData, isEnableRobot),
+        M(CSChannelData, namePY),
+        M(CSChannelData, robotNickName),
+        M(CSChannelData, robotICon)
+    }));
+    records->append(describe<ServiceMenuItem>({
+        M(ServiceMenuItem, name),
+        M(ServiceMenuItem, leaf),
+        M(ServiceMenuItem, type),
+        M(ServiceMenuItem, value),
+        M(ServiceMenuItem, pcLink),
+        M(ServiceMenuItem, moLink),
+        M(ServiceMenuItem, children)
+    }));
+    records->append(describe<CServiceNumData>({
+        M(CServiceNumData, servicecode),
+        M(CServiceNumData, name),
+        M(CServiceNumData, description),
+        M(CServiceNumData, serviceicon),
+        M(CServiceNumData, photoPath),
+        M(CServiceNumData, subtype),
+        M(CServiceNumData, issub),
+        M(CServiceNumData, isInteractive),
+        M(CServiceNumData, subject),
+        M(CServiceNumData, contactWay),
+        M(CServiceNumData, companyCode),
+        M(CServiceNumData, menuItems),
+        M(CServiceNumData, menu),
+        M(CServiceNumData, isFold),
+        M(CServiceNumData, serviceFlag),
+        M(CServiceNumData, status),
+        M(CServiceNumData, channel),
+        M(CServiceNumData, version),
+        M(CServiceNumData, namePY),
+        M(CServiceNumData, isOpenWaterMark)
     }));
     // Message bodies
     records->append(describe<PlainMessageContent>({

@@ -3,10 +3,12 @@
 
 #include "agentdata.h"
 #include "appointdata.h"
+#include "bubblepackdata.h"
 #include "capplicationdatanew.h"
 #include "chatsummarydata.h"
 #include "creatermsgcount.h"
 #include "crosterinfodata.h"
+#include "cservicenumdata.h"
 #include "csessiongroupdata.h"
 #include "cstsrvqukrplydata.h"
 #include "dbfrienddata.h"
@@ -43,6 +45,7 @@
 #include "sessiondata.h"
 #include "sessionsettingdata.h"
 #include "signworkgroupstatusdata.h"
+#include "sysuidata.h"
 #include "topicclassdata.h"
 #include "topicdata.h"
 #include "usersettingdata.h"
@@ -265,7 +268,13 @@ const QVector<Check> &copyChecks()
                                            COPY_CHECK(AgentData),
                                            COPY_CHECK(ChatSummaryData),
                                            COPY_CHECK(CstSrvQukRplyData),
-                                           COPY_CHECK(SignWorkGroupStatusData) };
+                                           COPY_CHECK(SignWorkGroupStatusData),
+                                           COPY_CHECK(SysUIData),
+                                           COPY_CHECK(BubblePackData),
+                                           COPY_CHECK(CSWorkGroupData),
+                                           COPY_CHECK(CSChannelData),
+                                           COPY_CHECK(ServiceMenuItem),
+                                           COPY_CHECK(CServiceNumData) };
     return checks;
 }
 

@@ -6,6 +6,7 @@
 #include "capplicationdatanew.h"
 #include "chatsummarydata.h"
 #include "crosterinfodata.h"
+#include "cservicenumdata.h"
 #include "csessiongroupdata.h"
 #include "cstsrvqukrplydata.h"
 #include "dbfrienddata.h"
@@ -101,6 +102,8 @@ public slots:
     void take(PresenceData::ePcShowType v) { store(v); }
     void take(const AppointData &v) { store(v); }
     void take(const QList<AppointData> &v) { store(v); }
+    void take(const CSChannelData &v) { store(v); }
+    void take(const QList<CServiceNumData> &v) { store(v); }
     void take(const SignWorkGroupStatusData &v) { store(v); }
     void take(const ChatSummaryData &v) { store(v); }
     void take(const CstSrvQukRplyData &v) { store(v); }
@@ -256,6 +259,8 @@ const QList<Case> &cases()
         CASE("AppointData", AppointData, filled<AppointData>(39)),
         CASE("QList<AppointData>", QList<AppointData>, two<AppointData>(40)),
         // Customer service
+        CASE("CSChannelData", CSChannelData, filled<CSChannelData>(59)),
+        CASE("QList<CServiceNumData>", QList<CServiceNumData>, two<CServiceNumData>(60)),
         CASE("SignWorkGroupStatusData", SignWorkGroupStatusData,
              filled<SignWorkGroupStatusData>(41)),
         CASE("ChatSummaryData", ChatSummaryData, filled<ChatSummaryData>(42)),
