@@ -486,6 +486,10 @@ void TestNoticeReaders::serviceXml_data()
                          "content=\"&lt;!DOCTYPE service [&lt;!ENTITY a &quot;aaaa&quot;&gt;]&gt;"
                          "&lt;service&gt;&lt;content&gt;&amp;a;&lt;/content&gt;&lt;/"
                          "service&gt;\"" };
+    const QString deep = QStringLiteral("<service>") + QStringLiteral("<a>").repeated(40)
+        + QStringLiteral("</a>").repeated(40) + QStringLiteral("</service>");
+    QTest::newRow("nested deeper than notices go")
+        << deep << QStringList { "tp=\"1\"", "content=\"" + deep.toHtmlEscaped() + "\"" };
     QTest::newRow("plain text") << "hello  world"
                                 << QStringList { "tp=\"1\"", "content=\"hello&nbsp;&nbsp;world\"" };
     QTest::newRow("plain text with a link")

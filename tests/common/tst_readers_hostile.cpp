@@ -7,6 +7,7 @@
 #include "cardcasemessagecontent.h"
 #include "cardmessagecontent.h"
 #include "cloudfilemessagecontent.h"
+#include "cservicenumdata.h"
 #include "docfilemessagecontent.h"
 #include "doclinkmessagecontent.h"
 #include "doctextmessagecontent.h"
@@ -20,6 +21,7 @@
 #include "linkmessagecontent.h"
 #include "locationmessagecontent.h"
 #include "mailmessagecontent.h"
+#include "messagecontentdata.h"
 #include "noticemessagecontent.h"
 #include "offlinefilemessagecontent.h"
 #include "picmessagecontent.h"
@@ -36,6 +38,7 @@
 #include "voicemessagecontent.h"
 #include "votemessagecontent.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <functional>
@@ -59,6 +62,12 @@ private slots:
     void wrongTypeInEachMember();
     void serverMessages_data();
     void serverMessages();
+    void serviceNumbers_data();
+    void serviceNumbers();
+    void notices_data();
+    void notices();
+    void serviceXml_data();
+    void serviceXml();
 };
 
 namespace {
@@ -328,6 +337,135 @@ void TestReadersHostile::serverMessages()
         QVERIFY(message.type.isEmpty());
     if (message.type.isEmpty())
         QCOMPARE(dumpOf(message), dumpOf(ServerMessageData()));
+}
+
+void TestReadersHostile::serviceNumbers_data()
+{
+    addHostileBodies();
+    for (const char *json :
+         { R"({"name":[1],"subType":"x","isSub":{},"menuList":{"a":1},"channel":"c"})",
+           R"({"menuList":[1,"x",null,{"name":{}},{"name":"n","leaf":"yes","child":7}]})",
+           R"({"channel":{"id":[],"version":"v","workgroupList":[1,{"id":{}}]}})",
+           R"({"menuList":[{"name":"a","child":[{"name":"b","child":{"name":"c"}}]}]})" }) {
+        QTest::newRow(json) << QString::fromUtf8(json) << int(Expect::Either);
+    }
+}
+
+void TestReadersHostile::serviceNumbers()
+{
+    QFETCH(QString, body);
+
+    // The service-number readers take what they can and read the rest as
+    // empty; a value that is no object changes nothing.
+    CServiceNumData number;
+    fill(typeName<CServiceNumData>(), &number, 8);
+    const QStringList before = dumpOf(number);
+    number.parseMenu(body);
+    Json::Value element;
+    const bool parsed = JsonAccess::parse(body, &element);
+    if (!parsed)
+        QCOMPARE(dumpOf(number), before);
+    if (!parsed)
+        return;
+    CServiceNumData read = number;
+    read.readJson(element);
+    read.readChannelJson(element);
+    read.readMenuArray(element);
+    ServiceMenuItem item;
+    item.readJson(element);
+    if (!element.isObject()) {
+        CServiceNumData same = number;
+        same.readJson(element);
+        same.readChannelJson(element);
+        QCOMPARE(dumpOf(same), dumpOf(number));
+        QCOMPARE(dumpOf(item), dumpOf(ServiceMenuItem()));
+    }
+}
+
+void TestReadersHostile::notices_data()
+{
+    addHostileBodies();
+    for (const char *json :
+         { R"({"tp":2,"t":[1],"items":[1,{"t":{}}],"w":"x","imgs":"y"})",
+           R"({"tp":7,"imgs":[{"sz":"big","w":1e300}],"at":[]})",
+           R"({"tp":34,"nn":{},"cc":[],"au":[1],"uuid":{"a":1}})",
+           R"({"tp":35,"scc":{},"sec":[],"cc":"MYCO"})", R"({"tp":{"x":1},"vti":[],"vtn":{}})",
+           R"({"tp":20,"vti":"<img src=x onerror=y>","vtn":""'&"})" }) {
+        QTest::newRow(json) << QString::fromUtf8(json) << int(Expect::Either);
+    }
+}
+
+void TestReadersHostile::notices()
+{
+    QFETCH(QString, body);
+
+    // Not JSON: a kind-1 notice holding the body; JSON that is no object:
+    // nothing changes; an object: what reads, with the rest empty.
+    Json::Value root;
+    const bool parsed = JsonAccess::parse(body, &root);
+    MessageContentData notice;
+    fill(typeName<MessageContentData>(), &notice, 9);
+    const QStringList before = dumpOf(notice);
+    notice.readNoticeJson(body);
+    if (!parsed) {
+        QCOMPARE(notice.tp, QStringLiteral("1"));
+        QCOMPARE(notice.content, body);
+    } else if (!root.isObject()) {
+        QCOMPARE(dumpOf(notice), before);
+    }
+
+    MessageContentData info;
+    fill(typeName<MessageContentData>(), &info, 10);
+    const QStringList infoBefore = dumpOf(info);
+    info.readServiceInfo(body);
+    if (!body.isEmpty() && (!parsed || !root.isObject()))
+        QCOMPARE(dumpOf(info), infoBefore);
+}
+
+void TestReadersHostile::serviceXml_data()
+{
+    addHostileBodies();
+    const auto row = [](const char *name, const QString &xml) {
+        QTest::newRow(name) << xml << int(Expect::Either);
+    };
+    row("unclosed tags", QStringLiteral("<service><type>2<content>x"));
+    row("deep elements",
+        QStringLiteral("<service><content>") + QStringLiteral("<a>").repeated(20000)
+            + QStringLiteral("</a>").repeated(20000) + QStringLiteral("</content></service>"));
+    row("unclosed deep elements",
+        QStringLiteral("<service>") + QStringLiteral("<sub><item>").repeated(20000));
+    row("many items",
+        QStringLiteral("<service><type>2</type><sub>")
+            + QStringLiteral("<item><title>t</title></item>").repeated(20000)
+            + QStringLiteral("</sub></service>"));
+    row("markup in the content",
+        QStringLiteral("<service><type>1</type><content>&lt;script&gt;x&lt;/script&gt; "
+                       "http://a.test/?q=&quot;&gt;&lt;b&gt; <![CDATA[<img src=x>]]></content>"
+                       "</service>"));
+    row("entity of its own", QStringLiteral("<service><content>&ext;</content></service>"));
+    row("processing instruction and comment",
+        QStringLiteral("<service><?pi x?><!-- c --><type>3</type><duration>99999999999</duration>"
+                       "</service>"));
+    row("NUL and control characters",
+        QStringLiteral("<service><content>a") + QChar(0) + QChar(1)
+            + QStringLiteral("b</content></service>"));
+}
+
+void TestReadersHostile::serviceXml()
+{
+    QFETCH(QString, body);
+
+    MessageContentData notice;
+    notice.readServiceXml(body);
+    if (!body.startsWith(QLatin1String("<service>")))
+        QCOMPARE(notice.tp, QStringLiteral("1"));
+    // Whatever the body, the only markup in the content is the program's
+    // own links.
+    QString outsideLinks = notice.content;
+    outsideLinks.remove(QRegularExpression(
+        QStringLiteral("<a onfocus='this.blur\\(\\)' href='web://urllink//[^'<>\"]*' >[^<]*</a>")));
+    QVERIFY2(!outsideLinks.contains(QLatin1Char('<')), qPrintable(outsideLinks.left(200)));
+    QVERIFY(!outsideLinks.contains(QLatin1Char('>')));
 }
 
 TOVANE_TEST_MAIN(TestReadersHostile, QCoreApplication)
