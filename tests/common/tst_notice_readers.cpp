@@ -151,26 +151,20 @@ void TestNoticeReaders::noticeKinds_data()
                          R"("cuid":"cu","cr":"Cr","ccn":"Ccn")";
     const QStringList read20 = { "uid=\"u1\"",   "nn=\"Nn\"",   "cc=\"CC\"", "cn=\"Cn\"",
                                  "vtn=\"Team\"", "cuid=\"cu\"", "cr=\"Cr\"", "ccn=\"Ccn\"" };
-    QTest::newRow("20 as a number")
-        << QStringLiteral(R"({"tp":20,%1,"ccc":"OTHER","cec":"E9"})").arg(team20)
-        << read20
-            + QStringList { "tp=\"20\"",
-                            "ccc=\"OTHER\"",
-                            "cec=\"E9\"",
-                            text("title", "虚拟团队邀请"),
-                            text("content", "Ccn的Cr邀请您企业的Nn加入Team。"),
-                            "vti=\"V1^OTHER^u1\"",
-                            "hlink=\"V1^OTHER^u1\"" };
-    QTest::newRow("20 as a text")
-        << QStringLiteral(R"({"tp":"20",%1,"ccc":"OTHER","cec":"E9"})").arg(team20)
-        << read20
-            + QStringList { "tp=\"20\"",
-                            "ccc=\"OTHER\"",
-                            "cec=\"E9\"",
-                            text("title", "虚拟团队邀请"),
-                            text("content", "Ccn的Cr邀请您企业的Nn加入Team。"),
-                            "vti=\"V1^OTHER^u1\"",
-                            "hlink=\"V1^OTHER^u1\"" };
+    // The kind as a number and as a text read alike.
+    const QStringList invitation = read20
+        + QStringList { "tp=\"20\"",
+                        "ccc=\"OTHER\"",
+                        "cec=\"E9\"",
+                        text("title", "虚拟团队邀请"),
+                        text("content", "Ccn的Cr邀请您企业的Nn加入Team。"),
+                        "vti=\"V1^OTHER^u1\"",
+                        "hlink=\"V1^OTHER^u1\"" };
+    for (const char *kind : { "20", "\"20\"" }) {
+        QTest::newRow(qPrintable(QStringLiteral("20 as %1").arg(kind)))
+            << QStringLiteral(R"({"tp":%1,%2,"ccc":"OTHER","cec":"E9"})").arg(kind, team20)
+            << invitation;
+    }
     QTest::newRow("20 of the own company without employee code")
         << QStringLiteral(R"({"tp":20,%1,"ccc":"MYCO","cec":""})").arg(team20)
         << read20
