@@ -32,6 +32,11 @@ void keepMesaLoaded();
 // they pull in, and for Mesa.
 void keepStreamLibrariesLoaded();
 
+// A child process reports what it saw as "FACT name=value" lines on its
+// standard output, among the log lines; facts() reads them back.
+void fact(const char *name, const QString &value);
+QMap<QString, QString> facts(const QByteArray &output);
+
 // Copies the stream library's shipped data folder to <dir>/data/obs-studio.
 bool copyShippedData(const QString &dir);
 

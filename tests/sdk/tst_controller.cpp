@@ -20,6 +20,9 @@ using ravo::mixcore::Controler;
 using ravo::mixcore::OutputHandler;
 using ravo::mixcore::SimpleOutput;
 
+using SdkTest::fact;
+using SdkTest::facts;
+
 namespace {
 
 // A 4-window layout of type 4 and a 2-window one of type 2 on the 720P canvas.
@@ -40,21 +43,6 @@ struct Recorder
         self->texts << (text ? QString::fromUtf8(text) : QStringLiteral("(null)"));
     }
 };
-
-void fact(const char *name, const QString &value)
-{
-    std::printf("FACT %s=%s\n", name, qPrintable(value));
-    std::fflush(stdout);
-}
-
-QMap<QString, QString> facts(const QByteArray &output)
-{
-    QByteArray lines;
-    for (const QByteArray &line : output.split('\n'))
-        if (line.startsWith("FACT "))
-            lines += line.mid(5) + '\n';
-    return TestSupport::parseKeyValueLines(lines);
-}
 
 QString join(const QList<int> &codes)
 {

@@ -14,10 +14,13 @@
 
 #include <cstdio>
 
+using SdkTest::fact;
+using SdkTest::facts;
+
 namespace {
 
 // Software rendering and encoding under the sanitizers are slow on a busy machine.
-const int kEventWait = 60000;
+const int kEventWait = 30000;
 
 const MixDriver::Stream kRed { "a", 81, 90, 240 };
 const MixDriver::Stream kBlue { "b", 41, 240, 110 };
@@ -26,21 +29,6 @@ const MixDriver::Stream kBlue { "b", 41, 240, 110 };
 const char kLayout[] = R"({"title": "two", "key": 2, "wincnt": 2,
     "source0": {"index": 0, "left": 0, "top": 180, "width": 640, "height": 360},
     "source1": {"index": 1, "left": 640, "top": 180, "width": 640, "height": 360}})";
-
-void fact(const char *name, const QString &value)
-{
-    std::printf("FACT %s=%s\n", name, qPrintable(value));
-    std::fflush(stdout);
-}
-
-QMap<QString, QString> facts(const QByteArray &output)
-{
-    QByteArray lines;
-    for (const QByteArray &line : output.split('\n'))
-        if (line.startsWith("FACT "))
-            lines += line.mid(5) + '\n';
-    return TestSupport::parseKeyValueLines(lines);
-}
 
 QString codes(const QList<int> &list)
 {

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "sdktestsupport.h"
+
 #include "layout.h"
 #include "streamentry.h"
 
@@ -13,6 +15,8 @@ using ravo::mixcore::create_real_layout;
 using ravo::mixcore::layout;
 using ravo::mixcore::layouts;
 using ravo::mixcore::StreamMap;
+using SdkTest::fact;
+using SdkTest::facts;
 
 using Files = QMap<QString, QByteArray>; // path under the working directory -> content
 using Facts = QMap<QString, QString>;
@@ -22,11 +26,10 @@ using Facts = QMap<QString, QString>;
 TOVANE_CHILD_CASE(load)
 {
     if (!layouts::init(args.value(0).toInt())) {
-        std::printf("FACT result=false\n");
-        std::fflush(stdout);
+        fact("result", "false");
         return 0;
     }
-    std::printf("FACT result=true\n");
+    fact("result", "true");
     for (int key = -2; key <= 20; ++key) {
         const auto instance = create_real_layout(key, 1280, 720, 1280, 720, layout::Margins());
         if (!layouts::find(key))
@@ -38,9 +41,8 @@ TOVANE_CHILD_CASE(load)
                            .arg(slot.top)
                            .arg(slot.width)
                            .arg(slot.height);
-        std::printf("FACT key%d=%s\n", key, qPrintable(windows.join(QLatin1Char(';'))));
+        fact(qPrintable(QStringLiteral("key%1").arg(key)), windows.join(QLatin1Char(';')));
     }
-    std::fflush(stdout);
     return 0;
 }
 
@@ -77,16 +79,6 @@ QByteArray file(int key, int wincnt, const QList<QPair<int, QByteArray>> &source
     for (const auto &source : sources)
         json += ", \"source" + QByteArray::number(source.first) + "\": " + source.second;
     return json + "}";
-}
-
-// The "FACT key=value" lines of a child's output.
-QMap<QString, QString> facts(const QByteArray &output)
-{
-    QByteArray lines;
-    for (const QByteArray &line : output.split('\n'))
-        if (line.startsWith("FACT "))
-            lines += line.mid(5) + '\n';
-    return TestSupport::parseKeyValueLines(lines);
 }
 
 } // namespace
