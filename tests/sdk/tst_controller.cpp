@@ -218,7 +218,7 @@ TOVANE_CHILD_CASE(streams)
     for (int i = 2; !numbered && i < 100; ++i) {
         numbered = obs_get_source_by_name(qPrintable(QStringLiteral("kertc_%1").arg(i)));
         if (numbered)
-            fact("nextName", QStringLiteral("kertc_%1").arg(i));
+            fact("laterName", QStringLiteral("kertc_%1").arg(i));
     }
     obs_source_release(numbered);
     fact("nextCodes", join(third.codes));
@@ -407,7 +407,7 @@ void TestController::streams()
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(qMakePair(it.key(), seen.value(it.key())), qMakePair(it.key(), it.value()));
     // "d" comes after "a", "b" and the thirty sources of "c".
-    QCOMPARE(seen.value("nextName").isEmpty(), false);
+    QCOMPARE(seen.value("laterName"), QStringLiteral("kertc_32"));
 }
 
 void TestController::outputType_data()

@@ -229,6 +229,16 @@ void TestE2e::publishes()
     QCOMPARE(seen.value("errors"), QStringLiteral("111"));
     QCOMPARE(seen.value("events").count(QStringLiteral("0:start streaming")), 1);
 
+    // libobs logs how many pictures it could not render in time. A machine so
+    // busy that most were lost cannot show what the picture checks look for.
+    const QRegularExpressionMatch lag
+        = QRegularExpression(QStringLiteral("lagged frames due to rendering lag/stalls: "
+                                            "[0-9]+ \\(([0-9.]+)%\\)"))
+              .match(QString::fromUtf8(client.standardOutput + client.standardError));
+    if (lag.hasMatch() && lag.captured(1).toDouble() > 25)
+        QSKIP(qPrintable(QStringLiteral("libobs lost %1% of the pictures to rendering lag")
+                             .arg(lag.captured(1))));
+
     const QString recording = server.recording(QStringLiteral("test"));
     QVERIFY2(QFile::exists(recording), qPrintable(recording));
     const QJsonObject probe
