@@ -96,8 +96,8 @@ bool CommonFun::copyDirectory(const QDir &source, const QDir &target, bool overw
 {
     if (!target.exists() && !QDir().mkdir(target.absolutePath()))
         return false;
-    const QFileInfoList entries =
-        source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+    const QFileInfoList entries
+        = source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString targetPath = target.absoluteFilePath(entry.fileName());
         if (entry.isDir()) {
@@ -177,7 +177,8 @@ int CommonFun::getImageType(const QByteArray &bytes)
 
 QString CommonFun::getFileTypeIconPath(const QString &filePath, const QString &type)
 {
-    return fileTypeIconPath(QStringLiteral("Resources/images/mucOnlineDoc/"), false, filePath, type);
+    return fileTypeIconPath(QStringLiteral("Resources/images/mucOnlineDoc/"), false, filePath,
+                            type);
 }
 
 QString CommonFun::getIconSetFileTypeIconPath(const QString &filePath, const QString &type)
@@ -211,8 +212,8 @@ QStringList CommonFun::getProvinceNames()
     if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
         return {};
     QStringList names;
-    for (QDomElement province = document.documentElement().firstChildElement();
-         !province.isNull(); province = province.nextSiblingElement()) {
+    for (QDomElement province = document.documentElement().firstChildElement(); !province.isNull();
+         province = province.nextSiblingElement()) {
         for (QDomElement city = province.firstChildElement(); !city.isNull();
              city = city.nextSiblingElement())
             names.append(city.attribute(QStringLiteral("Name")));

@@ -19,7 +19,7 @@ namespace {
 // The last counted CPU sample of one process.
 struct CpuSample
 {
-    quint64 time = 0;        // monotonic clock, ns
+    quint64 time = 0; // monotonic clock, ns
     quint64 processTime = 0; // CPU time over the processor count, ns
 };
 

@@ -23,7 +23,8 @@ namespace {
 // the list text is also shown to users by isValidFileName.
 const QString kInvalidFileNameChars = QStringLiteral("\\,/,:,*,?,\",<,>,|");
 
-const QLatin1String kRandomAlphabet("zxcvbnmlkjhgfdsaqwertyuiopQWERTYUIOPASDFGHJKLZXCVBNM1234567890");
+const QLatin1String
+    kRandomAlphabet("zxcvbnmlkjhgfdsaqwertyuiopQWERTYUIOPASDFGHJKLZXCVBNM1234567890");
 
 constexpr ushort kCjkFirst = 0x4E00;
 constexpr ushort kCjkLast = 0x9FA5;
@@ -315,8 +316,8 @@ QString CommonFun::recolorMentionLinks(const QString &html)
     static const QLatin1String kClose("</a>");
 
     QString result;
-    int copied = 0;        // html[0, copied) is in the result
-    int nextGreater = -1;  // cached positions of the next '>' and '<'
+    int copied = 0; // html[0, copied) is in the result
+    int nextGreater = -1; // cached positions of the next '>' and '<'
     int nextLess = -1;
     int nextQuote = -1;
     auto advance = [&html](int &cache, QChar c, int from) {
@@ -383,11 +384,19 @@ QString CommonFun::getStatusGlyph(int state, int kind)
     ushort glyph = 0;
     if (kind == 0) {
         switch (state) {
-        case 0: glyph = 0xE628; break;
+        case 0:
+            glyph = 0xE628;
+            break;
         case 2:
-        case 3: glyph = 0xE627; break;
-        case 4: glyph = 0xE626; break;
-        default: glyph = 0xE625; break;
+        case 3:
+            glyph = 0xE627;
+            break;
+        case 4:
+            glyph = 0xE626;
+            break;
+        default:
+            glyph = 0xE625;
+            break;
         }
     } else if (state == 0) {
         glyph = kind == 1 ? 0xE698 : kind == 2 ? 0xE699 : 0xF624;
@@ -458,8 +467,8 @@ QString CommonFun::unescapeHtmlEntities(const QString &text)
 QString CommonFun::removeNumberSeparators(const QString &text)
 {
     QString result = text;
-    for (const QChar separator : { QLatin1Char('-'), QLatin1Char(':'), QLatin1Char('.'),
-                                   QLatin1Char('+') })
+    for (const QChar separator :
+         { QLatin1Char('-'), QLatin1Char(':'), QLatin1Char('.'), QLatin1Char('+') })
         result.remove(separator);
     return result;
 }
@@ -561,7 +570,8 @@ QString CommonFun::hexColorToRgbText(const QString &colour)
 {
     QString hex = colour;
     hex.remove(QLatin1Char('#'));
-    const auto component = [](const QString &part) { return QString::number(part.toInt(nullptr, 16)); };
+    const auto component
+        = [](const QString &part) { return QString::number(part.toInt(nullptr, 16)); };
     return component(hex.left(2)) + QLatin1Char(',') + component(hex.mid(2, 2)) + QLatin1Char(',')
         + component(hex.right(2));
 }

@@ -25,9 +25,9 @@ QString dayWord(const char *key)
 // fits neither is an invalid time and formats as an empty text.
 QDateTime readStoredTime(const QString &text)
 {
-    return QDateTime::fromString(text, text.size() == 19
-                                           ? QStringLiteral("yyyy-MM-dd hh:mm:ss")
-                                           : QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    return QDateTime::fromString(text,
+                                 text.size() == 19 ? QStringLiteral("yyyy-MM-dd hh:mm:ss")
+                                                   : QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
 }
 
 QDateTime fromMsecsText(const QString &msecsText)
@@ -50,10 +50,14 @@ QString CommonFun::formatFavoriteTime(const QString &msecsSinceEpoch)
     if (time.date().year() != now.date().year())
         return time.toString(kMinutesFormat);
     switch (daysToToday(time, now)) {
-    case 0: return time.toString(kClockFormat);
-    case 1: return dayWord("yesterday") + time.toString(kClockFormat);
-    case 2: return dayWord("thedaybeforeyesterday") + time.toString(kClockFormat);
-    default: return time.toString(kMonthDayClockFormat);
+    case 0:
+        return time.toString(kClockFormat);
+    case 1:
+        return dayWord("yesterday") + time.toString(kClockFormat);
+    case 2:
+        return dayWord("thedaybeforeyesterday") + time.toString(kClockFormat);
+    default:
+        return time.toString(kMonthDayClockFormat);
     }
 }
 
@@ -139,11 +143,16 @@ QString CommonFun::formatMessageTimeWithToday(const QString &time)
     if (stored.date().year() != now.date().year())
         return stored.toString(QStringLiteral("yyyy-MM-dd ")) + clock;
     switch (daysToToday(stored, now)) {
-    case 0: return dayWord("lgToday") + QLatin1Char(' ') + clock;
-    case -1: return QStringLiteral("明天 ") + clock;
-    case 1: return dayWord("yesterday") + QLatin1Char(' ') + clock;
-    case 2: return dayWord("thedaybeforeyesterday") + QLatin1Char(' ') + clock;
-    default: return stored.toString(QStringLiteral("MM-dd ")) + clock;
+    case 0:
+        return dayWord("lgToday") + QLatin1Char(' ') + clock;
+    case -1:
+        return QStringLiteral("明天 ") + clock;
+    case 1:
+        return dayWord("yesterday") + QLatin1Char(' ') + clock;
+    case 2:
+        return dayWord("thedaybeforeyesterday") + QLatin1Char(' ') + clock;
+    default:
+        return stored.toString(QStringLiteral("MM-dd ")) + clock;
     }
 }
 
@@ -174,7 +183,8 @@ QString CommonFun::formatDurationText(qint64 seconds)
     if (hours > 0)
         text += QString::number(hours) + QStringLiteral("小时");
     if (minutes > 0)
-        text += QString::number(minutes) + (secs > 0 ? QStringLiteral("分") : QStringLiteral("分钟"));
+        text += QString::number(minutes)
+            + (secs > 0 ? QStringLiteral("分") : QStringLiteral("分钟"));
     if (secs > 0)
         text += QString::number(secs) + QStringLiteral("秒");
     return text;

@@ -36,9 +36,11 @@ int screenDpi()
 
 quint64 diskFreeBytes(const QString &path, bool *ok)
 {
-    struct statvfs info {};
-    const bool queried =
-        !path.isEmpty() && ::statvfs(QFile::encodeName(path).constData(), &info) == 0;
+    struct statvfs info
+    {
+    };
+    const bool queried
+        = !path.isEmpty() && ::statvfs(QFile::encodeName(path).constData(), &info) == 0;
     if (ok)
         *ok = queried;
     return queried ? quint64(info.f_bfree) * quint64(info.f_frsize) : 0;
@@ -124,7 +126,9 @@ qint64 processResidentKB()
 
 qint64 totalPhysicalMemoryKB()
 {
-    struct sysinfo info {};
+    struct sysinfo info
+    {
+    };
     if (::sysinfo(&info) != 0)
         return 0;
     return qint64((quint64(info.totalram) * quint64(info.mem_unit)) >> 10);
@@ -132,13 +136,15 @@ qint64 totalPhysicalMemoryKB()
 
 bool isNative64Bit()
 {
-    struct utsname name {};
+    struct utsname name
+    {
+    };
     if (::uname(&name) != 0)
         return sizeof(void *) == 8;
     const QByteArray machine(name.machine);
-    return machine == "x86_64" || machine == "aarch64" || machine == "ppc64le"
-        || machine == "ppc64" || machine == "s390x" || machine == "riscv64"
-        || machine == "ia64" || machine == "mips64" || machine == "loongarch64";
+    return machine == "x86_64" || machine == "aarch64" || machine == "ppc64le" || machine == "ppc64"
+        || machine == "s390x" || machine == "riscv64" || machine == "ia64" || machine == "mips64"
+        || machine == "loongarch64";
 }
 
 QString crashAddressText(const void *signalContext)

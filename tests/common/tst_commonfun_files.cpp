@@ -186,8 +186,8 @@ void TestCommonFunFiles::ninePatchBorders()
                 for (int x = columns[c]; x < columns[c + 1]; ++x)
                     image.setPixelColor(x, y, colours[r][c]);
 
-    const QImage stretched =
-        CommonFun::stretchNinePatch(QSize(100, 50), QPixmap::fromImage(image)).toImage();
+    const QImage stretched
+        = CommonFun::stretchNinePatch(QSize(100, 50), QPixmap::fromImage(image)).toImage();
     QCOMPARE(stretched.size(), QSize(100, 50));
     // Left and top borders stay 10 wide, right 21 and bottom 11.
     const int targetColumns[4] = { 0, 10, 79, 100 };
@@ -226,8 +226,7 @@ void TestCommonFunFiles::imageType()
 
 void TestCommonFunFiles::imageSuffixes()
 {
-    QCOMPARE(CommonFun::getImageSuffixes(),
-             QStringList({ "png", "jpg", "jpeg", "bmp", "gif" }));
+    QCOMPARE(CommonFun::getImageSuffixes(), QStringList({ "png", "jpg", "jpeg", "bmp", "gif" }));
 }
 
 void TestCommonFunFiles::systemFileIcon()
@@ -268,9 +267,11 @@ void TestCommonFunFiles::gbkConversionsEndAtTheFirstUnknownCharacter()
     QCOMPARE(CommonFun::wideToLocal(withZero), std::string("ab"));
 
     // A lead byte with a trail byte outside GBK's range.
-    QCOMPARE(QString::fromStdWString(CommonFun::localToWide(std::string("ab\x81\x7F" "cd"))),
+    QCOMPARE(QString::fromStdWString(CommonFun::localToWide(std::string("ab\x81\x7F"
+                                                                        "cd"))),
              QStringLiteral("ab"));
-    QCOMPARE(QString::fromStdWString(CommonFun::localToWide(std::string("ab\xA1\x20" "cd"))),
+    QCOMPARE(QString::fromStdWString(CommonFun::localToWide(std::string("ab\xA1\x20"
+                                                                        "cd"))),
              QStringLiteral("ab"));
     QCOMPARE(QString::fromStdWString(CommonFun::localToWide(std::string("ab\0cd", 5))),
              QStringLiteral("ab"));
@@ -287,9 +288,9 @@ void TestCommonFunFiles::readTextFilesGbk()
     QCOMPARE(CommonFun::readTextFilesGbk({ dir + "/one.css", dir + "/two.css" }),
              QStringList({ QStringLiteral("QLabel{font-family:\"微软雅黑\";}\n"),
                            QStringLiteral("/* 第二 */\n") }));
-    QCOMPARE(CommonFun::readTextFilesGbk({ dir + "/one.css", dir + "/missing.css",
-                                           dir + "/two.css" }),
-             QStringList { QString() });
+    QCOMPARE(
+        CommonFun::readTextFilesGbk({ dir + "/one.css", dir + "/missing.css", dir + "/two.css" }),
+        QStringList { QString() });
     QCOMPARE(CommonFun::readTextFilesGbk({}), QStringList());
 }
 
@@ -312,8 +313,8 @@ void TestCommonFunFiles::readXmlRecords()
     const QList<QMap<QString, QString>> records = CommonFun::readXmlRecords(dir + "/records.xml");
     QCOMPARE(records.size(), 3);
     QCOMPARE(records.at(0),
-             (QMap<QString, QString> { { "version", "3" }, { "name", "codes" }, { "owner", "it" },
-                                       { "count", "2" } }));
+             (QMap<QString, QString> {
+                 { "version", "3" }, { "name", "codes" }, { "owner", "it" }, { "count", "2" } }));
     QCOMPARE(records.at(1), (QMap<QString, QString> { { "code", "A1" }, { "label", "甲" } }));
     QCOMPARE(records.at(2), (QMap<QString, QString> { { "code", "B2" }, { "label", "乙二" } }));
 
@@ -332,7 +333,8 @@ void TestCommonFunFiles::provinceNames()
     QCOMPARE(CommonFun::getProvinceNames(), QStringList());
 
     QDir().mkpath(QStringLiteral("Resources/BaseConfig"));
-    writeFile(QStringLiteral("Resources/BaseConfig/ProvinceWeath.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+    writeFile(QStringLiteral("Resources/BaseConfig/ProvinceWeath.xml"),
+              R"(<?xml version="1.0" encoding="UTF-8"?>
 <China>
   <Province Name="广东"><City Name="广州"/><City Name="深圳"/></Province>
   <Province Name="北京"><City Name="北京"/><City/></Province>
@@ -416,7 +418,8 @@ void TestCommonFunFiles::iniContainsKey()
     QVERIFY(CommonFun::iniContainsKey(path, QStringLiteral("/basicSetting/autoLogin")));
     QVERIFY(!CommonFun::iniContainsKey(path, QStringLiteral("other/autoLogin")));
     QVERIFY(!CommonFun::iniContainsKey(path, QStringLiteral("autoLogin")));
-    QVERIFY(!CommonFun::iniContainsKey(path + ".missing", QStringLiteral("basicSetting/autoLogin")));
+    QVERIFY(
+        !CommonFun::iniContainsKey(path + ".missing", QStringLiteral("basicSetting/autoLogin")));
     QVERIFY(!QFileInfo::exists(path + ".missing"));
 }
 
@@ -451,8 +454,8 @@ void TestCommonFunFiles::clampWindowPosition_data()
     QTest::newRow("off the top") << QPoint(5, -400) << QRect(0, 0, 300, 200) << QPoint(5, -190);
     QTest::newRow("beyond the right")
         << QPoint(area.width() + 50, 20) << QRect(0, 0, 300, 200) << QPoint(area.width() - 10, 20);
-    QTest::newRow("beyond the bottom") << QPoint(0, area.height()) << QRect(0, 0, 300, 200)
-                                       << QPoint(0, area.height() - 10);
+    QTest::newRow("beyond the bottom")
+        << QPoint(0, area.height()) << QRect(0, 0, 300, 200) << QPoint(0, area.height() - 10);
     QTest::newRow("inside") << QPoint(40, 50) << QRect(7, 7, 300, 200) << QPoint(40, 50);
 }
 
@@ -518,13 +521,13 @@ void TestCommonFunFiles::helperProgramsStartByAbsolutePath()
 {
     const QString dir = TestSupport::makeCaseDir(QStringLiteral("helper"));
     writeFile(dir + "/helper.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.out\"\n");
-    QVERIFY(QFile::setPermissions(dir + "/helper.sh", QFile::ReadOwner | QFile::WriteOwner
-                                                          | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(dir + "/helper.sh",
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     // Arguments travel as a list: shell syntax in them stays text.
     qint64 pid = 0;
-    QVERIFY(Platform::startProgram(dir + "/helper.sh", { "a b", "$(touch pwned)", ";x" }, dir,
-                                   &pid));
+    QVERIFY(
+        Platform::startProgram(dir + "/helper.sh", { "a b", "$(touch pwned)", ";x" }, dir, &pid));
     QVERIFY(pid > 0);
     QTRY_COMPARE(readFile(dir + "/helper.sh.out"), QByteArray("a b|$(touch pwned)|;x|"));
     QVERIFY(!QFileInfo::exists(dir + "/pwned"));

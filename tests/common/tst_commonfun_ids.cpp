@@ -94,11 +94,16 @@ void TestCommonFunIds::fullJid_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("jid");
-    QTest::newRow("user") << "u2" << "u2@im.example.test";
-    QTest::newRow("room") << "room123" << "room123@c.im.example.test";
-    QTest::newRow("of room") << "of42" << "of42@c.im.example.test";
-    QTest::newRow("has @ already") << "room1@x" << "room1@x";
-    QTest::newRow("Room is a user") << "Room1" << "Room1@im.example.test";
+    QTest::newRow("user") << "u2"
+                          << "u2@im.example.test";
+    QTest::newRow("room") << "room123"
+                          << "room123@c.im.example.test";
+    QTest::newRow("of room") << "of42"
+                             << "of42@c.im.example.test";
+    QTest::newRow("has @ already") << "room1@x"
+                                   << "room1@x";
+    QTest::newRow("Room is a user") << "Room1"
+                                    << "Room1@im.example.test";
 }
 
 void TestCommonFunIds::fullJid()
@@ -112,12 +117,18 @@ void TestCommonFunIds::peerOfSession_data()
 {
     QTest::addColumn<QString>("session");
     QTest::addColumn<QString>("peer");
-    QTest::newRow("me first") << "u1_u2" << "u2";
-    QTest::newRow("me second") << "u0_u1" << "u0";
-    QTest::newRow("not me") << "a_b" << "a";
-    QTest::newRow("three parts") << "a_b_c" << "";
-    QTest::newRow("no separator") << "u2" << "";
-    QTest::newRow("group") << "room_7_x" << "room_7_x";
+    QTest::newRow("me first") << "u1_u2"
+                              << "u2";
+    QTest::newRow("me second") << "u0_u1"
+                               << "u0";
+    QTest::newRow("not me") << "a_b"
+                            << "a";
+    QTest::newRow("three parts") << "a_b_c"
+                                 << "";
+    QTest::newRow("no separator") << "u2"
+                                  << "";
+    QTest::newRow("group") << "room_7_x"
+                           << "room_7_x";
 }
 
 void TestCommonFunIds::peerOfSession()
@@ -132,11 +143,21 @@ void TestCommonFunIds::pairAndChatIds_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<QString>("pair");
-    QTest::newRow("ordered") << "a" << "b" << "a_b";
-    QTest::newRow("reversed") << "b" << "a" << "a_b";
-    QTest::newRow("upper case first") << "a" << "Z" << "Z_a";
-    QTest::newRow("equal") << "x" << "x" << "x_x";
-    QTest::newRow("digits before letters") << "u10" << "u2" << "u10_u2";
+    QTest::newRow("ordered") << "a"
+                             << "b"
+                             << "a_b";
+    QTest::newRow("reversed") << "b"
+                              << "a"
+                              << "a_b";
+    QTest::newRow("upper case first") << "a"
+                                      << "Z"
+                                      << "Z_a";
+    QTest::newRow("equal") << "x"
+                           << "x"
+                           << "x_x";
+    QTest::newRow("digits before letters") << "u10"
+                                           << "u2"
+                                           << "u10_u2";
 }
 
 void TestCommonFunIds::pairAndChatIds()
@@ -148,7 +169,8 @@ void TestCommonFunIds::pairAndChatIds()
     QCOMPARE(CommonFun::makePairId(b, a), pair);
     QCOMPARE(CommonFun::makeSessionIdWithMe(a), CommonFun::makePairId(QStringLiteral("u1"), a));
 
-    QCOMPARE(CommonFun::makeChatIdFromJid(QStringLiteral("room123@c.x")), QStringLiteral("room123"));
+    QCOMPARE(CommonFun::makeChatIdFromJid(QStringLiteral("room123@c.x")),
+             QStringLiteral("room123"));
     QCOMPARE(CommonFun::makeChatIdFromJid(QStringLiteral("u2@x/res")), QStringLiteral("u1_u2"));
     QCOMPARE(CommonFun::makeChatIdFromJid(QStringLiteral("u0")), QStringLiteral("u0_u1"));
     QCOMPARE(CommonFun::getJidUserPart(QStringLiteral("plain")), QStringLiteral("plain"));
@@ -266,8 +288,8 @@ void TestCommonFunIds::shortUuids()
         const QString id = CommonFun::createShortUuid();
         QCOMPARE(id.size(), 22);
         QVERIFY(!id.contains('+') && !id.contains('/') && !id.contains('='));
-        const QByteArray bytes =
-            QByteArray::fromBase64(id.toLatin1(), QByteArray::Base64UrlEncoding);
+        const QByteArray bytes
+            = QByteArray::fromBase64(id.toLatin1(), QByteArray::Base64UrlEncoding);
         QCOMPARE(bytes.size(), 16);
         QCOMPARE(QUuid::fromRfc4122(bytes).version(), QUuid::Random);
         seen.insert(id);
@@ -342,8 +364,8 @@ void TestCommonFunIds::macAddressIsComputedOnce()
         ++walks;
         return CommonFun::describeNetworkInterfaces();
     });
-    const QString expected = CommonFun::chooseInterfaceMacAddress(
-        CommonFun::describeNetworkInterfaces());
+    const QString expected
+        = CommonFun::chooseInterfaceMacAddress(CommonFun::describeNetworkInterfaces());
     if (expected.isEmpty())
         QSKIP("this machine reports no interface with a hardware address");
     QCOMPARE(CommonFun::getMacAddress(), expected);

@@ -16,21 +16,22 @@ namespace {
 // reference the linear scan must agree with.
 QString recolorByExpression(QString html, const QString &colour)
 {
-    static const QRegularExpression mention(QStringLiteral(
-        "<a\\shref='metion://urllink//([^>]*)'[^>]*style='[^>]*'>(@[^<]*)</a>"));
+    static const QRegularExpression mention(
+        QStringLiteral("<a\\shref='metion://urllink//([^>]*)'[^>]*style='[^>]*'>(@[^<]*)</a>"));
     for (QRegularExpressionMatch match = mention.match(html); match.hasMatch();
          match = mention.match(html)) {
         const QString whole = match.captured(0);
-        html.replace(html.indexOf(whole), whole.size(),
-                     QStringLiteral("<span style='color:%1'>%2</span>")
-                         .arg(colour, match.captured(2)));
+        html.replace(
+            html.indexOf(whole), whole.size(),
+            QStringLiteral("<span style='color:%1'>%2</span>").arg(colour, match.captured(2)));
     }
     return html;
 }
 
 QString mention(const QString &id, const QString &name)
 {
-    return QStringLiteral("<a href='metion://urllink//%1' style='color:blue;'>@%2</a>").arg(id, name);
+    return QStringLiteral("<a href='metion://urllink//%1' style='color:blue;'>@%2</a>")
+        .arg(id, name);
 }
 
 } // namespace
@@ -102,13 +103,17 @@ void TestCommonFunText::quoteSqlValue_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("apostrophe") << "O'Brien" << "'O''Brien'";
-    QTest::newRow("empty") << "" << "''";
+    QTest::newRow("apostrophe") << "O'Brien"
+                                << "'O''Brien'";
+    QTest::newRow("empty") << ""
+                           << "''";
     QTest::newRow("null") << QString() << "''";
-    QTest::newRow("two quotes in a row") << "a''b" << "'a''''b'";
-    QTest::newRow("injection attempt stays a literal")
-        << "x' OR '1'='1" << "'x'' OR ''1''=''1'";
-    QTest::newRow("other characters untouched") << "a\"b\\c;" << "'a\"b\\c;'";
+    QTest::newRow("two quotes in a row") << "a''b"
+                                         << "'a''''b'";
+    QTest::newRow("injection attempt stays a literal") << "x' OR '1'='1"
+                                                       << "'x'' OR ''1''=''1'";
+    QTest::newRow("other characters untouched") << "a\"b\\c;"
+                                                << "'a\"b\\c;'";
 }
 
 void TestCommonFunText::quoteSqlValue()
@@ -188,7 +193,8 @@ void TestCommonFunText::zeroPad4()
 void TestCommonFunText::fileNames()
 {
     QCOMPARE(CommonFun::toValidFileName(QStringLiteral("a:b*c")), QStringLiteral("a_b_c"));
-    QCOMPARE(CommonFun::toValidFileName(QStringLiteral("\\/:*?\"<>|")), QStringLiteral("_________"));
+    QCOMPARE(CommonFun::toValidFileName(QStringLiteral("\\/:*?\"<>|")),
+             QStringLiteral("_________"));
     QCOMPARE(CommonFun::toValidFileName(QStringLiteral(" CON.txt ")), QStringLiteral(" CON.txt "));
     QCOMPARE(CommonFun::toFileUrl(QStringLiteral("C:/a b/c.txt")),
              QStringLiteral("file:///C:/a b/c.txt"));
@@ -199,13 +205,20 @@ void TestCommonFunText::isVersionLower_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("lower");
-    QTest::newRow("numeric, not text") << "6.3.9" << "6.10.0" << true;
-    QTest::newRow("higher") << "6.10.0" << "6.3.9" << false;
-    QTest::newRow("equal") << "1.2.3" << "1.2.3" << false;
-    QTest::newRow("prefix is not lower") << "1.2" << "1.2.1" << false;
-    QTest::newRow("longer is not lower") << "1.2.1" << "1.2" << false;
-    QTest::newRow("non-number counts 0") << "1.x" << "1.1" << true;
-    QTest::newRow("empty part counts 0") << "1..5" << "1.0.6" << true;
+    QTest::newRow("numeric, not text") << "6.3.9"
+                                       << "6.10.0" << true;
+    QTest::newRow("higher") << "6.10.0"
+                            << "6.3.9" << false;
+    QTest::newRow("equal") << "1.2.3"
+                           << "1.2.3" << false;
+    QTest::newRow("prefix is not lower") << "1.2"
+                                         << "1.2.1" << false;
+    QTest::newRow("longer is not lower") << "1.2.1"
+                                         << "1.2" << false;
+    QTest::newRow("non-number counts 0") << "1.x"
+                                         << "1.1" << true;
+    QTest::newRow("empty part counts 0") << "1..5"
+                                         << "1.0.6" << true;
 }
 
 void TestCommonFunText::isVersionLower()
@@ -253,13 +266,20 @@ void TestCommonFunText::separatedListContains_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("contains");
-    QTest::newRow("list trimmed") << " a,b " << "a" << true;
-    QTest::newRow("item trimmed") << " a,b " << "a " << true;
-    QTest::newRow("elements keep their spaces") << "a, b" << "b" << false;
-    QTest::newRow("case-sensitive") << "a,B" << "b" << false;
-    QTest::newRow("empty list") << "  " << "a" << false;
-    QTest::newRow("empty item") << "a,,b" << " " << false;
-    QTest::newRow("whole element only") << "abc,d" << "ab" << false;
+    QTest::newRow("list trimmed") << " a,b "
+                                  << "a" << true;
+    QTest::newRow("item trimmed") << " a,b "
+                                  << "a " << true;
+    QTest::newRow("elements keep their spaces") << "a, b"
+                                                << "b" << false;
+    QTest::newRow("case-sensitive") << "a,B"
+                                    << "b" << false;
+    QTest::newRow("empty list") << "  "
+                                << "a" << false;
+    QTest::newRow("empty item") << "a,,b"
+                                << " " << false;
+    QTest::newRow("whole element only") << "abc,d"
+                                        << "ab" << false;
 }
 
 void TestCommonFunText::separatedListContains()
@@ -292,14 +312,14 @@ void TestCommonFunText::isSearchKeyLongEnough()
     QFETCH(int, minChinese);
     QFETCH(bool, enough);
     QCOMPARE(CommonFun::isSearchKeyLongEnough(text, minChinese), enough);
-    QCOMPARE(CommonFun::containsAsciiLetter(text), text == QLatin1String("ab")
-                 || text == QLatin1String("a"));
+    QCOMPARE(CommonFun::containsAsciiLetter(text),
+             text == QLatin1String("ab") || text == QLatin1String("a"));
 }
 
 void TestCommonFunText::randomTexts()
 {
-    const QString alphabet =
-        QStringLiteral("zxcvbnmlkjhgfdsaqwertyuiopQWERTYUIOPASDFGHJKLZXCVBNM1234567890");
+    const QString alphabet
+        = QStringLiteral("zxcvbnmlkjhgfdsaqwertyuiopQWERTYUIOPASDFGHJKLZXCVBNM1234567890");
     const QString first = CommonFun::randomString(16);
     const QString second = CommonFun::randomString(16);
     QCOMPARE(first.size(), 16);
@@ -339,26 +359,86 @@ void TestCommonFunText::iconSets_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("online");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("suffix lower-cased") << "Report.PDF" << "" << "pdf.png" << "pdf.png";
-    QTest::newRow("no suffix") << "/a/README" << "" << "unknow.png" << "folder.png";
-    QTest::newRow("trailing dot") << "name." << "" << "unknow.png" << "folder.png";
-    QTest::newRow("video shares audio") << "movie.mp4" << "" << "audio.png" << "audio.png";
-    QTest::newRow("music") << "song.mp3" << "" << "music.png" << "music.png";
-    QTest::newRow("html package beats suffix") << "x.pdf" << "HtmlPkg" << "html.png" << "html.png";
-    QTest::newRow("html package beats no suffix") << "x" << "htmlpkg" << "html.png" << "html.png";
-    QTest::newRow("last suffix only") << "archive.tar.gz" << "" << "zip.png" << "zip.png";
-    QTest::newRow("unknown") << "notes.md" << "" << "unknow.png" << "unknow.png";
-    QTest::newRow("dot in folder") << "/v1.2/readme" << "" << "unknow.png" << "folder.png";
-    QTest::newRow("words") << "a.DOCX" << "" << "word.png" << "word.png";
-    QTest::newRow("sheets") << "a.xls" << "" << "excel.png" << "excel.png";
-    QTest::newRow("slides") << "a.ppt" << "" << "ppt.png" << "ppt.png";
-    QTest::newRow("pictures") << "a.tif" << "" << "pic.png" << "pic.png";
-    QTest::newRow("sources") << "a.h" << "" << "txt.png" << "txt.png";
-    QTest::newRow("visio") << "a.vsd" << "" << "visio.png" << "visio.png";
-    QTest::newRow("programs") << "a.bat" << "" << "bat.png" << "bat.png";
-    QTest::newRow("outlook") << "a.pst" << "" << "outlook.png" << "outlook.png";
-    QTest::newRow("forms") << "a.form" << "" << "form.png" << "form.png";
-    QTest::newRow("documents") << "a.fdoc" << "" << "fdoc.png" << "fdoc.png";
+    QTest::newRow("suffix lower-cased") << "Report.PDF"
+                                        << ""
+                                        << "pdf.png"
+                                        << "pdf.png";
+    QTest::newRow("no suffix") << "/a/README"
+                               << ""
+                               << "unknow.png"
+                               << "folder.png";
+    QTest::newRow("trailing dot") << "name."
+                                  << ""
+                                  << "unknow.png"
+                                  << "folder.png";
+    QTest::newRow("video shares audio") << "movie.mp4"
+                                        << ""
+                                        << "audio.png"
+                                        << "audio.png";
+    QTest::newRow("music") << "song.mp3"
+                           << ""
+                           << "music.png"
+                           << "music.png";
+    QTest::newRow("html package beats suffix") << "x.pdf"
+                                               << "HtmlPkg"
+                                               << "html.png"
+                                               << "html.png";
+    QTest::newRow("html package beats no suffix") << "x"
+                                                  << "htmlpkg"
+                                                  << "html.png"
+                                                  << "html.png";
+    QTest::newRow("last suffix only") << "archive.tar.gz"
+                                      << ""
+                                      << "zip.png"
+                                      << "zip.png";
+    QTest::newRow("unknown") << "notes.md"
+                             << ""
+                             << "unknow.png"
+                             << "unknow.png";
+    QTest::newRow("dot in folder") << "/v1.2/readme"
+                                   << ""
+                                   << "unknow.png"
+                                   << "folder.png";
+    QTest::newRow("words") << "a.DOCX"
+                           << ""
+                           << "word.png"
+                           << "word.png";
+    QTest::newRow("sheets") << "a.xls"
+                            << ""
+                            << "excel.png"
+                            << "excel.png";
+    QTest::newRow("slides") << "a.ppt"
+                            << ""
+                            << "ppt.png"
+                            << "ppt.png";
+    QTest::newRow("pictures") << "a.tif"
+                              << ""
+                              << "pic.png"
+                              << "pic.png";
+    QTest::newRow("sources") << "a.h"
+                             << ""
+                             << "txt.png"
+                             << "txt.png";
+    QTest::newRow("visio") << "a.vsd"
+                           << ""
+                           << "visio.png"
+                           << "visio.png";
+    QTest::newRow("programs") << "a.bat"
+                              << ""
+                              << "bat.png"
+                              << "bat.png";
+    QTest::newRow("outlook") << "a.pst"
+                             << ""
+                             << "outlook.png"
+                             << "outlook.png";
+    QTest::newRow("forms") << "a.form"
+                           << ""
+                           << "form.png"
+                           << "form.png";
+    QTest::newRow("documents") << "a.fdoc"
+                               << ""
+                               << "fdoc.png"
+                               << "fdoc.png";
 }
 
 void TestCommonFunText::iconSets()
@@ -439,12 +519,18 @@ void TestCommonFunText::escapeIfRichText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "hello world" << "hello world";
-    QTest::newRow("greater-than renders as itself") << "a > b" << "a > b";
-    QTest::newRow("less-than starts a tag") << "a < b" << "a &lt; b";
-    QTest::newRow("bold element") << "<b>x</b>" << "&lt;b&gt;x&lt;/b&gt;";
-    QTest::newRow("entity") << "&amp; \"q\"" << "&amp;amp; &quot;q&quot;";
-    QTest::newRow("chinese") << "中文" << "中文";
+    QTest::newRow("plain") << "hello world"
+                           << "hello world";
+    QTest::newRow("greater-than renders as itself") << "a > b"
+                                                    << "a > b";
+    QTest::newRow("less-than starts a tag") << "a < b"
+                                            << "a &lt; b";
+    QTest::newRow("bold element") << "<b>x</b>"
+                                  << "&lt;b&gt;x&lt;/b&gt;";
+    QTest::newRow("entity") << "&amp; \"q\""
+                            << "&amp;amp; &quot;q&quot;";
+    QTest::newRow("chinese") << "中文"
+                             << "中文";
 }
 
 void TestCommonFunText::escapeIfRichText()
@@ -475,16 +561,14 @@ void TestCommonFunText::mentions_data()
                          << "hi " + span.arg("@Ann") + " there";
     QTest::newRow("two in a row") << mention("u1", "Ann") + mention("u2", "Bob")
                                   << span.arg("@Ann") + span.arg("@Bob");
-    QTest::newRow("name must start with @")
-        << "<a href='metion://urllink//u1' style='x'>Ann</a>"
-        << "<a href='metion://urllink//u1' style='x'>Ann</a>";
-    QTest::newRow("style required")
-        << "<a href='metion://urllink//u1' class='x'>@Ann</a>"
-        << "<a href='metion://urllink//u1' class='x'>@Ann</a>";
+    QTest::newRow("name must start with @") << "<a href='metion://urllink//u1' style='x'>Ann</a>"
+                                            << "<a href='metion://urllink//u1' style='x'>Ann</a>";
+    QTest::newRow("style required") << "<a href='metion://urllink//u1' class='x'>@Ann</a>"
+                                    << "<a href='metion://urllink//u1' class='x'>@Ann</a>";
     QTest::newRow("case-sensitive") << "<A href='metion://urllink//u1' style='x'>@Ann</A>"
                                     << "<A href='metion://urllink//u1' style='x'>@Ann</A>";
-    QTest::newRow("tab before href") << "<a\thref='metion://urllink//u' style=''>@x</a>"
-                                     << span.arg("@x");
+    QTest::newRow("tab before href")
+        << "<a\thref='metion://urllink//u' style=''>@x</a>" << span.arg("@x");
 }
 
 void TestCommonFunText::mentions()
@@ -501,9 +585,14 @@ void TestCommonFunText::mentionsAgreeWithTheExpression()
     // Every sequence of up to five pieces: whole anchors, anchors cut at
     // each part, anchors that run into one another, stray quotes and tags.
     const QStringList pieces = {
-        QStringLiteral("<a href='metion://urllink//"), QStringLiteral("u1'"),
-        QStringLiteral(" style='c'"), QStringLiteral(">"), QStringLiteral("@n</a>"),
-        QStringLiteral("'"), QStringLiteral("<"), QStringLiteral("style='"),
+        QStringLiteral("<a href='metion://urllink//"),
+        QStringLiteral("u1'"),
+        QStringLiteral(" style='c'"),
+        QStringLiteral(">"),
+        QStringLiteral("@n</a>"),
+        QStringLiteral("'"),
+        QStringLiteral("<"),
+        QStringLiteral("style='"),
     };
     int checked = 0;
     int rewritten = 0;
@@ -521,7 +610,8 @@ void TestCommonFunText::mentionsAgreeWithTheExpression()
     for (int n : { 1, 2, 3 }) {
         QString html;
         for (int i = 0; i < n; ++i)
-            html += QStringLiteral("x ") + mention(QString::number(i), QStringLiteral("N%1").arg(i));
+            html
+                += QStringLiteral("x ") + mention(QString::number(i), QStringLiteral("N%1").arg(i));
         QCOMPARE(CommonFun::recolorMentionLinks(html),
                  recolorByExpression(html, QStringLiteral("#ff0000")));
     }
@@ -563,10 +653,10 @@ void TestCommonFunText::sha1HexUpper()
     QCOMPARE(CommonFun::sha1HexUpper(QString()),
              QStringLiteral("DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"));
     // UTF-8 bytes, not UTF-16.
-    QCOMPARE(CommonFun::sha1HexUpper(QStringLiteral("中")),
-             QString::fromLatin1(QCryptographicHash::hash("\xE4\xB8\xAD", QCryptographicHash::Sha1)
-                                     .toHex()
-                                     .toUpper()));
+    QCOMPARE(
+        CommonFun::sha1HexUpper(QStringLiteral("中")),
+        QString::fromLatin1(
+            QCryptographicHash::hash("\xE4\xB8\xAD", QCryptographicHash::Sha1).toHex().toUpper()));
 }
 
 void TestCommonFunText::statusGlyphs_data()
@@ -606,7 +696,8 @@ void TestCommonFunText::scrambleStaysPrintable()
     QCOMPARE(scrambled.size(), ascii.size() + 3);
     QVERIFY(scrambled != ascii + QStringLiteral("中 \n"));
     for (int i = 0; i < ascii.size(); ++i) {
-        if (ascii.at(i) == QLatin1Char(' ') || (ascii.at(i) > QLatin1Char(' ') && ascii.at(i) < QLatin1Char('0'))) {
+        if (ascii.at(i) == QLatin1Char(' ')
+            || (ascii.at(i) > QLatin1Char(' ') && ascii.at(i) < QLatin1Char('0'))) {
             QCOMPARE(scrambled.at(i), ascii.at(i)); // outside the ranges
         } else {
             QVERIFY(scrambled.at(i) > QLatin1Char(' ') && scrambled.at(i) < QChar(0x7F));
@@ -622,15 +713,29 @@ void TestCommonFunText::markup_data()
     QTest::addColumn<QString>("br");
     QTest::addColumn<QString>("nbsp");
     QTest::addColumn<QString>("paragraphs");
-    QTest::newRow("empty line between")
-        << "a\n\nb" << "a<br/><br/>b" << "a\n\nb" << "<p>a</p>\n<p><br/></p>\n<p>b</p>\n";
-    QTest::newRow("single spaces stay") << "a b c" << "a b c" << "a b c" << "<p>a b c</p>\n";
-    QTest::newRow("three spaces")
-        << "a   b" << "a   b" << "a&nbsp;&nbsp; b" << "<p>a   b</p>\n";
-    QTest::newRow("four spaces")
-        << "    " << "    " << "&nbsp;&nbsp;&nbsp;&nbsp;" << "<p>    </p>\n";
-    QTest::newRow("empty") << "" << "" << "" << "<p><br/></p>\n";
-    QTest::newRow("percent signs are not placeholders") << "%1 %2" << "%1 %2" << "%1 %2"
+    QTest::newRow("empty line between") << "a\n\nb"
+                                        << "a<br/><br/>b"
+                                        << "a\n\nb"
+                                        << "<p>a</p>\n<p><br/></p>\n<p>b</p>\n";
+    QTest::newRow("single spaces stay") << "a b c"
+                                        << "a b c"
+                                        << "a b c"
+                                        << "<p>a b c</p>\n";
+    QTest::newRow("three spaces") << "a   b"
+                                  << "a   b"
+                                  << "a&nbsp;&nbsp; b"
+                                  << "<p>a   b</p>\n";
+    QTest::newRow("four spaces") << "    "
+                                 << "    "
+                                 << "&nbsp;&nbsp;&nbsp;&nbsp;"
+                                 << "<p>    </p>\n";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "<p><br/></p>\n";
+    QTest::newRow("percent signs are not placeholders") << "%1 %2"
+                                                        << "%1 %2"
+                                                        << "%1 %2"
                                                         << "<p>%1 %2</p>\n";
 }
 
@@ -661,11 +766,21 @@ void TestCommonFunText::numbersAndSpeed_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("withoutPrefix");
-    QTest::newRow("+1-2.3") << "+1-2.3" << "123" << "123";
-    QTest::newRow("90-123") << "90-123" << "90123" << "123";
-    QTest::newRow("9") << "9" << "9" << "";
-    QTest::newRow("900") << "9:00" << "900" << "0";
-    QTest::newRow("no prefix") << "138-0000" << "1380000" << "1380000";
+    QTest::newRow("+1-2.3") << "+1-2.3"
+                            << "123"
+                            << "123";
+    QTest::newRow("90-123") << "90-123"
+                            << "90123"
+                            << "123";
+    QTest::newRow("9") << "9"
+                       << "9"
+                       << "";
+    QTest::newRow("900") << "9:00"
+                         << "900"
+                         << "0";
+    QTest::newRow("no prefix") << "138-0000"
+                               << "1380000"
+                               << "1380000";
 }
 
 void TestCommonFunText::numbersAndSpeed()
@@ -685,14 +800,20 @@ void TestCommonFunText::pinyinInitials_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("initials");
-    QTest::newRow("ideograph, letter, digit") << QString(QChar(0x4E00)) + "a1" << "YA1";
+    QTest::newRow("ideograph, letter, digit") << QString(QChar(0x4E00)) + "a1"
+                                              << "YA1";
     QTest::newRow("table opening")
         << QString(QChar(0x4E00)) + QChar(0x4E01) + QChar(0x4E03) + QChar(0x4E07) << "YDQW";
-    QTest::newRow("common words") << "张三李四" << "ZSLS";
-    QTest::newRow("beyond the table") << QString(QChar(0x9FA6)) + "b" << "B";
-    QTest::newRow("emoji adds nothing") << QString::fromUtf8("\xF0\x9F\x98\x80") + "c" << "C";
-    QTest::newRow("punctuation skipped") << "a-b。c" << "ABC";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("common words") << "张三李四"
+                                  << "ZSLS";
+    QTest::newRow("beyond the table") << QString(QChar(0x9FA6)) + "b"
+                                      << "B";
+    QTest::newRow("emoji adds nothing") << QString::fromUtf8("\xF0\x9F\x98\x80") + "c"
+                                        << "C";
+    QTest::newRow("punctuation skipped") << "a-b。c"
+                                         << "ABC";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestCommonFunText::pinyinInitials()
@@ -717,10 +838,14 @@ void TestCommonFunText::colourText_data()
 {
     QTest::addColumn<QString>("colour");
     QTest::addColumn<QString>("rgb");
-    QTest::newRow("theme green") << "#34BB9C" << "52,187,156";
-    QTest::newRow("lower case, no hash") << "ff0080" << "255,0,128";
-    QTest::newRow("not hexadecimal") << "#zz0102" << "0,1,2";
-    QTest::newRow("empty") << "" << "0,0,0";
+    QTest::newRow("theme green") << "#34BB9C"
+                                 << "52,187,156";
+    QTest::newRow("lower case, no hash") << "ff0080"
+                                         << "255,0,128";
+    QTest::newRow("not hexadecimal") << "#zz0102"
+                                     << "0,1,2";
+    QTest::newRow("empty") << ""
+                           << "0,0,0";
 }
 
 void TestCommonFunText::colourText()

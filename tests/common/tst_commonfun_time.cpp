@@ -94,14 +94,20 @@ void TestCommonFunTime::timeRange_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("same day") << "2024-03-15 09:00:00" << "2024-03-15 10:30:00"
+    QTest::newRow("same day") << "2024-03-15 09:00:00"
+                              << "2024-03-15 10:30:00"
                               << "2024-03-15 09:00-10:30";
-    QTest::newRow("across midnight") << "2024-03-15 23:00:00" << "2024-03-16 01:00:00"
+    QTest::newRow("across midnight") << "2024-03-15 23:00:00"
+                                     << "2024-03-16 01:00:00"
                                      << "2024-03-15 23:00-03-16 01:00";
-    QTest::newRow("end on an earlier day") << "2024-03-15 09:00:00" << "2024-03-14 08:00:00"
+    QTest::newRow("end on an earlier day") << "2024-03-15 09:00:00"
+                                           << "2024-03-14 08:00:00"
                                            << "2024-03-15 09:00-08:00";
-    QTest::newRow("open end") << "2024-03-15 09:00:00" << "-1" << "2024-03-15 09:00";
-    QTest::newRow("milliseconds") << "2024-03-15 09:00:00.250" << "2024-03-15 10:00:00.000"
+    QTest::newRow("open end") << "2024-03-15 09:00:00"
+                              << "-1"
+                              << "2024-03-15 09:00";
+    QTest::newRow("milliseconds") << "2024-03-15 09:00:00.250"
+                                  << "2024-03-15 10:00:00.000"
                                   << "2024-03-15 09:00-10:00";
 }
 
@@ -117,10 +123,14 @@ void TestCommonFunTime::trimToMinutes_data()
 {
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("seconds") << "2024-03-15 09:07:59" << "2024-03-15 09:07";
-    QTest::newRow("milliseconds") << "2024-03-15 09:07:59.999" << "2024-03-15 09:07";
-    QTest::newRow("20 characters") << "2024-03-15 09:07:59." << "";
-    QTest::newRow("garbage") << "yesterday" << "";
+    QTest::newRow("seconds") << "2024-03-15 09:07:59"
+                             << "2024-03-15 09:07";
+    QTest::newRow("milliseconds") << "2024-03-15 09:07:59.999"
+                                  << "2024-03-15 09:07";
+    QTest::newRow("20 characters") << "2024-03-15 09:07:59."
+                                   << "";
+    QTest::newRow("garbage") << "yesterday"
+                             << "";
 }
 
 void TestCommonFunTime::trimToMinutes()
@@ -183,16 +193,27 @@ void TestCommonFunTime::shortAndMessageTimes_data()
     QTest::addColumn<QString>("withToday");
     QTest::addColumn<QString>("messageTime");
     // Now is 2024-03-15 12:00.
-    QTest::newRow("today") << at(2024, 3, 15, 9, 0) << "09:00" << "今天 09:00" << "09:00";
-    QTest::newRow("tomorrow") << at(2024, 3, 16, 9, 0) << "09:00" << "明天 09:00" << "09:00";
-    QTest::newRow("in three days")
-        << at(2024, 3, 18, 9, 0) << "09:00" << "03-18 09:00" << "09:00";
-    QTest::newRow("yesterday") << at(2024, 3, 14, 9, 0) << "昨天" << "昨天 09:00" << "昨天 09:00";
-    QTest::newRow("two days ago") << at(2024, 3, 13, 9, 0) << "前天" << "前天 09:00" << "前天 09:00";
-    QTest::newRow("five days ago")
-        << at(2024, 3, 10, 9, 0) << "03-10" << "03-10 09:00" << "03-10 09:00";
-    QTest::newRow("last year")
-        << at(2023, 3, 15, 9, 0) << "2023-03-15" << "2023-03-15 09:00" << "2023-03-15 09:00";
+    QTest::newRow("today") << at(2024, 3, 15, 9, 0) << "09:00"
+                           << "今天 09:00"
+                           << "09:00";
+    QTest::newRow("tomorrow") << at(2024, 3, 16, 9, 0) << "09:00"
+                              << "明天 09:00"
+                              << "09:00";
+    QTest::newRow("in three days") << at(2024, 3, 18, 9, 0) << "09:00"
+                                   << "03-18 09:00"
+                                   << "09:00";
+    QTest::newRow("yesterday") << at(2024, 3, 14, 9, 0) << "昨天"
+                               << "昨天 09:00"
+                               << "昨天 09:00";
+    QTest::newRow("two days ago") << at(2024, 3, 13, 9, 0) << "前天"
+                                  << "前天 09:00"
+                                  << "前天 09:00";
+    QTest::newRow("five days ago") << at(2024, 3, 10, 9, 0) << "03-10"
+                                   << "03-10 09:00"
+                                   << "03-10 09:00";
+    QTest::newRow("last year") << at(2023, 3, 15, 9, 0) << "2023-03-15"
+                               << "2023-03-15 09:00"
+                               << "2023-03-15 09:00";
 }
 
 void TestCommonFunTime::shortAndMessageTimes()
@@ -239,8 +260,10 @@ void TestCommonFunTime::transferRates_data()
     QTest::addColumn<qint64>("rate");
     QTest::addColumn<QString>("text");
     const qint64 t = 1700000000000;
-    QTest::newRow("2 KiB in a second") << t << t + 1000 << qint64(2048) << qint64(2048) << "2.0KB/S";
-    QTest::newRow("500 bytes in a second") << t << t + 1000 << qint64(500) << qint64(500) << "500B/S";
+    QTest::newRow("2 KiB in a second")
+        << t << t + 1000 << qint64(2048) << qint64(2048) << "2.0KB/S";
+    QTest::newRow("500 bytes in a second")
+        << t << t + 1000 << qint64(500) << qint64(500) << "500B/S";
     QTest::newRow("capped") << t << t + 1000 << qint64(100) * 1048576 << qint64(15728640)
                             << "15.0MB/S";
     QTest::newRow("1.5 MiB in a second")

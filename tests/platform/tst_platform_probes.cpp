@@ -107,8 +107,12 @@ void TestPlatformProbes::osName()
 
 void TestPlatformProbes::crashAddressFromASignal()
 {
-    struct sigaction action {};
-    struct sigaction previous {};
+    struct sigaction action
+    {
+    };
+    struct sigaction previous
+    {
+    };
     action.sa_sigaction = keepContext;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);

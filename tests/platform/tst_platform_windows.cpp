@@ -80,7 +80,8 @@ void TestPlatformWindows::cleanup()
 void TestPlatformWindows::findsWindowsByTitleAndProcess()
 {
     QWidget window;
-    window.setWindowTitle(QStringLiteral("找到我 find-me %1").arg(QCoreApplication::applicationPid()));
+    window.setWindowTitle(
+        QStringLiteral("找到我 find-me %1").arg(QCoreApplication::applicationPid()));
     window.resize(200, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -153,8 +154,8 @@ void TestPlatformWindows::centresAWidgetOnTheCursorScreen()
     QWidget widget;
     widget.resize(400, 300);
     CommonFun::centerWidgetOnCursorScreen(&widget);
-    QCOMPARE(widget.pos(), QPoint(area.x() + (area.width() - 400) / 2,
-                                  area.y() + (area.height() - 300) / 2));
+    QCOMPARE(widget.pos(),
+             QPoint(area.x() + (area.width() - 400) / 2, area.y() + (area.height() - 300) / 2));
 
     QWidget wide;
     wide.resize(area.width() + 500, 300);
