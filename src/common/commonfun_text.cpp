@@ -160,21 +160,16 @@ bool CommonFun::isVersionLower(const QString &a, const QString &b)
 
 bool CommonFun::isEarlierDate(const QDate &reference, const QDate &candidate, bool strict)
 {
-    if (candidate.year() != reference.year())
-        return candidate.year() < reference.year();
-    if (candidate != reference)
-        return candidate < reference;
-    return !strict;
+    return candidate == reference ? !strict : candidate < reference;
 }
 
 bool CommonFun::isNotLaterDateTime(const QDateTime &reference, const QDateTime &candidate)
 {
     const QDate referenceDate = reference.date();
     const QDate candidateDate = candidate.date();
-    if (candidateDate.year() != referenceDate.year())
-        return candidateDate.year() < referenceDate.year();
     if (candidateDate != referenceDate)
         return candidateDate < referenceDate;
+    // Whole seconds: milliseconds within the same second do not count.
     return candidate.time().msecsSinceStartOfDay() / 1000
         <= reference.time().msecsSinceStartOfDay() / 1000;
 }

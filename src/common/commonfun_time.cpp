@@ -41,6 +41,30 @@ qint64 daysToToday(const QDateTime &time, const QDateTime &now)
     return time.date().daysTo(now.date());
 }
 
+// A message time: the day as a word or a date, a space and the clock time.
+// Today and tomorrow are named only when asked; otherwise the clock time
+// stands alone for them and for every later day.
+QString messageTimeText(const QString &time, bool namesTodayAndTomorrow)
+{
+    const QDateTime stored = readStoredTime(time);
+    const QDateTime now = DisplayClock::now();
+    const QString clock = stored.toString(kClockFormat);
+    if (stored.date().year() != now.date().year())
+        return stored.toString(QStringLiteral("yyyy-MM-dd ")) + clock;
+    const qint64 days = daysToToday(stored, now);
+    if (days == 1)
+        return dayWord("yesterday") + QLatin1Char(' ') + clock;
+    if (days == 2)
+        return dayWord("thedaybeforeyesterday") + QLatin1Char(' ') + clock;
+    if (days <= 0 && !namesTodayAndTomorrow)
+        return clock;
+    if (days == 0)
+        return dayWord("lgToday") + QLatin1Char(' ') + clock;
+    if (days == -1)
+        return QStringLiteral("明天 ") + clock;
+    return stored.toString(QStringLiteral("MM-dd ")) + clock;
+}
+
 } // namespace
 
 QString CommonFun::formatFavoriteTime(const QString &msecsSinceEpoch)
@@ -137,40 +161,12 @@ QString CommonFun::formatShortTime(const QString &time)
 
 QString CommonFun::formatMessageTimeWithToday(const QString &time)
 {
-    const QDateTime stored = readStoredTime(time);
-    const QDateTime now = DisplayClock::now();
-    const QString clock = stored.toString(kClockFormat);
-    if (stored.date().year() != now.date().year())
-        return stored.toString(QStringLiteral("yyyy-MM-dd ")) + clock;
-    switch (daysToToday(stored, now)) {
-    case 0:
-        return dayWord("lgToday") + QLatin1Char(' ') + clock;
-    case -1:
-        return QStringLiteral("明天 ") + clock;
-    case 1:
-        return dayWord("yesterday") + QLatin1Char(' ') + clock;
-    case 2:
-        return dayWord("thedaybeforeyesterday") + QLatin1Char(' ') + clock;
-    default:
-        return stored.toString(QStringLiteral("MM-dd ")) + clock;
-    }
+    return messageTimeText(time, true);
 }
 
 QString CommonFun::formatMessageTime(const QString &time)
 {
-    const QDateTime stored = readStoredTime(time);
-    const QDateTime now = DisplayClock::now();
-    const QString clock = stored.toString(kClockFormat);
-    if (stored.date().year() != now.date().year())
-        return stored.toString(QStringLiteral("yyyy-MM-dd ")) + clock;
-    const qint64 days = daysToToday(stored, now);
-    if (days == 1)
-        return dayWord("yesterday") + QLatin1Char(' ') + clock;
-    if (days == 2)
-        return dayWord("thedaybeforeyesterday") + QLatin1Char(' ') + clock;
-    if (days <= 0)
-        return clock;
-    return stored.toString(QStringLiteral("MM-dd ")) + clock;
+    return messageTimeText(time, false);
 }
 
 QString CommonFun::formatDurationText(qint64 seconds)

@@ -179,32 +179,32 @@ void TestPlatformWindows::givesUpOnATitleThatNeverAppears()
 
 void TestPlatformWindows::fullScreenWindowInFront()
 {
+    // Shows a window and gives it the input focus; true once it has it.
+    const auto bringToFront = [](QWidget &window, bool fullScreen) {
+        if (fullScreen)
+            window.showFullScreen();
+        else
+            window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        window.activateWindow();
+        return QTest::qWaitFor([&window] { return window.isActiveWindow(); });
+    };
+
     QWidget normal;
-    normal.setWindowTitle(QStringLiteral("normal"));
     normal.resize(300, 200);
-    normal.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&normal));
-    normal.activateWindow();
-    QTRY_VERIFY(normal.isActiveWindow());
+    QVERIFY(bringToFront(normal, false));
     QVERIFY(!CommonFun::isFullScreenAppInFront());
 
     QWidget full;
-    full.setWindowTitle(QStringLiteral("full"));
-    full.showFullScreen();
-    QVERIFY(QTest::qWaitForWindowExposed(&full));
-    full.activateWindow();
-    QTRY_VERIFY(full.isActiveWindow());
+    QVERIFY(bringToFront(full, true));
     QTRY_VERIFY(CommonFun::isFullScreenAppInFront());
 
     // A window that covers the screen without the state counts too.
     full.close();
     QWidget covering;
-    covering.setWindowTitle(QStringLiteral("covering"));
     covering.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    covering.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&covering));
-    covering.activateWindow();
-    QTRY_VERIFY(covering.isActiveWindow());
+    QVERIFY(bringToFront(covering, false));
     QTRY_VERIFY(CommonFun::isFullScreenAppInFront());
 
     normal.activateWindow();
