@@ -12,7 +12,8 @@
 namespace {
 
 // Ticks on the GUI thread and records the longest pause between two ticks:
-// a GUI thread that waited would show it.
+// a GUI thread that waited for the window would show a pause of at least the
+// settle delay (400 ms) or of all the tries.
 class Heartbeat : public QObject
 {
 public:
@@ -130,7 +131,7 @@ void TestPlatformWindows::centresAWindowWhenItAppears()
 
     QTRY_COMPARE_WITH_TIMEOUT(window.pos(), centreOf(window.size()), 10000);
     QTRY_COMPARE(WindowCentring::pendingCount(), 0);
-    QVERIFY2(heartbeat.longestGap() < 300, qPrintable(QString::number(heartbeat.longestGap())));
+    QVERIFY2(heartbeat.longestGap() < 400, qPrintable(QString::number(heartbeat.longestGap())));
 }
 
 void TestPlatformWindows::centresTheProcessWindow()
@@ -145,7 +146,7 @@ void TestPlatformWindows::centresTheProcessWindow()
 
     QTRY_COMPARE_WITH_TIMEOUT(window.pos(), centreOf(window.size()), 10000);
     QTRY_COMPARE(WindowCentring::pendingCount(), 0);
-    QVERIFY2(heartbeat.longestGap() < 300, qPrintable(QString::number(heartbeat.longestGap())));
+    QVERIFY2(heartbeat.longestGap() < 400, qPrintable(QString::number(heartbeat.longestGap())));
 }
 
 void TestPlatformWindows::centresAWidgetOnTheCursorScreen()
@@ -174,7 +175,7 @@ void TestPlatformWindows::givesUpOnATitleThatNeverAppears()
     CommonFun::centreWindowWhenShown(QStringLiteral("a title nobody uses"));
     QCOMPARE(WindowCentring::pendingCount(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(WindowCentring::pendingCount(), 0, 60000);
-    QVERIFY2(heartbeat.longestGap() < 300, qPrintable(QString::number(heartbeat.longestGap())));
+    QVERIFY2(heartbeat.longestGap() < 400, qPrintable(QString::number(heartbeat.longestGap())));
 }
 
 void TestPlatformWindows::fullScreenWindowInFront()
