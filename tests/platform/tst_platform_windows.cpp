@@ -57,8 +57,8 @@ private slots:
     void cleanup();
     void findsWindowsByTitleAndProcess();
     void ownersAndVisibility();
+    void centresAWindowWhenItAppears_data();
     void centresAWindowWhenItAppears();
-    void centresTheProcessWindow();
     void centresAWidgetOnTheCursorScreen();
     void givesUpOnATitleThatNeverAppears();
     void fullScreenWindowInFront();
@@ -117,32 +117,28 @@ void TestPlatformWindows::ownersAndVisibility()
     QCOMPARE(Platform::findWindowByTitle(QStringLiteral("hidden")), hidden.winId());
 }
 
+void TestPlatformWindows::centresAWindowWhenItAppears_data()
+{
+    QTest::addColumn<bool>("byTitle");
+    QTest::newRow("by title") << true;
+    QTest::newRow("by process") << false;
+}
+
 void TestPlatformWindows::centresAWindowWhenItAppears()
 {
+    QFETCH(bool, byTitle);
     Heartbeat heartbeat;
     QWidget window;
     window.setWindowTitle(QStringLiteral("late window"));
     window.resize(300, 160);
-    window.move(0, 0);
+    window.move(5, 5);
     // Asked for before the window exists; it appears a little later.
-    CommonFun::centreWindowWhenShown(window.windowTitle());
+    if (byTitle)
+        CommonFun::centreWindowWhenShown(window.windowTitle());
+    else
+        CommonFun::centerProcessWindow(int(QCoreApplication::applicationPid()), 0);
     QCOMPARE(WindowCentring::pendingCount(), 1);
     QTimer::singleShot(150, &window, [&window] { window.show(); });
-
-    QTRY_COMPARE_WITH_TIMEOUT(window.pos(), centreOf(window.size()), 10000);
-    QTRY_COMPARE(WindowCentring::pendingCount(), 0);
-    QVERIFY2(heartbeat.longestGap() < 400, qPrintable(QString::number(heartbeat.longestGap())));
-}
-
-void TestPlatformWindows::centresTheProcessWindow()
-{
-    Heartbeat heartbeat;
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("process window"));
-    window.resize(240, 120);
-    window.move(5, 5);
-    CommonFun::centerProcessWindow(int(QCoreApplication::applicationPid()), 0);
-    QTimer::singleShot(100, &window, [&window] { window.show(); });
 
     QTRY_COMPARE_WITH_TIMEOUT(window.pos(), centreOf(window.size()), 10000);
     QTRY_COMPARE(WindowCentring::pendingCount(), 0);
