@@ -202,6 +202,12 @@ public:
     static bool getLoginOptionFlag7();
     static bool getLoginLastFlag();
 
+    // Passport cookies and the expired-login reply header: their names in the
+    // current environment (PRE uses those of PREXG).
+    static QString getTgcCookieName();
+    static QString getRememberMeCookieName();
+    static QString getLoginFlagHeaderName();
+
     // The local path of a head picture: the default picture for an empty,
     // default or unusable name; a shipped system avatar from the program's
     // folder; otherwise the picture in the user's design head picture folder.
