@@ -1,0 +1,271 @@
+// libobs-kertc: the stream-library module with the source "kertc_source",
+// which receives the RTC frames that mixtro pushes.
+
+#include "letterbox.h"
+#include "obsrtc.h"
+#include "ravolog.h"
+#include "rtcmedia.h"
+#include "rtcsource.h"
+
+#include <obs-module.h>
+
+#include <string>
+#include <type_traits>
+
+OBS_DECLARE_MODULE()
+OBS_MODULE_USE_DEFAULT_LOCALE("libobs-kertc", "en-US")
+
+namespace {
+
+const char kSourceId[] = "kertc_source";
+// libobs 29 draws an asynchronous source's pictures itself and never calls its
+// video_render, so each kertc_source shows its pictures through a private
+// asynchronous child that it draws letterboxed.
+const char kVideoOutputId[] = "kertc_video_output";
+
+struct KertcSource
+{
+    RtcSource rtc; // first, so the private data is the RtcSource mixtro reads
+    obs_source_t *videoOutput;
+};
+static_assert(std::is_standard_layout<KertcSource>::value,
+              "the private data must start with its RtcSource");
+
+KertcSource *kertcOf(RtcSource *source)
+{
+    return reinterpret_cast<KertcSource *>(source);
+}
+
+// The display rectangle is written by update and read while rendering.
+int32_t loadRelaxed(const int32_t &field)
+{
+    return __atomic_load_n(&field, __ATOMIC_RELAXED);
+}
+
+void storeRelaxed(int32_t &field, long long value)
+{
+    __atomic_store_n(&field, static_cast<int32_t>(value), __ATOMIC_RELAXED);
+}
+
+void readDisplay(RtcSource *source, obs_data_t *settings)
+{
+    storeRelaxed(source->displayX, obs_data_get_int(settings, "display_x"));
+    storeRelaxed(source->displayY, obs_data_get_int(settings, "display_y"));
+    storeRelaxed(source->displayWidth, obs_data_get_int(settings, "display_width"));
+    storeRelaxed(source->displayHeight, obs_data_get_int(settings, "display_height"));
+}
+
+void outputVideo(void *opaque, const obs_source_frame *frame)
+{
+    obs_source_output_video(kertcOf(static_cast<RtcSource *>(opaque))->videoOutput, frame);
+}
+
+void outputAudio(void *opaque, const obs_source_audio *audio)
+{
+    obs_source_output_audio(static_cast<RtcSource *>(opaque)->source, audio);
+}
+
+// "void push_rtc_frame(ptr frame)": the frame now belongs to this source.
+void pushFrame(void *data, calldata_t *params)
+{
+    auto *frame = static_cast<RtcFrame *>(calldata_ptr(params, "frame"));
+    static_cast<KertcSource *>(data)->rtc.media->push(frame);
+}
+
+void restart(void *, calldata_t *) { }
+
+const char *sourceName(void *)
+{
+    return obs_module_text("KERTCSource");
+}
+
+void *sourceCreate(obs_data_t *settings, obs_source_t *source)
+{
+    auto *kertc = new KertcSource {};
+    kertc->rtc.source = source;
+    kertc->rtc.media = new RtcMedia();
+    const std::string childName = std::string(obs_source_get_name(source)) + " pictures";
+    kertc->videoOutput = obs_source_create_private(kVideoOutputId, childName.c_str(), nullptr);
+
+    proc_handler_t *procedures = obs_source_get_proc_handler(source);
+    proc_handler_add(procedures, "void restart()", restart, kertc);
+    proc_handler_add(procedures, "void push_rtc_frame(ptr frame)", pushFrame, kertc);
+    readDisplay(&kertc->rtc, settings);
+    kertc_source_start(&kertc->rtc);
+    return kertc;
+}
+
+void sourceDestroy(void *data)
+{
+    auto *kertc = static_cast<KertcSource *>(data);
+    delete kertc->rtc.media; // ends the threads; queued frames are released unshown
+    obs_source_release(kertc->videoOutput);
+    delete kertc;
+}
+
+uint32_t sourceWidth(void *data)
+{
+    return static_cast<KertcSource *>(data)->rtc.media->videoQueue().width();
+}
+
+uint32_t sourceHeight(void *data)
+{
+    return static_cast<KertcSource *>(data)->rtc.media->videoQueue().height();
+}
+
+void sourceDefaults(obs_data_t *settings)
+{
+    obs_data_set_default_bool(settings, "is_local_file", true);
+    obs_data_set_default_bool(settings, "looping", false);
+    obs_data_set_default_bool(settings, "clear_on_media_end", true);
+    obs_data_set_default_bool(settings, "restart_on_activate", true);
+    obs_data_set_default_int(settings, "buffering_mb", 2);
+    obs_data_set_default_int(settings, "speed_percent", 100);
+}
+
+obs_properties_t *sourceProperties(void *)
+{
+    obs_properties_t *properties = obs_properties_create();
+    obs_properties_set_flags(properties, OBS_PROPERTIES_DEFER_UPDATE);
+    return properties;
+}
+
+void sourceUpdate(void *data, obs_data_t *settings)
+{
+    readDisplay(&static_cast<KertcSource *>(data)->rtc, settings);
+}
+
+void sourceRender(void *data, gs_effect_t *)
+{
+    auto *kertc = static_cast<KertcSource *>(data);
+    obs_source_t *pictures = kertc->videoOutput;
+    const uint32_t width = obs_source_get_width(pictures);
+    const uint32_t height = obs_source_get_height(pictures);
+    if (width == 0 || height == 0)
+        return;
+    const RtcSource &rtc = kertc->rtc;
+    const LetterboxPlacement placement
+        = letterboxPlacement(width, height, loadRelaxed(rtc.displayX), loadRelaxed(rtc.displayY),
+                             loadRelaxed(rtc.displayWidth), loadRelaxed(rtc.displayHeight));
+    if (!placement.fitted) {
+        obs_source_video_render(pictures);
+        return;
+    }
+    gs_matrix_push();
+    gs_matrix_translate3f(float(placement.x), float(placement.y), 0.0f);
+    gs_matrix_scale3f(placement.scale, placement.scale, 1.0f);
+    obs_source_video_render(pictures);
+    gs_matrix_pop();
+}
+
+// The child is active and shown whenever its parent is.
+void sourceEnumActive(void *data, obs_source_enum_proc_t callback, void *param)
+{
+    auto *kertc = static_cast<KertcSource *>(data);
+    if (kertc->videoOutput)
+        callback(kertc->rtc.source, kertc->videoOutput, param);
+}
+
+void sourceIdle(void *) { }
+
+void sourceTick(void *, float) { }
+
+void mediaRestart(void *data)
+{
+    auto *kertc = static_cast<KertcSource *>(data);
+    if (obs_source_active(kertc->rtc.source))
+        kertc_source_start(&kertc->rtc);
+}
+
+void mediaStop(void *data)
+{
+    auto *kertc = static_cast<KertcSource *>(data);
+    obs_source_output_video(kertc->videoOutput, nullptr);
+    kertc->rtc.mediaState = 5;
+}
+
+obs_media_state mediaState(void *)
+{
+    return OBS_MEDIA_STATE_PLAYING;
+}
+
+const char *picturesName(void *)
+{
+    return "KERTC pictures";
+}
+
+void *picturesCreate(obs_data_t *, obs_source_t *source)
+{
+    return source; // no state of its own: frames arrive through obs_source_output_video
+}
+
+void picturesDestroy(void *) { }
+
+} // namespace
+
+extern "C" KERTC_API bool kertc_source_open(RtcSource *source)
+{
+    if (!source || !source->media)
+        return false;
+    RtcMediaParams params;
+    params.opaque = source;
+    params.videoCallback = outputVideo;
+    params.audioCallback = outputAudio;
+    source->opened = source->media->open(params);
+    return source->opened;
+}
+
+extern "C" KERTC_API void kertc_source_start(RtcSource *source)
+{
+    if (!source)
+        return;
+    if (!source->opened && !kertc_source_open(source))
+        return;
+    source->media->start();
+    source->mediaState = 1;
+}
+
+bool obs_module_load(void)
+{
+    obs_source_info pictures {};
+    pictures.id = kVideoOutputId;
+    pictures.type = OBS_SOURCE_TYPE_INPUT;
+    pictures.output_flags = OBS_SOURCE_ASYNC_VIDEO | OBS_SOURCE_CAP_DISABLED;
+    pictures.get_name = picturesName;
+    pictures.create = picturesCreate;
+    pictures.destroy = picturesDestroy;
+    obs_register_source(&pictures);
+
+    obs_source_info info {};
+    info.id = kSourceId;
+    info.type = OBS_SOURCE_TYPE_INPUT;
+    // Drawn by video_render (CUSTOM_DRAW: it sets up its own effect for the child).
+    info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_AUDIO | OBS_SOURCE_CUSTOM_DRAW
+        | OBS_SOURCE_DO_NOT_DUPLICATE;
+    info.icon_type = OBS_ICON_TYPE_MEDIA;
+    info.get_name = sourceName;
+    info.create = sourceCreate;
+    info.destroy = sourceDestroy;
+    info.get_width = sourceWidth;
+    info.get_height = sourceHeight;
+    info.get_defaults = sourceDefaults;
+    info.get_properties = sourceProperties;
+    info.update = sourceUpdate;
+    info.activate = sourceIdle;
+    info.deactivate = sourceIdle;
+    info.video_tick = sourceTick;
+    info.video_render = sourceRender;
+    info.enum_active_sources = sourceEnumActive;
+    info.media_restart = mediaRestart;
+    info.media_stop = mediaStop;
+    info.media_get_state = mediaState;
+    obs_register_source(&info);
+    return true;
+}
+
+void obs_module_unload(void) { }
+
+MODULE_EXPORT const char *obs_module_description(void)
+{
+    return "kertc based sources";
+}
