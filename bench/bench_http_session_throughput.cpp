@@ -91,9 +91,9 @@ Figures throughSessions(AppContext &context, const QUrl &target, int total, int 
     });
 }
 
-Figures throughBareManager(const QUrl &target, int total, int concurrency)
+Figures throughBareManager(QNetworkAccessManager &manager, const QUrl &target, int total,
+                           int concurrency)
 {
-    QNetworkAccessManager manager;
     return drive(total, concurrency, [&](int, std::function<void(bool)> callback) {
         QNetworkRequest request(target);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -115,8 +115,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int total = smoke ? 40 : 5000;
-    const int concurrency = 16;
+    const int total = smoke ? 10 : 5000;
+    const int concurrency = smoke ? 4 : 16;
     QTextStream out(stdout);
 
     AppContext context;
@@ -138,16 +138,21 @@ int main(int argc, char *argv[])
                      FakeReply::json("{\"code\":\"0\",\"data\":{\"networkLimit\":false,"
                                      "\"settings\":[1,2,3,4,5,6,7,8]}}"));
 
+    // One manager for the whole run, so that it keeps its warm connections as
+    // the session pool does.
+    QNetworkAccessManager bareManager;
     int failures = 0;
     for (const char *scheme : { "http", "https" }) {
         const QUrl target(
             QStringLiteral("%1://%2/center/bench.do?sign=s-1").arg(QLatin1String(scheme), host));
         // Warm-up: connections, TLS sessions, the pool.
-        throughSessions(context, target, concurrency * 5, concurrency);
-        throughBareManager(target, concurrency, concurrency);
+        if (!smoke) {
+            throughSessions(context, target, concurrency * 5, concurrency);
+            throughBareManager(bareManager, target, concurrency * 5, concurrency);
+        }
 
         const Figures session = throughSessions(context, target, total, concurrency);
-        const Figures bare = throughBareManager(target, total, concurrency);
+        const Figures bare = throughBareManager(bareManager, target, total, concurrency);
         failures += session.failures + bare.failures;
         out << scheme << ", " << total << " posts, " << concurrency << " in flight:\n"
             << "  decoration + CHttpSession: " << qRound(session.perSecond()) << " requests/s ("

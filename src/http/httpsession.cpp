@@ -135,11 +135,14 @@ CHttpSession::~CHttpSession()
         reply->abort();
         reply->deleteLater();
     }
-    // Never leave a dangling entry in the process-wide lists, whatever the flags say.
-    const bool heldSlot = removeFromActiveList() > 0;
-    removeFromWaitingList();
-    if (heldSlot)
-        startFirstWaiting(isVideoMessage());
+    // Never leave a dangling entry in the process-wide lists, whatever the
+    // flags or a changed resource type say.
+    waitingList(false).removeAll(this);
+    waitingList(true).removeAll(this);
+    for (const bool video : { false, true }) {
+        if (activeList(video).removeAll(this) > 0)
+            startFirstWaiting(video);
+    }
 }
 
 int CHttpSession::post(const QNetworkRequest &request, const QString &body)
