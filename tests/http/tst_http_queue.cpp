@@ -40,6 +40,9 @@ private slots:
 private:
     TestClient *client(bool queued = true, short type = 0);
     void post(TestClient *client, const QString &path);
+    // `count` new clients, each posting to `path`.
+    QList<TestClient *> postMany(int count, const QString &path, bool queued = true, short type = 0,
+                                 int timeout = kLongTimeout);
     int requestsTo(const QString &path);
     // Releases the gate until every client listed has its one reply.
     bool drain(const QList<TestClient *> &clients);
@@ -102,6 +105,18 @@ void TestHttpQueue::post(TestClient *client, const QString &path)
     client->session()->post(request, QStringLiteral("a=1"));
 }
 
+QList<TestClient *> TestHttpQueue::postMany(int count, const QString &path, bool queued, short type,
+                                            int timeout)
+{
+    QList<TestClient *> clients;
+    for (int i = 0; i < count; ++i) {
+        clients << client(queued, type);
+        clients.last()->session()->setTimeout(timeout);
+        post(clients.last(), path);
+    }
+    return clients;
+}
+
 int TestHttpQueue::requestsTo(const QString &path)
 {
     return m_environment.service().requests(centerHost(), path).size();
@@ -141,11 +156,7 @@ void TestHttpQueue::limits()
     QFETCH(int, inFlight);
 
     const QString path = type == CHttpSession::kVideoMessageType ? kVideo : kGate;
-    QList<TestClient *> clients;
-    for (int i = 0; i < sessions; ++i) {
-        clients << client(true, type);
-        post(clients.last(), path);
-    }
+    const QList<TestClient *> clients = postMany(sessions, path, true, type);
     QCOMPARE(CHttpSession::activeSessions(type).size(), inFlight);
     QCOMPARE(CHttpSession::waitingCount(type), sessions - inFlight);
     QTRY_COMPARE(m_environment.service().gateHeld(), inFlight);
@@ -160,11 +171,7 @@ void TestHttpQueue::limits()
 
 void TestHttpQueue::videoTransferWaitsForTheOthersToo()
 {
-    QList<TestClient *> others;
-    for (int i = 0; i < CHttpSession::kActiveLimit; ++i) {
-        others << client();
-        post(others.last(), kGate);
-    }
+    const QList<TestClient *> others = postMany(CHttpSession::kActiveLimit, kGate);
     TestClient *video = client(true, CHttpSession::kVideoMessageType);
     post(video, kVideo);
     QCOMPARE(CHttpSession::waitingCount(CHttpSession::kVideoMessageType), 1);
@@ -182,11 +189,7 @@ void TestHttpQueue::videoTransferWaitsForTheOthersToo()
 
 void TestHttpQueue::firstWaitingIsActiveBeforeTheOwnerHears()
 {
-    QList<TestClient *> active;
-    for (int i = 0; i < CHttpSession::kActiveLimit; ++i) {
-        active << client();
-        post(active.last(), kGate);
-    }
+    const QList<TestClient *> active = postMany(CHttpSession::kActiveLimit, kGate);
     TestClient *first = client();
     TestClient *second = client();
     post(first, kGate);
@@ -213,11 +216,7 @@ void TestHttpQueue::firstWaitingIsActiveBeforeTheOwnerHears()
 
 void TestHttpQueue::getBypassesAdmissionAndStillStartsTheNext()
 {
-    QList<TestClient *> active;
-    for (int i = 0; i < CHttpSession::kActiveLimit; ++i) {
-        active << client();
-        post(active.last(), kGate);
-    }
+    const QList<TestClient *> active = postMany(CHttpSession::kActiveLimit, kGate);
     TestClient *waiting = client();
     post(waiting, kGate);
     QTRY_COMPARE(m_environment.service().gateHeld(), CHttpSession::kActiveLimit);
@@ -245,11 +244,7 @@ void TestHttpQueue::getBypassesAdmissionAndStillStartsTheNext()
 
 void TestHttpQueue::sessionsWithoutTheQueueAreNotLimited()
 {
-    QList<TestClient *> clients;
-    for (int i = 0; i < 25; ++i) {
-        clients << client(false);
-        post(clients.last(), kGate);
-    }
+    const QList<TestClient *> clients = postMany(25, kGate, false);
     QTRY_COMPARE(m_environment.service().gateHeld(), 25);
     QVERIFY(CHttpSession::activeSessions(0).isEmpty());
     QVERIFY(drain(clients));
@@ -274,20 +269,10 @@ void TestHttpQueue::slotsComeBackAfterEveryKindOfEnding()
 {
     // 20 go out, 5 wait; they end by expired login, time-out, drop and the
     // owner's destruction.
-    QList<TestClient *> destroyed, finishing;
-    for (int i = 0; i < 5; ++i) {
-        destroyed << client();
-        post(destroyed.last(), kGate);
-    }
-    const QStringList paths { kExpired, kStall, kDrop, kExpired };
-    for (const QString &path : paths) {
-        for (int i = 0; i < 5; ++i) {
-            finishing << client();
-            if (path == kStall)
-                finishing.last()->session()->setTimeout(300);
-            post(finishing.last(), path);
-        }
-    }
+    const QList<TestClient *> destroyed = postMany(5, kGate);
+    QList<TestClient *> finishing;
+    for (const QString &path : { kExpired, kStall, kDrop, kExpired })
+        finishing += postMany(5, path, true, 0, path == kStall ? 300 : kLongTimeout);
     QCOMPARE(CHttpSession::waitingCount(0), 5);
     QTRY_COMPARE(m_environment.service().gateHeld(), 5);
     for (TestClient *owner : qAsConst(destroyed))
@@ -309,11 +294,7 @@ void TestHttpQueue::slotsComeBackAfterEveryKindOfEnding()
 
     // Every slot is free again.
     m_environment.service().resetGatePeak();
-    QList<TestClient *> fresh;
-    for (int i = 0; i < CHttpSession::kActiveLimit; ++i) {
-        fresh << client();
-        post(fresh.last(), kGate);
-    }
+    const QList<TestClient *> fresh = postMany(CHttpSession::kActiveLimit, kGate);
     QTRY_COMPARE(m_environment.service().gateHeld(), CHttpSession::kActiveLimit);
     QCOMPARE(CHttpSession::waitingCount(0), 0);
     QVERIFY(drain(fresh));
