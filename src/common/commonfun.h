@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class AppContext;
 class AgentDBOperateThread;
@@ -207,6 +208,58 @@ public:
     static QString getTgcCookieName();
     static QString getRememberMeCookieName();
     static QString getLoginFlagHeaderName();
+
+    // Settings files, the program's folders and the start-up steps around
+    // them. Reads run on the caller's thread; writes go to the configuration
+    // writer and are applied in request order on its thread, or on the
+    // caller's thread while no writer exists. nType 1 is the ini format, the
+    // value every caller passes.
+    static QVariant readConfigValue(const QString &iniPath, const QString &key,
+                                    const QVariant &defaultValue);
+    static void setConfigValue(const QString &iniPath, const QString &key, const QVariant &value,
+                               int nType);
+    static void setConfigValues(const QString &iniPath, const QVariantMap &values, int nType);
+    static void setConfigValuesSync(const QString &iniPath, const QVariantMap &values, int nType);
+    static void removeConfigKey(const QString &iniPath, const QString &key, int nType);
+    // Applies what the writer still holds, stops its thread and deletes it;
+    // later writes are applied on the caller's thread.
+    static void deleteModifyConfigFile();
+
+    // The per-environment folders under the user's Documents folder, with
+    // forward slashes and no trailing slash.
+    static QString getDocumentsDir();
+    // Backslashes become slashes, then each "//" becomes "/" in one pass.
+    static QString cleanPathSeparators(const QString &path);
+    static QString getUserFilesRootDir();
+    static QString getAppSettingsDir();
+    static QString getNewIMInfoIniPath();
+    static QString getVersionIniPath();
+    // The logged-in user's custom-emoticon folders, made one level deep when
+    // missing; each result of the three sub-folder operations ends in name.
+    static QString getDesignEmotionDir(const QString &sub);
+    static QString getDesignEmotionBackgroundDir(const QString &sub, const QString &name);
+    static QString getDesignEmotionCoverDir(const QString &sub, const QString &name);
+    static QString getDesignEmotionDiagramDir(const QString &sub, const QString &name);
+
+    // The host of the service's former conference domain, which the old
+    // settings file still names in room addresses.
+    static constexpr QLatin1String OLD_CONFERENCE_HOST { "legacy-im.tovane.test" };
+    // Copies the old "IMInfo.ini" into "newIMInfo.ini", shortening room
+    // addresses; written at once, the old file is left as it is.
+    static void migrateIMInfoIni(const QString &oldPath, const QString &newPath);
+    // Start-up's "newIMInfo.ini" step: migrates the old file when only it
+    // exists, or else queues the defaults when "newIMInfo.ini" cannot be read;
+    // then fills the message-file location of the settings record.
+    static void prepareMessageFileSettings();
+    static QString getClientVersionString();
+    // Records the version in "Version.ini".
+    static void saveInstalledVersion(const QString &version);
+
+    // The stored language of "newIMInfo.ini", else "zh_TW" for Chinese in
+    // Hong Kong or Taiwan and "zh_CN" for every other locale.
+    static QString getLanguage();
+    // The "yyyyMM" month of the settings load, or empty before it.
+    static QString getMonthStamp();
 
     // The local path of a head picture: the default picture for an empty,
     // default or unusable name; a shipped system avatar from the program's

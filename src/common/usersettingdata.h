@@ -3,11 +3,17 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The logged-in user's settings record, one per process. The plug-ins share
 // it by pointer through the application context, so the order and types of
-// its members are a layout contract with them. Loading it from the settings
-// files is the configuration code's; here it is the record alone.
+// its members are a layout contract with them: members are never added,
+// removed or reordered, and there are no virtual functions.
+//
+// It holds the message-file location from "newIMInfo.ini", the paths of the
+// logged-in user's files and a snapshot of the user's "newConfig.ini" taken at
+// the load. Later settings writes do not update the snapshot. Written on the
+// GUI thread; other threads only read it.
 struct UserSettingData
 {
     UserSettingData();
@@ -18,6 +24,15 @@ struct UserSettingData
     // The one record, made on first use and never destroyed. The first call
     // is made on the GUI thread during start-up.
     static UserSettingData *instance();
+
+    // The three storage choices and the message-file root from
+    // "newIMInfo.ini"; makes the root directory with its parents.
+    void initMessageFileLocation();
+    // Every user-specific member from the user's "newConfig.ini". The file's
+    // one-time rewrites (font sizes, privacy defaults) are queued as one write;
+    // a received-files folder that no longer exists is replaced at once.
+    void loadUserSettings(const QString &userId);
+    QString getAbsoluteDataPath() const;
 
     QString strAutoLogin;
     QString strAutoLunch;
@@ -102,3 +117,12 @@ struct UserSettingData
     QString strCurrentMonth;
     QString strPasterType;
 };
+
+// A list read from a settings file: a key holding an empty text is an empty
+// list, not a list of one empty text.
+QStringList storedStringList(const QVariant &value);
+
+// A text stored as Base64 of its UTF-8 bytes, decoded; every element of a list
+// the same way, in order.
+QString decodeBase64Text(const QString &text);
+QStringList decodeBase64List(const QStringList &list);

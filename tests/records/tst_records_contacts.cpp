@@ -172,8 +172,10 @@ void TestRecordsContacts::settingsRecordDefaults()
 {
     QCOMPARE(UserSettingData::instance(), UserSettingData::instance());
 
+    // Only the users' files root has a value from the start.
     const UserSettingData settings;
-    QVERIFY(RecordKit::nonNullDefaultTexts("UserSettingData").isEmpty());
+    QCOMPARE(RecordKit::nonNullDefaultTexts("UserSettingData"), QStringList { "strUserFilesRoot" });
+    QCOMPARE(settings.strUserFilesRoot, CommonFun::getUserFilesRootDir());
     QVERIFY(RecordKit::nonZeroDefaultNumbers("UserSettingData").isEmpty());
     QVERIFY(!settings.clrChatFontColor.isValid());
     QVERIFY(!settings.clrAgentFontColor.isValid());
