@@ -1,21 +1,18 @@
 #include "httpsession.h"
 
 #include "appcontext.h"
+#include "clogmanger.h"
 #include "commonfun.h"
 #include "endpointregistry.h"
 #include "passportloginserver.h"
 #include "timeoutscale.h"
 
-#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
-
-// TEMPORARY until the log front end lands.
-#define HTTP_LOG_DEBUG qDebug().noquote().nospace()
 
 const char *const CHttpSession::kLoginExpiredProperty = "tovaneLoginExpired";
 
@@ -147,7 +144,7 @@ CHttpSession::~CHttpSession()
 
 int CHttpSession::post(const QNetworkRequest &request, const QString &body)
 {
-    HTTP_LOG_DEBUG << "CHttpSession::post().url=" << urlTail(request.url());
+    IMLOG_DEBUG << "CHttpSession::post().url=" << urlTail(request.url());
     m_request = request;
     m_body = body;
     m_isPost = true;
@@ -158,11 +155,11 @@ int CHttpSession::post(const QNetworkRequest &request, const QString &body)
         const bool held = (isVideoMessage() && pool().videoActive.size() >= kVideoActiveLimit)
             || pool().active.size() >= kActiveLimit;
         if (held) {
-            HTTP_LOG_DEBUG << "add cache list";
+            IMLOG_DEBUG << "add cache list";
             m_inWaiting = true;
             waitingList(isVideoMessage()).append(this);
-            HTTP_LOG_DEBUG << "current cache list size = " << pool().waiting.size()
-                           << " , videoMsg cache list size = " << pool().videoWaiting.size();
+            IMLOG_DEBUG << "current cache list size = " << pool().waiting.size()
+                        << " , videoMsg cache list size = " << pool().videoWaiting.size();
             return 0;
         }
         m_inActive = true;
@@ -174,7 +171,7 @@ int CHttpSession::post(const QNetworkRequest &request, const QString &body)
 
 int CHttpSession::get(const QNetworkRequest &request)
 {
-    HTTP_LOG_DEBUG << "CHttpSession::get().url=" << urlTail(request.url());
+    IMLOG_DEBUG << "CHttpSession::get().url=" << urlTail(request.url());
     m_request = request;
     m_body.clear();
     m_isPost = false;
@@ -186,7 +183,7 @@ int CHttpSession::get(const QNetworkRequest &request)
 int CHttpSession::postWithRedirectRaw(const QNetworkRequest &request, const QString &body,
                                       const RawHeaderMap *rawHeaders)
 {
-    HTTP_LOG_DEBUG << "CHttpSession::postWithRedirectRaw url " << urlTail(request.url());
+    IMLOG_DEBUG << "CHttpSession::postWithRedirectRaw url " << urlTail(request.url());
     m_request = request;
     m_body = body;
     m_isPost = true;
@@ -198,7 +195,7 @@ int CHttpSession::postWithRedirectRaw(const QNetworkRequest &request, const QStr
 
 void CHttpSession::abort()
 {
-    HTTP_LOG_DEBUG << "Http request abort";
+    IMLOG_DEBUG << "Http request abort";
     m_timer.stop();
     if (m_reply)
         m_reply->abort();
@@ -359,8 +356,8 @@ void CHttpSession::replyFinished()
     // Only the exact value "true" announces an expired login. The request still
     // ends in finished(), marked, so no client waits for a result forever.
     if (reply->rawHeader(CommonFun::getLoginFlagHeaderName().toLatin1()) == "true") {
-        HTTP_LOG_DEBUG << "HttpSession::replyFinished cookie expires, url is "
-                       << urlTail(reply->url());
+        IMLOG_DEBUG << "HttpSession::replyFinished cookie expires, url is "
+                    << urlTail(reply->url());
         reply->setProperty(kLoginExpiredProperty, true);
         if (CPassportLoginServer *holder = passportHolder())
             emit holder->signal_UserOverdue();
@@ -374,8 +371,8 @@ void CHttpSession::replyFinished()
     if (followRedirect(reply, status))
         return;
     if (status != 302)
-        HTTP_LOG_DEBUG << "HttpSession::replyFinished status " << status
-                       << ",url: " << urlTail(reply->url());
+        IMLOG_DEBUG << "HttpSession::replyFinished status " << status
+                    << ",url: " << urlTail(reply->url());
     leaveQueueAndStartNext();
     handOver();
 }
@@ -392,7 +389,7 @@ void CHttpSession::slot_sslErrors(const QList<QSslError> &errors)
     // Logged only: the reply then fails with the handshake error, and the owner
     // gets it like any other failure.
     for (const QSslError &error : errors)
-        HTTP_LOG_DEBUG << "ssl error=" << error.errorString();
+        IMLOG_DEBUG << "ssl error=" << error.errorString();
 }
 
 bool CHttpSession::followRedirect(QNetworkReply *reply, int status)
@@ -407,13 +404,12 @@ bool CHttpSession::followRedirect(QNetworkReply *reply, int status)
     if (!acceptRedirect(targetText))
         return false;
     if (m_hops >= kMaxRedirects) {
-        HTTP_LOG_DEBUG << "HttpSession::replyFinished redirect limit reached, url "
-                       << urlTail(target);
+        IMLOG_DEBUG << "HttpSession::replyFinished redirect limit reached, url " << urlTail(target);
         return false;
     }
     // Another scheme would have the manager read local files or the like.
     if (!isWebScheme(target)) {
-        HTTP_LOG_DEBUG << "HttpSession::replyFinished redirect refused, scheme " << target.scheme();
+        IMLOG_DEBUG << "HttpSession::replyFinished redirect refused, scheme " << target.scheme();
         return false;
     }
 
@@ -422,13 +418,13 @@ bool CHttpSession::followRedirect(QNetworkReply *reply, int status)
     // over verified TLS.
     if (!sameRequest && !m_body.isEmpty() && target.scheme() == QLatin1String("http")
         && target.host().compare(m_request.url().host(), Qt::CaseInsensitive) != 0) {
-        HTTP_LOG_DEBUG << "HttpSession::replyFinished redirect refused, plain http to another "
-                          "host, url "
-                       << urlTail(target);
+        IMLOG_DEBUG << "HttpSession::replyFinished redirect refused, plain http to another "
+                       "host, url "
+                    << urlTail(target);
         return false;
     }
 
-    HTTP_LOG_DEBUG << "HttpSession::replyFinished redirect url " << urlTail(target);
+    IMLOG_DEBUG << "HttpSession::replyFinished redirect url " << urlTail(target);
     ++m_hops;
     if (sameRequest) {
         sendRequest(m_request, m_body, &m_rawHeaders);

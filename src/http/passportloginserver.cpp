@@ -1,12 +1,8 @@
 #include "passportloginserver.h"
 
 #include "appcontext.h"
+#include "clogmanger.h"
 #include "httpsession.h"
-
-#include <QDebug>
-
-// TEMPORARY until the log front end lands.
-#define HTTP_LOG_DEBUG qDebug().noquote().nospace()
 
 namespace {
 
@@ -51,14 +47,14 @@ void CPassportLoginServer::setRemCookie(const QString &remCookie)
 
 void CPassportLoginServer::ManualRefreshAuthID()
 {
-    HTTP_LOG_DEBUG << "ManualRefreshAuthID authid =" << presence(m_authId)
-                   << ", TGC = " << presence(m_tgc) << ",ids_r = " << presence(m_remCookie);
-    HTTP_LOG_DEBUG << "CPassportLoginServer::ManualRefreshAuthID return direct.";
+    IMLOG_DEBUG << "ManualRefreshAuthID authid =" << presence(m_authId)
+                << ", TGC = " << presence(m_tgc) << ",ids_r = " << presence(m_remCookie);
+    IMLOG_DEBUG << "CPassportLoginServer::ManualRefreshAuthID return direct.";
 }
 
 void CPassportLoginServer::UserOverdue()
 {
-    HTTP_LOG_DEBUG << "CPassportLoginServer::UserOverdue return direct.";
+    IMLOG_DEBUG << "CPassportLoginServer::UserOverdue return direct.";
 }
 
 void CPassportLoginServer::clear()

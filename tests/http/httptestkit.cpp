@@ -1,11 +1,15 @@
 #include "httptestkit.h"
 
 #include "appcontext.h"
+#include "clogmanger.h"
+#include "clogthread.h"
 #include "commonfun.h"
 #include "endpointregistry.h"
 #include "httpsession.h"
+#include "logfilewriter.h"
 #include "passportloginserver.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 
 namespace HttpTestKit {
@@ -92,6 +96,25 @@ int liveReplies()
         count
             += manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly).size();
     return count;
+}
+
+void startLog(AppContext *context, const QString &path)
+{
+    // Alive until the process ends: the front end keeps pointers to both.
+    static LogFileWriter *const writer = new LogFileWriter(path);
+    static CLogThread *const thread = new CLogThread;
+    context->setLogFileWriter(writer);
+    context->setLogThread(thread);
+    thread->start();
+}
+
+QStringList finishLog(const QString &path)
+{
+    CLogManger::shutdown(QStringLiteral("tests\\http"), QStringLiteral("exit"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace HttpTestKit

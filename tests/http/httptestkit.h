@@ -88,4 +88,11 @@ private:
 // Replies still alive under the session pool's managers.
 int liveReplies();
 
+// The program's log as start-up makes it, writing to `path`. The log front
+// end binds to it once, so it serves the rest of the process.
+void startLog(AppContext *context, const QString &path);
+// Ends the log as the program does at exit, so every entry is in the file,
+// and returns the file's lines.
+QStringList finishLog(const QString &path);
+
 } // namespace HttpTestKit

@@ -135,15 +135,20 @@ private slots:
     void destroyedSessionEndsWithoutResult();
     void passportCookies_data();
     void passportCookies();
+    // Reads the log of the whole run back, so it comes last.
+    void logFileHoldsNoSecrets();
 
 private:
     Environment m_environment;
+    QString m_logPath;
 };
 
 void TestHttpSession::initTestCase()
 {
     QString error;
     QVERIFY2(m_environment.start(&error), qPrintable(error));
+    m_logPath = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
+    startLog(m_environment.context(), m_logPath);
 }
 
 void TestHttpSession::init()
@@ -250,7 +255,8 @@ void TestHttpSession::endings()
     clock.start();
     const Run run = runToTheEnd(
         [&](CHttpSession *session) {
-            session->post(QNetworkRequest(url(scheme, host, path)), QStringLiteral("a=1"));
+            session->post(QNetworkRequest(url(scheme, host, path + "?ticket=ST-secret")),
+                          QStringLiteral("a=1"));
             QCOMPARE(CHttpSession::activeSessions(0), QList<CHttpSession *> { session });
         },
         [&](CHttpSession *session) {
@@ -510,19 +516,20 @@ void TestHttpSession::passportCookies()
     };
 
     // Set-Cookie under this kind's names fills the holder.
-    service.setReply(p, "/ids/login",
-                     FakeReply::json("{\"code\":0}")
-                         .addCookie("imAuthId=A-" + QByteArray::number(kind) + "; HttpOnly")
-                         .addCookie(tgc + "=T-1; HttpOnly")
-                         .addCookie(rememberMe + "=R-1")
-                         .addCookie(foreignTgc + "=F-1"));
+    service.setReply(
+        p, "/ids/login",
+        FakeReply::json("{\"code\":0}")
+            .addCookie("imAuthId=auth-secret-" + QByteArray::number(kind) + "; HttpOnly")
+            .addCookie(tgc + "=tgc-secret; HttpOnly")
+            .addCookie(rememberMe + "=rem-secret")
+            .addCookie(foreignTgc + "=foreign-secret"));
     send(login);
     if (QTest::currentTestFailed())
         return;
-    const QString authId = QStringLiteral("A-%1").arg(kind);
+    const QString authId = QStringLiteral("auth-secret-%1").arg(kind);
     QCOMPARE(holder->getAuthId(), authId);
-    QCOMPARE(holder->getTGC(), QStringLiteral("T-1"));
-    QCOMPARE(holder->getRemCookie(), QStringLiteral("R-1"));
+    QCOMPARE(holder->getTGC(), QStringLiteral("tgc-secret"));
+    QCOMPARE(holder->getRemCookie(), QStringLiteral("rem-secret"));
 
     // Which cookies go where. The jar holds cookies for the passport host's
     // "/ids" paths, and there Qt sends the jar's cookies in place of the
@@ -537,9 +544,9 @@ void TestHttpSession::passportCookies()
     const CookieList onlyAuthId { { "imAuthId", authId.toLatin1() } };
     QCOMPARE(cookiesSeen(p, "/ids/check"),
              sorted(CookieList { { "imAuthId", authId.toLatin1() },
-                                 { tgc, "T-1" },
-                                 { rememberMe, "R-1" },
-                                 { foreignTgc, "F-1" } }));
+                                 { tgc, "tgc-secret" },
+                                 { rememberMe, "rem-secret" },
+                                 { foreignTgc, "foreign-secret" } }));
     QCOMPARE(cookiesSeen(p, "/portal/page"), onlyAuthId);
     QCOMPARE(cookiesSeen(c, "/center/check.do"), onlyAuthId);
 
@@ -551,8 +558,8 @@ void TestHttpSession::passportCookies()
                          .addCookie(rememberMe + "=; Path=/ids"));
     send(at(p, "/ids/refresh"));
     QCOMPARE(holder->getAuthId(), authId);
-    QCOMPARE(holder->getTGC(), QStringLiteral("T-1"));
-    QCOMPARE(holder->getRemCookie(), QStringLiteral("R-1"));
+    QCOMPARE(holder->getTGC(), QStringLiteral("tgc-secret"));
+    QCOMPARE(holder->getRemCookie(), QStringLiteral("rem-secret"));
 
     // clear empties the holder and the jar; the next request still carries
     // "imAuthId", empty.
@@ -574,6 +581,36 @@ void TestHttpSession::passportCookies()
     for (const QNetworkCookie &cookie :
          CHttpSession::sharedCookieJar()->cookiesForUrl(at(p, "/ids/check")))
         CHttpSession::sharedCookieJar()->deleteCookie(cookie);
+}
+
+void TestHttpSession::logFileHoldsNoSecrets()
+{
+    const QStringList lines = finishLog(m_logPath);
+    const auto has = [&](const QString &text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString &line) { return line.contains(text); });
+    };
+    // What the session logged, at DEBUG under its own source file, with URLs
+    // from their last "/" on.
+    const QString at = QStringLiteral("[DEBUG][src\\http\\httpsession.cpp:");
+    for (const char *message :
+         { "]: CHttpSession::post().url=/ending.do", "]: CHttpSession::get().url=/plain",
+           "]: CHttpSession::postWithRedirectRaw url /same",
+           "]: HttpSession::replyFinished cookie expires, url is /ending.do",
+           "]: HttpSession::replyFinished redirect url /landing",
+           "]: HttpSession::replyFinished status 303,url: /see",
+           "]: HttpSession::replyFinished status 200,url: /landing",
+           "]: ssl error=", "]: Http request abort" })
+        QVERIFY2(has(at) && has(QString::fromLatin1(message)), message);
+    // A 302 handed over is never logged with its status.
+    QVERIFY(!has(QStringLiteral("status 302")));
+
+    // No cookie value, ticket or query of the run reached the file.
+    for (const QString &line : lines) {
+        QVERIFY2(!line.contains(QLatin1String("secret")), qPrintable(line));
+        QVERIFY2(!line.contains(QLatin1Char('?')), qPrintable(line));
+        QVERIFY2(!line.contains(QLatin1String("again=")), qPrintable(line));
+    }
 }
 
 TOVANE_TEST_MAIN(TestHttpSession, QCoreApplication)

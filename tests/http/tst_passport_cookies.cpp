@@ -1,5 +1,6 @@
 #include "appcontext.h"
 #include "commonfun.h"
+#include "httptestkit.h"
 #include "passportloginserver.h"
 #include "testmain.h"
 
@@ -15,16 +16,20 @@ private slots:
     void namesPerEnvironment();
     void settersIgnoreEmptyText_data();
     void settersIgnoreEmptyText();
-    void hooksOnlyLog();
     void clearForgetsEverything();
+    // Reads the log back, so it comes last.
+    void hooksOnlyLog();
 
 private:
     AppContext m_context;
+    QString m_logPath;
 };
 
 void TestPassportCookies::initTestCase()
 {
     CommonFun::setAppContext(&m_context);
+    m_logPath = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
+    HttpTestKit::startLog(&m_context, m_logPath);
 }
 
 void TestPassportCookies::cleanupTestCase()
@@ -102,23 +107,6 @@ void TestPassportCookies::settersIgnoreEmptyText()
     QCOMPARE(holder.getAuthId(), QStringLiteral("auth-2"));
 }
 
-void TestPassportCookies::hooksOnlyLog()
-{
-    CPassportLoginServer holder;
-    holder.setAuthId(QStringLiteral("auth-1"));
-    holder.setTGC(QStringLiteral("TGT-1"));
-    QSignalSpy overdue(&holder, &CPassportLoginServer::signal_UserOverdue);
-    QSignalSpy remChanged(&holder, &CPassportLoginServer::signal_RemCookieChanged);
-
-    holder.UserOverdue();
-    holder.ManualRefreshAuthID();
-    QCOMPARE(overdue.size(), 0);
-    QCOMPARE(remChanged.size(), 0);
-    QCOMPARE(holder.getAuthId(), QStringLiteral("auth-1"));
-    QCOMPARE(holder.getTGC(), QStringLiteral("TGT-1"));
-    QVERIFY(holder.getRemCookie().isEmpty());
-}
-
 void TestPassportCookies::clearForgetsEverything()
 {
     CPassportLoginServer holder;
@@ -132,6 +120,39 @@ void TestPassportCookies::clearForgetsEverything()
     // Values come back only through the setters.
     holder.setTGC(QStringLiteral("TGT-2"));
     QCOMPARE(holder.getTGC(), QStringLiteral("TGT-2"));
+}
+
+void TestPassportCookies::hooksOnlyLog()
+{
+    CPassportLoginServer holder;
+    holder.setAuthId(QStringLiteral("auth-secret"));
+    holder.setTGC(QStringLiteral("TGT-secret"));
+    QSignalSpy overdue(&holder, &CPassportLoginServer::signal_UserOverdue);
+    QSignalSpy remChanged(&holder, &CPassportLoginServer::signal_RemCookieChanged);
+
+    holder.UserOverdue();
+    holder.ManualRefreshAuthID();
+    CPassportLoginServer().ManualRefreshAuthID(); // nothing held
+    QCOMPARE(overdue.size(), 0);
+    QCOMPARE(remChanged.size(), 0);
+    QCOMPARE(holder.getAuthId(), QStringLiteral("auth-secret"));
+    QCOMPARE(holder.getTGC(), QStringLiteral("TGT-secret"));
+    QVERIFY(holder.getRemCookie().isEmpty());
+
+    // The labels stay; the values are only said to be there or not.
+    QStringList messages;
+    for (const QString &line : HttpTestKit::finishLog(m_logPath)) {
+        const QString at = QStringLiteral("[DEBUG][src\\http\\passportloginserver.cpp:");
+        if (line.contains(at))
+            messages << line.mid(line.indexOf(QLatin1String("]: ")) + 3);
+        QVERIFY2(!line.contains(QLatin1String("secret")), qPrintable(line));
+    }
+    QCOMPARE(messages,
+             QStringList({ "CPassportLoginServer::UserOverdue return direct.",
+                           "ManualRefreshAuthID authid =set, TGC = set,ids_r = empty",
+                           "CPassportLoginServer::ManualRefreshAuthID return direct.",
+                           "ManualRefreshAuthID authid =empty, TGC = empty,ids_r = empty",
+                           "CPassportLoginServer::ManualRefreshAuthID return direct." }));
 }
 
 TOVANE_TEST_MAIN(TestPassportCookies, QCoreApplication)
