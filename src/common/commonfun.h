@@ -214,6 +214,12 @@ public:
     static bool getLoginOptionFlag7();
     static bool getLoginLastFlag();
 
+    // Passport cookies and the expired-login reply header: their names in the
+    // current environment (PRE uses those of PREXG).
+    static QString getTgcCookieName();
+    static QString getRememberMeCookieName();
+    static QString getLoginFlagHeaderName();
+
     // Settings files, the program's folders and the start-up steps around
     // them. Reads run on the caller's thread; writes go to the configuration
     // writer and are applied in request order on its thread, or on the
