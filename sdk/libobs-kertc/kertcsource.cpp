@@ -74,6 +74,13 @@ void pushFrame(void *data, calldata_t *params)
 
 void restart(void *, calldata_t *) { }
 
+// "void get_rtc_source(out ptr rtc)": the private data, for mixtro. libobs
+// keeps a source's private data to itself, so this is how mixtro reaches it.
+void getRtcSource(void *data, calldata_t *params)
+{
+    calldata_set_ptr(params, "rtc", &static_cast<KertcSource *>(data)->rtc);
+}
+
 const char *sourceName(void *)
 {
     return obs_module_text("KERTCSource");
@@ -90,6 +97,7 @@ void *sourceCreate(obs_data_t *settings, obs_source_t *source)
     proc_handler_t *procedures = obs_source_get_proc_handler(source);
     proc_handler_add(procedures, "void restart()", restart, kertc);
     proc_handler_add(procedures, "void push_rtc_frame(ptr frame)", pushFrame, kertc);
+    proc_handler_add(procedures, "void get_rtc_source(out ptr rtc)", getRtcSource, kertc);
     readDisplay(&kertc->rtc, settings);
     kertc_source_start(&kertc->rtc);
     return kertc;

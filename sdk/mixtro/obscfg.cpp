@@ -179,6 +179,12 @@ bool obscfg::init(ravo::mixcore::Controler *controller, const SourceSignals &han
     }
 }
 
+void obscfg::setController(ravo::mixcore::Controler *controller, const SourceSignals &handlers)
+{
+    m_controller = controller;
+    connectSourceSignals(handlers);
+}
+
 bool obscfg::initSettings()
 {
     if (!make_user_directories()) {

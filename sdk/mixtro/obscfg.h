@@ -47,6 +47,9 @@ public:
     bool init(ravo::mixcore::Controler *controller, const SourceSignals &handlers);
     // The settings part of init(): folders, global.ini, locale, profile and basic.ini.
     bool initSettings();
+    // Hands the running stream library to another controller: the source
+    // signals carry it as their data from here on.
+    void setController(ravo::mixcore::Controler *controller, const SourceSignals &handlers);
     // Sets the RTMP server (the URL up to and including its last '/') and the
     // stream key (the rest); false for a URL without '/' or without a service.
     bool update_service(const char *url);

@@ -53,6 +53,10 @@ LogFileWriter *CLogThread::fileWriter() const
 void CLogThread::stop()
 {
     QMutexLocker locker(&m_mutex);
+    // A thread that was started but has not reached its loop yet still
+    // drains its queue; only a stop before start() means nothing is written.
+    if (!isRunning() && !isFinished())
+        m_stoppedBeforeStart = true;
     m_stopRequested = true;
     m_condition.wakeAll();
 }
@@ -60,7 +64,7 @@ void CLogThread::stop()
 void CLogThread::run()
 {
     QMutexLocker locker(&m_mutex);
-    if (m_stopRequested)
+    if (m_stoppedBeforeStart)
         return;
     for (;;) {
         while (m_queue.isEmpty() && !m_stopRequested)

@@ -34,6 +34,7 @@ protected:
 
 private:
     bool m_stopRequested = false;
+    bool m_stoppedBeforeStart = false; // stop() came before start(): write nothing
     mutable QMutex m_mutex;
     QWaitCondition m_condition;
     QQueue<LogEntry> m_queue;

@@ -1,5 +1,7 @@
 #include "obshost.h"
 
+#include "sdktestsupport.h"
+
 #include <obs-nix-platform.h>
 #include <obs.h>
 
@@ -30,16 +32,7 @@ ObsHost::~ObsHost()
 
 bool ObsHost::start(const QString &moduleConfigDir, QString *error)
 {
-    // Mesa's EGL library and its software driver are unloaded at shutdown with
-    // allocations of theirs still held; kept loaded, LeakSanitizer sees those
-    // as reachable instead of as leaks of an unknown module.
-    if (void *egl = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_NODELETE)) {
-        char origin[4096] = {};
-        if (dlinfo(egl, RTLD_DI_ORIGIN, origin) == 0) {
-            const QByteArray driver = QByteArray(origin) + "/dri/swrast_dri.so";
-            dlopen(driver.constData(), RTLD_NOW | RTLD_NODELETE);
-        }
-    }
+    SdkTest::keepMesaLoaded();
 
     Display *display = XOpenDisplay(nullptr);
     if (!display) {

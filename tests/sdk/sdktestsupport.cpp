@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <dlfcn.h>
+
 namespace SdkTest {
 namespace {
 
@@ -89,6 +91,45 @@ void clearCapturedLog()
 {
     QMutexLocker locker(&logMutex);
     logLines.clear();
+}
+
+void keepMesaLoaded()
+{
+    if (void *egl = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_NODELETE)) {
+        char origin[4096] = {};
+        if (dlinfo(egl, RTLD_DI_ORIGIN, origin) == 0) {
+            const QByteArray driver = QByteArray(origin) + "/dri/swrast_dri.so";
+            dlopen(driver.constData(), RTLD_NOW | RTLD_NODELETE);
+        }
+    }
+}
+
+void keepStreamLibrariesLoaded()
+{
+    keepMesaLoaded();
+    for (const char *module : { "obs-x264", "obs-ffmpeg", "obs-outputs", "rtmp-services",
+                                "image-source", "obs-transitions" }) {
+        const QByteArray path = QByteArray(MIXTRO_OBS_PLUGIN_DIR "/") + module + ".so";
+        dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    }
+}
+
+void fact(const char *name, const QString &value)
+{
+    std::printf("FACT %s=%s\n", name, qPrintable(value));
+    std::fflush(stdout);
+}
+
+QMap<QString, QString> facts(const QByteArray &output)
+{
+    QMap<QString, QString> found;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("FACT ")) {
+            const QString text = QString::fromUtf8(line.mid(5));
+            found.insert(text.section(QLatin1Char('='), 0, 0), text.section(QLatin1Char('='), 1));
+        }
+    }
+    return found;
 }
 
 bool copyShippedData(const QString &dir)

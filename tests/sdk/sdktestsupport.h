@@ -24,6 +24,19 @@ void captureLog();
 QStringList capturedLog();
 void clearCapturedLog();
 
+// Mesa's EGL library and its software driver are unloaded at shutdown with
+// allocations of theirs still held; kept loaded, LeakSanitizer sees those as
+// reachable instead of as leaks of an unknown module.
+void keepMesaLoaded();
+// The same for libobs's modules that mixtro loads and the codec libraries
+// they pull in, and for Mesa.
+void keepStreamLibrariesLoaded();
+
+// A child process reports what it saw as "FACT name=value" lines on its
+// standard output, among the log lines; facts() reads them back.
+void fact(const char *name, const QString &value);
+QMap<QString, QString> facts(const QByteArray &output);
+
 // Copies the stream library's shipped data folder to <dir>/data/obs-studio.
 bool copyShippedData(const QString &dir);
 

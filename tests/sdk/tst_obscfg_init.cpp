@@ -18,26 +18,10 @@
 using SdkTest::IniContent;
 using SdkTest::readIni;
 
+using SdkTest::fact;
+using SdkTest::facts;
+
 namespace {
-
-// A child reports what it saw as "FACT name=value" lines.
-void fact(const char *name, const QString &value)
-{
-    std::printf("FACT %s=%s\n", name, qPrintable(value));
-    std::fflush(stdout);
-}
-
-QMap<QString, QString> facts(const QByteArray &output)
-{
-    QMap<QString, QString> found;
-    for (const QByteArray &line : output.split('\n')) {
-        if (line.startsWith("FACT ")) {
-            const QString text = QString::fromUtf8(line.mid(5));
-            found.insert(text.section(QLatin1Char('='), 0, 0), text.section(QLatin1Char('='), 1));
-        }
-    }
-    return found;
-}
 
 struct SignalCount
 {

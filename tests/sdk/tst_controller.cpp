@@ -1,0 +1,474 @@
+#include "testmain.h"
+
+#include "controler.h"
+#include "ravolog.h"
+#include "sdktestsupport.h"
+#include "simpleoutput.h"
+
+#include <obs.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+using ravo::mixcore::Controler;
+using ravo::mixcore::OutputHandler;
+using ravo::mixcore::SimpleOutput;
+
+using SdkTest::fact;
+using SdkTest::facts;
+
+namespace {
+
+// A 4-window layout of type 4 and a 2-window one of type 2 on the 720P canvas.
+const char kFourWindows[] = R"({"key": 4, "wincnt": 4,
+    "source0": {"index": 0, "left": 0, "top": 0, "width": 640, "height": 360},
+    "source1": {"index": 1, "left": 640, "top": 0, "width": 640, "height": 360},
+    "source2": {"index": 2, "left": 0, "top": 360, "width": 640, "height": 360},
+    "source3": {"index": 3, "left": 640, "top": 360, "width": 640, "height": 360}})";
+
+struct Recorder
+{
+    QList<int> codes;
+    QStringList texts;
+    static void record(void *opaque, int32_t code, const char *text)
+    {
+        auto *self = static_cast<Recorder *>(opaque);
+        self->codes << code;
+        self->texts << (text ? QString::fromUtf8(text) : QStringLiteral("(null)"));
+    }
+};
+
+QString join(const QList<int> &codes)
+{
+    QStringList parts;
+    for (int code : codes)
+        parts << QString::number(code);
+    return parts.join(QLatin1Char(','));
+}
+
+Controler *create()
+{
+    return static_cast<Controler *>(create_veiler());
+}
+
+int countLogged(const QString &text)
+{
+    int count = 0;
+    for (const QString &line : SdkTest::capturedLog())
+        count += line.contains(text);
+    return count;
+}
+
+// Waits until the count of a log text reaches `wanted`, then a little longer
+// so that a surplus shows.
+int settledCount(const QString &text, int wanted)
+{
+    const QDeadlineTimer deadline(30000);
+    while (countLogged(text) < wanted && !deadline.hasExpired())
+        QThread::msleep(20);
+    QThread::msleep(300);
+    return countLogged(text);
+}
+
+long long displayX(const char *name)
+{
+    obs_source_t *source = obs_get_source_by_name(name);
+    if (!source)
+        return -1;
+    obs_data_t *settings = obs_source_get_settings(source);
+    const long long x = obs_data_get_int(settings, "display_x");
+    const long long y = obs_data_get_int(settings, "display_y");
+    obs_data_release(settings);
+    obs_source_release(source);
+    return x * 10000 + y;
+}
+
+void pushPicture(Controler *controller, const char *id, int width, int height, uint64_t ts)
+{
+    std::vector<uint8_t> y(size_t(width) * height, 128);
+    std::vector<uint8_t> uv(size_t(width / 2) * (height / 2), 128);
+    controller->pushVideoFrame(id, 1, 0, width, height, width, width / 2, width / 2, y.data(),
+                               uv.data(), uv.data(), ts, 0);
+}
+
+} // namespace
+
+// init's outcome with the working directory and display the parent prepared.
+TOVANE_CHILD_CASE(initOnce)
+{
+    Q_UNUSED(args);
+    SdkTest::keepStreamLibrariesLoaded();
+    Recorder recorder;
+    Controler *controller = create();
+    StreamingParam streaming { &recorder, &Recorder::record };
+    controller->setParam(PARAM_STREAMING, &streaming);
+    fact("init", controller->init() ? "true" : "false");
+    fact("codes", join(recorder.codes));
+    controller->release();
+    delete_veiler(controller);
+    return 0;
+}
+
+// The controller's life with streams, on a running stream library.
+TOVANE_CHILD_CASE(streams)
+{
+    Q_UNUSED(args);
+    SdkTest::keepStreamLibrariesLoaded();
+    SdkTest::captureLog();
+    Recorder recorder;
+    Controler *controller = create();
+    StreamingParam streaming { &recorder, &Recorder::record };
+    controller->setParam(PARAM_STREAMING, &streaming);
+    controller->add_kertc_stream("early", 0);
+    fact("beforeInit", join(recorder.codes));
+    recorder.codes.clear();
+    fact("init", controller->init() ? "true" : "false");
+    fact("initAgain", controller->init() ? "true" : "false");
+    fact("initCodes", join(recorder.codes));
+    recorder.codes.clear();
+
+    // A second live controller stays inert.
+    {
+        Recorder second;
+        Controler *other = create();
+        StreamingParam otherStreaming { &second, &Recorder::record };
+        other->setParam(PARAM_STREAMING, &otherStreaming);
+        fact("otherInit", other->init() ? "true" : "false");
+        other->add_kertc_stream("z", 0);
+        pushPicture(other, "z", 64, 64, 1);
+        StreamListParam list {};
+        other->setParam(PARAM_STREAM_LIST, &list);
+        other->release();
+        delete_veiler(other);
+        fact("otherCodes", join(second.codes));
+    }
+
+    LayoutParam layout { 0, 0, 0, 0, 4 };
+    controller->setParam(PARAM_LAYOUT, &layout);
+    controller->add_kertc_stream("a", 0);
+    controller->add_kertc_stream("a", 2);
+    obs_source_t *second = obs_get_source_by_name("kertc_1");
+    fact("oneSource", second ? "false" : "true");
+    obs_source_release(second);
+
+    const QString resetOk = QStringLiteral("Controler::process, reset layout ok");
+    pushPicture(controller, "a", 320, 180, 1);
+    fact("resetsFirst", QString::number(settledCount(resetOk, 1)));
+    fact("window", QString::number(displayX("kertc_0")));
+    for (int i = 1; i <= 3; ++i)
+        pushPicture(controller, "a", 320, 180, 1 + 40 * i);
+    fact("resetsSame", QString::number(settledCount(resetOk, 1)));
+    pushPicture(controller, "a", 640, 360, 200);
+    fact("resetsNewSize", QString::number(settledCount(resetOk, 2)));
+
+    // Unknown ids and null planes are dropped.
+    pushPicture(controller, "nobody", 64, 64, 1);
+    controller->pushVideoFrame("a", 1, 0, 64, 64, 64, 32, 32, nullptr, nullptr, nullptr, 1, 0);
+    controller->pushAudioFrame("a", nullptr, 16, 44100, 2, 441, 1);
+    fact("resetsDropped", QString::number(settledCount(resetOk, 2)));
+
+    controller->remove_kertc_stream("a");
+    controller->remove_kertc_stream("never");
+    controller->add_kertc_stream("b", 1);
+    obs_source_t *renamed = obs_get_source_by_name("kertc_1");
+    fact("nextName", renamed ? "kertc_1" : "none");
+    obs_source_release(renamed);
+
+    // One thread pushes while another adds and removes the same stream.
+    std::atomic<bool> done { false };
+    std::thread pusher([&] {
+        std::vector<int16_t> tone(882, 100);
+        uint64_t ts = 1;
+        while (!done) {
+            pushPicture(controller, "c", 64, 64, ts);
+            controller->pushAudioFrame("c", tone.data(), 16, 44100, 2, 441, ts);
+            ts += 10;
+        }
+    });
+    for (int i = 0; i < 30; ++i) {
+        controller->add_kertc_stream("c", i % 4);
+        QThread::msleep(5);
+        controller->remove_kertc_stream("c");
+    }
+    done = true;
+    pusher.join();
+
+    controller->release();
+    // After release, the same controller takes the running library over again.
+    recorder.codes.clear();
+    fact("afterRelease", controller->init() ? "true" : "false");
+    fact("afterReleaseCodes", join(recorder.codes));
+    controller->release();
+    delete_veiler(controller);
+
+    // So does a controller created after the previous one was deleted.
+    Recorder third;
+    Controler *next = create();
+    StreamingParam nextStreaming { &third, &Recorder::record };
+    next->setParam(PARAM_STREAMING, &nextStreaming);
+    fact("nextInit", next->init() ? "true" : "false");
+    next->add_kertc_stream("d", 0);
+    obs_source_t *numbered = nullptr;
+    for (int i = 2; !numbered && i < 100; ++i) {
+        numbered = obs_get_source_by_name(qPrintable(QStringLiteral("kertc_%1").arg(i)));
+        if (numbered)
+            fact("laterName", QStringLiteral("kertc_%1").arg(i));
+    }
+    obs_source_release(numbered);
+    fact("nextCodes", join(third.codes));
+    next->release();
+    delete_veiler(next);
+    return 0;
+}
+
+class TestController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void params_data();
+    void params();
+    void setLogStartsFile();
+    void initFailures_data();
+    void initFailures();
+    void streams();
+    void outputType_data();
+    void outputType();
+    void outputEvents();
+
+private:
+    QString workDir(const QString &name, bool layouts, bool data);
+};
+
+QString TestController::workDir(const QString &name, bool layouts, bool data)
+{
+    const QString dir = TestSupport::makeCaseDir(name);
+    if (layouts) {
+        QDir().mkpath(dir + QStringLiteral("/layouts/720P"));
+        QFile file(dir + QStringLiteral("/layouts/720P/four.json"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(kFourWindows);
+    }
+    if (data)
+        SdkTest::copyShippedData(dir);
+    return dir;
+}
+
+void TestController::params_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<int>>("record"); // ConfigParam without hwnd, or LayoutParam
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("expected"); // base/output/type/margins l,t,r,b
+    QTest::addColumn<int>("writtenBack"); // ConfigParam::baseResolution afterwards
+
+    QTest::newRow("base 7 is 720P")
+        << 0 << QList<int> { 44100, 2, 7, 1 } << true << "1280x720/1280x720/9/10,10,10,10" << 1;
+    QTest::newRow("presets 0 and 2")
+        << 0 << QList<int> { 48000, 1, 0, 2 } << true << "960x540/1920x1080/9/10,10,10,10" << 0;
+    QTest::newRow("zero margins, type 15")
+        << 1 << QList<int> { 0, 0, 0, 0, 15 } << true << "1280x720/1280x720/1/10,10,10,10" << -1;
+    QTest::newRow("negative margin kept, type 14")
+        << 1 << QList<int> { -3, 0, 0, 0, 14 } << true << "1280x720/1280x720/14/-3,10,10,10" << -1;
+    QTest::newRow("margins in record order")
+        << 1 << QList<int> { 1, 2, 3, 4, 2 } << true << "1280x720/1280x720/2/1,3,2,4" << -1;
+    QTest::newRow("kind 5 changes nothing")
+        << 5 << QList<int> { 0, 0, 0, 0, 0 } << true << "1280x720/1280x720/9/10,10,10,10" << -1;
+    QTest::newRow("null record") << 0 << QList<int> {} << false << "1280x720/1280x720/9/10,10,10,10"
+                                 << -1;
+}
+
+void TestController::params()
+{
+    QFETCH(int, kind);
+    QFETCH(QList<int>, record);
+    QFETCH(bool, result);
+    QFETCH(QString, expected);
+    QFETCH(int, writtenBack);
+
+    Controler *controller = create();
+    QVERIFY(controller);
+    ConfigParam config {};
+    LayoutParam layout {};
+    void *param = nullptr;
+    if (!record.isEmpty() && kind == 0) {
+        config = { record[0], record[1], nullptr, record[2], record[3] };
+        param = &config;
+    } else if (!record.isEmpty()) {
+        layout = { record[0], record[1], record[2], record[3], record[4] };
+        param = &layout;
+    }
+    QCOMPARE(controller->setParam(kind, param), result);
+    const auto margins = controller->margins();
+    const QString got = QStringLiteral("%1x%2/%3x%4/%5/%6,%7,%8,%9")
+                            .arg(controller->baseWidth())
+                            .arg(controller->baseHeight())
+                            .arg(controller->outputWidth())
+                            .arg(controller->outputHeight())
+                            .arg(controller->layoutType())
+                            .arg(margins.left)
+                            .arg(margins.top)
+                            .arg(margins.right)
+                            .arg(margins.bottom);
+    QCOMPARE(got, expected);
+    if (writtenBack >= 0)
+        QCOMPARE(config.baseResolution, writtenBack);
+    controller->release();
+    delete_veiler(controller);
+    delete_veiler(nullptr);
+}
+
+void TestController::setLogStartsFile()
+{
+    const QString dir = TestSupport::makeCaseDir(QStringLiteral("setlog"));
+    Controler *controller = create();
+    controller->setLog(true, QFile::encodeName(dir + QLatin1Char('/')).constData());
+    Log(RAVO_INFO, "controller test line");
+    delete_veiler(controller);
+    const QStringList files = QDir(dir).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(
+        SdkTest::readFile(dir + QLatin1Char('/') + files.first()).contains("controller test line"));
+    SdkTest::captureLog(); // back to a handler of the test's own
+}
+
+void TestController::initFailures_data()
+{
+    QTest::addColumn<bool>("layouts");
+    QTest::addColumn<bool>("data");
+    QTest::addColumn<bool>("display");
+    QTest::addColumn<QString>("init");
+    QTest::addColumn<QString>("codes");
+
+    QTest::newRow("no layout files") << false << true << true << "false"
+                                     << "102";
+    QTest::newRow("no locale data") << true << false << true << "false"
+                                    << "105";
+    QTest::newRow("no display") << true << true << false << "false"
+                                << "105";
+    QTest::newRow("all there") << true << true << true << "true"
+                               << "";
+}
+
+void TestController::initFailures()
+{
+    QFETCH(bool, layouts);
+    QFETCH(bool, data);
+    QFETCH(bool, display);
+    QFETCH(QString, init);
+    QFETCH(QString, codes);
+
+    const QString dir = workDir(QStringLiteral("init-") + QTest::currentDataTag(), layouts, data);
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    if (!display)
+        qunsetenv("DISPLAY");
+    const TestSupport::ChildResult run
+        = TestSupport::runChild(QStringLiteral("initOnce"), {}, QString(), dir);
+    if (!display)
+        qputenv("DISPLAY", savedDisplay);
+    QVERIFY2(!run.crashed && run.exitCode == 0, run.standardError.right(6000).constData());
+    const QMap<QString, QString> seen = facts(run.standardOutput);
+    QCOMPARE(seen.value("init"), init);
+    QCOMPARE(seen.value("codes"), codes);
+}
+
+void TestController::streams()
+{
+    const QString dir = workDir(QStringLiteral("streams"), true, true);
+    const TestSupport::ChildResult run
+        = TestSupport::runChild(QStringLiteral("streams"), {}, QString(), dir);
+    QVERIFY2(!run.crashed && run.exitCode == 0, run.standardError.right(8000).constData());
+    const QMap<QString, QString> seen = facts(run.standardOutput);
+    const QMap<QString, QString> expected {
+        { "beforeInit", "114" },
+        { "init", "true" },
+        { "initAgain", "true" },
+        { "initCodes", "101" },
+        { "otherInit", "false" },
+        { "otherCodes", "101,114" },
+        { "oneSource", "true" },
+        { "resetsFirst", "1" },
+        { "window", QString::number(0 * 10000 + 360) }, // window 2 of the layout
+        { "resetsSame", "1" },
+        { "resetsNewSize", "2" },
+        { "resetsDropped", "2" },
+        { "nextName", "kertc_1" },
+        { "afterRelease", "true" },
+        { "afterReleaseCodes", "101" },
+        { "nextInit", "true" },
+        { "nextCodes", "101" },
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(qMakePair(it.key(), seen.value(it.key())), qMakePair(it.key(), it.value()));
+    // "d" comes after "a", "b" and the thirty sources of "c".
+    QCOMPARE(seen.value("laterName"), QStringLiteral("kertc_32"));
+}
+
+void TestController::outputType_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("rtmp") << "rtmp://host/live/"
+                          << "rtmp_output";
+    QTest::newRow("rtmps") << "rtmps://host/live/"
+                           << "rtmp_output";
+    QTest::newRow("srt") << "srt://host:9000/"
+                         << "ffmpeg_mpegts_muxer";
+    QTest::newRow("rist") << "rist://host:9000/"
+                          << "ffmpeg_mpegts_muxer";
+    QTest::newRow("http") << "http://host/live/"
+                          << "";
+}
+
+void TestController::outputType()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, type);
+    QCOMPARE(QString::fromStdString(SimpleOutput::outputTypeForUrl(url.toUtf8().constData())),
+             type);
+}
+
+namespace {
+
+// The handler's bookkeeping without encoders or outputs.
+class BareOutput : public OutputHandler
+{
+public:
+    bool StartStreaming(obs_service *) override { return false; }
+    bool StartRecording() override { return false; }
+    void StopStreaming(bool) override { }
+    void StopRecording(bool) override { }
+    bool StreamingActive() const override { return m_streamingActive; }
+    bool RecordingActive() const override { return false; }
+    void ApplyEncoderSettings() override { }
+};
+
+} // namespace
+
+void TestController::outputEvents()
+{
+    Recorder recorder;
+    BareOutput output;
+    output.SetErrorProc(&Recorder::record, &recorder);
+    calldata_t params = {};
+    OutputHandler::onStopping(&output, &params);
+    OutputHandler::onStart(&output, &params);
+    QVERIFY(output.StreamingActive());
+    calldata_set_int(&params, "code", -2);
+    OutputHandler::onStop(&output, &params); // no "last_error"
+    QVERIFY(!output.StreamingActive());
+    OutputHandler::onStarting(&output, &params); // no delay: no call
+    calldata_free(&params);
+    QCOMPARE(recorder.codes, (QList<int> { 0, 0, -2 }));
+    QCOMPARE(recorder.texts, (QStringList { "stream stopping", "start streaming", "" }));
+}
+
+TOVANE_TEST_MAIN(TestController, QCoreApplication)
+
+#include "tst_controller.moc"
