@@ -247,6 +247,7 @@ void CHttpSession::dropReply()
 {
     if (!m_reply)
         return;
+    m_timer.stop();
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     disconnect(reply, nullptr, this, nullptr);
