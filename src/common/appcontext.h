@@ -34,6 +34,7 @@ class LogFileWriter;
 struct LoginUserInfo;
 class QFont;
 class QNetworkAccessManager;
+class QNetworkRequest;
 class QObject;
 class QSqlDatabase;
 class QTranslator;
@@ -73,6 +74,12 @@ public:
     };
     static void registerDatabaseFactories(const DatabaseFactories &factories);
 
+    // The passport holder's type belongs to the HTTP module, which registers
+    // how its auth id is read when the first holder is made; until then the
+    // request decoration sends an empty auth id.
+    using AuthIdReader = QString (*)(const CPassportLoginServer *);
+    static void registerAuthIdReader(AuthIdReader reader);
+
     // The server's name of a feature switch; empty for 1 and 3 (size limits)
     // and for numbers outside 0..54.
     static QString featureSwitchName(int number);
@@ -109,6 +116,13 @@ public:
     void setModifyConfigFile(CModifyConfigFile *writer) { m_modifyConfigFile = writer; }
     StatisticsLog *getStatisticsLog() const { return m_statisticsLog; }
     void setStatisticsLog(StatisticsLog *log) { m_statisticsLog = log; }
+
+    // The request decoration every API client applies before sending: a new
+    // request with the source's URL and raw headers except the first one named
+    // exactly "Authorization", the single cookie "imAuthId" with the passport
+    // holder's auth id (empty before login or without a holder), HTTP/2
+    // allowed, and Qt's defaults for everything else (SSL configuration too).
+    QNetworkRequest prepareRequest(const QNetworkRequest &source) const;
 
     // Server settings, forwarded to the settings object; without one the
     // getters answer false or 0 and the setters do nothing.

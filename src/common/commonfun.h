@@ -11,6 +11,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <qwindowdefs.h>
+
+#include <functional>
+#include <string>
+
 class AppContext;
 class AgentDBOperateThread;
 class BasicInfoDBOperateThread;
@@ -30,6 +35,12 @@ struct UserSettingData;
 class WorkBenchRoleData;
 struct MULTIPLEVCARD;
 class QWidget;
+class QByteArray;
+class QDate;
+class QDateTime;
+class QDir;
+class QPixmap;
+struct NetworkInterfaceInfo;
 
 // The process-wide collection of helper operations. Never instantiated: every
 // operation is static and keeps its state in process-wide statics or in the
@@ -203,6 +214,12 @@ public:
     static bool getLoginOptionFlag7();
     static bool getLoginLastFlag();
 
+    // Passport cookies and the expired-login reply header: their names in the
+    // current environment (PRE uses those of PREXG).
+    static QString getTgcCookieName();
+    static QString getRememberMeCookieName();
+    static QString getLoginFlagHeaderName();
+
     // Settings files, the program's folders and the start-up steps around
     // them. Reads run on the caller's thread; writes go to the configuration
     // writer and are applied in request order on its thread, or on the
@@ -263,6 +280,91 @@ public:
     // True when the name occurs in the list text of the shipped avatars.
     static bool isSystemAvatarName(const QString &photoName);
 
+    // SQL literals, file names, sizes, versions and dates.
+    static QString quoteSqlValue(const QString &value);
+    static QString quoteIfNotEmpty(const QString &text);
+    static QString zeroPad4(int number);
+    static QString toValidFileName(const QString &fileName);
+    static QString formatFileSize(qint64 bytes);
+    // Clock form: [hh:]mm:ss.
+    static QString formatDuration(qint64 seconds);
+    static QString toFileUrl(const QString &path);
+    static bool isVersionLower(const QString &a, const QString &b);
+    static bool isEarlierDate(const QDate &reference, const QDate &candidate, bool strict);
+    static bool isNotLaterDateTime(const QDateTime &reference, const QDateTime &candidate);
+    static bool separatedListContains(const QString &list, const QString &separator,
+                                      const QString &item);
+    static bool containsAsciiLetter(const QString &text);
+    static bool isSearchKeyLongEnough(const QString &text, int minChineseLength);
+
+    // Random texts and the process-wide sequence shared with the message ids.
+    static QString randomString(int length);
+    static qint64 randomBelow(qint64 n);
+    static QString nextSequenceText();
+
+    // Time texts in local time; "now" is the display clock's.
+    static QString formatFavoriteTime(const QString &msecsSinceEpoch);
+    static QString formatTimeRange(const QString &start, const QString &end);
+    static QString trimTimeToMinutes(const QString &time);
+    static QString getFileModifiedText(const QString &filePath);
+    static QString getAgeText(const QString &msecsSinceEpoch);
+    static QString formatShortTime(const QString &time);
+    static QString formatMessageTimeWithToday(const QString &time);
+    static QString formatMessageTime(const QString &time);
+    // Text form: 1小时1分1秒.
+    static QString formatDurationText(qint64 seconds);
+    static qint64 getTransferRate(qint64 startMs, qint64 endMs, qint64 bytes);
+    static QString formatTransferRate(qint64 startMs, qint64 endMs, qint64 bytes);
+
+    // Chat addresses, chat ids and fresh ids.
+    static QString toFullJid(const QString &id);
+    static QString getPeerIdFromSessionId(const QString &sessionId);
+    static QString makePairId(const QString &a, const QString &b);
+    static QString makeSessionIdWithMe(const QString &otherId);
+    static QString makeChatIdFromJid(const QString &jid);
+    static QString getJidUserPart(const QString &jid);
+    static bool isGroupChatId(const QString &id);
+    static bool isGroupChatIdOf(const QString &id);
+    static bool isVirtualRoomId(const QString &id);
+    static bool isCustomerServiceJid(const QString &id);
+    static bool isCustomerServiceJidNonEmpty(const QString &id);
+    static bool isCustomerServiceSession(const QString &sessionId);
+    static bool isCustomerServicePeerSession(const QString &sessionId);
+    static bool isRobotJid(const QString &id);
+    static bool isAllDigits(const QString &text);
+    static QString nextLocalMessageId();
+    static QString createShortUuid();
+
+    // Machine identity. The interface choices are pure functions over
+    // interface descriptions; the source of the descriptions can be replaced
+    // (an empty function restores the machine's own interfaces).
+    static QString getLocalIpAddress();
+    static QString getMacAddress();
+    static QString findInterfaceMacAddress();
+    static bool isWindowsServer();
+    static QList<NetworkInterfaceInfo> describeNetworkInterfaces();
+    static QString chooseLocalIpAddress(const QList<NetworkInterfaceInfo> &interfaces);
+    static QString chooseInterfaceMacAddress(const QList<NetworkInterfaceInfo> &interfaces);
+    static void setNetworkInterfaceSource(std::function<QList<NetworkInterfaceInfo>()> source);
+
+    // File-type icon sets shipped with the program (relative paths).
+    static QString getFileTypeIconPath(const QString &filePath, const QString &type);
+    static QString getIconSetFileTypeIconPath(const QString &filePath, const QString &type);
+    static QString getWdSetFileTypeIconPath(const QString &filePath, const QString &type);
+
+    // Display width (a CJK ideograph counts two columns), wrapping and markup.
+    static int getDisplayWidth(const QString &text);
+    static int getDisplayWidthOf(QString text);
+    static QString wrapTextByDisplayWidth(const QString &text, int width);
+    static QString truncateToDisplayWidth(const QString &text, int maxWidth);
+    static QString escapeIfRichText(const QString &text);
+    static QString recolorMentionLinks(const QString &html);
+    static QString sha1HexUpper(const QString &text);
+    static QString getStatusGlyph(int state, int kind);
+    static QString scrambleText(const QString &text);
+
+    // Text, markup, numbers, pinyin initials and colours.
+    static void newlinesToBr(QString &text);
     // Every pair of blanks becomes "&nbsp;&nbsp;", so runs of blanks survive
     // in HTML.
     static void spacesToNbsp(QString &text);
@@ -270,4 +372,54 @@ public:
     // "web://urllink//" links carrying `style` as its attribute text; a text
     // without an address stays exactly as it was.
     static void linkifyUrls(QString &text, const QString &style);
+    static void textToParagraphs(QString &text);
+    static QString unescapeHtmlEntities(const QString &text);
+    static QString removeNumberSeparators(const QString &text);
+    static QString removeNumberSeparatorsAndPrefix(const QString &text);
+    static QString formatSpeed(quint32 bytes, quint32 seconds);
+    static bool fitTextToLabel(const QString &text, QWidget *label, QString *out, int maxLines);
+    static QString getPinyinInitials(const QString &text);
+    static QString hexColorToRgbText(const QString &colour);
+
+    // Files, pictures and the two XML readers.
+    static quint64 getDiskFreeSpace(const QString &path);
+    static qint64 getDiskFreeMB(const QString &path);
+    static QStringList getImageSuffixes();
+    static bool copyDirectory(const QDir &source, const QDir &target, bool overwrite);
+    static void ensureMonthPictureDir();
+    static QPixmap getSystemFileIcon(const QString &filePath, bool large);
+    static QPixmap stretchNinePatch(const QSize &size, const QPixmap &source);
+    static int getImageType(const QByteArray &bytes);
+    static QStringList readTextFilesGbk(const QStringList &paths);
+    static QStringList getProvinceNames();
+    static QList<QMap<QString, QString>> readXmlRecords(const QString &path);
+    static bool iniContainsKey(const QString &iniPath, const QString &key);
+    static bool isValidFileName(const QString &path, QString &invalidChars);
+
+    // GBK (code page 936) and wide text; std::wstring holds UTF-32 here. A
+    // character GBK cannot represent ends the conversion.
+    static std::wstring localToWide(const std::string &text);
+    static std::string wideToLocal(const std::wstring &text);
+
+    // Windows and screens. Centring waits on a timer for the window to
+    // appear; the calling thread never blocks.
+    static void centreWindowWhenShown(const QString &title);
+    static void centerProcessWindow(int processId, int unused = 0);
+    static void centerWidgetOnCursorScreen(QObject *widget);
+    static WId findProcessMainWindow(qint64 processId);
+    static bool isOwnerlessVisibleWindow(WId window);
+    static QWidget *getTopLevelWidget(QWidget *widget);
+    static QPoint clampWindowPosition(int x, int y, const QRect &windowRect);
+
+    // The system.
+    static QString getOsName();
+    static bool isVistaOrLater();
+    static bool isFullScreenAppInFront();
+    static int getIdleSeconds();
+    static int getCpuUsage();
+    static int getProcessCpuUsage(quint32 processId);
+    static qint64 getProcessMemoryKB();
+    static qint64 getTotalPhysicalMemoryKB();
+    // From the `ucontext_t` a POSIX signal handler receives.
+    static QString crashAddressText(const void *signalContext);
 };

@@ -1,4 +1,4 @@
-// The markup helpers of CommonFun: non-breaking space pairs and web links.
+// CommonFun: web addresses as the program's links.
 #include "commonfun.h"
 
 #include <QRegExp>
@@ -11,12 +11,6 @@ const QString kAnchor
     = QStringLiteral("<a onfocus='this.blur()' href='web://urllink//@URL@' @STYLE@>@URL@</a>");
 
 } // namespace
-
-void CommonFun::spacesToNbsp(QString &text)
-{
-    if (text.contains(kTwoSpaces))
-        text.replace(kTwoSpaces, kTwoNbsp);
-}
 
 void CommonFun::linkifyUrls(QString &text, const QString &style)
 {

@@ -1,5 +1,7 @@
 #include "sysuidata.h"
 
+#include "commonfun.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -91,11 +93,7 @@ QColor SysUIData::hexToColor(const QString &hex)
 
 QString SysUIData::hexToRgbText(const QString &hex)
 {
-    const QString digits = QString(hex).remove(QLatin1Char('#'));
-    return QStringLiteral("%1,%2,%3")
-        .arg(hexByte(digits.mid(0, 2)))
-        .arg(hexByte(digits.mid(2, 2)))
-        .arg(hexByte(digits.right(2)));
+    return CommonFun::hexColorToRgbText(hex);
 }
 
 void SysUIData::fillDefaultSkin()

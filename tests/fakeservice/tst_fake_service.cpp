@@ -105,6 +105,7 @@ private slots:
     void https();
     void scriptedReplies_data();
     void scriptedReplies();
+    void queuedRepliesAnswerOnce();
     void delay();
     void stallIsSeenAsClientAbort();
     void drop();
@@ -312,6 +313,28 @@ void TestFakeService::scriptedReplies()
     QCOMPARE(setCookieLines(outcome), cookies);
     QCOMPARE(m_service.requests(kCenter, path).size(), 1);
     QCOMPARE(m_service.requests(kCenter, path).first().status, status);
+}
+
+void TestFakeService::queuedRepliesAnswerOnce()
+{
+    // A 302 first, then the standing answer: how a redirect back to the same
+    // address is scripted.
+    const QString path = QStringLiteral("/seq");
+    m_service.setReply(kCenter, path, FakeReply().setBody("standing"));
+    m_service.queueReply(kCenter, path, FakeReply().setStatus(302).setBody("first"));
+    m_service.queueReply("POST", kCenter, path, FakeReply().setBody("posted once"));
+    m_service.queueReply(kCenter, path, FakeReply().setBody("second"));
+
+    QCOMPARE(fetch(*m_manager, url("http", kCenter, "/seq")).status, 302);
+    QCOMPARE(fetch(*m_manager, url("http", kCenter, "/seq"), "POST", "x").body,
+             QByteArray("posted once"));
+    QCOMPARE(fetch(*m_manager, url("http", kCenter, "/seq?q=1")).body, QByteArray("second"));
+    QCOMPARE(fetch(*m_manager, url("http", kCenter, "/seq"), "POST", "x").body,
+             QByteArray("standing"));
+
+    m_service.queueReply(kCenter, path, FakeReply().setBody("never"));
+    m_service.removeReply(kCenter, path);
+    QCOMPARE(fetch(*m_manager, url("http", kCenter, "/seq")).status, 404);
 }
 
 void TestFakeService::delay()

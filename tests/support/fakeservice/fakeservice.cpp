@@ -120,16 +120,30 @@ void FakeService::setReply(const QByteArray &method, const QString &host, const 
     m_state->routes.insert(FakeServiceState::routeKey(method, host, path), reply);
 }
 
+void FakeService::queueReply(const QString &host, const QString &path, const FakeReply &reply)
+{
+    queueReply(QByteArray(), host, path, reply);
+}
+
+void FakeService::queueReply(const QByteArray &method, const QString &host, const QString &path,
+                             const FakeReply &reply)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->onceRoutes[FakeServiceState::routeKey(method, host, path)].append(reply);
+}
+
 void FakeService::removeReply(const QString &host, const QString &path, const QByteArray &method)
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->routes.remove(FakeServiceState::routeKey(method, host, path));
+    m_state->onceRoutes.remove(FakeServiceState::routeKey(method, host, path));
 }
 
 void FakeService::clearReplies()
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->routes.clear();
+    m_state->onceRoutes.clear();
 }
 
 QList<FakeRequest> FakeService::requests() const

@@ -59,6 +59,12 @@ public:
     void setReply(const QString &host, const QString &path, const FakeReply &reply);
     void setReply(const QByteArray &method, const QString &host, const QString &path,
                   const FakeReply &reply);
+    // A reply answered once, ahead of the standing one: queued replies are
+    // taken oldest first, then the route answers as set by setReply.
+    void queueReply(const QString &host, const QString &path, const FakeReply &reply);
+    void queueReply(const QByteArray &method, const QString &host, const QString &path,
+                    const FakeReply &reply);
+    // Removes the standing and the queued replies of a route.
     void removeReply(const QString &host, const QString &path, const QByteArray &method = {});
     void clearReplies();
 

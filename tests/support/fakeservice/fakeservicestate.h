@@ -20,12 +20,20 @@ struct FakeServiceState
             + path;
     }
 
-    // The reply for a request: its method's own route first, then the route
-    // for any method. False when nothing is scripted.
+    // The reply for a request: a queued one-time reply first, then the
+    // standing route; each time its method's own before the one for any
+    // method. False when nothing is scripted.
     bool findReply(const QByteArray &method, const QString &host, const QString &path,
-                   FakeReply *reply) const
+                   FakeReply *reply)
     {
         QMutexLocker lock(&mutex);
+        for (const QString &key : { routeKey(method, host, path), routeKey({}, host, path) }) {
+            auto queued = onceRoutes.find(key);
+            if (queued != onceRoutes.end() && !queued->isEmpty()) {
+                *reply = queued->takeFirst();
+                return true;
+            }
+        }
         auto it = routes.constFind(routeKey(method, host, path));
         if (it == routes.constEnd())
             it = routes.constFind(routeKey(QByteArray(), host, path));
@@ -58,6 +66,7 @@ struct FakeServiceState
 
     mutable QMutex mutex;
     QHash<QString, FakeReply> routes;
+    QHash<QString, QList<FakeReply>> onceRoutes;
     QHash<QString, FakeService::TlsIdentity> identities;
     QVector<FakeRequest> log;
     int logBase = 0;

@@ -1,0 +1,174 @@
+// Requests per second through the request decoration and CHttpSession, and
+// through a bare QNetworkAccessManager sending the same requests (same URLs,
+// proxy route and concurrency), against FakeService on its own thread.
+// Release build figures only; --smoke runs a few requests to keep it working.
+#include "appcontext.h"
+#include "commonfun.h"
+#include "endpointregistry.h"
+#include "fakeservice.h"
+#include "httpsession.h"
+#include "passportloginserver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QByteArray kBody("userId=bench&sessionId=s-1&top=true");
+
+struct Figures
+{
+    int requests = 0;
+    int failures = 0;
+    qint64 elapsedMs = 0;
+    double perSecond() const { return elapsedMs > 0 ? requests * 1000.0 / elapsedMs : 0; }
+};
+
+// Keeps `concurrency` requests in flight until `total` have finished; `send`
+// starts one and calls back with its success when it has finished.
+Figures drive(int total, int concurrency,
+              const std::function<void(int slot, std::function<void(bool)>)> &send)
+{
+    Figures figures;
+    QEventLoop loop;
+    int started = 0;
+    int finished = 0;
+    std::function<void(int)> next = [&](int slot) {
+        if (started == total)
+            return;
+        ++started;
+        send(slot, [&, slot](bool ok) {
+            ++finished;
+            if (!ok)
+                ++figures.failures;
+            if (finished == total)
+                loop.quit();
+            else
+                next(slot);
+        });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    for (int slot = 0; slot < concurrency && slot < total; ++slot)
+        next(slot);
+    if (finished < total)
+        loop.exec();
+    figures.elapsedMs = clock.elapsed();
+    figures.requests = total;
+    return figures;
+}
+
+Figures throughSessions(AppContext &context, const QUrl &target, int total, int concurrency)
+{
+    std::vector<std::unique_ptr<CHttpSession>> sessions;
+    std::vector<std::function<void(bool)>> done(concurrency);
+    for (int i = 0; i < concurrency; ++i) {
+        sessions.push_back(std::make_unique<CHttpSession>());
+        QObject::connect(sessions.back().get(), &CHttpSession::finished,
+                         [&done, i](QNetworkReply *reply) {
+                             const bool ok = reply->error() == QNetworkReply::NoError
+                                 && !reply->readAll().isEmpty();
+                             reply->deleteLater();
+                             done[i](ok);
+                         });
+    }
+    return drive(total, concurrency, [&](int slot, std::function<void(bool)> callback) {
+        done[slot] = std::move(callback);
+        QNetworkRequest request(target);
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request.setRawHeader("User-Agent", "PcClient");
+        sessions[slot]->post(context.prepareRequest(request), QString::fromLatin1(kBody));
+    });
+}
+
+Figures throughBareManager(QNetworkAccessManager &manager, const QUrl &target, int total,
+                           int concurrency)
+{
+    return drive(total, concurrency, [&](int, std::function<void(bool)> callback) {
+        QNetworkRequest request(target);
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request.setRawHeader("User-Agent", "PcClient");
+        request.setRawHeader("Cookie", "imAuthId=bench-auth");
+        QNetworkReply *reply = manager.post(request, kBody);
+        QObject::connect(reply, &QNetworkReply::finished, [reply, callback] {
+            const bool ok = reply->error() == QNetworkReply::NoError && !reply->readAll().isEmpty();
+            reply->deleteLater();
+            callback(ok);
+        });
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const int total = smoke ? 10 : 5000;
+    const int concurrency = smoke ? 4 : 16;
+    QTextStream out(stdout);
+
+    AppContext context;
+    CPassportLoginServer holder;
+    holder.setAuthId(QStringLiteral("bench-auth"));
+    context.setPassportLoginServer(&holder);
+    CommonFun::setAppContext(&context);
+
+    FakeService service; // serves from a thread of its own
+    if (!service.start()) {
+        out << "bench_http_session_throughput: FakeService: " << service.errorString() << '\n';
+        return 1;
+    }
+    service.exportProxyEnvironment();
+    service.trustCaCertificate();
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    const QString host = QUrl(getUrlCenterClientVersionCheck()).host();
+    service.setReply(host, QStringLiteral("/center/bench.do"),
+                     FakeReply::json("{\"code\":\"0\",\"data\":{\"networkLimit\":false,"
+                                     "\"settings\":[1,2,3,4,5,6,7,8]}}"));
+
+    // One manager for the whole run, so that it keeps its warm connections as
+    // the session pool does.
+    QNetworkAccessManager bareManager;
+    int failures = 0;
+    for (const char *scheme : { "http", "https" }) {
+        const QUrl target(
+            QStringLiteral("%1://%2/center/bench.do?sign=s-1").arg(QLatin1String(scheme), host));
+        // Warm-up: connections, TLS sessions, the pool.
+        if (!smoke) {
+            throughSessions(context, target, concurrency * 5, concurrency);
+            throughBareManager(bareManager, target, concurrency * 5, concurrency);
+        }
+
+        const Figures session = throughSessions(context, target, total, concurrency);
+        const Figures bare = throughBareManager(bareManager, target, total, concurrency);
+        failures += session.failures + bare.failures;
+        out << scheme << ", " << total << " posts, " << concurrency << " in flight:\n"
+            << "  decoration + CHttpSession: " << qRound(session.perSecond()) << " requests/s ("
+            << session.elapsedMs << " ms)\n"
+            << "  bare QNetworkAccessManager: " << qRound(bare.perSecond()) << " requests/s ("
+            << bare.elapsedMs << " ms)\n"
+            << "  ratio session/bare: "
+            << QString::number(bare.perSecond() > 0 ? session.perSecond() / bare.perSecond() : 0,
+                               'f', 2)
+            << '\n';
+        out.flush();
+    }
+    CommonFun::setAppContext(nullptr);
+    if (failures) {
+        out << "bench_http_session_throughput: " << failures << " requests failed\n";
+        return 1;
+    }
+    return 0;
+}

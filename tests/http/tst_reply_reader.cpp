@@ -1,0 +1,190 @@
+#include "httpreplyreader.h"
+#include "testmain.h"
+
+Q_DECLARE_METATYPE(HttpReplyReader::Outcome)
+
+namespace {
+
+// How a client reads the code: which key, as text or as an integer, and
+// whether a missing code counts as 0.
+struct Reading
+{
+    HttpReplyReader::CodeKey key;
+    bool asText;
+    HttpReplyReader::MissingCode missing;
+};
+
+Reading readingNamed(const QString &name)
+{
+    const bool zero = name.endsWith(QLatin1String("|missing=0"));
+    const QString base = zero ? name.left(name.indexOf(QLatin1Char('|'))) : name;
+    const HttpReplyReader::MissingCode missing
+        = zero ? HttpReplyReader::MissingIsZero : HttpReplyReader::MissingFails;
+    if (base == QLatin1String("code text"))
+        return { HttpReplyReader::Code, true, missing };
+    if (base == QLatin1String("code int"))
+        return { HttpReplyReader::Code, false, missing };
+    if (base == QLatin1String("errCode text"))
+        return { HttpReplyReader::ErrCode, true, missing };
+    return { HttpReplyReader::ErrCode, false, missing };
+}
+
+} // namespace
+
+class TestReplyReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readings_data();
+    void readings();
+};
+
+void TestReplyReader::readings_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("networkError");
+    QTest::addColumn<bool>("loginExpired");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<HttpReplyReader::Outcome>("outcome");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("error"); // the start of the error text
+
+    const auto row = [](const char *tag, const QByteArray &body, const char *reading, bool ok,
+                        const QString &text, qint64 number, const QString &error) {
+        QTest::newRow(tag) << 200 << body << 0 << false << QString::fromLatin1(reading)
+                           << HttpReplyReader::Answered << ok << text << number << error;
+    };
+
+    // The code in its forms, read each way.
+    row("0 as text", "{\"code\":0}", "code text", true, "0", 0, "");
+    row("0 as int", "{\"code\":0}", "code int", true, "0", 0, "");
+    row("\"0\" as text", "{\"code\":\"0\"}", "code text", true, "0", 0, "");
+    row("\"0\" as int", "{\"code\":\"0\"}", "code int", false, "", 0,
+        "\"code\" is a string, not an integer");
+    row("absent as text", "{\"data\":{}}", "code text", false, "", 0, "\"code\" is missing");
+    row("absent as int", "{\"data\":{}}", "code int", false, "", 0, "\"code\" is missing");
+    row("absent as text, missing is 0", "{\"data\":{}}", "code text|missing=0", true, "0", 0, "");
+    row("absent as int, missing is 0", "{\"data\":{}}", "code int|missing=0", true, "0", 0, "");
+    row("null as text", "{\"code\":null}", "code text", false, "", 0, "\"code\" is missing");
+    row("null as int, missing is 0", "{\"code\":null}", "code int|missing=0", true, "0", 0, "");
+    row("\"1000\" as text", "{\"code\":\"1000\"}", "code text", true, "1000", 0, "");
+    row("\"1000\" as int", "{\"code\":\"1000\"}", "code int", false, "", 0,
+        "\"code\" is a string, not an integer");
+    row("1000 as text", "{\"code\":1000}", "code text", true, "1000", 0, "");
+    row("1000 as int", "{\"code\":1000}", "code int", true, "1000", 1000, "");
+    row("-4 as int", "{\"code\":-4}", "code int", true, "-4", -4, "");
+    row("true as text", "{\"code\":true}", "code text", false, "", 0,
+        "\"code\" is a bool, not a number or text");
+    row("true as int", "{\"code\":true}", "code int", false, "", 0,
+        "\"code\" is a bool, not an integer");
+    row("1.5 as int", "{\"code\":1.5}", "code int", false, "", 0,
+        "\"code\" is a number, not an integer");
+    row("object as text", "{\"code\":{}}", "code text", false, "", 0,
+        "\"code\" is an object, not a number or text");
+    row("beyond 64 bits as int", "{\"code\":18446744073709551615}", "code int", false, "", 0,
+        "\"code\" is out of range");
+
+    // "errCode" in place of "code".
+    row("errCode text", "{\"errCode\":\"1001\",\"restNum\":\"4\"}", "errCode text", true, "1001", 0,
+        "");
+    row("errCode number as text", "{\"errCode\":1001}", "errCode text", true, "1001", 0, "");
+    row("errCode number as int", "{\"errCode\":1001}", "errCode int", true, "1001", 1001, "");
+    row("errCode asked, only code given", "{\"code\":0}", "errCode text", false, "", 0,
+        "\"errCode\" is missing");
+    row("code asked, only errCode given", "{\"errCode\":\"1001\"}", "code text", false, "", 0,
+        "\"code\" is missing");
+
+    // Bodies that are no answer.
+    QTest::newRow("JSON array") << 200 << QByteArray("[{\"code\":0}]") << 0 << false << "code text"
+                                << HttpReplyReader::BodyFailure << false << "" << qint64(0)
+                                << "body: the root is an array, not an object";
+    QTest::newRow("JSON text") << 200 << QByteArray("\"0\"") << 0 << false << "code text"
+                               << HttpReplyReader::BodyFailure << false << "" << qint64(0)
+                               << "body: the root is a string, not an object";
+    QTest::newRow("non-JSON") << 200 << QByteArray("<html>busy</html>") << 0 << false << "code text"
+                              << HttpReplyReader::BodyFailure << false << "" << qint64(0)
+                              << "body: not JSON: ";
+    QTest::newRow("JSON with trailing text")
+        << 200 << QByteArray("{\"code\":0} trailing") << 0 << false << "code text"
+        << HttpReplyReader::BodyFailure << false << "" << qint64(0) << "body: not JSON: ";
+    QTest::newRow("empty body") << 200 << QByteArray() << 0 << false << "code int|missing=0"
+                                << HttpReplyReader::BodyFailure << false << "" << qint64(0)
+                                << "body: empty body";
+
+    // Statuses: only 200 is read, whatever the body says.
+    const QByteArray success("{\"code\":0}");
+    for (int status : { 302, 480, 500 }) {
+        QTest::addRow("status %d", status)
+            << status << success << (status == 500 ? int(QNetworkReply::InternalServerError) : 0)
+            << false << "code text" << HttpReplyReader::HttpFailure << false << "" << qint64(0)
+            << QStringLiteral("HTTP status %1").arg(status);
+    }
+    QTest::newRow("no status") << 0 << success << 0 << false << "code text"
+                               << HttpReplyReader::HttpFailure << false << "" << qint64(0)
+                               << "no HTTP status";
+    QTest::newRow("time-out") << 0 << QByteArray() << int(QNetworkReply::OperationCanceledError)
+                              << false << "code text" << HttpReplyReader::TransferFailure << false
+                              << "" << qint64(0) << "transfer failed: Operation canceled";
+    QTest::newRow("cut short") << 200 << QByteArray("{\"code\":0")
+                               << int(QNetworkReply::RemoteHostClosedError) << false << "code text"
+                               << HttpReplyReader::TransferFailure << false << "" << qint64(0)
+                               << "transfer failed: Connection closed";
+    QTest::newRow("login expired")
+        << 200 << success << 0 << true << "code int|missing=0" << HttpReplyReader::TransferFailure
+        << false << "" << qint64(0) << "login expired";
+}
+
+void TestReplyReader::readings()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(int, networkError);
+    QFETCH(bool, loginExpired);
+    QFETCH(QString, reading);
+    QFETCH(HttpReplyReader::Outcome, outcome);
+    QFETCH(bool, ok);
+    QFETCH(QString, text);
+    QFETCH(qint64, number);
+    QFETCH(QString, error);
+
+    const auto code = QNetworkReply::NetworkError(networkError);
+    QString errorString;
+    if (code == QNetworkReply::OperationCanceledError)
+        errorString = QStringLiteral("Operation canceled");
+    else if (code == QNetworkReply::RemoteHostClosedError)
+        errorString = QStringLiteral("Connection closed");
+    const HttpReplyReader reader(status, body, code, errorString, loginExpired);
+
+    QCOMPARE(reader.outcome(), outcome);
+    QCOMPARE(reader.isAnswered(), outcome == HttpReplyReader::Answered);
+    QCOMPARE(reader.root().isObject(), reader.isAnswered());
+    if (reader.isAnswered())
+        QVERIFY(reader.error().isEmpty());
+    else
+        QVERIFY2(reader.error().startsWith(error), qPrintable(reader.error()));
+
+    const Reading how = readingNamed(reading);
+    const HttpReplyReader::ResultCode result
+        = how.asText ? reader.codeText(how.key, how.missing) : reader.codeInt(how.key, how.missing);
+    QCOMPARE(result.ok, ok);
+    QCOMPARE(result.text, text);
+    QCOMPARE(result.number, number);
+    if (ok)
+        QVERIFY(result.error.isEmpty());
+    else
+        QVERIFY2(!error.isEmpty() && result.error.startsWith(error), qPrintable(result.error));
+
+    // The success tests agree with the readings: only a code of 0 succeeds.
+    const bool zero = ok && text == QLatin1String("0");
+    QCOMPARE(how.asText ? reader.isCodeZeroText(how.key, how.missing)
+                        : reader.isCodeZeroInt(how.key, how.missing),
+             zero);
+}
+
+TOVANE_TEST_MAIN(TestReplyReader, QCoreApplication)
+
+#include "tst_reply_reader.moc"
