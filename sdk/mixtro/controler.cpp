@@ -236,6 +236,8 @@ void Controler::stopControllerThread()
 
 void Controler::release()
 {
+    // From here on nothing is posted, and requests still queued are not handled.
+    m_stopping = true;
     Log(RAVO_INFO, "%sControler::release begin.", kBanner);
     {
         std::lock_guard<std::mutex> lock(m_sourcesLock);
@@ -249,7 +251,6 @@ void Controler::release()
         m_peeker->stop();
     }
     {
-        // Requests still queued are not handled.
         std::lock_guard<std::mutex> lock(m_requestLock);
         m_requests.clear();
     }
@@ -583,11 +584,13 @@ void Controler::process()
 
 void Controler::reset_layout()
 {
-    if (m_stopping)
-        return;
     int32_t result = LAYOUT_OK;
     {
         std::lock_guard<std::mutex> lock(m_sourcesLock);
+        // Checked under the lock that release() takes first: once release has
+        // begun, no queued request is handled.
+        if (m_stopping)
+            return;
         if (m_layoutType == 1)
             Log(RAVO_INFO, "=======_cfglt=1=======");
         else

@@ -97,6 +97,7 @@ public:
 
     int PickAudioBitrate() const;
     const std::string &audioEncoderId() const { return m_audioEncoderId; }
+    obs_output *streamOutput() const { return m_streamOutput; }
 
     // The output type for a service that names none: rtmp_output for rtmp and
     // rtmps, the MPEG-TS muxer for srt and rist, empty for anything else.

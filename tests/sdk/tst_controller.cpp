@@ -1,19 +1,29 @@
 #include "testmain.h"
 
 #include "controler.h"
+#include "mixdriver.h"
+#include "obscfg.h"
+#include "obsrtc.h"
 #include "ravolog.h"
+#include "rtcsource.h"
+#include "rtmpserver.h"
 #include "sdktestsupport.h"
 #include "simpleoutput.h"
 
 #include <obs.h>
+#include <util/platform.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 using ravo::mixcore::Controler;
@@ -97,6 +107,130 @@ void pushPicture(Controler *controller, const char *id, int width, int height, u
                                uv.data(), uv.data(), ts, 0);
 }
 
+// Software rendering and encoding under the sanitizers are slow on a busy machine.
+const int kEventWait = 60000;
+
+bool waitUntil(const std::function<bool()> &done, int milliseconds = kEventWait)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// A stand-in for the stream source, registered as a later version of
+// "kertc_source" so that the controller creates it: it keeps every frame the
+// peeker pushes with the clock reading at the catch.
+struct CaughtFrame
+{
+    int kind;
+    uint64_t timestamp;
+    uint64_t caughtAt;
+};
+
+struct Catcher
+{
+    RtcSource rtc {};
+    static std::mutex lock;
+    static std::vector<CaughtFrame> frames;
+    static std::atomic<bool> failNext; // the next create fails
+
+    static const char *name(void *) { return "frame catcher"; }
+    static uint32_t size(void *) { return 0; }
+
+    static void push(void *, calldata_t *params)
+    {
+        auto *frame = static_cast<RtcFrame *>(calldata_ptr(params, "frame"));
+        if (!frame)
+            return;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            frames.push_back({ frame->kind, frame->timestamp, os_gettime_ns() });
+        }
+        obs_rtc_frame_free(frame);
+    }
+
+    static void rtcSource(void *data, calldata_t *params)
+    {
+        calldata_set_ptr(params, "rtc", &static_cast<Catcher *>(data)->rtc);
+    }
+
+    static void *create(obs_data_t *, obs_source_t *source)
+    {
+        if (failNext.exchange(false))
+            return nullptr;
+        auto *catcher = new Catcher;
+        catcher->rtc.source = source;
+        proc_handler_t *procedures = obs_source_get_proc_handler(source);
+        proc_handler_add(procedures, "void push_rtc_frame(ptr frame)", push, catcher);
+        proc_handler_add(procedures, "void get_rtc_source(out ptr rtc)", rtcSource, catcher);
+        return catcher;
+    }
+
+    static void destroy(void *data) { delete static_cast<Catcher *>(data); }
+
+    static void registerType()
+    {
+        obs_source_info info {};
+        info.id = "kertc_source";
+        info.version = 1;
+        info.type = OBS_SOURCE_TYPE_INPUT;
+        info.output_flags = OBS_SOURCE_VIDEO;
+        info.get_name = name;
+        info.create = create;
+        info.destroy = destroy;
+        info.get_width = size;
+        info.get_height = size;
+        obs_register_source(&info);
+    }
+
+    static std::vector<CaughtFrame> caught()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return frames;
+    }
+};
+
+std::mutex Catcher::lock;
+std::vector<CaughtFrame> Catcher::frames;
+std::atomic<bool> Catcher::failNext { false };
+
+// Holds the controller thread inside its first layout reset until opened.
+struct ResetGate
+{
+    static QSemaphore entered;
+    static QSemaphore open;
+    static std::atomic<int> resets;
+    static std::atomic<bool> releaseBegun;
+
+    static void handler(int32_t, const char *format, va_list args, void *)
+    {
+        char text[1024];
+        std::vsnprintf(text, sizeof(text), format, args);
+        if (std::strstr(text, "_cfglt") && resets++ == 0) {
+            entered.release();
+            open.acquire();
+        }
+        if (std::strstr(text, "Controler::release begin"))
+            releaseBegun = true;
+    }
+};
+
+QSemaphore ResetGate::entered;
+QSemaphore ResetGate::open;
+std::atomic<int> ResetGate::resets { 0 };
+std::atomic<bool> ResetGate::releaseBegun { false };
+
+int countEvents(const MixDriver &events, int code, const QString &text)
+{
+    int count = 0;
+    for (const MixDriver::Event &event : events.events())
+        count += event.code == code && (text.isNull() || event.text == text);
+    return count;
+}
 } // namespace
 
 // init's outcome with the working directory and display the parent prepared.
@@ -132,6 +266,22 @@ TOVANE_CHILD_CASE(streams)
     fact("initAgain", controller->init() ? "true" : "false");
     fact("initCodes", join(recorder.codes));
     recorder.codes.clear();
+
+    // A ConfigParam set after init does not reach the running library.
+    ConfigParam late { 48000, 1, nullptr, 2, 2 };
+    controller->setParam(PARAM_CONFIG, &late);
+    obs_video_info video {};
+    obs_audio_info audio {};
+    obs_get_video_info(&video);
+    obs_get_audio_info(&audio);
+    fact("lateConfig",
+         QStringLiteral("%1x%2/%3/%4")
+             .arg(video.base_width)
+             .arg(video.base_height)
+             .arg(audio.samples_per_sec)
+             .arg(int(audio.speakers)));
+    ConfigParam usual { 44100, 2, nullptr, 1, 1 };
+    controller->setParam(PARAM_CONFIG, &usual);
 
     // A second live controller stays inert.
     {
@@ -227,6 +377,159 @@ TOVANE_CHILD_CASE(streams)
     return 0;
 }
 
+// The peeker's timestamps, seen by a source of the test's own: nanosecond-sized
+// caller timestamps 40 ms apart do not run ahead of the stream library's clock.
+TOVANE_CHILD_CASE(timestamps)
+{
+    Q_UNUSED(args);
+    SdkTest::keepStreamLibrariesLoaded();
+    Recorder recorder;
+    Controler *controller = create();
+    StreamingParam streaming { &recorder, &Recorder::record };
+    controller->setParam(PARAM_STREAMING, &streaming);
+    const uint64_t beforeInit = os_gettime_ns();
+    if (!controller->init())
+        return 1;
+    const uint64_t afterInit = os_gettime_ns();
+    Catcher::registerType();
+    controller->add_kertc_stream("t", 0);
+    obs_source_t *source = obs_get_source_by_name("kertc_0");
+    fact("catcher", source ? QString::fromUtf8(obs_source_get_id(source)) : QStringLiteral("none"));
+    obs_source_release(source);
+
+    const uint64_t first = 1700000000000000000ull;
+    std::vector<int16_t> tone(882, 100);
+    std::vector<uint64_t> pushedAt;
+    for (int i = 0; i < 8; ++i) {
+        pushedAt.push_back(os_gettime_ns());
+        pushPicture(controller, "t", 64, 64, first + uint64_t(i) * 40000000ull);
+        pushedAt.push_back(os_gettime_ns());
+        controller->pushAudioFrame("t", tone.data(), 16, 44100, 2, 441,
+                                   first + uint64_t(i) * 40000000ull);
+        QThread::msleep(40);
+    }
+    const std::vector<CaughtFrame> frames = Catcher::caught();
+    int ahead = 0;
+    int behind = 0;
+    for (size_t i = 0; i < frames.size() && i < pushedAt.size(); ++i) {
+        // Stamped between the push and the catch, counted from the peeker's start.
+        ahead += frames[i].timestamp > frames[i].caughtAt - beforeInit;
+        behind += frames[i].timestamp < pushedAt[i] - afterInit;
+    }
+    fact("frames", QString::number(frames.size()));
+    fact("kinds",
+         frames.size() >= 2 ? QStringLiteral("%1%2").arg(frames[0].kind).arg(frames[1].kind)
+                            : QString());
+    fact("ahead", QString::number(ahead));
+    fact("behind", QString::number(behind));
+
+    // A stream whose source could not be created keeps its entry; its frames
+    // drop and the other stream keeps its window through the resets they cause.
+    const QString resetOk = QStringLiteral("Controler::process, reset layout ok");
+    SdkTest::captureLog();
+    LayoutParam layout { 0, 0, 0, 0, 4 };
+    controller->setParam(PARAM_LAYOUT, &layout);
+    StreamListParam list {};
+    controller->setParam(PARAM_STREAM_LIST, &list);
+    const int before = settledCount(resetOk, 1);
+    const long long window = displayX("kertc_0");
+    Catcher::failNext = true;
+    controller->add_kertc_stream("broken", 3);
+    controller->add_kertc_stream("broken", 1); // the entry is there: only its index changes
+    pushPicture(controller, "broken", 64, 64, 1);
+    controller->pushAudioFrame("broken", tone.data(), 16, 44100, 2, 441, 1);
+    fact("brokenResets", QString::number(settledCount(resetOk, before + 1) - before));
+    fact("brokenFrames", QString::number(Catcher::caught().size() - frames.size()));
+    fact("brokenSource", displayX("kertc_1") < 0 ? "none" : "some");
+    fact("window", QString::number(window));
+    fact("otherWindow", displayX("kertc_0") == window ? "kept" : "moved");
+    fact("codes", join(recorder.codes));
+    controller->release();
+    delete_veiler(controller);
+    return 0;
+}
+
+// Layout resets still queued when release() begins are not handled.
+TOVANE_CHILD_CASE(queuedAtRelease)
+{
+    Q_UNUSED(args);
+    SdkTest::keepStreamLibrariesLoaded();
+    Controler *controller = create();
+    if (!controller->init())
+        return 1;
+    LogConfig config {};
+    config.handler = &ResetGate::handler;
+    Config(&config);
+    controller->add_kertc_stream("a", 0);
+    StreamListParam list {};
+    controller->setParam(PARAM_STREAM_LIST, &list);
+    fact("entered", ResetGate::entered.tryAcquire(1, kEventWait) ? "true" : "false");
+    for (int i = 0; i < 5; ++i)
+        controller->setParam(PARAM_STREAM_LIST, &list);
+    std::thread releaser([controller] { controller->release(); });
+    const bool begun = waitUntil([] { return bool(ResetGate::releaseBegun); });
+    ResetGate::open.release();
+    releaser.join();
+    fact("releaseBegun", begun ? "true" : "false");
+    fact("resets", QString::number(ResetGate::resets));
+    delete_veiler(controller);
+    SdkTest::captureLog();
+    return 0;
+}
+
+// One output object started twice with the same output type: the second start
+// reuses the stream output, and each start reaches error_proc once.
+TOVANE_CHILD_CASE(outputReuse)
+{
+    SdkTest::keepStreamLibrariesLoaded();
+    Controler *controller = create();
+    if (!controller->init())
+        return 1;
+    fact("service",
+         Controler::config().update_service(args.value(0).toUtf8().constData()) ? "true" : "false");
+    MixDriver events; // only its recorder
+    const auto starts = [&] { return countEvents(events, 0, QStringLiteral("start streaming")); };
+    // The output's stop events: any but those of starting and stopping.
+    const auto stops = [&] {
+        int count = 0;
+        for (const MixDriver::Event &event : events.events())
+            count += event.text != QLatin1String("start streaming")
+                && event.text != QLatin1String("stream stopping")
+                && event.text != QLatin1String("stream starting");
+        return count;
+    };
+    {
+        SimpleOutput output(Controler::config().basicConfig());
+        output.SetErrorProc(&MixDriver::record, &events);
+        obs_output_t *first = nullptr;
+        for (int round = 1; round <= 2; ++round) {
+            const bool started = output.StartStreaming(Controler::config().service());
+            if (round == 1)
+                first = output.streamOutput();
+            const bool live = waitUntil([&] { return starts() >= round; });
+            fact(qPrintable(QStringLiteral("start%1").arg(round)),
+                 started && live ? "true" : "false");
+            // A little longer, so that a second report of the same start shows.
+            QThread::msleep(500);
+            fact(qPrintable(QStringLiteral("reported%1").arg(round)), QString::number(starts()));
+            output.StopStreaming(false);
+            const bool stopped = waitUntil([&] { return stops() >= round; })
+                && waitUntil([&] { return !output.StreamingActive(); });
+            fact(qPrintable(QStringLiteral("stopped%1").arg(round)), stopped ? "true" : "false");
+            QThread::msleep(1000); // the output's capture ends after its stop event
+        }
+        fact("sameOutput", first && output.streamOutput() == first ? "true" : "false");
+        fact("type", QString::fromStdString(output.outputType()));
+    }
+    QStringList seen;
+    for (const MixDriver::Event &event : events.events())
+        seen << QStringLiteral("%1:%2").arg(event.code).arg(event.text);
+    fact("events", seen.join(QLatin1Char('|')));
+    controller->release();
+    delete_veiler(controller);
+    return 0;
+}
+
 class TestController : public QObject
 {
     Q_OBJECT
@@ -238,6 +541,9 @@ private slots:
     void initFailures_data();
     void initFailures();
     void streams();
+    void timestamps();
+    void queuedAtRelease();
+    void outputReuse();
     void outputType_data();
     void outputType();
     void outputEvents();
@@ -390,6 +696,7 @@ void TestController::streams()
         { "init", "true" },
         { "initAgain", "true" },
         { "initCodes", "101" },
+        { "lateConfig", "1280x720/44100/2" },
         { "otherInit", "false" },
         { "otherCodes", "101,114" },
         { "oneSource", "true" },
@@ -408,6 +715,65 @@ void TestController::streams()
         QCOMPARE(qMakePair(it.key(), seen.value(it.key())), qMakePair(it.key(), it.value()));
     // "d" comes after "a", "b" and the thirty sources of "c".
     QCOMPARE(seen.value("laterName"), QStringLiteral("kertc_32"));
+}
+
+void TestController::timestamps()
+{
+    const QString dir = workDir(QStringLiteral("timestamps"), true, true);
+    const TestSupport::ChildResult run
+        = TestSupport::runChild(QStringLiteral("timestamps"), {}, QString(), dir);
+    QVERIFY2(!run.crashed && run.exitCode == 0, run.standardError.right(8000).constData());
+    const QMap<QString, QString> seen = facts(run.standardOutput);
+    const QMap<QString, QString> expected {
+        { "catcher", "kertc_source_v1" },
+        { "frames", "16" },
+        { "kinds", "10" }, // a picture, then a sound chunk
+        { "ahead", "0" },
+        { "behind", "0" },
+        { "window", "0" }, // window 0 of the four
+        { "brokenResets", "1" },
+        { "brokenFrames", "0" },
+        { "brokenSource", "none" },
+        { "otherWindow", "kept" },
+        { "codes", "" },
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(qMakePair(it.key(), seen.value(it.key())), qMakePair(it.key(), it.value()));
+}
+
+void TestController::queuedAtRelease()
+{
+    const QString dir = workDir(QStringLiteral("queued"), true, true);
+    const TestSupport::ChildResult run
+        = TestSupport::runChild(QStringLiteral("queuedAtRelease"), {}, QString(), dir);
+    QVERIFY2(!run.crashed && run.exitCode == 0, run.standardError.right(8000).constData());
+    const QMap<QString, QString> seen = facts(run.standardOutput);
+    QCOMPARE(seen.value("entered"), QStringLiteral("true"));
+    QCOMPARE(seen.value("releaseBegun"), QStringLiteral("true"));
+    // Only the reset that was running when release began; the five queued behind it are dropped.
+    QCOMPARE(seen.value("resets"), QStringLiteral("1"));
+}
+
+void TestController::outputReuse()
+{
+    const QString dir = workDir(QStringLiteral("reuse"), true, true);
+    QDir().mkpath(dir + QStringLiteral("/server"));
+    RtmpServer server;
+    QString error;
+    QVERIFY2(server.start(dir + QStringLiteral("/server"), &error), qPrintable(error));
+    const TestSupport::ChildResult run = TestSupport::runChild(
+        QStringLiteral("outputReuse"), { server.url(QStringLiteral("reuse")) }, QString(), dir);
+    server.stop();
+    QVERIFY2(!run.crashed && run.exitCode == 0, run.standardError.right(8000).constData());
+    const QMap<QString, QString> seen = facts(run.standardOutput);
+    const QMap<QString, QString> expected {
+        { "service", "true" },  { "start1", "true" },     { "reported1", "1" },
+        { "stopped1", "true" }, { "start2", "true" },     { "reported2", "2" },
+        { "stopped2", "true" }, { "sameOutput", "true" }, { "type", "rtmp_output" },
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(qMakePair(it.key(), seen.value(it.key())), qMakePair(it.key(), it.value()));
+    QCOMPARE(seen.value("events").count(QStringLiteral("0:start streaming")), 2);
 }
 
 void TestController::outputType_data()
