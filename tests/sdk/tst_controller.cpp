@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "allocationcounter.h"
 #include "controler.h"
 #include "mixdriver.h"
 #include "obscfg.h"
@@ -65,6 +66,15 @@ QString join(const QList<int> &codes)
 Controler *create()
 {
     return static_cast<Controler *>(create_veiler());
+}
+
+// A controller that reports to the recorder.
+Controler *create(Recorder *recorder)
+{
+    Controler *controller = create();
+    StreamingParam streaming { recorder, &Recorder::record };
+    controller->setParam(PARAM_STREAMING, &streaming);
+    return controller;
 }
 
 int countLogged(const QString &text)
@@ -239,9 +249,7 @@ TOVANE_CHILD_CASE(initOnce)
     Q_UNUSED(args);
     SdkTest::keepStreamLibrariesLoaded();
     Recorder recorder;
-    Controler *controller = create();
-    StreamingParam streaming { &recorder, &Recorder::record };
-    controller->setParam(PARAM_STREAMING, &streaming);
+    Controler *controller = create(&recorder);
     fact("init", controller->init() ? "true" : "false");
     fact("codes", join(recorder.codes));
     controller->release();
@@ -256,9 +264,7 @@ TOVANE_CHILD_CASE(streams)
     SdkTest::keepStreamLibrariesLoaded();
     SdkTest::captureLog();
     Recorder recorder;
-    Controler *controller = create();
-    StreamingParam streaming { &recorder, &Recorder::record };
-    controller->setParam(PARAM_STREAMING, &streaming);
+    Controler *controller = create(&recorder);
     controller->add_kertc_stream("early", 0);
     fact("beforeInit", join(recorder.codes));
     recorder.codes.clear();
@@ -286,9 +292,7 @@ TOVANE_CHILD_CASE(streams)
     // A second live controller stays inert.
     {
         Recorder second;
-        Controler *other = create();
-        StreamingParam otherStreaming { &second, &Recorder::record };
-        other->setParam(PARAM_STREAMING, &otherStreaming);
+        Controler *other = create(&second);
         fact("otherInit", other->init() ? "true" : "false");
         other->add_kertc_stream("z", 0);
         pushPicture(other, "z", 64, 64, 1);
@@ -359,9 +363,7 @@ TOVANE_CHILD_CASE(streams)
 
     // So does a controller created after the previous one was deleted.
     Recorder third;
-    Controler *next = create();
-    StreamingParam nextStreaming { &third, &Recorder::record };
-    next->setParam(PARAM_STREAMING, &nextStreaming);
+    Controler *next = create(&third);
     fact("nextInit", next->init() ? "true" : "false");
     next->add_kertc_stream("d", 0);
     obs_source_t *numbered = nullptr;
@@ -384,9 +386,7 @@ TOVANE_CHILD_CASE(timestamps)
     Q_UNUSED(args);
     SdkTest::keepStreamLibrariesLoaded();
     Recorder recorder;
-    Controler *controller = create();
-    StreamingParam streaming { &recorder, &Recorder::record };
-    controller->setParam(PARAM_STREAMING, &streaming);
+    Controler *controller = create(&recorder);
     const uint64_t beforeInit = os_gettime_ns();
     if (!controller->init())
         return 1;
@@ -408,13 +408,31 @@ TOVANE_CHILD_CASE(timestamps)
                                    first + uint64_t(i) * 40000000ull);
         QThread::msleep(40);
     }
+    // Pushes for an unknown id, with a null plane or without samples allocate nothing.
+    {
+        std::vector<uint8_t> plane(64 * 64, 128);
+        const TestSupport::AllocationCounter allocations;
+        controller->pushVideoFrame("nobody", 1, 0, 64, 64, 64, 32, 32, plane.data(), plane.data(),
+                                   plane.data(), 1, 0);
+        controller->pushAudioFrame("nobody", tone.data(), 16, 44100, 2, 441, 1);
+        controller->pushVideoFrame("t", 1, 0, 64, 64, 64, 32, 32, plane.data(), nullptr,
+                                   plane.data(), 1, 0);
+        controller->pushAudioFrame("t", nullptr, 16, 44100, 2, 441, 1);
+        fact("dropAllocations", QString::number(allocations.count()));
+    }
     const std::vector<CaughtFrame> frames = Catcher::caught();
     int ahead = 0;
     int behind = 0;
     for (size_t i = 0; i < frames.size() && i < pushedAt.size(); ++i) {
-        // Stamped between the push and the catch, counted from the peeker's start.
-        ahead += frames[i].timestamp > frames[i].caughtAt - beforeInit;
-        behind += frames[i].timestamp < pushedAt[i] - afterInit;
+        // Stamped between the push and the catch, counted from the peeker's
+        // start; and apart from the first frame by no more (and no less) than
+        // the clock moved between their pushes.
+        const CaughtFrame &frame = frames[i];
+        const int64_t sinceFirst = int64_t(frame.timestamp) - int64_t(frames[0].timestamp);
+        ahead += frame.timestamp > frame.caughtAt - beforeInit
+            || sinceFirst > int64_t(frame.caughtAt - pushedAt[0]);
+        behind += frame.timestamp < pushedAt[i] - afterInit
+            || (i > 0 && sinceFirst < int64_t(pushedAt[i] - frames[0].caughtAt));
     }
     fact("frames", QString::number(frames.size()));
     fact("kinds",
@@ -550,6 +568,8 @@ private slots:
 
 private:
     QString workDir(const QString &name, bool layouts, bool data);
+    QMap<QString, QString> runCase(const QString &name, const QStringList &args = {},
+                                   QString dir = QString());
 };
 
 QString TestController::workDir(const QString &name, bool layouts, bool data)
@@ -565,6 +585,34 @@ QString TestController::workDir(const QString &name, bool layouts, bool data)
         SdkTest::copyShippedData(dir);
     return dir;
 }
+
+// Runs a child case in `dir`, or in a new working directory with the layout and
+// locale fixtures; its facts, or none when it failed.
+QMap<QString, QString> TestController::runCase(const QString &name, const QStringList &args,
+                                               QString dir)
+{
+    if (dir.isEmpty())
+        dir = workDir(name, true, true);
+    const TestSupport::ChildResult run = TestSupport::runChild(name, args, QString(), dir);
+    if (run.crashed || run.exitCode != 0) {
+        QTest::qFail(run.standardError.right(8000).constData(), __FILE__, __LINE__);
+        return {};
+    }
+    return facts(run.standardOutput);
+}
+
+namespace {
+
+// Compares the facts named in `expected`, each with its name.
+void compareFacts(const QMap<QString, QString> &seen, const QMap<QString, QString> &expected)
+{
+    if (QTest::currentTestFailed())
+        return;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(qMakePair(it.key(), seen.value(it.key())), qMakePair(it.key(), it.value()));
+}
+
+} // namespace
 
 void TestController::params_data()
 {
@@ -686,11 +734,7 @@ void TestController::initFailures()
 
 void TestController::streams()
 {
-    const QString dir = workDir(QStringLiteral("streams"), true, true);
-    const TestSupport::ChildResult run
-        = TestSupport::runChild(QStringLiteral("streams"), {}, QString(), dir);
-    QVERIFY2(!run.crashed && run.exitCode == 0, run.standardError.right(8000).constData());
-    const QMap<QString, QString> seen = facts(run.standardOutput);
+    const QMap<QString, QString> seen = runCase(QStringLiteral("streams"));
     const QMap<QString, QString> expected {
         { "beforeInit", "114" },
         { "init", "true" },
@@ -711,23 +755,19 @@ void TestController::streams()
         { "nextInit", "true" },
         { "nextCodes", "101" },
     };
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QCOMPARE(qMakePair(it.key(), seen.value(it.key())), qMakePair(it.key(), it.value()));
+    compareFacts(seen, expected);
     // "d" comes after "a", "b" and the thirty sources of "c".
     QCOMPARE(seen.value("laterName"), QStringLiteral("kertc_32"));
 }
 
 void TestController::timestamps()
 {
-    const QString dir = workDir(QStringLiteral("timestamps"), true, true);
-    const TestSupport::ChildResult run
-        = TestSupport::runChild(QStringLiteral("timestamps"), {}, QString(), dir);
-    QVERIFY2(!run.crashed && run.exitCode == 0, run.standardError.right(8000).constData());
-    const QMap<QString, QString> seen = facts(run.standardOutput);
+    const QMap<QString, QString> seen = runCase(QStringLiteral("timestamps"));
     const QMap<QString, QString> expected {
         { "catcher", "kertc_source_v1" },
         { "frames", "16" },
         { "kinds", "10" }, // a picture, then a sound chunk
+        { "dropAllocations", "0" }, // (always 0 where the sanitizer's hooks are missing)
         { "ahead", "0" },
         { "behind", "0" },
         { "window", "0" }, // window 0 of the four
@@ -737,21 +777,14 @@ void TestController::timestamps()
         { "otherWindow", "kept" },
         { "codes", "" },
     };
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QCOMPARE(qMakePair(it.key(), seen.value(it.key())), qMakePair(it.key(), it.value()));
+    compareFacts(seen, expected);
 }
 
 void TestController::queuedAtRelease()
 {
-    const QString dir = workDir(QStringLiteral("queued"), true, true);
-    const TestSupport::ChildResult run
-        = TestSupport::runChild(QStringLiteral("queuedAtRelease"), {}, QString(), dir);
-    QVERIFY2(!run.crashed && run.exitCode == 0, run.standardError.right(8000).constData());
-    const QMap<QString, QString> seen = facts(run.standardOutput);
-    QCOMPARE(seen.value("entered"), QStringLiteral("true"));
-    QCOMPARE(seen.value("releaseBegun"), QStringLiteral("true"));
+    const QMap<QString, QString> seen = runCase(QStringLiteral("queuedAtRelease"));
     // Only the reset that was running when release began; the five queued behind it are dropped.
-    QCOMPARE(seen.value("resets"), QStringLiteral("1"));
+    compareFacts(seen, { { "entered", "true" }, { "releaseBegun", "true" }, { "resets", "1" } });
 }
 
 void TestController::outputReuse()
@@ -761,18 +794,15 @@ void TestController::outputReuse()
     RtmpServer server;
     QString error;
     QVERIFY2(server.start(dir + QStringLiteral("/server"), &error), qPrintable(error));
-    const TestSupport::ChildResult run = TestSupport::runChild(
-        QStringLiteral("outputReuse"), { server.url(QStringLiteral("reuse")) }, QString(), dir);
+    const QMap<QString, QString> seen
+        = runCase(QStringLiteral("outputReuse"), { server.url(QStringLiteral("reuse")) }, dir);
     server.stop();
-    QVERIFY2(!run.crashed && run.exitCode == 0, run.standardError.right(8000).constData());
-    const QMap<QString, QString> seen = facts(run.standardOutput);
     const QMap<QString, QString> expected {
         { "service", "true" },  { "start1", "true" },     { "reported1", "1" },
         { "stopped1", "true" }, { "start2", "true" },     { "reported2", "2" },
         { "stopped2", "true" }, { "sameOutput", "true" }, { "type", "rtmp_output" },
     };
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QCOMPARE(qMakePair(it.key(), seen.value(it.key())), qMakePair(it.key(), it.value()));
+    compareFacts(seen, expected);
     QCOMPARE(seen.value("events").count(QStringLiteral("0:start streaming")), 2);
 }
 
