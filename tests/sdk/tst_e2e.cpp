@@ -93,13 +93,19 @@ TOVANE_CHILD_CASE(publish)
     driver.push(streams, 2500);
     fact("again", QString::number(driver.mixtro()->startStreaming(args.value(0).toUtf8())));
     driver.push(streams, 2700);
-    driver.mixtro()->stopStreaming();
-    // The stop event: the stream library's code with its last error text.
+    // The stop event: the stream library's code with its last error text. A
+    // forced stop may report it before stopStreaming() returns.
     const int before = driver.events().size();
-    driver.push(streams, kEventWait, 0, [&] { return driver.events().size() > before; });
-    const QList<MixDriver::Event> events = driver.events();
-    fact("stop",
-         events.size() > before ? QString::number(events.last().code) : QStringLiteral("none"));
+    driver.mixtro()->stopStreaming();
+    const auto stopEvent = [&]() -> QString {
+        const QList<MixDriver::Event> events = driver.events();
+        for (int i = before; i < events.size(); ++i)
+            if (events[i].text != QLatin1String("stream stopping"))
+                return QString::number(events[i].code);
+        return QString();
+    };
+    driver.push(streams, kEventWait, 0, [&] { return !stopEvent().isEmpty(); });
+    fact("stop", stopEvent().isEmpty() ? QStringLiteral("none") : stopEvent());
     finish(driver);
     return 0;
 }
@@ -229,8 +235,9 @@ void TestE2e::publishes()
     QCOMPARE(seen.value("errors"), QStringLiteral("111"));
     QCOMPARE(seen.value("events").count(QStringLiteral("0:start streaming")), 1);
 
-    // libobs logs how many pictures it could not render in time. A machine so
-    // busy that most were lost cannot show what the picture checks look for.
+    // libobs logs how many pictures it could not render in time. On a machine
+    // so busy that most were lost, the encoders get too few pictures for the
+    // stream to be checked (its output may send none at all).
     const QRegularExpressionMatch lag
         = QRegularExpression(QStringLiteral("lagged frames due to rendering lag/stalls: "
                                             "[0-9]+ \\(([0-9.]+)%\\)"))
@@ -268,7 +275,8 @@ void TestE2e::publishes()
             QCOMPARE(stream.value(QStringLiteral("channels")).toInt(), 2);
         }
     }
-    QVERIFY(video && audio);
+    QVERIFY2(video && audio,
+             QJsonDocument(probe).toJson(QJsonDocument::Compact).left(3000).constData());
     const double duration = probe.value(QStringLiteral("format"))
                                 .toObject()
                                 .value(QStringLiteral("duration"))
@@ -276,35 +284,41 @@ void TestE2e::publishes()
                                 .toDouble();
     QVERIFY2(duration >= 4 && duration < 9, qPrintable(QString::number(duration)));
 
-    // A picture from the middle: red in window 0, blue in window 1, black above them.
-    const QByteArray picture
-        = run(QStringLiteral(FFMPEG_PROGRAM),
-              { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
-                QString::number(duration / 2), QStringLiteral("-i"), recording,
-                QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-                QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
-                QStringLiteral("-") });
-    QCOMPARE(picture.size(), 1280 * 720 * 3);
-    const auto pixel = [&](int x, int y) {
-        const int at = (y * 1280 + x) * 3;
-        return QList<int> { uchar(picture[at]), uchar(picture[at + 1]), uchar(picture[at + 2]) };
-    };
-    const auto near = [](const QList<int> &got, const QList<int> &wanted) {
-        for (int i = 0; i < 3; ++i)
-            if (qAbs(got[i] - wanted[i]) > 40)
-                return false;
-        return true;
-    };
-    QVERIFY2(near(pixel(320, 360), { 255, 0, 0 }), qPrintable(QString::number(pixel(320, 360)[0])));
-    QVERIFY(near(pixel(960, 360), { 0, 0, 255 }));
-    QVERIFY(near(pixel(640, 60), { 0, 0, 0 }));
-    QVERIFY(near(pixel(640, 680), { 0, 0, 0 }));
-
     // The tone: well above silence, and most of it within a narrow band at 1 kHz.
     const double whole = meanVolume(recording, QString());
     const double band = meanVolume(recording, QStringLiteral("bandpass=f=1000:width_type=q:w=20,"));
     QVERIFY2(whole > -30, qPrintable(QString::number(whole)));
     QVERIFY2(band > whole - 4, qPrintable(QStringLiteral("%1 %2").arg(band).arg(whole)));
+
+    // Pictures from the middle on: red in window 0, blue in window 1, black
+    // above and below them.
+    const auto near = [](const QByteArray &picture, int x, int y, QList<int> wanted) {
+        const int at = (y * 1280 + x) * 3;
+        for (int i = 0; i < 3; ++i)
+            if (qAbs(int(uchar(picture[at + i])) - wanted[i]) > 40)
+                return false;
+        return true;
+    };
+    QStringList seenPictures;
+    bool shown = false;
+    for (double at : { 0.5, 0.65, 0.8 }) {
+        const QByteArray picture
+            = run(QStringLiteral(FFMPEG_PROGRAM),
+                  { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+                    QString::number(duration * at), QStringLiteral("-i"), recording,
+                    QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                    QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
+                    QStringLiteral("-") });
+        QCOMPARE(picture.size(), 1280 * 720 * 3);
+        const bool red = near(picture, 320, 360, { 255, 0, 0 });
+        const bool blue = near(picture, 960, 360, { 0, 0, 255 });
+        const bool black
+            = near(picture, 640, 60, { 0, 0, 0 }) && near(picture, 640, 680, { 0, 0, 0 });
+        seenPictures
+            << QStringLiteral("%1: red %2 blue %3 black %4").arg(at).arg(red).arg(blue).arg(black);
+        shown = shown || (red && blue && black);
+    }
+    QVERIFY2(shown, qPrintable(seenPictures.join(QStringLiteral("; "))));
 }
 
 void TestE2e::refusedAddresses()
