@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QDomDocument;
+class QDomElement;
+
+// The small XML files that keep records across runs (failed monitor uploads,
+// clicks waiting for upload): UTF-8, four blanks of indentation, "\n" line
+// ends.
+namespace XmlRecordFile {
+
+// False when the file cannot be opened or does not parse.
+bool read(const QString &path, QDomDocument *document);
+// Replaces the file's content; false (and nothing written) when it cannot be
+// opened for writing.
+bool write(const QString &path, const QDomDocument &document);
+// The child elements of root with that name.
+int countChildren(const QDomElement &root, const QString &name);
+
+} // namespace XmlRecordFile
