@@ -80,6 +80,9 @@ public:
     const BusinessErrorBatch &businessErrorBatch() const { return m_businessErrorBatch; }
     int perfCount() const { return m_perfCount; }
     int customCount() const { return m_customCount; }
+    // Queued and stored uploads by queue key: the sign, "/" and the MD5 of
+    // URL and body, so maps list them in sign order.
+    static QString queueKey(const UploadItem &item);
     QMap<QString, UploadItem> pendingUploads() const { return m_pendingUploads; }
     QMap<QString, UploadItem> failedUploads() const { return m_failedUploads; }
     QString failFilePath() const;
@@ -91,7 +94,7 @@ public:
     // The failed-upload file, mirrored by failedUploads.
     void loadFailFile();
     void appendFailRecord(const UploadItem &item);
-    void removeFailRecord(const QString &sign);
+    void removeFailRecord(const QString &key);
 
 public slots:
     void slot_runTimeout();
@@ -122,7 +125,7 @@ private:
     QMap<QString, UploadItem> m_failedUploads;
     bool m_failFileLoaded = false;
     qint32 m_failRetryCount = 0;
-    // Signs of the asynchronous uploads on their way, so that none is sent
+    // Keys of the asynchronous uploads on their way, so that none is sent
     // twice while a re-sent stored item and a queued one run side by side.
     QSet<QString> m_inFlight;
 };

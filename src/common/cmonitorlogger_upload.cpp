@@ -17,6 +17,18 @@ const QString kItemName = QStringLiteral("MonitorLog");
 
 } // namespace
 
+QString CMonitorLogger::queueKey(const UploadItem &item)
+{
+    // The sign alone does not tell uploads apart: every performance body
+    // without run samples has the sign of the empty text. The key orders by
+    // sign and keeps apart bodies that share one.
+    return item.sign + QLatin1Char('/') + MonitorBodies::monitorMd5Hex(item.url + QLatin1Char('\n') + item.body);
+}
+
+namespace {
+
+} // namespace
+
 QString CMonitorLogger::failFilePath() const
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
@@ -30,12 +42,14 @@ QString CMonitorLogger::failFilePath() const
 void CMonitorLogger::startUpload(const UploadItem &item)
 {
     auto *upload = new HttpMonitorLog;
+    // The uploader echoes the queue key, which begins with the sign.
+    const QString key = queueKey(item);
     if (item.async) {
-        m_inFlight.insert(item.sign);
+        m_inFlight.insert(key);
         connect(upload, &HttpMonitorLog::signal_uploadFinished, this,
                 &CMonitorLogger::slot_uploadLogFinished);
     }
-    upload->upload(item.url, item.body, item.sign, item.async);
+    upload->upload(item.url, item.body, key, item.async);
 }
 
 void CMonitorLogger::submitUpload(const UploadItem &item)
@@ -49,43 +63,43 @@ void CMonitorLogger::submitUpload(const UploadItem &item)
         return;
     if (m_pendingUploads.isEmpty())
         startUpload(item);
-    m_pendingUploads.insert(item.sign, item);
+    // The same body submitted again while queued is sent once.
+    m_pendingUploads.insert(queueKey(item), item);
 }
 
 void CMonitorLogger::slot_uploadLogFinished(bool bSuccess, const QString &strDataSign)
 {
-    m_inFlight.remove(strDataSign);
+    const QString &key = strDataSign;
+    m_inFlight.remove(key);
     UploadItem item;
-    const bool wasPending = m_pendingUploads.contains(strDataSign);
+    const bool wasPending = m_pendingUploads.contains(key);
     if (wasPending)
-        item = m_pendingUploads.take(strDataSign);
+        item = m_pendingUploads.take(key);
 
     if (bSuccess) {
         if (!m_failFileLoaded)
             loadFailFile();
-        if (m_failedUploads.remove(strDataSign) > 0)
-            removeFailRecord(strDataSign);
+        if (m_failedUploads.remove(key) > 0)
+            removeFailRecord(key);
         if (m_pendingUploads.isEmpty() && !m_failedUploads.isEmpty()) {
             const UploadItem stored = m_failedUploads.first();
-            if (!m_inFlight.contains(stored.sign))
+            if (!m_inFlight.contains(m_failedUploads.firstKey()))
                 startUpload(UploadItem { stored.url, stored.body, true, stored.sign });
         }
-    } else if (wasPending && !item.sign.isEmpty() && !m_failedUploads.contains(item.sign)) {
-        m_failedUploads.insert(item.sign, item);
+    } else if (wasPending && !item.sign.isEmpty() && !m_failedUploads.contains(key)) {
+        m_failedUploads.insert(key, item);
         appendFailRecord(item);
-    } else if (m_failedUploads.contains(strDataSign)) {
+    } else if (m_failedUploads.contains(key)) {
+        // A stored item failed again; the count is shared by all stored items.
         if (++m_failRetryCount >= kFailRetryLimit) {
             m_failRetryCount = 0;
-            m_failedUploads.remove(strDataSign);
-            removeFailRecord(strDataSign);
+            m_failedUploads.remove(key);
+            removeFailRecord(key);
         }
     }
 
-    if (!m_pendingUploads.isEmpty()) {
-        const UploadItem next = m_pendingUploads.first();
-        if (!m_inFlight.contains(next.sign))
-            startUpload(next);
-    }
+    if (!m_pendingUploads.isEmpty() && !m_inFlight.contains(m_pendingUploads.firstKey()))
+        startUpload(m_pendingUploads.first());
 }
 
 void CMonitorLogger::loadFailFile()
@@ -105,7 +119,7 @@ void CMonitorLogger::loadFailFile()
         item.body = e.attribute(QStringLiteral("logData"));
         item.async = e.attribute(QStringLiteral("Async")).toInt(nullptr, 10) != 0;
         item.sign = e.attribute(QStringLiteral("sign"));
-        m_failedUploads.insert(item.sign, item);
+        m_failedUploads.insert(queueKey(item), item);
     }
 }
 
@@ -141,7 +155,7 @@ void CMonitorLogger::appendFailRecord(const UploadItem &item)
     XmlRecordFile::write(path, document);
 }
 
-void CMonitorLogger::removeFailRecord(const QString &sign)
+void CMonitorLogger::removeFailRecord(const QString &key)
 {
     const QString path = failFilePath();
     if (!QFileInfo(path).absoluteDir().exists())
@@ -153,7 +167,10 @@ void CMonitorLogger::removeFailRecord(const QString &sign)
     QDomElement e = root.firstChildElement(kItemName);
     while (!e.isNull()) {
         const QDomElement next = e.nextSiblingElement(kItemName);
-        if (e.attribute(QStringLiteral("sign")) == sign)
+        const UploadItem stored { e.attribute(QStringLiteral("url")),
+                                  e.attribute(QStringLiteral("logData")), true,
+                                  e.attribute(QStringLiteral("sign")) };
+        if (queueKey(stored) == key)
             root.removeChild(e);
         e = next;
     }
