@@ -4,6 +4,8 @@
 #include "httpmonitorrecord.h"
 #include "monitorprivacy.h"
 #include "monitorrecord.h"
+#include "networkinterfaceinfo.h"
+#include "sysdatarecord.h"
 
 #include "testmain.h"
 
@@ -47,6 +49,9 @@ private slots:
     void redaction_data();
     void redaction();
     void customRecordKeepsLayoutWhenRedacted();
+    void lanAdapterAddress_data();
+    void lanAdapterAddress();
+    void firstAdapterHardwareAddress();
 };
 
 void TestMonitorRecords::freshHttpRecordLine()
@@ -247,6 +252,49 @@ void TestMonitorRecords::customRecordKeepsLayoutWhenRedacted()
     QVERIFY(!line.contains(QLatin1String("ST-1")));
     // The caller's own copy keeps its values.
     QVERIFY(sample.requestBody.contains(QLatin1String("hunter2")));
+}
+
+void TestMonitorRecords::lanAdapterAddress_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList host { "127.0.0.1", "fe80::1", "192.168.7.9", "10.0.0.2" };
+    QTest::newRow("linux names") << QStringList { "lo", "eth0", "wlan0" } << host << "";
+    QTest::newRow("english adapter") << QStringList { "lo", "Local Area Connection" } << host
+                                     << "192.168.7.9";
+    QTest::newRow("chinese adapter") << QStringList { "本地连接" } << host << "192.168.7.9";
+    QTest::newRow("name must match exactly") << QStringList { "Local Area Connection 2" } << host
+                                             << "";
+    QTest::newRow("only loopback and IPv6")
+        << QStringList { "Local Area Connection" } << QStringList { "127.0.0.1", "::1" } << "";
+}
+
+void TestMonitorRecords::lanAdapterAddress()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, addresses);
+    QList<QHostAddress> hostAddresses;
+    for (const QString &address : addresses)
+        hostAddresses.append(QHostAddress(address));
+    QTEST(lanAdapterIp(names, hostAddresses), "expected");
+}
+
+void TestMonitorRecords::firstAdapterHardwareAddress()
+{
+    NetworkInterfaceInfo invalid;
+    invalid.name = QStringLiteral("x");
+    invalid.hardwareAddress = QStringLiteral("00:00:00:00:00:01");
+    NetworkInterfaceInfo noAddress;
+    noAddress.valid = true;
+    noAddress.name = QStringLiteral("lo");
+    NetworkInterfaceInfo eth;
+    eth.valid = true;
+    eth.name = QStringLiteral("eth0");
+    eth.hardwareAddress = QStringLiteral("52:54:00:12:34:56");
+    QCOMPARE(firstAdapterMac({ invalid, noAddress, eth }), eth.hardwareAddress);
+    QCOMPARE(firstAdapterMac({ invalid, noAddress }), QString());
 }
 
 TOVANE_TEST_MAIN(TestMonitorRecords, QCoreApplication)
