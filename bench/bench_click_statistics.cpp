@@ -58,10 +58,12 @@ int main(int argc, char *argv[])
             file.close();
             const auto start = Clock::now();
             log.submitLog(QStringLiteral("2_1_1"));
-            times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            times.push_back(
+                std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
-        std::printf("submitLog with %5d records in the file (%3d clicks): p50 %9.1f us, p99 %9.1f us\n",
-                    records, clicks, percentile(times, 0.50), percentile(times, 0.99));
+        std::printf(
+            "submitLog with %5d records in the file (%3d clicks): p50 %9.1f us, p99 %9.1f us\n",
+            records, clicks, percentile(times, 0.50), percentile(times, 0.99));
     }
     CommonFun::setAppContext(nullptr);
     return 0;

@@ -10,13 +10,12 @@
 BusinessErrorRecord::BusinessErrorRecord()
     : logTime(monitorTimeNow())
     , errorType(QStringLiteral("1"))
-{
-}
+{ }
 
 QString BusinessErrorRecord::toLine() const
 {
-    QStringList parts { logTime,     module,           activityName,           errorInterface,
-                        errorCode,   errorDetail,      QString::number(cost), QString::number(status),
+    QStringList parts { logTime,       module,      activityName,          errorInterface,
+                        errorCode,     errorDetail, QString::number(cost), QString::number(status),
                         kabo_trace_id, errorType };
     for (QString &part : parts)
         part = MonitorPrivacy::rawField(part);

@@ -216,8 +216,7 @@ void CMonitorLogger::uploadBusinessErrors(bool async)
 
 void CMonitorLogger::uploadCrash(bool async)
 {
-    const QString body
-        = MonitorBodies::crashBody(m_sysData, m_crash, CommonFun::getMonitorSalt());
+    const QString body = MonitorBodies::crashBody(m_sysData, m_crash, CommonFun::getMonitorSalt());
     submitUpload(makeItem(getUrlCrashSDK(), body, async));
     m_crash = CrashRecord();
 }

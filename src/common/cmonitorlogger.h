@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+class QDomDocument;
+
 // One upload of the monitor, keyed by its sign.
 struct UploadItem
 {
@@ -104,6 +106,7 @@ private:
     void appendSample(const HttpMonitorRecord &sample);
     void appendCustom(const MonitorRecord &record);
     void clearPerfBatch();
+    bool readFailFile(QDomDocument *document) const;
     void startUpload(const UploadItem &item);
     UploadItem makeItem(const QString &url, const QString &body, bool async) const;
 

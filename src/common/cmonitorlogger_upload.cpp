@@ -22,12 +22,11 @@ QString CMonitorLogger::queueKey(const UploadItem &item)
     // The sign alone does not tell uploads apart: every performance body
     // without run samples has the sign of the empty text. The key orders by
     // sign and keeps apart bodies that share one.
-    return item.sign + QLatin1Char('/') + MonitorBodies::monitorMd5Hex(item.url + QLatin1Char('\n') + item.body);
+    return item.sign + QLatin1Char('/')
+        + MonitorBodies::monitorMd5Hex(item.url + QLatin1Char('\n') + item.body);
 }
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 QString CMonitorLogger::failFilePath() const
 {
@@ -102,14 +101,17 @@ void CMonitorLogger::slot_uploadLogFinished(bool bSuccess, const QString &strDat
         startUpload(m_pendingUploads.first());
 }
 
+bool CMonitorLogger::readFailFile(QDomDocument *document) const
+{
+    const QString path = failFilePath();
+    return QFileInfo(path).absoluteDir().exists() && XmlRecordFile::read(path, document);
+}
+
 void CMonitorLogger::loadFailFile()
 {
     m_failFileLoaded = true;
-    const QString path = failFilePath();
-    if (!QFileInfo(path).absoluteDir().exists())
-        return;
     QDomDocument document;
-    if (!XmlRecordFile::read(path, &document))
+    if (!readFailFile(&document))
         return;
     const QDomElement root = document.documentElement();
     for (QDomElement e = root.firstChildElement(kItemName); !e.isNull();
@@ -127,41 +129,25 @@ void CMonitorLogger::appendFailRecord(const UploadItem &item)
 {
     const QString path = failFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // A file that does not parse is replaced by one holding only this item.
     QDomDocument document;
-    QDomElement root = document.createElement(kRootName);
-    if (QFileInfo::exists(path)) {
-        // A file that cannot be opened is left alone; one that does not parse
-        // is replaced by a file holding only this item.
-        if (!QFileInfo(path).isReadable() || !QFileInfo(path).isWritable())
-            return;
-        if (XmlRecordFile::read(path, &document))
-            root = document.documentElement();
-        else
-            document = QDomDocument();
-        if (XmlRecordFile::countChildren(root, kItemName) >= kFailFileLimit)
-            return;
-    }
-    if (document.documentElement().isNull()) {
-        root = document.createElement(kRootName);
-        document.appendChild(root);
-    }
+    QDomElement root = XmlRecordFile::loadOrCreate(path, kRootName, &document);
+    if (root.isNull() || XmlRecordFile::countChildren(root, kItemName) >= kFailFileLimit)
+        return;
     QDomElement element = document.createElement(kItemName);
     element.setAttribute(QStringLiteral("sign"), item.sign);
     element.setAttribute(QStringLiteral("logData"), item.body);
     element.setAttribute(QStringLiteral("url"), item.url);
-    element.setAttribute(QStringLiteral("Async"), item.async ? QStringLiteral("1")
-                                                             : QStringLiteral("0"));
+    element.setAttribute(QStringLiteral("Async"),
+                         item.async ? QStringLiteral("1") : QStringLiteral("0"));
     root.appendChild(element);
     XmlRecordFile::write(path, document);
 }
 
 void CMonitorLogger::removeFailRecord(const QString &key)
 {
-    const QString path = failFilePath();
-    if (!QFileInfo(path).absoluteDir().exists())
-        return;
     QDomDocument document;
-    if (!XmlRecordFile::read(path, &document))
+    if (!readFailFile(&document))
         return;
     QDomElement root = document.documentElement();
     QDomElement e = root.firstChildElement(kItemName);
@@ -174,5 +160,5 @@ void CMonitorLogger::removeFailRecord(const QString &key)
             root.removeChild(e);
         e = next;
     }
-    XmlRecordFile::write(path, document);
+    XmlRecordFile::write(failFilePath(), document);
 }

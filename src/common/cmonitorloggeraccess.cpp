@@ -6,8 +6,7 @@
 
 CMonitorLoggerAccess::CMonitorLoggerAccess(CMonitorLogger *logger)
     : m_logger(logger)
-{
-}
+{ }
 
 CMonitorLoggerAccess *CMonitorLoggerAccess::instance()
 {

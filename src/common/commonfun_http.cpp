@@ -25,10 +25,9 @@ QString perEnvironment(const char *production, const char *sit, const char *prex
 // build's value when the file has none (an empty value counts as none).
 QString serviceKey(const char *key, const QString &buildDefault)
 {
-    const QString value = CommonFun::readConfigValue(CommonFun::getNewIMInfoIniPath(),
-                                                     QStringLiteral("/serviceKeys/")
-                                                         + QLatin1String(key),
-                                                     QString())
+    const QString value = CommonFun::readConfigValue(
+                              CommonFun::getNewIMInfoIniPath(),
+                              QStringLiteral("/serviceKeys/") + QLatin1String(key), QString())
                               .toString();
     return value.isEmpty() ? buildDefault : value;
 }

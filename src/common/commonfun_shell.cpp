@@ -42,7 +42,8 @@ int CommonFun::openFileUrl(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return 0;
-    return ShellLauncher::current()->openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))
+    return ShellLauncher::current()->openUrl(
+               QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))
         ? 2
         : 1;
 }

@@ -8,8 +8,7 @@
 
 HttpMonitorRecord::HttpMonitorRecord()
     : beginTime(monitorTimeNow())
-{
-}
+{ }
 
 void HttpMonitorRecord::clearAfterReport()
 {

@@ -131,8 +131,8 @@ QString businessErrorBody(const SysDataRecord &sys, const BusinessErrorBatch &ba
 {
     const QByteArray list = JsonAccess::writeStyled(buildBusinessErrorArray(batch)).toUtf8();
     Json::Value document(Json::objectValue);
-    document["businessDataList"] = Json::Value(
-        list.toBase64(QByteArray::Base64UrlEncoding).toStdString());
+    document["businessDataList"]
+        = Json::Value(list.toBase64(QByteArray::Base64UrlEncoding).toStdString());
     document["sysData"] = sys.toJson();
     const QString json = JsonAccess::writeStyled(document);
     return QStringLiteral("businessError_json_data=") + json + signPart(json, salt);

@@ -9,10 +9,10 @@ namespace MonitorPrivacy {
 namespace {
 
 const QLatin1String kSecretWords[] = {
-    QLatin1String("password"), QLatin1String("passwd"),     QLatin1String("pwd"),
-    QLatin1String("verifycode"), QLatin1String("smscode"),  QLatin1String("captcha"),
-    QLatin1String("secret"),   QLatin1String("token"),      QLatin1String("ticket"),
-    QLatin1String("authid"),   QLatin1String("signature"),
+    QLatin1String("password"),   QLatin1String("passwd"),    QLatin1String("pwd"),
+    QLatin1String("verifycode"), QLatin1String("smscode"),   QLatin1String("captcha"),
+    QLatin1String("secret"),     QLatin1String("token"),     QLatin1String("ticket"),
+    QLatin1String("authid"),     QLatin1String("signature"),
 };
 
 const QLatin1String kMask("***");
@@ -22,10 +22,9 @@ const QLatin1String kMask("***");
 bool isSecretName(const QString &name)
 {
     // Names may arrive percent-encoded ("pass%77ord"); judge the decoded form.
-    const QString decoded
-        = QUrl::fromPercentEncoding(QString(name).replace(QLatin1Char('+'), QLatin1Char(' '))
-                                        .toUtf8())
-              .toLower();
+    const QString decoded = QUrl::fromPercentEncoding(
+                                QString(name).replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8())
+                                .toLower();
     for (const QLatin1String &word : kSecretWords) {
         if (decoded.contains(word))
             return true;

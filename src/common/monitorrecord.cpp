@@ -30,8 +30,7 @@ void MonitorRecord::markBegin()
     m_beginMs = QDateTime::currentMSecsSinceEpoch();
 }
 
-void MonitorRecord::beginTiming(MonitorRecord &record, const QString &category,
-                                const QString &kind)
+void MonitorRecord::beginTiming(MonitorRecord &record, const QString &category, const QString &kind)
 {
     record.markBegin();
     record.id = monitorTimeNow();
@@ -72,8 +71,8 @@ MonitorRecord makeHttpCustomRecord(const HttpMonitorRecord &sample, const QStrin
     record.addField(QStringLiteral("BeginTime"), sample.beginTime, QStringLiteral("T"));
     record.addField(QStringLiteral("Length"), sample.length, QStringLiteral("D"));
     record.addField(QStringLiteral("StatusCode"), sample.statusCode, text);
-    record.addField(QStringLiteral("RequestBody"), MonitorPrivacy::redactFormBody(sample.requestBody),
-                    text);
+    record.addField(QStringLiteral("RequestBody"),
+                    MonitorPrivacy::redactFormBody(sample.requestBody), text);
     if (sample.statusNumber() >= 400 || !sample.errorCode.isEmpty()) {
         record.addField(QStringLiteral("ErrorCode"), sample.errorCode, text);
         record.addField(QStringLiteral("ErrorInfo"), sample.errorText, text);

@@ -20,25 +20,25 @@ QString joinRaw(QStringList parts)
 
 QStringList SysDataRecord::values() const
 {
-    return { appId,    appVersion,   clientType, producerName, clientOSVersion, deviceType,
-             deviceToken, ip,        province,   city,         accessMode,      operatorName,
-             userId,   channel,      sdkVersion, locationCode, resolution,      appName,
-             versionCode, packageName, OSVersion, isRoot,      apiLevel };
+    return { appId,       appVersion,  clientType, producerName, clientOSVersion, deviceType,
+             deviceToken, ip,          province,   city,         accessMode,      operatorName,
+             userId,      channel,     sdkVersion, locationCode, resolution,      appName,
+             versionCode, packageName, OSVersion,  isRoot,       apiLevel };
 }
 
 QStringList SysDataRecord::keys()
 {
-    return { QStringLiteral("appId"),        QStringLiteral("appVersion"),
-             QStringLiteral("clientType"),   QStringLiteral("producerName"),
+    return { QStringLiteral("appId"),           QStringLiteral("appVersion"),
+             QStringLiteral("clientType"),      QStringLiteral("producerName"),
              QStringLiteral("clientOSVersion"), QStringLiteral("deviceType"),
-             QStringLiteral("deviceToken"),  QStringLiteral("ip"),
-             QStringLiteral("province"),     QStringLiteral("city"),
-             QStringLiteral("accessMode"),   QStringLiteral("operator"),
-             QStringLiteral("userId"),       QStringLiteral("channel"),
-             QStringLiteral("sdkVersion"),   QStringLiteral("locationCode"),
-             QStringLiteral("resolution"),   QStringLiteral("appName"),
-             QStringLiteral("versionCode"),  QStringLiteral("packageName"),
-             QStringLiteral("OSVersion"),    QStringLiteral("isRoot"),
+             QStringLiteral("deviceToken"),     QStringLiteral("ip"),
+             QStringLiteral("province"),        QStringLiteral("city"),
+             QStringLiteral("accessMode"),      QStringLiteral("operator"),
+             QStringLiteral("userId"),          QStringLiteral("channel"),
+             QStringLiteral("sdkVersion"),      QStringLiteral("locationCode"),
+             QStringLiteral("resolution"),      QStringLiteral("appName"),
+             QStringLiteral("versionCode"),     QStringLiteral("packageName"),
+             QStringLiteral("OSVersion"),       QStringLiteral("isRoot"),
              QStringLiteral("apiLevel") };
 }
 

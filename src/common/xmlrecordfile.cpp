@@ -26,11 +26,26 @@ bool write(const QString &path, const QDomDocument &document)
     return stream.status() == QTextStream::Ok;
 }
 
+QDomElement loadOrCreate(const QString &path, const QString &rootName, QDomDocument *document)
+{
+    *document = QDomDocument();
+    if (QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return QDomElement();
+        if (document->setContent(&file, true) && !document->documentElement().isNull())
+            return document->documentElement();
+    }
+    *document = QDomDocument();
+    QDomElement root = document->createElement(rootName);
+    document->appendChild(root);
+    return root;
+}
+
 int countChildren(const QDomElement &root, const QString &name)
 {
     int count = 0;
-    for (QDomElement e = root.firstChildElement(name); !e.isNull();
-         e = e.nextSiblingElement(name))
+    for (QDomElement e = root.firstChildElement(name); !e.isNull(); e = e.nextSiblingElement(name))
         ++count;
     return count;
 }

@@ -15,6 +15,11 @@ bool read(const QString &path, QDomDocument *document);
 // Replaces the file's content; false (and nothing written) when it cannot be
 // opened for writing.
 bool write(const QString &path, const QDomDocument &document);
+// The root element of the file's document, read when the file parses; else
+// a new document (a file that does not parse is replaced when written) with an
+// empty root element of that name. A null element when the file exists but
+// cannot be opened for reading and writing: it is left alone.
+QDomElement loadOrCreate(const QString &path, const QString &rootName, QDomDocument *document);
 // The child elements of root with that name.
 int countChildren(const QDomElement &root, const QString &name);
 

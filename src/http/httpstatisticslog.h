@@ -36,7 +36,8 @@ public:
     static QString buildBody(const QMap<QString, StatisticsLogInfo> &batch);
 
 signals:
-    void signal_uploadFinished(bool bSuccess, const QMap<QString, StatisticsLogInfo> &mapUploadLogs);
+    void signal_uploadFinished(bool bSuccess,
+                               const QMap<QString, StatisticsLogInfo> &mapUploadLogs);
 
 public slots:
     void slot_uploadFinished(QNetworkReply *reply);

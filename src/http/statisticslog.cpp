@@ -102,22 +102,12 @@ void StatisticsLog::moveAllToUploading()
 bool StatisticsLog::saveOneLog(const StatisticsLogInfo &info)
 {
     const QString path = failLogFilePath();
+    // A file that does not parse is started anew with this record.
     QDomDocument document;
-    QDomElement root;
-    if (QFileInfo::exists(path)) {
-        if (!QFileInfo(path).isReadable() || !QFileInfo(path).isWritable()) {
-            IMLOG_INFO << "exit saveOneLog r+w open failed.";
-            return false;
-        }
-        // A file that does not parse is started anew with this record.
-        if (XmlRecordFile::read(path, &document))
-            root = document.documentElement();
-        else
-            document = QDomDocument();
-    }
+    QDomElement root = XmlRecordFile::loadOrCreate(path, kRootName, &document);
     if (root.isNull()) {
-        root = document.createElement(kRootName);
-        document.appendChild(root);
+        IMLOG_INFO << "exit saveOneLog r+w open failed.";
+        return false;
     }
     QDomElement element = document.createElement(kItemName);
     element.setAttribute(QStringLiteral("id"), info.id);

@@ -6,8 +6,7 @@
 
 StatisticsLogAccess::StatisticsLogAccess(StatisticsLog *log)
     : m_log(log)
-{
-}
+{ }
 
 StatisticsLogAccess *StatisticsLogAccess::instance()
 {

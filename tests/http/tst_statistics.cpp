@@ -45,8 +45,8 @@ QStringList fileIds()
     QDomDocument document;
     if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
         return ids;
-    for (QDomElement e = document.documentElement().firstChildElement("StatisticsLog");
-         !e.isNull(); e = e.nextSiblingElement("StatisticsLog"))
+    for (QDomElement e = document.documentElement().firstChildElement("StatisticsLog"); !e.isNull();
+         e = e.nextSiblingElement("StatisticsLog"))
         ids.append(e.attribute("id"));
     return ids;
 }
@@ -123,7 +123,10 @@ private slots:
     void logHoldsNoCookieValue();
 
 private:
-    QList<FakeRequest> clickRequests() { return m_env.service().requests(clickHost(), clickPath()); }
+    QList<FakeRequest> clickRequests()
+    {
+        return m_env.service().requests(clickHost(), clickPath());
+    }
 
     Environment m_env;
     LoginUserInfo m_user;
@@ -141,8 +144,8 @@ void TestStatistics::initTestCase()
     m_env.context()->setMonitorLogger(&m_monitor);
     m_user.userId = QStringLiteral("alice");
     m_env.context()->setLoginUserInfo(&m_user);
-    m_logPath = QDir::temp().filePath(QStringLiteral("tst_statistics_%1.log")
-                                          .arg(QCoreApplication::applicationPid()));
+    m_logPath = QDir::temp().filePath(
+        QStringLiteral("tst_statistics_%1.log").arg(QCoreApplication::applicationPid()));
     startLog(m_env.context(), m_logPath);
 }
 
@@ -406,8 +409,9 @@ void TestStatistics::redirects()
     QFETCH(bool, success);
     m_env.holder()->setAuthId(QStringLiteral("A1"));
     for (int i = 0; i < redirects; ++i)
-        m_env.service().queueReply(clickHost(), clickPath(),
-                                   FakeReply().setStatus(302).addHeader("Location", clickPath().toLatin1()));
+        m_env.service().queueReply(
+            clickHost(), clickPath(),
+            FakeReply().setStatus(302).addHeader("Location", clickPath().toLatin1()));
     auto *uploader = new HttpStatisticsLog;
     QSignalSpy spy(uploader, &HttpStatisticsLog::signal_uploadFinished);
     uploader->uploadStatisticsLog(batchOf({ { "a", "1", "1_0_1" } }));
@@ -472,8 +476,8 @@ void TestStatistics::stalledReply()
     QVERIFY(clock.elapsed() >= timeout - 50);
     // A failure: the records stay in the file; the request was aborted.
     QCOMPARE(fileIds().size(), 100);
-    QTRY_VERIFY_WITH_TIMEOUT(!clickRequests().isEmpty() && clickRequests().constFirst().isFinished(),
-                             timeout * 10);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !clickRequests().isEmpty() && clickRequests().constFirst().isFinished(), timeout * 10);
     QVERIFY(clickRequests().constFirst().clientAborted);
     QCOMPARE(clickRequests().size(), 1);
     QCOMPARE(fileIds().size(), 100);
@@ -484,8 +488,9 @@ void TestStatistics::logHoldsNoCookieValue()
     m_env.holder()->setAuthId(QStringLiteral("AUTHVALUE7"));
     m_env.holder()->setTGC(QStringLiteral("TGCVALUE8"));
     m_env.holder()->setRemCookie(QStringLiteral("REMVALUE9"));
-    m_env.service().queueReply(clickHost(), clickPath(),
-                               FakeReply().setStatus(302).addHeader("Location", clickPath().toLatin1()));
+    m_env.service().queueReply(
+        clickHost(), clickPath(),
+        FakeReply().setStatus(302).addHeader("Location", clickPath().toLatin1()));
     for (int i = 0; i < 100; ++i)
         m_log->submitLog(QStringLiteral("2_1_1"));
     QTRY_VERIFY(!m_log->isUploading());

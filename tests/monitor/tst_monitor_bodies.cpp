@@ -95,8 +95,8 @@ void TestMonitorBodies::performanceBody()
     batch.perf.append(perf);
 
     const QString runLine = QStringLiteral("s|b|||3||");
-    const QString httpLine = QStringLiteral("https%3A%2F%2Fh.test%2Fa%3Fb%3D1%7C%7C200")
-        + pipes(5, true);
+    const QString httpLine
+        = QStringLiteral("https%3A%2F%2Fh.test%2Fa%3Fb%3D1%7C%7C200") + pipes(5, true);
     const QString expected = kSysPart + "run_data=s%7Cb%7C%7C%7C3%7C%7C" + "&http_data=t%7C"
         + httpLine + "%23%40%23t%7C" + httpLine + "&perf_data=p%7C%7C%7C%7C%7Cq"
         + "&sign=" + expectedSign(runLine);
@@ -150,15 +150,15 @@ void TestMonitorBodies::crashBody()
 void TestMonitorBodies::crashLineOfEmptyTexts()
 {
     QCOMPARE(MonitorBodies::buildCrashData(CrashRecord(), kSalt),
-             QStringLiteral("crash_data=") + pipes(17, true) + "&sign="
-                 + expectedSign(pipes(17, false)));
+             QStringLiteral("crash_data=") + pipes(17, true)
+                 + "&sign=" + expectedSign(pipes(17, false)));
 }
 
 void TestMonitorBodies::sysDataBody()
 {
     QCOMPARE(MonitorBodies::sysDataBody(smallSysData(), kSalt),
-             QStringLiteral("sys_data=A") + pipes(12, true) + "u" + pipes(10, true) + "&sign="
-                 + expectedSign(kSysLine));
+             QStringLiteral("sys_data=A") + pipes(12, true) + "u" + pipes(10, true)
+                 + "&sign=" + expectedSign(kSysLine));
 }
 
 void TestMonitorBodies::businessErrorBody()
@@ -207,8 +207,8 @@ void TestMonitorBodies::businessErrorBody()
         + sysText.trimmed().replace(QLatin1String("\n"), QLatin1String("\n   ")) + "\n}\n";
 
     QCOMPARE(MonitorBodies::businessErrorBody(sysData, batch, kSalt),
-             QStringLiteral("businessError_json_data=") + document + "&sign="
-                 + expectedSign(document));
+             QStringLiteral("businessError_json_data=") + document
+                 + "&sign=" + expectedSign(document));
 }
 
 void TestMonitorBodies::businessErrorLines()
@@ -219,8 +219,8 @@ void TestMonitorBodies::businessErrorLines()
     batch.records << record << record;
     const QString lines = QStringLiteral("t||||||0|3||1#@#t||||||0|3||1");
     QCOMPARE(MonitorBodies::buildBusinessErrorLines(batch, kSalt),
-             QStringLiteral("businessError_data=") + QUrl::toPercentEncoding(lines) + "&sign="
-                 + expectedSign(lines));
+             QStringLiteral("businessError_data=") + QUrl::toPercentEncoding(lines)
+                 + "&sign=" + expectedSign(lines));
 }
 
 void TestMonitorBodies::signOfNonLatin1Text()
@@ -249,13 +249,14 @@ void TestMonitorBodies::mobileNumberMasking_data()
     QTest::addColumn<QString>("userId");
     QTest::addColumn<bool>("masked");
 
-    QTest::newRow("eleven digits in a url") << "https://h.test/a?phone=13812345678&x=1" << "u"
-                                            << true;
-    QTest::newRow("twelve digits left alone") << "https://h.test/a?n=138123456789" << "u"
-                                              << false;
-    QTest::newRow("second digit 2 left alone") << "https://h.test/a?n=12812345678" << "u"
-                                               << false;
-    QTest::newRow("user id of that shape") << "https://h.test/a" << "15912345678" << true;
+    QTest::newRow("eleven digits in a url") << "https://h.test/a?phone=13812345678&x=1"
+                                            << "u" << true;
+    QTest::newRow("twelve digits left alone") << "https://h.test/a?n=138123456789"
+                                              << "u" << false;
+    QTest::newRow("second digit 2 left alone") << "https://h.test/a?n=12812345678"
+                                               << "u" << false;
+    QTest::newRow("user id of that shape") << "https://h.test/a"
+                                           << "15912345678" << true;
 }
 
 void TestMonitorBodies::mobileNumberMasking()
@@ -265,12 +266,14 @@ void TestMonitorBodies::mobileNumberMasking()
     QFETCH(bool, masked);
 
     CustomBatch batch;
-    batch.records.append(makeHttpCustomRecord([&] {
-        HttpMonitorRecord sample;
-        sample.url = url;
-        sample.statusCode = QStringLiteral("500");
-        return sample;
-    }(), userId));
+    batch.records.append(makeHttpCustomRecord(
+        [&] {
+            HttpMonitorRecord sample;
+            sample.url = url;
+            sample.statusCode = QStringLiteral("500");
+            return sample;
+        }(),
+        userId));
     SysDataRecord sys = smallSysData();
     sys.userId = userId;
     const QString body = MonitorBodies::customBody(sys, batch, kSalt);

@@ -40,7 +40,8 @@ QString pathOf(const QString &url)
     return QUrl(url).path();
 }
 
-HttpMonitorRecord sample(const QString &status, const QString &url = QStringLiteral("https://h.test/api"))
+HttpMonitorRecord sample(const QString &status,
+                         const QString &url = QStringLiteral("https://h.test/api"))
 {
     HttpMonitorRecord record;
     record.url = url;
@@ -149,7 +150,10 @@ private slots:
 
 private:
     QString perfHost() const { return hostOf(getUrlPerfSDK()); }
-    QList<FakeRequest> perfRequests() { return m_service.requests(perfHost(), pathOf(getUrlPerfSDK())); }
+    QList<FakeRequest> perfRequests()
+    {
+        return m_service.requests(perfHost(), pathOf(getUrlPerfSDK()));
+    }
     QList<FakeRequest> customRequests()
     {
         return m_service.requests(hostOf(getUrlCustomSDK()), pathOf(getUrlCustomSDK()));
@@ -305,19 +309,21 @@ void TestMonitorLogger::disabledLogger()
     QCOMPARE(perfRequests().size(), 1);
     QCOMPARE(formPart(perfRequests().constFirst().body, "run_data"), QString());
     QCOMPARE(formPart(perfRequests().constFirst().body, "http_data"), QString());
-    QCOMPARE(m_service
-                 .requests(hostOf(getUrlBusinessErrorSDK4Json()),
-                           pathOf(getUrlBusinessErrorSDK4Json()))
-                 .size(),
-             0);
+    QCOMPARE(
+        m_service
+            .requests(hostOf(getUrlBusinessErrorSDK4Json()), pathOf(getUrlBusinessErrorSDK4Json()))
+            .size(),
+        0);
 }
 
 void TestMonitorLogger::mobileNumbersMaskedAndSent_data()
 {
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("url");
-    QTest::newRow("number in a url") << "alice" << "https://h.test/a?phone=13812345678";
-    QTest::newRow("user id of that shape") << "13912345678" << "https://h.test/a";
+    QTest::newRow("number in a url") << "alice"
+                                     << "https://h.test/a?phone=13812345678";
+    QTest::newRow("user id of that shape") << "13912345678"
+                                           << "https://h.test/a";
 }
 
 void TestMonitorLogger::mobileNumbersMaskedAndSent()
@@ -368,8 +374,8 @@ void TestMonitorLogger::batchCap()
 
 void TestMonitorLogger::redactedSample()
 {
-    HttpMonitorRecord failed = sample(QStringLiteral("500"),
-                                      QStringLiteral("https://h.test/login?user=a&password=pw1"));
+    HttpMonitorRecord failed
+        = sample(QStringLiteral("500"), QStringLiteral("https://h.test/login?user=a&password=pw1"));
     failed.requestBody = QStringLiteral("account=a&smsCode=4711");
     m_logger->addHttpSample(failed);
     QTRY_COMPARE(perfRequests().size(), 1);
@@ -445,7 +451,8 @@ void TestMonitorLogger::failureStoredOnce()
 
 void TestMonitorLogger::successResendsStoredItems()
 {
-    const QString storeUrl = QStringLiteral("https://") + perfHost() + QStringLiteral("/stored.gif");
+    const QString storeUrl
+        = QStringLiteral("https://") + perfHost() + QStringLiteral("/stored.gif");
     m_service.setReply(perfHost(), QStringLiteral("/stored.gif"), FakeReply());
     writeFailFile(m_logger->failFilePath(),
                   { { "bb", "stored=2&sign=bb", storeUrl, "1" },
@@ -453,7 +460,8 @@ void TestMonitorLogger::successResendsStoredItems()
 
     m_logger->submitUpload(item(getUrlPerfSDK(), QStringLiteral("ff"), QStringLiteral("new")));
     // The file was read at the first success; an element added later is not.
-    QTRY_COMPARE(m_logger->failedUploads().size() + m_service.requests(perfHost(), "/stored.gif").size(), 2);
+    QTRY_COMPARE(
+        m_logger->failedUploads().size() + m_service.requests(perfHost(), "/stored.gif").size(), 2);
     QList<FileItem> later = readFailFile(m_logger->failFilePath());
     later.append({ "a0", "stored=0&sign=a0", storeUrl, "1" });
     writeFailFile(m_logger->failFilePath(), later);
@@ -470,7 +478,8 @@ void TestMonitorLogger::successResendsStoredItems()
 
 void TestMonitorLogger::threeFailedResendsDropItem()
 {
-    const QString storeUrl = QStringLiteral("https://") + perfHost() + QStringLiteral("/stored.gif");
+    const QString storeUrl
+        = QStringLiteral("https://") + perfHost() + QStringLiteral("/stored.gif");
     m_service.setReply(perfHost(), QStringLiteral("/stored.gif"), FakeReply().setStatus(500));
     writeFailFile(m_logger->failFilePath(), { { "aa", "stored=1&sign=aa", storeUrl, "1" } });
 

@@ -72,7 +72,8 @@ void TestMonitorRecords::monitorRecordLine()
 
     record.addField(QStringLiteral("KE"), QStringLiteral("u1"), QStringLiteral("S"));
     record.addNumberField(QStringLiteral("Length"), 42, QStringLiteral("D"));
-    QCOMPARE(record.toLine(), QStringLiteral("20260101120000123|biz|DBCheck|KE:u1:S#$#Length:42:D"));
+    QCOMPARE(record.toLine(),
+             QStringLiteral("20260101120000123|biz|DBCheck|KE:u1:S#$#Length:42:D"));
 }
 
 void TestMonitorRecords::entryValueIsPercentEncoded()
@@ -96,13 +97,21 @@ void TestMonitorRecords::customRecordOfFailedRequest_data()
     QTest::addColumn<QString>("resultCode");
     QTest::addColumn<QStringList>("extraFields");
 
-    QTest::newRow("404 without error code")
-        << "404" << "" << "" << QStringList { "ErrorCode", "ErrorInfo" };
-    QTest::newRow("network error") << "0" << "5" << "" << QStringList { "ErrorCode", "ErrorInfo" };
-    QTest::newRow("business result") << "200" << "" << "20001"
-                                     << QStringList { "ResCode", "ErrorString" };
-    QTest::newRow("nothing failed") << "" << "" << "" << QStringList {};
-    QTest::newRow("status not a number") << "abc" << "" << "" << QStringList {};
+    QTest::newRow("404 without error code") << "404"
+                                            << ""
+                                            << "" << QStringList { "ErrorCode", "ErrorInfo" };
+    QTest::newRow("network error") << "0"
+                                   << "5"
+                                   << "" << QStringList { "ErrorCode", "ErrorInfo" };
+    QTest::newRow("business result") << "200"
+                                     << ""
+                                     << "20001" << QStringList { "ResCode", "ErrorString" };
+    QTest::newRow("nothing failed") << ""
+                                    << ""
+                                    << "" << QStringList {};
+    QTest::newRow("status not a number") << "abc"
+                                         << ""
+                                         << "" << QStringList {};
 }
 
 void TestMonitorRecords::customRecordOfFailedRequest()
@@ -159,11 +168,16 @@ void TestMonitorRecords::separatorsInsideValues_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("joined");
 
-    QTest::newRow("field separator") << "a|b" << "a b";
-    QTest::newRow("record separator") << "a#@#b" << "a b";
-    QTest::newRow("list separator") << "a#$#b" << "a b";
-    QTest::newRow("all of them") << "|#@#|#$#" << "    ";
-    QTest::newRow("lone hash kept") << "#1 @2 $3" << "#1 @2 $3";
+    QTest::newRow("field separator") << "a|b"
+                                     << "a b";
+    QTest::newRow("record separator") << "a#@#b"
+                                      << "a b";
+    QTest::newRow("list separator") << "a#$#b"
+                                    << "a b";
+    QTest::newRow("all of them") << "|#@#|#$#"
+                                 << "    ";
+    QTest::newRow("lone hash kept") << "#1 @2 $3"
+                                    << "#1 @2 $3";
 }
 
 void TestMonitorRecords::separatorsInsideValues()
@@ -200,8 +214,8 @@ void TestMonitorRecords::redaction_data()
     QTest::addColumn<bool>("isUrl");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("password field") << "user=bob&password=s3cret" << false
-                                    << "user=bob&password=***";
+    QTest::newRow("password field")
+        << "user=bob&password=s3cret" << false << "user=bob&password=***";
     QTest::newRow("any letter case") << "PassWord=x&A=1" << false << "PassWord=***&A=1";
     QTest::newRow("names containing the words")
         << "newPwd=1&userPasswd=2&smsCode=3&verifyCode=4&captchaText=5" << false
@@ -211,16 +225,16 @@ void TestMonitorRecords::redaction_data()
         << "client_secret=***&access_token=***&st_ticket=***&imAuthId=***&x_signature=***";
     QTest::newRow("encoded name") << "pass%77ord=x&b=2" << false << "pass%77ord=***&b=2";
     QTest::newRow("empty secret value") << "token=&b=2" << false << "token=***&b=2";
-    QTest::newRow("non-secret untouched") << "name=alice&page=2&q=password" << false
-                                          << "name=alice&page=2&q=password";
+    QTest::newRow("non-secret untouched")
+        << "name=alice&page=2&q=password" << false << "name=alice&page=2&q=password";
     QTest::newRow("not a form") << "{\"password\":\"x\"}" << false << "{\"password\":\"x\"}";
     QTest::newRow("empty body") << "" << false << "";
     QTest::newRow("url query") << "https://h.test/a/b?user=1&Token=abc&page=2#top" << true
                                << "https://h.test/a/b?user=1&Token=***&page=2#top";
-    QTest::newRow("url without query") << "https://h.test/password/reset" << true
-                                       << "https://h.test/password/reset";
-    QTest::newRow("url non-secret query") << "https://h.test/a?id=5" << true
-                                          << "https://h.test/a?id=5";
+    QTest::newRow("url without query")
+        << "https://h.test/password/reset" << true << "https://h.test/password/reset";
+    QTest::newRow("url non-secret query")
+        << "https://h.test/a?id=5" << true << "https://h.test/a?id=5";
 }
 
 void TestMonitorRecords::redaction()
@@ -240,8 +254,9 @@ void TestMonitorRecords::customRecordKeepsLayoutWhenRedacted()
     sample.requestBody = QStringLiteral("account=bob&password=hunter2&smsCode=123456");
     const MonitorRecord record = makeHttpCustomRecord(sample, QStringLiteral("u"));
 
-    QCOMPARE(fieldNames(record), (QStringList { "KE", "Url", "BeginTime", "Length", "StatusCode",
-                                                "RequestBody", "ErrorCode", "ErrorInfo" }));
+    QCOMPARE(fieldNames(record),
+             (QStringList { "KE", "Url", "BeginTime", "Length", "StatusCode", "RequestBody",
+                            "ErrorCode", "ErrorInfo" }));
     QCOMPARE(fieldValue(record, QStringLiteral("Url")),
              QStringLiteral("https://h.test/login?ticket=***&lang=zh"));
     QCOMPARE(fieldValue(record, QStringLiteral("RequestBody")),
@@ -262,11 +277,11 @@ void TestMonitorRecords::lanAdapterAddress_data()
 
     const QStringList host { "127.0.0.1", "fe80::1", "192.168.7.9", "10.0.0.2" };
     QTest::newRow("linux names") << QStringList { "lo", "eth0", "wlan0" } << host << "";
-    QTest::newRow("english adapter") << QStringList { "lo", "Local Area Connection" } << host
-                                     << "192.168.7.9";
+    QTest::newRow("english adapter")
+        << QStringList { "lo", "Local Area Connection" } << host << "192.168.7.9";
     QTest::newRow("chinese adapter") << QStringList { "本地连接" } << host << "192.168.7.9";
-    QTest::newRow("name must match exactly") << QStringList { "Local Area Connection 2" } << host
-                                             << "";
+    QTest::newRow("name must match exactly")
+        << QStringList { "Local Area Connection 2" } << host << "";
     QTest::newRow("only loopback and IPv6")
         << QStringList { "Local Area Connection" } << QStringList { "127.0.0.1", "::1" } << "";
 }

@@ -85,13 +85,21 @@ void TestServiceIdentifiers::passportNames_data()
     QTest::addColumn<QString>("rememberMe");
     QTest::addColumn<QString>("header");
 
-    QTest::newRow("0 production") << 0 << "IMTGC" << "im_ids_r_me" << "impassport.login.flag";
-    QTest::newRow("1 SIT") << 1 << "SIT_IMTGC" << "sit_im_ids_r_me" << "impassport.sit.login.flag";
-    QTest::newRow("2 PRE") << 2 << "PREXG_IMTGC" << "prexg_im_ids_r_me"
+    QTest::newRow("0 production") << 0 << "IMTGC"
+                                  << "im_ids_r_me"
+                                  << "impassport.login.flag";
+    QTest::newRow("1 SIT") << 1 << "SIT_IMTGC"
+                           << "sit_im_ids_r_me"
+                           << "impassport.sit.login.flag";
+    QTest::newRow("2 PRE") << 2 << "PREXG_IMTGC"
+                           << "prexg_im_ids_r_me"
                            << "impassport.prexg.login.flag";
-    QTest::newRow("3 PREXG") << 3 << "PREXG_IMTGC" << "prexg_im_ids_r_me"
+    QTest::newRow("3 PREXG") << 3 << "PREXG_IMTGC"
+                             << "prexg_im_ids_r_me"
                              << "impassport.prexg.login.flag";
-    QTest::newRow("9 other") << 9 << "IMTGC" << "im_ids_r_me" << "impassport.login.flag";
+    QTest::newRow("9 other") << 9 << "IMTGC"
+                             << "im_ids_r_me"
+                             << "impassport.login.flag";
 }
 
 void TestServiceIdentifiers::passportNames()
@@ -225,8 +233,9 @@ void TestServiceIdentifiers::sendMailTo()
     CommonFun::sendMailTo({ QStringLiteral("x") });
     const QString officeRoot = getUrlOaRoot(QString());
     QVERIFY(!officeRoot.isEmpty());
-    QCOMPARE(m_launcher.calls, (QList<QStringList> { { "openUrl", "mailto:x" },
-                                                     { "openUrl", QUrl(officeRoot).toString() } }));
+    QCOMPARE(m_launcher.calls,
+             (QList<QStringList> { { "openUrl", "mailto:x" },
+                                   { "openUrl", QUrl(officeRoot).toString() } }));
 }
 
 TOVANE_TEST_MAIN(TestServiceIdentifiers, QCoreApplication)
