@@ -219,6 +219,14 @@ public:
     static QString getTgcCookieName();
     static QString getRememberMeCookieName();
     static QString getLoginFlagHeaderName();
+    // Keys of the service accounts, from the group "serviceKeys" of this
+    // environment's "newIMInfo.ini", else the build's defaults. Secret: never
+    // log them. The face-recognition identifiers are per environment (PRE
+    // shares those of PREXG); the monitor's salt mixes into its upload signs.
+    static QString getFaceAppId();
+    static QString getFaceAppSecret();
+    static QString getFaceGroupId();
+    static QString getMonitorSalt();
 
     // Settings files, the program's folders and the start-up steps around
     // them. Reads run on the caller's thread; writes go to the configuration
@@ -400,6 +408,17 @@ public:
     // character GBK cannot represent ends the conversion.
     static std::wstring localToWide(const std::string &text);
     static std::string wideToLocal(const std::wstring &text);
+
+    // The desktop shell, through ShellLauncher. openFile answers false when
+    // the file cannot be read or no program could be started for it;
+    // showFileInFolder false when the file's folder does not exist;
+    // openFileUrl 0 for a missing file, 1 when the desktop refused, 2 opened.
+    // sendMailTo opens "mailto:" with the addresses joined by ";", else the
+    // office web root.
+    static bool openFile(const QString &path);
+    static bool showFileInFolder(const QString &path);
+    static int openFileUrl(const QString &path);
+    static void sendMailTo(const QStringList &addresses);
 
     // Windows and screens. Centring waits on a timer for the window to
     // appear; the calling thread never blocks.

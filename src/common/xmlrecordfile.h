@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QDomDocument;
+class QDomElement;
+
+// The small XML files that keep records across runs (failed monitor uploads,
+// clicks waiting for upload): UTF-8, four blanks of indentation, "\n" line
+// ends.
+namespace XmlRecordFile {
+
+// False when the file cannot be opened or does not parse.
+bool read(const QString &path, QDomDocument *document);
+// Replaces the file's content; false (and nothing written) when it cannot be
+// opened for writing.
+bool write(const QString &path, const QDomDocument &document);
+// The root element of the file's document, read when the file parses; else
+// a new document (a file that does not parse is replaced when written) with an
+// empty root element of that name. A null element when the file exists but
+// cannot be opened for reading and writing: it is left alone.
+QDomElement loadOrCreate(const QString &path, const QString &rootName, QDomDocument *document);
+// The child elements of root with that name.
+int countChildren(const QDomElement &root, const QString &name);
+
+} // namespace XmlRecordFile
