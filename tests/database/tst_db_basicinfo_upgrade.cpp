@@ -209,6 +209,20 @@ private slots:
                                                 "type = 'index' AND tbl_name = 'mucrecord'")),
                  QStringList { "1" });
 
+        // An up-to-date service-number table stays as it was; the local one
+        // beside it is still made.
+        QCOMPARE(DBTestKit::rows(path,
+                                 QStringLiteral("SELECT sql FROM sqlite_master WHERE name "
+                                                "= 'servicenumber'")),
+                 DBTestKit::rows(m_freshPath,
+                                 QStringLiteral("SELECT sql FROM sqlite_master "
+                                                "WHERE name = 'servicenumber'")));
+        QCOMPARE(rowValues(path, QStringLiteral("servicenumber"),
+                           oldColumns.value(QStringLiteral("servicenumber"))),
+                 oldRows.value(QStringLiteral("servicenumber")));
+        QCOMPARE(columnDefinitions(path, QStringLiteral("localservicenumber")),
+                 columnDefinitions(m_freshPath, QStringLiteral("localservicenumber")));
+
         // A copy that fails leaves the older table with its rows.
         QVERIFY(tablesOf(path).contains(QStringLiteral("localfileinfo")));
         QCOMPARE(rowValues(path, QStringLiteral("localfileinfo"),

@@ -137,6 +137,8 @@ private slots:
         QVERIFY(!QSqlDatabase::connectionNames().contains(nameA));
         QVERIFY(DB::getBasicInfoDB().connectionName() != nameA);
         QCOMPARE(DB::getBasicInfoDB().databaseName(), userPath(QStringLiteral("userB")));
+        // This thread's pooled connection went with A; the next one is B's.
+        QCOMPARE(DB::getBasicInfoThreadDB().databaseName(), userPath(QStringLiteral("userB")));
         QCOMPARE(tables(userPath(QStringLiteral("userB"))).size(), 62);
         QCOMPARE(tables(userPath(QStringLiteral("userB"))),
                  tables(userPath(QStringLiteral("userA"))));
