@@ -1,0 +1,17 @@
+#include "dbagentmessage.h"
+
+#include "appcontext.h"
+#include "commonfun.h"
+#include "dbconnectpool.h"
+
+QSqlDatabase DBAgentMessage::getAgentDB()
+{
+    const AppContext *context = CommonFun::getAppContext();
+    return DBConnectPool::mainOrPooled(context ? context->getAgentDb() : nullptr,
+                                       DBConnectPool::AgentMsg);
+}
+
+QSqlDatabase DBAgentMessage::getAgentReadDB()
+{
+    return getAgentDB();
+}

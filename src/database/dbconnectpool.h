@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+// The process-wide pool of per-thread connections to the user's database
+// files. A pooled connection belongs to the thread that asked for it: it is
+// named after its kind and that thread's id, handed only to that thread, and
+// closed and removed on that thread when the thread finishes, so a later
+// thread that gets the same id starts fresh.
+//
+// All state is shared by every pool object; an object only has to exist
+// (stored in the application context) for the pool to hand out connections.
+class DBConnectPool : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Kind {
+        BasicInfo = 0, // every value other than 1..4 too
+        DuuMsg = 1,
+        SessionMrg = 2,
+        MessageRecord = 3,
+        AgentMsg = 4,
+    };
+
+    explicit DBConnectPool(QObject *parent = nullptr);
+    // Closes the connections of the calling thread and marks the others stale.
+    ~DBConnectPool() override;
+
+    // The calling thread's open connection of that kind, opened on first use
+    // on the path the user's settings record holds; invalid without a pool
+    // object in the application context, without a settings record, with an
+    // empty path or a file that does not exist (the pool never creates one).
+    static QSqlDatabase getConnection(int kind);
+    // Only while a pool object exists: closeConnections().
+    static void closeAllConnections();
+    // Closes and removes the calling thread's connections; the other threads'
+    // connections become stale: never handed out again, replaced by their
+    // owner at its next request or dropped when it finishes.
+    static void closeConnections();
+    // The calling thread's connection of that name, opened when needed.
+    static QSqlDatabase openConnection(const QString &name, int kind);
+    // Takes an open connection of the calling thread into the pool under a
+    // name that has none yet.
+    static void addConnection(const QString &name, const QSqlDatabase &db);
+    // Nothing: connections live until their thread ends or a close-all.
+    static void releaseConnection(const QSqlDatabase &db);
+
+    // The prefix of a kind's connection names.
+    static QString kindPrefix(int kind);
+    // The name the calling thread's connection of that kind has.
+    static QString connectionName(int kind);
+
+    // A main connection for the caller: the connection itself on the thread
+    // that opened it, the caller's own pooled connection of `kind` to the same
+    // file on any other thread, invalid when `main` is null.
+    static QSqlDatabase mainOrPooled(const QSqlDatabase *main, int kind);
+};

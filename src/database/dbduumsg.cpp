@@ -1,0 +1,17 @@
+#include "dbduumsg.h"
+
+#include "appcontext.h"
+#include "commonfun.h"
+#include "dbconnectpool.h"
+
+QSqlDatabase DBDuuMsg::getDuuDB()
+{
+    const AppContext *context = CommonFun::getAppContext();
+    return DBConnectPool::mainOrPooled(context ? context->getDuuDb() : nullptr,
+                                       DBConnectPool::DuuMsg);
+}
+
+QSqlDatabase DBDuuMsg::getDuuReadDB()
+{
+    return getDuuDB();
+}

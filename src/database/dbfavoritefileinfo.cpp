@@ -1,0 +1,34 @@
+#include "dbfavoritefileinfo.h"
+
+#include "db.h"
+#include "dbsql.h"
+
+#include <QSqlQuery>
+
+bool DBFavoriteFileInfo::saveFilePath(const QString &fileId, const QString &filePath)
+{
+    return DBSql::run(DB::getBasicInfoDB(),
+                      QStringLiteral("INSERT INTO favoriteFileLocalInfo (fileId, filePath) "
+                                     "VALUES (?, ?)"),
+                      { fileId, filePath })
+        .ok;
+}
+
+QString DBFavoriteFileInfo::getFilePath(const QString &fileId)
+{
+    QSqlQuery query(DB::getBasicInfoDB());
+    if (DBSql::exec(query,
+                    QStringLiteral("SELECT filePath FROM favoriteFileLocalInfo WHERE fileId = ?"),
+                    { DBSql::nonNull(fileId) })
+        && query.next())
+        return query.value(0).toString();
+    return QString();
+}
+
+bool DBFavoriteFileInfo::deleteFilePath(const QString &fileId)
+{
+    return DBSql::run(DB::getBasicInfoDB(),
+                      QStringLiteral("DELETE FROM favoriteFileLocalInfo WHERE fileId = ?"),
+                      { DBSql::nonNull(fileId) })
+        .ok;
+}

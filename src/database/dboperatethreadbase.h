@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+
+class QThread;
+
+// The base of the database workers: an object that lives on a QThread of its
+// own and takes its requests as queued signals. There is one worker per
+// database file; before a file closes its worker is drained: the end of its
+// thread is queued behind every request already waiting, and the caller waits
+// until the thread has run them and finished. Requests queued after that are
+// never run, so none can reach a file opened later.
+class DBOperateThreadBase : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum DatabaseFile { BasicInfoFile, MessageRecordFile, SessionFile, DuuFile, AgentFile };
+
+    // Starts the worker's thread and moves the object onto it.
+    explicit DBOperateThreadBase(DatabaseFile file);
+    // Drains the worker first.
+    ~DBOperateThreadBase() override;
+
+    DatabaseFile databaseFile() const { return m_file; }
+    QThread *workerThread() const { return m_thread; }
+    bool isRunning() const;
+
+    // Runs every request queued so far, then ends the thread and waits for it.
+    // Does not wait when called on the worker's own thread.
+    void drainAndStop();
+
+    // Every live worker, or those of one file, drained.
+    static void drainAll();
+    static void drainFile(DatabaseFile file);
+    // Deletes the live workers of one file (drained first).
+    static void deleteWorkersOf(DatabaseFile file);
+    static int liveWorkerCount(DatabaseFile file);
+
+protected:
+    // Held by a slot for the whole of one accessor call.
+    QMutex m_mutex;
+
+private:
+    DatabaseFile m_file;
+    QThread *m_thread;
+};

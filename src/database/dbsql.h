@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// The one way statements of the database module reach SQLite: statement text
+// is fixed, every value is bound. Table, column and index names that are not
+// fixed text go through quoteIdentifier(); LIKE patterns are bound with the
+// escape character '!' (likeEscapeClause()).
+class DBSql
+{
+public:
+    // Success of one statement and, on failure, its error.
+    struct Result
+    {
+        bool ok = false;
+        QSqlError error;
+    };
+
+    // Prepares `sql` on the query's connection, binds `values` in order to the
+    // "?" placeholders and runs it; the query keeps the rows for reading.
+    static bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
+    // The same on a query of its own, for statements whose rows nobody reads.
+    static Result run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+    // "?,?,?": one placeholder per element of an IN list (at least one, so an
+    // empty list still gives valid SQL that matches nothing when bound with
+    // no value: callers skip the statement for an empty list).
+    static QString inPlaceholders(int count);
+
+    // A table, column or index name as an SQL identifier: in double quotes,
+    // inner double quotes doubled.
+    static QString quoteIdentifier(const QString &name);
+
+    // The text with the LIKE wildcards "%" and "_" and the escape character
+    // "!" itself escaped by "!", to be bound into a pattern used with
+    // likeEscapeClause().
+    static QString escapeLike(const QString &text);
+    // A bound pattern that matches texts containing `text` literally.
+    static QString likeContains(const QString &text);
+    static QString likeEscapeClause() { return QStringLiteral(" ESCAPE '!'"); }
+
+    // A null text binds as SQL NULL; keys that must match a row of the empty
+    // text go through this first.
+    static QString nonNull(const QString &text)
+    {
+        return text.isNull() ? QStringLiteral("") : text;
+    }
+
+    // True when a failed statement failed on a constraint (SQLite's primary
+    // result code 19, also in its extended forms).
+    static bool isConstraintError(const QSqlError &error);
+};

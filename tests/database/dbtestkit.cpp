@@ -1,0 +1,185 @@
+#include "dbtestkit.h"
+
+#include "appcontext.h"
+#include "clogmanger.h"
+#include "clogthread.h"
+#include "commonfun.h"
+#include "db.h"
+#include "logfilewriter.h"
+#include "loginuserinfo.h"
+#include "logsupport/logfiletext.h"
+#include "testenvironment.h"
+#include "usersettingdata.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtTest>
+
+namespace DBTestKit {
+
+Environment::Environment()
+    : m_context(std::make_unique<AppContext>())
+    , m_settings(std::make_unique<UserSettingData>())
+    , m_account(std::make_unique<LoginUserInfo>())
+{
+    m_context->setUserSettings(m_settings.get());
+    m_context->setLoginUserInfo(m_account.get());
+    CommonFun::setAppContext(m_context.get());
+}
+
+Environment::~Environment()
+{
+    DB::registerWithAppContext();
+    DB::closeAllDatabases();
+    m_context->releaseDBConnectPool();
+    CommonFun::setAppContext(nullptr);
+}
+
+void Environment::signIn(const QString &userId, const QString &root)
+{
+    m_account->userId = userId;
+    m_userDir = root + QLatin1Char('/') + userId;
+    const auto path = [this](const char *file) {
+        return QFileInfo(m_userDir + QLatin1Char('/') + QLatin1String(file)).absoluteFilePath();
+    };
+    m_settings->strUserId = userId;
+    m_settings->strUserDir = m_userDir;
+    m_settings->strBasicInfoDb = path("basicInfo.db");
+    m_settings->strLocalDataDb = path("localDataNew.db");
+    m_settings->strSessionManagerDb = path("sessionManager.db");
+    m_settings->strDuuInfoDb = path("duuInfo.db");
+}
+
+QString Environment::basicInfoPath() const
+{
+    return m_settings->strBasicInfoDb;
+}
+
+QString Environment::sessionPath() const
+{
+    return m_settings->strSessionManagerDb;
+}
+
+QString Environment::duuPath() const
+{
+    return m_settings->strDuuInfoDb;
+}
+
+MainConnection::MainConnection(const QString &name, const QString &path)
+    : m_name(name)
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    m_db.setDatabaseName(path);
+    m_db.open();
+}
+
+MainConnection::~MainConnection()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QString sqlite3(const QString &dbPath, const QString &input)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (program.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(program, { QStringLiteral("-batch"), dbPath });
+    if (!process.waitForStarted())
+        return QString();
+    process.write(input.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        qWarning().noquote() << "sqlite3:" << process.readAllStandardError();
+        return QString();
+    }
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+QString fixturePath(const QString &name)
+{
+    return QStringLiteral(TOVANE_DB_FIXTURES) + QLatin1Char('/') + name;
+}
+
+bool runFixture(const QString &dbPath, const QString &fixtureName)
+{
+    QFile script(fixturePath(fixtureName));
+    if (!script.open(QIODevice::ReadOnly))
+        return false;
+    return !sqlite3(dbPath, QString::fromUtf8(script.readAll())).isNull();
+}
+
+QStringList rows(const QString &dbPath, const QString &select)
+{
+    return sqlite3(dbPath, select + QLatin1String(";\n"))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+namespace {
+
+QString &logPath()
+{
+    static QString path;
+    return path;
+}
+
+int &captureCount()
+{
+    static int count = 0;
+    return count;
+}
+
+} // namespace
+
+void LogCapture::start(AppContext *context)
+{
+    if (logPath().isEmpty())
+        logPath() = TestSupport::makeCaseDir(QStringLiteral("log")) + QStringLiteral("/Debug.log");
+    // Alive until the process ends: the log front end binds to them once.
+    static LogFileWriter *const writer = new LogFileWriter(logPath());
+    static CLogThread *const thread = [] {
+        auto *made = new CLogThread;
+        made->start();
+        return made;
+    }();
+    context->setLogFileWriter(writer);
+    context->setLogThread(thread);
+}
+
+QStringList LogCapture::capture(const std::function<void()> &operation)
+{
+    const int n = ++captureCount();
+    const QString begin = QStringLiteral("capture-begin-%1").arg(n);
+    const QString end = QStringLiteral("capture-end-%1").arg(n);
+    IMLOG_INFO << begin;
+    operation();
+    IMLOG_INFO << end;
+
+    // Entries of one thread reach the file in the order logged.
+    QStringList messages;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+        CLogManger::instance()->flush();
+        messages = LogFileText::messages(LogFileText::readFile(logPath()));
+        if (messages.contains(end))
+            break;
+        QThread::msleep(5);
+    }
+    const int first = messages.indexOf(begin);
+    const int last = messages.indexOf(end);
+    if (first < 0 || last < 0)
+        return { QStringLiteral("log capture failed") };
+    return messages.mid(first + 1, last - first - 1);
+}
+
+} // namespace DBTestKit

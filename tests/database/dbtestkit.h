@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class AppContext;
+struct LoginUserInfo;
+struct UserSettingData;
+
+namespace DBTestKit {
+
+// What the program has when a user signs in: an application context
+// registered with CommonFun, the signed-in account and the user's settings
+// record with the paths of the user's files under `root`/`userId`.
+class Environment
+{
+public:
+    Environment();
+    // Closes every database and deletes the pool.
+    ~Environment();
+
+    AppContext *context() const { return m_context.get(); }
+    UserSettingData *settings() const { return m_settings.get(); }
+    // Signs in `userId` with its files under `root`.
+    void signIn(const QString &userId, const QString &root);
+    QString userDir() const { return m_userDir; }
+    QString basicInfoPath() const;
+    QString sessionPath() const;
+    QString duuPath() const;
+
+private:
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<UserSettingData> m_settings;
+    std::unique_ptr<LoginUserInfo> m_account;
+    QString m_userDir;
+};
+
+// A main connection of a small file, as the file's opener makes it; set it
+// in the context with the file's setter.
+class MainConnection
+{
+public:
+    MainConnection(const QString &name, const QString &path);
+    ~MainConnection();
+    QSqlDatabase *db() { return &m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+// The sqlite3 shell, run as a real process on `dbPath` with `input` on its
+// standard input; its standard output, or a null string when it failed.
+QString sqlite3(const QString &dbPath, const QString &input);
+// Runs a script of tests/database/fixtures on the file.
+bool runFixture(const QString &dbPath, const QString &fixtureName);
+QString fixturePath(const QString &name);
+// One query's rows, columns joined by "|" (the shell's list mode).
+QStringList rows(const QString &dbPath, const QString &select);
+
+// The program's log, started once per process into a file of the sandbox.
+// capture() returns the messages logged while `operation` ran, in order.
+class LogCapture
+{
+public:
+    static void start(AppContext *context);
+    static QStringList capture(const std::function<void()> &operation);
+};
+
+} // namespace DBTestKit
