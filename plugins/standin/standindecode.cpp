@@ -25,10 +25,7 @@ template<typename T> struct TextFields;
 #define TEXT_FIELDS(TYPE, ...)                                                                     \
     template<> struct TextFields<TYPE>                                                             \
     {                                                                                              \
-        static QList<QPair<const char *, QString TYPE::*>> list()                                  \
-        {                                                                                          \
-            return { __VA_ARGS__ };                                                                \
-        }                                                                                          \
+        static QList<QPair<const char *, QString TYPE::*>> list() { return { __VA_ARGS__ }; }      \
     };
 TEXT_FIELDS(FriendData, { "jid", &FriendData::jid }, { "groupName", &FriendData::groupName })
 TEXT_FIELDS(MucData, { "roomJid", &MucData::roomJid }, { "roomName", &MucData::roomName })
@@ -58,7 +55,8 @@ template<typename T> RecordKind plainKind(const char *name)
         [](const void *record) {
             QJsonObject fields;
             for (const auto &field : TextFields<T>::list())
-                fields.insert(QLatin1String(field.first), static_cast<const T *>(record)->*field.second);
+                fields.insert(QLatin1String(field.first),
+                              static_cast<const T *>(record)->*field.second);
             return fields;
         },
     };
@@ -86,53 +84,53 @@ const QList<RecordKind> &kinds()
         plainKind<PresenceData>("PresenceData"),
         plainKind<SysUIData>("SysUIData"),
         RecordKind {
-                "QMap<QString,FriendData>",
-                [](void *record) { delete static_cast<FriendMap *>(record); },
-                [](const QJsonObject &fields) -> void * {
-                    auto *map = new FriendMap;
-                    for (const QJsonValue &key : fields.value(QLatin1String("keys")).toArray())
-                        map->insert(key.toString(), FriendData(key.toString()));
-                    return map;
-                },
-                [](const void *record) {
-                    return keysOf(static_cast<const FriendMap *>(record)->keys());
-                },
+            "QMap<QString,FriendData>",
+            [](void *record) { delete static_cast<FriendMap *>(record); },
+            [](const QJsonObject &fields) -> void * {
+                auto *map = new FriendMap;
+                for (const QJsonValue &key : fields.value(QLatin1String("keys")).toArray())
+                    map->insert(key.toString(), FriendData(key.toString()));
+                return map;
+            },
+            [](const void *record) {
+                return keysOf(static_cast<const FriendMap *>(record)->keys());
+            },
         },
         RecordKind {
-                "QMap<QString,QString>",
-                [](void *record) { delete static_cast<StringMapRecord *>(record); },
-                [](const QJsonObject &fields) -> void * {
-                    auto *map = new StringMapRecord;
-                    for (auto it = fields.begin(); it != fields.end(); ++it)
-                        map->insert(it.key(), it.value().toString());
-                    return map;
-                },
-                [](const void *record) {
-                    QJsonObject fields;
-                    const auto *map = static_cast<const StringMapRecord *>(record);
-                    for (auto it = map->begin(); it != map->end(); ++it)
-                        fields.insert(it.key(), it.value());
-                    return fields;
-                },
+            "QMap<QString,QString>",
+            [](void *record) { delete static_cast<StringMapRecord *>(record); },
+            [](const QJsonObject &fields) -> void * {
+                auto *map = new StringMapRecord;
+                for (auto it = fields.begin(); it != fields.end(); ++it)
+                    map->insert(it.key(), it.value().toString());
+                return map;
+            },
+            [](const void *record) {
+                QJsonObject fields;
+                const auto *map = static_cast<const StringMapRecord *>(record);
+                for (auto it = map->begin(); it != map->end(); ++it)
+                    fields.insert(it.key(), it.value());
+                return fields;
+            },
         },
         RecordKind {
-                "QList<RequestData>",
-                [](void *record) { delete static_cast<RequestList *>(record); },
-                [](const QJsonObject &fields) -> void * {
-                    auto *list = new RequestList;
-                    for (const QJsonValue &text : fields.value(QLatin1String("keys")).toArray()) {
-                        RequestData request;
-                        request.setText2(text.toString());
-                        list->append(request);
-                    }
-                    return list;
-                },
-                [](const void *record) {
-                    QStringList keys;
-                    for (const RequestData &request : *static_cast<const RequestList *>(record))
-                        keys.append(request.text2());
-                    return keysOf(keys);
-                },
+            "QList<RequestData>",
+            [](void *record) { delete static_cast<RequestList *>(record); },
+            [](const QJsonObject &fields) -> void * {
+                auto *list = new RequestList;
+                for (const QJsonValue &text : fields.value(QLatin1String("keys")).toArray()) {
+                    RequestData request;
+                    request.setText2(text.toString());
+                    list->append(request);
+                }
+                return list;
+            },
+            [](const void *record) {
+                QStringList keys;
+                for (const RequestData &request : *static_cast<const RequestList *>(record))
+                    keys.append(request.text2());
+                return keysOf(keys);
+            },
         },
     };
     return all;

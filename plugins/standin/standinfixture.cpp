@@ -30,14 +30,14 @@ StandinFixture StandinFixture::load(const QString &standinName)
     return fixture;
 }
 
-bool StandinFixture::parse(const QByteArray &text, const QString &standinName,
-                           QJsonObject *section, QString *error)
+bool StandinFixture::parse(const QByteArray &text, const QString &standinName, QJsonObject *section,
+                           QString *error)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (!document.isObject()) {
         *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                               : QStringLiteral("not an object");
+                                                              : QStringLiteral("not an object");
         return false;
     }
     const QJsonValue value = document.object().value(standinName);
@@ -74,7 +74,8 @@ bool StandinFixture::parse(const QByteArray &text, const QString &standinName,
         }
         if (reply.contains(QLatin1String("record"))
             && !StandinDecode::recordKind(reply.value(QLatin1String("record")).toString())) {
-            *error = QStringLiteral("reply ") + it.key() + QStringLiteral(" names an unknown record");
+            *error
+                = QStringLiteral("reply ") + it.key() + QStringLiteral(" names an unknown record");
             return false;
         }
     }
@@ -105,9 +106,9 @@ bool StandinFixture::hasReply(int code) const
 QByteArray StandinFixture::reply(int code, qint64 *recordAddress) const
 {
     const QJsonObject reply = m_section.value(QLatin1String("replies"))
-                                      .toObject()
-                                      .value(QString::number(code))
-                                      .toObject();
+                                  .toObject()
+                                  .value(QString::number(code))
+                                  .toObject();
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     if (reply.contains(QLatin1String("int"))) {
@@ -127,9 +128,10 @@ QByteArray StandinFixture::reply(int code, qint64 *recordAddress) const
     } else if (reply.contains(QLatin1String("bytes"))) {
         return QByteArray::fromBase64(reply.value(QLatin1String("bytes")).toString().toLatin1());
     } else if (reply.contains(QLatin1String("record"))) {
-        const StandinDecode::RecordKind *kind =
-                StandinDecode::recordKind(reply.value(QLatin1String("record")).toString());
-        void *record = kind ? kind->create(reply.value(QLatin1String("fields")).toObject()) : nullptr;
+        const StandinDecode::RecordKind *kind
+            = StandinDecode::recordKind(reply.value(QLatin1String("record")).toString());
+        void *record
+            = kind ? kind->create(reply.value(QLatin1String("fields")).toObject()) : nullptr;
         const qint64 address = qint64(quintptr(record));
         out << address;
         if (recordAddress)
@@ -141,9 +143,9 @@ QByteArray StandinFixture::reply(int code, qint64 *recordAddress) const
 QString StandinFixture::replyRecordType(int code) const
 {
     return m_section.value(QLatin1String("replies"))
-            .toObject()
-            .value(QString::number(code))
-            .toObject()
-            .value(QLatin1String("record"))
-            .toString();
+        .toObject()
+        .value(QString::number(code))
+        .toObject()
+        .value(QLatin1String("record"))
+        .toString();
 }

@@ -14,8 +14,7 @@
 StandinPlugin::StandinPlugin()
     : m_name(QStringLiteral(STANDIN_NAME))
     , m_fixture(StandinFixture::load(m_name))
-{
-}
+{ }
 
 StandinPlugin::~StandinPlugin()
 {
@@ -122,8 +121,8 @@ void StandinPlugin::customEvent(QEvent *event)
     if (!e->async && !silent) {
         // Never leave the request behind: an unanswered query gets an empty payload.
         qint64 replyRecord = 0;
-        e->payload = m_fixture.hasReply(e->code) ? m_fixture.reply(e->code, &replyRecord)
-                                                 : QByteArray();
+        e->payload
+            = m_fixture.hasReply(e->code) ? m_fixture.reply(e->code, &replyRecord) : QByteArray();
         json.insert(QStringLiteral("reply"), QString::fromLatin1(e->payload.toHex()));
         if (replyRecord && signature && signature->replyKept) {
             const QString type = m_fixture.replyRecordType(e->code);

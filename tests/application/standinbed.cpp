@@ -22,9 +22,9 @@ QString builtFile(const QString &fileName)
 
 QStringList coreFiles()
 {
-    return { QStringLiteral("TalkCore.dll"),  QStringLiteral("SlabCore.dll"),
+    return { QStringLiteral("TalkCore.dll"),   QStringLiteral("SlabCore.dll"),
              QStringLiteral("SignInCore.dll"), QStringLiteral("SignInPanel.dll"),
-             QStringLiteral("PeerCore.dll"),  QStringLiteral("PeerPanel.dll") };
+             QStringLiteral("PeerCore.dll"),   QStringLiteral("PeerPanel.dll") };
 }
 
 QStringList onDemandFiles()
@@ -61,7 +61,7 @@ void useFixture(const QString &caseName, const QJsonObject &fixture)
         return;
     }
     const QString path = TestSupport::makeCaseDir(caseName + QStringLiteral("-fixture"))
-            + QStringLiteral("/fixture.json");
+        + QStringLiteral("/fixture.json");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));

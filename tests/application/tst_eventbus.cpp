@@ -18,8 +18,8 @@
 namespace {
 
 // Core stand-ins in ascending order of their GUIDs.
-const QStringList kCoreByIdOrder = { "SignInPanel", "SlabCore",  "PeerCore",
-                                     "TalkCore",    "PeerPanel", "SignInCore" };
+const QStringList kCoreByIdOrder
+    = { "SignInPanel", "SlabCore", "PeerCore", "TalkCore", "PeerPanel", "SignInCore" };
 
 QByteArray written(const QString &text)
 {
@@ -49,8 +49,7 @@ public:
     TrackedEvent(int code, const QString &target, const QString &source, bool async, bool *deleted)
         : BaseEvent(code, written(QStringLiteral("request")), target, source, {}, true, async)
         , m_deleted(deleted)
-    {
-    }
+    { }
     ~TrackedEvent() override { *m_deleted = true; }
 
 private:
@@ -122,19 +121,19 @@ void TestEventBus::routing_data()
     QStringList exceptTalkCore = kCoreByIdOrder;
     exceptTalkCore.removeAll("TalkCore");
     QTest::newRow("empty target skips the source")
-            << QString() << QString(PLUGIN_ID_TALKCORE) << exceptTalkCore;
+        << QString() << QString(PLUGIN_ID_TALKCORE) << exceptTalkCore;
     QTest::newRow("main as source reaches every plug-in, not the handler")
-            << QString() << QString(PLUGIN_ID_MAIN) << kCoreByIdOrder;
+        << QString() << QString(PLUGIN_ID_MAIN) << kCoreByIdOrder;
     QTest::newRow("one plug-in") << QString(PLUGIN_ID_TALKCORE) << QString(PLUGIN_ID_MAIN)
                                  << QStringList { "TalkCore" };
-    QTest::newRow("plug-in as target and source") << QString(PLUGIN_ID_TALKCORE)
-                                                  << QString(PLUGIN_ID_TALKCORE) << QStringList();
+    QTest::newRow("plug-in as target and source")
+        << QString(PLUGIN_ID_TALKCORE) << QString(PLUGIN_ID_TALKCORE) << QStringList();
     QTest::newRow("main as target and source")
-            << QString(PLUGIN_ID_MAIN) << QString(PLUGIN_ID_MAIN) << QStringList { "Main" };
-    QTest::newRow("letter case differs") << QString(PLUGIN_ID_PEERCORE).toLower()
-                                         << QString(PLUGIN_ID_MAIN) << QStringList();
-    QTest::newRow("absent plug-in") << QString(PLUGIN_ID_TALKPANEL) << QString(PLUGIN_ID_MAIN)
-                                    << QStringList();
+        << QString(PLUGIN_ID_MAIN) << QString(PLUGIN_ID_MAIN) << QStringList { "Main" };
+    QTest::newRow("letter case differs")
+        << QString(PLUGIN_ID_PEERCORE).toLower() << QString(PLUGIN_ID_MAIN) << QStringList();
+    QTest::newRow("absent plug-in")
+        << QString(PLUGIN_ID_TALKPANEL) << QString(PLUGIN_ID_MAIN) << QStringList();
 }
 
 void TestEventBus::routing()
@@ -172,7 +171,10 @@ void TestEventBus::synchronousBroadcastChainsReplies()
     StandinBed::reset();
     QJsonObject fixture;
     for (const QString &name : kCoreByIdOrder)
-        fixture.insert(name, QJsonObject { { "replies", QJsonObject { { "4991", QJsonObject { { "string", name } } } } } });
+        fixture.insert(
+            name,
+            QJsonObject {
+                { "replies", QJsonObject { { "4991", QJsonObject { { "string", name } } } } } });
     StandinBed::useFixture("chain", fixture);
     PluginManager::instance()->loadPlugin();
     m_recorder->watchPlugins();
@@ -227,7 +229,8 @@ void TestEventBus::workerThreadPostIsDeliveredOnGuiThread()
     QVERIFY(talkCore);
     BaseEvent *posted = nullptr;
     QScopedPointer<QThread> worker(QThread::create([&] {
-        posted = new BaseEvent(4993, written("w"), PLUGIN_ID_MAIN, PLUGIN_ID_TALKCORE, {}, true, true);
+        posted
+            = new BaseEvent(4993, written("w"), PLUGIN_ID_MAIN, PLUGIN_ID_TALKCORE, {}, true, true);
         talkCore->postAs(posted);
     }));
     worker->start();
@@ -288,11 +291,11 @@ class Interloper : public QObject
 public:
     explicit Interloper(StandinProbe *probe)
         : m_probe(probe)
-    {
-    }
+    { }
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == BaseEvent::EventType && static_cast<BaseEvent *>(event)->code == 4995) {
+        if (event->type() == BaseEvent::EventType
+            && static_cast<BaseEvent *>(event)->code == 4995) {
             BaseEvent load(5119, written(PLUGIN_ID_PREFPANEL), PLUGIN_ID_MAIN, "");
             m_probe->sendAs(&load);
             BaseEvent notice(4996, QByteArray(), PLUGIN_ID_MAIN, "");

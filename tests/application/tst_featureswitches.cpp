@@ -31,8 +31,7 @@ public:
         : QObject(parent)
         , m_success(success)
         , m_list(list)
-    {
-    }
+    { }
     Q_INVOKABLE void getFeatureList()
     {
         QTimer::singleShot(0, this, [this] { emit signal_getFeatureListDone(m_success, m_list); });
@@ -165,9 +164,11 @@ void TestFeatureSwitches::fetchResults()
     QCOMPARE(finished.size(), stored ? 1 : 0);
     QCOMPARE(m_refreshes, stored ? 1 : 0);
     for (int number : on)
-        QVERIFY2(EventManager::instance()->isFeatureEnabled(number), qPrintable(QString::number(number)));
+        QVERIFY2(EventManager::instance()->isFeatureEnabled(number),
+                 qPrintable(QString::number(number)));
     for (int number : off)
-        QVERIFY2(!EventManager::instance()->isFeatureEnabled(number), qPrintable(QString::number(number)));
+        QVERIFY2(!EventManager::instance()->isFeatureEnabled(number),
+                 qPrintable(QString::number(number)));
 }
 
 void TestFeatureSwitches::newClientPerFetch()

@@ -4,8 +4,8 @@
 #include "chatsummarydata.h"
 #include "crosterinfodata.h"
 #include "cschanneldata.h"
-#include "csessiongroupdata.h"
 #include "cservicenumdata.h"
+#include "csessiongroupdata.h"
 #include "cstsrvqukrplydata.h"
 #include "dbfrienddata.h"
 #include "dblogindata.h"
@@ -209,8 +209,8 @@ void TestMetatypes::friendMapCrossesThreads()
     receiver.moveToThread(&thread);
     thread.start();
     Sender sender;
-    QVERIFY(connect(&sender, SIGNAL(signal_friends(QMap<QString,FriendData>)), &receiver,
-                    SLOT(takeFriends(QMap<QString,FriendData>)), Qt::QueuedConnection));
+    QVERIFY(connect(&sender, SIGNAL(signal_friends(QMap<QString, FriendData>)), &receiver,
+                    SLOT(takeFriends(QMap<QString, FriendData>)), Qt::QueuedConnection));
     QMap<QString, FriendData> map;
     FriendData friendData(QStringLiteral("a@x"));
     friendData.groupName = QStringLiteral("team");
@@ -232,8 +232,8 @@ void TestMetatypes::groupInfoListIsDelivered()
     receiver.moveToThread(&thread);
     thread.start();
     Sender sender;
-    QVERIFY(connect(&sender, SIGNAL(signal_GroupList(GroupInfoList,int)), &receiver,
-                    SLOT(takeGroups(GroupInfoList,int)), Qt::QueuedConnection));
+    QVERIFY(connect(&sender, SIGNAL(signal_GroupList(GroupInfoList, int)), &receiver,
+                    SLOT(takeGroups(GroupInfoList, int)), Qt::QueuedConnection));
     emit sender.signal_GroupList(GroupInfoList { CRosterInfoData(), CRosterInfoData() }, 2);
     QVERIFY(receiver.arrived.tryAcquire(1, 10000));
     QCOMPARE(receiver.groups, 2);

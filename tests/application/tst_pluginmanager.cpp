@@ -110,12 +110,12 @@ QStringList TestPluginManager::logged()
     CLogManger::instance()->write(1, mark, mark);
     QList<LogFileText::Entry> entries;
     const bool arrived = QTest::qWaitFor(
-            [&] {
-                m_writer->flush();
-                entries = LogFileText::parse(LogFileText::readFile(m_logPath));
-                return !entries.isEmpty() && entries.last().location == mark;
-            },
-            10000);
+        [&] {
+            m_writer->flush();
+            entries = LogFileText::parse(LogFileText::readFile(m_logPath));
+            return !entries.isEmpty() && entries.last().location == mark;
+        },
+        10000);
     if (!arrived)
         return { QStringLiteral("(the log thread did not write the sentinel)") };
     entries.removeLast();
@@ -134,13 +134,20 @@ void TestPluginManager::whitelist_data()
 
     for (const QString &core : StandinBed::coreFiles())
         QTest::newRow(qPrintable(core)) << core << core << true << true;
-    QTest::newRow("subfolder") << "TalkCore.dll" << "core/TalkCore.dll" << true << false;
-    QTest::newRow("lower case") << "TalkCore.dll" << "talkcore.dll" << true << false;
-    QTest::newRow(".DLL") << "TalkCore.dll" << "TalkCore.DLL" << true << false;
-    QTest::newRow("no .dll") << "TalkCore.dll" << "TalkCore" << true << false;
-    QTest::newRow("symbolic link") << "TalkCore.dll" << "@TalkCore.dll" << true << false;
-    QTest::newRow("CallCore, switch 7 on") << "CallCore.dll" << "CallCore.dll" << true << false;
-    QTest::newRow("CallCore, switch 7 off") << "CallCore.dll" << "CallCore.dll" << false << false;
+    QTest::newRow("subfolder") << "TalkCore.dll"
+                               << "core/TalkCore.dll" << true << false;
+    QTest::newRow("lower case") << "TalkCore.dll"
+                                << "talkcore.dll" << true << false;
+    QTest::newRow(".DLL") << "TalkCore.dll"
+                          << "TalkCore.DLL" << true << false;
+    QTest::newRow("no .dll") << "TalkCore.dll"
+                             << "TalkCore" << true << false;
+    QTest::newRow("symbolic link") << "TalkCore.dll"
+                                   << "@TalkCore.dll" << true << false;
+    QTest::newRow("CallCore, switch 7 on") << "CallCore.dll"
+                                           << "CallCore.dll" << true << false;
+    QTest::newRow("CallCore, switch 7 off") << "CallCore.dll"
+                                            << "CallCore.dll" << false << false;
 }
 
 void TestPluginManager::whitelist()
@@ -158,7 +165,8 @@ void TestPluginManager::whitelist()
     if (placedAs.startsWith(QLatin1Char('@'))) {
         const QString elsewhere = TestSupport::makeCaseDir(QStringLiteral("elsewhere"));
         StandinBed::copyAs(elsewhere, file, file);
-        QVERIFY(QFile::link(elsewhere + QLatin1Char('/') + file, dir + QLatin1Char('/') + placedAs.mid(1)));
+        QVERIFY(QFile::link(elsewhere + QLatin1Char('/') + file,
+                            dir + QLatin1Char('/') + placedAs.mid(1)));
     } else {
         StandinBed::copyAs(dir, file, placedAs);
     }
@@ -173,15 +181,16 @@ void TestPluginManager::whitelist()
 
 void TestPluginManager::badFilesUnderWhitelistedNames()
 {
-    const QString dir = StandinBed::makePluginsDir("bad", { "TalkCore.dll", "SignInCore.dll",
-                                                            "SignInPanel.dll", "PeerPanel.dll" });
+    const QString dir = StandinBed::makePluginsDir(
+        "bad", { "TalkCore.dll", "SignInCore.dll", "SignInPanel.dll", "PeerPanel.dll" });
     StandinBed::copyAs(dir, "NotAPlugin.dll", "SlabCore.dll");
     StandinBed::copyAs(dir, "NotIPlugin.dll", "PeerCore.dll");
     PluginManager::instance()->loadPlugin();
 
     QCOMPARE(loadedNames(), QStringList({ "PeerPanel", "SignInCore", "SignInPanel", "TalkCore" }));
     const QStringList log = logged();
-    QVERIFY2(log.contains("INFO|load plugin failed name=" + dir + "/SlabCore.dll"), qPrintable(log.join('\n')));
+    QVERIFY2(log.contains("INFO|load plugin failed name=" + dir + "/SlabCore.dll"),
+             qPrintable(log.join('\n')));
     QVERIFY(log.contains("INFO|load plugin failed name=" + dir + "/PeerCore.dll"));
     QVERIFY(log.contains("INFO|load plugin finished name=" + dir + "/TalkCore.dll"));
     QCOMPARE(log.first(), QString("DEBUG|entry fun PluginManager::loadPlugin()"));
@@ -193,8 +202,8 @@ void TestPluginManager::bindingOrderAndLoadedList()
     StandinBed::makePluginsDir("binding");
     PluginManager::instance()->loadPlugin();
 
-    const QStringList ids = { PLUGIN_ID_SIGNINPANEL, PLUGIN_ID_SLABCORE, PLUGIN_ID_PEERCORE,
-                              PLUGIN_ID_TALKCORE, PLUGIN_ID_PEERPANEL, PLUGIN_ID_SIGNINCORE };
+    const QStringList ids = { PLUGIN_ID_SIGNINPANEL, PLUGIN_ID_SLABCORE,  PLUGIN_ID_PEERCORE,
+                              PLUGIN_ID_TALKCORE,    PLUGIN_ID_PEERPANEL, PLUGIN_ID_SIGNINCORE };
     QList<IPlugin *> expected;
     for (const QString &id : ids) {
         IPlugin *plugin = PluginManager::instance()->getPlugin(id);
@@ -228,10 +237,12 @@ void TestPluginManager::duplicateIdReplacesEarlier()
     const int peerAt = log.indexOf("INFO|load plugin finished name=" + dir + "/PeerCore.dll");
     QVERIFY(talkAt >= 0 && peerAt >= 0);
     const QString later = talkAt > peerAt ? "TalkCore" : "PeerCore";
-    auto *kept = dynamic_cast<StandinProbe *>(PluginManager::instance()->getPlugin(PLUGIN_ID_TALKCORE));
+    auto *kept
+        = dynamic_cast<StandinProbe *>(PluginManager::instance()->getPlugin(PLUGIN_ID_TALKCORE));
     QCOMPARE(kept->standinName(), later);
-    const QString warning = QString("WARN|plugin id %1 reported again by %2/%3.dll; the later plugin replaces the earlier")
-                                    .arg(PLUGIN_ID_TALKCORE, dir, later);
+    const QString warning = QString("WARN|plugin id %1 reported again by %2/%3.dll; the later "
+                                    "plugin replaces the earlier")
+                                .arg(PLUGIN_ID_TALKCORE, dir, later);
     QVERIFY2(log.contains(warning), qPrintable(log.join('\n')));
 }
 
@@ -239,15 +250,16 @@ void TestPluginManager::onDemandLoading()
 {
     StandinBed::makePluginsDir("ondemand", StandinBed::coreFiles() + StandinBed::onDemandFiles());
     PluginManager::instance()->loadPlugin();
-    const QStringList guids = { PLUGIN_ID_PREFPANEL, PLUGIN_ID_AVCORE,    PLUGIN_ID_FEEDPANEL,
-                                PLUGIN_ID_DOCCORE,   PLUGIN_ID_HELPDESK,  PLUGIN_ID_DESKPANEL,
-                                PLUGIN_ID_EXTBRIDGE, PLUGIN_ID_TALKPANEL };
+    const QStringList guids
+        = { PLUGIN_ID_PREFPANEL, PLUGIN_ID_AVCORE,    PLUGIN_ID_FEEDPANEL, PLUGIN_ID_DOCCORE,
+            PLUGIN_ID_HELPDESK,  PLUGIN_ID_DESKPANEL, PLUGIN_ID_EXTBRIDGE, PLUGIN_ID_TALKPANEL };
     for (int i = 0; i < guids.size(); ++i) {
         QVERIFY(!PluginManager::instance()->isLoaded(guids.at(i)));
         sendToMain(5119, guids.at(i));
         // Loaded before the request returned, from the table's file.
         QVERIFY(PluginManager::instance()->isLoaded(guids.at(i)));
-        auto *probe = dynamic_cast<StandinProbe *>(PluginManager::instance()->getPlugin(guids.at(i)));
+        auto *probe
+            = dynamic_cast<StandinProbe *>(PluginManager::instance()->getPlugin(guids.at(i)));
         QCOMPARE(probe->standinName() + ".dll", StandinBed::onDemandFiles().at(i));
         QVERIFY(CommonFun::isPluginLoaded(guids.at(i)));
     }
@@ -268,7 +280,8 @@ void TestPluginManager::onDemandIgnores()
 {
     QFETCH(QString, guid);
     // TalkCore.dll is there but is no on-demand file; PrefPanel is loaded.
-    StandinBed::makePluginsDir("ignores", StandinBed::onDemandFiles() + QStringList { "TalkCore.dll" });
+    StandinBed::makePluginsDir("ignores",
+                               StandinBed::onDemandFiles() + QStringList { "TalkCore.dll" });
     sendToMain(5119, PLUGIN_ID_PREFPANEL);
     const QList<IPlugin *> before = PluginManager::instance()->getPlugins();
     m_writer->clear();
@@ -286,8 +299,9 @@ void TestPluginManager::missingOnDemandFileIsRetried()
     sendToMain(5119, PLUGIN_ID_TALKPANEL);
     QVERIFY(!PluginManager::instance()->isLoaded(PLUGIN_ID_TALKPANEL));
     const QStringList log = logged();
-    QCOMPARE(log, QStringList({ "DEBUG|entry fun PluginManager::loadPluginDllInst()TalkPanel.dll",
-                                "DEBUG|exit fun PluginManager::loadPluginDllInst()" }));
+    QCOMPARE(log,
+             QStringList({ "DEBUG|entry fun PluginManager::loadPluginDllInst()TalkPanel.dll",
+                           "DEBUG|exit fun PluginManager::loadPluginDllInst()" }));
 
     StandinBed::copyAs(dir, "TalkPanel.dll", "TalkPanel.dll");
     sendToMain(5119, PLUGIN_ID_TALKPANEL);

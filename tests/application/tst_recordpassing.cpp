@@ -37,7 +37,8 @@ Passing makePayload(int code)
             break;
         case StandinDecode::Arg::Record: {
             const StandinDecode::RecordKind *kind = StandinDecode::recordKind(arg.record);
-            passing.address = qint64(quintptr(kind->create({ { "jid", "r" }, { "roomJid", "r" } })));
+            passing.address
+                = qint64(quintptr(kind->create({ { "jid", "r" }, { "roomJid", "r" } })));
             out << passing.address;
             break;
         }
@@ -52,7 +53,8 @@ void destroyRecord(int code, qint64 address)
 {
     for (const StandinDecode::ArgSpec &arg : StandinDecode::signatureOf(code)->args) {
         if (arg.kind == StandinDecode::Arg::Record)
-            StandinDecode::recordKind(arg.record)->destroy(reinterpret_cast<void *>(quintptr(address)));
+            StandinDecode::recordKind(arg.record)
+                ->destroy(reinterpret_cast<void *>(quintptr(address)));
     }
 }
 
@@ -123,13 +125,16 @@ void TestRecordPassing::freedExactlyOnce_data()
     QTest::addColumn<int>("loaded");
     QTest::addColumn<QString>("receiver");
 
-    QTest::newRow("sent, loaded") << 4383 << QString(PLUGIN_ID_TALKPANEL) << false << 0 << "TalkPanel";
-    QTest::newRow("posted, loaded") << 4521 << QString(PLUGIN_ID_TALKPANEL) << true << 0 << "TalkPanel";
-    QTest::newRow("posted to a core plug-in") << 4622 << QString(PLUGIN_ID_TALKCORE) << true << 0 << "TalkCore";
+    QTest::newRow("sent, loaded") << 4383 << QString(PLUGIN_ID_TALKPANEL) << false << 0
+                                  << "TalkPanel";
+    QTest::newRow("posted, loaded")
+        << 4521 << QString(PLUGIN_ID_TALKPANEL) << true << 0 << "TalkPanel";
+    QTest::newRow("posted to a core plug-in")
+        << 4622 << QString(PLUGIN_ID_TALKCORE) << true << 0 << "TalkCore";
     QTest::newRow("sent, absent") << 4383 << QString(PLUGIN_ID_TALKPANEL) << false << -1 << "";
     QTest::newRow("posted, absent") << 4521 << QString(PLUGIN_ID_TALKPANEL) << true << -1 << "";
     QTest::newRow("posted while absent, loaded before routing")
-            << 4521 << QString(PLUGIN_ID_TALKPANEL) << true << 1 << "TalkPanel";
+        << 4521 << QString(PLUGIN_ID_TALKPANEL) << true << 1 << "TalkPanel";
 }
 
 void TestRecordPassing::freedExactlyOnce()
@@ -207,7 +212,10 @@ void TestRecordPassing::queryReplies()
     StandinBed::reset();
     const QJsonObject reply { { "record", record },
                               { "fields", QJsonObject { { "jid", "u7" }, { "agentJid", "u7" } } } };
-    StandinBed::useFixture("replies", { { "TalkCore", QJsonObject { { "replies", QJsonObject { { QString::number(code), reply } } } } } });
+    StandinBed::useFixture(
+        "replies",
+        { { "TalkCore",
+            QJsonObject { { "replies", QJsonObject { { QString::number(code), reply } } } } } });
     PluginManager::instance()->loadPlugin();
 
     QByteArray request;

@@ -170,10 +170,9 @@ void TestSignalHub::friendInfoCrossesThreads()
     Window window;
     window.moveToThread(&thread);
     thread.start();
-    QVERIFY(connect(MainSignalSender::instance(),
-                    SIGNAL(signal_friendInfo(const QMap<QString, FriendData> &)), &window,
-                    SLOT(slot_friendInfo(const QMap<QString, FriendData> &)),
-                    Qt::QueuedConnection));
+    QVERIFY(connect(
+        MainSignalSender::instance(), SIGNAL(signal_friendInfo(const QMap<QString, FriendData> &)),
+        &window, SLOT(slot_friendInfo(const QMap<QString, FriendData> &)), Qt::QueuedConnection));
     QMap<QString, FriendData> map;
     FriendData first(QStringLiteral("a@x"));
     first.groupName = QStringLiteral("team");

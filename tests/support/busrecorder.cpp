@@ -13,8 +13,7 @@
 
 BusRecorder::BusRecorder(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 BusRecorder::~BusRecorder()
 {
@@ -32,7 +31,8 @@ void BusRecorder::watchPlugins()
 
 void BusRecorder::watch(QObject *standinRoot)
 {
-    if (!standinRoot || m_watched.contains(standinRoot) || !qobject_cast<StandinProbe *>(standinRoot))
+    if (!standinRoot || m_watched.contains(standinRoot)
+        || !qobject_cast<StandinProbe *>(standinRoot))
         return;
     m_watched.append(standinRoot);
     // Direct: a synchronous delivery is recorded before the sender goes on.

@@ -10,8 +10,7 @@ BaseEvent::BaseEvent(int code, const QByteArray &payload, const QString &target,
     , target(target)
     , async(async)
     , values(values)
-{
-}
+{ }
 
 BaseEvent::~BaseEvent() = default;
 

@@ -15,8 +15,7 @@ CFeatureControl::ClientFactory &clientFactory()
 
 CFeatureControl::CFeatureControl(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void CFeatureControl::requestFeatureList()
 {

@@ -160,7 +160,8 @@ void EventManager::handleMainEvent(BaseEvent *event)
 
     switch (event->code) {
     case 4599:
-        event->payload = reply(CFeatureControl::isFeatureEnabled(readFirst<qint32>(event->payload)));
+        event->payload
+            = reply(CFeatureControl::isFeatureEnabled(readFirst<qint32>(event->payload)));
         break;
     case 4600:
         CFeatureControl::setFeatureSwitches(readFirst<QMap<QString, QString>>(event->payload));

@@ -130,17 +130,20 @@ void MainSignalSender::emitNotifyRegisterUserIDAvailable(bool bIsAvailable)
     emit signal_notifyRegisterUserIDAvailable(bIsAvailable);
 }
 
-void MainSignalSender::emitNotifyDownloadServiceIconResult(const QString &strAppCode, const QString &strIconPath)
+void MainSignalSender::emitNotifyDownloadServiceIconResult(const QString &strAppCode,
+                                                           const QString &strIconPath)
 {
     emit signal_notifyDownloadServiceIconResult(strAppCode, strIconPath);
 }
 
-void MainSignalSender::emitFavoriteFileDownloadFinished(const QString &strId, bool bSuccess, const QString &strErrorCode)
+void MainSignalSender::emitFavoriteFileDownloadFinished(const QString &strId, bool bSuccess,
+                                                        const QString &strErrorCode)
 {
     emit signal_favoriteFileDownloadFinished(strId, bSuccess, strErrorCode);
 }
 
-void MainSignalSender::emitFavoriteFileDownloadProgress(const QString &id, qint64 done, qint64 total)
+void MainSignalSender::emitFavoriteFileDownloadProgress(const QString &id, qint64 done,
+                                                        qint64 total)
 {
     emit signal_favoriteFileDownloadProgress(id, done, total);
 }
@@ -160,7 +163,8 @@ void MainSignalSender::emitAccountHasLocked()
     emit signal_accountHasLocked();
 }
 
-void MainSignalSender::emitShowFestivalIcon(const QString &strTitle, const QString &strFestivalUrl, const QString &strIcon)
+void MainSignalSender::emitShowFestivalIcon(const QString &strTitle, const QString &strFestivalUrl,
+                                            const QString &strIcon)
 {
     emit signal_showFestivalIcon(strTitle, strFestivalUrl, strIcon);
 }

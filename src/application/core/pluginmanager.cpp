@@ -68,7 +68,7 @@ QStringList PluginManager::findWhitelistedPlugins(const QString &dirPath) const
 {
     const QStringList whitelist = getPluginWhitelist().split(QLatin1Char(','));
     const QFileInfoList entries = QDir(dirPath).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     QStringList paths;
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink())
