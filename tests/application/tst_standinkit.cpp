@@ -3,6 +3,7 @@
 #include "busrecorder.h"
 #include "commonfun.h"
 #include "eventmanager.h"
+#include "iplugin.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "standinbed.h"
