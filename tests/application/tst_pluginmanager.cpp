@@ -1,12 +1,10 @@
 #include "appcontext.h"
 #include "baseevent.h"
-#include "clogmanger.h"
-#include "clogthread.h"
 #include "commonfun.h"
 #include "eventmanager.h"
 #include "iplugin.h"
 #include "logfilewriter.h"
-#include "logsupport/logfiletext.h"
+#include "logsupport/logcapture.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "standinbed.h"
@@ -18,8 +16,6 @@
 #include <QJsonObject>
 
 namespace {
-
-const QString kSentinel = QStringLiteral("sentinel");
 
 QByteArray guidPayload(const QString &guid)
 {
@@ -75,26 +71,19 @@ private:
     QStringList logged();
 
     AppContext m_context;
-    QString m_logPath;
-    LogFileWriter *m_writer = nullptr;
-    CLogThread *m_logThread = nullptr;
+    LogCapture m_log;
 };
 
 void TestPluginManager::initTestCase()
 {
-    m_logPath = TestSupport::makeCaseDir(QStringLiteral("log")) + QStringLiteral("/Debug.log");
-    m_writer = new LogFileWriter(m_logPath);
-    m_logThread = new CLogThread;
-    m_context.setLogFileWriter(m_writer);
-    m_context.setLogThread(m_logThread);
-    CommonFun::setAppContext(&m_context);
-    m_logThread->start();
+    m_log.bind(&m_context,
+               TestSupport::makeCaseDir(QStringLiteral("log")) + QStringLiteral("/Debug.log"));
 }
 
 void TestPluginManager::init()
 {
     logged();
-    m_writer->clear();
+    m_log.writer->clear();
 }
 
 void TestPluginManager::cleanup()
@@ -104,21 +93,10 @@ void TestPluginManager::cleanup()
 
 QStringList TestPluginManager::logged()
 {
-    // A mark of its own per call, so an earlier call's mark cannot end the wait.
-    static int calls = 0;
-    const QString mark = kSentinel + QString::number(++calls);
-    CLogManger::instance()->write(1, mark, mark);
-    QList<LogFileText::Entry> entries;
-    const bool arrived = QTest::qWaitFor(
-        [&] {
-            m_writer->flush();
-            entries = LogFileText::parse(LogFileText::readFile(m_logPath));
-            return !entries.isEmpty() && entries.last().location == mark;
-        },
-        10000);
+    bool arrived = false;
+    const QList<LogFileText::Entry> entries = m_log.entriesUpToNow(&arrived);
     if (!arrived)
         return { QStringLiteral("(the log thread did not write the sentinel)") };
-    entries.removeLast();
     QStringList texts;
     for (const LogFileText::Entry &entry : entries)
         texts << entry.level + QLatin1Char('|') + entry.message;
@@ -284,9 +262,9 @@ void TestPluginManager::onDemandIgnores()
                                StandinBed::onDemandFiles() + QStringList { "TalkCore.dll" });
     sendToMain(5119, PLUGIN_ID_PREFPANEL);
     const QList<IPlugin *> before = PluginManager::instance()->getPlugins();
-    m_writer->clear();
+    m_log.writer->clear();
     logged();
-    m_writer->clear();
+    m_log.writer->clear();
 
     sendToMain(5119, guid);
     QCOMPARE(PluginManager::instance()->getPlugins(), before);
