@@ -31,3 +31,10 @@ public:
 };
 
 Q_DECLARE_METATYPE(AgentData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int agentdataMetaTypeIds[] = {
+    qRegisterMetaType<AgentData>("AgentData"),
+    qRegisterMetaType<QList<AgentData>>("QList<AgentData>"),
+};

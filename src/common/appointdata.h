@@ -49,3 +49,10 @@ struct AppointData
 };
 
 Q_DECLARE_METATYPE(AppointData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int appointdataMetaTypeIds[] = {
+    qRegisterMetaType<AppointData>("AppointData"),
+    qRegisterMetaType<QList<AppointData>>("QList<AppointData>"),
+};

@@ -65,3 +65,13 @@ public:
 };
 
 Q_DECLARE_METATYPE(CApplicationDataNew)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int capplicationdatanewMetaTypeIds[] = {
+    qRegisterMetaType<CApplicationDataNew>("CApplicationDataNew"),
+    qRegisterMetaType<QList<CApplicationDataNew>>("QList<CApplicationDataNew>"),
+    qRegisterMetaType<QMultiMap<QString, CApplicationDataNew>>("QMultiMap<QString, CApplicationDataNew>"),
+    qRegisterMetaType<QMap<QString, QList<CApplicationDataNew>>>("QMap<QString, QList<CApplicationDataNew>>"),
+    qRegisterMetaType<QMap<QString, qint16>>("QMap<QString,qint16>"),
+};

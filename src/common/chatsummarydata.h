@@ -15,3 +15,9 @@ struct ChatSummaryData
 };
 
 Q_DECLARE_METATYPE(ChatSummaryData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int chatsummarydataMetaTypeIds[] = {
+    qRegisterMetaType<ChatSummaryData>("ChatSummaryData"),
+};

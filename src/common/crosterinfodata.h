@@ -16,3 +16,11 @@ struct CRosterInfoData
 typedef QList<CRosterInfoData> GroupInfoList;
 
 Q_DECLARE_METATYPE(CRosterInfoData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int crosterinfodataMetaTypeIds[] = {
+    qRegisterMetaType<CRosterInfoData>("CRosterInfoData"),
+    qRegisterMetaType<QList<CRosterInfoData>>("QList<CRosterInfoData>"),
+    qRegisterMetaType<QList<CRosterInfoData>>("GroupInfoList"),
+};

@@ -36,3 +36,9 @@ public:
 };
 
 Q_DECLARE_METATYPE(CSChannelData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int cschanneldataMetaTypeIds[] = {
+    qRegisterMetaType<CSChannelData>("CSChannelData"),
+};

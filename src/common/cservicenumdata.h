@@ -56,3 +56,9 @@ public:
 };
 
 Q_DECLARE_METATYPE(CServiceNumData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int cservicenumdataMetaTypeIds[] = {
+    qRegisterMetaType<QList<CServiceNumData>>("QList<CServiceNumData>"),
+};

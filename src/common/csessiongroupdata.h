@@ -28,3 +28,9 @@ struct CSessionGroupData
 };
 
 Q_DECLARE_METATYPE(CSessionGroupData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int csessiongroupdataMetaTypeIds[] = {
+    qRegisterMetaType<CSessionGroupData>("CSessionGroupData"),
+};

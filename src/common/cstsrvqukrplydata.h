@@ -15,3 +15,9 @@ struct CstSrvQukRplyData
 };
 
 Q_DECLARE_METATYPE(CstSrvQukRplyData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int cstsrvqukrplydataMetaTypeIds[] = {
+    qRegisterMetaType<CstSrvQukRplyData>("CstSrvQukRplyData"),
+};

@@ -32,3 +32,11 @@ struct DBFriendData
 };
 
 Q_DECLARE_METATYPE(DBFriendData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int dbfrienddataMetaTypeIds[] = {
+    qRegisterMetaType<DBFriendData>("DBFriendData"),
+    qRegisterMetaType<QList<DBFriendData>>("QList<DBFriendData>"),
+    qRegisterMetaType<QVector<DBFriendData>>("QVector<DBFriendData>"),
+};

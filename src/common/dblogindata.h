@@ -25,3 +25,9 @@ struct DBLoginData
 };
 
 Q_DECLARE_METATYPE(DBLoginData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int dblogindataMetaTypeIds[] = {
+    qRegisterMetaType<DBLoginData>("DBLoginData"),
+};

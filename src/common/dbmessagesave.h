@@ -66,3 +66,11 @@ struct DBMessageSave
 };
 
 Q_DECLARE_METATYPE(DBMessageSave)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int dbmessagesaveMetaTypeIds[] = {
+    qRegisterMetaType<DBMessageSave>("DBMessageSave"),
+    qRegisterMetaType<QList<DBMessageSave>>("QList<DBMessageSave>"),
+    qRegisterMetaType<QVector<DBMessageSave>>("QVector<DBMessageSave>"),
+};

@@ -9,3 +9,9 @@ struct DingMsgData : public UrgentMsgCore
 };
 
 Q_DECLARE_METATYPE(DingMsgData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int dingmsgdataMetaTypeIds[] = {
+    qRegisterMetaType<DingMsgData>("DingMsgData"),
+};

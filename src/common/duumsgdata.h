@@ -32,3 +32,9 @@ struct DuuMsgData : public UrgentMsgCore
 };
 
 Q_DECLARE_METATYPE(DuuMsgData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int duumsgdataMetaTypeIds[] = {
+    qRegisterMetaType<DuuMsgData>("DuuMsgData"),
+};

@@ -39,3 +39,9 @@ struct FavoriteData
 };
 
 Q_DECLARE_METATYPE(FavoriteData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int favoritedataMetaTypeIds[] = {
+    qRegisterMetaType<FavoriteData>("FavoriteData"),
+};

@@ -42,3 +42,11 @@ struct FriendData : public ContactCoreData
 };
 
 Q_DECLARE_METATYPE(FriendData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int frienddataMetaTypeIds[] = {
+    qRegisterMetaType<FriendData>("FriendData"),
+    qRegisterMetaType<QList<FriendData>>("QList<FriendData>"),
+    qRegisterMetaType<QMap<QString, FriendData>>("QMap<QString, FriendData>"),
+};

@@ -13,3 +13,10 @@ struct GroupData
 };
 
 Q_DECLARE_METATYPE(GroupData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int groupdataMetaTypeIds[] = {
+    qRegisterMetaType<GroupData>("GroupData"),
+    qRegisterMetaType<QList<GroupData>>("QList<GroupData>"),
+};

@@ -50,3 +50,9 @@ struct HttpResponseData
 };
 
 Q_DECLARE_METATYPE(HttpResponseData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int httpresponsedataMetaTypeIds[] = {
+    qRegisterMetaType<HttpResponseData>("HttpResponseData"),
+};

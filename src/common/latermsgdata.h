@@ -25,3 +25,10 @@ struct LaterMsgData
 };
 
 Q_DECLARE_METATYPE(LaterMsgData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int latermsgdataMetaTypeIds[] = {
+    qRegisterMetaType<LaterMsgData>("LaterMsgData"),
+    qRegisterMetaType<QList<LaterMsgData>>("QList<LaterMsgData>"),
+};

@@ -31,3 +31,9 @@ struct LatestContactData
 };
 
 Q_DECLARE_METATYPE(LatestContactData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int latestcontactdataMetaTypeIds[] = {
+    qRegisterMetaType<QList<LatestContactData>>("QList<LatestContactData>"),
+};

@@ -17,3 +17,9 @@ struct LocalFileData
 };
 
 Q_DECLARE_METATYPE(LocalFileData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int localfiledataMetaTypeIds[] = {
+    qRegisterMetaType<LocalFileData>("LocalFileData"),
+};

@@ -185,3 +185,11 @@ struct MessageData
 };
 
 Q_DECLARE_METATYPE(MessageData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int messagedataMetaTypeIds[] = {
+    qRegisterMetaType<MessageData>("MessageData"),
+    qRegisterMetaType<QList<MessageData>>("QList<MessageData>"),
+    qRegisterMetaType<QMap<QString, MessageData>>("QMap<QString, MessageData>"),
+};

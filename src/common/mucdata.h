@@ -71,3 +71,10 @@ bool sameRoomInfo(const MucData &a, const MucData &b);
 
 Q_DECLARE_METATYPE(MucData)
 Q_DECLARE_METATYPE(MucData::MucClassify)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int mucdataMetaTypeIds[] = {
+    qRegisterMetaType<MucData>("MucData"),
+    qRegisterMetaType<QList<MucData>>("QList<MucData>"),
+};

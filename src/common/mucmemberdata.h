@@ -40,3 +40,11 @@ struct MucMemberData
 };
 
 Q_DECLARE_METATYPE(MucMemberData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int mucmemberdataMetaTypeIds[] = {
+    qRegisterMetaType<MucMemberData>("MucMemberData"),
+    qRegisterMetaType<QList<MucMemberData>>("QList<MucMemberData>"),
+    qRegisterMetaType<QMap<QString, MucMemberData>>("QMap<QString, MucMemberData>"),
+};

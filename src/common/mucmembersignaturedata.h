@@ -13,3 +13,9 @@ struct MucMemberSignatureData
 };
 
 Q_DECLARE_METATYPE(MucMemberSignatureData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int mucmembersignaturedataMetaTypeIds[] = {
+    qRegisterMetaType<QMap<QString, MucMemberSignatureData>>("QMap<QString, MucMemberSignatureData>"),
+};

@@ -15,3 +15,9 @@ struct MucTopicInfoData
 };
 
 Q_DECLARE_METATYPE(MucTopicInfoData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int muctopicinfodataMetaTypeIds[] = {
+    qRegisterMetaType<MucTopicInfoData>("MucTopicInfoData"),
+};

@@ -19,3 +19,9 @@ struct NoticeData
 };
 
 Q_DECLARE_METATYPE(NoticeData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int noticedataMetaTypeIds[] = {
+    qRegisterMetaType<NoticeData>("NoticeData"),
+};

@@ -37,3 +37,9 @@ struct PresenceData
 
 Q_DECLARE_METATYPE(PresenceData)
 Q_DECLARE_METATYPE(PresenceData::ePcShowType)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int presencedataMetaTypeIds[] = {
+    qRegisterMetaType<PresenceData::ePcShowType>("PresenceData::ePcShowType"),
+};

@@ -39,3 +39,10 @@ struct SessionData
 };
 
 Q_DECLARE_METATYPE(SessionData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int sessiondataMetaTypeIds[] = {
+    qRegisterMetaType<SessionData>("SessionData"),
+    qRegisterMetaType<QList<SessionData>>("QList<SessionData>"),
+};

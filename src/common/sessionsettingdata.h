@@ -12,3 +12,9 @@ struct SessionSettingData
 };
 
 Q_DECLARE_METATYPE(SessionSettingData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int sessionsettingdataMetaTypeIds[] = {
+    qRegisterMetaType<SessionSettingData>("SessionSettingData"),
+};

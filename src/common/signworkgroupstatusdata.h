@@ -12,3 +12,9 @@ struct SignWorkGroupStatusData
 };
 
 Q_DECLARE_METATYPE(SignWorkGroupStatusData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int signworkgroupstatusdataMetaTypeIds[] = {
+    qRegisterMetaType<SignWorkGroupStatusData>("SignWorkGroupStatusData"),
+};

@@ -53,3 +53,9 @@ struct VcardInfo
 };
 
 Q_DECLARE_METATYPE(VcardInfo)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int vcardinfoMetaTypeIds[] = {
+    qRegisterMetaType<VcardInfo>("VcardInfo"),
+};

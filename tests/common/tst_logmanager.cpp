@@ -3,7 +3,7 @@
 #include "clogthread.h"
 #include "commonfun.h"
 #include "logfilewriter.h"
-#include "logsupport/logfiletext.h"
+#include "logsupport/logcapture.h"
 #include "testmain.h"
 
 #include <memory>
@@ -14,7 +14,6 @@ Q_DECLARE_METATYPE(ManagerSteps)
 namespace {
 
 const QString kThisFile = QStringLiteral("tests\\common\\tst_logmanager.cpp:");
-const QString kSentinel = QStringLiteral("sentinel");
 
 QString describe(const LogFileText::Entry &entry)
 {
@@ -45,42 +44,27 @@ private:
     QStringList written();
 
     AppContext m_context;
-    QString m_path;
-    LogFileWriter *m_writer = nullptr;
-    CLogThread *m_thread = nullptr;
+    LogCapture m_log;
 };
 
 void TestLogManager::initTestCase()
 {
-    m_path = TestSupport::makeCaseDir(QStringLiteral("log")) + QStringLiteral("/Debug.log");
-    m_writer = new LogFileWriter(m_path);
-    m_thread = new CLogThread;
-    m_context.setLogFileWriter(m_writer);
-    m_context.setLogThread(m_thread);
-    CommonFun::setAppContext(&m_context);
-    m_thread->start();
+    m_log.bind(&m_context,
+               TestSupport::makeCaseDir(QStringLiteral("log")) + QStringLiteral("/Debug.log"));
 }
 
 void TestLogManager::init()
 {
     // The previous case waited for its last entry, so the log thread is idle.
-    m_writer->clear();
+    m_log.writer->clear();
 }
 
 QStringList TestLogManager::written()
 {
-    CLogManger::instance()->write(1, kSentinel, kSentinel);
-    QList<LogFileText::Entry> entries;
-    const bool arrived = QTest::qWaitFor(
-        [&] {
-            m_writer->flush();
-            entries = LogFileText::parse(LogFileText::readFile(m_path));
-            return !entries.isEmpty() && entries.last().location == kSentinel;
-        },
-        10000);
+    bool arrived = false;
+    const QList<LogFileText::Entry> entries = m_log.entriesUpToNow(&arrived);
     if (!arrived)
         return { QStringLiteral("(the log thread did not write the sentinel)") };
-    entries.removeLast();
     QStringList texts;
     for (const LogFileText::Entry &entry : entries)
         texts << describe(entry);
@@ -254,7 +238,7 @@ void TestLogManager::threadsWriteWholeEntries()
     }
     CLogManger::shutdown(IMLOG_LOCATION, QStringLiteral("exit"));
 
-    const QList<LogFileText::Entry> entries = LogFileText::parse(LogFileText::readFile(m_path));
+    const QList<LogFileText::Entry> entries = LogFileText::parse(LogFileText::readFile(m_log.path));
     QCOMPARE(entries.size(), threads * perThread + 1);
     QCOMPARE(entries.last().message, QStringLiteral("exit"));
     QVector<int> next(threads, 0);
@@ -273,8 +257,8 @@ void TestLogManager::threadsWriteWholeEntries()
 void TestLogManager::cleanupTestCase()
 {
     CommonFun::setAppContext(nullptr);
-    delete m_thread;
-    delete m_writer;
+    delete m_log.thread;
+    delete m_log.writer;
 }
 
 TOVANE_TEST_MAIN(TestLogManager, QCoreApplication)

@@ -1,0 +1,208 @@
+// The event bus with real stand-in plug-ins: the latency of synchronous queries
+// to the TalkCore stand-in (a contact record answered, copied and freed each
+// time), and what the bus allocates when it routes an asynchronous broadcast to
+// the six core stand-ins, per receiver, with a check that every receiver's
+// copy shares the payload bytes. Plain timed program; --smoke runs it briefly.
+#include "appcontext.h"
+#include "baseevent.h"
+#include "benchstats.h"
+#include "commonfun.h"
+#include "eventmanager.h"
+#include "frienddata.h"
+#include "iplugin.h"
+#include "pluginids.h"
+#include "pluginmanager.h"
+#include "standinprobe.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// Every operator new of the process is counted (Qt's containers and events
+// allocate through it; QByteArray's bytes do not, see below).
+static std::atomic<unsigned long long> g_allocations { 0 };
+
+void *operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Remembers where each receiver's payload bytes live.
+class PayloadWatch : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == BaseEvent::EventType)
+            data.push_back(static_cast<BaseEvent *>(event)->payload.constData());
+        return false;
+    }
+    std::vector<const char *> data;
+};
+
+QByteArray written(const QString &text)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << text;
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const int queries = smoke ? 1000 : 100000;
+    const int broadcasts = smoke ? 20 : 2000;
+
+    QTemporaryDir root;
+    const QString plugins = root.path() + QStringLiteral("/plugins");
+    QDir().mkpath(plugins);
+    for (const char *name : { "TalkCore.dll", "SlabCore.dll", "SignInCore.dll", "SignInPanel.dll",
+                              "PeerCore.dll", "PeerPanel.dll" }) {
+        if (!QFile::copy(QStringLiteral(TOVANE_PLUGINS_OUTPUT_DIR "/") + QLatin1String(name),
+                         plugins + QLatin1Char('/') + QLatin1String(name))) {
+            std::fprintf(stderr, "bench_bus: stand-in %s not built\n", name);
+            return 1;
+        }
+    }
+    const QString fixture = root.path() + QStringLiteral("/fixture.json");
+    QFile fixtureFile(fixture);
+    fixtureFile.open(QIODevice::WriteOnly);
+    fixtureFile.write(
+        QJsonDocument(
+            QJsonObject {
+                { "TalkCore",
+                  QJsonObject {
+                      { "replies",
+                        QJsonObject {
+                            { "4157",
+                              QJsonObject {
+                                  { "record", "FriendData" },
+                                  { "fields",
+                                    QJsonObject { { "jid", "u1@tovane" } } } } } } } } } })
+            .toJson());
+    fixtureFile.close();
+    qputenv("TOVANE_STANDIN_FIXTURE", QFile::encodeName(fixture));
+
+    AppContext context;
+    CommonFun::setAppContext(&context);
+    PluginManager::setPluginsDirectory(plugins);
+    PluginManager::instance()->loadPlugin();
+    if (PluginManager::instance()->getPlugins().size() != 6) {
+        std::fprintf(stderr, "bench_bus: the six core stand-ins did not load\n");
+        return 1;
+    }
+    QList<StandinProbe *> probes;
+    for (IPlugin *plugin : PluginManager::instance()->getPlugins())
+        probes.append(dynamic_cast<StandinProbe *>(plugin));
+
+    // Synchronous queries, timed in batches of 100.
+    const QByteArray request = written(QStringLiteral("u1@tovane"));
+    std::vector<double> batchMicros;
+    const auto start = Clock::now();
+    auto batchStart = start;
+    for (int i = 1; i <= queries; ++i) {
+        BaseEvent event(4157, request, PLUGIN_ID_TALKCORE, QString());
+        EventManager::instance()->dispatch(&event);
+        QDataStream in(event.payload);
+        qint64 address = 0;
+        in >> address;
+        auto *record = reinterpret_cast<FriendData *>(quintptr(address));
+        const FriendData copy = *record;
+        delete record;
+        if (copy.jid.isEmpty()) {
+            std::fprintf(stderr, "bench_bus: no contact in the reply\n");
+            return 1;
+        }
+        if (i % 100 == 0) {
+            const auto now = Clock::now();
+            batchMicros.push_back(
+                std::chrono::duration<double, std::micro>(now - batchStart).count() / 100);
+            batchStart = now;
+            probes.first()->clearReceivedEvents();
+        }
+    }
+    const double total = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("synchronous query 4157 to TalkCore: %d queries, %.3f s, mean %.2f us, "
+                "p50 %.2f us, p99 %.2f us (per query, batches of 100)\n",
+                queries, total, total * 1e6 / queries, percentile(batchMicros, 0.5),
+                percentile(batchMicros, 0.99));
+
+    // Asynchronous broadcasts with a 64 KiB payload: what routing allocates.
+    QList<PayloadWatch *> watches;
+    for (IPlugin *plugin : PluginManager::instance()->getPlugins()) {
+        auto *watch = new PayloadWatch;
+        dynamic_cast<QObject *>(plugin)->installEventFilter(watch);
+        watches.append(watch);
+    }
+    const QByteArray payload(64 * 1024, 'x');
+    unsigned long long routingAllocations = 0;
+    int shared = 0;
+    int delivered = 0;
+    for (int i = 0; i < broadcasts; ++i) {
+        EventManager::instance()->dispatch(
+            new BaseEvent(4992, payload, QString(), PLUGIN_ID_MAIN, {}, true, true));
+        const unsigned long long before = g_allocations.load();
+        QCoreApplication::sendPostedEvents(EventManager::instance());
+        routingAllocations += g_allocations.load() - before;
+        QCoreApplication::sendPostedEvents();
+        for (PayloadWatch *watch : watches) {
+            for (const char *data : watch->data) {
+                ++delivered;
+                shared += data == payload.constData() ? 1 : 0;
+            }
+            watch->data.clear();
+        }
+        for (StandinProbe *probe : probes)
+            probe->clearReceivedEvents();
+    }
+    std::printf("asynchronous broadcast to 6 stand-ins, 64 KiB payload: %d broadcasts, "
+                "%.2f allocations per receiver while routing; payload bytes shared by %d of %d "
+                "copies (copied: %d)\n",
+                broadcasts, double(routingAllocations) / (broadcasts * 6.0), shared, delivered,
+                delivered - shared);
+    qDeleteAll(watches);
+    PluginManager::instance()->unloadAll();
+    return shared == delivered && delivered == broadcasts * 6 ? 0 : 1;
+}

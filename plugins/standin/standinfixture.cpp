@@ -1,0 +1,151 @@
+#include "standinfixture.h"
+
+#include "standindecode.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+#include <QtGlobal>
+
+StandinFixture StandinFixture::load(const QString &standinName)
+{
+    StandinFixture fixture;
+    const QString path = qEnvironmentVariable("TOVANE_STANDIN_FIXTURE");
+    if (path.isEmpty())
+        return fixture;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("standin %s: cannot read the fixture %s", qPrintable(standinName),
+                 qPrintable(path));
+        return fixture;
+    }
+    QString error;
+    if (!parse(file.readAll(), standinName, &fixture.m_section, &error)) {
+        qWarning("standin %s: bad fixture %s: %s; read as empty", qPrintable(standinName),
+                 qPrintable(path), qPrintable(error));
+        fixture.m_section = QJsonObject();
+    }
+    return fixture;
+}
+
+bool StandinFixture::parse(const QByteArray &text, const QString &standinName, QJsonObject *section,
+                           QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (!document.isObject()) {
+        *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                              : QStringLiteral("not an object");
+        return false;
+    }
+    const QJsonValue value = document.object().value(standinName);
+    if (value.isUndefined())
+        return true;
+    if (!value.isObject()) {
+        *error = standinName + QStringLiteral(" is not an object");
+        return false;
+    }
+    const QJsonObject candidate = value.toObject();
+    if (candidate.contains(QLatin1String("pluginId"))
+        && !candidate.value(QLatin1String("pluginId")).isString()) {
+        *error = QStringLiteral("pluginId is not a text");
+        return false;
+    }
+    if (candidate.contains(QLatin1String("silent"))
+        && !candidate.value(QLatin1String("silent")).isArray()) {
+        *error = QStringLiteral("silent is not a list");
+        return false;
+    }
+    const QJsonValue replies = candidate.value(QLatin1String("replies"));
+    if (!replies.isUndefined() && !replies.isObject()) {
+        *error = QStringLiteral("replies is not an object");
+        return false;
+    }
+    const QJsonObject replyMap = replies.toObject();
+    for (auto it = replyMap.begin(); it != replyMap.end(); ++it) {
+        bool isCode = false;
+        it.key().toInt(&isCode);
+        const QJsonObject reply = it.value().toObject();
+        if (!isCode || !it.value().isObject() || reply.size() < 1) {
+            *error = QStringLiteral("reply ") + it.key() + QStringLiteral(" is malformed");
+            return false;
+        }
+        if (reply.contains(QLatin1String("record"))
+            && !StandinDecode::recordKind(reply.value(QLatin1String("record")).toString())) {
+            *error
+                = QStringLiteral("reply ") + it.key() + QStringLiteral(" names an unknown record");
+            return false;
+        }
+    }
+    *section = candidate;
+    return true;
+}
+
+QString StandinFixture::pluginId() const
+{
+    return m_section.value(QLatin1String("pluginId")).toString();
+}
+
+bool StandinFixture::isSilent(int code) const
+{
+    const QJsonArray silent = m_section.value(QLatin1String("silent")).toArray();
+    for (const QJsonValue &value : silent) {
+        if (value.toInt(-1) == code)
+            return true;
+    }
+    return false;
+}
+
+bool StandinFixture::hasReply(int code) const
+{
+    return m_section.value(QLatin1String("replies")).toObject().contains(QString::number(code));
+}
+
+QByteArray StandinFixture::reply(int code, qint64 *recordAddress) const
+{
+    const QJsonObject reply = m_section.value(QLatin1String("replies"))
+                                  .toObject()
+                                  .value(QString::number(code))
+                                  .toObject();
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    if (reply.contains(QLatin1String("int"))) {
+        out << qint32(reply.value(QLatin1String("int")).toInt());
+    } else if (reply.contains(QLatin1String("bool"))) {
+        out << reply.value(QLatin1String("bool")).toBool();
+    } else if (reply.contains(QLatin1String("string"))) {
+        out << reply.value(QLatin1String("string")).toString();
+    } else if (reply.contains(QLatin1String("stringList"))) {
+        QStringList list;
+        for (const QJsonValue &value : reply.value(QLatin1String("stringList")).toArray())
+            list.append(value.toString());
+        out << list;
+    } else if (reply.contains(QLatin1String("int64"))) {
+        const QJsonValue value = reply.value(QLatin1String("int64"));
+        out << (value.isString() ? value.toString().toLongLong() : qint64(value.toDouble()));
+    } else if (reply.contains(QLatin1String("bytes"))) {
+        return QByteArray::fromBase64(reply.value(QLatin1String("bytes")).toString().toLatin1());
+    } else if (reply.contains(QLatin1String("record"))) {
+        const StandinDecode::RecordKind *kind
+            = StandinDecode::recordKind(reply.value(QLatin1String("record")).toString());
+        void *record
+            = kind ? kind->create(reply.value(QLatin1String("fields")).toObject()) : nullptr;
+        const qint64 address = qint64(quintptr(record));
+        out << address;
+        if (recordAddress)
+            *recordAddress = address;
+    }
+    return bytes;
+}
+
+QString StandinFixture::replyRecordType(int code) const
+{
+    return m_section.value(QLatin1String("replies"))
+        .toObject()
+        .value(QString::number(code))
+        .toObject()
+        .value(QLatin1String("record"))
+        .toString();
+}

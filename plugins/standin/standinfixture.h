@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// One stand-in's section of the JSON fixture that TOVANE_STANDIN_FIXTURE
+// names:
+//   { "TalkCore": { "pluginId": "...", "silent": [4157],
+//                   "replies": { "4339": {"bool": true}, "4157": {"record": "FriendData",
+//                                "fields": {"jid": "u1"}} } } }
+// A reply is one of "int", "bool", "string", "stringList", "int64", "bytes"
+// (base64) or "record" (a new heap record with "fields"). A missing or bad
+// fixture reads as empty; a bad one is logged.
+class StandinFixture
+{
+public:
+    static StandinFixture load(const QString &standinName);
+
+    bool isEmpty() const { return m_section.isEmpty(); }
+    QString pluginId() const;
+    bool isSilent(int code) const;
+    bool hasReply(int code) const;
+    // The reply payload; a record reply allocates its record and gives its
+    // address in *recordAddress.
+    QByteArray reply(int code, qint64 *recordAddress = nullptr) const;
+    // The record type of a record reply, empty for other replies.
+    QString replyRecordType(int code) const;
+
+    // Parses a fixture text; false with *error set for a bad one.
+    static bool parse(const QByteArray &text, const QString &standinName, QJsonObject *section,
+                      QString *error);
+
+private:
+    QJsonObject m_section;
+};

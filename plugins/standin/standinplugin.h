@@ -1,0 +1,66 @@
+#pragma once
+
+#include "iplugin.h"
+#include "standindecode.h"
+#include "standinfixture.h"
+#include "standinprobe.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// A stand-in for one outside plug-in, built once per plug-in file name. It
+// answers synchronous events from the fixture (an unanswered one leaves with
+// an empty payload), frees the records it receives by the ownership rules and
+// records every event. It reaches the bus and the context only through the
+// pointers binding gives it.
+class StandinPlugin : public QObject, public IPlugin, public StandinProbe
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "com.tovane.im.IPlugin/1.0")
+    Q_INTERFACES(IPlugin StandinProbe)
+
+public:
+    StandinPlugin();
+    ~StandinPlugin() override;
+
+    QWidget *createWidget(QWidget *parent) override;
+    QObject *eventTarget() override;
+    void setEventManager(EventManager *manager) override;
+    QString pluginId() override;
+    void setGlobalData(AppContext *context) override;
+
+    QString standinName() const override;
+    QStringList bindingSteps() const override { return m_bindingSteps; }
+    AppContext *boundContext() const override { return m_context; }
+    QObject *boundBus() const override { return m_bus; }
+    QList<QJsonObject> receivedEvents() const override;
+    void clearReceivedEvents() override;
+    bool sendAs(BaseEvent *event) override;
+    void postAs(BaseEvent *event) override;
+
+signals:
+    void eventRecorded(const QJsonObject &event);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    void record(const QJsonObject &event);
+    void noteBindingStep(const QString &step);
+
+    const QString m_name;
+    const StandinFixture m_fixture;
+    QObject *m_bus = nullptr;
+    AppContext *m_context = nullptr;
+    QStringList m_bindingSteps;
+    QPointer<QWidget> m_panel;
+    mutable QMutex m_mutex;
+    QList<QJsonObject> m_received;
+    // Record replies the plug-in keeps by the query contract: freed here.
+    QList<StandinDecode::RecordRef> m_keptRecords;
+};

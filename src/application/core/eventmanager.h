@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class BaseEvent;
+class CFeatureControl;
+
+// The event bus: routes every BaseEvent between the main program's inbound
+// handler, the controls library and the loaded plug-ins. Lives on the GUI
+// thread; created on first use and never destroyed.
+class EventManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Frees the record copy an event carries; see send() and post().
+    using ReleaseRecord = std::function<void()>;
+    // Looks at, or stands in for, the inbound handler: called for every event
+    // addressed to PLUGIN_ID_MAIN; returning true means handled.
+    using MainEventHook = std::function<bool(BaseEvent *)>;
+
+    static EventManager *instance();
+
+    // Synchronous events are routed before this returns (true); the sender
+    // keeps the event. Asynchronous ones are posted (false); Qt deletes them.
+    bool dispatch(BaseEvent *event);
+
+    // The main program's senders. Synchronous: routes the event and returns
+    // the number of receivers that took it; with none, `release` frees the
+    // record the event carries. Asynchronous: posts it, and `release` runs
+    // when routing finds no receiver. The controls library takes nothing.
+    int send(BaseEvent *event, const ReleaseRecord &release = {});
+    void post(BaseEvent *event, const ReleaseRecord &release = {});
+
+    void routeToControlsLibrary(BaseEvent *event);
+
+    // The inbound handler for events addressed to the main program.
+    void handleMainEvent(BaseEvent *event);
+
+    bool isFeatureEnabled(int number) const;
+    void requestFeatureSwitches();
+    CFeatureControl *featureControl() const { return m_featureControl; }
+
+    // Where the main window re-applies the feature switches (its
+    // updateFeatureButtons); empty until the main window registers.
+    static void setFeatureButtonsUpdater(std::function<void()> updater);
+    void setMainEventHook(MainEventHook hook);
+
+signals:
+    void signal_setText(QString strData1, QString strData2);
+
+public slots:
+    void slot_GetFeatureFinished();
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    EventManager();
+    int route(BaseEvent *event);
+    int deliverToPlugins(BaseEvent *event);
+    void refreshFeatureButtons();
+
+    bool m_flag = false;
+    QString m_cloudUser[5];
+    QString m_unused;
+    CFeatureControl *m_featureControl = nullptr;
+
+    MainEventHook m_mainEventHook;
+    int m_lastReached = 0;
+    QMutex m_releaseMutex;
+    QHash<const BaseEvent *, ReleaseRecord> m_pendingReleases;
+};

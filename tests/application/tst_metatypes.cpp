@@ -1,0 +1,268 @@
+#include "agentdata.h"
+#include "appointdata.h"
+#include "capplicationdatanew.h"
+#include "chatsummarydata.h"
+#include "crosterinfodata.h"
+#include "cschanneldata.h"
+#include "cservicenumdata.h"
+#include "csessiongroupdata.h"
+#include "cstsrvqukrplydata.h"
+#include "dbfrienddata.h"
+#include "dblogindata.h"
+#include "dbmessagesave.h"
+#include "dingmsgdata.h"
+#include "duumsgdata.h"
+#include "favoritedata.h"
+#include "frienddata.h"
+#include "groupdata.h"
+#include "httpresponsedata.h"
+#include "latermsgdata.h"
+#include "latestcontactdata.h"
+#include "localfiledata.h"
+#include "messagedata.h"
+#include "mucdata.h"
+#include "mucmemberdata.h"
+#include "mucmembersignaturedata.h"
+#include "muctopicinfodata.h"
+#include "noticedata.h"
+#include "presencedata.h"
+#include "sessiondata.h"
+#include "sessionsettingdata.h"
+#include "signworkgroupstatusdata.h"
+#include "testmain.h"
+#include "vcardinfo.h"
+
+#include <QSemaphore>
+#include <QThread>
+
+namespace {
+
+struct Name
+{
+    const char *name;
+    const char *kind; // record, container, enumeration, alias
+    int flags; // the flags the name must carry at least
+    const char *missingRecord; // set while the record is not in the tree
+};
+
+// Every name the program registers before main.
+const Name kNames[] = {
+    { "FriendData", "record", 0x3, nullptr },
+    { "QList<FriendData>", "container", 0x7, nullptr },
+    { "QMap<QString, FriendData>", "container", 0x7, nullptr },
+    { "CSChannelData", "record", 0x3, nullptr },
+    { "SignWorkGroupStatusData", "record", 0x3, nullptr },
+    { "ChatSummaryData", "record", 0x3, nullptr },
+    { "DBLoginData", "record", 0x3, nullptr },
+    { "QList<CServiceNumData>", "container", 0x7, nullptr },
+    { "DingMsgData", "record", 0x3, nullptr },
+    { "DuuMsgData", "record", 0x3, nullptr },
+    { "ConcernPeopleData", "record", 0x3, "ConcernPeopleData" },
+    { "QList<LatestContactData>", "container", 0x7, nullptr },
+    { "DBMessageSave", "record", 0x3, nullptr },
+    { "QList<DBMessageSave>", "container", 0x7, nullptr },
+    { "QVector<DBMessageSave>", "container", 0x7, nullptr },
+    { "DBFriendData", "record", 0x3, nullptr },
+    { "QList<DBFriendData>", "container", 0x7, nullptr },
+    { "QVector<DBFriendData>", "container", 0x7, nullptr },
+    { "SessionData", "record", 0x3, nullptr },
+    { "QList<SessionData>", "container", 0x7, nullptr },
+    { "SessionSettingData", "record", 0x3, nullptr },
+    { "FavoriteData", "record", 0x3, nullptr },
+    { "MucMemberData", "record", 0x3, nullptr },
+    { "QList<MucMemberData>", "container", 0x7, nullptr },
+    { "QMap<QString, MucMemberData>", "container", 0x7, nullptr },
+    { "QMap<QString, MucMemberSignatureData>", "container", 0x7, nullptr },
+    { "DBApplicationDataNew", "record", 0x3, "DBApplicationDataNew" },
+    { "DBServiceData", "record", 0x3, "DBServiceData" },
+    { "VcardInfo", "record", 0x3, nullptr },
+    { "MessageData", "record", 0x3, nullptr },
+    { "QList<MessageData>", "container", 0x7, nullptr },
+    { "QMap<QString, MessageData>", "container", 0x7, nullptr },
+    { "LocalFileData", "record", 0x3, nullptr },
+    { "LaterMsgData", "record", 0x3, nullptr },
+    { "QList<LaterMsgData>", "container", 0x7, nullptr },
+    { "MucData", "record", 0x3, nullptr },
+    { "QList<MucData>", "container", 0x7, nullptr },
+    { "MucTopicInfoData", "record", 0x3, nullptr },
+    { "NoticeData", "record", 0x3, nullptr },
+    { "AppointData", "record", 0x3, nullptr },
+    { "QList<AppointData>", "container", 0x7, nullptr },
+    { "PresenceData::ePcShowType", "enumeration", 0x14, nullptr },
+    { "AgentData", "record", 0x3, nullptr },
+    { "QList<AgentData>", "container", 0x7, nullptr },
+    { "GroupData", "record", 0x3, nullptr },
+    { "QList<GroupData>", "container", 0x7, nullptr },
+    { "CRosterInfoData", "record", 0x3, nullptr },
+    { "QList<CRosterInfoData>", "container", 0x7, nullptr },
+    { "CSessionGroupData", "record", 0x3, nullptr },
+    { "CApplicationDataNew", "record", 0x3, nullptr },
+    { "QList<CApplicationDataNew>", "container", 0x7, nullptr },
+    { "QMultiMap<QString, CApplicationDataNew>", "container", 0x7, nullptr },
+    { "QMap<QString, QList<CApplicationDataNew>>", "container", 0x7, nullptr },
+    { "QMap<QString,qint16>", "alias", 0x7, nullptr },
+    { "CstSrvQukRplyData", "record", 0x3, nullptr },
+    { "DBAgentLatestFriendData", "record", 0x3, "DBAgentLatestFriendData" },
+    { "QVector<DBAgentLatestFriendData>", "container", 0x7, "DBAgentLatestFriendData" },
+    { "DBAgentUncloseSessionData", "record", 0x3, "DBAgentUncloseSessionData" },
+    { "QList<DBAgentUncloseSessionData>", "container", 0x7, "DBAgentUncloseSessionData" },
+    { "QList<RoleInfo>", "container", 0x7, "RoleInfo" },
+    { "GroupInfoList", "alias", 0x7, nullptr },
+    { "HttpResponseData", "record", 0x3, nullptr },
+    { "UserResourceData", "record", 0x3, "UserResourceData" },
+    { "QCefQuery", "record", 0x103, "QCefQuery" },
+};
+
+// Whether each name was known at the first statement of main.
+QList<bool> &knownBeforeMain()
+{
+    static QList<bool> known;
+    return known;
+}
+
+void recordKnownNames()
+{
+    for (const Name &name : kNames)
+        knownBeforeMain().append(QMetaType::type(QMetaObject::normalizedType(name.name)) != 0);
+}
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QSemaphore arrived;
+    QMap<QString, FriendData> friends;
+    int groups = -1;
+
+public slots:
+    void takeFriends(const QMap<QString, FriendData> &map)
+    {
+        friends = map;
+        arrived.release();
+    }
+    void takeGroups(const GroupInfoList &list, int) // as the contact client connects it
+    {
+        groups = list.size();
+        arrived.release();
+    }
+};
+
+class Sender : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void signal_friends(const QMap<QString, FriendData> &map);
+    void signal_GroupList(GroupInfoList list, int total);
+};
+
+} // namespace
+
+class TestMetatypes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void namesKnownBeforeMain_data();
+    void namesKnownBeforeMain();
+    void friendMapCrossesThreads();
+    void groupInfoListIsDelivered();
+    void shortMapIsQtsMap();
+    void enumerationWithoutMetaObject();
+};
+
+void TestMetatypes::namesKnownBeforeMain_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < int(sizeof(kNames) / sizeof(kNames[0])); ++row)
+        QTest::newRow(kNames[row].name) << row;
+}
+
+void TestMetatypes::namesKnownBeforeMain()
+{
+    QFETCH(int, row);
+    QCOMPARE(int(sizeof(kNames) / sizeof(kNames[0])), 64);
+    const Name &name = kNames[row];
+    if (name.missingRecord)
+        QSKIP(qPrintable(QStringLiteral("the record %1 is not built yet").arg(name.missingRecord)));
+    QVERIFY(knownBeforeMain().at(row));
+    const int id = QMetaType::type(QMetaObject::normalizedType(name.name));
+    QVERIFY(id != QMetaType::UnknownType);
+    const int flags = int(QMetaType::typeFlags(id));
+    QVERIFY2((flags & name.flags) == name.flags, qPrintable(QString::number(flags, 16)));
+    QVERIFY(!(flags & (QMetaType::PointerToQObject | QMetaType::SharedPointerToQObject)));
+    QCOMPARE(QString(QMetaType::typeName(id)) == QMetaObject::normalizedType(name.name),
+             qstrcmp(name.kind, "alias") != 0);
+}
+
+void TestMetatypes::friendMapCrossesThreads()
+{
+    const int spaced = QMetaType::type(QMetaObject::normalizedType("QMap<QString, FriendData>"));
+    QCOMPARE(QMetaType::type("QMap<QString,FriendData>"), spaced);
+    // Registering again gives the same id.
+    using FriendMap = QMap<QString, FriendData>;
+    QCOMPARE(qRegisterMetaType<FriendMap>("QMap<QString, FriendData>"), spaced);
+
+    QThread thread;
+    Receiver receiver;
+    receiver.moveToThread(&thread);
+    thread.start();
+    Sender sender;
+    QVERIFY(connect(&sender, SIGNAL(signal_friends(QMap<QString, FriendData>)), &receiver,
+                    SLOT(takeFriends(QMap<QString, FriendData>)), Qt::QueuedConnection));
+    QMap<QString, FriendData> map;
+    FriendData friendData(QStringLiteral("a@x"));
+    friendData.groupName = QStringLiteral("team");
+    map.insert(friendData.jid, friendData);
+    emit sender.signal_friends(map);
+    QVERIFY(receiver.arrived.tryAcquire(1, 10000));
+    QCOMPARE(receiver.friends.keys(), map.keys());
+    QCOMPARE(receiver.friends.first().groupName, QString("team"));
+    thread.quit();
+    QVERIFY(thread.wait());
+}
+
+void TestMetatypes::groupInfoListIsDelivered()
+{
+    QVERIFY(QMetaType::type("GroupInfoList") != QMetaType::UnknownType);
+    QCOMPARE(QMetaType::type("GroupInfoList"), QMetaType::type("QList<CRosterInfoData>"));
+    QThread thread;
+    Receiver receiver;
+    receiver.moveToThread(&thread);
+    thread.start();
+    Sender sender;
+    QVERIFY(connect(&sender, SIGNAL(signal_GroupList(GroupInfoList, int)), &receiver,
+                    SLOT(takeGroups(GroupInfoList, int)), Qt::QueuedConnection));
+    emit sender.signal_GroupList(GroupInfoList { CRosterInfoData(), CRosterInfoData() }, 2);
+    QVERIFY(receiver.arrived.tryAcquire(1, 10000));
+    QCOMPARE(receiver.groups, 2);
+    thread.quit();
+    QVERIFY(thread.wait());
+}
+
+void TestMetatypes::shortMapIsQtsMap()
+{
+    using ShortMap = QMap<QString, short>;
+    QCOMPARE(QMetaType::type("QMap<QString,qint16>"), qMetaTypeId<ShortMap>());
+}
+
+void TestMetatypes::enumerationWithoutMetaObject()
+{
+    const int id = QMetaType::type("PresenceData::ePcShowType");
+    QVERIFY(QMetaType::typeFlags(id) & QMetaType::IsEnumeration);
+    QVERIFY(!QMetaType::metaObjectForType(id));
+    QCOMPARE(qRegisterMetaType<PresenceData::ePcShowType>("PresenceData::ePcShowType"), id);
+}
+
+// The names are checked at main's first statement, before the test bed runs.
+#define main testMain
+TOVANE_TEST_MAIN(TestMetatypes, QCoreApplication)
+#undef main
+int main(int argc, char *argv[])
+{
+    recordKnownNames();
+    return testMain(argc, argv);
+}
+
+#include "tst_metatypes.moc"

@@ -1,0 +1,191 @@
+#include "mainsignalsender.h"
+#include "testmain.h"
+
+#include <QSignalSpy>
+#include <QThread>
+
+namespace {
+
+// Receives any signal of the hub by name, and the contact map on its thread.
+class Window : public QObject
+{
+    Q_OBJECT
+
+public:
+    QMap<QString, FriendData> friends;
+    QAtomicPointer<QThread> friendsOn;
+
+public slots:
+    void anything() { }
+    void slot_friendInfo(const QMap<QString, FriendData> &map)
+    {
+        friends = map;
+        friendsOn.storeRelease(QThread::currentThread());
+    }
+};
+
+} // namespace
+
+class TestSignalHub : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void signaturesResolveByName_data();
+    void signaturesResolveByName();
+    void friendHead_data();
+    void friendHead();
+    void loginState();
+    void disconnectOrder();
+    void oneInstance();
+    void friendInfoCrossesThreads();
+};
+
+void TestSignalHub::signaturesResolveByName_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<int>("order");
+    // As windows write them, in declaration order.
+    const char *const signatures[] = {
+        "signal_appInfoChange(QString,int)",
+        "signal_updateRootTip()",
+        "signal_isConnected(bool)",
+        "signal_login()",
+        "signal_logout()",
+        "signal_notifyMissingCallCount(int)",
+        "signal_password_error()",
+        "signal_application_reopen()",
+        "signal_noHide()",
+        "signal_myProfileReceived()",
+        "signal_setphoto(const QPixmap &)",
+        "signal_opendlgofjid(QString)",
+        "signal_initmsg()",
+        "signal_loggerChanged(QString)",
+        "signal_disConnectNet(bool)",
+        "signal_disConnectNetForSys()",
+        "signal_changeSocketError()",
+        "signal_LoginTip(QString)",
+        "signal_delFriend(QString)",
+        "signal_friendInfo(const QMap<QString, FriendData> &)",
+        "signal_reqlist(const QList<RequestData> &)",
+        "signal_disHandleReqlist(const QList<RequestData>&)",
+        "signal_StrToBlock(QString)",
+        "signal_UpdateFrdHead(QString,QString)",
+        "signal_UpdateFrdLabelHead(QString,QString)",
+        "signal_clearMsgBox()",
+        "signal_skinChange(const SysUIData &)",
+        "signal_receiveNewVersion()",
+        "signal_notifyRegisterState(int)",
+        "signal_notifyRegisterUserIDAvailable(bool)",
+        "signal_notifyDownloadServiceIconResult(QString,QString)",
+        "signal_favoriteFileDownloadFinished(QString,bool,QString)",
+        "signal_favoriteFileDownloadProgress(QString,qint64,qint64)",
+        "signal_forceLogoutByMobile(QString)",
+        "signal_notifyDownloadAppIconResult(QString,QString)",
+        "signal_accountHasLocked()",
+        "signal_showFestivalIcon(QString,QString,QString)",
+        "signal_defineEmoLoadedFinish()",
+    };
+    int order = 0;
+    for (const char *signature : signatures)
+        QTest::newRow(signature) << QByteArray(signature) << order++;
+}
+
+void TestSignalHub::signaturesResolveByName()
+{
+    QFETCH(QByteArray, signature);
+    QFETCH(int, order);
+    const QMetaObject *meta = MainSignalSender::instance()->metaObject();
+    QCOMPARE(meta->methodCount() - meta->methodOffset(), 38);
+    const int index = meta->indexOfSignal(QMetaObject::normalizedSignature(signature.constData()));
+    QVERIFY(index >= 0);
+    QCOMPARE(index - meta->methodOffset(), order);
+
+    Window window;
+    QVERIFY(QObject::connect(MainSignalSender::instance(), ("2" + signature).constData(), &window,
+                             SLOT(anything())));
+}
+
+void TestSignalHub::friendHead_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("label");
+    QTest::newRow("its own name in HeadLabelImg") << "/data/u/HeadLabelImg/u1.png" << true;
+    QTest::newRow("lower-case folder") << "/data/u/headlabelimg/u1.png" << false;
+    QTest::newRow("another folder") << "/data/u/HeadImg/u1.png" << false;
+    QTest::newRow("only in the file name") << "/data/u/HeadLabelImg.png" << false;
+    QTest::newRow("deeper folder") << "/data/HeadLabelImg/x/u1.png" << false;
+}
+
+void TestSignalHub::friendHead()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, label);
+    MainSignalSender *hub = MainSignalSender::instance();
+    QSignalSpy head(hub, &MainSignalSender::signal_UpdateFrdHead);
+    QSignalSpy labelHead(hub, &MainSignalSender::signal_UpdateFrdLabelHead);
+    hub->emitFriendHead("u1", path);
+    QSignalSpy &emitted = label ? labelHead : head;
+    QCOMPARE(emitted.size(), 1);
+    QCOMPARE(emitted.first(), QVariantList({ "u1", path }));
+    QCOMPARE((label ? head : labelHead).size(), 0);
+}
+
+void TestSignalHub::loginState()
+{
+    MainSignalSender *hub = MainSignalSender::instance();
+    QSignalSpy in(hub, &MainSignalSender::signal_login);
+    QSignalSpy out(hub, &MainSignalSender::signal_logout);
+    hub->emitLoginState(true);
+    QCOMPARE(in.size(), 1);
+    QCOMPARE(out.size(), 0);
+    hub->emitLoginState(false);
+    QCOMPARE(in.size(), 1);
+    QCOMPARE(out.size(), 1);
+}
+
+void TestSignalHub::disconnectOrder()
+{
+    MainSignalSender *hub = MainSignalSender::instance();
+    QStringList order;
+    auto a = connect(hub, &MainSignalSender::signal_disConnectNet,
+                     [&](bool value) { order << QString("net %1").arg(value); });
+    auto b = connect(hub, &MainSignalSender::signal_disConnectNetForSys, [&] { order << "sys"; });
+    hub->emitDisconnect(true);
+    hub->emitDisconnect(false);
+    disconnect(a);
+    disconnect(b);
+    QCOMPARE(order, QStringList({ "net 1", "sys", "net 0", "sys" }));
+}
+
+void TestSignalHub::oneInstance()
+{
+    QCOMPARE(MainSignalSender::instance(), MainSignalSender::instance());
+    QVERIFY(!MainSignalSender::instance()->parent());
+}
+
+void TestSignalHub::friendInfoCrossesThreads()
+{
+    QThread thread;
+    Window window;
+    window.moveToThread(&thread);
+    thread.start();
+    QVERIFY(connect(
+        MainSignalSender::instance(), SIGNAL(signal_friendInfo(const QMap<QString, FriendData> &)),
+        &window, SLOT(slot_friendInfo(const QMap<QString, FriendData> &)), Qt::QueuedConnection));
+    QMap<QString, FriendData> map;
+    FriendData first(QStringLiteral("a@x"));
+    first.groupName = QStringLiteral("team");
+    map.insert(first.jid, first);
+    map.insert(QStringLiteral("b@x"), FriendData(QStringLiteral("b@x")));
+    MainSignalSender::instance()->emitFriendInfo(map);
+    QTRY_VERIFY(window.friendsOn.loadAcquire());
+    QCOMPARE(window.friendsOn.loadAcquire(), &thread);
+    QCOMPARE(window.friends.keys(), map.keys());
+    QCOMPARE(window.friends.value("a@x").groupName, QString("team"));
+    thread.quit();
+    QVERIFY(thread.wait());
+}
+
+TOVANE_TEST_MAIN(TestSignalHub, QGuiApplication)
+#include "tst_signalhub.moc"

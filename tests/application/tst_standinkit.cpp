@@ -1,0 +1,217 @@
+#include "appcontext.h"
+#include "baseevent.h"
+#include "busrecorder.h"
+#include "commonfun.h"
+#include "eventmanager.h"
+#include "iplugin.h"
+#include "pluginids.h"
+#include "pluginmanager.h"
+#include "standinbed.h"
+#include "standinprobe.h"
+#include "testmain.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+template<typename T> QByteArray written(const T &value)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << value;
+    return bytes;
+}
+
+// Sends `code` with a text to TalkCore and returns what came back.
+QByteArray query(int code)
+{
+    BaseEvent event(code, written(QStringLiteral("request")), PLUGIN_ID_TALKCORE, PLUGIN_ID_MAIN);
+    EventManager::instance()->dispatch(&event);
+    return event.payload;
+}
+
+void loadTalkCore(const QString &caseName)
+{
+    StandinBed::makePluginsDir(caseName, { "TalkCore.dll" });
+    PluginManager::instance()->loadPlugin();
+}
+
+} // namespace
+
+// A stand-in in a process of its own records into TOVANE_STANDIN_RECORD.
+TOVANE_CHILD_CASE(recordToFile)
+{
+    AppContext context;
+    CommonFun::setAppContext(&context);
+    PluginManager::setPluginsDirectory(args.value(0));
+    PluginManager::instance()->loadPlugin();
+    query(4157);
+    BaseEvent notice(4992, QByteArray(), PLUGIN_ID_TALKCORE, PLUGIN_ID_MAIN, { 7 }, false, true);
+    EventManager::instance()->dispatch(notice.clone());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    PluginManager::instance()->unloadAll();
+    return 0;
+}
+
+class TestStandinKit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void replies_data();
+    void replies();
+    void badFixtureReadsAsEmpty_data();
+    void badFixtureReadsAsEmpty();
+    void panelMadeOnce();
+    void panelTakenByAWindow();
+    void recordsOfAChildProcess();
+
+private:
+    AppContext m_context;
+};
+
+void TestStandinKit::initTestCase()
+{
+    CommonFun::setAppContext(&m_context);
+}
+
+void TestStandinKit::cleanup()
+{
+    StandinBed::reset();
+}
+
+void TestStandinKit::replies_data()
+{
+    QTest::addColumn<QJsonObject>("talkCore");
+    QTest::addColumn<QByteArray>("payload");
+
+    auto answer = [](const QJsonObject &reply) {
+        return QJsonObject { { "replies", QJsonObject { { "4339", reply } } } };
+    };
+    QTest::newRow("int") << answer({ { "int", 42 } }) << written(qint32(42));
+    QTest::newRow("bool") << answer({ { "bool", true } }) << written(true);
+    QTest::newRow("string") << answer({ { "string", "hello" } }) << written(QString("hello"));
+    QTest::newRow("string list") << answer({ { "stringList", QJsonArray { "a", "b" } } })
+                                 << written(QStringList { "a", "b" });
+    QTest::newRow("64-bit value") << answer({ { "int64", "9007199254740993" } })
+                                  << written(qint64(9007199254740993LL));
+    QTest::newRow("raw bytes") << answer(
+        { { "bytes", QString(QByteArray("\x01\x02").toBase64()) } })
+                               << QByteArray("\x01\x02");
+    QTest::newRow("unanswered") << QJsonObject() << QByteArray();
+    QTest::newRow("silent") << QJsonObject { { "silent", QJsonArray { 4339 } } }
+                            << written(QString("request"));
+}
+
+void TestStandinKit::replies()
+{
+    QFETCH(QJsonObject, talkCore);
+    QFETCH(QByteArray, payload);
+    StandinBed::useFixture("replies", { { "TalkCore", talkCore } });
+    loadTalkCore(QTest::currentDataTag());
+    QCOMPARE(query(4339), payload);
+    // Another code is never answered, and leaves with an empty payload.
+    if (!talkCore.contains("silent"))
+        QCOMPARE(query(4340), QByteArray());
+}
+
+void TestStandinKit::badFixtureReadsAsEmpty_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("not JSON") << QByteArray("{ \"TalkCore\": ");
+    QTest::newRow("section not an object") << QByteArray(R"({"TalkCore": 5})");
+    QTest::newRow("reply not an object") << QByteArray(R"({"TalkCore": {"replies": {"4339": 1}}})");
+    QTest::newRow("code not a number")
+        << QByteArray(R"({"TalkCore": {"replies": {"x": {"int": 1}}}})");
+    QTest::newRow("unknown record")
+        << QByteArray(R"({"TalkCore": {"replies": {"4339": {"record": "Nope"}}}})");
+    QTest::newRow("pluginId not a text")
+        << QByteArray(R"({"TalkCore": {"pluginId": 1, "replies": {"4339": {"int": 1}}}})");
+}
+
+void TestStandinKit::badFixtureReadsAsEmpty()
+{
+    QFETCH(QByteArray, text);
+    const QString path = TestSupport::makeCaseDir("bad-fixture") + "/fixture.json";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    qputenv("TOVANE_STANDIN_FIXTURE", QFile::encodeName(path));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("standin TalkCore: bad fixture .*read as empty"));
+    loadTalkCore(QTest::currentDataTag());
+    QVERIFY(PluginManager::instance()->isLoaded(PLUGIN_ID_TALKCORE));
+    QCOMPARE(query(4339), QByteArray());
+}
+
+void TestStandinKit::panelMadeOnce()
+{
+    loadTalkCore("panel");
+    IPlugin *plugin = PluginManager::instance()->getPlugin(PLUGIN_ID_TALKCORE);
+    QWidget *panel = plugin->createWidget(nullptr);
+    QVERIFY(panel);
+    QCOMPARE(plugin->createWidget(nullptr), panel);
+    auto *label = qobject_cast<QLabel *>(panel);
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString("TalkCore"));
+    // Untaken, it goes with the plug-in.
+    QPointer<QWidget> watch(panel);
+    PluginManager::instance()->unloadAll();
+    QVERIFY(!watch);
+}
+
+void TestStandinKit::panelTakenByAWindow()
+{
+    loadTalkCore("taken");
+    IPlugin *plugin = PluginManager::instance()->getPlugin(PLUGIN_ID_TALKCORE);
+    QPointer<QWidget> panel = plugin->createWidget(nullptr);
+    {
+        QWidget window;
+        panel->setParent(&window);
+    }
+    QVERIFY(!panel);
+    // The window deleted it; the plug-in must not delete it again.
+    PluginManager::instance()->unloadAll();
+
+    // And a window that outlives the plug-in keeps its panel.
+    loadTalkCore("kept");
+    plugin = PluginManager::instance()->getPlugin(PLUGIN_ID_TALKCORE);
+    QWidget window;
+    panel = plugin->createWidget(&window);
+    PluginManager::instance()->unloadAll();
+    QVERIFY(panel);
+    QCOMPARE(panel->parent(), &window);
+}
+
+void TestStandinKit::recordsOfAChildProcess()
+{
+    const QString dir = StandinBed::makePluginsDir("child", { "TalkCore.dll" });
+    const QString records = TestSupport::makeCaseDir("records");
+    qputenv("TOVANE_STANDIN_RECORD", QFile::encodeName(records));
+    const TestSupport::ChildResult result = TestSupport::runChild("recordToFile", { dir });
+    qunsetenv("TOVANE_STANDIN_RECORD");
+    QCOMPARE(result.exitCode, 0);
+
+    const QList<QJsonObject> events = BusRecorder::readRecordFile(records + "/TalkCore.jsonl");
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.at(0).value("code").toInt(), 4157);
+    QCOMPARE(events.at(0).value("args").toArray().at(0).toObject().value("value").toString(),
+             QString("request"));
+    QCOMPARE(events.at(0).value("reply").toString(), QString());
+    QCOMPARE(events.at(1).value("code").toInt(), 4992);
+    QCOMPARE(events.at(1).value("async").toBool(), true);
+    QCOMPARE(events.at(1).value("flag").toBool(), false);
+    QCOMPARE(events.at(1).value("values").toArray(), QJsonArray { "7" });
+    QCOMPARE(events.at(1).value("receiver").toString(), QString("TalkCore"));
+}
+
+TOVANE_TEST_MAIN(TestStandinKit, QApplication)
+#include "tst_standinkit.moc"

@@ -1,0 +1,39 @@
+#include "logcapture.h"
+
+#include "appcontext.h"
+#include "clogmanger.h"
+#include "clogthread.h"
+#include "commonfun.h"
+#include "logfilewriter.h"
+
+#include <QTest>
+
+void LogCapture::bind(AppContext *context, const QString &logPath)
+{
+    path = logPath;
+    writer = new LogFileWriter(path);
+    thread = new CLogThread;
+    context->setLogFileWriter(writer);
+    context->setLogThread(thread);
+    CommonFun::setAppContext(context);
+    thread->start();
+}
+
+QList<LogFileText::Entry> LogCapture::entriesUpToNow(bool *arrived)
+{
+    // A mark of its own per call, so an earlier call's mark cannot end the wait.
+    static int calls = 0;
+    const QString mark = QStringLiteral("sentinel") + QString::number(++calls);
+    CLogManger::instance()->write(1, mark, mark);
+    QList<LogFileText::Entry> entries;
+    *arrived = QTest::qWaitFor(
+        [&] {
+            writer->flush();
+            entries = LogFileText::parse(LogFileText::readFile(path));
+            return !entries.isEmpty() && entries.last().location == mark;
+        },
+        10000);
+    if (*arrived)
+        entries.removeLast();
+    return entries;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "logfiletext.h"
+
+class AppContext;
+class CLogThread;
+class LogFileWriter;
+
+// A log file that a test reads back: a writer and a started log thread bound
+// to the context, which becomes the program's context. The test keeps and
+// deletes the writer and the thread.
+struct LogCapture
+{
+    void bind(AppContext *context, const QString &path);
+
+    // Every entry written so far: writes a mark of its own and waits until
+    // the log thread has written it; the mark is left out. *arrived is false
+    // when it never came.
+    QList<LogFileText::Entry> entriesUpToNow(bool *arrived);
+
+    QString path;
+    LogFileWriter *writer = nullptr;
+    CLogThread *thread = nullptr;
+};
