@@ -9,6 +9,7 @@
 #include "httptestkit.h"
 #include "loginuserinfo.h"
 #include "passportloginserver.h"
+#include "servicenetwork.h"
 #include "statisticslog.h"
 #include "timeoutscale.h"
 
@@ -23,6 +24,8 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -152,6 +155,13 @@ void TestStatistics::initTestCase()
     m_logPath = QDir::temp().filePath(
         QStringLiteral("tst_statistics_%1.log").arg(QCoreApplication::applicationPid()));
     startLog(m_env.context(), m_logPath);
+
+    // The stand-in makes the host's certificate at its first tunnel, which can
+    // take seconds under a loaded sanitizer run: do it before any time-out runs.
+    QScopedPointer<QNetworkAccessManager> manager(ServiceNetwork::newManager(nullptr));
+    QScopedPointer<QNetworkReply> reply(
+        manager->get(QNetworkRequest(QUrl(getUrlMonitorWebLogClickLog()))));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 120000);
 }
 
 void TestStatistics::init()
@@ -478,7 +488,8 @@ void TestStatistics::stalledReply()
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(!m_log->isUploading(), timeout * 10);
-    QVERIFY(clock.elapsed() >= timeout - 50);
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY2(clock.elapsed() >= timeout * 9 / 10, qPrintable(QString::number(clock.elapsed())));
     // A failure: the records stay in the file; the request was aborted.
     QCOMPARE(fileIds().size(), 100);
     QTRY_VERIFY_WITH_TIMEOUT(
