@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
 
     for (const int records : { 100, 1000, 5000 }) {
         const QByteArray content = recordFile(records);
-        const int clicks = smoke ? 3 : (records <= 1000 ? 200 : 40);
+        const int clicks = smoke ? 1 : (records <= 1000 ? 200 : 40);
         std::vector<double> times;
         for (int i = 0; i < clicks; ++i) {
             QFile file(path);

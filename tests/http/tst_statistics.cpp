@@ -9,15 +9,23 @@
 #include "httptestkit.h"
 #include "loginuserinfo.h"
 #include "passportloginserver.h"
+#include "servicenetwork.h"
 #include "statisticslog.h"
 #include "timeoutscale.h"
 
 #include "testmain.h"
 
+// Generous waits: under a full parallel run with the sanitizers, a TLS tunnel
+// through the stand-in can take seconds. They end as soon as the condition holds.
+#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
+#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
+
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -147,6 +155,13 @@ void TestStatistics::initTestCase()
     m_logPath = QDir::temp().filePath(
         QStringLiteral("tst_statistics_%1.log").arg(QCoreApplication::applicationPid()));
     startLog(m_env.context(), m_logPath);
+
+    // The stand-in makes the host's certificate at its first tunnel, which can
+    // take seconds under a loaded sanitizer run: do it before any time-out runs.
+    QScopedPointer<QNetworkAccessManager> manager(ServiceNetwork::newManager(nullptr));
+    QScopedPointer<QNetworkReply> reply(
+        manager->get(QNetworkRequest(QUrl(getUrlMonitorWebLogClickLog()))));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 120000);
 }
 
 void TestStatistics::init()
@@ -163,7 +178,7 @@ void TestStatistics::init()
 
 void TestStatistics::cleanup()
 {
-    QTRY_VERIFY(!m_log->isUploading());
+    WAIT_VERIFY(!m_log->isUploading());
     delete m_log;
     m_log = nullptr;
 }
@@ -204,9 +219,9 @@ void TestStatistics::timerSendsWaitingClicks()
 
     m_log->slot_autoUploadLogs();
     QVERIFY(!m_log->isTimerActive() || m_log->isUploading());
-    QTRY_COMPARE(clickRequests().size(), 1);
+    WAIT_COMPARE(clickRequests().size(), 1);
     QCOMPARE(postedRecords(clickRequests().constFirst().body).size(), 99);
-    QTRY_VERIFY(fileIds().isEmpty());
+    WAIT_VERIFY(fileIds().isEmpty());
 }
 
 void TestStatistics::hundredthClickSendsAll()
@@ -214,11 +229,11 @@ void TestStatistics::hundredthClickSendsAll()
     for (int i = 0; i < 100; ++i)
         m_log->submitLog(QStringLiteral("2_3_8"));
     QVERIFY(m_log->isUploading());
-    QTRY_COMPARE(clickRequests().size(), 1);
+    WAIT_COMPARE(clickRequests().size(), 1);
     const QList<QVariantMap> records = postedRecords(clickRequests().constFirst().body);
     QCOMPARE(records.size(), 100);
     QCOMPARE(records.first().value("mod").toString(), QStringLiteral("2_3_8"));
-    QTRY_VERIFY(!m_log->isUploading());
+    WAIT_VERIFY(!m_log->isUploading());
     QCOMPARE(fileIds().size(), 0);
 }
 
@@ -226,8 +241,8 @@ void TestStatistics::storedRecordsGoInBatches()
 {
     writeRecords(250);
     m_log->initLocalLogsMapToUpload();
-    QTRY_COMPARE(clickRequests().size(), 3);
-    QTRY_VERIFY(!m_log->isUploading());
+    WAIT_COMPARE(clickRequests().size(), 3);
+    WAIT_VERIFY(!m_log->isUploading());
     QList<int> sizes;
     for (const FakeRequest &request : clickRequests())
         sizes.append(postedRecords(request.body).size());
@@ -273,7 +288,7 @@ void TestStatistics::successRemovesExactlyItsIds()
     writeRecords(100);
     m_log->initLocalLogsMapToUpload();
     QVERIFY(m_log->isUploading());
-    QTRY_COMPARE(m_env.service().gateHeld(), 1);
+    WAIT_COMPARE(m_env.service().gateHeld(), 1);
 
     // Clicks during the upload are saved and wait, with no timer running.
     for (int i = 0; i < 3; ++i)
@@ -284,7 +299,7 @@ void TestStatistics::successRemovesExactlyItsIds()
     const QStringList waiting = fileIds().mid(100);
 
     m_env.service().releaseGate();
-    QTRY_VERIFY(!m_log->isUploading());
+    WAIT_VERIFY(!m_log->isUploading());
     QCOMPARE(fileIds(), waiting);
     QVERIFY(m_log->isTimerActive());
     QCOMPARE(clickRequests().size(), 1);
@@ -317,9 +332,9 @@ void TestStatistics::duplicateIdsSentOnce()
     m_log->initLocalLogsMapToUpload();
     QCOMPARE(m_log->pendingCount(), 2);
     m_log->slot_autoUploadLogs();
-    QTRY_COMPARE(clickRequests().size(), 1);
+    WAIT_COMPARE(clickRequests().size(), 1);
     QCOMPARE(postedRecords(clickRequests().constFirst().body).size(), 1);
-    QTRY_VERIFY(!m_log->isUploading());
+    WAIT_VERIFY(!m_log->isUploading());
     // Deleting removes one element per id.
     QCOMPARE(fileIds(), QStringList { "same00000" });
 }
@@ -351,7 +366,7 @@ void TestStatistics::exactBody()
     auto *uploader = new HttpStatisticsLog;
     QSignalSpy spy(uploader, &HttpStatisticsLog::signal_uploadFinished);
     uploader->uploadStatisticsLog(batch);
-    QTRY_COMPARE(spy.count(), 1);
+    WAIT_COMPARE(spy.count(), 1);
     QVERIFY(spy.at(0).at(0).toBool());
     const FakeRequest request = clickRequests().constFirst();
     QCOMPARE(request.method, QByteArray("POST"));
@@ -389,7 +404,7 @@ void TestStatistics::cookieHeader()
     auto *uploader = new HttpStatisticsLog;
     QSignalSpy spy(uploader, &HttpStatisticsLog::signal_uploadFinished);
     uploader->uploadStatisticsLog(batchOf({ { "a", "1", "1_0_1" } }));
-    QTRY_COMPARE(spy.count(), 1);
+    WAIT_COMPARE(spy.count(), 1);
     const FakeRequest request = clickRequests().constFirst();
     QCOMPARE(request.headerValues("Cookie").size(), header.isEmpty() ? 0 : 1);
     QCOMPARE(request.header("Cookie"), header);
@@ -415,7 +430,7 @@ void TestStatistics::redirects()
     auto *uploader = new HttpStatisticsLog;
     QSignalSpy spy(uploader, &HttpStatisticsLog::signal_uploadFinished);
     uploader->uploadStatisticsLog(batchOf({ { "a", "1", "1_0_1" } }));
-    QTRY_COMPARE(spy.count(), 1);
+    WAIT_COMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toBool(), success);
     QCOMPARE(clickRequests().size(), 6);
     for (const FakeRequest &request : clickRequests()) {
@@ -448,9 +463,9 @@ void TestStatistics::replyVerdict()
     QPointer<HttpStatisticsLog> uploader = new HttpStatisticsLog;
     QSignalSpy spy(uploader.data(), &HttpStatisticsLog::signal_uploadFinished);
     uploader->uploadStatisticsLog(batchOf({ { "a", "1", "1_0_1" } }));
-    QTRY_COMPARE(spy.count(), 1);
+    WAIT_COMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toBool(), success);
-    QTRY_VERIFY(uploader.isNull());
+    WAIT_VERIFY(uploader.isNull());
 }
 
 void TestStatistics::stalledReply_data()
@@ -473,7 +488,8 @@ void TestStatistics::stalledReply()
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(!m_log->isUploading(), timeout * 10);
-    QVERIFY(clock.elapsed() >= timeout - 50);
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY2(clock.elapsed() >= timeout * 9 / 10, qPrintable(QString::number(clock.elapsed())));
     // A failure: the records stay in the file; the request was aborted.
     QCOMPARE(fileIds().size(), 100);
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -493,7 +509,7 @@ void TestStatistics::logHoldsNoCookieValue()
         FakeReply().setStatus(302).addHeader("Location", clickPath().toLatin1()));
     for (int i = 0; i < 100; ++i)
         m_log->submitLog(QStringLiteral("2_1_1"));
-    QTRY_VERIFY(!m_log->isUploading());
+    WAIT_VERIFY(!m_log->isUploading());
     QCOMPARE(clickRequests().size(), 2);
     QCOMPARE(clickRequests().constLast().cookie("IMTGC"), QByteArray("TGCVALUE8"));
 

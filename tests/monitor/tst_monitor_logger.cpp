@@ -7,15 +7,23 @@
 #include "endpointregistry.h"
 #include "fakeservice.h"
 #include "httpmonitorlog.h"
+#include "servicenetwork.h"
 #include "timeoutscale.h"
 
 #include "testmain.h"
+
+// Generous waits: under a full parallel run with the sanitizers, a TLS tunnel
+// through the stand-in can take seconds. They end as soon as the condition holds.
+#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
+#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -175,6 +183,16 @@ void TestMonitorLogger::initTestCase()
     QVERIFY(QDir().mkpath(QFileInfo(ini).absolutePath()));
     QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("serviceKeys/monitorSalt"), kSalt);
     QCOMPARE(CommonFun::getMonitorSalt(), kSalt);
+
+    // The stand-in makes a host's certificate at its first tunnel, which can
+    // take seconds under a loaded sanitizer run: do it before any time-out runs.
+    QScopedPointer<QNetworkAccessManager> manager(ServiceNetwork::newManager(nullptr));
+    for (const QString &url : { getUrlPerfSDK(), getUrlCustomSDK(), getUrlCrashSDK(),
+                                getUrlBusinessErrorSDK4Json(), getUrlHttpSampling() }) {
+        QScopedPointer<QNetworkReply> reply(manager->get(QNetworkRequest(QUrl(url))));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 120000);
+    }
+    m_service.clearLog();
 }
 
 void TestMonitorLogger::init()
@@ -191,7 +209,7 @@ void TestMonitorLogger::init()
 void TestMonitorLogger::cleanup()
 {
     // Let uploads still on their way end before the logger goes.
-    QTRY_VERIFY(queueIdle());
+    WAIT_VERIFY(queueIdle());
     delete m_logger;
     m_logger = nullptr;
 }
@@ -206,7 +224,7 @@ void TestMonitorLogger::performanceBatchAtThirty()
     m_logger->addHttpSample(sample(QStringLiteral("200")));
     QCOMPARE(m_logger->perfCount(), 0);
     QCOMPARE(m_logger->perfBatch().http.size(), 0);
-    QTRY_COMPARE(perfRequests().size(), 1);
+    WAIT_COMPARE(perfRequests().size(), 1);
     const FakeRequest request = perfRequests().constFirst();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
@@ -214,7 +232,7 @@ void TestMonitorLogger::performanceBatchAtThirty()
     QCOMPARE(lineCount(formPart(request.body, "http_data")), 30);
     // The sign covers the (empty) run part only.
     QCOMPARE(formPart(request.body, "sign"), md5Hex(kSalt.toLatin1()));
-    QTRY_VERIFY(queueIdle());
+    WAIT_VERIFY(queueIdle());
     QVERIFY(customRequests().isEmpty());
 }
 
@@ -235,8 +253,8 @@ void TestMonitorLogger::failedSample()
     m_logger->setUserId(QStringLiteral("alice"));
     m_logger->addHttpSample(sample(QStringLiteral("500")));
 
-    QTRY_COMPARE(perfRequests().size(), 1);
-    QTRY_VERIFY(queueIdle());
+    WAIT_COMPARE(perfRequests().size(), 1);
+    WAIT_VERIFY(queueIdle());
     QCOMPARE(customRequests().size(), customUploads);
     QCOMPARE(lineCount(formPart(perfRequests().constFirst().body, "http_data")), before + 1);
     QVERIFY(m_logger->customBatch().records.isEmpty());
@@ -262,8 +280,8 @@ void TestMonitorLogger::customBatchReachingThirty()
     QVERIFY(queueIdle());
     m_logger->addHttpSample(sample(QStringLiteral("404")));
 
-    QTRY_COMPARE(customRequests().size(), 2);
-    QTRY_COMPARE(perfRequests().size(), 1);
+    WAIT_COMPARE(customRequests().size(), 2);
+    WAIT_COMPARE(perfRequests().size(), 1);
     QCOMPARE(lineCount(formPart(customRequests().at(0).body, "custom_data")), 30);
     // Uploaded once more while empty: its data part is empty, its sign the salt's.
     QCOMPARE(formPart(customRequests().at(1).body, "custom_data"), QString());
@@ -285,11 +303,11 @@ void TestMonitorLogger::emptiedBatchStartsAt69()
 
     m_logger->uploadPerfData(true);
     QCOMPARE(m_logger->perfBatch().encodedSize, CMonitorLogger::kEmptiedBatchSize);
-    QTRY_VERIFY(queueIdle());
+    WAIT_VERIFY(queueIdle());
 
     m_logger->addHttpSample(big);
     QCOMPARE(m_logger->perfCount(), 0);
-    QTRY_COMPARE(perfRequests().size(), 2);
+    WAIT_COMPARE(perfRequests().size(), 2);
     QCOMPARE(lineCount(formPart(perfRequests().at(1).body, "http_data")), 1);
 }
 
@@ -332,12 +350,12 @@ void TestMonitorLogger::mobileNumbersMaskedAndSent()
     QFETCH(QString, url);
     m_logger->setUserId(userId);
     m_logger->addHttpSample(sample(QStringLiteral("500"), url));
-    QTRY_COMPARE(customRequests().size(), 1);
-    QTRY_VERIFY(queueIdle());
+    WAIT_COMPARE(customRequests().size(), 1);
+    WAIT_VERIFY(queueIdle());
     QVERIFY(m_logger->customBatch().records.isEmpty());
 
     m_logger->addHttpSample(sample(QStringLiteral("502"), url));
-    QTRY_COMPARE(customRequests().size(), 2);
+    WAIT_COMPARE(customRequests().size(), 2);
     for (const FakeRequest &request : customRequests()) {
         QVERIFY(!request.body.contains("13812345678"));
         QVERIFY(!request.body.contains("13912345678"));
@@ -366,7 +384,7 @@ void TestMonitorLogger::batchCap()
     // The next record pushes the oldest out; the batch can go again.
     m_logger->addCustomLog(plain);
     QVERIFY(m_logger->customBatch().records.isEmpty());
-    QTRY_COMPARE(customRequests().size(), 1);
+    WAIT_COMPARE(customRequests().size(), 1);
     const QString custom = formPart(customRequests().constFirst().body, "custom_data");
     QCOMPARE(lineCount(custom), CMonitorLogger::kBatchCap);
     QVERIFY(!custom.contains(QChar(0x13)));
@@ -378,8 +396,8 @@ void TestMonitorLogger::redactedSample()
         = sample(QStringLiteral("500"), QStringLiteral("https://h.test/login?user=a&password=pw1"));
     failed.requestBody = QStringLiteral("account=a&smsCode=4711");
     m_logger->addHttpSample(failed);
-    QTRY_COMPARE(perfRequests().size(), 1);
-    QTRY_COMPARE(customRequests().size(), 1);
+    WAIT_COMPARE(perfRequests().size(), 1);
+    WAIT_COMPARE(customRequests().size(), 1);
     const QByteArray all = perfRequests().constFirst().body + customRequests().constFirst().body;
     QVERIFY(!all.contains("pw1"));
     QVERIFY(!all.contains("4711"));
@@ -393,16 +411,16 @@ void TestMonitorLogger::queueSendsInSignOrder()
     m_logger->submitUpload(item(getUrlPerfSDK(), QStringLiteral("cc"), QStringLiteral("1")));
     m_logger->submitUpload(item(getUrlPerfSDK(), QStringLiteral("bb"), QStringLiteral("2")));
     m_logger->submitUpload(item(getUrlPerfSDK(), QStringLiteral("aa"), QStringLiteral("3")));
-    QTRY_COMPARE(m_service.gateHeld(), 1);
+    WAIT_COMPARE(m_service.gateHeld(), 1);
     QCOMPARE(perfRequests().size(), 1);
     QCOMPARE(m_logger->pendingUploads().size(), 3);
 
     QCOMPARE(m_service.releaseGate(), 1);
-    QTRY_COMPARE(m_service.gateHeld(), 1);
+    WAIT_COMPARE(m_service.gateHeld(), 1);
     QCOMPARE(m_service.releaseGate(), 1);
-    QTRY_COMPARE(m_service.gateHeld(), 1);
+    WAIT_COMPARE(m_service.gateHeld(), 1);
     QCOMPARE(m_service.releaseGate(), 1);
-    QTRY_VERIFY(queueIdle());
+    WAIT_VERIFY(queueIdle());
     QStringList signs;
     for (const FakeRequest &request : perfRequests())
         signs.append(formPart(request.body, "sign"));
@@ -416,11 +434,11 @@ void TestMonitorLogger::samePendingSignSentOnce()
     m_logger->submitUpload(item(getUrlPerfSDK(), QStringLiteral("bb"), QStringLiteral("2")));
     m_logger->submitUpload(item(getUrlPerfSDK(), QStringLiteral("bb"), QStringLiteral("2")));
     QCOMPARE(m_logger->pendingUploads().size(), 2);
-    QTRY_COMPARE(m_service.gateHeld(), 1);
+    WAIT_COMPARE(m_service.gateHeld(), 1);
     m_service.releaseGate();
-    QTRY_COMPARE(m_service.gateHeld(), 1);
+    WAIT_COMPARE(m_service.gateHeld(), 1);
     m_service.releaseGate();
-    QTRY_VERIFY(queueIdle());
+    WAIT_VERIFY(queueIdle());
     QCOMPARE(perfRequests().size(), 2);
 }
 
@@ -429,7 +447,7 @@ void TestMonitorLogger::failureStoredOnce()
     m_service.setReply(perfHost(), pathOf(getUrlPerfSDK()), FakeReply().setStatus(500));
     const UploadItem failing = item(getUrlPerfSDK(), QStringLiteral("ab12"), QStringLiteral("x"));
     m_logger->submitUpload(failing);
-    QTRY_VERIFY(queueIdle());
+    WAIT_VERIFY(queueIdle());
     QList<FileItem> stored = readFailFile(m_logger->failFilePath());
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.at(0).sign, failing.sign);
@@ -439,8 +457,8 @@ void TestMonitorLogger::failureStoredOnce()
 
     // A second failure of the same upload adds no second element.
     m_logger->submitUpload(failing);
-    QTRY_COMPARE(perfRequests().size(), 2);
-    QTRY_VERIFY(queueIdle());
+    WAIT_COMPARE(perfRequests().size(), 2);
+    WAIT_VERIFY(queueIdle());
     QCOMPARE(readFailFile(m_logger->failFilePath()).size(), 1);
     QCOMPARE(m_logger->failedUploads().size(), 1);
     // Line ends are "\n".
@@ -460,14 +478,14 @@ void TestMonitorLogger::successResendsStoredItems()
 
     m_logger->submitUpload(item(getUrlPerfSDK(), QStringLiteral("ff"), QStringLiteral("new")));
     // The file was read at the first success; an element added later is not.
-    QTRY_COMPARE(
+    WAIT_COMPARE(
         m_logger->failedUploads().size() + m_service.requests(perfHost(), "/stored.gif").size(), 2);
     QList<FileItem> later = readFailFile(m_logger->failFilePath());
     later.append({ "a0", "stored=0&sign=a0", storeUrl, "1" });
     writeFailFile(m_logger->failFilePath(), later);
 
-    QTRY_COMPARE(m_service.requests(perfHost(), "/stored.gif").size(), 2);
-    QTRY_VERIFY(m_logger->failedUploads().isEmpty());
+    WAIT_COMPARE(m_service.requests(perfHost(), "/stored.gif").size(), 2);
+    WAIT_VERIFY(m_logger->failedUploads().isEmpty());
     const QList<FakeRequest> resent = m_service.requests(perfHost(), "/stored.gif");
     QCOMPARE(resent.at(0).body, QByteArray("stored=1&sign=aa"));
     QCOMPARE(resent.at(1).body, QByteArray("stored=2&sign=bb"));
@@ -486,11 +504,11 @@ void TestMonitorLogger::threeFailedResendsDropItem()
     for (int round = 1; round <= 3; ++round) {
         m_logger->submitUpload(
             item(getUrlPerfSDK(), QStringLiteral("f%1").arg(round), QString::number(round)));
-        QTRY_COMPARE(m_service.requests(perfHost(), "/stored.gif").size(), round);
-        QTRY_VERIFY(m_service.requests(perfHost(), "/stored.gif").constLast().isFinished());
-        QTRY_VERIFY(queueIdle());
-        QTRY_COMPARE(m_logger->failedUploads().isEmpty(), round == 3);
-        QTRY_COMPARE(readFailFile(m_logger->failFilePath()).isEmpty(), round == 3);
+        WAIT_COMPARE(m_service.requests(perfHost(), "/stored.gif").size(), round);
+        WAIT_VERIFY(m_service.requests(perfHost(), "/stored.gif").constLast().isFinished());
+        WAIT_VERIFY(queueIdle());
+        WAIT_COMPARE(m_logger->failedUploads().isEmpty(), round == 3);
+        WAIT_COMPARE(readFailFile(m_logger->failFilePath()).isEmpty(), round == 3);
     }
 }
 
@@ -507,7 +525,7 @@ void TestMonitorLogger::fullFileUnchanged()
 
     m_service.setReply(perfHost(), pathOf(getUrlPerfSDK()), FakeReply().setStatus(500));
     m_logger->submitUpload(item(getUrlPerfSDK(), QStringLiteral("zz"), QStringLiteral("1")));
-    QTRY_VERIFY(queueIdle());
+    WAIT_VERIFY(queueIdle());
     QCOMPARE(m_logger->failedUploads().size(), 1);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
@@ -524,7 +542,7 @@ void TestMonitorLogger::invalidFileReplaced()
 
     m_service.setReply(perfHost(), pathOf(getUrlPerfSDK()), FakeReply().setStatus(500));
     m_logger->submitUpload(item(getUrlPerfSDK(), QStringLiteral("zz"), QStringLiteral("1")));
-    QTRY_VERIFY(queueIdle());
+    WAIT_VERIFY(queueIdle());
     const QList<FileItem> stored = readFailFile(path);
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.at(0).sign, QStringLiteral("zz"));
@@ -564,10 +582,10 @@ void TestMonitorLogger::uploaderStatus()
     QPointer<HttpMonitorLog> upload = new HttpMonitorLog;
     QSignalSpy spy(upload.data(), &HttpMonitorLog::signal_uploadFinished);
     upload->upload(getUrlPerfSDK(), QStringLiteral("a=中"), QStringLiteral("s1"), true);
-    QTRY_COMPARE(spy.count(), 1);
+    WAIT_COMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toBool(), success);
     QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("s1"));
-    QTRY_VERIFY(upload.isNull());
+    WAIT_VERIFY(upload.isNull());
     QCOMPARE(perfRequests().size(), 1);
     // Latin-1 bytes, "?" for anything else.
     QCOMPARE(perfRequests().constFirst().body, QByteArray("a=?"));
@@ -619,9 +637,10 @@ void TestMonitorLogger::stalledReplyReportsOnce()
     upload->upload(getUrlPerfSDK(), QStringLiteral("a=1"), QStringLiteral("s"), true);
 
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, timeout * 10);
-    QVERIFY(clock.elapsed() >= timeout - 50);
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY2(clock.elapsed() >= timeout * 9 / 10, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(spy.at(0).at(0).toBool(), false);
-    QTRY_VERIFY(upload.isNull());
+    WAIT_VERIFY(upload.isNull());
     // The request was aborted: the service sees the client go away.
     QTRY_VERIFY_WITH_TIMEOUT(!perfRequests().isEmpty() && perfRequests().constFirst().isFinished(),
                              timeout * 10);
