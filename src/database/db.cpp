@@ -143,6 +143,7 @@ bool DB::openDB(const QString &userId, const QString &rootDir, bool bCreate)
             return false;
         }
         context->setBasicInfoDb(&main);
+        DBConnectPool::setOpenFile(DBConnectPool::BasicInfo, filePath);
         IMLOG_INFO << " DB::openDB";
 
         // A replaced pool is deleted; a replaced worker was drained when the
@@ -284,6 +285,7 @@ void DB::closeBasicInfoDB()
 {
     // Every request already queued lands in this file before it closes.
     DBOperateThreadBase::drainFile(DBOperateThreadBase::BasicInfoFile);
+    DBConnectPool::setOpenFile(DBConnectPool::BasicInfo, QString());
     bool closed = DBMainConnection::close(&AppContext::getBasicInfoDb, &AppContext::setBasicInfoDb);
     // The connection object too, should the context no longer point to it.
     QSqlDatabase &main = mainConnection();

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlDriver>
@@ -29,6 +30,8 @@ struct PoolState
 {
     QMutex mutex;
     QMap<QString, PooledConnection> connections;
+    // The file of each kind that is open now, by kind (0 to 4).
+    QHash<int, QString> openFiles;
 };
 
 PoolState &state()
@@ -85,6 +88,12 @@ ThreadConnections *currentThreadConnections(bool create)
     return storage.localData();
 }
 
+int normalisedKind(int kind)
+{
+    return kind >= DBConnectPool::DuuMsg && kind <= DBConnectPool::AgentMsg ? kind
+                                                                              : DBConnectPool::BasicInfo;
+}
+
 QString pathOfKind(const UserSettingData &settings, int kind)
 {
     switch (kind) {
@@ -118,7 +127,11 @@ QSqlDatabase openConnectionLocked(const QString &name, int kind)
     const UserSettingData *settings = CommonFun::getUserSettings();
     if (!settings)
         return QSqlDatabase();
-    const QString path = pathOfKind(*settings, kind);
+    // A file that is open keeps its requests, even once the settings record
+    // names the next user's file.
+    QString path = state().openFiles.value(normalisedKind(kind));
+    if (path.isEmpty())
+        path = pathOfKind(*settings, kind);
     // SQLite would create a missing file empty; the files' own openers do that.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return QSqlDatabase();
@@ -221,6 +234,15 @@ void DBConnectPool::addConnection(const QString &name, const QSqlDatabase &db)
     ThreadConnections *mine = currentThreadConnections(true);
     state().connections.insert(name, PooledConnection { db, mine, false });
     mine->names.append(name);
+}
+
+void DBConnectPool::setOpenFile(int kind, const QString &path)
+{
+    QMutexLocker locker(&state().mutex);
+    if (path.isEmpty())
+        state().openFiles.remove(normalisedKind(kind));
+    else
+        state().openFiles.insert(normalisedKind(kind), path);
 }
 
 void DBConnectPool::releaseConnection(const QSqlDatabase &db)

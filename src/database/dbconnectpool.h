@@ -45,6 +45,10 @@ public:
     // Takes an open connection of the calling thread into the pool under a
     // name that has none yet.
     static void addConnection(const QString &name, const QSqlDatabase &db);
+    // While a file of that kind is open (an empty path: none is), new
+    // connections of the kind go to it instead of the settings record's path,
+    // so requests queued for one user's file never reach the next user's.
+    static void setOpenFile(int kind, const QString &path);
     // Nothing: connections live until their thread ends or a close-all.
     static void releaseConnection(const QSqlDatabase &db);
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -18,6 +19,9 @@
 
 // A worker on the database workers' base that writes one row per request
 // through its thread's pooled connection, as the real workers do.
+// Held by a test to keep a worker from starting its queue.
+QMutex g_writeGate;
+
 class TestWriter : public DBOperateThreadBase
 {
     Q_OBJECT
@@ -36,6 +40,7 @@ signals:
 public slots:
     void slot_write(const QString &jid)
     {
+        { QMutexLocker gate(&g_writeGate); }
         QMutexLocker locker(&m_mutex);
         DBSql::run(DB::getBasicInfoThreadDB(),
                    QStringLiteral("INSERT INTO deletedfriendnew (jid) VALUES (?)"), { jid });
@@ -153,10 +158,13 @@ private slots:
         TestWriter *first = g_lastWriter;
         QVERIFY(first);
         QSignalSpy firstEnded(first->workerThread(), &QThread::finished);
+        // The worker starts on its queue only once the settings name user B.
+        g_writeGate.lock();
         for (int i = 0; i < 300; ++i)
             first->write(QStringLiteral("a%1").arg(i));
 
         m_env->signIn(QStringLiteral("userB"), m_root);
+        g_writeGate.unlock();
         QVERIFY(DB::openDB(QStringLiteral("userB"), m_root, true));
         QCOMPARE(firstEnded.count(), 1);
         QVERIFY(g_lastWriter != first);
