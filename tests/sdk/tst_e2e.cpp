@@ -92,7 +92,10 @@ TOVANE_CHILD_CASE(publish)
          driver.waitForEvent(0, QStringLiteral("start streaming"), 0) ? "true" : "false");
     driver.push(streams, 2500);
     fact("again", QString::number(driver.mixtro()->startStreaming(args.value(0).toUtf8())));
-    driver.push(streams, 2700);
+    // The stop is forced, as the controller does it: what the encoders and
+    // the connection still hold is lost, over a second in a sanitizer build.
+    // Pushing that much longer leaves about five seconds in the recording.
+    driver.push(streams, 4000);
     // The stop event: the stream library's code with its last error text. A
     // forced stop may report it before stopStreaming() returns.
     const int before = driver.events().size();
