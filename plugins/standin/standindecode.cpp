@@ -5,12 +5,20 @@
 #include "baseevent.h"
 #include "cschanneldata.h"
 #include "cservicenumdata.h"
+#include "dingmsgdata.h"
+#include "dynamicservicecard.h"
+#include "eventrecords.h"
 #include "frienddata.h"
+#include "loginconfigdata.h"
+#include "messagecontentdata.h"
 #include "messagedata.h"
 #include "mucdata.h"
+#include "outboundtable.h"
+#include "pluginids.h"
 #include "presencedata.h"
 #include "requestdata.h"
 #include "sysuidata.h"
+#include "traynoticedata.h"
 
 #include <QDataStream>
 #include <QMap>
@@ -39,6 +47,25 @@ TEXT_FIELDS(AgentData, { "agentJid", &AgentData::agentJid }, { "name", &AgentDat
 TEXT_FIELDS(AppointData, { "preId", &AppointData::preId }, { "subject", &AppointData::subject })
 TEXT_FIELDS(PresenceData, { "userId", &PresenceData::userId })
 TEXT_FIELDS(SysUIData, { "themeName", &SysUIData::themeName })
+TEXT_FIELDS(LoginConfigData, { "accountName", &LoginConfigData::accountName },
+            { "userId", &LoginConfigData::userId })
+TEXT_FIELDS(TrayNoticeData, { "invitationId", &TrayNoticeData::invitationId },
+            { "requestId", &TrayNoticeData::requestId })
+TEXT_FIELDS(MessageContentData, { "sc", &MessageContentData::sc },
+            { "title", &MessageContentData::title })
+TEXT_FIELDS(DingMsgData, { "sessionId", &DingMsgData::sessionId },
+            { "msgContent", &DingMsgData::msgContent })
+TEXT_FIELDS(DynamicServiceCard, { "iServiceCode", &DynamicServiceCard::iServiceCode },
+            { "title", &DynamicServiceCard::title })
+TEXT_FIELDS(MeetingStartRecord, { "subject", &MeetingStartRecord::subject },
+            { "extra", &MeetingStartRecord::extra })
+TEXT_FIELDS(VoteRecord, { "voteId", &VoteRecord::voteId }, { "title", &VoteRecord::title },
+            { "creator", &VoteRecord::creator }, { "extra", &VoteRecord::extra })
+TEXT_FIELDS(FourTextRecord, { "text1", &FourTextRecord::text1 },
+            { "text2", &FourTextRecord::text2 }, { "text3", &FourTextRecord::text3 },
+            { "text4", &FourTextRecord::text4 })
+TEXT_FIELDS(ThreeTextRecord, { "text1", &ThreeTextRecord::text1 },
+            { "text2", &ThreeTextRecord::text2 }, { "text3", &ThreeTextRecord::text3 })
 #undef TEXT_FIELDS
 
 template<typename T> RecordKind plainKind(const char *name)
@@ -83,6 +110,15 @@ const QList<RecordKind> &kinds()
         plainKind<AppointData>("AppointData"),
         plainKind<PresenceData>("PresenceData"),
         plainKind<SysUIData>("SysUIData"),
+        plainKind<LoginConfigData>("LoginConfigData"),
+        plainKind<TrayNoticeData>("TrayNoticeData"),
+        plainKind<MessageContentData>("MessageContentData"),
+        plainKind<DingMsgData>("DingMsgData"),
+        plainKind<DynamicServiceCard>("DynamicServiceCard"),
+        plainKind<MeetingStartRecord>("MeetingStartRecord"),
+        plainKind<VoteRecord>("VoteRecord"),
+        plainKind<FourTextRecord>("FourTextRecord"),
+        plainKind<ThreeTextRecord>("ThreeTextRecord"),
         RecordKind {
             "QMap<QString,FriendData>",
             [](void *record) { delete static_cast<FriendMap *>(record); },
@@ -147,23 +183,11 @@ const ArgSpec kBool { Arg::Bool };
 const ArgSpec kInt64 { Arg::Int64 };
 const ArgSpec kStringMap { Arg::StringMap };
 
-// The rows the tests use so far; the shell's outbound events complete it.
-const QList<CodeSignature> &signatures()
+// Events plug-ins send to the main program. A code can mean one thing there
+// and another to a plug-in (4600).
+const QList<CodeSignature> &toMainSignatures()
 {
     static const QList<CodeSignature> all = {
-        // Main program to plug-ins.
-        { 4157, { kString } },
-        { 4383, { rec("MucData"), kBool } },
-        { 4521, { kString, rec("MessageData"), kString } },
-        { 4522, { rec("SysUIData") } },
-        { 4622, { rec("CServiceNumData") } },
-        { 4748, { kString }, Owner::Receiver, true },
-        { 5000, { rec("QMap<QString,QString>") } },
-        { 5062, { rec("AppointData") }, Owner::Sender },
-        { 4344, { kInt64 }, Owner::Caller },
-        { 4348, { kInt64 }, Owner::Caller },
-        { 4349, { kInt64, kBool }, Owner::Caller },
-        // Plug-ins to the main program.
         { 4105, { rec("QMap<QString,FriendData>") } },
         { 4400, { rec("QList<RequestData>") } },
         { 4599, { kInt } },
@@ -173,6 +197,36 @@ const QList<CodeSignature> &signatures()
         { 5119, { kString } },
     };
     return all;
+}
+
+// Events to plug-ins: the main program's orders from the outbound table, and
+// its queries.
+const QList<CodeSignature> &toPluginSignatures()
+{
+    static const QList<CodeSignature> all = [] {
+        QList<CodeSignature> list = {
+            { 4157, { kString } },
+            { 4748, { kString }, Owner::Receiver, true },
+        };
+        for (const OutboundTable::Row &row : OutboundTable::rows()) {
+            list.append(CodeSignature { row.code, row.args, row.owner });
+            for (const OutboundTable::Target &target : row.targets) {
+                if (target.code && target.code != row.code)
+                    list.append(CodeSignature { target.code, row.args, row.owner });
+            }
+        }
+        return list;
+    }();
+    return all;
+}
+
+const CodeSignature *find(const QList<CodeSignature> &list, int code)
+{
+    for (const CodeSignature &signature : list) {
+        if (signature.code == code)
+            return &signature;
+    }
+    return nullptr;
 }
 
 QJsonObject typed(const char *type, const QJsonValue &value)
@@ -185,11 +239,14 @@ QJsonObject typed(const char *type, const QJsonValue &value)
 
 const CodeSignature *signatureOf(int code)
 {
-    for (const CodeSignature &signature : signatures()) {
-        if (signature.code == code)
-            return &signature;
-    }
-    return nullptr;
+    const CodeSignature *signature = find(toMainSignatures(), code);
+    return signature ? signature : find(toPluginSignatures(), code);
+}
+
+const CodeSignature *signatureOf(int code, bool toMain)
+{
+    const CodeSignature *signature = find(toMain ? toMainSignatures() : toPluginSignatures(), code);
+    return signature ? signature : signatureOf(code);
 }
 
 const RecordKind *recordKind(const QString &name)
@@ -207,10 +264,27 @@ QString addressText(qint64 address)
     return QString::number(address);
 }
 
+QJsonArray freeReceived(const CodeSignature *signature, const QList<RecordRef> &records)
+{
+    QJsonArray freed;
+    if (signature && signature->owner != Owner::Receiver)
+        return freed;
+    for (const RecordRef &ref : records) {
+        ref.kind->destroy(reinterpret_cast<void *>(quintptr(ref.address)));
+        freed.append(addressText(ref.address));
+    }
+    return freed;
+}
+
 QJsonArray decodePayload(int code, const QByteArray &payload, QList<RecordRef> *records, bool *ok)
 {
+    return decodePayload(signatureOf(code), payload, records, ok);
+}
+
+QJsonArray decodePayload(const CodeSignature *signature, const QByteArray &payload,
+                         QList<RecordRef> *records, bool *ok)
+{
     QJsonArray args;
-    const CodeSignature *signature = signatureOf(code);
     QDataStream in(payload);
     bool good = true;
     for (const ArgSpec &spec : signature ? signature->args : QList<ArgSpec>()) {
@@ -300,9 +374,10 @@ QJsonObject describeEvent(const BaseEvent &event, QList<RecordRef> *records)
                        { QStringLiteral("async"), event.async },
                        { QStringLiteral("values"), values },
                        { QStringLiteral("payload"), QString::fromLatin1(event.payload.toHex()) } };
-    if (signatureOf(event.code)) {
+    const bool toMain = event.target == QLatin1String(PLUGIN_ID_MAIN);
+    if (const CodeSignature *signature = signatureOf(event.code, toMain)) {
         bool ok = true;
-        json.insert(QStringLiteral("args"), decodePayload(event.code, event.payload, records, &ok));
+        json.insert(QStringLiteral("args"), decodePayload(signature, event.payload, records, &ok));
         if (!ok)
             json.insert(QStringLiteral("truncated"), true);
     }

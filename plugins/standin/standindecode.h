@@ -37,7 +37,11 @@ struct CodeSignature
     bool replyKept = false;
 };
 
+// The row of `code`; where a code means different things to the main program
+// and to a plug-in, the main program's.
 const CodeSignature *signatureOf(int code);
+// The row of `code` travelling to the main program or to a plug-in.
+const CodeSignature *signatureOf(int code, bool toMain);
 
 // A record that travels by address; `name` is the type's name as the tables
 // and the fixture write it.
@@ -63,11 +67,17 @@ struct RecordRef
 // other than 0 are listed in *records. *ok is false when the payload ends early.
 QJsonArray decodePayload(int code, const QByteArray &payload, QList<RecordRef> *records = nullptr,
                          bool *ok = nullptr);
+QJsonArray decodePayload(const CodeSignature *signature, const QByteArray &payload,
+                         QList<RecordRef> *records = nullptr, bool *ok = nullptr);
 
 // One received event as JSON: code, source, target, flag, async, values (as
 // decimal texts), the raw payload in hex, and "args" when the code has a row.
 QJsonObject describeEvent(const BaseEvent &event, QList<RecordRef> *records = nullptr);
 
 QString addressText(qint64 address);
+
+// Frees the records a receiver owns by `signature` (no row: all of them) and
+// returns their addresses as texts.
+QJsonArray freeReceived(const CodeSignature *signature, const QList<RecordRef> &records);
 
 } // namespace StandinDecode

@@ -105,15 +105,8 @@ void StandinPlugin::customEvent(QEvent *event)
     QJsonObject json = StandinDecode::describeEvent(*e, &records);
     json.insert(QStringLiteral("receiver"), m_name);
 
-    const StandinDecode::CodeSignature *signature = StandinDecode::signatureOf(e->code);
-    QJsonArray freed;
-    if (!signature || signature->owner == StandinDecode::Owner::Receiver) {
-        for (const StandinDecode::RecordRef &ref : qAsConst(records)) {
-            ref.kind->destroy(reinterpret_cast<void *>(quintptr(ref.address)));
-            freed.append(StandinDecode::addressText(ref.address));
-        }
-    }
-    json.insert(QStringLiteral("freed"), freed);
+    const StandinDecode::CodeSignature *signature = StandinDecode::signatureOf(e->code, false);
+    json.insert(QStringLiteral("freed"), StandinDecode::freeReceived(signature, records));
 
     const bool silent = m_fixture.isSilent(e->code);
     if (silent)

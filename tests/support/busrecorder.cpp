@@ -8,6 +8,7 @@
 #include "standinprobe.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -50,6 +51,27 @@ void BusRecorder::watchMain(bool standIn)
         json.insert(QStringLiteral("receiver"), QStringLiteral("Main"));
         take(json);
         return standIn;
+    });
+}
+
+void BusRecorder::standInForMain(const QList<int> &passOn)
+{
+    m_watchingMain = true;
+    EventManager::instance()->setMainEventHook([this, passOn](BaseEvent *event) {
+        QList<StandinDecode::RecordRef> records;
+        QJsonObject json = StandinDecode::describeEvent(*event, &records);
+        json.insert(QStringLiteral("receiver"), QStringLiteral("Main"));
+        const bool handOn = passOn.contains(event->code);
+        json.insert(QStringLiteral("freed"),
+                    handOn ? QJsonArray()
+                           : StandinDecode::freeReceived(
+                               StandinDecode::signatureOf(event->code, true), records));
+        take(json);
+        if (handOn) {
+            EventManager::instance()->handleMainEvent(event);
+            watchPlugins();
+        }
+        return true;
     });
 }
 

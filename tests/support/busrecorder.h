@@ -23,6 +23,10 @@ public:
     // Records what reaches PLUGIN_ID_MAIN; with `standIn` the inbound handler
     // is not run. Ends when the recorder is destroyed.
     void watchMain(bool standIn = false);
+    // Stands in for the inbound handler: records what reaches PLUGIN_ID_MAIN
+    // and frees the records it is handed, as the handler does; the codes in
+    // `passOn` go on to the real handler, and stand-ins it loads are followed.
+    void standInForMain(const QList<int> &passOn);
 
     QList<QJsonObject> events() const { return m_events; }
     QList<QJsonObject> eventsFor(const QString &receiver) const;
