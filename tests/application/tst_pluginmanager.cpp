@@ -93,14 +93,9 @@ void TestPluginManager::cleanup()
 
 QStringList TestPluginManager::logged()
 {
-    bool arrived = false;
-    const QList<LogFileText::Entry> entries = m_log.entriesUpToNow(&arrived);
-    if (!arrived)
-        return { QStringLiteral("(the log thread did not write the sentinel)") };
-    QStringList texts;
-    for (const LogFileText::Entry &entry : entries)
-        texts << entry.level + QLatin1Char('|') + entry.message;
-    return texts;
+    return m_log.textsUpToNow([](const LogFileText::Entry &entry) {
+        return entry.level + QLatin1Char('|') + entry.message;
+    });
 }
 
 void TestPluginManager::whitelist_data()

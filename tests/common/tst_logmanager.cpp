@@ -61,14 +61,7 @@ void TestLogManager::init()
 
 QStringList TestLogManager::written()
 {
-    bool arrived = false;
-    const QList<LogFileText::Entry> entries = m_log.entriesUpToNow(&arrived);
-    if (!arrived)
-        return { QStringLiteral("(the log thread did not write the sentinel)") };
-    QStringList texts;
-    for (const LogFileText::Entry &entry : entries)
-        texts << describe(entry);
-    return texts;
+    return m_log.textsUpToNow(describe);
 }
 
 void TestLogManager::sharedStream_data()

@@ -37,3 +37,16 @@ QList<LogFileText::Entry> LogCapture::entriesUpToNow(bool *arrived)
         entries.removeLast();
     return entries;
 }
+
+QStringList LogCapture::textsUpToNow(
+    const std::function<QString(const LogFileText::Entry &)> &describe)
+{
+    bool arrived = false;
+    const QList<LogFileText::Entry> entries = entriesUpToNow(&arrived);
+    if (!arrived)
+        return { QStringLiteral("(the log thread did not write the sentinel)") };
+    QStringList texts;
+    for (const LogFileText::Entry &entry : entries)
+        texts << describe(entry);
+    return texts;
+}

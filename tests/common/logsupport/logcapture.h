@@ -2,6 +2,10 @@
 
 #include "logfiletext.h"
 
+#include <QStringList>
+
+#include <functional>
+
 class AppContext;
 class CLogThread;
 class LogFileWriter;
@@ -17,6 +21,9 @@ struct LogCapture
     // the log thread has written it; the mark is left out. *arrived is false
     // when it never came.
     QList<LogFileText::Entry> entriesUpToNow(bool *arrived);
+    // The same entries, each as `describe` writes it; one line saying so when
+    // the mark never came.
+    QStringList textsUpToNow(const std::function<QString(const LogFileText::Entry &)> &describe);
 
     QString path;
     LogFileWriter *writer = nullptr;
