@@ -168,7 +168,8 @@ QStringList LogCapture::capture(const std::function<void()> &operation)
     QStringList messages;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000) {
+    // A whole sanitizer run on a busy machine can keep the log thread behind.
+    while (timer.elapsed() < 60000) {
         CLogManger::instance()->flush();
         messages = LogFileText::messages(LogFileText::readFile(logPath()));
         if (messages.contains(end))

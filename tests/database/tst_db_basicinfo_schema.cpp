@@ -112,7 +112,7 @@ private slots:
         // pool does not create one, and the failure is logged.
         QVERIFY(!QFileInfo::exists(m_env->sessionPath()));
         QCOMPARE(QDir(m_env->userDir()).entryList(QDir::Files), QStringList { "basicInfo.db" });
-        QCOMPARE(log.size(), 3);
+        QVERIFY2(log.size() == 3, qPrintable(log.join(QStringLiteral(" / "))));
         QCOMPARE(log.at(0), QStringLiteral(" DB::openDB"));
         QVERIFY2(
             log.at(1).startsWith(QStringLiteral(
