@@ -27,6 +27,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -260,7 +261,9 @@ void TestStatistics::saveTrimsOldestThousand()
     const QStringList ids = fileIds();
     QCOMPARE(ids.size(), 4001);
     QCOMPARE(ids.first(), QStringLiteral("r01000"));
-    QVERIFY(!ids.last().startsWith(QLatin1Char('r')));
+    // The new click last, under its own id (random, so it may begin with "r" too).
+    QVERIFY2(!ids.last().contains(QRegularExpression(QStringLiteral("^r[0-9]{5}$"))),
+             qPrintable(ids.last()));
     QFile file(StatisticsLog::failLogFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains('\r'));

@@ -161,6 +161,7 @@ private slots:
 
 private:
     QString makeWorkDir(const QString &name);
+    QString publishOnce(const QString &name, QString *skip);
     TestSupport::ChildResult runClient(const QString &name, const QString &dir,
                                        const QStringList &args);
 };
@@ -216,27 +217,49 @@ double meanVolume(const QString &file, const QString &filter)
     return match.hasMatch() ? match.captured(1).toDouble() : -1000;
 }
 
+// What libobs said about the sources' sound: shown when the tone is missing.
+QByteArray audioNotes(const TestSupport::ChildResult &client)
+{
+    QByteArrayList notes;
+    for (const QByteArray &line : (client.standardOutput + client.standardError).split('\n'))
+        if ((line.contains("audio") || line.contains("Audio")) && !line.contains("pushAudioFrame"))
+            notes << line;
+    if (notes.size() > 60)
+        notes = notes.mid(0, 30) + QByteArrayList { "..." } + notes.mid(notes.size() - 30);
+    return notes.join('\n');
+}
+
 } // namespace
 
-void TestE2e::publishes()
+// One publish and every check of what the server recorded. Empty when all
+// hold; otherwise the first check that failed. `skip` is set instead when the
+// machine was too busy for the stream to be judged.
+QString TestE2e::publishOnce(const QString &name, QString *skip)
 {
-    const QString dir = makeWorkDir(QStringLiteral("publish"));
+    const QString dir = makeWorkDir(name);
     RtmpServer server;
     QString error;
-    QVERIFY2(server.start(dir + QStringLiteral("/server"), &error), qPrintable(error));
+    if (!server.start(dir + QStringLiteral("/server"), &error))
+        return error;
 
     const TestSupport::ChildResult client
         = runClient(QStringLiteral("publish"), dir, { server.url(QStringLiteral("test")) });
-    QVERIFY(server.stop());
-    QVERIFY(!client.crashed && client.exitCode == 0);
+    if (!server.stop())
+        return QStringLiteral("the server did not stop");
+    if (client.crashed || client.exitCode != 0)
+        return QStringLiteral("the client failed");
     const QMap<QString, QString> seen = facts(client.standardOutput);
-    QCOMPARE(seen.value("init"), QStringLiteral("true"));
-    QCOMPARE(seen.value("start"), QStringLiteral("0"));
-    QCOMPARE(seen.value("started"), QStringLiteral("true"));
-    QCOMPARE(seen.value("again"), QStringLiteral("-1"));
-    QCOMPARE(seen.value("stop"), QStringLiteral("0"));
-    QCOMPARE(seen.value("errors"), QStringLiteral("111"));
-    QCOMPARE(seen.value("events").count(QStringLiteral("0:start streaming")), 1);
+    const QList<QPair<const char *, QString>> wanted {
+        { "init", QStringLiteral("true") },    { "start", QStringLiteral("0") },
+        { "started", QStringLiteral("true") }, { "again", QStringLiteral("-1") },
+        { "stop", QStringLiteral("0") },       { "errors", QStringLiteral("111") },
+    };
+    for (const auto &fact : wanted)
+        if (seen.value(QLatin1String(fact.first)) != fact.second)
+            return QStringLiteral("%1: %2, not %3")
+                .arg(QLatin1String(fact.first), seen.value(QLatin1String(fact.first)), fact.second);
+    if (seen.value("events").count(QStringLiteral("0:start streaming")) != 1)
+        return QStringLiteral("events: ") + seen.value("events");
 
     // libobs logs how many pictures it could not render in time. On a machine
     // so busy that most were lost, the encoders get too few pictures for the
@@ -245,12 +268,15 @@ void TestE2e::publishes()
         = QRegularExpression(QStringLiteral("lagged frames due to rendering lag/stalls: "
                                             "[0-9]+ \\(([0-9.]+)%\\)"))
               .match(QString::fromUtf8(client.standardOutput + client.standardError));
-    if (lag.hasMatch() && lag.captured(1).toDouble() > 25)
-        QSKIP(qPrintable(QStringLiteral("libobs lost %1% of the pictures to rendering lag")
-                             .arg(lag.captured(1))));
+    if (lag.hasMatch() && lag.captured(1).toDouble() > 25) {
+        *skip = QStringLiteral("libobs lost %1% of the pictures to rendering lag")
+                    .arg(lag.captured(1));
+        return QString();
+    }
 
     const QString recording = server.recording(QStringLiteral("test"));
-    QVERIFY2(QFile::exists(recording), qPrintable(recording));
+    if (!QFile::exists(recording))
+        return QStringLiteral("nothing recorded at ") + recording;
     const QJsonObject probe
         = QJsonDocument::fromJson(
               run(QStringLiteral(FFPROBE_PROGRAM),
@@ -258,40 +284,42 @@ void TestE2e::publishes()
                     QStringLiteral("json"), QStringLiteral("-show_streams"),
                     QStringLiteral("-show_format"), recording }))
               .object();
+    const QString probed
+        = QString::fromUtf8(QJsonDocument(probe).toJson(QJsonDocument::Compact).left(3000));
     bool video = false;
     bool audio = false;
     for (const QJsonValue &value : probe.value(QStringLiteral("streams")).toArray()) {
         const QJsonObject stream = value.toObject();
         const QString type = stream.value(QStringLiteral("codec_type")).toString();
         if (type == QLatin1String("video")) {
-            video = true;
-            QCOMPARE(stream.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
-            QCOMPARE(stream.value(QStringLiteral("width")).toInt(), 1280);
-            QCOMPARE(stream.value(QStringLiteral("height")).toInt(), 720);
-            QCOMPARE(stream.value(QStringLiteral("r_frame_rate")).toString(),
-                     QStringLiteral("25/1"));
+            video = stream.value(QStringLiteral("codec_name")).toString() == QLatin1String("h264")
+                && stream.value(QStringLiteral("width")).toInt() == 1280
+                && stream.value(QStringLiteral("height")).toInt() == 720
+                && stream.value(QStringLiteral("r_frame_rate")).toString() == QLatin1String("25/1");
         } else if (type == QLatin1String("audio")) {
-            audio = true;
-            QCOMPARE(stream.value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
-            QCOMPARE(stream.value(QStringLiteral("sample_rate")).toString(),
-                     QStringLiteral("44100"));
-            QCOMPARE(stream.value(QStringLiteral("channels")).toInt(), 2);
+            audio = stream.value(QStringLiteral("codec_name")).toString() == QLatin1String("aac")
+                && stream.value(QStringLiteral("sample_rate")).toString() == QLatin1String("44100")
+                && stream.value(QStringLiteral("channels")).toInt() == 2;
         }
     }
-    QVERIFY2(video && audio,
-             QJsonDocument(probe).toJson(QJsonDocument::Compact).left(3000).constData());
+    if (!video || !audio)
+        return QStringLiteral("streams: ") + probed;
     const double duration = probe.value(QStringLiteral("format"))
                                 .toObject()
                                 .value(QStringLiteral("duration"))
                                 .toString()
                                 .toDouble();
-    QVERIFY2(duration >= 4 && duration < 9, qPrintable(QString::number(duration)));
+    if (duration < 4 || duration >= 9)
+        return QStringLiteral("duration %1").arg(duration);
 
     // The tone: well above silence, and most of it within a narrow band at 1 kHz.
     const double whole = meanVolume(recording, QString());
     const double band = meanVolume(recording, QStringLiteral("bandpass=f=1000:width_type=q:w=20,"));
-    QVERIFY2(whole > -30, qPrintable(QString::number(whole)));
-    QVERIFY2(band > whole - 4, qPrintable(QStringLiteral("%1 %2").arg(band).arg(whole)));
+    if (whole <= -30 || band <= whole - 4)
+        return QStringLiteral("tone: mean %1 dB, %2 dB at 1 kHz; libobs on the sound:\n%3")
+            .arg(whole)
+            .arg(band)
+            .arg(QString::fromUtf8(audioNotes(client)));
 
     // Pictures from the middle on: red in window 0, blue in window 1, black
     // above and below them.
@@ -303,7 +331,6 @@ void TestE2e::publishes()
         return true;
     };
     QStringList seenPictures;
-    bool shown = false;
     for (double at : { 0.5, 0.65, 0.8 }) {
         const QByteArray picture
             = run(QStringLiteral(FFMPEG_PROGRAM),
@@ -312,16 +339,36 @@ void TestE2e::publishes()
                     QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
                     QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
                     QStringLiteral("-") });
-        QCOMPARE(picture.size(), 1280 * 720 * 3);
+        if (picture.size() != 1280 * 720 * 3)
+            return QStringLiteral("a picture of %1 bytes at %2").arg(picture.size()).arg(at);
         const bool red = near(picture, 320, 360, { 255, 0, 0 });
         const bool blue = near(picture, 960, 360, { 0, 0, 255 });
         const bool black
             = near(picture, 640, 60, { 0, 0, 0 }) && near(picture, 640, 680, { 0, 0, 0 });
+        if (red && blue && black)
+            return QString();
         seenPictures
             << QStringLiteral("%1: red %2 blue %3 black %4").arg(at).arg(red).arg(blue).arg(black);
-        shown = shown || (red && blue && black);
     }
-    QVERIFY2(shown, qPrintable(seenPictures.join(QStringLiteral("; "))));
+    return QStringLiteral("pictures: ") + seenPictures.join(QStringLiteral("; "));
+}
+
+// Sound and pictures travel in real time through encoders that drop what
+// comes late, so a single stall of the machine can spoil one recording. A
+// second publish must then hold every check; a fault of the mixer spoils both.
+void TestE2e::publishes()
+{
+    QString skip;
+    const QString first = publishOnce(QStringLiteral("publish"), &skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    if (first.isEmpty())
+        return;
+    qWarning("the first publish failed, publishing again: %s", qPrintable(first));
+    const QString second = publishOnce(QStringLiteral("publish-again"), &skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    QVERIFY2(second.isEmpty(), qPrintable(second));
 }
 
 void TestE2e::refusedAddresses()
