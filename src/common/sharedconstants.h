@@ -49,7 +49,18 @@ inline const QString GROUP_NAME_SYSTEM_NOTICE = QObject::tr("systemNotice");
 
 // Vertical scroll-bar sheets: ENTER shows the handle, LEAVE keeps it
 // transparent until the bar is hovered. Lists swap them on mouse enter and
-// leave; the application sheet ends with LEAVE.
+// leave; the application sheet ends with LEAVE. Both end with the same hovered
+// handle and transparent arrows and pages.
+inline const QString SCROLLBAR_STYLE_SHARED_END
+    = QStringLiteral("QScrollBar::handle:vertical:hover{background-color:%1;border-radius:3px;"
+                     "width: 6px;min-height: 40px;}")
+          .arg(QStringLiteral("#7c7c7c"))
+    + QStringLiteral("QScrollBar::add-line:vertical{background: transparent;}"
+                     "QScrollBar::sub-line:vertical{background: transparent;}"
+                     "QScrollBar::up-arrow:vertical{background: transparent;}"
+                     "QScrollBar::down-arrow:vertical{background: transparent;}"
+                     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                     "{background: transparent;}");
 inline const QString SCROLLBAR_STYLE_ENTER
     = QStringLiteral("QScrollBar:vertical{border: 0px;width: 6px;margin: 0px 0 0px 0;"
                      "background: transparent;}")
@@ -59,15 +70,7 @@ inline const QString SCROLLBAR_STYLE_ENTER
     + QStringLiteral("QScrollBar::handle:vertical{background-color: %1; border-radius:3px;"
                      "width: 6px;min-height: 40px;}")
           .arg(QStringLiteral("#999999"))
-    + QStringLiteral("QScrollBar::handle:vertical:hover{background-color:%1;border-radius:3px;"
-                     "width: 6px;min-height: 40px;}")
-          .arg(QStringLiteral("#7c7c7c"))
-    + QStringLiteral("QScrollBar::add-line:vertical{background: transparent;}"
-                     "QScrollBar::sub-line:vertical{background: transparent;}"
-                     "QScrollBar::up-arrow:vertical{background: transparent;}"
-                     "QScrollBar::down-arrow:vertical{background: transparent;}"
-                     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                     "{background: transparent;}");
+    + SCROLLBAR_STYLE_SHARED_END;
 inline const QString SCROLLBAR_STYLE_LEAVE
     = QStringLiteral("QScrollBar:vertical{ border: 0px; width: 6px; margin: 0px 0 0px 0; "
                      "background: transparent; }")
@@ -76,12 +79,4 @@ inline const QString SCROLLBAR_STYLE_LEAVE
           .arg(QStringLiteral("#e0e0e0"))
     + QStringLiteral("QScrollBar::handle:vertical{background: transparent;border-radius:3px;"
                      "width: 6px;min-height: 40px;}")
-    + QStringLiteral("QScrollBar::handle:vertical:hover{background-color:%1;border-radius:3px;"
-                     "width: 6px;min-height: 40px;}")
-          .arg(QStringLiteral("#7c7c7c"))
-    + QStringLiteral("QScrollBar::add-line:vertical{background: transparent;}"
-                     "QScrollBar::sub-line:vertical{background: transparent;}"
-                     "QScrollBar::up-arrow:vertical{background: transparent;}"
-                     "QScrollBar::down-arrow:vertical{background: transparent;}"
-                     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                     "{background: transparent;}");
+    + SCROLLBAR_STYLE_SHARED_END;

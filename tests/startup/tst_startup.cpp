@@ -147,7 +147,7 @@ void TestStartup::startAndStop_data()
     QTest::addColumn<bool>("migrated");
 
     const QStringList newLogin = { "newlogin", "", "true", "" };
-    const auto row = [](const char *name) { return QTest::newRow(name); };
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
     row("PRD") << QStringList { "/SysEnvironment:PRD" } << "Debug.log"
                << "TovaneIm" << 4179 << newLogin << false << false;

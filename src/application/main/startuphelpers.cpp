@@ -1,6 +1,7 @@
 #include "startuphelpers.h"
 
 #include "commonfun.h"
+#include "environmentsuffix.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,16 +37,8 @@ QString logDirectory()
 
 QString logFileName(int environmentType)
 {
-    switch (environmentType) {
-    case 1:
-        return QStringLiteral("/DebugSit.log");
-    case 2:
-        return QStringLiteral("/DebugPre.log");
-    case 3:
-        return QStringLiteral("/DebugPreXG.log");
-    default:
-        return QStringLiteral("/Debug.log");
-    }
+    return QStringLiteral("/Debug") + environmentFileSuffix(environmentType)
+        + QStringLiteral(".log");
 }
 
 } // namespace StartupHelpers
