@@ -1,6 +1,7 @@
 #include "testmain.h"
 #include "zocrashhandler.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -70,6 +71,7 @@ class TestCrashHandler : public QObject
 private slots:
     void crash_data();
     void crash();
+    void crashParamsRecordedWithoutValues();
 };
 
 void TestCrashHandler::crash_data()
@@ -158,6 +160,24 @@ void TestCrashHandler::crash()
                 .hasMatch(),
             text.constData());
     }
+}
+
+// The session's cookies reach the handler as parameters: its record of the
+// call keeps the key and a digest, never the value.
+void TestCrashHandler::crashParamsRecordedWithoutValues()
+{
+    const QString recordDir = TestSupport::makeCaseDir(QStringLiteral("params"));
+    qputenv("TOVANE_STANDIN_RECORD", recordDir.toLocal8Bit());
+    CrashHandler_SetCrashParams("TGCCookie", "tgc:dummy-cookie");
+    qunsetenv("TOVANE_STANDIN_RECORD");
+
+    QFile file(recordDir + QStringLiteral("/ZoCrashHandler.jsonl"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(!text.contains("dummy-cookie"), text.constData());
+    QVERIFY(text.contains("\"key\":\"TGCCookie\""));
+    QVERIFY(text.contains(
+        QCryptographicHash::hash("tgc:dummy-cookie", QCryptographicHash::Sha256).toHex()));
 }
 
 TOVANE_TEST_MAIN(TestCrashHandler, QCoreApplication)

@@ -145,66 +145,69 @@ void TestStartup::startAndStop_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<bool>("crashHandlerFails");
     QTest::addColumn<bool>("migrated");
+    QTest::addColumn<int>("stopSignal");
 
     const QStringList newLogin = { "newlogin", "", "true", "" };
     const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
     row("PRD") << QStringList { "/SysEnvironment:PRD" } << "Debug.log"
-               << "TovaneIm" << 4179 << newLogin << false << false;
+               << "TovaneIm" << 4179 << newLogin << false << false << SIGTERM;
     row("SIT") << QStringList { "/SysEnvironment:SIT" } << "DebugSit.log"
-               << "TovaneImSit" << 4179 << newLogin << false << false;
+               << "TovaneImSit" << 4179 << newLogin << false << false << SIGTERM;
     row("PRE") << QStringList { "/SysEnvironment:PRE" } << "DebugPre.log"
-               << "TovaneImPre" << 4179 << newLogin << false << false;
+               << "TovaneImPre" << 4179 << newLogin << false << false << SIGTERM;
     row("PREXG") << QStringList { "/SysEnvironment:PREXG" } << "DebugPreXG.log"
-                 << "TovaneImPreXG" << 4179 << newLogin << false << false;
+                 << "TovaneImPreXG" << 4179 << newLogin << false << false << SIGTERM;
     row("sit is production") << QStringList { "/SysEnvironment:sit" } << "Debug.log"
-                             << "TovaneIm" << 4179 << newLogin << false << false;
+                             << "TovaneIm" << 4179 << newLogin << false << false << SIGTERM;
     row("no environment, no action") << QStringList() << "Debug.log"
-                                     << "TovaneIm" << 4179 << newLogin << false << false;
+                                     << "TovaneIm" << 4179 << newLogin << false << false << SIGTERM;
 
-    row("-autorun") << QStringList { "-autorun" } << "Debug.log"
-                    << "TovaneIm" << 4179 << QStringList { "newlogin", "", "false", "" } << false
-                    << false;
+    row("-autorun, stopped by Ctrl-C")
+        << QStringList { "-autorun" } << "Debug.log"
+        << "TovaneIm" << 4179 << QStringList { "newlogin", "", "false", "" } << false << false
+        << SIGINT;
     row("relogin, SIT between its arguments")
         << QStringList { "/action:relogin", "/userID:u100", "/SysEnvironment:SIT",
                          "/IsMobileLogin:false" }
         << "DebugSit.log"
-        << "TovaneImSit" << 4179 << QStringList { "relogin", "u100", "false", "" } << false
-        << false;
+        << "TovaneImSit" << 4179 << QStringList { "relogin", "u100", "false", "" } << false << false
+        << SIGTERM;
     row("changeUser") << QStringList { "/action:changeUser", "x", "y" } << "Debug.log"
                       << "TovaneIm" << 4179 << QStringList { "changeUser", "", "false", "" }
-                      << false << false;
+                      << false << false << SIGTERM;
     row("forcelogout") << QStringList { "/action:forcelogout", "/userID:u7", "/IsMobileLogin:true",
                                         "/Platform:android" }
                        << "Debug.log"
                        << "TovaneIm" << 4179
-                       << QStringList { "forcelogout/android", "u7", "true", "" } << false << false;
+                       << QStringList { "forcelogout/android", "u7", "true", "" } << false << false
+                       << SIGTERM;
     row("relogin after enterprise register")
         << QStringList { "/action:reloginAfterEnterpriseRegister", "/userPhone:13800000000",
                          "/password:dummy-secret" }
         << "Debug.log"
         << "TovaneIm" << 4205 << QStringList { "13800000000", sha256("dummy-secret") } << false
-        << false;
+        << false << SIGTERM;
     row("relogin after changing company")
         << QStringList { "/action:reloginAfterChangeMultiCompany", "/companycode:c9",
                          "/account:acct", "/password:dummy-secret" }
         << "Debug.log"
         << "TovaneIm" << 4206 << QStringList { "c9", "acct", sha256("dummy-secret") } << false
-        << false;
+        << false << SIGTERM;
     row("quick launch") << QStringList { "/uin:u5", "/IsMobileLogin:false", "/quicklunch:q1" }
                         << "Debug.log"
                         << "TovaneIm" << 4179 << QStringList { "quicklink", "u5", "false", "q1" }
-                        << false << false;
+                        << false << false << SIGTERM;
     row("malformed relogin") << QStringList { "/action:relogin", "/userID:u1" } << "Debug.log"
-                             << "TovaneIm" << 0 << QStringList() << false << false;
+                             << "TovaneIm" << 0 << QStringList() << false << false << SIGTERM;
     row("unknown first argument") << QStringList { "--help" } << "Debug.log"
-                                  << "TovaneIm" << 0 << QStringList() << false << false;
+                                  << "TovaneIm" << 0 << QStringList() << false << false << SIGTERM;
 
     row("migrated message-file path") << QStringList() << "Debug.log"
-                                      << "TovaneIm" << 4179 << newLogin << false << true;
+                                      << "TovaneIm" << 4179 << newLogin << false << true << SIGTERM;
     row("crash handler cannot be created")
         << QStringList { "/SysEnvironment:PRE" } << "DebugPre.log"
-        << "TovaneImPre" << 4179 << newLogin << true << false;
+        << "TovaneImPre" << 4179 << newLogin << true << false << SIGTERM;
 }
 
 void TestStartup::startAndStop()
@@ -216,6 +219,7 @@ void TestStartup::startAndStop()
     QFETCH(QStringList, values);
     QFETCH(bool, crashHandlerFails);
     QFETCH(bool, migrated);
+    QFETCH(int, stopSignal);
 
     ProgramSandbox sandbox(QStringLiteral("run"));
     const QString settingsDir = sandbox.settingsDir(folder);
@@ -239,7 +243,7 @@ void TestStartup::startAndStop()
     QTRY_VERIFY_WITH_TIMEOUT(started() || program.state() == QProcess::NotRunning, 120000);
     QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
 
-    ::kill(pid_t(program.processId()), SIGTERM);
+    ::kill(pid_t(program.processId()), stopSignal);
     QVERIFY(program.waitForFinished(60000));
     const QByteArray errors = program.readAllStandardError();
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.constData());
