@@ -88,6 +88,11 @@ QString StandinFixture::pluginId() const
     return m_section.value(QLatin1String("pluginId")).toString();
 }
 
+bool StandinFixture::showsLoginWindow() const
+{
+    return m_section.value(QLatin1String("loginWindow")).toBool();
+}
+
 bool StandinFixture::isSilent(int code) const
 {
     const QJsonArray silent = m_section.value(QLatin1String("silent")).toArray();

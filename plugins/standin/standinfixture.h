@@ -10,7 +10,8 @@
 // names:
 //   { "TalkCore": { "pluginId": "...", "silent": [4157],
 //                   "replies": { "4339": {"bool": true}, "4157": {"record": "FriendData",
-//                                "fields": {"jid": "u1"}} } } }
+//                                "fields": {"jid": "u1"}} } },
+//     "SignInPanel": { "loginWindow": true } }
 // A reply is one of "int", "bool", "string", "stringList", "int64", "bytes"
 // (base64) or "record" (a new heap record with "fields"). A missing or bad
 // fixture reads as empty; a bad one is logged.
@@ -21,6 +22,9 @@ public:
 
     bool isEmpty() const { return m_section.isEmpty(); }
     QString pluginId() const;
+    // "loginWindow": true asks SignInPanel to show its login window, naming
+    // the action of the login request it receives.
+    bool showsLoginWindow() const;
     bool isSilent(int code) const;
     bool hasReply(int code) const;
     // The reply payload; a record reply allocates its record and gives its

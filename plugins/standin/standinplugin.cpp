@@ -5,11 +5,54 @@
 #include "pluginids.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QApplication>
 #include <QLabel>
+
+namespace {
+
+// The login requests carrying a password, and its position among the values.
+int passwordPosition(int code)
+{
+    switch (code) {
+    case 4205:
+        return 1;
+    case 4206:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// What the record file keeps of an event: a password becomes its SHA-256, and
+// the raw payload holding it is left out.
+QJsonObject withoutSecrets(const QJsonObject &event)
+{
+    const int position = passwordPosition(event.value(QLatin1String("code")).toInt());
+    if (position < 0)
+        return event;
+    QJsonObject stored = event;
+    stored.remove(QStringLiteral("payload"));
+    QJsonArray args = stored.value(QLatin1String("args")).toArray();
+    if (position < args.size()) {
+        QJsonObject arg = args.at(position).toObject();
+        const QByteArray secret = arg.value(QLatin1String("value")).toString().toUtf8();
+        arg.insert(QStringLiteral("value"),
+                   QStringLiteral("sha256:")
+                       + QString::fromLatin1(
+                           QCryptographicHash::hash(secret, QCryptographicHash::Sha256).toHex()));
+        args.replace(position, arg);
+        stored.insert(QStringLiteral("args"), args);
+    }
+    return stored;
+}
+
+} // namespace
 
 StandinPlugin::StandinPlugin()
     : m_name(QStringLiteral(STANDIN_NAME))
@@ -20,6 +63,10 @@ StandinPlugin::~StandinPlugin()
 {
     for (const StandinDecode::RecordRef &kept : qAsConst(m_keptRecords))
         kept.kind->destroy(reinterpret_cast<void *>(quintptr(kept.address)));
+    if (m_loginWindow) {
+        m_loginWindow->disconnect(qApp);
+        delete m_loginWindow.data();
+    }
     // A window that took the panel deletes it; an untaken one is ours.
     if (m_panel && !m_panel->parent())
         delete m_panel.data();
@@ -101,6 +148,7 @@ void StandinPlugin::customEvent(QEvent *event)
     if (event->type() != BaseEvent::EventType)
         return;
     auto *e = static_cast<BaseEvent *>(event);
+    noteLoginRequest(*e);
     QList<StandinDecode::RecordRef> records;
     QJsonObject json = StandinDecode::describeEvent(*e, &records);
     json.insert(QStringLiteral("receiver"), m_name);
@@ -135,7 +183,46 @@ void StandinPlugin::record(const QJsonObject &event)
     if (!directory.isEmpty()) {
         QFile file(QDir(directory).filePath(m_name + QStringLiteral(".jsonl")));
         if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-            file.write(QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n');
+            file.write(QJsonDocument(withoutSecrets(event)).toJson(QJsonDocument::Compact) + '\n');
     }
     emit eventRecorded(event);
+}
+
+void StandinPlugin::noteLoginRequest(const BaseEvent &event)
+{
+    if (m_name != QLatin1String("SignInPanel") || !m_fixture.showsLoginWindow())
+        return;
+    QString action;
+    if (event.code == 4179) {
+        QDataStream in(event.payload);
+        in >> action;
+    } else if (event.code == 4205) {
+        action = QStringLiteral("reloginAfterEnterpriseRegister");
+    } else if (event.code == 4206) {
+        action = QStringLiteral("reloginAfterChangeMultiCompany");
+    } else {
+        return;
+    }
+    // Never block inside the request: the window comes once the loop runs.
+    QMetaObject::invokeMethod(
+        this, [this, action] { showLoginWindow(action); }, Qt::QueuedConnection);
+}
+
+void StandinPlugin::showLoginWindow(const QString &action)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    if (!m_loginWindow) {
+        auto *window = new QLabel;
+        window->setObjectName(m_name + QStringLiteral("LoginWindow"));
+        window->setWindowTitle(m_name);
+        window->setAlignment(Qt::AlignCenter);
+        window->setMinimumSize(360, 140);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        // Closing the login window ends the program, as closing the real one does.
+        connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+        m_loginWindow = window;
+    }
+    static_cast<QLabel *>(m_loginWindow.data())->setText(action);
+    m_loginWindow->show();
 }

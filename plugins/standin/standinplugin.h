@@ -52,6 +52,10 @@ protected:
 private:
     void record(const QJsonObject &event);
     void noteBindingStep(const QString &step);
+    // SignInPanel: the login request's action, shown after the request has
+    // returned (4179 arrives before the event loop runs).
+    void noteLoginRequest(const BaseEvent &event);
+    void showLoginWindow(const QString &action);
 
     const QString m_name;
     const StandinFixture m_fixture;
@@ -59,6 +63,7 @@ private:
     AppContext *m_context = nullptr;
     QStringList m_bindingSteps;
     QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_loginWindow;
     mutable QMutex m_mutex;
     QList<QJsonObject> m_received;
     // Record replies the plug-in keeps by the query contract: freed here.

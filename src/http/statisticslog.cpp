@@ -2,6 +2,7 @@
 
 #include "clogmanger.h"
 #include "commonfun.h"
+#include "environmentsuffix.h"
 #include "httpstatisticslog.h"
 #include "safebasename.h"
 #include "timeoutscale.h"
@@ -20,16 +21,7 @@ const QString kItemName = QStringLiteral("StatisticsLog");
 
 QString environmentSuffix()
 {
-    switch (CommonFun::getEnvironmentType()) {
-    case 1:
-        return QStringLiteral("Sit");
-    case 2:
-        return QStringLiteral("Pre");
-    case 3:
-        return QStringLiteral("PreXG");
-    default:
-        return QString();
-    }
+    return environmentFileSuffix(CommonFun::getEnvironmentType());
 }
 
 } // namespace

@@ -1,0 +1,182 @@
+// The entry of TovaneIM: builds the process-wide objects in a fixed order,
+// loads the core plug-ins, hands the launch action to the login plug-in,
+// installs the crash handler and runs the event loop; then shuts down in order.
+
+#include "appcontext.h"
+#include "clogmanger.h"
+#include "clogthread.h"
+#include "cmodifyconfigfile.h"
+#include "cmonitorlogger.h"
+#include "commonfun.h"
+#include "contexthashtables.h"
+#include "cserversettings.h"
+#include "launcharguments.h"
+#include "logfilewriter.h"
+#include "myfilter.h"
+#include "passportloginserver.h"
+#include "pluginmanager.h"
+#include "sharedconstants.h"
+#include "startuphelpers.h"
+#include "statisticslog.h"
+#include "sysuidata.h"
+#include "terminationsignalpipe.h"
+#include "usersettingdata.h"
+#include "zocrashhandler.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QNetworkProxyFactory>
+#include <QThread>
+#include <QTranslator>
+
+namespace {
+
+const QString kLogRule = QString(49, QLatin1Char('-'));
+
+QList<QTranslator *> installTranslators(const QString &appDir)
+{
+    const QString language = CommonFun::getLanguage();
+    QList<QTranslator *> translators;
+    for (const char *prefix : { "qt_", "widgets_", "IM_" }) {
+        auto *translator = new QTranslator;
+        // A missing file leaves the translator empty; it is installed anyway.
+        translator->load(appDir + QStringLiteral("/Resources/Language/") + QLatin1String(prefix)
+                         + language + QStringLiteral(".qm"));
+        QCoreApplication::installTranslator(translator);
+        translators.append(translator);
+    }
+    return translators;
+}
+
+void setApplicationFonts(const QString &appDir, QFont *menuFont)
+{
+    QApplication::setFont(QFont(QStringLiteral("SimSun"), 10));
+    const QStringList families = QFontDatabase().families();
+    if (families.contains(QStringLiteral("Microsoft YaHei")))
+        QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
+    else if (families.contains(QStringLiteral("微软雅黑")))
+        QApplication::setFont(QFont(QStringLiteral("微软雅黑"), 10));
+    else
+        QApplication::setFont(QFont(QStringLiteral("SimSun"), 10));
+
+    const int id = QFontDatabase::addApplicationFont(
+        appDir + QStringLiteral("/Resources/BaseConfig/tovaneimiconfont.ttf"));
+    const QStringList added = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    *menuFont = QFont(added.isEmpty() ? QStringLiteral("Microsoft YaHei") : added.first());
+    menuFont->setPixelSize(CommonFun::scaleByDpi(12));
+    menuFont->setStyleStrategy(QFont::PreferAntialias);
+    QApplication::setFont(*menuFont, "QMenu");
+}
+
+void setApplicationStyleSheet(QApplication *app)
+{
+    const SysUIData skin = CommonFun::getCurrentSkin();
+    const QStringList texts
+        = CommonFun::readTextFilesGbk({ QStringLiteral("Resources/Style/commonStyle.css") });
+    if (texts.isEmpty())
+        return;
+    const QString sheet = texts.join(QLatin1Char('\n')) + SCROLLBAR_STYLE_LEAVE + skin.checkBoxStyle
+        + skin.checkBoxUncheckedHoverStyle + skin.checkBoxCheckedStyle
+        + skin.checkBoxCheckedHoverStyle + skin.checkBoxDisabledStyle;
+    app->setStyleSheet(CommonFun::scaleStyleSheetByDpi(sheet));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // Never deleted; a static keeps it reachable to the end.
+    static MyFilter *const filter = new MyFilter;
+    app.installNativeEventFilter(filter);
+
+    // SIGTERM and SIGINT end the event loop; the shutdown below follows.
+    TerminationSignalPipe terminationPipe;
+    QObject::connect(&terminationPipe, &TerminationSignalPipe::signal_terminationRequested, &app,
+                     &QCoreApplication::quit);
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromUtf8(argv[i]));
+
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QDir::setCurrent(appDir);
+    QCoreApplication::addLibraryPath(appDir + QStringLiteral("/imageformats"));
+    QCoreApplication::addLibraryPath(appDir + QStringLiteral("/sqldrivers"));
+
+    const int environmentType = LaunchArguments::takeEnvironment(&arguments);
+    auto *context = new AppContext;
+    context->setEnvironmentType(environmentType);
+    CommonFun::setAppContext(context);
+    // Requests follow the system proxy settings (http_proxy, https_proxy).
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+
+    const QList<QTranslator *> translators = installTranslators(appDir);
+    app.setQuitOnLastWindowClosed(false);
+    QFont menuFont;
+    setApplicationFonts(appDir, &menuFont);
+    context->setTranslators(translators);
+
+    const QString logDirectory = StartupHelpers::logDirectory();
+    QDir().mkpath(logDirectory);
+    context->setLogFileWriter(
+        new LogFileWriter(logDirectory + StartupHelpers::logFileName(environmentType)));
+    auto *logThread = new CLogThread;
+    context->setLogThread(logThread);
+    logThread->start(QThread::InheritPriority);
+    context->setStatisticsLog(new StatisticsLog);
+    IMLOG_INFO << QStringLiteral("IM启动") + kLogRule;
+
+    context->setIconFont(&menuFont);
+    setApplicationStyleSheet(&app);
+
+    auto *monitorLogger = new CMonitorLogger;
+    context->setMonitorLogger(monitorLogger);
+    monitorLogger->setStartTime(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")));
+    context->setServerSettings(new CServerSettings);
+    context->setPassportLoginServer(new CPassportLoginServer);
+    context->setHashTables(new ContextHashTables);
+    context->setModifyConfigFile(new CModifyConfigFile);
+
+    CommonFun::prepareMessageFileSettings();
+    CommonFun::setUserSettings(UserSettingData::instance());
+
+    PluginManager::instance()->loadPlugin();
+    LaunchArguments::send(LaunchArguments::parseAction(arguments));
+
+    // The guide window is not part of this program yet: nothing is shown and
+    // the flag is not written, so the first start that has it still shows it.
+    [[maybe_unused]] const bool guideWanted = StartupHelpers::shouldShowGuide();
+
+    // Kept alive until the crash handler is destroyed.
+    const QByteArray crashTexts[] = {
+        QCoreApplication::applicationName().toLocal8Bit(),
+        CommonFun::getClientVersionString().toLocal8Bit(),
+        QByteArrayLiteral("TovaneIM"),
+        (appDir + QStringLiteral("/LogShip.exe")).toLocal8Bit(),
+        logDirectory.toLocal8Bit(),
+        QByteArrayLiteral("TovaneIM_WAIT"),
+        QByteArrayLiteral("TovaneIM"),
+    };
+    const ZoCrInitInputData crashData { crashTexts[0].constData(), crashTexts[1].constData(),
+                                        crashTexts[2].constData(), crashTexts[3].constData(),
+                                        crashTexts[4].constData(), crashTexts[5].constData(),
+                                        crashTexts[6].constData() };
+    if (!CrashHandler_CreateProcessCrashHandler(&crashData))
+        CrashHandler_DestroyProcessCrashHandler();
+
+    const int exitCode = app.exec();
+
+    PluginManager::instance()->unloadAll();
+    for (QTranslator *translator : context->getTranslators())
+        translator->deleteLater();
+    // Every queued settings write reaches its file before the log ends.
+    CommonFun::deleteModifyConfigFile();
+    CLogManger::shutdown(IMLOG_LOCATION, QStringLiteral("IM退出") + kLogRule);
+    CrashHandler_DestroyProcessCrashHandler();
+    return exitCode;
+}

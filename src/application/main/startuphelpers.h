@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Start-up's small decisions, kept apart from main so they can be tested.
+namespace StartupHelpers {
+
+// The first-run guide is shown unless "/ShowGuide/showGuide" of Version.ini is
+// "1", and only when the guide folder holds at least one "*.png" file (a
+// symbolic link does not count).
+bool shouldShowGuide(const QString &versionIniPath, const QString &guideDirectory);
+// The same for this program: CommonFun::getVersionIniPath and the folder
+// "Resources/images/GuideWidget" beside the executable.
+bool shouldShowGuide();
+
+// The log directory and file of an environment kind: "IMLog" in the writable
+// application data location; "Debug.log", "DebugSit.log", "DebugPre.log" or
+// "DebugPreXG.log".
+QString logDirectory();
+QString logFileName(int environmentType);
+
+} // namespace StartupHelpers
