@@ -8,7 +8,9 @@
 #include "cservicenumdata.h"
 #include "eventmanager.h"
 #include "frienddata.h"
+#include "logfilewriter.h"
 #include "loginconfigdata.h"
+#include "logsupport/logcapture.h"
 #include "maineventprocess.h"
 #include "messagedata.h"
 #include "mucdata.h"
@@ -242,6 +244,8 @@ QJsonObject oneReply(const QString &standin, int code, const QJsonObject &reply)
     return { { standin, QJsonObject { { "replies", replies } } } };
 }
 
+const QStringList kNoUser { "", "", "", "", "" };
+
 QByteArray streamed(const std::function<void(QDataStream &)> &write)
 {
     QByteArray bytes;
@@ -309,13 +313,15 @@ private:
     void load(State state, const QJsonObject &fixture = {});
 
     AppContext m_context;
+    LogCapture m_log;
     QString m_pluginsDir;
     BusRecorder *m_recorder = nullptr;
 };
 
 void TestOutboundQueries::initTestCase()
 {
-    CommonFun::setAppContext(&m_context);
+    m_log.bind(&m_context,
+               TestSupport::makeCaseDir(QStringLiteral("log")) + QStringLiteral("/Debug.log"));
     m_pluginsDir = StandinBed::makePluginsDir(
         "queries", StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll"));
 }
@@ -663,7 +669,7 @@ void TestOutboundQueries::cloudUserRecord()
         return false;
     });
     clearCloudUser();
-    QCOMPARE(fiveTexts(toMain(4233)), QStringList(5, QString()));
+    QCOMPARE(fiveTexts(toMain(4233)), kNoUser);
     QCOMPARE(lookups, 1);
 
     const QStringList stored { "id", "name", "token-free", "space", "user5" };
@@ -674,10 +680,20 @@ void TestOutboundQueries::cloudUserRecord()
     QCOMPARE(fiveTexts(toMain(4233)), stored);
     QCOMPARE(lookups, 1);
 
-    // The built-in lookup finds nothing.
+    // The built-in lookup finds nothing and says so.
     CloudUserLookup::setQuery({});
     clearCloudUser();
-    QCOMPARE(fiveTexts(toMain(4233)), QStringList(5, QString()));
+    bool arrived = false;
+    m_log.entriesUpToNow(&arrived);
+    m_log.writer->clear();
+    QCOMPARE(fiveTexts(toMain(4233)), kNoUser);
+    QStringList warnings;
+    for (const LogFileText::Entry &entry : m_log.entriesUpToNow(&arrived)) {
+        if (entry.message.startsWith("cloud-disk user query"))
+            warnings.append(entry.level);
+    }
+    QVERIFY(arrived);
+    QCOMPARE(warnings, QStringList { "WARN" });
 
     // 4222 answers nothing and leaves the record alone.
     toMain(4222, streamed([](QDataStream &out) { out << true; }));
@@ -697,20 +713,23 @@ void TestOutboundQueries::cloudUserLookupRunsOnce()
     int lookups = 0;
     QByteArray nested;
     CloudUserLookup::setQuery([&lookups, &nested](QStringList *fields) {
-        ++lookups;
-        QEventLoop loop;
-        QTimer::singleShot(0, [&] {
-            nested = toMain(4233);
-            loop.quit();
-        });
-        loop.exec();
+        // Only the first lookup lets a second 4233 in, so a missing guard
+        // shows as a count, not as endless nesting.
+        if (++lookups == 1) {
+            QEventLoop loop;
+            QTimer::singleShot(0, [&] {
+                nested = toMain(4233);
+                loop.quit();
+            });
+            loop.exec();
+        }
         *fields = QStringList { "a", "b", "c", "d", "e" };
         return true;
     });
 
     QCOMPARE(fiveTexts(toMain(4233)), (QStringList { "a", "b", "c", "d", "e" }));
     QCOMPARE(lookups, 1);
-    QCOMPARE(fiveTexts(nested), QStringList(5, QString()));
+    QCOMPARE(fiveTexts(nested), kNoUser);
 
     // The fifth string is filled now: no further lookup.
     QCOMPARE(fiveTexts(toMain(4233)), (QStringList { "a", "b", "c", "d", "e" }));
