@@ -202,6 +202,22 @@ const QList<QueryCase> &queryCases()
     return all;
 }
 
+// The values each call above puts into its request, as the stand-in decodes them.
+QJsonArray requestOf(int code)
+{
+    static const QMap<int, QJsonArray> requests = {
+        { 4157, { "u1" } },    { 4255, { "chat" } },
+        { 4260, { "t0" } },    { 4261, { "t1" } },
+        { 4296, { "f" } },     { 4339, { "d" } },
+        { 4422, { "g1" } },    { 4457, { "a", "b", "c" } },
+        { 4602, { "p1" } },    { 4628, { "s1" } },
+        { 4748, { "me" } },    { 4799, { "ch" } },
+        { 5002, { 3, true } }, { 5003, { 3 } },
+        { 5004, { 3 } },
+    };
+    return requests.value(code);
+}
+
 const QueryCase &queryCase(int code)
 {
     for (const QueryCase &candidate : queryCases()) {
@@ -408,7 +424,11 @@ void TestOutboundQueries::everyQuery()
     QCOMPARE(event.value("source").toString(),
              row->source == OutboundTable::Source::Main ? QString(PLUGIN_ID_MAIN) : QString());
     QVERIFY(!event.value("truncated").toBool());
-    QCOMPARE(event.value("args").toArray().size(), row->args.size());
+    QJsonArray request;
+    for (const QJsonValue &arg : event.value("args").toArray())
+        request.append(arg.toObject().value("value"));
+    QCOMPARE(request, requestOf(code));
+    QCOMPARE(request.size(), row->args.size());
 }
 
 void TestOutboundQueries::lowBitsOf4200_data()
