@@ -153,6 +153,49 @@ const QList<Row> &rows()
     return all;
 }
 
+const QList<Row> &queries()
+{
+    // As rows(), with the reply each query reads back last.
+    static const QList<Row> all = {
+        // clang-format off
+        { 4157, "getFriendData", { { PLUGIN_ID_TALKCORE, "TalkCore", Guard::Always } }, Mode::Sync, Source::Empty, true, false, { kString }, Owner::Receiver, { Reply::Record, "FriendData" } },
+        { 4200, "queryEvent4200", { { PLUGIN_ID_SIGNINPANEL, "SignInPanel", Guard::Always } }, Mode::Sync, Source::Main, true, false, {  }, Owner::Receiver, { Reply::Int64 } },
+        { 4255, "queryEvent4255", { { PLUGIN_ID_TALKPANEL, "TalkPanel", Guard::Always } }, Mode::Sync, Source::Empty, true, false, { kString }, Owner::Receiver, { Reply::Int } },
+        { 4259, "queryEvent4259", { { PLUGIN_ID_TALKPANEL, "TalkPanel", Guard::Always } }, Mode::Sync, Source::Empty, true, false, {  }, Owner::Receiver, { Reply::Record, "QMap<QString,QList<MessageData>>" } },
+        { 4260, "queryEvent4260", { { PLUGIN_ID_TALKPANEL, "TalkPanel", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kString }, Owner::Receiver, { Reply::String } },
+        { 4261, "queryEvent4261", { { PLUGIN_ID_TALKPANEL, "TalkPanel", Guard::Always } }, Mode::Sync, Source::Empty, true, false, { kString }, Owner::Receiver, { Reply::String } },
+        { 4296, "queryEvent4296", { { PLUGIN_ID_SLABCORE, "SlabCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kString }, Owner::Receiver, { Reply::Bool } },
+        { 4298, "queryEvent4298", { { PLUGIN_ID_SLABCORE, "SlabCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, {  }, Owner::Receiver, { Reply::Bool } },
+        { 4339, "queryEvent4339", { { PLUGIN_ID_TALKCORE, "TalkCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kString }, Owner::Receiver, { Reply::Bool } },
+        { 4341, "getLoginUserRecord", { { PLUGIN_ID_SIGNINCORE, "SignInCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, {  }, Owner::Receiver, { Reply::Record, "LoginConfigData" } },
+        { 4366, "queryEvent4366", { { PLUGIN_ID_PEERCORE, "PeerCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, {  }, Owner::Receiver, { Reply::String } },
+        { 4422, "getMucData", { { PLUGIN_ID_SLABCORE, "SlabCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kString }, Owner::Receiver, { Reply::Record, "MucData" } },
+        { 4457, "queryEvent4457", { { PLUGIN_ID_SLABCORE, "SlabCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kString, kString, kString }, Owner::Receiver, { Reply::String } },
+        { 4602, "queryEvent4602", { { PLUGIN_ID_PEERCORE, "PeerCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kString }, Owner::Receiver, { Reply::Record, "PresenceData" } },
+        { 4628, "getServiceNumData", { { PLUGIN_ID_TALKCORE, "TalkCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kString }, Owner::Receiver, { Reply::Record, "CServiceNumData" } },
+        { 4748, "queryEvent4748", { { PLUGIN_ID_TALKCORE, "TalkCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kString }, Owner::Receiver, { Reply::Record, "AgentData", true } },
+        { 4799, "queryEvent4799", { { PLUGIN_ID_TALKCORE, "TalkCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kString }, Owner::Receiver, { Reply::Record, "CSChannelData" } },
+        { 4918, "queryEvent4918", { { PLUGIN_ID_TALKPANEL, "TalkPanel", Guard::Always } }, Mode::Sync, Source::Main, true, false, {  }, Owner::Receiver, { Reply::StringList } },
+        { 4933, "getChatLeftWidth", { { PLUGIN_ID_TALKPANEL, "TalkPanel", Guard::Always } }, Mode::Sync, Source::Main, true, false, {  }, Owner::Receiver, { Reply::Int } },
+        { 5002, "startShareSelect", { { PLUGIN_ID_TALKPANEL, "TalkPanel", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kInt, kBool }, Owner::Receiver, { Reply::String } },
+        { 5003, "startScheduleSelect", { { PLUGIN_ID_TALKPANEL, "TalkPanel", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kInt }, Owner::Receiver, { Reply::String } },
+        { 5004, "startSelectUser", { { PLUGIN_ID_TALKPANEL, "TalkPanel", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kInt }, Owner::Receiver, { Reply::String } },
+        { 4634, "getHeadImage", { { PLUGIN_ID_PEERCORE, "PeerCore", Guard::Always } }, Mode::Async, Source::Main, true, false, { kString, kString, kString, kInt, kString }, Owner::Receiver },
+        { 4635, "getHeadImage", { { PLUGIN_ID_PEERCORE, "PeerCore", Guard::Always } }, Mode::Async, Source::Main, true, false, { kString, kString }, Owner::Receiver },
+        // clang-format on
+    };
+    return all;
+}
+
+const Row *query(int code)
+{
+    for (const Row &candidate : queries()) {
+        if (candidate.code == code)
+            return &candidate;
+    }
+    return nullptr;
+}
+
 const Row *row(const QString &operation)
 {
     for (const Row &candidate : rows()) {

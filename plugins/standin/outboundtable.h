@@ -25,6 +25,16 @@ struct Target
     int code = 0; // a code of its own for this target; 0: the row's code
 };
 
+// What a query reads back from its event (Reply::None: an order).
+enum class Reply { None, Int, Int64, Bool, String, StringList, Record };
+
+struct ReplySpec
+{
+    Reply kind = Reply::None;
+    const char *record = nullptr; // the record type for Reply::Record
+    bool kept = false; // a record reply the plug-in keeps and frees itself
+};
+
 struct Row
 {
     int code;
@@ -36,9 +46,16 @@ struct Row
     bool values; // the list of values holds the payload's one qint64 again
     QList<StandinDecode::ArgSpec> args; // the payload in order
     StandinDecode::Owner owner; // who frees a record copy the payload carries
+    ReplySpec reply = {};
 };
 
+// The orders and notices.
 const QList<Row> &rows();
 const Row *row(const QString &operation);
+
+// The queries, each one synchronous event answered in place, and the two
+// notices the head-image lookup posts.
+const QList<Row> &queries();
+const Row *query(int code);
 
 } // namespace OutboundTable

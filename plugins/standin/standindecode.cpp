@@ -92,6 +92,7 @@ template<typename T> RecordKind plainKind(const char *name)
 using FriendMap = QMap<QString, FriendData>;
 using StringMapRecord = QMap<QString, QString>;
 using RequestList = QList<RequestData>;
+using MessageListMap = QMap<QString, QList<MessageData>>;
 
 QJsonObject keysOf(const QStringList &keys)
 {
@@ -150,6 +151,23 @@ const QList<RecordKind> &kinds()
             },
         },
         RecordKind {
+            // One message per chat, the chat's id in its chatJid.
+            "QMap<QString,QList<MessageData>>",
+            [](void *record) { delete static_cast<MessageListMap *>(record); },
+            [](const QJsonObject &fields) -> void * {
+                auto *map = new MessageListMap;
+                for (const QJsonValue &key : fields.value(QLatin1String("keys")).toArray()) {
+                    MessageData message;
+                    message.chatJid = key.toString();
+                    map->insert(key.toString(), { message });
+                }
+                return map;
+            },
+            [](const void *record) {
+                return keysOf(static_cast<const MessageListMap *>(record)->keys());
+            },
+        },
+        RecordKind {
             "QList<RequestData>",
             [](void *record) { delete static_cast<RequestList *>(record); },
             [](const QJsonObject &fields) -> void * {
@@ -204,12 +222,9 @@ const QList<CodeSignature> &toMainSignatures()
 const QList<CodeSignature> &toPluginSignatures()
 {
     static const QList<CodeSignature> all = [] {
-        QList<CodeSignature> list = {
-            { 4157, { kString } },
-            { 4748, { kString }, Owner::Receiver, true },
-        };
-        for (const OutboundTable::Row &row : OutboundTable::rows()) {
-            list.append(CodeSignature { row.code, row.args, row.owner });
+        QList<CodeSignature> list;
+        for (const OutboundTable::Row &row : OutboundTable::rows() + OutboundTable::queries()) {
+            list.append(CodeSignature { row.code, row.args, row.owner, row.reply.kept });
             for (const OutboundTable::Target &target : row.targets) {
                 if (target.code && target.code != row.code)
                     list.append(CodeSignature { target.code, row.args, row.owner });
@@ -253,7 +268,7 @@ const RecordKind *recordKind(const QString &name)
 {
     const QString normalized = QString::fromLatin1(QMetaObject::normalizedType(name.toLatin1()));
     for (const RecordKind &kind : kinds()) {
-        if (normalized == QLatin1String(kind.name))
+        if (normalized.toLatin1() == QMetaObject::normalizedType(kind.name))
             return &kind;
     }
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "baseevent.h"
 #include "cfeaturecontrol.h"
+#include "clouduserlookup.h"
 #include "clogmanger.h"
 #include "iplugin.h"
 #include "libctrlsmessageprocess.h"
@@ -159,6 +160,18 @@ void EventManager::handleMainEvent(BaseEvent *event)
         return;
 
     switch (event->code) {
+    case 4222:
+        m_flag = readFirst<bool>(event->payload);
+        break;
+    case 4223: {
+        QDataStream in(event->payload);
+        for (QString &field : m_cloudUser)
+            in >> field;
+        break;
+    }
+    case 4233:
+        event->payload = cloudUserRecord();
+        break;
     case 4599:
         event->payload
             = reply(CFeatureControl::isFeatureEnabled(readFirst<qint32>(event->payload)));
@@ -182,6 +195,26 @@ void EventManager::handleMainEvent(BaseEvent *event)
     default:
         break;
     }
+}
+
+QByteArray EventManager::cloudUserRecord()
+{
+    // The lookup spins a local event loop: a 4233 delivered meanwhile answers
+    // the cached strings instead of starting a second lookup.
+    if (m_cloudUser[4].isEmpty() && !m_cloudLookupRunning) {
+        m_cloudLookupRunning = true;
+        QStringList found;
+        if (CloudUserLookup::queryUser(&found)) {
+            for (int i = 0; i < 5; ++i)
+                m_cloudUser[i] = found.value(i);
+        }
+        m_cloudLookupRunning = false;
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    for (const QString &field : m_cloudUser)
+        out << field;
+    return bytes;
 }
 
 bool EventManager::isFeatureEnabled(int number) const

@@ -65,6 +65,7 @@ private:
     int route(BaseEvent *event);
     int deliverToPlugins(BaseEvent *event);
     void refreshFeatureButtons();
+    QByteArray cloudUserRecord();
 
     bool m_flag = false;
     QString m_cloudUser[5];
@@ -73,6 +74,9 @@ private:
 
     MainEventHook m_mainEventHook;
     int m_lastReached = 0;
+    // Set while event 4233 waits for its lookup; a 4233 arriving meanwhile
+    // answers what is cached.
+    bool m_cloudLookupRunning = false;
     QMutex m_releaseMutex;
     QHash<const BaseEvent *, ReleaseRecord> m_pendingReleases;
 };

@@ -17,7 +17,7 @@
 
 #include <QMap>
 
-void MainEventProcess::send(const Order &order)
+int MainEventProcess::send(const Order &order, QByteArray *reply)
 {
     auto *event = new BaseEvent(order.code, order.payload, QString::fromLatin1(order.target),
                                 order.source == Source::Main ? QString::fromLatin1(PLUGIN_ID_MAIN)
@@ -26,10 +26,13 @@ void MainEventProcess::send(const Order &order)
     if (order.mode == Async) {
         // Qt owns the posted event; the release runs if routing finds nobody.
         EventManager::instance()->post(event, order.release);
-        return;
+        return 0;
     }
-    EventManager::instance()->send(event, order.release);
+    const int reached = EventManager::instance()->send(event, order.release);
+    if (reply)
+        *reply = event->payload;
     delete event;
+    return reached;
 }
 
 void MainEventProcess::sendToEach(int code, std::initializer_list<Target> targets, Mode mode,

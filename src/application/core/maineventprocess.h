@@ -12,7 +12,9 @@
 
 #include <initializer_list>
 
+class AgentData;
 struct AppointData;
+class CSChannelData;
 class CServiceNumData;
 class SysUIData;
 struct DingMsgData;
@@ -24,6 +26,8 @@ struct MessageData;
 struct MucData;
 struct ThreeTextRecord;
 struct FourTextRecord;
+struct FriendData;
+struct PresenceData;
 struct TrayNoticeData;
 struct VoteRecord;
 
@@ -195,8 +199,9 @@ private:
         int code = 0;
     };
 
-    // The one send every operation goes through.
-    static void send(const Order &order);
+    // The one send every operation goes through. A synchronous send returns
+    // the number of receivers and leaves the payload they answered in *reply.
+    static int send(const Order &order, QByteArray *reply = nullptr);
     // One payload to several targets in order, each guard asked just before
     // its target's event.
     static void sendToEach(int code, std::initializer_list<Target> targets, Mode mode,
@@ -233,5 +238,80 @@ private:
         T *copy = new T(record);
         *release = [copy] { delete copy; };
         return qint64(quintptr(copy));
+    }
+
+public:
+    // Queries: one synchronous event each, the answer read back from it. A
+    // query that reached nobody, or whose payload came back empty or still
+    // holding the request, answers the default record; a plain answer is
+    // read as the receiver left it, and is the type's default when nobody
+    // received the event.
+    static FriendData getFriendData(const QString &userId);
+    static int queryEvent4200();
+    static int queryEvent4255(const QString &chatId);
+    static QMap<QString, QList<MessageData>> queryEvent4259();
+    static QString queryEvent4260(const QString &a1);
+    static QString queryEvent4261(const QString &a1);
+    static bool queryEvent4296(const QString &a1);
+    static bool queryEvent4298();
+    static bool queryEvent4339(const QString &a1);
+    // A new heap record the caller owns and deletes.
+    static LoginConfigData *getLoginUserRecord();
+    static QString queryEvent4366();
+    // From the context's group map when it knows the group; else asked of the
+    // slab core, and the answer is not kept.
+    static MucData getMucData(const QString &groupId);
+    static QString queryEvent4457(const QString &a1, const QString &a2, const QString &a3);
+    static PresenceData queryEvent4602(const QString &userId);
+    static CServiceNumData getServiceNumData(const QString &code);
+    static AgentData queryEvent4748(const QString &userId);
+    static CSChannelData queryEvent4799(const QString &channelId);
+    static QStringList queryEvent4918();
+    static int getChatLeftWidth();
+    static QString startShareSelect(int a1, bool a2);
+    static QString startScheduleSelect(int a1);
+    static QString startSelectUser(int a1);
+
+    // The picture to show for a contact or group; tells the friends core
+    // which head images exist (once per user) and which are missing.
+    static QString getHeadImage(const QString &userId, const QString &path, unsigned kind,
+                                const QString &extra);
+    static FriendData getMyFriendData();
+    static bool isFeatureEnabled(int number);
+    static bool isConnected();
+
+private:
+    struct Answer
+    {
+        int reached = 0; // receivers of the event
+        QByteArray request;
+        QByteArray payload; // as the receivers left it
+    };
+    static Answer ask(int code, const char *target, const QByteArray &request,
+                      Source source = Source::Main);
+    // The plug-in's record the answer addresses; null when the event reached
+    // nobody or the payload is empty, still the request, or addresses nothing.
+    static void *answeredRecord(const Answer &answer);
+    // A record answer copied into *result; the plug-in's record is freed
+    // unless it keeps it. False, with *result untouched, for no record.
+    template<typename T> static bool takeRecord(const Answer &answer, T *result, bool kept = false)
+    {
+        T *record = static_cast<T *>(answeredRecord(answer));
+        if (!record)
+            return false;
+        *result = *record;
+        if (!kept)
+            delete record;
+        return true;
+    }
+    // A plain answer as it stands; the type's default when nobody answered.
+    template<typename T> static T plainAnswer(const Answer &answer)
+    {
+        T value {};
+        if (answer.reached == 0)
+            return value;
+        QDataStream in(answer.payload);
+        in >> value;
+        return in.status() == QDataStream::Ok ? value : T {};
     }
 };
