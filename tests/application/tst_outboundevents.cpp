@@ -55,7 +55,7 @@ QStringList list(int i)
 }
 QByteArray bytes(int i)
 {
-    return QByteArray("\x00\xffb", 3) + QByteArray::number(i);
+    return QByteArray("\x00\xff" "b", 3) + QByteArray::number(i);
 }
 
 // The identifying texts of record argument i.
