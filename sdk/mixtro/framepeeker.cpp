@@ -57,11 +57,9 @@ void FramePeeker::stop()
     m_started = false;
 }
 
-uint64_t FramePeeker::frameTimestamp(uint64_t ts, uint64_t first) const
+uint64_t FramePeeker::elapsed() const
 {
-    // The time since init, plus how far the caller's own clock moved since the
-    // stream's first frame of this kind (unsigned arithmetic, as pushed).
-    return os_gettime_ns() + ts - m_startTime - first;
+    return os_gettime_ns() - m_startTime;
 }
 
 void FramePeeker::pushAudio(const char *id, const void *data, int a1, int a2, int a3, int a4,
@@ -77,8 +75,7 @@ void FramePeeker::pushAudio(const char *id, const void *data, int a1, int a2, in
     RtcFrame *frame = obs_rtc_frame_alloc(RTC_FRAME_AUDIO);
     if (!frame)
         return;
-    if (!obs_fill_rtc_audio_frame(frame, a1, a2, a3, a4,
-                                  frameTimestamp(ts, source.get()->firstAudioTimestamp), data)) {
+    if (!obs_fill_rtc_audio_frame(frame, a1, a2, a3, a4, elapsed(), data)) {
         obs_rtc_frame_free(frame);
         return;
     }
@@ -101,7 +98,7 @@ void FramePeeker::pushVideo(const char *id, int kind, int rotate, int width, int
     if (!frame)
         return;
     if (!obs_fill_rtc_video_frame(frame, kind, rotate, width, height, yStride, uStride, vStride, y,
-                                  u, v, frameTimestamp(ts, data->firstVideoTimestamp))) {
+                                  u, v, elapsed())) {
         obs_rtc_frame_free(frame);
         return;
     }

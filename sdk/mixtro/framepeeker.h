@@ -31,9 +31,8 @@ public:
                    uint64_t ts);
 
 private:
-    // A frame's timestamp on libobs's clock, from the caller's ts and the
-    // stream's first ts of the same kind.
-    uint64_t frameTimestamp(uint64_t ts, uint64_t first) const;
+    // Time elapsed on libobs's clock since init(): the frame's timestamp.
+    uint64_t elapsed() const;
 
     std::atomic<bool> m_started { false };
     void *m_controller = nullptr;

@@ -397,15 +397,15 @@ TOVANE_CHILD_CASE(timestamps)
     fact("catcher", source ? QString::fromUtf8(obs_source_get_id(source)) : QStringLiteral("none"));
     obs_source_release(source);
 
-    // The caller's clock counts milliseconds: its steps add nanoseconds only.
-    const uint64_t first = 1700000000000ull;
+    const uint64_t first = 1700000000000000000ull;
     std::vector<int16_t> tone(882, 100);
     std::vector<uint64_t> pushedAt;
     for (int i = 0; i < 8; ++i) {
         pushedAt.push_back(os_gettime_ns());
-        pushPicture(controller, "t", 64, 64, first + uint64_t(i) * 40);
+        pushPicture(controller, "t", 64, 64, first + uint64_t(i) * 40000000ull);
         pushedAt.push_back(os_gettime_ns());
-        controller->pushAudioFrame("t", tone.data(), 16, 44100, 2, 441, first + uint64_t(i) * 40);
+        controller->pushAudioFrame("t", tone.data(), 16, 44100, 2, 441,
+                                   first + uint64_t(i) * 40000000ull);
         QThread::msleep(40);
     }
     // Pushes for an unknown id, with a null plane or without samples allocate nothing.
@@ -441,17 +441,6 @@ TOVANE_CHILD_CASE(timestamps)
     fact("ahead", QString::number(ahead));
     fact("behind", QString::number(behind));
 
-    // A caller's clock that jumps moves the stamp with it: three seconds on
-    // from the picture pushed last.
-    const uint64_t beforeJump = os_gettime_ns();
-    pushPicture(controller, "t", 64, 64, first + 7 * 40 + 3000000000ull);
-    QThread::msleep(100);
-    const std::vector<CaughtFrame> all = Catcher::caught();
-    const bool jumped = all.size() > frames.size()
-        && all.back().timestamp >= beforeJump - afterInit + 3000000000ull
-        && all.back().timestamp <= all.back().caughtAt - beforeInit + 3000000000ull;
-    fact("jump", jumped ? QStringLiteral("followed") : QStringLiteral("missed"));
-
     // A stream whose source could not be created keeps its entry; its frames
     // drop and the other stream keeps its window through the resets they cause.
     const QString resetOk = QStringLiteral("Controler::process, reset layout ok");
@@ -468,7 +457,7 @@ TOVANE_CHILD_CASE(timestamps)
     pushPicture(controller, "broken", 64, 64, 1);
     controller->pushAudioFrame("broken", tone.data(), 16, 44100, 2, 441, 1);
     fact("brokenResets", QString::number(settledCount(resetOk, before + 1) - before));
-    fact("brokenFrames", QString::number(Catcher::caught().size() - all.size()));
+    fact("brokenFrames", QString::number(Catcher::caught().size() - frames.size()));
     fact("brokenSource", displayX("kertc_1") < 0 ? "none" : "some");
     fact("window", QString::number(window));
     fact("otherWindow", displayX("kertc_0") == window ? "kept" : "moved");
@@ -781,7 +770,6 @@ void TestController::timestamps()
         { "dropAllocations", "0" }, // (always 0 where the sanitizer's hooks are missing)
         { "ahead", "0" },
         { "behind", "0" },
-        { "jump", "followed" },
         { "window", "0" }, // window 0 of the four
         { "brokenResets", "1" },
         { "brokenFrames", "0" },
