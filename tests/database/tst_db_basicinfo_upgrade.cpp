@@ -108,7 +108,7 @@ private slots:
         const QString path = upgrade(QStringLiteral("old_basicinfo.sql"), &oldColumns, &oldRows);
         QVERIFY(!path.isEmpty());
 
-        for (const QString &table :
+        for (const QString table :
              { "loginInfo", "localfriendNew", "mucrecord", "mucmembers", "videoinfo",
                "servicenumber", "localservicenumber", "roomnotice", "cs_channel", "cs_workgroup",
                "applicationinfonew", "mydeskrecommend", "unclosesession", "dingmsginfo" }) {

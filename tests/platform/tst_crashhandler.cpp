@@ -53,7 +53,8 @@ TOVANE_CHILD_CASE(crashChild)
             std::fflush(stdout);
             if (signalName == QLatin1String("SIGSEGV")) {
                 // A real fault at an unmapped low address.
-                *reinterpret_cast<volatile int *>(quintptr(16)) = 1;
+                volatile quintptr address = 16;
+                *reinterpret_cast<volatile int *>(address) = 1;
             } else {
                 std::abort();
             }
