@@ -4,6 +4,7 @@
 #include "eventmanager.h"
 #include "pluginids.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QApplication>
 #include <QLabel>
 
 namespace {
