@@ -1,11 +1,11 @@
 #include "httpsession.h"
 
-#include "appcontext.h"
-#include "clogmanger.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/timeoutscale.h"
+#include "log/clogmanger.h"
 #include "passportloginserver.h"
-#include "timeoutscale.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>

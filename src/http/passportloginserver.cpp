@@ -1,8 +1,8 @@
 #include "passportloginserver.h"
 
-#include "appcontext.h"
-#include "clogmanger.h"
+#include "core/appcontext.h"
 #include "httpsession.h"
+#include "log/clogmanger.h"
 
 namespace {
 

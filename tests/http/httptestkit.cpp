@@ -1,12 +1,12 @@
 #include "httptestkit.h"
 
-#include "appcontext.h"
-#include "clogmanger.h"
-#include "clogthread.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "httpsession.h"
-#include "logfilewriter.h"
+#include "log/clogmanger.h"
+#include "log/clogthread.h"
+#include "log/logfilewriter.h"
 #include "passportloginserver.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "commonfun.h"
+#include "core/commonfun.h"
 #include "httpsession.h"
 #include "httptestkit.h"
 #include "testmain.h"

@@ -1,11 +1,11 @@
-#include "appcontext.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/timeoutscale.h"
 #include "httpsession.h"
 #include "httptestkit.h"
 #include "passportloginserver.h"
 #include "testmain.h"
-#include "timeoutscale.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>

@@ -1,5 +1,5 @@
-#include "appcontext.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "httptestkit.h"
 #include "passportloginserver.h"
 #include "testmain.h"

@@ -1,4 +1,4 @@
-#include "appcontext.h"
+#include "core/appcontext.h"
 #include "httpsession.h"
 #include "httptestkit.h"
 #include "passportloginserver.h"

@@ -1,16 +1,16 @@
 #include "maineventprocess.h"
 
-#include "agentdata.h"
-#include "commonfun.h"
-#include "cschanneldata.h"
-#include "cservicenumdata.h"
-#include "frienddata.h"
-#include "loginconfigdata.h"
-#include "messagedata.h"
-#include "mucdata.h"
-#include "myprofiledata.h"
+#include "core/commonfun.h"
 #include "pluginids.h"
-#include "presencedata.h"
+#include "records/account/loginconfigdata.h"
+#include "records/contacts/frienddata.h"
+#include "records/contacts/mucdata.h"
+#include "records/contacts/myprofiledata.h"
+#include "records/contacts/presencedata.h"
+#include "records/messages/messagedata.h"
+#include "records/services/agentdata.h"
+#include "records/services/cschanneldata.h"
+#include "records/services/cservicenumdata.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "agentsessionmessagecontent.h"
+#include "bodies/agentsessionmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool AgentSessionMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "appointmessagecontent.h"
+#include "bodies/appointmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "approvalmessagecontent.h"
+#include "bodies/approvalmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 namespace {
 

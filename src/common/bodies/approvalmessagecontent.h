@@ -1,6 +1,6 @@
 #pragma once
 
-#include "approvaluser.h"
+#include "bodies/approvaluser.h"
 
 #include <QList>
 

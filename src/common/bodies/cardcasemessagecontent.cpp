@@ -1,6 +1,6 @@
-#include "cardcasemessagecontent.h"
+#include "bodies/cardcasemessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool CardcaseMessageContent::fromJson(const QString &body)
 {

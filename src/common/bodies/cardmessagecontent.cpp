@@ -1,6 +1,6 @@
-#include "cardmessagecontent.h"
+#include "bodies/cardmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 #include <limits>
 

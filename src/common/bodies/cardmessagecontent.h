@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardmessageitem.h"
+#include "bodies/cardmessageitem.h"
 
 #include <QList>
 

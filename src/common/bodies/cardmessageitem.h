@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardmessageparts.h"
+#include "bodies/cardmessageparts.h"
 
 // One element of a card message's body.
 struct CardMessageItem

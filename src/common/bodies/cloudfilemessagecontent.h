@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sharefilemessagecontent.h"
+#include "bodies/sharefilemessagecontent.h"
 
 // Body of a cloud file (content type 23): the keys and rules of a group
 // shared file.

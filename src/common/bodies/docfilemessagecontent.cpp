@@ -1,6 +1,6 @@
-#include "docfilemessagecontent.h"
+#include "bodies/docfilemessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool DocFileMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "doclinkmessagecontent.h"
+#include "bodies/doclinkmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 namespace {
 

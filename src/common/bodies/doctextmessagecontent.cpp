@@ -1,6 +1,6 @@
-#include "doctextmessagecontent.h"
+#include "bodies/doctextmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool DocTextMessageContent::fromJson(const QString &body)
 {

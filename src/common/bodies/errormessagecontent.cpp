@@ -1,6 +1,6 @@
-#include "errormessagecontent.h"
+#include "bodies/errormessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool ErrorMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "filereceivedmessagecontent.h"
+#include "bodies/filereceivedmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool FileReceivedMessageContent::fromJson(const QString &body)
 {

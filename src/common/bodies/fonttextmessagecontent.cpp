@@ -1,6 +1,6 @@
-#include "fonttextmessagecontent.h"
+#include "bodies/fonttextmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool FontTextMessageContent::fromJson(const QString &body)
 {

@@ -1,9 +1,9 @@
-#include "forwardmessagecontent.h"
+#include "bodies/forwardmessagecontent.h"
 
-#include "bodyjson.h"
-#include "fonttextmessagecontent.h"
-#include "picmessagecontent.h"
-#include "textmessagecontent.h"
+#include "bodies/fonttextmessagecontent.h"
+#include "bodies/picmessagecontent.h"
+#include "bodies/textmessagecontent.h"
+#include "json/bodyjson.h"
 
 namespace {
 

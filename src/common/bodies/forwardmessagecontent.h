@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forwardsubmessage.h"
+#include "bodies/forwardsubmessage.h"
 
 #include <QList>
 #include <QStringList>

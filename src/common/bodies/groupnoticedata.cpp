@@ -1,4 +1,4 @@
-#include "groupnoticedata.h"
+#include "bodies/groupnoticedata.h"
 
 GroupNoticeData::GroupNoticeData() = default;
 GroupNoticeData::GroupNoticeData(const GroupNoticeData &other) = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "groupnoticemember.h"
+#include "bodies/groupnoticemember.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "groupnoticemember.h"
+#include "bodies/groupnoticemember.h"
 
-#include "jsonreader.h"
+#include "json/jsonreader.h"
 
 bool GroupNoticeMember::fromJson(const Json::Value &item)
 {

@@ -1,6 +1,6 @@
-#include "iddescmessagecontent.h"
+#include "bodies/iddescmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool IdDescMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "idnamemessagecontent.h"
+#include "bodies/idnamemessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool IdNameMessageContent::fromJson(const QString &body)
 {

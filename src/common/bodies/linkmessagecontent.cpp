@@ -1,6 +1,6 @@
-#include "linkmessagecontent.h"
+#include "bodies/linkmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool LinkMessageContent::fromJson(const QString &body)
 {

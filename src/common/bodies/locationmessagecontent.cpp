@@ -1,7 +1,7 @@
-#include "locationmessagecontent.h"
+#include "bodies/locationmessagecontent.h"
 
-#include "bodyjson.h"
-#include "endpointregistry.h"
+#include "constants/endpointregistry.h"
+#include "json/bodyjson.h"
 
 namespace {
 

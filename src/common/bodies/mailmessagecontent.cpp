@@ -1,6 +1,6 @@
-#include "mailmessagecontent.h"
+#include "bodies/mailmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool MailMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "noticemessagecontent.h"
+#include "bodies/noticemessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool NoticeMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "offlinefilemessagecontent.h"
+#include "bodies/offlinefilemessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool OfflineFileMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "picmessagecontent.h"
+#include "bodies/picmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool PicMessageContent::fromJson(const QString &body)
 {

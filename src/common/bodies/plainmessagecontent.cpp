@@ -1,4 +1,4 @@
-#include "plainmessagecontent.h"
+#include "bodies/plainmessagecontent.h"
 
 bool PlainMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plainmessagecontent.h"
+#include "bodies/plainmessagecontent.h"
 
 // A second body kind whose body is its text, read and written exactly like
 // PlainMessageContent; the plug-ins choose the messages that use it.

@@ -1,6 +1,6 @@
-#include "requestmessagecontent.h"
+#include "bodies/requestmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool RequestMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "requestnoticemessagecontent.h"
+#include "bodies/requestnoticemessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool RequestNoticeMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "robotmessagecontent.h"
+#include "bodies/robotmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "robotitem.h"
-#include "robotlistentry.h"
+#include "bodies/robotitem.h"
+#include "bodies/robotlistentry.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "servermessagedata.h"
+#include "bodies/servermessagedata.h"
 
-#include "jsonreader.h"
+#include "json/jsonreader.h"
 
 #include <limits>
 

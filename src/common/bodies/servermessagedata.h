@@ -1,8 +1,8 @@
 #pragma once
 
-#include "agentnoticedata.h"
-#include "groupnoticedata.h"
-#include "messagecontentdata.h"
+#include "bodies/agentnoticedata.h"
+#include "bodies/groupnoticedata.h"
+#include "records/messages/messagecontentdata.h"
 
 namespace Json {
 class Value;

@@ -1,6 +1,6 @@
-#include "servicevcardmessagecontent.h"
+#include "bodies/servicevcardmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool ServiceVcardMessageContent::fromJson(const QString &body)
 {

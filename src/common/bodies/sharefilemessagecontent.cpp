@@ -1,6 +1,6 @@
-#include "sharefilemessagecontent.h"
+#include "bodies/sharefilemessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool ShareFileMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "textmessagecontent.h"
+#include "bodies/textmessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool TextMessageContent::fromJson(const QString &body)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fonttextmessagecontent.h"
-#include "picmessagecontent.h"
+#include "bodies/fonttextmessagecontent.h"
+#include "bodies/picmessagecontent.h"
 
 #include <QList>
 #include <QStringList>

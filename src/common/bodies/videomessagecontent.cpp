@@ -1,6 +1,6 @@
-#include "videomessagecontent.h"
+#include "bodies/videomessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool VideoMessageContent::fromJson(const QString &body)
 {

@@ -1,6 +1,6 @@
-#include "voicemessagecontent.h"
+#include "bodies/voicemessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool VoiceMessageContent::fromJson(const QString &body)
 {

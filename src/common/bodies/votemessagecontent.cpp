@@ -1,6 +1,6 @@
-#include "votemessagecontent.h"
+#include "bodies/votemessagecontent.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 bool VoteMessageContent::fromJson(const QString &body)
 {

@@ -1,8 +1,8 @@
-#include "liveapimap.h"
+#include "constants/liveapimap.h"
 
-#include "commonfun.h"
-#include "endpointregistrytable.h"
-#include "urltableentry.h"
+#include "constants/endpointregistrytable.h"
+#include "constants/urltableentry.h"
+#include "core/commonfun.h"
 
 #include <QMap>
 #include <QVector>

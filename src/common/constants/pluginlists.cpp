@@ -1,6 +1,6 @@
-#include "pluginlists.h"
+#include "constants/pluginlists.h"
 
-#include "serverurlregistry.h"
+#include "constants/serverurlregistry.h"
 
 #include <QSettings>
 

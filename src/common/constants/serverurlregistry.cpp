@@ -1,4 +1,4 @@
-#include "serverurlregistry.h"
+#include "constants/serverurlregistry.h"
 
 #include <QCoreApplication>
 #include <QSettings>

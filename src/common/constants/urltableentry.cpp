@@ -1,4 +1,4 @@
-#include "urltableentry.h"
+#include "constants/urltableentry.h"
 
 void destroyUrlTableEntry(UrlTableEntry *entry)
 {

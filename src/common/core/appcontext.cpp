@@ -1,6 +1,6 @@
-#include "appcontext.h"
+#include "core/appcontext.h"
 
-#include "cserversettings.h"
+#include "core/cserversettings.h"
 
 #include <QMutexLocker>
 #include <QNetworkInterface>

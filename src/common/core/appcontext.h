@@ -1,15 +1,15 @@
 #pragma once
 
-#include "bubblepackdata.h"
-#include "cservicenumdata.h"
-#include "frienddata.h"
-#include "gifemoticon.h"
-#include "mucdata.h"
-#include "multiplevcard.h"
-#include "myprofiledata.h"
-#include "presencedata.h"
-#include "sysuidata.h"
-#include "workbenchroledata.h"
+#include "records/account/bubblepackdata.h"
+#include "records/account/gifemoticon.h"
+#include "records/account/sysuidata.h"
+#include "records/contacts/frienddata.h"
+#include "records/contacts/mucdata.h"
+#include "records/contacts/multiplevcard.h"
+#include "records/contacts/myprofiledata.h"
+#include "records/contacts/presencedata.h"
+#include "records/feed/workbenchroledata.h"
+#include "records/services/cservicenumdata.h"
 
 #include <QList>
 #include <QMap>

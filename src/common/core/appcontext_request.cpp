@@ -1,6 +1,6 @@
 // The request decoration: the one place every API client's request passes
 // before it goes to the request session.
-#include "appcontext.h"
+#include "core/appcontext.h"
 
 #include <QNetworkCookie>
 #include <QNetworkRequest>

@@ -1,7 +1,7 @@
-#include "commonfun.h"
+#include "core/commonfun.h"
 
-#include "appcontext.h"
-#include "usersettingdata.h"
+#include "core/appcontext.h"
+#include "settings/usersettingdata.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
 // Reading and writing settings files, the migration of the old settings file,
 // the version record and the values read from the program-wide settings.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
-#include "appcontext.h"
-#include "cmodifyconfigfile.h"
-#include "usersettingdata.h"
+#include "core/appcontext.h"
+#include "settings/cmodifyconfigfile.h"
+#include "settings/usersettingdata.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // The wrappers through which the program reads and writes the application
 // context and the logged-in account. Each tests the context (and, for the
 // account, the record) first and answers a fixed default without it.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
-#include "appcontext.h"
-#include "loginuserinfo.h"
+#include "core/appcontext.h"
+#include "records/account/loginuserinfo.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // DPI scaling: sizes written for a 96-dpi screen, scaled for the current one.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
 #include "platform.h"
 

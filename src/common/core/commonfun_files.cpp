@@ -1,9 +1,9 @@
 // Files, folders and pictures: free space, folder copies, the month picture
 // folder, file-type icons, nine-patch stretching, picture kinds, the GBK
 // text reader, the XML readers and the GBK text conversions.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
-#include "usersettingdata.h"
+#include "settings/usersettingdata.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,9 +1,9 @@
 // Names and keys that differ between the server environments: the passport
 // cookies and the expired-login header the HTTP layer and the embedded browser
 // use, the face-recognition service's identifiers and the monitor's salt.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
-#include "servicekeydefaults.h"
+#include "constants/servicekeydefaults.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Chat addresses and ids, fresh ids, and the machine's identity.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
-#include "appcontext.h"
-#include "networkinterfaceinfo.h"
-#include "sequencecounter.h"
+#include "core/appcontext.h"
+#include "core/networkinterfaceinfo.h"
+#include "core/sequencecounter.h"
 
 #include <QMutex>
 #include <QMutexLocker>

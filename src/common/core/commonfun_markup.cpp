@@ -1,5 +1,5 @@
 // CommonFun: web addresses as the program's links.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
 #include <QRegExp>
 

@@ -1,8 +1,8 @@
 // The per-environment folders and files of the program, and the logged-in
 // user's custom-emoticon folders.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
-#include "safebasename.h"
+#include "core/safebasename.h"
 
 #include <QDir>
 #include <QFileInfo>

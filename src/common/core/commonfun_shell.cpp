@@ -1,9 +1,9 @@
 // Handing files and addresses to the desktop shell.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
-#include "clogmanger.h"
-#include "endpointregistry.h"
-#include "shelllauncher.h"
+#include "constants/endpointregistry.h"
+#include "core/shelllauncher.h"
+#include "log/clogmanger.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Windows, screens and the system: centring, the position clamp, the system
 // name and the probes of processor, memory, input and full-screen state.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
+#include "core/windowcentring.h"
 #include "platform.h"
-#include "windowcentring.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 // Text helpers: SQL literals, sizes, versions and dates, random and sequence
 // texts, display width and wrapping, markup, numbers, pinyin initials and
 // colour texts.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
-#include "pinyininitials.h"
-#include "sequencecounter.h"
-#include "usersettingdata.h"
+#include "core/sequencecounter.h"
+#include "pinyin/pinyininitials.h"
+#include "settings/usersettingdata.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

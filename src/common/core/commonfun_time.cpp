@@ -1,8 +1,8 @@
 // Relative and absolute time texts, durations and transfer rates. "Now" comes
 // from the display clock, so that the texts can be checked at any moment.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
-#include "displayclock.h"
+#include "core/displayclock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

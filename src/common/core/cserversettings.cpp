@@ -1,4 +1,4 @@
-#include "cserversettings.h"
+#include "core/cserversettings.h"
 
 CServerSettings::CServerSettings(QObject *parent)
     : QObject(parent)

@@ -1,4 +1,4 @@
-#include "displayclock.h"
+#include "core/displayclock.h"
 
 #include <atomic>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "photonamerule.h"
+#include "core/photonamerule.h"
 
-#include "commonfun.h"
+#include "core/commonfun.h"
 
 void applyPhotoNameRule(const QString &name, QString *photoName, QString *photoPath)
 {

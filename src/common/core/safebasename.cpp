@@ -1,4 +1,4 @@
-#include "safebasename.h"
+#include "core/safebasename.h"
 
 QString safeBaseName(const QString &name)
 {

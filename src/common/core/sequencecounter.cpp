@@ -1,4 +1,4 @@
-#include "sequencecounter.h"
+#include "core/sequencecounter.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "shelllauncher.h"
+#include "core/shelllauncher.h"
 
 #include "platform.h"
 

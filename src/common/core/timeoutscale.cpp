@@ -1,4 +1,4 @@
-#include "timeoutscale.h"
+#include "core/timeoutscale.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "windowcentring.h"
+#include "core/windowcentring.h"
 
 #include "platform.h"
 

@@ -1,4 +1,4 @@
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 #include <QDateTime>
 

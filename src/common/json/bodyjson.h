@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jsonaccess.h"
-#include "jsonreader.h"
+#include "json/jsonaccess.h"
+#include "json/jsonreader.h"
 
 #include <QList>
 #include <QString>

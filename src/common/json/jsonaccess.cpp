@@ -1,4 +1,4 @@
-#include "jsonaccess.h"
+#include "json/jsonaccess.h"
 
 #include <json/reader.h>
 #include <json/writer.h>

@@ -1,6 +1,6 @@
-#include "jsonreader.h"
+#include "json/jsonreader.h"
 
-#include "jsonaccess.h"
+#include "json/jsonaccess.h"
 
 #include <cstring>
 

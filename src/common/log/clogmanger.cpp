@@ -1,9 +1,9 @@
-#include "clogmanger.h"
+#include "log/clogmanger.h"
 
-#include "appcontext.h"
-#include "clogthread.h"
-#include "commonfun.h"
-#include "logfilewriter.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "log/clogthread.h"
+#include "log/logfilewriter.h"
 
 #include <QMutexLocker>
 

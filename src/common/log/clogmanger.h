@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clogstatement.h"
-#include "logtext.h"
+#include "log/clogstatement.h"
+#include "log/logtext.h"
 
 #include <QMutex>
 #include <QObject>

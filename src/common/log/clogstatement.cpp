@@ -1,6 +1,6 @@
-#include "clogstatement.h"
+#include "log/clogstatement.h"
 
-#include "clogmanger.h"
+#include "log/clogmanger.h"
 
 #include <cstring>
 
@@ -11,7 +11,7 @@ QString sourceRoot()
 {
     static const QString root = [] {
         const QString self = QString::fromUtf8(__FILE__);
-        const QLatin1String relative("src/common/clogstatement.cpp");
+        const QLatin1String relative("src/common/log/clogstatement.cpp");
         return self.endsWith(relative) ? self.left(self.size() - relative.size()) : QString();
     }();
     return root;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logtext.h"
+#include "log/logtext.h"
 
 #include <QString>
 

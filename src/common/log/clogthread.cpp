@@ -1,6 +1,6 @@
-#include "clogthread.h"
+#include "log/clogthread.h"
 
-#include "logfilewriter.h"
+#include "log/logfilewriter.h"
 
 #include <QMutexLocker>
 

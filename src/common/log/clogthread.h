@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logentry.h"
+#include "log/logentry.h"
 
 #include <QMutex>
 #include <QQueue>

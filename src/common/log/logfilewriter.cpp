@@ -1,6 +1,6 @@
-#include "logfilewriter.h"
+#include "log/logfilewriter.h"
 
-#include "sharedconstants.h"
+#include "constants/sharedconstants.h"
 
 #include <QDateTime>
 #include <QFile>

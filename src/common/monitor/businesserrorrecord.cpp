@@ -1,9 +1,9 @@
-#include "businesserrorrecord.h"
+#include "monitor/businesserrorrecord.h"
 
-#include "jsonaccess.h"
-#include "monitorprivacy.h"
-#include "monitorrecord.h"
-#include "sharedconstants.h"
+#include "constants/sharedconstants.h"
+#include "json/jsonaccess.h"
+#include "monitor/monitorprivacy.h"
+#include "monitor/monitorrecord.h"
 
 #include <QStringList>
 

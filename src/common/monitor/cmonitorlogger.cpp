@@ -1,10 +1,10 @@
-#include "cmonitorlogger.h"
+#include "monitor/cmonitorlogger.h"
 
-#include "clogmanger.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
-#include "monitorprivacy.h"
-#include "networkinterfaceinfo.h"
+#include "constants/endpointregistry.h"
+#include "core/commonfun.h"
+#include "core/networkinterfaceinfo.h"
+#include "log/clogmanger.h"
+#include "monitor/monitorprivacy.h"
 
 #include <QNetworkInterface>
 

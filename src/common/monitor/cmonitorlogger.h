@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitorbodies.h"
+#include "monitor/monitorbodies.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,9 +1,9 @@
 // The monitor's send queue and its failed-upload store, "failMonitorLog.xml".
-#include "cmonitorlogger.h"
+#include "monitor/cmonitorlogger.h"
 
-#include "httpmonitorlog.h"
-#include "safebasename.h"
-#include "xmlrecordfile.h"
+#include "core/safebasename.h"
+#include "monitor/httpmonitorlog.h"
+#include "monitor/xmlrecordfile.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,8 +1,8 @@
-#include "cmonitorloggeraccess.h"
+#include "monitor/cmonitorloggeraccess.h"
 
-#include "appcontext.h"
-#include "cmonitorlogger.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "monitor/cmonitorlogger.h"
 
 CMonitorLoggerAccess::CMonitorLoggerAccess(CMonitorLogger *logger)
     : m_logger(logger)

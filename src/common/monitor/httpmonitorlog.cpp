@@ -1,7 +1,7 @@
-#include "httpmonitorlog.h"
+#include "monitor/httpmonitorlog.h"
 
-#include "servicenetwork.h"
-#include "timeoutscale.h"
+#include "core/timeoutscale.h"
+#include "monitor/servicenetwork.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,8 +1,8 @@
-#include "httpmonitorrecord.h"
+#include "monitor/httpmonitorrecord.h"
 
-#include "monitorprivacy.h"
-#include "monitorrecord.h"
-#include "sharedconstants.h"
+#include "constants/sharedconstants.h"
+#include "monitor/monitorprivacy.h"
+#include "monitor/monitorrecord.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "monitorbodies.h"
+#include "monitor/monitorbodies.h"
 
-#include "jsonaccess.h"
-#include "monitorprivacy.h"
-#include "sharedconstants.h"
+#include "constants/sharedconstants.h"
+#include "json/jsonaccess.h"
+#include "monitor/monitorprivacy.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

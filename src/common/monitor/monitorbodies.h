@@ -1,9 +1,9 @@
 #pragma once
 
-#include "businesserrorrecord.h"
-#include "httpmonitorrecord.h"
-#include "monitorrecord.h"
-#include "sysdatarecord.h"
+#include "monitor/businesserrorrecord.h"
+#include "monitor/httpmonitorrecord.h"
+#include "monitor/monitorrecord.h"
+#include "monitor/sysdatarecord.h"
 
 #include <QList>
 #include <QString>

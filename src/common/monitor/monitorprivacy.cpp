@@ -1,4 +1,4 @@
-#include "monitorprivacy.h"
+#include "monitor/monitorprivacy.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "monitorrecord.h"
+#include "monitor/monitorrecord.h"
 
-#include "cmonitorlogger.h"
-#include "cmonitorloggeraccess.h"
-#include "httpmonitorrecord.h"
-#include "monitorprivacy.h"
-#include "sharedconstants.h"
+#include "constants/sharedconstants.h"
+#include "monitor/cmonitorlogger.h"
+#include "monitor/cmonitorloggeraccess.h"
+#include "monitor/httpmonitorrecord.h"
+#include "monitor/monitorprivacy.h"
 
 #include <QDateTime>
 #include <QUrl>

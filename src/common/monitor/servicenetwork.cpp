@@ -1,4 +1,4 @@
-#include "servicenetwork.h"
+#include "monitor/servicenetwork.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>

@@ -1,11 +1,11 @@
-#include "sysdatarecord.h"
+#include "monitor/sysdatarecord.h"
 
-#include "commonfun.h"
-#include "jsonaccess.h"
-#include "monitorprivacy.h"
-#include "monitorrecord.h"
-#include "networkinterfaceinfo.h"
-#include "sharedconstants.h"
+#include "constants/sharedconstants.h"
+#include "core/commonfun.h"
+#include "core/networkinterfaceinfo.h"
+#include "json/jsonaccess.h"
+#include "monitor/monitorprivacy.h"
+#include "monitor/monitorrecord.h"
 
 namespace {
 

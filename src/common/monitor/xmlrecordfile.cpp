@@ -1,4 +1,4 @@
-#include "xmlrecordfile.h"
+#include "monitor/xmlrecordfile.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "cchcharactertopp.h"
+#include "pinyin/cchcharactertopp.h"
 
-#include "pinyintable.h"
+#include "pinyin/pinyintable.h"
 
 #include <QTextCodec>
 

@@ -1,7 +1,7 @@
-#include "cmodifyconfigfile.h"
+#include "settings/cmodifyconfigfile.h"
 
-#include "clogmanger.h"
-#include "commonfun.h"
+#include "core/commonfun.h"
+#include "log/clogmanger.h"
 
 #include <QSettings>
 

@@ -1,7 +1,7 @@
-#include "userconfig.h"
+#include "settings/userconfig.h"
 
-#include "commonfun.h"
-#include "usersettingdata.h"
+#include "core/commonfun.h"
+#include "settings/usersettingdata.h"
 
 #include <QStandardPaths>
 #include <QVariant>

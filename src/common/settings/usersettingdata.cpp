@@ -1,8 +1,8 @@
-#include "usersettingdata.h"
+#include "settings/usersettingdata.h"
 
-#include "clogmanger.h"
-#include "commonfun.h"
-#include "safebasename.h"
+#include "core/commonfun.h"
+#include "core/safebasename.h"
+#include "log/clogmanger.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "loginuserinfo.h"
+#include "records/account/loginuserinfo.h"
 
 LoginUserInfo::LoginUserInfo() = default;
 LoginUserInfo::LoginUserInfo(const LoginUserInfo &other) = default;

@@ -1,6 +1,6 @@
-#include "sysuidata.h"
+#include "records/account/sysuidata.h"
 
-#include "commonfun.h"
+#include "core/commonfun.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "contactcoredata.h"
+#include "records/contacts/contactcoredata.h"
 
 ContactCoreData::ContactCoreData() = default;
 

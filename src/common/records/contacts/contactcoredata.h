@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vcardinfo.h"
+#include "records/contacts/vcardinfo.h"
 
 // The contact core that FriendData and MyProfileData start with.
 struct ContactCoreData

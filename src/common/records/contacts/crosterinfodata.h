@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rostermemberitem.h"
+#include "records/contacts/rostermemberitem.h"
 
 #include <QList>
 

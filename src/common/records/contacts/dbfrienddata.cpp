@@ -1,4 +1,4 @@
-#include "dbfrienddata.h"
+#include "records/contacts/dbfrienddata.h"
 
 DBFriendData::DBFriendData() = default;
 DBFriendData::DBFriendData(const DBFriendData &other) = default;

@@ -1,4 +1,4 @@
-#include "frienddata.h"
+#include "records/contacts/frienddata.h"
 
 FriendData::FriendData() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contactcoredata.h"
+#include "records/contacts/contactcoredata.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "servermessagedata.h"
+#include "bodies/servermessagedata.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "mucdata.h"
+#include "records/contacts/mucdata.h"
 
 MucData::MucData()
     : version(QStringLiteral("-1"))

@@ -1,6 +1,6 @@
-#include "mucmemberdata.h"
+#include "records/contacts/mucmemberdata.h"
 
-#include "photonamerule.h"
+#include "core/photonamerule.h"
 
 MucMemberData::MucMemberData(const QString &memberJid)
     : memberJid(memberJid)

@@ -1,4 +1,4 @@
-#include "myprofiledata.h"
+#include "records/contacts/myprofiledata.h"
 
 MyProfileData::MyProfileData() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contactcoredata.h"
+#include "records/contacts/contactcoredata.h"
 
 // The logged-in user's own profile: the contact core and two carried texts.
 struct MyProfileData : public ContactCoreData

@@ -1,4 +1,4 @@
-#include "presencedata.h"
+#include "records/contacts/presencedata.h"
 
 int PresenceData::mobileType() const
 {

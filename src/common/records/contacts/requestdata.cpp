@@ -1,4 +1,4 @@
-#include "requestdata.h"
+#include "records/contacts/requestdata.h"
 
 RequestData::RequestData()
     : m_text5(QStringLiteral(""))

@@ -1,6 +1,6 @@
-#include "searchoutsidefrienddata.h"
+#include "records/contacts/searchoutsidefrienddata.h"
 
-#include "photonamerule.h"
+#include "core/photonamerule.h"
 
 void SearchOutsideFriendData::setPhotoName(const QString &name)
 {

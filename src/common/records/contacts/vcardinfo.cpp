@@ -1,6 +1,6 @@
-#include "vcardinfo.h"
+#include "records/contacts/vcardinfo.h"
 
-#include "commonfun.h"
+#include "core/commonfun.h"
 
 #include <QStringList>
 

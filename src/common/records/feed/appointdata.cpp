@@ -1,6 +1,6 @@
-#include "appointdata.h"
+#include "records/feed/appointdata.h"
 
-#include "bodyjson.h"
+#include "json/bodyjson.h"
 
 AppointData::AppointData() = default;
 AppointData::AppointData(const AppointData &other) = default;

@@ -1,4 +1,4 @@
-#include "capplicationdatanew.h"
+#include "records/feed/capplicationdatanew.h"
 
 CApplicationDataNew::CApplicationDataNew() = default;
 CApplicationDataNew::CApplicationDataNew(const CApplicationDataNew &other) = default;

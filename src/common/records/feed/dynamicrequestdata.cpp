@@ -1,4 +1,4 @@
-#include "dynamicrequestdata.h"
+#include "records/feed/dynamicrequestdata.h"
 
 DynamicRequestData::DynamicRequestData() = default;
 DynamicRequestData::DynamicRequestData(const DynamicRequestData &other) = default;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dynamiclinkcard.h"
-#include "dynamicservicecard.h"
-#include "dynamictopiccard.h"
-#include "dynamicvideoinfo.h"
-#include "dynamicvotecard.h"
+#include "records/feed/dynamiclinkcard.h"
+#include "records/feed/dynamicservicecard.h"
+#include "records/feed/dynamictopiccard.h"
+#include "records/feed/dynamicvideoinfo.h"
+#include "records/feed/dynamicvotecard.h"
 
 #include <QList>
 #include <QMetaType>

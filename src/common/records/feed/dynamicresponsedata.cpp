@@ -1,4 +1,4 @@
-#include "dynamicresponsedata.h"
+#include "records/feed/dynamicresponsedata.h"
 
 DynamicResponseData::DynamicResponseData() = default;
 DynamicResponseData::DynamicResponseData(const DynamicResponseData &other) = default;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "dynamiccommentdata.h"
-#include "dynamiclinkcard.h"
-#include "dynamiclocationdata.h"
-#include "dynamicpraisedata.h"
-#include "dynamicservicecard.h"
-#include "dynamictopiccard.h"
-#include "dynamicvideoinfo.h"
-#include "dynamicvotecard.h"
+#include "records/feed/dynamiccommentdata.h"
+#include "records/feed/dynamiclinkcard.h"
+#include "records/feed/dynamiclocationdata.h"
+#include "records/feed/dynamicpraisedata.h"
+#include "records/feed/dynamicservicecard.h"
+#include "records/feed/dynamictopiccard.h"
+#include "records/feed/dynamicvideoinfo.h"
+#include "records/feed/dynamicvotecard.h"
 
 #include <QList>
 #include <QMetaType>

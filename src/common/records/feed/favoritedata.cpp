@@ -1,11 +1,11 @@
-#include "favoritedata.h"
+#include "records/feed/favoritedata.h"
 
-#include "dynamicrequestdata.h"
-#include "dynamicresponsedata.h"
-#include "favoritechatdata.h"
-#include "favoriteservicedata.h"
-#include "favoriteservicemixdata.h"
-#include "favoritewebdata.h"
+#include "records/feed/dynamicrequestdata.h"
+#include "records/feed/dynamicresponsedata.h"
+#include "records/feed/favoritechatdata.h"
+#include "records/feed/favoriteservicedata.h"
+#include "records/feed/favoriteservicemixdata.h"
+#include "records/feed/favoritewebdata.h"
 
 #include <utility>
 

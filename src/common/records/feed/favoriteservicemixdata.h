@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picmessagecontent.h"
+#include "bodies/picmessagecontent.h"
 
 #include <QList>
 #include <QString>

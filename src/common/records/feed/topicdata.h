@@ -1,6 +1,6 @@
 #pragma once
 
-#include "topicadmin.h"
+#include "records/feed/topicadmin.h"
 
 #include <QList>
 #include <QMetaType>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voteoptionitem.h"
+#include "records/feed/voteoptionitem.h"
 
 // A poll being created; the poll client sends its members as form parameters.
 struct VoteCreateData

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voteoptionitem.h"
+#include "records/feed/voteoptionitem.h"
 
 // A poll as the poll detail window shows it.
 struct VoteInfoData

@@ -1,6 +1,6 @@
-#include "voteoptionitem.h"
+#include "records/feed/voteoptionitem.h"
 
-#include "jsonaccess.h"
+#include "json/jsonaccess.h"
 
 QString writeVoteOptions(const QList<VoteOptionItem> &options)
 {

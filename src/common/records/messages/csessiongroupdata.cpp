@@ -1,4 +1,4 @@
-#include "csessiongroupdata.h"
+#include "records/messages/csessiongroupdata.h"
 
 CSessionGroupData::CSessionGroupData()
     : sessionGroupId(QStringLiteral(""))

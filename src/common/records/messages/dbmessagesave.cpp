@@ -1,4 +1,4 @@
-#include "dbmessagesave.h"
+#include "records/messages/dbmessagesave.h"
 
 DBMessageSave::DBMessageSave()
     : typeText5(QStringLiteral("1"))

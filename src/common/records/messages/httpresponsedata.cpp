@@ -1,4 +1,4 @@
-#include "httpresponsedata.h"
+#include "records/messages/httpresponsedata.h"
 
 HttpResponseData::HttpResponseData() = default;
 HttpResponseData::HttpResponseData(const HttpResponseData &other) = default;

@@ -1,6 +1,6 @@
-#include "httptransferrequest.h"
+#include "records/messages/httptransferrequest.h"
 
-#include "endpointregistry.h"
+#include "constants/endpointregistry.h"
 
 HttpTransferRequest::HttpTransferRequest() = default;
 HttpTransferRequest::HttpTransferRequest(const HttpTransferRequest &other) = default;

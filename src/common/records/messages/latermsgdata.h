@@ -1,6 +1,6 @@
 #pragma once
 
-#include "latermsgitem.h"
+#include "records/messages/latermsgitem.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
-#include "messagecontentdata.h"
+#include "records/messages/messagecontentdata.h"
 
-#include "commonfun.h"
-#include "jsonaccess.h"
-#include "jsonreader.h"
-#include "myprofiledata.h"
+#include "core/commonfun.h"
+#include "json/jsonaccess.h"
+#include "json/jsonreader.h"
+#include "records/contacts/myprofiledata.h"
 
 #include <QDomDocument>
 #include <QXmlStreamReader>

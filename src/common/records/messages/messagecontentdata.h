@@ -1,7 +1,7 @@
 #pragma once
 
-#include "noticeitem.h"
-#include "picmessagecontent.h"
+#include "bodies/noticeitem.h"
+#include "bodies/picmessagecontent.h"
 
 #include <QCoreApplication>
 #include <QList>

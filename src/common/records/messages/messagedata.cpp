@@ -1,4 +1,4 @@
-#include "messagedata.h"
+#include "records/messages/messagedata.h"
 
 MessageData::MessageData() = default;
 MessageData::MessageData(const MessageData &other) = default;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "agentnoticedata.h"
-#include "approvalmessagecontent.h"
-#include "cardmessagecontent.h"
-#include "docfilemessagecontent.h"
-#include "forwardmessagecontent.h"
-#include "groupnoticedata.h"
-#include "messagecontentdata.h"
-#include "robotmessagecontent.h"
-#include "votemessagecontent.h"
+#include "bodies/agentnoticedata.h"
+#include "bodies/approvalmessagecontent.h"
+#include "bodies/cardmessagecontent.h"
+#include "bodies/docfilemessagecontent.h"
+#include "bodies/forwardmessagecontent.h"
+#include "bodies/groupnoticedata.h"
+#include "bodies/robotmessagecontent.h"
+#include "bodies/votemessagecontent.h"
+#include "records/messages/messagecontentdata.h"
 
 #include <QDateTime>
 #include <QList>

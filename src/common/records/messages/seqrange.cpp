@@ -1,4 +1,4 @@
-#include "seqrange.h"
+#include "records/messages/seqrange.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "sessiondata.h"
+#include "records/messages/sessiondata.h"
 
 #include <QStringList>
 

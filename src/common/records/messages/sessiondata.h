@@ -1,6 +1,6 @@
 #pragma once
 
-#include "seqrange.h"
+#include "records/messages/seqrange.h"
 
 #include <QList>
 #include <QString>

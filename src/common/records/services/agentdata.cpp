@@ -1,6 +1,6 @@
-#include "agentdata.h"
+#include "records/services/agentdata.h"
 
-#include "cschanneldata.h"
+#include "records/services/cschanneldata.h"
 
 void AgentData::setIconName(const QString &name)
 {

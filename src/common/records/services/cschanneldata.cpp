@@ -1,6 +1,6 @@
-#include "cschanneldata.h"
+#include "records/services/cschanneldata.h"
 
-#include "commonfun.h"
+#include "core/commonfun.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "csworkgroupdata.h"
+#include "records/services/csworkgroupdata.h"
 
 #include <QList>
 #include <QMetaType>

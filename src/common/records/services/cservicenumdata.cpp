@@ -1,9 +1,9 @@
-#include "cservicenumdata.h"
+#include "records/services/cservicenumdata.h"
 
-#include "cchcharactertopp.h"
-#include "commonfun.h"
-#include "jsonaccess.h"
-#include "jsonreader.h"
+#include "core/commonfun.h"
+#include "json/jsonaccess.h"
+#include "json/jsonreader.h"
+#include "pinyin/cchcharactertopp.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cschanneldata.h"
-#include "servicemenuitem.h"
+#include "records/services/cschanneldata.h"
+#include "records/services/servicemenuitem.h"
 
 #include <QList>
 #include <QMetaType>

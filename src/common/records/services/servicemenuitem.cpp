@@ -1,6 +1,6 @@
-#include "servicemenuitem.h"
+#include "records/services/servicemenuitem.h"
 
-#include "jsonreader.h"
+#include "json/jsonreader.h"
 
 void ServiceMenuItem::readJson(const Json::Value &item)
 {

@@ -1,8 +1,8 @@
-#include "dingmsgaudioinfo.h"
+#include "records/urgent/dingmsgaudioinfo.h"
 
-#include "dingmsgitemjson.h"
-#include "jsonaccess.h"
-#include "jsonreader.h"
+#include "json/jsonaccess.h"
+#include "json/jsonreader.h"
+#include "records/urgent/dingmsgitemjson.h"
 
 DingMsgAudioInfo::DingMsgAudioInfo()
     : id(QStringLiteral(""))

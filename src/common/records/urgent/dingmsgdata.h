@@ -1,6 +1,6 @@
 #pragma once
 
-#include "urgentmsgcore.h"
+#include "records/urgent/urgentmsgcore.h"
 
 // One DING message (a dingmsginfo row). Crosses the plug-in boundary by
 // pointer; the layout is that of UrgentMsgCore and is fixed.

@@ -1,8 +1,8 @@
-#include "dingmsgfileinfo.h"
+#include "records/urgent/dingmsgfileinfo.h"
 
-#include "dingmsgitemjson.h"
-#include "jsonaccess.h"
-#include "jsonreader.h"
+#include "json/jsonaccess.h"
+#include "json/jsonreader.h"
+#include "records/urgent/dingmsgitemjson.h"
 
 bool DingMsgFileInfo::fromJson(const QString &text)
 {

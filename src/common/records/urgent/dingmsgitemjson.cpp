@@ -1,7 +1,7 @@
-#include "dingmsgitemjson.h"
+#include "records/urgent/dingmsgitemjson.h"
 
-#include "jsonaccess.h"
-#include "jsonreader.h"
+#include "json/jsonaccess.h"
+#include "json/jsonreader.h"
 
 namespace DingMsgItemJson {
 

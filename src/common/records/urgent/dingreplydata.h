@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dingmsgaudioinfo.h"
-#include "dingmsgfileinfo.h"
+#include "records/urgent/dingmsgaudioinfo.h"
+#include "records/urgent/dingmsgfileinfo.h"
 
 #include <QList>
 #include <QStringList>

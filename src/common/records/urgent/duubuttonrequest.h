@@ -1,6 +1,6 @@
 #pragma once
 
-#include "duubuttonitem.h"
+#include "records/urgent/duubuttonitem.h"
 
 #include <QList>
 

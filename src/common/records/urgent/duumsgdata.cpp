@@ -1,4 +1,4 @@
-#include "duumsgdata.h"
+#include "records/urgent/duumsgdata.h"
 
 DuuMsgData::DuuMsgData() = default;
 DuuMsgData::DuuMsgData(const DuuMsgData &other) = default;

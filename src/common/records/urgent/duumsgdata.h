@@ -1,7 +1,7 @@
 #pragma once
 
-#include "duubuttonrequest.h"
-#include "urgentmsgcore.h"
+#include "records/urgent/duubuttonrequest.h"
+#include "records/urgent/urgentmsgcore.h"
 
 #include <QMap>
 

@@ -1,4 +1,4 @@
-#include "urgentmsgcore.h"
+#include "records/urgent/urgentmsgcore.h"
 
 #include <QMap>
 

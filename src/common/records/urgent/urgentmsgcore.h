@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dingmsgackuser.h"
-#include "dingmsgaudioinfo.h"
-#include "dingmsgfileinfo.h"
+#include "records/urgent/dingmsgackuser.h"
+#include "records/urgent/dingmsgaudioinfo.h"
+#include "records/urgent/dingmsgfileinfo.h"
 
 #include <QList>
 #include <QStringList>
