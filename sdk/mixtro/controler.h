@@ -45,8 +45,8 @@ public:
     void stopStreaming() override;
     void add_kertc_stream(const char *id, int index) override;
     void remove_kertc_stream(const char *id) override;
-    void pushAudioFrame(const char *id, const void *data, int a1, int a2, int a3, int a4,
-                        uint64_t ts) override;
+    void pushAudioFrame(const char *id, const void *data, int bitsPerSample, int sampleRate,
+                        int channels, int framesPerChannel, uint64_t ts) override;
     void pushVideoFrame(const char *id, int kind, int rotate, int width, int height, int yStride,
                         int uStride, int vStride, const uint8_t *y, const uint8_t *u,
                         const uint8_t *v, uint64_t ts, int reserved) override;
