@@ -1,5 +1,6 @@
 #include "controler.h"
 
+#include "layouts.h"
 #include "obscfg.h"
 #include "obsrtc.h"
 #include "ravolog.h"
