@@ -1,11 +1,11 @@
-#include "httpsession.h"
+#include "chttpsession.h"
 
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/timeoutscale.h"
+#include "cpassportloginserver.h"
 #include "log/clogmanger.h"
-#include "passportloginserver.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>

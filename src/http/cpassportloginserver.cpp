@@ -1,7 +1,7 @@
-#include "passportloginserver.h"
+#include "cpassportloginserver.h"
 
+#include "chttpsession.h"
 #include "core/appcontext.h"
-#include "httpsession.h"
 #include "log/clogmanger.h"
 
 namespace {

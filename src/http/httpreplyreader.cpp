@@ -1,6 +1,6 @@
 #include "httpreplyreader.h"
 
-#include "httpsession.h"
+#include "chttpsession.h"
 #include "json/jsonaccess.h"
 
 HttpReplyReader::HttpReplyReader(QNetworkReply *reply)

@@ -4,12 +4,12 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/timeoutscale.h"
+#include "cpassportloginserver.h"
 #include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorloggeraccess.h"
 #include "monitor/monitorrecord.h"
 #include "monitor/servicenetwork.h"
-#include "passportloginserver.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>

@@ -1,13 +1,13 @@
 #include "httptestkit.h"
 
+#include "chttpsession.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "httpsession.h"
+#include "cpassportloginserver.h"
 #include "log/clogmanger.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
-#include "passportloginserver.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

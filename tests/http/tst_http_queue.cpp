@@ -1,5 +1,5 @@
+#include "chttpsession.h"
 #include "core/commonfun.h"
-#include "httpsession.h"
 #include "httptestkit.h"
 #include "testmain.h"
 

@@ -1,7 +1,7 @@
+#include "chttpsession.h"
 #include "core/appcontext.h"
-#include "httpsession.h"
+#include "cpassportloginserver.h"
 #include "httptestkit.h"
-#include "passportloginserver.h"
 #include "testmain.h"
 
 #include <QNetworkCookie>

@@ -5,11 +5,11 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/timeoutscale.h"
+#include "cpassportloginserver.h"
 #include "httpstatisticslog.h"
 #include "httptestkit.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/servicenetwork.h"
-#include "passportloginserver.h"
 #include "records/account/loginuserinfo.h"
 #include "statisticslog.h"
 
