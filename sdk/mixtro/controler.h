@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlrequest.h"
 #include "framepeeker.h"
 #include "layout.h"
 #include "mixtro.h"
@@ -19,13 +20,6 @@ namespace ravo {
 namespace mixcore {
 
 class OutputHandler;
-
-// A request for the controller thread. The only kind posted: reset the layout.
-struct ControlRequest
-{
-    enum Kind : int32_t { RESET_LAYOUT = 3 };
-    int32_t kind = RESET_LAYOUT;
-};
 
 // The SDK's controller: the caller's streams as kertc_sources in the scene,
 // their layout, the frame peeker and the stream output. One controller at a

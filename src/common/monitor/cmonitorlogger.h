@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/monitorbodies.h"
+#include "monitor/uploaditem.h"
 
 #include <QMap>
 #include <QObject>
@@ -9,15 +10,6 @@
 #include <QTimer>
 
 class QDomDocument;
-
-// One upload of the monitor, keyed by its sign.
-struct UploadItem
-{
-    QString url;
-    QString body;
-    bool async = true;
-    QString sign;
-};
 
 // The client side of the monitoring service. API clients hand it their HTTP
 // timing samples and business errors, features their custom records (through
