@@ -3,15 +3,15 @@
 // time), and what the bus allocates when it routes an asynchronous broadcast to
 // the six core stand-ins, per receiver, with a check that every receiver's
 // copy shares the payload bytes. Plain timed program; --smoke runs it briefly.
-#include "appcontext.h"
 #include "baseevent.h"
 #include "benchstats.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "eventmanager.h"
-#include "frienddata.h"
 #include "iplugin.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
+#include "records/contacts/frienddata.h"
 #include "standinprobe.h"
 
 #include <QCoreApplication>

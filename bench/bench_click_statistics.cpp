@@ -3,9 +3,9 @@
 // records in it. Uploads are kept off (as after the logout time-out), and the
 // file is laid anew before every timed click. Plain timed program; --smoke
 // runs briefly.
-#include "appcontext.h"
 #include "benchstats.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "statisticslog.h"
 
 #include <QCoreApplication>

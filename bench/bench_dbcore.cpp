@@ -2,13 +2,13 @@
 // fresh file, on an up-to-date file and on an older file that needs upgrades;
 // and DBConnectPool::getConnection from several threads at once. Plain timed
 // program; --smoke runs it briefly.
-#include "appcontext.h"
 #include "benchstats.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "db.h"
 #include "dbconnectpool.h"
-#include "loginuserinfo.h"
-#include "usersettingdata.h"
+#include "records/account/loginuserinfo.h"
+#include "settings/usersettingdata.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Cost of the endpoint getters and of lookups in the live and meeting API map,
 // the things every HTTP client does when it builds a request.
-#include "appcontext.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
-#include "endpointregistrytable.h"
-#include "liveapimap.h"
+#include "constants/endpointregistry.h"
+#include "constants/endpointregistrytable.h"
+#include "constants/liveapimap.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,12 +2,12 @@
 // through a bare QNetworkAccessManager sending the same requests (same URLs,
 // proxy route and concurrency), against FakeService on its own thread.
 // Release build figures only; --smoke runs a few requests to keep it working.
-#include "appcontext.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
+#include "chttpsession.h"
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "cpassportloginserver.h"
 #include "fakeservice.h"
-#include "httpsession.h"
-#include "passportloginserver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

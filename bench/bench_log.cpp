@@ -2,12 +2,12 @@
 // writes it (8 threads at once), and how many lines per second reach the file
 // with rotation, while running (with the log thread's pauses) and in the drain
 // at exit. Plain timed program; --smoke runs it briefly.
-#include "appcontext.h"
 #include "benchstats.h"
-#include "clogmanger.h"
-#include "clogthread.h"
-#include "commonfun.h"
-#include "logfilewriter.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "log/clogmanger.h"
+#include "log/clogthread.h"
+#include "log/logfilewriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

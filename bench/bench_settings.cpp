@@ -1,10 +1,10 @@
 // A settings write as the GUI thread makes it: the time of the
 // CommonFun::setConfigValue call beside the time until the configuration
 // writer has applied it to the file. Plain timed program; --smoke runs briefly.
-#include "appcontext.h"
 #include "benchstats.h"
-#include "cmodifyconfigfile.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "settings/cmodifyconfigfile.h"
 
 #include <QCoreApplication>
 #include <QSettings>

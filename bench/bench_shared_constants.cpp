@@ -1,6 +1,6 @@
 // Cost of building one monitor upload from records with the shared separators,
 // and of the level-name lookup every log line makes.
-#include "sharedconstants.h"
+#include "constants/sharedconstants.h"
 
 #include <benchmark/benchmark.h>
 

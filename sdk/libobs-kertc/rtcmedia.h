@@ -1,21 +1,12 @@
 #pragma once
 
 #include "rtcframequeue.h"
+#include "rtcmediaparams.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
-
-struct obs_source_frame;
-struct obs_source_audio;
-
-struct RtcMediaParams
-{
-    void *opaque = nullptr;
-    void (*videoCallback)(void *opaque, const obs_source_frame *frame) = nullptr;
-    void (*audioCallback)(void *opaque, const obs_source_audio *audio) = nullptr;
-};
 
 // The media object of one kertc_source: the pushed frames in two queues, an
 // audio thread that hands audio over as it comes, and a video thread that

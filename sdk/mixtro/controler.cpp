@@ -1,5 +1,6 @@
 #include "controler.h"
 
+#include "layouts.h"
 #include "obscfg.h"
 #include "obsrtc.h"
 #include "ravolog.h"
@@ -513,8 +514,8 @@ void Controler::postRequest()
     os_sem_post(m_semaphore);
 }
 
-void Controler::pushAudioFrame(const char *id, const void *data, int a1, int a2, int a3, int a4,
-                               uint64_t ts)
+void Controler::pushAudioFrame(const char *id, const void *data, int bitsPerSample, int sampleRate,
+                               int channels, int framesPerChannel, uint64_t ts)
 {
     Log(RAVO_DEBUG, "%spushAudioFrame id = %s, ts = %llu", kBanner, id ? id : "(null)",
         static_cast<unsigned long long>(ts));
@@ -523,7 +524,7 @@ void Controler::pushAudioFrame(const char *id, const void *data, int a1, int a2,
         Log(RAVO_ERROR, "audio data is null, so deprecated!!!");
         return;
     }
-    m_peeker->pushAudio(id, data, a1, a2, a3, a4, ts);
+    m_peeker->pushAudio(id, data, bitsPerSample, sampleRate, channels, framesPerChannel, ts);
 }
 
 void Controler::pushVideoFrame(const char *id, int kind, int rotate, int width, int height,

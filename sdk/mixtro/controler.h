@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlrequest.h"
 #include "framepeeker.h"
 #include "layout.h"
 #include "mixtro.h"
@@ -20,13 +21,6 @@ namespace mixcore {
 
 class OutputHandler;
 
-// A request for the controller thread. The only kind posted: reset the layout.
-struct ControlRequest
-{
-    enum Kind : int32_t { RESET_LAYOUT = 3 };
-    int32_t kind = RESET_LAYOUT;
-};
-
 // The SDK's controller: the caller's streams as kertc_sources in the scene,
 // their layout, the frame peeker and the stream output. One controller at a
 // time owns the running stream library; the library itself starts once per
@@ -45,8 +39,8 @@ public:
     void stopStreaming() override;
     void add_kertc_stream(const char *id, int index) override;
     void remove_kertc_stream(const char *id) override;
-    void pushAudioFrame(const char *id, const void *data, int a1, int a2, int a3, int a4,
-                        uint64_t ts) override;
+    void pushAudioFrame(const char *id, const void *data, int bitsPerSample, int sampleRate,
+                        int channels, int framesPerChannel, uint64_t ts) override;
     void pushVideoFrame(const char *id, int kind, int rotate, int width, int height, int yStride,
                         int uStride, int vStride, const uint8_t *y, const uint8_t *u,
                         const uint8_t *v, uint64_t ts, int reserved) override;

@@ -62,8 +62,8 @@ uint64_t FramePeeker::elapsed() const
     return os_gettime_ns() - m_startTime;
 }
 
-void FramePeeker::pushAudio(const char *id, const void *data, int a1, int a2, int a3, int a4,
-                            uint64_t ts)
+void FramePeeker::pushAudio(const char *id, const void *data, int bitsPerSample, int sampleRate,
+                            int channels, int framesPerChannel, uint64_t ts)
 {
     if (!m_started || !m_lookup)
         return;
@@ -75,7 +75,8 @@ void FramePeeker::pushAudio(const char *id, const void *data, int a1, int a2, in
     RtcFrame *frame = obs_rtc_frame_alloc(RTC_FRAME_AUDIO);
     if (!frame)
         return;
-    if (!obs_fill_rtc_audio_frame(frame, a1, a2, a3, a4, elapsed(), data)) {
+    if (!obs_fill_rtc_audio_frame(frame, bitsPerSample, sampleRate, channels, framesPerChannel,
+                                  elapsed(), data)) {
         obs_rtc_frame_free(frame);
         return;
     }

@@ -25,7 +25,8 @@ public:
     void stop();
     bool started() const { return m_started; }
 
-    void pushAudio(const char *id, const void *data, int a1, int a2, int a3, int a4, uint64_t ts);
+    void pushAudio(const char *id, const void *data, int bitsPerSample, int sampleRate,
+                   int channels, int framesPerChannel, uint64_t ts);
     void pushVideo(const char *id, int kind, int rotate, int width, int height, int yStride,
                    int uStride, int vStride, const uint8_t *y, const uint8_t *u, const uint8_t *v,
                    uint64_t ts);

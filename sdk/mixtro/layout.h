@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowslot.h"
+
 #include <stdint.h>
 
 #include <map>
@@ -20,56 +22,6 @@ enum LayoutResult : int32_t {
     LAYOUT_OK = 0,
     LAYOUT_NO_STREAMS = 1001,
     LAYOUT_UPDATE_FAILED = 1003,
-};
-
-struct LayoutWindow
-{
-    int32_t index = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t left = 0;
-    int32_t top = 0;
-};
-
-// One layout file.
-struct LayoutDesc
-{
-    std::string title;
-    std::string description;
-    std::string comment;
-    std::string name;
-    int32_t key = -1;
-    int32_t wincnt = 0;
-    std::map<int32_t, LayoutWindow> windows; // by window index; the first one read stays
-};
-
-// The layout descriptions of the canvas preset, read once per process from
-// ./layouts/<preset> under the current directory.
-class layouts
-{
-public:
-    // A "wincnt" above this makes a file invalid.
-    static const int32_t kMaxWindows = 64;
-
-    // Reads the folder of preset 0 (540P), 1 (720P) or 2 (1080P); false when
-    // no description at all was loaded.
-    static bool init(int32_t resolution);
-    // Parses one file's text; false when it is no valid layout.
-    static bool parse(const char *json, LayoutDesc *desc);
-    // The description of a layout type, or null.
-    static const LayoutDesc *find(int32_t key);
-    static std::size_t size();
-};
-
-// A window of a layout instance and the stream placed in it.
-struct WindowSlot
-{
-    int32_t number = 0;
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    StreamEntry *entry = nullptr;
 };
 
 // One layout type's windows, placing the controller's streams in them by

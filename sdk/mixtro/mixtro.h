@@ -23,10 +23,9 @@ public:
     virtual void stopStreaming() = 0;
     virtual void add_kertc_stream(const char *id, int index) = 0;
     virtual void remove_kertc_stream(const char *id) = 0;
-    // Interleaved samples: a1 bits per sample (8, 16, 32), a2 sample rate,
-    // a3 channels, a4 frames per channel; ts in milliseconds on the caller's clock.
-    virtual void pushAudioFrame(const char *id, const void *data, int a1, int a2, int a3, int a4,
-                                uint64_t ts)
+    // Interleaved samples of 8, 16 or 32 bits; ts in milliseconds on the caller's clock.
+    virtual void pushAudioFrame(const char *id, const void *data, int bitsPerSample, int sampleRate,
+                                int channels, int framesPerChannel, uint64_t ts)
         = 0;
     // An I420 picture; ts in milliseconds on the caller's clock; reserved is not read.
     virtual void pushVideoFrame(const char *id, int kind, int rotate, int width, int height,

@@ -103,13 +103,15 @@ extern "C" OBSRTC_API RtcFrame *obs_rtc_frame_alloc(int kind)
     return frame;
 }
 
-extern "C" OBSRTC_API bool obs_fill_rtc_audio_frame(RtcFrame *frame, int a1, int a2, int a3, int a4,
-                                                    uint64_t timestamp, const void *data)
+extern "C" OBSRTC_API bool obs_fill_rtc_audio_frame(RtcFrame *frame, int bitsPerSample,
+                                                    int sampleRate, int channels,
+                                                    int framesPerChannel, uint64_t timestamp,
+                                                    const void *data)
 {
     if (!frame || !data)
         return false;
     int format;
-    switch (a1) {
+    switch (bitsPerSample) {
     case 8:
         format = RTC_SAMPLE_U8;
         break;
@@ -122,9 +124,10 @@ extern "C" OBSRTC_API bool obs_fill_rtc_audio_frame(RtcFrame *frame, int a1, int
     default:
         return false;
     }
-    if (a2 <= 0 || a3 <= 0 || a3 > UINT8_MAX || a4 <= 0)
+    if (sampleRate <= 0 || channels <= 0 || channels > UINT8_MAX || framesPerChannel <= 0)
         return false;
-    const std::size_t bytes = static_cast<std::size_t>(a4) * a3 * (a1 / 8);
+    const std::size_t bytes
+        = static_cast<std::size_t>(framesPerChannel) * channels * (bitsPerSample / 8);
     if (bytes > INT32_MAX)
         return false;
     auto *samples = static_cast<uint8_t *>(std::malloc(bytes));
@@ -136,9 +139,9 @@ extern "C" OBSRTC_API bool obs_fill_rtc_audio_frame(RtcFrame *frame, int a1, int
     frame->data[0] = samples;
     frame->linesize[0] = static_cast<int32_t>(bytes);
     frame->format = format;
-    frame->frames = a4;
-    frame->sampleRate = a2;
-    frame->channels = static_cast<uint8_t>(a3);
+    frame->frames = framesPerChannel;
+    frame->sampleRate = sampleRate;
+    frame->channels = static_cast<uint8_t>(channels);
     frame->timestamp = timestamp;
     return true;
 }

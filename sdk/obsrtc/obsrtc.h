@@ -53,12 +53,13 @@ typedef struct RtcFrame
 OBSRTC_API RtcFrame *obs_rtc_frame_alloc(int kind);
 
 // Copies interleaved samples into the frame:
-//   a1 bits per sample: 8, 16 or 32 give the formats RTC_SAMPLE_U8, _S16, _S32
-//   a2 sample rate, a3 channels (1 to 255), a4 frames per channel
+//   bitsPerSample: 8, 16 or 32 give the formats RTC_SAMPLE_U8, _S16, _S32
+//   sampleRate in Hz, channels 1 to 255, framesPerChannel frames per channel
 // Refuses null data, sizes that are not positive and other sample sizes; a
 // refused frame is unchanged and the caller frees it.
-OBSRTC_API bool obs_fill_rtc_audio_frame(RtcFrame *frame, int a1, int a2, int a3, int a4,
-                                         uint64_t timestamp, const void *data);
+OBSRTC_API bool obs_fill_rtc_audio_frame(RtcFrame *frame, int bitsPerSample, int sampleRate,
+                                         int channels, int framesPerChannel, uint64_t timestamp,
+                                         const void *data);
 
 // Copies an I420 picture into the frame: `height` rows of Y and (height + 1) / 2
 // rows of U and V, read at the caller's strides. `rotate` 90, 180 or 270 turns

@@ -1,13 +1,13 @@
 #include "db.h"
 
-#include "appcontext.h"
-#include "clogmanger.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/safebasename.h"
 #include "dbconnectpool.h"
 #include "dbmainconnection.h"
 #include "dboperatethreadbase.h"
 #include "dbsql.h"
-#include "safebasename.h"
+#include "log/clogmanger.h"
 
 #include <QDir>
 #include <QFile>

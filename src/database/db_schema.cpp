@@ -5,7 +5,7 @@
 
 #include "db.h"
 
-#include "commonfun.h"
+#include "core/commonfun.h"
 #include "dbcloudimg.h"
 #include "dbconcernjidlist.h"
 #include "dbdinglasttime.h"

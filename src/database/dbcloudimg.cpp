@@ -1,9 +1,9 @@
 #include "dbcloudimg.h"
 
-#include "clogmanger.h"
-#include "commonfun.h"
+#include "core/commonfun.h"
 #include "db.h"
 #include "dbsql.h"
+#include "log/clogmanger.h"
 
 #include <QSqlQuery>
 

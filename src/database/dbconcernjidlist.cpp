@@ -1,8 +1,8 @@
 #include "dbconcernjidlist.h"
 
-#include "clogmanger.h"
 #include "db.h"
 #include "dbsql.h"
+#include "log/clogmanger.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #include "dbconnectpool.h"
 
-#include "commonfun.h"
-#include "usersettingdata.h"
+#include "core/commonfun.h"
+#include "settings/usersettingdata.h"
 
 #include <QFileInfo>
 #include <QMap>

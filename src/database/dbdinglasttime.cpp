@@ -1,8 +1,8 @@
 #include "dbdinglasttime.h"
 
-#include "clogmanger.h"
 #include "db.h"
 #include "dbsql.h"
+#include "log/clogmanger.h"
 
 void DBDingLastTime::saveLastTime(const QString &strLastTime)
 {

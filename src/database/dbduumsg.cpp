@@ -1,7 +1,7 @@
 #include "dbduumsg.h"
 
-#include "appcontext.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "dbconnectpool.h"
 
 QSqlDatabase DBDuuMsg::getDuuDB()

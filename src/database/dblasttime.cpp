@@ -1,10 +1,10 @@
 #include "dblasttime.h"
 
-#include "clogmanger.h"
 #include "db.h"
 #include "dbduumsg.h"
 #include "dbsession.h"
 #include "dbsql.h"
+#include "log/clogmanger.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "dbmainconnection.h"
 
-#include "appcontext.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 
 bool DBMainConnection::close(Getter getter, Setter setter)
 {

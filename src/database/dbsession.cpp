@@ -1,7 +1,7 @@
 #include "dbsession.h"
 
-#include "appcontext.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "dbconnectpool.h"
 
 QSqlDatabase DBSession::getDB()

@@ -1,7 +1,7 @@
 #include "httpreplyreader.h"
 
-#include "httpsession.h"
-#include "jsonaccess.h"
+#include "chttpsession.h"
+#include "json/jsonaccess.h"
 
 HttpReplyReader::HttpReplyReader(QNetworkReply *reply)
     : m_status(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())

@@ -1,15 +1,15 @@
 #include "httpstatisticslog.h"
 
-#include "appcontext.h"
-#include "clogmanger.h"
-#include "cmonitorloggeraccess.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
-#include "jsonaccess.h"
-#include "monitorrecord.h"
-#include "passportloginserver.h"
-#include "servicenetwork.h"
-#include "timeoutscale.h"
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/timeoutscale.h"
+#include "cpassportloginserver.h"
+#include "json/jsonaccess.h"
+#include "log/clogmanger.h"
+#include "monitor/cmonitorloggeraccess.h"
+#include "monitor/monitorrecord.h"
+#include "monitor/servicenetwork.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>

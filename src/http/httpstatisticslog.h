@@ -1,6 +1,6 @@
 #pragma once
 
-#include "httpmonitorrecord.h"
+#include "monitor/httpmonitorrecord.h"
 #include "statisticsloginfo.h"
 
 #include <QObject>

@@ -1,12 +1,12 @@
 #include "statisticslog.h"
 
-#include "clogmanger.h"
-#include "commonfun.h"
-#include "environmentsuffix.h"
+#include "constants/environmentsuffix.h"
+#include "core/commonfun.h"
+#include "core/safebasename.h"
+#include "core/timeoutscale.h"
 #include "httpstatisticslog.h"
-#include "safebasename.h"
-#include "timeoutscale.h"
-#include "xmlrecordfile.h"
+#include "log/clogmanger.h"
+#include "monitor/xmlrecordfile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "statisticslogaccess.h"
 
-#include "appcontext.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "statisticslog.h"
 
 StatisticsLogAccess::StatisticsLogAccess(StatisticsLog *log)

@@ -1,6 +1,6 @@
 // Scales a file-level constant during static initialisation, as the window
 // constants of the program do, and reports what it saw.
-#include "commonfun.h"
+#include "core/commonfun.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

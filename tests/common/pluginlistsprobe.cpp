@@ -1,7 +1,7 @@
 // Prints what the plug-in lists and the "allurl.ini" holder give in this
 // process; run as a copy placed beside the ini file of a test case.
-#include "pluginlists.h"
-#include "serverurlregistry.h"
+#include "constants/pluginlists.h"
+#include "constants/serverurlregistry.h"
 
 #include <QCoreApplication>
 #include <QSettings>

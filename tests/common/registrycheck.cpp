@@ -1,6 +1,6 @@
 #include "registrycheck.h"
 
-#include "endpointregistrytable.h"
+#include "constants/endpointregistrytable.h"
 
 #include <QRegularExpression>
 #include <QSet>

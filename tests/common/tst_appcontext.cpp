@@ -1,5 +1,5 @@
-#include "appcontext.h"
-#include "cserversettings.h"
+#include "core/appcontext.h"
+#include "core/cserversettings.h"
 #include "testmain.h"
 
 #include <QNetworkInterface>

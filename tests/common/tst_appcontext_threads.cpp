@@ -1,4 +1,4 @@
-#include "appcontext.h"
+#include "core/appcontext.h"
 #include "testmain.h"
 
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "appcontext.h"
-#include "commonfun.h"
-#include "cserversettings.h"
-#include "loginuserinfo.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/cserversettings.h"
+#include "records/account/loginuserinfo.h"
 #include "testmain.h"
 
 #include <QPointer>

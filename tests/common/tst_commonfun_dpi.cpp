@@ -1,4 +1,4 @@
-#include "commonfun.h"
+#include "core/commonfun.h"
 #include "testmain.h"
 
 #include <QProcess>

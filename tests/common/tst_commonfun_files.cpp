@@ -1,7 +1,7 @@
-#include "commonfun.h"
+#include "core/commonfun.h"
 #include "platform.h"
+#include "settings/usersettingdata.h"
 #include "testmain.h"
-#include "usersettingdata.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "appcontext.h"
-#include "commonfun.h"
-#include "loginuserinfo.h"
-#include "networkinterfaceinfo.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/networkinterfaceinfo.h"
+#include "records/account/loginuserinfo.h"
 #include "testmain.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "commonfun.h"
+#include "core/commonfun.h"
 
 #include <QtTest>
 

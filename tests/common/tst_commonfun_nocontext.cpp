@@ -1,5 +1,5 @@
-#include "appcontext.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "testmain.h"
 
 // Before start-up has stored the context every wrapper answers its default

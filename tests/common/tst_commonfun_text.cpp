@@ -1,8 +1,8 @@
-#include "appcontext.h"
-#include "commonfun.h"
-#include "pinyininitials.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "pinyin/pinyininitials.h"
+#include "settings/usersettingdata.h"
 #include "testmain.h"
-#include "usersettingdata.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "commonfun.h"
-#include "displayclock.h"
+#include "core/commonfun.h"
+#include "core/displayclock.h"
 #include "testmain.h"
 
 #include <QTranslator>

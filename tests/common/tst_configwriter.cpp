@@ -1,10 +1,10 @@
-#include "clogmanger.h"
-#include "clogthread.h"
-#include "cmodifyconfigfile.h"
-#include "commonfun.h"
 #include "configsupport/configfixture.h"
-#include "logfilewriter.h"
+#include "core/commonfun.h"
+#include "log/clogmanger.h"
+#include "log/clogthread.h"
+#include "log/logfilewriter.h"
 #include "logsupport/logfiletext.h"
+#include "settings/cmodifyconfigfile.h"
 #include "testmain.h"
 
 #include <QSemaphore>

@@ -1,8 +1,8 @@
 #include "allocationcounter.h"
-#include "appcontext.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
-#include "endpointregistrytable.h"
+#include "constants/endpointregistry.h"
+#include "constants/endpointregistrytable.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "registrycheck.h"
 #include "testmain.h"
 

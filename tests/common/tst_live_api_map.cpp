@@ -1,7 +1,7 @@
-#include "appcontext.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
-#include "liveapimap.h"
+#include "constants/endpointregistry.h"
+#include "constants/liveapimap.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "registrycheck.h"
 #include "testmain.h"
 

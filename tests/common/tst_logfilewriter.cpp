@@ -1,4 +1,4 @@
-#include "logfilewriter.h"
+#include "log/logfilewriter.h"
 #include "logsupport/logfiletext.h"
 #include "testmain.h"
 

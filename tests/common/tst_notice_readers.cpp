@@ -1,12 +1,12 @@
 #include "recordkit.h"
 #include "testmain.h"
 
-#include "appcontext.h"
-#include "commonfun.h"
-#include "loginuserinfo.h"
-#include "messagecontentdata.h"
-#include "myprofiledata.h"
-#include "usersettingdata.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "records/account/loginuserinfo.h"
+#include "records/contacts/myprofiledata.h"
+#include "records/messages/messagecontentdata.h"
+#include "settings/usersettingdata.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,9 +1,9 @@
-#include "cmodifyconfigfile.h"
-#include "commonfun.h"
 #include "configsupport/configfixture.h"
-#include "loginuserinfo.h"
+#include "core/commonfun.h"
+#include "records/account/loginuserinfo.h"
+#include "settings/cmodifyconfigfile.h"
+#include "settings/usersettingdata.h"
 #include "testmain.h"
-#include "usersettingdata.h"
 
 #include <QLocale>
 #include <QSettings>

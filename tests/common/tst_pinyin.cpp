@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "cchcharactertopp.h"
+#include "pinyin/cchcharactertopp.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "pluginlists.h"
+#include "constants/pluginlists.h"
 #include "testmain.h"
 
 #include <QProcess>

@@ -1,10 +1,10 @@
 // This program is built with a registry generated from a fixture profile
 // (registry-fixture-hosts.tsv), not from the default one.
-#include "appcontext.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
-#include "endpointregistrytable.h"
-#include "liveapimap.h"
+#include "constants/endpointregistry.h"
+#include "constants/endpointregistrytable.h"
+#include "constants/liveapimap.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "registrycheck.h"
 #include "testmain.h"
 

@@ -1,8 +1,8 @@
 #include "recordkit.h"
 #include "testmain.h"
 
-#include "jsonaccess.h"
-#include "servermessagedata.h"
+#include "bodies/servermessagedata.h"
+#include "json/jsonaccess.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "sharedconstants.h"
+#include "constants/sharedconstants.h"
 #include "testmain.h"
 
 #include <QTranslator>

@@ -1,9 +1,9 @@
-#include "cmodifyconfigfile.h"
-#include "commonfun.h"
 #include "configsupport/configfixture.h"
+#include "core/commonfun.h"
+#include "settings/cmodifyconfigfile.h"
+#include "settings/userconfig.h"
+#include "settings/usersettingdata.h"
 #include "testmain.h"
-#include "userconfig.h"
-#include "usersettingdata.h"
 
 #include <QSemaphore>
 #include <QStandardPaths>

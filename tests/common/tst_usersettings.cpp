@@ -1,8 +1,8 @@
-#include "cmodifyconfigfile.h"
-#include "commonfun.h"
 #include "configsupport/configfixture.h"
+#include "core/commonfun.h"
+#include "settings/cmodifyconfigfile.h"
+#include "settings/usersettingdata.h"
 #include "testmain.h"
-#include "usersettingdata.h"
 
 #include <QDateTime>
 #include <QSettings>

@@ -1,15 +1,15 @@
 #include "dbtestkit.h"
 
-#include "appcontext.h"
-#include "clogmanger.h"
-#include "clogthread.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "db.h"
-#include "logfilewriter.h"
-#include "loginuserinfo.h"
+#include "log/clogmanger.h"
+#include "log/clogthread.h"
+#include "log/logfilewriter.h"
 #include "logsupport/logfiletext.h"
+#include "records/account/loginuserinfo.h"
+#include "settings/usersettingdata.h"
 #include "testenvironment.h"
-#include "usersettingdata.h"
 
 #include <QDir>
 #include <QElapsedTimer>

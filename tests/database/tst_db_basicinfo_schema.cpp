@@ -1,4 +1,4 @@
-#include "appcontext.h"
+#include "core/appcontext.h"
 #include "db.h"
 #include "dboperatethreadbase.h"
 #include "dbtestkit.h"

@@ -1,4 +1,4 @@
-#include "appcontext.h"
+#include "core/appcontext.h"
 #include "db.h"
 #include "dbcloudimg.h"
 #include "dbconcernjidlist.h"
@@ -7,7 +7,7 @@
 #include "dblasttime.h"
 #include "dbsql.h"
 #include "dbtestkit.h"
-#include "loginuserinfo.h"
+#include "records/account/loginuserinfo.h"
 #include "testmain.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "appcontext.h"
+#include "core/appcontext.h"
 #include "db.h"
 #include "dbconnectpool.h"
 #include "dboperatethreadbase.h"
 #include "dbsql.h"
 #include "dbtestkit.h"
+#include "settings/usersettingdata.h"
 #include "testmain.h"
-#include "usersettingdata.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "appcontext.h"
+#include "core/appcontext.h"
 #include "db.h"
 #include "dbconnectpool.h"
 #include "dbtestkit.h"
+#include "settings/usersettingdata.h"
 #include "testmain.h"
-#include "usersettingdata.h"
 
 #include <QFile>
 #include <QFileInfo>

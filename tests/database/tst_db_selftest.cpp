@@ -1,4 +1,4 @@
-#include "appcontext.h"
+#include "core/appcontext.h"
 #include "db.h"
 #include "dbsql.h"
 #include "dbtestkit.h"

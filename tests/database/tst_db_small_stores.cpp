@@ -1,4 +1,4 @@
-#include "appcontext.h"
+#include "core/appcontext.h"
 #include "db.h"
 #include "dbcloudimg.h"
 #include "dbconcernjidlist.h"
@@ -6,7 +6,7 @@
 #include "dbfavoritefileinfo.h"
 #include "dblasttime.h"
 #include "dbtestkit.h"
-#include "loginuserinfo.h"
+#include "records/account/loginuserinfo.h"
 #include "testmain.h"
 
 #include <QDir>

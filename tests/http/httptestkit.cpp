@@ -1,13 +1,13 @@
 #include "httptestkit.h"
 
-#include "appcontext.h"
-#include "clogmanger.h"
-#include "clogthread.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
-#include "httpsession.h"
-#include "logfilewriter.h"
-#include "passportloginserver.h"
+#include "chttpsession.h"
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "cpassportloginserver.h"
+#include "log/clogmanger.h"
+#include "log/clogthread.h"
+#include "log/logfilewriter.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

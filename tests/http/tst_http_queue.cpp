@@ -1,5 +1,5 @@
-#include "commonfun.h"
-#include "httpsession.h"
+#include "chttpsession.h"
+#include "core/commonfun.h"
 #include "httptestkit.h"
 #include "testmain.h"
 

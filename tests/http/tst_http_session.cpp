@@ -1,11 +1,11 @@
-#include "appcontext.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
-#include "httpsession.h"
+#include "chttpsession.h"
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/timeoutscale.h"
+#include "cpassportloginserver.h"
 #include "httptestkit.h"
-#include "passportloginserver.h"
 #include "testmain.h"
-#include "timeoutscale.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -592,7 +592,7 @@ void TestHttpSession::logFileHoldsNoSecrets()
     };
     // What the session logged, at DEBUG under its own source file, with URLs
     // from their last "/" on.
-    const QString at = QStringLiteral("[DEBUG][src\\http\\httpsession.cpp:");
+    const QString at = QStringLiteral("[DEBUG][src\\http\\chttpsession.cpp:");
     for (const char *message :
          { "]: CHttpSession::post().url=/ending.do", "]: CHttpSession::get().url=/plain",
            "]: CHttpSession::postWithRedirectRaw url /same",

@@ -1,7 +1,7 @@
-#include "appcontext.h"
-#include "httpsession.h"
+#include "chttpsession.h"
+#include "core/appcontext.h"
+#include "cpassportloginserver.h"
 #include "httptestkit.h"
-#include "passportloginserver.h"
 #include "testmain.h"
 
 #include <QNetworkCookie>

@@ -1,17 +1,17 @@
 // Click statistics with real record files against the service stand-in: when
 // batches go out, what they carry, what stays in the file, and the uploader's
 // single result.
-#include "appcontext.h"
-#include "cmonitorlogger.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/timeoutscale.h"
+#include "cpassportloginserver.h"
 #include "httpstatisticslog.h"
 #include "httptestkit.h"
-#include "loginuserinfo.h"
-#include "passportloginserver.h"
-#include "servicenetwork.h"
+#include "monitor/cmonitorlogger.h"
+#include "monitor/servicenetwork.h"
+#include "records/account/loginuserinfo.h"
 #include "statisticslog.h"
-#include "timeoutscale.h"
 
 #include "testmain.h"
 

@@ -1,7 +1,7 @@
 // The five monitor bodies byte for byte, their signs, and the masking of
 // mobile numbers. Expected signs are computed here from the rule (MD5 of the
 // report text's Latin-1 bytes followed by the salt), not by the program.
-#include "monitorbodies.h"
+#include "monitor/monitorbodies.h"
 
 #include "testmain.h"
 

@@ -1,14 +1,14 @@
 // The monitor logger against the service stand-in: when batches go out, what
 // their bodies hold, the send queue and the failed-upload file, and the
 // uploader's single result.
-#include "appcontext.h"
-#include "cmonitorlogger.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/timeoutscale.h"
 #include "fakeservice.h"
-#include "httpmonitorlog.h"
-#include "servicenetwork.h"
-#include "timeoutscale.h"
+#include "monitor/cmonitorlogger.h"
+#include "monitor/httpmonitorlog.h"
+#include "monitor/servicenetwork.h"
 
 #include "testmain.h"
 

@@ -1,11 +1,11 @@
 // The monitor's records: their line and JSON forms, the custom record of a
 // failed request, separators inside values and the masking of secrets.
-#include "businesserrorrecord.h"
-#include "httpmonitorrecord.h"
-#include "monitorprivacy.h"
-#include "monitorrecord.h"
-#include "networkinterfaceinfo.h"
-#include "sysdatarecord.h"
+#include "core/networkinterfaceinfo.h"
+#include "monitor/businesserrorrecord.h"
+#include "monitor/httpmonitorrecord.h"
+#include "monitor/monitorprivacy.h"
+#include "monitor/monitorrecord.h"
+#include "monitor/sysdatarecord.h"
 
 #include "testmain.h"
 

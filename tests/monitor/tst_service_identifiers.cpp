@@ -1,10 +1,10 @@
 // Per-environment names and keys of the services, and the shell operations
 // (through a recording launcher: what would be started, with which arguments).
-#include "appcontext.h"
-#include "commonfun.h"
-#include "endpointregistry.h"
-#include "servicekeydefaults.h"
-#include "shelllauncher.h"
+#include "constants/endpointregistry.h"
+#include "constants/servicekeydefaults.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/shelllauncher.h"
 
 #include "testmain.h"
 

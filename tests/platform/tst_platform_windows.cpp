@@ -1,7 +1,7 @@
-#include "commonfun.h"
+#include "core/commonfun.h"
+#include "core/windowcentring.h"
 #include "platform.h"
 #include "testmain.h"
-#include "windowcentring.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

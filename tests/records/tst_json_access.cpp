@@ -1,5 +1,5 @@
-#include "jsonaccess.h"
-#include "jsonreader.h"
+#include "json/jsonaccess.h"
+#include "json/jsonreader.h"
 #include "testmain.h"
 
 // Every body the program reads goes through this layer, so the table below

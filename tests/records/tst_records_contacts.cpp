@@ -1,15 +1,15 @@
 #include "recordkit.h"
 #include "testmain.h"
 
-#include "commonfun.h"
-#include "crosterinfodata.h"
-#include "frienddata.h"
-#include "groupdata.h"
-#include "mucdata.h"
-#include "mucmemberdata.h"
-#include "myprofiledata.h"
-#include "searchoutsidefrienddata.h"
-#include "usersettingdata.h"
+#include "core/commonfun.h"
+#include "records/contacts/crosterinfodata.h"
+#include "records/contacts/frienddata.h"
+#include "records/contacts/groupdata.h"
+#include "records/contacts/mucdata.h"
+#include "records/contacts/mucmemberdata.h"
+#include "records/contacts/myprofiledata.h"
+#include "records/contacts/searchoutsidefrienddata.h"
+#include "settings/usersettingdata.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 #include "recordkit.h"
 #include "testmain.h"
 
-#include "agentdata.h"
-#include "cchcharactertopp.h"
-#include "commonfun.h"
-#include "cservicenumdata.h"
-#include "jsonaccess.h"
+#include "core/commonfun.h"
+#include "json/jsonaccess.h"
+#include "pinyin/cchcharactertopp.h"
+#include "records/services/agentdata.h"
+#include "records/services/cservicenumdata.h"
 
 #include <QtTest>
 

@@ -1,16 +1,16 @@
 #include "recordkit.h"
 #include "testmain.h"
 
-#include "capplicationdatanew.h"
-#include "dynamicrequestdata.h"
-#include "dynamicresponsedata.h"
-#include "favoritechatdata.h"
-#include "favoritedata.h"
-#include "favoriteservicedata.h"
-#include "favoriteservicemixdata.h"
-#include "favoritewebdata.h"
-#include "topicclassdata.h"
-#include "topicdata.h"
+#include "records/feed/capplicationdatanew.h"
+#include "records/feed/dynamicrequestdata.h"
+#include "records/feed/dynamicresponsedata.h"
+#include "records/feed/favoritechatdata.h"
+#include "records/feed/favoritedata.h"
+#include "records/feed/favoriteservicedata.h"
+#include "records/feed/favoriteservicemixdata.h"
+#include "records/feed/favoritewebdata.h"
+#include "records/feed/topicclassdata.h"
+#include "records/feed/topicdata.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 #include "recordkit.h"
 #include "testmain.h"
 
-#include "dblogindata.h"
-#include "loginuserinfo.h"
-#include "requestdata.h"
-#include "votecreatedata.h"
-#include "voteinfodata.h"
-#include "voteoptionitem.h"
+#include "records/account/dblogindata.h"
+#include "records/account/loginuserinfo.h"
+#include "records/contacts/requestdata.h"
+#include "records/feed/votecreatedata.h"
+#include "records/feed/voteinfodata.h"
+#include "records/feed/voteoptionitem.h"
 
 class TestRecordsLoginMisc : public QObject
 {

@@ -1,15 +1,15 @@
 #include "recordkit.h"
 #include "testmain.h"
 
-#include "appcontext.h"
-#include "commonfun.h"
-#include "csessiongroupdata.h"
-#include "dbmessagesave.h"
-#include "endpointregistry.h"
-#include "httpresponsedata.h"
-#include "httptransferrequest.h"
-#include "messagedata.h"
-#include "msgrecordrow.h"
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "records/messages/csessiongroupdata.h"
+#include "records/messages/dbmessagesave.h"
+#include "records/messages/httpresponsedata.h"
+#include "records/messages/httptransferrequest.h"
+#include "records/messages/messagedata.h"
+#include "records/messages/msgrecordrow.h"
 
 class TestRecordsMessages : public QObject
 {

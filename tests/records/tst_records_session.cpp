@@ -1,11 +1,11 @@
 #include "recordkit.h"
 #include "testmain.h"
 
-#include "appointdata.h"
-#include "deskbrowserhistorydata.h"
-#include "presencedata.h"
-#include "sessiondata.h"
-#include "sessionsettingdata.h"
+#include "records/contacts/presencedata.h"
+#include "records/feed/appointdata.h"
+#include "records/feed/deskbrowserhistorydata.h"
+#include "records/messages/sessiondata.h"
+#include "records/messages/sessionsettingdata.h"
 
 #include <ctime>
 #include <limits>

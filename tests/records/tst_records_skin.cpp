@@ -1,8 +1,8 @@
 #include "recordkit.h"
 #include "testmain.h"
 
-#include "bubblepackdata.h"
-#include "sysuidata.h"
+#include "records/account/bubblepackdata.h"
+#include "records/account/sysuidata.h"
 
 #include <QtTest>
 

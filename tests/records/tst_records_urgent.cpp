@@ -1,10 +1,10 @@
 #include "recordkit.h"
 #include "testmain.h"
 
-#include "creatermsgcount.h"
-#include "dingmsgdata.h"
-#include "dingreplydata.h"
-#include "duumsgdata.h"
+#include "records/urgent/creatermsgcount.h"
+#include "records/urgent/dingmsgdata.h"
+#include "records/urgent/dingreplydata.h"
+#include "records/urgent/duumsgdata.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

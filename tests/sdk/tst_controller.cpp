@@ -5,6 +5,7 @@
 #include "mixdriver.h"
 #include "obscfg.h"
 #include "obsrtc.h"
+#include "outputhandler.h"
 #include "ravolog.h"
 #include "rtcsource.h"
 #include "rtmpserver.h"

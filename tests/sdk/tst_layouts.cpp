@@ -3,6 +3,7 @@
 #include "sdktestsupport.h"
 
 #include "layout.h"
+#include "layouts.h"
 #include "streamentry.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "appcontext.h"
 #include "busrecorder.h"
-#include "commonfun.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "maineventprocess.h"
 #include "pluginmanager.h"
 #include "standinbed.h"

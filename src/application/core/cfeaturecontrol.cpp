@@ -1,7 +1,7 @@
 #include "cfeaturecontrol.h"
 
-#include "clogmanger.h"
-#include "commonfun.h"
+#include "core/commonfun.h"
+#include "log/clogmanger.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "clouduserlookup.h"
 
-#include "clogmanger.h"
+#include "log/clogmanger.h"
 
 namespace CloudUserLookup {
 

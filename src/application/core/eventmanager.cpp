@@ -3,7 +3,7 @@
 #include "baseevent.h"
 #include "cfeaturecontrol.h"
 #include "clouduserlookup.h"
-#include "clogmanger.h"
+#include "log/clogmanger.h"
 #include "iplugin.h"
 #include "libctrlsmessageprocess.h"
 #include "pluginids.h"

@@ -1,19 +1,19 @@
 #include "maineventprocess.h"
 
-#include "appointdata.h"
 #include "baseevent.h"
-#include "commonfun.h"
-#include "cservicenumdata.h"
-#include "dingmsgdata.h"
-#include "dynamicservicecard.h"
+#include "core/commonfun.h"
 #include "eventrecords.h"
-#include "loginconfigdata.h"
-#include "messagecontentdata.h"
-#include "messagedata.h"
-#include "mucdata.h"
 #include "pluginids.h"
-#include "sysuidata.h"
-#include "traynoticedata.h"
+#include "records/account/loginconfigdata.h"
+#include "records/account/sysuidata.h"
+#include "records/account/traynoticedata.h"
+#include "records/contacts/mucdata.h"
+#include "records/feed/appointdata.h"
+#include "records/feed/dynamicservicecard.h"
+#include "records/messages/messagecontentdata.h"
+#include "records/messages/messagedata.h"
+#include "records/services/cservicenumdata.h"
+#include "records/urgent/dingmsgdata.h"
 
 #include <QMap>
 
@@ -62,53 +62,56 @@ void MainEventProcess::sipPhoneRefuse(const QString &, const QString &) { }
 
 void MainEventProcess::sipPhoneLookup(const QString &, const QString &) { }
 
-void MainEventProcess::sendUpgradeInfoToLogin(bool a1)
+void MainEventProcess::sendUpgradeInfoToLogin(bool updateFlag)
 {
-    send({ 4100, PLUGIN_ID_SIGNINPANEL, Sync, payloadOf(a1) });
+    send({ 4100, PLUGIN_ID_SIGNINPANEL, Sync, payloadOf(updateFlag) });
 }
 
-void MainEventProcess::requestVcard(const QString &a1)
+void MainEventProcess::requestVcard(const QString &userId)
 {
-    send({ 4158, PLUGIN_ID_PEERCORE, Sync, payloadOf(a1), {}, {}, Source::Empty });
+    send({ 4158, PLUGIN_ID_PEERCORE, Sync, payloadOf(userId), {}, {}, Source::Empty });
 }
 
-void MainEventProcess::requestVcards(const QStringList &a1, const QStringList &a2, bool a3)
+void MainEventProcess::requestVcards(const QStringList &userIds, const QStringList &vcardVersions,
+                                     bool flag)
 {
-    send({ 4159, PLUGIN_ID_PEERCORE, Async, payloadOf(a1, a2, a3) });
+    send({ 4159, PLUGIN_ID_PEERCORE, Async, payloadOf(userIds, vcardVersions, flag) });
 }
 
-void MainEventProcess::sendLoginAction(const QString &a1, const QString &a2, bool a3,
-                                       const QString &a4)
+void MainEventProcess::sendLoginAction(const QString &action, const QString &userId,
+                                       bool mobileLogin, const QString &extra)
 {
-    send({ 4179, PLUGIN_ID_SIGNINPANEL, Sync, payloadOf(a1, a2, a3, a4) });
+    send({ 4179, PLUGIN_ID_SIGNINPANEL, Sync, payloadOf(action, userId, mobileLogin, extra) });
 }
 
-void MainEventProcess::sendEvent4188(const QString &a1, bool a2, bool a3)
+void MainEventProcess::sendEvent4188(const QString &chatId, bool flag1, bool flag2)
 {
-    send({ 4188, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1, a2, a3) });
+    send({ 4188, PLUGIN_ID_TALKPANEL, Sync, payloadOf(chatId, flag1, flag2) });
 }
 
-void MainEventProcess::sendEvent4197(const QString &a1, const QString &a2)
+void MainEventProcess::sendEvent4197(const QString &text1, const QString &text2)
 {
-    send({ 4197, PLUGIN_ID_TALKPANEL, Async, payloadOf(a1, a2) });
+    send({ 4197, PLUGIN_ID_TALKPANEL, Async, payloadOf(text1, text2) });
 }
 
-void MainEventProcess::sendEvent4202(bool a1)
+void MainEventProcess::sendEvent4202(bool maximised)
 {
     if (!isLoaded(PLUGIN_ID_PEERPANEL))
         return;
-    send({ 4202, PLUGIN_ID_PEERPANEL, Sync, payloadOf(a1) });
+    send({ 4202, PLUGIN_ID_PEERPANEL, Sync, payloadOf(maximised) });
 }
 
-void MainEventProcess::reloginAfterEnterpriseRegister(const QString &a1, const QString &a2)
+void MainEventProcess::reloginAfterEnterpriseRegister(const QString &userPhone,
+                                                      const QString &password)
 {
-    send({ 4205, PLUGIN_ID_SIGNINPANEL, Sync, payloadOf(a1, a2) });
+    send({ 4205, PLUGIN_ID_SIGNINPANEL, Sync, payloadOf(userPhone, password) });
 }
 
-void MainEventProcess::reloginAfterChangeMultiCompany(const QString &a1, const QString &a2,
-                                                      const QString &a3)
+void MainEventProcess::reloginAfterChangeMultiCompany(const QString &companyCode,
+                                                      const QString &account,
+                                                      const QString &password)
 {
-    send({ 4206, PLUGIN_ID_SIGNINPANEL, Sync, payloadOf(a1, a2, a3) });
+    send({ 4206, PLUGIN_ID_SIGNINPANEL, Sync, payloadOf(companyCode, account, password) });
 }
 
 void MainEventProcess::sendEvent4207()
@@ -132,18 +135,18 @@ void MainEventProcess::quitLoginUi()
     send({ 4231, PLUGIN_ID_SIGNINPANEL, Sync, {} });
 }
 
-void MainEventProcess::sendEvent4235(const QString &a1, const QString &a2,
+void MainEventProcess::sendEvent4235(const QString &loginText1, const QString &loginText2,
                                      const LoginConfigData &record, bool toSignInCore)
 {
     EventManager::ReleaseRecord release;
     const qint64 address = heapCopy(record, &release);
     send({ 4235, toSignInCore ? PLUGIN_ID_SIGNINCORE : PLUGIN_ID_PEERCORE, Sync,
-           payloadOf(a1, a2, address), release });
+           payloadOf(loginText1, loginText2, address), release });
 }
 
-void MainEventProcess::sendEvent4245(const QString &a1, const QString &a2)
+void MainEventProcess::sendEvent4245(const QString &employeeCode, const QString &newPassword)
 {
-    send({ 4245, PLUGIN_ID_SIGNINCORE, Sync, payloadOf(a1, a2) });
+    send({ 4245, PLUGIN_ID_SIGNINCORE, Sync, payloadOf(employeeCode, newPassword) });
 }
 
 void MainEventProcess::sendEvent4247()
@@ -153,15 +156,21 @@ void MainEventProcess::sendEvent4247()
     send({ 4247, PLUGIN_ID_PEERPANEL, Sync, {} });
 }
 
-void MainEventProcess::sendEvent4252(const QString &a1, const QString &a2, const QString &a3,
-                                     const QString &a4, bool a5)
+void MainEventProcess::sendEvent4252(const QString &requestId, const QString &text2,
+                                     const QString &text3, const QString &text4, bool flag)
 {
-    send({ 4252, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1, a2, a3, a4, a5), {}, {}, Source::Empty });
+    send({ 4252,
+           PLUGIN_ID_TALKPANEL,
+           Sync,
+           payloadOf(requestId, text2, text3, text4, flag),
+           {},
+           {},
+           Source::Empty });
 }
 
-void MainEventProcess::sendEvent4254(const QString &a1)
+void MainEventProcess::sendEvent4254(const QString &contactId)
 {
-    send({ 4254, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1) });
+    send({ 4254, PLUGIN_ID_TALKPANEL, Sync, payloadOf(contactId) });
 }
 
 void MainEventProcess::showScreenshot()
@@ -169,11 +178,13 @@ void MainEventProcess::showScreenshot()
     send({ 4257, PLUGIN_ID_TALKPANEL, Sync, {} });
 }
 
-void MainEventProcess::sendEvent4271(const QString &a1, int a2, int a3, int a4, bool a5, bool a6)
+void MainEventProcess::sendEvent4271(const QString &userId, int cursorX, int cursorY, int number,
+                                     bool flag1, bool flag2)
 {
     if (!isLoaded(PLUGIN_ID_PEERPANEL))
         return;
-    send({ 4271, PLUGIN_ID_PEERPANEL, Sync, payloadOf(a1, a2, a3, a4, a5, a6) });
+    send({ 4271, PLUGIN_ID_PEERPANEL, Sync,
+           payloadOf(userId, cursorX, cursorY, number, flag1, flag2) });
 }
 
 void MainEventProcess::sendEvent4272()
@@ -183,47 +194,48 @@ void MainEventProcess::sendEvent4272()
     send({ 4272, PLUGIN_ID_PEERPANEL, Async, {}, {}, {}, Source::Empty });
 }
 
-void MainEventProcess::showVcard(const QString &a1)
+void MainEventProcess::showVcard(const QString &userId)
 {
     if (!isLoaded(PLUGIN_ID_PEERPANEL))
         return;
-    send({ 4278, PLUGIN_ID_PEERPANEL, Sync, payloadOf(a1) });
+    send({ 4278, PLUGIN_ID_PEERPANEL, Sync, payloadOf(userId) });
 }
 
-void MainEventProcess::sendEvent4279(int a1, int a2)
+void MainEventProcess::sendEvent4279(int presence, int presenceValue)
 {
     sendToEach(4279, { { PLUGIN_ID_TALKCORE, Always }, { PLUGIN_ID_EXTBRIDGE, Always } }, Sync,
-               payloadOf(a1, a2));
+               payloadOf(presence, presenceValue));
 }
 
-void MainEventProcess::sendEvent4292(const QString &a1)
+void MainEventProcess::sendEvent4292(const QString &taskId)
 {
-    send({ 4292, PLUGIN_ID_SLABCORE, Sync, payloadOf(a1) });
+    send({ 4292, PLUGIN_ID_SLABCORE, Sync, payloadOf(taskId) });
 }
 
-void MainEventProcess::sendEvent4299(bool a1)
+void MainEventProcess::sendEvent4299(bool exiting)
 {
-    send({ 4299, PLUGIN_ID_SLABCORE, Sync, payloadOf(a1) });
+    send({ 4299, PLUGIN_ID_SLABCORE, Sync, payloadOf(exiting) });
 }
 
-void MainEventProcess::showSysSetting(int a1)
+void MainEventProcess::showSysSetting(int page)
 {
     loadFirst(PLUGIN_ID_PREFPANEL);
-    send({ 4306, PLUGIN_ID_PREFPANEL, Sync, payloadOf(a1) });
+    send({ 4306, PLUGIN_ID_PREFPANEL, Sync, payloadOf(page) });
 }
 
-void MainEventProcess::sendEvent4311(bool a1, const QString &a2, const QByteArray &a3, int a4)
+void MainEventProcess::sendEvent4311(bool maximised, const QString &argument,
+                                     const QByteArray &request, int pageKind)
 {
     if (!isLoaded(PLUGIN_ID_FEEDPANEL))
         return;
-    send({ 4311, PLUGIN_ID_FEEDPANEL, Sync, payloadOf(a1, a2, a3, a4) });
+    send({ 4311, PLUGIN_ID_FEEDPANEL, Sync, payloadOf(maximised, argument, request, pageKind) });
 }
 
-void MainEventProcess::sendEvent4315(bool a1)
+void MainEventProcess::sendEvent4315(bool maximised)
 {
     if (!isLoaded(PLUGIN_ID_FEEDPANEL))
         return;
-    send({ 4315, PLUGIN_ID_FEEDPANEL, Sync, payloadOf(a1) });
+    send({ 4315, PLUGIN_ID_FEEDPANEL, Sync, payloadOf(maximised) });
 }
 
 void MainEventProcess::sendEvent4327()
@@ -232,19 +244,20 @@ void MainEventProcess::sendEvent4327()
                payloadOf(qint64(0)));
 }
 
-void MainEventProcess::sendEvent4344(qint64 a1)
+void MainEventProcess::sendEvent4344(qint64 recordAddress)
 {
-    send({ 4344, PLUGIN_ID_PEERCORE, Sync, payloadOf(a1), {}, { a1 } });
+    send({ 4344, PLUGIN_ID_PEERCORE, Sync, payloadOf(recordAddress), {}, { recordAddress } });
 }
 
-void MainEventProcess::sendEvent4348(qint64 a1)
+void MainEventProcess::sendEvent4348(qint64 recordAddress)
 {
-    send({ 4348, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1), {}, { a1 } });
+    send({ 4348, PLUGIN_ID_TALKPANEL, Sync, payloadOf(recordAddress), {}, { recordAddress } });
 }
 
-void MainEventProcess::sendEvent4349(qint64 a1, bool a2)
+void MainEventProcess::sendEvent4349(qint64 recordAddress, bool flag)
 {
-    send({ 4349, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1, a2), {}, { a1 } });
+    send(
+        { 4349, PLUGIN_ID_TALKPANEL, Sync, payloadOf(recordAddress, flag), {}, { recordAddress } });
 }
 
 void MainEventProcess::broadcastEvent4356()
@@ -258,77 +271,85 @@ void MainEventProcess::broadcastEvent4356()
                Sync, {});
 }
 
-void MainEventProcess::sendEvent4365(const QString &a1, bool a2)
+void MainEventProcess::sendEvent4365(const QString &contactId, bool flag)
 {
-    send({ 4365, PLUGIN_ID_PEERCORE, Sync, payloadOf(a1, a2) });
+    send({ 4365, PLUGIN_ID_PEERCORE, Sync, payloadOf(contactId, flag) });
 }
 
-void MainEventProcess::sendEvent4382(const QString &a1, bool a2)
+void MainEventProcess::sendEvent4382(const QString &chatKey, bool flag)
 {
-    send({ 4382, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1, a2) });
+    send({ 4382, PLUGIN_ID_TALKPANEL, Sync, payloadOf(chatKey, flag) });
 }
 
-void MainEventProcess::sendEvent4383(const MucData &record, bool a2)
+void MainEventProcess::sendEvent4383(const MucData &record, bool flag)
 {
     EventManager::ReleaseRecord release;
     const qint64 address = heapCopy(record, &release);
-    send({ 4383, PLUGIN_ID_TALKPANEL, Sync, payloadOf(address, a2), release });
+    send({ 4383, PLUGIN_ID_TALKPANEL, Sync, payloadOf(address, flag), release });
 }
 
-void MainEventProcess::sendEvent4401(int a1)
+void MainEventProcess::sendEvent4401(int presence)
 {
-    send({ 4401, PLUGIN_ID_TALKCORE, Sync, payloadOf(a1) });
+    send({ 4401, PLUGIN_ID_TALKCORE, Sync, payloadOf(presence) });
 }
 
-void MainEventProcess::sendEvent4420(const QString &a1, const QString &a2, const QStringList &a3)
+void MainEventProcess::sendEvent4420(const QString &text1, const QString &text2,
+                                     const QStringList &items)
 {
-    send({ 4420, PLUGIN_ID_TALKPANEL, Async, payloadOf(a1, a2, a3) });
+    send({ 4420, PLUGIN_ID_TALKPANEL, Async, payloadOf(text1, text2, items) });
 }
 
-void MainEventProcess::sendEvent4487(bool a1, const QString &a2)
+void MainEventProcess::sendEvent4487(bool flag, const QString &text)
 {
-    send({ 4487, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1, a2) });
+    send({ 4487, PLUGIN_ID_TALKPANEL, Sync, payloadOf(flag, text) });
 }
 
-void MainEventProcess::sendEvent4492(bool a1)
+void MainEventProcess::sendEvent4492(bool flag)
 {
-    send({ 4492, PLUGIN_ID_PEERCORE, Sync, payloadOf(a1) });
+    send({ 4492, PLUGIN_ID_PEERCORE, Sync, payloadOf(flag) });
 }
 
-void MainEventProcess::sendEvent4493(const QString &a1)
+void MainEventProcess::sendEvent4493(const QString &text)
 {
-    send({ 4493, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1) });
+    send({ 4493, PLUGIN_ID_TALKPANEL, Sync, payloadOf(text) });
 }
 
-void MainEventProcess::showHtmlImg(const QString &a1, const QStringList &a2)
+void MainEventProcess::showHtmlImg(const QString &currentPicture, const QStringList &allPictures)
 {
-    send({ 4494, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1, a2) });
+    send({ 4494, PLUGIN_ID_TALKPANEL, Sync, payloadOf(currentPicture, allPictures) });
 }
 
-void MainEventProcess::sendEvent4495(const QString &a1, const QString &a2, const QString &a3,
-                                     const QString &a4, const QString &a5)
+void MainEventProcess::sendEvent4495(const QString &target, const QString &fileId,
+                                     const QString &fileName, const QString &fileSize,
+                                     const QString &kind)
 {
-    send({ 4495, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1, a2, a3, a4, a5) });
+    send({ 4495, PLUGIN_ID_TALKPANEL, Sync, payloadOf(target, fileId, fileName, fileSize, kind) });
 }
 
-void MainEventProcess::sendEvent4502(bool a1, int a2, int a3, const QString &a4)
+void MainEventProcess::sendEvent4502(bool flag, int noticeCount, int noticeKind,
+                                     const QString &text)
 {
     if (!isLoaded(PLUGIN_ID_FEEDPANEL))
         return;
-    send({ 4502, PLUGIN_ID_FEEDPANEL, Async, payloadOf(a1, a2, a3, a4) });
+    send({ 4502, PLUGIN_ID_FEEDPANEL, Async, payloadOf(flag, noticeCount, noticeKind, text) });
 }
 
-void MainEventProcess::sendEvent4513(const QString &a1)
+void MainEventProcess::sendEvent4513(const QString &text)
 {
-    send({ 4513, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1) });
+    send({ 4513, PLUGIN_ID_TALKPANEL, Sync, payloadOf(text) });
 }
 
-void MainEventProcess::sendFileMsgBoxAction(const QString &a1, const MessageData &record,
-                                            const QString &a3)
+void MainEventProcess::sendFileMsgBoxAction(const QString &chatId, const MessageData &record,
+                                            const QString &action)
 {
     EventManager::ReleaseRecord release;
     const qint64 address = heapCopy(record, &release);
-    send({ 4521, PLUGIN_ID_TALKPANEL, Async, payloadOf(a1, address, a3), release, { address } });
+    send({ 4521,
+           PLUGIN_ID_TALKPANEL,
+           Async,
+           payloadOf(chatId, address, action),
+           release,
+           { address } });
 }
 
 void MainEventProcess::broadcastSkinChange(const SysUIData &record)
@@ -375,11 +396,11 @@ void MainEventProcess::sendEvent4576()
     send({ 4576, PLUGIN_ID_SIGNINCORE, Sync, {} });
 }
 
-void MainEventProcess::sendEvent4577(const QString &a1, const QString &a2)
+void MainEventProcess::sendEvent4577(const QString &tab, const QString &argument)
 {
     if (!isLoaded(PLUGIN_ID_DOCCORE))
         return;
-    send({ 4577, PLUGIN_ID_DOCCORE, Sync, payloadOf(a1, a2) });
+    send({ 4577, PLUGIN_ID_DOCCORE, Sync, payloadOf(tab, argument) });
 }
 
 void MainEventProcess::broadcastEvent4597()
@@ -416,9 +437,9 @@ void MainEventProcess::sendEvent4622(const CServiceNumData &record)
     send({ 4622, PLUGIN_ID_TALKCORE, Async, payloadOf(address), release, { address } });
 }
 
-void MainEventProcess::sendEvent4623(const QString &a1, const QString &a2)
+void MainEventProcess::sendEvent4623(const QString &text1, const QString &text2)
 {
-    send({ 4623, PLUGIN_ID_TALKCORE, Async, payloadOf(a1, a2) });
+    send({ 4623, PLUGIN_ID_TALKCORE, Async, payloadOf(text1, text2) });
 }
 
 void MainEventProcess::broadcastEvent4658()
@@ -432,32 +453,32 @@ void MainEventProcess::broadcastEvent4658()
                Async, {});
 }
 
-void MainEventProcess::sendEvent4663(const QString &a1)
+void MainEventProcess::sendEvent4663(const QString &contactId)
 {
     if (!isLoaded(PLUGIN_ID_PEERPANEL))
         return;
-    send({ 4663, PLUGIN_ID_PEERPANEL, Sync, payloadOf(a1) });
+    send({ 4663, PLUGIN_ID_PEERPANEL, Sync, payloadOf(contactId) });
 }
 
-void MainEventProcess::sendEvent4664(const QString &a1, const MessageContentData &record)
+void MainEventProcess::sendEvent4664(const QString &target, const MessageContentData &record)
 {
     EventManager::ReleaseRecord release;
     const qint64 address = heapCopy(record, &release);
-    send({ 4664, PLUGIN_ID_TALKPANEL, Async, payloadOf(a1, address), release });
+    send({ 4664, PLUGIN_ID_TALKPANEL, Async, payloadOf(target, address), release });
 }
 
-void MainEventProcess::sendEvent4665(const QString &a1, const FourTextRecord &record)
+void MainEventProcess::sendEvent4665(const QString &target, const FourTextRecord &record)
 {
     EventManager::ReleaseRecord release;
     const qint64 address = heapCopy(record, &release);
-    send({ 4665, PLUGIN_ID_TALKPANEL, Async, payloadOf(a1, address), release });
+    send({ 4665, PLUGIN_ID_TALKPANEL, Async, payloadOf(target, address), release });
 }
 
-void MainEventProcess::sendEvent4668(const QString &a1, bool a2)
+void MainEventProcess::sendEvent4668(const QString &contactId, bool flag)
 {
     if (!isLoaded(PLUGIN_ID_PEERPANEL))
         return;
-    send({ 4668, PLUGIN_ID_PEERPANEL, Sync, payloadOf(a1, a2) });
+    send({ 4668, PLUGIN_ID_PEERPANEL, Sync, payloadOf(contactId, flag) });
 }
 
 void MainEventProcess::sendEvent4679()
@@ -505,11 +526,11 @@ void MainEventProcess::sendEvent4692()
     send({ 4692, PLUGIN_ID_FEEDPANEL, Sync, {} });
 }
 
-void MainEventProcess::sendEvent4693(int a1)
+void MainEventProcess::sendEvent4693(int number)
 {
     if (!isLoaded(PLUGIN_ID_FEEDPANEL))
         return;
-    send({ 4693, PLUGIN_ID_FEEDPANEL, Async, payloadOf(a1) });
+    send({ 4693, PLUGIN_ID_FEEDPANEL, Async, payloadOf(number) });
 }
 
 void MainEventProcess::sendEvent4710(const VoteRecord &record)
@@ -521,11 +542,11 @@ void MainEventProcess::sendEvent4710(const VoteRecord &record)
     send({ 4710, PLUGIN_ID_FEEDPANEL, Async, payloadOf(address), release });
 }
 
-void MainEventProcess::sendEvent4711(const QString &a1, const VoteRecord &record)
+void MainEventProcess::sendEvent4711(const QString &roomId, const VoteRecord &record)
 {
     EventManager::ReleaseRecord release;
     const qint64 address = heapCopy(record, &release);
-    send({ 4711, PLUGIN_ID_TALKPANEL, Async, payloadOf(a1, address), release });
+    send({ 4711, PLUGIN_ID_TALKPANEL, Async, payloadOf(roomId, address), release });
 }
 
 void MainEventProcess::sendEvent4714(const VoteRecord &record)
@@ -535,22 +556,25 @@ void MainEventProcess::sendEvent4714(const VoteRecord &record)
     send({ 4714, PLUGIN_ID_TALKPANEL, Async, payloadOf(address), release });
 }
 
-void MainEventProcess::sendEvent4717(const QString &a1, const QString &a2, const QString &a3,
-                                     const QString &a4, const QString &a5, qint64 a6)
+void MainEventProcess::sendEvent4717(const QString &sender, const QString &taskId,
+                                     const QString &fileName, const QString &fileId,
+                                     const QString &localPath, qint64 fileSize)
 {
-    send({ 4717, PLUGIN_ID_SLABCORE, Sync, payloadOf(a1, a2, a3, a4, a5, a6) });
+    send({ 4717, PLUGIN_ID_SLABCORE, Sync,
+           payloadOf(sender, taskId, fileName, fileId, localPath, fileSize) });
 }
 
-void MainEventProcess::sendEvent4720(int a1, const QString &a2, const QString &a3)
+void MainEventProcess::sendEvent4720(int messageType, const QString &storedBody,
+                                     const QString &convertedBody)
 {
-    send({ 4720, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1, a2, a3) });
+    send({ 4720, PLUGIN_ID_TALKPANEL, Sync, payloadOf(messageType, storedBody, convertedBody) });
 }
 
-void MainEventProcess::sendEvent4739(const QString &a1, int a2)
+void MainEventProcess::sendEvent4739(const QString &invitationId, int answer)
 {
     if (!isLoaded(PLUGIN_ID_AVCORE))
         return;
-    send({ 4739, PLUGIN_ID_AVCORE, Sync, payloadOf(a1, a2) });
+    send({ 4739, PLUGIN_ID_AVCORE, Sync, payloadOf(invitationId, answer) });
 }
 
 void MainEventProcess::sendEvent4741()
@@ -560,9 +584,9 @@ void MainEventProcess::sendEvent4741()
     send({ 4741, PLUGIN_ID_AUX, Sync, {} });
 }
 
-void MainEventProcess::sendEvent4746(bool a1)
+void MainEventProcess::sendEvent4746(bool autoAway)
 {
-    send({ 4746, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1) });
+    send({ 4746, PLUGIN_ID_TALKPANEL, Sync, payloadOf(autoAway) });
 }
 
 void MainEventProcess::sendEvent4747()
@@ -572,47 +596,47 @@ void MainEventProcess::sendEvent4747()
     send({ 4747, PLUGIN_ID_HELPDESK, Sync, {} });
 }
 
-void MainEventProcess::sendEvent4795(const QString &a1)
+void MainEventProcess::sendEvent4795(const QString &text)
 {
-    send({ 4795, PLUGIN_ID_TALKPANEL, Sync, payloadOf(a1) });
+    send({ 4795, PLUGIN_ID_TALKPANEL, Sync, payloadOf(text) });
 }
 
-void MainEventProcess::sendEmoticonSelected(const QString &a1, const QString &a2, const QString &a3,
-                                            int a4)
+void MainEventProcess::sendEmoticonSelected(const QString &chatId, const QString &code,
+                                            const QString &picturePath, int panelKind)
 {
     sendToEach(4807,
                { { PLUGIN_ID_TALKPANEL, Always },
                  { PLUGIN_ID_HELPDESK, WhenLoaded },
                  { PLUGIN_ID_FEEDPANEL, WhenLoaded },
                  { PLUGIN_ID_AVCORE, WhenLoaded } },
-               Sync, payloadOf(a1, a2, a3, a4));
+               Sync, payloadOf(chatId, code, picturePath, panelKind));
 }
 
-void MainEventProcess::sendEmoticonSelected4808(const QString &a1, const QString &a2,
-                                                const QString &a3, int a4)
+void MainEventProcess::sendEmoticonSelected4808(const QString &chatId, const QString &code,
+                                                const QString &picturePath, int panelKind)
 {
     sendToEach(4808, { { PLUGIN_ID_TALKPANEL, Always }, { PLUGIN_ID_HELPDESK, WhenLoaded } }, Sync,
-               payloadOf(a1, a2, a3, a4));
+               payloadOf(chatId, code, picturePath, panelKind));
 }
 
-void MainEventProcess::notifyEmoticonPanelShown(bool a1, int a2)
+void MainEventProcess::notifyEmoticonPanelShown(bool shown, int panelKind)
 {
     sendToEach(4813, { { PLUGIN_ID_TALKPANEL, Always }, { PLUGIN_ID_HELPDESK, WhenLoaded } }, Async,
-               payloadOf(a1, a2));
+               payloadOf(shown, panelKind));
 }
 
-void MainEventProcess::sendEvent4832(const DingMsgData &record, int a2)
+void MainEventProcess::sendEvent4832(const DingMsgData &record, int number)
 {
     EventManager::ReleaseRecord release;
     const qint64 address = heapCopy(record, &release);
-    send({ 4832, PLUGIN_ID_TALKPANEL, Async, payloadOf(address, a2), release });
+    send({ 4832, PLUGIN_ID_TALKPANEL, Async, payloadOf(address, number), release });
 }
 
-void MainEventProcess::sendEvent4866(const QString &a1, int a2, int a3)
+void MainEventProcess::sendEvent4866(const QString &invitationId, int kind, int answer)
 {
     if (!isLoaded(PLUGIN_ID_AVCORE))
         return;
-    send({ 4866, PLUGIN_ID_AVCORE, Sync, payloadOf(a1, a2, a3) });
+    send({ 4866, PLUGIN_ID_AVCORE, Sync, payloadOf(invitationId, kind, answer) });
 }
 
 void MainEventProcess::sendEvent4867()
@@ -622,18 +646,18 @@ void MainEventProcess::sendEvent4867()
     send({ 4867, PLUGIN_ID_AVCORE, Sync, {} });
 }
 
-void MainEventProcess::sendEvent4871(const QString &a1)
+void MainEventProcess::sendEvent4871(const QString &roomId)
 {
     if (!isLoaded(PLUGIN_ID_AVCORE))
         return;
-    send({ 4871, PLUGIN_ID_AVCORE, Sync, payloadOf(a1) });
+    send({ 4871, PLUGIN_ID_AVCORE, Sync, payloadOf(roomId) });
 }
 
-void MainEventProcess::sendEvent4872(const QString &a1)
+void MainEventProcess::sendEvent4872(const QString &invitationId)
 {
     if (!isLoaded(PLUGIN_ID_AVCORE))
         return;
-    send({ 4872, PLUGIN_ID_AVCORE, Sync, payloadOf(a1) });
+    send({ 4872, PLUGIN_ID_AVCORE, Sync, payloadOf(invitationId) });
 }
 
 void MainEventProcess::sendEvent4895()
@@ -685,46 +709,48 @@ void MainEventProcess::refreshOrgWidget()
     send({ 4909, PLUGIN_ID_PEERPANEL, Async, {} });
 }
 
-void MainEventProcess::refreshLoginData(const QString &a1, const QString &a2)
+void MainEventProcess::refreshLoginData(const QString &text1, const QString &text2)
 {
-    send({ 4910, PLUGIN_ID_SIGNINCORE, Async, payloadOf(a1, a2) });
+    send({ 4910, PLUGIN_ID_SIGNINCORE, Async, payloadOf(text1, text2) });
 }
 
-void MainEventProcess::sendEvent4923(bool a1, const QString &a2, const QByteArray &a3, int a4)
+void MainEventProcess::sendEvent4923(bool maximised, const QString &argument,
+                                     const QByteArray &request, int pageKind)
 {
     if (!isLoaded(PLUGIN_ID_FEEDPANEL))
         return;
-    send({ 4923, PLUGIN_ID_FEEDPANEL, Sync, payloadOf(a1, a2, a3, a4) });
+    send({ 4923, PLUGIN_ID_FEEDPANEL, Sync, payloadOf(maximised, argument, request, pageKind) });
 }
 
-void MainEventProcess::sendEvent4947(bool a1)
+void MainEventProcess::sendEvent4947(bool flag)
 {
     if (!isLoaded(PLUGIN_ID_DESKPANEL))
         return;
-    send({ 4947, PLUGIN_ID_DESKPANEL, Sync, payloadOf(a1) });
+    send({ 4947, PLUGIN_ID_DESKPANEL, Sync, payloadOf(flag) });
 }
 
-void MainEventProcess::joinMeeting(const QString &a1, bool a2)
+void MainEventProcess::joinMeeting(const QString &meetingId, bool flag)
 {
     if (!isLoaded(PLUGIN_ID_AVCORE))
         return;
-    send({ 4965, PLUGIN_ID_AVCORE, Sync, payloadOf(a1, a2) });
+    send({ 4965, PLUGIN_ID_AVCORE, Sync, payloadOf(meetingId, flag) });
 }
 
-void MainEventProcess::sendEvent4967(int a1, int a2, int a3, const QString &a4,
-                                     const QStringList &a5, const QStringList &a6,
-                                     const QString &a7)
+void MainEventProcess::sendEvent4967(int flag, int number1, int number2, const QString &content,
+                                     const QStringList &users, const QStringList &list,
+                                     const QString &content2)
 {
     if (!isLoaded(PLUGIN_ID_AVCORE))
         return;
-    send({ 4967, PLUGIN_ID_AVCORE, Async, payloadOf(a1, a2, a3, a4, a5, a6, a7) });
+    send({ 4967, PLUGIN_ID_AVCORE, Async,
+           payloadOf(flag, number1, number2, content, users, list, content2) });
 }
 
-void MainEventProcess::sendEvent4996(bool a1)
+void MainEventProcess::sendEvent4996(bool maximised)
 {
     if (!isLoaded(PLUGIN_ID_DESKPANEL))
         return;
-    send({ 4996, PLUGIN_ID_DESKPANEL, Sync, payloadOf(a1) });
+    send({ 4996, PLUGIN_ID_DESKPANEL, Sync, payloadOf(maximised) });
 }
 
 void MainEventProcess::updateFriendNamePY(const QMap<QString, QString> &record)
@@ -734,11 +760,11 @@ void MainEventProcess::updateFriendNamePY(const QMap<QString, QString> &record)
     send({ 5000, PLUGIN_ID_TALKCORE, Async, payloadOf(address), release });
 }
 
-void MainEventProcess::sendEvent5040(const QString &a1)
+void MainEventProcess::sendEvent5040(const QString &meetingId)
 {
     if (!isLoaded(PLUGIN_ID_AVCORE))
         return;
-    send({ 5040, PLUGIN_ID_AVCORE, Sync, payloadOf(a1) });
+    send({ 5040, PLUGIN_ID_AVCORE, Sync, payloadOf(meetingId) });
 }
 
 void MainEventProcess::sendEvent5053()
@@ -773,18 +799,18 @@ void MainEventProcess::sendEvent5062(const AppointData &record)
     release();
 }
 
-void MainEventProcess::sendEvent5065(const QString &a1, int a2)
+void MainEventProcess::sendEvent5065(const QString &bookingId, int type)
 {
     if (!isLoaded(PLUGIN_ID_AVCORE))
         return;
-    send({ 5065, PLUGIN_ID_AVCORE, Async, payloadOf(a1, a2) });
+    send({ 5065, PLUGIN_ID_AVCORE, Async, payloadOf(bookingId, type) });
 }
 
-void MainEventProcess::sendEvent5066(const QString &a1)
+void MainEventProcess::sendEvent5066(const QString &roomId)
 {
     if (!isLoaded(PLUGIN_ID_AVCORE))
         return;
-    send({ 5066, PLUGIN_ID_AVCORE, Async, payloadOf(a1) });
+    send({ 5066, PLUGIN_ID_AVCORE, Async, payloadOf(roomId) });
 }
 
 void MainEventProcess::broadcastEvent5069()
@@ -793,28 +819,30 @@ void MainEventProcess::broadcastEvent5069()
                {});
 }
 
-void MainEventProcess::sendEvent5088(const QString &a1, bool a2)
+void MainEventProcess::sendEvent5088(const QString &sessionId, bool markedRead)
 {
-    send({ 5088, PLUGIN_ID_TALKPANEL, Async, payloadOf(a1, a2) });
+    send({ 5088, PLUGIN_ID_TALKPANEL, Async, payloadOf(sessionId, markedRead) });
 }
 
-void MainEventProcess::sendEvent5110(const QString &a1, const QString &a2, const QString &a3)
+void MainEventProcess::sendEvent5110(const QString &text1, const QString &text2,
+                                     const QString &text3)
 {
-    send({ 5110, PLUGIN_ID_AVCORE, Async, payloadOf(a1, a2, a3) });
+    send({ 5110, PLUGIN_ID_AVCORE, Async, payloadOf(text1, text2, text3) });
 }
 
-void MainEventProcess::sendEvent5113(const QString &a1, const QString &a2, const QString &a3,
-                                     const QString &a4)
+void MainEventProcess::sendEvent5113(const QString &text1, const QString &text2,
+                                     const QString &text3, const QString &text4)
 {
-    send({ 5113, PLUGIN_ID_AVCORE, Async, payloadOf(a1, a2, a3, a4) });
+    send({ 5113, PLUGIN_ID_AVCORE, Async, payloadOf(text1, text2, text3, text4) });
 }
 
-void MainEventProcess::sendEvent5116(const QString &a1, const QString &a2, const QString &a3)
+void MainEventProcess::sendEvent5116(const QString &text1, const QString &text2,
+                                     const QString &text3)
 {
-    send({ 5116, PLUGIN_ID_AVCORE, Async, payloadOf(a1, a2, a3) });
+    send({ 5116, PLUGIN_ID_AVCORE, Async, payloadOf(text1, text2, text3) });
 }
 
-void MainEventProcess::requestPluginLoad(const QString &a1)
+void MainEventProcess::requestPluginLoad(const QString &pluginId)
 {
-    send({ 5119, PLUGIN_ID_MAIN, Sync, payloadOf(a1) });
+    send({ 5119, PLUGIN_ID_MAIN, Sync, payloadOf(pluginId) });
 }

@@ -1,16 +1,16 @@
 #include "maineventprocess.h"
 
-#include "agentdata.h"
-#include "commonfun.h"
-#include "cschanneldata.h"
-#include "cservicenumdata.h"
-#include "frienddata.h"
-#include "loginconfigdata.h"
-#include "messagedata.h"
-#include "mucdata.h"
-#include "myprofiledata.h"
+#include "core/commonfun.h"
 #include "pluginids.h"
-#include "presencedata.h"
+#include "records/account/loginconfigdata.h"
+#include "records/contacts/frienddata.h"
+#include "records/contacts/mucdata.h"
+#include "records/contacts/myprofiledata.h"
+#include "records/contacts/presencedata.h"
+#include "records/messages/messagedata.h"
+#include "records/services/agentdata.h"
+#include "records/services/cschanneldata.h"
+#include "records/services/cservicenumdata.h"
 
 #include <QFileInfo>
 
@@ -78,19 +78,19 @@ QMap<QString, QList<MessageData>> MainEventProcess::queryEvent4259()
     return result;
 }
 
-QString MainEventProcess::queryEvent4260(const QString &a1)
+QString MainEventProcess::queryEvent4260(const QString &html)
 {
-    return plainAnswer<QString>(ask(4260, PLUGIN_ID_TALKPANEL, payloadOf(a1)));
+    return plainAnswer<QString>(ask(4260, PLUGIN_ID_TALKPANEL, payloadOf(html)));
 }
 
-QString MainEventProcess::queryEvent4261(const QString &a1)
+QString MainEventProcess::queryEvent4261(const QString &text)
 {
-    return plainAnswer<QString>(ask(4261, PLUGIN_ID_TALKPANEL, payloadOf(a1), Source::Empty));
+    return plainAnswer<QString>(ask(4261, PLUGIN_ID_TALKPANEL, payloadOf(text), Source::Empty));
 }
 
-bool MainEventProcess::queryEvent4296(const QString &a1)
+bool MainEventProcess::queryEvent4296(const QString &localPath)
 {
-    return plainAnswer<bool>(ask(4296, PLUGIN_ID_SLABCORE, payloadOf(a1)));
+    return plainAnswer<bool>(ask(4296, PLUGIN_ID_SLABCORE, payloadOf(localPath)));
 }
 
 bool MainEventProcess::queryEvent4298()
@@ -98,9 +98,9 @@ bool MainEventProcess::queryEvent4298()
     return plainAnswer<bool>(ask(4298, PLUGIN_ID_SLABCORE, {}));
 }
 
-bool MainEventProcess::queryEvent4339(const QString &a1)
+bool MainEventProcess::queryEvent4339(const QString &userId)
 {
-    return plainAnswer<bool>(ask(4339, PLUGIN_ID_TALKCORE, payloadOf(a1)));
+    return plainAnswer<bool>(ask(4339, PLUGIN_ID_TALKCORE, payloadOf(userId)));
 }
 
 LoginConfigData *MainEventProcess::getLoginUserRecord()
@@ -123,9 +123,10 @@ MucData MainEventProcess::getMucData(const QString &groupId)
     return result;
 }
 
-QString MainEventProcess::queryEvent4457(const QString &a1, const QString &a2, const QString &a3)
+QString MainEventProcess::queryEvent4457(const QString &senderId, const QString &field2,
+                                         const QString &field3)
 {
-    return plainAnswer<QString>(ask(4457, PLUGIN_ID_SLABCORE, payloadOf(a1, a2, a3)));
+    return plainAnswer<QString>(ask(4457, PLUGIN_ID_SLABCORE, payloadOf(senderId, field2, field3)));
 }
 
 PresenceData MainEventProcess::queryEvent4602(const QString &userId)
@@ -186,19 +187,19 @@ int MainEventProcess::getChatLeftWidth()
     return plainAnswer<qint32>(ask(4933, PLUGIN_ID_TALKPANEL, {}));
 }
 
-QString MainEventProcess::startShareSelect(int a1, bool a2)
+QString MainEventProcess::startShareSelect(int maxCount, bool forMail)
 {
-    return plainAnswer<QString>(ask(5002, PLUGIN_ID_TALKPANEL, payloadOf(a1, a2)));
+    return plainAnswer<QString>(ask(5002, PLUGIN_ID_TALKPANEL, payloadOf(maxCount, forMail)));
 }
 
-QString MainEventProcess::startScheduleSelect(int a1)
+QString MainEventProcess::startScheduleSelect(int maxCount)
 {
-    return plainAnswer<QString>(ask(5003, PLUGIN_ID_TALKPANEL, payloadOf(a1)));
+    return plainAnswer<QString>(ask(5003, PLUGIN_ID_TALKPANEL, payloadOf(maxCount)));
 }
 
-QString MainEventProcess::startSelectUser(int a1)
+QString MainEventProcess::startSelectUser(int maxCount)
 {
-    return plainAnswer<QString>(ask(5004, PLUGIN_ID_TALKPANEL, payloadOf(a1)));
+    return plainAnswer<QString>(ask(5004, PLUGIN_ID_TALKPANEL, payloadOf(maxCount)));
 }
 
 QString MainEventProcess::getHeadImage(const QString &userId, const QString &path, unsigned kind,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "frienddata.h"
-#include "requestdata.h"
-#include "sysuidata.h"
+#include "records/account/sysuidata.h"
+#include "records/contacts/frienddata.h"
+#include "records/contacts/requestdata.h"
 
 #include <QList>
 #include <QMap>

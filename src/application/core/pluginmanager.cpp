@@ -1,11 +1,11 @@
 #include "pluginmanager.h"
 
-#include "clogmanger.h"
-#include "commonfun.h"
+#include "constants/pluginlists.h"
+#include "core/commonfun.h"
 #include "eventmanager.h"
 #include "iplugin.h"
+#include "log/clogmanger.h"
 #include "pluginids.h"
-#include "pluginlists.h"
 
 #include <QCoreApplication>
 #include <QDir>

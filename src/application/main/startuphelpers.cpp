@@ -1,7 +1,7 @@
 #include "startuphelpers.h"
 
-#include "commonfun.h"
-#include "environmentsuffix.h"
+#include "constants/environmentsuffix.h"
+#include "core/commonfun.h"
 
 #include <QCoreApplication>
 #include <QDir>

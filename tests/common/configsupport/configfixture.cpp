@@ -1,7 +1,7 @@
 #include "configfixture.h"
 
-#include "cmodifyconfigfile.h"
-#include "commonfun.h"
+#include "core/commonfun.h"
+#include "settings/cmodifyconfigfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "logcapture.h"
 
-#include "appcontext.h"
-#include "clogmanger.h"
-#include "clogthread.h"
-#include "commonfun.h"
-#include "logfilewriter.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "log/clogmanger.h"
+#include "log/clogthread.h"
+#include "log/logfilewriter.h"
 
 #include <QTest>
 

@@ -1,9 +1,0 @@
-#include "agentdata.h"
-
-#include "cschanneldata.h"
-
-void AgentData::setIconName(const QString &name)
-{
-    iconName = name;
-    photoPath = CSChannelData::photoPathOf(name);
-}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "bodies/cardmessageparts.h"
+
+// One element of a card message's body.
+struct CardMessageItem
+{
+    QString tp; // "text", "mixed", "time", "file", "button" or "image"
+    CardTextPart text;
+    CardButtonPart button;
+    CardImagePart image;
+    CardImagePart l_img;
+    CardImagePart r_img;
+    CardTextPart c_text;
+    CardTimePart time;
+    CardFilePart file;
+};
+
+Q_DECLARE_METATYPE(CardMessageItem)

@@ -1,0 +1,12 @@
+#include "bodies/plainmessagecontent.h"
+
+bool PlainMessageContent::fromJson(const QString &body)
+{
+    text = body;
+    return true;
+}
+
+QString PlainMessageContent::toJson() const
+{
+    return text;
+}

@@ -1,0 +1,551 @@
+#include "core/appcontext.h"
+
+#include "core/cserversettings.h"
+
+#include <QMutexLocker>
+#include <QNetworkInterface>
+#include <QtGlobal>
+
+namespace {
+
+// Guards the members that loader threads write (skin and bubble lists,
+// emoticon tables). It lives outside the object so that the layout shared
+// with the plug-ins stays as it is. Every access holds it only for one copy or
+// one assignment, so it never nests.
+QMutex &loaderMembersLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+template<typename T> T lockedCopy(const T &member)
+{
+    QMutexLocker locker(&loaderMembersLock());
+    return member;
+}
+
+template<typename T> void lockedAssign(T &member, const T &value)
+{
+    // The old value is released outside the lock: destroying a large table
+    // should not stall readers on the GUI thread.
+    T previous;
+    {
+        QMutexLocker locker(&loaderMembersLock());
+        previous = member;
+        member = value;
+    }
+}
+
+struct FactoryStore
+{
+    QMutex lock;
+    AppContext::DatabaseFactories factories;
+};
+
+FactoryStore &factoryStore()
+{
+    static FactoryStore store;
+    return store;
+}
+
+AppContext::DatabaseFactories currentFactories()
+{
+    FactoryStore &store = factoryStore();
+    QMutexLocker locker(&store.lock);
+    return store.factories;
+}
+
+// Creates the worker on first use when the database module has registered its
+// factory; the getter runs on the caller's thread.
+template<typename Worker>
+Worker *workerOnFirstUse(Worker *&member,
+                         std::function<Worker *()> AppContext::DatabaseFactories::*factory)
+{
+    if (!member) {
+        const std::function<Worker *()> create = currentFactories().*factory;
+        if (create)
+            member = create();
+    }
+    return member;
+}
+
+// Selection by ids: one entry per distinct non-empty id, the stored record or
+// the record `missing` makes for an id the source lacks.
+template<typename Record, typename MakeMissing>
+QMap<QString, Record> selectByIds(const QMap<QString, Record> &source, const QStringList &ids,
+                                  MakeMissing missing)
+{
+    QMap<QString, Record> result;
+    for (const QString &id : ids) {
+        if (id.isEmpty() || result.contains(id))
+            continue;
+        const auto it = source.constFind(id);
+        result.insert(id, it != source.constEnd() ? it.value() : missing(id));
+    }
+    return result;
+}
+
+template<typename Record>
+QMap<QString, Record> selectByIds(const QMap<QString, Record> &source, const QStringList &ids)
+{
+    return selectByIds(source, ids, [](const QString &) { return Record(); });
+}
+
+PresenceData unknownPresence(const QString &userId)
+{
+    PresenceData presence;
+    presence.userId = userId;
+    return presence;
+}
+
+// clang-format off
+const char *const kFeatureSwitchNames[] = {
+    "WEIBO_TOPIC",                  // 0
+    "",                             // 1: the size limit "MUC_FILE_SIZE"
+    "MUC_FILE_SHARE",               // 2
+    "",                             // 3: the size limit "PAN_SIZE"
+    "PAN",                          // 4
+    "ISERV",                        // 5
+    "IAPP",                         // 6
+    "VOIP",                         // 7
+    "VNC",                          // 8
+    "IAPPBOX",                      // 9
+    "TOPIC",                        // 10
+    "VIDEO",                        // 11
+    "BIU_MSG",                      // 12
+    "BBS",                          // 13
+    "SEND_BLESSINGS",               // 14
+    "FACE_ID",                      // 15
+    "REPORT_MSG",                   // 16
+    "Zo-VIDEO-CONFERENCE",          // 17
+    "Zo-VOICE-CONFERENCE",          // 18
+    "MAIL",                         // 19
+    "EWP_PORTAL",                   // 20
+    "DIRECT_BROADCAST",             // 21
+    "DIRECT_BROADCAST_JOIN",        // 22
+    "DIRECT_BROADCAST_ORDER",       // 23
+    "LIVE_TELECAST",                // 24
+    "Zo-CALL",                      // 25
+    "PULL_BLACK",                   // 26
+    "MEETING-NETWORK-CHECK-MY",     // 27
+    "MEETING-NETWORK-CHECK-OTHERS", // 28
+    "LIVE_TEST_SECOND",             // 29
+    "VOICE_ZoTV_PC_SHARE",          // 30
+    "Zo-CALL-JOIN",                 // 31
+    "Zo-VIDEO-CONFERENCE-JOIN",     // 32
+    "Zo-VOICE-CONFERENCE-JOIN",     // 33
+    "Zo_VIDEO_MEETING_BIG_CREATE",  // 34
+    "Zo_VIDEO_MEETING_BIG_JOIN",    // 35
+    "IMPORTANT-VOICE",              // 36
+    "IMPORTANT-VOICE-JOIN",         // 37
+    "IMPORTANT-VIDEO",              // 38
+    "IMPORTANT-VIDEO-JOIN",         // 39
+    "FEEDBACK",                     // 40
+    "DUU_MSG",                      // 41
+    "Zo-VOICE-CONFERENCE-ORDER",    // 42
+    "IMPORTANT-VOICE-ORDER",        // 43
+    "Zo-VIDEO-CONFERENCE-ORDER",    // 44
+    "IMPORTANT-VIDEO-ORDER",        // 45
+    "Zo-VIDEO-MEETING-BIG-ORDER",   // 46
+    "FEEDBACK_NEW",                 // 47
+    "REBROADCAST",                  // 48
+    "KEDOC",                        // 49
+    "MEDAL",                        // 50
+    "CALENDAR-FUSE",                // 51
+    "CALENDAR",                     // 52
+    "ZoTV-SCREEN-CREATE",           // 53
+    "ZoTV-SCREEN-JOIN",             // 54
+};
+// clang-format on
+
+} // namespace
+
+void AppContext::registerDatabaseFactories(const DatabaseFactories &factories)
+{
+    FactoryStore &store = factoryStore();
+    QMutexLocker locker(&store.lock);
+    store.factories = factories;
+}
+
+QString AppContext::featureSwitchName(int number)
+{
+    if (number < 0 || number >= int(sizeof(kFeatureSwitchNames) / sizeof(kFeatureSwitchNames[0])))
+        return QString();
+    return QString::fromLatin1(kFeatureSwitchNames[number]);
+}
+
+AppContext::AppContext() = default;
+
+AppContext::~AppContext() = default;
+
+bool AppContext::getServerFlagA() const
+{
+    return m_serverSettings ? m_serverSettings->getFlagA() : false;
+}
+
+void AppContext::setServerFlagA(bool flag)
+{
+    if (m_serverSettings)
+        m_serverSettings->setFlagA(flag);
+}
+
+bool AppContext::getServerFlagB() const
+{
+    return m_serverSettings ? m_serverSettings->getFlagB() : false;
+}
+
+void AppContext::setServerFlagB(bool flag)
+{
+    if (m_serverSettings)
+        m_serverSettings->setFlagB(flag);
+}
+
+qint64 AppContext::getFileTransferMaxSize() const
+{
+    return m_serverSettings ? m_serverSettings->getFileTransferMaxSize() : 0;
+}
+
+void AppContext::setFileTransferMaxSize(qint64 size)
+{
+    if (m_serverSettings)
+        m_serverSettings->setFileTransferMaxSize(size);
+}
+
+qint64 AppContext::getServerSizeB() const
+{
+    return m_serverSettings ? m_serverSettings->getSizeB() : 0;
+}
+
+void AppContext::setServerSizeB(qint64 size)
+{
+    if (m_serverSettings)
+        m_serverSettings->setSizeB(size);
+}
+
+void AppContext::releaseDBConnectPool()
+{
+    if (!m_dbConnectPool)
+        return;
+    // The pool's type belongs to the database module, which registers how to
+    // delete it; without that nothing is freed and the pool stays in place.
+    const auto deletePool = currentFactories().deleteConnectPool;
+    if (!deletePool) {
+        qWarning("AppContext: no deleter registered for the connection pool; pool kept");
+        return;
+    }
+    deletePool(m_dbConnectPool);
+    m_dbConnectPool = nullptr;
+}
+
+BasicInfoDBOperateThread *AppContext::getBasicInfoDBOperateThread()
+{
+    return workerOnFirstUse(m_basicInfoWorker, &DatabaseFactories::basicInfoWorker);
+}
+
+DBMessageOperateThread *AppContext::getDBMessageOperateThread()
+{
+    return workerOnFirstUse(m_messageWorker, &DatabaseFactories::messageWorker);
+}
+
+DuuDBOperateThread *AppContext::getDuuDBOperateThread()
+{
+    return workerOnFirstUse(m_duuWorker, &DatabaseFactories::duuWorker);
+}
+
+SessionDBOperateThread *AppContext::getSessionDBOperateThread()
+{
+    return workerOnFirstUse(m_sessionWorker, &DatabaseFactories::sessionWorker);
+}
+
+AgentDBOperateThread *AppContext::getAgentDBOperateThread()
+{
+    return workerOnFirstUse(m_agentWorker, &DatabaseFactories::agentWorker);
+}
+
+void AppContext::addMessageTable(const QString &name)
+{
+    if (!m_messageTables.contains(name))
+        m_messageTables.append(name);
+}
+
+void AppContext::addAgentTable(const QString &name)
+{
+    if (!m_agentTables.contains(name))
+        m_agentTables.append(name);
+}
+
+QList<SysUIData> AppContext::getSkinList() const
+{
+    return lockedCopy(m_skinList);
+}
+
+void AppContext::setSkinList(const QList<SysUIData> &skins)
+{
+    lockedAssign(m_skinList, skins);
+}
+
+QList<BubblePackData> AppContext::getBubblePackList() const
+{
+    return lockedCopy(m_bubblePackList);
+}
+
+void AppContext::setBubblePackList(const QList<BubblePackData> &packs)
+{
+    lockedAssign(m_bubblePackList, packs);
+}
+
+QMap<QString, FriendData> AppContext::selectFriendsA(const QStringList &ids) const
+{
+    return selectByIds(m_friendMapA, ids);
+}
+
+void AppContext::putFriendB(const QString &id, const FriendData &friendData)
+{
+    m_friendMapB.insert(id, friendData);
+}
+
+void AppContext::updateFriendB(const QString &id, const FriendData &friendData)
+{
+    const auto it = m_friendMapB.find(id);
+    if (it != m_friendMapB.end())
+        it.value() = friendData;
+}
+
+void AppContext::putFriendC(const QString &id, const FriendData &friendData)
+{
+    m_friendMapC.insert(id, friendData);
+}
+
+void AppContext::updateFriendC(const QString &id, const FriendData &friendData)
+{
+    const auto it = m_friendMapC.find(id);
+    if (it != m_friendMapC.end())
+        it.value() = friendData;
+}
+
+void AppContext::removeFriendC(const QString &id)
+{
+    if (id.isEmpty())
+        m_friendMapC.clear();
+    else
+        m_friendMapC.remove(id);
+}
+
+PresenceData AppContext::getPresence(const QString &userId)
+{
+    QMutexLocker locker(&m_presenceMutex);
+    const auto it = m_presenceMap.constFind(userId);
+    return it != m_presenceMap.constEnd() ? it.value() : unknownPresence(userId);
+}
+
+QMap<QString, PresenceData> AppContext::selectPresences(const QStringList &userIds)
+{
+    if (userIds.isEmpty())
+        return {};
+    QMutexLocker locker(&m_presenceMutex);
+    return selectByIds(m_presenceMap, userIds, unknownPresence);
+}
+
+void AppContext::clearPresences()
+{
+    QMutexLocker locker(&m_presenceMutex);
+    m_presenceMap.clear();
+}
+
+void AppContext::setPresenceMap(const QMap<QString, PresenceData> &map)
+{
+    QMutexLocker locker(&m_presenceMutex);
+    m_presenceMap = map;
+}
+
+QMap<QString, MucData> AppContext::selectMucData(const QStringList &roomIds) const
+{
+    return selectByIds(m_mucDataMap, roomIds);
+}
+
+void AppContext::clearMucFlags(const QString &roomId)
+{
+    const auto it = m_mucDataMap.find(roomId);
+    if (it == m_mucDataMap.end())
+        return;
+    it->isExist = false;
+    it->isMember = false;
+}
+
+void AppContext::mergeMucDataMap(const QMap<QString, MucData> &map)
+{
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        m_mucDataMap.insert(it.key(), it.value());
+}
+
+QMap<QString, CServiceNumData> AppContext::selectServiceNums(const QStringList &codes) const
+{
+    return selectByIds(m_serviceNumMap, codes);
+}
+
+void AppContext::mergeServiceNumMap(const QMap<QString, CServiceNumData> &map)
+{
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        m_serviceNumMap.insert(it.key(), it.value());
+}
+
+void AppContext::computeMacAddress(const QString &candidate)
+{
+    if (candidate.isEmpty())
+        return;
+    // Only the address of an interface of this machine is cached.
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &networkInterface : interfaces) {
+        const QString address = networkInterface.hardwareAddress();
+        if (!address.isEmpty() && address == candidate) {
+            m_macAddress = candidate;
+            return;
+        }
+    }
+}
+
+QMap<QString, QList<GIFEMOTICON>> AppContext::getEmoticonList() const
+{
+    return lockedCopy(m_emoticonList);
+}
+
+void AppContext::setEmoticonList(const QMap<QString, QList<GIFEMOTICON>> &list)
+{
+    lockedAssign(m_emoticonList, list);
+}
+
+QMap<QString, GIFEMOTICON> AppContext::getCloudEmoticonList() const
+{
+    return lockedCopy(m_cloudEmoticonList);
+}
+
+void AppContext::setCloudEmoticonList(const QMap<QString, GIFEMOTICON> &list)
+{
+    lockedAssign(m_cloudEmoticonList, list);
+}
+
+QMap<QString, GIFEMOTICON> AppContext::getPromotionEmoticonList() const
+{
+    return lockedCopy(m_promotionEmoticonList);
+}
+
+void AppContext::setPromotionEmoticonList(const QMap<QString, GIFEMOTICON> &list)
+{
+    lockedAssign(m_promotionEmoticonList, list);
+}
+
+QMap<QString, QStringList> AppContext::getEmoticonGroupMap() const
+{
+    return lockedCopy(m_emoticonGroupMap);
+}
+
+void AppContext::setEmoticonGroupMap(const QMap<QString, QStringList> &map)
+{
+    lockedAssign(m_emoticonGroupMap, map);
+}
+
+QMap<QString, QString> AppContext::getEmoticonCodeList() const
+{
+    return lockedCopy(m_emoticonCodeList);
+}
+
+void AppContext::setEmoticonCodeList(const QMap<QString, QString> &map)
+{
+    lockedAssign(m_emoticonCodeList, map);
+}
+
+QMap<QString, QString> AppContext::getEmoticonNameMap() const
+{
+    return lockedCopy(m_emoticonNameMap);
+}
+
+void AppContext::setEmoticonNameMap(const QMap<QString, QString> &map)
+{
+    lockedAssign(m_emoticonNameMap, map);
+}
+
+QMap<int, QString> AppContext::getCodeNameMap() const
+{
+    return lockedCopy(m_codeNameMap);
+}
+
+void AppContext::setCodeNameMap(const QMap<int, QString> &map)
+{
+    lockedAssign(m_codeNameMap, map);
+}
+
+QMap<QString, int> AppContext::getEmojiCodeMap() const
+{
+    return lockedCopy(m_emojiCodeMap);
+}
+
+void AppContext::setEmojiCodeMap(const QMap<QString, int> &map)
+{
+    lockedAssign(m_emojiCodeMap, map);
+}
+
+void AppContext::setFeatureSwitches(const QMap<QString, QString> &switches)
+{
+    m_featureSwitches = switches;
+    m_featureSwitchesLoaded = true;
+}
+
+bool AppContext::isFeatureEnabled(int number) const
+{
+    // Features stay on until the server's first switch list arrives; after
+    // that a switch is on exactly when its name is present, whatever its value.
+    if (!m_featureSwitchesLoaded)
+        return true;
+    return m_featureSwitches.contains(featureSwitchName(number));
+}
+
+QString AppContext::getFeatureValue(int number) const
+{
+    return m_featureSwitches.value(featureSwitchName(number));
+}
+
+QString AppContext::getFeatureLimit(int number) const
+{
+    QString name;
+    QString fallback;
+    if (number == 1) {
+        name = QStringLiteral("MUC_FILE_SIZE");
+        fallback = QStringLiteral("5");
+    } else if (number == 3) {
+        name = QStringLiteral("PAN_SIZE");
+        fallback = QStringLiteral("20");
+    }
+    const auto it = m_featureSwitches.constFind(name);
+    return it != m_featureSwitches.constEnd() ? it.value() : fallback;
+}
+
+QString AppContext::findGroupOf(const QString &name) const
+{
+    for (auto it = m_groupListMap.constBegin(); it != m_groupListMap.constEnd(); ++it) {
+        if (it.value().contains(name))
+            return it.key();
+    }
+    return QString();
+}
+
+void AppContext::setPluginLoaded(const QString &guid, bool loaded)
+{
+    if (loaded) {
+        if (!m_loadedPlugins.contains(guid))
+            m_loadedPlugins.append(guid);
+    } else {
+        m_loadedPlugins.removeOne(guid);
+    }
+}
+
+void AppContext::releaseObjectA()
+{
+    delete m_objectA;
+    m_objectA = nullptr;
+}
+
+QString AppContext::lookupTextC(const QString &key) const
+{
+    const auto it = m_textMapC.constFind(key);
+    return it != m_textMapC.constEnd() ? QStringLiteral("1") + it.value() : QStringLiteral("2");
+}

@@ -1,0 +1,5 @@
+#include "core/cserversettings.h"
+
+CServerSettings::CServerSettings(QObject *parent)
+    : QObject(parent)
+{ }

@@ -1,5 +1,0 @@
-#include "cserversettings.h"
-
-CServerSettings::CServerSettings(QObject *parent)
-    : QObject(parent)
-{ }

@@ -1,6 +1,0 @@
-#include "dbfrienddata.h"
-
-DBFriendData::DBFriendData() = default;
-DBFriendData::DBFriendData(const DBFriendData &other) = default;
-DBFriendData &DBFriendData::operator=(const DBFriendData &other) = default;
-DBFriendData::~DBFriendData() = default;

@@ -1,0 +1,317 @@
+#include "json/jsonaccess.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < length)
+            return false;
+        if (p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+void raise(bool *failed)
+{
+    if (failed)
+        *failed = true;
+}
+
+constexpr double kInt64Min = -9223372036854775808.0; // -2^63, exact
+constexpr double kInt64End = 9223372036854775808.0; // 2^63, the first value out of range
+
+} // namespace
+
+bool JsonAccess::parse(const QByteArray &utf8, Json::Value *root, QString *error)
+{
+    if (utf8.trimmed().isEmpty()) {
+        setError(error, QStringLiteral("empty body"));
+        return false;
+    }
+    if (!isValidUtf8(utf8)) {
+        setError(error, QStringLiteral("body is not valid UTF-8"));
+        return false;
+    }
+    try {
+        Json::CharReaderBuilder builder;
+        builder["allowComments"] = true;
+        builder["collectComments"] = false;
+        builder["failIfExtra"] = true;
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        Json::Value value;
+        std::string errors;
+        const char *begin = utf8.constData();
+        if (!reader->parse(begin, begin + utf8.size(), &value, &errors)) {
+            setError(error,
+                     QStringLiteral("not JSON: ")
+                         + QString::fromUtf8(errors.data(), int(errors.size())).simplified());
+            return false;
+        }
+        if (root)
+            root->swap(value);
+        return true;
+    } catch (const Json::Exception &e) {
+        // The nesting limit is reported by an exception.
+        setError(error, QStringLiteral("not JSON: ") + QString::fromUtf8(e.what()));
+    } catch (const std::exception &e) {
+        setError(error, QStringLiteral("JSON reader failed: ") + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool JsonAccess::parse(const QString &text, Json::Value *root, QString *error)
+{
+    return parse(text.toUtf8(), root, error);
+}
+
+bool JsonAccess::parseObject(const QString &text, Json::Value *root, QString *error)
+{
+    Json::Value value;
+    if (!parse(text, &value, error))
+        return false;
+    if (!value.isObject()) {
+        setError(error, QStringLiteral("the root is %1, not an object").arg(typeName(value)));
+        return false;
+    }
+    if (root)
+        root->swap(value);
+    return true;
+}
+
+namespace {
+
+// The shell every conversion shares: null gives the default; `convert`
+// answers the converted value, or nothing when the value does not convert,
+// which gives the default and raises the flag. jsoncpp's exceptions stop here.
+template<typename T, typename Convert>
+T convertValue(const Json::Value &value, T defaultValue, bool *failed, Convert convert)
+{
+    if (value.isNull())
+        return defaultValue;
+    try {
+        if (const std::optional<T> result = convert(value))
+            return *result;
+    } catch (const std::exception &) { }
+    raise(failed);
+    return defaultValue;
+}
+
+} // namespace
+
+QString JsonAccess::toText(const Json::Value &value, const QString &defaultValue, bool *failed)
+{
+    return convertValue<QString>(
+        value, defaultValue, failed, [](const Json::Value &v) -> std::optional<QString> {
+            switch (v.type()) {
+            case Json::stringValue: {
+                const char *begin = nullptr;
+                const char *end = nullptr;
+                if (!v.getString(&begin, &end))
+                    return QString();
+                return QString::fromUtf8(begin, int(end - begin));
+            }
+            case Json::intValue:
+                return QString::number(v.asLargestInt());
+            case Json::uintValue:
+                return QString::number(v.asLargestUInt());
+            case Json::realValue:
+                // jsoncpp's own decimal form, as its asString() gives it.
+                return QString::fromStdString(v.asString());
+            case Json::booleanValue:
+                return v.asBool() ? QStringLiteral("true") : QStringLiteral("false");
+            default:
+                return std::nullopt;
+            }
+        });
+}
+
+int JsonAccess::toInt(const Json::Value &value, int defaultValue, bool *failed)
+{
+    bool wrong = false;
+    const qint64 wide = toInt64(value, defaultValue, &wrong);
+    if (!wrong && wide >= std::numeric_limits<int>::min()
+        && wide <= std::numeric_limits<int>::max())
+        return int(wide);
+    raise(failed);
+    return defaultValue;
+}
+
+qint64 JsonAccess::toInt64(const Json::Value &value, qint64 defaultValue, bool *failed)
+{
+    return convertValue<qint64>(value, defaultValue, failed,
+                                [](const Json::Value &v) -> std::optional<qint64> {
+                                    switch (v.type()) {
+                                    case Json::intValue:
+                                        return v.asInt64();
+                                    case Json::uintValue:
+                                        if (v.isInt64())
+                                            return v.asInt64();
+                                        return std::nullopt;
+                                    case Json::realValue: {
+                                        // Truncated toward zero, as jsoncpp's asInt64() does within
+                                        // range.
+                                        const double d = v.asDouble();
+                                        if (std::isfinite(d) && d >= kInt64Min && d < kInt64End)
+                                            return qint64(d);
+                                        return std::nullopt;
+                                    }
+                                    case Json::booleanValue:
+                                        return v.asBool() ? 1 : 0;
+                                    default:
+                                        return std::nullopt;
+                                    }
+                                });
+}
+
+double JsonAccess::toDouble(const Json::Value &value, double defaultValue, bool *failed)
+{
+    return convertValue<double>(value, defaultValue, failed,
+                                [](const Json::Value &v) -> std::optional<double> {
+                                    if (v.isNumeric())
+                                        return v.asDouble();
+                                    if (v.isBool())
+                                        return v.asBool() ? 1.0 : 0.0;
+                                    return std::nullopt;
+                                });
+}
+
+bool JsonAccess::toBool(const Json::Value &value, bool defaultValue, bool *failed)
+{
+    return convertValue<bool>(value, defaultValue, failed,
+                              [](const Json::Value &v) -> std::optional<bool> {
+                                  switch (v.type()) {
+                                  case Json::booleanValue:
+                                      return v.asBool();
+                                  case Json::intValue:
+                                      return v.asInt64() != 0;
+                                  case Json::uintValue:
+                                      return v.asUInt64() != 0;
+                                  case Json::realValue:
+                                      return v.asDouble() != 0.0;
+                                  default:
+                                      return std::nullopt;
+                                  }
+                              });
+}
+
+QString JsonAccess::toTextStrict(const Json::Value &value, const QString &defaultValue,
+                                 bool *failed)
+{
+    if (value.isNull())
+        return defaultValue;
+    if (!value.isString()) {
+        raise(failed);
+        return defaultValue;
+    }
+    return toText(value, defaultValue, failed);
+}
+
+qint64 JsonAccess::toInt64Strict(const Json::Value &value, qint64 defaultValue, bool *failed)
+{
+    if (value.isNull())
+        return defaultValue;
+    if (!value.isNumeric()) {
+        raise(failed);
+        return defaultValue;
+    }
+    return toInt64(value, defaultValue, failed);
+}
+
+Json::Value JsonAccess::fromText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return Json::Value(utf8.constData(), utf8.constData() + utf8.size());
+}
+
+QString JsonAccess::writeCompact(const Json::Value &value)
+{
+    Json::FastWriter writer;
+    writer.omitEndingLineFeed();
+    const std::string text = writer.write(value);
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+QString JsonAccess::writeStyled(const Json::Value &value)
+{
+    Json::StyledWriter writer;
+    const std::string text = writer.write(value);
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+QString JsonAccess::writeFast(const Json::Value &value)
+{
+    Json::FastWriter writer;
+    const std::string text = writer.write(value);
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+QString JsonAccess::typeName(const Json::Value &value)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        return QStringLiteral("null");
+    case Json::intValue:
+    case Json::uintValue:
+        return QStringLiteral("an integer");
+    case Json::realValue:
+        return QStringLiteral("a number");
+    case Json::stringValue:
+        return QStringLiteral("a string");
+    case Json::booleanValue:
+        return QStringLiteral("a bool");
+    case Json::arrayValue:
+        return QStringLiteral("an array");
+    case Json::objectValue:
+        return QStringLiteral("an object");
+    }
+    return QStringLiteral("unknown");
+}

@@ -1,6 +1,0 @@
-#include "loginuserinfo.h"
-
-LoginUserInfo::LoginUserInfo() = default;
-LoginUserInfo::LoginUserInfo(const LoginUserInfo &other) = default;
-LoginUserInfo &LoginUserInfo::operator=(const LoginUserInfo &other) = default;
-LoginUserInfo::~LoginUserInfo() = default;

@@ -1,0 +1,53 @@
+#include "monitor/xmlrecordfile.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QTextStream>
+
+namespace XmlRecordFile {
+
+bool read(const QString &path, QDomDocument *document)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return document->setContent(&file, true);
+}
+
+bool write(const QString &path, const QDomDocument &document)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    document.save(stream, 4);
+    stream.flush();
+    return stream.status() == QTextStream::Ok;
+}
+
+QDomElement loadOrCreate(const QString &path, const QString &rootName, QDomDocument *document)
+{
+    *document = QDomDocument();
+    if (QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return QDomElement();
+        if (document->setContent(&file, true) && !document->documentElement().isNull())
+            return document->documentElement();
+    }
+    *document = QDomDocument();
+    QDomElement root = document->createElement(rootName);
+    document->appendChild(root);
+    return root;
+}
+
+int countChildren(const QDomElement &root, const QString &name)
+{
+    int count = 0;
+    for (QDomElement e = root.firstChildElement(name); !e.isNull(); e = e.nextSiblingElement(name))
+        ++count;
+    return count;
+}
+
+} // namespace XmlRecordFile

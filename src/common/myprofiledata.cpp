@@ -1,9 +1,0 @@
-#include "myprofiledata.h"
-
-MyProfileData::MyProfileData() = default;
-
-MyProfileData::MyProfileData(const ContactCoreData &core)
-    : ContactCoreData(core)
-{ }
-
-MyProfileData::~MyProfileData() = default;

@@ -1,0 +1,9 @@
+#include "records/contacts/myprofiledata.h"
+
+MyProfileData::MyProfileData() = default;
+
+MyProfileData::MyProfileData(const ContactCoreData &core)
+    : ContactCoreData(core)
+{ }
+
+MyProfileData::~MyProfileData() = default;

@@ -1,7 +1,0 @@
-#include "urltableentry.h"
-
-void destroyUrlTableEntry(UrlTableEntry *entry)
-{
-    // Members go in reverse order of declaration: urls, then key.
-    entry->~UrlTableEntry();
-}
