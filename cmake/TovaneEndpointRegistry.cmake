@@ -31,6 +31,8 @@ function(tovane_generate_endpoint_registry out_var)
             "${profile}"
         COMMENT "Generating the endpoint registry from ${ARG_PROFILE}"
         VERBATIM)
-    set_source_files_properties(${outputs} PROPERTIES SKIP_AUTOGEN ON)
+    # Kept out of unity batches: a program may link its own registry in place of
+    # the library's, which works only while the registry is an object of its own.
+    set_source_files_properties(${outputs} PROPERTIES SKIP_AUTOGEN ON SKIP_UNITY_BUILD_INCLUSION ON)
     set(${out_var} ${outputs} PARENT_SCOPE)
 endfunction()

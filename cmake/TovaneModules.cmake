@@ -2,30 +2,15 @@
 # QtTest program registered with CTest, and a benchmark with a smoke run.
 
 set(TOVANE_TEST_LABELS unit gui web xvfb net sdk slow)
-set(TOVANE_PCH_HEADER "${CMAKE_SOURCE_DIR}/cmake/tovane_pch.h")
-
-# One precompiled header of Qt headers, built once and reused by every target
-# (all targets share the same flags, so the compiled header stays valid).
-function(tovane_setup_shared_pch)
-    set(_src "${CMAKE_BINARY_DIR}/tovane_pch.cpp")
-    file(CONFIGURE OUTPUT "${_src}" CONTENT "// owner of the shared precompiled header\n")
-    add_library(tovane_pch STATIC "${_src}")
-    # Only Qt5::Core is linked: its definitions are the ones every target has.
-    # A definition the header was built with but a user lacks (QT_GUI_LIB)
-    # would make the compiler ignore it.
-    target_link_libraries(tovane_pch PRIVATE Qt5::Core)
-    foreach(qtmod Gui Widgets)
-        get_target_property(_dirs Qt5::${qtmod} INTERFACE_INCLUDE_DIRECTORIES)
-        target_include_directories(tovane_pch SYSTEM PRIVATE ${_dirs})
-    endforeach()
-    target_precompile_headers(tovane_pch PRIVATE "${TOVANE_PCH_HEADER}")
-endfunction()
 
 function(_tovane_common_target_setup target)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    # Sources are compiled in batches (unity build): most of a small source's
+    # cost is parsing the headers it shares with its neighbours.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${TOVANE_UNITY_BUILD}
+        UNITY_BUILD_BATCH_SIZE ${TOVANE_UNITY_BATCH_SIZE})
     target_compile_features(${target} PRIVATE cxx_std_17)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch)
-    target_precompile_headers(${target} REUSE_FROM tovane_pch)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
 # tovane_add_module(<name> SOURCES ... [DEPENDS <modules>...] [LIBS <libraries>...])
