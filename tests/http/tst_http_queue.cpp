@@ -201,7 +201,8 @@ void TestHttpQueue::waitingVideoTransfersKeepOrderAndLimit()
     // Other requests come and go while the video list is full: the waiting
     // transfers neither start nor change places.
     const QList<TestClient *> others = postMany(3, kQuick);
-    QVERIFY(drain(others));
+    for (TestClient *other : others)
+        QTRY_COMPARE(other->finishedCount(), 1);
     QCOMPARE(CHttpSession::waitingSessions(video), line);
     QCOMPARE(CHttpSession::activeSessions(video).size(), CHttpSession::kVideoActiveLimit);
     QCOMPARE(requestsTo(kVideo), CHttpSession::kVideoActiveLimit);
