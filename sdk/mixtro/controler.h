@@ -67,6 +67,9 @@ public:
 
 private:
     void report(int32_t code) const;
+    // The wake semaphore and the controller thread, each made when missing;
+    // a failure is logged and reported with its own code.
+    bool startWorker();
     bool startControllerThread();
     void stopControllerThread();
     void add_source(const char *id, int index);

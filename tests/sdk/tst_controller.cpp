@@ -374,7 +374,15 @@ TOVANE_CHILD_CASE(streams)
     }
     obs_source_release(numbered);
     fact("nextCodes", join(third.codes));
+    SdkTest::clearCapturedLog();
     next->release();
+    QStringList releaseSteps;
+    for (const QString &line : SdkTest::capturedLog()) {
+        if (line.contains(QLatin1String("Controler::release"))
+            || line.contains(QLatin1String("Controler::stop_streaming")))
+            releaseSteps << line.section(QLatin1Char('|'), 1).remove(QLatin1Char('='));
+    }
+    fact("releaseSteps", releaseSteps.join(QLatin1Char(',')));
     delete_veiler(next);
     return 0;
 }
@@ -754,6 +762,8 @@ void TestController::streams()
         { "afterReleaseCodes", "101" },
         { "nextInit", "true" },
         { "nextCodes", "101" },
+        { "releaseSteps",
+          "Controler::release begin.,Controler::stop_streaming.,Controler::release finished." },
     };
     compareFacts(seen, expected);
     // "d" comes after "a", "b" and the thirty sources of "c".
