@@ -508,6 +508,7 @@ void Controler::postRequest()
     try {
         std::lock_guard<std::mutex> lock(m_requestLock);
         m_requests.push_back(ControlRequest {});
+        ++m_queuedRequests;
     } catch (...) {
         return;
     }
@@ -576,8 +577,10 @@ void Controler::process()
             if (have)
                 m_requests.pop_front();
         }
-        if (have)
+        if (have) {
             reset_layout();
+            ++m_handledRequests;
+        }
     }
     Log(RAVO_INFO, "thread(mixcore) will exit");
     Log(RAVO_INFO, "Controler::process|| the controler thread process will be exit safetly.");
