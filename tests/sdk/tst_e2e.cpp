@@ -83,6 +83,18 @@ void finish(MixDriver &driver)
     driver.destroy();
 }
 
+// Pushes for `leadMs`, starts streaming to `url` and pushes on until the
+// output reports its start (or the wait ends); startStreaming's result.
+int startLive(MixDriver &driver, const QList<MixDriver::Stream> &streams, const QString &url,
+              int leadMs)
+{
+    driver.push(streams, leadMs);
+    const int result = driver.mixtro()->startStreaming(url.toUtf8());
+    driver.push(streams, kEventWait, 0,
+                [&] { return driver.waitForEvent(0, QStringLiteral("start streaming"), 0); });
+    return result;
+}
+
 } // namespace
 
 // Streams briefly to the URL given, checking nothing: the software renderer
@@ -94,10 +106,7 @@ TOVANE_CHILD_CASE(warmUp)
     if (!startDriver(driver))
         return 2;
     const QList<MixDriver::Stream> streams { kRed, kBlue };
-    driver.push(streams, 300);
-    driver.mixtro()->startStreaming(args.value(0).toUtf8());
-    driver.push(streams, kEventWait, 0,
-                [&] { return driver.waitForEvent(0, QStringLiteral("start streaming"), 0); });
+    startLive(driver, streams, args.value(0), 300);
     driver.push(streams, 1000);
     driver.mixtro()->stopStreaming();
     finish(driver);
@@ -111,10 +120,7 @@ TOVANE_CHILD_CASE(publish)
     if (!startDriver(driver))
         return 2;
     const QList<MixDriver::Stream> streams { kRed, kBlue };
-    driver.push(streams, 1000);
-    fact("start", QString::number(driver.mixtro()->startStreaming(args.value(0).toUtf8())));
-    driver.push(streams, kEventWait, 0,
-                [&] { return driver.waitForEvent(0, QStringLiteral("start streaming"), 0); });
+    fact("start", QString::number(startLive(driver, streams, args.value(0), 1000)));
     fact("started",
          driver.waitForEvent(0, QStringLiteral("start streaming"), 0) ? "true" : "false");
     driver.push(streams, 2500);
