@@ -109,15 +109,8 @@ bool Controler::init()
         }
         if (!m_running) {
             // The library runs on; this controller takes it over with its own thread.
-            if (!m_semaphore && os_sem_init(&m_semaphore, 0) != 0) {
-                m_semaphore = nullptr;
-                report(MIXTRO_ALREADY_INITIALIZED);
+            if (!startWorker())
                 return false;
-            }
-            if (!startControllerThread()) {
-                report(MIXTRO_ALREADY_INITIALIZED);
-                return false;
-            }
             config().setController(this, signals);
             m_peeker->init();
             m_peeker->setCallbacks(this, find_source);
@@ -137,17 +130,8 @@ bool Controler::init()
         report(MIXTRO_LAYOUT_INIT_FAILED);
         return false;
     }
-    if (!m_semaphore && os_sem_init(&m_semaphore, 0) != 0) {
-        m_semaphore = nullptr;
-        Log(RAVO_ERROR, "Controler::init|semphore init faile!");
-        report(MIXTRO_SEMAPHORE_FAILED);
+    if (!startWorker())
         return false;
-    }
-    if (!m_thread.joinable() && !startControllerThread()) {
-        Log(RAVO_WARN, "Controler::init| Could not create media thread!");
-        report(MIXTRO_THREAD_FAILED);
-        return false;
-    }
     if (!config().init(this, signals)) {
         Log(RAVO_ERROR, "Controler::init| obscfg init failed");
         report(MIXTRO_LIBOBS_INIT_FAILED);
@@ -212,6 +196,22 @@ bool Controler::reset_video()
     return result == OBS_VIDEO_SUCCESS;
 }
 
+bool Controler::startWorker()
+{
+    if (!m_semaphore && os_sem_init(&m_semaphore, 0) != 0) {
+        m_semaphore = nullptr;
+        Log(RAVO_ERROR, "Controler::init|semphore init faile!");
+        report(MIXTRO_SEMAPHORE_FAILED);
+        return false;
+    }
+    if (!m_thread.joinable() && !startControllerThread()) {
+        Log(RAVO_WARN, "Controler::init| Could not create media thread!");
+        report(MIXTRO_THREAD_FAILED);
+        return false;
+    }
+    return true;
+}
+
 bool Controler::startControllerThread()
 {
     m_stopping = false;
@@ -246,6 +246,7 @@ void Controler::release()
             removeEntry(*entry);
         m_sources.clear();
     }
+    Log(RAVO_INFO, "Controler::stop_streaming.");
     stop_streaming();
     if (m_thread.joinable()) {
         stopControllerThread();
@@ -508,6 +509,7 @@ void Controler::postRequest()
     try {
         std::lock_guard<std::mutex> lock(m_requestLock);
         m_requests.push_back(ControlRequest {});
+        ++m_queuedRequests;
     } catch (...) {
         return;
     }
@@ -576,8 +578,10 @@ void Controler::process()
             if (have)
                 m_requests.pop_front();
         }
-        if (have)
+        if (have) {
             reset_layout();
+            ++m_handledRequests;
+        }
     }
     Log(RAVO_INFO, "thread(mixcore) will exit");
     Log(RAVO_INFO, "Controler::process|| the controler thread process will be exit safetly.");

@@ -58,9 +58,17 @@ public:
     int32_t layoutType() const { return m_layoutType; }
     layout::Margins margins() const { return m_margins; }
     OutputHandler *output() const { return m_output.get(); }
+    // Requests queued for the controller thread so far, and those it has
+    // taken off the queue and handled: once the second reaches a reading of
+    // the first, every request queued before that reading has run.
+    uint64_t queuedRequests() const { return m_queuedRequests; }
+    uint64_t handledRequests() const { return m_handledRequests; }
 
 private:
     void report(int32_t code) const;
+    // The wake semaphore and the controller thread, each made when missing;
+    // a failure is logged and reported with its own code.
+    bool startWorker();
     bool startControllerThread();
     void stopControllerThread();
     void add_source(const char *id, int index);
@@ -105,6 +113,8 @@ private:
     std::atomic<bool> m_stopping { false };
     std::deque<ControlRequest> m_requests;
     std::mutex m_requestLock;
+    std::atomic<uint64_t> m_queuedRequests { 0 };
+    std::atomic<uint64_t> m_handledRequests { 0 };
     // This controller owns the running stream library (a successful init, not yet released).
     std::atomic<bool> m_running { false };
 };

@@ -107,11 +107,17 @@ bool DB::openDB(const QString &userId, const QString &rootDir, bool bCreate)
     AppContext *context = CommonFun::getAppContext();
     if (!context)
         return false;
+    // The id names a folder: it passes the same guard as the user's settings.
+    const QString userFolder = safeBaseName(userId);
+    // Without a folder name the path would be the root shared by every user.
+    if (userFolder.isEmpty()) {
+        IMLOG_WARN << "DB::openDB refused: the user id is empty";
+        return false;
+    }
     registerWithAppContext();
 
     const QString root = rootDir.isEmpty() ? CommonFun::getUserFilesRootDir() : rootDir;
-    // The id names a folder: it passes the same guard as the user's settings.
-    const QString userDir = root + QLatin1Char('/') + safeBaseName(userId);
+    const QString userDir = root + QLatin1Char('/') + userFolder;
     const QString filePath = QFileInfo(userDir + QLatin1String("/basicInfo.db")).absoluteFilePath();
 
     const bool dirExists = QFileInfo(userDir).isDir();

@@ -5,12 +5,14 @@
 
 #include <QSqlQuery>
 
+// The file id binds as the reader and the delete bind it: a missing id is the
+// empty text, so the key holds for it as for any other id.
 bool DBFavoriteFileInfo::saveFilePath(const QString &fileId, const QString &filePath)
 {
     return DBSql::run(DB::getBasicInfoDB(),
                       QStringLiteral("INSERT INTO favoriteFileLocalInfo (fileId, filePath) "
                                      "VALUES (?, ?)"),
-                      { fileId, filePath })
+                      { DBSql::nonNull(fileId), filePath })
         .ok;
 }
 

@@ -92,20 +92,13 @@ QString urlTail(const QUrl &url)
     return text.mid(text.lastIndexOf(QLatin1Char('/')));
 }
 
-// After a session of a kind left its active list: the first waiting session
-// posts its stored request again, and the admission may queue it once more,
-// at the end. Video transfers wait on the other list's limit too, so a slot
-// freed there that no other request waits for goes to the first video one.
-void startFirstWaiting(bool video)
+// Room for one more request of a kind. Video transfers count against the
+// other list's limit too.
+bool hasRoom(bool video)
 {
-    QList<CHttpSession *> *waiting = &waitingList(video);
-    if (waiting->isEmpty() && !video)
-        waiting = &waitingList(true);
-    if (waiting->isEmpty())
-        return;
-    CHttpSession *next = waiting->first();
-    next->removeFromWaitingList();
-    next->post(next->getRequest(), next->getBody());
+    if (pool().active.size() >= CHttpSession::kActiveLimit)
+        return false;
+    return !video || pool().videoActive.size() < CHttpSession::kVideoActiveLimit;
 }
 
 bool isWebScheme(const QUrl &url)
@@ -138,7 +131,7 @@ CHttpSession::~CHttpSession()
     waitingList(true).removeAll(this);
     for (const bool video : { false, true }) {
         if (activeList(video).removeAll(this) > 0)
-            startFirstWaiting(video);
+            startWaitingAfterRelease(video);
     }
 }
 
@@ -152,9 +145,7 @@ int CHttpSession::post(const QNetworkRequest &request, const QString &body)
     if (m_useQueue) {
         // A replaced request is dropped now, not when the new one is admitted.
         dropReply();
-        const bool held = (isVideoMessage() && pool().videoActive.size() >= kVideoActiveLimit)
-            || pool().active.size() >= kActiveLimit;
-        if (held) {
+        if (!hasRoom(isVideoMessage())) {
             IMLOG_DEBUG << "add cache list";
             m_inWaiting = true;
             waitingList(isVideoMessage()).append(this);
@@ -463,7 +454,34 @@ void CHttpSession::leaveQueueAndStartNext()
     if (!m_useQueue)
         return;
     removeFromActiveList();
-    startFirstWaiting(isVideoMessage());
+    startWaitingAfterRelease(isVideoMessage());
+}
+
+// A freed slot goes to the first waiting request of the same kind. Video
+// transfers also wait on the other list's limit, so a slot freed there that
+// no other request takes goes to the first waiting video transfer. A waiting
+// request keeps its place: it is never sent back to the end of the line.
+void CHttpSession::startWaitingAfterRelease(bool video)
+{
+    startWaitingWhileRoom(video);
+    if (!video)
+        startWaitingWhileRoom(true);
+}
+
+void CHttpSession::startWaitingWhileRoom(bool video)
+{
+    QList<CHttpSession *> &waiting = waitingList(video);
+    while (!waiting.isEmpty() && hasRoom(video)) {
+        CHttpSession *next = waiting.first();
+        waiting.removeAll(next);
+        next->m_inWaiting = false;
+        next->m_inActive = true;
+        next->m_isPost = true; // only post waits
+        next->m_hops = 0;
+        next->dropReply();
+        activeList(video).append(next);
+        next->sendRequest(next->m_request, next->m_body);
+    }
 }
 
 void CHttpSession::handOver()

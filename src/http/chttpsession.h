@@ -120,6 +120,8 @@ private:
     bool followRedirect(QNetworkReply *reply, int status);
     void harvestPassportCookies(const QUrl &url);
     void leaveQueueAndStartNext();
+    static void startWaitingAfterRelease(bool video);
+    static void startWaitingWhileRoom(bool video);
     void handOver();
 
     QNetworkReply *m_reply = nullptr;

@@ -81,21 +81,24 @@ HttpReplyReader::ResultCode HttpReplyReader::readCode(CodeKey key, MissingCode m
         }
         return result;
     }
+    // jsoncpp calls a whole-valued real (0.0, or 1e-400 that underflowed) an
+    // integer too; the code must have been written as one.
+    const bool integer = value.type() == Json::intValue || value.type() == Json::uintValue;
     if (asText && value.isString()) {
         result.ok = true;
         result.text = JsonAccess::toTextStrict(value);
-    } else if (value.isInt64() || (asText && value.isUInt64())) {
+    } else if (integer && (value.isInt64() || asText)) {
         result.ok = true;
         result.text = value.isInt64() ? QString::number(value.asInt64())
                                       : QString::number(value.asUInt64());
         result.number = !asText && value.isInt64() ? value.asInt64() : 0;
-    } else if (value.isUInt64()) {
+    } else if (integer) {
         result.error = QStringLiteral("\"%1\" is out of range").arg(QLatin1String(name));
     } else {
         result.error
             = QStringLiteral("\"%1\" is %2, not %3")
                   .arg(QLatin1String(name), JsonAccess::typeName(value),
-                       asText ? QStringLiteral("a number or text") : QStringLiteral("an integer"));
+                       asText ? QStringLiteral("an integer or text") : QStringLiteral("an integer"));
     }
     return result;
 }

@@ -13,6 +13,8 @@
 #include <QDataStream>
 #include <QJsonArray>
 
+#include <cstdio>
+
 namespace {
 
 struct Passing
@@ -72,7 +74,47 @@ void requestLoad(const QString &guid)
     EventManager::instance()->dispatch(&load);
 }
 
+// A record that counts how often it is destroyed.
+struct TrackedRecord
+{
+    ~TrackedRecord() { ++destroyed; }
+    static int destroyed;
+};
+int TrackedRecord::destroyed = 0;
+
+QByteArray addressPayload(const TrackedRecord *record)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint64(quintptr(record));
+    return bytes;
+}
+
+TrackedRecord *recordIn(const QByteArray &payload)
+{
+    QDataStream in(payload);
+    qint64 address = 0;
+    in >> address;
+    return reinterpret_cast<TrackedRecord *>(quintptr(address));
+}
+
 } // namespace
+
+// Posts a record to a plug-in and ends before any event is routed: Qt discards
+// the queued event at shutdown, and the record must still be freed.
+TOVANE_CHILD_CASE(postedAtShutdown)
+{
+    Q_UNUSED(args);
+    auto *record = new TrackedRecord;
+    auto *event = new BaseEvent(4521, addressPayload(record), PLUGIN_ID_TALKPANEL, PLUGIN_ID_MAIN,
+                                {}, true, true);
+    EventManager::instance()->post(event, [record] {
+        delete record;
+        std::fputs("record freed\n", stdout);
+        std::fflush(stdout);
+    });
+    return 0;
+}
 
 class TestRecordPassing : public QObject
 {
@@ -85,6 +127,9 @@ private slots:
     void freedExactlyOnce_data();
     void freedExactlyOnce();
     void senderFreesAfterDispatch();
+    void recordsToMainProgram_data();
+    void recordsToMainProgram();
+    void recordFreedWhenDiscardedAtShutdown();
     void queryReplies_data();
     void queryReplies();
 
@@ -192,6 +237,73 @@ void TestRecordPassing::senderFreesAfterDispatch()
     QCOMPARE(m_recorder->receivers(), QStringList { "TalkPanel" });
     QVERIFY(m_recorder->events().first().value("freed").toArray().isEmpty());
     destroyRecord(5062, passing.address);
+}
+
+void TestRecordPassing::recordsToMainProgram_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("async");
+    // A hook that handles the event stands in for the inbound handler and frees the record.
+    QTest::addColumn<bool>("standInHandler");
+    QTest::addColumn<bool>("senderFrees");
+
+    QTest::newRow("4687 posted, no handler action") << 4687 << true << false << true;
+    QTest::newRow("4688 posted, no handler action") << 4688 << true << false << true;
+    QTest::newRow("4688 sent, no handler action") << 4688 << false << false << true;
+    QTest::newRow("4222 posted, the handler takes it") << 4222 << true << false << false;
+    QTest::newRow("4687 posted, a handler frees it") << 4687 << true << true << false;
+    QTest::newRow("4688 sent, a handler frees it") << 4688 << false << true << false;
+}
+
+void TestRecordPassing::recordsToMainProgram()
+{
+    QFETCH(int, code);
+    QFETCH(bool, async);
+    QFETCH(bool, standInHandler);
+    QFETCH(bool, senderFrees);
+
+    TrackedRecord::destroyed = 0;
+    int freedByHandler = 0;
+    if (standInHandler) {
+        EventManager::instance()->setMainEventHook([&](BaseEvent *event) {
+            ++freedByHandler;
+            delete recordIn(event->payload);
+            return true;
+        });
+    }
+    auto *record = new TrackedRecord;
+    int releasedBySender = 0;
+    const auto release = [&releasedBySender, record] {
+        ++releasedBySender;
+        delete record;
+    };
+    auto *event
+        = new BaseEvent(code, addressPayload(record), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN, {}, false, async);
+    if (async) {
+        EventManager::instance()->post(event, release);
+        QCOMPARE(releasedBySender, 0);
+        QCoreApplication::sendPostedEvents();
+    } else {
+        QCOMPARE(EventManager::instance()->send(event, release), senderFrees ? 0 : 1);
+        delete event;
+    }
+    EventManager::instance()->setMainEventHook({});
+
+    QCOMPARE(releasedBySender, senderFrees ? 1 : 0);
+    QCOMPARE(freedByHandler, standInHandler ? 1 : 0);
+    if (!senderFrees && !standInHandler) {
+        // The handler took the event but has no record to free for this code.
+        QCOMPARE(TrackedRecord::destroyed, 0);
+        delete record;
+    }
+    QCOMPARE(TrackedRecord::destroyed, 1);
+}
+
+void TestRecordPassing::recordFreedWhenDiscardedAtShutdown()
+{
+    const TestSupport::ChildResult child = TestSupport::runChild("postedAtShutdown");
+    QVERIFY2(!child.crashed && child.exitCode == 0, child.standardError.constData());
+    QCOMPARE(child.standardOutput.count("record freed"), 1);
 }
 
 void TestRecordPassing::queryReplies_data()

@@ -495,16 +495,27 @@ void TestAppContext::tableCaches()
 void TestAppContext::computeMacAddress()
 {
     QString real;
+    QStringList loopbackAddresses;
     for (const QNetworkInterface &networkInterface : QNetworkInterface::allInterfaces()) {
-        if (!networkInterface.hardwareAddress().isEmpty()) {
-            real = networkInterface.hardwareAddress();
-            break;
-        }
+        const QString address = networkInterface.hardwareAddress();
+        if (networkInterface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            loopbackAddresses << address;
+        else if (real.isEmpty() && !address.isEmpty()
+                 && address != QLatin1String("00:00:00:00:00:00"))
+            real = address;
     }
+
+    // The loopback's address, or zeros, is the same on every machine: never cached.
+    AppContext context;
+    for (const QString &address : loopbackAddresses) {
+        context.computeMacAddress(address);
+        QCOMPARE(context.getMacAddress(), QString());
+    }
+    context.computeMacAddress(QStringLiteral("00:00:00:00:00:00"));
+    QCOMPARE(context.getMacAddress(), QString());
     if (real.isEmpty())
         QSKIP("this machine reports no interface with a hardware address");
 
-    AppContext context;
     context.computeMacAddress(QStringLiteral("02:00:5E:10:FF:01x")); // no interface has it
     QCOMPARE(context.getMacAddress(), QString());
     context.computeMacAddress(real);

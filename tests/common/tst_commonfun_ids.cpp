@@ -4,6 +4,7 @@
 #include "records/account/loginuserinfo.h"
 #include "testmain.h"
 
+#include <QNetworkInterface>
 #include <QSet>
 #include <QThread>
 
@@ -341,6 +342,28 @@ void TestCommonFunIds::interfaceMacAddress_data()
     QTest::newRow("last valid when none qualifies")
         << Interfaces { adapter("a", "", {}), adapter("", "44:44:44:44:44:44", {}) }
         << "44:44:44:44:44:44";
+
+    // Linux lists the loopback first, up and named, with a zero address.
+    const NetworkInterfaceInfo down = adapter("eth2", "02:AA:BB:CC:DD:01", {}, false);
+    const NetworkInterfaceInfo virtualZeros = adapter("veth0", "00:00:00:00:00:00", {});
+    const NetworkInterfaceInfo real1 = adapter("eth0", "02:FC:00:00:00:01", { "10.0.0.2" });
+    const NetworkInterfaceInfo real2 = adapter("wlan0", "3C:22:FB:10:20:30", { "10.0.1.2" });
+    const NetworkInterfaceInfo dashedZeros = adapter("tun0", "00-00-00-00-00-00-00-00", {});
+    QTest::newRow("only loopback") << Interfaces { loopback() } << "";
+    QTest::newRow("loopback and zeros only") << Interfaces { loopback(), virtualZeros, dashedZeros }
+                                             << "";
+    QTest::newRow("loopback, zeros, two real")
+        << Interfaces { loopback(), virtualZeros, real1, real2 } << "02:FC:00:00:00:01";
+    // A down adapter still names the machine: unplugging a cable must not change it.
+    QTest::newRow("loopback, down, zeros, two real")
+        << Interfaces { loopback(), down, virtualZeros, real1, real2 } << "02:AA:BB:CC:DD:01";
+    NetworkInterfaceInfo loopbackWithAddress = loopback();
+    loopbackWithAddress.hardwareAddress = QStringLiteral("02:00:00:00:00:07");
+    QTest::newRow("loopback with an address") << Interfaces { loopbackWithAddress, real2 }
+                                              << "3C:22:FB:10:20:30";
+    QTest::newRow("zeros last after unnamed real")
+        << Interfaces { adapter("", "44:44:44:44:44:44", {}), virtualZeros }
+        << "44:44:44:44:44:44";
 }
 
 void TestCommonFunIds::interfaceMacAddress()
@@ -364,14 +387,27 @@ void TestCommonFunIds::macAddressIsComputedOnce()
         ++walks;
         return CommonFun::describeNetworkInterfaces();
     });
-    const QString expected
-        = CommonFun::chooseInterfaceMacAddress(CommonFun::describeNetworkInterfaces());
-    if (expected.isEmpty())
-        QSKIP("this machine reports no interface with a hardware address");
-    QCOMPARE(CommonFun::getMacAddress(), expected);
+    // On the real machine the identity is never the zero address, and it is the
+    // address of one of its own interfaces other than the loopback.
+    const QString mac = CommonFun::getMacAddress();
     QCOMPARE(walks, 1);
-    QCOMPARE(CommonFun::getMacAddress(), expected);
-    QCOMPARE(CommonFun::getMacAddress(), expected);
+    QVERIFY2(mac != QLatin1String("00:00:00:00:00:00"), qPrintable(mac));
+    QStringList ownAddresses;
+    for (const QNetworkInterface &networkInterface : QNetworkInterface::allInterfaces()) {
+        const QString address = networkInterface.hardwareAddress();
+        QString digits = address;
+        digits.remove(QLatin1Char(':'));
+        if (!networkInterface.flags().testFlag(QNetworkInterface::IsLoopBack)
+            && digits.count(QLatin1Char('0')) < digits.size())
+            ownAddresses << address;
+    }
+    if (ownAddresses.isEmpty()) {
+        QCOMPARE(mac, QString());
+        return;
+    }
+    QVERIFY2(ownAddresses.contains(mac), qPrintable(mac));
+    QCOMPARE(CommonFun::getMacAddress(), mac);
+    QCOMPARE(CommonFun::getMacAddress(), mac);
     QCOMPARE(walks, 1);
 }
 

@@ -49,6 +49,8 @@ private slots:
     void formatDuration();
     void zeroPad4_data();
     void zeroPad4();
+    void validFileNames_data();
+    void validFileNames();
     void fileNames();
     void isVersionLower_data();
     void isVersionLower();
@@ -190,12 +192,48 @@ void TestCommonFunText::zeroPad4()
     QCOMPARE(CommonFun::zeroPad4(number), expected);
 }
 
+void TestCommonFunText::validFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cleaned");
+    QTest::newRow("forbidden characters") << "a:b*c"
+                                          << "a_b_c";
+    QTest::newRow("all nine") << "\\/:*?\"<>|"
+                              << "_________";
+    QTest::newRow("device name and blanks kept") << " CON.txt "
+                                                 << " CON.txt ";
+    QTest::newRow("plain") << "report.pdf"
+                           << "report.pdf";
+    QTest::newRow("empty") << ""
+                           << "";
+    // Names made only of dots would name a folder or its parent.
+    QTest::newRow("dot") << "."
+                         << "_";
+    QTest::newRow("two dots") << ".."
+                              << "__";
+    QTest::newRow("three dots") << "..."
+                                << "___";
+    QTest::newRow("parent through a folder") << "folder/.."
+                                             << "folder_..";
+    QTest::newRow("parent behind a slash") << "/.."
+                                           << "_..";
+    QTest::newRow("hidden file") << ".profile"
+                                 << ".profile";
+    QTest::newRow("dots around a name") << "..a.."
+                                        << "..a..";
+    QTest::newRow("dots and blank") << ". ."
+                                    << ". .";
+}
+
+void TestCommonFunText::validFileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cleaned);
+    QCOMPARE(CommonFun::toValidFileName(name), cleaned);
+}
+
 void TestCommonFunText::fileNames()
 {
-    QCOMPARE(CommonFun::toValidFileName(QStringLiteral("a:b*c")), QStringLiteral("a_b_c"));
-    QCOMPARE(CommonFun::toValidFileName(QStringLiteral("\\/:*?\"<>|")),
-             QStringLiteral("_________"));
-    QCOMPARE(CommonFun::toValidFileName(QStringLiteral(" CON.txt ")), QStringLiteral(" CON.txt "));
     QCOMPARE(CommonFun::toFileUrl(QStringLiteral("C:/a b/c.txt")),
              QStringLiteral("file:///C:/a b/c.txt"));
 }

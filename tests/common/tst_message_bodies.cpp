@@ -34,6 +34,7 @@
 #include "bodies/voicemessagecontent.h"
 #include "bodies/votemessagecontent.h"
 #include "constants/endpointregistry.h"
+#include "json/jsonaccess.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -62,6 +63,8 @@ private slots:
     void readersAppend();
     void writes_data();
     void writes();
+    void cardRoundTrip_data();
+    void cardRoundTrip();
     void forwardReading();
     void forwardDigest_data();
     void forwardDigest();
@@ -263,7 +266,8 @@ void TestMessageBodies::reads_data()
               "body.[5].button.uri=\"https://x.test\"",
               "body.[6].tp=\"image\"",
               "body.[6].image.id=\"img1\"",
-              "body.[7].tp=\"video\"" });
+              "body.[7].tp=\"video\"",
+              "body.[7].json=\"{\"id\":\"v\",\"tp\":\"video\"}\"" });
     addRead("card style out of range", "Card", "card-style-too-wide.json", false);
     addRead("card head not an object", "Card", "card-head-not-object.json", false);
 
@@ -465,7 +469,8 @@ void TestMessageBodies::writes_data()
     video.body << CardMessageItem();
     video.body.last().tp = QStringLiteral("video");
     video.body.last().image.id = QStringLiteral("not written");
-    QTest::newRow("card with a video") << video.toJson() << "{\"body\":[null]," + emptyHead + "}";
+    QTest::newRow("card with a video")
+        << video.toJson() << "{\"body\":[{\"tp\":\"video\"}]," + emptyHead + "}";
     CardMessageContent mixed;
     mixed.body << CardMessageItem();
     mixed.body.last().tp = QStringLiteral("mixed");
@@ -488,7 +493,8 @@ void TestMessageBodies::writes_data()
            "\"tp\":\"mixed\"},{\"remarks\":\"r\",\"tp\":\"time\",\"ts\":\"2024-01-01\"},{\"docId\""
            ":\"d\",\"id\":\"f\",\"name\":\"a.pdf\",\"size\":\"1 KB\",\"tp\":\"file\"},{"
            "\"multi_uri\":{\"uri\":\"https://x.test\"},\"text\":\"Open\",\"tp\":\"button\"},{"
-           "\"id\":\"img1\",\"tp\":\"image\"},null],\"head\":{\"bg_color\":\"#34BB9C\","
+           "\"id\":\"img1\",\"tp\":\"image\"},{\"id\":\"v\",\"tp\":\"video\"}],\"head\":{"
+           "\"bg_color\":\"#34BB9C\","
            "\"multi_uri\":{\"mobile\":\"m\",\"pc\":\"p\",\"uri\":\"u\"},\"title\":\"Leave\"}}";
 
     AppointMessageContent live;
@@ -555,6 +561,65 @@ void TestMessageBodies::writes()
     QFETCH(QString, written);
     QFETCH(QString, expected);
     QCOMPARE(written, expected);
+}
+
+void TestMessageBodies::cardRoundTrip_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("text") << R"({"tp":"text","text":"Hi","bold":true,"color":"#fff","size":14})"
+                          << R"({"bold":true,"color":"#fff","size":0,"text":"Hi","tp":"text"})";
+    QTest::newRow("mixed")
+        << R"({"tp":"mixed","l_img":{"id":"L"},"r_img":{"id":"R","style":3},"c_text":{"text":"m"}})"
+        << R"({"c_text":{"bold":false,"color":"","size":0,"text":"m","tp":"text"},)"
+           R"("l_img":{"id":"L","style":1,"tp":"img"},"r_img":{"id":"R","style":3,"tp":"img"},)"
+           R"("tp":"mixed"})";
+    QTest::newRow("time") << R"({"tp":"time","ts":"2024-01-01","remarks":"r"})"
+                          << R"({"remarks":"r","tp":"time","ts":"2024-01-01"})";
+    QTest::newRow("file") << R"({"tp":"file","id":"f","name":"a.pdf","size":"1 KB","docId":"d"})"
+                          << R"({"docId":"d","id":"f","name":"a.pdf","size":"1 KB","tp":"file"})";
+    QTest::newRow("button") << R"({"tp":"button","text":"Open","multi_uri":{"uri":"https://x.test"}})"
+                            << R"({"multi_uri":{"uri":"https://x.test"},"text":"Open","tp":"button"})";
+    QTest::newRow("image") << R"({"tp":"image","id":"img1"})" << R"({"id":"img1","tp":"image"})";
+
+    // Kinds this client does not read come back as they came in.
+    const char *const unknown[] = {
+        R"({"id":"v","tp":"video"})",
+        R"({"n":null,"open":true,"options":[{"t":"a"},{"t":"b"}],"tp":"poll","w":1.5})",
+        R"({"id":"no kind"})",
+        R"({"tp":7,"x":"number kind"})",
+        R"({"text":"中文 café","tp":"note"})",
+        R"({"tp":""})",
+    };
+    for (const char *element : unknown)
+        QTest::newRow(element) << QString::fromUtf8(element) << QString::fromUtf8(element);
+}
+
+void TestMessageBodies::cardRoundTrip()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, written);
+
+    const QString body = QStringLiteral(R"({"head":{"title":"T"},"body":[%1,%1]})").arg(element);
+    CardMessageContent first;
+    QVERIFY(first.fromJson(body));
+    QCOMPARE(first.body.size(), 2);
+    const QString firstText = first.toJson();
+
+    Json::Value root;
+    QVERIFY(JsonAccess::parseObject(firstText, &root));
+    Json::Value expected;
+    QVERIFY(JsonAccess::parseObject(written, &expected));
+    QCOMPARE(root["body"].size(), 2u);
+    QCOMPARE(JsonAccess::writeCompact(root["body"][0]), JsonAccess::writeCompact(expected));
+    QCOMPARE(JsonAccess::writeCompact(root["body"][1]), JsonAccess::writeCompact(expected));
+
+    // What was written reads back to the same card, and writes the same again.
+    CardMessageContent second;
+    QVERIFY2(second.fromJson(firstText), qPrintable(firstText));
+    QCOMPARE(dumpOf(second), dumpOf(first));
+    QCOMPARE(second.toJson(), firstText);
 }
 
 void TestMessageBodies::forwardReading()

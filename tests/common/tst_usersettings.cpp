@@ -1,5 +1,10 @@
 #include "configsupport/configfixture.h"
+#include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "log/clogmanger.h"
+#include "log/clogthread.h"
+#include "log/logfilewriter.h"
+#include "logsupport/logfiletext.h"
 #include "settings/cmodifyconfigfile.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
@@ -38,6 +43,41 @@ const QByteArray kSettledConfig = "[agentChatFontSetting]\nfontSizeRewrited=true
 
 } // namespace
 
+// An empty user id with the log and the settings writer running, as the
+// program runs them; its own process, because the log front end binds to the
+// first context's log thread. Exit 0 when the load was refused and nothing
+// appeared under the message root.
+TOVANE_CHILD_CASE(emptyUserId)
+{
+    const QString dir = args.value(0);
+    AppContext context;
+    auto *logWriter = new LogFileWriter(dir + QStringLiteral("/Debug.log"));
+    auto *logThread = new CLogThread;
+    context.setLogFileWriter(logWriter);
+    context.setLogThread(logThread);
+    context.setModifyConfigFile(new CModifyConfigFile);
+    CommonFun::setAppContext(&context);
+    logThread->start();
+
+    const QString root = dir + QStringLiteral("/msg");
+    QDir().mkpath(root);
+    UserSettingData record;
+    record.strMsgFilePath = root;
+    int status = 0;
+    if (record.loadUserSettings(QString()))
+        status = 1;
+    else if (!record.strUserDir.isEmpty() || !record.strNewConfigIni.isEmpty())
+        status = 2;
+    CommonFun::deleteModifyConfigFile(); // finishes any queued write
+    if (status == 0 && !QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        status = 3;
+    CLogManger::shutdown(IMLOG_LOCATION, QStringLiteral("end"));
+    CommonFun::setAppContext(nullptr);
+    delete logThread;
+    delete logWriter;
+    return status;
+}
+
 class TestUserSettings : public QObject
 {
     Q_OBJECT
@@ -56,6 +96,7 @@ private slots:
     void receivedFilesFolder();
     void anotherUserReplacesTheSnapshot();
     void userIdCannotLeaveTheMessageFolder();
+    void emptyUserIdIsRefused();
     void monthStamp();
 
 private:
@@ -398,6 +439,21 @@ void TestUserSettings::userIdCannotLeaveTheMessageFolder()
     QCOMPARE(m_record->strUserDir, msg + "/.._.._etc");
     m_fixture->waitForWriter();
     QVERIFY(QFile::exists(msg + "/.._.._etc/newConfig.ini"));
+}
+
+void TestUserSettings::emptyUserIdIsRefused()
+{
+    const TestSupport::ChildResult result
+        = TestSupport::runChild(QStringLiteral("emptyUserId"), { m_caseDir });
+    QVERIFY2(!result.crashed, result.standardError.constData());
+    QCOMPARE(result.exitCode, 0);
+    QStringList warnings;
+    const QString log = LogFileText::readFile(m_caseDir + QStringLiteral("/Debug.log"));
+    for (const LogFileText::Entry &entry : LogFileText::parse(log)) {
+        if (entry.level == QLatin1String("WARN"))
+            warnings << entry.message;
+    }
+    QCOMPARE(warnings, QStringList { "user settings not loaded: the user id is empty" });
 }
 
 void TestUserSettings::monthStamp()

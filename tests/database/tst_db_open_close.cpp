@@ -116,6 +116,36 @@ private slots:
         QVERIFY(!m_env->context()->getDBConnectPool());
     }
 
+    // An empty id would make the root shared by every user the user's folder.
+    void emptyUserIdIsRefused_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::newRow("with the create flag") << true;
+        QTest::newRow("without it, a file in the root") << false;
+    }
+
+    void emptyUserIdIsRefused()
+    {
+        QFETCH(bool, create);
+        const QString rootFile = m_root + QStringLiteral("/basicInfo.db");
+        if (!create)
+            QVERIFY(!DBTestKit::sqlite3(rootFile, QStringLiteral("CREATE TABLE kept (a INT);"))
+                         .isNull());
+        const QStringList before = QDir(m_root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        DBTestKit::LogCapture::start(m_env->context());
+        bool opened = true;
+        const QStringList log = DBTestKit::LogCapture::capture(
+            [&] { opened = DB::openDB(QString(), m_root, create); });
+        QVERIFY(!opened);
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().contains(QLatin1String("user id is empty")), qPrintable(log.first()));
+        QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY(!m_env->context()->getBasicInfoDb());
+        QVERIFY(!m_env->context()->getDBConnectPool());
+        if (!create)
+            QCOMPARE(tables(rootFile), QStringList { "kept" });
+    }
+
     void withoutCreateFlagOnlyTheLoginStepRuns()
     {
         QVERIFY(QDir().mkpath(m_root + QStringLiteral("/userA")));

@@ -337,6 +337,16 @@ private slots:
         QCOMPARE(DBFavoriteFileInfo::getFilePath("it's"), QString());
         QCOMPARE(rowsOf(m_env->basicInfoPath(), "SELECT * FROM favoriteFileLocalInfo"),
                  QStringList { "f1|/home/u/a.txt" });
+
+        // A missing id is one key like any other: read, refused twice, deleted.
+        QVERIFY(DBFavoriteFileInfo::saveFilePath(QString(), "/home/u/n1"));
+        QVERIFY(!DBFavoriteFileInfo::saveFilePath(QString(), "/home/u/n2"));
+        QVERIFY(!DBFavoriteFileInfo::saveFilePath(QStringLiteral(""), "/home/u/n3"));
+        QCOMPARE(DBFavoriteFileInfo::getFilePath(QString()), QStringLiteral("/home/u/n1"));
+        QVERIFY(DBFavoriteFileInfo::deleteFilePath(QString()));
+        QCOMPARE(DBFavoriteFileInfo::getFilePath(QString()), QString());
+        QCOMPARE(rowsOf(m_env->basicInfoPath(), "SELECT * FROM favoriteFileLocalInfo"),
+                 QStringList { "f1|/home/u/a.txt" });
         DB::closeAllDatabases();
         QVERIFY(!DBFavoriteFileInfo::saveFilePath("f2", "/x"));
         QCOMPARE(DBFavoriteFileInfo::getFilePath("f1"), QString());

@@ -31,6 +31,7 @@ private slots:
     void limits_data();
     void limits();
     void videoTransferWaitsForTheOthersToo();
+    void waitingVideoTransfersKeepOrderAndLimit();
     void firstWaitingIsActiveBeforeTheOwnerHears();
     void getBypassesAdmissionAndStillStartsTheNext();
     void sessionsWithoutTheQueueAreNotLimited();
@@ -185,6 +186,37 @@ void TestHttpQueue::videoTransferWaitsForTheOthersToo()
     QCOMPARE(CHttpSession::activeSessions(CHttpSession::kVideoMessageType),
              QList<CHttpSession *> { video->session() });
     QVERIFY(drain(others + QList<TestClient *> { video }));
+}
+
+void TestHttpQueue::waitingVideoTransfersKeepOrderAndLimit()
+{
+    const short video = CHttpSession::kVideoMessageType;
+    const QList<TestClient *> sending
+        = postMany(CHttpSession::kVideoActiveLimit, kVideo, true, video);
+    QTRY_COMPARE(m_environment.service().gateHeld(), CHttpSession::kVideoActiveLimit);
+    const QList<TestClient *> waiting = postMany(2, kVideo, true, video);
+    const QList<CHttpSession *> line { waiting.at(0)->session(), waiting.at(1)->session() };
+    QCOMPARE(CHttpSession::waitingSessions(video), line);
+
+    // Other requests come and go while the video list is full: the waiting
+    // transfers neither start nor change places.
+    const QList<TestClient *> others = postMany(3, kQuick);
+    for (TestClient *other : others)
+        QTRY_COMPARE(other->finishedCount(), 1);
+    QCOMPARE(CHttpSession::waitingSessions(video), line);
+    QCOMPARE(CHttpSession::activeSessions(video).size(), CHttpSession::kVideoActiveLimit);
+    QCOMPARE(requestsTo(kVideo), CHttpSession::kVideoActiveLimit);
+
+    // A finishing transfer starts the first in line, and only that one.
+    QCOMPARE(m_environment.service().releaseGate(1), 1);
+    QTRY_COMPARE(requestsTo(kVideo), CHttpSession::kVideoActiveLimit + 1);
+    QVERIFY(waiting.at(0)->session()->isInActive());
+    QCOMPARE(CHttpSession::waitingSessions(video), QList<CHttpSession *> { line.at(1) });
+    QCOMPARE(CHttpSession::activeSessions(video).size(), CHttpSession::kVideoActiveLimit);
+
+    QVERIFY(drain(sending + waiting));
+    QCOMPARE(m_environment.service().gatePeak(), CHttpSession::kVideoActiveLimit);
+    QCOMPARE(requestsTo(kVideo), CHttpSession::kVideoActiveLimit + 2);
 }
 
 void TestHttpQueue::firstWaitingIsActiveBeforeTheOwnerHears()

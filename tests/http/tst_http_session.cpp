@@ -5,6 +5,8 @@
 #include "core/timeoutscale.h"
 #include "cpassportloginserver.h"
 #include "httptestkit.h"
+#include "log/clogmanger.h"
+#include "log/logfilewriter.h"
 #include "testmain.h"
 
 #include <QNetworkAccessManager>
@@ -427,21 +429,52 @@ void TestHttpSession::zeroTimeoutKeepsTheLastOne()
 
 void TestHttpSession::timeoutAfterCompletionStartedDoesNothing()
 {
+    // The expired-login signal goes out while the reply is finishing, before it
+    // is handed over: a time-out that fires then must leave the reply alone.
     FakeService &service = m_environment.service();
-    service.setReply(centerHost(), QStringLiteral("/center/t.do"), FakeReply::json("{\"code\":0}"));
+    const QString path = QStringLiteral("/center/t.do");
+    service.setReply(centerHost(), path,
+                     FakeReply::json("{\"code\":0}")
+                         .addHeader(CommonFun::getLoginFlagHeaderName().toLatin1(), "true"));
     TestClient client;
     client.session()->setTimeout(kLongTimeout);
-    QNetworkReply::NetworkError afterTimeout = QNetworkReply::UnknownNetworkError;
-    client.onFinished = [&](QNetworkReply *reply) {
-        client.session()->slot_timeout();
-        afterTimeout = reply->error();
-    };
-    client.session()->get(QNetworkRequest(url("http", centerHost(), "/center/t.do")));
+    int timeouts = 0;
+    const QMetaObject::Connection fire
+        = connect(m_environment.holder(), &CPassportLoginServer::signal_UserOverdue, this, [&] {
+              ++timeouts;
+              client.session()->slot_timeout();
+          });
+    auto disconnectFire = qScopeGuard([fire] { QObject::disconnect(fire); });
+    IMLOG_INFO << "before the finishing time-out";
     QSignalSpy replied(&client, &TestClient::replied);
+    client.session()->get(QNetworkRequest(url("http", centerHost(), path)));
     QVERIFY(replied.wait(20000));
-    QCOMPARE(afterTimeout, QNetworkReply::NoError);
-    QCOMPARE(client.results().first().status, 200);
+    QCOMPARE(timeouts, 1);
+
+    // Nothing was aborted: no abort line between the two marks of the log.
+    IMLOG_INFO << "after the finishing time-out";
+    QStringList between;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            m_environment.context()->getLogFileWriter()->flush();
+            QFile file(m_logPath);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const QString log = QString::fromUtf8(file.readAll());
+            const int from = log.lastIndexOf(QLatin1String("before the finishing time-out"));
+            const int to = log.lastIndexOf(QLatin1String("after the finishing time-out"));
+            between = log.mid(from, to - from).split(QLatin1Char('\n'));
+            return from >= 0 && to > from;
+        }(),
+        20000);
+    for (const QString &line : qAsConst(between))
+        QVERIFY2(!line.contains(QLatin1String("Http request abort")), qPrintable(line));
     QCOMPARE(client.finishedCount(), 1);
+    const Result result = client.results().first();
+    QCOMPARE(result.error, QNetworkReply::NoError);
+    QCOMPARE(result.status, 200);
+    QCOMPARE(result.body, QByteArray("{\"code\":0}"));
+    QVERIFY(result.loginExpired);
 }
 
 void TestHttpSession::destroyedSessionEndsWithoutResult()
@@ -585,6 +618,68 @@ void TestHttpSession::passportCookies()
 
 void TestHttpSession::logFileHoldsNoSecrets()
 {
+    // Its own requests, one for each kind of line the session writes, with
+    // secrets in cookies, queries and redirect targets.
+    FakeService &service = m_environment.service();
+    const QString c = centerHost();
+    const QByteArray p = passportHost().toLatin1();
+    CPassportLoginServer *holder = m_environment.holder();
+    holder->setTGC(QStringLiteral("tgc-secret"));
+    holder->setRemCookie(QStringLiteral("rem-secret"));
+    holder->setAuthId(QStringLiteral("auth-secret"));
+    const FakeReply landed = FakeReply::json("{\"code\":0}");
+    service.setReply(c, "/center/ending.do",
+                     FakeReply(landed)
+                         .addHeader("Set-Cookie", "imAuthId=set-secret; Path=/")
+                         .addHeader(CommonFun::getLoginFlagHeaderName().toLatin1(), "true"));
+    service.queueReply(c, "/redir/same",
+                       FakeReply().setStatus(302).addHeader(
+                           "Location", "http://" + c.toLatin1() + "/redir/same?again=secret"));
+    service.setReply(c, "/redir/same", landed);
+    service.setReply(c, "/redir/plain",
+                     FakeReply().setStatus(302).addHeader(
+                         "Location", "http://" + p + "/ids/landing?ticket=ST-secret"));
+    service.setReply(QString::fromLatin1(p), "/ids/landing", landed);
+    service.setReply(c, "/redir/see",
+                     FakeReply().setStatus(303).addHeader("Location", "/redir/landing"));
+    service.setReply(c, "/redir/held", FakeReply(landed).setGated());
+    service.setReply(c, "/redir/tls", landed);
+    service.setTlsIdentity(c, FakeService::TlsIdentity::Untrusted);
+    auto restore
+        = qScopeGuard([&] { service.setTlsIdentity(c, FakeService::TlsIdentity::Trusted); });
+
+    const QString query = QStringLiteral("?ticket=ST-secret");
+    const auto send = [&](const std::function<void(CHttpSession *)> &start) {
+        const Run run = runToTheEnd(start, [](CHttpSession *session) {
+            session->setTimeout(kLongTimeout);
+        });
+        return run.clean && run.results.size() == 1;
+    };
+    QVERIFY(send([&](CHttpSession *session) {
+        session->post(QNetworkRequest(url("http", c, "/center/ending.do" + query)),
+                      QStringLiteral("a=1"));
+    }));
+    QVERIFY(send([&](CHttpSession *session) {
+        session->get(QNetworkRequest(url("http", c, "/redir/plain" + query)));
+    }));
+    QVERIFY(send([&](CHttpSession *session) {
+        session->postWithRedirectRaw(QNetworkRequest(url("http", c, "/redir/same" + query)),
+                                     QStringLiteral("a=1"));
+    }));
+    QVERIFY(send([&](CHttpSession *session) {
+        session->post(QNetworkRequest(url("http", c, "/redir/see")), QStringLiteral("a=1"));
+    }));
+    QVERIFY(send([&](CHttpSession *session) {
+        session->post(QNetworkRequest(url("https", c, "/redir/tls" + query)),
+                      QStringLiteral("a=1"));
+    }));
+    QVERIFY(send([&](CHttpSession *session) {
+        session->post(QNetworkRequest(url("http", c, "/redir/held" + query)),
+                      QStringLiteral("a=1"));
+        QTRY_COMPARE(service.gateHeld(), 1);
+        session->abort();
+    }));
+
     const QStringList lines = finishLog(m_logPath);
     const auto has = [&](const QString &text) {
         return std::any_of(lines.begin(), lines.end(),

@@ -78,13 +78,23 @@ void TestReplyReader::readings_data()
     row("1000 as int", "{\"code\":1000}", "code int", true, "1000", 1000, "");
     row("-4 as int", "{\"code\":-4}", "code int", true, "-4", -4, "");
     row("true as text", "{\"code\":true}", "code text", false, "", 0,
-        "\"code\" is a bool, not a number or text");
+        "\"code\" is a bool, not an integer or text");
     row("true as int", "{\"code\":true}", "code int", false, "", 0,
         "\"code\" is a bool, not an integer");
     row("1.5 as int", "{\"code\":1.5}", "code int", false, "", 0,
         "\"code\" is a number, not an integer");
+    // jsoncpp calls whole-valued reals integers; a real is never a code.
+    for (const char *real : { "0.0", "-0.0", "0e5", "1e-400", "1000.0", "1e3" }) {
+        const QByteArray body = "{\"code\":" + QByteArray(real) + "}";
+        QTest::addRow("%s as text", real) << 200 << body << 0 << false << "code text"
+                                          << HttpReplyReader::Answered << false << "" << qint64(0)
+                                          << "\"code\" is a number, not an integer or text";
+        QTest::addRow("%s as int", real) << 200 << body << 0 << false << "code int|missing=0"
+                                         << HttpReplyReader::Answered << false << "" << qint64(0)
+                                         << "\"code\" is a number, not an integer";
+    }
     row("object as text", "{\"code\":{}}", "code text", false, "", 0,
-        "\"code\" is an object, not a number or text");
+        "\"code\" is an object, not an integer or text");
     row("beyond 64 bits as int", "{\"code\":18446744073709551615}", "code int", false, "", 0,
         "\"code\" is out of range");
 

@@ -287,11 +287,13 @@ void TestStatistics::unreadableFile()
 
 void TestStatistics::successRemovesExactlyItsIds()
 {
+    // The reply is held until the clicks below are in; it is released the
+    // moment it reaches the stand-in, so the upload's own time-out never races
+    // a fixed wait.
     m_env.service().setReply(clickHost(), clickPath(), FakeReply::json(kAccepted).setGated());
     writeRecords(100);
     m_log->initLocalLogsMapToUpload();
     QVERIFY(m_log->isUploading());
-    WAIT_COMPARE(m_env.service().gateHeld(), 1);
 
     // Clicks during the upload are saved and wait, with no timer running.
     for (int i = 0; i < 3; ++i)
@@ -301,8 +303,8 @@ void TestStatistics::successRemovesExactlyItsIds()
     QCOMPARE(fileIds().size(), 103);
     const QStringList waiting = fileIds().mid(100);
 
-    m_env.service().releaseGate();
-    WAIT_VERIFY(!m_log->isUploading());
+    WAIT_VERIFY(m_env.service().releaseGate() >= 0 && !m_log->isUploading());
+    QCOMPARE(m_env.service().gateHeld(), 0);
     QCOMPARE(fileIds(), waiting);
     QVERIFY(m_log->isTimerActive());
     QCOMPARE(clickRequests().size(), 1);

@@ -568,8 +568,13 @@ QString differences(const QStringList &actual, const QStringList &defaults,
     for (auto it = got.begin(); it != got.end(); ++it) {
         if (wanted.contains(it.key()))
             continue;
-        const bool unchanged = before.contains(it.key()) ? before.value(it.key()) == it.value()
-                                                         : isEmptyValue(it.value());
+        // Readers give an empty text for a missing key where the record held a
+        // null one; tables name the members where that difference matters.
+        const bool unchanged = before.contains(it.key())
+            ? before.value(it.key()) == it.value()
+                || (before.value(it.key()) == QLatin1String("<null>")
+                    && it.value() == QLatin1String("\"\""))
+            : isEmptyValue(it.value());
         if (!unchanged)
             out << QStringLiteral("%1: %2, not expected to change").arg(it.key(), it.value());
     }

@@ -466,7 +466,8 @@ void addGeneratedRecords(QVector<Record> *records)
         M(CardMessageItem, r_img),
         M(CardMessageItem, c_text),
         M(CardMessageItem, time),
-        M(CardMessageItem, file)
+        M(CardMessageItem, file),
+        M(CardMessageItem, json)
     }));
     records->append(describe<CardMessageContent>({
         M(CardMessageContent, title),

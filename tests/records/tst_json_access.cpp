@@ -21,6 +21,7 @@ private slots:
     void flagStaysRaised();
     void strictForms_data();
     void strictForms();
+    void missingTextsAreEmptyNotNull();
     void writers();
     void writersRoundTrip();
 };
@@ -221,6 +222,25 @@ void TestJsonAccess::parsing_data()
     QTest::newRow("overlong utf-8") << QByteArray("{\"a\":\"\xc0\xaf\"}") << false << "UTF-8";
     QTest::newRow("utf-8 surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << false << "UTF-8";
     QTest::newRow("cut utf-8") << QByteArray("{\"a\":\"\xe4\xb8") << false << "UTF-8";
+    // Escapes of UTF-16 surrogates: only a high one directly followed by a low one.
+    QTest::newRow("escaped pair") << QByteArray(R"({"a":"\ud83d\ude00"})") << true << "";
+    QTest::newRow("escaped pair, capitals") << QByteArray(R"({"a":"x\uD83D\uDE00y"})") << true
+                                            << "";
+    QTest::newRow("escaped backslash before u") << QByteArray(R"({"a":"\\udc00"})") << true << "";
+    QTest::newRow("surrogate escape in a comment")
+        << QByteArray("/* \\udc00 */ {\"a\":1} // \\ud800") << true << "";
+    QTest::newRow("lone low escape") << QByteArray(R"({"a":"\udc00"})") << false << "surrogate";
+    QTest::newRow("lone low escape in a key") << QByteArray(R"({"\uDC00":1})") << false
+                                              << "surrogate";
+    QTest::newRow("high before a letter escape") << QByteArray(R"({"a":"\ud83d\u0041"})") << false
+                                                 << "surrogate";
+    QTest::newRow("high before a high") << QByteArray(R"({"a":"\ud83d\ud83d\ude00"})") << false
+                                        << "surrogate";
+    QTest::newRow("high before plain text") << QByteArray(R"({"a":"\ud83dx"})") << false
+                                            << "surrogate";
+    QTest::newRow("high at the end") << QByteArray(R"({"a":"\ud83d"})") << false << "surrogate";
+    QTest::newRow("low before high") << QByteArray(R"({"a":"\ude00\ud83d"})") << false
+                                     << "surrogate";
     // jsoncpp reports its nesting limit by throwing; it must come back as an error.
     QTest::newRow("nesting beyond the limit") << deep << false << "not JSON";
 }
@@ -340,6 +360,26 @@ void TestJsonAccess::strictForms()
     failed = false;
     QCOMPARE(JsonAccess::toInt64Strict(parsed, -1, &failed), number);
     QCOMPARE(failed, numberFailed);
+}
+
+void TestJsonAccess::missingTextsAreEmptyNotNull()
+{
+    // A null QString binds to SQL as NULL; a missing text is an empty one.
+    Json::Value root;
+    QVERIFY(JsonAccess::parse(QByteArray(R"({"n":null,"o":{},"e":""})"), &root));
+    JsonReader reader(root);
+    for (const char *key : { "absent", "n", "o", "e" }) {
+        const QString text = reader.readText(key);
+        QVERIFY2(text.isEmpty() && !text.isNull(), key);
+    }
+    QVERIFY(reader.failed()); // "o" is no text
+    QCOMPARE(reader.readText("absent", QStringLiteral("-1")), QStringLiteral("-1"));
+    QVERIFY(!JsonAccess::toText(Json::Value()).isNull());
+    QVERIFY(!JsonAccess::toText(Json::Value(Json::arrayValue)).isNull());
+    QVERIFY(!JsonAccess::toTextStrict(Json::Value()).isNull());
+    QVERIFY(!JsonAccess::toTextStrict(Json::Value(7)).isNull());
+    JsonReader notAnObject(root["e"]);
+    QVERIFY(!notAnObject.readText("k").isNull());
 }
 
 void TestJsonAccess::writers()

@@ -7,6 +7,8 @@
 #include "records/services/agentdata.h"
 #include "records/services/cservicenumdata.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace RecordKit;
@@ -20,6 +22,7 @@ class TestRecordsCustomerService : public QObject
 private slots:
     void readJson_data();
     void readJson();
+    void missingTextsBindAsEmpty();
     void channelReplacesTheOneHeld();
     void menuText_data();
     void menuText();
@@ -63,14 +66,14 @@ void TestRecordsCustomerService::readJson_data()
           "isFold=true", "status=3", "version=\"7\"", "isOpenWaterMark=true",
           "companyCode=\"C\"" });
     row("a null channel", R"({"name":"张三服务","channel":null})",
-        { "name=\"张三服务\"", "namePY=\"zhangsanfuwu\"", "version=<null>" });
-    row("a channel that is no object", R"({"channel":[1]})", { "version=<null>" });
+        { "name=\"张三服务\"", "namePY=\"zhangsanfuwu\"", "version=\"\"" });
+    row("a channel that is no object", R"({"channel":[1]})", { "version=\"\"" });
     row("channel",
         R"({"channel":{"id":"CH1","name":"客服","welcome":"hi","photoName":"p.jpg","status":0,)"
         R"("version":9000000000,"agentCloseSession":true,"agentOpenSession":1,"agentForm":true,)"
         R"("enableRobot":true,"robotNickName":"bot","robotIcon":"r.png",)"
         R"("workgroupList":[{"id":"W1","name":"Sales","welcome":"w","status":5},7,{"id":"W2"}]}})",
-        { "version=<null>",
+        { "version=\"\"",
           "channel.channelId=\"CH1\"",
           "channel.channelName=\"客服\"",
           "channel.namePY=\"kefu\"",
@@ -98,7 +101,7 @@ void TestRecordsCustomerService::readJson_data()
         R"("child":[{"name":"not read"}]},{"leaf":true,"type":2},{"name":"More","leaf":false,)"
         R"("type":3,"value":"not read","child":[{"name":"A","leaf":true},{"name":""}]},)"
         R"({"name":"Empty"}]})",
-        { "version=<null>", "menuItems=size 3", "menuItems.[0].name=\"Home\"",
+        { "version=\"\"", "menuItems=size 3", "menuItems.[0].name=\"Home\"",
           "menuItems.[0].leaf=true", "menuItems.[0].type=1", "menuItems.[0].value=\"v\"",
           "menuItems.[0].pcLink=\"pc\"", "menuItems.[0].moLink=\"mo\"",
           "menuItems.[1].name=\"More\"", "menuItems.[1].children=size 1",
@@ -112,10 +115,10 @@ void TestRecordsCustomerService::readJson_data()
                   R"({"name":"Empty"}])"))
               + "\"" });
     row("menu entries without names", R"({"menuList":[{"leaf":true},{"name":""},"x",3]})",
-        { "version=<null>" });
+        { "version=\"\"" });
     row("wrong types read as empty",
         R"({"name":[1],"subType":"2","isSub":"yes","version":{},"menuList":"m","icon":7})",
-        { "version=<null>", "serviceicon=\"7\"",
+        { "version=\"\"", "serviceicon=\"7\"",
           "photoPath=\"" + CommonFun::getHeadImagePath("7") + "\"" },
         false);
     row("not an object", "[1]", {}, false);
@@ -130,6 +133,35 @@ void TestRecordsCustomerService::readJson()
     number.readJson(json(service));
     const QString diff = differences(dumpOf(number), dumpOf(CServiceNumData()), members);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestRecordsCustomerService::missingTextsBindAsEmpty()
+{
+    CServiceNumData number;
+    number.readJson(json(R"({"iServiceCode":"S1","channel":{"id":"CH1"}})"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("bound"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral(
+            "CREATE TABLE service (code TEXT, version TEXT, company TEXT, welcome TEXT, robot TEXT)")));
+        QVERIFY(query.prepare(QStringLiteral("INSERT INTO service VALUES (?, ?, ?, ?, ?)")));
+        for (const QString &text : { number.servicecode, number.version, number.companyCode,
+                                     number.channel.welcome, number.channel.robotNickName })
+            query.addBindValue(text);
+        QVERIFY(query.exec());
+        QVERIFY(query.exec(QStringLiteral(
+            "SELECT code, version IS NULL, company IS NULL, welcome IS NULL, robot IS NULL, "
+            "version || company || welcome || robot FROM service")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("S1"));
+        for (int column = 1; column <= 4; ++column)
+            QCOMPARE(query.value(column).toInt(), 0);
+        QCOMPARE(query.value(5).toString(), QString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bound"));
 }
 
 void TestRecordsCustomerService::channelReplacesTheOneHeld()

@@ -86,14 +86,28 @@ int countLogged(const QString &text)
     return count;
 }
 
-// Waits until the count of a log text reaches `wanted`, then a little longer
-// so that a surplus shows.
-int settledCount(const QString &text, int wanted)
+// Software rendering and encoding under the sanitizers are slow on a busy machine.
+const int kEventWait = 60000;
+
+bool waitUntil(const std::function<bool()> &done, int milliseconds = kEventWait)
 {
-    const QDeadlineTimer deadline(30000);
-    while (countLogged(text) < wanted && !deadline.hasExpired())
-        QThread::msleep(20);
-    QThread::msleep(300);
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// The count of a log text once the controller thread has handled every
+// request queued so far: a reset that the calls before queued, expected or
+// not, has run and logged by then. -1 when the thread never got there.
+int settledCount(const Controler *controller, const QString &text)
+{
+    const uint64_t mark = controller->queuedRequests();
+    if (!waitUntil([&] { return controller->handledRequests() >= mark; }))
+        return -1;
     return countLogged(text);
 }
 
@@ -116,20 +130,6 @@ void pushPicture(Controler *controller, const char *id, int width, int height, u
     std::vector<uint8_t> uv(size_t(width / 2) * (height / 2), 128);
     controller->pushVideoFrame(id, 1, 0, width, height, width, width / 2, width / 2, y.data(),
                                uv.data(), uv.data(), ts, 0);
-}
-
-// Software rendering and encoding under the sanitizers are slow on a busy machine.
-const int kEventWait = 60000;
-
-bool waitUntil(const std::function<bool()> &done, int milliseconds = kEventWait)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 // A stand-in for the stream source, registered as a later version of
@@ -314,19 +314,19 @@ TOVANE_CHILD_CASE(streams)
 
     const QString resetOk = QStringLiteral("Controler::process, reset layout ok");
     pushPicture(controller, "a", 320, 180, 1);
-    fact("resetsFirst", QString::number(settledCount(resetOk, 1)));
+    fact("resetsFirst", QString::number(settledCount(controller, resetOk)));
     fact("window", QString::number(displayX("kertc_0")));
     for (int i = 1; i <= 3; ++i)
         pushPicture(controller, "a", 320, 180, 1 + 40 * i);
-    fact("resetsSame", QString::number(settledCount(resetOk, 1)));
+    fact("resetsSame", QString::number(settledCount(controller, resetOk)));
     pushPicture(controller, "a", 640, 360, 200);
-    fact("resetsNewSize", QString::number(settledCount(resetOk, 2)));
+    fact("resetsNewSize", QString::number(settledCount(controller, resetOk)));
 
     // Unknown ids and null planes are dropped.
     pushPicture(controller, "nobody", 64, 64, 1);
     controller->pushVideoFrame("a", 1, 0, 64, 64, 64, 32, 32, nullptr, nullptr, nullptr, 1, 0);
     controller->pushAudioFrame("a", nullptr, 16, 44100, 2, 441, 1);
-    fact("resetsDropped", QString::number(settledCount(resetOk, 2)));
+    fact("resetsDropped", QString::number(settledCount(controller, resetOk)));
 
     controller->remove_kertc_stream("a");
     controller->remove_kertc_stream("never");
@@ -337,6 +337,7 @@ TOVANE_CHILD_CASE(streams)
 
     // One thread pushes while another adds and removes the same stream.
     std::atomic<bool> done { false };
+    std::atomic<int> rounds { 0 };
     std::thread pusher([&] {
         std::vector<int16_t> tone(882, 100);
         uint64_t ts = 1;
@@ -344,11 +345,14 @@ TOVANE_CHILD_CASE(streams)
             pushPicture(controller, "c", 64, 64, ts);
             controller->pushAudioFrame("c", tone.data(), 16, 44100, 2, 441, ts);
             ts += 10;
+            ++rounds;
         }
     });
     for (int i = 0; i < 30; ++i) {
         controller->add_kertc_stream("c", i % 4);
-        QThread::msleep(5);
+        // One whole round of pushes meets the stream before it goes.
+        const int seen = rounds;
+        waitUntil([&] { return rounds >= seen + 2; });
         controller->remove_kertc_stream("c");
     }
     done = true;
@@ -375,7 +379,15 @@ TOVANE_CHILD_CASE(streams)
     }
     obs_source_release(numbered);
     fact("nextCodes", join(third.codes));
+    SdkTest::clearCapturedLog();
     next->release();
+    QStringList releaseSteps;
+    for (const QString &line : SdkTest::capturedLog()) {
+        if (line.contains(QLatin1String("Controler::release"))
+            || line.contains(QLatin1String("Controler::stop_streaming")))
+            releaseSteps << line.section(QLatin1Char('|'), 1).remove(QLatin1Char('='));
+    }
+    fact("releaseSteps", releaseSteps.join(QLatin1Char(',')));
     delete_veiler(next);
     return 0;
 }
@@ -407,7 +419,9 @@ TOVANE_CHILD_CASE(timestamps)
         pushedAt.push_back(os_gettime_ns());
         controller->pushAudioFrame("t", tone.data(), 16, 44100, 2, 441,
                                    first + uint64_t(i) * 40000000ull);
-        QThread::msleep(40);
+        // The next frame comes when the stream library's clock has moved 40 ms on.
+        const uint64_t next = pushedAt[pushedAt.size() - 2] + 40000000ull;
+        waitUntil([next] { return os_gettime_ns() >= next; });
     }
     // Pushes for an unknown id, with a null plane or without samples allocate nothing.
     {
@@ -450,14 +464,14 @@ TOVANE_CHILD_CASE(timestamps)
     controller->setParam(PARAM_LAYOUT, &layout);
     StreamListParam list {};
     controller->setParam(PARAM_STREAM_LIST, &list);
-    const int before = settledCount(resetOk, 1);
+    const int before = settledCount(controller, resetOk);
     const long long window = displayX("kertc_0");
     Catcher::failNext = true;
     controller->add_kertc_stream("broken", 3);
     controller->add_kertc_stream("broken", 1); // the entry is there: only its index changes
     pushPicture(controller, "broken", 64, 64, 1);
     controller->pushAudioFrame("broken", tone.data(), 16, 44100, 2, 441, 1);
-    fact("brokenResets", QString::number(settledCount(resetOk, before + 1) - before));
+    fact("brokenResets", QString::number(settledCount(controller, resetOk) - before));
     fact("brokenFrames", QString::number(Catcher::caught().size() - frames.size()));
     fact("brokenSource", displayX("kertc_1") < 0 ? "none" : "some");
     fact("window", QString::number(window));
@@ -528,14 +542,15 @@ TOVANE_CHILD_CASE(outputReuse)
             const bool live = waitUntil([&] { return starts() >= round; });
             fact(qPrintable(QStringLiteral("start%1").arg(round)),
                  started && live ? "true" : "false");
-            // A little longer, so that a second report of the same start shows.
-            QThread::msleep(500);
-            fact(qPrintable(QStringLiteral("reported%1").arg(round)), QString::number(starts()));
             output.StopStreaming(false);
             const bool stopped = waitUntil([&] { return stops() >= round; })
                 && waitUntil([&] { return !output.StreamingActive(); });
             fact(qPrintable(QStringLiteral("stopped%1").arg(round)), stopped ? "true" : "false");
-            QThread::msleep(1000); // the output's capture ends after its stop event
+            // Counted behind the stop event, which comes after the start's reports
+            // have all been made: a second report of the same start shows here.
+            fact(qPrintable(QStringLiteral("reported%1").arg(round)), QString::number(starts()));
+            // The output's capture ends after its stop event.
+            waitUntil([&] { return obs_output_can_begin_data_capture(output.streamOutput(), 0); });
         }
         fact("sameOutput", first && output.streamOutput() == first ? "true" : "false");
         fact("type", QString::fromStdString(output.outputType()));
@@ -755,6 +770,8 @@ void TestController::streams()
         { "afterReleaseCodes", "101" },
         { "nextInit", "true" },
         { "nextCodes", "101" },
+        { "releaseSteps",
+          "Controler::release begin.,Controler::stop_streaming.,Controler::release finished." },
     };
     compareFacts(seen, expected);
     // "d" comes after "a", "b" and the thirty sources of "c".

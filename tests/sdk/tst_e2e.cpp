@@ -25,10 +25,16 @@ const int kEventWait = 30000;
 const MixDriver::Stream kRed { "a", 81, 90, 240 };
 const MixDriver::Stream kBlue { "b", 41, 240, 110 };
 
-// Two side-by-side 640x360 windows in the middle of the 1280x720 canvas.
+// The test publishes the 540P canvas, the lightest preset, so that software
+// rendering and encoding keep up on two busy processors.
+const int kCanvasPreset = 0;
+const int kCanvasWidth = 960;
+const int kCanvasHeight = 540;
+
+// Two side-by-side windows of half the width in the middle of the canvas.
 const char kLayout[] = R"({"title": "two", "key": 2, "wincnt": 2,
-    "source0": {"index": 0, "left": 0, "top": 180, "width": 640, "height": 360},
-    "source1": {"index": 1, "left": 640, "top": 180, "width": 640, "height": 360}})";
+    "source0": {"index": 0, "left": 0, "top": 135, "width": 480, "height": 270},
+    "source1": {"index": 1, "left": 480, "top": 135, "width": 480, "height": 270}})";
 
 QString codes(const QList<int> &list)
 {
@@ -54,10 +60,12 @@ bool startDriver(MixDriver &driver)
         fact("error", error);
         return false;
     }
-    const bool initialised = driver.configureAndInit();
+    const bool initialised = driver.configureAndInit(44100, 2, kCanvasPreset, kCanvasPreset);
     fact("init", initialised ? "true" : "false");
-    if (!initialised)
+    if (!initialised) {
+        fact("initErrors", codes(driver.errorCodes()));
         return false;
+    }
     LayoutParam layout { 0, 0, 0, 0, 2 };
     driver.mixtro()->setParam(PARAM_LAYOUT, &layout);
     driver.mixtro()->add_kertc_stream("a", 0);
@@ -75,19 +83,44 @@ void finish(MixDriver &driver)
     driver.destroy();
 }
 
+// Pushes for `leadMs`, starts streaming to `url` and pushes on until the
+// output reports its start (or the wait ends); startStreaming's result.
+int startLive(MixDriver &driver, const QList<MixDriver::Stream> &streams, const QString &url,
+              int leadMs)
+{
+    driver.push(streams, leadMs);
+    const int result = driver.mixtro()->startStreaming(url.toUtf8());
+    driver.push(streams, kEventWait, 0,
+                [&] { return driver.waitForEvent(0, QStringLiteral("start streaming"), 0); });
+    return result;
+}
+
 } // namespace
+
+// Streams briefly to the URL given, checking nothing: the software renderer
+// compiles the shaders of a live stream, on first use, into the shader cache
+// that the test's child processes share.
+TOVANE_CHILD_CASE(warmUp)
+{
+    MixDriver driver;
+    if (!startDriver(driver))
+        return 2;
+    const QList<MixDriver::Stream> streams { kRed, kBlue };
+    startLive(driver, streams, args.value(0), 300);
+    driver.push(streams, 1000);
+    driver.mixtro()->stopStreaming();
+    finish(driver);
+    return 0;
+}
 
 // Publishes two streams to the URL given for about five seconds.
 TOVANE_CHILD_CASE(publish)
 {
     MixDriver driver;
     if (!startDriver(driver))
-        return 1;
+        return 2;
     const QList<MixDriver::Stream> streams { kRed, kBlue };
-    driver.push(streams, 1000);
-    fact("start", QString::number(driver.mixtro()->startStreaming(args.value(0).toUtf8())));
-    driver.push(streams, kEventWait, 0,
-                [&] { return driver.waitForEvent(0, QStringLiteral("start streaming"), 0); });
+    fact("start", QString::number(startLive(driver, streams, args.value(0), 1000)));
     fact("started",
          driver.waitForEvent(0, QStringLiteral("start streaming"), 0) ? "true" : "false");
     driver.push(streams, 2500);
@@ -161,7 +194,9 @@ private slots:
 
 private:
     QString makeWorkDir(const QString &name);
+    void warmUpRenderer();
     QString publishOnce(const QString &name, QString *skip);
+    QString checkRecording(const QString &recording, const TestSupport::ChildResult &client);
     TestSupport::ChildResult runClient(const QString &name, const QString &dir,
                                        const QStringList &args);
 };
@@ -169,8 +204,8 @@ private:
 QString TestE2e::makeWorkDir(const QString &name)
 {
     const QString dir = TestSupport::makeCaseDir(name);
-    QDir().mkpath(dir + QStringLiteral("/work/layouts/720P"));
-    QFile layout(dir + QStringLiteral("/work/layouts/720P/two.json"));
+    QDir().mkpath(dir + QStringLiteral("/work/layouts/540P"));
+    QFile layout(dir + QStringLiteral("/work/layouts/540P/two.json"));
     if (layout.open(QIODevice::WriteOnly))
         layout.write(kLayout);
     layout.close();
@@ -231,9 +266,23 @@ QByteArray audioNotes(const TestSupport::ChildResult &client)
 
 } // namespace
 
+// Compiling a live stream's shaders in software takes seconds of the render
+// thread, which a stream would lose as lagged pictures: they are compiled once
+// before any stream is judged.
+void TestE2e::warmUpRenderer()
+{
+    const QString dir = makeWorkDir(QStringLiteral("warm-up"));
+    RtmpServer server;
+    QString error;
+    if (!server.start(dir + QStringLiteral("/server"), &error))
+        return;
+    runClient(QStringLiteral("warmUp"), dir, { server.url(QStringLiteral("warm")) });
+    server.stop();
+}
+
 // One publish and every check of what the server recorded. Empty when all
 // hold; otherwise the first check that failed. `skip` is set instead when the
-// machine was too busy for the stream to be judged.
+// stream library itself could not start here (no display or renderer).
 QString TestE2e::publishOnce(const QString &name, QString *skip)
 {
     const QString dir = makeWorkDir(name);
@@ -246,9 +295,16 @@ QString TestE2e::publishOnce(const QString &name, QString *skip)
         = runClient(QStringLiteral("publish"), dir, { server.url(QStringLiteral("test")) });
     if (!server.stop())
         return QStringLiteral("the server did not stop");
+    const QMap<QString, QString> seen = facts(client.standardOutput);
+    // 105: libobs did not start; 107: it found no renderer for its video.
+    if (!client.crashed && client.exitCode == 2 && seen.value("init") == QLatin1String("false")
+        && QStringList { "105", "107" }.contains(seen.value("initErrors"))) {
+        *skip = QStringLiteral("the stream library could not start here (code %1)")
+                    .arg(seen.value("initErrors"));
+        return QString();
+    }
     if (client.crashed || client.exitCode != 0)
         return QStringLiteral("the client failed");
-    const QMap<QString, QString> seen = facts(client.standardOutput);
     const QList<QPair<const char *, QString>> wanted {
         { "init", QStringLiteral("true") },    { "start", QStringLiteral("0") },
         { "started", QStringLiteral("true") }, { "again", QStringLiteral("-1") },
@@ -261,20 +317,23 @@ QString TestE2e::publishOnce(const QString &name, QString *skip)
     if (seen.value("events").count(QStringLiteral("0:start streaming")) != 1)
         return QStringLiteral("events: ") + seen.value("events");
 
-    // libobs logs how many pictures it could not render in time. On a machine
-    // so busy that most were lost, the encoders get too few pictures for the
-    // stream to be checked (its output may send none at all).
+    // The recording is judged however busy the machine was; libobs's count of
+    // the pictures it could not render in time explains a failure.
+    const QString failure = checkRecording(server.recording(QStringLiteral("test")), client);
     const QRegularExpressionMatch lag
         = QRegularExpression(QStringLiteral("lagged frames due to rendering lag/stalls: "
                                             "[0-9]+ \\(([0-9.]+)%\\)"))
               .match(QString::fromUtf8(client.standardOutput + client.standardError));
-    if (lag.hasMatch() && lag.captured(1).toDouble() > 25) {
-        *skip = QStringLiteral("libobs lost %1% of the pictures to rendering lag")
-                    .arg(lag.captured(1));
-        return QString();
-    }
+    if (failure.isEmpty() || !lag.hasMatch())
+        return failure;
+    return failure
+        + QStringLiteral(" (libobs lost %1% of the pictures to rendering lag)").arg(lag.captured(1));
+}
 
-    const QString recording = server.recording(QStringLiteral("test"));
+// What the server recorded: codecs, size, rate, length, the tone and the
+// pictures. Empty when all hold; otherwise the first check that failed.
+QString TestE2e::checkRecording(const QString &recording, const TestSupport::ChildResult &client)
+{
     if (!QFile::exists(recording))
         return QStringLiteral("nothing recorded at ") + recording;
     const QJsonObject probe
@@ -293,8 +352,8 @@ QString TestE2e::publishOnce(const QString &name, QString *skip)
         const QString type = stream.value(QStringLiteral("codec_type")).toString();
         if (type == QLatin1String("video")) {
             video = stream.value(QStringLiteral("codec_name")).toString() == QLatin1String("h264")
-                && stream.value(QStringLiteral("width")).toInt() == 1280
-                && stream.value(QStringLiteral("height")).toInt() == 720
+                && stream.value(QStringLiteral("width")).toInt() == kCanvasWidth
+                && stream.value(QStringLiteral("height")).toInt() == kCanvasHeight
                 && stream.value(QStringLiteral("r_frame_rate")).toString() == QLatin1String("25/1");
         } else if (type == QLatin1String("audio")) {
             audio = stream.value(QStringLiteral("codec_name")).toString() == QLatin1String("aac")
@@ -324,7 +383,7 @@ QString TestE2e::publishOnce(const QString &name, QString *skip)
     // Pictures from the middle on: red in window 0, blue in window 1, black
     // above and below them.
     const auto near = [](const QByteArray &picture, int x, int y, QList<int> wanted) {
-        const int at = (y * 1280 + x) * 3;
+        const int at = (y * kCanvasWidth + x) * 3;
         for (int i = 0; i < 3; ++i)
             if (qAbs(int(uchar(picture[at + i])) - wanted[i]) > 40)
                 return false;
@@ -339,12 +398,13 @@ QString TestE2e::publishOnce(const QString &name, QString *skip)
                     QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
                     QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
                     QStringLiteral("-") });
-        if (picture.size() != 1280 * 720 * 3)
+        if (picture.size() != kCanvasWidth * kCanvasHeight * 3)
             return QStringLiteral("a picture of %1 bytes at %2").arg(picture.size()).arg(at);
-        const bool red = near(picture, 320, 360, { 255, 0, 0 });
-        const bool blue = near(picture, 960, 360, { 0, 0, 255 });
-        const bool black
-            = near(picture, 640, 60, { 0, 0, 0 }) && near(picture, 640, 680, { 0, 0, 0 });
+        const int middle = kCanvasHeight / 2;
+        const bool red = near(picture, kCanvasWidth / 4, middle, { 255, 0, 0 });
+        const bool blue = near(picture, kCanvasWidth * 3 / 4, middle, { 0, 0, 255 });
+        const bool black = near(picture, kCanvasWidth / 2, 45, { 0, 0, 0 })
+            && near(picture, kCanvasWidth / 2, kCanvasHeight - 30, { 0, 0, 0 });
         if (red && blue && black)
             return QString();
         seenPictures
@@ -354,21 +414,21 @@ QString TestE2e::publishOnce(const QString &name, QString *skip)
 }
 
 // Sound and pictures travel in real time through encoders that drop what
-// comes late, so a single stall of the machine can spoil one recording. A
-// second publish must then hold every check; a fault of the mixer spoils both.
+// comes late, so a single stall of the machine can spoil one recording. One
+// more publish must then hold every check; a fault of the mixer spoils both.
 void TestE2e::publishes()
 {
+    warmUpRenderer();
     QString skip;
     const QString first = publishOnce(QStringLiteral("publish"), &skip);
     if (!skip.isEmpty())
         QSKIP(qPrintable(skip));
-    if (first.isEmpty())
-        return;
-    qWarning("the first publish failed, publishing again: %s", qPrintable(first));
-    const QString second = publishOnce(QStringLiteral("publish-again"), &skip);
-    if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
-    QVERIFY2(second.isEmpty(), qPrintable(second));
+    if (!first.isEmpty()) {
+        qWarning("the first publish failed, publishing again: %s", qPrintable(first));
+        const QString second = publishOnce(QStringLiteral("publish-again"), &skip);
+        QVERIFY2(skip.isEmpty(), qPrintable(skip));
+        QVERIFY2(second.isEmpty(), qPrintable(second));
+    }
 }
 
 void TestE2e::refusedAddresses()

@@ -50,6 +50,23 @@ EventManager::EventManager()
 {
     connect(m_featureControl, &CFeatureControl::signal_GetFeatureFinished, this,
             &EventManager::slot_GetFeatureFinished);
+    qAddPostRoutine(&EventManager::releaseUnroutedEvents);
+}
+
+void EventManager::releaseUnroutedEvents()
+{
+    EventManager *manager = instance();
+    // Nothing routes after this point; the queued events go now, unrouted.
+    QCoreApplication::removePostedEvents(manager, BaseEvent::EventType);
+    QHash<const BaseEvent *, ReleaseRecord> pending;
+    {
+        QMutexLocker lock(&manager->m_releaseMutex);
+        pending.swap(manager->m_pendingReleases);
+    }
+    for (const ReleaseRecord &release : qAsConst(pending)) {
+        if (release)
+            release();
+    }
 }
 
 bool EventManager::dispatch(BaseEvent *event)
@@ -104,9 +121,11 @@ void EventManager::customEvent(QEvent *event)
 int EventManager::route(BaseEvent *e)
 {
     if (e->target == QLatin1String(PLUGIN_ID_MAIN)) {
-        if (!m_mainEventHook || !m_mainEventHook(e))
-            handleMainEvent(e);
-        return 1;
+        // A hook that handles the event stands in for the handler, records included.
+        if (m_mainEventHook && m_mainEventHook(e))
+            return 1;
+        handleMainEvent(e);
+        return handlesMainEvent(e->code) ? 1 : 0;
     }
     if (e->target == QLatin1String(PLUGIN_ID_LIBCTRLS)) {
         routeToControlsLibrary(e);
@@ -150,6 +169,26 @@ void EventManager::routeToControlsLibrary(BaseEvent *event)
         QCoreApplication::sendEvent(receiver, event);
 }
 
+const QHash<int, EventManager::MainEventAction> &EventManager::mainEventActions()
+{
+    static const QHash<int, MainEventAction> actions {
+        { 4222, &EventManager::storeUnusedFlag },
+        { 4223, &EventManager::storeCloudUser },
+        { 4233, &EventManager::answerCloudUser },
+        { 4599, &EventManager::answerFeatureEnabled },
+        { 4600, &EventManager::applyFeatureSwitches },
+        { 4650, &EventManager::answerFeatureValue },
+        { 5118, &EventManager::unloadRequestedPlugin },
+        { 5119, &EventManager::loadRequestedPlugin },
+    };
+    return actions;
+}
+
+bool EventManager::handlesMainEvent(int code)
+{
+    return mainEventActions().contains(code);
+}
+
 void EventManager::handleMainEvent(BaseEvent *event)
 {
     if (!event) {
@@ -158,43 +197,54 @@ void EventManager::handleMainEvent(BaseEvent *event)
     }
     if (!event->target.isEmpty() && event->target != QLatin1String(PLUGIN_ID_MAIN))
         return;
+    const MainEventAction action = mainEventActions().value(event->code);
+    if (action)
+        (this->*action)(event);
+}
 
-    switch (event->code) {
-    case 4222:
-        m_flag = readFirst<bool>(event->payload);
-        break;
-    case 4223: {
-        QDataStream in(event->payload);
-        for (QString &field : m_cloudUser)
-            in >> field;
-        break;
-    }
-    case 4233:
-        event->payload = cloudUserRecord();
-        break;
-    case 4599:
-        event->payload
-            = reply(CFeatureControl::isFeatureEnabled(readFirst<qint32>(event->payload)));
-        break;
-    case 4600:
-        CFeatureControl::setFeatureSwitches(readFirst<QMap<QString, QString>>(event->payload));
-        refreshFeatureButtons();
-        break;
-    case 4650:
-        event->payload = reply(CFeatureControl::getFeatureValue(readFirst<qint32>(event->payload)));
-        break;
-    case 5118: {
-        const QString guid = readFirst<QString>(event->payload);
-        if (PluginManager::instance()->isLoaded(guid))
-            PluginManager::instance()->unloadPlugin(guid);
-        break;
-    }
-    case 5119:
-        PluginManager::instance()->loadOnDemand(readFirst<QString>(event->payload));
-        break;
-    default:
-        break;
-    }
+void EventManager::storeUnusedFlag(BaseEvent *event)
+{
+    m_flag = readFirst<bool>(event->payload);
+}
+
+void EventManager::storeCloudUser(BaseEvent *event)
+{
+    QDataStream in(event->payload);
+    for (QString &field : m_cloudUser)
+        in >> field;
+}
+
+void EventManager::answerCloudUser(BaseEvent *event)
+{
+    event->payload = cloudUserRecord();
+}
+
+void EventManager::answerFeatureEnabled(BaseEvent *event)
+{
+    event->payload = reply(CFeatureControl::isFeatureEnabled(readFirst<qint32>(event->payload)));
+}
+
+void EventManager::applyFeatureSwitches(BaseEvent *event)
+{
+    CFeatureControl::setFeatureSwitches(readFirst<QMap<QString, QString>>(event->payload));
+    refreshFeatureButtons();
+}
+
+void EventManager::answerFeatureValue(BaseEvent *event)
+{
+    event->payload = reply(CFeatureControl::getFeatureValue(readFirst<qint32>(event->payload)));
+}
+
+void EventManager::unloadRequestedPlugin(BaseEvent *event)
+{
+    const QString guid = readFirst<QString>(event->payload);
+    if (PluginManager::instance()->isLoaded(guid))
+        PluginManager::instance()->unloadPlugin(guid);
+}
+
+void EventManager::loadRequestedPlugin(BaseEvent *event)
+{
+    PluginManager::instance()->loadOnDemand(readFirst<QString>(event->payload));
 }
 
 QByteArray EventManager::cloudUserRecord()

@@ -41,6 +41,10 @@ public:
 
     // The inbound handler for events addressed to the main program.
     void handleMainEvent(BaseEvent *event);
+    // Whether the inbound handler acts on `code`. Only for these codes does the
+    // main program count as a receiver that frees the record an event carries;
+    // for any other code the sender's release frees it.
+    static bool handlesMainEvent(int code);
 
     bool isFeatureEnabled(int number) const;
     void requestFeatureSwitches();
@@ -61,8 +65,23 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
+    using MainEventAction = void (EventManager::*)(BaseEvent *event);
+    // The codes the inbound handler takes, each with its action.
+    static const QHash<int, MainEventAction> &mainEventActions();
+
     EventManager();
     int route(BaseEvent *event);
+    // Frees the records of events still queued when the application goes:
+    // Qt deletes those events without routing them.
+    static void releaseUnroutedEvents();
+    void storeUnusedFlag(BaseEvent *event);
+    void storeCloudUser(BaseEvent *event);
+    void answerCloudUser(BaseEvent *event);
+    void answerFeatureEnabled(BaseEvent *event);
+    void applyFeatureSwitches(BaseEvent *event);
+    void answerFeatureValue(BaseEvent *event);
+    void unloadRequestedPlugin(BaseEvent *event);
+    void loadRequestedPlugin(BaseEvent *event);
     int deliverToPlugins(BaseEvent *event);
     void refreshFeatureButtons();
     QByteArray cloudUserRecord();

@@ -55,6 +55,10 @@ bool readItem(JsonReader &r, CardMessageItem *item)
         return !uri.failed();
     } else if (item->tp == QLatin1String("image")) {
         item->image.id = r.readText("id");
+    } else {
+        // Newer clients add kinds: kept whole, so the card survives being
+        // stored and read again.
+        item->json = JsonAccess::writeCompact(r.object());
     }
     return true;
 }
@@ -104,7 +108,11 @@ Json::Value itemValue(const CardMessageItem &item)
     } else if (item.tp == QLatin1String("image")) {
         out["id"] = BodyJson::text(item.image.id);
     } else {
-        return Json::Value();
+        // An element of another kind goes out as it came in; one made here
+        // without its JSON still reads back as an item of its kind.
+        if (!item.json.isEmpty() && JsonAccess::parseObject(item.json, &out))
+            return out;
+        out = Json::Value(Json::objectValue);
     }
     out["tp"] = BodyJson::text(item.tp);
     return out;

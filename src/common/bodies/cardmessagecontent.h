@@ -8,9 +8,11 @@
 struct CardMessageContent
 {
     // Appends one item per element of the body, whatever its kind; only the
-    // parts of the element's kind are filled.
+    // parts of the element's kind are filled, and an element of a kind not read
+    // here is kept whole in the item's json.
     bool fromJson(const QString &body);
-    // An item of an unknown kind is written as null.
+    // An item of a kind not read here is written back as it came in; what this
+    // writes always reads back.
     QString toJson() const;
 
     QString title;

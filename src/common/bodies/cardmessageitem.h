@@ -14,6 +14,9 @@ struct CardMessageItem
     CardTextPart c_text;
     CardTimePart time;
     CardFilePart file;
+    // An element of a kind this client does not read, as the compact JSON it
+    // came in, so that writing the card gives it back unchanged.
+    QString json;
 };
 
 Q_DECLARE_METATYPE(CardMessageItem)

@@ -1,6 +1,7 @@
 #include "core/appcontext.h"
 
 #include "core/cserversettings.h"
+#include "core/networkinterfaceinfo.h"
 
 #include <QMutexLocker>
 #include <QNetworkInterface>
@@ -391,13 +392,15 @@ void AppContext::mergeServiceNumMap(const QMap<QString, CServiceNumData> &map)
 
 void AppContext::computeMacAddress(const QString &candidate)
 {
-    if (candidate.isEmpty())
+    if (!NetworkInterfaceInfo::isMachineAddress(candidate))
         return;
-    // Only the address of an interface of this machine is cached.
+    // Only the address of an interface of this machine is cached, and never the
+    // loopback's, which is the same everywhere.
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &networkInterface : interfaces) {
-        const QString address = networkInterface.hardwareAddress();
-        if (!address.isEmpty() && address == candidate) {
+        if (networkInterface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        if (networkInterface.hardwareAddress() == candidate) {
             m_macAddress = candidate;
             return;
         }

@@ -193,12 +193,15 @@ QString CommonFun::chooseLocalIpAddress(const QList<NetworkInterfaceInfo> &inter
 
 QString CommonFun::chooseInterfaceMacAddress(const QList<NetworkInterfaceInfo> &interfaces)
 {
+    // Loopback and virtual interfaces with a zero address would give every
+    // machine the same identity: they are passed over.
     QString remembered;
     for (const NetworkInterfaceInfo &info : interfaces) {
-        if (!info.valid)
+        if (!info.valid || info.loopback
+            || !NetworkInterfaceInfo::isMachineAddress(info.hardwareAddress))
             continue;
         remembered = info.hardwareAddress;
-        if (!info.name.isEmpty() && !info.hardwareAddress.isEmpty())
+        if (!info.name.isEmpty())
             break;
     }
     return remembered;

@@ -93,6 +93,9 @@ QString CommonFun::toValidFileName(const QString &fileName)
     QString name = fileName;
     for (const QString &invalid : kInvalidFileNameChars.split(QLatin1Char(',')))
         name.replace(invalid, QLatin1String("_"));
+    // "." and ".." name the folder itself and its parent on every platform.
+    if (!name.isEmpty() && name.count(QLatin1Char('.')) == name.size())
+        name.fill(QLatin1Char('_'));
     return name;
 }
 

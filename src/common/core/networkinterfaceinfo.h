@@ -16,4 +16,16 @@ struct NetworkInterfaceInfo
     bool canMulticast = false;
     bool loopback = false;
     QStringList ipv4Addresses; // in the interface's order
+
+    // True for an address that can tell this machine from others: loopback and
+    // virtual interfaces report all zeros, the same on every machine.
+    static bool isMachineAddress(const QString &address)
+    {
+        for (const QChar character : address) {
+            if (character != QLatin1Char(':') && character != QLatin1Char('-')
+                && character != QLatin1Char('0'))
+                return true;
+        }
+        return false;
+    }
 };

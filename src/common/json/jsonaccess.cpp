@@ -54,6 +54,87 @@ bool isValidUtf8(const QByteArray &bytes)
     return true;
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The UTF-16 unit of the "\uXXXX" escape at `at`, or -1 when there is none.
+int escapedUnit(const QByteArray &bytes, int at)
+{
+    if (at + 6 > bytes.size() || bytes.at(at) != '\\' || bytes.at(at + 1) != 'u')
+        return -1;
+    int unit = 0;
+    for (int i = at + 2; i < at + 6; ++i) {
+        const int digit = hexDigit(bytes.at(i));
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool isHighSurrogate(int unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(int unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// jsoncpp turns a lone low surrogate escape into bytes that are no UTF-8, and
+// joins a high surrogate with whatever escape follows it into some other
+// character. Such a text is refused like invalid UTF-8: every surrogate escape
+// in a string must be a high one directly followed by a low one. Comments are
+// skipped, as the reader allows them.
+bool hasUnpairedSurrogateEscape(const QByteArray &bytes)
+{
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        const char c = bytes.at(i);
+        if (c == '/' && i + 1 < size && bytes.at(i + 1) == '/') {
+            const int end = bytes.indexOf('\n', i);
+            i = end < 0 ? size : end + 1;
+        } else if (c == '/' && i + 1 < size && bytes.at(i + 1) == '*') {
+            const int end = bytes.indexOf("*/", i + 2);
+            i = end < 0 ? size : end + 2;
+        } else if (c == '"') {
+            ++i;
+            while (i < size && bytes.at(i) != '"') {
+                if (bytes.at(i) != '\\') {
+                    ++i;
+                    continue;
+                }
+                const int unit = escapedUnit(bytes, i);
+                if (unit < 0) {
+                    i += 2; // any other escape; the reader judges it
+                } else if (isLowSurrogate(unit)) {
+                    return true;
+                } else if (isHighSurrogate(unit)) {
+                    if (!isLowSurrogate(escapedUnit(bytes, i + 6)))
+                        return true;
+                    i += 12;
+                } else {
+                    i += 6;
+                }
+            }
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
 void setError(QString *error, const QString &text)
 {
     if (error)
@@ -79,6 +160,10 @@ bool JsonAccess::parse(const QByteArray &utf8, Json::Value *root, QString *error
     }
     if (!isValidUtf8(utf8)) {
         setError(error, QStringLiteral("body is not valid UTF-8"));
+        return false;
+    }
+    if (hasUnpairedSurrogateEscape(utf8)) {
+        setError(error, QStringLiteral("body has an unpaired surrogate escape"));
         return false;
     }
     try {
@@ -147,9 +232,20 @@ T convertValue(const Json::Value &value, T defaultValue, bool *failed, Convert c
 
 } // namespace
 
+namespace {
+
+// A text read from a body is never null: a null QString binds to SQL as NULL,
+// where the stores keep an empty text for a missing key.
+QString nonNullText(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+} // namespace
+
 QString JsonAccess::toText(const Json::Value &value, const QString &defaultValue, bool *failed)
 {
-    return convertValue<QString>(
+    return nonNullText(convertValue<QString>(
         value, defaultValue, failed, [](const Json::Value &v) -> std::optional<QString> {
             switch (v.type()) {
             case Json::stringValue: {
@@ -171,7 +267,7 @@ QString JsonAccess::toText(const Json::Value &value, const QString &defaultValue
             default:
                 return std::nullopt;
             }
-        });
+        }));
 }
 
 int JsonAccess::toInt(const Json::Value &value, int defaultValue, bool *failed)
@@ -247,10 +343,10 @@ QString JsonAccess::toTextStrict(const Json::Value &value, const QString &defaul
                                  bool *failed)
 {
     if (value.isNull())
-        return defaultValue;
+        return nonNullText(defaultValue);
     if (!value.isString()) {
         raise(failed);
-        return defaultValue;
+        return nonNullText(defaultValue);
     }
     return toText(value, defaultValue, failed);
 }

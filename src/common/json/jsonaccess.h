@@ -16,6 +16,8 @@
 // (an array or object where a scalar is wanted, a text where a number or a flag
 // is wanted, a number outside the target's range) gives the default and sets
 // *failed to true. *failed is never reset, so several reads can share one flag.
+// A text conversion never gives a null QString: a null default reads as an
+// empty text.
 class JsonAccess
 {
 public:

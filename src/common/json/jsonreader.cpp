@@ -63,8 +63,8 @@ template<typename T, typename Convert>
 T JsonReader::read(const char *key, T defaultValue, const char *wanted, Convert convert)
 {
     const Json::Value *value = find(key);
-    if (!value)
-        return defaultValue;
+    if (!value) // a missing key reads as null does
+        return convert(Json::Value::nullSingleton(), defaultValue, nullptr);
     bool wrong = false;
     const T result = convert(*value, defaultValue, &wrong);
     if (wrong)

@@ -16,6 +16,8 @@ public:
     explicit JsonReader(const Json::Value &object);
 
     bool isObject() const { return m_isObject; }
+    // The object read, for readers that keep what they do not understand.
+    const Json::Value &object() const { return m_object; }
     // True when the key is present and not null.
     bool has(const char *key) const;
     // The value itself, for readers with rules of their own; a null value when

@@ -2,6 +2,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace XmlRecordFile {
@@ -16,14 +17,20 @@ bool read(const QString &path, QDomDocument *document)
 
 bool write(const QString &path, const QDomDocument &document)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the file and renamed over it: a crash or a full disk
+    // mid-write leaves the records of the last complete write.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     document.save(stream, 4);
     stream.flush();
-    return stream.status() == QTextStream::Ok;
+    if (stream.status() != QTextStream::Ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 QDomElement loadOrCreate(const QString &path, const QString &rootName, QDomDocument *document)

@@ -12,8 +12,8 @@ namespace XmlRecordFile {
 
 // False when the file cannot be opened or does not parse.
 bool read(const QString &path, QDomDocument *document);
-// Replaces the file's content; false (and nothing written) when it cannot be
-// opened for writing.
+// Replaces the file's content whole, through a temporary file renamed over
+// it; false, and the file as it was, when that fails.
 bool write(const QString &path, const QDomDocument &document);
 // The root element of the file's document, read when the file parses; else
 // a new document (a file that does not parse is replaced when written) with an

@@ -109,10 +109,15 @@ void UserSettingData::initMessageFileLocation()
         QDir().mkpath(root);
 }
 
-void UserSettingData::loadUserSettings(const QString &userId)
+bool UserSettingData::loadUserSettings(const QString &userId)
 {
     // The id names the user's folder, so it passes the file-name guard.
     const QString folder = safeBaseName(userId);
+    if (folder.isEmpty()) {
+        // The message root itself would become the user's folder.
+        IMLOG_WARN << "user settings not loaded: the user id is empty";
+        return false;
+    }
     const QString userDir = strMsgFilePath + QLatin1Char('/') + folder;
 
     strCurrentMonth = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMM"));
@@ -232,6 +237,7 @@ void UserSettingData::loadUserSettings(const QString &userId)
 
     config.close(strNewConfigIni);
     CommonFun::setConfigValues(strNewConfigIni, config.pending(), 1);
+    return true;
 }
 
 QString UserSettingData::getAbsoluteDataPath() const

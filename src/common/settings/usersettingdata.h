@@ -31,7 +31,8 @@ struct UserSettingData
     // Every user-specific member from the user's "newConfig.ini". The file's
     // one-time rewrites (font sizes, privacy defaults) are queued as one write;
     // a received-files folder that no longer exists is replaced at once.
-    void loadUserSettings(const QString &userId);
+    // An empty user id is refused: false, nothing read or written.
+    bool loadUserSettings(const QString &userId);
     QString getAbsoluteDataPath() const;
 
     QString strAutoLogin;
