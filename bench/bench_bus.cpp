@@ -1,8 +1,14 @@
-// The event bus with real stand-in plug-ins: the latency of synchronous queries
-// to the TalkCore stand-in (a contact record answered, copied and freed each
-// time), and what the bus allocates when it routes an asynchronous broadcast to
-// the six core stand-ins, per receiver, with a check that every receiver's
-// copy shares the payload bytes. Plain timed program; --smoke runs it briefly.
+// The event bus with real plug-ins loaded by the plug-in manager:
+// - the latency of synchronous queries to the TalkCore stand-in (a contact
+//   record answered, copied and freed each time; mostly the stand-in's own
+//   recording);
+// - the bus's own round trip: the same query to six lean receivers that answer
+//   and record nothing, against a bare sendEvent to one such receiver, in
+//   alternating rounds of the same run;
+// - what the bus allocates when it routes an asynchronous broadcast to the six
+//   core stand-ins, per receiver, with a check that every receiver's copy
+//   shares the payload bytes.
+// Plain timed program; --smoke runs it briefly.
 #include "baseevent.h"
 #include "benchstats.h"
 #include "core/appcontext.h"
@@ -84,6 +90,79 @@ QByteArray written(const QString &text)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << text;
     return bytes;
+}
+
+// The bare side of the round-trip comparison: answers like a lean receiver.
+class BareReceiver : public QObject
+{
+public:
+    explicit BareReceiver(const QByteArray &answer) : m_answer(answer) { }
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        if (event->type() != BaseEvent::EventType)
+            return;
+        auto *e = static_cast<BaseEvent *>(event);
+        if (!e->async)
+            e->payload = m_answer;
+    }
+
+private:
+    const QByteArray m_answer;
+};
+
+// Mean microseconds per call of `send`, over `count` calls.
+template<typename Send>
+double timedMicros(int count, Send send)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+        send();
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
+}
+
+// The bus's synchronous round trip to six lean receivers against a bare
+// sendEvent, alternating rounds; false when a reply is missing.
+bool measureBusRoundTrip(int queriesPerRound, int rounds)
+{
+    PluginManager::instance()->unloadAll();
+    PluginManager::setPluginsDirectory(QStringLiteral(TOVANE_LEAN_RECEIVERS_DIR));
+    PluginManager::instance()->loadPlugin();
+    if (PluginManager::instance()->getPlugins().size() != 6) {
+        std::fprintf(stderr, "bench_bus: the six lean receivers did not load\n");
+        return false;
+    }
+    const QByteArray request = written(QStringLiteral("u1@tovane"));
+    const QString target = QString::fromLatin1(PLUGIN_ID_TALKCORE);
+    const QByteArray answer = [] {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint64(4157);
+        return bytes;
+    }();
+    BareReceiver bare(answer);
+    int answered = 0;
+    std::vector<double> busMicros;
+    std::vector<double> bareMicros;
+    for (int round = 0; round < rounds; ++round) {
+        busMicros.push_back(timedMicros(queriesPerRound, [&] {
+            BaseEvent event(4157, request, target, QString());
+            EventManager::instance()->dispatch(&event);
+            answered += event.payload == answer ? 1 : 0;
+        }));
+        bareMicros.push_back(timedMicros(queriesPerRound, [&] {
+            BaseEvent event(4157, request, target, QString());
+            QCoreApplication::sendEvent(&bare, &event);
+            answered += event.payload == answer ? 1 : 0;
+        }));
+    }
+    const double bus = percentile(busMicros, 0.5);
+    const double bareSend = percentile(bareMicros, 0.5);
+    std::printf("bus round trip, query 4157 to 6 lean receivers: median %.3f us per query; "
+                "bare sendEvent: median %.3f us; ratio %.2f (%d rounds of %d)\n",
+                bus, bareSend, bus / bareSend, rounds, queriesPerRound);
+    return answered == 2 * rounds * queriesPerRound;
 }
 
 } // namespace
@@ -203,6 +282,9 @@ int main(int argc, char *argv[])
                 broadcasts, double(routingAllocations) / (broadcasts * 6.0), shared, delivered,
                 delivered - shared);
     qDeleteAll(watches);
+    const bool routedOnce = shared == delivered && delivered == broadcasts * 6;
+
+    const bool answered = measureBusRoundTrip(smoke ? 1000 : 200000, smoke ? 3 : 7);
     PluginManager::instance()->unloadAll();
-    return shared == delivered && delivered == broadcasts * 6 ? 0 : 1;
+    return routedOnce && answered ? 0 : 1;
 }

@@ -96,6 +96,7 @@ bool PluginManager::bind(QObject *root, const QString &path, QString *id)
         IMLOG_WARN << "plugin id " << *id << " reported again by " << path
                    << "; the later plugin replaces the earlier";
     m_plugins.insert(*id, plugin);
+    m_pluginList = m_plugins.values();
     CommonFun::setPluginLoaded(*id, true);
     return true;
 }
@@ -149,7 +150,7 @@ IPlugin *PluginManager::getPlugin(const QString &id) const
 
 QList<IPlugin *> PluginManager::getPlugins() const
 {
-    return m_plugins.values();
+    return m_pluginList;
 }
 
 bool PluginManager::isLoaded(const QString &id) const
@@ -165,8 +166,9 @@ void PluginManager::unloadPlugin(const QString &id)
 void PluginManager::unloadAll()
 {
     // One plug-in stored under two ids is still deleted once.
-    const QList<IPlugin *> stored = m_plugins.values();
+    const QList<IPlugin *> stored = m_pluginList;
     m_plugins.clear();
+    m_pluginList.clear();
     QList<IPlugin *> plugins;
     for (IPlugin *plugin : stored) {
         if (plugin && !plugins.contains(plugin))

@@ -47,5 +47,8 @@ private:
     bool bind(QObject *root, const QString &path, QString *id);
 
     QMap<QString, IPlugin *> m_plugins;
+    // m_plugins' values in id order, made again whenever it changes: every
+    // routing takes this list, and a copy of it costs no allocation.
+    QList<IPlugin *> m_pluginList;
     QMap<QString, QPluginLoader *> m_loaders;
 };

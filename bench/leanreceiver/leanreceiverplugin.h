@@ -1,0 +1,37 @@
+#pragma once
+
+#include "iplugin.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// A plug-in built for bench_bus only: it answers every synchronous event with
+// one fixed payload and records nothing, so that a timed query measures the
+// bus and not the receiver. Built once per core plug-in file name, like the
+// stand-ins, and loaded by the real plug-in manager.
+class LeanReceiverPlugin : public QObject, public IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "com.tovane.im.IPlugin/1.0")
+    Q_INTERFACES(IPlugin)
+
+public:
+    LeanReceiverPlugin();
+
+    QWidget *createWidget(QWidget *parent) override;
+    QObject *eventTarget() override;
+    void setEventManager(EventManager *manager) override;
+    QString pluginId() override;
+    void setGlobalData(AppContext *context) override;
+
+    // What every synchronous event leaves with; the bare baseline answers alike.
+    static QByteArray answer();
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    const QString m_id;
+    const QByteArray m_answer;
+};
