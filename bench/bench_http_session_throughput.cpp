@@ -1,6 +1,9 @@
-// Requests per second through the request decoration and CHttpSession, and
-// through a bare QNetworkAccessManager sending the same requests (same URLs,
-// proxy route and concurrency), against FakeService on its own thread.
+// The request decoration and CHttpSession against bare QNetworkAccessManagers
+// sending the same requests (same URLs, proxy route, concurrency and number of
+// managers, taken in turn as the session's pool takes them), against
+// FakeService on its own thread, over plain http and https:
+// - latency with one request in flight (p50 and p99);
+// - requests per second with sixteen in flight.
 // Release build figures only; --smoke runs a few requests to keep it working.
 #include "chttpsession.h"
 #include "constants/endpointregistry.h"
@@ -17,6 +20,8 @@
 #include <QNetworkReply>
 #include <QTextStream>
 
+#include "benchstats.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,11 +30,15 @@ namespace {
 
 const QByteArray kBody("userId=bench&sessionId=s-1&top=true");
 
+// As many managers as the session's pool holds.
+constexpr int kManagers = 5;
+
 struct Figures
 {
     int requests = 0;
     int failures = 0;
     qint64 elapsedMs = 0;
+    std::vector<double> latenciesMs; // one per request
     double perSecond() const { return elapsedMs > 0 ? requests * 1000.0 / elapsedMs : 0; }
 };
 
@@ -42,11 +51,14 @@ Figures drive(int total, int concurrency,
     QEventLoop loop;
     int started = 0;
     int finished = 0;
+    QElapsedTimer clock;
     std::function<void(int)> next = [&](int slot) {
         if (started == total)
             return;
         ++started;
-        send(slot, [&, slot](bool ok) {
+        const qint64 sentNs = clock.nsecsElapsed();
+        send(slot, [&, slot, sentNs](bool ok) {
+            figures.latenciesMs.push_back((clock.nsecsElapsed() - sentNs) / 1e6);
             ++finished;
             if (!ok)
                 ++figures.failures;
@@ -56,7 +68,6 @@ Figures drive(int total, int concurrency,
                 next(slot);
         });
     };
-    QElapsedTimer clock;
     clock.start();
     for (int slot = 0; slot < concurrency && slot < total; ++slot)
         next(slot);
@@ -91,10 +102,13 @@ Figures throughSessions(AppContext &context, const QUrl &target, int total, int 
     });
 }
 
-Figures throughBareManager(QNetworkAccessManager &manager, const QUrl &target, int total,
-                           int concurrency)
+Figures throughBareManagers(const std::vector<std::unique_ptr<QNetworkAccessManager>> &managers,
+                            const QUrl &target, int total, int concurrency)
 {
+    size_t turn = 0;
     return drive(total, concurrency, [&](int, std::function<void(bool)> callback) {
+        QNetworkAccessManager &manager = *managers[turn];
+        turn = (turn + 1) % managers.size();
         QNetworkRequest request(target);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -138,9 +152,12 @@ int main(int argc, char *argv[])
                      FakeReply::json("{\"code\":\"0\",\"data\":{\"networkLimit\":false,"
                                      "\"settings\":[1,2,3,4,5,6,7,8]}}"));
 
-    // One manager for the whole run, so that it keeps its warm connections as
+    // Managers for the whole run, so that they keep their warm connections as
     // the session pool does.
-    QNetworkAccessManager bareManager;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> bareManagers;
+    for (int i = 0; i < kManagers; ++i)
+        bareManagers.push_back(std::make_unique<QNetworkAccessManager>());
+    const int oneInFlight = smoke ? 10 : 1000;
     int failures = 0;
     for (const char *scheme : { "http", "https" }) {
         const QUrl target(
@@ -148,21 +165,34 @@ int main(int argc, char *argv[])
         // Warm-up: connections, TLS sessions, the pool.
         if (!smoke) {
             throughSessions(context, target, concurrency * 5, concurrency);
-            throughBareManager(bareManager, target, concurrency * 5, concurrency);
+            throughBareManagers(bareManagers, target, concurrency * 5, concurrency);
         }
 
+        const Figures sessionOne = throughSessions(context, target, oneInFlight, 1);
+        const Figures bareOne = throughBareManagers(bareManagers, target, oneInFlight, 1);
         const Figures session = throughSessions(context, target, total, concurrency);
-        const Figures bare = throughBareManager(bareManager, target, total, concurrency);
-        failures += session.failures + bare.failures;
-        out << scheme << ", " << total << " posts, " << concurrency << " in flight:\n"
+        const Figures bare = throughBareManagers(bareManagers, target, total, concurrency);
+        failures += sessionOne.failures + bareOne.failures + session.failures + bare.failures;
+        const auto ms = [](double value) { return QString::number(value, 'f', 2); };
+        const auto ratio = [](double part, double whole) {
+            return QString::number(whole > 0 ? part / whole : 0, 'f', 2);
+        };
+        out << scheme << ", one in flight, " << oneInFlight << " posts:\n"
+            << "  decoration + CHttpSession: p50 " << ms(percentile(sessionOne.latenciesMs, 0.5))
+            << " ms, p99 " << ms(percentile(sessionOne.latenciesMs, 0.99)) << " ms, "
+            << qRound(sessionOne.perSecond()) << " requests/s\n"
+            << "  bare, " << kManagers << " managers in turn: p50 "
+            << ms(percentile(bareOne.latenciesMs, 0.5)) << " ms, p99 "
+            << ms(percentile(bareOne.latenciesMs, 0.99)) << " ms, " << qRound(bareOne.perSecond())
+            << " requests/s\n"
+            << "  ratio session/bare (requests/s): "
+            << ratio(sessionOne.perSecond(), bareOne.perSecond()) << '\n';
+        out << scheme << ", " << concurrency << " in flight, " << total << " posts:\n"
             << "  decoration + CHttpSession: " << qRound(session.perSecond()) << " requests/s ("
             << session.elapsedMs << " ms)\n"
-            << "  bare QNetworkAccessManager: " << qRound(bare.perSecond()) << " requests/s ("
-            << bare.elapsedMs << " ms)\n"
-            << "  ratio session/bare: "
-            << QString::number(bare.perSecond() > 0 ? session.perSecond() / bare.perSecond() : 0,
-                               'f', 2)
-            << '\n';
+            << "  bare, " << kManagers << " managers in turn: " << qRound(bare.perSecond())
+            << " requests/s (" << bare.elapsedMs << " ms)\n"
+            << "  ratio session/bare: " << ratio(session.perSecond(), bare.perSecond()) << '\n';
         out.flush();
     }
     CommonFun::setAppContext(nullptr);

@@ -8,6 +8,10 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -124,9 +128,22 @@ void FakeServiceConnection::readIncoming()
     if (m_gone)
         return;
     const QByteArray bytes = m_socket->readAll();
-    if (!bytes.isEmpty())
+    if (!bytes.isEmpty()) {
         m_parser.append(bytes);
+        acknowledgeAtOnce();
+    }
     processRequests();
+}
+
+void FakeServiceConnection::acknowledgeAtOnce()
+{
+    // Qt's HTTP client leaves Nagle's algorithm on and may write a request's
+    // head and body apart: the body then waits for the ACK of the head, which
+    // the kernel would hold back for up to 40 ms waiting for an answer to
+    // carry it. Quick ACK mode lapses on its own, so it is asked again after
+    // every read.
+    const int on = 1;
+    ::setsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 void FakeServiceConnection::processRequests()

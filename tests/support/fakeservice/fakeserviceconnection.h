@@ -29,6 +29,8 @@ private:
     enum class Phase { Idle, Gated, Delayed, Stalled, Closing };
 
     void readIncoming();
+    // Asks the kernel to acknowledge what arrives without delay.
+    void acknowledgeAtOnce();
     void processRequests();
     void handle(const ParsedHttpRequest &parsed);
     FakeRequest describe(const ParsedHttpRequest &parsed) const;
