@@ -1,7 +1,8 @@
 // The database core as sign-in uses it: DB::openDB with the schema pass on a
-// fresh file, on an up-to-date file and on an older file that needs upgrades;
-// and DBConnectPool::getConnection from several threads at once. Plain timed
-// program; --smoke runs it briefly.
+// fresh file, against the baseline of the same tables, indexes and seed rows
+// made raw in one transaction on a new file; on an up-to-date file and on an
+// older file that needs upgrades; and DBConnectPool::getConnection from
+// several threads at once. Plain timed program; --smoke runs it briefly.
 #include "benchstats.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -72,6 +74,78 @@ bool makeOldFile(const QString &path)
     return ok;
 }
 
+// What a fresh file holds, as statements: its tables and indexes in the order
+// they were made, then its rows.
+struct FreshContent
+{
+    QStringList definitions;
+    QList<QPair<QString, QVariantList>> rows; // insert statement, values
+};
+
+FreshContent readFreshContent(const QString &path)
+{
+    FreshContent content;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("made"));
+        db.setDatabaseName(path);
+        db.open();
+        QStringList tables;
+        QSqlQuery schema(db);
+        schema.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master "
+                                   "WHERE sql IS NOT NULL ORDER BY rowid"));
+        while (schema.next()) {
+            content.definitions << schema.value(2).toString();
+            if (schema.value(0).toString() == QLatin1String("table"))
+                tables << schema.value(1).toString();
+        }
+        for (const QString &table : qAsConst(tables)) {
+            QSqlQuery rows(db);
+            rows.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+            while (rows.next()) {
+                const QSqlRecord record = rows.record();
+                QVariantList values;
+                QStringList marks;
+                for (int i = 0; i < record.count(); ++i) {
+                    values << record.value(i);
+                    marks << QStringLiteral("?");
+                }
+                content.rows.append({ QStringLiteral("INSERT INTO \"%1\" VALUES (%2)")
+                                          .arg(table, marks.join(QLatin1Char(','))),
+                                      values });
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("made"));
+    return content;
+}
+
+// The baseline: a new file made from `content` in one transaction.
+bool makeRaw(const QString &path, const FreshContent &content)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path);
+        ok = db.open() && db.transaction();
+        for (const QString &sql : content.definitions)
+            ok = ok && QSqlQuery(db).exec(sql);
+        for (const auto &row : content.rows) {
+            QSqlQuery insert(db);
+            ok = ok && insert.prepare(row.first);
+            for (const QVariant &value : row.second)
+                insert.addBindValue(value);
+            ok = ok && insert.exec();
+        }
+        ok = ok && db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return ok;
+}
+
 void report(const char *what, const std::vector<double> &ms)
 {
     std::printf("DB::openDB, %s: p50 %.2f ms, p90 %.2f ms (%zu openings)\n", what,
@@ -123,7 +197,21 @@ int main(int argc, char *argv[])
         old.push_back(millisecondsSince(start));
         DB::closeAllDatabases();
     }
+    const FreshContent content
+        = readFreshContent(root + QStringLiteral("/fresh0/basicInfo.db"));
+    std::vector<double> raw;
+    for (int i = 0; i < openings; ++i) {
+        const QString path = root + QStringLiteral("/raw%1.db").arg(i);
+        const auto start = Clock::now();
+        if (!makeRaw(path, content))
+            return 1;
+        raw.push_back(millisecondsSince(start));
+    }
     report("fresh file (all 62 tables)", fresh);
+    std::printf("baseline, the same %d tables and indexes and %d rows made raw in one "
+                "transaction: p50 %.2f ms; ratio openDB/raw %.2f\n",
+                int(content.definitions.size()), int(content.rows.size()), percentile(raw, 0.5),
+                percentile(fresh, 0.5) / percentile(raw, 0.5));
     report("up-to-date file", current);
     report("older file (columns, row fixes, index, local files moved)", old);
 

@@ -267,7 +267,17 @@ QSqlDatabase DB::getBasicInfoDB()
 
 QSqlDatabase DB::getBasicInfoThreadDB()
 {
+    // The rows the schema pass seeds join its transaction on the main
+    // connection, which a second connection could not write beside.
+    if (schemaPassRunningHere())
+        return getBasicInfoDB();
     return DBConnectPool::getConnection(DBConnectPool::BasicInfo);
+}
+
+bool &DB::schemaPassRunningHere()
+{
+    thread_local bool running = false;
+    return running;
 }
 
 bool DB::checkBasicInfoDB()

@@ -49,7 +49,8 @@ public:
     // The main connection on the thread that opened it; the caller's pooled
     // connection to the file on any other thread; invalid while closed.
     static QSqlDatabase getBasicInfoDB();
-    // The calling thread's pooled connection.
+    // The calling thread's pooled connection; the main connection on the
+    // thread running the schema pass, while it runs.
     static QSqlDatabase getBasicInfoThreadDB();
 
     // True when the file accepts the probe write on the calling thread's
@@ -68,4 +69,8 @@ public:
     static void registerWithAppContext();
     // How openDB makes the file's worker (none until one is set).
     static void setBasicInfoWorkerFactory(std::function<DBOperateThreadBase *()> factory);
+
+private:
+    // True on the thread running the schema pass, while it runs.
+    static bool &schemaPassRunningHere();
 };

@@ -2,6 +2,13 @@
 // creates its missing table, or adds the missing columns, fixes rows and
 // creates missing indexes of an existing one. Statement results are not
 // tested unless a step says so, and no step stops the pass.
+//
+// The whole pass is one transaction on the main connection: a fresh file is
+// made with one commit instead of one per statement. The rows some steps seed
+// through the thread's own connection join that transaction (see
+// DB::getBasicInfoThreadDB). A pass that cannot commit is rolled back whole,
+// so the file never holds half a pass; as every step makes only what is
+// missing, the next opening runs it again.
 
 #include "db.h"
 
@@ -11,7 +18,9 @@
 #include "dbdinglasttime.h"
 #include "dblasttime.h"
 #include "dbsql.h"
+#include "log/clogmanger.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -642,8 +651,17 @@ static_assert(kStepCount == 59, "the schema pass has 59 steps");
 
 void DB::createTable()
 {
+    QSqlDatabase db = getBasicInfoDB();
+    schemaPassRunningHere() = true;
+    const bool inTransaction = db.transaction();
     for (const Step step : kSteps)
         step();
+    if (inTransaction && !db.commit()) {
+        IMLOG_ERROR << "DB::createTable(): the schema pass did not commit, database error:"
+                    << db.lastError().text();
+        db.rollback();
+    }
+    schemaPassRunningHere() = false;
     // The pass changed the file: the cache describes it as it is now.
     loadTableSql();
 }
