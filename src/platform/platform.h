@@ -11,12 +11,25 @@
 // implementation per platform; callers never see a platform test.
 namespace Platform {
 
-// The horizontal logical DPI of the screen. The environment variable
-// TOVANE_DPI, when it holds a number, overrides it everywhere; otherwise it is
-// the primary screen's logical DPI once a QGuiApplication exists, and 96
-// before one exists (file-level constants are scaled during static
-// initialisation, when there is no application yet).
+// The horizontal logical DPI of the screen, the same from static
+// initialisation to the end: the environment variable TOVANE_DPI when it holds
+// a number; else the "Xft.dpi" resource of the X display (what Qt reports as
+// the logical DPI later) unless another Qt platform than xcb is chosen; else
+// 96.
 int screenDpi();
+// The "Xft.dpi" resource of the X display DISPLAY names, rounded; 0 when there
+// is no display or no such resource.
+int xftDpi();
+
+// Fonts.
+
+// The folder of this program's executable (from /proc/self/exe).
+QString programDirectory();
+// Points fontconfig at "BaseConfig/fonts.conf" of `resourcesDirectory` (the
+// system configuration plus the program's aliases and font folder) unless
+// FONTCONFIG_FILE is set already or the file is missing. Must run before the
+// first font is looked up. True when the variable now names that file.
+bool useProgramFontConfig(const QString &resourcesDirectory);
 
 // Disks.
 

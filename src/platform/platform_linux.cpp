@@ -26,12 +26,31 @@ int screenDpi()
     if (ok)
         return forced;
 
-    // Only a GUI application has screens; a plain QCoreApplication has none.
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            return qRound(screen->logicalDotsPerInchX());
+    // Read before any screen exists (file-level constants scale themselves
+    // during static initialisation); the X resource is what Qt's xcb platform
+    // reports as the logical DPI once it runs. Other platforms report 96.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform.startsWith("xcb")) {
+        const int dpi = xftDpi();
+        if (dpi > 0)
+            return dpi;
     }
     return 96;
+}
+
+QString programDirectory()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+bool useProgramFontConfig(const QString &resourcesDirectory)
+{
+    const QString configFile = resourcesDirectory + QStringLiteral("/BaseConfig/fonts.conf");
+    if (!qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+        return qEnvironmentVariable("FONTCONFIG_FILE") == configFile;
+    if (!QFileInfo(configFile).isFile())
+        return false;
+    return qputenv("FONTCONFIG_FILE", QFile::encodeName(configFile));
 }
 
 quint64 diskFreeBytes(const QString &path, bool *ok)

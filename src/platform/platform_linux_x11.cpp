@@ -402,4 +402,32 @@ int idleSeconds()
     return seconds;
 }
 
+int xftDpi()
+{
+    // A connection of its own: this runs during static initialisation, long
+    // before the GUI opens the display, and must not keep it open.
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return 0;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    QByteArray resources;
+    if (const char *text = XResourceManagerString(display))
+        resources = QByteArray(text);
+    XCloseDisplay(display);
+
+    // Lines of "name:\tvalue"; the last "Xft.dpi" counts, as in Xrm.
+    double dpi = 0;
+    for (const QByteArray &line : resources.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon < 0 || line.left(colon).trimmed() != "Xft.dpi")
+            continue;
+        bool ok = false;
+        const double value = line.mid(colon + 1).trimmed().toDouble(&ok);
+        if (ok && value > 0 && value < 10000)
+            dpi = value;
+    }
+    return qRound(dpi);
+}
+
 } // namespace Platform

@@ -248,6 +248,11 @@ void TestStartup::startAndStop()
     const QByteArray errors = program.readAllStandardError();
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.constData());
     QVERIFY2(program.exitCode() == 0, errors.constData());
+    // What ships beside the program (catalogues, icon font, font aliases) is
+    // found: no warning of a missing file or font.
+    for (const char *sign : { "QFont", "font", "No such file", "annot open", "not found",
+                              "missing" })
+        QVERIFY2(!errors.contains(sign), errors.constData());
 
     // Exactly the expected login request, with its values.
     const QList<QJsonObject> requests = loginRequests(sandbox.recordDir);

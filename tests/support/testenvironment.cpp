@@ -1,5 +1,7 @@
 #include "testenvironment.h"
 
+#include "platform.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,7 @@ void prepareEnvironment()
     qputenv("QT_QUICK_BACKEND", "software");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Platform::useProgramFontConfig(resourcesDir());
 
     if (!qEnvironmentVariableIsEmpty(kSandboxVar))
         return; // a child of a test program shares its parent's folders
@@ -70,6 +73,11 @@ void prepareEnvironment()
         setEnv(folder.var, path);
     }
     setEnv(kSandboxVar, root);
+}
+
+QString resourcesDir()
+{
+    return QStringLiteral(TOVANE_RESOURCES_DIR);
 }
 
 QString sandboxRoot()

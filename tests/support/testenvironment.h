@@ -6,9 +6,14 @@ namespace TestSupport {
 
 // Prepares the process before the application object exists: a platform when
 // none is set, the web engine's switches, and private HOME and XDG folders
-// under one temporary directory, so a test writes nothing outside them. A child
+// under one temporary directory, so a test writes nothing outside them; fonts
+// resolve through the build's font aliases unless FONTCONFIG_FILE is set. A child
 // started by runChild() keeps its parent's folders.
 void prepareEnvironment();
+
+// The build's Resources folder (bin/Resources beside TovaneIM): pictures, the
+// icon font, the font aliases, the emoticon set files and the catalogues.
+QString resourcesDir();
 
 // The temporary root holding HOME and the XDG folders of this test program.
 QString sandboxRoot();

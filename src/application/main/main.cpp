@@ -2,7 +2,6 @@
 // loads the core plug-ins, hands the launch action to the login plug-in,
 // installs the crash handler and runs the event loop; then shuts down in order.
 
-#include "constants/sharedconstants.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/contexthashtables.h"
@@ -21,6 +20,8 @@
 #include "startuphelpers.h"
 #include "statisticslog.h"
 #include "terminationsignalpipe.h"
+#include "tovaneassets.h"
+#include "platform.h"
 #include "zocrashhandler.h"
 
 #include <QApplication>
@@ -73,22 +74,21 @@ void setApplicationFonts(const QString &appDir, QFont *menuFont)
 
 void setApplicationStyleSheet(QApplication *app)
 {
-    const SysUIData skin = CommonFun::getCurrentSkin();
-    const QStringList texts
-        = CommonFun::readTextFilesGbk({ QStringLiteral("Resources/Style/commonStyle.css") });
-    if (texts.isEmpty())
-        return;
-    const QString sheet = texts.join(QLatin1Char('\n')) + SCROLLBAR_STYLE_LEAVE + skin.checkBoxStyle
-        + skin.checkBoxUncheckedHoverStyle + skin.checkBoxCheckedStyle
-        + skin.checkBoxCheckedHoverStyle + skin.checkBoxDisabledStyle;
-    app->setStyleSheet(CommonFun::scaleStyleSheetByDpi(sheet));
+    const QString sheet = StartupHelpers::applicationStyleSheet(
+        CommonFun::readTextFilesGbk({ QStringLiteral("Resources/Style/commonStyle.css") }),
+        CommonFun::getCurrentSkin());
+    if (!sheet.isEmpty())
+        app->setStyleSheet(sheet);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The font aliases and the icon font's folder, before any font is looked up.
+    Platform::useProgramFontConfig(Platform::programDirectory() + QStringLiteral("/Resources"));
     QApplication app(argc, argv);
+    TovaneAssets::initialise();
     // Never deleted; a static keeps it reachable to the end.
     static MyFilter *const filter = new MyFilter;
     app.installNativeEventFilter(filter);

@@ -1,7 +1,9 @@
 #include "startuphelpers.h"
 
 #include "constants/environmentsuffix.h"
+#include "constants/shareddefinitions.h"
 #include "core/commonfun.h"
+#include "records/account/sysuidata.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +41,16 @@ QString logFileName(int environmentType)
 {
     return QStringLiteral("/Debug") + environmentFileSuffix(environmentType)
         + QStringLiteral(".log");
+}
+
+QString applicationStyleSheet(const QStringList &styleTexts, const SysUIData &skin)
+{
+    if (styleTexts.isEmpty())
+        return QString();
+    const QString checkBoxStyles = skin.checkBoxStyle + skin.checkBoxUncheckedHoverStyle
+        + skin.checkBoxCheckedStyle + skin.checkBoxCheckedHoverStyle + skin.checkBoxDisabledStyle;
+    return CommonFun::scaleStyleSheetByDpi(styleTexts.join(QLatin1Char('\n')))
+        + SCROLLBAR_STYLE_LEAVE + CommonFun::scaleStyleSheetByDpi(checkBoxStyles);
 }
 
 } // namespace StartupHelpers

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+class SysUIData;
 
 // Start-up's small decisions, kept apart from main so they can be tested.
 namespace StartupHelpers {
@@ -18,5 +21,12 @@ bool shouldShowGuide();
 // "DebugPreXG.log".
 QString logDirectory();
 QString logFileName(int environmentType);
+
+// The application's style sheet: the style files' texts, the scroll-bar sheet
+// SCROLLBAR_STYLE_LEAVE and the skin's check-box styles, in this order. The
+// texts and the check-box styles are scaled for the screen here; the
+// scroll-bar sheet was scaled when it was made and is not scaled again. Empty
+// when there are no texts.
+QString applicationStyleSheet(const QStringList &styleTexts, const SysUIData &skin);
 
 } // namespace StartupHelpers

@@ -47,36 +47,5 @@ inline const QString GROUP_NAME_MUC_NOTICE = QObject::tr("mucnotice");
 inline const QString GROUP_NAME_MUC_DEALT_WITH = QObject::tr("mucDealtWith");
 inline const QString GROUP_NAME_SYSTEM_NOTICE = QObject::tr("systemNotice");
 
-// Vertical scroll-bar sheets: ENTER shows the handle, LEAVE keeps it
-// transparent until the bar is hovered. Lists swap them on mouse enter and
-// leave; the application sheet ends with LEAVE. Both end with the same hovered
-// handle and transparent arrows and pages.
-inline const QString SCROLLBAR_STYLE_SHARED_END
-    = QStringLiteral("QScrollBar::handle:vertical:hover{background-color:%1;border-radius:3px;"
-                     "width: 6px;min-height: 40px;}")
-          .arg(QStringLiteral("#7c7c7c"))
-    + QStringLiteral("QScrollBar::add-line:vertical{background: transparent;}"
-                     "QScrollBar::sub-line:vertical{background: transparent;}"
-                     "QScrollBar::up-arrow:vertical{background: transparent;}"
-                     "QScrollBar::down-arrow:vertical{background: transparent;}"
-                     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                     "{background: transparent;}");
-inline const QString SCROLLBAR_STYLE_ENTER
-    = QStringLiteral("QScrollBar:vertical{border: 0px;width: 6px;margin: 0px 0 0px 0;"
-                     "background: transparent;}")
-    + QStringLiteral("QScrollBar:vertical:hover{width: 6px;margin: 0px 0 0px 0; "
-                     "background-color:%1;border-radius:3px;}")
-          .arg(QStringLiteral("#e0e0e0"))
-    + QStringLiteral("QScrollBar::handle:vertical{background-color: %1; border-radius:3px;"
-                     "width: 6px;min-height: 40px;}")
-          .arg(QStringLiteral("#999999"))
-    + SCROLLBAR_STYLE_SHARED_END;
-inline const QString SCROLLBAR_STYLE_LEAVE
-    = QStringLiteral("QScrollBar:vertical{ border: 0px; width: 6px; margin: 0px 0 0px 0; "
-                     "background: transparent; }")
-    + QStringLiteral("QScrollBar:vertical:hover{width: 6px;margin: 0px 0 12px 0; "
-                     "background-color:%1;border-radius:3px;}")
-          .arg(QStringLiteral("#e0e0e0"))
-    + QStringLiteral("QScrollBar::handle:vertical{background: transparent;border-radius:3px;"
-                     "width: 6px;min-height: 40px;}")
-    + SCROLLBAR_STYLE_SHARED_END;
+// The palette, the scroll-bar sheets and the menu templates are in
+// constants/shareddefinitions.h.
