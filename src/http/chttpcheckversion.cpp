@@ -7,8 +7,8 @@
 #include "core/timeoutscale.h"
 #include "httpclientsupport.h"
 #include "httpreplyreader.h"
-#include "json/jsonaccess.h"
 #include "monitor/monitorrecord.h"
+#include "json/jsonaccess.h"
 
 #include <QNetworkReply>
 #include <QUrl>
@@ -37,9 +37,9 @@ struct VersionFields
         changeLog = JsonAccess::toText(object["changeLog"], QString(), &failed);
         imName = JsonAccess::toText(object["imName"], QString(), &failed);
         url = JsonAccess::toText(object["url"], QString(), &failed);
-        downloadUrl = downloadUrlOf(
-            JsonAccess::toText(object["classdownUrl"], QString(), &failed),
-            JsonAccess::toText(object["districtUrl"], QString(), &failed), url);
+        downloadUrl
+            = downloadUrlOf(JsonAccess::toText(object["classdownUrl"], QString(), &failed),
+                            JsonAccess::toText(object["districtUrl"], QString(), &failed), url);
         // Only an integer counts as a size; anything else is 0.
         bool notInteger = false;
         versionSize = JsonAccess::toInt64Strict(object["versionSize"], 0, &notInteger);
@@ -138,8 +138,7 @@ void CHttpCheckVersion::slot_CheckVersionResult(QNetworkReply *reply)
         const HttpReplyReader::ResultCode code = reader.codeText();
         const QString codeText = code.ok ? code.text : QString();
         bool answered = false;
-        const bool known
-            = codeText == QLatin1String("0") || codeText == QLatin1String("1000");
+        const bool known = codeText == QLatin1String("0") || codeText == QLatin1String("1000");
         if (known && grayReleaseUsable(reader.root())) {
             if (codeText == QLatin1String("1000")) {
                 storeGrayRelease(reader.root());
@@ -175,8 +174,8 @@ bool CHttpCheckVersion::emitSuccess(const Json::Value &root)
         return false;
     storeGrayRelease(root);
     emit signal_CheckVersionResult(true, fields.versionNo, fields.update == QLatin1String("Y"),
-                                   fields.changeLog, fields.downloadUrl, fields.imName,
-                                   fields.url, postponeTime, type, fields.versionSize);
+                                   fields.changeLog, fields.downloadUrl, fields.imName, fields.url,
+                                   postponeTime, type, fields.versionSize);
     return true;
 }
 

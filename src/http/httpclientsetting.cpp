@@ -7,9 +7,9 @@
 #include "core/timeoutscale.h"
 #include "httpclientsupport.h"
 #include "httpreplyreader.h"
-#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "monitor/monitorrecord.h"
+#include "json/jsonaccess.h"
 
 #include <QNetworkReply>
 #include <QUrl>

@@ -37,10 +37,8 @@ public:
 signals:
     void signal_getClientSettingDone(bool bSuccess, QStringList settingIds);
     void signal_getFileTransferMaxSize(bool bSuccess, qlonglong size);
-    void signal_setSessionMsgConfigDone(bool bSuccess, QString code, QString sessionId,
-                                        bool value);
-    void signal_setSessionTopConfigDone(bool bSuccess, QString code, QString sessionId,
-                                        bool value);
+    void signal_setSessionMsgConfigDone(bool bSuccess, QString code, QString sessionId, bool value);
+    void signal_setSessionTopConfigDone(bool bSuccess, QString code, QString sessionId, bool value);
     void signal_checkNetworkLimitedDone(bool bSuccess, bool bLimited);
 
 public slots:

@@ -7,8 +7,8 @@
 #include "cpassportloginserver.h"
 #include "httpclientsupport.h"
 #include "httpreplyreader.h"
-#include "json/jsonaccess.h"
 #include "monitor/monitorrecord.h"
+#include "json/jsonaccess.h"
 
 #include <QNetworkReply>
 #include <QUrl>
@@ -236,10 +236,8 @@ bool HttpFeatureControl::applyReply(const Json::Value &root, QMap<QString, QStri
 void HttpFeatureControl::fail(const HttpReplyReader &reader, bool reportFirst)
 {
     if (reportFirst)
-        HttpClientSupport::reportBusinessError(&m_errorRecord, kFeatureErrorTag,
-                                               reader.bodyText());
+        HttpClientSupport::reportBusinessError(&m_errorRecord, kFeatureErrorTag, reader.bodyText());
     emit signal_getFeatureListDone(false, QMap<QString, QString>());
     if (!reportFirst)
-        HttpClientSupport::reportBusinessError(&m_errorRecord, kFeatureErrorTag,
-                                               reader.bodyText());
+        HttpClientSupport::reportBusinessError(&m_errorRecord, kFeatureErrorTag, reader.bodyText());
 }

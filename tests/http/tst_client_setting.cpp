@@ -110,15 +110,27 @@ void TestClientSetting::networkLimit_data()
     QTest::addColumn<bool>("limited");
     QTest::addColumn<int>("businessErrors");
 
-    QTest::newRow("text code, limited") << "json" << QByteArray(R"({"code":"0","data":{"networkLimit":true}})") << true << true << 0;
-    QTest::newRow("number code, empty data") << "json" << QByteArray(R"({"code":0,"data":{}})") << true << false << 0;
+    QTest::newRow("text code, limited")
+        << "json" << QByteArray(R"({"code":"0","data":{"networkLimit":true}})") << true << true
+        << 0;
+    QTest::newRow("number code, empty data")
+        << "json" << QByteArray(R"({"code":0,"data":{}})") << true << false << 0;
     QTest::newRow("no data") << "json" << QByteArray(R"({"code":0})") << true << false << 0;
-    QTest::newRow("flag 1") << "json" << QByteArray(R"({"code":"0","data":{"networkLimit":1}})") << true << true << 0;
-    QTest::newRow("flag 0") << "json" << QByteArray(R"({"code":"0","data":{"networkLimit":0}})") << true << false << 0;
-    QTest::newRow("flag null") << "json" << QByteArray(R"({"code":"0","data":{"networkLimit":null}})") << true << false << 0;
-    QTest::newRow("flag as text") << "json" << QByteArray(R"({"code":"0","data":{"networkLimit":"yes"}})") << false << false << 1;
-    QTest::newRow("data an array") << "json" << QByteArray(R"({"code":"0","data":[true]})") << false << false << 1;
-    QTest::newRow("other code") << "json" << QByteArray(R"({"code":"3","data":{"networkLimit":true}})") << false << false << 1;
+    QTest::newRow("flag 1") << "json" << QByteArray(R"({"code":"0","data":{"networkLimit":1}})")
+                            << true << true << 0;
+    QTest::newRow("flag 0") << "json" << QByteArray(R"({"code":"0","data":{"networkLimit":0}})")
+                            << true << false << 0;
+    QTest::newRow("flag null") << "json"
+                               << QByteArray(R"({"code":"0","data":{"networkLimit":null}})") << true
+                               << false << 0;
+    QTest::newRow("flag as text") << "json"
+                                  << QByteArray(R"({"code":"0","data":{"networkLimit":"yes"}})")
+                                  << false << false << 1;
+    QTest::newRow("data an array")
+        << "json" << QByteArray(R"({"code":"0","data":[true]})") << false << false << 1;
+    QTest::newRow("other code") << "json"
+                                << QByteArray(R"({"code":"3","data":{"networkLimit":true}})")
+                                << false << false << 1;
     QTest::newRow("not JSON") << "json" << QByteArray("<html>busy</html>") << false << false << 1;
     QTest::newRow("status 500") << "500" << QByteArray("server busy") << false << false << 1;
     QTest::newRow("dropped") << "drop" << QByteArray() << false << false << 1;
@@ -157,9 +169,10 @@ void TestClientSetting::networkLimit()
     const QList<MonitorWatch::Sample> samples = m_monitor.samples();
     QCOMPARE(samples.size(), 1);
     QCOMPARE(samples.at(0).url, url);
-    QCOMPARE(samples.at(0).status, kind == QLatin1String("500") ? QStringLiteral("500")
-                                   : kind == QLatin1String("json") ? QStringLiteral("200")
-                                                                   : QString());
+    QCOMPARE(samples.at(0).status,
+             kind == QLatin1String("500")        ? QStringLiteral("500")
+                 : kind == QLatin1String("json") ? QStringLiteral("200")
+                                                 : QString());
 }
 
 void TestClientSetting::networkLimitRequest()
@@ -188,8 +201,8 @@ void TestClientSetting::networkLimitInProduction()
     m_environment.setEnvironmentType(0);
     const QUrl url(getUrlCenterVcGetNetworkInfo());
     QCOMPARE(url.scheme(), QStringLiteral("https"));
-    m_environment.service().setReply(url.host(), url.path(),
-                                     FakeReply::json(R"({"code":"0","data":{"networkLimit":true}})"));
+    m_environment.service().setReply(
+        url.host(), url.path(), FakeReply::json(R"({"code":"0","data":{"networkLimit":true}})"));
     QPointer<HttpClientSetting> client = new HttpClientSetting;
     QSignalSpy done(client.data(), &HttpClientSetting::signal_checkNetworkLimitedDone);
     client->checkNetworkLimit();
@@ -208,15 +221,23 @@ void TestClientSetting::settingsList_data()
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<int>("businessErrors");
 
-    QTest::newRow("two ids") << QByteArray(R"({"code":0,"data":[{"settingId":7},{"settingId":12}]})") << true << QStringList { "7", "12" } << 0;
+    QTest::newRow("two ids") << QByteArray(
+        R"({"code":0,"data":[{"settingId":7},{"settingId":12}]})")
+                             << true << QStringList { "7", "12" } << 0;
     QTest::newRow("no data") << QByteArray(R"({"code":0})") << true << QStringList() << 0;
-    QTest::newRow("code as text") << QByteArray(R"({"code":"0","data":[{"settingId":7}]})") << false << QStringList() << 0;
-    QTest::newRow("no code") << QByteArray(R"({"data":[{"settingId":7}]})") << false << QStringList() << 0;
+    QTest::newRow("code as text") << QByteArray(R"({"code":"0","data":[{"settingId":7}]})") << false
+                                  << QStringList() << 0;
+    QTest::newRow("no code") << QByteArray(R"({"data":[{"settingId":7}]})") << false
+                             << QStringList() << 0;
     QTest::newRow("code 3") << QByteArray(R"({"code":3})") << false << QStringList() << 1;
-    QTest::newRow("data an object") << QByteArray(R"({"code":0,"data":{"settingId":7}})") << false << QStringList() << 1;
-    QTest::newRow("id as text") << QByteArray(R"({"code":0,"data":[{"settingId":"7"}]})") << false << QStringList() << 1;
-    QTest::newRow("entry a number") << QByteArray(R"({"code":0,"data":[7]})") << false << QStringList() << 1;
-    QTest::newRow("not an object") << QByteArray(R"([{"settingId":7}])") << false << QStringList() << 1;
+    QTest::newRow("data an object")
+        << QByteArray(R"({"code":0,"data":{"settingId":7}})") << false << QStringList() << 1;
+    QTest::newRow("id as text") << QByteArray(R"({"code":0,"data":[{"settingId":"7"}]})") << false
+                                << QStringList() << 1;
+    QTest::newRow("entry a number")
+        << QByteArray(R"({"code":0,"data":[7]})") << false << QStringList() << 1;
+    QTest::newRow("not an object")
+        << QByteArray(R"([{"settingId":7}])") << false << QStringList() << 1;
     QTest::newRow("not JSON") << QByteArray("oops") << false << QStringList() << 1;
 }
 
@@ -278,11 +299,16 @@ void TestClientSetting::sessionSettings_data()
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("hint on, code 0") << true << true << "json" << QByteArray(R"({"code":0})") << true << "0";
-    QTest::newRow("top off, code \"0\"") << false << false << "json" << QByteArray(R"({"code":"0"})") << true << "0";
-    QTest::newRow("hint, code 7") << true << false << "json" << QByteArray(R"({"code":"7"})") << false << "7";
-    QTest::newRow("top, not JSON") << false << true << "json" << QByteArray("<busy>") << false << "";
-    QTest::newRow("hint, status 500") << true << true << "500" << QByteArray(R"({"code":"0"})") << false << "";
+    QTest::newRow("hint on, code 0")
+        << true << true << "json" << QByteArray(R"({"code":0})") << true << "0";
+    QTest::newRow("top off, code \"0\"")
+        << false << false << "json" << QByteArray(R"({"code":"0"})") << true << "0";
+    QTest::newRow("hint, code 7") << true << false << "json" << QByteArray(R"({"code":"7"})")
+                                  << false << "7";
+    QTest::newRow("top, not JSON")
+        << false << true << "json" << QByteArray("<busy>") << false << "";
+    QTest::newRow("hint, status 500")
+        << true << true << "500" << QByteArray(R"({"code":"0"})") << false << "";
     QTest::newRow("top, dropped") << false << true << "drop" << QByteArray() << false << "";
 }
 
@@ -314,8 +340,8 @@ void TestClientSetting::sessionSettings()
     // Qt sends again on a connection closed without an answer.
     const QList<FakeRequest> requests = m_environment.service().requests(centerHost(), pathOf(url));
     QCOMPARE(requests.size() > 1, kind == QLatin1String("drop"));
-    const QByteArray expected = "sessionId="
-        + QByteArray("%E7%BE%A4%E8%81%8A%26id%3D1%20%E6%B5%8B%E8%AF%95")
+    const QByteArray expected
+        = "sessionId=" + QByteArray("%E7%BE%A4%E8%81%8A%26id%3D1%20%E6%B5%8B%E8%AF%95")
         + (hint ? "&nothint=" : "&top=") + (value ? "true" : "false");
     QCOMPARE(requests.at(0).body, expected);
     QVERIFY(!requests.at(0).hasCookie("imAuthId"));
@@ -336,7 +362,8 @@ void TestClientSetting::markerPicksTheActingSlot()
     client->setSessionMsgConfig(QStringLiteral("s1"), true);
     client->setSessionTopConfig(QStringLiteral("s2"), true);
     WAIT_COMPARE(topDone.count(), 1);
-    QCOMPARE(topDone.at(0), (QVariantList { true, QStringLiteral("0"), QStringLiteral("s2"), true }));
+    QCOMPARE(topDone.at(0),
+             (QVariantList { true, QStringLiteral("0"), QStringLiteral("s2"), true }));
     expectGone(client);
     QCOMPARE(hintDone.count(), 0);
 }
