@@ -1,6 +1,7 @@
 // The version check against the service stand-in: the query it sends, the
 // result it reads, the gray release it stores and its one result in time.
 #include "chttpcheckversion.h"
+#include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -96,9 +97,10 @@ QVariantList TestCheckVersion::runCheck()
 {
     QPointer<CHttpCheckVersion> client = new CHttpCheckVersion;
     QSignalSpy done(client.data(), &CHttpCheckVersion::signal_CheckVersionResult);
+    const ClientWatch watch(client);
     client->checkVersion();
     [&] { WAIT_COMPARE(done.count(), 1); }();
-    [&] { WAIT_VERIFY(client.isNull()); }();
+    [&] { WAIT_VERIFY(watch.allGone()); }();
     [&] { WAIT_COMPARE(liveReplies(), 0); }();
     [&] { WAIT_VERIFY(m_monitor.idle()); }();
     return done.count() == 1 ? done.at(0) : QVariantList();
@@ -280,11 +282,12 @@ void TestCheckVersion::gatedReplyEndsOnceAtTheLimit()
     clock.start();
     QPointer<CHttpCheckVersion> client = new CHttpCheckVersion;
     QSignalSpy done(client.data(), &CHttpCheckVersion::signal_CheckVersionResult);
+    const ClientWatch watch(client);
     client->checkVersion();
     WAIT_COMPARE(done.count(), 1);
     QVERIFY(clock.elapsed() >= TimeoutScale::scaled(CHttpCheckVersion::kTimeoutMs) * 9 / 10);
     QCOMPARE(done.at(0), kFailure);
-    WAIT_VERIFY(client.isNull());
+    WAIT_VERIFY(watch.allGone());
     WAIT_COMPARE(liveReplies(), 0);
     WAIT_VERIFY(service.requests(checkUrl().host(), checkUrl().path()).value(0).clientAborted);
 

@@ -1,6 +1,7 @@
 // The settings client against the service stand-in: the network limit, the
 // settings list and a conversation's settings, each ending in one result.
 #include "chttpsession.h"
+#include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "cpassportloginserver.h"
 #include "httpclientsetting.h"
@@ -64,8 +65,8 @@ private slots:
     void passwordNeverLogged();
 
 private:
-    // Waits until the client has gone and checks nothing else outlives it.
-    void expectGone(const QPointer<HttpClientSetting> &client);
+    // Waits until the client and its sessions have gone and checks nothing else outlives it.
+    void expectGone(const ClientWatch &watch);
 
     Environment m_environment;
     MonitorWatch m_monitor { m_environment.service() };
@@ -96,9 +97,10 @@ void TestClientSetting::cleanup()
     WAIT_VERIFY(m_monitor.idle());
 }
 
-void TestClientSetting::expectGone(const QPointer<HttpClientSetting> &client)
+void TestClientSetting::expectGone(const ClientWatch &watch)
 {
-    WAIT_VERIFY(client.isNull());
+    QCOMPARE(watch.sessionCount(), 3);
+    WAIT_VERIFY(watch.allGone());
     WAIT_COMPARE(liveReplies(), 0);
 }
 
@@ -148,12 +150,13 @@ void TestClientSetting::networkLimit()
     m_environment.service().setReply(centerHost(), pathOf(url), replyFor(kind, body));
 
     QPointer<HttpClientSetting> client = new HttpClientSetting;
+    const ClientWatch watch(client);
     QSignalSpy done(client.data(), &HttpClientSetting::signal_checkNetworkLimitedDone);
     client->checkNetworkLimit();
     WAIT_COMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), success);
     QCOMPARE(done.at(0).at(1).toBool(), limited);
-    expectGone(client);
+    expectGone(watch);
     QCOMPARE(done.count(), 1);
 
     WAIT_VERIFY(m_monitor.idle());
@@ -181,10 +184,11 @@ void TestClientSetting::networkLimitRequest()
     m_environment.service().setReply(centerHost(), pathOf(url),
                                      FakeReply::json(R"({"code":"0","data":{}})"));
     QPointer<HttpClientSetting> client = new HttpClientSetting;
+    const ClientWatch watch(client);
     QSignalSpy done(client.data(), &HttpClientSetting::signal_checkNetworkLimitedDone);
     client->checkNetworkLimit();
     WAIT_COMPARE(done.count(), 1);
-    expectGone(client);
+    expectGone(watch);
 
     const QList<FakeRequest> requests = m_environment.service().requests(centerHost(), pathOf(url));
     QCOMPARE(requests.size(), 1);
@@ -204,11 +208,12 @@ void TestClientSetting::networkLimitInProduction()
     m_environment.service().setReply(
         url.host(), url.path(), FakeReply::json(R"({"code":"0","data":{"networkLimit":true}})"));
     QPointer<HttpClientSetting> client = new HttpClientSetting;
+    const ClientWatch watch(client);
     QSignalSpy done(client.data(), &HttpClientSetting::signal_checkNetworkLimitedDone);
     client->checkNetworkLimit();
     WAIT_COMPARE(done.count(), 1);
     QCOMPARE(done.at(0), (QVariantList { true, true }));
-    expectGone(client);
+    expectGone(watch);
     const QList<FakeRequest> requests = m_environment.service().requests(url.host(), url.path());
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).scheme, QStringLiteral("https"));
@@ -250,13 +255,14 @@ void TestClientSetting::settingsList()
     m_environment.service().setReply(centerHost(), kSettingsPath, FakeReply::json(body));
 
     QPointer<HttpClientSetting> client = new HttpClientSetting;
+    const ClientWatch watch(client);
     QSignalSpy done(client.data(), &HttpClientSetting::signal_getClientSettingDone);
     client->getClientSetting(url("http", centerHost(), kSettingsPath).toString(),
                              QStringLiteral("alice"), kPassword);
     WAIT_COMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), success);
     QCOMPARE(done.at(0).at(1).toStringList(), ids);
-    expectGone(client);
+    expectGone(watch);
     WAIT_VERIFY(m_monitor.idle());
     QCOMPARE(m_monitor.businessErrors().size(), businessErrors);
     // This call takes no sample.
@@ -267,12 +273,13 @@ void TestClientSetting::settingsListRequest()
 {
     m_environment.service().setReply(centerHost(), kSettingsPath, FakeReply().setStatus(404));
     QPointer<HttpClientSetting> client = new HttpClientSetting;
+    const ClientWatch watch(client);
     QSignalSpy done(client.data(), &HttpClientSetting::signal_getClientSettingDone);
     client->getClientSetting(url("http", centerHost(), kSettingsPath).toString(),
                              QStringLiteral("alice"), kPassword);
     WAIT_COMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), false);
-    expectGone(client);
+    expectGone(watch);
 
     const QList<FakeRequest> requests
         = m_environment.service().requests(centerHost(), kSettingsPath);
@@ -325,6 +332,7 @@ void TestClientSetting::sessionSettings()
     const QString sessionId = QStringLiteral("群聊&id=1 测试");
 
     QPointer<HttpClientSetting> client = new HttpClientSetting;
+    const ClientWatch watch(client);
     QSignalSpy hintDone(client.data(), &HttpClientSetting::signal_setSessionMsgConfigDone);
     QSignalSpy topDone(client.data(), &HttpClientSetting::signal_setSessionTopConfigDone);
     if (hint)
@@ -334,7 +342,7 @@ void TestClientSetting::sessionSettings()
     QSignalSpy &acting = hint ? hintDone : topDone;
     WAIT_COMPARE(acting.count(), 1);
     QCOMPARE(acting.at(0), (QVariantList { success, code, sessionId, value }));
-    expectGone(client);
+    expectGone(watch);
     QCOMPARE((hint ? topDone : hintDone).count(), 0);
 
     // Qt sends again on a connection closed without an answer.
@@ -357,6 +365,7 @@ void TestClientSetting::markerPicksTheActingSlot()
     const QString url = getUrlCenterSessionSetSetting();
     m_environment.service().setReply(centerHost(), pathOf(url), FakeReply::json(R"({"code":0})"));
     QPointer<HttpClientSetting> client = new HttpClientSetting;
+    const ClientWatch watch(client);
     QSignalSpy hintDone(client.data(), &HttpClientSetting::signal_setSessionMsgConfigDone);
     QSignalSpy topDone(client.data(), &HttpClientSetting::signal_setSessionTopConfigDone);
     client->setSessionMsgConfig(QStringLiteral("s1"), true);
@@ -364,7 +373,7 @@ void TestClientSetting::markerPicksTheActingSlot()
     WAIT_COMPARE(topDone.count(), 1);
     QCOMPARE(topDone.at(0),
              (QVariantList { true, QStringLiteral("0"), QStringLiteral("s2"), true }));
-    expectGone(client);
+    expectGone(watch);
     QCOMPARE(hintDone.count(), 0);
 }
 
@@ -373,11 +382,12 @@ void TestClientSetting::passwordNeverLogged()
     m_environment.service().setReply(centerHost(), kSettingsPath,
                                      FakeReply::json(R"({"code":0,"data":[]})"));
     QPointer<HttpClientSetting> client = new HttpClientSetting;
+    const ClientWatch watch(client);
     QSignalSpy done(client.data(), &HttpClientSetting::signal_getClientSettingDone);
     client->getClientSetting(url("http", centerHost(), kSettingsPath).toString(),
                              QStringLiteral("alice"), kPassword);
     WAIT_COMPARE(done.count(), 1);
-    expectGone(client);
+    expectGone(watch);
     const QStringList lines = finishLog(m_logPath);
     QVERIFY(!lines.isEmpty());
     for (const QString &line : lines)

@@ -2,6 +2,7 @@
 // of listCAuth, what it stores, its one result on every path, and the holder
 // fetching through it once start-up has installed it.
 #include "cfeaturecontrol.h"
+#include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -126,9 +127,10 @@ QPair<bool, SwitchMap> TestFeatureControl::fetch()
 {
     QPointer<HttpFeatureControl> client = new HttpFeatureControl;
     QSignalSpy done(client.data(), &HttpFeatureControl::signal_getFeatureListDone);
+    const ClientWatch watch(client);
     client->getFeatureList();
     [&] { WAIT_COMPARE(done.count(), 1); }();
-    [&] { WAIT_VERIFY(client.isNull()); }();
+    [&] { WAIT_VERIFY(watch.allGone()); }();
     [&] { WAIT_COMPARE(liveReplies(), 0); }();
     [&] { WAIT_VERIFY(m_monitor.idle()); }();
     if (done.count() != 1)

@@ -2,6 +2,7 @@
 // receives them, the guards, and the logout report's one end.
 #include "chttpsession.h"
 #include "chttpsubmitlog.h"
+#include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
 #include "core/timeoutscale.h"
@@ -92,7 +93,9 @@ void TestSubmitLog::contentEncoded()
     service().setReply(submitUrl().host(), submitUrl().path(), FakeReply::json(R"({"code":0})"));
     QPointer<CHttpSubmitLog> client = new CHttpSubmitLog;
     client->submitLog(12, QStringLiteral("{\"emoticonName\":\"a b&c=d 微笑\"}"));
-    WAIT_VERIFY(client.isNull());
+    const ClientWatch watch(client);
+    QCOMPARE(watch.sessionCount(), 1);
+    WAIT_VERIFY(watch.allGone());
 
     const QList<FakeRequest> requests = service().requests(submitUrl().host(), submitUrl().path());
     QCOMPARE(requests.size(), 1);
@@ -113,7 +116,9 @@ void TestSubmitLog::loginTypeReport()
     service().setReply(submitUrl().host(), submitUrl().path(), FakeReply::json(R"({"code":0})"));
     QPointer<CHttpSubmitLog> client = new CHttpSubmitLog;
     client->submitLoginTypeLog(2);
-    WAIT_VERIFY(client.isNull());
+    const ClientWatch watch(client);
+    QCOMPARE(watch.sessionCount(), 1);
+    WAIT_VERIFY(watch.allGone());
 
     const QList<FakeRequest> requests = service().requests(submitUrl().host(), submitUrl().path());
     QCOMPARE(requests.size(), 1);
@@ -158,12 +163,14 @@ void TestSubmitLog::anonymousGuardEndsOnce()
     QPointer<CHttpSubmitLog> client = new CHttpSubmitLog;
     QSignalSpy finished(client.data(), &CHttpSubmitLog::signal_logoutSubmitFinish);
     client->submitLogAnonymous(2, QStringLiteral("{\"logoutUser\":\"u1\"}"));
+    const ClientWatch watch(client);
+    QCOMPARE(watch.sessionCount(), 1);
     WAIT_COMPARE(finished.count(), 1);
     const qint64 elapsed = clock.elapsed();
     QVERIFY(elapsed >= TimeoutScale::scaled(CHttpSubmitLog::kAnonymousTimeoutMs) * 9 / 10);
     QVERIFY2(elapsed < TimeoutScale::scaled(CHttpSession::kDefaultTimeoutMs),
              "the session's own time-out must not be what ended it");
-    WAIT_VERIFY(client.isNull());
+    WAIT_VERIFY(watch.allGone());
     WAIT_VERIFY(
         service().requests(anonymousUrl().host(), anonymousUrl().path()).value(0).clientAborted);
     const FakeRequest request
@@ -184,8 +191,10 @@ void TestSubmitLog::anonymousReplyBeforeTheGuard()
     QPointer<CHttpSubmitLog> client = new CHttpSubmitLog;
     QSignalSpy finished(client.data(), &CHttpSubmitLog::signal_logoutSubmitFinish);
     client->submitLogAnonymous(2, QStringLiteral("{}"));
+    const ClientWatch watch(client);
+    QCOMPARE(watch.sessionCount(), 1);
     WAIT_COMPARE(finished.count(), 1);
-    WAIT_VERIFY(client.isNull());
+    WAIT_VERIFY(watch.allGone());
     // Past the guard: the timer went with the client.
     QTest::qWait(TimeoutScale::scaled(CHttpSubmitLog::kAnonymousTimeoutMs));
     QCOMPARE(finished.count(), 1);
@@ -203,7 +212,9 @@ void TestSubmitLog::submitStallEndsSilently()
     QPointer<CHttpSubmitLog> client = new CHttpSubmitLog;
     QSignalSpy finished(client.data(), &CHttpSubmitLog::signal_logoutSubmitFinish);
     client->submitLog(13, QStringLiteral("{\"source\":\"pc\",\"type\":1}"));
-    WAIT_VERIFY(client.isNull());
+    const ClientWatch watch(client);
+    QCOMPARE(watch.sessionCount(), 1);
+    WAIT_VERIFY(watch.allGone());
     QVERIFY(clock.elapsed() >= TimeoutScale::scaled(CHttpSubmitLog::kSubmitTimeoutMs) * 9 / 10);
     QCOMPARE(finished.count(), 0);
     WAIT_VERIFY(service().requests(submitUrl().host(), submitUrl().path()).value(0).clientAborted);
@@ -221,7 +232,9 @@ void TestSubmitLog::inProduction()
     service().setReply(submitUrl().host(), submitUrl().path(), FakeReply::json(R"({"code":0})"));
     QPointer<CHttpSubmitLog> client = new CHttpSubmitLog;
     client->submitLog(10, QStringLiteral("{\"pcTheme\":\"blue\"}"));
-    WAIT_VERIFY(client.isNull());
+    const ClientWatch watch(client);
+    QCOMPARE(watch.sessionCount(), 1);
+    WAIT_VERIFY(watch.allGone());
     const QList<FakeRequest> requests = service().requests(submitUrl().host(), submitUrl().path());
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).scheme, QStringLiteral("https"));
@@ -234,7 +247,9 @@ void TestSubmitLog::failureStatusLoggedAndSampled()
                        FakeReply().setStatus(500).setBody("busy"));
     QPointer<CHttpSubmitLog> client = new CHttpSubmitLog;
     client->submitLog(13, QStringLiteral("{}"));
-    WAIT_VERIFY(client.isNull());
+    const ClientWatch watch(client);
+    QCOMPARE(watch.sessionCount(), 1);
+    WAIT_VERIFY(watch.allGone());
     WAIT_VERIFY(m_monitor.idle());
     QCOMPARE(m_monitor.samples().size(), 1);
     QCOMPARE(m_monitor.samples().at(0).status, QStringLiteral("500"));
