@@ -116,7 +116,8 @@ void HttpFaceDetect::abortOwn(QNetworkReply **slot)
     *slot = nullptr;
     if (!reply)
         return;
-    reply->disconnect();
+    // Only this client's connections go: the manager's own must stay.
+    disconnect(reply, nullptr, this, nullptr);
     reply->abort();
     reply->deleteLater();
 }

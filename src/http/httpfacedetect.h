@@ -79,7 +79,7 @@ private:
     QNetworkReply *postOwn(const QNetworkRequest &request, const QByteArray &body,
                            QNetworkReply **slot);
     // Takes the reply out of `slot`, aborts it without a result and deletes it.
-    static void abortOwn(QNetworkReply **slot);
+    void abortOwn(QNetworkReply **slot);
     void thresholdTimedOut();
     void emitThresholdFailure(int code);
 
