@@ -100,13 +100,21 @@ void TestAccountClients::smsBodies_data()
     QTest::addColumn<QString>("verifyCode");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("plain") << "" << "u-1" << "ab12" << QByteArray("mobile=13800001111&sceneId=1");
+    QTest::newRow("plain") << ""
+                           << "u-1"
+                           << "ab12" << QByteArray("mobile=13800001111&sceneId=1");
     QTest::newRow("ByImg with ticket")
-        << "ByImg" << "u 1/+" << "ab&12"
+        << "ByImg"
+        << "u 1/+"
+        << "ab&12"
         << QByteArray("mobile=13800001111&verifyCodeTypeNew=true&uuid=u%201%2F%2B"
                       "&verifyCode=ab%2612&sceneId=1");
-    QTest::newRow("ByImg without uuid") << "ByImg" << "" << "ab12" << QByteArray("mobile=13800001111&sceneId=1");
-    QTest::newRow("ByImg without code") << "ByImg" << "u-1" << "" << QByteArray("mobile=13800001111&sceneId=1");
+    QTest::newRow("ByImg without uuid") << "ByImg"
+                                        << ""
+                                        << "ab12" << QByteArray("mobile=13800001111&sceneId=1");
+    QTest::newRow("ByImg without code") << "ByImg"
+                                        << "u-1"
+                                        << "" << QByteArray("mobile=13800001111&sceneId=1");
 }
 
 void TestAccountClients::smsBodies()
@@ -122,8 +130,9 @@ void TestAccountClients::smsBodies()
 
     auto *client = new CHttpSendMobileVerifyCode;
     const bool byImg = type == QLatin1String("ByImg");
-    QSignalSpy other(client, byImg ? &CHttpSendMobileVerifyCode::signal_RequestMobileVerifyCodeFinish
-                                   : &CHttpSendMobileVerifyCode::signal_RequestMobileVerifyCodeByImgFinish);
+    QSignalSpy other(client,
+                     byImg ? &CHttpSendMobileVerifyCode::signal_RequestMobileVerifyCodeFinish
+                           : &CHttpSendMobileVerifyCode::signal_RequestMobileVerifyCodeByImgFinish);
     QList<QVariant> result;
     runToResult<CHttpSendMobileVerifyCode>(
         client,
@@ -152,10 +161,16 @@ void TestAccountClients::smsReplies_data()
     QTest::addColumn<QVariantList>("expected");
 
     const auto failure = QVariantList { false, QString(), qlonglong(0) };
-    QTest::newRow("1001 as text, 4 left") << "json" << QByteArray(R"({"errCode":"1001","restNum":"4"})") << QVariantList { true, "1001", qlonglong(4) };
-    QTest::newRow("1001 as a number, none left said") << "json" << QByteArray(R"({"errCode":1001})") << QVariantList { true, "1001", qlonglong(0) };
-    QTest::newRow("captcha needed") << "json" << QByteArray(R"({"errCode":"-4","errMsg":"img"})") << QVariantList { false, "-4", qlonglong(0) };
-    QTest::newRow("used up") << "json" << QByteArray(R"({"errCode":"01001","restNum":0})") << QVariantList { false, "01001", qlonglong(0) };
+    QTest::newRow("1001 as text, 4 left")
+        << "json" << QByteArray(R"({"errCode":"1001","restNum":"4"})")
+        << QVariantList { true, "1001", qlonglong(4) };
+    QTest::newRow("1001 as a number, none left said")
+        << "json" << QByteArray(R"({"errCode":1001})")
+        << QVariantList { true, "1001", qlonglong(0) };
+    QTest::newRow("captcha needed") << "json" << QByteArray(R"({"errCode":"-4","errMsg":"img"})")
+                                    << QVariantList { false, "-4", qlonglong(0) };
+    QTest::newRow("used up") << "json" << QByteArray(R"({"errCode":"01001","restNum":0})")
+                             << QVariantList { false, "01001", qlonglong(0) };
     QTest::newRow("errCode an array") << "json" << QByteArray(R"({"errCode":["1001"]})") << failure;
     QTest::newRow("not JSON") << "json" << QByteArray("1001") << failure;
     QTest::newRow("status 500") << "500" << QByteArray(R"({"errCode":"1001"})") << failure;
@@ -183,7 +198,8 @@ void TestAccountClients::smsReplies()
     const QList<MonitorWatch::Sample> samples = m_monitor.samples();
     QCOMPARE(samples.size(), 1);
     QCOMPARE(samples.at(0).url, getUrlIdsSendMobileVerifyCode());
-    QCOMPARE(samples.at(0).status.isEmpty(), kind == QLatin1String("drop") || kind == QLatin1String("stall"));
+    QCOMPARE(samples.at(0).status.isEmpty(),
+             kind == QLatin1String("drop") || kind == QLatin1String("stall"));
     QCOMPARE(m_monitor.businessErrors().size(), 0);
 }
 
@@ -194,8 +210,8 @@ void TestAccountClients::checkBody()
     runToResult<HttpCheckSmsVerifyCode>(
         new HttpCheckSmsVerifyCode, &HttpCheckSmsVerifyCode::signal_OnRequestFinish,
         [](HttpCheckSmsVerifyCode *c) {
-            c->checkSmsVerifyCode({ QStringLiteral("13800001111"), QStringLiteral("12 4&6"),
-                                    QStringLiteral("1") });
+            c->checkSmsVerifyCode(
+                { QStringLiteral("13800001111"), QStringLiteral("12 4&6"), QStringLiteral("1") });
         },
         &result);
     const QList<FakeRequest> requests = requestsTo(getUrlIdsCheckSmsVerifyCode());
@@ -214,17 +230,25 @@ void TestAccountClients::checkReplies_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("operationCode");
 
-    QTest::newRow("accepted") << "json" << QByteArray(R"({"code":0,"operationCode":"op-7"})") << 0 << 0 << "op-7";
-    QTest::newRow("refused, no operation code") << "json" << QByteArray(R"({"code":1})") << 0 << 1 << "";
+    QTest::newRow("accepted") << "json" << QByteArray(R"({"code":0,"operationCode":"op-7"})") << 0
+                              << 0 << "op-7";
+    QTest::newRow("refused, no operation code")
+        << "json" << QByteArray(R"({"code":1})") << 0 << 1 << "";
     QTest::newRow("no code") << "json" << QByteArray(R"({"operationCode":5})") << 0 << 0 << "5";
     const int unknown = QNetworkReply::UnknownContentError;
-    QTest::newRow("code as text") << "json" << QByteArray(R"({"code":"1001"})") << unknown << 0 << "";
-    QTest::newRow("code a boolean") << "json" << QByteArray(R"({"code":false})") << unknown << 0 << "";
-    QTest::newRow("operation code an object") << "json" << QByteArray(R"({"code":0,"operationCode":{}})") << unknown << 0 << "";
+    QTest::newRow("code as text") << "json" << QByteArray(R"({"code":"1001"})") << unknown << 0
+                                  << "";
+    QTest::newRow("code a boolean")
+        << "json" << QByteArray(R"({"code":false})") << unknown << 0 << "";
+    QTest::newRow("operation code an object")
+        << "json" << QByteArray(R"({"code":0,"operationCode":{}})") << unknown << 0 << "";
     QTest::newRow("not JSON") << "json" << QByteArray("ok") << unknown << 0 << "";
-    QTest::newRow("status 500") << "500" << QByteArray(R"({"code":0})") << int(QNetworkReply::InternalServerError) << 0 << "";
-    QTest::newRow("dropped") << "drop" << QByteArray() << int(QNetworkReply::RemoteHostClosedError) << 0 << "";
-    QTest::newRow("stalled past the time-out") << "stall" << QByteArray() << int(QNetworkReply::OperationCanceledError) << 0 << "";
+    QTest::newRow("status 500") << "500" << QByteArray(R"({"code":0})")
+                                << int(QNetworkReply::InternalServerError) << 0 << "";
+    QTest::newRow("dropped") << "drop" << QByteArray() << int(QNetworkReply::RemoteHostClosedError)
+                             << 0 << "";
+    QTest::newRow("stalled past the time-out")
+        << "stall" << QByteArray() << int(QNetworkReply::OperationCanceledError) << 0 << "";
 }
 
 void TestAccountClients::checkReplies()
@@ -239,8 +263,8 @@ void TestAccountClients::checkReplies()
     runToResult<HttpCheckSmsVerifyCode>(
         new HttpCheckSmsVerifyCode, &HttpCheckSmsVerifyCode::signal_OnRequestFinish,
         [](HttpCheckSmsVerifyCode *c) {
-            c->checkSmsVerifyCode({ QStringLiteral("13800001111"), QStringLiteral("123456"),
-                                    QStringLiteral("1") });
+            c->checkSmsVerifyCode(
+                { QStringLiteral("13800001111"), QStringLiteral("123456"), QStringLiteral("1") });
         },
         &result);
     QCOMPARE(result.value(0).toInt(), error);
@@ -266,7 +290,8 @@ void TestAccountClients::registerAndPasswordBodies()
     runToResult<HttpSetPassword>(
         new HttpSetPassword, &HttpSetPassword::signal_OnRequestFinish,
         [&](HttpSetPassword *c) {
-            c->setPassword({ "13800001111", "u1", "C9", encrypted, "123456", "op-2", "dev", "desc" });
+            c->setPassword(
+                { "13800001111", "u1", "C9", encrypted, "123456", "op-2", "dev", "desc" });
         },
         &result);
 
@@ -280,10 +305,11 @@ void TestAccountClients::registerAndPasswordBodies()
     QCOMPARE(registered.at(0).cookie("imAuthId"), QByteArray("auth-ac"));
     const QList<FakeRequest> passwords = requestsTo(getUrlIdsSetPassword());
     QCOMPARE(passwords.size(), 1);
-    QCOMPARE(passwords.at(0).body,
-             QByteArray("mobile=13800001111&userId=u1&companyCode=C9"
-                        "&encryptPassword=c2Vj%2BcmV0%2Fw%3D%3D&verifyCode=123456&operationCode=op-2"
-                        "&deviceNo=dev&deviceDesc=desc&resource=pc"));
+    QCOMPARE(
+        passwords.at(0).body,
+        QByteArray("mobile=13800001111&userId=u1&companyCode=C9"
+                   "&encryptPassword=c2Vj%2BcmV0%2Fw%3D%3D&verifyCode=123456&operationCode=op-2"
+                   "&deviceNo=dev&deviceDesc=desc&resource=pc"));
     QCOMPARE(passwords.at(0).cookie("imAuthId"), QByteArray("auth-ac"));
 }
 
@@ -294,17 +320,30 @@ void TestAccountClients::registerAndPasswordReplies_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("texts");
 
-    QTest::newRow("registered") << "json" << QByteArray(R"({"code":0,"data":{"account":"a1","companyCode":"C9","employeeCode":7}})") << 0 << QStringList { "a1", "C9", "7" };
-    QTest::newRow("expired operation, no data") << "json" << QByteArray(R"({"code":1})") << 1 << QStringList { "", "", "" };
-    QTest::newRow("data null") << "json" << QByteArray(R"({"code":0,"data":null})") << 0 << QStringList { "", "", "" };
-    QTest::newRow("data an array") << "json" << QByteArray(R"({"code":0,"data":["a1"]})") << 2 << QStringList { "", "", "" };
-    QTest::newRow("account an object") << "json" << QByteArray(R"({"code":0,"data":{"account":{}}})") << 2 << QStringList { "", "", "" };
-    QTest::newRow("not JSON") << "json" << QByteArray("<html>busy</html>") << 2 << QStringList { "", "", "" };
-    QTest::newRow("not an object") << "json" << QByteArray(R"([{"code":0}])") << 2 << QStringList { "", "", "" };
-    QTest::newRow("code as text") << "json" << QByteArray(R"({"code":"0"})") << 2 << QStringList { "", "", "" };
-    QTest::newRow("status 500") << "500" << QByteArray(R"({"code":0})") << 2 << QStringList { "", "", "" };
+    QTest::newRow("registered")
+        << "json"
+        << QByteArray(R"({"code":0,"data":{"account":"a1","companyCode":"C9","employeeCode":7}})")
+        << 0 << QStringList { "a1", "C9", "7" };
+    QTest::newRow("expired operation, no data")
+        << "json" << QByteArray(R"({"code":1})") << 1 << QStringList { "", "", "" };
+    QTest::newRow("data null") << "json" << QByteArray(R"({"code":0,"data":null})") << 0
+                               << QStringList { "", "", "" };
+    QTest::newRow("data an array")
+        << "json" << QByteArray(R"({"code":0,"data":["a1"]})") << 2 << QStringList { "", "", "" };
+    QTest::newRow("account an object")
+        << "json" << QByteArray(R"({"code":0,"data":{"account":{}}})") << 2
+        << QStringList { "", "", "" };
+    QTest::newRow("not JSON") << "json" << QByteArray("<html>busy</html>") << 2
+                              << QStringList { "", "", "" };
+    QTest::newRow("not an object")
+        << "json" << QByteArray(R"([{"code":0}])") << 2 << QStringList { "", "", "" };
+    QTest::newRow("code as text") << "json" << QByteArray(R"({"code":"0"})") << 2
+                                  << QStringList { "", "", "" };
+    QTest::newRow("status 500") << "500" << QByteArray(R"({"code":0})") << 2
+                                << QStringList { "", "", "" };
     QTest::newRow("dropped") << "drop" << QByteArray() << 2 << QStringList { "", "", "" };
-    QTest::newRow("stalled past the time-out") << "stall" << QByteArray() << 2 << QStringList { "", "", "" };
+    QTest::newRow("stalled past the time-out")
+        << "stall" << QByteArray() << 2 << QStringList { "", "", "" };
 }
 
 void TestAccountClients::registerAndPasswordReplies()
@@ -319,15 +358,20 @@ void TestAccountClients::registerAndPasswordReplies()
     QList<QVariant> result;
     runToResult<HttpRegisterAccount>(
         new HttpRegisterAccount, &HttpRegisterAccount::signal_OnRequestFinish,
-        [](HttpRegisterAccount *c) { c->registerAccount({ "13800001111", "n", "p", "o", "c", "d", "d" }); },
+        [](HttpRegisterAccount *c) {
+            c->registerAccount({ "13800001111", "n", "p", "o", "c", "d", "d" });
+        },
         &result);
     QCOMPARE(result.value(0).toInt(), code);
     const RegisterAccountResult registered = result.value(1).value<RegisterAccountResult>();
-    QCOMPARE((QStringList { registered.account, registered.companyCode, registered.employeeCode }), texts);
+    QCOMPARE((QStringList { registered.account, registered.companyCode, registered.employeeCode }),
+             texts);
 
     runToResult<HttpSetPassword>(
         new HttpSetPassword, &HttpSetPassword::signal_OnRequestFinish,
-        [](HttpSetPassword *c) { c->setPassword({ "13800001111", "u", "c", "p", "v", "o", "d", "d" }); },
+        [](HttpSetPassword *c) {
+            c->setPassword({ "13800001111", "u", "c", "p", "v", "o", "d", "d" });
+        },
         &result);
     QCOMPARE(result.value(0).toInt(), code);
     const SetPasswordResult changed = result.value(1).value<SetPasswordResult>();
@@ -350,22 +394,30 @@ void TestAccountClients::inProduction()
     runToResult<CHttpSendMobileVerifyCode>(
         new CHttpSendMobileVerifyCode,
         &CHttpSendMobileVerifyCode::signal_RequestMobileVerifyCodeFinish,
-        [](CHttpSendMobileVerifyCode *c) { c->requestMobileVerifyCode("13800001111", "1", "", "", ""); },
+        [](CHttpSendMobileVerifyCode *c) {
+            c->requestMobileVerifyCode("13800001111", "1", "", "", "");
+        },
         &result);
     QCOMPARE(result, (QVariantList { true, QStringLiteral("1001"), qlonglong(2) }));
     runToResult<HttpCheckSmsVerifyCode>(
         new HttpCheckSmsVerifyCode, &HttpCheckSmsVerifyCode::signal_OnRequestFinish,
-        [](HttpCheckSmsVerifyCode *c) { c->checkSmsVerifyCode({ "13800001111", "123456", "1" }); },
+        [](HttpCheckSmsVerifyCode *c) {
+            c->checkSmsVerifyCode({ "13800001111", "123456", "1" });
+        },
         &result);
     QCOMPARE(result.value(1).value<CheckSmsVerifyCodeResult>().operationCode, QStringLiteral("op"));
     runToResult<HttpRegisterAccount>(
         new HttpRegisterAccount, &HttpRegisterAccount::signal_OnRequestFinish,
-        [](HttpRegisterAccount *c) { c->registerAccount({ "1", "n", "p", "o", "c", "d", "d" }); },
+        [](HttpRegisterAccount *c) {
+            c->registerAccount({ "1", "n", "p", "o", "c", "d", "d" });
+        },
         &result);
     QCOMPARE(result.value(1).value<RegisterAccountResult>().account, QStringLiteral("a"));
     runToResult<HttpSetPassword>(
         new HttpSetPassword, &HttpSetPassword::signal_OnRequestFinish,
-        [](HttpSetPassword *c) { c->setPassword({ "1", "u", "c", "p", "v", "o", "d", "d" }); },
+        [](HttpSetPassword *c) {
+            c->setPassword({ "1", "u", "c", "p", "v", "o", "d", "d" });
+        },
         &result);
     QCOMPARE(result.value(1).value<SetPasswordResult>().account, QStringLiteral("b"));
     for (const QString &url : { getUrlIdsSendMobileVerifyCode(), getUrlIdsCheckSmsVerifyCode(),

@@ -123,7 +123,9 @@ void TestAccountSecrets::runEveryClient()
         &result);
     runToResult<HttpCheckSmsVerifyCode>(
         new HttpCheckSmsVerifyCode, &HttpCheckSmsVerifyCode::signal_OnRequestFinish,
-        [](HttpCheckSmsVerifyCode *c) { c->checkSmsVerifyCode({ "13800001111", kSmsCode, "1" }); },
+        [](HttpCheckSmsVerifyCode *c) {
+            c->checkSmsVerifyCode({ "13800001111", kSmsCode, "1" });
+        },
         &result);
     QCOMPARE(result.value(1).value<CheckSmsVerifyCodeResult>().operationCode, kOperationCode);
     runToResult<HttpRegisterAccount>(
@@ -135,7 +137,8 @@ void TestAccountSecrets::runEveryClient()
     runToResult<HttpSetPassword>(
         new HttpSetPassword, &HttpSetPassword::signal_OnRequestFinish,
         [](HttpSetPassword *c) {
-            c->setPassword({ "13800001111", "u", "c", kPassword, kSmsCode, kOperationCode, "d", "d" });
+            c->setPassword(
+                { "13800001111", "u", "c", kPassword, kSmsCode, kOperationCode, "d", "d" });
         },
         &result);
     runToResult<CHttpCompanyRegister>(
@@ -165,8 +168,7 @@ void TestAccountSecrets::secretsStayWhereTheyBelong()
     m_environment.service().clearLog();
     // Every monitor upload fails, so each also lands in the failed-upload file.
     for (const QString &url : { getUrlPerfSDK(), getUrlCustomSDK(), getUrlBusinessErrorSDK4Json() })
-        m_environment.service().setReply(QUrl(url).host(), pathOf(url),
-                                         FakeReply().setStatus(500));
+        m_environment.service().setReply(QUrl(url).host(), pathOf(url), FakeReply().setStatus(500));
     CMonitorLogger *logger = CMonitorLoggerAccess::instance()->logger();
     QFile::remove(logger->failFilePath());
 
@@ -179,13 +181,15 @@ void TestAccountSecrets::secretsStayWhereTheyBelong()
     QVERIFY(bodyTo(getUrlIdsSendMobileVerifyCode()).contains("&verifyCode=" + kSmsCode.toLatin1()));
     QVERIFY(bodyTo(getUrlIdsCheckSmsVerifyCode()).contains("verifyCode=" + kSmsCode.toLatin1()));
     QVERIFY(bodyTo(getUrlIdsRegisterAccount()).contains("encryptPassword=" + kPassword.toLatin1()));
-    QVERIFY(bodyTo(getUrlIdsRegisterAccount()).contains("operationCode=" + kOperationCode.toLatin1()));
+    QVERIFY(
+        bodyTo(getUrlIdsRegisterAccount()).contains("operationCode=" + kOperationCode.toLatin1()));
     const QByteArray password = bodyTo(getUrlIdsSetPassword());
     for (const QString &secret : { kPassword, kSmsCode, kOperationCode })
         QVERIFY(password.contains(secret.toLatin1()));
     QVERIFY(bodyTo(getUrlCenterCompanyCompanyRegister()).contains(kPassword.toLatin1()));
     QVERIFY(bodyTo(getUrlCenterCompanyJoinCompany()).contains(kPassword.toLatin1()));
-    QVERIFY(bodyTo(getUrlCenterMobileVerifyPassword()).contains("password=" + kPassword.toLatin1()));
+    QVERIFY(
+        bodyTo(getUrlCenterMobileVerifyPassword()).contains("password=" + kPassword.toLatin1()));
     const QByteArray enrolment = bodyTo(getUrlIdsFrpmUpdateRecognition());
     QVERIFY(enrolment.contains("encryptPassword=" + kPassword.toLatin1()));
     QVERIFY(enrolment.contains("regFileData=" + kPicture.toLatin1()));

@@ -46,10 +46,10 @@ FakeReply findPersonRoute(const FakeRequest &request)
     QStringList parts { QString::number(sign.value("timestamp").toVariant().toLongLong()),
                         sign.value("nonce").toString(), body.value("appId").toString() };
     parts.sort(Qt::CaseSensitive);
-    const QByteArray expected = QMessageAuthenticationCode::hash(parts.join(QString()).toUtf8(),
-                                                                 kKey.toUtf8(),
-                                                                 QCryptographicHash::Sha256)
-                                    .toHex();
+    const QByteArray expected
+        = QMessageAuthenticationCode::hash(parts.join(QString()).toUtf8(), kKey.toUtf8(),
+                                           QCryptographicHash::Sha256)
+              .toHex();
     const bool valid = body.value("appId").toString() == kAppId
         && body.value("findPerson").toObject().value("groupId").toString() == kGroupId
         && sign.value("sign").toString().toLatin1() == expected;
@@ -69,11 +69,11 @@ struct FaceRun
         , update(faceClient, &HttpFaceDetect::signal_updateRecpgnitionFinish)
         , threshold(faceClient, &HttpFaceDetect::signal_aRFaceThresholdFinish)
     { }
-    int results() const { return check.count() + find.count() + update.count() + threshold.count(); }
-    int ownReplies() const
+    int results() const
     {
-        return manager ? manager->findChildren<QNetworkReply *>().size() : 0;
+        return check.count() + find.count() + update.count() + threshold.count();
     }
+    int ownReplies() const { return manager ? manager->findChildren<QNetworkReply *>().size() : 0; }
 
     QPointer<HttpFaceDetect> client;
     QPointer<QNetworkAccessManager> manager;
@@ -221,20 +221,24 @@ void TestFaceClient::lookUpBodyAndSignature()
     const QList<FakeRequest> requests = requestsTo(getUrlFrpmRecognitionFindperson());
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).header("Content-Type"), QByteArray("application/json;charset=UTF-8"));
-    QCOMPARE(requests.at(0).header("Content-Length"), QByteArray::number(requests.at(0).body.size()));
+    QCOMPARE(requests.at(0).header("Content-Length"),
+             QByteArray::number(requests.at(0).body.size()));
     QVERIFY(!requests.at(0).hasHeader("Cookie"));
     const QByteArray body = requests.at(0).body;
     // Styled JSON, members in order, the signature nested.
-    QVERIFY(body.startsWith("{\n   \"appId\" : \"" + kAppId.toLatin1() + "\",\n   \"findPerson\" : {\n"
-                            "      \"ctfno\" : \"310101199001011234\",\n      \"groupId\" : \""
-                            + kGroupId.toLatin1() + "\"\n   },\n   \"sign\" : {\n      \"nonce\" : \""));
+    QVERIFY(body.startsWith("{\n   \"appId\" : \"" + kAppId.toLatin1()
+                            + "\",\n   \"findPerson\" : {\n"
+                              "      \"ctfno\" : \"310101199001011234\",\n      \"groupId\" : \""
+                            + kGroupId.toLatin1()
+                            + "\"\n   },\n   \"sign\" : {\n      \"nonce\" : \""));
     QVERIFY(body.endsWith("\n   }\n}\n"));
     const QJsonObject sign = QJsonDocument::fromJson(body).object().value("sign").toObject();
     QCOMPARE(sign.keys(), (QStringList { "nonce", "sign", "timestamp" }));
     QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(sign.value("nonce").toString()).hasMatch());
     QVERIFY(QRegularExpression("^[0-9a-f]{64}$").match(sign.value("sign").toString()).hasMatch());
-    QVERIFY(qAbs(sign.value("timestamp").toVariant().toLongLong()
-                 - QDateTime::currentSecsSinceEpoch()) < 600);
+    QVERIFY(
+        qAbs(sign.value("timestamp").toVariant().toLongLong() - QDateTime::currentSecsSinceEpoch())
+        < 600);
     // The key itself never travels.
     QVERIFY(!body.contains(key.toLatin1()));
     WAIT_VERIFY(m_monitor.idle());
@@ -275,13 +279,20 @@ void TestFaceClient::passwordCheck_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("tag");
 
-    QTest::newRow("accepted, number 0") << 200 << QByteArray(R"({"code":0})") << true << "0" << "";
-    QTest::newRow("accepted, text 0") << 200 << QByteArray(R"({"code":"0"})") << true << "0" << "";
-    QTest::newRow("wrong password") << 200 << QByteArray(R"({"code":"10001"})") << false << "10001" << "lumex-login-20043";
-    QTest::newRow("account locked") << 200 << QByteArray(R"({"code":10002})") << false << "10002" << "lumex-login-20044";
-    QTest::newRow("other code") << 200 << QByteArray(R"({"code":"7"})") << false << "7" << "";
-    QTest::newRow("not JSON") << 200 << QByteArray("0") << false << "" << "";
-    QTest::newRow("status 500") << 500 << QByteArray(R"({"code":"10001"})") << false << "" << "";
+    QTest::newRow("accepted, number 0") << 200 << QByteArray(R"({"code":0})") << true << "0"
+                                        << "";
+    QTest::newRow("accepted, text 0") << 200 << QByteArray(R"({"code":"0"})") << true << "0"
+                                      << "";
+    QTest::newRow("wrong password") << 200 << QByteArray(R"({"code":"10001"})") << false << "10001"
+                                    << "lumex-login-20043";
+    QTest::newRow("account locked") << 200 << QByteArray(R"({"code":10002})") << false << "10002"
+                                    << "lumex-login-20044";
+    QTest::newRow("other code") << 200 << QByteArray(R"({"code":"7"})") << false << "7"
+                                << "";
+    QTest::newRow("not JSON") << 200 << QByteArray("0") << false << ""
+                              << "";
+    QTest::newRow("status 500") << 500 << QByteArray(R"({"code":"10001"})") << false << ""
+                                << "";
 }
 
 void TestFaceClient::passwordCheck()
@@ -325,11 +336,14 @@ void TestFaceClient::enrolment_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("msg");
 
-    QTest::newRow("enrolled, code as text") << 200 << QByteArray(R"({"code":"0","msg":"ok"})") << true << 0 << "ok";
-    QTest::newRow("refused") << 200 << QByteArray(R"({"code":12,"msg":"blurred"})") << true << 12 << "blurred";
+    QTest::newRow("enrolled, code as text")
+        << 200 << QByteArray(R"({"code":"0","msg":"ok"})") << true << 0 << "ok";
+    QTest::newRow("refused") << 200 << QByteArray(R"({"code":12,"msg":"blurred"})") << true << 12
+                             << "blurred";
     QTest::newRow("empty body") << 200 << QByteArray() << false << 1000 << "";
     QTest::newRow("not JSON") << 200 << QByteArray("ok") << false << 1000 << "";
-    QTest::newRow("msg an object") << 200 << QByteArray(R"({"code":0,"msg":{}})") << false << 1000 << "";
+    QTest::newRow("msg an object")
+        << 200 << QByteArray(R"({"code":0,"msg":{}})") << false << 1000 << "";
     QTest::newRow("status 500") << 500 << QByteArray(R"({"code":0})") << false << 1000 << "";
 }
 
@@ -344,16 +358,18 @@ void TestFaceClient::enrolment()
     script(url, FakeReply().setStatus(status).setBody(body));
     FaceRun run(new HttpFaceDetect);
     run.client->updateRecpgnition(QStringLiteral("u 1"), QStringLiteral("rem-1"),
-                                  QStringLiteral("c2Vj+cmV0/w=="), QStringLiteral("/9j/4AAQ+x=="), 3);
+                                  QStringLiteral("c2Vj+cmV0/w=="), QStringLiteral("/9j/4AAQ+x=="),
+                                  3);
     WAIT_COMPARE(run.update.count(), 1);
     const QVariantList result = run.update.at(0);
     QCOMPARE(result.mid(0, 3), (QVariantList { success, code, msg }));
     QVERIFY(result.at(3).toInt() >= 0);
 
     const FakeRequest request = requestsTo(url).value(0);
-    QCOMPARE(request.body, QByteArray("userId=u%201&encryptPassword=c2Vj%2BcmV0%2Fw%3D%3D"
-                                      "&regFileData=%2F9j%2F4AAQ%2Bx%3D%3D&type=3&groupId=")
-                               + kGroupId.toLatin1());
+    QCOMPARE(request.body,
+             QByteArray("userId=u%201&encryptPassword=c2Vj%2BcmV0%2Fw%3D%3D"
+                        "&regFileData=%2F9j%2F4AAQ%2Bx%3D%3D&type=3&groupId=")
+                 + kGroupId.toLatin1());
     QCOMPARE(request.header("Content-Length"), QByteArray::number(request.body.size()));
     QCOMPARE(request.cookie(CommonFun::getRememberMeCookieName().toLatin1()), QByteArray("rem-1"));
     QVERIFY(!request.hasCookie("imAuthId"));
@@ -366,8 +382,10 @@ void TestFaceClient::enrolmentNeedsPasswordAndPicture_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("no password") << "" << "/9j/";
-    QTest::newRow("no picture") << "c2Vj" << "";
+    QTest::newRow("no password") << ""
+                                 << "/9j/";
+    QTest::newRow("no picture") << "c2Vj"
+                                << "";
 }
 
 void TestFaceClient::enrolmentNeedsPasswordAndPicture()
@@ -376,7 +394,8 @@ void TestFaceClient::enrolmentNeedsPasswordAndPicture()
     QFETCH(QString, picture);
     script(getUrlIdsFrpmUpdateRecognition(), FakeReply::json(R"({"code":0})"));
     FaceRun run(new HttpFaceDetect);
-    run.client->updateRecpgnition(QStringLiteral("u1"), QStringLiteral("rem"), password, picture, 1);
+    run.client->updateRecpgnition(QStringLiteral("u1"), QStringLiteral("rem"), password, picture,
+                                  1);
     QTest::qWait(TimeoutScale::scaled(HttpFaceDetect::kTimeoutMs) + 200);
     QCOMPARE(run.results(), 0);
     QCOMPARE(m_environment.service().requestCount(), 0);
@@ -388,16 +407,17 @@ void TestFaceClient::thresholds_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QVariantList>("expected");
 
-    QTest::newRow("code 0")
-        << QByteArray(R"({"code":0,"version":9,"parameter":"p","clarityScore":"0.6","angleScore":"15","brightScore":80,"minConfidenceValue":"0.9"})")
-        << QVariantList { true, 0, qlonglong(9), "p", "0.6", "15", "80", "0.9" };
-    QTest::newRow("code 3")
-        << QByteArray(R"({"code":3,"version":9})")
-        << QVariantList { false, 3, qlonglong(0), "", "", "", "", "" };
-    QTest::newRow("version as text")
-        << QByteArray(R"({"code":0,"version":"9"})")
-        << QVariantList { false, 0, qlonglong(0), "", "", "", "", "" };
-    QTest::newRow("not JSON") << QByteArray("{") << QVariantList { false, 0, qlonglong(0), "", "", "", "", "" };
+    QTest::newRow("code 0") << QByteArray(
+        R"({"code":0,"version":9,"parameter":"p","clarityScore":"0.6","angleScore":"15","brightScore":80,"minConfidenceValue":"0.9"})")
+                            << QVariantList {
+                                   true, 0, qlonglong(9), "p", "0.6", "15", "80", "0.9"
+                               };
+    QTest::newRow("code 3") << QByteArray(R"({"code":3,"version":9})")
+                            << QVariantList { false, 3, qlonglong(0), "", "", "", "", "" };
+    QTest::newRow("version as text") << QByteArray(R"({"code":0,"version":"9"})")
+                                     << QVariantList { false, 0, qlonglong(0), "", "", "", "", "" };
+    QTest::newRow("not JSON") << QByteArray("{")
+                              << QVariantList { false, 0, qlonglong(0), "", "", "", "", "" };
 }
 
 void TestFaceClient::thresholds()
@@ -459,7 +479,8 @@ void TestFaceClient::gatedRequestsEndOnce()
                      || result == (QVariantList { false, QString() }),
                  qPrintable(result.value(1).toString()));
     } else if (call == QLatin1String("find")) {
-        QCOMPARE(run.find.at(0), (QVariantList { false, 1000, QStringLiteral("timeout"), QString() }));
+        QCOMPARE(run.find.at(0),
+                 (QVariantList { false, 1000, QStringLiteral("timeout"), QString() }));
     } else if (call == QLatin1String("update")) {
         const QVariantList result = run.update.at(0);
         QCOMPARE(result.mid(0, 3),
@@ -487,8 +508,9 @@ void TestFaceClient::inProduction()
     m_environment.setEnvironmentType(0);
     writeFaceKeys(kKey);
     m_monitor.reset();
-    for (const QString &url : { getUrlCenterMobileVerifyPassword(), getUrlIdsFrpmUpdateRecognition(),
-                                getUrlCenterFaceidGetFaceDetectConfig() })
+    for (const QString &url :
+         { getUrlCenterMobileVerifyPassword(), getUrlIdsFrpmUpdateRecognition(),
+           getUrlCenterFaceidGetFaceDetectConfig() })
         QCOMPARE(urlOf(url).scheme(), QStringLiteral("https"));
     script(getUrlCenterMobileVerifyPassword(), FakeReply::json(R"({"code":0})"));
     script(getUrlIdsFrpmUpdateRecognition(), FakeReply::json(R"({"code":"0","msg":"ok"})"));

@@ -29,7 +29,7 @@ FakeReply lookupReply(const QString &kind, const QByteArray &body)
 // activated ("1"/"0"), mobile.
 QStringList vcardRow(const MULTIPLEVCARD &vcard)
 {
-    return { vcard.companyName, vcard.companyCode, vcard.employeeCode, vcard.userId,
+    return { vcard.companyName, vcard.companyCode,           vcard.employeeCode, vcard.userId,
              vcard.status,      vcard.activated ? "1" : "0", vcard.mobile };
 }
 
@@ -80,12 +80,21 @@ void TestMobileLookups::joinApplication_data()
     QTest::addColumn<QStringList>("application");
 
     const QStringList none { "", "" };
-    QTest::newRow("first of two") << "json" << QByteArray(R"({"code":0,"data":{"dataList":[{"companyName":"甲","companyAdmin":"王"},{"companyName":"乙","companyAdmin":"李"}]}})") << true << 0 << QStringList { "甲", "王" };
-    QTest::newRow("empty list") << "json" << QByteArray(R"({"code":0,"data":{"dataList":[]}})") << true << 0 << none;
+    QTest::newRow("first of two")
+        << "json"
+        << QByteArray(
+               R"({"code":0,"data":{"dataList":[{"companyName":"甲","companyAdmin":"王"},{"companyName":"乙","companyAdmin":"李"}]}})")
+        << true << 0 << QStringList { "甲", "王" };
+    QTest::newRow("empty list") << "json" << QByteArray(R"({"code":0,"data":{"dataList":[]}})")
+                                << true << 0 << none;
     QTest::newRow("no data") << "json" << QByteArray(R"({"code":1})") << true << 1 << none;
-    QTest::newRow("data without list") << "json" << QByteArray(R"({"code":0,"data":{}})") << true << 0 << none;
-    QTest::newRow("list an object") << "json" << QByteArray(R"({"code":0,"data":{"dataList":{}}})") << false << 0 << none;
-    QTest::newRow("entry a text") << "json" << QByteArray(R"({"code":0,"data":{"dataList":["甲"]}})") << false << 0 << none;
+    QTest::newRow("data without list")
+        << "json" << QByteArray(R"({"code":0,"data":{}})") << true << 0 << none;
+    QTest::newRow("list an object")
+        << "json" << QByteArray(R"({"code":0,"data":{"dataList":{}}})") << false << 0 << none;
+    QTest::newRow("entry a text") << "json"
+                                  << QByteArray(R"({"code":0,"data":{"dataList":["甲"]}})") << false
+                                  << 0 << none;
     QTest::newRow("not JSON") << "json" << QByteArray("busy") << false << 0 << none;
     QTest::newRow("status 500") << "500" << QByteArray(R"({"code":0})") << false << 0 << none;
     QTest::newRow("stalled past the time-out") << "stall" << QByteArray() << false << 0 << none;
@@ -113,7 +122,10 @@ void TestMobileLookups::joinApplication()
     QCOMPARE(request.body, "mobile=" + kMobile.toLatin1());
     QCOMPARE(request.cookie("imAuthId"), QByteArray("auth-ml"));
     if (kind == QLatin1String("stall"))
-        WAIT_VERIFY(m_environment.service().requests(joinUrl().host(), joinUrl().path()).value(0).clientAborted);
+        WAIT_VERIFY(m_environment.service()
+                        .requests(joinUrl().host(), joinUrl().path())
+                        .value(0)
+                        .clientAborted);
 }
 
 void TestMobileLookups::vcards_data()
@@ -125,8 +137,7 @@ void TestMobileLookups::vcards_data()
     QTest::addColumn<QList<QStringList>>("rows");
 
     QTest::newRow("three in reply order")
-        << "json"
-        << QByteArray(R"({"code":0,"data":{"dataList":[
+        << "json" << QByteArray(R"({"code":0,"data":{"dataList":[
                {"companyName":"甲","companyCode":"A","employeeCode":"e1","userId":"u1","status":"0","activated":true},
                {"companyName":"乙","companyCode":"B","employeeCode":"e2","userId":"u2","status":1},
                {"companyName":"丙","companyCode":"C","employeeCode":3,"userId":"u3","status":true,"activated":0}]}})")
@@ -134,13 +145,23 @@ void TestMobileLookups::vcards_data()
         << QList<QStringList> { { "甲", "A", "e1", "u1", "0", "1", kMobile },
                                 { "乙", "B", "e2", "u2", "1", "0", kMobile },
                                 { "丙", "C", "3", "u3", "true", "0", kMobile } };
-    QTest::newRow("empty list") << "json" << QByteArray(R"({"code":0,"data":{"dataList":[]}})") << true << 0 << QList<QStringList>();
-    QTest::newRow("no data, other code") << "json" << QByteArray(R"({"code":5})") << true << 5 << QList<QStringList>();
-    QTest::newRow("activated as text") << "json" << QByteArray(R"({"code":0,"data":{"dataList":[{"userId":"u1","activated":"yes"}]}})") << false << 0 << QList<QStringList>();
-    QTest::newRow("status an array") << "json" << QByteArray(R"({"code":0,"data":{"dataList":[{"status":[1]}]}})") << false << 0 << QList<QStringList>();
-    QTest::newRow("data a list") << "json" << QByteArray(R"({"code":0,"data":[]})") << false << 0 << QList<QStringList>();
-    QTest::newRow("not JSON") << "json" << QByteArray("<html/>") << false << 0 << QList<QStringList>();
-    QTest::newRow("stalled past the time-out") << "stall" << QByteArray() << false << 0 << QList<QStringList>();
+    QTest::newRow("empty list") << "json" << QByteArray(R"({"code":0,"data":{"dataList":[]}})")
+                                << true << 0 << QList<QStringList>();
+    QTest::newRow("no data, other code")
+        << "json" << QByteArray(R"({"code":5})") << true << 5 << QList<QStringList>();
+    QTest::newRow("activated as text")
+        << "json"
+        << QByteArray(R"({"code":0,"data":{"dataList":[{"userId":"u1","activated":"yes"}]}})")
+        << false << 0 << QList<QStringList>();
+    QTest::newRow("status an array")
+        << "json" << QByteArray(R"({"code":0,"data":{"dataList":[{"status":[1]}]}})") << false << 0
+        << QList<QStringList>();
+    QTest::newRow("data a list") << "json" << QByteArray(R"({"code":0,"data":[]})") << false << 0
+                                 << QList<QStringList>();
+    QTest::newRow("not JSON") << "json" << QByteArray("<html/>") << false << 0
+                              << QList<QStringList>();
+    QTest::newRow("stalled past the time-out")
+        << "stall" << QByteArray() << false << 0 << QList<QStringList>();
 }
 
 void TestMobileLookups::vcards()
@@ -175,7 +196,8 @@ void TestMobileLookups::inProduction()
     QCOMPARE(joinUrl().scheme(), QStringLiteral("https"));
     m_environment.service().setReply(
         joinUrl().host(), joinUrl().path(),
-        FakeReply::json(R"({"code":0,"data":{"dataList":[{"companyName":"P","companyAdmin":"Q"}]}})"));
+        FakeReply::json(
+            R"({"code":0,"data":{"dataList":[{"companyName":"P","companyAdmin":"Q"}]}})"));
     QList<QVariant> result;
     runToResult<HttpQueryUserJoinApply>(
         new HttpQueryUserJoinApply, &HttpQueryUserJoinApply::signal_OnRequestFinish,

@@ -92,11 +92,14 @@ QList<QVariant> TestOnboardingClients::runCompanyCall(bool join)
     if (join)
         runToResult<HttpJoinCompany>(
             new HttpJoinCompany, &HttpJoinCompany::signal_OnRequestFinish,
-            [](HttpJoinCompany *c) { c->joinCompany(QStringLiteral("INV-1"), QStringLiteral("pw%2B")); },
+            [](HttpJoinCompany *c) {
+                c->joinCompany(QStringLiteral("INV-1"), QStringLiteral("pw%2B"));
+            },
             &result);
     else
         runToResult<HttpGetCompanyInfoByInviteCode>(
-            new HttpGetCompanyInfoByInviteCode, &HttpGetCompanyInfoByInviteCode::signal_OnRequestFinish,
+            new HttpGetCompanyInfoByInviteCode,
+            &HttpGetCompanyInfoByInviteCode::signal_OnRequestFinish,
             [](HttpGetCompanyInfoByInviteCode *c) { c->getCompanyInfo(QStringLiteral("INV-1")); },
             &result);
     return result;
@@ -138,16 +141,25 @@ void TestOnboardingClients::registerReplies_data()
     QTest::addColumn<QString>("errCode");
     QTest::addColumn<QString>("tag");
 
-    QTest::newRow("1001") << "json" << QByteArray(R"({"errCode":"1001","errMsg":"ok"})") << true << "1001" << "";
+    QTest::newRow("1001") << "json" << QByteArray(R"({"errCode":"1001","errMsg":"ok"})") << true
+                          << "1001"
+                          << "";
     for (int n = 1; n <= 4; ++n)
-        QTest::addRow("-%d", n) << "json" << QStringLiteral(R"({"errCode":"-%1","errMsg":"no"})").arg(n).toUtf8()
-                                << false << QStringLiteral("-%1").arg(n)
-                                << QStringLiteral("lumex-cRegister-2000%1").arg(n);
-    QTest::newRow("-5") << "json" << QByteArray(R"({"errCode":-5})") << false << "-5" << "";
-    QTest::newRow("errCode an object") << "json" << QByteArray(R"({"errCode":{"v":-1}})") << false << "" << "";
-    QTest::newRow("not JSON") << "json" << QByteArray("-1") << false << "" << "";
-    QTest::newRow("status 500") << "500" << QByteArray(R"({"errCode":"-1"})") << false << "" << "";
-    QTest::newRow("dropped") << "drop" << QByteArray() << false << "" << "";
+        QTest::addRow("-%d", n)
+            << "json" << QStringLiteral(R"({"errCode":"-%1","errMsg":"no"})").arg(n).toUtf8()
+            << false << QStringLiteral("-%1").arg(n)
+            << QStringLiteral("lumex-cRegister-2000%1").arg(n);
+    QTest::newRow("-5") << "json" << QByteArray(R"({"errCode":-5})") << false << "-5"
+                        << "";
+    QTest::newRow("errCode an object")
+        << "json" << QByteArray(R"({"errCode":{"v":-1}})") << false << ""
+        << "";
+    QTest::newRow("not JSON") << "json" << QByteArray("-1") << false << ""
+                              << "";
+    QTest::newRow("status 500") << "500" << QByteArray(R"({"errCode":"-1"})") << false << ""
+                                << "";
+    QTest::newRow("dropped") << "drop" << QByteArray() << false << ""
+                             << "";
 }
 
 void TestOnboardingClients::registerReplies()
@@ -162,9 +174,7 @@ void TestOnboardingClients::registerReplies()
     QList<QVariant> result;
     runToResult<CHttpCompanyRegister>(
         new CHttpCompanyRegister, &CHttpCompanyRegister::signal_RegisterCompanyFinish,
-        [](CHttpCompanyRegister *c) {
-            c->registerCompany("Co", "C1", "pw", "10-50", "", "IT");
-        },
+        [](CHttpCompanyRegister *c) { c->registerCompany("Co", "C1", "pw", "10-50", "", "IT"); },
         &result);
     QCOMPARE(result, (QVariantList { success, errCode }));
     WAIT_VERIFY(m_monitor.idle());
@@ -174,7 +184,8 @@ void TestOnboardingClients::registerReplies()
         QCOMPARE(errors.at(0).value("errorCode").toString(), tag);
         QCOMPARE(errors.at(0).value("errorDetail").toString(), QString::fromUtf8(body));
         QCOMPARE(errors.at(0).value("module").toString(), QStringLiteral("cRegister"));
-        QCOMPARE(errors.at(0).value("activityName").toString(), QStringLiteral("CRegister interface"));
+        QCOMPARE(errors.at(0).value("activityName").toString(),
+                 QStringLiteral("CRegister interface"));
         QCOMPARE(errors.at(0).value("errorInterface").toString(), url);
     }
     QCOMPARE(m_monitor.samples().size(), 1);
@@ -206,7 +217,9 @@ void TestOnboardingClients::addEmployee()
     QList<QVariant> result;
     runToResult<HttpAddEmployee>(
         new HttpAddEmployee, &HttpAddEmployee::signal_OnRequestFinish,
-        [](HttpAddEmployee *c) { c->addEmployee(QStringLiteral("13800001111"), QStringLiteral("李 四")); },
+        [](HttpAddEmployee *c) {
+            c->addEmployee(QStringLiteral("13800001111"), QStringLiteral("李 四"));
+        },
         &result);
     QCOMPARE(result, (QVariantList { code }));
     const FakeRequest request = requestsTo(url).value(0);
@@ -222,16 +235,28 @@ void TestOnboardingClients::inviteCodeAndJoin_data()
     QTest::addColumn<QVariantList>("expected");
 
     const QVariantList failure { false, 0, QString() };
-    QTest::newRow("company found") << false << "json" << QByteArray(R"({"code":0,"data":{"companyName":"星河"}})") << QVariantList { true, 0, "星河" };
-    QTest::newRow("company, no data") << false << "json" << QByteArray(R"({"code":0})") << QVariantList { true, 0, "" };
-    QTest::newRow("company, wrong code") << false << "json" << QByteArray(R"({"code":2,"data":null})") << QVariantList { true, 2, "" };
-    QTest::newRow("company, data an array") << false << "json" << QByteArray(R"({"code":0,"data":[]})") << failure;
+    QTest::newRow("company found")
+        << false << "json" << QByteArray(R"({"code":0,"data":{"companyName":"星河"}})")
+        << QVariantList { true, 0, "星河" };
+    QTest::newRow("company, no data")
+        << false << "json" << QByteArray(R"({"code":0})") << QVariantList { true, 0, "" };
+    QTest::newRow("company, wrong code")
+        << false << "json" << QByteArray(R"({"code":2,"data":null})")
+        << QVariantList { true, 2, "" };
+    QTest::newRow("company, data an array")
+        << false << "json" << QByteArray(R"({"code":0,"data":[]})") << failure;
     QTest::newRow("company, not JSON") << false << "json" << QByteArray("x") << failure;
-    QTest::newRow("company, status 500") << false << "500" << QByteArray(R"({"code":0})") << failure;
-    QTest::newRow("joined") << true << "json" << QByteArray(R"({"code":0,"data":{"userId":"u9"}})") << QVariantList { true, 0, "u9" };
-    QTest::newRow("already joined") << true << "json" << QByteArray(R"({"code":4})") << QVariantList { true, 4, "" };
-    QTest::newRow("join, user id a number") << true << "json" << QByteArray(R"({"code":0,"data":{"userId":42}})") << QVariantList { true, 0, "42" };
-    QTest::newRow("join, code a boolean") << true << "json" << QByteArray(R"({"code":true})") << failure;
+    QTest::newRow("company, status 500")
+        << false << "500" << QByteArray(R"({"code":0})") << failure;
+    QTest::newRow("joined") << true << "json" << QByteArray(R"({"code":0,"data":{"userId":"u9"}})")
+                            << QVariantList { true, 0, "u9" };
+    QTest::newRow("already joined")
+        << true << "json" << QByteArray(R"({"code":4})") << QVariantList { true, 4, "" };
+    QTest::newRow("join, user id a number")
+        << true << "json" << QByteArray(R"({"code":0,"data":{"userId":42}})")
+        << QVariantList { true, 0, "42" };
+    QTest::newRow("join, code a boolean")
+        << true << "json" << QByteArray(R"({"code":true})") << failure;
     QTest::newRow("join, dropped") << true << "drop" << QByteArray() << failure;
 }
 
@@ -242,13 +267,14 @@ void TestOnboardingClients::inviteCodeAndJoin()
     QFETCH(QByteArray, body);
     QFETCH(QVariantList, expected);
     m_environment.holder()->setAuthId(QStringLiteral("auth-on"));
-    const QString url = join ? getUrlCenterCompanyJoinCompany()
-                             : getUrlCenterCompanyGetCompanyInfoByInviteCode();
+    const QString url
+        = join ? getUrlCenterCompanyJoinCompany() : getUrlCenterCompanyGetCompanyInfoByInviteCode();
     script(url, onboardingReply(kind, body));
     QCOMPARE(runCompanyCall(join), expected);
     const FakeRequest request = requestsTo(url).value(0);
-    QCOMPARE(request.body, join ? QByteArray("inviteCode=INV-1&encryptPassword=pw%2B")
-                                : QByteArray("inviteCode=INV-1"));
+    QCOMPARE(request.body,
+             join ? QByteArray("inviteCode=INV-1&encryptPassword=pw%2B")
+                  : QByteArray("inviteCode=INV-1"));
     QCOMPARE(request.cookie("imAuthId"), QByteArray("auth-on"));
 }
 
@@ -266,8 +292,8 @@ void TestOnboardingClients::timeoutsRace()
     // The session's 10 s and the client's 10 s run out together; whichever
     // fires first, the caller hears one failure.
     QFETCH(bool, join);
-    const QString url = join ? getUrlCenterCompanyJoinCompany()
-                             : getUrlCenterCompanyGetCompanyInfoByInviteCode();
+    const QString url
+        = join ? getUrlCenterCompanyJoinCompany() : getUrlCenterCompanyGetCompanyInfoByInviteCode();
     script(url, FakeReply::json(R"({"code":0})").setGated());
     QCOMPARE(runCompanyCall(join), (QVariantList { false, 0, QString() }));
     WAIT_VERIFY(requestsTo(url).value(0).clientAborted);
@@ -279,11 +305,13 @@ void TestOnboardingClients::inProduction()
 {
     m_environment.setEnvironmentType(0);
     m_monitor.reset();
-    for (const QString &url : { getUrlCenterCompanyCompanyRegister(), getUrlCenterCompanyJoinCompany(),
-                                getUrlCenterCompanyGetCompanyInfoByInviteCode() })
+    for (const QString &url :
+         { getUrlCenterCompanyCompanyRegister(), getUrlCenterCompanyJoinCompany(),
+           getUrlCenterCompanyGetCompanyInfoByInviteCode() })
         QCOMPARE(QUrl(url).scheme(), QStringLiteral("https"));
     script(getUrlCenterCompanyCompanyRegister(), FakeReply::json(R"({"errCode":"1001"})"));
-    script(getUrlCenterCompanyJoinCompany(), FakeReply::json(R"({"code":0,"data":{"userId":"p1"}})"));
+    script(getUrlCenterCompanyJoinCompany(),
+           FakeReply::json(R"({"code":0,"data":{"userId":"p1"}})"));
     script(getUrlCenterCompanyGetCompanyInfoByInviteCode(),
            FakeReply::json(R"({"code":0,"data":{"companyName":"P"}})"));
     QList<QVariant> result;
@@ -293,7 +321,8 @@ void TestOnboardingClients::inProduction()
     QCOMPARE(result, (QVariantList { true, QStringLiteral("1001") }));
     QCOMPARE(runCompanyCall(true), (QVariantList { true, 0, QStringLiteral("p1") }));
     QCOMPARE(runCompanyCall(false), (QVariantList { true, 0, QStringLiteral("P") }));
-    QCOMPARE(requestsTo(getUrlCenterCompanyCompanyRegister()).value(0).scheme, QStringLiteral("https"));
+    QCOMPARE(requestsTo(getUrlCenterCompanyCompanyRegister()).value(0).scheme,
+             QStringLiteral("https"));
 }
 
 TOVANE_TEST_MAIN(TestOnboardingClients, QCoreApplication)
