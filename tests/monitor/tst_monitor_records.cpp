@@ -48,6 +48,8 @@ private slots:
     void separatorsInsideValues();
     void redaction_data();
     void redaction();
+    void bodyRedaction_data();
+    void bodyRedaction();
     void customRecordKeepsLayoutWhenRedacted();
     void lanAdapterAddress_data();
     void lanAdapterAddress();
@@ -244,6 +246,29 @@ void TestMonitorRecords::redaction()
     QFETCH(QString, expected);
     QCOMPARE(isUrl ? MonitorPrivacy::redactUrl(input) : MonitorPrivacy::redactFormBody(input),
              expected);
+}
+
+void TestMonitorRecords::bodyRedaction_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("JSON members at any depth")
+        << R"({"a":1,"encryptPassword":"x","inner":{"operationCode":7,"list":[{"regFileData":"p"}]}})"
+        << R"({"a":1,"encryptPassword":"***","inner":{"list":[{"regFileData":"***"}],"operationCode":"***"}})";
+    QTest::newRow("JSON array at the top") << R"([{"verifyCode":"1"}])" << R"([{"verifyCode":"***"}])";
+    QTest::newRow("JSON without secrets stays as written")
+        << "{\n   \"b\" : 1\n}\n" << "{\n   \"b\" : 1\n}\n";
+    QTest::newRow("not JSON after all") << "{password=1" << "{password=1";
+    QTest::newRow("form with the account words")
+        << "operationCode=1&regFileData=2&userId=3" << "operationCode=***&regFileData=***&userId=3";
+}
+
+void TestMonitorRecords::bodyRedaction()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(MonitorPrivacy::redactBody(input), expected);
 }
 
 void TestMonitorRecords::customRecordKeepsLayoutWhenRedacted()

@@ -7,6 +7,7 @@
 #include "core/contexthashtables.h"
 #include "core/cserversettings.h"
 #include "cpassportloginserver.h"
+#include "featureclientfactory.h"
 #include "launcharguments.h"
 #include "log/clogmanger.h"
 #include "log/clogthread.h"
@@ -144,6 +145,7 @@ int main(int argc, char *argv[])
 
     CommonFun::prepareMessageFileSettings();
     CommonFun::setUserSettings(UserSettingData::instance());
+    FeatureClientFactory::install();
 
     PluginManager::instance()->loadPlugin();
     LaunchArguments::send(LaunchArguments::parseAction(arguments));

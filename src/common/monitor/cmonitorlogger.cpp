@@ -65,7 +65,7 @@ void CMonitorLogger::appendSample(const HttpMonitorRecord &sample)
 {
     HttpMonitorRecord copy = sample;
     copy.url = MonitorPrivacy::redactUrl(copy.url);
-    copy.requestBody = MonitorPrivacy::redactFormBody(copy.requestBody);
+    copy.requestBody = MonitorPrivacy::redactBody(copy.requestBody);
     appendCapped(m_perfBatch.http, copy, "performance");
     m_perfBatch.encodedSize += MonitorBodies::encodedLineSize(copy.toLine());
     ++m_perfCount;

@@ -1,5 +1,7 @@
 #include "monitor/monitorprivacy.h"
 
+#include "json/jsonaccess.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -9,13 +11,35 @@ namespace MonitorPrivacy {
 namespace {
 
 const QLatin1String kSecretWords[] = {
-    QLatin1String("password"),   QLatin1String("passwd"),    QLatin1String("pwd"),
-    QLatin1String("verifycode"), QLatin1String("smscode"),   QLatin1String("captcha"),
-    QLatin1String("secret"),     QLatin1String("token"),     QLatin1String("ticket"),
-    QLatin1String("authid"),     QLatin1String("signature"),
+    QLatin1String("password"),    QLatin1String("passwd"),    QLatin1String("pwd"),
+    QLatin1String("verifycode"),  QLatin1String("smscode"),   QLatin1String("captcha"),
+    QLatin1String("secret"),      QLatin1String("token"),     QLatin1String("ticket"),
+    QLatin1String("authid"),      QLatin1String("signature"), QLatin1String("operationcode"),
+    QLatin1String("regfiledata"),
 };
 
 const QLatin1String kMask("***");
+
+// Replaces the value of every secret member, at any depth; true when one was.
+bool redactJsonValue(Json::Value &value)
+{
+    bool changed = false;
+    if (value.isObject()) {
+        for (const std::string &name : value.getMemberNames()) {
+            Json::Value &member = value[name];
+            if (isSecretName(QString::fromStdString(name))) {
+                member = Json::Value(std::string("***"));
+                changed = true;
+            } else {
+                changed = redactJsonValue(member) || changed;
+            }
+        }
+    } else if (value.isArray()) {
+        for (Json::ArrayIndex i = 0; i < value.size(); ++i)
+            changed = redactJsonValue(value[i]) || changed;
+    }
+    return changed;
+}
 
 } // namespace
 
@@ -46,6 +70,22 @@ QString redactFormBody(const QString &body)
         changed = true;
     }
     return changed ? pairs.join(QLatin1Char('&')) : body;
+}
+
+QString redactJsonBody(const QString &body)
+{
+    Json::Value root;
+    if (!JsonAccess::parse(body, &root) || !redactJsonValue(root))
+        return body;
+    return JsonAccess::writeCompact(root);
+}
+
+QString redactBody(const QString &body)
+{
+    const QString trimmed = body.trimmed();
+    if (trimmed.startsWith(QLatin1Char('{')) || trimmed.startsWith(QLatin1Char('[')))
+        return redactJsonBody(body);
+    return redactFormBody(body);
 }
 
 QString redactUrl(const QString &url)

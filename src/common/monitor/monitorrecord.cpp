@@ -72,7 +72,7 @@ MonitorRecord makeHttpCustomRecord(const HttpMonitorRecord &sample, const QStrin
     record.addField(QStringLiteral("Length"), sample.length, QStringLiteral("D"));
     record.addField(QStringLiteral("StatusCode"), sample.statusCode, text);
     record.addField(QStringLiteral("RequestBody"),
-                    MonitorPrivacy::redactFormBody(sample.requestBody), text);
+                    MonitorPrivacy::redactBody(sample.requestBody), text);
     if (sample.statusNumber() >= 400 || !sample.errorCode.isEmpty()) {
         record.addField(QStringLiteral("ErrorCode"), sample.errorCode, text);
         record.addField(QStringLiteral("ErrorInfo"), sample.errorText, text);

@@ -132,9 +132,17 @@ void FakeService::queueReply(const QByteArray &method, const QString &host, cons
     m_state->onceRoutes[FakeServiceState::routeKey(method, host, path)].append(reply);
 }
 
+void FakeService::setResponder(const QString &host, const QString &path, Responder responder)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->responders.insert(FakeServiceState::routeKey({}, host, path), std::move(responder));
+}
+
 void FakeService::removeReply(const QString &host, const QString &path, const QByteArray &method)
 {
     QMutexLocker lock(&m_state->mutex);
+    if (method.isEmpty())
+        m_state->responders.remove(FakeServiceState::routeKey({}, host, path));
     m_state->routes.remove(FakeServiceState::routeKey(method, host, path));
     m_state->onceRoutes.remove(FakeServiceState::routeKey(method, host, path));
 }
@@ -144,6 +152,7 @@ void FakeService::clearReplies()
     QMutexLocker lock(&m_state->mutex);
     m_state->routes.clear();
     m_state->onceRoutes.clear();
+    m_state->responders.clear();
 }
 
 QList<FakeRequest> FakeService::requests() const

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class FakeServiceEngine;
@@ -64,7 +65,12 @@ public:
     void queueReply(const QString &host, const QString &path, const FakeReply &reply);
     void queueReply(const QByteArray &method, const QString &host, const QString &path,
                     const FakeReply &reply);
-    // Removes the standing and the queued replies of a route.
+    // A computed route: the reply is made from the request as it arrived.
+    // It wins over scripted replies of the same route and runs on the
+    // service's thread, so it must be safe to call from there.
+    using Responder = std::function<FakeReply(const FakeRequest &request)>;
+    void setResponder(const QString &host, const QString &path, Responder responder);
+    // Removes the standing and the queued replies (and the responder) of a route.
     void removeReply(const QString &host, const QString &path, const QByteArray &method = {});
     void clearReplies();
 

@@ -235,7 +235,9 @@ void FakeServiceConnection::handle(const ParsedHttpRequest &parsed)
         return;
     }
 
-    if (!m_engine->state()->findReply(m_request.method, m_request.host, m_request.path, &m_reply)) {
+    if (!m_engine->state()->respond(m_request, &m_reply)
+        && !m_engine->state()->findReply(m_request.method, m_request.host, m_request.path,
+                                         &m_reply)) {
         m_reply = FakeReply();
         m_reply.status = 404;
         m_reply.body = "FakeService: no reply scripted for " + m_request.method + ' '

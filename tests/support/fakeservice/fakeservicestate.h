@@ -43,6 +43,20 @@ struct FakeServiceState
         return true;
     }
 
+    // The computed reply of a route with a responder, made outside the lock.
+    bool respond(const FakeRequest &request, FakeReply *reply)
+    {
+        FakeService::Responder responder;
+        {
+            QMutexLocker lock(&mutex);
+            responder = responders.value(routeKey({}, request.host, request.path));
+        }
+        if (!responder)
+            return false;
+        *reply = responder(request);
+        return true;
+    }
+
     // Appends to the log; returns the entry's index.
     int append(FakeRequest request)
     {
@@ -67,6 +81,7 @@ struct FakeServiceState
     mutable QMutex mutex;
     QHash<QString, FakeReply> routes;
     QHash<QString, QList<FakeReply>> onceRoutes;
+    QHash<QString, FakeService::Responder> responders;
     QHash<QString, FakeService::TlsIdentity> identities;
     QVector<FakeRequest> log;
     int logBase = 0;

@@ -1,0 +1,14 @@
+#include "featureclientfactory.h"
+
+#include "cfeaturecontrol.h"
+#include "httpfeaturecontrol.h"
+
+namespace FeatureClientFactory {
+
+void install()
+{
+    CFeatureControl::setClientFactory(
+        [](QObject *parent) -> QObject * { return new HttpFeatureControl(parent); });
+}
+
+} // namespace FeatureClientFactory

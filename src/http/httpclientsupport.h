@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkReply>
+#include <QPair>
+#include <QString>
+
+#include <json/value.h>
+
+class BusinessErrorRecord;
+class CHttpSession;
+class QObject;
+class HttpMonitorRecord;
+class HttpReplyReader;
+class QNetworkRequest;
+class QUrl;
+
+// The few steps every API client repeats around its one request: the form
+// request, the timing sample of the reply, and the two monitor reports.
+namespace HttpClientSupport {
+
+// A request for `url` with the content type "application/x-www-form-urlencoded".
+QNetworkRequest formRequest(const QUrl &url);
+
+// Milliseconds since the epoch.
+qint64 nowMs();
+
+// Fills the sample from a read reply: both durations since `startMs`, the
+// body's size, the status (empty when there was none) and, after a network
+// error, its number and text.
+void fillSample(HttpMonitorRecord *sample, qint64 startMs, const HttpReplyReader &reader);
+
+// Hands the sample to the monitor and clears its error fields.
+void reportSample(HttpMonitorRecord *sample);
+
+// Sets the error tag and detail and hands the record to the monitor.
+void reportBusinessError(BusinessErrorRecord *record, const QString &errorCode,
+                         const QString &detail);
+
+// The form request of the account clients: the request for `url` decorated
+// by the application context, its body the `fields` in order (percent-encoded
+// UTF-8), posted on a new session owned by `client`, which it returns. Logs the
+// URL and the body with its secret fields masked at INFO under `location`,
+// each line after "User: <current user id> " unless `withUser` is false.
+using FormFields = QList<QPair<QString, QString>>;
+CHttpSession *postForm(QObject *client, const QString &url, const FormFields &fields,
+                       const QString &location, bool withUser = true);
+
+// Logs a form reply at INFO under `location`: its network error and its body
+// with secret members masked.
+void logFormReply(const HttpReplyReader &reader, const QString &location);
+
+// The network error of a reply that gave no usable answer: its own, or
+// UnknownContentError when the transfer itself succeeded.
+QNetworkReply::NetworkError unusableReplyError(const HttpReplyReader &reader);
+
+// The members of a reply's object read as texts (a string, number or
+// boolean; missing ones empty); false when one has another type or
+// `object` is neither an object nor null.
+bool readTexts(const Json::Value &object, const QList<QPair<const char *, QString *>> &members);
+
+// Reads an answered reply's integer "code" (missing or null as 0) and one
+// text member of its "data" object (empty when "data" is missing or null);
+// false when the reply is unusable or a member has a wrong type.
+bool readCodeAndDataText(const HttpReplyReader &reader, const char *member, int *code,
+                         QString *text);
+
+} // namespace HttpClientSupport

@@ -1,0 +1,55 @@
+#include "httpjoincompany.h"
+
+#include "chttpsession.h"
+#include "constants/endpointregistry.h"
+#include "core/timeoutscale.h"
+#include "httpclientsupport.h"
+#include "httpreplyreader.h"
+#include "log/clogmanger.h"
+
+HttpJoinCompany::HttpJoinCompany(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &HttpJoinCompany::slot_ReplyTimeOut);
+}
+
+void HttpJoinCompany::joinCompany(const QString &inviteCode, const QString &encryptPassword)
+{
+    m_session
+        = HttpClientSupport::postForm(this, getUrlCenterCompanyJoinCompany(),
+                                      { { QStringLiteral("inviteCode"), inviteCode },
+                                        { QStringLiteral("encryptPassword"), encryptPassword } },
+                                      IMLOG_LOCATION);
+    connect(m_session, &CHttpSession::finished, this, &HttpJoinCompany::slot_OnRequestFinish);
+    m_timer.start(TimeoutScale::scaled(kTimeoutMs));
+}
+
+void HttpJoinCompany::slot_OnRequestFinish(QNetworkReply *reply)
+{
+    m_timer.stop();
+    if (timedOut) {
+        // The reply this client's own time-out aborted: already answered.
+        reply->deleteLater();
+        return;
+    }
+    const HttpReplyReader reader(reply);
+    reply->deleteLater();
+    deleteLater();
+    HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
+    int code = 0;
+    QString text;
+    if (HttpClientSupport::readCodeAndDataText(reader, "userId", &code, &text))
+        emit signal_OnRequestFinish(true, code, text);
+    else
+        emit signal_OnRequestFinish(false, 0, QString());
+}
+
+void HttpJoinCompany::slot_ReplyTimeOut()
+{
+    timedOut = true;
+    m_session->abort();
+    m_timer.stop();
+    deleteLater();
+    emit signal_OnRequestFinish(false, 0, QString());
+}

@@ -1,0 +1,50 @@
+#include "httpregisteraccount.h"
+
+#include "chttpsession.h"
+#include "constants/endpointregistry.h"
+#include "httpclientsupport.h"
+#include "httpreplyreader.h"
+#include "log/clogmanger.h"
+
+HttpRegisterAccount::HttpRegisterAccount(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<RegisterAccountResult>("RegisterAccountResult");
+}
+
+void HttpRegisterAccount::registerAccount(const RegisterAccountRequest &request)
+{
+    m_session = HttpClientSupport::postForm(
+        this, getUrlIdsRegisterAccount(),
+        { { QStringLiteral("mobile"), request.mobile },
+          { QStringLiteral("userName"), request.userName },
+          { QStringLiteral("encryptPassword"), request.encryptPassword },
+          { QStringLiteral("operationCode"), request.operationCode },
+          { QStringLiteral("companyName"), request.companyName },
+          { QStringLiteral("deviceNo"), request.deviceNo },
+          { QStringLiteral("resource"), QStringLiteral("pc") },
+          { QStringLiteral("deviceDesc"), request.deviceDesc } },
+        IMLOG_LOCATION);
+    connect(m_session, &CHttpSession::finished, this, &HttpRegisterAccount::slot_OnRequestFinish);
+}
+
+void HttpRegisterAccount::slot_OnRequestFinish(QNetworkReply *reply)
+{
+    const HttpReplyReader reader(reply);
+    reply->deleteLater();
+    deleteLater();
+    HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
+
+    const HttpReplyReader::ResultCode code
+        = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+    RegisterAccountResult result;
+    if (code.ok
+        && HttpClientSupport::readTexts(reader.root()["data"],
+                                        { { "account", &result.account },
+                                          { "companyCode", &result.companyCode },
+                                          { "employeeCode", &result.employeeCode } })) {
+        emit signal_OnRequestFinish(int(code.number), result);
+        return;
+    }
+    emit signal_OnRequestFinish(kFailureCode, RegisterAccountResult());
+}

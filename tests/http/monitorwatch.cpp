@@ -1,0 +1,89 @@
+#include "monitorwatch.h"
+
+#include "constants/endpointregistry.h"
+#include "fakeservice.h"
+#include "monitor/cmonitorlogger.h"
+#include "monitor/cmonitorloggeraccess.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+QStringList monitorUrls()
+{
+    return { getUrlPerfSDK(), getUrlCustomSDK(), getUrlCrashSDK(), getUrlBusinessErrorSDK4Json(),
+             getUrlHttpSampling() };
+}
+
+QList<FakeRequest> requestsTo(const FakeService &service, const QString &url)
+{
+    return service.requests(QUrl(url).host(), QUrl(url).path());
+}
+
+QString formValue(const QByteArray &body, const QByteArray &name)
+{
+    for (const QByteArray &part : body.split('&')) {
+        if (part.startsWith(name + '='))
+            return QUrl::fromPercentEncoding(part.mid(name.size() + 1));
+    }
+    return QString();
+}
+
+} // namespace
+
+void MonitorWatch::reset()
+{
+    for (const QString &url : monitorUrls())
+        m_service.setReply(QUrl(url).host(), QUrl(url).path(), FakeReply().setBody("GIF89a"));
+    CMonitorLogger *logger = CMonitorLoggerAccess::instance()->logger();
+    if (!logger->perfBatch().http.isEmpty())
+        logger->uploadPerfData(true);
+    QTRY_VERIFY_WITH_TIMEOUT(idle(), 30000);
+}
+
+bool MonitorWatch::idle() const
+{
+    return CMonitorLoggerAccess::instance()->logger()->pendingUploads().isEmpty();
+}
+
+QList<QJsonObject> MonitorWatch::businessErrors() const
+{
+    QList<QJsonObject> records;
+    const QByteArray prefix = "businessError_json_data=";
+    for (const FakeRequest &request : requestsTo(m_service, getUrlBusinessErrorSDK4Json())) {
+        if (!request.body.startsWith(prefix))
+            continue;
+        const int end = request.body.lastIndexOf("&sign=");
+        const QByteArray json = request.body.mid(prefix.size(), end - prefix.size());
+        const QByteArray list = QByteArray::fromBase64(
+            QJsonDocument::fromJson(json).object().value("businessDataList").toString().toLatin1(),
+            QByteArray::Base64UrlEncoding);
+        for (const QJsonValue &value : QJsonDocument::fromJson(list).array())
+            records.append(value.toObject());
+    }
+    return records;
+}
+
+QList<MonitorWatch::Sample> MonitorWatch::samples() const
+{
+    QList<Sample> list;
+    for (const FakeRequest &request : requestsTo(m_service, getUrlPerfSDK())) {
+        const QString lines = formValue(request.body, "http_data");
+        if (lines.isEmpty())
+            continue;
+        for (const QString &line : lines.split(QStringLiteral("#@#"))) {
+            const QStringList fields = line.split(QLatin1Char('|'));
+            if (fields.size() < 9)
+                continue;
+            list.append({ fields.at(1), fields.at(3), fields.at(7), fields.at(8), QString() });
+        }
+    }
+    for (const HttpMonitorRecord &record :
+         CMonitorLoggerAccess::instance()->logger()->perfBatch().http)
+        list.append({ record.url, record.statusCode, record.errorText, record.errorCode,
+                      record.requestBody });
+    return list;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class FakeService;
+
+// What the monitor receives from the API clients, read where it goes: the
+// uploads that reach FakeService (business errors and failed samples go at
+// once) and the samples still waiting in the logger's batch.
+class MonitorWatch
+{
+public:
+    // One timing sample; requestBody only while it waits in the batch (the
+    // uploaded line does not carry it).
+    struct Sample
+    {
+        QString url;
+        QString status;
+        QString errorText;
+        QString errorCode;
+        QString requestBody;
+    };
+
+    explicit MonitorWatch(FakeService &service)
+        : m_service(service)
+    { }
+
+    // Scripts the monitor's upload routes of the current environment, sends
+    // the samples still waiting and waits until no upload is on its way.
+    // The caller clears the service's log afterwards.
+    void reset();
+    // No upload queued or on its way.
+    bool idle() const;
+
+    // The business errors uploaded since the log was cleared, oldest first,
+    // with the keys of the upload ("errorCode", "errorDetail", "module", ...).
+    QList<QJsonObject> businessErrors() const;
+    // The samples uploaded since the log was cleared, then those waiting.
+    QList<Sample> samples() const;
+
+private:
+    FakeService &m_service;
+};
