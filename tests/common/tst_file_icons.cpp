@@ -52,8 +52,8 @@ QString toolDigest(const QString &tool, const QString &path)
 
 QString copyProgramTo(const QString &dir)
 {
-    const QString copy = dir + QLatin1Char('/')
-        + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString copy
+        = dir + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (!QFile::copy(QCoreApplication::applicationFilePath(), copy))
         return QString();
     QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner);
@@ -65,7 +65,8 @@ QString copyProgramTo(const QString &dir)
 // Prints the icon path of args[0] at args[1] pixels.
 TOVANE_CHILD_CASE(fileTypeIconPath)
 {
-    printf("path=%s\n", qPrintable(CommonFun::getFileTypeIcon(args.value(0), args.value(1).toInt())));
+    printf("path=%s\n",
+           qPrintable(CommonFun::getFileTypeIcon(args.value(0), args.value(1).toInt())));
     return 0;
 }
 
@@ -143,7 +144,8 @@ void TestFileIcons::cacheNames()
 void TestFileIcons::exeEntryFromProgramFolder()
 {
     const QString program = m_dir + QStringLiteral("/program");
-    const QString shipped = program + QStringLiteral("/Resources/Html/messageTemplate/images/exe.png");
+    const QString shipped
+        = program + QStringLiteral("/Resources/Html/messageTemplate/images/exe.png");
     QImage marker(5, 5, QImage::Format_ARGB32);
     marker.fill(Qt::red);
     QDir().mkpath(QFileInfo(shipped).absolutePath());
@@ -152,12 +154,13 @@ void TestFileIcons::exeEntryFromProgramFolder()
     QVERIFY(!copy.isEmpty());
     auto pathOf = [&](const QString &name, int size) {
         const TestSupport::ChildResult result = TestSupport::runChild(
-            QStringLiteral("fileTypeIconPath"), { m_dir + QLatin1Char('/') + name, QString::number(size) },
-            copy, m_dir);
+            QStringLiteral("fileTypeIconPath"),
+            { m_dir + QLatin1Char('/') + name, QString::number(size) }, copy, m_dir);
         return TestSupport::parseKeyValueLines(result.standardOutput).value(QStringLiteral("path"));
     };
     QCOMPARE(pathOf(QStringLiteral("setup.exe"), 32), shipped);
-    QCOMPARE(pathOf(QStringLiteral("setup.EXE"), 32), dataLocation() + QStringLiteral("/icon/EXE.png"));
+    QCOMPARE(pathOf(QStringLiteral("setup.EXE"), 32),
+             dataLocation() + QStringLiteral("/icon/EXE.png"));
 }
 
 // A written entry is never drawn again.
@@ -250,7 +253,8 @@ void TestFileIcons::cloudIconClimbingName()
     const QString cloud = dataLocation() + QStringLiteral("/CloudIcon");
     QDir().mkpath(cloud);
     // Where "CloudIcon/../../x.txt" would point.
-    const QString target = QFileInfo(dataLocation() + QStringLiteral("/../x.txt")).absoluteFilePath();
+    const QString target
+        = QFileInfo(dataLocation() + QStringLiteral("/../x.txt")).absoluteFilePath();
     QVERIFY(writeFile(target, "someone's notes"));
     const QString parent = QFileInfo(target).absolutePath();
     const QStringList before = treeOf(parent);
@@ -288,13 +292,14 @@ void TestFileIcons::digests()
     QCOMPARE(CommonFun::fileMd5(missing), QString());
     QCOMPARE(CommonFun::fileSha1(missing), QString());
 
-    QCOMPARE(CommonFun::md5HexOfText(QString()), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+    QCOMPARE(CommonFun::md5HexOfText(QString()),
+             QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
     // UTF-8 bytes of the text.
     QCOMPARE(CommonFun::md5HexOfText(QStringLiteral("途万")),
-             QString::fromLatin1(QCryptographicHash::hash(QStringLiteral("途万").toUtf8(),
-                                                          QCryptographicHash::Md5)
-                                     .toHex()
-                                     .toUpper()));
+             QString::fromLatin1(
+                 QCryptographicHash::hash(QStringLiteral("途万").toUtf8(), QCryptographicHash::Md5)
+                     .toHex()
+                     .toUpper()));
 
     QCOMPARE(CommonFun::getFileSizeText(missing), QStringLiteral("0"));
     QCOMPARE(CommonFun::getFileSizeText(empty), QStringLiteral("0"));

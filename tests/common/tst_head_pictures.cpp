@@ -24,7 +24,8 @@ void fillUserSettings(const QString &userDir, const QString &msgFilePath)
 // the test furnishes.
 QString copyProgramTo(const QString &dir)
 {
-    const QString copy = dir + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString copy
+        = dir + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (!QFile::copy(QCoreApplication::applicationFilePath(), copy))
         return QString();
     QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner);
@@ -105,11 +106,16 @@ void TestHeadPictures::chatPicDir_data()
     QTest::addColumn<QString>("expectedTail");
     QTest::addColumn<bool>("created");
 
-    QTest::newRow("no sub-directory") << "" << "/picRec/" << false;
-    QTest::newRow("month") << "202612" << "/picRec/202612/" << true;
-    QTest::newRow("climbing name") << "../x" << "/picRec/.._x/" << true;
-    QTest::newRow("absolute name") << "/tmp/evil" << "/picRec/_tmp_evil/" << true;
-    QTest::newRow("dot dot") << ".." << "/picRec/__/" << true;
+    QTest::newRow("no sub-directory") << ""
+                                      << "/picRec/" << false;
+    QTest::newRow("month") << "202612"
+                           << "/picRec/202612/" << true;
+    QTest::newRow("climbing name") << "../x"
+                                   << "/picRec/.._x/" << true;
+    QTest::newRow("absolute name") << "/tmp/evil"
+                                   << "/picRec/_tmp_evil/" << true;
+    QTest::newRow("dot dot") << ".."
+                             << "/picRec/__/" << true;
 }
 
 void TestHeadPictures::chatPicDir()
@@ -127,7 +133,10 @@ void TestHeadPictures::chatPicDir()
     QCOMPARE(QDir(m_msgDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList { QStringLiteral("u1") });
     if (created) {
-        QCOMPARE(QDir(m_userDir + QStringLiteral("/picRec")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+        QCOMPARE(QDir(m_userDir + QStringLiteral("/picRec"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .size(),
+                 1);
     }
 }
 
@@ -135,7 +144,8 @@ void TestHeadPictures::chatPicDirRelativeUserDir()
 {
     QVERIFY(QDir::setCurrent(m_dir));
     fillUserSettings(QStringLiteral("msg/u1"), QStringLiteral("msg"));
-    QCOMPARE(CommonFun::getChatPicDir(QStringLiteral("s")), m_userDir + QStringLiteral("/picRec/s/"));
+    QCOMPARE(CommonFun::getChatPicDir(QStringLiteral("s")),
+             m_userDir + QStringLiteral("/picRec/s/"));
     QVERIFY(QFileInfo(m_userDir + QStringLiteral("/picRec/s")).isDir());
 
     // Before login there is no user folder: an empty answer, nothing made.
@@ -148,9 +158,12 @@ void TestHeadPictures::chatPicRelDir_data()
 {
     QTest::addColumn<QString>("sub");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no sub-directory") << "" << "../u1/picRec/";
-    QTest::newRow("month") << "202612" << "../u1/picRec/202612/";
-    QTest::newRow("climbing name") << "../x" << "../u1/picRec/.._x/";
+    QTest::newRow("no sub-directory") << ""
+                                      << "../u1/picRec/";
+    QTest::newRow("month") << "202612"
+                           << "../u1/picRec/202612/";
+    QTest::newRow("climbing name") << "../x"
+                                   << "../u1/picRec/.._x/";
 }
 
 void TestHeadPictures::chatPicRelDir()
@@ -159,17 +172,22 @@ void TestHeadPictures::chatPicRelDir()
     QFETCH(QString, expected);
     QCOMPARE(CommonFun::getChatPicRelDir(sub), expected);
     // The page-relative form never creates anything.
-    QCOMPARE(QDir(m_userDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(m_userDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestHeadPictures::fileName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("absolute") << "/a/b/c.png" << "c.png";
-    QTest::newRow("relative") << "b/c.tar.gz" << "c.tar.gz";
-    QTest::newRow("bare name") << "c" << "c";
-    QTest::newRow("folder") << "/a/b/" << "";
+    QTest::newRow("absolute") << "/a/b/c.png"
+                              << "c.png";
+    QTest::newRow("relative") << "b/c.tar.gz"
+                              << "c.tar.gz";
+    QTest::newRow("bare name") << "c"
+                               << "c";
+    QTest::newRow("folder") << "/a/b/"
+                            << "";
 }
 
 void TestHeadPictures::fileName()
@@ -187,10 +205,14 @@ void TestHeadPictures::imageFileFilter_data()
     const QString jpeg = QStringLiteral("JPEG (*.jpg *.jpeg);;PNG (*.png);;BMP (*.bmp)");
     QTest::newRow("photo.JPEG") << "photo.JPEG" << jpeg;
     QTest::newRow("x.png.jpg, png tested first") << "x.png.jpg" << png;
-    QTest::newRow("bmp") << "BMP" << "BMP (*.bmp);;PNG (*.png);;JPEG (*.jpg *.jpeg)";
-    QTest::newRow("gif") << "a.gif" << "GIF (*.gif);;PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp)";
-    QTest::newRow("tif") << "tif" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("bmp") << "BMP"
+                         << "BMP (*.bmp);;PNG (*.png);;JPEG (*.jpg *.jpeg)";
+    QTest::newRow("gif") << "a.gif"
+                         << "GIF (*.gif);;PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp)";
+    QTest::newRow("tif") << "tif"
+                         << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestHeadPictures::imageFileFilter()
@@ -230,8 +252,8 @@ void TestHeadPictures::avatarPath_data()
 
     QTest::newRow("kind 1") << "123" << 1 << "t" << true << "@base/hf123.jpg";
     QTest::newRow("kind 2") << "abc.png" << 2 << "t" << true << "@base/hsabc.png";
-    QTest::newRow("kind 0, no shipped file") << "kelion001.png" << 0 << "t" << true
-                                             << "@base/kelion001.png";
+    QTest::newRow("kind 0, no shipped file")
+        << "kelion001.png" << 0 << "t" << true << "@base/kelion001.png";
     QTest::newRow("kind 3") << "123" << 3 << "t" << true << "";
     QTest::newRow("kind -1") << "123" << -1 << "t" << true << "";
     QTest::newRow("empty tag") << "123" << 1 << "" << true << kDefaultHead;
@@ -241,8 +263,8 @@ void TestHeadPictures::avatarPath_data()
     QTest::newRow("name climbing") << "../../x.jpg" << 0 << "t" << true << kDefaultHead;
     QTest::newRow("name ..") << ".." << 2 << "t" << true << kDefaultHead;
     QTest::newRow("name with backslash") << "a\\b.jpg" << 1 << "t" << true << kDefaultHead;
-    QTest::newRow("name with NUL") << QStringLiteral("a%1b.jpg").arg(QChar(0)) << 1 << "t" << true
-                                   << kDefaultHead;
+    QTest::newRow("name with NUL")
+        << QStringLiteral("a%1b.jpg").arg(QChar(0)) << 1 << "t" << true << kDefaultHead;
     QTest::newRow("dots kept") << "a..b" << 1 << "t" << true << "@base/hfa..b";
 }
 
@@ -299,15 +321,19 @@ void TestHeadPictures::checkAvatarPicture_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("GIF89a") << QByteArray("GIF89a\x01\x00", 8) << "a" << "";
-    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n") << "a" << "";
-    QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) << "a" << "";
-    QTest::newRow("BMP") << QByteArray("BM\x36\x00", 4) << "a" << "";
+    QTest::newRow("GIF89a") << QByteArray("GIF89a\x01\x00", 8) << "a"
+                            << "";
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n") << "a"
+                         << "";
+    QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) << "a"
+                          << "";
+    QTest::newRow("BMP") << QByteArray("BM\x36\x00", 4) << "a"
+                         << "";
     QTest::newRow("three bytes") << QByteArray("GIF") << "a" << kDefaultHead;
     QTest::newRow("empty name") << QByteArray("GIF89a") << "" << kDefaultHead;
     QTest::newRow("other bytes") << QByteArray("<html>") << "a" << kDefaultHead;
-    QTest::newRow("JPEG without JFIF mark") << QByteArray("\xFF\xD8\xFF\xE1xxxx") << "a"
-                                            << kDefaultHead;
+    QTest::newRow("JPEG without JFIF mark")
+        << QByteArray("\xFF\xD8\xFF\xE1xxxx") << "a" << kDefaultHead;
 }
 
 void TestHeadPictures::checkAvatarPicture()
@@ -372,7 +398,8 @@ void TestHeadPictures::photoPathRule_data()
     QTest::newRow("empty") << "" << kDefaultHead;
     QTest::newRow("default picture") << kDefaultHead << kDefaultHead;
     QTest::newRow("listed name") << "05.jpg" << kDefaultHead;
-    QTest::newRow("ordinary name") << "abc" << "@designabc.jpg";
+    QTest::newRow("ordinary name") << "abc"
+                                   << "@designabc.jpg";
     QTest::newRow("climbing name") << "../x.jpg" << kDefaultHead;
 }
 

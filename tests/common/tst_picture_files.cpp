@@ -66,8 +66,8 @@ QByteArray readAll(const QString &path)
 
 QString copyProgramTo(const QString &dir)
 {
-    const QString copy = dir + QLatin1Char('/')
-        + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString copy
+        = dir + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (!QFile::copy(QCoreApplication::applicationFilePath(), copy))
         return QString();
     QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner);
@@ -143,23 +143,37 @@ void TestPictureFiles::fixImageSuffix_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("removeSource");
-    QTest::addColumn<QString>("expected");   // "@fallback" for the fall-back path
+    QTest::addColumn<QString>("expected"); // "@fallback" for the fall-back path
     QTest::addColumn<bool>("sourceKept");
 
-    QTest::newRow("PNG as .jpg") << "png" << "a.jpg" << false << "a.png" << true;
-    QTest::newRow("PNG as .jpg, removing") << "png" << "a.jpg" << true << "a.png" << false;
-    QTest::newRow("GIF as .png") << "gif" << "c.png" << true << "c.gif" << false;
-    QTest::newRow("BMP as .gif") << "bmp" << "d.gif" << false << "d.bmp" << true;
-    QTest::newRow("JPEG as .png") << "jpeg" << "e.png" << true << "e.jpg" << false;
-    QTest::newRow("JPEG as .jpeg") << "jpeg" << "b.jpeg" << true << "b.jpeg" << true;
-    QTest::newRow("broken JPEG as .jpeg") << "badjpeg" << "b.jpeg" << true << "b.jpeg" << true;
-    QTest::newRow("broken JPEG as .JPG") << "badjpeg" << "b.JPG" << true << "b.jpg" << false;
-    QTest::newRow("PNG as .png") << "png" << "f.png" << true << "f.png" << true;
-    QTest::newRow("other bytes") << "text" << "g.jpg" << true << "g.jpg" << true;
-    QTest::newRow("no dot") << "png" << "sub.d/noext" << true << "sub.d/noext.png" << false;
-    QTest::newRow("empty file") << "empty" << "h.jpg" << true << "@fallback" << true;
-    QTest::newRow("missing file") << "missing" << "i.jpg" << true << "@fallback" << false;
-    QTest::newRow("folder") << "dir" << "j.jpg" << true << "@fallback" << true;
+    QTest::newRow("PNG as .jpg") << "png"
+                                 << "a.jpg" << false << "a.png" << true;
+    QTest::newRow("PNG as .jpg, removing") << "png"
+                                           << "a.jpg" << true << "a.png" << false;
+    QTest::newRow("GIF as .png") << "gif"
+                                 << "c.png" << true << "c.gif" << false;
+    QTest::newRow("BMP as .gif") << "bmp"
+                                 << "d.gif" << false << "d.bmp" << true;
+    QTest::newRow("JPEG as .png") << "jpeg"
+                                  << "e.png" << true << "e.jpg" << false;
+    QTest::newRow("JPEG as .jpeg") << "jpeg"
+                                   << "b.jpeg" << true << "b.jpeg" << true;
+    QTest::newRow("broken JPEG as .jpeg") << "badjpeg"
+                                          << "b.jpeg" << true << "b.jpeg" << true;
+    QTest::newRow("broken JPEG as .JPG") << "badjpeg"
+                                         << "b.JPG" << true << "b.jpg" << false;
+    QTest::newRow("PNG as .png") << "png"
+                                 << "f.png" << true << "f.png" << true;
+    QTest::newRow("other bytes") << "text"
+                                 << "g.jpg" << true << "g.jpg" << true;
+    QTest::newRow("no dot") << "png"
+                            << "sub.d/noext" << true << "sub.d/noext.png" << false;
+    QTest::newRow("empty file") << "empty"
+                                << "h.jpg" << true << "@fallback" << true;
+    QTest::newRow("missing file") << "missing"
+                                  << "i.jpg" << true << "@fallback" << false;
+    QTest::newRow("folder") << "dir"
+                            << "j.jpg" << true << "@fallback" << true;
 }
 
 void TestPictureFiles::fixImageSuffix()
@@ -191,17 +205,28 @@ void TestPictureFiles::fixImageFileSuffix_data()
     QTest::addColumn<bool>("moved");
     QTest::addColumn<QString>("expected"); // "@default" for the default head picture
 
-    QTest::newRow("PNG as .jpg") << "png" << "a.jpg" << true << "a.png";
-    QTest::newRow("GIF as .bmp") << "gif" << "c.bmp" << true << "c.gif";
-    QTest::newRow("BMP as .png") << "bmp" << "d.png" << true << "d.bmp";
-    QTest::newRow("JPEG as .jpeg") << "jpeg" << "b.jpeg" << false << "b.jpeg";
-    QTest::newRow("broken JPEG as .jpeg") << "badjpeg" << "b.jpeg" << false << "b.jpeg";
-    QTest::newRow("other bytes as .JPG") << "text" << "g.JPG" << false << "g.JPG";
-    QTest::newRow("other bytes, no suffix") << "text" << "noext" << false << "noext";
-    QTest::newRow("no dot") << "png" << "sub.d/noext" << true << "sub.d/noext.png";
-    QTest::newRow("empty file") << "empty" << "h.jpg" << false << "@default";
-    QTest::newRow("missing file") << "missing" << "i.jpg" << false << "@default";
-    QTest::newRow("folder") << "dir" << "j.jpg" << false << "@default";
+    QTest::newRow("PNG as .jpg") << "png"
+                                 << "a.jpg" << true << "a.png";
+    QTest::newRow("GIF as .bmp") << "gif"
+                                 << "c.bmp" << true << "c.gif";
+    QTest::newRow("BMP as .png") << "bmp"
+                                 << "d.png" << true << "d.bmp";
+    QTest::newRow("JPEG as .jpeg") << "jpeg"
+                                   << "b.jpeg" << false << "b.jpeg";
+    QTest::newRow("broken JPEG as .jpeg") << "badjpeg"
+                                          << "b.jpeg" << false << "b.jpeg";
+    QTest::newRow("other bytes as .JPG") << "text"
+                                         << "g.JPG" << false << "g.JPG";
+    QTest::newRow("other bytes, no suffix") << "text"
+                                            << "noext" << false << "noext";
+    QTest::newRow("no dot") << "png"
+                            << "sub.d/noext" << true << "sub.d/noext.png";
+    QTest::newRow("empty file") << "empty"
+                                << "h.jpg" << false << "@default";
+    QTest::newRow("missing file") << "missing"
+                                  << "i.jpg" << false << "@default";
+    QTest::newRow("folder") << "dir"
+                            << "j.jpg" << false << "@default";
 }
 
 void TestPictureFiles::fixImageFileSuffix()
@@ -230,15 +255,33 @@ void TestPictureFiles::detectImageSuffix_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("PNG as .png") << "png" << "a.png" << "png";
-    QTest::newRow("PNG as .jpg") << "png" << "a.jpg" << "png";
-    QTest::newRow("JPEG as .JPEG") << "jpeg" << "a.JPEG" << "JPEG";
-    QTest::newRow("broken JPEG as .jpeg") << "badjpeg" << "a.jpeg" << "jpeg";
-    QTest::newRow("GIF without suffix") << "gif" << "noext" << "gif";
-    QTest::newRow("BMP as .dat") << "bmp" << "a.dat" << "bmp";
-    QTest::newRow("other bytes") << "text" << "a.dat" << "dat";
-    QTest::newRow("missing") << "missing" << "a.gif" << "gif";
-    QTest::newRow("empty") << "empty" << "a.png" << "png";
+    QTest::newRow("PNG as .png") << "png"
+                                 << "a.png"
+                                 << "png";
+    QTest::newRow("PNG as .jpg") << "png"
+                                 << "a.jpg"
+                                 << "png";
+    QTest::newRow("JPEG as .JPEG") << "jpeg"
+                                   << "a.JPEG"
+                                   << "JPEG";
+    QTest::newRow("broken JPEG as .jpeg") << "badjpeg"
+                                          << "a.jpeg"
+                                          << "jpeg";
+    QTest::newRow("GIF without suffix") << "gif"
+                                        << "noext"
+                                        << "gif";
+    QTest::newRow("BMP as .dat") << "bmp"
+                                 << "a.dat"
+                                 << "bmp";
+    QTest::newRow("other bytes") << "text"
+                                 << "a.dat"
+                                 << "dat";
+    QTest::newRow("missing") << "missing"
+                             << "a.gif"
+                             << "gif";
+    QTest::newRow("empty") << "empty"
+                           << "a.png"
+                           << "png";
 }
 
 void TestPictureFiles::detectImageSuffix()
@@ -286,16 +329,16 @@ void TestPictureFiles::languageForLocale_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("country");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Chinese, Hong Kong") << int(QLocale::Chinese) << int(QLocale::HongKong)
-                                        << "zh_TW";
+    QTest::newRow("Chinese, Hong Kong")
+        << int(QLocale::Chinese) << int(QLocale::HongKong) << "zh_TW";
     QTest::newRow("Chinese, Taiwan") << int(QLocale::Chinese) << int(QLocale::Taiwan) << "zh_TW";
     QTest::newRow("Chinese, China") << int(QLocale::Chinese) << int(QLocale::China) << "zh_CN";
     QTest::newRow("Chinese, Macau") << int(QLocale::Chinese) << int(QLocale::Macau) << "zh_CN";
-    QTest::newRow("Chinese, Singapore") << int(QLocale::Chinese) << int(QLocale::Singapore)
-                                        << "zh_CN";
+    QTest::newRow("Chinese, Singapore")
+        << int(QLocale::Chinese) << int(QLocale::Singapore) << "zh_CN";
     QTest::newRow("English") << int(QLocale::English) << int(QLocale::UnitedStates) << "zh_CN";
-    QTest::newRow("English, Hong Kong") << int(QLocale::English) << int(QLocale::HongKong)
-                                        << "zh_CN";
+    QTest::newRow("English, Hong Kong")
+        << int(QLocale::English) << int(QLocale::HongKong) << "zh_CN";
     QTest::newRow("Japanese") << int(QLocale::Japanese) << int(QLocale::Japan) << "zh_CN";
 }
 
@@ -378,8 +421,10 @@ void TestPictureFiles::textFileContent()
     auto childText = [&](const QString &path) {
         const TestSupport::ChildResult result
             = TestSupport::runChild(QStringLiteral("templateText"), { path }, copy, work);
-        return QString::fromUtf8(QByteArray::fromHex(
-            TestSupport::parseKeyValueLines(result.standardOutput).value(QStringLiteral("text")).toLatin1()));
+        return QString::fromUtf8(
+            QByteArray::fromHex(TestSupport::parseKeyValueLines(result.standardOutput)
+                                    .value(QStringLiteral("text"))
+                                    .toLatin1()));
     };
     QCOMPARE(childText(relative), QStringLiteral("from the program"));
     QCOMPARE(childText(QStringLiteral("local.html")), chinese);

@@ -92,7 +92,8 @@ TOVANE_CHILD_CASE(missingIconFont)
     log.bind(&context, args.value(0) + QStringLiteral("/Debug.log"));
     const QFont first = CommonFun::getIconFont();
     const QFont second = CommonFun::getIconFont();
-    const QPixmap glyph = CommonFun::iconFontPixmap(QStringLiteral("W"), Qt::black, QSize(32, 32), 20);
+    const QPixmap glyph
+        = CommonFun::iconFontPixmap(QStringLiteral("W"), Qt::black, QSize(32, 32), 20);
     bool arrived = false;
     int warnings = 0;
     for (const LogFileText::Entry &entry : log.entriesUpToNow(&arrived)) {
@@ -179,9 +180,9 @@ void TestPicturePixmaps::iconFontGlyph()
 
 void TestPicturePixmaps::iconFontGlyphScaledByDpi()
 {
-    const int plain = inkBox(CommonFun::iconFontPixmap(QString(kSquareGlyph), Qt::black,
-                                                       QSize(64, 64), 16))
-                          .width();
+    const int plain
+        = inkBox(CommonFun::iconFontPixmap(QString(kSquareGlyph), Qt::black, QSize(64, 64), 16))
+              .width();
     qputenv("TOVANE_DPI", "144");
     const TestSupport::ChildResult result
         = TestSupport::runChild(QStringLiteral("glyphWidth"), { m_fontDir });
@@ -247,7 +248,8 @@ void TestPicturePixmaps::circles()
         circle = CommonFun::roundPixmap(QPixmap(path), diameter);
     QCOMPARE(circle.size(), QSize(diameter, diameter));
     const int last = diameter - 1;
-    for (const QPoint &corner : { QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last) })
+    for (const QPoint &corner :
+         { QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last) })
         QCOMPARE(alphaAt(circle, corner.x(), corner.y()), 0);
     const QImage image = circle.toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(QColor::fromRgba(image.pixel(diameter / 2, diameter / 2)), QColor(10, 160, 90));
@@ -270,8 +272,9 @@ void TestPicturePixmaps::roundedRect()
 {
     const QString path = m_dir + QStringLiteral("/card.png");
     QVERIFY(savePicture(solid(QSize(30, 30), QColor(250, 200, 0)), path));
-    for (const QPixmap &rounded : { CommonFun::roundedRectPixmapFromFile(path, QSize(80, 40), 10),
-                                    CommonFun::roundedRectPixmap(QPixmap(path), QSize(80, 40), 10) }) {
+    for (const QPixmap &rounded :
+         { CommonFun::roundedRectPixmapFromFile(path, QSize(80, 40), 10),
+           CommonFun::roundedRectPixmap(QPixmap(path), QSize(80, 40), 10) }) {
         QCOMPARE(rounded.size(), QSize(80, 40));
         for (const QPoint &corner : { QPoint(0, 0), QPoint(79, 0), QPoint(0, 39), QPoint(79, 39) })
             QCOMPARE(alphaAt(rounded, corner.x(), corner.y()), 0);
@@ -283,8 +286,9 @@ void TestPicturePixmaps::roundedRect()
         QCOMPARE(alphaAt(rounded, 1, 1), 0);
         QCOMPARE(alphaAt(rounded, 5, 5), 255);
     }
-    QVERIFY(CommonFun::roundedRectPixmapFromFile(m_dir + QStringLiteral("/none.png"), QSize(8, 8), 2)
-                .isNull());
+    QVERIFY(
+        CommonFun::roundedRectPixmapFromFile(m_dir + QStringLiteral("/none.png"), QSize(8, 8), 2)
+            .isNull());
 }
 
 void TestPicturePixmaps::crop_data()
@@ -294,17 +298,17 @@ void TestPicturePixmaps::crop_data()
     QTest::addColumn<QSize>("expectedSize");
     QTest::addColumn<QColor>("expectedColour"); // every pixel; invalid: a null pixmap
 
-    QTest::newRow("400x100 to 100x100: the middle") << bands(QSize(400, 100), true, 150, 250)
-                                                   << QSize(100, 100) << QSize(100, 100)
-                                                   << QColor(Qt::green);
+    QTest::newRow("400x100 to 100x100: the middle")
+        << bands(QSize(400, 100), true, 150, 250) << QSize(100, 100) << QSize(100, 100)
+        << QColor(Qt::green);
     QTest::newRow("50x50 stays") << solid(QSize(50, 50), Qt::green) << QSize(100, 100)
                                  << QSize(50, 50) << QColor(Qt::green);
     QTest::newRow("300x300 to 100x50") << bands(QSize(300, 300), false, 75, 225) << QSize(100, 50)
                                        << QSize(100, 50) << QColor(Qt::green);
     QTest::newRow("100x400 to 100x100") << bands(QSize(100, 400), false, 150, 250)
                                         << QSize(100, 100) << QSize(100, 100) << QColor(Qt::green);
-    QTest::newRow("500x200 to 100x100") << bands(QSize(500, 200), true, 150, 350)
-                                        << QSize(100, 100) << QSize(100, 100) << QColor(Qt::green);
+    QTest::newRow("500x200 to 100x100") << bands(QSize(500, 200), true, 150, 350) << QSize(100, 100)
+                                        << QSize(100, 100) << QColor(Qt::green);
     QTest::newRow("zero width") << solid(QSize(50, 50), Qt::green) << QSize(0, 10) << QSize()
                                 << QColor();
     QTest::newRow("zero height") << solid(QSize(500, 500), Qt::green) << QSize(10, 0) << QSize()

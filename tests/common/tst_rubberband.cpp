@@ -41,8 +41,11 @@ void TestRubberBand::frameBars()
             const bool opaque = qAlpha(image.pixel(x, y)) > 0;
             const bool expected = inBar(x, y) && (x + y + phase) % 2 == 0;
             if (opaque != expected)
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(
-                    opaque ? QStringLiteral("painted") : QStringLiteral("transparent"))));
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel (%1, %2) is %3")
+                        .arg(x)
+                        .arg(y)
+                        .arg(opaque ? QStringLiteral("painted") : QStringLiteral("transparent"))));
             painted += opaque;
         }
     }

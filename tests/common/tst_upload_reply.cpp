@@ -41,17 +41,40 @@ HttpResponseData markedRecord()
 // Every member by its position, as text.
 QMap<int, QString> members(const HttpResponseData &r)
 {
-    const QStringList values
-        = { r.result,         r.responseText1,  r.responseText2,  r.responseText3,
-            r.responseText4,  r.responseText5,  r.responseText6,  r.responseText7,
-            QString::number(r.status),           r.responseText8,  r.responseText9,
-            r.responseText10, r.responseText11, QString::number(r.responseValue1),
-            r.responseText12, r.responseText13, QString::number(r.responseValue2),
-            r.responseFlag1 ? QStringLiteral("true") : QStringLiteral("false"),
-            r.responseText14, r.responseText15, r.responseText16, r.responseText17,
-            r.responseText18, r.responseText19, r.responseText20, r.responseText21,
-            r.responseText22, r.responseText23, r.responseText24, r.responseText25,
-            r.responseText26, r.responseText27, r.responseText28, r.requestObjectId };
+    const QStringList values = { r.result,
+                                 r.responseText1,
+                                 r.responseText2,
+                                 r.responseText3,
+                                 r.responseText4,
+                                 r.responseText5,
+                                 r.responseText6,
+                                 r.responseText7,
+                                 QString::number(r.status),
+                                 r.responseText8,
+                                 r.responseText9,
+                                 r.responseText10,
+                                 r.responseText11,
+                                 QString::number(r.responseValue1),
+                                 r.responseText12,
+                                 r.responseText13,
+                                 QString::number(r.responseValue2),
+                                 r.responseFlag1 ? QStringLiteral("true") : QStringLiteral("false"),
+                                 r.responseText14,
+                                 r.responseText15,
+                                 r.responseText16,
+                                 r.responseText17,
+                                 r.responseText18,
+                                 r.responseText19,
+                                 r.responseText20,
+                                 r.responseText21,
+                                 r.responseText22,
+                                 r.responseText23,
+                                 r.responseText24,
+                                 r.responseText25,
+                                 r.responseText26,
+                                 r.responseText27,
+                                 r.responseText28,
+                                 r.requestObjectId };
     QMap<int, QString> map;
     for (int i = 0; i < values.size(); ++i)
         map.insert(i + 1, values.at(i));
@@ -94,12 +117,15 @@ void TestUploadReply::fullReply_data()
     QTest::addColumn<bool>("isVessa");
     QTest::addColumn<Positions>("expected");
 
-    const Positions common = { { 3, "1" },          { 4, "https://up.test/x" }, { 5, "u7" },
-                               { 6, "f8" },         { 7, "d9" },                { 10, "FU" },
-                               { 11, "DU" },        { 17, "0" },                { 19, "U" },
-                               { 20, "R" },         { 25, "0-99" },             { 26, "1" },
-                               { 27, "10.0.0.1" },  { 28, "DR" },               { 29, "DKEY" },
-                               { 30, "DCB" },       { 31, "bkt" } };
+    const Positions common = { { 3, "1" },         { 4, "https://up.test/x" },
+                               { 5, "u7" },        { 6, "f8" },
+                               { 7, "d9" },        { 10, "FU" },
+                               { 11, "DU" },       { 17, "0" },
+                               { 19, "U" },        { 20, "R" },
+                               { 25, "0-99" },     { 26, "1" },
+                               { 27, "10.0.0.1" }, { 28, "DR" },
+                               { 29, "DKEY" },     { 30, "DCB" },
+                               { 31, "bkt" } };
     Positions vessa = common;
     vessa.insert(18, "true");
     vessa.insert(21, "m21");

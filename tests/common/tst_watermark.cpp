@@ -164,7 +164,8 @@ void TestWatermark::geometry()
 void TestWatermark::watermarkReusedWhileIntact()
 {
     const QString path = m_dir + QStringLiteral("/wm.png");
-    QVERIFY(CommonFun::createWatermarkImage(path, QStringLiteral("zhang3"), QStringLiteral("张三")));
+    QVERIFY(
+        CommonFun::createWatermarkImage(path, QStringLiteral("zhang3"), QStringLiteral("张三")));
     const QImage image(path);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const WatermarkLayout layout = WatermarkLayout::compute(available.size(), 1, 1, 1);
@@ -185,7 +186,8 @@ void TestWatermark::watermarkReusedWhileIntact()
 
     // Intact: neither drawn nor written again.
     QVERIFY(setOldTimeStamp(path));
-    QVERIFY(CommonFun::createWatermarkImage(path, QStringLiteral("zhang3"), QStringLiteral("张三")));
+    QVERIFY(
+        CommonFun::createWatermarkImage(path, QStringLiteral("zhang3"), QStringLiteral("张三")));
     QCOMPARE(readAll(path), bytes);
     QCOMPARE(QFileInfo(path).lastModified(), kOldStamp);
 
@@ -196,7 +198,8 @@ void TestWatermark::watermarkReusedWhileIntact()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(damaged);
     file.close();
-    QVERIFY(CommonFun::createWatermarkImage(path, QStringLiteral("zhang3"), QStringLiteral("张三")));
+    QVERIFY(
+        CommonFun::createWatermarkImage(path, QStringLiteral("zhang3"), QStringLiteral("张三")));
     QCOMPARE(readAll(path), bytes);
 }
 
@@ -208,7 +211,8 @@ void TestWatermark::watermarkNameText()
     const QString withAccount = m_dir + QStringLiteral("/account.png");
     const QString spelledOut = m_dir + QStringLiteral("/spelled.png");
     QVERIFY(CommonFun::createWatermarkImage(plain, QString(), QStringLiteral("Bob")));
-    QVERIFY(CommonFun::createWatermarkImage(withAccount, QStringLiteral("bob7"), QStringLiteral("Bob")));
+    QVERIFY(CommonFun::createWatermarkImage(withAccount, QStringLiteral("bob7"),
+                                            QStringLiteral("Bob")));
     QVERIFY(CommonFun::createWatermarkImage(spelledOut, QString(), QStringLiteral("Bob(bob7)")));
     QCOMPARE(QImage(withAccount), QImage(spelledOut));
     QVERIFY(QImage(plain) != QImage(withAccount));
@@ -247,17 +251,21 @@ void TestWatermark::skinBackground_data()
     QTest::addColumn<bool>("withPicture");
     QTest::addColumn<QString>("fileKey");
     QTest::addColumn<QColor>("atPicture"); // at (5, 5), inside the picture
-    QTest::addColumn<QColor>("beside");    // at (100, 100), beside it
+    QTest::addColumn<QColor>("beside"); // at (100, 100), beside it
 
     const QColor blue(0x33, 0x66, 0x99);
-    QTest::newRow("ordinary skin") << "ThemeBlue" << "#336699" << true << "ThemeBlue"
-                                   << veiled(Qt::red) << veiled(blue);
+    QTest::newRow("ordinary skin")
+        << "ThemeBlue"
+        << "#336699" << true << "ThemeBlue" << veiled(Qt::red) << veiled(blue);
     QTest::newRow("Anniversary: neither drawn nor veiled")
-        << "Anniversary" << "#336699" << true << "Anniversary" << blue << blue;
+        << "Anniversary"
+        << "#336699" << true << "Anniversary" << blue << blue;
     QTest::newRow("NewYear with a colour: drawn and veiled")
-        << "NewYear" << "#c81e1e" << true << "NewYearc81e1e" << veiled(Qt::red)
+        << "NewYear"
+        << "#c81e1e" << true << "NewYearc81e1e" << veiled(Qt::red)
         << veiled(QColor(0xc8, 0x1e, 0x1e));
-    QTest::newRow("no picture") << "ThemeBlue" << "#336699" << false << "ThemeBlue"
+    QTest::newRow("no picture") << "ThemeBlue"
+                                << "#336699" << false << "ThemeBlue"
                                 << QColor(QStringLiteral("#f7f7f7"))
                                 << QColor(QStringLiteral("#f7f7f7"));
 }
@@ -318,7 +326,8 @@ void TestWatermark::skinBackgroundNames()
     const QString path = CommonFun::getChatBackgroundImage(QString(), QString(), false);
     QCOMPARE(QFileInfo(path).absolutePath() + QLatin1Char('/'), backgroundFolder());
     QVERIFY(QFileInfo(path).isFile());
-    QCOMPARE(QDir(backgroundFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(backgroundFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
     m_account.userId = QStringLiteral("u1");
 }
 
@@ -344,8 +353,8 @@ void TestWatermark::skinBackgroundPixmap()
 
     const QImage image = CommonFun::createSkinBackgroundPixmap().toImage();
     QCOMPARE(image.size(), screenSize());
-    QCOMPARE(QColor::fromRgb(image.pixel(5, 5)), QColor(Qt::red));    // the picture on top
-    QCOMPARE(QColor::fromRgb(image.pixel(100, 5)), QColor(Qt::blue));  // the tile, repeated
+    QCOMPARE(QColor::fromRgb(image.pixel(5, 5)), QColor(Qt::red)); // the picture on top
+    QCOMPARE(QColor::fromRgb(image.pixel(100, 5)), QColor(Qt::blue)); // the tile, repeated
     QCOMPARE(QColor::fromRgb(image.pixel(102, 29)), QColor(Qt::green));
     QCOMPARE(QColor::fromRgb(image.pixel(100, 30)), QColor(0x33, 0x66, 0x99)); // below the band
 

@@ -153,14 +153,14 @@ QPixmap CommonFun::getCloudFileIcon(const QString &fileName, bool large, bool fo
         return icon;
     }
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString entryName = dot < 0 ? QStringLiteral("unknown")
-                                      : safeBaseName(fileName.mid(dot + 1));
+    const QString entryName
+        = dot < 0 ? QStringLiteral("unknown") : safeBaseName(fileName.mid(dot + 1));
     const QString entry = dir + entryName + QLatin1String(large ? "B.png" : ".png");
     if (QFileInfo::exists(entry))
         return QPixmap(entry);
     const IconPlaceholder placeholder(fileName.isEmpty() ? QStringLiteral("unknown") : fileName);
-    const QPixmap icon = placeholder.isValid() ? getSystemFileIcon(placeholder.path(), large)
-                                               : QPixmap();
+    const QPixmap icon
+        = placeholder.isValid() ? getSystemFileIcon(placeholder.path(), large) : QPixmap();
     icon.save(entry, "PNG");
     return icon;
 }

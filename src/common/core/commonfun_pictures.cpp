@@ -105,9 +105,9 @@ QPixmap CommonFun::roundPixmapFromImageFile(const QString &path, int diameter)
     if (diameter <= 0)
         return QPixmap();
     const QSize doubled(2 * diameter, 2 * diameter);
-    return roundPixmap(QPixmap::fromImage(
-                           image.scaled(doubled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
-                       diameter);
+    return roundPixmap(
+        QPixmap::fromImage(image.scaled(doubled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
+        diameter);
 }
 
 QPixmap CommonFun::roundPixmap(QPixmap pixmap, int diameter)
@@ -209,8 +209,8 @@ QPixmap CommonFun::topicMaskPixmap(const QString &picturePath, int size)
     const QPixmap source(picturePath);
     if (maskSource.isNull() || source.isNull() || size <= 0)
         return QPixmap();
-    const QPixmap mask = maskSource.scaled(2 * size, 2 * size, Qt::KeepAspectRatio,
-                                           Qt::SmoothTransformation);
+    const QPixmap mask
+        = maskSource.scaled(2 * size, 2 * size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPixmap picture = source.scaled(mask.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // A picture of other proportions comes out smaller than the mask; the
     // mask is cut to it, as setMask needs one of the picture's size.

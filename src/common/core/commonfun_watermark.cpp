@@ -38,8 +38,7 @@ QString userConfigIniPath()
 // True when the file exists and its MD5 is the one stored under the key.
 bool storedPictureIntact(const QString &filePath, const QString &configPath, const QString &key)
 {
-    const QString stored
-        = CommonFun::readConfigValue(configPath, key, QString()).toString();
+    const QString stored = CommonFun::readConfigValue(configPath, key, QString()).toString();
     return !stored.isEmpty() && stored == CommonFun::fileMd5(filePath);
 }
 
@@ -121,9 +120,8 @@ bool CommonFun::createWatermarkImage(const QString &filePath, const QString &acc
 QString CommonFun::getChatBackgroundImage(const QString &firstText, const QString &secondText,
                                           bool agent)
 {
-    const QString folder
-        = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DataLocation))
-              .absoluteFilePath()
+    const QString folder = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DataLocation))
+                               .absoluteFilePath()
         + QLatin1String("/waterMark/");
     QDir().mkpath(folder);
     const QString userId = safeBaseName(getCurrentUserId());

@@ -6,9 +6,9 @@
 
 TextFileContent::TextFileContent(const QString &path)
 {
-    QFile file(QFile::exists(path) ? path
-                                   : QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                       + path);
+    QFile file(QFile::exists(path)
+                   ? path
+                   : QCoreApplication::applicationDirPath() + QLatin1Char('/') + path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream stream(&file);

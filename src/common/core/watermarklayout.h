@@ -15,7 +15,7 @@ struct WatermarkLayout
     struct Item
     {
         bool productText = false; // else the name text
-        QPoint baseline;          // in the rotated painter's coordinates
+        QPoint baseline; // in the rotated painter's coordinates
     };
 
     QSize canvasSize;
