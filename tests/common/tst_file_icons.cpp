@@ -1,4 +1,5 @@
 #include "core/commonfun.h"
+#include "picturesupport/fixturefiles.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -7,25 +8,16 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+using FixtureFiles::copyProgramTo;
+using FixtureFiles::readAll;
+using FixtureFiles::writeFile;
+
 namespace {
 
 QString dataLocation()
 {
     return QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DataLocation))
         .absoluteFilePath();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // Every file and folder under `root`, relative to it.
@@ -48,16 +40,6 @@ QString toolDigest(const QString &tool, const QString &path)
     if (!process.waitForFinished(30000))
         return QStringLiteral("<%1 failed>").arg(tool);
     return QString::fromLatin1(process.readAllStandardOutput().split(' ').value(0)).toUpper();
-}
-
-QString copyProgramTo(const QString &dir)
-{
-    const QString copy
-        = dir + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), copy))
-        return QString();
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner);
-    return copy;
 }
 
 } // namespace

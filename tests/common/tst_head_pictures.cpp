@@ -2,10 +2,14 @@
 #include "core/commonfun.h"
 #include "core/displayclock.h"
 #include "core/photonamerule.h"
+#include "picturesupport/fixturefiles.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
 
 #include <QDir>
+
+using FixtureFiles::copyProgramTo;
+using FixtureFiles::writeFile;
 
 namespace {
 
@@ -18,25 +22,6 @@ void fillUserSettings(const QString &userDir, const QString &msgFilePath)
     settings->strUserDir = userDir;
     settings->strMsgFilePath = msgFilePath;
     settings->strDesignHeadImageDir = userDir + QStringLiteral("/designHeadImage/");
-}
-
-// A copy of this program in `dir`, so that its application directory is one
-// the test furnishes.
-QString copyProgramTo(const QString &dir)
-{
-    const QString copy
-        = dir + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), copy))
-        return QString();
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner);
-    return copy;
-}
-
-void touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
 }
 
 } // namespace
@@ -293,7 +278,8 @@ void TestHeadPictures::avatarPathSystemAvatar()
     const QString without = m_dir + QStringLiteral("/without");
     QDir().mkpath(withAvatars);
     QDir().mkpath(without);
-    touch(withAvatars + QStringLiteral("/Resources/SystemAvatar/kelion001.png"));
+    QVERIFY(
+        writeFile(withAvatars + QStringLiteral("/Resources/SystemAvatar/kelion001.png"), "png"));
     const QString programWith = copyProgramTo(withAvatars);
     const QString programWithout = copyProgramTo(without);
     QVERIFY(!programWith.isEmpty() && !programWithout.isEmpty());

@@ -1,5 +1,6 @@
 #include "core/commonfun.h"
 #include "core/textfilecontent.h"
+#include "picturesupport/fixturefiles.h"
 #include "testmain.h"
 
 #include <QBuffer>
@@ -7,6 +8,10 @@
 #include <QImage>
 #include <QSettings>
 #include <QTranslator>
+
+using FixtureFiles::copyProgramTo;
+using FixtureFiles::readAll;
+using FixtureFiles::writeFile;
 
 namespace {
 
@@ -54,24 +59,7 @@ bool makeFixture(const QString &path, const QString &kind)
         return true;
     if (kind == QLatin1String("dir"))
         return QDir().mkpath(path);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contentOf(kind)) >= 0;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QString copyProgramTo(const QString &dir)
-{
-    const QString copy
-        = dir + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), copy))
-        return QString();
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner);
-    return copy;
+    return writeFile(path, contentOf(kind));
 }
 
 } // namespace
@@ -403,11 +391,8 @@ void TestPictureFiles::textFileContent()
     const QString work = m_dir + QStringLiteral("/work");
     const QString program = m_dir + QStringLiteral("/program");
     const QString relative = QStringLiteral("Resources/Html/messageTemplate/Message_Favorite.html");
-    auto write = [](const QString &path, const QString &text) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
-    };
+    auto write
+        = [](const QString &path, const QString &text) { return writeFile(path, text.toUtf8()); };
     QVERIFY(write(work + QStringLiteral("/local.html"), chinese));
     QVERIFY(write(program + QLatin1Char('/') + relative, QStringLiteral("from the program")));
     QVERIFY(write(program + QStringLiteral("/local.html"), QStringLiteral("not this one")));

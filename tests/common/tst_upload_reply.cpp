@@ -104,17 +104,15 @@ class TestUploadReply : public QObject
     Q_OBJECT
 
 private slots:
-    void fullReply_data();
-    void fullReply();
+    void jsonReplies_data();
+    void jsonReplies();
     void notJson_data();
     void notJson();
-    void oddReplies_data();
-    void oddReplies();
 };
 
-void TestUploadReply::fullReply_data()
+void TestUploadReply::jsonReplies_data()
 {
-    QTest::addColumn<bool>("isVessa");
+    QTest::addColumn<QString>("reply");
     QTest::addColumn<Positions>("expected");
 
     const Positions common = { { 3, "1" },         { 4, "https://up.test/x" },
@@ -138,27 +136,29 @@ void TestUploadReply::fullReply_data()
     other.insert(22, "CB");
     other.insert(23, "m23");
     other.insert(24, "m24");
-    QTest::newRow("isVessa true") << true << vessa;
-    QTest::newRow("isVessa false") << false << other;
-}
+    QTest::newRow("isVessa true") << QString::fromLatin1(kFullReply).arg("true") << vessa;
+    QTest::newRow("isVessa false") << QString::fromLatin1(kFullReply).arg("false") << other;
 
-void TestUploadReply::fullReply()
-{
-    QFETCH(bool, isVessa);
-    QFETCH(Positions, expected);
-
-    HttpResponseData record = markedRecord();
-    const Positions before = members(record);
-    bool isJson = false;
-    const HttpResponseData copy = record.parseUploadReply(
-        QString::fromLatin1(kFullReply).arg(isVessa ? "true" : "false"), &isJson);
-    QVERIFY(isJson);
-    const Positions after = members(record);
-    for (int position : kUntouched)
-        QCOMPARE(after.value(position), before.value(position));
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QCOMPARE(qMakePair(it.key(), after.value(it.key())), qMakePair(it.key(), it.value()));
-    QCOMPARE(members(copy), after);
+    // Data members stay when "data" is missing, null or not an object.
+    const Positions dataKept = { { 3, "m3" }, { 25, "m25" }, { 31, "m31" }, { 17, "5" } };
+    QTest::newRow("data missing") << "{\"code\": 5}" << dataKept;
+    QTest::newRow("data null") << "{\"code\": 5, \"data\": null}" << dataKept;
+    QTest::newRow("data array") << "{\"code\": 5, \"data\": [\"x\"]}" << dataKept;
+    QTest::newRow("comments") << "// ticket\n{\"code\": 7, /* note */ \"url\": \"U\"}"
+                              << Positions { { 17, "7" }, { 19, "U" }, { 3, "m3" } };
+    QTest::newRow("code as text") << "{\"code\": \"0\"}" << Positions { { 17, "-1" } };
+    QTest::newRow("code as real") << "{\"code\": 0.5}" << Positions { { 17, "-1" } };
+    QTest::newRow("code too large") << "{\"code\": 99999999999}" << Positions { { 17, "-1" } };
+    QTest::newRow("code missing") << "{}" << Positions { { 17, "0" }, { 18, "false" } };
+    QTest::newRow("numbers in texts")
+        << "{\"requestId\": 42, \"data\": {\"needUpload\": true, \"range\": 1.5}}"
+        << Positions { { 20, "42" }, { 3, "true" }, { 26, "true" }, { 25, "1.5" }, { 4, "" } };
+    QTest::newRow("array in a text") << "{\"url\": [1], \"data\": {\"fileId\": {\"a\": 1}}}"
+                                     << Positions { { 19, "" }, { 6, "" } };
+    QTest::newRow("isVessa as number") << "{\"isVessa\": 1, \"date\": \"D\"}"
+                                       << Positions { { 18, "true" }, { 24, "D" }, { 21, "m21" } };
+    QTest::newRow("isVessa as text") << "{\"isVessa\": \"true\", \"date\": \"D\"}"
+                                     << Positions { { 18, "false" }, { 24, "m24" }, { 21, "" } };
 }
 
 void TestUploadReply::notJson_data()
@@ -191,34 +191,7 @@ void TestUploadReply::notJson()
     QCOMPARE(members(record), expected);
 }
 
-void TestUploadReply::oddReplies_data()
-{
-    QTest::addColumn<QString>("reply");
-    QTest::addColumn<Positions>("expected");
-
-    // Data members stay when "data" is missing, null or not an object.
-    const Positions dataKept = { { 3, "m3" }, { 25, "m25" }, { 31, "m31" }, { 17, "5" } };
-    QTest::newRow("data missing") << "{\"code\": 5}" << dataKept;
-    QTest::newRow("data null") << "{\"code\": 5, \"data\": null}" << dataKept;
-    QTest::newRow("data array") << "{\"code\": 5, \"data\": [\"x\"]}" << dataKept;
-    QTest::newRow("comments") << "// ticket\n{\"code\": 7, /* note */ \"url\": \"U\"}"
-                              << Positions { { 17, "7" }, { 19, "U" }, { 3, "m3" } };
-    QTest::newRow("code as text") << "{\"code\": \"0\"}" << Positions { { 17, "-1" } };
-    QTest::newRow("code as real") << "{\"code\": 0.5}" << Positions { { 17, "-1" } };
-    QTest::newRow("code too large") << "{\"code\": 99999999999}" << Positions { { 17, "-1" } };
-    QTest::newRow("code missing") << "{}" << Positions { { 17, "0" }, { 18, "false" } };
-    QTest::newRow("numbers in texts")
-        << "{\"requestId\": 42, \"data\": {\"needUpload\": true, \"range\": 1.5}}"
-        << Positions { { 20, "42" }, { 3, "true" }, { 26, "true" }, { 25, "1.5" }, { 4, "" } };
-    QTest::newRow("array in a text") << "{\"url\": [1], \"data\": {\"fileId\": {\"a\": 1}}}"
-                                     << Positions { { 19, "" }, { 6, "" } };
-    QTest::newRow("isVessa as number") << "{\"isVessa\": 1, \"date\": \"D\"}"
-                                       << Positions { { 18, "true" }, { 24, "D" }, { 21, "m21" } };
-    QTest::newRow("isVessa as text") << "{\"isVessa\": \"true\", \"date\": \"D\"}"
-                                     << Positions { { 18, "false" }, { 24, "m24" }, { 21, "" } };
-}
-
-void TestUploadReply::oddReplies()
+void TestUploadReply::jsonReplies()
 {
     QFETCH(QString, reply);
     QFETCH(Positions, expected);

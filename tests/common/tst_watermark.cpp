@@ -1,6 +1,7 @@
 #include "configsupport/configfixture.h"
 #include "core/commonfun.h"
 #include "core/watermarklayout.h"
+#include "picturesupport/fixturefiles.h"
 #include "records/account/loginuserinfo.h"
 #include "records/account/sysuidata.h"
 #include "settings/usersettingdata.h"
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 #include <QtMath>
 
+using FixtureFiles::readAll;
+
 namespace {
 
 QString backgroundFolder()
@@ -21,12 +24,6 @@ QString backgroundFolder()
     return QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DataLocation))
                .absoluteFilePath()
         + QStringLiteral("/waterMark/");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QSize screenSize()
