@@ -1,6 +1,7 @@
 #include "core/commonfun.h"
 
 #include "core/appcontext.h"
+#include "core/safebasename.h"
 #include "settings/usersettingdata.h"
 
 #include <QCoreApplication>
@@ -25,14 +26,6 @@ constexpr QLatin1String
 constexpr QLatin1String
     kSystemAvatarNames("kelion001.png,kelion002.png,kelion003.png,kelion004.png,kelion005.png,"
                        "kelion006.png,kelion007.png");
-
-// Photo names come from the service; one that could leave the picture folder
-// ("..", a separator, a NUL) is not used as a file name.
-bool isPlainFileName(const QString &name)
-{
-    return name != QLatin1String("..") && !name.contains(QLatin1Char('/'))
-        && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QMargins>
 #include <QObject>
@@ -40,6 +41,8 @@ class QDate;
 class QDateTime;
 class QDir;
 class QPixmap;
+class QColor;
+class QFont;
 struct NetworkInterfaceInfo;
 
 // The process-wide collection of helper operations. Never instantiated: every
@@ -441,4 +444,54 @@ public:
     static qint64 getTotalPhysicalMemoryKB();
     // From the `ucontext_t` a POSIX signal handler receives.
     static QString crashAddressText(const void *signalContext);
+
+    // Pictures, file icons and head pictures. Names from the service become
+    // file-name parts only through safeBaseName; placeholders for icons are
+    // made in a private temporary folder.
+    static QString getChatPicDir(const QString &sub);
+    static QString getChatPicRelDir(const QString &sub);
+    static QString getFileName(const QString &path);
+    static QString getImageFileFilter(const QString &suffixOrName);
+    static QPixmap roundPixmapFromFile(const QString &path, int diameter);
+    static QPixmap roundPixmapFromImageFile(const QString &path, int diameter);
+    static QPixmap roundPixmap(QPixmap pixmap, int diameter);
+    static QPixmap roundedRectPixmapFromFile(const QString &path, const QSize &size, int radius);
+    static QPixmap roundedRectPixmap(QPixmap pixmap, const QSize &size, int radius);
+    // A zero or negative target gives a null pixmap.
+    static QPixmap cropPixmapToSize(const QString &path, const QSize &targetSize);
+    static QString getSessionGroupIcon(qint64 groupIndex);
+    // The source is removed only after a successful copy; a failed copy
+    // answers the given path.
+    static QString fixImageSuffix(const QString &path, const QString &fallbackPath,
+                                  bool removeSource);
+    // kind 0 system avatar, 1 and 2 the two stored variants of a designed
+    // head picture; an unusable name gives the default head picture.
+    static QString getAvatarPath(const QString &name, int kind, const QString &tag);
+    static QString checkAvatarPicture(const QByteArray &bytes, const QString &name);
+    static QString detectImageSuffix(const QString &path);
+    static bool fixImageFileSuffix(QString &path);
+    static QPixmap topicMaskPixmap(const QString &picturePath, int size);
+
+    static QPixmap getFileTypeIconPixmap(const QString &filePath);
+    static QString getFileTypeIcon(const QString &filePath, int size);
+    static QPixmap getCloudFileIcon(const QString &fileName, bool large, bool folder);
+    static QString fileMd5(const QString &filePath);
+    static QString fileSha1(const QString &filePath);
+    static QString md5HexOfText(const QString &text);
+    static QString getFileSizeText(const QString &filePath);
+
+    static QString getClientVersion();
+    static QString getProductTitle();
+    static QFont getIconFont();
+    static QPixmap iconFontPixmap(const QString &glyph, const QColor &colour, const QSize &size,
+                                  int pixelSize);
+    static QString languageForLocale(QLocale::Language language, QLocale::Country country);
+
+    // Chat watermark and backgrounds, drawn once and reused while the MD5
+    // stored in the user's "newConfig.ini" matches. GUI thread only.
+    static bool createWatermarkImage(const QString &filePath, const QString &account,
+                                     const QString &name);
+    static QString getChatBackgroundImage(const QString &firstText, const QString &secondText,
+                                          bool agent);
+    static QPixmap createSkinBackgroundPixmap();
 };

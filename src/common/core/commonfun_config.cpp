@@ -147,10 +147,7 @@ QString CommonFun::getLanguage()
     if (!stored.isEmpty())
         return stored;
     const QLocale locale;
-    if (locale.language() == QLocale::Chinese
-        && (locale.country() == QLocale::HongKong || locale.country() == QLocale::Taiwan))
-        return QStringLiteral("zh_TW");
-    return QStringLiteral("zh_CN");
+    return languageForLocale(locale.language(), locale.country());
 }
 
 QString CommonFun::getMonthStamp()

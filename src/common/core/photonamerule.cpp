@@ -14,3 +14,9 @@ void applyPhotoNameRule(const QString &name, QString *photoName, QString *photoP
         *photoPath = defaultHead;
     }
 }
+
+void applyPhotoPathRule(const QString &name, QString *photoPath)
+{
+    QString photoName;
+    applyPhotoNameRule(name, &photoName, photoPath);
+}

@@ -11,3 +11,9 @@ QString safeBaseName(const QString &name)
         result.fill(QLatin1Char('_'));
     return result;
 }
+
+bool isPlainFileName(const QString &name)
+{
+    return name != QLatin1String("..") && !name.contains(QLatin1Char('/'))
+        && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}

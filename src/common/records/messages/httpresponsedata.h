@@ -13,6 +13,13 @@ struct HttpResponseData
     HttpResponseData &operator=(const HttpResponseData &other);
     ~HttpResponseData();
 
+    // Fills the record from the reply to the first request of an upload to
+    // the object storage and returns a copy. A text that is not a JSON object
+    // sets the code to 0, the flag to false and empties the four top-level
+    // texts, and *isJson (when given) to false; a "code" that is present but
+    // not a JSON integer reads as -1.
+    HttpResponseData parseUploadReply(const QString &reply, bool *isJson = nullptr);
+
     QString result;
     QString responseText1;
     QString responseText2;

@@ -1,0 +1,421 @@
+#include "core/commonfun.h"
+#include "core/textfilecontent.h"
+#include "picturesupport/fixturefiles.h"
+#include "testmain.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QSettings>
+#include <QTranslator>
+
+using FixtureFiles::copyProgramTo;
+using FixtureFiles::readAll;
+using FixtureFiles::writeFile;
+
+namespace {
+
+const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
+
+QByteArray encodedPicture(const char *format)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(QColor(20, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Qt writes no GIF: a 1 x 1 picture, byte by byte.
+const QByteArray kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00"
+                      "\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                      43);
+
+// The content of a fixture by its kind; "missing" makes nothing and "dir" a
+// folder in place of the file.
+QByteArray contentOf(const QString &kind)
+{
+    if (kind == QLatin1String("png"))
+        return encodedPicture("PNG");
+    if (kind == QLatin1String("jpeg"))
+        return encodedPicture("JPEG");
+    if (kind == QLatin1String("bmp"))
+        return encodedPicture("BMP");
+    if (kind == QLatin1String("gif"))
+        return kGif;
+    if (kind == QLatin1String("badjpeg")) // a JPEG mark, then nothing decodable
+        return QByteArray("\xFF\xD8\xFF\xE0 broken", 11);
+    if (kind == QLatin1String("text"))
+        return QByteArray("not a picture");
+    return QByteArray();
+}
+
+bool makeFixture(const QString &path, const QString &kind)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (kind == QLatin1String("missing"))
+        return true;
+    if (kind == QLatin1String("dir"))
+        return QDir().mkpath(path);
+    return writeFile(path, contentOf(kind));
+}
+
+} // namespace
+
+// Prints the text TextFileContent reads for args[0], as hexadecimal UTF-8.
+TOVANE_CHILD_CASE(templateText)
+{
+    printf("text=%s\n", TextFileContent(args.value(0)).text().toUtf8().toHex().constData());
+    return 0;
+}
+
+class TestPictureFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void fixtureSignatures();
+    void fixImageSuffix_data();
+    void fixImageSuffix();
+    void fixImageFileSuffix_data();
+    void fixImageFileSuffix();
+    void detectImageSuffix_data();
+    void detectImageSuffix();
+    void failedCopyKeepsSource();
+    void languageForLocale_data();
+    void languageForLocale();
+    void getLanguage();
+    void productTitle();
+    void clientVersion();
+    void textFileContent();
+
+private:
+    QString m_dir;
+    QTranslator m_translator;
+};
+
+void TestPictureFiles::initTestCase()
+{
+    QVERIFY(m_translator.load(QStringLiteral(PICTURE_WORDS_QM)));
+}
+
+void TestPictureFiles::init()
+{
+    m_dir = TestSupport::makeCaseDir(QStringLiteral("files"));
+}
+
+void TestPictureFiles::cleanup()
+{
+    QCoreApplication::removeTranslator(&m_translator);
+    QLocale::setDefault(QLocale::c());
+    QDir::setCurrent(TestSupport::sandboxRoot());
+}
+
+// The fixtures carry the signatures the sniffing knows.
+void TestPictureFiles::fixtureSignatures()
+{
+    QCOMPARE(CommonFun::getImageType(contentOf("bmp")), 1);
+    QCOMPARE(CommonFun::getImageType(contentOf("jpeg")), 2);
+    QCOMPARE(CommonFun::getImageType(contentOf("gif")), 3);
+    QCOMPARE(CommonFun::getImageType(contentOf("png")), 4);
+    QVERIFY(!QImage::fromData(kGif).isNull());
+}
+
+void TestPictureFiles::fixImageSuffix_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removeSource");
+    QTest::addColumn<QString>("expected"); // "@fallback" for the fall-back path
+    QTest::addColumn<bool>("sourceKept");
+
+    QTest::newRow("PNG as .jpg") << "png"
+                                 << "a.jpg" << false << "a.png" << true;
+    QTest::newRow("PNG as .jpg, removing") << "png"
+                                           << "a.jpg" << true << "a.png" << false;
+    QTest::newRow("GIF as .png") << "gif"
+                                 << "c.png" << true << "c.gif" << false;
+    QTest::newRow("BMP as .gif") << "bmp"
+                                 << "d.gif" << false << "d.bmp" << true;
+    QTest::newRow("JPEG as .png") << "jpeg"
+                                  << "e.png" << true << "e.jpg" << false;
+    QTest::newRow("JPEG as .jpeg") << "jpeg"
+                                   << "b.jpeg" << true << "b.jpeg" << true;
+    QTest::newRow("broken JPEG as .jpeg") << "badjpeg"
+                                          << "b.jpeg" << true << "b.jpeg" << true;
+    QTest::newRow("broken JPEG as .JPG") << "badjpeg"
+                                         << "b.JPG" << true << "b.jpg" << false;
+    QTest::newRow("PNG as .png") << "png"
+                                 << "f.png" << true << "f.png" << true;
+    QTest::newRow("other bytes") << "text"
+                                 << "g.jpg" << true << "g.jpg" << true;
+    QTest::newRow("no dot") << "png"
+                            << "sub.d/noext" << true << "sub.d/noext.png" << false;
+    QTest::newRow("empty file") << "empty"
+                                << "h.jpg" << true << "@fallback" << true;
+    QTest::newRow("missing file") << "missing"
+                                  << "i.jpg" << true << "@fallback" << false;
+    QTest::newRow("folder") << "dir"
+                            << "j.jpg" << true << "@fallback" << true;
+}
+
+void TestPictureFiles::fixImageSuffix()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, removeSource);
+    QFETCH(QString, expected);
+    QFETCH(bool, sourceKept);
+
+    const QString path = m_dir + QLatin1Char('/') + name;
+    QVERIFY(makeFixture(path, kind));
+    const QByteArray bytes = contentOf(kind);
+    const QString fallback = QStringLiteral("fallback.png");
+    const QString result = CommonFun::fixImageSuffix(path, fallback, removeSource);
+    if (expected == QLatin1String("@fallback")) {
+        QCOMPARE(result, fallback);
+    } else {
+        QCOMPARE(result, m_dir + QLatin1Char('/') + expected);
+        QCOMPARE(readAll(result), bytes);
+    }
+    QCOMPARE(QFileInfo::exists(path), sourceKept);
+}
+
+void TestPictureFiles::fixImageFileSuffix_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("expected"); // "@default" for the default head picture
+
+    QTest::newRow("PNG as .jpg") << "png"
+                                 << "a.jpg" << true << "a.png";
+    QTest::newRow("GIF as .bmp") << "gif"
+                                 << "c.bmp" << true << "c.gif";
+    QTest::newRow("BMP as .png") << "bmp"
+                                 << "d.png" << true << "d.bmp";
+    QTest::newRow("JPEG as .jpeg") << "jpeg"
+                                   << "b.jpeg" << false << "b.jpeg";
+    QTest::newRow("broken JPEG as .jpeg") << "badjpeg"
+                                          << "b.jpeg" << false << "b.jpeg";
+    QTest::newRow("other bytes as .JPG") << "text"
+                                         << "g.JPG" << false << "g.JPG";
+    QTest::newRow("other bytes, no suffix") << "text"
+                                            << "noext" << false << "noext";
+    QTest::newRow("no dot") << "png"
+                            << "sub.d/noext" << true << "sub.d/noext.png";
+    QTest::newRow("empty file") << "empty"
+                                << "h.jpg" << false << "@default";
+    QTest::newRow("missing file") << "missing"
+                                  << "i.jpg" << false << "@default";
+    QTest::newRow("folder") << "dir"
+                            << "j.jpg" << false << "@default";
+}
+
+void TestPictureFiles::fixImageFileSuffix()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, moved);
+    QFETCH(QString, expected);
+
+    const QString original = m_dir + QLatin1Char('/') + name;
+    QVERIFY(makeFixture(original, kind));
+    QString path = original;
+    QCOMPARE(CommonFun::fixImageFileSuffix(path), moved);
+    if (expected == QLatin1String("@default")) {
+        QCOMPARE(path, kDefaultHead);
+        return;
+    }
+    QCOMPARE(path, m_dir + QLatin1Char('/') + expected);
+    QCOMPARE(readAll(path), contentOf(kind));
+    QCOMPARE(QFileInfo::exists(original), !moved);
+}
+
+void TestPictureFiles::detectImageSuffix_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("PNG as .png") << "png"
+                                 << "a.png"
+                                 << "png";
+    QTest::newRow("PNG as .jpg") << "png"
+                                 << "a.jpg"
+                                 << "png";
+    QTest::newRow("JPEG as .JPEG") << "jpeg"
+                                   << "a.JPEG"
+                                   << "JPEG";
+    QTest::newRow("broken JPEG as .jpeg") << "badjpeg"
+                                          << "a.jpeg"
+                                          << "jpeg";
+    QTest::newRow("GIF without suffix") << "gif"
+                                        << "noext"
+                                        << "gif";
+    QTest::newRow("BMP as .dat") << "bmp"
+                                 << "a.dat"
+                                 << "bmp";
+    QTest::newRow("other bytes") << "text"
+                                 << "a.dat"
+                                 << "dat";
+    QTest::newRow("missing") << "missing"
+                             << "a.gif"
+                             << "gif";
+    QTest::newRow("empty") << "empty"
+                           << "a.png"
+                           << "png";
+}
+
+void TestPictureFiles::detectImageSuffix()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+
+    const QString path = m_dir + QLatin1Char('/') + name;
+    QVERIFY(makeFixture(path, kind));
+    QCOMPARE(CommonFun::detectImageSuffix(path), expected);
+    QVERIFY(QFileInfo::exists(path) || kind == QLatin1String("missing"));
+}
+
+// A copy that cannot be made (here: the corrected name is longer than a file
+// name may be, which fails for root too) must not lose the picture; and a
+// file already at the corrected path is neither replaced nor lost.
+void TestPictureFiles::failedCopyKeepsSource()
+{
+    const QString longPath = m_dir + QLatin1Char('/') + QString(255, QLatin1Char('n'));
+    QVERIFY(makeFixture(longPath, QStringLiteral("png")));
+    QCOMPARE(CommonFun::fixImageSuffix(longPath, QStringLiteral("fb"), true), longPath);
+    QCOMPARE(readAll(longPath), contentOf("png"));
+    QString path = longPath;
+    QVERIFY(!CommonFun::fixImageFileSuffix(path));
+    QCOMPARE(path, longPath);
+    QCOMPARE(readAll(longPath), contentOf("png"));
+
+    const QString source = m_dir + QStringLiteral("/t.jpg");
+    const QString present = m_dir + QStringLiteral("/t.png");
+    QVERIFY(makeFixture(source, QStringLiteral("png")));
+    QVERIFY(makeFixture(present, QStringLiteral("text")));
+    QCOMPARE(CommonFun::fixImageSuffix(source, QStringLiteral("fb"), true), present);
+    QCOMPARE(readAll(source), contentOf("png"));
+    QCOMPARE(readAll(present), contentOf("text"));
+    path = source;
+    QVERIFY(CommonFun::fixImageFileSuffix(path));
+    QCOMPARE(path, present);
+    QCOMPARE(readAll(source), contentOf("png"));
+    QCOMPARE(readAll(present), contentOf("text"));
+}
+
+void TestPictureFiles::languageForLocale_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("country");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Chinese, Hong Kong")
+        << int(QLocale::Chinese) << int(QLocale::HongKong) << "zh_TW";
+    QTest::newRow("Chinese, Taiwan") << int(QLocale::Chinese) << int(QLocale::Taiwan) << "zh_TW";
+    QTest::newRow("Chinese, China") << int(QLocale::Chinese) << int(QLocale::China) << "zh_CN";
+    QTest::newRow("Chinese, Macau") << int(QLocale::Chinese) << int(QLocale::Macau) << "zh_CN";
+    QTest::newRow("Chinese, Singapore")
+        << int(QLocale::Chinese) << int(QLocale::Singapore) << "zh_CN";
+    QTest::newRow("English") << int(QLocale::English) << int(QLocale::UnitedStates) << "zh_CN";
+    QTest::newRow("English, Hong Kong")
+        << int(QLocale::English) << int(QLocale::HongKong) << "zh_CN";
+    QTest::newRow("Japanese") << int(QLocale::Japanese) << int(QLocale::Japan) << "zh_CN";
+}
+
+void TestPictureFiles::languageForLocale()
+{
+    QFETCH(int, language);
+    QFETCH(int, country);
+    QFETCH(QString, expected);
+    QCOMPARE(CommonFun::languageForLocale(QLocale::Language(language), QLocale::Country(country)),
+             expected);
+}
+
+void TestPictureFiles::getLanguage()
+{
+    const QString ini = CommonFun::getNewIMInfoIniPath();
+    QFile::remove(ini);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::Taiwan));
+    QCOMPARE(CommonFun::getLanguage(), QStringLiteral("zh_TW"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(CommonFun::getLanguage(), QStringLiteral("zh_CN"));
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("languageSetting/language"), QStringLiteral("en"));
+    }
+    QCOMPARE(CommonFun::getLanguage(), QStringLiteral("en"));
+    QFile::remove(ini);
+}
+
+void TestPictureFiles::productTitle()
+{
+    const QString ini = CommonFun::getVersionIniPath();
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    QFile::remove(ini);
+    QCOMPARE(CommonFun::getProductTitle(), QStringLiteral("lumexShowName"));
+    QCoreApplication::installTranslator(&m_translator);
+    QCOMPARE(CommonFun::getProductTitle(), QStringLiteral("途万即时通"));
+
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[ThisVersion]\ntitle=\nthisversion=5.44.3.0\n");
+    file.close();
+    QCOMPARE(CommonFun::getProductTitle(), QStringLiteral("途万即时通"));
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("[ThisVersion]\ntitle=途万 企业版\n").toUtf8());
+    file.close();
+    QCOMPARE(CommonFun::getProductTitle(), QStringLiteral("途万 企业版"));
+    QFile::remove(ini);
+}
+
+void TestPictureFiles::clientVersion()
+{
+    QCOMPARE(CommonFun::getClientVersion(), QStringLiteral("5.44.3.0"));
+    QCOMPARE(CommonFun::getClientVersion(), CommonFun::getClientVersionString());
+}
+
+// A template is read from the working directory when it is there, else from
+// the program's directory; a missing one gives an empty text.
+void TestPictureFiles::textFileContent()
+{
+    const QString chinese = QStringLiteral("<p>收藏的消息 – 模板</p>\n");
+    const QString work = m_dir + QStringLiteral("/work");
+    const QString program = m_dir + QStringLiteral("/program");
+    const QString relative = QStringLiteral("Resources/Html/messageTemplate/Message_Favorite.html");
+    auto write
+        = [](const QString &path, const QString &text) { return writeFile(path, text.toUtf8()); };
+    QVERIFY(write(work + QStringLiteral("/local.html"), chinese));
+    QVERIFY(write(program + QLatin1Char('/') + relative, QStringLiteral("from the program")));
+    QVERIFY(write(program + QStringLiteral("/local.html"), QStringLiteral("not this one")));
+
+    QVERIFY(QDir::setCurrent(work));
+    QCOMPARE(TextFileContent(QStringLiteral("local.html")).text(), chinese);
+    QCOMPARE(TextFileContent(QStringLiteral("missing.html")).text(), QString());
+
+    const QString copy = copyProgramTo(program);
+    QVERIFY(!copy.isEmpty());
+    auto childText = [&](const QString &path) {
+        const TestSupport::ChildResult result
+            = TestSupport::runChild(QStringLiteral("templateText"), { path }, copy, work);
+        return QString::fromUtf8(
+            QByteArray::fromHex(TestSupport::parseKeyValueLines(result.standardOutput)
+                                    .value(QStringLiteral("text"))
+                                    .toLatin1()));
+    };
+    QCOMPARE(childText(relative), QStringLiteral("from the program"));
+    QCOMPARE(childText(QStringLiteral("local.html")), chinese);
+    QCOMPARE(childText(QStringLiteral("missing.html")), QString());
+}
+
+TOVANE_TEST_MAIN(TestPictureFiles, QCoreApplication)
+
+#include "tst_picture_files.moc"
