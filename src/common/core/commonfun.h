@@ -14,6 +14,7 @@
 #include <qwindowdefs.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class AppContext;
@@ -227,6 +228,17 @@ public:
     static QString getFaceAppSecret();
     static QString getFaceGroupId();
     static QString getMonitorSalt();
+    // Password fields for the service: the UTF-8 bytes encrypted with an RSA
+    // public key (PKCS #1 v1.5) as Base64. No value means failure (a text of
+    // 128 or more code units or more bytes than the key takes, an unreadable
+    // key): callers then send nothing. The environment's key is the setting
+    // "/serviceKeys/rsaPublicKey" (PEM), else the build's default: the test
+    // key for SIT, PRE and PREXG, the production key otherwise.
+    static QString getRsaPublicKey();
+    static std::optional<QString> rsaEncryptByEnv(const QString &plain);
+    static std::optional<QString> rsaEncryptToBase64(const QString &keyPem, const QString &plain);
+    static std::optional<QString> rsaDecryptFromBase64(const QString &keyPem,
+                                                       const QString &cipher);
 
     // Settings files, the program's folders and the start-up steps around
     // them. Reads run on the caller's thread; writes go to the configuration
@@ -441,4 +453,9 @@ public:
     static qint64 getTotalPhysicalMemoryKB();
     // From the `ucontext_t` a POSIX signal handler receives.
     static QString crashAddressText(const void *signalContext);
+
+private:
+    // A key of the group "serviceKeys" of this environment's "newIMInfo.ini";
+    // the build's value when the file has none (an empty value counts as none).
+    static QString serviceKey(const char *key, const QString &buildDefault);
 };
