@@ -39,8 +39,7 @@ QStringList makeNames(int count)
     return names;
 }
 
-template<typename Work>
-double medianSeconds(int rounds, Work work)
+template<typename Work> double medianSeconds(int rounds, Work work)
 {
     std::vector<double> seconds;
     for (int r = 0; r < rounds; ++r) {
@@ -83,7 +82,8 @@ int main(int argc, char *argv[])
     std::printf("names: %d of 2-4 characters, median of %d rounds\n", nameCount, rounds);
     std::printf("%-18s %12s %10s\n", "step", "ms", "x GBK");
     std::printf("%-18s %12.2f %10.2f\n", "GBK encoding", encode * 1000, 1.0);
-    std::printf("%-18s %12.2f %10.2f\n", "toPinyin", pinyin * 1000, encode > 0 ? pinyin / encode : 0);
+    std::printf("%-18s %12.2f %10.2f\n", "toPinyin", pinyin * 1000,
+                encode > 0 ? pinyin / encode : 0);
     std::printf("%-18s %12.2f %10.2f\n", "toPinyinInitials", initials * 1000,
                 encode > 0 ? initials / encode : 0);
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));

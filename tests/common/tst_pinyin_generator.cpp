@@ -83,7 +83,8 @@ void TestPinyinGenerator::brokenTable_data()
     QTest::newRow("gap") << QByteArray("range\t1616\t1624\tAN\n")
                          << QByteArray("range\t1617\t1624\tAN\n") << "7: gap: codes 1616-1616";
     QTest::newRow("overlap") << QByteArray("range\t1616\t1624\tAN\n")
-                             << QByteArray("range\t1615\t1624\tAN\n") << "7: range 1615-1624 overlaps";
+                             << QByteArray("range\t1615\t1624\tAN\n")
+                             << "7: range 1615-1624 overlaps";
     QTest::newRow("syllables out of order")
         << QByteArray("range\t1663\t1677\tBAN\nrange\t1678\t1689\tBANG\n")
         << QByteArray("range\t1663\t1677\tBANG\nrange\t1678\t1689\tBAN\n")
@@ -108,7 +109,7 @@ void TestPinyinGenerator::brokenTable()
     QVERIFY(m_table.count(line) == 1);
 
     const QString input = m_dir + QLatin1Char('/') + QString::fromLatin1(QTest::currentDataTag())
-                          + QStringLiteral(".tsv");
+        + QStringLiteral(".tsv");
     QFile file(input);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(m_table).replace(line, replacement));

@@ -113,7 +113,8 @@ void TestRsaField::encryptAndDecrypt()
     QCOMPARE(cipher->size(), cipherLength);
     if (bits == 1024)
         QCOMPARE(cipher->count(QLatin1Char('=')), 1);
-    const std::optional<QString> decrypted = CommonFun::rsaDecryptFromBase64(pair.privatePem, *cipher);
+    const std::optional<QString> decrypted
+        = CommonFun::rsaDecryptFromBase64(pair.privatePem, *cipher);
     QVERIFY(decrypted);
     QCOMPARE(*decrypted, plain);
 }
@@ -122,7 +123,8 @@ void TestRsaField::randomPadding()
 {
     const QString plain = QStringLiteral("same text");
     const std::optional<QString> first = CommonFun::rsaEncryptToBase64(m_pair1024.publicPem, plain);
-    const std::optional<QString> second = CommonFun::rsaEncryptToBase64(m_pair1024.publicPem, plain);
+    const std::optional<QString> second
+        = CommonFun::rsaEncryptToBase64(m_pair1024.publicPem, plain);
     QVERIFY(first && second);
     QVERIFY(*first != *second);
     QCOMPARE(CommonFun::rsaDecryptFromBase64(m_pair1024.privatePem, *first), plain);
@@ -135,7 +137,8 @@ void TestRsaField::unusableKeys_data()
 
     QTest::newRow("EC public key") << QStringLiteral("ec-public.pem");
     QTest::newRow("garbage between PEM markers") << QStringLiteral("garbage.pem");
-    QTest::newRow("private key in place of the public one") << QStringLiteral("rsa1024-private.pem");
+    QTest::newRow("private key in place of the public one")
+        << QStringLiteral("rsa1024-private.pem");
 }
 
 void TestRsaField::unusableKeys()
@@ -143,7 +146,8 @@ void TestRsaField::unusableKeys()
     QFETCH(QString, keyFile);
     QFile garbage(m_dir + QStringLiteral("/garbage.pem"));
     QVERIFY(garbage.open(QIODevice::WriteOnly));
-    garbage.write("-----BEGIN PUBLIC KEY-----\nbm90IGEga2V5IGF0IGFsbA==\n-----END PUBLIC KEY-----\n");
+    garbage.write(
+        "-----BEGIN PUBLIC KEY-----\nbm90IGEga2V5IGF0IGFsbA==\n-----END PUBLIC KEY-----\n");
     garbage.close();
 
     const TestSupport::ChildResult child = TestSupport::runChild(
@@ -218,12 +222,13 @@ void TestRsaField::keyFromFile()
 void TestRsaField::standardDecryptor()
 {
     const QString plain = QStringLiteral("Pa55wört 密码");
-    const std::optional<QString> cipher = CommonFun::rsaEncryptToBase64(m_pair1024.publicPem, plain);
+    const std::optional<QString> cipher
+        = CommonFun::rsaEncryptToBase64(m_pair1024.publicPem, plain);
     QVERIFY(cipher);
     QByteArray decrypted;
     QString error;
-    QVERIFY2(OpenSslKeys::decrypt(m_pair1024.privatePath, QByteArray::fromBase64(cipher->toLatin1()),
-                                  &decrypted, &error),
+    QVERIFY2(OpenSslKeys::decrypt(m_pair1024.privatePath,
+                                  QByteArray::fromBase64(cipher->toLatin1()), &decrypted, &error),
              qPrintable(error));
     QCOMPARE(QString::fromUtf8(decrypted), plain);
 }

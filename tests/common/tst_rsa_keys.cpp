@@ -138,7 +138,8 @@ void TestRsaKeys::buildDefaults()
     const QString expected = fileText(keyFile);
     QCOMPARE(expected.size(), 272);
     QCOMPARE(CommonFun::getRsaPublicKey(), expected);
-    const std::optional<QString> cipher = CommonFun::rsaEncryptByEnv(QString::fromLatin1(kPassword));
+    const std::optional<QString> cipher
+        = CommonFun::rsaEncryptByEnv(QString::fromLatin1(kPassword));
     QVERIFY(cipher);
     QCOMPARE(cipher->size(), 172);
 }
@@ -148,7 +149,8 @@ void TestRsaKeys::settingOverrides()
     m_context.setEnvironmentType(1);
     configureKey(m_pair.publicPem);
     QCOMPARE(CommonFun::getRsaPublicKey(), m_pair.publicPem);
-    const std::optional<QString> cipher = CommonFun::rsaEncryptByEnv(QString::fromLatin1(kPassword));
+    const std::optional<QString> cipher
+        = CommonFun::rsaEncryptByEnv(QString::fromLatin1(kPassword));
     QVERIFY(cipher);
     QCOMPARE(CommonFun::rsaDecryptFromBase64(m_pair.privatePem, *cipher),
              QString::fromLatin1(kPassword));
@@ -208,7 +210,7 @@ void TestRsaKeys::threads()
     configureKey(m_pair.publicPem);
     const int threadCount = 8;
     const int perThread = 10;
-    std::atomic<int> good{ 0 };
+    std::atomic<int> good { 0 };
     std::vector<std::thread> workers;
     for (int t = 0; t < threadCount; ++t) {
         workers.emplace_back([&, t] {

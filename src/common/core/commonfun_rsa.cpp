@@ -63,8 +63,7 @@ std::optional<QString> CommonFun::rsaEncryptToBase64(const QString &keyPem, cons
         QByteArray(reinterpret_cast<const char *>(output.data()), length).toBase64());
 }
 
-std::optional<QString> CommonFun::rsaDecryptFromBase64(const QString &keyPem,
-                                                       const QString &cipher)
+std::optional<QString> CommonFun::rsaDecryptFromBase64(const QString &keyPem, const QString &cipher)
 {
     // Characters outside the Base64 alphabet are skipped.
     const QByteArray cipherBytes = QByteArray::fromBase64(cipher.toUtf8());

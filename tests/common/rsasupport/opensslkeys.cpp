@@ -13,13 +13,13 @@ QString readKeyText(const QString &path)
 }
 
 TestKeyPair makeKeyPair(const QString &dir, const QString &name, const QStringList &genArguments,
-                     QString *error)
+                        QString *error)
 {
     TestKeyPair pair;
     const QString privatePath = dir + QLatin1Char('/') + name + QStringLiteral("-private.pem");
     const QString publicPath = dir + QLatin1Char('/') + name + QStringLiteral("-public.pem");
-    if (!OpenSslKeys::run(QStringList{ QStringLiteral("genpkey") } + genArguments
-                              + QStringList{ QStringLiteral("-out"), privatePath },
+    if (!OpenSslKeys::run(QStringList { QStringLiteral("genpkey") } + genArguments
+                              + QStringList { QStringLiteral("-out"), privatePath },
                           error)
         || !OpenSslKeys::run({ QStringLiteral("pkey"), QStringLiteral("-in"), privatePath,
                                QStringLiteral("-pubout"), QStringLiteral("-out"), publicPath },
@@ -71,23 +71,25 @@ TestKeyPair OpenSslKeys::makeRsaPair(const QString &dir, const QString &name, in
                                      QString *error)
 {
     return makeKeyPair(dir, name,
-                    { QStringLiteral("-algorithm"), QStringLiteral("RSA"), QStringLiteral("-pkeyopt"),
-                      QStringLiteral("rsa_keygen_bits:%1").arg(bits) },
-                    error);
+                       { QStringLiteral("-algorithm"), QStringLiteral("RSA"),
+                         QStringLiteral("-pkeyopt"),
+                         QStringLiteral("rsa_keygen_bits:%1").arg(bits) },
+                       error);
 }
 
 TestKeyPair OpenSslKeys::makeEcPair(const QString &dir, const QString &name, QString *error)
 {
     return makeKeyPair(dir, name,
-                    { QStringLiteral("-algorithm"), QStringLiteral("EC"), QStringLiteral("-pkeyopt"),
-                      QStringLiteral("ec_paramgen_curve:P-256") },
-                    error);
+                       { QStringLiteral("-algorithm"), QStringLiteral("EC"),
+                         QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256") },
+                       error);
 }
 
 bool OpenSslKeys::decrypt(const QString &privatePath, const QByteArray &cipher, QByteArray *plain,
                           QString *error)
 {
     return run({ QStringLiteral("pkeyutl"), QStringLiteral("-decrypt"), QStringLiteral("-inkey"),
-                 privatePath, QStringLiteral("-pkeyopt"), QStringLiteral("rsa_padding_mode:pkcs1") },
+                 privatePath, QStringLiteral("-pkeyopt"),
+                 QStringLiteral("rsa_padding_mode:pkcs1") },
                error, cipher, plain);
 }
