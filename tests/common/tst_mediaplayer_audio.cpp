@@ -186,6 +186,10 @@ void TestMediaPlayerAudio::pauseAndResume()
     QVERIFY(!player.isPlaying());
     QVERIFY(!player.pauseOrResume(&owner));
     QTRY_VERIFY_WITH_TIMEOUT(!processExists(pid), kPlayerWaitMs);
+    // A length answer after the end starts no finish timer that would report
+    // the end again and again.
+    Seam::feedLine(&player, QStringLiteral("ANS_LENGTH=1.00"));
+    QVERIFY(!Seam::finishTimerActive(&player));
 }
 
 void TestMediaPlayerAudio::newIdEndsThePrevious()
@@ -206,6 +210,12 @@ void TestMediaPlayerAudio::newIdEndsThePrevious()
     player.setPlayingId(QStringLiteral("msg-6"), m_wav);
     QVERIFY(!processExists(pid)); // killed and reaped at once
     QVERIFY(!Seam::hasProcessObject(&player));
+    // Flags and timers are left to the caller; without a process stop still
+    // does the rest of its work.
+    QVERIFY(player.isPlaying());
+    player.stop(&first);
+    QVERIFY(!player.isPlaying());
+    QVERIFY(!Seam::positionTimerActive(&player));
     QCOMPARE(stopOther.size(), 1);
     QCOMPARE(stopOther.first().at(0).value<QObject *>(), &first);
     QCOMPARE(stopOther.first().at(1).toString(), QStringLiteral("msg-5"));

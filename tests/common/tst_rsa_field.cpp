@@ -39,6 +39,16 @@ TOVANE_CHILD_CASE(encrypt_with_key_file)
     return 0;
 }
 
+// A key that does not read, then the library's error through rsaPrintError.
+TOVANE_CHILD_CASE(print_library_error)
+{
+    Q_UNUSED(args)
+    if (rsaKeyFromPem("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", true))
+        return 1;
+    rsaPrintError("reading the key");
+    return 0;
+}
+
 class TestRsaField : public QObject
 {
     Q_OBJECT
@@ -54,6 +64,7 @@ private slots:
     void base64OutsideAlphabet();
     void privateEncryptPublicDecrypt();
     void keyFromFile();
+    void libraryError();
     void standardDecryptor();
 
 private:
@@ -217,6 +228,18 @@ void TestRsaField::keyFromFile()
     QVERIFY(!rsaKeyFromFile(m_dir + QStringLiteral("/missing.pem"), true));
     QVERIFY(rsaKeyFromPem(m_pair2048.publicPem.toLatin1().constData(), true));
     QVERIFY(!rsaKeyFromPem(nullptr, true));
+}
+
+void TestRsaField::libraryError()
+{
+    const TestSupport::ChildResult child
+        = TestSupport::runChild(QStringLiteral("print_library_error"));
+    QCOMPARE(child.exitCode, 0);
+    const QList<QByteArray> lines = child.standardOutput.split('\n');
+    QVERIFY2(lines.size() >= 2, child.standardOutput.constData());
+    QCOMPARE(lines.at(0), QByteArray("Failed to create RSA"));
+    QVERIFY2(lines.at(1).startsWith("reading the key ERROR: error:"), lines.at(1).constData());
+    QVERIFY(lines.at(1).size() < 130 + 24);
 }
 
 void TestRsaField::standardDecryptor()
