@@ -15,6 +15,7 @@
 #include <qwindowdefs.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class AppContext;
@@ -230,6 +231,17 @@ public:
     static QString getFaceAppSecret();
     static QString getFaceGroupId();
     static QString getMonitorSalt();
+    // Password fields for the service: the UTF-8 bytes encrypted with an RSA
+    // public key (PKCS #1 v1.5) as Base64. No value means failure (a text of
+    // 128 or more code units or more bytes than the key takes, an unreadable
+    // key): callers then send nothing. The environment's key is the setting
+    // "/serviceKeys/rsaPublicKey" (PEM), else the build's default: the test
+    // key for SIT, PRE and PREXG, the production key otherwise.
+    static QString getRsaPublicKey();
+    static std::optional<QString> rsaEncryptByEnv(const QString &plain);
+    static std::optional<QString> rsaEncryptToBase64(const QString &keyPem, const QString &plain);
+    static std::optional<QString> rsaDecryptFromBase64(const QString &keyPem,
+                                                       const QString &cipher);
 
     // Settings files, the program's folders and the start-up steps around
     // them. Reads run on the caller's thread; writes go to the configuration
@@ -494,4 +506,8 @@ public:
     static QString getChatBackgroundImage(const QString &firstText, const QString &secondText,
                                           bool agent);
     static QPixmap createSkinBackgroundPixmap();
+private:
+    // A key of the group "serviceKeys" of this environment's "newIMInfo.ini";
+    // the build's value when the file has none (an empty value counts as none).
+    static QString serviceKey(const char *key, const QString &buildDefault);
 };

@@ -21,18 +21,16 @@ QString perEnvironment(const char *production, const char *sit, const char *prex
     }
 }
 
-// A key of the group "serviceKeys" of this environment's "newIMInfo.ini"; the
-// build's value when the file has none (an empty value counts as none).
-QString serviceKey(const char *key, const QString &buildDefault)
+} // namespace
+
+QString CommonFun::serviceKey(const char *key, const QString &buildDefault)
 {
-    const QString value = CommonFun::readConfigValue(
-                              CommonFun::getNewIMInfoIniPath(),
-                              QStringLiteral("/serviceKeys/") + QLatin1String(key), QString())
+    const QString value = readConfigValue(getNewIMInfoIniPath(),
+                                          QStringLiteral("/serviceKeys/") + QLatin1String(key),
+                                          QString())
                               .toString();
     return value.isEmpty() ? buildDefault : value;
 }
-
-} // namespace
 
 QString CommonFun::getTgcCookieName()
 {
