@@ -7,7 +7,7 @@
 #include "records/messages/messageimageinfo.h"
 #include "settings/usersettingdata.h"
 
-#include <QDomDocument>
+#include <QXmlStreamReader>
 #include <QFileInfo>
 
 #include <array>
@@ -76,14 +76,26 @@ void forEachPictureTag(const QStringRef &body, const PictureAttributeNames &name
     }
 }
 
-// The tag's element; a null element (every attribute empty) when the tag is
-// not well-formed XML.
-QDomElement pictureElementOf(const QStringRef &tag)
+// The attributes of the tag when it is one well-formed XML element; none
+// (every attribute empty) when it is not.
+QXmlStreamAttributes pictureAttributesOf(const QStringRef &tag)
 {
-    QDomDocument document;
-    if (!document.setContent(tag.toString()))
-        return QDomElement();
-    return document.firstChildElement(QStringLiteral("img"));
+    QXmlStreamReader reader(tag.toString());
+    // Read as a plain element: a prefixed name needs no namespace declaration.
+    reader.setNamespaceProcessing(false);
+    QXmlStreamAttributes attributes;
+    bool started = false;
+    bool isImage = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && !started) {
+            started = true;
+            isImage = reader.name() == QLatin1String("img");
+            attributes = reader.attributes();
+        }
+    }
+    if (reader.hasError() || !isImage)
+        return QXmlStreamAttributes();
+    return attributes;
 }
 
 // The sequence id of a stored message: customer-service chats are kept in the
@@ -118,22 +130,22 @@ QMap<QString, MessageImageInfo> CommonFun::collectMessageImages(const QString &h
         = { QLatin1String("src"), QLatin1String("name"), QLatin1String("fileid") };
     QMap<QString, MessageImageInfo> images;
     forEachPictureTag(messageBodyOf(html), names, [&](const QStringRef &tag) {
-        const QDomElement image = pictureElementOf(tag);
-        QString name = image.attribute(QStringLiteral("name"));
+        const QXmlStreamAttributes image = pictureAttributesOf(tag);
+        QString name = image.value(QLatin1String("name")).toString();
         // The placeholder of a failed download.
         if (name.contains(QLatin1String("downagain.png")))
             return;
         MessageImageInfo info;
-        info.fileId = image.attribute(QStringLiteral("fileid"));
-        info.sequenceId = image.attribute(QStringLiteral("sequence"));
-        info.trueHeight = image.attribute(QStringLiteral("trueheight"));
-        info.trueWidth = image.attribute(QStringLiteral("truewidth"));
-        info.subDir = image.attribute(QStringLiteral("subdir"));
+        info.fileId = image.value(QLatin1String("fileid")).toString();
+        info.sequenceId = image.value(QLatin1String("sequence")).toString();
+        info.trueHeight = image.value(QLatin1String("trueheight")).toString();
+        info.trueWidth = image.value(QLatin1String("truewidth")).toString();
+        info.subDir = image.value(QLatin1String("subdir")).toString();
         if (info.subDir.isEmpty())
-            info.subDir = picRecSubDir(image.attribute(QStringLiteral("src")));
+            info.subDir = picRecSubDir(image.value(QLatin1String("src")).toString());
         if (info.sequenceId.isEmpty())
             info.sequenceId
-                = storedSequenceId(chatId, image.attribute(QStringLiteral("msgid")));
+                = storedSequenceId(chatId, image.value(QLatin1String("msgid")).toString());
         name.remove(QLatin1String("file:///"));
         if (!name.contains(QLatin1Char('.')))
             name += QLatin1String(".jpg");
@@ -148,7 +160,7 @@ QStringList CommonFun::collectMessageImagePaths(const QString &html, bool includ
         = { QLatin1String("src"), QLatin1String("type"), QLatin1String("style") };
     QStringList paths;
     forEachPictureTag(messageBodyOf(html), names, [&](const QStringRef &tag) {
-        QString source = pictureElementOf(tag).attribute(QStringLiteral("src"));
+        QString source = pictureAttributesOf(tag).value(QLatin1String("src")).toString();
         if (source.isEmpty())
             return;
         if (source.startsWith(QLatin1String("file:///")))
