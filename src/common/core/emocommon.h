@@ -29,7 +29,7 @@ public:
     static QString codesToHtml(const QString &text, bool sized, qint64 size);
     // One step of codesToHtml: converts the next code of `remaining` and
     // appends everything up to and including its tag to `result`. `index` is
-    // -1 when no code was left (the rest of `remaining` is then appended).
+    // -1 when no code was left (the rest of `remaining` then moves to `result`).
     static void convertNextCode(QString &remaining, int &index, QString &result, bool sized,
                                 qint64 size);
     // Picture tags whose source is a code itself become the code again, until
