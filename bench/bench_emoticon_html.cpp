@@ -43,7 +43,8 @@ void fillTables(AppContext &context)
     QMap<QString, QString> names;
     for (int i = 0; i < 486; ++i) {
         const QString code = QStringLiteral("/:%1%2").arg(QChar('a' + i % 26)).arg(i / 26);
-        pictures.insert(code, QStringLiteral("Resources/Emotion/%1/%2.png").arg(sets[i % 4]).arg(i));
+        pictures.insert(code,
+                        QStringLiteral("Resources/Emotion/%1/%2.png").arg(sets[i % 4]).arg(i));
         names.insert(code, QStringLiteral("name%1").arg(i));
     }
     context.setEmoticonCodeList(pictures);
@@ -102,18 +103,16 @@ int main(int argc, char *argv[])
             text.replace(it.key(), it.value());
         Q_UNUSED(text.size());
     });
-    const double toHtml = medianMicros(repeats, [&] {
-        Q_UNUSED(EmoCommon::codesToHtml(message, false, 0).size());
-    });
+    const double toHtml = medianMicros(
+        repeats, [&] { Q_UNUSED(EmoCommon::codesToHtml(message, false, 0).size()); });
     const double replaceNames = medianMicros(repeats, [&] {
         QString text = message;
         for (auto it = names.cbegin(); it != names.cend(); ++it)
             text.replace(it.key(), it.value());
         Q_UNUSED(text.size());
     });
-    const double toNames = medianMicros(repeats, [&] {
-        Q_UNUSED(EmoCommon::codesToNames(message).size());
-    });
+    const double toNames
+        = medianMicros(repeats, [&] { Q_UNUSED(EmoCommon::codesToNames(message).size()); });
     std::printf("message of %d characters, 200 codes, table of %d codes\n", int(message.size()),
                 int(pictures.size()));
     std::printf("  codesToHtml:  %.0f us, %.2f x one replace per code (%.0f us)\n", toHtml,

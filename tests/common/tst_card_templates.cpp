@@ -41,7 +41,8 @@ void TestCardTemplates::goldenTexts_data()
            "class=\"cardMixContentText\" style=\"margin-left:29px;min-height:21px;\">hello</div>"
            "</div>";
     QTest::newRow("mixed, right flag 1")
-        << CommonFun::cardMixedHtml("hello", QString(), "/p/x.png", 1, "R1", "http://r.test/y.png", 1)
+        << CommonFun::cardMixedHtml("hello", QString(), "/p/x.png", 1, "R1", "http://r.test/y.png",
+                                    1)
         << "<div style=\"margin:16px 12px 12px 12px;\"><div class=\"cardMixContentText\" "
            "style=\"margin-right:29px;\">hello</div><img fileid = \"R1\" "
            "src=\"http://r.test/y.png\" name=\"x.png\" "

@@ -46,14 +46,14 @@ QString tagOf(const QString &relativePath, const QString &attributes)
 // Codes sharing prefixes (/:a, /:ab, /:abc) and sets of every size rule.
 TextMap pictureTable()
 {
-    return { { "/:a", kKeim }, { "/:ab", kEmoji }, { "/:abc", kOtherSet }, { "/:w", kPelemoji },
-             { "/:o", kOutside }, { "/:z", kKeim } };
+    return { { "/:a", kKeim },     { "/:ab", kEmoji },  { "/:abc", kOtherSet },
+             { "/:w", kPelemoji }, { "/:o", kOutside }, { "/:z", kKeim } };
 }
 
 TextMap nameTable()
 {
-    return { { "/:a", "smile" }, { "/:ab", "laugh" }, { "/:abc", "cat" }, { "/:w", "wave" },
-             { "/:o", "other" }, { "/:z", "smile" } };
+    return { { "/:a", "smile" }, { "/:ab", "laugh" }, { "/:abc", "cat" },
+             { "/:w", "wave" },  { "/:o", "other" },  { "/:z", "smile" } };
 }
 
 // The conversion as the text describes it, one step at a time over a copy of
@@ -83,7 +83,8 @@ QString referenceCodesToHtml(QString remaining, const TextMap &table)
         QString attributes;
         if (!url.contains("/Resources/Emotion/"))
             attributes = kPlainAttributes;
-        else if (url.contains("Resources/Emotion/keim_") || url.contains("Resources/Emotion/pelemoji/"))
+        else if (url.contains("Resources/Emotion/keim_")
+                 || url.contains("Resources/Emotion/pelemoji/"))
             attributes = setAttributes(40);
         else if (url.contains("Resources/Emotion/emoji/"))
             attributes = setAttributes(49);
@@ -166,17 +167,22 @@ void TestEmoCommon::codesToHtml_data()
     const QString a = tagOf(kKeim, setAttributes(40));
     const QString ab = tagOf(kEmoji, setAttributes(49));
     const QString abc = tagOf(kOtherSet, setAttributes(120));
-    QTest::newRow("no code mark") << "plain text, a and ab" << "plain text, a and ab";
-    QTest::newRow("mark but no code") << "x /:q /: y" << "x /:q /: y";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("longest code wins") << "x/:aby" << "x" + ab + "y";
+    QTest::newRow("no code mark") << "plain text, a and ab"
+                                  << "plain text, a and ab";
+    QTest::newRow("mark but no code") << "x /:q /: y"
+                                      << "x /:q /: y";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("longest code wins") << "x/:aby"
+                                       << "x" + ab + "y";
     QTest::newRow("three prefixes") << "/:abc/:ab/:a/:" << abc + ab + a + "/:";
-    QTest::newRow("text around kept") << "<b>hi</b> /:a & /:z." << "<b>hi</b> " + a + " & " + a + ".";
+    QTest::newRow("text around kept") << "<b>hi</b> /:a & /:z."
+                                      << "<b>hi</b> " + a + " & " + a + ".";
     QTest::newRow("code as a tag's source")
         << "<img src=\"/:ab\" alt=\"x\"/>"
         << "<img src=\"" + urlOf(kEmoji) + setAttributes(49) + "\" alt=\"x\"/>";
-    QTest::newRow("code after a blank source opening")
-        << "<img src = \"/:a\"/>" << "<img src = \"" + a + "\"/>";
+    QTest::newRow("code after a blank source opening") << "<img src = \"/:a\"/>"
+                                                       << "<img src = \"" + a + "\"/>";
 }
 
 void TestEmoCommon::codesToHtml()
@@ -202,11 +208,12 @@ void TestEmoCommon::pictureSize_data()
     QTest::newRow("emoji at 24 stays 49") << kEmoji << false << qint64(24) << setAttributes(49);
     QTest::newRow("another set") << kOtherSet << false << qint64(0) << setAttributes(120);
     QTest::newRow("outside the sets") << kOutside << false << qint64(0) << kPlainAttributes;
-    QTest::newRow("outside, size without the flag") << kOutside << false << qint64(30)
-                                                    << kPlainAttributes;
+    QTest::newRow("outside, size without the flag")
+        << kOutside << false << qint64(30) << kPlainAttributes;
     QTest::newRow("sized 30") << kEmoji << true << qint64(30) << sizedAttributes(30);
     QTest::newRow("sized 30, outside") << kOutside << true << qint64(30) << sizedAttributes(30);
-    QTest::newRow("sized 0 follows the set") << kOtherSet << true << qint64(0) << setAttributes(120);
+    QTest::newRow("sized 0 follows the set")
+        << kOtherSet << true << qint64(0) << setAttributes(120);
 }
 
 void TestEmoCommon::pictureSize()
@@ -232,15 +239,16 @@ void TestEmoCommon::agreesWithTheStepByStepConversion()
 {
     // Random texts of code pieces, stray marks and tag openings: the remembered
     // positions must find what searching afresh at every step finds.
-    const QStringList pieces = { "/:a", "/:ab", "/:abc", "/:w", "/:o", "/:", "/", ":",
-                                 "a", "b", "c", " ", "<img src=\"", "\"/>", "x" };
+    const QStringList pieces = { "/:a", "/:ab", "/:abc", "/:w", "/:o",         "/:",   "/", ":",
+                                 "a",   "b",    "c",     " ",   "<img src=\"", "\"/>", "x" };
     QRandomGenerator random(24);
     for (int round = 0; round < 300; ++round) {
         QString text;
         const int count = random.bounded(40);
         for (int i = 0; i < count; ++i)
             text += pieces.at(random.bounded(pieces.size()));
-        QCOMPARE(EmoCommon::codesToHtml(text, false, 0), referenceCodesToHtml(text, pictureTable()));
+        QCOMPARE(EmoCommon::codesToHtml(text, false, 0),
+                 referenceCodesToHtml(text, pictureTable()));
         QCOMPARE(EmoCommon::codesToNames(text), referenceCodesToNames(text, nameTable()));
     }
 }
@@ -280,18 +288,24 @@ void TestEmoCommon::htmlToCodes_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("direct form") << "x<img src=\"/:a\"/>y" << "x/:ay";
-    QTest::newRow("blank form") << "x<img src=\"/:ab\" />y" << "x/:aby";
-    QTest::newRow("several identical tags") << "<img src=\"/:w\"/>-<img src=\"/:w\"/>-<img src=\"/:w\"/>"
-                                            << "/:w-/:w-/:w";
+    QTest::newRow("direct form") << "x<img src=\"/:a\"/>y"
+                                 << "x/:ay";
+    QTest::newRow("blank form") << "x<img src=\"/:ab\" />y"
+                                << "x/:aby";
+    QTest::newRow("several identical tags")
+        << "<img src=\"/:w\"/>-<img src=\"/:w\"/>-<img src=\"/:w\"/>"
+        << "/:w-/:w-/:w";
     QTest::newRow("two codes, both forms") << "<img src=\"/:a\"/><img src=\"/:o\" />"
                                            << "/:a/:o";
-    QTest::newRow("plain code before a tag stops")
-        << "/:o then <img src=\"/:a\"/>" << "/:o then <img src=\"/:a\"/>";
+    QTest::newRow("plain code before a tag stops") << "/:o then <img src=\"/:a\"/>"
+                                                   << "/:o then <img src=\"/:a\"/>";
     QTest::newRow("tag before a plain code converts")
-        << "<img src=\"/:a\"/> then /:o <img src=\"/:w\"/>" << "/:a then /:o <img src=\"/:w\"/>";
-    QTest::newRow("no code") << "<img src=\"x.png\"/>" << "<img src=\"x.png\"/>";
-    QTest::newRow("other attribute form left") << "<img src = \"/:a\"/>" << "<img src = \"/:a\"/>";
+        << "<img src=\"/:a\"/> then /:o <img src=\"/:w\"/>"
+        << "/:a then /:o <img src=\"/:w\"/>";
+    QTest::newRow("no code") << "<img src=\"x.png\"/>"
+                             << "<img src=\"x.png\"/>";
+    QTest::newRow("other attribute form left") << "<img src = \"/:a\"/>"
+                                               << "<img src = \"/:a\"/>";
 }
 
 void TestEmoCommon::htmlToCodes()
@@ -306,10 +320,14 @@ void TestEmoCommon::codesToNames_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("shortest code wins") << "x/:ab" << "x[smile]b";
-    QTest::newRow("all codes") << "/:w and /:o/:z" << "[wave] and [other][smile]";
-    QTest::newRow("no code") << "plain /: text" << "plain /: text";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("shortest code wins") << "x/:ab"
+                                        << "x[smile]b";
+    QTest::newRow("all codes") << "/:w and /:o/:z"
+                               << "[wave] and [other][smile]";
+    QTest::newRow("no code") << "plain /: text"
+                             << "plain /: text";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestEmoCommon::codesToNames()
@@ -365,7 +383,8 @@ void TestEmoCommon::escapedTextKeepsItsMarkup()
              "&lt;b&gt;" + tagOf(kKeim, setAttributes(40)) + "&lt;/b&gt; &amp; "
                  + tagOf(kPelemoji, setAttributes(40)) + "&quot;"
                  + tagOf(kOutside, kPlainAttributes));
-    QCOMPARE(EmoCommon::codesToNames(escaped), QString("&lt;b&gt;[smile]&lt;/b&gt; &amp; [wave]&quot;[other]"));
+    QCOMPARE(EmoCommon::codesToNames(escaped),
+             QString("&lt;b&gt;[smile]&lt;/b&gt; &amp; [wave]&quot;[other]"));
 }
 
 void TestEmoCommon::forwardersReturnTheirTargetsResult_data()
@@ -380,11 +399,14 @@ void TestEmoCommon::forwardersReturnTheirTargetsResult_data()
 void TestEmoCommon::forwardersReturnTheirTargetsResult()
 {
     QFETCH(QString, text);
-    QCOMPARE(CommonFun::emoticonCodesToHtml(text, false, 0), EmoCommon::codesToHtml(text, false, 0));
-    QCOMPARE(CommonFun::emoticonCodesToHtml(text, true, 30), EmoCommon::codesToHtml(text, true, 30));
+    QCOMPARE(CommonFun::emoticonCodesToHtml(text, false, 0),
+             EmoCommon::codesToHtml(text, false, 0));
+    QCOMPARE(CommonFun::emoticonCodesToHtml(text, true, 30),
+             EmoCommon::codesToHtml(text, true, 30));
     QCOMPARE(CommonFun::emoticonCodesToText(text), EmoCommon::codesToNames(text));
     QCOMPARE(CommonFun::htmlToEmoticonCodes(text), EmoCommon::htmlToCodes(text));
-    QCOMPARE(CommonFun::codeToImagePath(text.mid(2, 4)), EmoCommon::codeToImagePath(text.mid(2, 4)));
+    QCOMPARE(CommonFun::codeToImagePath(text.mid(2, 4)),
+             EmoCommon::codeToImagePath(text.mid(2, 4)));
     QCOMPARE(CommonFun::imagePathToCode(text), EmoCommon::imagePathToCode(text));
 }
 

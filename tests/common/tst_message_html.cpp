@@ -98,18 +98,18 @@ void TestMessageHtml::plainMessage()
 
 void TestMessageHtml::editorDocument()
 {
-    const QString document = QStringLiteral(
-        "<html><head><style>p {}</style></head><body style=\"x\">"
-        "<p style=\"margin:0\">one <span style=\"font-weight:600\">a  b</span></p>"
-        "<p><span>c  d</span> http://tovane.test/p</p>"
-        "</body></html>");
+    const QString document
+        = QStringLiteral("<html><head><style>p {}</style></head><body style=\"x\">"
+                         "<p style=\"margin:0\">one <span style=\"font-weight:600\">a  b</span></p>"
+                         "<p><span>c  d</span> http://tovane.test/p</p>"
+                         "</body></html>");
     QCOMPARE(CommonFun::buildMessageHtml(document, false),
              "<p style=\"margin:0\">one <span style=\"font-weight:600\">a&nbsp;&nbsp;b</span></p>"
              "<p><span>c&nbsp;&nbsp;d</span> "
                  + anchor("http://tovane.test/p") + "</p>");
     // Without an address the span texts alone carry the entities.
-    QCOMPARE(CommonFun::buildMessageHtml(
-                 "<html><body><p>x  y <span>u  v</span></p></body></html>", false),
+    QCOMPARE(CommonFun::buildMessageHtml("<html><body><p>x  y <span>u  v</span></p></body></html>",
+                                         false),
              QString("<p>x  y <span>u&nbsp;&nbsp;v</span></p>"));
     // Not a document at all: the text passes, links made.
     QCOMPARE(CommonFun::buildMessageHtml("<p>a <b>www.t.test</p> <", false),
@@ -142,10 +142,18 @@ void TestMessageHtml::linkColourFollowsTheSkin_data()
     QTest::addColumn<QString>("mainColour");
     QTest::addColumn<QString>("linkColour");
 
-    QTest::newRow("ThemeGreen") << "ThemeGreen" << "#000001" << "#34BB9C";
-    QTest::newRow("ThemeGrey") << "ThemeGrey" << "#000002" << "#34BB9C";
-    QTest::newRow("another skin") << "ThemeBlue" << "#1E90FF" << "#1E90FF";
-    QTest::newRow("name compared exactly") << "themegreen" << "#abcdef" << "#abcdef";
+    QTest::newRow("ThemeGreen") << "ThemeGreen"
+                                << "#000001"
+                                << "#34BB9C";
+    QTest::newRow("ThemeGrey") << "ThemeGrey"
+                               << "#000002"
+                               << "#34BB9C";
+    QTest::newRow("another skin") << "ThemeBlue"
+                                  << "#1E90FF"
+                                  << "#1E90FF";
+    QTest::newRow("name compared exactly") << "themegreen"
+                                           << "#abcdef"
+                                           << "#abcdef";
 }
 
 void TestMessageHtml::linkColourFollowsTheSkin()
@@ -165,11 +173,16 @@ void TestMessageHtml::htmlToPlainText_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("plain");
 
-    QTest::newRow("two blanks") << "a  b" << "a  b";
-    QTest::newRow("three blanks") << "a   b" << "a   b";
-    QTest::newRow("four blanks") << "a    b" << "a    b";
-    QTest::newRow("markup and entities") << "<b>x</b> &lt; y<br>z" << "x < y\nz";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("two blanks") << "a  b"
+                                << "a  b";
+    QTest::newRow("three blanks") << "a   b"
+                                  << "a   b";
+    QTest::newRow("four blanks") << "a    b"
+                                 << "a    b";
+    QTest::newRow("markup and entities") << "<b>x</b> &lt; y<br>z"
+                                         << "x < y\nz";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestMessageHtml::htmlToPlainText()
@@ -193,8 +206,8 @@ void TestMessageHtml::emojiToCodes_data()
         QTest::addRow("type %d", type) << type << mixed << true << codes;
     QTest::newRow("type 3 untouched") << 3 << mixed << false << mixed;
     QTest::newRow("U+263B never") << 1 << "x" + kBlackSmile << false << "x" + kBlackSmile;
-    QTest::newRow("U+263A when mapped") << 1 << kSmile + kBlackSmile << true
-                                        << "/:ejsmile:" + kBlackSmile;
+    QTest::newRow("U+263A when mapped")
+        << 1 << kSmile + kBlackSmile << true << "/:ejsmile:" + kBlackSmile;
     QTest::newRow("highest code point") << 1 << kMaxPoint << true << "/:ejmax:";
     const QString unmapped = fromCodePoint(0x1F601) + fromCodePoint(0x2600);
     QTest::newRow("unmapped kept") << 1 << unmapped << false << unmapped;
@@ -225,12 +238,17 @@ void TestMessageHtml::emojiCodesToText_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("codes") << "a/:ej1f600:b/:ejsmile:c" << "a" + kGrin + "b" + kSmile + "c";
+    QTest::newRow("codes") << "a/:ej1f600:b/:ejsmile:c"
+                           << "a" + kGrin + "b" + kSmile + "c";
     QTest::newRow("above U+FFFF is a pair") << "/:ejmax:" << kMaxPoint;
-    QTest::newRow("unknown code kept") << "x/:ejnope:y/:ejheart:" << "x/:ejnope:y" + kHeart;
-    QTest::newRow("code without a character kept") << "/:ejzero:" << "/:ejzero:";
-    QTest::newRow("not a code") << "/:ej:/:ej-x:/:EJa:" << "/:ej:/:ej-x:/:EJa:";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("unknown code kept") << "x/:ejnope:y/:ejheart:"
+                                       << "x/:ejnope:y" + kHeart;
+    QTest::newRow("code without a character kept") << "/:ejzero:"
+                                                   << "/:ejzero:";
+    QTest::newRow("not a code") << "/:ej:/:ej-x:/:EJa:"
+                                << "/:ej:/:ej-x:/:EJa:";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestMessageHtml::emojiCodesToText()
@@ -255,8 +273,7 @@ void TestMessageHtml::longBodyBothWays()
     message.subtp = 1;
     message.content = body;
     QVERIFY(CommonFun::emojiToCodes(&message));
-    QCOMPARE(message.content,
-             "/:ej1f600:" + filler + "/:ejsmile:" + filler + "/:ej1f600:");
+    QCOMPARE(message.content, "/:ej1f600:" + filler + "/:ejsmile:" + filler + "/:ej1f600:");
     CommonFun::emojiCodesToText(&message);
     QCOMPARE(message.content, body);
 }

@@ -27,8 +27,8 @@ QString describe(const QMap<QString, MessageImageInfo> &images)
     QStringList entries;
     for (auto it = images.cbegin(); it != images.cend(); ++it) {
         const MessageImageInfo &info = it.value();
-        entries << QStringList { it.key(), info.fileId, info.sequenceId, info.trueHeight,
-                                 info.trueWidth, info.subDir }
+        entries << QStringList { it.key(),        info.fileId,    info.sequenceId,
+                                 info.trueHeight, info.trueWidth, info.subDir }
                        .join('|');
     }
     return entries.join(';');
@@ -149,8 +149,8 @@ void TestMessageImages::collectMessageImages_data()
         << bodyOf("<img src=\"s\" name=\"b.png\" fileid=\"2\" sequence=\"1\"/>"
                   "<img src=\"s\" name=\"a.png\" fileid=\"1\" sequence=\"1\"/>")
         << "a.png|1|1|||;b.png|2|1|||";
-    QTest::newRow("tag that is not XML") << bodyOf("<img src=\"s\" name=\"n.png\" fileid=\"f\">")
-                                         << ".jpg|||||";
+    QTest::newRow("tag that is not XML")
+        << bodyOf("<img src=\"s\" name=\"n.png\" fileid=\"f\">") << ".jpg|||||";
     QTest::newRow("only two values: not a picture")
         << bodyOf("<img src=\"s\" name=\"n.png\"/>") << "";
     QTest::newRow("same attribute three times counts")
@@ -178,11 +178,16 @@ void TestMessageImages::missingSequenceFromTheStores_data()
     QTest::addColumn<QString>("chatId");
     QTest::addColumn<QString>("store");
 
-    QTest::newRow("customer-service chat") << "KFCNL0001" << "agent";
-    QTest::newRow("one-to-one chat") << "u1_u2" << "message";
-    QTest::newRow("group chat") << "room42" << "message";
-    QTest::newRow("no chat id") << "" << "message";
-    QTest::newRow("prefix compared exactly") << "kfcnl0001" << "message";
+    QTest::newRow("customer-service chat") << "KFCNL0001"
+                                           << "agent";
+    QTest::newRow("one-to-one chat") << "u1_u2"
+                                     << "message";
+    QTest::newRow("group chat") << "room42"
+                                << "message";
+    QTest::newRow("no chat id") << ""
+                                << "message";
+    QTest::newRow("prefix compared exactly") << "kfcnl0001"
+                                             << "message";
 }
 
 void TestMessageImages::missingSequenceFromTheStores()
@@ -190,10 +195,10 @@ void TestMessageImages::missingSequenceFromTheStores()
     QFETCH(QString, chatId);
     QFETCH(QString, store);
     registerRecordingLookups();
-    const QString html = bodyOf(
-        "<img src=\"s\" name=\"a.png\" fileid=\"f1\" msgid=\"m1\"/>"
-        "<img src=\"s\" name=\"b.png\" fileid=\"f2\" msgid=\"m2\" sequence=\"12\"/>"
-        "<img src=\"s\" name=\"downagain.png\" fileid=\"f3\" msgid=\"m3\"/>");
+    const QString html
+        = bodyOf("<img src=\"s\" name=\"a.png\" fileid=\"f1\" msgid=\"m1\"/>"
+                 "<img src=\"s\" name=\"b.png\" fileid=\"f2\" msgid=\"m2\" sequence=\"12\"/>"
+                 "<img src=\"s\" name=\"downagain.png\" fileid=\"f3\" msgid=\"m3\"/>");
     QCOMPARE(describe(CommonFun::collectMessageImages(html, chatId)),
              "a.png|f1|" + store + "-m1|||;b.png|f2|12|||");
     // Asked once, for the picture without a sequence.
@@ -272,9 +277,10 @@ void TestMessageImages::hostileBodiesEnd_data()
         attributes += QStringLiteral(" a%1=\"%1\"").arg(i);
     QTest::newRow("a tag of 10,000 attributes")
         << bodyOf("<img" + attributes + " src=\"s\" name=\"n.png\" fileid=\"f\"/>") << 1;
-    QTest::newRow("10,000 <body") << QString("<body").repeated(10000) + "<img src=\"s\" "
-                                                                          "name=\"n.png\" "
-                                                                          "fileid=\"f\"/></body>"
+    QTest::newRow("10,000 <body") << QString("<body").repeated(10000)
+            + "<img src=\"s\" "
+              "name=\"n.png\" "
+              "fileid=\"f\"/></body>"
                                   << 1;
     QTest::newRow("10,000 src= in one tag")
         << bodyOf("<img " + QString("src=\"").repeated(10000) + ">") << 1;
@@ -294,16 +300,33 @@ void TestMessageImages::escaping_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("less-than only") << "lt" << "a<b>&\"" << "a&lt;b>&\"";
-    QTest::newRow("angle brackets") << "angle" << "<a href=\"x\">&</a>"
+    QTest::newRow("less-than only") << "lt"
+                                    << "a<b>&\""
+                                    << "a&lt;b>&\"";
+    QTest::newRow("angle brackets") << "angle"
+                                    << "<a href=\"x\">&</a>"
                                     << "&lt;a href=\"x\"&gt;&&lt;/a&gt;";
-    QTest::newRow("existing &lt; kept") << "angle" << "&lt;" << "&lt;";
-    QTest::newRow("existing &amp; kept") << "angle" << "&amp;" << "&amp;";
-    QTest::newRow("&quot; becomes a quote") << "angle" << "&quot;" << "\"";
-    QTest::newRow("backslash then quote") << "js" << "\\\"" << "\\\\\\\"";
-    QTest::newRow("single quote") << "js" << "it's" << "it\\'s";
-    QTest::newRow("CR and LF") << "js" << "a\r\nb" << "a\\r\\nb";
-    QTest::newRow("script end stays text") << "js" << "</script>'+x+'" << "</script>\\'+x+\\'";
+    QTest::newRow("existing &lt; kept") << "angle"
+                                        << "&lt;"
+                                        << "&lt;";
+    QTest::newRow("existing &amp; kept") << "angle"
+                                         << "&amp;"
+                                         << "&amp;";
+    QTest::newRow("&quot; becomes a quote") << "angle"
+                                            << "&quot;"
+                                            << "\"";
+    QTest::newRow("backslash then quote") << "js"
+                                          << "\\\""
+                                          << "\\\\\\\"";
+    QTest::newRow("single quote") << "js"
+                                  << "it's"
+                                  << "it\\'s";
+    QTest::newRow("CR and LF") << "js"
+                               << "a\r\nb"
+                               << "a\\r\\nb";
+    QTest::newRow("script end stays text") << "js"
+                                           << "</script>'+x+'"
+                                           << "</script>\\'+x+\\'";
 }
 
 void TestMessageImages::escaping()
@@ -324,17 +347,20 @@ void TestMessageImages::truncateByWeight_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("five ideographs") << QString::fromUtf8("一二三四五")
-                                     << QString::fromUtf8("一二三四...");
-    QTest::newRow("four ideographs") << QString::fromUtf8("一二三四") << QString::fromUtf8("一二三四");
-    QTest::newRow("eight letters") << "abcdefgh" << "abcdefgh";
-    QTest::newRow("nine letters") << "abcdefghi" << "abcdefgh...";
+    QTest::newRow("five ideographs")
+        << QString::fromUtf8("一二三四五") << QString::fromUtf8("一二三四...");
+    QTest::newRow("four ideographs")
+        << QString::fromUtf8("一二三四") << QString::fromUtf8("一二三四");
+    QTest::newRow("eight letters") << "abcdefgh"
+                                   << "abcdefgh";
+    QTest::newRow("nine letters") << "abcdefghi"
+                                  << "abcdefgh...";
     QTest::newRow("mixed") << QString::fromUtf8("ab一二三x") << QString::fromUtf8("ab一二三...");
-    QTest::newRow("ideograph past the limit") << QString::fromUtf8("abcdefg一")
-                                              << "abcdefg...";
-    QTest::newRow("outside the weighted range") << QString::fromUtf8("ＡＢＣＤＥＦＧＨ")
-                                                << QString::fromUtf8("ＡＢＣＤＥＦＧＨ");
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("ideograph past the limit") << QString::fromUtf8("abcdefg一") << "abcdefg...";
+    QTest::newRow("outside the weighted range")
+        << QString::fromUtf8("ＡＢＣＤＥＦＧＨ") << QString::fromUtf8("ＡＢＣＤＥＦＧＨ");
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestMessageImages::truncateByWeight()
@@ -354,20 +380,20 @@ void TestMessageImages::wrapping_data()
     QTest::addColumn<QString>("countedExpected");
     QTest::addColumn<int>("linesUsed");
 
-    QTest::newRow("no limit") << 3 << "aaaaaaaaaa" << 0 << "aaa\naaa\naaa\na"
-                              << 0 << "aaa\naaa\naaa\na" << 4;
-    QTest::newRow("cut at the second break") << 3 << "aaaaaaaaaa" << 2 << "aaa\naa..."
-                                             << 3 << "aaa\naa..." << 3;
-    QTest::newRow("counted cut at the second line") << 3 << "aaaaaaaaaa" << 1 << "aa..."
-                                                    << 2 << "aa..." << 2;
+    QTest::newRow("no limit") << 3 << "aaaaaaaaaa" << 0 << "aaa\naaa\naaa\na" << 0
+                              << "aaa\naaa\naaa\na" << 4;
+    QTest::newRow("cut at the second break")
+        << 3 << "aaaaaaaaaa" << 2 << "aaa\naa..." << 3 << "aaa\naa..." << 3;
+    QTest::newRow("counted cut at the second line")
+        << 3 << "aaaaaaaaaa" << 1 << "aa..." << 2 << "aa..." << 2;
     QTest::newRow("fits") << 3 << "aaa" << 1 << "aaa" << 1 << "aaa" << 1;
-    QTest::newRow("line feeds counted") << 5 << "aa\naa\naa" << 2 << "aa\na..."
-                                        << 3 << "aa\na..." << 3;
-    QTest::newRow("line feeds without limit") << 5 << "aa\naa\naa" << 0 << "aa\naa\naa"
-                                              << 0 << "aa\naa\naa" << 3;
+    QTest::newRow("line feeds counted")
+        << 5 << "aa\naa\naa" << 2 << "aa\na..." << 3 << "aa\na..." << 3;
+    QTest::newRow("line feeds without limit")
+        << 5 << "aa\naa\naa" << 0 << "aa\naa\naa" << 0 << "aa\naa\naa" << 3;
     QTest::newRow("line feed first") << 5 << "\naa" << 1 << "..." << 2 << "..." << 2;
-    QTest::newRow("first letter wider than the width") << -1 << "aaaa" << 1 << "aaaa"
-                                                       << 1 << "aaaa" << 1;
+    QTest::newRow("first letter wider than the width")
+        << -1 << "aaaa" << 1 << "aaaa" << 1 << "aaaa" << 1;
     QTest::newRow("empty") << 3 << "" << 1 << "" << 1 << "" << 1;
 }
 

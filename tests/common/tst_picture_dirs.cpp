@@ -91,10 +91,10 @@ void TestPictureDirs::folders_data()
                           << "/picDingMsg/";
     QTest::newRow("urgent") << &CommonFun::getDuuMsgPicDir << &CommonFun::getDuuMsgPicRelDir
                             << "/picDuuMsg/";
-    QTest::newRow("colleague circle") << &CommonFun::getDynamicPicDir
-                                      << &CommonFun::getDynamicPicRelDir << "/dynamic/";
-    QTest::newRow("favorites") << &CommonFun::getFavoritePicDir
-                               << &CommonFun::getFavoritePicRelDir << "/picFavorite/";
+    QTest::newRow("colleague circle")
+        << &CommonFun::getDynamicPicDir << &CommonFun::getDynamicPicRelDir << "/dynamic/";
+    QTest::newRow("favorites") << &CommonFun::getFavoritePicDir << &CommonFun::getFavoritePicRelDir
+                               << "/picFavorite/";
 }
 
 void TestPictureDirs::folders()
@@ -122,11 +122,16 @@ void TestPictureDirs::namesFromOutsideStayInside_data()
     QTest::addColumn<QString>("subDir");
     QTest::addColumn<QString>("part");
 
-    QTest::newRow("parent") << "../x" << ".._x";
-    QTest::newRow("dot dot") << ".." << "__";
-    QTest::newRow("nested") << "a/b" << "a_b";
-    QTest::newRow("absolute") << "/etc" << "_etc";
-    QTest::newRow("ordinary name unchanged") << "202401 pics" << "202401 pics";
+    QTest::newRow("parent") << "../x"
+                            << ".._x";
+    QTest::newRow("dot dot") << ".."
+                             << "__";
+    QTest::newRow("nested") << "a/b"
+                            << "a_b";
+    QTest::newRow("absolute") << "/etc"
+                              << "_etc";
+    QTest::newRow("ordinary name unchanged") << "202401 pics"
+                                             << "202401 pics";
 }
 
 void TestPictureDirs::namesFromOutsideStayInside()
@@ -154,15 +159,15 @@ void TestPictureDirs::saveReplacesTheOtherSuffixes()
     writePicture(m_headDir + "ab.jpg", Qt::blue);
     writePicture(m_headDir + "b.jpg", Qt::blue);
 
-    const QString path = CommonFun::saveDesignHeadImage("a@b.c", designedPicture(), QSize(16, 16),
-                                                        "png");
+    const QString path
+        = CommonFun::saveDesignHeadImage("a@b.c", designedPicture(), QSize(16, 16), "png");
     QCOMPARE(path, m_headDir + "a.png");
     QCOMPARE(treeOf(m_headDir), QStringList({ "a.bmp", "a.png", "ab.jpg", "b.jpg" }));
     QCOMPARE(QImage(path).pixelColor(0, 0), QColor(Qt::red));
 
     // The ".jpg" and ".png" case the other way round.
-    const QString jpg = CommonFun::saveDesignHeadImage("a", designedPicture(), QSize(16, 16),
-                                                       "jpg");
+    const QString jpg
+        = CommonFun::saveDesignHeadImage("a", designedPicture(), QSize(16, 16), "jpg");
     QCOMPARE(jpg, m_headDir + "a.jpg");
     QCOMPARE(treeOf(m_headDir), QStringList({ "a.bmp", "a.jpg", "ab.jpg", "b.jpg" }));
 }
@@ -181,9 +186,12 @@ void TestPictureDirs::hostileIdsStayInTheFolder_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("fileName");
 
-    QTest::newRow("parent folders") << "../../evil@x.test" << ".._.._evil.png";
-    QTest::newRow("separator") << "a/b" << "a_b.png";
-    QTest::newRow("dot dot before the domain") << "..@x" << "...png";
+    QTest::newRow("parent folders") << "../../evil@x.test"
+                                    << ".._.._evil.png";
+    QTest::newRow("separator") << "a/b"
+                               << "a_b.png";
+    QTest::newRow("dot dot before the domain") << "..@x"
+                                               << "...png";
 }
 
 void TestPictureDirs::hostileIdsStayInTheFolder()
@@ -194,9 +202,9 @@ void TestPictureDirs::hostileIdsStayInTheFolder()
     writePicture(m_root + "/evil.jpg", Qt::blue);
     const QString path = CommonFun::saveDesignHeadImage(id, designedPicture(), QSize(8, 8), "png");
     QCOMPARE(path, m_headDir + fileName);
-    QCOMPARE(treeOf(m_root),
-             QStringList({ "evil.jpg", "u1", "u1/designHeadImage",
-                           "u1/designHeadImage/" + fileName }));
+    QCOMPARE(
+        treeOf(m_root),
+        QStringList({ "evil.jpg", "u1", "u1/designHeadImage", "u1/designHeadImage/" + fileName }));
 }
 
 void TestPictureDirs::failedSaveKeepsThePictures()
@@ -204,8 +212,8 @@ void TestPictureDirs::failedSaveKeepsThePictures()
     writePicture(m_headDir + "a.jpg", Qt::blue);
     // A folder stands where the picture belongs: the save fails, also as root.
     QVERIFY(QDir().mkpath(m_headDir + "a.png"));
-    const QString path = CommonFun::saveDesignHeadImage("a@b.c", designedPicture(), QSize(8, 8),
-                                                        "png");
+    const QString path
+        = CommonFun::saveDesignHeadImage("a@b.c", designedPicture(), QSize(8, 8), "png");
     QCOMPARE(path, QString());
     QCOMPARE(treeOf(m_headDir), QStringList({ "a.jpg", "a.png" }));
     QVERIFY(QFileInfo(m_headDir + "a.png").isDir());
@@ -214,8 +222,8 @@ void TestPictureDirs::failedSaveKeepsThePictures()
 void TestPictureDirs::withoutMessageRootUsesTheUserFilesRoot()
 {
     UserSettingData::instance()->strMsgFilePath.clear();
-    const QString path = CommonFun::saveDesignHeadImage("a@b.c", designedPicture(), QSize(8, 8),
-                                                        "png");
+    const QString path
+        = CommonFun::saveDesignHeadImage("a@b.c", designedPicture(), QSize(8, 8), "png");
     const QString expected = CommonFun::getUserFilesRootDir() + "/u1/designHeadImage/a.png";
     QCOMPARE(path, expected);
     QVERIFY(QFileInfo(expected).isFile());

@@ -9,11 +9,11 @@ namespace {
 
 const QLatin1String kCardButton("<div id=\"%1\" msgid=\"%3\" class=\"cardbtn\" "
                                 "onclick=\"cardbtnclicked(this)\">%2</div>");
-const QLatin1String kCardFileLine(
-    "<div id=\"%1\" filename=\"%4\" filesize=\"%5\" docId=\"%6\" "
-    "onclick=\"cardfiledownload(this)\" class=\"cardline\"><img src=\"%2\" "
-    "style=\"width:%3px;height:%3px;float:left;margin-top:6px;\">"
-    "<div class=\"cardContentText\">%4</div></div>");
+const QLatin1String
+    kCardFileLine("<div id=\"%1\" filename=\"%4\" filesize=\"%5\" docId=\"%6\" "
+                  "onclick=\"cardfiledownload(this)\" class=\"cardline\"><img src=\"%2\" "
+                  "style=\"width:%3px;height:%3px;float:left;margin-top:6px;\">"
+                  "<div class=\"cardContentText\">%4</div></div>");
 const QLatin1String kCardPicture("<div class=\"cardimg\" fileid = \"%1\" "
                                  "style=\"background:url(%2) center no-repeat;\" "
                                  "name=\"%3\"></div>");
@@ -21,12 +21,12 @@ const QLatin1String kCardLeftImage(
     "<img fileid = \"%1\" src=\"%2\" name=\"%4\" style=\"width:%3px;height:%3px;float:left;\"/>");
 const QLatin1String kCardRightImage(
     "<img fileid = \"%1\" src=\"%2\" name=\"%4\" style=\"width:%3px;height:%3px;float:right;\"/>");
-const QLatin1String kCardMixedLeft(
-    "<div style=\"margin:16px 12px 12px 12px;\">%1<div class=\"cardMixContentText\" "
-    "style=\"margin-left:%4px;min-height:%5px;\">%2</div></div>");
-const QLatin1String kCardMixedRight(
-    "<div style=\"margin:16px 12px 12px 12px;\"><div class=\"cardMixContentText\" "
-    "style=\"margin-right:%4px;\">%1</div>%2</div>");
+const QLatin1String
+    kCardMixedLeft("<div style=\"margin:16px 12px 12px 12px;\">%1<div class=\"cardMixContentText\" "
+                   "style=\"margin-left:%4px;min-height:%5px;\">%2</div></div>");
+const QLatin1String
+    kCardMixedRight("<div style=\"margin:16px 12px 12px 12px;\"><div class=\"cardMixContentText\" "
+                    "style=\"margin-right:%4px;\">%1</div>%2</div>");
 const QLatin1String kCardText("<div style=\"color:%1;%5font-family:microsoft yahei;"
                               "font-size:%2px;%3;\">%4</div>");
 const QLatin1String kCardBoldText("<div style=\"color:%1;%5font-family:microsoft yahei;"
@@ -74,8 +74,8 @@ QString cardEscaped(const QString &value)
 // The part of a path after its last separator.
 QString cardFileNameOf(const QString &path)
 {
-    const int separator = qMax(path.lastIndexOf(QLatin1Char('/')),
-                               path.lastIndexOf(QLatin1Char('\\')));
+    const int separator
+        = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(separator + 1);
 }
 
@@ -84,8 +84,8 @@ QString cardFileNameOf(const QString &path)
 QString CommonFun::cardButtonHtml(const QString &caption, const QString &buttonId,
                                   const QString &messageId)
 {
-    return fillCardTemplate(kCardButton,
-                            { cardEscaped(buttonId), cardEscaped(caption), cardEscaped(messageId) });
+    return fillCardTemplate(
+        kCardButton, { cardEscaped(buttonId), cardEscaped(caption), cardEscaped(messageId) });
 }
 
 QString CommonFun::cardFileLineHtml(const QString &lineId, const QString &fileName,
@@ -116,25 +116,23 @@ QString CommonFun::cardMixedHtml(const QString &content, const QString &leftFile
                                                { cardEscaped(leftFileId), cardEscaped(picturePath),
                                                  QString::number(size), pictureName });
         return fillCardTemplate(kCardMixedLeft,
-                                { image, cardEscaped(content), QString(),
-                                  QString::number(size + 8), QString::number(size) });
+                                { image, cardEscaped(content), QString(), QString::number(size + 8),
+                                  QString::number(size) });
     }
     if (!rightFileId.isEmpty()) {
         // The right flag has the opposite sense of the left one.
         const int size = rightSizeFlag == 1 ? 21 : 63;
-        const QString image = fillCardTemplate(
-            kCardRightImage,
-            { cardEscaped(rightFileId), cardEscaped(rightPictureSource), QString::number(size),
-              pictureName });
-        return fillCardTemplate(kCardMixedRight,
-                                { cardEscaped(content), image, QString(),
-                                  QString::number(size + 8) });
+        const QString image
+            = fillCardTemplate(kCardRightImage,
+                               { cardEscaped(rightFileId), cardEscaped(rightPictureSource),
+                                 QString::number(size), pictureName });
+        return fillCardTemplate(
+            kCardMixedRight, { cardEscaped(content), image, QString(), QString::number(size + 8) });
     }
     return cardTextHtml(content, false, kCardDefaultColour, false);
 }
 
-QString CommonFun::cardTextHtml(const QString &text, bool isTitle, const QString &colour,
-                                bool bold)
+QString CommonFun::cardTextHtml(const QString &text, bool isTitle, const QString &colour, bool bold)
 {
     const QLatin1String cardTemplate = bold ? kCardBoldText : kCardText;
     if (!isTitle) {
@@ -146,9 +144,9 @@ QString CommonFun::cardTextHtml(const QString &text, bool isTitle, const QString
         ? QString()
         : fillCardTemplate(kCardTitleBackground, { cardEscaped(colour) });
     const QString textColour = colour.isEmpty() ? QString() : QString(kCardTitleColour);
-    return fillCardTemplate(cardTemplate,
-                            { textColour, QStringLiteral("17"), kCardTitleStyle, cardEscaped(text),
-                              background });
+    return fillCardTemplate(
+        cardTemplate,
+        { textColour, QStringLiteral("17"), kCardTitleStyle, cardEscaped(text), background });
 }
 
 QString CommonFun::cardLineHtml(const QString &firstText, const QString &secondText)

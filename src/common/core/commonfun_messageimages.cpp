@@ -7,8 +7,8 @@
 #include "records/messages/messageimageinfo.h"
 #include "settings/usersettingdata.h"
 
-#include <QXmlStreamReader>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 #include <array>
 
@@ -105,7 +105,7 @@ QString storedSequenceId(const QString &chatId, const QString &messageId)
     const AppContext::DatabaseFactories stores = AppContext::registeredDatabaseFactories();
     const AppContext::DatabaseFactories::StoredMessageLookup &lookup
         = chatId.startsWith(QLatin1String("KFCNL")) ? stores.agentMessageLookup
-                                                     : stores.messageLookup;
+                                                    : stores.messageLookup;
     return lookup ? lookup(chatId, messageId).sequenceId : QString();
 }
 

@@ -15,8 +15,7 @@ bool isWeightedIdeograph(QChar character)
 // that makes the line wider than `width`, starts a new line. `count` starts at
 // `firstCount`; at `maxCount` (0: none) the text is cut before the break and
 // ends in "...". Answers the count reached.
-int wrapToWidth(int width, QString &text, const QFontMetrics &metrics, int firstCount,
-                int maxCount)
+int wrapToWidth(int width, QString &text, const QFontMetrics &metrics, int firstCount, int maxCount)
 {
     if (text.isEmpty() || metrics.horizontalAdvance(text.at(0)) > width)
         return firstCount;

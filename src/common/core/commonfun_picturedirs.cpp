@@ -42,8 +42,7 @@ QString userPictureRelDir(const QLatin1String &kindWord, const QString &subDir)
     const UserSettingData *settings = loggedInSettings();
     if (!settings)
         return QString();
-    return QLatin1String("../") + safeBaseName(settings->strUserId) + kindWord
-        + subDirPart(subDir);
+    return QLatin1String("../") + safeBaseName(settings->strUserId) + kindWord + subDirPart(subDir);
 }
 
 const QLatin1String kDingMsgWord("/picDingMsg/");
@@ -93,8 +92,8 @@ QString CommonFun::getFavoritePicRelDir(const QString &subDir)
     return userPictureRelDir(kFavoriteWord, subDir);
 }
 
-QString CommonFun::saveDesignHeadImage(const QString &id, const QPixmap &pixmap,
-                                       const QSize &size, const QString &suffix)
+QString CommonFun::saveDesignHeadImage(const QString &id, const QPixmap &pixmap, const QSize &size,
+                                       const QString &suffix)
 {
     const UserSettingData *settings = loggedInSettings();
     if (!settings)
@@ -111,14 +110,14 @@ QString CommonFun::saveDesignHeadImage(const QString &id, const QPixmap &pixmap,
     const QString fileName = safeBaseName(baseName + QLatin1Char('.') + suffix);
     const QString target = dir + fileName;
 
-    const QImage image = pixmap.toImage().scaled(size, Qt::IgnoreAspectRatio,
-                                                 Qt::FastTransformation);
+    const QImage image
+        = pixmap.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QDir().mkpath(dir);
     // Written beside the target and renamed into place, so a failed save
     // leaves the old pictures as they were.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)
-        || !image.save(&file, suffix.toLatin1().constData(), 100) || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, suffix.toLatin1().constData(), 100)
+        || !file.commit())
         return QString();
 
     // Only one picture per id: the same name with the other suffixes goes.

@@ -14,10 +14,10 @@ const QLatin1String kCodeMark("/:");
 const QLatin1String kTagOpening("<img src = \"");
 const QLatin1String kTagEnd("/>");
 const QLatin1String kSourceOpening("<img src=\"");
-const QLatin1String kSizedAttributes(
-    "\" width=\"%1px\" height=\"%1px\" onload=\"javascript:resizeImg(this);\"");
-const QLatin1String kSetAttributes(
-    "\" width=\"%1px\" height=\"%1px\" onload=\"javascript:ImgInit(this);\"");
+const QLatin1String
+    kSizedAttributes("\" width=\"%1px\" height=\"%1px\" onload=\"javascript:resizeImg(this);\"");
+const QLatin1String
+    kSetAttributes("\" width=\"%1px\" height=\"%1px\" onload=\"javascript:ImgInit(this);\"");
 const QLatin1String kPlainAttributes("\" onload=\"javascript:resizeImg(this);\"");
 
 enum class EmoticonTable { Pictures, Names };
@@ -29,7 +29,7 @@ QMap<QString, QString> readTable(EmoticonTable table)
     if (!context)
         return {};
     return table == EmoticonTable::Pictures ? context->getEmoticonCodeList()
-                                    : context->getEmoticonNameMap();
+                                            : context->getEmoticonNameMap();
 }
 
 // The table's codes in ascending order. An empty code would be found at the
@@ -55,9 +55,9 @@ public:
     };
 
     explicit CodeScanner(const QStringList &codes)
-        : m_codes(codes), m_next(codes.size(), kUnknown)
-    {
-    }
+        : m_codes(codes)
+        , m_next(codes.size(), kUnknown)
+    { }
 
     const QString &code(int index) const { return m_codes.at(index); }
 
@@ -92,10 +92,11 @@ private:
 class TableSnapshot
 {
 public:
-    explicit TableSnapshot(EmoticonTable table) : m_table(table), m_values(readTable(table)),
-                                          m_scanner(codesOf(m_values))
-    {
-    }
+    explicit TableSnapshot(EmoticonTable table)
+        : m_table(table)
+        , m_values(readTable(table))
+        , m_scanner(codesOf(m_values))
+    { }
 
     void refresh()
     {
@@ -238,8 +239,8 @@ QString EmoCommon::htmlToCodes(QString text)
         const QString direct = QString(kSourceOpening) + code + QLatin1String("\"/>");
         const QString blank = QString(kSourceOpening) + code + QLatin1String("\" />");
         const QString *tag = work.contains(direct) ? &direct
-                             : work.contains(blank) ? &blank
-                                                    : nullptr;
+            : work.contains(blank)                 ? &blank
+                                                   : nullptr;
         if (!tag)
             break;
         work.remove(*tag);
