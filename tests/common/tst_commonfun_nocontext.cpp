@@ -78,6 +78,16 @@ void TestCommonFunNoContext::defaults_data()
     row("getBubblePackList", 0, [] { return QVariant(CommonFun::getBubblePackList().size()); });
     row("getCodeName", empty, [] { return QVariant(CommonFun::getCodeName(0x1F600)); });
     row("getEmojiCodeValue", 0, [] { return QVariant(CommonFun::getEmojiCodeValue("/:eja:")); });
+    row("hasCodeName", no, [] { return QVariant(CommonFun::hasCodeName(0x263A)); });
+    row("hasEmojiCode", no, [] { return QVariant(CommonFun::hasEmojiCode("/:eja:")); });
+    row("codeToImagePath", empty, [] { return QVariant(CommonFun::codeToImagePath("/:a")); });
+    row("imagePathToCode", empty, [] { return QVariant(CommonFun::imagePathToCode("a.png")); });
+    row("emoticonCodesToHtml", QString("x/:a"),
+        [] { return QVariant(CommonFun::emoticonCodesToHtml("x/:a", false, 0)); });
+    row("emoticonCodesToText", QString("x/:a"),
+        [] { return QVariant(CommonFun::emoticonCodesToText("x/:a")); });
+    row("htmlToEmoticonCodes", QString("<img src=\"/:a\"/>"),
+        [] { return QVariant(CommonFun::htmlToEmoticonCodes("<img src=\"/:a\"/>")); });
     row("getFriendDataMap", 0, [] { return QVariant(CommonFun::getFriendDataMap().size()); });
     row("getFriendDataSubset", 0,
         [] { return QVariant(CommonFun::getFriendDataSubset({ "a" }).size()); });

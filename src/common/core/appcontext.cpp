@@ -2,6 +2,7 @@
 
 #include "core/cserversettings.h"
 #include "core/networkinterfaceinfo.h"
+#include "records/messages/dbmessagesave.h"
 
 #include <QMutexLocker>
 #include <QNetworkInterface>
@@ -166,6 +167,11 @@ void AppContext::registerDatabaseFactories(const DatabaseFactories &factories)
     FactoryStore &store = factoryStore();
     QMutexLocker locker(&store.lock);
     store.factories = factories;
+}
+
+AppContext::DatabaseFactories AppContext::registeredDatabaseFactories()
+{
+    return currentFactories();
 }
 
 QString AppContext::featureSwitchName(int number)

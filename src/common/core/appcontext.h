@@ -28,6 +28,7 @@ class CPassportLoginServer;
 class CServerSettings;
 class ContextHashTables;
 class DBConnectPool;
+struct DBMessageSave;
 class DBMessageOperateThread;
 class DuuDBOperateThread;
 class LogFileWriter;
@@ -71,8 +72,16 @@ public:
         std::function<SessionDBOperateThread *()> sessionWorker;
         std::function<AgentDBOperateThread *()> agentWorker;
         std::function<void(DBConnectPool *)> deleteConnectPool;
+        // Reads one stored message by chat id and message id, on the caller's
+        // thread: the message store and the customer-service store. Without
+        // one the answer is a default-constructed record.
+        using StoredMessageLookup
+            = std::function<DBMessageSave(const QString &chatId, const QString &messageId)>;
+        StoredMessageLookup messageLookup;
+        StoredMessageLookup agentMessageLookup;
     };
     static void registerDatabaseFactories(const DatabaseFactories &factories);
+    static DatabaseFactories registeredDatabaseFactories();
 
     // The passport holder's type belongs to the HTTP module, which registers
     // how its auth id is read when the first holder is made; until then the

@@ -44,6 +44,9 @@ class QDir;
 class QPixmap;
 class QColor;
 class QFont;
+class QFontMetrics;
+struct MessageData;
+struct MessageImageInfo;
 struct NetworkInterfaceInfo;
 
 // The process-wide collection of helper operations. Never instantiated: every
@@ -506,6 +509,92 @@ public:
     static QString getChatBackgroundImage(const QString &firstText, const QString &secondText,
                                           bool agent);
     static QPixmap createSkinBackgroundPixmap();
+    // Message HTML, emoticon and emoji codes, card templates, escaping, the
+    // pictures of a message body, label texts and the per-user picture
+    // folders.
+    //
+    // Emoticon codes: these return exactly what EmoCommon returns.
+    static QString codeToImagePath(const QString &code);
+    static QString imagePathToCode(const QString &imagePath);
+    static QString htmlToEmoticonCodes(const QString &html);
+    static QString emoticonCodesToHtml(const QString &text, bool sized, qint64 size);
+    static QString emoticonCodesToText(const QString &text);
+
+    // A message body from the rich-text editor's document (or, with `plain`,
+    // from plain text): pairs of blanks kept, addresses made links in the
+    // skin's link colour.
+    static QString buildMessageHtml(const QString &html, bool plain);
+    // The plain text of HTML with its runs of blanks kept.
+    static void htmlToPlainText(QString &text);
+    // Emoji codes ("/:ej...:") of the body become their characters; an
+    // unknown code keeps its text.
+    static void emojiCodesToText(MessageData *message);
+    // Emoji characters of a text-like body (content types 1, 2, 4 and 36)
+    // become their codes; true when at least one was replaced.
+    static bool emojiToCodes(MessageData *message);
+    static void toSurrogatePair(uint codePoint, ushort &high, ushort &low);
+    static bool hasCodeName(int codePoint);
+    static bool hasEmojiCode(const QString &code);
+
+    // Card message blocks for the chat views. Every value is HTML-escaped and
+    // placed once: a value holding a placeholder text ("%2") is shown as it is.
+    static QString cardButtonHtml(const QString &caption, const QString &buttonId,
+                                  const QString &messageId);
+    static QString cardFileLineHtml(const QString &lineId, const QString &fileName,
+                                    const QString &fileSize, const QString &docId, int iconSize);
+    static QString cardPictureHtml(const QString &fileId, const QString &picturePath);
+    static QString cardMixedHtml(const QString &content, const QString &leftFileId,
+                                 const QString &picturePath, int leftSizeFlag,
+                                 const QString &rightFileId, const QString &rightPictureSource,
+                                 int rightSizeFlag);
+    static QString cardTextHtml(const QString &text, bool isTitle, const QString &colour,
+                                bool bold);
+    static QString cardLineHtml(const QString &firstText, const QString &secondText);
+    static QString cardUnsupportedHtml();
+
+    // Escaping for HTML and for a quoted JavaScript string literal.
+    static QString escapeLessThan(const QString &text);
+    static QString escapeAngleBrackets(const QString &text);
+    static QString escapeJsString(const QString &text);
+
+    // The pictures of a message body's img tags, by picture file name; a
+    // missing sequence is read from the stored message of the chat.
+    static QMap<QString, MessageImageInfo> collectMessageImages(const QString &html,
+                                                                const QString &chatId);
+    // The local paths of a message body's pictures, in document order.
+    static QStringList collectMessageImagePaths(const QString &html, bool includeEmoticons);
+
+    // A short label: at most four ideographs or eight other characters, then
+    // "...".
+    static QString truncateByWeight(const QString &text);
+    // Line feeds inserted where the text grows wider than `width`; with a
+    // maximum (0: none) the text is cut at that break and ends in "...". The
+    // counted form reads the maximum line count from `lineCount` and answers
+    // the lines used in it.
+    static QString wrapTextToWidth(int width, const QString &text, const QFontMetrics &metrics,
+                                   int maxBreaks);
+    static QString wrapTextToWidthCounted(int width, const QString &text,
+                                          const QFontMetrics &metrics, int &lineCount);
+
+    // The logged-in user's picture folders, absolute and relative to the
+    // embedded pages, each ending in "/"; an empty sub-directory adds
+    // nothing. Nothing is created or checked; before login the answer is
+    // empty.
+    static QString getDingMsgPicDir(const QString &subDir);
+    static QString getDingMsgPicRelDir(const QString &subDir);
+    static QString getDuuMsgPicDir(const QString &subDir);
+    static QString getDuuMsgPicRelDir(const QString &subDir);
+    static QString getDynamicPicDir(const QString &subDir);
+    static QString getDynamicPicRelDir(const QString &subDir);
+    static QString getFavoritePicDir(const QString &subDir);
+    static QString getFavoritePicRelDir(const QString &subDir);
+    // Saves a designed head picture, scaled to `size`, as the only picture of
+    // the id (the part before "@") in the user's design head picture folder.
+    // Answers its path, or empty when nothing was saved (the old pictures are
+    // then kept).
+    static QString saveDesignHeadImage(const QString &id, const QPixmap &pixmap,
+                                       const QSize &size, const QString &suffix);
+
 private:
     // A key of the group "serviceKeys" of this environment's "newIMInfo.ini";
     // the build's value when the file has none (an empty value counts as none).
