@@ -42,7 +42,8 @@ private slots:
     void runsFromDirectoryWithChineseNameAndSpace();
 
 private:
-    FakeService m_service;
+    FakeService m_service; // the proxy the ini names
+    FakeService m_systemProxy; // the proxy of the environment, which the engine must not use
 };
 
 namespace {
@@ -158,13 +159,17 @@ void TestWebEngineE2e::initTestCase()
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     QVERIFY(WebFixtures::serve(&m_service, kHost, kPath, QStringLiteral("solid.html")));
     QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
-    // The system proxy points at the service as well: without an ini proxy
-    // the engine must still go direct.
-    m_service.exportProxyEnvironment();
+    // The environment names another proxy serving the same page: the engine
+    // follows the ini, and without one goes direct.
+    QVERIFY2(m_systemProxy.start(), qPrintable(m_systemProxy.errorString()));
+    QVERIFY(WebFixtures::serve(&m_systemProxy, kHost, kPath, QStringLiteral("solid.html")));
+    m_systemProxy.exportProxyEnvironment();
 }
 
 void TestWebEngineE2e::cleanupTestCase()
 {
+    QCOMPARE(m_systemProxy.requestCount(), 0);
+    m_systemProxy.stop();
     m_service.stop();
 }
 
@@ -183,6 +188,7 @@ void TestWebEngineE2e::pageShowsThroughTheIniProxy()
 
     const QList<FakeRequest> requests = m_service.requests(kHost, kPath);
     QCOMPARE(requests.size(), 1);
+    QCOMPARE(m_systemProxy.requestCount(), 0);
     const FakeRequest &request = requests.first();
     QVERIFY(request.proxied);
     QCOMPARE(request.method, QByteArray("GET"));
@@ -292,6 +298,7 @@ void TestWebEngineE2e::withoutIniTheEngineConnectsDirectly()
     QCOMPARE(values.value(QStringLiteral("finished")), QStringLiteral("1"));
     QCOMPARE(values.value(QStringLiteral("loaded")), QStringLiteral("0"));
     QCOMPARE(m_service.requestCount(), requestsBefore);
+    QCOMPARE(m_systemProxy.requestCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(enginesEnded(values.value(QStringLiteral("engines"))),
                              TimeoutScale::scaled(10000));
 }
