@@ -118,8 +118,8 @@ void CCefManager::startEngine()
                           .arg(config.subprocessPath)
                           .arg(m_proxyType);
 
-    // No storage name: off the record, nothing on disk. The application owns
-    // it, so it goes before the engine's context does.
+    // No storage name: off the record, nothing on disk. The application object
+    // owns it, so it lasts as long as any view can.
     auto *profile = new QWebEngineProfile(QCoreApplication::instance());
     profile->setHttpUserAgent(config.userAgent);
     profile->setHttpAcceptLanguage(config.locale);
