@@ -191,6 +191,7 @@ void TestWebEngineE2e::pageShowsThroughTheIniProxy()
     QCOMPARE(m_systemProxy.requestCount(), 0);
     const FakeRequest &request = requests.first();
     QVERIFY(request.proxied);
+    QCOMPARE(request.scheme, QStringLiteral("http")); // absolute form, not a tunnel
     QCOMPARE(request.method, QByteArray("GET"));
     QCOMPARE(request.header("User-Agent"), QByteArray("TovaneIM (Windows; en-us)"));
     QVERIFY2(request.header("Accept-Language").startsWith("zh-CN"),
