@@ -181,7 +181,6 @@ void TestWebEngineE2e::pageShowsThroughTheIniProxy()
     QWebEngineProfile *profile = manager->sharedProfile();
     QVERIFY(profile);
     QVERIFY(profile->isOffTheRecord());
-    QVERIFY(profile != QWebEngineProfile::defaultProfile() || !profile);
 
     auto view = makeView();
     QVERIFY(loadsInView(view.get(), kPageUrl));

@@ -4,15 +4,24 @@
 
 #include <QProcess>
 
+#include <sys/prctl.h>
+
 // TovaneIMWeb started by hand, without the engine's "--type=" switch.
 class TestTovaneIMWeb : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void startedByHandEndsAtOnce_data();
     void startedByHandEndsAtOnce();
 };
+
+void TestTovaneIMWeb::initTestCase()
+{
+    // Whatever the program leaves running becomes this process's child.
+    QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
+}
 
 void TestTovaneIMWeb::startedByHandEndsAtOnce_data()
 {
@@ -28,13 +37,11 @@ void TestTovaneIMWeb::startedByHandEndsAtOnce()
     QProcess process;
     process.start(QStringLiteral(TOVANE_WEB_PROGRAM), arguments);
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    const qint64 pid = process.processId();
     QVERIFY(process.waitForFinished(TimeoutScale::scaled(10000)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QVERIFY(process.readAllStandardOutput().isEmpty());
     // Nothing of it stays behind.
-    QVERIFY(WebEngineProcesses::descendants(pid).isEmpty());
     QVERIFY(WebEngineProcesses::descendants(QCoreApplication::applicationPid()).isEmpty());
 }
 
