@@ -105,7 +105,8 @@ int loadPageAndReport(const QUrl &url)
     CCefManager::getInstance()->initializeCef();
     auto view = makeView();
     bool ok = false;
-    const bool finished = WebPageWait::load(view->page(), url, &ok);
+    // A direct connection may wait on a slow name server.
+    const bool finished = WebPageWait::load(view->page(), url, &ok, 90000);
     printLine(QStringLiteral("finished=%1").arg(finished ? 1 : 0));
     printLine(QStringLiteral("loaded=%1").arg(ok ? 1 : 0));
     printLine(QStringLiteral("engines=") + describeEngineProcesses());
