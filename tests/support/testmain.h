@@ -13,9 +13,14 @@
 // safe before the application object exists; a child case requested on the
 // command line runs instead of the test object.
 #define TOVANE_TEST_MAIN(TestObject, AppClass)                                         \
+    TOVANE_TEST_MAIN_PREPARED(TestObject, AppClass, static_cast<void>(0))
+
+// The same with one more step of preparation before the application object.
+#define TOVANE_TEST_MAIN_PREPARED(TestObject, AppClass, preparation)                   \
     int main(int argc, char *argv[])                                                   \
     {                                                                                  \
         TestSupport::prepareEnvironment();                                             \
+        preparation;                                                                   \
         AppClass app(argc, argv);                                                      \
         int childExit = 0;                                                             \
         if (TestSupport::runRequestedChild(argc, argv, &childExit))                    \

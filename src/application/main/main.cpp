@@ -14,6 +14,7 @@
 #include "log/logfilewriter.h"
 #include "monitor/cmonitorlogger.h"
 #include "myfilter.h"
+#include "qcefview/ccefmanager.h"
 #include "pluginmanager.h"
 #include "records/account/sysuidata.h"
 #include "settings/cmodifyconfigfile.h"
@@ -88,6 +89,9 @@ int main(int argc, char *argv[])
 {
     // The font aliases and the icon font's folder, before any font is looked up.
     Platform::useProgramFontConfig(Platform::programDirectory() + QStringLiteral("/Resources"));
+    // The embedded browser's needs that must precede the application object;
+    // the engine itself starts with the first view.
+    CCefManager::prepareApplication();
     QApplication app(argc, argv);
     TovaneAssets::initialise();
     // Never deleted; a static keeps it reachable to the end.

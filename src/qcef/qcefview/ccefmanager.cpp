@@ -1,0 +1,128 @@
+#include "qcefview/ccefmanager.h"
+
+#include "core/commonfun.h"
+#include "log/clogmanger.h"
+#include "qcefview/ccefstartupconfig.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserapp.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSettings>
+#include <QWebEngineProfile>
+
+namespace {
+
+const char kEngineFlagsVar[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+const char kProcessPathVar[] = "QTWEBENGINEPROCESS_PATH";
+
+// An address the engine can take as one switch value.
+bool isUsableProxyAddress(const QString &address)
+{
+    if (address.isEmpty())
+        return false;
+    for (const QChar character : address) {
+        if (character.isSpace())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CCefManager::CCefManager() = default;
+
+CCefManager *CCefManager::getInstance()
+{
+    static CCefManager instance;
+    return &instance;
+}
+
+void CCefManager::prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCefViewBrowserApp::OnRegisterCustomSchemes();
+}
+
+void CCefManager::initializeCef()
+{
+    ++m_useCount;
+    if (m_useCount > 1 || m_engineStarted)
+        return;
+    startEngine();
+}
+
+void CCefManager::uninitializeCef()
+{
+    if (m_useCount <= 0)
+        return; // nothing to give back
+    --m_useCount;
+    if (m_useCount > 0)
+        return;
+    releaseCef();
+    m_app.reset();
+}
+
+void CCefManager::releaseCef()
+{
+    qDebug() << "releaseCef";
+}
+
+void CCefManager::readProxySettings()
+{
+    QSettings settings(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    m_proxyType = settings.value(QStringLiteral("/type/agenttype/")).toInt();
+    if (m_proxyType < 1 || m_proxyType > 3) {
+        // Type 0 keeps what the members held.
+        m_proxyType = 0;
+        return;
+    }
+    const QString group = QStringLiteral("NetSetting%1").arg(m_proxyType);
+    m_proxyIp = settings.value(QLatin1Char('/') + group + QStringLiteral("/ip")).toString();
+    m_proxyPort = settings.value(QLatin1Char('/') + group + QStringLiteral("/port")).toUInt();
+    m_proxyUserName
+        = settings.value(QLatin1Char('/') + group + QStringLiteral("/username")).toString();
+    m_proxyCode = settings.value(QLatin1Char('/') + group + QStringLiteral("/code")).toString();
+    if (!isUsableProxyAddress(m_proxyIp) || m_proxyPort == 0 || m_proxyPort > 65535) {
+        IMLOG_WARN << QStringLiteral("proxy group %1 has no usable address or port; the web "
+                                     "engine connects directly")
+                              .arg(group);
+        m_proxyType = 0;
+    }
+}
+
+QByteArray CCefManager::combinedEngineFlags(const QByteArray &existing,
+                                            const QStringList &switches)
+{
+    QByteArray flags = existing.trimmed();
+    for (const QString &engineSwitch : switches) {
+        if (!flags.isEmpty())
+            flags += ' ';
+        flags += engineSwitch.toUtf8();
+    }
+    return flags;
+}
+
+void CCefManager::startEngine()
+{
+    m_engineStarted = true;
+    readProxySettings();
+    const CCefStartupConfig &config = CCefStartupConfig::instance();
+    // Both variables are read once, when the engine's first object is made.
+    qputenv(kProcessPathVar, config.subprocessPathVariable());
+    m_app = std::make_shared<QCefViewBrowserApp>();
+    QStringList switches;
+    m_app->OnBeforeCommandLineProcessing(&switches);
+    qputenv(kEngineFlagsVar, combinedEngineFlags(qgetenv(kEngineFlagsVar), switches));
+    IMLOG_INFO << QStringLiteral("web engine starting: sub-process %1, proxy type %2")
+                          .arg(config.subprocessPath)
+                          .arg(m_proxyType);
+
+    // No storage name: off the record, nothing on disk. The application object
+    // owns it, so it lasts as long as any view can.
+    auto *profile = new QWebEngineProfile(QCoreApplication::instance());
+    profile->setHttpUserAgent(config.userAgent);
+    profile->setHttpAcceptLanguage(config.locale);
+    m_profile = profile;
+    m_app->OnContextInitialized(profile);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWebEngineProfile>
+
+#include <memory>
+
+class QCefViewBrowserApp;
+
+
+// Owns the embedded browser engine's life in this process. The first use
+// starts the engine with the user's proxy from "newIMInfo.ini" and builds the
+// one shared, off-the-record profile every view shows its pages on; later uses
+// only count. The engine starts once per process: when the count has come back
+// to 0, a new first use only counts again (the engine can neither start twice
+// nor change its proxy while running). Used on the GUI thread only.
+class CCefManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static CCefManager *getInstance();
+
+    // Before the application object exists: the shared OpenGL contexts the
+    // engine needs and the "qcef" scheme. TovaneIM and the web tests call it.
+    static void prepareApplication();
+
+    // Takes one use of the engine; the first use of the process starts it.
+    void initializeCef();
+    // Gives one use back; the last one drops the browser application.
+    void uninitializeCef();
+
+    // Reads the proxy choice from the environment's "newIMInfo.ini". A type
+    // outside 0..3 reads as 0; a group without a usable address or port counts
+    // as no proxy, with one WARN line naming the group.
+    void readProxySettings();
+    int proxyType() const { return m_proxyType; }
+    QString proxyIp() const { return m_proxyIp; }
+    uint proxyPort() const { return m_proxyPort; }
+
+    // The profile every view uses; null before the first use.
+    QWebEngineProfile *sharedProfile() const { return m_profile; }
+    // The browser application while the engine has users; null otherwise.
+    std::shared_ptr<QCefViewBrowserApp> browserApp() const { return m_app; }
+    qint64 useCount() const { return m_useCount; }
+
+    // The engine's flag variable: what it held, then the switches.
+    static QByteArray combinedEngineFlags(const QByteArray &existing, const QStringList &switches);
+
+protected slots:
+    void releaseCef();
+
+private:
+    CCefManager();
+    void startEngine();
+
+    std::shared_ptr<QCefViewBrowserApp> m_app;
+    qint64 m_useCount = 0;
+    QString m_proxyIp;
+    quint32 m_proxyPort = 0;
+    QString m_proxyUserName;
+    QString m_proxyCode; // the proxy password: kept here only, never logged or passed on
+    qint32 m_proxyType = 0;
+    bool m_engineStarted = false;
+    QPointer<QWebEngineProfile> m_profile;
+};

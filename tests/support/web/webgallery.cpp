@@ -1,0 +1,13 @@
+#include "webgallery.h"
+
+#include <QDir>
+#include <QImage>
+
+QString WebGallery::save(const QImage &image, const QString &name)
+{
+    const QString directory = QStringLiteral(TOVANE_BUILD_TREE "/gallery/web");
+    if (!QDir().mkpath(directory))
+        return {};
+    const QString path = directory + QLatin1Char('/') + name + QStringLiteral(".png");
+    return image.save(path) ? path : QString();
+}
