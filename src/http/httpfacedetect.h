@@ -25,8 +25,9 @@ class QNetworkRequest;
 // reply that is not JSON or holds wrong types is a failure. The face key only
 // keys the look-up's signature: it is never sent, logged or monitored.
 //
-// One client may serve several calls; it deletes itself only after a
-// threshold download, else its caller releases it.
+// One client may serve several calls; a new call of a kind still under way
+// replaces it, and the replaced one ends without a result. The client
+// deletes itself only after a threshold download, else its caller releases it.
 class HttpFaceDetect : public QObject
 {
     Q_OBJECT
