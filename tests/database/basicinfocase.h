@@ -54,3 +54,21 @@ inline QString caseName()
 }
 
 } // namespace BasicInfoCase
+
+#include <QThread>
+
+#include <functional>
+
+namespace BasicInfoCase {
+
+// Runs `work` on a thread of its own, as the database worker runs the
+// writers: with that thread's pooled connection, closed when it ends.
+inline void onWriterThread(const std::function<void()> &work)
+{
+    QThread *thread = QThread::create(work);
+    thread->start();
+    thread->wait();
+    delete thread;
+}
+
+} // namespace BasicInfoCase
