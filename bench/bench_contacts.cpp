@@ -4,50 +4,19 @@
 // statements, the contact search against one LIKE SELECT over the same join.
 // Prints each case's median and its ratio to the baseline. Plain timed
 // program; --smoke runs it briefly.
-#include "benchstats.h"
-#include "core/appcontext.h"
-#include "core/commonfun.h"
+#include "benchbasicinfo.h"
+#include "benchtiming.h"
 #include "db.h"
 #include "dblatestfriend.h"
 #include "dblocalfriend.h"
 #include "dbsql.h"
-#include "records/account/loginuserinfo.h"
-#include "settings/usersettingdata.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
-#include <chrono>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double medianMs(int rounds, const std::function<void()> &prepare,
-                const std::function<void()> &measured)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        measured();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return percentile(times, 0.5);
-}
-
-void report(const char *what, double ours, double baseline)
-{
-    std::printf("%-58s %9.2f ms  baseline %9.2f ms  ratio %.2f\n", what, ours, baseline,
-                baseline > 0 ? ours / baseline : 0.0);
-}
 
 void exec(const QString &sql)
 {
@@ -110,18 +79,8 @@ int main(int argc, char *argv[])
     const int sessionCount = smoke ? 100 : 1000;
     const int rounds = smoke ? 2 : 9;
 
-    QTemporaryDir dir;
-    AppContext context;
-    UserSettingData settings;
-    LoginUserInfo account;
-    context.setUserSettings(&settings);
-    context.setLoginUserInfo(&account);
-    CommonFun::setAppContext(&context);
-    account.userId = QStringLiteral("bench");
-    settings.strBasicInfoDb
-        = QFileInfo(dir.path() + QStringLiteral("/bench/basicInfo.db")).absoluteFilePath();
-    QDir().mkpath(dir.path() + QStringLiteral("/bench"));
-    if (!DB::openDB(QStringLiteral("bench"), dir.path(), true))
+    BenchBasicInfo basicInfo;
+    if (!basicInfo.isOpen())
         return 1;
 
     // Contacts: the batch save against one prepared INSERT in a transaction.
@@ -147,7 +106,7 @@ int main(int argc, char *argv[])
         }
         db.commit();
     });
-    report("batchSaveFriendInfoList (new contacts)", saveOurs, saveBase);
+    reportRatio("batchSaveFriendInfoList (new contacts)", saveOurs, saveBase);
     DBLocalFriend::batchSaveFriendInfoList(friendList);
 
     // Open sessions: the batch save and the three readers of one request.
@@ -175,7 +134,7 @@ int main(int argc, char *argv[])
         }
         db.commit();
     });
-    report("batchSaveUnCloseSession", sessionOurs, sessionBase);
+    reportRatio("batchSaveUnCloseSession", sessionOurs, sessionBase);
     DBLatestFriend::batchSaveUnCloseSession(sessionList);
     DBLatestFriend::batchSaveLatestFriend(sessionList);
     exec(QStringLiteral("UPDATE latestfriendnew SET time = '2024-01-01 00:00:' || jid"));
@@ -213,7 +172,7 @@ int main(int argc, char *argv[])
                 + QStringLiteral(" WHERE a.IsFold = 1 AND a.Issystemnotice = 1 order by a.IsTop "
                                  "desc, b.time desc"));
     });
-    report("the three session-list readers of one request", readOurs, readBase);
+    reportRatio("the three session-list readers of one request", readOurs, readBase);
 
     // The contact search over contacts and rooms.
     exec(QStringLiteral("DELETE FROM latestfriendnew"));
@@ -246,10 +205,7 @@ int main(int argc, char *argv[])
                                "(b.nickname like ? or b.namePY like ?) ORDER BY a.time DESC"),
                 { QStringLiteral("%12%"), QStringLiteral("%12%") });
     });
-    report("searchLatestContacts (contacts and rooms)", searchOurs, searchBase);
+    reportRatio("searchLatestContacts (contacts and rooms)", searchOurs, searchBase);
 
-    DB::closeAllDatabases();
-    context.releaseDBConnectPool();
-    CommonFun::setAppContext(nullptr);
     return 0;
 }
