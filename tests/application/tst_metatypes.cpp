@@ -27,6 +27,7 @@
 #include "records/services/cschanneldata.h"
 #include "records/services/cservicenumdata.h"
 #include "records/services/cstsrvqukrplydata.h"
+#include "records/services/dbservicedata.h"
 #include "records/services/signworkgroupstatusdata.h"
 #include "records/urgent/dingmsgdata.h"
 #include "records/urgent/duumsgdata.h"
@@ -74,7 +75,7 @@ const Name kNames[] = {
     { "QMap<QString, MucMemberData>", "container", 0x7, nullptr },
     { "QMap<QString, MucMemberSignatureData>", "container", 0x7, nullptr },
     { "DBApplicationDataNew", "record", 0x3, "DBApplicationDataNew" },
-    { "DBServiceData", "record", 0x3, "DBServiceData" },
+    { "DBServiceData", "record", 0x3, nullptr },
     { "VcardInfo", "record", 0x3, nullptr },
     { "MessageData", "record", 0x3, nullptr },
     { "QList<MessageData>", "container", 0x7, nullptr },

@@ -45,6 +45,7 @@
 #include "records/services/cschanneldata.h"
 #include "records/services/cservicenumdata.h"
 #include "records/services/cstsrvqukrplydata.h"
+#include "records/services/dbservicedata.h"
 #include "records/services/csworkgroupdata.h"
 #include "records/services/servicemenuitem.h"
 #include "records/services/signworkgroupstatusdata.h"
@@ -335,6 +336,24 @@ void addSharedRecordsII(QVector<Record> *records)
         M(AgentData, maxChats),
         M(AgentData, status),
         M(AgentData, version)
+    }));
+    records->append(describe<DBServiceData>({
+        M(DBServiceData, servicecode),
+        M(DBServiceData, name),
+        M(DBServiceData, description),
+        M(DBServiceData, serviceicon),
+        M(DBServiceData, subtype),
+        M(DBServiceData, issub),
+        M(DBServiceData, isInteractive),
+        M(DBServiceData, subject),
+        M(DBServiceData, contactWay),
+        M(DBServiceData, menu),
+        M(DBServiceData, isFold),
+        M(DBServiceData, channelId),
+        M(DBServiceData, version),
+        M(DBServiceData, namePY),
+        M(DBServiceData, isOpenWaterMark),
+        M(DBServiceData, companyCode)
     }));
     records->append(describe<ChatSummaryData>({
         M(ChatSummaryData, chatsumId),

@@ -32,6 +32,7 @@
 #include "records/services/chatsummarydata.h"
 #include "records/services/cservicenumdata.h"
 #include "records/services/cstsrvqukrplydata.h"
+#include "records/services/dbservicedata.h"
 #include "records/services/signworkgroupstatusdata.h"
 #include "records/urgent/dingmsgdata.h"
 #include "records/urgent/duumsgdata.h"
@@ -92,6 +93,7 @@ public slots:
     void take(const QList<LaterMsgData> &v) { store(v); }
     void take(const LocalFileData &v) { store(v); }
     void take(const NoticeData &v) { store(v); }
+    void take(const DBServiceData &v) { store(v); }
     void take(const MucTopicInfoData &v) { store(v); }
     void take(const DingMsgData &v) { store(v); }
     void take(const DuuMsgData &v) { store(v); }
@@ -248,6 +250,7 @@ const QList<Case> &cases()
         CASE("QList<LaterMsgData>", QList<LaterMsgData>, two<LaterMsgData>(29)),
         CASE("LocalFileData", LocalFileData, filled<LocalFileData>(30)),
         CASE("NoticeData", NoticeData, filled<NoticeData>(31)),
+        CASE("DBServiceData", DBServiceData, filled<DBServiceData>(900)),
         CASE("MucTopicInfoData", MucTopicInfoData, filled<MucTopicInfoData>(32)),
         CASE("DingMsgData", DingMsgData, filled<DingMsgData>(33)),
         CASE("DuuMsgData", DuuMsgData, filled<DuuMsgData>(34)),

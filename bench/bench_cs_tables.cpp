@@ -1,0 +1,142 @@
+// The customer-service and blacklist tables of basicInfo.db against plain
+// statements on the same schema in the same run: the agent and blacklist
+// batches against one prepared statement in one transaction, and paging
+// through the blacklist against the bare LIMIT/OFFSET SELECT. Prints each
+// case's median and its ratio to the baseline. Plain timed program; --smoke
+// runs it briefly.
+#include "benchbasicinfo.h"
+#include "benchtiming.h"
+#include "db.h"
+#include "dbagentinfo.h"
+#include "dbblacklist.h"
+#include "dbsql.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+void emptyTable(const char *sql)
+{
+    DBSql::run(DB::getBasicInfoDB(), QString::fromLatin1(sql));
+}
+
+// One prepared statement, one transaction, one bound row per item.
+void preparedBatch(const QString &sql, int count,
+                   const std::function<QVariantList(int)> &valuesOf)
+{
+    QSqlDatabase db = DB::getBasicInfoDB();
+    db.transaction();
+    QSqlQuery query(db);
+    query.prepare(sql);
+    for (int i = 0; i < count; ++i) {
+        for (const QVariant &value : valuesOf(i))
+            query.addBindValue(value);
+        query.exec();
+    }
+    db.commit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const int items = smoke ? 100 : 1000;
+    const int blacklistRows = smoke ? 400 : 10000;
+    const int rounds = smoke ? 2 : 9;
+
+    BenchBasicInfo basicInfo;
+    if (!basicInfo.isOpen())
+        return 1;
+
+    QList<AgentData> agents;
+    QList<FriendData> blocked;
+    QStringList uids;
+    for (int i = 0; i < items; ++i) {
+        AgentData agent;
+        agent.agentJid = QStringLiteral("agent%1").arg(i);
+        agent.name = QStringLiteral("Agent %1").arg(i);
+        agent.workGroupIds = QStringList { QStringLiteral("g1"), QStringLiteral("g2") };
+        agent.version = i;
+        agents << agent;
+        FriendData friendData(QStringLiteral("user%1").arg(i));
+        friendData.card.nickName = QStringLiteral("User %1").arg(i);
+        friendData.card.version = i;
+        blocked << friendData;
+        uids << friendData.jid;
+    }
+
+    const auto noAgents = [] { emptyTable("DELETE FROM cs_agentInfo"); };
+    const double agentsOurs
+        = medianMs(rounds, noAgents, [&] { DBAgentInfo::saveAgentInfoList(agents); });
+    const double agentsBase = medianMs(rounds, noAgents, [&] {
+        preparedBatch(QStringLiteral("INSERT INTO cs_agentInfo (agentJid, name, userName, "
+                                     "workGroupId, channelId, iconName, status, maxChats, "
+                                     "version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      items, [&](int i) {
+                          const AgentData &agent = agents.at(i);
+                          return QVariantList { agent.agentJid, agent.name, agent.userName,
+                                                QStringLiteral("g1,g2"), agent.channelId,
+                                                agent.iconName, 0, 0, agent.version };
+                      });
+    });
+    reportRatio("saveAgentInfoList (new agents)", agentsOurs, agentsBase);
+
+    const auto noBlacklist = [] { emptyTable("DELETE FROM friendsblacklist"); };
+    const auto blacklistInsert = QStringLiteral(
+        "INSERT INTO friendsblacklist (uid, nickname, accountno, signature, samllversion, "
+        "photoname, companycode) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const auto blacklistValues = [&](int i) {
+        const FriendData &friendData = blocked.at(i);
+        return QVariantList { friendData.jid, friendData.card.nickName, QString(), QString(),
+                              friendData.card.version, QString(), QString() };
+    };
+    const double saveOurs
+        = medianMs(rounds, noBlacklist, [&] { DBBlackList::saveBatchBlackList(blocked); });
+    const double saveBase = medianMs(rounds, noBlacklist, [&] {
+        preparedBatch(blacklistInsert, items, blacklistValues);
+    });
+    reportRatio("saveBatchBlackList (new friends)", saveOurs, saveBase);
+
+    const auto fullBlacklist = [&] {
+        noBlacklist();
+        preparedBatch(blacklistInsert, items, blacklistValues);
+    };
+    const double deleteOurs
+        = medianMs(rounds, fullBlacklist, [&] { DBBlackList::deleteBlackListById(uids); });
+    const double deleteBase = medianMs(rounds, fullBlacklist, [&] {
+        preparedBatch(QStringLiteral("DELETE FROM friendsblacklist WHERE uid = ?"), items,
+                      [&](int i) { return QVariantList { uids.at(i) }; });
+    });
+    reportRatio("deleteBlackListById", deleteOurs, deleteBase);
+
+    noBlacklist();
+    preparedBatch(blacklistInsert, blacklistRows, [](int i) {
+        return QVariantList { QStringLiteral("row%1").arg(i), QStringLiteral("Row"), QString(),
+                              QString(), i, QString(), QString() };
+    });
+    const auto nothing = [] {};
+    const double pageOurs = medianMs(rounds, nothing, [&] {
+        for (int offset = 0; offset < blacklistRows; offset += 20)
+            DBBlackList::getBlackListPage(20, offset);
+    });
+    const double pageBase = medianMs(rounds, nothing, [&] {
+        QSqlQuery query(DB::getBasicInfoDB());
+        for (int offset = 0; offset < blacklistRows; offset += 20) {
+            query.prepare(QStringLiteral("SELECT uid, nickname, accountno, signature, "
+                                         "samllversion, photoname, companycode FROM "
+                                         "friendsblacklist limit ? offset ?"));
+            query.addBindValue(20);
+            query.addBindValue(offset);
+            query.exec();
+            while (query.next()) {
+            }
+        }
+    });
+    reportRatio("getBlackListPage, every page of 20", pageOurs, pageBase);
+
+    return 0;
+}

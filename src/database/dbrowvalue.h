@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+// How the contact and room tables turn stored values back into record
+// fields, and the batch transaction their writers share.
+class DBRowValue
+{
+public:
+    // NULL reads as the empty text.
+    static QString text(const QVariant &value) { return value.toString(); }
+    // A flag stored as text: true for anything but "", "0" and "false" (any
+    // case); NULL is false.
+    static bool textFlag(const QVariant &value);
+    // A flag stored as an integer that counts only when it is exactly 1.
+    static bool isOne(const QVariant &value) { return value.toLongLong() == 1; }
+    // A flag stored as an integer that counts whenever it is not 0.
+    static bool nonZero(const QVariant &value) { return value.toLongLong() != 0; }
+    // 1 or 0, as the integer flags are stored.
+    static int flag(bool value) { return value ? 1 : 0; }
+    // "1" or "0", as the statements that quote flags stored them.
+    static QString flagText(bool value);
+    // Texts to bind, none of them NULL (an IN list, say).
+    static QVariantList texts(const QStringList &values);
+};
+
+// A transaction around a batch, begun only when wanted and when the driver
+// has transactions; commit() ends only one that was begun.
+class DBBatch
+{
+public:
+    explicit DBBatch(const QSqlDatabase &db, bool wanted = true);
+    ~DBBatch();
+    bool began() const { return m_began; }
+    void commit();
+
+private:
+    QSqlDatabase m_db;
+    bool m_began = false;
+};

@@ -1,0 +1,284 @@
+#include "basicinfocase.h"
+#include "core/appcontext.h"
+#include "dbagentinfo.h"
+#include "dbagentsession.h"
+#include "dbblacklist.h"
+#include "dbchannel.h"
+#include "dbchannelquickrply.h"
+#include "dbchatandquickversion.h"
+#include "dbchatsum.h"
+#include "dbchatsummary.h"
+#include "dbcommentagent.h"
+#include "dbdeletedfriend.h"
+#include "dbroomnotice.h"
+#include "dbservicenumber.h"
+#include "dbworkgroup.h"
+#include "testmain.h"
+
+using BasicInfoCase::onWriterThread;
+using DBTestKit::LogCapture;
+
+namespace {
+
+const QString kDbError = QStringLiteral("，数据库错误:");
+
+CSChannelData channelWithGroups()
+{
+    CSChannelData channel;
+    channel.channelId = QStringLiteral("c1");
+    CSWorkGroupData group;
+    group.workgroupId = QStringLiteral("g1");
+    channel.workGroups = { group };
+    return channel;
+}
+
+// Each entry starts with its expected text and carries an error text after.
+void compareEntries(const QStringList &log, const QStringList &expected)
+{
+    QCOMPARE(log.size(), expected.size());
+    for (int i = 0; i < log.size(); ++i) {
+        QVERIFY2(log.at(i).startsWith(expected.at(i)),
+                 qPrintable(log.at(i) + " <> " + expected.at(i)));
+        QVERIFY2(log.at(i).size() > expected.at(i).size(), qPrintable(log.at(i)));
+    }
+}
+
+} // namespace
+
+// Failed writes: the customer-service saves log their entries and report
+// nothing; the service-number, notice and list saves report false and log
+// nothing but the blacklist insert. Readers of a closed file give defaults.
+class TestDbCsFailures : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DBTestKit::Environment> m_env;
+
+private slots:
+    void init()
+    {
+        m_env = BasicInfoCase::open(BasicInfoCase::caseName());
+        QVERIFY(m_env);
+        LogCapture::start(m_env->context());
+    }
+
+    void cleanup() { m_env.reset(); }
+
+    void customerServiceSavesLog_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("saveChannel")
+            << 0
+            << QStringList { "DBChannel::saveChannel（）,ERROR:保存频道信息失败.channelId=c1" + kDbError,
+                             "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败" + kDbError,
+                             "DBChannel::saveChannel(),ERROR:保存分组信息失败" + kDbError };
+        QTest::newRow("updateChannel")
+            << 1
+            << QStringList { "DBChannel::updateChannel(),ERROR:更新频道信息失败.channelId=c1" + kDbError,
+                             "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败.channelId=c1"
+                                 + kDbError };
+        QTest::newRow("deleteChannel")
+            << 2
+            << QStringList { "DBChannel::deleteChannel(),ERROR:删除频道信息失败.channelId=c1" + kDbError,
+                             "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败.channelId=c1"
+                                 + kDbError };
+        QTest::newRow("saveAgentInfoList")
+            << 3
+            << QStringList { "DBAgentInfo::saveChannel（）,ERROR:保存客服信息失败.getAgentJid=a1" + kDbError };
+        QTest::newRow("updateAgentInfo")
+            << 4 << QStringList { "DBAgentInfo::updateAgentInfo(),ERROR:更新客服信息失败.agentJid=a1" + kDbError };
+        QTest::newRow("deleteAgent")
+            << 5 << QStringList { "DBAgentInfo::deleteAgent(),ERROR:删除客服信息失败.channelId=a1" + kDbError };
+        QTest::newRow("saveAgentSessionId")
+            << 6
+            << QStringList { "DBAgentSession::saveAgentSessionId(),ERROR:保存agentSessionId信息失败."
+                             "strSessionId=s1" + kDbError };
+        QTest::newRow("updateAgentSessionId")
+            << 7
+            << QStringList { "DBAgentSession::updateAgentSessionId(),ERROR:更新客服会话信息失败.sessionId=s1"
+                             + kDbError };
+        QTest::newRow("deleteAgentSessionId")
+            << 8
+            << QStringList { "DBAgentSession::deleteAgentSessionId(),ERROR:删除分组信息失败.strSessionId=s1"
+                             + kDbError };
+        QTest::newRow("saveChatSumAgentSession")
+            << 9
+            << QStringList { "DBChatSum::saveChatSumAgentSession(),ERROR:保存小结的客服会话失败.channelId=as"
+                             + kDbError };
+        QTest::newRow("saveCommentAgentSession")
+            << 10
+            << QStringList { "DBCommentAgent::saveCommentAgentSession(),ERROR:保存评价的客服会话失败."
+                             "channelId=as" + kDbError };
+        QTest::newRow("saveQuickReply")
+            << 11 << QStringList { "DBChannel::saveQuickReply（）,ERROR:保存频道信息失败.QuickReplyId=q1" + kDbError };
+        QTest::newRow("updateQuickReply")
+            << 12 << QStringList { "DBSession::updateQuickReply(),ERROR:更新快捷回复失败.quikrplyId=q1" + kDbError };
+        QTest::newRow("deleteQuickReply")
+            << 13 << QStringList { "DBChannel::deleteQuickReply(),ERROR:删除快捷回复失败.quikrplyId=q1" + kDbError };
+        QTest::newRow("saveChannelQuickReply")
+            << 14
+            << QStringList { "DBChannelQuickRply::saveChannelQuickReply（）,ERROR:保存频道信息失败."
+                             "QuickReplyId=q1" + kDbError };
+        QTest::newRow("updateChannelQuickReply")
+            << 15
+            << QStringList { "DBChannelQuickRply::updateChannelQuickReply(),ERROR:更新快捷回复失败."
+                             "quikrplyId=q1" + kDbError };
+        QTest::newRow("deleteChannelQuickReply")
+            << 16
+            << QStringList { "DBChannelQuickRply::deleteChannelQuickReply(),ERROR:删除快捷回复失败."
+                             "quikrplyId=q1" + kDbError };
+        QTest::newRow("saveChatSum")
+            << 17 << QStringList { "DBChatSummary::saveChatSum（）,ERROR:保存频道信息失败.chatsumId=q1" + kDbError };
+        QTest::newRow("updateChatSum")
+            << 18 << QStringList { "DBChatSummary::updateChatSum(),ERROR:更新会话小结失败.chatsumId=q1" + kDbError };
+        QTest::newRow("deleteChatSum")
+            << 19 << QStringList { "DBChatSummary::deleteChatSum(),ERROR:删除会话小结失败.chatsumId=q1" + kDbError };
+        QTest::newRow("saveVersion") << 20 << QStringList {};
+        QTest::newRow("deleteWorkgroupByChannel")
+            << 21
+            << QStringList { "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败.channelId=c1"
+                             + kDbError };
+        QTest::newRow("saveWorkgroupList") << 22 << QStringList {};
+    }
+
+    void customerServiceSavesLog()
+    {
+        QFETCH(int, operation);
+        QFETCH(QStringList, expected);
+        m_env->context()->releaseDBConnectPool();
+        bool topList = true;
+        const QStringList log = LogCapture::capture([&]() {
+            onWriterThread([&]() {
+                const CstSrvQukRplyData reply { "q1", false, "n", "c", "" };
+                const ChatSummaryData summary { "q1", false, "n", "c", "" };
+                AgentData agent;
+                agent.agentJid = "a1";
+                switch (operation) {
+                case 0: DBChannel::saveChannel(channelWithGroups()); break;
+                case 1: DBChannel::updateChannel(channelWithGroups()); break;
+                case 2: DBChannel::deleteChannel("c1"); break;
+                case 3: DBAgentInfo::saveAgentInfoList({ agent }); break;
+                case 4: DBAgentInfo::updateAgentInfo(agent); break;
+                case 5: DBAgentInfo::deleteAgent("a1"); break;
+                case 6: DBAgentSession::saveAgentSessionId("s1", "as"); break;
+                case 7: DBAgentSession::updateAgentSessionId("s1", "as"); break;
+                case 8: DBAgentSession::deleteAgentSessionId("s1"); break;
+                case 9: DBChatSum::saveChatSumAgentSession("as"); break;
+                case 10: DBCommentAgent::saveCommentAgentSession("as"); break;
+                case 11: DBChannel::saveQuickReply(reply); break;
+                case 12: DBChannel::updateQuickReply(reply); break;
+                case 13: DBChannel::deleteQuickReply("q1"); break;
+                case 14: DBChannelQuickRply::saveChannelQuickReply(reply); break;
+                case 15: DBChannelQuickRply::updateChannelQuickReply(reply); break;
+                case 16: DBChannelQuickRply::deleteChannelQuickReply("q1"); break;
+                case 17: DBChatSummary::saveChatSum(summary); break;
+                case 18: DBChatSummary::updateChatSum(summary); break;
+                case 19: DBChatSummary::deleteChatSum("q1"); break;
+                case 20: DBChatAndQuickVersion::saveVersion("j", "1", "v"); break;
+                case 21: DBWorkgroup::deleteWorkgroupByChannel("c1"); break;
+                case 22: DBWorkgroup::saveWorkgroupList("c1", channelWithGroups().workGroups); break;
+                }
+                topList = DBChannel::saveChannelTopList("u", "a,b");
+            });
+        });
+        compareEntries(log, expected);
+        // The top list is the one save that reports its failure.
+        QVERIFY(!topList);
+    }
+
+    void otherSavesReportFalse()
+    {
+        m_env->context()->releaseDBConnectPool();
+        QList<bool> results;
+        const QStringList log = LogCapture::capture([&]() {
+            onWriterThread([&]() {
+                DBServiceData service;
+                service.servicecode = "s1";
+                results << DBServiceNumber::saveServiceNumber(service)
+                        << DBServiceNumber::saveLocalServiceNumber(service)
+                        << DBRoomNotice::saveRoomNotice("r1", NoticeData())
+                        << DBDeletedFriend::saveDeletedFriend("d1")
+                        << DBDeletedFriend::deleteDeletedFriend("d1")
+                        << DBBlackList::deleteBlackListById({ "b1" });
+                DBServiceNumber::saveServiceNumberVersion("me", "1");
+                DBServiceNumber::deleteServiceNumbers({ "s1" });
+                FriendData blocked("b'1");
+                DBBlackList::saveBatchBlackList({ blocked });
+            });
+        });
+        QCOMPARE(results, (QList<bool> { false, false, false, false, false, false }));
+        compareEntries(log, { "DBBlackList::saveBatchBlackList(),ERROR:保存最后一次时间失败.strUids=b'1"
+                              + kDbError });
+    }
+
+    void readersOfAClosedFile()
+    {
+        DB::closeBasicInfoDB();
+        QCOMPARE(DBChannel::getChannel("c").channelId, QString());
+        QVERIFY(DBChannel::getChannel("c").workGroups.isEmpty());
+        QCOMPARE(DBChannel::getChannelVersion("c"), qint64(0));
+        QVERIFY(DBChannel::searchChannel("").isEmpty());
+        QVERIFY(DBChannel::getChannelTopList("u").isEmpty());
+        QVERIFY(DBChannel::getAllQuickReply().isEmpty());
+        QStringList contents { "kept" };
+        QVERIFY(!DBChannel::searchQuickReply("", contents));
+        QVERIFY(!DBChannelQuickRply::searchChannelQuickReply("", contents));
+        QCOMPARE(contents, QStringList { "kept" });
+        QVERIFY(DBChannelQuickRply::getAllChannelQuickReply().isEmpty());
+        QVERIFY(DBChatSummary::getChatSumList("").isEmpty());
+        QCOMPARE(DBChatAndQuickVersion::getVersion("j", "0"), QStringLiteral("-1"));
+        QCOMPARE(DBAgentInfo::getAgentInfo("a").version, qint64(-1));
+        QCOMPARE(DBAgentInfo::getAgentVersion("a"), qint64(0));
+        QCOMPARE(DBAgentSession::getAgentSessionId("s"), QString());
+        QVERIFY(!DBChatSum::isChatSumAgentSessionExist("a"));
+        QVERIFY(!DBCommentAgent::isCommentAgentSessionExist("a"));
+        QVERIFY(DBWorkgroup::getWorkgroupList("c").isEmpty());
+        QVERIFY(DBServiceNumber::getAllServiceNumbers().isEmpty());
+        QVERIFY(DBServiceNumber::getServiceNumbersByCodes({ "s" }).isEmpty());
+        DBServiceData out;
+        out.name = "kept";
+        QVERIFY(!DBServiceNumber::getServiceNumberData("s", out));
+        QCOMPARE(out.name, QStringLiteral("kept"));
+        QVERIFY(DBServiceNumber::searchServiceNumbers("").isEmpty());
+        QCOMPARE(DBServiceNumber::getServiceNumberVersion("me"), QStringLiteral("-1"));
+        QVERIFY(DBRoomNotice::getAllRoomNotices().isEmpty());
+        QCOMPARE(DBRoomNotice::getRoomNotice("r").updateTime, qint64(0));
+        QVERIFY(!DBRoomNotice::getReadStatus("r"));
+        QCOMPARE(DBRoomNotice::getNoticeId("r"), QString());
+        QVERIFY(DBDeletedFriend::getDeletedFriends().isEmpty());
+        QCOMPARE(DBDeletedFriend::getDeletedFriendCount(), 0);
+        QVERIFY(DBBlackList::getBlackListPage(20, 0).isEmpty());
+        QVERIFY(DBBlackList::getAllBlackListUids().isEmpty());
+    }
+
+    // A work group whose id another channel holds fails alone.
+    void collidingWorkGroup()
+    {
+        CSChannelData first;
+        first.channelId = "c1";
+        CSWorkGroupData shared;
+        shared.workgroupId = "g-shared";
+        first.workGroups = { shared };
+        CSChannelData second;
+        second.channelId = "c2";
+        CSWorkGroupData own;
+        own.workgroupId = "g-own";
+        second.workGroups = { shared, own };
+        const QStringList log = LogCapture::capture([&]() {
+            onWriterThread([&]() {
+                DBChannel::saveChannel(first);
+                DBChannel::saveChannel(second);
+            });
+        });
+        compareEntries(log, { "DBChannel::saveChannel(),ERROR:保存分组信息失败" + kDbError });
+        QVERIFY(log.first().contains("UNIQUE"));
+        QCOMPARE(DBWorkgroup::getWorkgroupList("c2").size(), 1);
+        QCOMPARE(DBWorkgroup::getWorkgroupList("c2").first().workgroupId, QStringLiteral("g-own"));
+        QCOMPARE(DBChannel::getChannel("c1").workGroups.size(), 1);
+    }
+};
+
+TOVANE_TEST_MAIN(TestDbCsFailures, QCoreApplication)
+#include "tst_db_cs_failures.moc"
