@@ -181,6 +181,52 @@ void RowWriter::slot_write(const QString &value)
                { value });
 }
 
+void registerAgentWorker(std::function<DBOperateThreadBase *()> make)
+{
+    DB::registerWithAppContext();
+    AppContext::DatabaseFactories factories;
+    factories.deleteConnectPool = [](DBConnectPool *pool) { delete pool; };
+    factories.agentWorker = [make]() {
+        return reinterpret_cast<AgentDBOperateThread *>(make ? make() : nullptr);
+    };
+    AppContext::registerDatabaseFactories(factories);
+}
+
+PoolClient::PoolClient()
+    : m_thread(new QThread)
+    , m_object(new QObject)
+{
+    m_object->moveToThread(m_thread);
+    m_thread->start();
+}
+
+PoolClient::~PoolClient()
+{
+    QObject *object = m_object;
+    QMetaObject::invokeMethod(object, [object]() { delete object; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
+QString PoolClient::databaseName(int kind)
+{
+    QString name;
+    QMetaObject::invokeMethod(
+        m_object, [kind]() { return DBConnectPool::getConnection(kind).databaseName(); },
+        Qt::BlockingQueuedConnection, &name);
+    return name;
+}
+
+QString PoolClient::connectionName(int kind)
+{
+    QString name;
+    QMetaObject::invokeMethod(
+        m_object, [kind]() { return DBConnectPool::getConnection(kind).connectionName(); },
+        Qt::BlockingQueuedConnection, &name);
+    return name;
+}
+
 namespace {
 
 QString &logPath()

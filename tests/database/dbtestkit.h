@@ -98,6 +98,27 @@ private:
     QString m_column;
 };
 
+// The agent worker the application context makes on first use: `make` gives
+// a test worker of the agent file (the context only stores the pointer).
+void registerAgentWorker(std::function<DBOperateThreadBase *()> make);
+
+// A thread of its own that asks the pool for connections, as a worker's
+// thread does; it keeps its connections until it ends.
+class PoolClient
+{
+public:
+    PoolClient();
+    ~PoolClient();
+    // The file of its connection of `kind`; empty when it gets none.
+    QString databaseName(int kind);
+    // Its connection's name, to tell a new connection from a kept one.
+    QString connectionName(int kind);
+
+private:
+    QThread *m_thread;
+    QObject *m_object;
+};
+
 // The program's log, started once per process into a file of the sandbox.
 // capture() returns the messages logged while `operation` ran, in order.
 class LogCapture
