@@ -4,6 +4,8 @@
 #include "core/commonfun.h"
 #include "dbagentmessage.h"
 #include "dbcloudimg.h"
+#include "dbdingmsg.h"
+#include "dblogininfo.h"
 #include "dbconcernjidlist.h"
 #include "dbdinglasttime.h"
 #include "dbfavoritefileinfo.h"
@@ -92,6 +94,76 @@ private slots:
     }
 
     void accountIndexAndFileNames_data() { roundTrips_data(); }
+
+    void loginAndDingValues_data()
+    {
+        roundTrips_data();
+        QTest::newRow("slash") << QStringLiteral("a/b");
+        QTest::newRow("brackets") << QStringLiteral("[x]");
+    }
+
+    // Saved logins and DING messages: exact round trips, searches that find
+    // exactly the planted rows, no statement changed.
+    void loginAndDingValues()
+    {
+        QFETCH(QString, value);
+        const QString path = m_env->basicInfoPath();
+        const QStringList before = master(path);
+
+        DBLoginData login;
+        login.trueAccount = value;
+        login.password = value;
+        login.password2 = value + "2";
+        login.RemCookie = value;
+        login.loginTime = value;
+        login.DeviceNo = value;
+        login.PasswordLength = 3;
+        QVERIFY(DBLoginInfo::saveLoginAccount(login));
+        QVERIFY(DBLoginInfo::upDatePhotoUrl(value, value));
+        QVERIFY(DBLoginInfo::updateLoginPassWord(value, "p" + value));
+        const DBLoginData read = DBLoginInfo::getLoginInfo(value);
+        QCOMPARE(read.trueAccount, value);
+        QCOMPARE(read.password, "p" + value);
+        QCOMPARE(read.password2, value + "2");
+        QCOMPARE(read.RemCookie, value);
+        QCOMPARE(read.DeviceNo, value);
+        QCOMPARE(DBLoginInfo::getPhotoUrl(value), value);
+        QVERIFY(DBLoginInfo::deleteLoginPassWord(value));
+        QVERIFY(DBLoginInfo::getLoginInfo(value).password.isEmpty());
+        QVERIFY(DBLoginInfo::delLoginAccount(value));
+        QVERIFY(DBLoginInfo::getLoginInfo(value).trueAccount.isEmpty());
+
+        DingMsgData planted;
+        planted.sessionId = value;
+        planted.createrJid = value;
+        planted.msgContent = "<" + value + ">";
+        planted.time = value;
+        DBDingMsg::saveDingMsg(planted);
+        DingMsgData decoy;
+        decoy.sessionId = value + "decoy";
+        decoy.msgContent = QStringLiteral("plain text without it");
+        DBDingMsg::saveDingMsg(decoy);
+        QCOMPARE(DBDingMsg::getDingMsg(value).msgContent, "<" + value + ">");
+        DBDingMsg::updateReadSeq(7, value);
+        QCOMPARE(DBDingMsg::getDingMsg(value).readSeq, qint64(7));
+        QList<DingMsgData> found;
+        QList<CreaterMsgCount> senders;
+        DBDingMsg::searchDingMsg(1, 50, "<" + value + ">", found, senders);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().sessionId, value);
+        QList<DingMsgData> byCreater;
+        DBDingMsg::getDingMsgListByCreater(1, 10, value, byCreater);
+        QCOMPARE(byCreater.size(), 1);
+        QVERIFY(DBDingMsg::saveFileInfo(value, value + "path"));
+        QCOMPARE(DBDingMsg::getFilePath(value), value + "path");
+        QVERIFY(DBDingMsg::deleteFileInfo(value));
+        DBDingLastTime::updateLastTime(value);
+        QCOMPARE(DBDingLastTime::getLastTime(), value);
+        QList<DingMsgData> older;
+        DBDingMsg::getDingMsgList(7, value, 10, older);
+        QCOMPARE(older.size(), 2);
+        QCOMPARE(master(path), before);
+    }
 
     // The account index binds every value; table and folder names from
     // outside change no statement and leave no folder.
