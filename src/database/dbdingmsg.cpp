@@ -37,7 +37,8 @@ bool dingFlagOf(const QVariant &value)
 // The 22 column values of a message in table order.
 QVariantList dingValues(const DingMsgData &data)
 {
-    return { data.sessionId,
+    // The key is never NULL: a message of the empty id is found again.
+    return { DBSql::nonNull(data.sessionId),
              data.createrJid,
              data.createrNickName,
              data.type,

@@ -202,6 +202,15 @@ private slots:
 
         // Unknown id: a default record, not the argument.
         QVERIFY(DBDingMsg::getDingMsg(QStringLiteral("nope")).sessionId.isEmpty());
+        // The empty id is a key like any other: stored once, found again.
+        DingMsgData unnamed;
+        unnamed.msgContent = QStringLiteral("no id");
+        DBDingMsg::saveDingMsg(unnamed);
+        DBDingMsg::saveDingMsg(unnamed);
+        QCOMPARE(DBDingMsg::getDingMsg(QString()).msgContent, QStringLiteral("no id"));
+        QCOMPARE(DBTestKit::rows(path(), "SELECT count(*) FROM dingmsginfo WHERE sessionId = ''"),
+                 QStringList { "1" });
+        QCOMPARE(DBDingMsg::getAllDingMsg().size(), 2);
         // Operator ids: "a,,b" three, empty none.
         sql("UPDATE dingmsginfo SET operatorIds = 'a,,b';");
         QCOMPARE(DBDingMsg::getDingMsg(QStringLiteral("s1")).operatorIds,
