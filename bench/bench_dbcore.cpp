@@ -1,13 +1,20 @@
 // The database core as sign-in uses it: DB::openDB with the schema pass on a
 // fresh file, against the baseline of the same tables, indexes and seed rows
 // made raw in one transaction on a new file; on an up-to-date file and on an
-// older file that needs upgrades; and DBConnectPool::getConnection from
-// several threads at once. Plain timed program; --smoke runs it briefly.
+// older file that needs upgrades; DBConnectPool::getConnection from several
+// threads at once; the take-over of an older basicInfo.db's sessions and
+// urgent messages by sessionManager.db and duuInfo.db, and the integrity check
+// of a large file, each against the same statements run raw through the
+// sqlite3 C API on a copy in the same run. Plain timed program; --smoke runs
+// it briefly.
 #include "benchstats.h"
+#include "cdbcheckthread.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "db.h"
 #include "dbconnectpool.h"
+#include "dbduumsg.h"
+#include "dbsession.h"
 #include "records/account/loginuserinfo.h"
 #include "settings/usersettingdata.h"
 
@@ -19,7 +26,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -152,6 +162,57 @@ void report(const char *what, const std::vector<double> &ms)
                 percentile(ms, 0.5), percentile(ms, 0.9), ms.size());
 }
 
+
+// Statements run raw on one file through the C API; false on the first error.
+bool runRaw(const QString &path, const QStringList &statements)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK;
+    for (const QString &statement : statements) {
+        if (!ok)
+            break;
+        ok = sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr)
+            == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+// An older basicInfo.db with `rows` sessions and `rows` urgent messages.
+bool makeTakeOverSource(const QString &path, int rows)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    const QString count = QString::number(rows);
+    return runRaw(path, {
+        QStringLiteral("CREATE TABLE last_time (sessionId VARCHAR(40) primary key, lastTime "
+                       "VARCHAR(20))"),
+        QStringLiteral("INSERT INTO last_time VALUES ('all_session', '1'), ('myDuuMsg_version', "
+                       "'2')"),
+        QStringLiteral("CREATE TABLE message_session (sessionId VARCHAR(40) primary key, "
+                       "localDelete TEXT, serverDelete TEXT, localRead TEXT, serverRead TEXT, "
+                       "localReadStatus TEXT, serverReadStatus TEXT, archSeq VARCHAR(20), "
+                       "startSeq VARCHAR(20), endSeq VARCHAR(20), maxSeq VARCHAR(20), recall "
+                       "TEXT, noticeid VARCHAR(100), noticestatus INT)"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ")
+            + count
+            + QStringLiteral(") INSERT INTO message_session SELECT 's' || i, '1-9', '', '5', "
+                             "'6', 'a', 'b', '1', '2', '3', '4', '', 'n', 0 FROM n"),
+        QStringLiteral("CREATE TABLE duumsginfo (sessionId VARCHAR(100) primary key, createrJid "
+                       "VARCHAR(100), msgContent TEXT, isMyAckFlag VARCHAR(10), category "
+                       "VARCHAR(10), replied VARCHAR(10), time VARCHAR(100))"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ")
+            + count
+            + QStringLiteral(") INSERT INTO duumsginfo SELECT 'd' || i, 'u', hex(randomblob(80)), "
+                             "NULL, NULL, '1', '2021' FROM n"),
+    });
+}
+
+void reportRatio(const char *what, double ours, double raw)
+{
+    std::printf("%s: %.1f ms, raw sqlite3 %.1f ms, ratio %.2f\n", what, ours, raw,
+                raw > 0 ? ours / raw : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -258,6 +319,97 @@ int main(int argc, char *argv[])
                 threads, percentile(all, 0.5), percentile(all, 0.99), all.size() / seconds);
 
     DB::closeAllDatabases();
+
+    // Take-over of an older file's sessions and urgent messages.
+    const int takeOverRows = smoke ? 200 : 10000;
+    const QString takeOverUser = QStringLiteral("takeover");
+    signIn(context, settings, root, takeOverUser);
+    const QString userDir = root + QLatin1Char('/') + takeOverUser;
+    if (!makeTakeOverSource(userDir + QStringLiteral("/basicInfo.db"), takeOverRows))
+        return 1;
+    context.setDBConnectPool(new DBConnectPool);
+    auto timed = Clock::now();
+    DBSession::openSessionDB(takeOverUser, root);
+    const double sessionMs = millisecondsSince(timed);
+    timed = Clock::now();
+    DBDuuMsg::openDuuDB(takeOverUser, root);
+    const double duuMs = millisecondsSince(timed);
+    DB::closeAllDatabases();
+    const QString rawDir = root + QStringLiteral("/raw");
+    QDir().mkpath(rawDir);
+    QFile::copy(userDir + QStringLiteral("/basicInfo.db"), rawDir + QStringLiteral("/basicInfo.db"));
+    const QString attach = QStringLiteral("ATTACH DATABASE '") + rawDir
+        + QStringLiteral("/basicInfo.db' AS basicInfo");
+    timed = Clock::now();
+    runRaw(rawDir + QStringLiteral("/sessionManager.db"),
+           { QStringLiteral("CREATE TABLE last_time (sessionId VARCHAR(40) primary key, lastTime "
+                            "VARCHAR(20))"),
+             QStringLiteral("CREATE TABLE message_session (sessionId VARCHAR(40) primary key, "
+                            "localDelete TEXT, serverDelete TEXT, localRead TEXT, serverRead "
+                            "TEXT, localReadStatus TEXT, serverReadStatus TEXT, archSeq "
+                            "VARCHAR(20), startSeq VARCHAR(20), endSeq VARCHAR(20), maxSeq "
+                            "VARCHAR(20), recall TEXT, noticeid VARCHAR(100), noticestatus INT, "
+                            "atList TEXT)"),
+             attach, QStringLiteral("BEGIN"),
+             QStringLiteral("INSERT INTO main.last_time SELECT * FROM basicInfo.last_time WHERE "
+                            "sessionId IN ('all_session', 'session_set')"),
+             QStringLiteral("INSERT INTO main.message_session (sessionId, localDelete, "
+                            "serverDelete, localRead, serverRead, localReadStatus, "
+                            "serverReadStatus, archSeq, startSeq, endSeq, maxSeq, recall, "
+                            "noticeid, noticestatus) SELECT * FROM basicInfo.message_session"),
+             QStringLiteral("COMMIT"), QStringLiteral("DETACH DATABASE basicInfo") });
+    const double rawSessionMs = millisecondsSince(timed);
+    timed = Clock::now();
+    runRaw(rawDir + QStringLiteral("/duuInfo.db"),
+           { QStringLiteral("CREATE TABLE duumsginfo (sessionId VARCHAR(100) primary key, "
+                            "createrJid VARCHAR(100), msgContent TEXT, isMyAckFlag VARCHAR(10), "
+                            "category VARCHAR(10), replied VARCHAR(10), time VARCHAR(100), "
+                            "deleteSeqs TEXT)"),
+             QStringLiteral("CREATE INDEX duumsginfo_index1 on duumsginfo(sessionId)"),
+             QStringLiteral("CREATE INDEX duumsginfo_index2 on duumsginfo(time)"),
+             attach, QStringLiteral("BEGIN"),
+             QStringLiteral("INSERT INTO main.duumsginfo (sessionId, createrJid, msgContent, "
+                            "isMyAckFlag, category, replied, time) SELECT * FROM "
+                            "basicInfo.duumsginfo"),
+             QStringLiteral("UPDATE duumsginfo SET category = 0 WHERE category IS NULL"),
+             QStringLiteral("UPDATE duumsginfo SET isMyAckFlag = 0 WHERE isMyAckFlag IS NULL"),
+             QStringLiteral("UPDATE duumsginfo SET replied = 0 WHERE replied IS NULL"),
+             QStringLiteral("COMMIT"), QStringLiteral("DETACH DATABASE basicInfo") });
+    const double rawDuuMs = millisecondsSince(timed);
+    const QByteArray sessionLabel = QStringLiteral("take-over of %1 sessions (opening included)")
+                                        .arg(takeOverRows).toUtf8();
+    const QByteArray duuLabel = QStringLiteral("take-over of %1 urgent messages (opening included)")
+                                    .arg(takeOverRows).toUtf8();
+    reportRatio(sessionLabel.constData(), sessionMs, rawSessionMs);
+    reportRatio(duuLabel.constData(), duuMs, rawDuuMs);
+
+    // The integrity check of a large file.
+    const QString checkDir = root + QStringLiteral("/check");
+    QDir().mkpath(checkDir);
+    const int blobs = smoke ? 200 : 100000;
+    runRaw(checkDir + QStringLiteral("/basicInfo.db"),
+           { QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v BLOB)"),
+             QStringLiteral("CREATE INDEX t_v ON t(v)"),
+             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < ")
+                 + QString::number(blobs)
+                 + QStringLiteral(") INSERT INTO t SELECT i, randomblob(500) FROM n") });
+    QFile::copy(checkDir + QStringLiteral("/basicInfo.db"), checkDir + QStringLiteral("/copy.db"));
+    auto *check = new CDBCheckThread;
+    QSignalSpy result(check, &CDBCheckThread::signal_dbCheckResult);
+    timed = Clock::now();
+    check->startCheck(checkDir, QString(), true);
+    result.wait(600000);
+    const double checkMs = millisecondsSince(timed);
+    timed = Clock::now();
+    runRaw(checkDir + QStringLiteral("/copy.db"), { QStringLiteral("PRAGMA integrity_check") });
+    const double rawCheckMs = millisecondsSince(timed);
+    const QByteArray checkLabel
+        = QStringLiteral("integrity check of a %1 MB file")
+              .arg(QFileInfo(checkDir + QStringLiteral("/copy.db")).size() / 1000000)
+              .toUtf8();
+    reportRatio(checkLabel.constData(), checkMs, rawCheckMs);
+
     context.releaseDBConnectPool();
     CommonFun::setAppContext(nullptr);
     return 0;

@@ -3,7 +3,15 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
+#include "callluserinfodb.h"
+#include "dbagentmessage.h"
 #include "dbconnectpool.h"
+#include "dbduumsg.h"
+#include "dbemptyfile.h"
+#include "dbmsgrecord.h"
+#include "dbschemascan.h"
+#include "dbsession.h"
+#include "dbwriteprobe.h"
 #include "dbmainconnection.h"
 #include "dboperatethreadbase.h"
 #include "dbsql.h"
@@ -31,57 +39,12 @@ QSqlDatabase &mainConnection()
     return *db;
 }
 
-// The table-definition cache: CREATE text and column list of each table of the
-// file being worked on. Used on the opener's thread only.
-struct TableCache
+// The table-definition cache of the file being worked on; used on the
+// opener's thread only.
+DBSchemaScan &basicInfoTables()
 {
-    QMap<QString, QString> sql;
-    QMap<QString, QStringList> columns;
-
-    bool isEmpty() const { return sql.isEmpty(); }
-    void clear()
-    {
-        sql.clear();
-        columns.clear();
-    }
-};
-
-TableCache &tableCache()
-{
-    static TableCache cache;
+    static DBSchemaScan cache;
     return cache;
-}
-
-struct WorkerFactory
-{
-    QMutex mutex;
-    std::function<DBOperateThreadBase *()> make;
-};
-
-WorkerFactory &workerFactory()
-{
-    static WorkerFactory factory;
-    return factory;
-}
-
-// SQLite compares column names with ASCII letters folded, nothing else.
-bool sameColumnName(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        const ushort x = a.at(i).unicode();
-        const ushort y = b.at(i).unicode();
-        const auto fold = [](ushort c) { return (c >= 'A' && c <= 'Z') ? ushort(c + 32) : c; };
-        if (fold(x) != fold(y))
-            return false;
-    }
-    return true;
-}
-
-bool firstValueTrue(QSqlQuery &query)
-{
-    return query.next() && query.value(0).toInt() != 0;
 }
 
 } // namespace
@@ -98,8 +61,7 @@ void DB::registerWithAppContext()
 
 void DB::setBasicInfoWorkerFactory(std::function<DBOperateThreadBase *()> factory)
 {
-    QMutexLocker locker(&workerFactory().mutex);
-    workerFactory().make = std::move(factory);
+    DBOperateThreadBase::setWorkerFactory(DBOperateThreadBase::BasicInfoFile, std::move(factory));
 }
 
 bool DB::openDB(const QString &userId, const QString &rootDir, bool bCreate)
@@ -120,17 +82,10 @@ bool DB::openDB(const QString &userId, const QString &rootDir, bool bCreate)
     const QString userDir = root + QLatin1Char('/') + userFolder;
     const QString filePath = QFileInfo(userDir + QLatin1String("/basicInfo.db")).absoluteFilePath();
 
-    const bool dirExists = QFileInfo(userDir).isDir();
     if (bCreate) {
-        if (!dirExists)
-            QDir().mkpath(userDir);
-        if (!QFileInfo::exists(filePath)) {
-            QFile file(filePath);
-            if (!file.open(QIODevice::WriteOnly))
-                return false;
-            file.close();
-        }
-    } else if (!dirExists || !QFileInfo(filePath).isFile()) {
+        if (!DBEmptyFile::ensure(userDir, filePath))
+            return false;
+    } else if (!QFileInfo(userDir).isDir() || !QFileInfo(filePath).isFile()) {
         return false;
     }
 
@@ -139,15 +94,9 @@ bool DB::openDB(const QString &userId, const QString &rootDir, bool bCreate)
     if (!sameFileOpen) {
         if (main.isOpen())
             closeBasicInfoDB();
-        const QString name = QStringLiteral("TovaneIMBasicInfo")
-            + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-        main = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        main.setDatabaseName(filePath);
-        if (!main.open()) {
-            main = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
+        main = DBMainConnection::open(QStringLiteral("TovaneIMBasicInfo"), filePath);
+        if (!main.isValid())
             return false;
-        }
         context->setBasicInfoDb(&main);
         DBConnectPool::setOpenFile(DBConnectPool::BasicInfo, filePath);
         IMLOG_INFO << " DB::openDB";
@@ -156,18 +105,13 @@ bool DB::openDB(const QString &userId, const QString &rootDir, bool bCreate)
         // file it wrote to closed.
         context->releaseDBConnectPool();
         context->setDBConnectPool(new DBConnectPool);
-        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::BasicInfoFile);
         context->setBasicInfoDBOperateThread(nullptr);
-        std::function<DBOperateThreadBase *()> makeWorker;
-        {
-            QMutexLocker locker(&workerFactory().mutex);
-            makeWorker = workerFactory().make;
-        }
-        if (makeWorker)
-            makeWorker();
+        DBOperateThreadBase::replaceWorker(DBOperateThreadBase::BasicInfoFile);
     }
 
     if (bCreate) {
+        DBMsgRecord::initOpenMsgDataBase(userDir);
+        IMLOG_INFO << " DBMsgRecord::initOpenMsgDataBase";
         loadTableSql();
         createTable();
         IMLOG_INFO << " DB::createTable";
@@ -179,68 +123,22 @@ bool DB::openDB(const QString &userId, const QString &rootDir, bool bCreate)
 
 void DB::loadTableSql()
 {
-    TableCache &cache = tableCache();
-    cache.clear();
-    QSqlQuery query(getBasicInfoDB());
-    // One query for every table's text and columns.
-    if (!DBSql::exec(query,
-                     QStringLiteral("SELECT m.name, m.sql, p.name FROM sqlite_master AS m "
-                                    "LEFT JOIN pragma_table_info(m.name) AS p "
-                                    "WHERE m.type = 'table' ORDER BY m.name, p.cid")))
-        return;
-    while (query.next()) {
-        const QString table = query.value(0).toString();
-        cache.sql.insert(table, query.value(1).toString());
-        QStringList &columns = cache.columns[table];
-        if (!query.value(2).isNull())
-            columns.append(query.value(2).toString());
-    }
+    basicInfoTables().load(getBasicInfoDB());
 }
 
 bool DB::isTableExist(const QString &tableName)
 {
-    const TableCache &cache = tableCache();
-    if (!cache.isEmpty())
-        return cache.sql.contains(tableName);
-    QSqlQuery query(getBasicInfoDB());
-    if (!DBSql::exec(
-            query, QStringLiteral("SELECT 1 FROM sqlite_master where type = 'table' and  name = ?"),
-            { tableName }))
-        return false;
-    return firstValueTrue(query);
+    return basicInfoTables().isTableExist(getBasicInfoDB(), tableName);
 }
 
 bool DB::isColumnExist(const QString &tableName, const QString &columnName)
 {
-    const TableCache &cache = tableCache();
-    if (!cache.isEmpty()) {
-        const QStringList columns = cache.columns.value(tableName);
-        for (const QString &column : columns) {
-            if (sameColumnName(column, columnName))
-                return true;
-        }
-        return false;
-    }
-    QSqlQuery query(getBasicInfoDB());
-    if (!DBSql::exec(query,
-                     QStringLiteral("SELECT 1 FROM sqlite_master AS m "
-                                    "JOIN pragma_table_info(m.name) AS p "
-                                    "WHERE m.type = 'table' AND m.name = ? "
-                                    "AND p.name = ? COLLATE NOCASE"),
-                     { tableName, columnName }))
-        return false;
-    return firstValueTrue(query);
+    return basicInfoTables().isColumnExist(getBasicInfoDB(), tableName, columnName);
 }
 
 bool DB::isIndexExist(const QString &tableName, const QString &indexSuffix)
 {
-    QSqlQuery query(getBasicInfoDB());
-    if (!DBSql::exec(query,
-                     QStringLiteral("SELECT * FROM sqlite_master WHERE type = 'index' "
-                                    "AND tbl_name = ? AND name = ?"),
-                     { tableName, tableName + indexSuffix }))
-        return false;
-    return query.next();
+    return DBSchemaScan::isIndexExist(getBasicInfoDB(), tableName, indexSuffix);
 }
 
 bool DB::replaceColumnText(const QSqlDatabase &db, const QString &tableName,
@@ -282,41 +180,23 @@ bool &DB::schemaPassRunningHere()
 
 bool DB::checkBasicInfoDB()
 {
-    const QSqlDatabase db = DBConnectPool::getConnection(DBConnectPool::BasicInfo);
-    const QString deleteProbe = QStringLiteral("DELETE FROM latestfriendnew WHERE jid = ?");
-    const QString probeId = QStringLiteral("checkid");
-    DBSql::run(db, deleteProbe, { probeId });
-    const DBSql::Result insert = DBSql::run(
-        db, QStringLiteral("INSERT INTO latestfriendnew (jid)VALUES (?)"), { probeId });
-    // A constraint failure still proves the file takes writes; anything else
-    // (read-only, I/O, busy, no file) fails the test. The error text depends
-    // on locale and SQLite version and is not read.
-    if (!insert.ok && !DBSql::isConstraintError(insert.error))
-        return false;
-    DBSql::run(db, deleteProbe, { probeId });
-    return true;
+    return DBWriteProbe::accepts(DBConnectPool::getConnection(DBConnectPool::BasicInfo),
+                                 QStringLiteral("latestfriendnew"), QStringLiteral("jid"));
 }
 
 void DB::closeBasicInfoDB()
 {
-    // Every request already queued lands in this file before it closes.
-    DBOperateThreadBase::drainFile(DBOperateThreadBase::BasicInfoFile);
-    DBConnectPool::setOpenFile(DBConnectPool::BasicInfo, QString());
-    bool closed = DBMainConnection::close(&AppContext::getBasicInfoDb, &AppContext::setBasicInfoDb);
-    // The connection object too, should the context no longer point to it.
-    QSqlDatabase &main = mainConnection();
-    if (main.isValid()) {
-        const QString name = main.connectionName();
-        closed = closed || main.isOpen();
-        main.close();
-        main = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-    if (!closed)
+    const DBMainConnection::File file { DBOperateThreadBase::BasicInfoFile,
+                                        DBConnectPool::BasicInfo,
+                                        &AppContext::getBasicInfoDb,
+                                        &AppContext::setBasicInfoDb,
+                                        &mainConnection(),
+                                        &basicInfoTables(),
+                                        nullptr };
+    if (!DBMainConnection::closeFile(file))
         return;
-    tableCache().clear();
-    // The pooled connections close with the file, and the pool goes with them:
-    // until the next opening no request reopens a closed file.
+    // The pooled connections of every kind close with this file, and the pool
+    // goes with them: until the next opening no request reopens a closed file.
     DBConnectPool::closeAllConnections();
     if (AppContext *context = CommonFun::getAppContext())
         context->releaseDBConnectPool();
@@ -327,10 +207,10 @@ void DB::closeAllDatabases()
     // The workers write first (the basic-information worker also writes the
     // session file), then the files close in their fixed order.
     DBOperateThreadBase::drainAll();
-    DBMainConnection::close(&AppContext::getAgentDb, &AppContext::setAgentDb);
-    DBMainConnection::close(&AppContext::getUserInfoDb, &AppContext::setUserInfoDb);
-    DBMainConnection::close(&AppContext::getSessionDb, &AppContext::setSessionDb);
-    DBMainConnection::close(&AppContext::getDuuDb, &AppContext::setDuuDb);
+    DBAgentMessage::closeAgentDB();
+    CAllUserInfoDB::closeDB();
+    DBSession::closeSessionDB();
+    DBDuuMsg::closeDuuDB();
     closeBasicInfoDB();
-    DBMainConnection::close(&AppContext::getMessageDb, &AppContext::setMessageDb);
+    DBMsgRecord::closeMsgDataBase();
 }

@@ -15,10 +15,11 @@ class DB
 {
 public:
     // Opens the user's file under `rootDir` (the per-environment users' root
-    // when empty). With `bCreate` the user directory and an empty file are
-    // made when missing and the full schema pass runs; without it a missing
-    // directory or file gives false and only the saved-login table's step
-    // runs. Opening another file closes the open one first.
+    // when empty). With `bCreate` the user directory and an empty owner-only
+    // file are made when missing, "localDataNew.db" of the same directory is
+    // opened and the full schema pass runs; without it a missing directory or
+    // file gives false and only the saved-login table's step runs. Opening
+    // another file closes the open one first.
     static bool openDB(const QString &userId, const QString &rootDir, bool bCreate);
 
     // The schema pass, steps 1 to 59, on the main connection.
@@ -61,7 +62,8 @@ public:
     // pooled connections and deletes the pool: no connection to a closed file
     // is handed out until the next opening.
     static void closeBasicInfoDB();
-    // Drains every worker, then closes every per-user database.
+    // Drains every worker, then closes every per-user database and the
+    // account index, each by its own closer, in the fixed order.
     static void closeAllDatabases();
 
     // What the application context needs of this module: the pool's deleter.

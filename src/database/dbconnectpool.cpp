@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QHash>
+#include <QSet>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlDriver>
@@ -22,6 +23,7 @@ struct PooledConnection
     QSqlDatabase db;
     ThreadConnections *owner = nullptr;
     bool stale = false;
+    int kind = 0;
 };
 
 // Shared by every pool object; made once and kept to the end of the process,
@@ -32,6 +34,8 @@ struct PoolState
     QMap<QString, PooledConnection> connections;
     // The file of each kind that is open now, by kind (0 to 4).
     QHash<int, QString> openFiles;
+    // Kinds whose file its closer closed since the last pool object was made.
+    QSet<int> closedKinds;
 };
 
 PoolState &state()
@@ -125,7 +129,7 @@ QSqlDatabase openConnectionLocked(const QString &name, int kind)
     }
 
     const UserSettingData *settings = CommonFun::getUserSettings();
-    if (!settings)
+    if (!settings || state().closedKinds.contains(normalisedKind(kind)))
         return QSqlDatabase();
     // A file that is open keeps its requests, even once the settings record
     // names the next user's file.
@@ -140,7 +144,8 @@ QSqlDatabase openConnectionLocked(const QString &name, int kind)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (db.open()) {
-            state().connections.insert(name, PooledConnection { db, mine, false });
+            state().connections.insert(name,
+                                       PooledConnection { db, mine, false, normalisedKind(kind) });
             mine->names.append(name);
             return db;
         }
@@ -149,12 +154,15 @@ QSqlDatabase openConnectionLocked(const QString &name, int kind)
     return QSqlDatabase();
 }
 
-void closeConnectionsLocked()
+// Every kind when `kind` is negative.
+void closeConnectionsLocked(int kind = -1)
 {
     ThreadConnections *mine = currentThreadConnections(false);
     const QStringList names = state().connections.keys();
     for (const QString &name : names) {
         auto it = state().connections.find(name);
+        if (kind >= 0 && it->kind != kind)
+            continue;
         if (mine && it->owner == mine) {
             dropConnection(name);
             mine->names.removeAll(name);
@@ -169,7 +177,10 @@ void closeConnectionsLocked()
 
 DBConnectPool::DBConnectPool(QObject *parent)
     : QObject(parent)
-{ }
+{
+    QMutexLocker locker(&state().mutex);
+    state().closedKinds.clear();
+}
 
 DBConnectPool::~DBConnectPool()
 {
@@ -220,6 +231,13 @@ void DBConnectPool::closeAllConnections()
         closeConnectionsLocked();
 }
 
+void DBConnectPool::closeAllConnections(int kind)
+{
+    QMutexLocker locker(&state().mutex);
+    if (CommonFun::getDBConnectPool())
+        closeConnectionsLocked(normalisedKind(kind));
+}
+
 void DBConnectPool::closeConnections()
 {
     QMutexLocker locker(&state().mutex);
@@ -231,18 +249,27 @@ void DBConnectPool::addConnection(const QString &name, const QSqlDatabase &db)
     QMutexLocker locker(&state().mutex);
     if (state().connections.contains(name))
         return;
+    int kind = DBConnectPool::BasicInfo;
+    for (int candidate = DBConnectPool::DuuMsg; candidate <= DBConnectPool::AgentMsg; ++candidate) {
+        if (name.startsWith(DBConnectPool::kindPrefix(candidate)))
+            kind = candidate;
+    }
     ThreadConnections *mine = currentThreadConnections(true);
-    state().connections.insert(name, PooledConnection { db, mine, false });
+    state().connections.insert(name, PooledConnection { db, mine, false, kind });
     mine->names.append(name);
 }
 
 void DBConnectPool::setOpenFile(int kind, const QString &path)
 {
     QMutexLocker locker(&state().mutex);
-    if (path.isEmpty())
-        state().openFiles.remove(normalisedKind(kind));
-    else
-        state().openFiles.insert(normalisedKind(kind), path);
+    const int fileKind = normalisedKind(kind);
+    if (path.isEmpty()) {
+        state().openFiles.remove(fileKind);
+        state().closedKinds.insert(fileKind);
+    } else {
+        state().openFiles.insert(fileKind, path);
+        state().closedKinds.remove(fileKind);
+    }
 }
 
 void DBConnectPool::releaseConnection(const QSqlDatabase &db)

@@ -36,6 +36,8 @@ public:
     static QSqlDatabase getConnection(int kind);
     // Only while a pool object exists: closeConnections().
     static void closeAllConnections();
+    // The same for the connections of one kind only, when its file closes.
+    static void closeAllConnections(int kind);
     // Closes and removes the calling thread's connections; the other threads'
     // connections become stale: never handed out again, replaced by their
     // owner at its next request or dropped when it finishes.
@@ -48,6 +50,8 @@ public:
     // While a file of that kind is open (an empty path: none is), new
     // connections of the kind go to it instead of the settings record's path,
     // so requests queued for one user's file never reach the next user's.
+    // A kind whose file was closed this way gets no connection until its file
+    // opens again or a new pool object is made (the next sign-in).
     static void setOpenFile(int kind, const QString &path);
     // Nothing: connections live until their thread ends or a close-all.
     static void releaseConnection(const QSqlDatabase &db);

@@ -80,13 +80,18 @@ void saveVersion(const QSqlDatabase &db, const char *key, qint64 version, const 
 
 void DBLastTime::saveLastTime(const QString &strLastTime)
 {
+    insertAllSession(DBSession::getThreadDB(), strLastTime);
+}
+
+bool DBLastTime::insertAllSession(const QSqlDatabase &db, const QString &strLastTime)
+{
     const DBSql::Result result
-        = DBSql::run(DBSession::getThreadDB(),
-                     QStringLiteral("INSERT INTO last_time (sessionId, lastTime) VALUES (?, ?)"),
+        = DBSql::run(db, QStringLiteral("INSERT INTO last_time (sessionId, lastTime) VALUES (?, ?)"),
                      { QString::fromLatin1(kAllSession), strLastTime });
     if (!result.ok)
         IMLOG_ERROR << "DBLastTime::saveLastTime(),ERROR:保存最后一次时间失败.strLastTime="
                     << strLastTime << kDatabaseError << result.error.text();
+    return result.ok;
 }
 
 void DBLastTime::updateLastTime(const QString &strLastTime)

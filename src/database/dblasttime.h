@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSqlDatabase;
+
 // The time marks and version numbers kept as keyed rows of "last_time":
 // "all_session" and "session_set" in "sessionManager.db"; "group_timestamp",
 // "myBlackList_version" and "myFavRooms_version" in "basicInfo.db";
@@ -13,6 +15,9 @@ class DBLastTime
 public:
     // Inserts the "all_session" row; never updates (an existing row is logged).
     static void saveLastTime(const QString &strLastTime);
+    // The same insert on a given connection of a session file (its opener
+    // seeds the row on its main connection); false, logged, on failure.
+    static bool insertAllSession(const QSqlDatabase &db, const QString &strLastTime);
     // Updates the "all_session" row; never inserts.
     static void updateLastTime(const QString &strLastTime);
     static QString getAllSessionLastTime();

@@ -1,5 +1,6 @@
 #include "dboperatethreadbase.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -11,6 +12,7 @@ struct Registry
 {
     QMutex mutex;
     QList<DBOperateThreadBase *> workers;
+    QHash<int, DBOperateThreadBase::Factory> factories;
 };
 
 Registry &registry()
@@ -92,4 +94,24 @@ void DBOperateThreadBase::deleteWorkersOf(DatabaseFile file)
 int DBOperateThreadBase::liveWorkerCount(DatabaseFile file)
 {
     return workersOf(false, file).size();
+}
+
+void DBOperateThreadBase::setWorkerFactory(DatabaseFile file, Factory factory)
+{
+    QMutexLocker locker(&registry().mutex);
+    if (factory)
+        registry().factories.insert(file, std::move(factory));
+    else
+        registry().factories.remove(file);
+}
+
+DBOperateThreadBase *DBOperateThreadBase::replaceWorker(DatabaseFile file)
+{
+    deleteWorkersOf(file);
+    Factory make;
+    {
+        QMutexLocker locker(&registry().mutex);
+        make = registry().factories.value(file);
+    }
+    return make ? make() : nullptr;
 }

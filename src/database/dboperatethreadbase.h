@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QObject>
 
+#include <functional>
+
 class QThread;
 
 // The base of the database workers: an object that lives on a QThread of its
@@ -37,6 +39,14 @@ public:
     // Deletes the live workers of one file (drained first).
     static void deleteWorkersOf(DatabaseFile file);
     static int liveWorkerCount(DatabaseFile file);
+
+    // How a file's opener makes its worker (none until one is set; the
+    // worker-thread module sets them, tests set test workers).
+    using Factory = std::function<DBOperateThreadBase *()>;
+    static void setWorkerFactory(DatabaseFile file, Factory factory);
+    // Deletes the file's live workers (drained), then makes a new one by the
+    // file's factory; null without a factory.
+    static DBOperateThreadBase *replaceWorker(DatabaseFile file);
 
 protected:
     // Held by a slot for the whole of one accessor call.

@@ -1,15 +1,48 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QString>
 
-// The connections to "sessionManager.db": the main connection for its readers and the
-// calling thread's pooled one for its writers.
+#include <functional>
+
+class DBOperateThreadBase;
+
+// "sessionManager.db", the state of the user's conversation list: opening
+// (creating it when missing), its schema pass, the one-time take-over of the
+// session rows an older program kept in "basicInfo.db", its schema scans,
+// closing, and the connections: the main connection for readers, the calling
+// thread's pooled one for writers.
 class DBSession
 {
 public:
-    // The main connection on the thread that opened it, the caller's pooled
-    // connection to the same file elsewhere; invalid while the file is closed.
+    // Opens the file of `userDirName` under `rootDir` (the users' root when
+    // empty), replaces its worker, runs the schema pass, takes over the old
+    // rows while the file has never held any, and seeds "all_session".
+    static void openSessionDB(const QString &userDirName, const QString &rootDir);
+    // Drains the worker, then closes the file and its pooled connections.
+    static void closeSessionDB();
+
+    static void createTables();
+    static void createLastTimeTable();
+    static void createUnreadSessionTable();
+    static void createMessageSessionTable();
+    static void createSessionsInsideGroupTable();
+    static void createSessionSettingTable();
+    static void createSessionGroupsTable();
+
+    static void loadTableSql();
+    static bool isTableExist(const QString &tableName);
+    static bool isColumnExist(const QString &tableName, const QString &columnName);
+    static bool isIndexExist(const QString &tableName, const QString &indexSuffix);
+
+    // Copies the session rows of the "basicInfo.db" at `basicInfoPath` and
+    // seeds "all_session" when missing, all in one transaction; false, with
+    // one ERROR line and nothing changed, on failure.
+    static bool importFromBasicInfo(const QString &basicInfoPath);
+
     static QSqlDatabase getDB();
-    // The calling thread's pooled connection.
     static QSqlDatabase getThreadDB();
+
+    // How the opener makes the file's worker.
+    static void setSessionWorkerFactory(std::function<DBOperateThreadBase *()> factory);
 };

@@ -52,6 +52,15 @@ QString DBSql::quoteIdentifier(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString DBSql::quoteIdentifierList(const QStringList &names)
+{
+    QStringList quoted;
+    quoted.reserve(names.size());
+    for (const QString &name : names)
+        quoted.append(quoteIdentifier(name));
+    return quoted.join(QLatin1String(", "));
+}
+
 QString DBSql::escapeLike(const QString &text)
 {
     QString escaped;

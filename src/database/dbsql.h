@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -36,6 +37,8 @@ public:
     // A table, column or index name as an SQL identifier: in double quotes,
     // inner double quotes doubled.
     static QString quoteIdentifier(const QString &name);
+    // Several names, each quoted, joined by ", " (a column list).
+    static QString quoteIdentifierList(const QStringList &names);
 
     // The text with the LIKE wildcards "%" and "_" and the escape character
     // "!" itself escaped by "!", to be bound into a pattern used with

@@ -57,6 +57,11 @@ qint64 processResidentKB();
 // Installed physical memory in KiB; 0 when unknown.
 qint64 totalPhysicalMemoryKB();
 
+// Processes of the same user (those whose descriptors can be read) other
+// than this one that hold `path` open; empty when none does or the file does
+// not exist.
+QList<qint64> processesHoldingFile(const QString &path);
+
 // The system.
 
 // True when the processor runs a 64-bit kernel, whatever this program's own

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileIconProvider>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -187,6 +188,31 @@ QString crashAddressText(const void *signalContext)
 #endif
     return QStringLiteral("程序崩溃，AddrPC_Offset=") + QString::number(instruction)
         + QStringLiteral("AddrFrame.Offset=") + QString::number(frame);
+}
+
+QList<qint64> processesHoldingFile(const QString &path)
+{
+    QList<qint64> holders;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty())
+        return holders;
+    const qint64 self = currentProcessId();
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : processes) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid == self)
+            continue;
+        const QString fdDir = QStringLiteral("/proc/") + entry + QStringLiteral("/fd");
+        const QStringList descriptors = QDir(fdDir).entryList(QDir::AllEntries | QDir::System);
+        for (const QString &fd : descriptors) {
+            if (QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd) == target) {
+                holders.append(pid);
+                break;
+            }
+        }
+    }
+    return holders;
 }
 
 } // namespace Platform

@@ -3,6 +3,8 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "db.h"
+#include "dbconnectpool.h"
+#include "dbsql.h"
 #include "log/clogmanger.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
@@ -53,6 +55,13 @@ void Environment::signIn(const QString &userId, const QString &root)
     m_settings->strLocalDataDb = path("localDataNew.db");
     m_settings->strSessionManagerDb = path("sessionManager.db");
     m_settings->strDuuInfoDb = path("duuInfo.db");
+}
+
+void Environment::makePool()
+{
+    DB::registerWithAppContext();
+    m_context->releaseDBConnectPool();
+    m_context->setDBConnectPool(new DBConnectPool);
 }
 
 QString Environment::basicInfoPath() const
@@ -122,6 +131,100 @@ QStringList rows(const QString &dbPath, const QString &select)
 {
     return sqlite3(dbPath, select + QLatin1String(";\n"))
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool matchesGolden(const QString &name, const QString &actual)
+{
+    QFile file(QStringLiteral(TOVANE_SOURCE_DIR "/tests/database/") + name);
+    if (qEnvironmentVariableIsSet("TOVANE_WRITE_GOLDEN")) {
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(actual.toUtf8());
+        file.close();
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString expected = QString::fromUtf8(file.readAll());
+    if (expected != actual)
+        qWarning().noquote() << "differs from" << name << ":\n" << actual;
+    return !actual.isEmpty() && expected == actual;
+}
+
+QString schemaOf(const QString &dbPath)
+{
+    return sqlite3(dbPath, QStringLiteral(".schema\n"));
+}
+
+RowWriter::RowWriter(DatabaseFile file, std::function<QSqlDatabase()> connection,
+                     const QString &table, const QString &column)
+    : DBOperateThreadBase(file)
+    , m_connection(std::move(connection))
+    , m_table(table)
+    , m_column(column)
+{
+    connect(this, &RowWriter::signal_write, this, &RowWriter::slot_write);
+}
+
+QMutex &RowWriter::gate()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+void RowWriter::slot_write(const QString &value)
+{
+    { QMutexLocker wait(&gate()); }
+    QMutexLocker locker(&m_mutex);
+    DBSql::run(m_connection(),
+               QStringLiteral("INSERT INTO ") + DBSql::quoteIdentifier(m_table)
+                   + QStringLiteral(" (") + DBSql::quoteIdentifier(m_column)
+                   + QStringLiteral(") VALUES (?)"),
+               { value });
+}
+
+void registerAgentWorker(std::function<DBOperateThreadBase *()> make)
+{
+    DB::registerWithAppContext();
+    AppContext::DatabaseFactories factories;
+    factories.deleteConnectPool = [](DBConnectPool *pool) { delete pool; };
+    factories.agentWorker = [make]() {
+        return reinterpret_cast<AgentDBOperateThread *>(make ? make() : nullptr);
+    };
+    AppContext::registerDatabaseFactories(factories);
+}
+
+PoolClient::PoolClient()
+    : m_thread(new QThread)
+    , m_object(new QObject)
+{
+    m_object->moveToThread(m_thread);
+    m_thread->start();
+}
+
+PoolClient::~PoolClient()
+{
+    QObject *object = m_object;
+    QMetaObject::invokeMethod(object, [object]() { delete object; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
+QString PoolClient::databaseName(int kind)
+{
+    QString name;
+    QMetaObject::invokeMethod(
+        m_object, [kind]() { return DBConnectPool::getConnection(kind).databaseName(); },
+        Qt::BlockingQueuedConnection, &name);
+    return name;
+}
+
+QString PoolClient::connectionName(int kind)
+{
+    QString name;
+    QMetaObject::invokeMethod(
+        m_object, [kind]() { return DBConnectPool::getConnection(kind).connectionName(); },
+        Qt::BlockingQueuedConnection, &name);
+    return name;
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dboperatethreadbase.h"
+
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -28,6 +31,8 @@ public:
     // Signs in `userId` with its files under `root`.
     void signIn(const QString &userId, const QString &root);
     QString userDir() const { return m_userDir; }
+    // A pool object, as DB::openDB makes one, for files opened without it.
+    void makePool();
     QString basicInfoPath() const;
     QString sessionPath() const;
     QString duuPath() const;
@@ -61,6 +66,58 @@ bool runFixture(const QString &dbPath, const QString &fixtureName);
 QString fixturePath(const QString &name);
 // One query's rows, columns joined by "|" (the shell's list mode).
 QStringList rows(const QString &dbPath, const QString &select);
+
+// The file tests/database/<name>; with TOVANE_WRITE_GOLDEN=1 it is first
+// rewritten from `actual` (review the diff). True when both are equal.
+bool matchesGolden(const QString &name, const QString &actual);
+// `.schema` of a file as the sqlite3 shell prints it.
+QString schemaOf(const QString &dbPath);
+
+// A test worker of one file: each request inserts one value into
+// `table`(`column`) through `connection()` called on the worker's thread, as
+// the real workers write. While a test holds gate(), requests wait.
+class RowWriter : public DBOperateThreadBase
+{
+    Q_OBJECT
+
+public:
+    RowWriter(DatabaseFile file, std::function<QSqlDatabase()> connection, const QString &table,
+              const QString &column);
+    void write(const QString &value) { emit signal_write(value); }
+    static QMutex &gate();
+
+signals:
+    void signal_write(const QString &value);
+
+private slots:
+    void slot_write(const QString &value);
+
+private:
+    std::function<QSqlDatabase()> m_connection;
+    QString m_table;
+    QString m_column;
+};
+
+// The agent worker the application context makes on first use: `make` gives
+// a test worker of the agent file (the context only stores the pointer).
+void registerAgentWorker(std::function<DBOperateThreadBase *()> make);
+
+// A thread of its own that asks the pool for connections, as a worker's
+// thread does; it keeps its connections until it ends.
+class PoolClient
+{
+public:
+    PoolClient();
+    ~PoolClient();
+    // The file of its connection of `kind`; empty when it gets none.
+    QString databaseName(int kind);
+    // Its connection's name, to tell a new connection from a kept one.
+    QString connectionName(int kind);
+
+private:
+    QThread *m_thread;
+    QObject *m_object;
+};
 
 // The program's log, started once per process into a file of the sandbox.
 // capture() returns the messages logged while `operation` ran, in order.

@@ -111,14 +111,22 @@ private slots:
         // The seed of the session file's time mark has no file to go to: the
         // pool does not create one, and the failure is logged.
         QVERIFY(!QFileInfo::exists(m_env->sessionPath()));
-        QCOMPARE(QDir(m_env->userDir()).entryList(QDir::Files), QStringList { "basicInfo.db" });
-        QVERIFY2(log.size() == 3, qPrintable(log.join(QStringLiteral(" / "))));
-        QCOMPARE(log.at(0), QStringLiteral(" DB::openDB"));
+        // With the create flag the message file opens too.
+        QCOMPARE(QDir(m_env->userDir()).entryList(QDir::Files),
+                 (QStringList { "basicInfo.db", "localDataNew.db" }));
+        QVERIFY2(log.size() == 9, qPrintable(log.join(QStringLiteral(" / "))));
+        QCOMPARE(log.mid(0, 7),
+                 (QStringList { " DB::openDB", " DBMsgRecord::initOpenMsgDataBase:begin",
+                                " DBMsgRecord::initOpenMsgDataBase:1",
+                                " DBMsgRecord::isExistTable:begin",
+                                " DBMsgRecord::isExistTable:end",
+                                " DBMsgRecord::initOpenMsgDataBase:end",
+                                " DBMsgRecord::initOpenMsgDataBase" }));
         QVERIFY2(
-            log.at(1).startsWith(QStringLiteral(
+            log.at(7).startsWith(QStringLiteral(
                 "DBLastTime::saveLastTime(),ERROR:保存最后一次时间失败.strLastTime=，数据库错误:")),
-            qPrintable(log.at(1)));
-        QCOMPARE(log.at(2), QStringLiteral(" DB::createTable"));
+            qPrintable(log.at(7)));
+        QCOMPARE(log.at(8), QStringLiteral(" DB::createTable"));
     }
 
     void secondOpeningChangesNothing()

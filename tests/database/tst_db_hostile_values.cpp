@@ -1,16 +1,26 @@
 #include "core/appcontext.h"
 #include "db.h"
+#include "callluserinfodb.h"
+#include "core/commonfun.h"
+#include "dbagentmessage.h"
 #include "dbcloudimg.h"
+#include "dbdingmsg.h"
+#include "dblogininfo.h"
 #include "dbconcernjidlist.h"
 #include "dbdinglasttime.h"
 #include "dbfavoritefileinfo.h"
 #include "dblasttime.h"
+#include "dbmsgrecord.h"
+#include "dbsession.h"
 #include "dbsql.h"
 #include "dbtestkit.h"
 #include "records/account/loginuserinfo.h"
+#include "settings/usersettingdata.h"
 #include "testmain.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <memory>
@@ -78,6 +88,141 @@ private slots:
         QTest::newRow("long") << QString(5000, QLatin1Char('z'));
         QTest::newRow("cjk") << QStringLiteral("张三的文件");
         QTest::newRow("emoji") << QStringLiteral("😀 ok");
+        QTest::newRow("dash") << QStringLiteral("-");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+        QTest::newRow("path") << QStringLiteral("../../x");
+    }
+
+    void accountIndexAndFileNames_data() { roundTrips_data(); }
+
+    void loginAndDingValues_data()
+    {
+        roundTrips_data();
+        QTest::newRow("slash") << QStringLiteral("a/b");
+        QTest::newRow("brackets") << QStringLiteral("[x]");
+    }
+
+    // Saved logins and DING messages: exact round trips, searches that find
+    // exactly the planted rows, no statement changed.
+    void loginAndDingValues()
+    {
+        QFETCH(QString, value);
+        const QString path = m_env->basicInfoPath();
+        const QStringList before = master(path);
+
+        DBLoginData login;
+        login.trueAccount = value;
+        login.password = value;
+        login.password2 = value + "2";
+        login.RemCookie = value;
+        login.loginTime = value;
+        login.DeviceNo = value;
+        login.PasswordLength = 3;
+        QVERIFY(DBLoginInfo::saveLoginAccount(login));
+        QVERIFY(DBLoginInfo::upDatePhotoUrl(value, value));
+        QVERIFY(DBLoginInfo::updateLoginPassWord(value, "p" + value));
+        const DBLoginData read = DBLoginInfo::getLoginInfo(value);
+        QCOMPARE(read.trueAccount, value);
+        QCOMPARE(read.password, "p" + value);
+        QCOMPARE(read.password2, value + "2");
+        QCOMPARE(read.RemCookie, value);
+        QCOMPARE(read.DeviceNo, value);
+        QCOMPARE(DBLoginInfo::getPhotoUrl(value), value);
+        QVERIFY(DBLoginInfo::deleteLoginPassWord(value));
+        QVERIFY(DBLoginInfo::getLoginInfo(value).password.isEmpty());
+        QVERIFY(DBLoginInfo::delLoginAccount(value));
+        QVERIFY(DBLoginInfo::getLoginInfo(value).trueAccount.isEmpty());
+
+        DingMsgData planted;
+        planted.sessionId = value;
+        planted.createrJid = value;
+        planted.msgContent = "<" + value + ">";
+        planted.time = value;
+        DBDingMsg::saveDingMsg(planted);
+        DingMsgData decoy;
+        decoy.sessionId = value + "decoy";
+        decoy.msgContent = QStringLiteral("plain text without it");
+        DBDingMsg::saveDingMsg(decoy);
+        QCOMPARE(DBDingMsg::getDingMsg(value).msgContent, "<" + value + ">");
+        DBDingMsg::updateReadSeq(7, value);
+        QCOMPARE(DBDingMsg::getDingMsg(value).readSeq, qint64(7));
+        QList<DingMsgData> found;
+        QList<CreaterMsgCount> senders;
+        DBDingMsg::searchDingMsg(1, 50, "<" + value + ">", found, senders);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().sessionId, value);
+        QList<DingMsgData> byCreater;
+        DBDingMsg::getDingMsgListByCreater(1, 10, value, byCreater);
+        QCOMPARE(byCreater.size(), 1);
+        QVERIFY(DBDingMsg::saveFileInfo(value, value + "path"));
+        QCOMPARE(DBDingMsg::getFilePath(value), value + "path");
+        QVERIFY(DBDingMsg::deleteFileInfo(value));
+        DBDingLastTime::updateLastTime(value);
+        QCOMPARE(DBDingLastTime::getLastTime(), value);
+        QList<DingMsgData> older;
+        DBDingMsg::getDingMsgList(7, value, 10, older);
+        QCOMPARE(older.size(), 2);
+        QCOMPARE(master(path), before);
+    }
+
+    // The account index binds every value; table and folder names from
+    // outside change no statement and leave no folder.
+    void accountIndexAndFileNames()
+    {
+        QFETCH(QString, value);
+        const QString indexPath = CommonFun::getAppSettingsDir() + QStringLiteral("/UserInfo.db");
+        QFile::remove(indexPath);
+        QVERIFY(CAllUserInfoDB::openDB());
+        const QStringList indexBefore = master(indexPath);
+        QVERIFY(CAllUserInfoDB::saveUserInfoWithLoginType(value, value, value, value, 3));
+        QVERIFY(CAllUserInfoDB::saveUserInfo(value, value, value, value + "2"));
+        QVERIFY(CAllUserInfoDB::setLastLogin(value, value));
+        QVERIFY(CAllUserInfoDB::setUserRegistered(value, true));
+        QVERIFY(CAllUserInfoDB::setUserDeleted(value));
+        const QList<UserUidInfoData> rows = CAllUserInfoDB::getAllUserInfo();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.first().Uid, value);
+        QCOMPARE(rows.first().Enterprise, value);
+        QCOMPARE(rows.first().Account, value);
+        QCOMPARE(rows.first().PhoneNum, value);
+        QCOMPARE(rows.first().LoginType, 3);
+        QCOMPARE(rows.first().isDelete, 1);
+        QCOMPARE(rows.first().isRegister, 1);
+        QCOMPARE(rows.first().isLastLogin, 1);
+        QCOMPARE(CAllUserInfoDB::getAccount(value), value);
+        QVERIFY(!CAllUserInfoDB::isColumnExist(QStringLiteral("UserUIDInfo"), value));
+        QVERIFY(CAllUserInfoDB::deleteOtherUserByPhone(value, value));
+        QCOMPARE(CAllUserInfoDB::getAllUserInfo().size(), 1);
+        QCOMPARE(master(indexPath), indexBefore);
+        CAllUserInfoDB::closeDB();
+
+        // Table names: asked about, never run as text.
+        const QString messagePath = m_env->settings()->strLocalDataDb;
+        const QStringList messageBefore = master(messagePath);
+        QVERIFY(!DBMsgRecord::isMessageTableExist(value));
+        QVERIFY(!DBMsgRecord::isExistTable(value));
+        QVERIFY(!DBMsgRecord::isColumnExist(QStringLiteral("msgrecord"), value));
+        QCOMPARE(master(messagePath), messageBefore);
+
+        // Folder names stay one folder under the root.
+        DBAgentMessage::openAgentDB(value, m_root);
+        DBSession::openSessionDB(value, m_root);
+        const QString agentPath = m_env->settings()->strAgentDataDb;
+        const QString sessionFile = m_env->context()->getSessionDb()
+            ? m_env->context()->getSessionDb()->databaseName()
+            : QString();
+        if (value.toUtf8().size() > 255) {
+            // Longer than a file name may be: nothing opens.
+            QVERIFY(agentPath.isEmpty());
+            QCOMPARE(sessionFile, m_env->sessionPath());
+        } else {
+            QCOMPARE(QFileInfo(QFileInfo(agentPath).path()).path(),
+                     QFileInfo(m_root).absoluteFilePath());
+            QCOMPARE(QFileInfo(QFileInfo(sessionFile).path()).path(),
+                     QFileInfo(m_root).absoluteFilePath());
+        }
+        QVERIFY(!DBAgentMessage::isMessageTableExist(value));
+        QVERIFY(!QFileInfo::exists(QFileInfo(m_root).absoluteFilePath() + QStringLiteral("/../x")));
     }
 
     void roundTrips()

@@ -51,6 +51,20 @@ ChildResult runChild(const QString &name, const QStringList &args, const QString
     return result;
 }
 
+QProcess *startChild(const QString &name, const QStringList &args)
+{
+    auto *process = new QProcess;
+    process->setProgram(QCoreApplication::applicationFilePath());
+    process->setArguments(QStringList{QString::fromLatin1(kChildSwitch), name} + args);
+    process->start();
+    if (!process->waitForStarted(30000)) {
+        delete process;
+        return nullptr;
+    }
+    process->closeWriteChannel();
+    return process;
+}
+
 QMap<QString, QString> parseKeyValueLines(const QByteArray &output)
 {
     QMap<QString, QString> values;

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QProcess;
+
 namespace TestSupport {
 
 // Runs a named case in a fresh child process of the test program, for state
@@ -28,6 +30,10 @@ bool registerChildCase(const char *name, ChildCase body);
 // another executable (for instance a copy of the test program elsewhere).
 ChildResult runChild(const QString &name, const QStringList &args = {},
                      const QString &program = QString(), const QString &workingDir = QString());
+
+// The same, but returns at once with the running child (null when it did not
+// start), for a test that watches or signals it; the caller owns it.
+QProcess *startChild(const QString &name, const QStringList &args = {});
 
 // Reads the "key=value" lines a probe program prints; other lines are skipped.
 QMap<QString, QString> parseKeyValueLines(const QByteArray &output);

@@ -269,16 +269,73 @@ AgentDBOperateThread *AppContext::getAgentDBOperateThread()
     return workerOnFirstUse(m_agentWorker, &DatabaseFactories::agentWorker);
 }
 
+namespace {
+
+// Guards the two known-table lists; outside the object like the loaders' lock.
+QMutex &knownTablesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QString bareTableName(const QString &name)
+{
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+bool hasKnownTable(const QList<QString> &tables, const QString &name)
+{
+    const QString bare = bareTableName(name);
+    QMutexLocker locker(&knownTablesLock());
+    return tables.contains(bare);
+}
+
+void addKnownTable(QList<QString> &tables, const QString &name)
+{
+    const QString bare = bareTableName(name);
+    QMutexLocker locker(&knownTablesLock());
+    if (!tables.contains(bare))
+        tables.append(bare);
+}
+
+void clearKnownTables(QList<QString> &tables)
+{
+    QMutexLocker locker(&knownTablesLock());
+    tables.clear();
+}
+
+} // namespace
+
+bool AppContext::hasMessageTable(const QString &name) const
+{
+    return hasKnownTable(m_messageTables, name);
+}
+
 void AppContext::addMessageTable(const QString &name)
 {
-    if (!m_messageTables.contains(name))
-        m_messageTables.append(name);
+    addKnownTable(m_messageTables, name);
+}
+
+void AppContext::clearMessageTables()
+{
+    clearKnownTables(m_messageTables);
+}
+
+bool AppContext::hasAgentTable(const QString &name) const
+{
+    return hasKnownTable(m_agentTables, name);
 }
 
 void AppContext::addAgentTable(const QString &name)
 {
-    if (!m_agentTables.contains(name))
-        m_agentTables.append(name);
+    addKnownTable(m_agentTables, name);
+}
+
+void AppContext::clearAgentTables()
+{
+    clearKnownTables(m_agentTables);
 }
 
 QList<SysUIData> AppContext::getSkinList() const

@@ -181,10 +181,15 @@ public:
     void setSessionDBOperateThread(SessionDBOperateThread *worker) { m_sessionWorker = worker; }
     AgentDBOperateThread *getAgentDBOperateThread();
     void setAgentDBOperateThread(AgentDBOperateThread *worker) { m_agentWorker = worker; }
-    bool hasMessageTable(const QString &name) const { return m_messageTables.contains(name); }
+    // Known tables of the message and agent files, by bare name (one outer
+    // pair of double quotes removed), so quoted and bare forms answer alike.
+    // Any thread; emptied when their file opens or closes.
+    bool hasMessageTable(const QString &name) const;
     void addMessageTable(const QString &name);
-    bool hasAgentTable(const QString &name) const { return m_agentTables.contains(name); }
+    void clearMessageTables();
+    bool hasAgentTable(const QString &name) const;
     void addAgentTable(const QString &name);
+    void clearAgentTables();
 
     // Lists filled by the start-up loader thread (locked).
     QList<SysUIData> getSkinList() const;

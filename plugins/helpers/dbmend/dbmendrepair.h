@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The repair program's work: from its four arguments ("datapath:",
+// "agentDataPath:", "repariType:", "environment:", each value after the first
+// colon) the files its code names; each of them that exists and does not pass
+// SQLite's integrity check is rebuilt from a copy by the sqlite3 shell and
+// replaced, only once the rebuilt file passes the check. The damaged file and
+// its side files stay beside it as "<name>.damaged-<yyyyMMddhhmmss>".
+class DbMendRepair
+{
+public:
+    // False, with `error` set, for arguments that are not the four expected.
+    bool parseArguments(const QStringList &arguments, QString *error);
+    // Repairs what needs it; one line per file in `report`. True when every
+    // file is sound afterwards.
+    bool run(QStringList *report);
+
+    // The files a repair code names, in order (1 basicInfo.db, 2
+    // localDataNew.db, 3 agentDataNew.db, 4 the first two, 5 all three; the
+    // agent file only with an agent folder).
+    QStringList filesToCheck() const;
+
+private:
+    bool repairFile(const QString &path, QString *outcome);
+    bool waitUntilUnused(const QString &path);
+    bool rebuild(const QString &copyPath, const QString &newPath, QString *error);
+    bool runRecover(const QString &copyPath, const QString &newPath, QString *error);
+    bool runDump(const QString &copyPath, const QString &newPath, QString *error);
+    bool replaceWithRebuilt(const QString &path, const QString &newPath, QString *error);
+
+    QString m_dataPath;
+    QString m_agentDataPath;
+    int m_repairType = 0;
+    QString m_sqlite3;
+};

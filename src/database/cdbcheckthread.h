@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+// The integrity check of the user's databases: "basicInfo.db" and
+// "localDataNew.db" in the user directory and "agentDataNew.db" in the agent's
+// sub-directory, each asked "PRAGMA integrity_check" on a thread of its own.
+// It creates and writes nothing. A file is damaged exactly when it exists and
+// SQLite cannot read it or the check does not answer "ok"; a missing file is
+// intact, and a file still locked after the busy time-out is not damaged (a
+// WARN line names it). One result code is signalled at the end of the run
+// (0 only with the notify-normal flag); the object deletes itself after it.
+class CDBCheckThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit CDBCheckThread(QObject *parent = nullptr);
+
+    void startCheck(const QString &strDataPath, const QString &strAgentDir, bool bNotifyNormal);
+
+    // 0 none, 1 basicInfo.db, 2 localDataNew.db, 3 agentDataNew.db, 4 the
+    // first two, 5 any other combination.
+    static int resultCode(bool basicDamaged, bool msgDamaged, bool agentDamaged);
+
+signals:
+    void signal_dbCheckResult(int nResult);
+
+public slots:
+    void slot_threadFinished();
+
+protected:
+    void run() override;
+
+private:
+    QString m_strDataPath;
+    QString m_strAgentDir;
+    bool m_bNotifyNormal = false;
+};

@@ -1,0 +1,191 @@
+#include "cdbcheckthread.h"
+#include "dbtestkit.h"
+#include "testmain.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace {
+
+// One file's state before the check.
+enum class FileState { Intact, PageOverwritten, NotADatabase, Directory, Missing };
+
+void makeFile(const QString &path, FileState state)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    switch (state) {
+    case FileState::Missing:
+        return;
+    case FileState::Directory:
+        QDir().mkpath(path);
+        return;
+    case FileState::NotADatabase: {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("this is a text file, not a database\n");
+        return;
+    }
+    case FileState::Intact:
+    case FileState::PageOverwritten:
+        DBTestKit::sqlite3(path, QStringLiteral(
+                                     "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                                     "CREATE INDEX t_v ON t(v);"
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                     "FROM n WHERE i < 400) INSERT INTO t SELECT i, "
+                                     "hex(randomblob(100)) FROM n;"));
+        if (state == FileState::PageOverwritten) {
+            QFile file(path);
+            file.open(QIODevice::ReadWrite);
+            file.seek(4096 * 3 + 100);
+            file.write(QByteArray(2000, '\xa5'));
+        }
+        return;
+    }
+}
+
+// Name and content digest of every entry under the folder.
+QStringList snapshot(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        QByteArray digest = "dir";
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
+            digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+        entries << path + QLatin1Char(' ') + QString::fromLatin1(digest);
+    }
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FileState)
+
+class TestDbIntegrityCheck : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs one check; the codes signalled, after the object has gone.
+    void runCheck(const QString &dataPath, const QString &agentDir, bool notifyNormal,
+                  QList<int> *codes)
+    {
+        QPointer<CDBCheckThread> check = new CDBCheckThread;
+        connect(check, &CDBCheckThread::signal_dbCheckResult, this,
+                [codes](int nResult) { *codes << nResult; });
+        check->startCheck(dataPath, agentDir, notifyNormal);
+        // It deletes itself once its thread has finished.
+        QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 120000);
+    }
+
+private slots:
+    void resultCodes_data()
+    {
+        QTest::addColumn<FileState>("basic");
+        QTest::addColumn<FileState>("messages");
+        QTest::addColumn<FileState>("agent");
+        QTest::addColumn<QString>("agentDir");
+        QTest::addColumn<bool>("notifyNormal");
+        QTest::addColumn<QList<int>>("codes");
+        const FileState ok = FileState::Intact;
+        const QString agent = QStringLiteral("channel1");
+        QTest::newRow("all intact") << ok << ok << ok << agent << true << QList<int> { 0 };
+        QTest::newRow("all intact, no report wanted") << ok << ok << ok << agent << false
+                                                      << QList<int>();
+        QTest::newRow("all missing") << FileState::Missing << FileState::Missing
+                                     << FileState::Missing << agent << true << QList<int> { 0 };
+        QTest::newRow("basicInfo page overwritten")
+            << FileState::PageOverwritten << ok << ok << agent << false << QList<int> { 1 };
+        QTest::newRow("messages not a database")
+            << ok << FileState::NotADatabase << ok << agent << true << QList<int> { 2 };
+        QTest::newRow("agent file a directory")
+            << ok << ok << FileState::Directory << agent << true << QList<int> { 3 };
+        QTest::newRow("agent file not a database")
+            << ok << ok << FileState::NotADatabase << agent << true << QList<int> { 3 };
+        QTest::newRow("agent not looked for")
+            << ok << ok << FileState::NotADatabase << QString() << true << QList<int> { 0 };
+        QTest::newRow("both user files damaged, agent missing")
+            << FileState::Directory << FileState::PageOverwritten << FileState::Missing << agent
+            << true << QList<int> { 4 };
+        QTest::newRow("basicInfo and agent damaged")
+            << FileState::NotADatabase << ok << FileState::PageOverwritten << agent << true
+            << QList<int> { 5 };
+        QTest::newRow("messages and agent damaged")
+            << ok << FileState::NotADatabase << FileState::NotADatabase << agent << true
+            << QList<int> { 5 };
+        QTest::newRow("all three damaged")
+            << FileState::NotADatabase << FileState::PageOverwritten << FileState::Directory
+            << agent << true << QList<int> { 5 };
+    }
+
+    // The code names exactly the damaged files; nothing is created or written.
+    void resultCodes()
+    {
+        QFETCH(FileState, basic);
+        QFETCH(FileState, messages);
+        QFETCH(FileState, agent);
+        QFETCH(QString, agentDir);
+        QFETCH(bool, notifyNormal);
+        QFETCH(QList<int>, codes);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("check"));
+        makeFile(dir + QStringLiteral("/basicInfo.db"), basic);
+        makeFile(dir + QStringLiteral("/localDataNew.db"), messages);
+        makeFile(dir + QStringLiteral("/channel1/agentDataNew.db"), agent);
+        const QStringList before = snapshot(dir);
+        QList<int> signalled;
+        runCheck(dir, agentDir, notifyNormal, &signalled);
+        QCOMPARE(signalled, codes);
+        QCOMPARE(snapshot(dir), before);
+    }
+
+    // A file held in another connection's exclusive transaction is waited
+    // for and then checked, not reported damaged.
+    void lockedFileIsWaitedFor()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("locked"));
+        makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
+        {
+            QSqlDatabase holder
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(dir + QStringLiteral("/basicInfo.db"));
+            QVERIFY(holder.open());
+            QSqlQuery lock(holder);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(lock.exec(QStringLiteral("INSERT INTO t (v) VALUES ('held')")));
+            QTimer::singleShot(500, this, [&holder]() { holder.rollback(); });
+            QList<int> signalled;
+            runCheck(dir, QString(), true, &signalled);
+            QCOMPARE(signalled, QList<int> { 0 });
+            lock.clear();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+
+    void resultCodeTable()
+    {
+        QCOMPARE(CDBCheckThread::resultCode(false, false, false), 0);
+        QCOMPARE(CDBCheckThread::resultCode(true, false, false), 1);
+        QCOMPARE(CDBCheckThread::resultCode(false, true, false), 2);
+        QCOMPARE(CDBCheckThread::resultCode(false, false, true), 3);
+        QCOMPARE(CDBCheckThread::resultCode(true, true, false), 4);
+        QCOMPARE(CDBCheckThread::resultCode(true, false, true), 5);
+        QCOMPARE(CDBCheckThread::resultCode(false, true, true), 5);
+        QCOMPARE(CDBCheckThread::resultCode(true, true, true), 5);
+    }
+};
+
+TOVANE_TEST_MAIN(TestDbIntegrityCheck, QCoreApplication)
+#include "tst_db_integrity_check.moc"

@@ -1,0 +1,273 @@
+#include "dbtestkit.h"
+#include "testmain.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+        ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
+        : QByteArray();
+}
+
+// Every entry under the folder with its digest.
+QStringList snapshot(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries << path + QLatin1Char(' ')
+                + QString::fromLatin1(QFileInfo(path).isFile() ? digest(path) : "dir");
+    }
+    entries.sort();
+    return entries;
+}
+
+// A database with an untouched table `keep` and a large table `big` whose
+// middle page is overwritten when `damaged`.
+void makeDatabase(const QString &path, bool damaged, int bigRows = 3000)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    DBTestKit::sqlite3(path, QStringLiteral(
+                                 "CREATE TABLE keep (id INTEGER PRIMARY KEY, name TEXT);"
+                                 "INSERT INTO keep VALUES (1, 'one'), (2, '二'), (3, 'it''s');"
+                                 "CREATE TABLE big (id INTEGER PRIMARY KEY, v TEXT);"
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                 "WHERE i < %1) INSERT INTO big SELECT i, hex(randomblob(60)) "
+                                 "FROM n;")
+                                 .arg(bigRows));
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+    if (damaged) {
+        QFile file(path);
+        file.open(QIODevice::ReadWrite);
+        file.seek(file.size() / 2 / 4096 * 4096 + 8);
+        file.write(QByteArray(3000, '\x5a'));
+    }
+}
+
+struct MendResult
+{
+    int exitCode = -1;
+    QStringList errorLines;
+};
+
+MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TOVANE_TIMEOUT_SCALE"), QString::number(timeoutScale));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOVANE_DBMEND), arguments);
+    MendResult result;
+    if (!process.waitForStarted() || !process.waitForFinished(600000)
+        || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.errorLines = QString::fromUtf8(process.readAllStandardError())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return result;
+}
+
+QStringList mendArguments(const QString &dataPath, const QString &agentPath, int code)
+{
+    return { QStringLiteral("datapath:") + dataPath, QStringLiteral("agentDataPath:") + agentPath,
+             QStringLiteral("repariType:%1").arg(code), QStringLiteral("environment:PRD") };
+}
+
+QStringList damagedCopies(const QString &dir, const QString &name)
+{
+    return QDir(dir).entryList({ name + QStringLiteral(".damaged-*") }, QDir::Files);
+}
+
+QStringList leftovers(const QString &dir)
+{
+    return QDir(dir).entryList({ QStringLiteral(".dbmend-*") },
+                               QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray &id : file.readAll().split(' '))
+            if (!id.trimmed().isEmpty())
+                children << id.trimmed().toLongLong();
+    return children;
+}
+
+} // namespace
+
+class TestDbMendRepair : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A damaged basicInfo.db: replaced by a copy that passes the check, with
+    // its schema, the untouched table's rows and its mode; the damaged file
+    // stays beside it, byte for byte.
+    void repairsTheDamagedFile()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("repair"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeDatabase(path, true);
+        const QByteArray damagedDigest = digest(path);
+        QVERIFY(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n"))
+                != QStringLiteral("ok\n"));
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n")),
+                 QStringLiteral("ok\n"));
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type "
+                                                      "= 'table' ORDER BY name")),
+                 (QStringList { "big", "keep" }));
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT * FROM keep ORDER BY id")),
+                 (QStringList { "1|one", "2|二", "3|it's" }));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+        const QStringList kept = damagedCopies(dir, QStringLiteral("basicInfo.db"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().contains(QRegularExpression(QStringLiteral("\\.damaged-\\d{14}$"))));
+        QCOMPARE(digest(dir + QLatin1Char('/') + kept.first()), damagedDigest);
+        QCOMPARE(leftovers(dir), QStringList());
+    }
+
+    // Codes naming several files replace only the damaged one.
+    void onlyTheDamagedFileIsReplaced_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("code 4") << 4;
+        QTest::newRow("code 5") << 5;
+    }
+
+    void onlyTheDamagedFileIsReplaced()
+    {
+        QFETCH(int, code);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("several"));
+        const QString agentDir = dir + QStringLiteral("/channel1");
+        makeDatabase(dir + QStringLiteral("/basicInfo.db"), false, 200);
+        makeDatabase(dir + QStringLiteral("/localDataNew.db"), true);
+        makeDatabase(agentDir + QStringLiteral("/agentDataNew.db"), false, 200);
+        const QByteArray basic = digest(dir + QStringLiteral("/basicInfo.db"));
+        const QByteArray agent = digest(agentDir + QStringLiteral("/agentDataNew.db"));
+
+        const MendResult result = runMend(mendArguments(dir, agentDir, code));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.errorLines.size(), code == 4 ? 2 : 3);
+        QCOMPARE(digest(dir + QStringLiteral("/basicInfo.db")), basic);
+        QCOMPARE(digest(agentDir + QStringLiteral("/agentDataNew.db")), agent);
+        QCOMPARE(DBTestKit::sqlite3(dir + QStringLiteral("/localDataNew.db"),
+                                    QStringLiteral("PRAGMA integrity_check;\n")),
+                 QStringLiteral("ok\n"));
+        QCOMPARE(damagedCopies(dir, QStringLiteral("localDataNew.db")).size(), 1);
+        QCOMPARE(damagedCopies(dir, QStringLiteral("basicInfo.db")).size(), 0);
+        QCOMPARE(damagedCopies(agentDir, QStringLiteral("agentDataNew.db")).size(), 0);
+    }
+
+    // What cannot be repaired is left exactly as it was, without temporary
+    // files, and reported with a non-zero exit.
+    void failuresLeaveEverything_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList normal { "datapath:%1", "agentDataPath:", "repariType:1",
+                                   "environment:PRD" };
+        QTest::newRow("garbage") << "garbage" << normal;
+        QTest::newRow("held open past the bound") << "held" << normal;
+        QTest::newRow("three arguments")
+            << "damaged" << QStringList { "datapath:%1", "agentDataPath:", "repariType:1" };
+        QTest::newRow("arguments out of order")
+            << "damaged"
+            << QStringList { "agentDataPath:", "datapath:%1", "repariType:1", "environment:PRD" };
+        QTest::newRow("code 0") << "damaged"
+                                << QStringList { "datapath:%1", "agentDataPath:", "repariType:0",
+                                                 "environment:PRD" };
+        QTest::newRow("code not a number")
+            << "damaged"
+            << QStringList { "datapath:%1", "agentDataPath:", "repariType:x", "environment:PRD" };
+        QTest::newRow("unknown environment")
+            << "damaged"
+            << QStringList { "datapath:%1", "agentDataPath:", "repariType:1", "environment:DEV" };
+        QTest::newRow("relative data path")
+            << "damaged"
+            << QStringList { "datapath:rel", "agentDataPath:", "repariType:1", "environment:PRD" };
+    }
+
+    void failuresLeaveEverything()
+    {
+        QFETCH(QString, state);
+        QFETCH(QStringList, arguments);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("failure"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        if (state == QLatin1String("garbage")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(10000, 'g'));
+        } else {
+            makeDatabase(path, true);
+        }
+        for (QString &argument : arguments)
+            argument.replace(QStringLiteral("%1"), dir);
+        const QStringList before = snapshot(dir);
+        QFile holder(path);
+        if (state == QLatin1String("held"))
+            QVERIFY(holder.open(QIODevice::ReadOnly));
+        const MendResult result = runMend(arguments, 0.02);
+        holder.close();
+        QVERIFY(result.exitCode > 0);
+        QCOMPARE(result.errorLines.size(), 1);
+        QCOMPARE(snapshot(dir), before);
+    }
+
+    // Killed while the shell works: the original is untouched.
+    void killedDuringTheRebuild()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("killed"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeDatabase(path, true, 300000);
+        const QByteArray before = digest(path);
+        QProcess mend;
+        mend.start(QStringLiteral(TOVANE_DBMEND), mendArguments(dir, QString(), 1));
+        QVERIFY(mend.waitForStarted());
+        QList<qint64> shells;
+        QElapsedTimer timer;
+        timer.start();
+        while (shells.isEmpty() && mend.state() == QProcess::Running && timer.elapsed() < 120000)
+            shells = childrenOf(mend.processId());
+        QVERIFY2(!shells.isEmpty(), "no sqlite3 shell seen");
+        ::kill(pid_t(mend.processId()), SIGKILL);
+        QVERIFY(mend.waitForFinished());
+        QCOMPARE(mend.exitStatus(), QProcess::CrashExit);
+        // The shells it started end once their pipes close; they get a bound.
+        timer.restart();
+        for (const qint64 shell : shells) {
+            while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(shell)) && timer.elapsed() < 60000)
+                QThread::msleep(20);
+            if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(shell)))
+                ::kill(pid_t(shell), SIGKILL);
+        }
+        QCOMPARE(digest(path), before);
+        QCOMPARE(damagedCopies(dir, QStringLiteral("basicInfo.db")), QStringList());
+    }
+};
+
+TOVANE_TEST_MAIN(TestDbMendRepair, QCoreApplication)
+#include "tst_dbmend_repair.moc"
