@@ -17,10 +17,9 @@
 #include "dbconcernjidlist.h"
 #include "dbdinglasttime.h"
 #include "dblasttime.h"
+#include "dbschematransaction.h"
 #include "dbsql.h"
-#include "log/clogmanger.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -651,15 +650,11 @@ static_assert(kStepCount == 59, "the schema pass has 59 steps");
 
 void DB::createTable()
 {
-    QSqlDatabase db = getBasicInfoDB();
     schemaPassRunningHere() = true;
-    const bool inTransaction = db.transaction();
-    for (const Step step : kSteps)
-        step();
-    if (inTransaction && !db.commit()) {
-        IMLOG_ERROR << "DB::createTable(): the schema pass did not commit, database error:"
-                    << db.lastError().text();
-        db.rollback();
+    {
+        const DBSchemaTransaction pass(getBasicInfoDB(), "DB::createTable");
+        for (const Step step : kSteps)
+            step();
     }
     schemaPassRunningHere() = false;
     // The pass changed the file: the cache describes it as it is now.

@@ -7,6 +7,7 @@
 #include "dbmainconnection.h"
 #include "dboperatethreadbase.h"
 #include "dbschemascan.h"
+#include "dbschematransaction.h"
 #include "dbsql.h"
 #include "settings/usersettingdata.h"
 
@@ -82,6 +83,7 @@ void DBAgentMessage::closeAgentDB()
 
 void DBAgentMessage::createTables()
 {
+    const DBSchemaTransaction pass(getAgentReadDB(), "DBAgentMessage::createTables");
     createLatestFriendTable();
     createUncloseSessionTable();
     createAgentMessageTable();

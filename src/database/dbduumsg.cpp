@@ -7,6 +7,7 @@
 #include "dbmainconnection.h"
 #include "dboperatethreadbase.h"
 #include "dbschemascan.h"
+#include "dbschematransaction.h"
 #include "dbsql.h"
 #include "dbtakeover.h"
 
@@ -151,6 +152,7 @@ void DBDuuMsg::createDuuMsgTables()
 
 void DBDuuMsg::createTables()
 {
+    const DBSchemaTransaction pass(getDuuDB(), "DBDuuMsg::createTables");
     createLastTimeTable();
     createDuuMsgTables();
 }

@@ -8,6 +8,7 @@
 #include "dbmainconnection.h"
 #include "dboperatethreadbase.h"
 #include "dbschemascan.h"
+#include "dbschematransaction.h"
 #include "dbsql.h"
 #include "dbtakeover.h"
 
@@ -107,6 +108,7 @@ void DBSession::closeSessionDB()
 
 void DBSession::createTables()
 {
+    const DBSchemaTransaction pass(getDB(), "DBSession::createTables");
     createLastTimeTable();
     createUnreadSessionTable();
     createMessageSessionTable();
