@@ -11,15 +11,6 @@
 #include <QNetworkReply>
 #include <QUrl>
 
-namespace {
-
-QString registerFormValue(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-} // namespace
-
 CHttpCompanyRegister::CHttpCompanyRegister(QObject *parent)
     : QObject(parent)
     , m_session(new CHttpSession(this))
@@ -35,15 +26,15 @@ void CHttpCompanyRegister::registerCompany(QString companyName, QString companyC
                                            QString encryptPassword, QString scale, QString location,
                                            QString industry)
 {
-    QString body = QStringLiteral("companyName=") + registerFormValue(companyName)
-        + QStringLiteral("&companyCode=") + registerFormValue(companyCode)
-        + QStringLiteral("&encryptPassword=") + registerFormValue(encryptPassword);
+    QString body = QStringLiteral("companyName=") + HttpClientSupport::percentEncoded(companyName)
+        + QStringLiteral("&companyCode=") + HttpClientSupport::percentEncoded(companyCode)
+        + QStringLiteral("&encryptPassword=") + HttpClientSupport::percentEncoded(encryptPassword);
     const QPair<QString, QString> optional[] = { { QStringLiteral("&scale="), scale },
                                                  { QStringLiteral("&location="), location },
                                                  { QStringLiteral("&industry="), industry } };
     for (const auto &field : optional) {
         if (!field.second.isEmpty())
-            body += field.first + registerFormValue(field.second);
+            body += field.first + HttpClientSupport::percentEncoded(field.second);
     }
     const QByteArray bytes = body.toUtf8();
     QNetworkRequest request = HttpClientSupport::formRequest(QUrl(m_url));

@@ -11,15 +11,6 @@
 #include <QNetworkReply>
 #include <QUrl>
 
-namespace {
-
-QString smsFormValue(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-} // namespace
-
 CHttpSendMobileVerifyCode::CHttpSendMobileVerifyCode(QObject *parent)
     : QObject(parent)
     , m_session(new CHttpSession(this))
@@ -36,11 +27,11 @@ void CHttpSendMobileVerifyCode::requestMobileVerifyCode(QString mobile, QString 
                                                         QString verifyCode)
 {
     requestType = type;
-    QString body = QStringLiteral("mobile=") + smsFormValue(mobile);
+    QString body = QStringLiteral("mobile=") + HttpClientSupport::percentEncoded(mobile);
     if (type == QLatin1String("ByImg") && !uuid.isEmpty() && !verifyCode.isEmpty())
-        body += QStringLiteral("&verifyCodeTypeNew=true&uuid=") + smsFormValue(uuid)
-            + QStringLiteral("&verifyCode=") + smsFormValue(verifyCode);
-    body += QStringLiteral("&sceneId=") + smsFormValue(sceneId);
+        body += QStringLiteral("&verifyCodeTypeNew=true&uuid=") + HttpClientSupport::percentEncoded(uuid)
+            + QStringLiteral("&verifyCode=") + HttpClientSupport::percentEncoded(verifyCode);
+    body += QStringLiteral("&sceneId=") + HttpClientSupport::percentEncoded(sceneId);
 
     requestStartMs = HttpClientSupport::nowMs();
     m_sample.beginTime = monitorTimeNow();

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -76,6 +77,25 @@ CHttpSession *postForm(QObject *client, const QString &url, const FormFields &fi
     CLogStatement(3, location) << user << "RequestUrl: " << url;
     CLogStatement(3, location) << user << "RequestBody: " << MonitorPrivacy::redactFormBody(body);
     return session;
+}
+
+QString percentEncoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+std::optional<HttpReplyReader> takeGuardedFormReply(QObject *client, QTimer &guard,
+                                                    bool timedOut, QNetworkReply *reply,
+                                                    const QString &location)
+{
+    guard.stop();
+    reply->deleteLater();
+    if (timedOut)
+        return std::nullopt;
+    client->deleteLater();
+    HttpReplyReader reader(reply);
+    logFormReply(reader, location);
+    return reader;
 }
 
 void logFormReply(const HttpReplyReader &reader, const QString &location)

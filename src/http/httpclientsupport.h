@@ -7,9 +7,12 @@
 
 #include <json/value.h>
 
+#include <optional>
+
 class BusinessErrorRecord;
 class CHttpSession;
 class QObject;
+class QTimer;
 class HttpMonitorRecord;
 class HttpReplyReader;
 class QNetworkRequest;
@@ -45,6 +48,17 @@ void reportBusinessError(BusinessErrorRecord *record, const QString &errorCode,
 using FormFields = QList<QPair<QString, QString>>;
 CHttpSession *postForm(QObject *client, const QString &url, const FormFields &fields,
                        const QString &location, bool withUser = true);
+
+// A form value: its UTF-8 bytes percent-encoded.
+QString percentEncoded(const QString &value);
+
+// The start of a guarded client's reply slot: stops its guard timer. A reply
+// the client's own time-out aborted (`timedOut`, already answered) is only
+// freed: no value. Otherwise the reply and the client are freed after the
+// slot, the reply is logged as logFormReply does, and its reader is returned.
+std::optional<HttpReplyReader> takeGuardedFormReply(QObject *client, QTimer &guard,
+                                                    bool timedOut, QNetworkReply *reply,
+                                                    const QString &location);
 
 // Logs a form reply at INFO under `location`: its network error and its body
 // with secret members masked.

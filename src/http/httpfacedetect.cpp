@@ -25,11 +25,6 @@
 
 namespace {
 
-QString faceFormValue(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 // A form request with its content length and, when named, one cookie.
 QNetworkRequest faceFormRequest(const QString &url, int length, const QString &cookieName = {},
                                 const QString &cookieValue = {})
@@ -125,8 +120,8 @@ void HttpFaceDetect::abortOwn(QNetworkReply **slot)
 void HttpFaceDetect::checkPassword(QString user, QString password)
 {
     const QString url = getUrlCenterMobileVerifyPassword();
-    const QString body = QStringLiteral("user=") + faceFormValue(user)
-        + QStringLiteral("&password=") + faceFormValue(password);
+    const QString body = QStringLiteral("user=") + HttpClientSupport::percentEncoded(user)
+        + QStringLiteral("&password=") + HttpClientSupport::percentEncoded(password);
     AppContext *context = CommonFun::getAppContext();
     const CPassportLoginServer *holder = context ? context->getPassportLoginServer() : nullptr;
     const QNetworkRequest request
@@ -247,7 +242,7 @@ void HttpFaceDetect::slot_findPersonFaceTimeOut()
 void HttpFaceDetect::getARFaceThreshold(qint64 version)
 {
     IMLOG_DEBUG << "entry HttpFaceDetect::getARFaceThreshold";
-    const QString body = QStringLiteral("version=") + faceFormValue(QString::number(version))
+    const QString body = QStringLiteral("version=") + HttpClientSupport::percentEncoded(QString::number(version))
         + QStringLiteral("&dcType=pc");
     const QByteArray bytes = body.toUtf8();
     QNetworkReply *reply
@@ -314,11 +309,11 @@ void HttpFaceDetect::updateRecpgnition(QString userId, QString rememberMeValue,
     if (encryptPassword.isEmpty() || regFileData.isEmpty())
         return;
     const QString url = getUrlIdsFrpmUpdateRecognition();
-    const QString body = QStringLiteral("userId=") + faceFormValue(userId)
-        + QStringLiteral("&encryptPassword=") + faceFormValue(encryptPassword)
-        + QStringLiteral("&regFileData=") + faceFormValue(regFileData) + QStringLiteral("&type=")
+    const QString body = QStringLiteral("userId=") + HttpClientSupport::percentEncoded(userId)
+        + QStringLiteral("&encryptPassword=") + HttpClientSupport::percentEncoded(encryptPassword)
+        + QStringLiteral("&regFileData=") + HttpClientSupport::percentEncoded(regFileData) + QStringLiteral("&type=")
         + QString::number(type) + QStringLiteral("&groupId=")
-        + faceFormValue(CommonFun::getFaceGroupId());
+        + HttpClientSupport::percentEncoded(CommonFun::getFaceGroupId());
     const QByteArray bytes = body.toUtf8();
     const QNetworkRequest request
         = faceFormRequest(url, bytes.size(), CommonFun::getRememberMeCookieName(), rememberMeValue);

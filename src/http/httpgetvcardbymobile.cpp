@@ -61,16 +61,11 @@ bool HttpGetVcardByMobile::readVcards(const Json::Value &root, QList<MULTIPLEVCA
 
 void HttpGetVcardByMobile::slot_OnRequestFinish(QNetworkReply *reply)
 {
-    m_timer.stop();
-    if (timedOut) {
-        // The reply this client's own time-out aborted: already answered.
-        reply->deleteLater();
-        return;
-    }
-    const HttpReplyReader reader(reply);
-    reply->deleteLater();
-    deleteLater();
-    HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
+    const std::optional<HttpReplyReader> answered
+        = HttpClientSupport::takeGuardedFormReply(this, m_timer, timedOut, reply, IMLOG_LOCATION);
+    if (!answered)
+        return; // aborted by this client's own time-out: already answered
+    const HttpReplyReader &reader = *answered;
     const HttpReplyReader::ResultCode code
         = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
     QList<MULTIPLEVCARD> vcards;

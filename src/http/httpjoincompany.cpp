@@ -27,16 +27,11 @@ void HttpJoinCompany::joinCompany(const QString &inviteCode, const QString &encr
 
 void HttpJoinCompany::slot_OnRequestFinish(QNetworkReply *reply)
 {
-    m_timer.stop();
-    if (timedOut) {
-        // The reply this client's own time-out aborted: already answered.
-        reply->deleteLater();
-        return;
-    }
-    const HttpReplyReader reader(reply);
-    reply->deleteLater();
-    deleteLater();
-    HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
+    const std::optional<HttpReplyReader> answered
+        = HttpClientSupport::takeGuardedFormReply(this, m_timer, timedOut, reply, IMLOG_LOCATION);
+    if (!answered)
+        return; // aborted by this client's own time-out: already answered
+    const HttpReplyReader &reader = *answered;
     int code = 0;
     QString text;
     if (HttpClientSupport::readCodeAndDataText(reader, "userId", &code, &text))
