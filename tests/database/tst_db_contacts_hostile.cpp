@@ -62,12 +62,6 @@ QStringList decoyRows(const QString &path)
     return rows;
 }
 
-QStringList master(const QString &path)
-{
-    return DBTestKit::rows(path, QStringLiteral("SELECT type, name, sql FROM sqlite_master "
-                                                "ORDER BY name"));
-}
-
 } // namespace
 
 // Hostile texts are values everywhere: they come back exactly, match only
@@ -113,7 +107,7 @@ private slots:
         // SQLite's LIKE stops a pattern at NUL and refuses patterns over
         // 50,000 bytes: those searches only have to run.
         const bool literalSearch = !value.contains(QChar(0)) && value.size() < 50000;
-        const QStringList schema = master(m_path);
+        const QString schema = DBTestKit::schemaOf(m_path);
         const QStringList decoys = decoyRows(m_path);
         QCOMPARE(decoys.size(), 17);
 
@@ -289,7 +283,7 @@ private slots:
                  QStringList { "1111111" });
 
         QCOMPARE(decoyRows(m_path), decoys);
-        QCOMPARE(master(m_path), schema);
+        QCOMPARE(DBTestKit::schemaOf(m_path), schema);
     }
 };
 

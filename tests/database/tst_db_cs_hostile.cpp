@@ -16,16 +16,6 @@
 
 using BasicInfoCase::onWriterThread;
 
-namespace {
-
-QStringList master(const QString &path)
-{
-    return DBTestKit::rows(path, QStringLiteral("SELECT type, name, sql FROM sqlite_master "
-                                                "ORDER BY name"));
-}
-
-} // namespace
-
 // Hostile texts as keys, texts and keywords of the customer-service and
 // service tables: exact round trips, literal keyword matches, no change to
 // the schema.
@@ -68,7 +58,7 @@ private slots:
     void roundTrips()
     {
         QFETCH(QString, value);
-        const QStringList schema = master(m_path);
+        const QString schema = DBTestKit::schemaOf(m_path);
         const bool searchable = value.size() < 50000 && !value.contains(QChar(0));
         onWriterThread([&]() {
             CSChannelData channel;
@@ -171,7 +161,7 @@ private slots:
                                  "servicenumber) + (SELECT count(*) FROM friendsblacklist) + "
                                  "(SELECT count(*) FROM deletedfriendnew)"),
                  QStringList { "0" });
-        QCOMPARE(master(m_path), schema);
+        QCOMPARE(DBTestKit::schemaOf(m_path), schema);
     }
 
     void keywords_data()

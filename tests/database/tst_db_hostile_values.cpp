@@ -27,13 +27,6 @@
 
 namespace {
 
-QStringList master(const QString &path)
-{
-    return DBTestKit::rows(path,
-                           QStringLiteral("SELECT type, name, tbl_name, sql FROM "
-                                          "sqlite_master ORDER BY name"));
-}
-
 QString dingMark()
 {
     QSqlQuery query(DB::getBasicInfoDB());
@@ -108,7 +101,7 @@ private slots:
     {
         QFETCH(QString, value);
         const QString path = m_env->basicInfoPath();
-        const QStringList before = master(path);
+        const QString before = DBTestKit::schemaOf(path);
 
         DBLoginData login;
         login.trueAccount = value;
@@ -162,7 +155,7 @@ private slots:
         QList<DingMsgData> older;
         DBDingMsg::getDingMsgList(7, value, 10, older);
         QCOMPARE(older.size(), 2);
-        QCOMPARE(master(path), before);
+        QCOMPARE(DBTestKit::schemaOf(path), before);
     }
 
     // The account index binds every value; table and folder names from
@@ -173,7 +166,7 @@ private slots:
         const QString indexPath = CommonFun::getAppSettingsDir() + QStringLiteral("/UserInfo.db");
         QFile::remove(indexPath);
         QVERIFY(CAllUserInfoDB::openDB());
-        const QStringList indexBefore = master(indexPath);
+        const QString indexBefore = DBTestKit::schemaOf(indexPath);
         QVERIFY(CAllUserInfoDB::saveUserInfoWithLoginType(value, value, value, value, 3));
         QVERIFY(CAllUserInfoDB::saveUserInfo(value, value, value, value + "2"));
         QVERIFY(CAllUserInfoDB::setLastLogin(value, value));
@@ -193,16 +186,16 @@ private slots:
         QVERIFY(!CAllUserInfoDB::isColumnExist(QStringLiteral("UserUIDInfo"), value));
         QVERIFY(CAllUserInfoDB::deleteOtherUserByPhone(value, value));
         QCOMPARE(CAllUserInfoDB::getAllUserInfo().size(), 1);
-        QCOMPARE(master(indexPath), indexBefore);
+        QCOMPARE(DBTestKit::schemaOf(indexPath), indexBefore);
         CAllUserInfoDB::closeDB();
 
         // Table names: asked about, never run as text.
         const QString messagePath = m_env->settings()->strLocalDataDb;
-        const QStringList messageBefore = master(messagePath);
+        const QString messageBefore = DBTestKit::schemaOf(messagePath);
         QVERIFY(!DBMsgRecord::isMessageTableExist(value));
         QVERIFY(!DBMsgRecord::isExistTable(value));
         QVERIFY(!DBMsgRecord::isColumnExist(QStringLiteral("msgrecord"), value));
-        QCOMPARE(master(messagePath), messageBefore);
+        QCOMPARE(DBTestKit::schemaOf(messagePath), messageBefore);
 
         // Folder names stay one folder under the root.
         DBAgentMessage::openAgentDB(value, m_root);
@@ -229,8 +222,8 @@ private slots:
     {
         QFETCH(QString, value);
         const QString path = m_env->basicInfoPath();
-        const QStringList before = master(path);
-        const QString sessionBefore = master(m_env->sessionPath()).join('\n');
+        const QString before = DBTestKit::schemaOf(path);
+        const QString sessionBefore = DBTestKit::schemaOf(m_env->sessionPath());
 
         // Last-time rows.
         DBLastTime::updateLatestGroupTime(value);
@@ -297,8 +290,8 @@ private slots:
             QVERIFY(DB::openDB(QStringLiteral("u1"), m_root, false));
         }
 
-        QCOMPARE(master(path), before);
-        QCOMPARE(master(m_env->sessionPath()).join('\n'), sessionBefore);
+        QCOMPARE(DBTestKit::schemaOf(path), before);
+        QCOMPARE(DBTestKit::schemaOf(m_env->sessionPath()), sessionBefore);
         QVERIFY(DB::isTableExist(QStringLiteral("loginInfo")));
     }
 };
