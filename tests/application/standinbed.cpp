@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <unistd.h>
+
 namespace StandinBed {
 
 QString builtFile(const QString &fileName)
@@ -50,6 +52,9 @@ void copyAs(const QString &dir, const QString &fileName, const QString &asName)
     const QString target = dir + QLatin1Char('/') + asName;
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile::remove(target);
+    const QByteArray source = QFile::encodeName(builtFile(fileName));
+    if (::link(source.constData(), QFile::encodeName(target).constData()) == 0)
+        return;
     if (!QFile::copy(builtFile(fileName), target))
         qFatal("cannot copy %s to %s", qPrintable(builtFile(fileName)), qPrintable(target));
 }

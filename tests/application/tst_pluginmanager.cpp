@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QJsonObject>
+#include <QPluginLoader>
 
 namespace {
 
@@ -217,6 +218,11 @@ void TestPluginManager::duplicateIdReplacesEarlier()
                                     "plugin replaces the earlier")
                                 .arg(PLUGIN_ID_TALKCORE, dir, later);
     QVERIFY2(log.contains(warning), qPrintable(log.join('\n')));
+
+    // The replaced plug-in is no longer the manager's; free it here, or the library, shared
+    // with the later cases' plug-in directories, would hand it out again.
+    const QString earlier = later == "TalkCore" ? "PeerCore" : "TalkCore";
+    delete QPluginLoader(dir + "/" + earlier + ".dll").instance();
 }
 
 void TestPluginManager::onDemandLoading()
