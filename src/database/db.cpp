@@ -193,6 +193,10 @@ void DB::closeBasicInfoDB()
                                         &mainConnection(),
                                         &basicInfoTables(),
                                         nullptr };
+    // Every file's worker writes through the pool that goes with this file:
+    // what they were asked to write lands before it goes, not into no file.
+    if (mainConnection().isOpen())
+        DBOperateThreadBase::drainAll();
     if (!DBMainConnection::closeFile(file))
         return;
     // The pooled connections of every kind close with this file, and the pool
