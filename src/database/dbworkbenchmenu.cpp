@@ -62,7 +62,7 @@ bool DBWorkBenchMenu::saveWorkBenchMenuTree(const DBMenuTreeData &data,
         { QStringLiteral("SELECT id FROM workbenchmenutree WHERE id = ? AND functionId = ?"),
           { id, function } },
         { QStringLiteral("UPDATE workbenchmenutree SET name = ? ,parentid = ? ,url = ? ,isleaf = ? "
-                         ",orderindex = ? WHERE id = ?AND functionId = ?"),
+                         ",orderindex = ? WHERE id = ? AND functionId = ?"),
           { DBSql::nonNull(data.name), DBSql::nonNull(data.parentid), DBSql::nonNull(data.url),
             DBRowValue::flagText(data.isleaf), QString::number(data.orderindex), id, function } },
         { kMenuNodeInsert, menuNodeValues(data, strFunctionId) });
