@@ -15,7 +15,8 @@ bool DBApplication::saveApplicationInfo(QSqlQuery &query, const DBApplicationDat
     // The UPDATE stores numbers and flags from their decimal text, the INSERT
     // from integers: the INT columns hold integers either way.
     return DBUpsert::save(
-        query, { QStringLiteral("SELECT appcode FROM applicationinfonew WHERE appcode = ?"), { code } },
+        query,
+        { QStringLiteral("SELECT appcode FROM applicationinfonew WHERE appcode = ?"), { code } },
         { QStringLiteral("UPDATE applicationinfonew SET name = ? ,description = ? ,pcappurl = ? "
                          ",appicon = ? ,grouptype = ? ,innerbrower = ? WHERE appcode = ?"),
           { DBSql::nonNull(app.name), DBSql::nonNull(app.description), DBSql::nonNull(app.pcappurl),
@@ -76,18 +77,19 @@ bool DBApplication::updateApplication(const QString &strAppCode, bool bIsTip)
 
 bool DBApplication::updateAppNumberDeleted(const QString &strAppCode)
 {
-    return DBSql::run(
-               DB::getBasicInfoThreadDB(),
-               QStringLiteral("update appnumbercommon SET isdelete = ?, istip = ? WHERE appcode = ?"),
-               { DBRowValue::flagText(true), DBRowValue::flagText(false),
-                 DBSql::nonNull(strAppCode) })
+    return DBSql::run(DB::getBasicInfoThreadDB(),
+                      QStringLiteral(
+                          "update appnumbercommon SET isdelete = ?, istip = ? WHERE appcode = ?"),
+                      { DBRowValue::flagText(true), DBRowValue::flagText(false),
+                        DBSql::nonNull(strAppCode) })
         .ok;
 }
 
 QString DBApplication::getAppNumberInfoVersion(const QString &strMyJid)
 {
     QSqlQuery query(DB::getBasicInfoDB());
-    if (DBSql::exec(query, QStringLiteral("SELECT version FROM appnumberinfoversion WHERE myjid = ?"),
+    if (DBSql::exec(query,
+                    QStringLiteral("SELECT version FROM appnumberinfoversion WHERE myjid = ?"),
                     { DBSql::nonNull(strMyJid) })
         && query.next())
         return query.value(0).toString();
@@ -101,17 +103,20 @@ void DBApplication::saveAppNumberInfoVersion(const QString &strMyJid, const QStr
     // The user's row is updated whatever version it holds: an empty one would
     // otherwise block every later INSERT on the key.
     const bool hasRow
-        = DBSql::exec(query, QStringLiteral("SELECT version FROM appnumberinfoversion WHERE myjid = ?"),
+        = DBSql::exec(query,
+                      QStringLiteral("SELECT version FROM appnumberinfoversion WHERE myjid = ?"),
                       { jid })
         && query.next();
     query.finish();
     if (hasRow)
-        DBSql::exec(query, QStringLiteral("UPDATE appnumberinfoversion SET version = ? WHERE myjid = ?"),
+        DBSql::exec(query,
+                    QStringLiteral("UPDATE appnumberinfoversion SET version = ? WHERE myjid = ?"),
                     { DBSql::nonNull(strVersion), jid });
     else
-        DBSql::exec(query,
-                    QStringLiteral("INSERT INTO appnumberinfoversion (myjid, version) VALUES (?, ?)"),
-                    { jid, DBSql::nonNull(strVersion) });
+        DBSql::exec(
+            query,
+            QStringLiteral("INSERT INTO appnumberinfoversion (myjid, version) VALUES (?, ?)"),
+            { jid, DBSql::nonNull(strVersion) });
 }
 
 QMap<QString, QString> DBApplication::getApplicationTaskList()
@@ -133,9 +138,10 @@ bool DBApplication::isApplicationTaskExist(const QString &strAppCode)
     if (strAppCode.isEmpty())
         return false;
     QSqlQuery query(DB::getBasicInfoDB());
-    return DBSql::exec(query,
-                       QStringLiteral("SELECT appCode FROM applicationtasklistnew WHERE appCode = ?"),
-                       { strAppCode })
+    return DBSql::exec(
+               query,
+               QStringLiteral("SELECT appCode FROM applicationtasklistnew WHERE appCode = ?"),
+               { strAppCode })
         && query.next();
 }
 
@@ -148,16 +154,18 @@ void DBApplication::saveApplicationTaskList(const QMap<QString, QString> &mapApp
     for (auto it = mapAppTaskList.cbegin(); it != mapAppTaskList.cend(); ++it) {
         if (it.key().isEmpty() || it.value().isEmpty())
             continue;
-        const bool known = DBSql::exec(
-                               query,
-                               QStringLiteral("SELECT appCode FROM applicationtasklistnew WHERE appCode = ?"),
-                               { it.key() })
+        const bool known
+            = DBSql::exec(
+                  query,
+                  QStringLiteral("SELECT appCode FROM applicationtasklistnew WHERE appCode = ?"),
+                  { it.key() })
             && query.next();
         query.finish();
         if (known)
-            DBSql::exec(query,
-                        QStringLiteral("UPDATE applicationtasklistnew SET menuName = ? WHERE appCode = ?"),
-                        { it.value(), it.key() });
+            DBSql::exec(
+                query,
+                QStringLiteral("UPDATE applicationtasklistnew SET menuName = ? WHERE appCode = ?"),
+                { it.value(), it.key() });
         else
             DBSql::exec(query,
                         QStringLiteral("INSERT INTO applicationtasklistnew (appCode, menuName) "
@@ -175,7 +183,8 @@ void DBApplication::delApplicationTaskList(const QStringList &appTaskList)
     QSqlQuery query(db);
     for (const QString &code : appTaskList) {
         if (!code.isEmpty())
-            DBSql::exec(query, QStringLiteral("DELETE FROM applicationtasklistnew WHERE appCode = ?"),
+            DBSql::exec(query,
+                        QStringLiteral("DELETE FROM applicationtasklistnew WHERE appCode = ?"),
                         { code });
     }
     if (began)
@@ -186,9 +195,10 @@ QList<DBBrowerHistoryData> DBApplication::getBrowerHistoryList()
 {
     QList<DBBrowerHistoryData> list;
     QSqlQuery query(DB::getBasicInfoDB());
-    if (!DBSql::exec(query,
-                     QStringLiteral("SELECT browerUrl,browerTitle,browerDate FROM "
-                                    "mydeskbrowerhistory order by browerDate desc LIMIT 10 OFFSET 0 ")))
+    if (!DBSql::exec(
+            query,
+            QStringLiteral("SELECT browerUrl,browerTitle,browerDate FROM "
+                           "mydeskbrowerhistory order by browerDate desc LIMIT 10 OFFSET 0 ")))
         return list;
     while (query.next()) {
         DBBrowerHistoryData page;
@@ -209,20 +219,23 @@ void DBApplication::saveBrowerHistoryList(const QList<DBBrowerHistoryData> &hist
         QSqlQuery query(db);
         const QString address = DBSql::nonNull(page.browerUrl);
         const bool known
-            = DBSql::exec(query,
-                          QStringLiteral("SELECT browerUrl FROM mydeskbrowerhistory WHERE browerUrl = ?"),
-                          { address })
+            = DBSql::exec(
+                  query,
+                  QStringLiteral("SELECT browerUrl FROM mydeskbrowerhistory WHERE browerUrl = ?"),
+                  { address })
             && query.next();
         query.finish();
         if (known)
-            DBSql::exec(query,
-                        QStringLiteral("UPDATE mydeskbrowerhistory SET browerTitle = ?, "
-                                       "browerDate = ? where browerUrl = ?"),
-                        { DBSql::nonNull(page.browerTitle), DBSql::nonNull(page.browerDate), address });
+            DBSql::exec(
+                query,
+                QStringLiteral("UPDATE mydeskbrowerhistory SET browerTitle = ?, "
+                               "browerDate = ? where browerUrl = ?"),
+                { DBSql::nonNull(page.browerTitle), DBSql::nonNull(page.browerDate), address });
         else
-            DBSql::exec(query,
-                        QStringLiteral("INSERT INTO mydeskbrowerhistory(browerUrl,browerTitle,"
-                                       "browerDate) VALUES (?, ?, ?)"),
-                        { address, DBSql::nonNull(page.browerTitle), DBSql::nonNull(page.browerDate) });
+            DBSql::exec(
+                query,
+                QStringLiteral("INSERT INTO mydeskbrowerhistory(browerUrl,browerTitle,"
+                               "browerDate) VALUES (?, ?, ?)"),
+                { address, DBSql::nonNull(page.browerTitle), DBSql::nonNull(page.browerDate) });
     }
 }

@@ -75,8 +75,7 @@ public:
     // The version writers of the list saves, on the list save's query.
     static bool saveAllCenterVersion(QSqlQuery &query, const QString &strVersion);
     static bool saveIntelligentVersion(QSqlQuery &query, const QString &strRoleId,
-                                       const QString &strSysVersion,
-                                       const QString &strUserVersion);
+                                       const QString &strSysVersion, const QString &strUserVersion);
     static bool savePopularVersion(QSqlQuery &query, const QString &strVersion);
     static bool saveRecommendVersion(QSqlQuery &query, const QString &strRoleId,
                                      const QString &strVersion);

@@ -1,5 +1,7 @@
 // The my-desk list saves of DBApplication, their version writers and the two
-// small writers beside them.
+// small writers beside them. Flags and numbers: the UPDATEs bind them as
+// decimal text, the INSERTs as integers; the INT columns hold integers either
+// way.
 #include "dbapplication.h"
 
 #include "db.h"
@@ -14,9 +16,6 @@
 namespace {
 
 using MyDeskStep = std::function<bool(QSqlQuery &, const DBApplicationDataNew &)>;
-
-// Flags and numbers: the UPDATEs store them from their decimal text, the
-// INSERTs as integers; the INT columns hold integers either way.
 
 // The course of every list save: one query and one transaction on the
 // thread's connection; the keeps, then the removes, then the version. The
@@ -52,7 +51,8 @@ bool keepCentre(QSqlQuery &query, const DBApplicationDataNew &app)
     const QString parent = DBSql::nonNull(app.parentid);
     return DBUpsert::save(
         query, { QStringLiteral("SELECT appcode FROM mydeskcenter WHERE appcode = ?"), { code } },
-        { QStringLiteral("UPDATE mydeskcenter SET orderindex = ? ,parentappcode = ? WHERE appcode = ?"),
+        { QStringLiteral(
+              "UPDATE mydeskcenter SET orderindex = ? ,parentappcode = ? WHERE appcode = ?"),
           { QString::number(app.orderindex), parent, code } },
         { QStringLiteral("INSERT INTO mydeskcenter (appcode,orderindex,parentappcode) "
                          "VALUES (?, ?, ?)"),
@@ -89,8 +89,8 @@ bool keepIntelligent(QSqlQuery &query, const QString &role, const DBApplicationD
                                           ",forcerecommend = ? ,intellectindex = ? WHERE "
                                           "appcode = ? AND roleid = ?"),
                            { DBRowValue::flagText(app.inintellect),
-                             DBRowValue::flagText(app.forcerecommend), QString::number(app.intellectindex),
-                             code, role });
+                             DBRowValue::flagText(app.forcerecommend),
+                             QString::number(app.intellectindex), code, role });
     return DBSql::exec(query,
                        QStringLiteral("INSERT INTO mydeskintelligent "
                                       "(roleid,appcode,inintellect,forcerecommend,intellectindex) "
@@ -146,9 +146,9 @@ bool keepRecommended(QSqlQuery &query, const QString &role, const DBApplicationD
 
 bool removeRecommended(QSqlQuery &query, const QString &role, const DBApplicationDataNew &app)
 {
-    return DBSql::exec(query,
-                       QStringLiteral("DELETE FROM mydeskrecommend WHERE roleid = ? AND appcode = ?"),
-                       { role, DBSql::nonNull(app.appcode) });
+    return DBSql::exec(
+        query, QStringLiteral("DELETE FROM mydeskrecommend WHERE roleid = ? AND appcode = ?"),
+        { role, DBSql::nonNull(app.appcode) });
 }
 
 bool keepRoleCentre(QSqlQuery &query, const QString &role, const DBApplicationDataNew &app)
@@ -191,7 +191,8 @@ void DBApplication::batchSaveAllCenterAppList(const QList<DBApplicationDataNew> 
 {
     std::function<bool(QSqlQuery &)> version;
     if (!strAllCenterVersion.isEmpty())
-        version = [&](QSqlQuery &query) { return saveAllCenterVersion(query, strAllCenterVersion); };
+        version
+            = [&](QSqlQuery &query) { return saveAllCenterVersion(query, strAllCenterVersion); };
     runMyDeskSave(appDataList, keepCentre, delAppDataList, removeCentre, version);
 }
 
@@ -302,7 +303,8 @@ bool DBApplication::saveAllCenterVersion(QSqlQuery &query, const QString &strVer
     return DBUpsert::save(
         query, { QStringLiteral("SELECT centerversion FROM mydeskcenterversion"), {} },
         { QStringLiteral("UPDATE mydeskcenterversion SET centerversion= ?"), { version } },
-        { QStringLiteral("INSERT INTO mydeskcenterversion (centerversion)  VALUES(?)"), { version } });
+        { QStringLiteral("INSERT INTO mydeskcenterversion (centerversion)  VALUES(?)"),
+          { version } });
 }
 
 bool DBApplication::saveIntelligentVersion(QSqlQuery &query, const QString &strRoleId,
@@ -350,7 +352,8 @@ bool DBApplication::saveRecommendVersion(QSqlQuery &query, const QString &strRol
     const QString role = DBSql::nonNull(strRoleId);
     const QString version = DBSql::nonNull(strVersion);
     return DBUpsert::save(
-        query, { QStringLiteral("SELECT roleid FROM mydeskroleversion WHERE roleid = ?"), { role } },
+        query,
+        { QStringLiteral("SELECT roleid FROM mydeskroleversion WHERE roleid = ?"), { role } },
         { QStringLiteral("UPDATE mydeskroleversion SET recommendversion=? WHERE roleid = ?"),
           { version, role } },
         { QStringLiteral("INSERT INTO mydeskroleversion (roleid, recommendversion) VALUES(? , ? )"),
@@ -363,7 +366,8 @@ bool DBApplication::saveRoleCenterVersion(QSqlQuery &query, const QString &strRo
     const QString role = DBSql::nonNull(strRoleId);
     const QString version = DBSql::nonNull(strVersion);
     return DBUpsert::save(
-        query, { QStringLiteral("SELECT roleid FROM mydeskroleversion WHERE roleid = ?"), { role } },
+        query,
+        { QStringLiteral("SELECT roleid FROM mydeskroleversion WHERE roleid = ?"), { role } },
         { QStringLiteral("UPDATE mydeskroleversion SET centerversion=? WHERE roleid = ?"),
           { version, role } },
         { QStringLiteral("INSERT INTO mydeskroleversion (roleid, centerversion) VALUES(? , ? )"),

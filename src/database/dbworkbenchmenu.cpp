@@ -31,7 +31,8 @@ bool saveFunctionVersion(QSqlQuery &query, const QString &strFunctionId, const Q
           { function } },
         { QStringLiteral("UPDATE workbenchfunctionversion SET version=? WHERE functionid = ?"),
           { version, function } },
-        { QStringLiteral("INSERT INTO workbenchfunctionversion (functionid, version) VALUES(? , ? )"),
+        { QStringLiteral(
+              "INSERT INTO workbenchfunctionversion (functionid, version) VALUES(? , ? )"),
           { function, version } });
 }
 
@@ -75,8 +76,9 @@ bool DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion(const QList<DBMenuTreeData
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
     DBBatch batch(db);
     QSqlQuery query(db);
-    bool ok = DBSql::exec(query, QStringLiteral("DELETE FROM workbenchmenutree WHERE functionId = ?"),
-                          { DBSql::nonNull(strFunctionId) });
+    bool ok
+        = DBSql::exec(query, QStringLiteral("DELETE FROM workbenchmenutree WHERE functionId = ?"),
+                      { DBSql::nonNull(strFunctionId) });
     for (auto it = listDBdata.cbegin(); ok && it != listDBdata.cend(); ++it)
         ok = DBSql::exec(query, kMenuNodeInsert, menuNodeValues(*it, strFunctionId));
     if (ok)
@@ -93,15 +95,17 @@ QMap<QString, QString> DBWorkBenchMenu::getAllWorkBenchFunctionVersion()
 {
     QMap<QString, QString> versions;
     QSqlQuery query(DB::getBasicInfoDB());
-    if (!DBSql::exec(query, QStringLiteral("SELECT functionid, version FROM workbenchfunctionversion")))
+    if (!DBSql::exec(query,
+                     QStringLiteral("SELECT functionid, version FROM workbenchfunctionversion")))
         return versions;
     while (query.next())
         versions.insert(query.value(0).toString(), query.value(1).toString());
     return versions;
 }
 
-QMap<QString, DBMenuTreeData> DBWorkBenchMenu::getWorkBenchMenuTreeByParent(
-    const QString &strParentId, const QString &strFunctionId)
+QMap<QString, DBMenuTreeData>
+DBWorkBenchMenu::getWorkBenchMenuTreeByParent(const QString &strParentId,
+                                              const QString &strFunctionId)
 {
     QMap<QString, DBMenuTreeData> nodes;
     if (strFunctionId.isEmpty())

@@ -45,7 +45,8 @@ private slots:
         QFETCH(bool, innerbrower);
         if (existing)
             QVERIFY(shell("INSERT INTO applicationinfonew VALUES ('a1', 'old', 'old d', 'old u', "
-                          "'old i', 9, 1 - " + QString::number(int(innerbrower)) + ");"));
+                          "'old i', 9, 1 - "
+                          + QString::number(int(innerbrower)) + ");"));
         DBApplicationDataNew app = WorkbenchCase::app("a1", 4);
         app.innerbrower = innerbrower;
         bool saved = false;
@@ -77,7 +78,8 @@ private slots:
                                 "other|other menu" }));
         // The whole map is one write transaction.
         QCOMPARE(BasicInfoCase::changeCounter(m_path), before + 1);
-        QCOMPARE(DBApplication::getApplicationTaskList().value("known"), QStringLiteral("new menu"));
+        QCOMPARE(DBApplication::getApplicationTaskList().value("known"),
+                 QStringLiteral("new menu"));
         QCOMPARE(DBApplication::getApplicationTaskList().size(), 4);
 
         onWriterThread([]() { DBApplication::delApplicationTaskList({ "known", "", "fresh" }); });
@@ -165,13 +167,18 @@ private slots:
         QTest::addColumn<QString>("stored"); // SQL of the row before, empty for none
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("no row") << "" << "-1" << "7";
+        QTest::newRow("no row") << ""
+                                << "-1"
+                                << "7";
         QTest::newRow("empty version") << "INSERT INTO appnumberinfoversion VALUES ('me', '');"
-                                       << "" << "7";
+                                       << ""
+                                       << "7";
         QTest::newRow("null version") << "INSERT INTO appnumberinfoversion VALUES ('me', NULL);"
-                                      << "" << "8";
+                                      << ""
+                                      << "8";
         QTest::newRow("a version") << "INSERT INTO appnumberinfoversion VALUES ('me', '5');"
-                                   << "5" << "6";
+                                   << "5"
+                                   << "6";
     }
 
     void accountVersion()

@@ -65,8 +65,9 @@ private slots:
     void revisitedPage()
     {
         onWriterThread([&]() {
-            DBApplication::saveBrowerHistoryList({ page("https://pages.test/a", "A", "2026-12-01"),
-                                                  page("https://pages.test/b", "B", "2026-12-02") });
+            DBApplication::saveBrowerHistoryList(
+                { page("https://pages.test/a", "A", "2026-12-01"),
+                  page("https://pages.test/b", "B", "2026-12-02") });
         });
         const quint32 counter = BasicInfoCase::changeCounter(m_path);
         onWriterThread([&]() {
@@ -74,10 +75,10 @@ private slots:
                 { page("https://pages.test/a", "A again", "2026-12-03"),
                   page("https://pages.test/c", "C", "2026-12-00") });
         });
-        QCOMPARE(DBTestKit::rows(m_path, "SELECT * FROM mydeskbrowerhistory ORDER BY browerDate"),
-                 (QStringList { "https://pages.test/c|C|2026-12-00",
-                                "https://pages.test/b|B|2026-12-02",
-                                "https://pages.test/a|A again|2026-12-03" }));
+        QCOMPARE(
+            DBTestKit::rows(m_path, "SELECT * FROM mydeskbrowerhistory ORDER BY browerDate"),
+            (QStringList { "https://pages.test/c|C|2026-12-00", "https://pages.test/b|B|2026-12-02",
+                           "https://pages.test/a|A again|2026-12-03" }));
         QCOMPARE(DBApplication::getBrowerHistoryList().first().browerTitle,
                  QStringLiteral("A again"));
         // A list of pages is one commit.

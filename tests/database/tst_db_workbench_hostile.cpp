@@ -29,22 +29,21 @@ const char kBystanders[]
       "INSERT INTO workbenchmenutree VALUES ('by', 'n', 'by', 'u', 1, 1, 'by');"
       "INSERT INTO workbenchfunctionversion VALUES ('by', 'v');";
 
-const char kBystanderRows[]
-    = "SELECT * FROM applicationinfonew WHERE appcode = 'by';"
-      "SELECT * FROM appnumbercommon WHERE appcode = 'by';"
-      "SELECT * FROM appnumberinfoversion WHERE myjid = 'by';"
-      "SELECT * FROM applicationtasklistnew WHERE appCode = 'by';"
-      "SELECT * FROM mydeskcenter WHERE appcode = 'by';"
-      "SELECT * FROM mydeskintelligent WHERE appcode = 'by';"
-      "SELECT * FROM mydeskintelligentversion WHERE roleid = 'by';"
-      "SELECT * FROM mydeskpopular WHERE appcode = 'by';"
-      "SELECT * FROM mydeskrecommend WHERE appcode = 'by';"
-      "SELECT * FROM mydeskrolerelation WHERE appcode = 'by';"
-      "SELECT * FROM mydeskroleversion WHERE roleid = 'by';"
-      "SELECT * FROM mydeskbrowerhistory WHERE browerUrl = 'by';"
-      "SELECT * FROM workbenchmenutree WHERE id = 'by';"
-      "SELECT * FROM workbenchfunctionversion WHERE functionid = 'by';"
-      "SELECT count(*) FROM applicationinfonew;";
+const char kBystanderRows[] = "SELECT * FROM applicationinfonew WHERE appcode = 'by';"
+                              "SELECT * FROM appnumbercommon WHERE appcode = 'by';"
+                              "SELECT * FROM appnumberinfoversion WHERE myjid = 'by';"
+                              "SELECT * FROM applicationtasklistnew WHERE appCode = 'by';"
+                              "SELECT * FROM mydeskcenter WHERE appcode = 'by';"
+                              "SELECT * FROM mydeskintelligent WHERE appcode = 'by';"
+                              "SELECT * FROM mydeskintelligentversion WHERE roleid = 'by';"
+                              "SELECT * FROM mydeskpopular WHERE appcode = 'by';"
+                              "SELECT * FROM mydeskrecommend WHERE appcode = 'by';"
+                              "SELECT * FROM mydeskrolerelation WHERE appcode = 'by';"
+                              "SELECT * FROM mydeskroleversion WHERE roleid = 'by';"
+                              "SELECT * FROM mydeskbrowerhistory WHERE browerUrl = 'by';"
+                              "SELECT * FROM workbenchmenutree WHERE id = 'by';"
+                              "SELECT * FROM workbenchfunctionversion WHERE functionid = 'by';"
+                              "SELECT count(*) FROM applicationinfonew;";
 
 DBApplicationDataNew hostileApp(const QString &value)
 {
@@ -164,7 +163,8 @@ private slots:
         QCOMPARE(centre.pcappurl, value);
         QCOMPARE(centre.appicon, value);
         QCOMPARE(centre.parentid, value);
-        const QVector<DBApplicationDataNew> intelligent = DBApplication::getIntelligentAppList(value);
+        const QVector<DBApplicationDataNew> intelligent
+            = DBApplication::getIntelligentAppList(value);
         QCOMPARE(intelligent.size(), 1);
         QCOMPARE(intelligent.first().appcode, value);
         const DBApplicationDataNew popular = find(DBApplication::getPopularAppList(), value);

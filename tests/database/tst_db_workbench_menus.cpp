@@ -49,13 +49,14 @@ private slots:
         QTest::addColumn<QString>("functionId");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("versions");
-        QTest::newRow("new function") << "" << "f1" << true << QStringList { "f1|2" };
+        QTest::newRow("new function") << ""
+                                      << "f1" << true << QStringList { "f1|2" };
         QTest::newRow("known function")
-            << "INSERT INTO workbenchfunctionversion VALUES ('f1', '1'), ('f2', '9');" << "f1"
-            << true << QStringList { "f1|2", "f2|9" };
+            << "INSERT INTO workbenchfunctionversion VALUES ('f1', '1'), ('f2', '9');"
+            << "f1" << true << QStringList { "f1|2", "f2|9" };
         QTest::newRow("empty function id")
-            << "INSERT INTO workbenchfunctionversion VALUES ('f2', '9');" << "" << false
-            << QStringList { "f2|9" };
+            << "INSERT INTO workbenchfunctionversion VALUES ('f2', '9');"
+            << "" << false << QStringList { "f2|9" };
         QTest::newRow("null function id") << "" << QString() << false << QStringList {};
     }
 
@@ -68,7 +69,8 @@ private slots:
         if (!stored.isEmpty())
             QVERIFY(shell(stored));
         bool saved = !result;
-        onWriterThread([&]() { saved = DBWorkBenchMenu::saveWorkBenchFunctionVersion(functionId, "2"); });
+        onWriterThread(
+            [&]() { saved = DBWorkBenchMenu::saveWorkBenchFunctionVersion(functionId, "2"); });
         QCOMPARE(saved, result);
         QCOMPARE(rows("SELECT * FROM workbenchfunctionversion ORDER BY 1"), versions);
         QMap<QString, QString> map;
@@ -81,13 +83,15 @@ private slots:
     {
         QTest::addColumn<QString>("functionId");
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("function") << "f1"
-                                  << QStringList { "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|f0",
-                                                   "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|f1" };
+        QTest::newRow("function")
+            << "f1"
+            << QStringList { "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|f0",
+                             "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|f1" };
         // An empty function id is not refused: the node goes under it.
         QTest::newRow("empty function id")
-            << "" << QStringList { "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|",
-                                   "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|f0" };
+            << ""
+            << QStringList { "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|",
+                             "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|f0" };
     }
 
     void singleNodes()
@@ -100,10 +104,12 @@ private slots:
             saved[0] = DBWorkBenchMenu::saveWorkBenchMenuTree(node("n1", "old", 1), "f0");
             saved[1] = DBWorkBenchMenu::saveWorkBenchMenuTree(node("n1", "old", 1), functionId);
             // Saved again: updated in place.
-            saved[2] = DBWorkBenchMenu::saveWorkBenchMenuTree(node("n1", "p", 7, false), functionId);
+            saved[2]
+                = DBWorkBenchMenu::saveWorkBenchMenuTree(node("n1", "p", 7, false), functionId);
         });
         QVERIFY(saved[0] && saved[1] && saved[2]);
-        onWriterThread([&]() { DBWorkBenchMenu::saveWorkBenchMenuTree(node("n1", "p", 7, false), "f0"); });
+        onWriterThread(
+            [&]() { DBWorkBenchMenu::saveWorkBenchMenuTree(node("n1", "p", 7, false), "f0"); });
         QCOMPARE(rows("SELECT id, name, parentid, url, isleaf, typeof(isleaf), orderindex, "
                       "typeof(orderindex), functionId FROM workbenchmenutree ORDER BY functionId"),
                  stored);
@@ -113,9 +119,9 @@ private slots:
     {
         QTest::addColumn<QList<DBMenuTreeData>>("tree");
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("new tree")
-            << QList<DBMenuTreeData> { node("b", "", 1, false), node("a", "b", 2) }
-            << QStringList { "a|b|f1", "b||f1", "x||f2" };
+        QTest::newRow("new tree") << QList<DBMenuTreeData> { node("b", "", 1, false),
+                                                             node("a", "b", 2) }
+                                  << QStringList { "a|b|f1", "b||f1", "x||f2" };
         QTest::newRow("empty tree") << QList<DBMenuTreeData> {} << QStringList { "x||f2" };
     }
 
@@ -125,14 +131,15 @@ private slots:
         QFETCH(QStringList, stored);
         bool saved = false;
         onWriterThread([&]() {
-            DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion({ node("old1", "", 1), node("old2", "old1", 2) },
-                                                             "f1", "v1");
+            DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion(
+                { node("old1", "", 1), node("old2", "old1", 2) }, "f1", "v1");
             DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion({ node("x", "", 1) }, "f2", "w1");
             saved = DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion(tree, "f1", "v2");
         });
         QVERIFY(saved);
-        QCOMPARE(rows("SELECT id, parentid, functionId FROM workbenchmenutree ORDER BY functionId, id"),
-                 stored);
+        QCOMPARE(
+            rows("SELECT id, parentid, functionId FROM workbenchmenutree ORDER BY functionId, id"),
+            stored);
         QCOMPARE(rows("SELECT * FROM workbenchfunctionversion ORDER BY 1"),
                  (QStringList { "f1|v2", "f2|w1" }));
     }
@@ -140,8 +147,8 @@ private slots:
     void failedReplacementKeepsTheOldTree()
     {
         onWriterThread([&]() {
-            DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion({ node("old1", "", 1), node("old2", "old1", 2) },
-                                                             "f1", "v1");
+            DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion(
+                { node("old1", "", 1), node("old2", "old1", 2) }, "f1", "v1");
         });
         QVERIFY(shell("CREATE TRIGGER fail_third BEFORE INSERT ON workbenchmenutree WHEN NEW.id = "
                       "'n3' BEGIN SELECT RAISE(ABORT, 'injected'); END;"));
@@ -156,7 +163,8 @@ private slots:
                 "f1", "v2");
             afterFailure = WorkbenchCase::dump(m_path);
             // No transaction is left open: the next replacement commits.
-            next = DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion({ node("n1", "", 1) }, "f1", "v3");
+            next = DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion({ node("n1", "", 1) }, "f1",
+                                                                    "v3");
             nextVisible = DBTestKit::rows(m_path, "SELECT version FROM workbenchfunctionversion");
         });
         QVERIFY(failed);
@@ -170,12 +178,17 @@ private slots:
         QTest::addColumn<QString>("parentId");
         QTest::addColumn<QString>("functionId");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("children, by id") << "root" << "f1" << QStringList { "a", "b", "c" };
-        QTest::newRow("empty parent id") << "" << "f1" << QStringList { "root", "top2" };
+        QTest::newRow("children, by id") << "root"
+                                         << "f1" << QStringList { "a", "b", "c" };
+        QTest::newRow("empty parent id") << ""
+                                         << "f1" << QStringList { "root", "top2" };
         QTest::newRow("null parent id") << QString() << "f1" << QStringList { "root", "top2" };
-        QTest::newRow("other function") << "root" << "f2" << QStringList { "z" };
-        QTest::newRow("empty function id") << "root" << "" << QStringList {};
-        QTest::newRow("unknown parent") << "none" << "f1" << QStringList {};
+        QTest::newRow("other function") << "root"
+                                        << "f2" << QStringList { "z" };
+        QTest::newRow("empty function id") << "root"
+                                           << "" << QStringList {};
+        QTest::newRow("unknown parent") << "none"
+                                        << "f1" << QStringList {};
     }
 
     void nodesByParent()

@@ -7,9 +7,11 @@ using BasicInfoCase::onWriterThread;
 using RecordKit::dumpOf;
 using WorkbenchCase::app;
 
-namespace {
-
+// The five lists (outside the anonymous namespace: the writer threads'
+// lambdas capture it).
 enum MyDeskList { Centre, Intelligent, Popular, Recommended, RoleCentre };
+
+namespace {
 
 using AppList = QList<DBApplicationDataNew>;
 
@@ -174,9 +176,8 @@ private slots:
             saveList(which, second, {}, "v2");
         });
         QVector<DBApplicationDataNew> read = readList(which);
-        std::sort(read.begin(), read.end(), [](const auto &left, const auto &right) {
-            return left.appcode < right.appcode;
-        });
+        std::sort(read.begin(), read.end(),
+                  [](const auto &left, const auto &right) { return left.appcode < right.appcode; });
         QCOMPARE(read.size(), 2);
         // Every member the list's tables hold comes back; the carried ones,
         // which no table holds, come back as a fresh record has them.
@@ -197,7 +198,8 @@ private slots:
         // istip 2 is stored as 1; numbers and flags as integers on both paths.
         QTest::newRow("centre") << "SELECT appcode, orderindex, typeof(orderindex), parentappcode "
                                    "FROM mydeskcenter ORDER BY 1"
-                                << QStringList { "a1|6|integer|parent a1-1", "a2|7|integer|parent a2-2" };
+                                << QStringList { "a1|6|integer|parent a1-1",
+                                                 "a2|7|integer|parent a2-2" };
         QTest::newRow("intelligent")
             << "SELECT roleid, typeof(roleid), appcode, inintellect, forcerecommend, "
                "typeof(forcerecommend), intellectindex FROM mydeskintelligent ORDER BY appcode"
@@ -216,8 +218,8 @@ private slots:
                "typeof(istip), inpopular FROM mydeskrolerelation ORDER BY appcode"
             << QStringList { "r1|a1|parent a1-1|6|version a1-1|0|1|integer|",
                              "r1|a2|parent a2-2|7|version a2-2|1|1|integer|" };
-        QTest::newRow("role version") << "SELECT * FROM mydeskroleversion"
-                                      << QStringList { "r1||||c1" };
+        QTest::newRow("role version")
+            << "SELECT * FROM mydeskroleversion" << QStringList { "r1||||c1" };
         QTest::newRow("intelligent version")
             << "SELECT roleid, typeof(roleid), sysVersion, userVersion FROM "
                "mydeskintelligentversion"
@@ -249,7 +251,9 @@ private slots:
     {
         QFETCH(int, list);
         const MyDeskList which = MyDeskList(list);
-        onWriterThread([&]() { saveList(which, { app("a1", 1), app("a2", 2), app("a3", 3) }, {}, "v1"); });
+        onWriterThread([&]() {
+            saveList(which, { app("a1", 1), app("a2", 2), app("a3", 3) }, {}, "v1");
+        });
         AppList keep { app("a1", 1) };
         AppList remove;
         // The intelligent and popular lists remove by the record's own flag.
@@ -331,10 +335,14 @@ private slots:
         QTest::addColumn<QString>("sysVersion");
         QTest::addColumn<QString>("userVersion");
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("both") << "s" << "u" << QStringList { "r1|s|u" };
-        QTest::newRow("no user version") << "s" << "" << QStringList {};
-        QTest::newRow("no system version") << "" << "u" << QStringList {};
-        QTest::newRow("neither") << "" << "" << QStringList {};
+        QTest::newRow("both") << "s"
+                              << "u" << QStringList { "r1|s|u" };
+        QTest::newRow("no user version") << "s"
+                                         << "" << QStringList {};
+        QTest::newRow("no system version") << ""
+                                           << "u" << QStringList {};
+        QTest::newRow("neither") << ""
+                                 << "" << QStringList {};
     }
 
     void intelligentVersionNeedsBoth()
@@ -381,27 +389,34 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("failingCode");
         QTest::addColumn<bool>("failOnRemove");
-        QTest::newRow("centre, third keep") << int(Centre) << "mydeskcenter" << "k3" << false;
+        QTest::newRow("centre, third keep") << int(Centre) << "mydeskcenter"
+                                            << "k3" << false;
         QTest::newRow("centre, catalogue row of the third keep")
-            << int(Centre) << "applicationinfonew" << "k3" << false;
-        QTest::newRow("centre, second remove") << int(Centre) << "mydeskcenter" << "d2" << true;
-        QTest::newRow("centre, version") << int(Centre) << "mydeskcenterversion" << "v-new" << false;
-        QTest::newRow("intelligent, third keep")
-            << int(Intelligent) << "mydeskintelligent" << "k3" << false;
-        QTest::newRow("intelligent, second remove")
-            << int(Intelligent) << "mydeskintelligent" << "d2" << true;
-        QTest::newRow("popular, third keep") << int(Popular) << "mydeskpopular" << "k3" << false;
+            << int(Centre) << "applicationinfonew"
+            << "k3" << false;
+        QTest::newRow("centre, second remove") << int(Centre) << "mydeskcenter"
+                                               << "d2" << true;
+        QTest::newRow("centre, version") << int(Centre) << "mydeskcenterversion"
+                                         << "v-new" << false;
+        QTest::newRow("intelligent, third keep") << int(Intelligent) << "mydeskintelligent"
+                                                 << "k3" << false;
+        QTest::newRow("intelligent, second remove") << int(Intelligent) << "mydeskintelligent"
+                                                    << "d2" << true;
+        QTest::newRow("popular, third keep") << int(Popular) << "mydeskpopular"
+                                             << "k3" << false;
         QTest::newRow("popular, catalogue row of the third keep")
-            << int(Popular) << "applicationinfonew" << "k3" << false;
-        QTest::newRow("popular, second remove") << int(Popular) << "mydeskpopular" << "d2" << true;
-        QTest::newRow("recommended, third keep")
-            << int(Recommended) << "mydeskrecommend" << "k3" << false;
-        QTest::newRow("recommended, second remove")
-            << int(Recommended) << "mydeskrecommend" << "d2" << true;
-        QTest::newRow("role centre, third keep")
-            << int(RoleCentre) << "mydeskrolerelation" << "k3" << false;
-        QTest::newRow("role centre, second remove")
-            << int(RoleCentre) << "mydeskrolerelation" << "d2" << true;
+            << int(Popular) << "applicationinfonew"
+            << "k3" << false;
+        QTest::newRow("popular, second remove") << int(Popular) << "mydeskpopular"
+                                                << "d2" << true;
+        QTest::newRow("recommended, third keep") << int(Recommended) << "mydeskrecommend"
+                                                 << "k3" << false;
+        QTest::newRow("recommended, second remove") << int(Recommended) << "mydeskrecommend"
+                                                    << "d2" << true;
+        QTest::newRow("role centre, third keep") << int(RoleCentre) << "mydeskrolerelation"
+                                                 << "k3" << false;
+        QTest::newRow("role centre, second remove") << int(RoleCentre) << "mydeskrolerelation"
+                                                    << "d2" << true;
     }
 
     void failureKeepsEverything()
@@ -447,8 +462,9 @@ private slots:
             // Nothing is left open on the connection: the next save commits
             // and another process sees it at once.
             DBApplication::batchSavePopularAppList({ app("next", 9) }, "p-next");
-            nextSaveVisible = DBTestKit::rows(m_path, "SELECT appcode FROM mydeskpopular WHERE "
-                                                      "appcode = 'next'")
+            nextSaveVisible = DBTestKit::rows(m_path,
+                                              "SELECT appcode FROM mydeskpopular WHERE "
+                                              "appcode = 'next'")
                 == QStringList { "next" };
         });
         QCOMPARE(afterFailure, before);
@@ -469,9 +485,8 @@ private slots:
 
     void applicationTip()
     {
-        onWriterThread([&]() {
-            DBApplication::batchSaveRoleCenterAppList("r1", { app("a1", 2) }, {}, "");
-        });
+        onWriterThread(
+            [&]() { DBApplication::batchSaveRoleCenterAppList("r1", { app("a1", 2) }, {}, ""); });
         bool results[6] = {};
         QStringList stored;
         onWriterThread([&]() {
@@ -522,7 +537,8 @@ private slots:
     void versionReaders_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QStringList>("versions"); // centre, popular, recommended, role centre, intelligent
+        QTest::addColumn<QStringList>(
+            "versions"); // centre, popular, recommended, role centre, intelligent
         QTest::newRow("no rows") << "" << QStringList { "-1", "-1", "-1", "-1", "" };
         QTest::newRow("empty values")
             << "INSERT INTO mydeskcenterversion VALUES ('');"
@@ -549,12 +565,12 @@ private slots:
         QFETCH(QStringList, versions);
         if (!stored.isEmpty())
             QVERIFY(shell(stored));
-        QCOMPARE((QStringList { DBApplication::getAllCenterVersion(),
-                                DBApplication::getPopularVersion(),
-                                DBApplication::getRecommendVersion("r1"),
-                                DBApplication::getRoleCenterVersion("r1"),
-                                DBApplication::getIntelligentVersion("r1").join(',') }),
-                 versions);
+        QCOMPARE(
+            (QStringList { DBApplication::getAllCenterVersion(), DBApplication::getPopularVersion(),
+                           DBApplication::getRecommendVersion("r1"),
+                           DBApplication::getRoleCenterVersion("r1"),
+                           DBApplication::getIntelligentVersion("r1").join(',') }),
+            versions);
     }
 };
 

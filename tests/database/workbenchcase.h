@@ -69,7 +69,7 @@ inline QString failOn(const QString &table, const QString &column, const QString
         sql += QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" BEFORE ")
             + QString::fromLatin1(event) + QStringLiteral(" ON ") + table
             + when.arg(qstrcmp(event, "DELETE") == 0 ? QStringLiteral("OLD")
-                                                      : QStringLiteral("NEW"));
+                                                     : QStringLiteral("NEW"));
     }
     return sql;
 }
