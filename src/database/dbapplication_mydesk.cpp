@@ -183,6 +183,41 @@ bool removeRoleCentre(QSqlQuery &query, const QString &role, const DBApplication
         { role, DBSql::nonNull(app.appcode) });
 }
 
+using RoleStep = bool (*)(QSqlQuery &, const QString &, const DBApplicationDataNew &);
+using RoleVersionWriter = bool (*)(QSqlQuery &, const QString &, const QString &);
+
+// The lists of a role (recommended, role centre): nothing happens without a
+// role id.
+void runRoleListSave(const QString &role, const QList<DBApplicationDataNew> &appDataList,
+                     const QList<DBApplicationDataNew> &delAppDataList, const QString &version,
+                     RoleStep keep, RoleStep remove, RoleVersionWriter saveVersion)
+{
+    if (role.isEmpty())
+        return;
+    std::function<bool(QSqlQuery &)> versionStep;
+    if (!version.isEmpty())
+        versionStep = [&](QSqlQuery &query) { return saveVersion(query, role, version); };
+    runMyDeskSave(
+        appDataList,
+        [&](QSqlQuery &query, const DBApplicationDataNew &app) { return keep(query, role, app); },
+        delAppDataList,
+        [&](QSqlQuery &query, const DBApplicationDataNew &app) { return remove(query, role, app); },
+        versionStep);
+}
+
+// The recommended and the role-centre version of a role share one row:
+// whichever comes first inserts it, the other updates its own column.
+bool saveRoleVersion(QSqlQuery &query, const QString &strRoleId, const QString &strVersion,
+                     const QString &update, const QString &insert)
+{
+    const QString role = DBSql::nonNull(strRoleId);
+    const QString version = DBSql::nonNull(strVersion);
+    return DBUpsert::save(
+        query,
+        { QStringLiteral("SELECT roleid FROM mydeskroleversion WHERE roleid = ?"), { role } },
+        { update, { version, role } }, { insert, { role, version } });
+}
+
 } // namespace
 
 void DBApplication::batchSaveAllCenterAppList(const QList<DBApplicationDataNew> &appDataList,
@@ -230,23 +265,8 @@ void DBApplication::batchSaveRecommendAppList(const QString &strRoleId,
                                               const QList<DBApplicationDataNew> &delAppDataList,
                                               const QString &strRecommendVersion)
 {
-    if (strRoleId.isEmpty())
-        return;
-    std::function<bool(QSqlQuery &)> version;
-    if (!strRecommendVersion.isEmpty())
-        version = [&](QSqlQuery &query) {
-            return saveRecommendVersion(query, strRoleId, strRecommendVersion);
-        };
-    runMyDeskSave(
-        appDataList,
-        [&](QSqlQuery &query, const DBApplicationDataNew &app) {
-            return keepRecommended(query, strRoleId, app);
-        },
-        delAppDataList,
-        [&](QSqlQuery &query, const DBApplicationDataNew &app) {
-            return removeRecommended(query, strRoleId, app);
-        },
-        version);
+    runRoleListSave(strRoleId, appDataList, delAppDataList, strRecommendVersion, keepRecommended,
+                    removeRecommended, saveRecommendVersion);
 }
 
 void DBApplication::batchSaveRoleCenterAppList(const QString &strRoleId,
@@ -254,23 +274,8 @@ void DBApplication::batchSaveRoleCenterAppList(const QString &strRoleId,
                                                const QList<DBApplicationDataNew> &delAppDataList,
                                                const QString &strCenterVersion)
 {
-    if (strRoleId.isEmpty())
-        return;
-    std::function<bool(QSqlQuery &)> version;
-    if (!strCenterVersion.isEmpty())
-        version = [&](QSqlQuery &query) {
-            return saveRoleCenterVersion(query, strRoleId, strCenterVersion);
-        };
-    runMyDeskSave(
-        appDataList,
-        [&](QSqlQuery &query, const DBApplicationDataNew &app) {
-            return keepRoleCentre(query, strRoleId, app);
-        },
-        delAppDataList,
-        [&](QSqlQuery &query, const DBApplicationDataNew &app) {
-            return removeRoleCentre(query, strRoleId, app);
-        },
-        version);
+    runRoleListSave(strRoleId, appDataList, delAppDataList, strCenterVersion, keepRoleCentre,
+                    removeRoleCentre, saveRoleCenterVersion);
 }
 
 bool DBApplication::updateApplicationTip(const QString &strRoleId, const QString &strAppCode,
@@ -344,32 +349,20 @@ bool DBApplication::savePopularVersion(QSqlQuery &query, const QString &strVersi
           { version } });
 }
 
-// The recommended and the role-centre version of a role share one row:
-// whichever comes first inserts it, the other updates its own column.
 bool DBApplication::saveRecommendVersion(QSqlQuery &query, const QString &strRoleId,
                                          const QString &strVersion)
 {
-    const QString role = DBSql::nonNull(strRoleId);
-    const QString version = DBSql::nonNull(strVersion);
-    return DBUpsert::save(
-        query,
-        { QStringLiteral("SELECT roleid FROM mydeskroleversion WHERE roleid = ?"), { role } },
-        { QStringLiteral("UPDATE mydeskroleversion SET recommendversion=? WHERE roleid = ?"),
-          { version, role } },
-        { QStringLiteral("INSERT INTO mydeskroleversion (roleid, recommendversion) VALUES(? , ? )"),
-          { role, version } });
+    return saveRoleVersion(
+        query, strRoleId, strVersion,
+        QStringLiteral("UPDATE mydeskroleversion SET recommendversion=? WHERE roleid = ?"),
+        QStringLiteral("INSERT INTO mydeskroleversion (roleid, recommendversion) VALUES(? , ? )"));
 }
 
 bool DBApplication::saveRoleCenterVersion(QSqlQuery &query, const QString &strRoleId,
                                           const QString &strVersion)
 {
-    const QString role = DBSql::nonNull(strRoleId);
-    const QString version = DBSql::nonNull(strVersion);
-    return DBUpsert::save(
-        query,
-        { QStringLiteral("SELECT roleid FROM mydeskroleversion WHERE roleid = ?"), { role } },
-        { QStringLiteral("UPDATE mydeskroleversion SET centerversion=? WHERE roleid = ?"),
-          { version, role } },
-        { QStringLiteral("INSERT INTO mydeskroleversion (roleid, centerversion) VALUES(? , ? )"),
-          { role, version } });
+    return saveRoleVersion(
+        query, strRoleId, strVersion,
+        QStringLiteral("UPDATE mydeskroleversion SET centerversion=? WHERE roleid = ?"),
+        QStringLiteral("INSERT INTO mydeskroleversion (roleid, centerversion) VALUES(? , ? )"));
 }
