@@ -45,3 +45,10 @@ void DBBatch::commit()
         m_db.commit();
     m_began = false;
 }
+
+void DBBatch::rollback()
+{
+    if (m_began)
+        m_db.rollback();
+    m_began = false;
+}

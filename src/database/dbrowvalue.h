@@ -29,7 +29,7 @@ public:
 };
 
 // A transaction around a batch, begun only when wanted and when the driver
-// has transactions; commit() ends only one that was begun.
+// has transactions; commit() and rollback() end only one that was begun.
 class DBBatch
 {
 public:
@@ -37,6 +37,8 @@ public:
     ~DBBatch();
     bool began() const { return m_began; }
     void commit();
+    // For batches that keep all or nothing.
+    void rollback();
 
 private:
     QSqlDatabase m_db;

@@ -13,6 +13,7 @@
 #include "records/contacts/vcardinfo.h"
 #include "records/feed/appointdata.h"
 #include "records/feed/capplicationdatanew.h"
+#include "records/feed/dbapplicationdatanew.h"
 #include "records/feed/favoritedata.h"
 #include "records/messages/csessiongroupdata.h"
 #include "records/messages/dbmessagesave.h"
@@ -74,7 +75,7 @@ const Name kNames[] = {
     { "QList<MucMemberData>", "container", 0x7, nullptr },
     { "QMap<QString, MucMemberData>", "container", 0x7, nullptr },
     { "QMap<QString, MucMemberSignatureData>", "container", 0x7, nullptr },
-    { "DBApplicationDataNew", "record", 0x3, "DBApplicationDataNew" },
+    { "DBApplicationDataNew", "record", 0x3, nullptr },
     { "DBServiceData", "record", 0x3, nullptr },
     { "VcardInfo", "record", 0x3, nullptr },
     { "MessageData", "record", 0x3, nullptr },

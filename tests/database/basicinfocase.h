@@ -72,3 +72,26 @@ inline void onWriterThread(const std::function<void()> &work)
 }
 
 } // namespace BasicInfoCase
+
+namespace BasicInfoCase {
+
+// The hostile texts every table's round trips take, as rows of a QString
+// column "value"; `table` is the one the injection row tries to drop.
+inline void addHostileValueRows(const char *table)
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("quote") << QStringLiteral("O'Brien");
+    QTest::newRow("double quote") << QStringLiteral("a\"b");
+    QTest::newRow("percent") << QStringLiteral("50%");
+    QTest::newRow("underscore") << QStringLiteral("a_b");
+    QTest::newRow("escape character") << QStringLiteral("x!y");
+    QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3);
+    QTest::newRow("drop table")
+        << QStringLiteral("'; DROP TABLE ") + QString::fromLatin1(table) + QStringLiteral("; --");
+    QTest::newRow("or 1=1") << QStringLiteral("') OR 1=1 --");
+    QTest::newRow("100,000 characters") << QString(100000, QLatin1Char('w'));
+    QTest::newRow("CJK") << QStringLiteral("张三的群");
+    QTest::newRow("emoji") << QStringLiteral("😀🎉");
+}
+
+} // namespace BasicInfoCase

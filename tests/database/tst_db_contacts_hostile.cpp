@@ -87,18 +87,7 @@ private slots:
 
     void hostileValues_data()
     {
-        QTest::addColumn<QString>("value");
-        QTest::newRow("quote") << QStringLiteral("O'Brien");
-        QTest::newRow("double quote") << QStringLiteral("a\"b");
-        QTest::newRow("percent") << QStringLiteral("50%");
-        QTest::newRow("underscore") << QStringLiteral("a_b");
-        QTest::newRow("escape character") << QStringLiteral("x!y");
-        QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3);
-        QTest::newRow("drop table") << QStringLiteral("'; DROP TABLE localfriendNew; --");
-        QTest::newRow("or 1=1") << QStringLiteral("') OR 1=1 --");
-        QTest::newRow("100,000 characters") << QString(100000, QLatin1Char('w'));
-        QTest::newRow("CJK") << QStringLiteral("张三的群");
-        QTest::newRow("emoji") << QStringLiteral("😀🎉");
+        BasicInfoCase::addHostileValueRows("localfriendNew");
     }
 
     void hostileValues()

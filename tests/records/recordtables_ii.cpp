@@ -31,6 +31,8 @@
 #include "records/account/bubblepackdata.h"
 #include "records/account/sysuidata.h"
 #include "records/feed/capplicationdatanew.h"
+#include "records/feed/dbapplicationdatanew.h"
+#include "records/feed/dbmenutreedata.h"
 #include "records/feed/dynamicrequestdata.h"
 #include "records/feed/dynamicresponsedata.h"
 #include "records/feed/favoritechatdata.h"
@@ -683,6 +685,53 @@ void addSharedRecordsII(QVector<Record> *records)
         M(CloudFileMessageContent, id),
         M(CloudFileMessageContent, n),
         M(CloudFileMessageContent, sz)
+    }));
+    records->append(describe<DBApplicationDataNew>({
+        M(DBApplicationDataNew, appcode),
+        M(DBApplicationDataNew, name),
+        M(DBApplicationDataNew, description),
+        M(DBApplicationDataNew, pcappurl),
+        M(DBApplicationDataNew, appicon),
+        M(DBApplicationDataNew, innerbrower),
+        M(DBApplicationDataNew, carriedInt),
+        M(DBApplicationDataNew, isbindservice),
+        M(DBApplicationDataNew, carriedFlag),
+        M(DBApplicationDataNew, carriedText1),
+        M(DBApplicationDataNew, sortid),
+        M(DBApplicationDataNew, level),
+        M(DBApplicationDataNew, carriedText2),
+        M(DBApplicationDataNew, carriedText3),
+        M(DBApplicationDataNew, parentid),
+        M(DBApplicationDataNew, grouptype),
+        M(DBApplicationDataNew, remindversion),
+        M(DBApplicationDataNew, istip),
+        M(DBApplicationDataNew, isdelete),
+        M(DBApplicationDataNew, isshowname),
+        M(DBApplicationDataNew, isimutable),
+        M(DBApplicationDataNew, appmenuname),
+        M(DBApplicationDataNew, appsubject),
+        M(DBApplicationDataNew, appcontactway),
+        M(DBApplicationDataNew, inpopular),
+        M(DBApplicationDataNew, carriedText4),
+        M(DBApplicationDataNew, carriedText5),
+        M(DBApplicationDataNew, popularindex),
+        M(DBApplicationDataNew, orderindex),
+        M(DBApplicationDataNew, version),
+        M(DBApplicationDataNew, remind),
+        M(DBApplicationDataNew, infolder),
+        M(DBApplicationDataNew, foldername),
+        M(DBApplicationDataNew, folderindex),
+        M(DBApplicationDataNew, inintellect),
+        M(DBApplicationDataNew, forcerecommend),
+        M(DBApplicationDataNew, intellectindex)
+    }));
+    records->append(describe<DBMenuTreeData>({
+        M(DBMenuTreeData, id),
+        M(DBMenuTreeData, name),
+        M(DBMenuTreeData, parentid),
+        M(DBMenuTreeData, url),
+        M(DBMenuTreeData, isleaf),
+        M(DBMenuTreeData, orderindex)
     }));
 }
 // clang-format on

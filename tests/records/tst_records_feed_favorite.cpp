@@ -2,6 +2,8 @@
 #include "testmain.h"
 
 #include "records/feed/capplicationdatanew.h"
+#include "records/feed/dbapplicationdatanew.h"
+#include "records/feed/dbmenutreedata.h"
 #include "records/feed/dynamicrequestdata.h"
 #include "records/feed/dynamicresponsedata.h"
 #include "records/feed/favoritechatdata.h"
@@ -122,6 +124,8 @@ void TestRecordsFeedFavorite::defaults_data()
         { "pclevel", "kind", "reservedInt3", "reservedInt4", "reservedInt5", "reservedInt6" });
     row(typeName<FavoriteServiceMixData>(), {}, {});
     row(typeName<FavoriteChatData>(), {}, {});
+    row(typeName<DBApplicationDataNew>(), {}, { "remindversion" });
+    row(typeName<DBMenuTreeData>(), {}, {});
 }
 
 void TestRecordsFeedFavorite::defaults()
@@ -145,6 +149,7 @@ void TestRecordsFeedFavorite::defaultValues()
     for (int value :
          { app.pclevel, app.reservedInt3, app.reservedInt4, app.reservedInt5, app.reservedInt6 })
         QCOMPARE(value, -1);
+    QCOMPARE(DBApplicationDataNew().remindversion, -1);
     const DynamicResponseData status;
     QCOMPARE(status.praiseFlag, false);
     QCOMPARE(status.countPraise, 0);

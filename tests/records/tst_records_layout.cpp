@@ -22,6 +22,8 @@
 #include "records/contacts/searchoutsidefrienddata.h"
 #include "records/feed/appointdata.h"
 #include "records/feed/capplicationdatanew.h"
+#include "records/feed/dbapplicationdatanew.h"
+#include "records/feed/dbmenutreedata.h"
 #include "records/feed/deskbrowserhistorydata.h"
 #include "records/feed/dynamicrequestdata.h"
 #include "records/feed/dynamicresponsedata.h"
@@ -274,7 +276,9 @@ const QVector<Check> &copyChecks()
                                            COPY_CHECK(CSWorkGroupData),
                                            COPY_CHECK(CSChannelData),
                                            COPY_CHECK(ServiceMenuItem),
-                                           COPY_CHECK(CServiceNumData) };
+                                           COPY_CHECK(CServiceNumData),
+                                           COPY_CHECK(DBApplicationDataNew),
+                                           COPY_CHECK(DBMenuTreeData) };
     return checks;
 }
 

@@ -15,6 +15,8 @@
 #include "records/contacts/presencedata.h"
 #include "records/feed/appointdata.h"
 #include "records/feed/capplicationdatanew.h"
+#include "records/feed/dbapplicationdatanew.h"
+#include "records/feed/dbmenutreedata.h"
 #include "records/feed/dynamicrequestdata.h"
 #include "records/feed/dynamicresponsedata.h"
 #include "records/feed/favoritedata.h"
@@ -121,6 +123,9 @@ public slots:
     void take(const QList<CApplicationDataNew> &v) { store(v); }
     void take(const QMultiMap<QString, CApplicationDataNew> &v) { store(v); }
     void take(const QMap<QString, QList<CApplicationDataNew>> &v) { store(v); }
+    void take(const QList<DBApplicationDataNew> &v) { store(v); }
+    void take(const DBMenuTreeData &v) { store(v); }
+    void take(const QList<DBMenuTreeData> &v) { store(v); }
 
 private:
     template<typename T> void store(const T &value) { store(dumpAny(value)); }
@@ -287,6 +292,11 @@ const QList<Case> &cases()
         CASE("QMultiMap<QString, CApplicationDataNew>", AppMultiMap, appsByGroup(56)),
         CASE("QMap<QString, QList<CApplicationDataNew>>", AppListMap,
              twoByKey<QList<CApplicationDataNew>>(58)),
+        // The workbench caches' records, as the basic-info worker queues them
+        CASE("QList<DBApplicationDataNew>", QList<DBApplicationDataNew>,
+             two<DBApplicationDataNew>(61)),
+        CASE("DBMenuTreeData", DBMenuTreeData, filled<DBMenuTreeData>(63)),
+        CASE("QList<DBMenuTreeData>", QList<DBMenuTreeData>, two<DBMenuTreeData>(64)),
     };
     return all;
 }
