@@ -29,6 +29,11 @@ CMenuEx::CMenuEx(const QString &title, QWidget *parent)
 
 CMenuEx::~CMenuEx()
 {
+    // The widget deletes its child actions before QObject drops the
+    // connections; their last signal must not reach the map. Every key is
+    // alive: destroyed actions have left it.
+    for (auto it = m_redPoints.cbegin(); it != m_redPoints.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
     // The widget must not keep a style that dies before it.
     setStyleSheet(QString());
     setStyle(nullptr);
