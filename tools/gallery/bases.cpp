@@ -125,12 +125,12 @@ void avatars(GalleryWriter &writer, const QString &skin)
 {
     const QString head = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
     VcardHeadLabel plain;
-    plain.resize(60, 60);
+    plain.resize(CommonFun::scaleSizeByDpi(QSize(60, 60)));
     plain.setHeadImage(head);
     writer.save(&plain, QStringLiteral("avatar-plain-%1").arg(skin));
 
     VcardHeadLabel levelled;
-    levelled.resize(60, 60);
+    levelled.resize(CommonFun::scaleSizeByDpi(QSize(60, 60)));
     levelled.setHeadFrame(QString());
     levelled.setLevel(3);
     levelled.setHeadImage(head);
@@ -138,9 +138,9 @@ void avatars(GalleryWriter &writer, const QString &skin)
 
     QWidget dark;
     dark.setStyleSheet(QStringLiteral("background:#34BB9C;"));
-    dark.resize(54, 54);
+    dark.resize(CommonFun::scaleSizeByDpi(QSize(54, 54)));
     auto *ringed = new VcardHeadLabel(&dark);
-    ringed->resize(54, 54);
+    ringed->resize(CommonFun::scaleSizeByDpi(QSize(54, 54)));
     ringed->setDisplayMode(1);
     ringed->setHeadImage(head);
     writer.save(&dark, QStringLiteral("avatar-mode1-%1").arg(skin));
@@ -151,6 +151,7 @@ void avatars(GalleryWriter &writer, const QString &skin)
         CircleProgressBar ring;
         ring.setProgress(value, 10);
         ring.setPixmap(QPixmap::fromImage(face));
+        CommonFun::scaleWidgetByDpi(&ring); // as the face windows do
         writer.save(&ring, QStringLiteral("progressring-%1-%2").arg(value).arg(skin));
     }
 }
