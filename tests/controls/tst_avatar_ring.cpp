@@ -39,6 +39,7 @@ private slots:
     void cleanup();
     void headIsACircle();
     void missingHeadShowsDefault();
+    void lyingSuffix();
     void frameAndLevel();
     void ringInModeOne();
     void progress_data();
@@ -86,6 +87,18 @@ void TestAvatarRing::missingHeadShowsDefault()
     QVERIFY(!expected.isNull());
     QVERIFY(near(grabImage(&label).pixelColor(30, 30), expected.pixelColor(30, 30)));
     QVERIFY(grabImage(&label).pixelColor(30, 30).alpha() == 255);
+}
+
+void TestAvatarRing::lyingSuffix()
+{
+    // PNG content under a GIF name still shows the head, not the default.
+    const QString png = writePicture(m_dir, QStringLiteral("real.png"), filled({ 60, 60 }, Qt::red));
+    const QString lying = m_dir + QStringLiteral("/head.gif");
+    QVERIFY(QFile::copy(png, lying));
+    VcardHeadLabel label;
+    label.resize(60, 60);
+    label.setHeadImage(lying);
+    QCOMPARE(grabImage(&label).pixelColor(30, 30), QColor(Qt::red));
 }
 
 void TestAvatarRing::frameAndLevel()

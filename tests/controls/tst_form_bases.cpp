@@ -5,6 +5,9 @@
 #include "testmain.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <unistd.h>
 
 using namespace ControlsTestKit;
 
@@ -70,6 +73,18 @@ TOVANE_CHILD_CASE(scaledOutline)
     return 0;
 }
 
+// The body pixel of a form with its background picture on, for a copy of
+// the program that has no Resources beside it.
+TOVANE_CHILD_CASE(bodyWithoutPictureFile)
+{
+    Q_UNUSED(args);
+    const auto context = installContext();
+    Form outline;
+    const QColor body = grabImage(&outline.form).pixelColor(kBodyPoint);
+    printf("body=%s\n", qPrintable(body.name(QColor::HexArgb)));
+    return 0;
+}
+
 class TestFormBases : public QObject
 {
     Q_OBJECT
@@ -81,6 +96,7 @@ private slots:
     void outline();
     void semiTransparentChangesNothing();
     void titleHeightZero();
+    void missingPictureLeavesBodyColour();
     void factorTwo();
     void skinChanges();
 
@@ -147,6 +163,22 @@ void TestFormBases::titleHeightZero()
     const QColor expected = texturedBody(QPoint(150, 3), QColor(QStringLiteral("#f7f7f7")));
     QVERIFY2(near(image.pixelColor(150, 3), expected, 3),
              qPrintable(describe(image.pixelColor(150, 3)) + " != " + describe(expected)));
+}
+
+void TestFormBases::missingPictureLeavesBodyColour()
+{
+    // A second name of the test program in a folder without Resources: the
+    // application directory then holds no "bg_main.png".
+    const QString dir = TestSupport::makeCaseDir(QStringLiteral("nopicture"));
+    const QString program = dir + QStringLiteral("/tst_form_bases");
+    QVERIFY(::link(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
+                   QFile::encodeName(program).constData())
+            == 0);
+    const TestSupport::ChildResult result
+        = TestSupport::runChild(QStringLiteral("bodyWithoutPictureFile"), {}, program);
+    QVERIFY2(result.exitCode == 0, result.standardError.constData());
+    QCOMPARE(TestSupport::parseKeyValueLines(result.standardOutput).value(QStringLiteral("body")),
+             QStringLiteral("#fff7f7f7"));
 }
 
 void TestFormBases::factorTwo()
