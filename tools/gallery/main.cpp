@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QWidget>
 
@@ -35,8 +34,7 @@ bool GalleryWriter::save(QWidget *widget, const QString &name)
 int main(int argc, char *argv[])
 {
     // The controls read "Resources/..." relative to the program folder.
-    Platform::useProgramFontConfig(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath()
-                                   + QStringLiteral("/Resources"));
+    Platform::useProgramFontConfig(Platform::programDirectory() + QStringLiteral("/Resources"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {

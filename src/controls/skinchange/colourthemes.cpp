@@ -9,8 +9,6 @@ namespace {
 const QString kText = QStringLiteral("#333333");
 const QString kLeftBubble
     = QStringLiteral("images/Bubbles/bg_chat_bubble_default_left_22_3_3_9.png");
-const QString kRightBubble
-    = QStringLiteral("images/Bubbles/bg_chat_bubble_default_right_22_9_3_3.png");
 const QString kRightBubbleBlue
     = QStringLiteral("images/Bubbles/bg_chat_bubble_default_right_blue_22_9_3_3.png");
 
@@ -51,88 +49,17 @@ void setThemeColour(SysUIData &theme, const QString &colour)
     theme.color61 = colour;
 }
 
+// The current skin's built-in default holds ThemeGreen's colours and texts;
+// the colour theme names its compiled-in pictures instead, and its disabled
+// check-box text is the single disabled rule.
 SysUIData themeGreen()
 {
-    const QString green = QStringLiteral("#34BB9C");
-    const QString white = QStringLiteral("#ffffff");
-    const QString grey7c = QStringLiteral("#7c7c7c");
-    const QString greyC8 = QStringLiteral("#c8c8c8");
-    const QString greyE0 = QStringLiteral("#e0e0e0");
-    const QString greyEe = QStringLiteral("#eeeff1");
-    const QString greyF7 = QStringLiteral("#f7f7f7");
-
     SysUIData theme;
-    theme.skinFlag2 = false;
+    theme.fillDefaultSkin();
     setIdentity(theme, QT_TRANSLATE_NOOP("QObject", "ThemeGreen"));
-    theme.color4 = green;
-    theme.color6 = green;
-    theme.color7 = green;
-    theme.color8 = greyF7;
-    theme.color9 = white;
-    theme.color10 = greyF7;
-    theme.color11 = QStringLiteral("#f2f2f2");
-    theme.color12 = greyEe;
-    theme.color13 = QStringLiteral("#e1e2e1");
-    theme.color15 = white;
-    theme.color16 = white;
-    theme.color17 = grey7c;
-    theme.color18 = QStringLiteral("#ebfaeb");
-    theme.color19 = green;
-    theme.setLeftBubbleImage(kLeftBubble);
-    theme.setRightBubbleImage(kRightBubble);
-    theme.color42 = greyE0;
-    theme.color43 = white;
-    theme.color45 = white;
-    theme.color46 = kText;
-    theme.color47 = white;
-    theme.color48 = QStringLiteral("#999999");
-    theme.color51 = greyC8;
-    theme.color52 = white;
-    theme.color53 = grey7c;
-    theme.color55 = grey7c;
-    theme.color56 = greyE0;
-    theme.color57 = QStringLiteral("#e6513d");
-    theme.color58 = greyC8;
-    theme.color59 = greyEe;
-    theme.color60 = greyE0;
-    theme.color62 = greyE0;
-    setThemeColour(theme, green);
-
-    theme.checkBoxStyle = QStringLiteral("QCheckBox{color:%1;spacing: 10px;}\t"
-                                         "QCheckBox::indicator{width: 16px;height: 16px;}"
-                                         "QCheckBox::indicator:unchecked{border-image: "
-                                         "url(Resources/images/icon/btn_checkbox_normal.png);}")
-                              .arg(kText);
-    theme.checkBoxUncheckedHoverStyle
-        = QStringLiteral("QCheckBox::indicator:unchecked:hover{border-image: "
-                         "url(Resources/images/icon/btn_checkbox_normal_hover.png);}");
-    theme.checkBoxCheckedStyle
-        = QStringLiteral("QCheckBox::indicator:checked {border-image: "
-                         "url(Resources/images/icon/btn_checkbox_pressed.png);}");
-    theme.checkBoxCheckedHoverStyle
-        = QStringLiteral("QCheckBox::indicator:checked:hover {border-image: "
-                         "url(Resources/images/icon/btn_checkbox_pressed_hover.png);}");
     theme.checkBoxDisabledStyle
         = QStringLiteral("QCheckBox::indicator:disabled {border-image: "
                          "url(Resources/images/icon/btn_checkbox_disable.png);color:%1;}")
-              .arg(kText);
-    theme.radioButtonStyle
-        = QString::fromUtf8("QRadioButton{font: 12px '微软雅黑';color:%1;}"
-                            "QRadioButton::indicator{width: 16px;height: 16px;}"
-                            "QRadioButton::indicator:unchecked{border-image: "
-                            "url(Resources/images/icon/btn_radio_normal.png);\t}")
-              .arg(kText);
-    theme.radioUncheckedHoverStyle
-        = QStringLiteral("QRadioButton::indicator:unchecked:hover{border-image: "
-                         "url(Resources/images/icon/btn_radio_hover.png);}");
-    theme.radioCheckedStyle = QStringLiteral("QRadioButton::indicator:checked{border-image: "
-                                             "url(Resources/images/icon/btn_radio_pressed.png);}");
-    theme.radioCheckedHoverStyle
-        = QStringLiteral("QRadioButton::indicator:checked:hover{border-image: "
-                         "url(Resources/images/icon/btn_radio_pressed_hover.png);}");
-    theme.radioDisabledStyle
-        = QStringLiteral("QRadioButton::indicator:disabled{border-image: "
-                         "url(Resources/images/icon/btn_radio_disable.png);color:%1;}")
               .arg(kText);
     return theme;
 }
