@@ -137,7 +137,7 @@ void TestRecordsSkin::defaultSkinWritesItsSlotsOnly()
              "url(Resources/images/icon/btn_checkbox_pressed_hover.png);}"),
         line("checkBoxDisabledStyle",
              "QCheckBox::indicator:unchecked:disabled {border-image: "
-             "url(Resources/images/icon/btn_checkbox_disable.png);color:#333333;};"
+             "url(Resources/images/icon/btn_checkbox_disable.png);color:#333333;}"
              "QCheckBox::indicator:checked:disabled {border-image: "
              "url(Resources/images/icon/checkbox_disableChecked.png);}"),
         line("radioButtonStyle",

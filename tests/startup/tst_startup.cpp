@@ -249,9 +249,10 @@ void TestStartup::startAndStop()
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.constData());
     QVERIFY2(program.exitCode() == 0, errors.constData());
     // What ships beside the program (catalogues, icon font, font aliases) is
-    // found: no warning of a missing file or font.
+    // found: no warning of a missing file or font; the application style
+    // sheet parses.
     for (const char *sign : { "QFont", "font", "No such file", "annot open", "not found",
-                              "missing" })
+                              "missing", "stylesheet" })
         QVERIFY2(!errors.contains(sign), errors.constData());
 
     // Exactly the expected login request, with its values.

@@ -177,7 +177,7 @@ void SysUIData::fillDefaultSkin()
                          "url(Resources/images/icon/btn_checkbox_pressed_hover.png);}");
     checkBoxDisabledStyle
         = QStringLiteral("QCheckBox::indicator:unchecked:disabled {border-image: "
-                         "url(Resources/images/icon/btn_checkbox_disable.png);color:%1;};"
+                         "url(Resources/images/icon/btn_checkbox_disable.png);color:%1;}"
                          "QCheckBox::indicator:checked:disabled {border-image: "
                          "url(Resources/images/icon/checkbox_disableChecked.png);}")
               .arg(text);

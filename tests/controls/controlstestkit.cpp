@@ -1,0 +1,66 @@
+#include "controlstestkit.h"
+
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace ControlsTestKit {
+
+QString programFolder()
+{
+    return QFileInfo(TestSupport::resourcesDir()).absolutePath();
+}
+
+std::shared_ptr<AppContext> installContext()
+{
+    QDir::setCurrent(programFolder());
+    auto context = std::shared_ptr<AppContext>(new AppContext, [](AppContext *owned) {
+        if (CommonFun::getAppContext() == owned)
+            CommonFun::setAppContext(nullptr);
+        delete owned;
+    });
+    CommonFun::setAppContext(context.get());
+    return context;
+}
+
+SysUIData skinNamed(const QString &themeName)
+{
+    SysUIData skin;
+    skin.fillDefaultSkin();
+    skin.themeName = themeName;
+    return skin;
+}
+
+void useSkin(const SysUIData &skin)
+{
+    CommonFun::getCurrentSkin();
+    CommonFun::setCurrentSkin(skin);
+}
+
+QImage grabImage(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool near(const QColor &actual, const QColor &expected, int tolerance)
+{
+    return qAbs(actual.red() - expected.red()) <= tolerance
+        && qAbs(actual.green() - expected.green()) <= tolerance
+        && qAbs(actual.blue() - expected.blue()) <= tolerance
+        && qAbs(actual.alpha() - expected.alpha()) <= tolerance;
+}
+
+QString describe(const QColor &colour)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+} // namespace ControlsTestKit

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// One area of the gallery: builds its widgets in their states and saves each
+// as "<name>.png" through the writer.
+class GalleryWriter
+{
+public:
+    GalleryWriter(const QString &folder, const QString &suffix);
+    // Shows the widget, lets it lay out and saves its picture.
+    bool save(QWidget *widget, const QString &name);
+    int failures() const { return m_failures; }
+
+private:
+    QString m_folder;
+    QString m_suffix;
+    int m_failures = 0;
+};
+
+// The areas; each returns the number of pictures it could not write.
+int galleryBases(GalleryWriter &writer);

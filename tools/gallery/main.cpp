@@ -1,0 +1,81 @@
+// Writes pictures of the program's controls in their states, one folder per
+// area ("gallery/<area>/" in the build tree), at DPI factor 1 and 2, for
+// looking at them. Usage: gallery <area> <output folder>
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "gallery.h"
+#include "platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QWidget>
+
+#include <cstdio>
+
+GalleryWriter::GalleryWriter(const QString &folder, const QString &suffix)
+    : m_folder(folder)
+    , m_suffix(suffix)
+{
+}
+
+bool GalleryWriter::save(QWidget *widget, const QString &name)
+{
+    widget->show();
+    QApplication::processEvents();
+    const QString path = m_folder + QLatin1Char('/') + name + m_suffix + QStringLiteral(".png");
+    if (widget->grab().save(path))
+        return true;
+    std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(path));
+    ++m_failures;
+    return false;
+}
+
+int main(int argc, char *argv[])
+{
+    // The controls read "Resources/..." relative to the program folder.
+    Platform::useProgramFontConfig(Platform::programDirectory() + QStringLiteral("/Resources"));
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: gallery <area> <output folder>\n");
+        return 2;
+    }
+    const QString area = args.at(1);
+    const QString folder = QDir(args.at(2)).absoluteFilePath(area);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "gallery: cannot create %s\n", qPrintable(folder));
+        return 1;
+    }
+
+    // Factor 2 runs in a second process: the factor is fixed once per process.
+    const bool child = qEnvironmentVariable("TOVANE_GALLERY_FACTOR") == QLatin1String("2");
+    if (!child) {
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TOVANE_GALLERY_FACTOR"), QStringLiteral("2"));
+        environment.insert(QStringLiteral("TOVANE_DPI"), QStringLiteral("192"));
+        second.setProcessEnvironment(environment);
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QCoreApplication::applicationFilePath(), args.mid(1));
+        if (!second.waitForFinished(300000) || second.exitStatus() != QProcess::NormalExit
+            || second.exitCode() != 0) {
+            std::fprintf(stderr, "gallery: the factor-2 pass failed\n");
+            return 1;
+        }
+    }
+
+    AppContext context;
+    CommonFun::setAppContext(&context);
+    GalleryWriter writer(folder, child ? QStringLiteral("@2x") : QStringLiteral("@1x"));
+    int failures = 0;
+    if (area == QLatin1String("bases")) {
+        failures = galleryBases(writer);
+    } else {
+        std::fprintf(stderr, "gallery: unknown area %s\n", qPrintable(area));
+        failures = 1;
+    }
+    CommonFun::setAppContext(nullptr);
+    return failures == 0 ? 0 : 1;
+}
