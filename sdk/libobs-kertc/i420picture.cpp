@@ -1,5 +1,7 @@
 #include "i420picture.h"
 
+#include <graphics/matrix4.h>
+#include <graphics/vec2.h>
 #include <graphics/vec3.h>
 #include <graphics/vec4.h>
 #include <obs.h>
@@ -59,6 +61,21 @@ bool I420Picture::upload(const obs_source_frame &frame)
     return true;
 }
 
+namespace {
+
+// The current matrix moves by whole pixels and neither scales nor turns.
+bool movesByWholePixels()
+{
+    matrix4 matrix;
+    gs_matrix_get(&matrix);
+    const auto whole = [](float value) { return value == float(int(value)); };
+    return matrix.x.x == 1.0f && matrix.x.y == 0.0f && matrix.x.z == 0.0f
+        && matrix.y.x == 0.0f && matrix.y.y == 1.0f && matrix.y.z == 0.0f
+        && whole(matrix.t.x) && whole(matrix.t.y);
+}
+
+} // namespace
+
 void I420Picture::draw(gs_effect_t *effect) const
 {
     if (!m_shown || !effect)
@@ -81,8 +98,14 @@ void I420Picture::draw(gs_effect_t *effect) const
     gs_effect_set_vec3(gs_effect_get_param_by_name(effect, "color_range_max"), &high);
     gs_effect_set_float(gs_effect_get_param_by_name(effect, "chroma_offset"),
                         0.5f / float(m_width));
+    vec2 lumaSize;
+    vec2_set(&lumaSize, float(m_width), float(m_height));
+    gs_effect_set_vec2(gs_effect_get_param_by_name(effect, "luma_size"), &lumaSize);
 
-    gs_technique_t *technique = gs_effect_get_technique(effect, "Draw");
+    gs_blend_state_push();
+    gs_enable_blending(false);
+    gs_technique_t *technique
+        = gs_effect_get_technique(effect, movesByWholePixels() ? "DrawUnscaled" : "Draw");
     const size_t passes = gs_technique_begin(technique);
     for (size_t pass = 0; pass < passes; ++pass) {
         if (!gs_technique_begin_pass(technique, pass))
@@ -91,4 +114,5 @@ void I420Picture::draw(gs_effect_t *effect) const
         gs_technique_end_pass(technique);
     }
     gs_technique_end(technique);
+    gs_blend_state_pop();
 }

@@ -30,7 +30,9 @@ public:
     uint32_t height() const { return m_height; }
 
     // Draws the picture width() x height() at the current matrix's origin
-    // with `effect`, the module's "kertc_i420.effect".
+    // with `effect`, the module's "kertc_i420.effect". Where the matrix only
+    // moves it by whole pixels, each fragment reads its one luma texel as it
+    // is. The picture is opaque: it replaces what lies beneath without blending.
     void draw(gs_effect_t *effect) const;
 
 private:
