@@ -155,6 +155,8 @@ void takeDueFrame(KertcSource *kertc)
 {
     if (kertc->pictureCleared.exchange(false))
         kertc->picture.hide();
+    if (!kertc->videoOutput)
+        return;
     obs_source_frame *frame = obs_source_get_frame(kertc->videoOutput);
     if (!frame)
         return;
