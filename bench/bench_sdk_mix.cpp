@@ -5,8 +5,9 @@
 // at the same rectangles (libx264 veryfast at CBR 2500 kbit/s, AAC at 192
 // kbit/s, the rate the SDK's output asks of its AAC encoder). The table holds
 // each child's CPU seconds (user plus system) and peak resident memory, the
-// ratios SDK / ffmpeg, the SDK output's dropped frames and the audio bit rate
-// each recording really carries (AAC payload over its duration).
+// ratios SDK / ffmpeg, the SDK output's dropped frames (of those it sent), its
+// late frames (canvas not drawn in time, or missed by the encoder) and the
+// audio bit rate each recording really carries (AAC payload over its duration).
 //
 //   bench_sdk_mix [frames]   (default 250; --smoke runs a handful)
 #include "mixdriver.h"
@@ -185,6 +186,9 @@ int drive(int streams, int frames, const QString &url)
     SdkTest::fact("frames", QString::number(sent));
     SdkTest::fact("dropped", QString::number(output ? obs_output_get_frames_dropped(output) : -1));
     SdkTest::fact("total", QString::number(output ? obs_output_get_total_frames(output) : -1));
+    // Frames the canvas was not drawn in time for, and frames the encoder missed.
+    SdkTest::fact("late", QString::number(obs_get_lagged_frames()
+                                          + video_output_get_skipped_frames(obs_get_video())));
     obs_output_release(output);
     const int before = driver.events().size();
     driver.mixtro()->stopStreaming();
@@ -269,8 +273,8 @@ int main(int argc, char *argv[])
     }
 
     std::printf("%d frames per stream at %d fps, 1280x720 output\n", frames, kFps);
-    std::printf("%-8s %-8s %10s %12s %9s %9s %8s %11s\n", "streams", "side", "cpu s",
-                "peak RSS MB", "cpu x", "RSS x", "dropped", "audio kb/s");
+    std::printf("%-8s %-8s %10s %12s %9s %9s %8s %6s %11s\n", "streams", "side", "cpu s",
+                "peak RSS MB", "cpu x", "RSS x", "dropped", "late", "audio kb/s");
     bool ok = true;
     for (int streams : { 2, 4 }) {
         const QString sdkName = QStringLiteral("sdk%1").arg(streams);
@@ -289,15 +293,15 @@ int main(int argc, char *argv[])
             ok = false;
             continue;
         }
-        std::printf("%-8d %-8s %10.2f %12.1f %9.2f %9.2f %8s %11.1f\n", streams, "SDK",
+        std::printf("%-8d %-8s %10.2f %12.1f %9.2f %9.2f %8s %6s %11.1f\n", streams, "SDK",
                     sdk.cpuSeconds, sdk.peakMegabytes,
                     sdk.cpuSeconds / qMax(0.001, reference.cpuSeconds),
                     sdk.peakMegabytes / qMax(0.001, reference.peakMegabytes),
                     qPrintable(factOf(sdk.output, "dropped") + QLatin1Char('/')
                                + factOf(sdk.output, "total")),
-                    audioKbps(nginx.recording(sdkName)));
-        std::printf("%-8d %-8s %10.2f %12.1f %9s %9s %8s %11.1f\n", streams, "ffmpeg",
-                    reference.cpuSeconds, reference.peakMegabytes, "", "", "",
+                    qPrintable(factOf(sdk.output, "late")), audioKbps(nginx.recording(sdkName)));
+        std::printf("%-8d %-8s %10.2f %12.1f %9s %9s %8s %6s %11.1f\n", streams, "ffmpeg",
+                    reference.cpuSeconds, reference.peakMegabytes, "", "", "", "",
                     audioKbps(nginx.recording(referenceName)));
         std::fflush(stdout);
     }
