@@ -3,8 +3,11 @@
 // frames. Our side is a child that drives mixtro through its exports at 25
 // frames per second with a tone; the reference is ffmpeg composing test sources
 // at the same rectangles (libx264 veryfast at CBR 2500 kbit/s, AAC at 192
-// kbit/s). The table holds each child's CPU seconds (user plus system) and peak
-// resident memory, the ratios SDK / ffmpeg and the SDK output's dropped frames.
+// kbit/s, the rate the SDK's output asks of its AAC encoder). The table holds
+// each child's CPU seconds (user plus system) and peak resident memory, the
+// ratios SDK / ffmpeg, the SDK output's dropped frames (of those it sent), its
+// late frames (canvas not drawn in time, or missed by the encoder) and the
+// audio bit rate each recording really carries (AAC payload over its duration).
 //
 //   bench_sdk_mix [frames]   (default 250; --smoke runs a handful)
 #include "mixdriver.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -116,6 +120,34 @@ Usage runMeasured(const QString &program, const QStringList &args, const QString
     return usage;
 }
 
+// The AAC payload of a recording in kbit/s: the audio packets' bytes over the
+// span of their timestamps; 0 when the recording cannot be read.
+double audioKbps(const QString &recording)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(FFPROBE_PROGRAM),
+                { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                  QStringLiteral("a:0"), QStringLiteral("-show_entries"),
+                  QStringLiteral("packet=pts_time,size"), QStringLiteral("-of"),
+                  QStringLiteral("csv=p=0"), recording });
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return 0;
+    double bytes = 0;
+    double first = -1;
+    double last = 0;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() != 2)
+            continue;
+        const double pts = fields[0].toDouble();
+        if (first < 0)
+            first = pts;
+        last = pts;
+        bytes += fields[1].toDouble();
+    }
+    return last > first && first >= 0 ? bytes * 8 / (last - first) / 1000 : 0;
+}
+
 QString factOf(const QByteArray &output, const char *name)
 {
     return SdkTest::facts(output).value(QString::fromLatin1(name));
@@ -131,6 +163,9 @@ int drive(int streams, int frames, const QString &url)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    // Logging set up as an application would: into files, not the console.
+    const QByteArray logs = QFile::encodeName(QDir::currentPath() + QStringLiteral("/logs"));
+    driver.mixtro()->setLog(true, logs.constData());
     if (!driver.configureAndInit())
         return 1;
     LayoutParam layout { 0, 0, 0, 0, streams };
@@ -151,6 +186,9 @@ int drive(int streams, int frames, const QString &url)
     SdkTest::fact("frames", QString::number(sent));
     SdkTest::fact("dropped", QString::number(output ? obs_output_get_frames_dropped(output) : -1));
     SdkTest::fact("total", QString::number(output ? obs_output_get_total_frames(output) : -1));
+    // Frames the canvas was not drawn in time for, and frames the encoder missed.
+    SdkTest::fact("late", QString::number(obs_get_lagged_frames()
+                                          + video_output_get_skipped_frames(obs_get_video())));
     obs_output_release(output);
     const int before = driver.events().size();
     driver.mixtro()->stopStreaming();
@@ -235,18 +273,19 @@ int main(int argc, char *argv[])
     }
 
     std::printf("%d frames per stream at %d fps, 1280x720 output\n", frames, kFps);
-    std::printf("%-8s %-8s %10s %12s %9s %9s %8s\n", "streams", "side", "cpu s", "peak RSS MB",
-                "cpu x", "RSS x", "dropped");
+    std::printf("%-8s %-8s %10s %12s %9s %9s %8s %6s %11s\n", "streams", "side", "cpu s",
+                "peak RSS MB", "cpu x", "RSS x", "dropped", "late", "audio kb/s");
     bool ok = true;
     for (int streams : { 2, 4 }) {
+        const QString sdkName = QStringLiteral("sdk%1").arg(streams);
+        const QString referenceName = QStringLiteral("ref%1").arg(streams);
         const Usage sdk = runMeasured(QCoreApplication::applicationFilePath(),
                                       { QStringLiteral("--driver"), QString::number(streams),
-                                        QString::number(frames),
-                                        nginx.url(QStringLiteral("sdk%1").arg(streams)) },
+                                        QString::number(frames), nginx.url(sdkName) },
                                       work);
-        const Usage reference = runMeasured(
-            QStringLiteral(FFMPEG_PROGRAM),
-            referenceArgs(streams, frames, nginx.url(QStringLiteral("ref%1").arg(streams))), work);
+        const Usage reference = runMeasured(QStringLiteral(FFMPEG_PROGRAM),
+                                            referenceArgs(streams, frames, nginx.url(referenceName)),
+                                            work);
         if (!sdk.ok || !reference.ok) {
             std::fprintf(stderr, "%d streams: %s failed\n%s\n", streams,
                          sdk.ok ? "ffmpeg" : "the SDK driver",
@@ -254,13 +293,17 @@ int main(int argc, char *argv[])
             ok = false;
             continue;
         }
-        std::printf("%-8d %-8s %10.2f %12.1f %9.2f %9.2f %8s\n", streams, "SDK", sdk.cpuSeconds,
-                    sdk.peakMegabytes, sdk.cpuSeconds / qMax(0.001, reference.cpuSeconds),
+        std::printf("%-8d %-8s %10.2f %12.1f %9.2f %9.2f %8s %6s %11.1f\n", streams, "SDK",
+                    sdk.cpuSeconds, sdk.peakMegabytes,
+                    sdk.cpuSeconds / qMax(0.001, reference.cpuSeconds),
                     sdk.peakMegabytes / qMax(0.001, reference.peakMegabytes),
                     qPrintable(factOf(sdk.output, "dropped") + QLatin1Char('/')
-                               + factOf(sdk.output, "total")));
-        std::printf("%-8d %-8s %10.2f %12.1f %9s %9s %8s\n", streams, "ffmpeg",
-                    reference.cpuSeconds, reference.peakMegabytes, "", "", "");
+                               + factOf(sdk.output, "total")),
+                    qPrintable(factOf(sdk.output, "late")), audioKbps(nginx.recording(sdkName)));
+        std::printf("%-8d %-8s %10.2f %12.1f %9s %9s %8s %6s %11.1f\n", streams, "ffmpeg",
+                    reference.cpuSeconds, reference.peakMegabytes, "", "", "", "",
+                    audioKbps(nginx.recording(referenceName)));
+        std::fflush(stdout);
     }
     nginx.stop();
     return ok ? 0 : 1;

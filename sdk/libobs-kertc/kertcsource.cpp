@@ -1,6 +1,7 @@
 // libobs-kertc: the stream-library module with the source "kertc_source",
 // which receives the RTC frames that mixtro pushes.
 
+#include "i420picture.h"
 #include "letterbox.h"
 #include "obsrtc.h"
 #include "ravolog.h"
@@ -9,6 +10,7 @@
 
 #include <obs-module.h>
 
+#include <atomic>
 #include <string>
 #include <type_traits>
 
@@ -19,14 +21,19 @@ namespace {
 
 const char kSourceId[] = "kertc_source";
 // libobs 29 draws an asynchronous source's pictures itself and never calls its
-// video_render, so each kertc_source shows its pictures through a private
-// asynchronous child that it draws letterboxed.
+// video_render, so each kertc_source hands its frames to a private
+// asynchronous child, which keeps libobs's frame timing, and draws the frame
+// the child has due letterboxed itself, converting it while drawing.
 const char kVideoOutputId[] = "kertc_video_output";
+const char kPictureEffect[] = "kertc_i420.effect";
 
 struct KertcSource
 {
     RtcSource rtc; // first, so the private data is the RtcSource mixtro reads
     obs_source_t *videoOutput;
+    I420Picture picture; // graphics thread
+    gs_effect_t *effect; // graphics thread; owned by the graphics subsystem
+    std::atomic<bool> pictureCleared; // set by media_stop, taken by the next render
 };
 static_assert(std::is_standard_layout<KertcSource>::value,
               "the private data must start with its RtcSource");
@@ -88,7 +95,7 @@ const char *sourceName(void *)
 
 void *sourceCreate(obs_data_t *settings, obs_source_t *source)
 {
-    auto *kertc = new KertcSource {};
+    auto *kertc = new KertcSource();
     kertc->rtc.source = source;
     kertc->rtc.media = new RtcMedia();
     const std::string childName = std::string(obs_source_get_name(source)) + " pictures";
@@ -108,7 +115,7 @@ void sourceDestroy(void *data)
     auto *kertc = static_cast<KertcSource *>(data);
     delete kertc->rtc.media; // ends the threads; queued frames are released unshown
     obs_source_release(kertc->videoOutput);
-    delete kertc;
+    delete kertc; // the picture's textures go in the graphics context
 }
 
 uint32_t sourceWidth(void *data)
@@ -143,26 +150,56 @@ void sourceUpdate(void *data, obs_data_t *settings)
     readDisplay(&static_cast<KertcSource *>(data)->rtc, settings);
 }
 
+// Takes the frame the child has due, if any, into the picture.
+void takeDueFrame(KertcSource *kertc)
+{
+    if (kertc->pictureCleared.exchange(false))
+        kertc->picture.hide();
+    if (!kertc->videoOutput)
+        return;
+    obs_source_frame *frame = obs_source_get_frame(kertc->videoOutput);
+    if (!frame)
+        return;
+    kertc->picture.upload(*frame);
+    obs_source_release_frame(kertc->videoOutput, frame);
+}
+
+gs_effect_t *pictureEffect(KertcSource *kertc)
+{
+    if (!kertc->effect) {
+        // libobs keeps one effect per file, so every source shares it.
+        char *path = obs_module_file(kPictureEffect);
+        char *errors = nullptr;
+        kertc->effect = path ? gs_effect_create_from_file(path, &errors) : nullptr;
+        if (!kertc->effect)
+            blog(LOG_WARNING, "KERTC: cannot load %s: %s", kPictureEffect,
+                 errors ? errors : "no such file");
+        bfree(errors);
+        bfree(path);
+    }
+    return kertc->effect;
+}
+
 void sourceRender(void *data, gs_effect_t *)
 {
     auto *kertc = static_cast<KertcSource *>(data);
-    obs_source_t *pictures = kertc->videoOutput;
-    const uint32_t width = obs_source_get_width(pictures);
-    const uint32_t height = obs_source_get_height(pictures);
-    if (width == 0 || height == 0)
+    takeDueFrame(kertc);
+    const I420Picture &picture = kertc->picture;
+    gs_effect_t *effect = pictureEffect(kertc);
+    if (!picture.shown() || !effect)
         return;
     const RtcSource &rtc = kertc->rtc;
-    const LetterboxPlacement placement
-        = letterboxPlacement(width, height, loadRelaxed(rtc.displayX), loadRelaxed(rtc.displayY),
-                             loadRelaxed(rtc.displayWidth), loadRelaxed(rtc.displayHeight));
+    const LetterboxPlacement placement = letterboxPlacement(
+        picture.width(), picture.height(), loadRelaxed(rtc.displayX), loadRelaxed(rtc.displayY),
+        loadRelaxed(rtc.displayWidth), loadRelaxed(rtc.displayHeight));
     if (!placement.fitted) {
-        obs_source_video_render(pictures);
+        picture.draw(effect);
         return;
     }
     gs_matrix_push();
     gs_matrix_translate3f(float(placement.x), float(placement.y), 0.0f);
     gs_matrix_scale3f(placement.scale, placement.scale, 1.0f);
-    obs_source_video_render(pictures);
+    picture.draw(effect);
     gs_matrix_pop();
 }
 
@@ -189,6 +226,7 @@ void mediaStop(void *data)
 {
     auto *kertc = static_cast<KertcSource *>(data);
     obs_source_output_video(kertc->videoOutput, nullptr);
+    kertc->pictureCleared = true;
     kertc->rtc.mediaState = 5;
 }
 

@@ -130,6 +130,7 @@ void RtcMedia::stop()
             std::lock_guard<std::mutex> guard(m_mutex);
             m_kill = true;
         }
+        m_arrived.notify_all();
         if (m_audioThread.joinable())
             m_audioThread.join();
         if (m_videoThread.joinable())
@@ -156,6 +157,19 @@ bool RtcMedia::killed()
     return m_kill;
 }
 
+uint64_t RtcMedia::arrivals(const RtcFrameQueue &queue)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return &queue == &m_audio ? m_audioArrivals : m_videoArrivals;
+}
+
+void RtcMedia::waitForArrival(const RtcFrameQueue &queue, uint64_t seen)
+{
+    const uint64_t &count = &queue == &m_audio ? m_audioArrivals : m_videoArrivals;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_arrived.wait(lock, [&] { return m_kill || count != seen; });
+}
+
 void RtcMedia::push(RtcFrame *frame)
 {
     if (!frame)
@@ -170,7 +184,14 @@ void RtcMedia::push(RtcFrame *frame)
         m_release(frame);
         return;
     }
-    queue->push(frame);
+    const bool queued = queue->push(frame);
+    if (queued) {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            ++(queue == &m_audio ? m_audioArrivals : m_videoArrivals);
+        }
+        m_arrived.notify_all();
+    }
     Log(RAVO_DEBUG, "kertc circle buffer size ========== %d, %d", kind, int(queue->size()));
 }
 
@@ -250,8 +271,10 @@ void RtcMedia::audioThread()
 {
     setThreadName("kmat", this);
     while (!killed()) {
+        // Counted before looking, so a frame pushed after the look still wakes the wait.
+        const uint64_t seen = arrivals(m_audio);
         if (audioStep() == AudioStep::Idle)
-            os_sleep_ms(1);
+            waitForArrival(m_audio, seen);
     }
 }
 
@@ -272,10 +295,11 @@ void RtcMedia::videoThread()
         if (killed())
             break;
         if (!timeout) {
+            const uint64_t seen = arrivals(m_video);
             if (m_video.ready() || m_video.take()) {
                 handOverVideo();
             } else {
-                os_sleep_ms(1);
+                waitForArrival(m_video, seen);
                 continue;
             }
         }

@@ -4,6 +4,7 @@
 #include "rtcmediaparams.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -59,17 +60,24 @@ private:
     void audioThread();
     void videoThread();
     bool killed();
+    // How many frames of a queue were pushed so far, and the wait of an idle
+    // thread until the count passes `seen` or the threads are to end.
+    uint64_t arrivals(const RtcFrameQueue &queue);
+    void waitForArrival(const RtcFrameQueue &queue, uint64_t seen);
 
     const RtcFrameRelease m_release;
     RtcMediaParams m_params;
     RtcFrameQueue m_video;
     RtcFrameQueue m_audio;
 
-    std::mutex m_mutex; // guards the four flags
+    std::mutex m_mutex; // guards the four flags and the arrival counts
     bool m_active = false;
     bool m_reset = false;
     bool m_stopping = false;
     bool m_kill = false;
+    uint64_t m_videoArrivals = 0;
+    uint64_t m_audioArrivals = 0;
+    std::condition_variable m_arrived; // a frame was pushed, or kill was set
 
     std::thread m_audioThread;
     std::thread m_videoThread;

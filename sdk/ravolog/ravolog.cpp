@@ -3,6 +3,7 @@
 #include "logger.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,7 @@
 namespace {
 
 // A debugger shows up as a non-zero TracerPid in the process's status file.
-bool debuggerAttached()
+bool readDebuggerAttached()
 {
     std::FILE *status = std::fopen("/proc/self/status", "re");
     if (!status)
@@ -25,6 +26,23 @@ bool debuggerAttached()
     }
     std::fclose(status);
     return tracer != 0;
+}
+
+// readDebuggerAttached at most twice a second: messages come many times per
+// frame, and reading the status file costs more than writing one.
+bool debuggerAttached()
+{
+    static std::atomic<int64_t> checkedAt { 0 };
+    static std::atomic<bool> attached { false };
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int64_t last = checkedAt.load(std::memory_order_relaxed);
+    if (last == 0 || now - last >= 500) {
+        checkedAt.store(now, std::memory_order_relaxed);
+        attached.store(readDebuggerAttached(), std::memory_order_relaxed);
+    }
+    return attached.load(std::memory_order_relaxed);
 }
 
 void consoleHandler(int32_t level, const char *format, va_list args, void *)
@@ -51,13 +69,17 @@ void consoleHandler(int32_t level, const char *format, va_list args, void *)
 
 void fileHandler(int32_t level, const char *format, va_list args, void *logger)
 {
+    auto *target = static_cast<Logger *>(logger);
+    const bool toFile = level <= RAVO_INFO || target->debug();
+    const bool toDebugger = debuggerAttached();
+    if (!toFile && !toDebugger)
+        return; // a message that goes nowhere is not formatted
     char text[4096] = {};
     std::vsnprintf(text, sizeof(text) - 1, format, args);
     // Debugger output is standard error here; one call keeps the line whole.
-    if (text[0] && debuggerAttached())
+    if (text[0] && toDebugger)
         std::fprintf(stderr, "%s\n", text);
-    auto *target = static_cast<Logger *>(logger);
-    if (level <= RAVO_INFO || target->debug())
+    if (toFile)
         target->writeLines(text);
 }
 
