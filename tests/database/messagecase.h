@@ -3,6 +3,7 @@
 // What the tests of the chat message tables share: a signed-in user with a
 // fresh localDataNew.db opened by the real opener, rows read back on a
 // connection of their own, and message records to store.
+#include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "dbmessage.h"
 #include "dbmsgrecord.h"
