@@ -1,3 +1,4 @@
+#include "core/displayclock.h"
 #include "dbmessagerow.h"
 #include "messagecase.h"
 #include "testmain.h"
@@ -162,6 +163,33 @@ private slots:
         DBMessage::delMessageByFrdAndId(kUser, value, { value });
         DBMessage::burnMessageBySequence(kUser, value, value);
         QCOMPARE(column(path(), value, QStringLiteral("readed")), QStringList { "other=0" });
+
+        // Every other operation with the value in each place: the other row
+        // of the chat stays as it was.
+        const QString selectOther = QStringLiteral("SELECT * FROM ")
+            + DBSql::quoteIdentifier(bare) + QStringLiteral(" WHERE id = 'other'");
+        const QStringList otherBefore = MessageCase::query(path(), selectOther);
+        DBMessage::burnMessage(kUser, value, value);
+        DBMessage::burnMessagesBySequence(kUser, value, 7, 9);
+        DBMessage::updateMessageReadedBySequence(kUser, value, value);
+        DBMessage::updateMessagesReaded(kUser, value, 7, 9);
+        DBMessage::updateMessagesStatus(kUser, value, 7, 9, value);
+        DBMessage::updateMessageSequenceByMessageId(kUser, value, value, value);
+        DBMessage::recallMessageBySequence(kUser, value, 7, value, value);
+        DBMessage::recallMessageBySequenceTrue(kUser, value, 7);
+        DBMessage::updateMucMessageAtReadCount(kUser, value, 7, 3);
+        DBMessage::updateServiceDataJsonString(kUser, value, 7, value);
+        DBMessage::updateValidateMessageStatus(kUser, value, 7, value, value);
+        DBMessage::updateAddFriendMessageStatus(kUser, value, value, value);
+        DBMessage::updateAuthApplyMsgStatus(value, value, value);
+        DBMessageSave video = hostile;
+        video.message_type = 3;
+        DBMessage::updataVideoMessage(video);
+        DisplayClock::setFixedNow(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+        DBMessage::delMessageByFriend(kUser, value, 1);
+        DisplayClock::useSystemTime();
+        DBMessage::deleteLocalMessages(kUser, value, 7, 9);
+        QCOMPARE(MessageCase::query(path(), selectOther), otherBefore);
 
         // Only the chat's table and its indexes are new in the file.
         QStringList added = schemaNames(path());
