@@ -1,5 +1,6 @@
 #include "dbschemascan.h"
 
+#include "core/appcontext.h"
 #include "dbsql.h"
 
 #include <QSqlQuery>
@@ -109,8 +110,7 @@ bool DBSchemaScan::isIndexExist(const QSqlDatabase &db, const QString &tableName
 
 bool DBSchemaScan::bareTableExists(const QSqlDatabase &db, const QString &tableName)
 {
-    QString bare = tableName;
-    bare.remove(QLatin1Char('"'));
+    const QString bare = AppContext::bareTableName(tableName);
     QSqlQuery query(db);
     return DBSql::exec(query,
                        QStringLiteral("SELECT name FROM sqlite_master where type = 'table' and "

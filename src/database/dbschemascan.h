@@ -31,7 +31,7 @@ public:
     // The index named table name + suffix exists on that table.
     static bool isIndexExist(const QSqlDatabase &db, const QString &tableName,
                              const QString &indexSuffix);
-    // A table of the name with every double quote removed exists.
+    // A table of the bare name (one outer pair of double quotes removed) exists.
     static bool bareTableExists(const QSqlDatabase &db, const QString &tableName);
     // The columns of a table in order; `schema` names an attached database.
     static QStringList columnsOf(const QSqlDatabase &db, const QString &tableName,

@@ -20,7 +20,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QSqlDriver>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace DBTestKit {
 
@@ -227,6 +230,57 @@ QString PoolClient::connectionName(int kind)
     return name;
 }
 
+StatementTrace::StatementTrace(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<::sqlite3 *const *>(handle.constData());
+    if (m_handle)
+        sqlite3_trace_v2(static_cast<::sqlite3 *>(m_handle), SQLITE_TRACE_STMT, &onTrace, this);
+    else
+        qWarning("StatementTrace: not an open SQLite connection");
+}
+
+StatementTrace::~StatementTrace()
+{
+    if (m_handle)
+        sqlite3_trace_v2(static_cast<::sqlite3 *>(m_handle), 0, nullptr, nullptr);
+}
+
+int StatementTrace::onTrace(unsigned type, void *self, void *statement, void *text)
+{
+    // A trigger's statements come as "-- " comments.
+    if (type != SQLITE_TRACE_STMT || qstrncmp(static_cast<const char *>(text), "--", 2) == 0)
+        return 0;
+    auto *trace = static_cast<StatementTrace *>(self);
+    auto *prepared = static_cast<sqlite3_stmt *>(statement);
+    char *expanded = sqlite3_expanded_sql(prepared);
+    QMutexLocker locker(&trace->m_mutex);
+    trace->m_statements << QString::fromUtf8(sqlite3_sql(prepared));
+    trace->m_expanded << QString::fromUtf8(expanded);
+    sqlite3_free(expanded);
+    return 0;
+}
+
+QStringList StatementTrace::statements() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_statements;
+}
+
+QStringList StatementTrace::expanded() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_expanded;
+}
+
+void StatementTrace::clear()
+{
+    QMutexLocker locker(&m_mutex);
+    m_statements.clear();
+    m_expanded.clear();
+}
+
 namespace {
 
 QString &logPath()
@@ -258,7 +312,7 @@ void LogCapture::start(AppContext *context)
     context->setLogThread(thread);
 }
 
-QStringList LogCapture::capture(const std::function<void()> &operation)
+QList<LogFileText::Entry> LogCapture::captureEntries(const std::function<void()> &operation)
 {
     const int n = ++captureCount();
     const QString begin = QStringLiteral("capture-begin-%1").arg(n);
@@ -268,13 +322,17 @@ QStringList LogCapture::capture(const std::function<void()> &operation)
     IMLOG_INFO << end;
 
     // Entries of one thread reach the file in the order logged.
+    QList<LogFileText::Entry> entries;
     QStringList messages;
     QElapsedTimer timer;
     timer.start();
     // A whole sanitizer run on a busy machine can keep the log thread behind.
     while (timer.elapsed() < 60000) {
         CLogManger::instance()->flush();
-        messages = LogFileText::messages(LogFileText::readFile(logPath()));
+        entries = LogFileText::parse(LogFileText::readFile(logPath()));
+        messages.clear();
+        for (const LogFileText::Entry &entry : qAsConst(entries))
+            messages << entry.message;
         if (messages.contains(end))
             break;
         QThread::msleep(5);
@@ -282,8 +340,16 @@ QStringList LogCapture::capture(const std::function<void()> &operation)
     const int first = messages.indexOf(begin);
     const int last = messages.indexOf(end);
     if (first < 0 || last < 0)
-        return { QStringLiteral("log capture failed") };
-    return messages.mid(first + 1, last - first - 1);
+        return { { QString(), QString(), QString(), QStringLiteral("log capture failed") } };
+    return entries.mid(first + 1, last - first - 1);
+}
+
+QStringList LogCapture::capture(const std::function<void()> &operation)
+{
+    QStringList messages;
+    for (const LogFileText::Entry &entry : captureEntries(operation))
+        messages << entry.message;
+    return messages;
 }
 
 } // namespace DBTestKit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dboperatethreadbase.h"
+#include "logsupport/logfiletext.h"
 
 #include <QMutex>
 #include <QSqlDatabase>
@@ -119,6 +120,32 @@ private:
     QObject *m_object;
 };
 
+// The statements SQLite runs on one connection, recorded through
+// sqlite3_trace_v2 on the driver's handle from construction to destruction:
+// each statement's text as prepared ("?" placeholders) and as run, with its
+// bound values. Statements of triggers are not recorded. The connection must
+// stay open while the trace lives; any thread may run statements on it.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(const QSqlDatabase &db);
+    ~StatementTrace();
+    StatementTrace(const StatementTrace &) = delete;
+    StatementTrace &operator=(const StatementTrace &) = delete;
+
+    QStringList statements() const;
+    QStringList expanded() const;
+    void clear();
+
+private:
+    static int onTrace(unsigned type, void *self, void *statement, void *text);
+
+    void *m_handle = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_statements;
+    QStringList m_expanded;
+};
+
 // The program's log, started once per process into a file of the sandbox.
 // capture() returns the messages logged while `operation` ran, in order.
 class LogCapture
@@ -126,6 +153,8 @@ class LogCapture
 public:
     static void start(AppContext *context);
     static QStringList capture(const std::function<void()> &operation);
+    // The same with each entry's level ("ERROR", "INFO", ...) and location.
+    static QList<LogFileText::Entry> captureEntries(const std::function<void()> &operation);
 };
 
 } // namespace DBTestKit

@@ -278,23 +278,16 @@ QMutex &knownTablesLock()
     return lock;
 }
 
-QString bareTableName(const QString &name)
-{
-    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
-        return name.mid(1, name.size() - 2);
-    return name;
-}
-
 bool hasKnownTable(const QList<QString> &tables, const QString &name)
 {
-    const QString bare = bareTableName(name);
+    const QString bare = AppContext::bareTableName(name);
     QMutexLocker locker(&knownTablesLock());
     return tables.contains(bare);
 }
 
 void addKnownTable(QList<QString> &tables, const QString &name)
 {
-    const QString bare = bareTableName(name);
+    const QString bare = AppContext::bareTableName(name);
     QMutexLocker locker(&knownTablesLock());
     if (!tables.contains(bare))
         tables.append(bare);
@@ -307,6 +300,13 @@ void clearKnownTables(QList<QString> &tables)
 }
 
 } // namespace
+
+QString AppContext::bareTableName(const QString &name)
+{
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
 
 bool AppContext::hasMessageTable(const QString &name) const
 {

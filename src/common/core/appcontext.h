@@ -185,6 +185,8 @@ public:
     // pair of double quotes removed), so quoted and bare forms answer alike.
     // Any thread; emptied when their file opens or closes.
     bool hasMessageTable(const QString &name) const;
+    // The name as the lists keep it: one outer pair of double quotes removed.
+    static QString bareTableName(const QString &name);
     void addMessageTable(const QString &name);
     void clearMessageTables();
     bool hasAgentTable(const QString &name) const;

@@ -1,0 +1,127 @@
+#pragma once
+
+// What the tests of the chat message tables share: a signed-in user with a
+// fresh localDataNew.db opened by the real opener, rows read back on a
+// connection of their own, and message records to store.
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "dbmessage.h"
+#include "dbmsgrecord.h"
+#include "dbsql.h"
+#include "dbtestkit.h"
+#include "records/messages/dbmessagesave.h"
+#include "settings/usersettingdata.h"
+#include "testenvironment.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace MessageCase {
+
+// Signs `userId` in under `root` and opens its localDataNew.db.
+inline std::unique_ptr<DBTestKit::Environment> open(const QString &root,
+                                                    const QString &userId = QStringLiteral("u1"))
+{
+    auto env = std::make_unique<DBTestKit::Environment>();
+    DBTestKit::LogCapture::start(env->context());
+    env->signIn(userId, root);
+    env->makePool();
+    DBMsgRecord::initOpenMsgDataBase(env->userDir());
+    if (!env->context()->getMessageDb())
+        return nullptr;
+    return env;
+}
+
+inline QString caseDir()
+{
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    return TestSupport::makeCaseDir(
+        QString::fromLatin1(QTest::currentTestFunction())
+        + (tag.isEmpty() ? QString() : QLatin1Char('_') + QString::number(qHash(tag))));
+}
+
+inline QString messagePath(const DBTestKit::Environment &env)
+{
+    return env.settings()->strLocalDataDb;
+}
+
+// How msgrecord names a chat of the user.
+inline QString pairId(const QString &userId, const QString &chatId)
+{
+    return CommonFun::toFullJid(userId) + CommonFun::toFullJid(chatId);
+}
+
+// The rows of one statement on a connection of its own, columns as text
+// joined by "|" (NULL as "NULL").
+inline QStringList query(const QString &path, const QString &sql, const QVariantList &values = {})
+{
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("messagecase-%1").arg(counter.fetchAndAddRelaxed(1));
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery select(db);
+            select.prepare(sql);
+            for (const QVariant &value : values)
+                select.addBindValue(value);
+            if (!select.exec())
+                rows << QStringLiteral("error: ") + select.lastError().text();
+            while (select.next()) {
+                QStringList columns;
+                for (int i = 0; i < select.record().count(); ++i)
+                    columns << (select.value(i).isNull() ? QStringLiteral("NULL")
+                                                         : select.value(i).toString());
+                rows << columns.join(QLatin1Char('|'));
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+inline bool execute(const QString &path, const QString &sql, const QVariantList &values = {})
+{
+    const QStringList result = query(path, sql, values);
+    return result.isEmpty() || !result.first().startsWith(QLatin1String("error: "));
+}
+
+// A text message of a chat.
+inline DBMessageSave message(const QString &chatId, const QString &rowId,
+                             const QString &messageId, const QString &sequence = QString())
+{
+    DBMessageSave record;
+    record.id = rowId;
+    record.messageid = messageId;
+    record.unique_jid = chatId;
+    record.jid = chatId;
+    record.sender = QStringLiteral("u1");
+    record.message_type = 1;
+    record.content = QStringLiteral("text of ") + messageId;
+    record.time = QStringLiteral("2026-01-05 09:00:00");
+    record.ztime = QStringLiteral("2026-01-05 09:00:00.000");
+    record.sequenceId = sequence;
+    return record;
+}
+
+// Runs `work` on a thread of its own, as the message worker runs the
+// writers: with that thread's pooled connection.
+inline void onWriterThread(const std::function<void()> &work)
+{
+    QThread *thread = QThread::create(work);
+    thread->start();
+    thread->wait();
+    delete thread;
+}
+
+} // namespace MessageCase

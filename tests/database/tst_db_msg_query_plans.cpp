@@ -1,0 +1,105 @@
+#include "messagecase.h"
+#include "testmain.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kUser = QStringLiteral("u1");
+const QString kChat = QStringLiteral("c1");
+
+// The plan lines of a statement as SQLite would run it on the file.
+QStringList planOf(const QString &path, const QString &statement)
+{
+    return MessageCase::query(path, QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
+}
+
+// Statements that find chat rows by message id, sequence or row id.
+bool findsRowsByKey(const QString &statement)
+{
+    static const QRegularExpression where(QStringLiteral("\\bWHERE\\b(.*)$"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = where.match(statement);
+    if (!match.hasMatch())
+        return false;
+    static const QRegularExpression key(QStringLiteral("\\b(messageid|sequenceId|id)\\s*(=|>=)"));
+    return key.match(match.captured(1)).hasMatch();
+}
+
+} // namespace
+
+class TestDbMsgQueryPlans : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DBTestKit::Environment> m_env;
+
+    QString path() const { return MessageCase::messagePath(*m_env); }
+
+private slots:
+    void init()
+    {
+        m_env = MessageCase::open(MessageCase::caseDir());
+        QVERIFY(m_env);
+    }
+
+    void cleanup() { m_env.reset(); }
+
+    // The statements the writers really prepare read a chat table through
+    // one of its indexes, never by scanning it; msgrecord has no index and
+    // is left out.
+    void chatStatementsSearchByIndex()
+    {
+        DBTestKit::StatementTrace trace(DBMsgRecord::getThreadDB());
+        DBMessageSave file = MessageCase::message(kChat, "r2", "m2", "2");
+        file.message_type = 4;
+        DBMessage::saveMessage({ MessageCase::message(kChat, "r1", "m1", "1"), file });
+        DBMessage::burnMessage(kUser, kChat, "m1");
+        DBMessage::burnMessageBySequence(kUser, kChat, "1");
+        DBMessage::burnMessagesBySequence(kUser, kChat, 1, 2);
+        DBMessage::updateMessageReadedBySequence(kUser, kChat, "1");
+        DBMessage::updateMessagesReaded(kUser, kChat, 1, 2);
+        DBMessage::updateMessageStatus(kUser, kChat, "1", "s");
+        DBMessage::updateMessagesStatus(kUser, kChat, 1, 2, "s");
+        DBMessage::updateMessageSendSuccess(kUser, kChat, "m1", "3", "2021-03-04 05:06:07.890");
+        DBMessage::updateMessageSequenceByMessageId(kUser, kChat, "m1", "4");
+        DBMessage::updateMessageContent(kUser, kChat, "m1", "x");
+        DBMessage::recallMessageBySequence(kUser, kChat, 4, "r", "c");
+        DBMessage::recallMessageBySequenceTrue(kUser, kChat, 4);
+        DBMessage::updateMucMessageAtReadCount(kUser, kChat, 4, 2);
+        DBMessage::updateServiceDataJsonString(kUser, kChat, 4, "{}");
+        DBMessage::updateValidateMessageStatus(kUser, kChat, 4, "a", "b");
+        DBMessage::updataVideoMessage(file);
+        DBMessage::updateFileMsgRecevieStatus(kChat, "m2", true, "/p", false, false);
+        DBMessage::updateFileMsgRecevieStatus(kChat, "m2", true, "", false, false);
+        DBMessage::updateFileMsgRecevieStatus(kChat, "m2", true, "/p", true, false);
+        DBMessage::updateCloudFileMessageStatus("n", kUser, kChat, 4);
+        DBMessage::delMessageByFrdAndId(kUser, kChat, { "r1" });
+        DBMessage::deleteLocalMessageByDbIds(kUser, kChat, { "r1" });
+        DBMessage::deleteLocalMessages(kUser, kChat, 1, 2);
+
+        QStringList checked;
+        for (const QString &statement : trace.statements()) {
+            if (!statement.contains(QLatin1String("\"msgrecord_c1\""))
+                || !findsRowsByKey(statement) || checked.contains(statement))
+                continue;
+            checked << statement;
+            const QStringList plan = planOf(path(), statement);
+            const QString text = plan.join(QLatin1Char('\n'));
+            QVERIFY2(text.contains(QLatin1String("USING INDEX"))
+                         || text.contains(QLatin1String("USING COVERING INDEX")),
+                     qPrintable(statement + QStringLiteral("\n") + text));
+            QVERIFY2(!text.contains(QLatin1String("SCAN")),
+                     qPrintable(statement + QStringLiteral("\n") + text));
+        }
+        // The duplicate test, the message-id and the sequence statements.
+        QVERIFY(checked.size() >= 18);
+        QVERIFY(checked.contains(QStringLiteral("SELECT time FROM \"msgrecord_c1\" WHERE "
+                                                "messageid = :a")));
+    }
+};
+
+TOVANE_TEST_MAIN(TestDbMsgQueryPlans, QCoreApplication)
+#include "tst_db_msg_query_plans.moc"
