@@ -11,8 +11,9 @@ struct UrgentMsgCore;
 class DBUrgentMsgRow
 {
 public:
-    // The 22 values to bind, key first; the key is never NULL, so a message
-    // of the empty id is found again.
+    // The 22 values to bind, key first. Neither the key nor a list column is
+    // NULL: a message of the empty id is found again, an empty list is the
+    // empty text.
     static QVariantList values(const UrgentMsgCore &data);
     // Columns 0 to 21 of the query's current row into the record. Both forms
     // of the newest-reply time are filled (0 when the column is not a

@@ -1,0 +1,96 @@
+#pragma once
+
+// Urgent-message records for the tests of the urgent-message store: one with
+// every field set and distinct, and a text of every field (derived ones
+// included) to compare records whole.
+#include "records/urgent/duumsgdata.h"
+
+#include <QStringList>
+
+namespace DuuRecord {
+
+inline DuuMsgData full(const QString &sessionId)
+{
+    DuuMsgData data;
+    data.sessionId = sessionId;
+    data.createrJid = QStringLiteral("boss");
+    data.createrNickName = QStringLiteral("老板");
+    data.type = 1;
+    data.msgContent = QStringLiteral("urgent");
+    data.fileList = { { QStringLiteral("f1"), QStringLiteral("a.txt"), 10, 0 },
+                      { QStringLiteral("f2"), QStringLiteral("b.doc"), 5000000000LL, 0 } };
+    data.picList = { { QStringLiteral("p1"), QStringLiteral("x.png"), 7, 0 } };
+    data.audio.id = QStringLiteral("au1");
+    data.audio.name = QStringLiteral("v.amr");
+    data.audio.size = 123;
+    data.audio.duration = 9;
+    data.readSeq = 3000000001LL;
+    data.maxSeq = 4294967309LL;
+    data.time = QStringLiteral("2021-05-06 07:08:09");
+    data.ackUserList = { { QStringLiteral("u1"), QStringLiteral("100") },
+                         { QStringLiteral("u3"), QStringLiteral("200") } };
+    data.unAckUserIds = QStringList { "u2", "", "u4" };
+    data.isRecv = true;
+    data.newReplyTime = 1700000000123LL;
+    data.isMyAckFlag = false;
+    data.pcLink = QStringLiteral("https://x.test/a");
+    data.operatorIds = QStringList { "o1", "", "o3" };
+    data.isAtMyFlag = true;
+    data.category = false;
+    data.replied = true;
+    data.updateTime = QStringLiteral("2021-05-07");
+    data.methods = QStringList { "m:1", "", "n:2" };
+    data.buttons = QStringList { "ok:Agree:2", "", "no:Refuse:3" };
+    data.buttonRequest.requestId = QStringLiteral("r9");
+    data.memberlist = QStringList { "a", "", "b" };
+    data.buttonAcked = true;
+    data.level = 2;
+    data.deleteSeqs = QStringLiteral("4-6,8");
+    return data;
+}
+
+// What a reader gives for full(): the saved fields and the derived ones.
+inline DuuMsgData fullAsRead(const QString &sessionId)
+{
+    DuuMsgData data = full(sessionId);
+    data.ackUserIds = QStringList { "u1", "u3" };
+    data.newReplyTimeText = QStringLiteral("1700000000123");
+    data.methodValues = { { QStringLiteral("m"), 1 }, { QStringLiteral("n"), 2 } };
+    data.buttonRequest.items = { { QStringLiteral("ok"), QStringLiteral("Agree"), 2 },
+                                 { QStringLiteral("no"), QStringLiteral("Refuse"), 3 } };
+    return data;
+}
+
+inline QString listText(const QStringList &list)
+{
+    return QStringLiteral("%1[%2]").arg(list.size()).arg(list.join(QLatin1Char('|')));
+}
+
+// Every field, in the record's order.
+inline QString text(const DuuMsgData &data)
+{
+    QStringList fields;
+    fields << data.sessionId << data.createrJid << QString::number(data.type)
+           << QString::number(data.maxSeq) << QString::number(data.readSeq) << data.msgContent
+           << data.createrNickName << data.time << data.updateTime
+           << QString::number(data.isRecv) << QString::number(data.isMyAckFlag)
+           << listText(data.ackUserIds) << listText(data.unAckUserIds) << data.newReplyTimeText
+           << QString::number(data.newReplyTime) << data.audioToString()
+           << QStringLiteral("%1,%2,%3,%4")
+                  .arg(data.audio.id, data.audio.name)
+                  .arg(data.audio.size)
+                  .arg(data.audio.duration)
+           << data.fileListToString() << data.picListToString() << data.ackUserListToString()
+           << listText(data.operatorIds) << data.pcLink << QString::number(data.isAtMyFlag)
+           << QString::number(data.category) << QString::number(data.replied)
+           << QString::number(data.level) << data.buttonRequest.requestId;
+    for (const DuuButtonItem &item : data.buttonRequest.items)
+        fields << QStringLiteral("%1/%2/%3").arg(item.first, item.second).arg(item.number);
+    for (auto it = data.methodValues.cbegin(); it != data.methodValues.cend(); ++it)
+        fields << it.key() + QLatin1Char('=') + QString::number(it.value());
+    fields << listText(data.methods) << listText(data.buttons) << listText(data.memberlist)
+           << QString::number(data.buttonAcked) << data.deleteSeqs;
+    return fields.join(QStringLiteral(" ; "));
+}
+
+} // namespace DuuRecord
