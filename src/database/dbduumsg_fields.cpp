@@ -36,10 +36,10 @@ void DBDuuMsg::updateDuuMsgConfirm(const QString &unAckJidList, const QString &a
 {
     // Item by item, so that user 12 is not found inside "123".
     const bool confirmed = !DBUnAckList::listsUser(unAckJidList, CommonFun::getCurrentUserId());
-    runDuuUpdate(QStringLiteral("UPDATE duumsginfo SET ackUserIdList = ? , unAckUserIdList = ? , "
-                                "isMyAckFlag = ? WHERE sessionId = ? "),
-                 { ackJidList, unAckJidList, DBRowValue::flag(confirmed),
-                   DBSql::nonNull(strSessionId) });
+    runDuuUpdate(
+        QStringLiteral("UPDATE duumsginfo SET ackUserIdList = ? , unAckUserIdList = ? , "
+                       "isMyAckFlag = ? WHERE sessionId = ? "),
+        { ackJidList, unAckJidList, DBRowValue::flag(confirmed), DBSql::nonNull(strSessionId) });
 }
 
 void DBDuuMsg::updateDuuMsgAtReply(bool bReaded, const QString &strSessionId)
@@ -105,9 +105,10 @@ bool DBDuuMsg::isExistDuuMsg(const QString &strSessionId)
 
 bool DBDuuMsg::saveDuuMsgFileInfo(const QString &strFileId, const QString &strFilePath)
 {
-    return DBSql::run(getDuuDB(),
-                      QStringLiteral("INSERT INTO duumsgfileoinfo (fileId, filePath) VALUES (?, ?)"),
-                      { DBSql::nonNull(strFileId), strFilePath })
+    return DBSql::run(
+               getDuuDB(),
+               QStringLiteral("INSERT INTO duumsgfileoinfo (fileId, filePath) VALUES (?, ?)"),
+               { DBSql::nonNull(strFileId), strFilePath })
         .ok;
 }
 

@@ -102,23 +102,25 @@ bool DBDuuMsg::hasDuuMsg(int nType)
 {
     switch (nType) {
     case 0:
-        return duuCountOf(QStringLiteral("SELECT count(1) AS count FROM duumsginfo WHERE isRecv = 1 "
-                                      "AND maxSeq > readSeq"))
+        return duuCountOf(
+                   QStringLiteral("SELECT count(1) AS count FROM duumsginfo WHERE isRecv = 1 "
+                                  "AND maxSeq > readSeq"))
             > 0;
     case 1:
-        return duuCountOf(QStringLiteral("SELECT count(1) AS count FROM duumsginfo WHERE createrJid "
-                                      "= ?  AND maxSeq > readSeq"),
-                       { duuMe() })
+        return duuCountOf(
+                   QStringLiteral("SELECT count(1) AS count FROM duumsginfo WHERE createrJid "
+                                  "= ?  AND maxSeq > readSeq"),
+                   { duuMe() })
             > 0;
     case 2:
         return duuCountOf(QStringLiteral("SELECT count(1) AS count FROM duumsginfo WHERE "
-                                      "isMyAckFlag=0 AND isRecv = 1 AND (replied = 0) AND "
-                                      "(category = 0) AND createrJid !=  ?"),
-                       { duuMe() })
+                                         "isMyAckFlag=0 AND isRecv = 1 AND (replied = 0) AND "
+                                         "(category = 0) AND createrJid !=  ?"),
+                          { duuMe() })
             > 0;
     case 7:
         return duuCountOf(QStringLiteral("SELECT count(1) AS count FROM duumsginfo WHERE (maxSeq > "
-                                      "readSeq) AND (category = 0) "))
+                                         "readSeq) AND (category = 0) "))
             > 0;
     default:
         return false;
@@ -128,27 +130,28 @@ bool DBDuuMsg::hasDuuMsg(int nType)
 int DBDuuMsg::getUnconfirmedCount()
 {
     return duuCountOf(QStringLiteral("SELECT count(*) FROM duumsginfo WHERE isRecv = 1 AND "
-                                  "isMyAckFlag != 1 AND (category = 0) "));
+                                     "isMyAckFlag != 1 AND (category = 0) "));
 }
 
 QStringList DBDuuMsg::getUnconfirmedSessionIds()
 {
     return duuSessionIdsOf(QStringLiteral("SELECT sessionId FROM duumsginfo WHERE isMyAckFlag != 1 "
-                                       "AND (category = 0) "));
+                                          "AND (category = 0) "));
 }
 
 QStringList DBDuuMsg::getUnreadReplySessionIds()
 {
     return duuSessionIdsOf(QStringLiteral("SELECT sessionId FROM duumsginfo WHERE maxSeq > readSeq "
-                                       "AND (category = 0) "));
+                                          "AND (category = 0) "));
 }
 
 int DBDuuMsg::getUnreadReplyCount()
 {
     quint64 sum = 0;
     QSqlQuery query(getDuuReadDB());
-    if (DBSql::exec(query, QStringLiteral("SELECT readSeq , maxSeq, deleteSeqs FROM duumsginfo "
-                                          "WHERE maxSeq > readSeq AND (category = 0) "))) {
+    if (DBSql::exec(query,
+                    QStringLiteral("SELECT readSeq , maxSeq, deleteSeqs FROM duumsginfo "
+                                   "WHERE maxSeq > readSeq AND (category = 0) "))) {
         while (query.next()) {
             sum += unreadReplies(query.value(0).toLongLong(), query.value(1).toLongLong(),
                                  query.value(2).toString());
@@ -164,8 +167,7 @@ int DBDuuMsg::countUnreadReplies(qint64 readSeq, qint64 maxSeq, const QString &s
     return duuCapToInt(unreadReplies(readSeq, maxSeq, strDeleteSeqs));
 }
 
-bool DBDuuMsg::getDuuMsgList(int nType, const QString &strTime, int nLimit,
-                             QList<DuuMsgData> &list)
+bool DBDuuMsg::getDuuMsgList(int nType, const QString &strTime, int nLimit, QList<DuuMsgData> &list)
 {
     QString condition;
     QString order = kDuuByTime;

@@ -16,8 +16,8 @@ const QString kDuuColumns = QStringLiteral(
     "readSeq, maxSeq, time, ackUserIdList, unAckUserIdList, isRecv, newReplyTime, isMyAckFlag, "
     "pcLink, operatorIds, isAtMyFlag, category, replied, updateTime, methods, buttons, requestId, "
     "memberlist, buttonAcked, level, deleteSeqs");
-const QString kSelectDuu = QStringLiteral("SELECT ") + kDuuColumns
-    + QStringLiteral(" FROM duumsginfo");
+const QString kSelectDuu
+    = QStringLiteral("SELECT ") + kDuuColumns + QStringLiteral(" FROM duumsginfo");
 const QString kInsertDuu = QStringLiteral("INSERT INTO duumsginfo (") + kDuuColumns
     + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                      "?, ?, ?, ?, ?, ?, ?)");
@@ -35,8 +35,7 @@ QVariantList duuInsertValues(const DuuMsgData &data)
 {
     QVariantList values = DBUrgentMsgRow::values(data);
     values << DBSql::nonNull(data.methods.join(QLatin1Char(',')))
-           << DBSql::nonNull(data.buttons.join(QLatin1Char(',')))
-           << data.buttonRequest.requestId
+           << DBSql::nonNull(data.buttons.join(QLatin1Char(','))) << data.buttonRequest.requestId
            << DBSql::nonNull(data.memberlist.join(QLatin1Char(',')))
            << DBRowValue::flag(data.buttonAcked) << data.level << data.deleteSeqs;
     return values;
@@ -54,7 +53,7 @@ QVariantList duuUpdateValues(const DuuMsgData &data)
 // The statement once per record in one transaction (when the driver has
 // them); failures are skipped and there is no rollback.
 void runDuuBatch(const QString &sql, const QList<DuuMsgData> &dataList,
-              QVariantList (*valuesOf)(const DuuMsgData &))
+                 QVariantList (*valuesOf)(const DuuMsgData &))
 {
     const QSqlDatabase db = DBDuuMsg::getDuuDB();
     DBBatch batch(db);
@@ -96,8 +95,7 @@ void DBDuuMsg::batchUpdateDuuMsg(const QList<DuuMsgData> &dataList)
 DuuMsgData DBDuuMsg::getDuuMsg(const QString &strSessionId)
 {
     QList<DuuMsgData> found;
-    appendDuuRows(QStringLiteral(" WHERE sessionId = ? "), { DBSql::nonNull(strSessionId) },
-                  found);
+    appendDuuRows(QStringLiteral(" WHERE sessionId = ? "), { DBSql::nonNull(strSessionId) }, found);
     if (found.isEmpty())
         return DuuMsgData();
     DuuMsgData data = found.first();

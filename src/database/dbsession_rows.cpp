@@ -120,9 +120,9 @@ void DBSession::deleteSession(const QString &strSessionId)
 {
     if (strSessionId.isEmpty())
         return;
-    const DBSql::Result result
-        = DBSql::run(getThreadDB(), QStringLiteral("delete from message_session where sessionId = ?"),
-                     { strSessionId });
+    const DBSql::Result result = DBSql::run(
+        getThreadDB(), QStringLiteral("delete from message_session where sessionId = ?"),
+        { strSessionId });
     if (!result.ok)
         IMLOG_ERROR << "DBSession::deleteSession(),ERROR:删除区间信息失败.sessionId="
                     << strSessionId << "，数据库错误:" << result.error.text();
@@ -160,7 +160,8 @@ bool DBSession::isLastLocalReadSeq(const QString &strSessionId, qint64 nSeq)
         return false;
     QSqlQuery query(getDB());
     QString localRead;
-    if (DBSql::exec(query, QStringLiteral("SELECT localRead FROM message_session WHERE sessionId = ?"),
+    if (DBSql::exec(query,
+                    QStringLiteral("SELECT localRead FROM message_session WHERE sessionId = ?"),
                     { strSessionId })
         && query.next())
         localRead = query.value(0).toString();

@@ -38,12 +38,13 @@ bool DBSessionGroup::saveSessionGroup(const QString &strGroupId, const QString &
     if (strGroupId.isEmpty() || strGroupName.isEmpty())
         return false;
     if (groupQueryHasRow(DBSession::getThreadDB(),
-               QStringLiteral("SELECT 1 FROM sessiongroups WHERE sessionGroupId = ?"),
-               { strGroupId }))
+                         QStringLiteral("SELECT 1 FROM sessiongroups WHERE sessionGroupId = ?"),
+                         { strGroupId }))
         return true;
-    return runGroupStatement(QStringLiteral("INSERT INTO sessiongroups(sessionGroupId, sessionGroupName, isTop, "
-                              "IconType) VALUES(?, ?, ?, ?)"),
-               { strGroupId, strGroupName, DBRowValue::letterFlag(bIsTop), iIconType });
+    return runGroupStatement(
+        QStringLiteral("INSERT INTO sessiongroups(sessionGroupId, sessionGroupName, isTop, "
+                       "IconType) VALUES(?, ?, ?, ?)"),
+        { strGroupId, strGroupName, DBRowValue::letterFlag(bIsTop), iIconType });
 }
 
 bool DBSessionGroup::resetSessionGroupName(const QString &strGroupId,
@@ -52,38 +53,41 @@ bool DBSessionGroup::resetSessionGroupName(const QString &strGroupId,
     if (strGroupId.isEmpty() || strGroupNewName.isEmpty())
         return false;
     if (!groupQueryHasRow(DBSession::getThreadDB(),
-                QStringLiteral("SELECT 1 FROM sessiongroups WHERE sessionGroupId = ?"),
-                { strGroupId }))
+                          QStringLiteral("SELECT 1 FROM sessiongroups WHERE sessionGroupId = ?"),
+                          { strGroupId }))
         return false;
     return runGroupStatement(QStringLiteral("UPDATE sessiongroups SET sessionGroupName = ? WHERE "
-                              "sessionGroupId = ?"),
-               { strGroupNewName, strGroupId });
+                                            "sessionGroupId = ?"),
+                             { strGroupNewName, strGroupId });
 }
 
 bool DBSessionGroup::updateSessionGroupTop(const QString &strGroupId, bool bIsTop)
 {
     if (strGroupId.isEmpty())
         return false;
-    return runGroupStatement(QStringLiteral("UPDATE sessiongroups SET isTop = ? WHERE sessionGroupId = ?"),
-               { DBRowValue::letterFlag(bIsTop), strGroupId });
+    return runGroupStatement(
+        QStringLiteral("UPDATE sessiongroups SET isTop = ? WHERE sessionGroupId = ?"),
+        { DBRowValue::letterFlag(bIsTop), strGroupId });
 }
 
 bool DBSessionGroup::updateSessionGroupIconType(const QString &strGroupId, qint64 iIconType)
 {
     if (strGroupId.isEmpty())
         return false;
-    return runGroupStatement(QStringLiteral("UPDATE sessiongroups SET IconType = ? WHERE sessionGroupId = ?"),
-               { iIconType, strGroupId });
+    return runGroupStatement(
+        QStringLiteral("UPDATE sessiongroups SET IconType = ? WHERE sessionGroupId = ?"),
+        { iIconType, strGroupId });
 }
 
 bool DBSessionGroup::deleteSessionGroupById(const QString &strGroupId)
 {
     if (strGroupId.isEmpty())
         return false;
-    if (!runGroupStatement(QStringLiteral("DELETE FROM sessiongroups WHERE sessionGroupId = ?"), { strGroupId }))
+    if (!runGroupStatement(QStringLiteral("DELETE FROM sessiongroups WHERE sessionGroupId = ?"),
+                           { strGroupId }))
         return false;
-    return runGroupStatement(QStringLiteral("DELETE FROM sessionsinsidegroup WHERE sessionGroupId = ?"),
-               { strGroupId });
+    return runGroupStatement(
+        QStringLiteral("DELETE FROM sessionsinsidegroup WHERE sessionGroupId = ?"), { strGroupId });
 }
 
 bool DBSessionGroup::addSessionToGroup(const QString &strSessionJid, const QString &strGroupId)
@@ -91,14 +95,16 @@ bool DBSessionGroup::addSessionToGroup(const QString &strSessionJid, const QStri
     if (strSessionJid.isEmpty() || strGroupId.isEmpty())
         return false;
     if (groupQueryHasRow(DBSession::getThreadDB(),
-               QStringLiteral("SELECT 1 FROM sessionsinsidegroup WHERE sessionJid = ?"),
-               { strSessionJid }))
-        return runGroupStatement(QStringLiteral("UPDATE sessionsinsidegroup SET sessionGroupId = ? WHERE "
-                                  "sessionJid = ?"),
-                   { strGroupId, strSessionJid });
-    return runGroupStatement(QStringLiteral("INSERT INTO sessionsinsidegroup (sessionJid, sessionGroupId) "
-                              "VALUES(?, ?)"),
-               { strSessionJid, strGroupId });
+                         QStringLiteral("SELECT 1 FROM sessionsinsidegroup WHERE sessionJid = ?"),
+                         { strSessionJid }))
+        return runGroupStatement(
+            QStringLiteral("UPDATE sessionsinsidegroup SET sessionGroupId = ? WHERE "
+                           "sessionJid = ?"),
+            { strGroupId, strSessionJid });
+    return runGroupStatement(
+        QStringLiteral("INSERT INTO sessionsinsidegroup (sessionJid, sessionGroupId) "
+                       "VALUES(?, ?)"),
+        { strSessionJid, strGroupId });
 }
 
 void DBSessionGroup::addSessionsToGroup(const QString &strGroupId,
@@ -112,17 +118,18 @@ void DBSessionGroup::addSessionsToGroup(const QString &strGroupId,
     }
 }
 
-bool DBSessionGroup::moveSessionById(const QString &strSessionJid,
-                                     const QString &strTargetGroupId)
+bool DBSessionGroup::moveSessionById(const QString &strSessionJid, const QString &strTargetGroupId)
 {
     if (strSessionJid.isEmpty())
         return false;
     if (strTargetGroupId.isEmpty())
-        return runGroupStatement(QStringLiteral("DELETE FROM sessionsinsidegroup WHERE sessionJid = ?"),
-                   { strSessionJid });
-    return runGroupStatement(QStringLiteral("UPDATE sessionsinsidegroup SET sessionGroupId = ? WHERE "
-                              "sessionJid = ?"),
-               { strTargetGroupId, strSessionJid });
+        return runGroupStatement(
+            QStringLiteral("DELETE FROM sessionsinsidegroup WHERE sessionJid = ?"),
+            { strSessionJid });
+    return runGroupStatement(
+        QStringLiteral("UPDATE sessionsinsidegroup SET sessionGroupId = ? WHERE "
+                       "sessionJid = ?"),
+        { strTargetGroupId, strSessionJid });
 }
 
 bool DBSessionGroup::deleteSessionsFromGroup(const QString &strGroupId,
@@ -136,15 +143,17 @@ bool DBSessionGroup::deleteSessionsFromGroup(const QString &strGroupId,
         return true;
     QVariantList values { strGroupId };
     values += DBRowValue::texts(listed);
-    return runGroupStatement(QStringLiteral("DELETE FROM sessionsinsidegroup WHERE sessionGroupId = ? AND "
-                              "sessionJid IN (")
-                   + DBSql::inPlaceholders(listed.size()) + QStringLiteral(")"),
-               values);
+    return runGroupStatement(
+        QStringLiteral("DELETE FROM sessionsinsidegroup WHERE sessionGroupId = ? AND "
+                       "sessionJid IN (")
+            + DBSql::inPlaceholders(listed.size()) + QStringLiteral(")"),
+        values);
 }
 
 bool DBSessionGroup::hasSessionGroup()
 {
-    return groupQueryHasRow(DBSession::getDB(), QStringLiteral("SELECT 1 FROM sessiongroups LIMIT 1"), {});
+    return groupQueryHasRow(DBSession::getDB(),
+                            QStringLiteral("SELECT 1 FROM sessiongroups LIMIT 1"), {});
 }
 
 QMap<QString, CSessionGroupData> DBSessionGroup::getAllSessionGroups()
@@ -166,8 +175,9 @@ QMap<QString, CSessionGroupData> DBSessionGroup::getAllSessionGroups()
         }
     }
     // Groups without sessions.
-    if (DBSql::exec(query, QStringLiteral("SELECT sessionGroupId, sessionGroupName, isTop, "
-                                          "IconType FROM sessiongroups"))) {
+    if (DBSql::exec(query,
+                    QStringLiteral("SELECT sessionGroupId, sessionGroupName, isTop, "
+                                   "IconType FROM sessiongroups"))) {
         while (query.next()) {
             const CSessionGroupData group = groupFromRow(query);
             if (!groups.contains(group.sessionGroupId))

@@ -25,7 +25,8 @@ void insertSetting(const QSqlDatabase &db, const SessionSettingData &data)
         = DBSql::run(db,
                      QStringLiteral("INSERT INTO sessionsetting (sessionJid, isTop, isNotHint) "
                                     "VALUES(?, ?, ?)"),
-                     { data.sessionJid, DBRowValue::letterFlag(data.isTop), DBRowValue::letterFlag(data.isNotHint) });
+                     { data.sessionJid, DBRowValue::letterFlag(data.isTop),
+                       DBRowValue::letterFlag(data.isNotHint) });
     if (!result.ok)
         IMLOG_ERROR << "DBSessionSetting::saveSettingData(),ERROR:保存会话设置信息.sessionJid="
                     << data.sessionJid << kSettingDatabaseError << result.error.text();
@@ -66,7 +67,8 @@ void DBSessionSetting::updateSettingData(const SessionSettingData &sessionSettin
         DBSql::run(db,
                    QStringLiteral("UPDATE sessionsetting SET isTop = ?, isNotHint = ? WHERE "
                                   "sessionJid = ?"),
-                   { DBRowValue::letterFlag(sessionSettingData.isTop), DBRowValue::letterFlag(sessionSettingData.isNotHint),
+                   { DBRowValue::letterFlag(sessionSettingData.isTop),
+                     DBRowValue::letterFlag(sessionSettingData.isNotHint),
                      sessionSettingData.sessionJid });
     else
         insertSetting(db, sessionSettingData);
@@ -97,8 +99,9 @@ QMap<QString, SessionSettingData> DBSessionSetting::getAllSessionSetting()
 {
     QMap<QString, SessionSettingData> settings;
     QSqlQuery query(DBSession::getDB());
-    if (DBSql::exec(query, QStringLiteral("SELECT sessionJid, isTop, isNotHint FROM "
-                                          "sessionsetting"))) {
+    if (DBSql::exec(query,
+                    QStringLiteral("SELECT sessionJid, isTop, isNotHint FROM "
+                                   "sessionsetting"))) {
         while (query.next()) {
             const SessionSettingData data = settingFromRow(query);
             settings.insert(data.sessionJid, data);
@@ -125,8 +128,9 @@ QStringList DBSessionSetting::getNotHintSessionList()
 {
     QStringList ids;
     QSqlQuery query(DBSession::getDB());
-    if (DBSql::exec(query, QStringLiteral("SELECT sessionJid FROM sessionsetting WHERE isNotHint "
-                                          "= 'T'")))
+    if (DBSql::exec(query,
+                    QStringLiteral("SELECT sessionJid FROM sessionsetting WHERE isNotHint "
+                                   "= 'T'")))
         while (query.next())
             ids << query.value(0).toString();
     return ids;

@@ -72,9 +72,9 @@ inline QString text(const DuuMsgData &data)
     QStringList fields;
     fields << data.sessionId << data.createrJid << QString::number(data.type)
            << QString::number(data.maxSeq) << QString::number(data.readSeq) << data.msgContent
-           << data.createrNickName << data.time << data.updateTime
-           << QString::number(data.isRecv) << QString::number(data.isMyAckFlag)
-           << listText(data.ackUserIds) << listText(data.unAckUserIds) << data.newReplyTimeText
+           << data.createrNickName << data.time << data.updateTime << QString::number(data.isRecv)
+           << QString::number(data.isMyAckFlag) << listText(data.ackUserIds)
+           << listText(data.unAckUserIds) << data.newReplyTimeText
            << QString::number(data.newReplyTime) << data.audioToString()
            << QStringLiteral("%1,%2,%3,%4")
                   .arg(data.audio.id, data.audio.name)

@@ -32,12 +32,13 @@ inline std::unique_ptr<DBTestKit::Environment> open(const QString &userId = QStr
 inline bool failOn(const QString &path, const QString &table, const QString &event,
                    const QString &when = QStringLiteral("1"))
 {
-    const QString row = event == QLatin1String("DELETE") ? QStringLiteral("OLD")
-                                                         : QStringLiteral("NEW");
-    return BasicInfoCase::shell(path,
-                 QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %1 FOR EACH ROW WHEN %3 "
-                                "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;")
-                     .arg(table, event, QString(when).replace(QLatin1String("ROW."), row + '.')));
+    const QString row
+        = event == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
+    return BasicInfoCase::shell(
+        path,
+        QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %1 FOR EACH ROW WHEN %3 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;")
+            .arg(table, event, QString(when).replace(QLatin1String("ROW."), row + '.')));
 }
 
 } // namespace StoreCase

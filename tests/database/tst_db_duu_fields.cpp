@@ -7,11 +7,12 @@
 namespace {
 
 const QStringList kColumns {
-    "sessionId", "createrJid", "createrNickName", "type", "msgContent", "fileList", "picList",
-    "audioName", "readSeq", "maxSeq", "time", "ackUserIdList", "unAckUserIdList", "isRecv",
-    "newReplyTime", "isMyAckFlag", "pcLink", "operatorIds", "isAtMyFlag", "category", "replied",
-    "updateTime", "methods", "buttons", "requestId", "memberlist", "buttonAcked", "level",
-    "deleteSeqs"
+    "sessionId",   "createrJid",    "createrNickName", "type",       "msgContent",
+    "fileList",    "picList",       "audioName",       "readSeq",    "maxSeq",
+    "time",        "ackUserIdList", "unAckUserIdList", "isRecv",     "newReplyTime",
+    "isMyAckFlag", "pcLink",        "operatorIds",     "isAtMyFlag", "category",
+    "replied",     "updateTime",    "methods",         "buttons",    "requestId",
+    "memberlist",  "buttonAcked",   "level",           "deleteSeqs"
 };
 
 QString quotedSelect(const QStringList &columns)
@@ -52,27 +53,42 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("columns");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("read seq") << "readSeq" << 8589934593LL << false << "" << "readSeq"
+        QTest::newRow("read seq") << "readSeq" << 8589934593LL << false << ""
+                                  << "readSeq"
                                   << "8589934593";
         QTest::newRow("reply count above 2^31") << "maxSeq" << 2147483653LL << false << ""
-                                                << "maxSeq" << "2147483653";
-        QTest::newRow("mention read") << "atReply" << 0LL << true << "" << "isAtMyFlag" << "'0'";
-        QTest::newRow("mention unread") << "atReply" << 0LL << false << "" << "isAtMyFlag"
+                                                << "maxSeq"
+                                                << "2147483653";
+        QTest::newRow("mention read") << "atReply" << 0LL << true << ""
+                                      << "isAtMyFlag"
+                                      << "'0'";
+        QTest::newRow("mention unread") << "atReply" << 0LL << false << ""
+                                        << "isAtMyFlag"
                                         << "'1'";
-        QTest::newRow("replied") << "replied" << 0LL << true << "" << "replied" << "'1'";
-        QTest::newRow("not replied") << "replied" << 0LL << false << "" << "replied" << "'0'";
-        QTest::newRow("second category") << "category" << 0LL << true << "" << "category"
+        QTest::newRow("replied") << "replied" << 0LL << true << ""
+                                 << "replied"
+                                 << "'1'";
+        QTest::newRow("not replied") << "replied" << 0LL << false << ""
+                                     << "replied"
+                                     << "'0'";
+        QTest::newRow("second category") << "category" << 0LL << true << ""
+                                         << "category"
                                          << "'1'";
-        QTest::newRow("first category") << "category" << 0LL << false << "" << "category"
+        QTest::newRow("first category") << "category" << 0LL << false << ""
+                                        << "category"
                                         << "'0'";
-        QTest::newRow("methods") << "methods" << 0LL << false << "x:1,y:2" << "methods"
+        QTest::newRow("methods") << "methods" << 0LL << false << "x:1,y:2"
+                                 << "methods"
                                  << "'x:1,y:2'";
         QTest::newRow("deleted replies") << "deleteSeqs" << 0LL << false << "1-3,9"
-                                         << "deleteSeqs" << "'1-3,9'";
+                                         << "deleteSeqs"
+                                         << "'1-3,9'";
         QTest::newRow("button answered") << "request" << 0LL << true << "r2"
-                                         << "requestId,buttonAcked" << "'r2'|'1'";
+                                         << "requestId,buttonAcked"
+                                         << "'r2'|'1'";
         QTest::newRow("button not answered") << "request" << 0LL << false << ""
-                                             << "requestId,buttonAcked" << "''|'0'";
+                                             << "requestId,buttonAcked"
+                                             << "''|'0'";
     }
 
     // Each update writes its columns and leaves every other one.
@@ -118,13 +134,27 @@ private slots:
         QTest::addColumn<QString>("me");
         QTest::addColumn<QString>("unAck");
         QTest::addColumn<QString>("flag");
-        QTest::newRow("id inside a longer one") << "12" << "123,456" << "'1'";
-        QTest::newRow("listed") << "12" << "12,456" << "'0'";
-        QTest::newRow("listed with host") << "12" << "12@x,456" << "'0'";
-        QTest::newRow("last item") << "12" << "456,12" << "'0'";
-        QTest::newRow("not listed") << "12" << "456,789" << "'1'";
-        QTest::newRow("empty list") << "12" << "" << "'1'";
-        QTest::newRow("no signed-in user") << "" << "456" << "'0'";
+        QTest::newRow("id inside a longer one") << "12"
+                                                << "123,456"
+                                                << "'1'";
+        QTest::newRow("listed") << "12"
+                                << "12,456"
+                                << "'0'";
+        QTest::newRow("listed with host") << "12"
+                                          << "12@x,456"
+                                          << "'0'";
+        QTest::newRow("last item") << "12"
+                                   << "456,12"
+                                   << "'0'";
+        QTest::newRow("not listed") << "12"
+                                    << "456,789"
+                                    << "'1'";
+        QTest::newRow("empty list") << "12"
+                                    << ""
+                                    << "'1'";
+        QTest::newRow("no signed-in user") << ""
+                                           << "456"
+                                           << "'0'";
     }
 
     void confirmation()
@@ -134,8 +164,8 @@ private slots:
         QFETCH(QString, flag);
         setMe(me);
         DBDuuMsg::updateDuuMsgConfirm(unAck, QStringLiteral("u9,1"), QStringLiteral("d1"));
-        QCOMPARE(DBTestKit::rows(path(), quotedSelect({ "isMyAckFlag", "unAckUserIdList",
-                                                        "ackUserIdList" })),
+        QCOMPARE(DBTestKit::rows(
+                     path(), quotedSelect({ "isMyAckFlag", "unAckUserIdList", "ackUserIdList" })),
                  QStringList { flag + "|'" + unAck + "'|'u9,1'" });
     }
 

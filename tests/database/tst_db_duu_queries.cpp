@@ -59,15 +59,24 @@ DuuMsgData recordOf(const Combination &c)
 bool inKind(const Combination &c, int kind)
 {
     switch (kind) {
-    case 0: return c.recv;
-    case 1: return !c.category && c.mine;
-    case 2: return c.recv && !c.replied && !c.category && c.ack && !c.mine;
-    case 3: return c.recv && !c.category && !c.ack && !c.mine;
-    case 4: return c.category;
-    case 5: return !c.category;
-    case 6: return c.unread && !c.category && !c.allDeleted;
-    case 7: return true;
-    default: return false;
+    case 0:
+        return c.recv;
+    case 1:
+        return !c.category && c.mine;
+    case 2:
+        return c.recv && !c.replied && !c.category && c.ack && !c.mine;
+    case 3:
+        return c.recv && !c.category && !c.ack && !c.mine;
+    case 4:
+        return c.category;
+    case 5:
+        return !c.category;
+    case 6:
+        return c.unread && !c.category && !c.allDeleted;
+    case 7:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -160,8 +169,8 @@ private slots:
         QTest::newRow("reversed") << 5LL << 10LL << "9-7" << 5;
         QTest::newRow("not a number") << 5LL << 10LL << "x,7-y" << 5;
         QTest::newRow("all deleted") << 5LL << 10LL << "6-10" << 0;
-        QTest::newRow("above 2^32") << 4294967301LL << 4294967306LL << "4294967303,4294967296-4294967301"
-                                    << 4;
+        QTest::newRow("above 2^32")
+            << 4294967301LL << 4294967306LL << "4294967303,4294967296-4294967301" << 4;
         QTest::newRow("range of 10^12") << 0LL << 1000000000000LL << "1-999999999990" << 10;
         QTest::newRow("capped") << 0LL << 1000000000000LL << "" << std::numeric_limits<int>::max();
     }
@@ -279,9 +288,10 @@ private slots:
             for (const Combination &c : combinations())
                 if (c.unread && !c.category && (time.isEmpty() || c.time < time))
                     all << c;
-            std::stable_sort(all.begin(), all.end(), [](const Combination &a, const Combination &b) {
-                return a.updateTime > b.updateTime;
-            });
+            std::stable_sort(all.begin(), all.end(),
+                             [](const Combination &a, const Combination &b) {
+                                 return a.updateTime > b.updateTime;
+                             });
             for (const Combination &c : all.mid(0, limit))
                 if (!c.allDeleted)
                     expectedIds << c.id;
@@ -319,21 +329,19 @@ private slots:
         QTest::addColumn<int>("pageSize");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("senders");
-        QTest::newRow("50%") << "50%" << 1 << 20 << QStringList { "t1" }
-                             << QStringList { "c50|1" };
+        QTest::newRow("50%") << "50%" << 1 << 20 << QStringList { "t1" } << QStringList { "c50|1" };
         QTest::newRow("a_b") << "a_b" << 1 << 20 << QStringList { "t3" } << QStringList();
         QTest::newRow("quote") << "'" << 1 << 20 << QStringList { "t7", "t5" }
                                << QStringList { "cq'|1" };
-        QTest::newRow("CJK content") << "紧急" << 1 << 20 << QStringList { "t6" }
-                                     << QStringList();
+        QTest::newRow("CJK content") << "紧急" << 1 << 20 << QStringList { "t6" } << QStringList();
         QTest::newRow("CJK name") << "张三" << 1 << 20 << QStringList { "t6" }
                                   << QStringList { "plain|1" };
-        QTest::newRow("sender id") << "c50" << 1 << 20 << QStringList { "t2", "t1" }
-                                   << QStringList { "c500|1", "c50|1" };
+        QTest::newRow("sender id")
+            << "c50" << 1 << 20 << QStringList { "t2", "t1" } << QStringList { "c500|1", "c50|1" };
         QTest::newRow("first page") << "" << 1 << 3 << QStringList { "t7", "t6", "t5" }
                                     << QStringList { "cq'|1", "plain|4", "c500|1" };
-        QTest::newRow("second page") << "" << 2 << 3 << QStringList { "t4", "t3", "t2" }
-                                     << QStringList { "c50|1" };
+        QTest::newRow("second page")
+            << "" << 2 << 3 << QStringList { "t4", "t3", "t2" } << QStringList { "c50|1" };
     }
 
     void search()
@@ -360,7 +368,8 @@ private slots:
             data.msgContent = QString::fromUtf8(row.content);
             data.createrJid = QString::fromUtf8(row.creater);
             data.createrNickName = QString::fromUtf8(row.nick);
-            data.time = QStringLiteral("2021-01-01 00:00:%1").arg(++second, 2, 10, QLatin1Char('0'));
+            data.time
+                = QStringLiteral("2021-01-01 00:00:%1").arg(++second, 2, 10, QLatin1Char('0'));
             DBDuuMsg::saveDuuMsg(data);
         }
         // The out lists are appended to.

@@ -133,35 +133,72 @@ private slots:
         QTest::addColumn<QString>("read");
         QTest::addColumn<QString>("rewritten");
         QTest::addColumn<QString>("reread");
-        QTest::newRow("empty memberlist") << "memberlist" << "memberlist = ''" << "1[]" << "''"
+        QTest::newRow("empty memberlist") << "memberlist"
+                                          << "memberlist = ''"
+                                          << "1[]"
+                                          << "''"
                                           << "1[]";
-        QTest::newRow("NULL memberlist") << "memberlist" << "memberlist = NULL" << "1[]" << "''"
+        QTest::newRow("NULL memberlist") << "memberlist"
+                                         << "memberlist = NULL"
+                                         << "1[]"
+                                         << "''"
                                          << "1[]";
-        QTest::newRow("empty operatorIds") << "operatorIds" << "operatorIds = ''" << "0[]" << "''"
+        QTest::newRow("empty operatorIds") << "operatorIds"
+                                           << "operatorIds = ''"
+                                           << "0[]"
+                                           << "''"
                                            << "0[]";
-        QTest::newRow("methods") << "methods" << "methods = 'a:1,b:x,c,a:3'"
-                                 << "4[a:1|b:x|c|a:3] a=3,b=0" << "'a:1,b:x,c,a:3'"
+        QTest::newRow("methods") << "methods"
+                                 << "methods = 'a:1,b:x,c,a:3'"
+                                 << "4[a:1|b:x|c|a:3] a=3,b=0"
+                                 << "'a:1,b:x,c,a:3'"
                                  << "4[a:1|b:x|c|a:3] a=3,b=0";
-        QTest::newRow("buttons") << "buttons" << "buttons = 'ok:Agree:2,bad'"
-                                 << "2[ok:Agree:2|bad] r9 ok/Agree/2" << "'ok:Agree:2,bad'"
+        QTest::newRow("buttons") << "buttons"
+                                 << "buttons = 'ok:Agree:2,bad'"
+                                 << "2[ok:Agree:2|bad] r9 ok/Agree/2"
+                                 << "'ok:Agree:2,bad'"
                                  << "2[ok:Agree:2|bad] r9 ok/Agree/2";
-        QTest::newRow("flag true") << "isRecv" << "isRecv = 'true'" << "0" << "'0'" << "0";
-        QTest::newRow("flag text 1") << "isRecv" << "isRecv = '1'" << "1" << "'1'" << "1";
-        QTest::newRow("ack without time") << "ackUserIdList" << "ackUserIdList = 'u1,;u2,5'"
-                                          << "u1@ u2@5 by time u1,u2" << "'u1,0;u2,5'"
+        QTest::newRow("flag true") << "isRecv"
+                                   << "isRecv = 'true'"
+                                   << "0"
+                                   << "'0'"
+                                   << "0";
+        QTest::newRow("flag text 1") << "isRecv"
+                                     << "isRecv = '1'"
+                                     << "1"
+                                     << "'1'"
+                                     << "1";
+        QTest::newRow("ack without time") << "ackUserIdList"
+                                          << "ackUserIdList = 'u1,;u2,5'"
+                                          << "u1@ u2@5 by time u1,u2"
+                                          << "'u1,0;u2,5'"
                                           << "u1@0 u2@5 by time u1,u2";
-        QTest::newRow("audio of type 1") << "audioName" << "type = 1" << "1:au1,v.amr,123,9"
-                                         << "'au1,v.amr,123,9'" << "1:au1,v.amr,123,9";
-        QTest::newRow("audio of type 2") << "audioName" << "type = 2" << "2:au1,v.amr,123,9"
-                                         << "''" << "2:,,0,0";
+        QTest::newRow("audio of type 1") << "audioName"
+                                         << "type = 1"
+                                         << "1:au1,v.amr,123,9"
+                                         << "'au1,v.amr,123,9'"
+                                         << "1:au1,v.amr,123,9";
+        QTest::newRow("audio of type 2") << "audioName"
+                                         << "type = 2"
+                                         << "2:au1,v.amr,123,9"
+                                         << "''"
+                                         << "2:,,0,0";
         // Written back with the flag clear: the full update leaves it.
-        QTest::newRow("button answered") << "buttonAcked" << "buttonAcked = 1" << "1" << "'1'"
+        QTest::newRow("button answered") << "buttonAcked"
+                                         << "buttonAcked = 1"
+                                         << "1"
+                                         << "'1'"
                                          << "1";
-        QTest::newRow("reply time") << "newReplyTime" << "newReplyTime = 1700000000999"
-                                    << "1700000000999/1700000000999" << "'1700000000999'"
+        QTest::newRow("reply time") << "newReplyTime"
+                                    << "newReplyTime = 1700000000999"
+                                    << "1700000000999/1700000000999"
+                                    << "'1700000000999'"
                                     << "1700000000999/1700000000999";
-        QTest::newRow("reply time not a number")
-            << "newReplyTime" << "newReplyTime = 'soon'" << "soon/0" << "'0'" << "0/0";
+        QTest::newRow("reply time not a number") << "newReplyTime"
+                                                 << "newReplyTime = 'soon'"
+                                                 << "soon/0"
+                                                 << "'0'"
+                                                 << "0/0";
     }
 
     // A stored value read, written back by updateDuuMsg and read again.
@@ -221,15 +258,16 @@ private slots:
         QList<DuuMsgData> batch;
         for (const char *id : { "b1", "bad", "b3" })
             batch << DuuRecord::full(QString::fromLatin1(id));
-        QStringList log = DBTestKit::LogCapture::capture(
-            [&batch]() { DBDuuMsg::batchSaveDuuMsg(batch); });
+        QStringList log
+            = DBTestKit::LogCapture::capture([&batch]() { DBDuuMsg::batchSaveDuuMsg(batch); });
         QCOMPARE(log, QStringList());
         QCOMPARE(ids(DBDuuMsg::getAllDuuMsg()), (QStringList { "b1", "b3" }));
 
         // The failing record updates nothing, the others are rewritten.
-        QVERIFY(BasicInfoCase::shell(path(), "DROP TRIGGER fail_duumsginfo_INSERT;"
-                                             "INSERT INTO duumsginfo (sessionId, msgContent) "
-                                             "VALUES ('bad', 'kept');"));
+        QVERIFY(BasicInfoCase::shell(path(),
+                                     "DROP TRIGGER fail_duumsginfo_INSERT;"
+                                     "INSERT INTO duumsginfo (sessionId, msgContent) "
+                                     "VALUES ('bad', 'kept');"));
         for (DuuMsgData &data : batch)
             data.msgContent = QStringLiteral("changed");
         log = DBTestKit::LogCapture::capture([&batch]() { DBDuuMsg::batchUpdateDuuMsg(batch); });

@@ -18,8 +18,9 @@ private:
         for (const QString &path :
              { m_env->basicInfoPath(), m_env->sessionPath(), m_env->duuPath() }) {
             const QStringList rows = DBTestKit::rows(
-                path, QStringLiteral("SELECT quote(lastTime) FROM last_time WHERE sessionId = '%1'")
-                          .arg(key));
+                path,
+                QStringLiteral("SELECT quote(lastTime) FROM last_time WHERE sessionId = '%1'")
+                    .arg(key));
             found << (rows.isEmpty() ? QStringLiteral("-") : rows.join(QLatin1Char(',')));
         }
         return found;
@@ -48,13 +49,13 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("where");
         QTest::newRow("session_set") << "session_set" << QStringList { "-", "'s7'", "-" };
-        QTest::newRow("myDuuMsg_version") << "myDuuMsg_version"
-                                          << QStringList { "-", "-", "'8589934592'" };
+        QTest::newRow("myDuuMsg_version")
+            << "myDuuMsg_version" << QStringList { "-", "-", "'8589934592'" };
         QTest::newRow("group_timestamp") << "group_timestamp" << QStringList { "'g7'", "-", "-" };
-        QTest::newRow("myBlackList_version") << "myBlackList_version"
-                                             << QStringList { "'8589934592'", "-", "-" };
-        QTest::newRow("myFavRooms_version") << "myFavRooms_version"
-                                            << QStringList { "'8589934592'", "-", "-" };
+        QTest::newRow("myBlackList_version")
+            << "myBlackList_version" << QStringList { "'8589934592'", "-", "-" };
+        QTest::newRow("myFavRooms_version")
+            << "myFavRooms_version" << QStringList { "'8589934592'", "-", "-" };
     }
 
     void rows()

@@ -132,14 +132,22 @@ private slots:
     {
         QTest::addColumn<QString>("assignment");
         QTest::addColumn<QString>("read");
-        QTest::newRow("part not a number") << "localDelete = '5-9,x'" << "(5,9)(0,0)";
-        QTest::newRow("empty part") << "localDelete = '1-5,,9'" << "(1,5)(0,0)(9,9)";
-        QTest::newRow("blanks") << "localDelete = ' 4 - 6'" << "(4,6)";
-        QTest::newRow("NULL") << "localDelete = NULL" << "";
-        QTest::newRow("notice status 2") << "noticestatus = 2" << "0";
-        QTest::newRow("notice status '1'") << "noticestatus = '1'" << "1";
-        QTest::newRow("sequence not a number") << "archSeq = 'x'" << "0";
-        QTest::newRow("sequence as integer") << "archSeq = 8589934592" << "8589934592";
+        QTest::newRow("part not a number") << "localDelete = '5-9,x'"
+                                           << "(5,9)(0,0)";
+        QTest::newRow("empty part") << "localDelete = '1-5,,9'"
+                                    << "(1,5)(0,0)(9,9)";
+        QTest::newRow("blanks") << "localDelete = ' 4 - 6'"
+                                << "(4,6)";
+        QTest::newRow("NULL") << "localDelete = NULL"
+                              << "";
+        QTest::newRow("notice status 2") << "noticestatus = 2"
+                                         << "0";
+        QTest::newRow("notice status '1'") << "noticestatus = '1'"
+                                           << "1";
+        QTest::newRow("sequence not a number") << "archSeq = 'x'"
+                                               << "0";
+        QTest::newRow("sequence as integer") << "archSeq = 8589934592"
+                                             << "8589934592";
     }
 
     // What readers make of stored texts they did not write.
@@ -151,8 +159,7 @@ private slots:
         QVERIFY(BasicInfoCase::shell(path(), "UPDATE message_session SET " + assignment + ";"));
         const SessionData data = DBSession::getSessionById(QStringLiteral("s1"));
         const QString column = assignment.section(QLatin1Char(' '), 0, 0);
-        const QString actual = column == QLatin1String("localDelete")
-            ? rangesText(data.localDelete)
+        const QString actual = column == QLatin1String("localDelete") ? rangesText(data.localDelete)
             : column == QLatin1String("noticestatus") ? QString::number(data.noticestatus)
                                                       : QString::number(data.archSeq);
         QCOMPARE(actual, read);
@@ -205,9 +212,8 @@ private slots:
 
     void deleting()
     {
-        DBSession::batchSaveSession({ SessionData(), full(QStringLiteral("s1")),
-                                      full(QStringLiteral("s2")) },
-                                    false);
+        DBSession::batchSaveSession(
+            { SessionData(), full(QStringLiteral("s1")), full(QStringLiteral("s2")) }, false);
         // The empty id runs no statement: its row stays, nothing is logged.
         QStringList log = DBTestKit::LogCapture::capture([]() { DBSession::deleteSession({}); });
         QCOMPARE(log, QStringList());
@@ -248,7 +254,8 @@ private slots:
         QCOMPARE(workerConnection.first(), workerConnection.last());
         QCOMPARE(ids(DBSession::getAllSession()), (QStringList { "s1", "s2" }));
         QStringList onReader;
-        BasicInfoCase::onWriterThread([&onReader]() { onReader = ids(DBSession::getAllSession()); });
+        BasicInfoCase::onWriterThread(
+            [&onReader]() { onReader = ids(DBSession::getAllSession()); });
         QCOMPARE(onReader, (QStringList { "s1", "s2" }));
         QCOMPARE(rows("SELECT count(*) FROM message_session"), QStringList { "2" });
     }

@@ -87,8 +87,8 @@ private slots:
         QVERIFY(DBSessionGroup::addSessionToGroup("s1", "g1"));
         DBSessionGroup::addSessionsToGroup("g2", { "s2", "", "s3" });
         QCOMPARE(memberships(), (QStringList { "s1|g1", "s2|g2", "s3|g2" }));
-        QCOMPARE(allGroups(), (QStringList { "g1|one|0|0|s1", "g2|two|0|1|s2,s3",
-                                             "g3|empty|1|2|" }));
+        QCOMPARE(allGroups(),
+                 (QStringList { "g1|one|0|0|s1", "g2|two|0|1|s2,s3", "g3|empty|1|2|" }));
         QStringList inG2 = DBSessionGroup::getSessionJidListByGroupId("g2");
         inG2.sort();
         QCOMPARE(inG2, (QStringList { "s2", "s3" }));
@@ -132,9 +132,9 @@ private slots:
     void emptyIds_data()
     {
         QTest::addColumn<QString>("operation");
-        for (const char *operation : { "save", "saveNoName", "rename", "top", "icon", "delete",
-                                       "addNoSession", "addNoGroup", "addList", "move",
-                                       "deleteSessions", "list" })
+        for (const char *operation :
+             { "save", "saveNoName", "rename", "top", "icon", "delete", "addNoSession",
+               "addNoGroup", "addList", "move", "deleteSessions", "list" })
             QTest::newRow(operation) << QString::fromLatin1(operation);
     }
 
@@ -167,8 +167,7 @@ private slots:
         else if (operation == QLatin1String("addList")) {
             DBSessionGroup::addSessionsToGroup(QString(), { "s1" });
             result = false;
-        }
-        else if (operation == QLatin1String("move"))
+        } else if (operation == QLatin1String("move"))
             result = DBSessionGroup::moveSessionById(QString(), QString());
         else if (operation == QLatin1String("deleteSessions"))
             result = DBSessionGroup::deleteSessionsFromGroup(QString(), { "s1", "" });

@@ -42,28 +42,28 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("read");
-        QTest::newRow("new session pinned") << QStringList { "save s1 1 0" }
-                                            << QStringList { "s1|T|F" } << "s1:10";
-        QTest::newRow("saved again with both") << QStringList { "save s1 1 0", "save s1 1 1" }
-                                               << QStringList { "s1|T|T" } << "s1:11";
-        QTest::newRow("updated to both clear") << QStringList { "save s1 1 1", "update s1 0 0" }
-                                               << QStringList() << ":00";
-        QTest::newRow("saved with both clear") << QStringList { "save s1 1 0", "save s1 0 0" }
-                                               << QStringList() << ":00";
-        QTest::newRow("new session both clear") << QStringList { "save s1 0 0" }
-                                                << QStringList { "s1|F|F" } << "s1:00";
-        QTest::newRow("update of a new session") << QStringList { "update s1 0 1" }
-                                                 << QStringList { "s1|F|T" } << "s1:01";
-        QTest::newRow("cleared without a row") << QStringList { "update s1 0 0" }
-                                               << QStringList() << ":00";
+        QTest::newRow("new session pinned")
+            << QStringList { "save s1 1 0" } << QStringList { "s1|T|F" } << "s1:10";
+        QTest::newRow("saved again with both")
+            << QStringList { "save s1 1 0", "save s1 1 1" } << QStringList { "s1|T|T" } << "s1:11";
+        QTest::newRow("updated to both clear")
+            << QStringList { "save s1 1 1", "update s1 0 0" } << QStringList() << ":00";
+        QTest::newRow("saved with both clear")
+            << QStringList { "save s1 1 0", "save s1 0 0" } << QStringList() << ":00";
+        QTest::newRow("new session both clear")
+            << QStringList { "save s1 0 0" } << QStringList { "s1|F|F" } << "s1:00";
+        QTest::newRow("update of a new session")
+            << QStringList { "update s1 0 1" } << QStringList { "s1|F|T" } << "s1:01";
+        QTest::newRow("cleared without a row")
+            << QStringList { "update s1 0 0" } << QStringList() << ":00";
         QTest::newRow("deleted") << QStringList { "save s1 1 1", "delete s1" } << QStringList()
                                  << ":00";
         QTest::newRow("empty id") << QStringList { "save - 1 1", "update - 1 0", "delete -" }
                                   << QStringList() << ":00";
-        QTest::newRow("stored lower-case t") << QStringList { "raw s1 t T" }
-                                             << QStringList { "s1|t|T" } << "s1:01";
-        QTest::newRow("stored empty") << QStringList { "raw s1 - T" }
-                                      << QStringList { "s1||T" } << "s1:01";
+        QTest::newRow("stored lower-case t")
+            << QStringList { "raw s1 t T" } << QStringList { "s1|t|T" } << "s1:01";
+        QTest::newRow("stored empty")
+            << QStringList { "raw s1 - T" } << QStringList { "s1||T" } << "s1:01";
     }
 
     void settings()
@@ -80,13 +80,14 @@ private slots:
             }
             if (words.first() == QLatin1String("raw")) {
                 QVERIFY(BasicInfoCase::shell(
-                    path(), QStringLiteral("INSERT INTO sessionsetting VALUES ('%1', '%2', '%3');")
-                                .arg(id, words.at(2) == QLatin1String("-") ? QString() : words.at(2),
-                                     words.at(3))));
+                    path(),
+                    QStringLiteral("INSERT INTO sessionsetting VALUES ('%1', '%2', '%3');")
+                        .arg(id, words.at(2) == QLatin1String("-") ? QString() : words.at(2),
+                             words.at(3))));
                 continue;
             }
-            const SessionSettingData data = setting(id, words.at(2) == QLatin1String("1"),
-                                                    words.at(3) == QLatin1String("1"));
+            const SessionSettingData data
+                = setting(id, words.at(2) == QLatin1String("1"), words.at(3) == QLatin1String("1"));
             const QStringList log = DBTestKit::LogCapture::capture([&]() {
                 if (words.first() == QLatin1String("save"))
                     DBSessionSetting::saveSettingData(data);
@@ -126,9 +127,10 @@ private slots:
             DBUnreadSession::saveUnreadSession(QStringLiteral("s1"));
         });
         QCOMPARE(log.size(), 1);
-        QVERIFY2(log.first().startsWith(QStringLiteral(
-                     "DBUnreadSession::saveUnreadSession(),ERROR:保存消息区间失败.sessionId=s1，数据库错误:")),
-                 qPrintable(log.first()));
+        QVERIFY2(
+            log.first().startsWith(QStringLiteral("DBUnreadSession::saveUnreadSession(),ERROR:"
+                                                  "保存消息区间失败.sessionId=s1，数据库错误:")),
+            qPrintable(log.first()));
         log = DBTestKit::LogCapture::capture([]() {
             DBUnreadSession::saveUnreadSessionList({ "s2", "s1", "s3", "s2", QString() });
         });
@@ -155,21 +157,31 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("message");
-        QTest::newRow("save setting")
-            << "saveSettingData" << "sessionsetting" << "INSERT"
-            << "DBSessionSetting::saveSettingData(),ERROR:保存会话设置信息.sessionJid=s9，数据库错误:";
-        QTest::newRow("delete setting")
-            << "deleteSessionSetting" << "sessionsetting" << "DELETE"
-            << "DBSessionSetting::deleteSessionSetting(),ERROR:保存会话设置信息.sessionJid=s9，数据库错误:";
-        QTest::newRow("save unread")
-            << "saveUnreadSession" << "message_unread_session" << "INSERT"
-            << "DBUnreadSession::saveUnreadSession(),ERROR:保存消息区间失败.sessionId=s9，数据库错误:";
-        QTest::newRow("delete unread")
-            << "deleteUnreadSession" << "message_unread_session" << "DELETE"
-            << "DBUnreadSession::deleteUnreadSession(),ERROR:删除区间信息失败.sessionId=s9，数据库错误:";
+        QTest::newRow("save setting") << "saveSettingData"
+                                      << "sessionsetting"
+                                      << "INSERT"
+                                      << "DBSessionSetting::saveSettingData(),ERROR:"
+                                         "保存会话设置信息.sessionJid=s9，数据库错误:";
+        QTest::newRow("delete setting") << "deleteSessionSetting"
+                                        << "sessionsetting"
+                                        << "DELETE"
+                                        << "DBSessionSetting::deleteSessionSetting(),ERROR:"
+                                           "保存会话设置信息.sessionJid=s9，数据库错误:";
+        QTest::newRow("save unread") << "saveUnreadSession"
+                                     << "message_unread_session"
+                                     << "INSERT"
+                                     << "DBUnreadSession::saveUnreadSession(),ERROR:"
+                                        "保存消息区间失败.sessionId=s9，数据库错误:";
+        QTest::newRow("delete unread") << "deleteUnreadSession"
+                                       << "message_unread_session"
+                                       << "DELETE"
+                                       << "DBUnreadSession::deleteUnreadSession(),ERROR:"
+                                          "删除区间信息失败.sessionId=s9，数据库错误:";
         // The one text with an ASCII comma.
         QTest::newRow("clear unread")
-            << "clearUnreadSession" << "message_unread_session" << "DELETE"
+            << "clearUnreadSession"
+            << "message_unread_session"
+            << "DELETE"
             << "DBUnreadSession::clearUnreadSession(),ERROR:清除区间信息失败.,数据库错误:";
     }
 

@@ -21,7 +21,8 @@ QStringList duuIds(const QList<DuuMsgData> &list)
 QString wildcardDecoy(const QString &value)
 {
     QString decoy = value;
-    decoy.replace(QLatin1Char('%'), QLatin1String("0Z")).replace(QLatin1Char('_'), QLatin1Char('x'));
+    decoy.replace(QLatin1Char('%'), QLatin1String("0Z"))
+        .replace(QLatin1Char('_'), QLatin1Char('x'));
     decoy.remove(QLatin1Char('!'));
     return decoy == value ? QStringLiteral("plain") : decoy;
 }
