@@ -4,6 +4,7 @@
 // every field set and distinct, and a text of every field (derived ones
 // included) to compare records whole.
 #include "records/urgent/duumsgdata.h"
+#include "urgentcases.h"
 
 #include <QStringList>
 
@@ -12,33 +13,7 @@ namespace DuuRecord {
 inline DuuMsgData full(const QString &sessionId)
 {
     DuuMsgData data;
-    data.sessionId = sessionId;
-    data.createrJid = QStringLiteral("boss");
-    data.createrNickName = QStringLiteral("老板");
-    data.type = 1;
-    data.msgContent = QStringLiteral("urgent");
-    data.fileList = { { QStringLiteral("f1"), QStringLiteral("a.txt"), 10, 0 },
-                      { QStringLiteral("f2"), QStringLiteral("b.doc"), 5000000000LL, 0 } };
-    data.picList = { { QStringLiteral("p1"), QStringLiteral("x.png"), 7, 0 } };
-    data.audio.id = QStringLiteral("au1");
-    data.audio.name = QStringLiteral("v.amr");
-    data.audio.size = 123;
-    data.audio.duration = 9;
-    data.readSeq = 3000000001LL;
-    data.maxSeq = 4294967309LL;
-    data.time = QStringLiteral("2021-05-06 07:08:09");
-    data.ackUserList = { { QStringLiteral("u1"), QStringLiteral("100") },
-                         { QStringLiteral("u3"), QStringLiteral("200") } };
-    data.unAckUserIds = QStringList { "u2", "", "u4" };
-    data.isRecv = true;
-    data.newReplyTime = 1700000000123LL;
-    data.isMyAckFlag = false;
-    data.pcLink = QStringLiteral("https://x.test/a");
-    data.operatorIds = QStringList { "o1", "", "o3" };
-    data.isAtMyFlag = true;
-    data.category = false;
-    data.replied = true;
-    data.updateTime = QStringLiteral("2021-05-07");
+    UrgentCases::fillCore(data, sessionId);
     data.methods = QStringList { "m:1", "", "n:2" };
     data.buttons = QStringList { "ok:Agree:2", "", "no:Refuse:3" };
     data.buttonRequest.requestId = QStringLiteral("r9");

@@ -2,6 +2,7 @@
 #include "records/account/loginuserinfo.h"
 #include "storecase.h"
 #include "testmain.h"
+#include "urgentcases.h"
 
 #include <limits>
 
@@ -9,53 +10,24 @@ namespace {
 
 const QString kMe = QStringLiteral("u1");
 
-// One message per combination of the list filters' columns.
-struct Combination
-{
-    QString id;
-    bool recv, ack, category, replied, mine, unread, allDeleted;
-    QString time, updateTime;
-};
+using UrgentCases::Combination;
+using UrgentCases::combinations;
 
-QList<Combination> combinations()
+// Every third message with replies has all of them deleted.
+bool allDeleted(const Combination &c)
 {
-    QList<Combination> all;
-    for (int i = 0; i < 64; ++i) {
-        Combination c;
-        c.recv = i & 1;
-        c.ack = i & 2;
-        c.category = i & 4;
-        c.replied = i & 8;
-        c.mine = i & 16;
-        c.unread = i & 32;
-        // Every third message with replies has all of them deleted.
-        c.allDeleted = c.unread && i % 3 == 0;
-        c.id = QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
-        c.time = QStringLiteral("2021-01-01 00:00:%1").arg(i, 2, 10, QLatin1Char('0'));
-        c.updateTime = QStringLiteral("2021-02-%1").arg(64 - i, 2, 10, QLatin1Char('0'));
-        all << c;
-    }
-    return all;
+    return c.unread && c.index % 3 == 0;
 }
 
 DuuMsgData recordOf(const Combination &c)
 {
     DuuMsgData data;
-    data.sessionId = c.id;
-    data.createrJid = c.mine ? kMe : QStringLiteral("other");
-    data.isRecv = c.recv;
-    data.isMyAckFlag = c.ack;
-    data.category = c.category;
-    data.replied = c.replied;
-    data.readSeq = 5;
-    data.maxSeq = c.unread ? 9 : 5;
-    data.deleteSeqs = c.allDeleted ? QStringLiteral("6-9") : QStringLiteral("7");
-    data.time = c.time;
-    data.updateTime = c.updateTime;
+    UrgentCases::fillCombination(data, c, kMe);
+    data.deleteSeqs = allDeleted(c) ? QStringLiteral("6-9") : QStringLiteral("7");
     return data;
 }
 
-// The expected filter of each kind.
+// The expected filter of each kind; kind 6 before the deleted replies count.
 bool inKind(const Combination &c, int kind)
 {
     switch (kind) {
@@ -72,7 +44,7 @@ bool inKind(const Combination &c, int kind)
     case 5:
         return !c.category;
     case 6:
-        return c.unread && !c.category && !c.allDeleted;
+        return c.unread && !c.category;
     case 7:
         return true;
     default:
@@ -246,60 +218,24 @@ private slots:
         QCOMPARE(unread, (QStringList { "f", "g", "i" }));
     }
 
-    void lists_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("time");
-        QTest::addColumn<int>("limit");
-        for (int type = 0; type <= 8; ++type) {
-            for (const char *time : { "", "2021-01-01 00:00:40" }) {
-                for (int limit : { 5, 100 })
-                    QTest::addRow("type %d, time '%s', limit %d", type, time, limit)
-                        << type << QString::fromLatin1(time) << limit;
-            }
-        }
-    }
+    void lists_data() { UrgentCases::addListRows(); }
 
     // Every kind over every combination: filter, time bound, order, limit.
     void lists()
     {
-        QFETCH(int, type);
+        QFETCH(int, kind);
         QFETCH(QString, time);
         QFETCH(int, limit);
-        QList<Combination> expected;
-        for (const Combination &c : combinations())
-            if (inKind(c, type) && (type == 7 || time.isEmpty() || c.time < time))
-                expected << c;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [type](const Combination &a, const Combination &b) {
-                             if (type == 6)
-                                 return a.updateTime > b.updateTime;
-                             if ((type == 2 || type == 3) && a.ack != b.ack)
-                                 return !a.ack;
-                             return a.time > b.time;
-                         });
-        QStringList expectedIds;
-        for (const Combination &c : expected.mid(0, limit))
-            expectedIds << c.id;
-        // Type 6 drops messages after the limit has applied.
-        if (type == 6) {
-            expectedIds.clear();
-            QList<Combination> all;
-            for (const Combination &c : combinations())
-                if (c.unread && !c.category && (time.isEmpty() || c.time < time))
-                    all << c;
-            std::stable_sort(all.begin(), all.end(),
-                             [](const Combination &a, const Combination &b) {
-                                 return a.updateTime > b.updateTime;
-                             });
-            for (const Combination &c : all.mid(0, limit))
-                if (!c.allDeleted)
-                    expectedIds << c.id;
-        }
+        QStringList expected;
+        // Kind 6 leaves out, after the limit, messages whose replies were all deleted.
+        for (const Combination &c : UrgentCases::expectedList(
+                 [kind](const Combination &c) { return inKind(c, kind); }, kind, time, limit))
+            if (kind != 6 || !allDeleted(c))
+                expected << c.id;
         QList<DuuMsgData> list { DuuMsgData() };
-        QVERIFY(DBDuuMsg::getDuuMsgList(type, time, limit, list));
+        QVERIFY(DBDuuMsg::getDuuMsgList(kind, time, limit, list));
         QVERIFY(list.first().sessionId.isEmpty());
-        QCOMPARE(ids(list.mid(1)), expectedIds);
+        QCOMPARE(ids(list.mid(1)), expected);
     }
 
     void bySender()

@@ -95,13 +95,15 @@ private slots:
         QCOMPARE(DuuRecord::text(all.first()), expected);
 
         // Flags and the reply time land as text in their VARCHAR columns.
-        QCOMPARE(column("SELECT " + kAllColumns + " FROM duumsginfo"),
-                 QStringList { "'d1'|'boss'|'老板'|1|'urgent'|'f1,a.txt,10:f2,b.doc,5000000000'|"
-                               "'p1,x.png,7'|'au1,v.amr,123,9'|3000000001|4294967309|"
-                               "'2021-05-06 07:08:09'|'u1,100;u3,200'|'u2,,u4'|'1'|"
-                               "'1700000000123'|'0'|'https://x.test/a'|'o1,,o3'|'1'|'0'|'1'|"
-                               "'2021-05-07'|'m:1,,n:2'|'ok:Agree:2,,no:Refuse:3'|'r9'|'a,,b'|"
-                               "'1'|2|'4-6,8'" });
+        QCOMPARE(
+            column("SELECT " + kAllColumns + " FROM duumsginfo"),
+            QStringList {
+                "'d1'|'boss'|'老板 ''B'''|1|'urgent: it''s 50%'|'f1,a.txt,10:f2,b.doc,5000000000'|"
+                "'p1,x.png,7'|'au1,v.amr,123,9'|3000000001|4294967309|"
+                "'2021-05-06 07:08:09'|'u1,100;u3,200'|'u2,,u4'|'1'|"
+                "'1700000000123'|'0'|'https://x.test/a?b=c'|'o1,,o3'|'1'|'0'|'1'|"
+                "'2021-05-07'|'m:1,,n:2'|'ok:Agree:2,,no:Refuse:3'|'r9'|'a,,b'|"
+                "'1'|2|'4-6,8'" });
 
         // Unknown id: a default record.
         QCOMPARE(DuuRecord::text(DBDuuMsg::getDuuMsg(QStringLiteral("nope"))),
