@@ -36,6 +36,14 @@ inline DuuMsgData fullAsRead(const QString &sessionId)
     return data;
 }
 
+inline QStringList ids(const QList<DuuMsgData> &list)
+{
+    QStringList found;
+    for (const DuuMsgData &data : list)
+        found << data.sessionId;
+    return found;
+}
+
 inline QString listText(const QStringList &list)
 {
     return QStringLiteral("%1[%2]").arg(list.size()).arg(list.join(QLatin1Char('|')));

@@ -1,4 +1,5 @@
 #include "core/appcontext.h"
+#include "duurecord.h"
 #include "records/account/loginuserinfo.h"
 #include "storecase.h"
 #include "testmain.h"
@@ -70,13 +71,7 @@ DuuMsgData recordOf(const QString &spec)
     return data;
 }
 
-QStringList ids(const QList<DuuMsgData> &list)
-{
-    QStringList found;
-    for (const DuuMsgData &data : list)
-        found << data.sessionId;
-    return found;
-}
+using DuuRecord::ids;
 
 } // namespace
 

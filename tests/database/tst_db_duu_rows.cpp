@@ -55,13 +55,7 @@ QString fieldOf(const DuuMsgData &data, const QString &column)
     return QStringLiteral("<no field for %1>").arg(column);
 }
 
-QStringList ids(const QList<DuuMsgData> &list)
-{
-    QStringList found;
-    for (const DuuMsgData &data : list)
-        found << data.sessionId;
-    return found;
-}
+using DuuRecord::ids;
 
 } // namespace
 

@@ -2,19 +2,12 @@
 #include "dbsessiongroup.h"
 #include "dbsessionsetting.h"
 #include "dbunreadsession.h"
+#include "duurecord.h"
 #include "records/account/loginuserinfo.h"
 #include "storecase.h"
 #include "testmain.h"
 
 namespace {
-
-QStringList duuIds(const QList<DuuMsgData> &list)
-{
-    QStringList ids;
-    for (const DuuMsgData &data : list)
-        ids << data.sessionId;
-    return ids;
-}
 
 // A text the value's LIKE pattern would match if "%", "_" or "!" acted as
 // wildcards or escapes.
@@ -125,17 +118,17 @@ private slots:
         // The user's own messages and the sender's page: this one only.
         QList<DuuMsgData> list;
         QVERIFY(DBDuuMsg::getDuuMsgList(1, QString(), 10, list));
-        QCOMPARE(duuIds(list), QStringList { value });
+        QCOMPARE(DuuRecord::ids(list), QStringList { value });
         list.clear();
         QVERIFY(DBDuuMsg::getDuuMsgByCreater(1, 10, value, list));
-        QCOMPARE(duuIds(list), QStringList { value });
+        QCOMPARE(DuuRecord::ids(list), QStringList { value });
         QVERIFY(DBDuuMsg::hasDuuMsg(7));
         QVERIFY(!DBDuuMsg::hasDuuMsg(1)); // its replies are read now
 
         list.clear();
         QList<CreaterMsgCount> senders;
         QVERIFY(DBDuuMsg::searchDuuMsg(1, 10, value, list, senders));
-        QCOMPARE(duuIds(list), QStringList { value });
+        QCOMPARE(DuuRecord::ids(list), QStringList { value });
         QCOMPARE(senders.size(), 1);
         QCOMPARE(senders.first().createrJid, value);
 
