@@ -2,8 +2,10 @@
 
 #include "core/commonfun.h"
 #include "db.h"
+#include "dbrowvalue.h"
 #include "dbsql.h"
 #include "dbunacklist.h"
+#include "dburgentmsgrow.h"
 #include "log/clogmanger.h"
 
 #include <QSqlQuery>
@@ -24,75 +26,11 @@ const QString kDingByAck = QStringLiteral(" order by isMyAckFlag asc, time desc 
 const QString kDingByUpdate = QStringLiteral(" order by updateTime desc limit ? offset 0");
 const QString kDingDatabaseError = QStringLiteral("，数据库错误:");
 
-QVariant dingFlag(bool flag)
-{
-    return flag ? 1 : 0;
-}
-
-bool dingFlagOf(const QVariant &value)
-{
-    return value.toInt() == 1;
-}
-
-// The 22 column values of a message in table order.
-QVariantList dingValues(const DingMsgData &data)
-{
-    // The key is never NULL: a message of the empty id is found again.
-    return { DBSql::nonNull(data.sessionId),
-             data.createrJid,
-             data.createrNickName,
-             data.type,
-             data.msgContent,
-             data.fileListToString(),
-             data.picListToString(),
-             data.audioToString(),
-             data.readSeq,
-             data.maxSeq,
-             data.time,
-             data.ackUserListToString(),
-             data.unAckUserIdsToString(),
-             dingFlag(data.isRecv),
-             data.newReplyTime,
-             dingFlag(data.isMyAckFlag),
-             data.pcLink,
-             data.operatorIds.join(QLatin1Char(',')),
-             dingFlag(data.isAtMyFlag),
-             dingFlag(data.category),
-             dingFlag(data.replied),
-             data.updateTime };
-}
-
 // A record from the 22 columns of the query's current row.
 DingMsgData dingFromRow(const QSqlQuery &query)
 {
     DingMsgData data;
-    data.sessionId = query.value(0).toString();
-    data.createrJid = query.value(1).toString();
-    data.createrNickName = query.value(2).toString();
-    data.type = query.value(3).toInt();
-    data.msgContent = query.value(4).toString();
-    data.setFileList(query.value(5).toString());
-    data.setPicList(query.value(6).toString());
-    data.setAudio(query.value(7).toString());
-    data.readSeq = query.value(8).toLongLong();
-    data.maxSeq = query.value(9).toLongLong();
-    data.time = query.value(10).toString();
-    data.setAckUserList(query.value(11).toString());
-    data.setUnAckUserIds(query.value(12).toString());
-    data.isRecv = dingFlagOf(query.value(13));
-    // Both forms of the reply time, so that a record read and written back
-    // keeps it.
-    data.newReplyTimeText = query.value(14).toString();
-    data.newReplyTime = data.newReplyTimeText.toLongLong();
-    data.isMyAckFlag = dingFlagOf(query.value(15));
-    data.pcLink = query.value(16).toString();
-    const QString operatorIds = query.value(17).toString();
-    if (!operatorIds.isEmpty())
-        data.operatorIds = operatorIds.split(QLatin1Char(','));
-    data.isAtMyFlag = dingFlagOf(query.value(18));
-    data.category = dingFlagOf(query.value(19));
-    data.replied = dingFlagOf(query.value(20));
-    data.updateTime = query.value(21).toString();
+    DBUrgentMsgRow::read(query, data);
     return data;
 }
 
@@ -125,14 +63,14 @@ void DBDingMsg::saveDingMsg(const DingMsgData &data)
         QStringLiteral("INSERT INTO dingmsginfo (") + kDingColumns
             + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                              "?, ?, ?)"),
-        dingValues(data));
+        DBUrgentMsgRow::values(data));
     if (!result.ok)
         logDingSaveFailure(data.sessionId, result.error);
 }
 
 void DBDingMsg::updateDingMsg(const DingMsgData &data)
 {
-    QVariantList values = dingValues(data);
+    QVariantList values = DBUrgentMsgRow::values(data);
     values.append(values.takeFirst());
     const DBSql::Result result = DBSql::run(
         DB::getBasicInfoThreadDB(),
@@ -172,19 +110,19 @@ void DBDingMsg::updateConfirm(const QString &unAckJidList, const QString &ackJid
 void DBDingMsg::updateAtReply(bool bReaded, const QString &strSessionId)
 {
     runDingUpdate(QStringLiteral("UPDATE dingmsginfo SET isAtMyFlag = ? WHERE sessionId = ? "),
-                  { dingFlag(!bReaded), DBSql::nonNull(strSessionId) });
+                  { DBRowValue::flag(!bReaded), DBSql::nonNull(strSessionId) });
 }
 
 void DBDingMsg::updateRplyed(bool bReplyed, const QString &strSessionId)
 {
     runDingUpdate(QStringLiteral("UPDATE dingmsginfo SET replied = ? WHERE sessionId = ? "),
-                  { dingFlag(bReplyed), DBSql::nonNull(strSessionId) });
+                  { DBRowValue::flag(bReplyed), DBSql::nonNull(strSessionId) });
 }
 
 void DBDingMsg::updateCategory(bool bCategory, const QString &strSessionId)
 {
     runDingUpdate(QStringLiteral("UPDATE dingmsginfo SET category = ? WHERE sessionId = ? "),
-                  { dingFlag(bCategory), DBSql::nonNull(strSessionId) });
+                  { DBRowValue::flag(bCategory), DBSql::nonNull(strSessionId) });
 }
 
 bool DBDingMsg::saveFileInfo(const QString &strFileId, const QString &strFilePath)

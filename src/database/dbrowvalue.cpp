@@ -16,6 +16,11 @@ QString DBRowValue::flagText(bool value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+QString DBRowValue::letterFlag(bool value)
+{
+    return value ? QStringLiteral("T") : QStringLiteral("F");
+}
+
 QVariantList DBRowValue::texts(const QStringList &values)
 {
     QVariantList bound;

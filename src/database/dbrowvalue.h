@@ -24,6 +24,10 @@ public:
     static int flag(bool value) { return value ? 1 : 0; }
     // "1" or "0", as the statements that quote flags stored them.
     static QString flagText(bool value);
+    // "T" or "F", the letter flags of the settings, group and room tables.
+    static QString letterFlag(bool value);
+    // A letter flag counts only when it is exactly "T" ("t" does not).
+    static bool isLetterT(const QVariant &value) { return value.toString() == QLatin1String("T"); }
     // Texts to bind, none of them NULL (an IN list, say).
     static QVariantList texts(const QStringList &values);
 };

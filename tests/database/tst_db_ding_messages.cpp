@@ -5,6 +5,7 @@
 #include "dbtestkit.h"
 #include "records/account/loginuserinfo.h"
 #include "testmain.h"
+#include "urgentcases.h"
 
 #include <memory>
 
@@ -15,77 +16,17 @@ const QString kMe = QStringLiteral("u2");
 DingMsgData fullRecord(const QString &sessionId)
 {
     DingMsgData data;
-    data.sessionId = sessionId;
-    data.createrJid = QStringLiteral("boss");
-    data.createrNickName = QStringLiteral("老板 'B'");
-    data.type = 1;
-    data.msgContent = QStringLiteral("urgent: it's 50%");
-    data.fileList = { { QStringLiteral("f1"), QStringLiteral("a.txt"), 10, 0 },
-                      { QStringLiteral("f2"), QStringLiteral("b.doc"), 5000000000LL, 0 } };
-    data.picList = { { QStringLiteral("p1"), QStringLiteral("x.png"), 7, 0 } };
-    data.audio.id = QStringLiteral("au1");
-    data.audio.name = QStringLiteral("v.amr");
-    data.audio.size = 123;
-    data.audio.duration = 9;
-    data.readSeq = 4294967301LL;
-    data.maxSeq = 4294967309LL;
-    data.time = QStringLiteral("2021-05-06 07:08:09");
-    data.ackUserList = { { QStringLiteral("u1"), QStringLiteral("100") },
-                         { QStringLiteral("u3"), QStringLiteral("200") } };
-    data.unAckUserIds = QStringList { "u2", "u4" };
-    data.isRecv = true;
-    data.newReplyTime = 1700000000123LL;
-    data.isMyAckFlag = true;
-    data.pcLink = QStringLiteral("https://x.test/a?b=c");
-    data.operatorIds = QStringList { "o1", "", "o3" };
-    data.isAtMyFlag = true;
-    data.category = true;
-    data.replied = true;
-    data.updateTime = QStringLiteral("2021-05-07");
+    UrgentCases::fillCore(data, sessionId);
     return data;
 }
 
-// One message per combination of the list filters' columns.
-struct Combination
-{
-    QString id;
-    bool recv, ack, category, replied, mine, unread;
-    QString time, updateTime;
-};
-
-QList<Combination> combinations()
-{
-    QList<Combination> all;
-    for (int i = 0; i < 64; ++i) {
-        Combination c;
-        c.recv = i & 1;
-        c.ack = i & 2;
-        c.category = i & 4;
-        c.replied = i & 8;
-        c.mine = i & 16;
-        c.unread = i & 32;
-        c.id = QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
-        c.time = QStringLiteral("2021-01-01 00:00:%1").arg(i, 2, 10, QLatin1Char('0'));
-        c.updateTime = QStringLiteral("2021-02-%1").arg(64 - i, 2, 10, QLatin1Char('0'));
-        all << c;
-    }
-    return all;
-}
+using UrgentCases::Combination;
+using UrgentCases::combinations;
 
 DingMsgData recordOf(const Combination &c)
 {
     DingMsgData data;
-    data.sessionId = c.id;
-    data.createrJid = c.mine ? kMe : QStringLiteral("other");
-    data.isRecv = c.recv;
-    data.isMyAckFlag = c.ack;
-    data.category = c.category;
-    data.replied = c.replied;
-    data.readSeq = 5;
-    data.maxSeq = c.unread ? 9 : 5;
-    data.time = c.time;
-    data.updateTime = c.updateTime;
-    data.msgContent = c.id;
+    UrgentCases::fillCombination(data, c, kMe);
     return data;
 }
 
@@ -172,8 +113,11 @@ private slots:
         QCOMPARE(read.pcLink, saved.pcLink);
         QCOMPARE(read.updateTime, saved.updateTime);
         QCOMPARE(read.operatorIds, saved.operatorIds);
-        QVERIFY(read.isRecv && read.isMyAckFlag && read.isAtMyFlag && read.category
-                && read.replied);
+        QCOMPARE(read.isRecv, saved.isRecv);
+        QCOMPARE(read.isMyAckFlag, saved.isMyAckFlag);
+        QCOMPARE(read.isAtMyFlag, saved.isAtMyFlag);
+        QCOMPARE(read.category, saved.category);
+        QCOMPARE(read.replied, saved.replied);
         QCOMPARE(read.fileListToString(), saved.fileListToString());
         QCOMPARE(read.picListToString(), saved.picListToString());
         QCOMPARE(read.audioToString(), saved.audioToString());
@@ -290,51 +234,25 @@ private slots:
                  QStringList { flag + "|" + unAck + "|u9,1" });
     }
 
-    void lists_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("lastTime");
-        QTest::addColumn<int>("limit");
-        for (int kind = 0; kind <= 8; ++kind) {
-            for (const char *lastTime : { "", "2021-01-01 00:00:40" }) {
-                for (int limit : { 5, 100 })
-                    QTest::addRow("kind %d, last time '%s', limit %d", kind, lastTime, limit)
-                        << kind << QString::fromLatin1(lastTime) << limit;
-            }
-        }
-    }
+    void lists_data() { UrgentCases::addListRows(); }
 
     // Every filter over every combination, by the Part's WHERE and order.
     void lists()
     {
         QFETCH(int, kind);
-        QFETCH(QString, lastTime);
+        QFETCH(QString, time);
         QFETCH(int, limit);
-        QList<Combination> all = combinations();
         if (!m_listSaved) {
-            for (const Combination &c : all)
+            for (const Combination &c : combinations())
                 DBDingMsg::saveDingMsg(recordOf(c));
             m_listSaved = true;
         }
-        QList<Combination> expected;
-        for (const Combination &c : all)
-            if (inKind(c, kind) && (kind == 7 || lastTime.isEmpty() || c.time < lastTime))
-                expected << c;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [kind](const Combination &a, const Combination &b) {
-                             if (kind == 6)
-                                 return a.updateTime > b.updateTime;
-                             if ((kind == 2 || kind == 3) && a.ack != b.ack)
-                                 return !a.ack;
-                             return a.time > b.time;
-                         });
-        QStringList expectedIds;
-        for (const Combination &c : expected.mid(0, limit))
-            expectedIds << c.id;
+        const QStringList expected = UrgentCases::idsOf(UrgentCases::expectedList(
+            [kind](const Combination &c) { return inKind(c, kind); }, kind, time, limit));
         QList<DingMsgData> list { DingMsgData() };
-        QVERIFY(DBDingMsg::getDingMsgList(kind, lastTime, limit, list));
+        QVERIFY(DBDingMsg::getDingMsgList(kind, time, limit, list));
         QVERIFY(list.first().sessionId.isEmpty());
-        QCOMPARE(ids(list.mid(1)), expectedIds);
+        QCOMPARE(ids(list.mid(1)), expected);
     }
 
     void countsAndPages()
