@@ -161,6 +161,16 @@ void QCefViewBrowserHandler::FinishFileDialog(const QStringList &paths)
     m_choosingPage = nullptr;
 }
 
+CCefWindow *QCefViewBrowserHandler::window() const
+{
+    return m_window.data();
+}
+
+void QCefViewBrowserHandler::beginFileChooser(QCefViewPage *page)
+{
+    m_choosingPage = page;
+}
+
 void QCefViewBrowserHandler::endFileChooser(QCefViewPage *page)
 {
     if (m_choosingPage == page)

@@ -65,12 +65,12 @@ public:
     CefKeyboardHandler *keyboardHandler() const { return m_keyboard; }
 
     // What the pages use.
-    CCefWindow *window() const { return m_window.data(); }
+    CCefWindow *window() const;
     QCefViewPage *createPopupCandidate();
     // The candidate's first navigation: it becomes a popup (true) or is
     // refused, reported and deleted (false).
     bool resolvePopup(QCefViewPage *candidate, const QUrl &url);
-    void beginFileChooser(QCefViewPage *page) { m_choosingPage = page; }
+    void beginFileChooser(QCefViewPage *page);
     void endFileChooser(QCefViewPage *page);
 
     // Allow-listed popup addresses: the host, in any case, is one of the list.
