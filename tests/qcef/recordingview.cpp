@@ -22,7 +22,7 @@ void RecordingView::recordSignals()
     connect(this, &QCefView::loadingProgress, this,
             [this](int progress) { record(QStringLiteral("progress %1").arg(progress)); });
     connect(this, &QCefView::linkClicked, this,
-            [this](const QUrl &url) { record(QStringLiteral("link ") + url.toString()); });
+            [this](const QUrl &url) { record(QStringLiteral("link ") + url.toString(QUrl::FullyEncoded)); });
     connect(this, &QCefView::renderProcessTerminated, this,
             [this](int status) { record(QStringLiteral("terminated %1").arg(status)); });
     connect(this, &QCefView::cookieAdded, this, [this](const QString &name, const QString &value) {

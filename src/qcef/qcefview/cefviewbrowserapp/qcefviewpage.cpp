@@ -14,6 +14,9 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineQuotaRequest>
+#include <QWebEngineSettings>
+
+#include <utility>
 
 namespace {
 
@@ -52,6 +55,9 @@ QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *h
                            int identifier)
     : QWebEnginePage(profile, handler), m_handler(handler), m_identifier(identifier)
 {
+    // Every address reaches the navigation policy, also from redirects and
+    // frames without a click; the policy never lets the engine launch one.
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
     connect(this, &QWebEnginePage::loadStarted, this, &QCefViewPage::onLoadStarted);
     connect(this, &QWebEnginePage::loadFinished, this, &QCefViewPage::onLoadFinished);
     connect(this, &QWebEnginePage::urlChanged, this, &QCefViewPage::onUrlChanged);
@@ -125,6 +131,7 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     if (isMainFrame && m_programLoadPending) {
         m_programLoadPending = false;
         ++m_navigationSerial;
+        m_navigationUrl = url;
         return true;
     }
     const bool userGesture = type == NavigationTypeLinkClicked;
@@ -134,15 +141,22 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         if (isMainFrame) {
             ++m_navigationSerial;
             m_htmlLoad = false;
+            m_navigationCancelled = false;
+            m_navigationUrl = url;
         }
         return true;
     case NavigationPolicy::Decision::Cancel:
-        return false;
+        break;
     case NavigationPolicy::Decision::LinkClicked:
         if (CCefWindow *window = relay())
-            emit window->linkClicked(url.toString());
-        return false;
+            emit window->linkClicked(url.toString(QUrl::FullyEncoded));
+        // The engine ends a refused outside address, in any frame, as a
+        // failed load of the page.
+        m_navigationCancelled = true;
+        break;
     }
+    if (isMainFrame)
+        m_navigationCancelled = true;
     return false;
 }
 
@@ -236,7 +250,6 @@ void QCefViewPage::reportLoadingState(bool loading)
 void QCefViewPage::onLoadStarted()
 {
     m_stopRequested = false;
-    m_serialAtStart = m_navigationSerial;
     if (CCefWindow *window = relay())
         emit window->loadStart();
     reportLoadingState(true);
@@ -244,12 +257,16 @@ void QCefViewPage::onLoadStarted()
 
 void QCefViewPage::onLoadFinished(bool ok)
 {
-    reportLoadingState(false);
-    // Ended by stop or by a newer navigation: not an error for the view.
-    if (m_stopRequested || m_serialAtStart != m_navigationSerial) {
-        m_stopRequested = false;
+    // Ended by the navigation policy: the page stays as it was.
+    if (!ok && m_navigationCancelled) {
+        m_navigationCancelled = false;
         return;
     }
+    reportLoadingState(false);
+    // Ended by stop: not an error for the view.
+    const bool stopped = std::exchange(m_stopRequested, false);
+    if (!ok && stopped)
+        return;
     const QUrl address = url();
     if (ok) {
         const int status = !m_htmlLoad && isWebScheme(address.scheme()) ? 200 : 0;
@@ -257,21 +274,27 @@ void QCefViewPage::onLoadFinished(bool ok)
             emit window->loadEnd(status);
         return;
     }
-    // A failed load shows the engine's error document or the server's own
-    // page for an error status; only the document's address tells them apart.
+    // A failed load shows the engine's error document, or the server's own
+    // page for an error status, or leaves the old document (aborted by a newer
+    // navigation): only the document's address tells them apart.
     QPointer<QCefViewPage> self(this);
     const quint64 serial = m_navigationSerial;
-    runJavaScript(QStringLiteral("location.href"), [self, serial, address](const QVariant &href) {
-        if (!self || self->m_navigationSerial != serial)
-            return;
-        CCefWindow *window = self->relay();
-        if (!window)
-            return;
-        if (href.toString().startsWith(QLatin1String(kErrorDocumentScheme)))
-            emit window->loadError(-2, QStringLiteral("net::ERR_FAILED"), address.toString());
-        else
-            emit window->loadEnd(400);
-    });
+    const QUrl requested = m_navigationUrl;
+    runJavaScript(QStringLiteral("location.href"),
+                  [self, serial, address, requested](const QVariant &href) {
+                      if (!self || self->m_navigationSerial != serial)
+                          return;
+                      CCefWindow *window = self->relay();
+                      if (!window)
+                          return;
+                      const QString document = href.toString();
+                      if (document.startsWith(QLatin1String(kErrorDocumentScheme))) {
+                          emit window->loadError(-2, QStringLiteral("net::ERR_FAILED"),
+                                                 address.toString());
+                      } else if (QUrl(document) == requested) {
+                          emit window->loadEnd(400);
+                      }
+                  });
 }
 
 void QCefViewPage::onUrlChanged(const QUrl &url)

@@ -70,9 +70,10 @@ private:
     bool m_programLoadPending = false; // the next main-frame navigation is the program's
     bool m_htmlLoad = false; // the current document came from an HTML string
     bool m_stopRequested = false;
+    bool m_navigationCancelled = false; // the failed end that follows is no error
+    QUrl m_navigationUrl; // the main frame's last accepted navigation
     bool m_loading = false;
     quint64 m_navigationSerial = 0; // main-frame navigations accepted
-    quint64 m_serialAtStart = 0; // the serial when the current load started
     bool m_choosingFiles = false;
     QStringList m_chosenFiles;
     QElapsedTimer m_lastAutoReload;
