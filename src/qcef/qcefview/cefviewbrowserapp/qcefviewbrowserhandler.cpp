@@ -260,6 +260,8 @@ void QCefViewBrowserHandler::onDownloadRequested(QWebEngineDownloadItem *item)
         return;
     const QString name = safeBaseName(QFileInfo(item->suggestedFileName()).fileName());
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // The dialog opens in the folder only when it exists, as a browser's would.
+    QDir().mkpath(folder);
     QFileDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
