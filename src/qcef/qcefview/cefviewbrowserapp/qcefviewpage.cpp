@@ -338,18 +338,16 @@ void QCefViewPage::onRenderProcessTerminated(RenderProcessTerminationStatus stat
     const int reported = reportedStatus(status);
     if (reported < 0)
         return;
+    // One automatic reload per interval: a page that kills its renderer again
+    // and again is only reported. Posted ahead of the report, so the view
+    // hears of the death once the reload is under way.
+    if (!m_lastAutoReload.isValid()
+        || m_lastAutoReload.elapsed() >= TimeoutScale::scaled(kAutoReloadIntervalMs)) {
+        m_lastAutoReload.start();
+        const QUrl address = url();
+        QMetaObject::invokeMethod(
+                this, [this, address] { load(address); }, Qt::QueuedConnection);
+    }
     if (CCefWindow *window = relay())
         emit window->renderProcessTerminated(reported);
-    // One automatic reload per interval: a page that kills its renderer again
-    // and again is only reported.
-    if (m_lastAutoReload.isValid()
-        && m_lastAutoReload.elapsed() < TimeoutScale::scaled(kAutoReloadIntervalMs))
-        return;
-    m_lastAutoReload.start();
-    const QUrl address = url();
-    QPointer<QCefViewPage> self(this);
-    QTimer::singleShot(0, this, [self, address] {
-        if (self)
-            self->load(address);
-    });
 }
