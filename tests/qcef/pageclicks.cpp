@@ -20,13 +20,14 @@ QPoint PageClicks::centreOf(QCefView *view, const QString &elementId)
     QWebEnginePage *page = handler ? handler->MainBrowser() : nullptr;
     QVariant value;
     if (!page
-        || !WebPageWait::runScript(page,
-                                   QStringLiteral("(function(){var e=document.getElementById('%1');"
-                                                  "if(!e)return null;var r=e.getBoundingClientRect();"
-                                                  "return [Math.round(r.left+r.width/2),"
-                                                  "Math.round(r.top+r.height/2)];})()")
-                                           .arg(elementId),
-                                   &value))
+        || !WebPageWait::runScript(
+            page,
+            QStringLiteral("(function(){var e=document.getElementById('%1');"
+                           "if(!e)return null;var r=e.getBoundingClientRect();"
+                           "return [Math.round(r.left+r.width/2),"
+                           "Math.round(r.top+r.height/2)];})()")
+                .arg(elementId),
+            &value))
         return { -1, -1 };
     const QVariantList point = value.toList();
     if (point.size() != 2)

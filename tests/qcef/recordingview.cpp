@@ -2,7 +2,8 @@
 
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 
-RecordingView::RecordingView(QWidget *parent) : QCefView(parent)
+RecordingView::RecordingView(QWidget *parent)
+    : QCefView(parent)
 {
     recordSignals();
 }
@@ -21,8 +22,9 @@ void RecordingView::recordSignals()
             [this](const QString &title) { record(QStringLiteral("title ") + title); });
     connect(this, &QCefView::loadingProgress, this,
             [this](int progress) { record(QStringLiteral("progress %1").arg(progress)); });
-    connect(this, &QCefView::linkClicked, this,
-            [this](const QUrl &url) { record(QStringLiteral("link ") + url.toString(QUrl::FullyEncoded)); });
+    connect(this, &QCefView::linkClicked, this, [this](const QUrl &url) {
+        record(QStringLiteral("link ") + url.toString(QUrl::FullyEncoded));
+    });
     connect(this, &QCefView::renderProcessTerminated, this,
             [this](int status) { record(QStringLiteral("terminated %1").arg(status)); });
     connect(this, &QCefView::cookieAdded, this, [this](const QString &name, const QString &value) {

@@ -89,8 +89,8 @@ void TestBrowserHandler::initTestCase()
     links.replace("PLAIN_LINK", "/none");
     m_service.setReply(kHost, QStringLiteral("/links.html"),
                        FakeReply().addHeader("Content-Type", "text/html").setBody(links));
-    for (const QString &host : { QStringLiteral("popup.prd.tovane.test"),
-                                 QStringLiteral("popup.sit.tovane.test") })
+    for (const QString &host :
+         { QStringLiteral("popup.prd.tovane.test"), QStringLiteral("popup.sit.tovane.test") })
         QVERIFY(WebFixtures::serve(&m_service, host, QStringLiteral("/p.html"),
                                    QStringLiteral("view.html")));
 }
@@ -104,9 +104,10 @@ void TestBrowserHandler::allowListHoldsThePopupHosts()
 {
     QStringList hosts = PopupAllowList::hosts();
     hosts.sort();
-    QCOMPARE(hosts, QStringList({ "popup-second.prd.tovane.test", "popup-second.sit.tovane.test",
-                                  "popup.prd.tovane.test", "popup.prexg.tovane.test",
-                                  "popup.sit.tovane.test" }));
+    QCOMPARE(hosts,
+             QStringList({ "popup-second.prd.tovane.test", "popup-second.sit.tovane.test",
+                           "popup.prd.tovane.test", "popup.prexg.tovane.test",
+                           "popup.sit.tovane.test" }));
 }
 
 void TestBrowserHandler::popups_data()
@@ -117,12 +118,12 @@ void TestBrowserHandler::popups_data()
     QTest::newRow("allowed, window.open") << "open " + kPopupUrl << true << QString();
     QTest::newRow("allowed, target=_blank link") << "click" << true << QString();
     QTest::newRow("allowed, upper-case host")
-            << "open http://POPUP.SIT.TOVANE.TEST/p.html" << true << QString();
+        << "open http://POPUP.SIT.TOVANE.TEST/p.html" << true << QString();
     QTest::newRow("other host") << "open http://elsewhere.test/a?b=1" << false
                                 << "http://elsewhere.test/a?b=1";
     QTest::newRow("allowed host in a query")
-            << "open http://elsewhere.test/?next=popup.prd.tovane.test" << false
-            << "http://elsewhere.test/?next=popup.prd.tovane.test";
+        << "open http://elsewhere.test/?next=popup.prd.tovane.test" << false
+        << "http://elsewhere.test/?next=popup.prd.tovane.test";
     QTest::newRow("background tab") << "ctrl-click" << false << QString();
 }
 
@@ -153,15 +154,13 @@ void TestBrowserHandler::popups()
         // The popup reports to the same relay as the main page.
         QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() > loadsBefore,
                                  waitMs());
-        QCOMPARE(popup->url().host(), QUrl(action == QLatin1String("click") ? kPopupUrl
-                                                                            : action.mid(5))
-                                               .host());
+        QCOMPARE(popup->url().host(),
+                 QUrl(action == QLatin1String("click") ? kPopupUrl : action.mid(5)).host());
         if (action == QLatin1String("click")) {
-            QTRY_VERIFY_WITH_TIMEOUT(window->grab().toImage().pixelColor(10, 10)
-                                             == QColor(0x1e, 0x8c, 0xc8),
-                                     waitMs());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                window->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8), waitMs());
             QVERIFY(!WebGallery::save(window->grab().toImage(), QStringLiteral("qcefview_popup"))
-                             .isEmpty());
+                         .isEmpty());
         }
         QVERIFY(view->linesOf(QStringLiteral("popup")).isEmpty());
         // It closes with the main page.
@@ -221,7 +220,8 @@ void TestBrowserHandler::reportsAfterTheRelayIsGoneAreDropped()
     // A handler whose relay goes while its page still loads and reports.
     auto *relay = new CCefWindow;
     QCefViewBrowserHandler handler(relay);
-    QPointer<QCefViewPage> page(handler.createMainPage(QUrl(pageUrl(QStringLiteral("/links.html")))));
+    QPointer<QCefViewPage> page(
+        handler.createMainPage(QUrl(pageUrl(QStringLiteral("/links.html")))));
     QSignalSpy loaded(page.data(), &QWebEnginePage::loadFinished);
     QSignalSpy lifeSpans(relay, &CCefWindow::notifyBrowserLifeSpan);
     delete relay;

@@ -67,9 +67,10 @@ void TestNavigationPolicy::initTestCase()
     m_service.setReply(kHost, QStringLiteral("/redirect"),
                        FakeReply().setStatus(302).addHeader("Location", "tovane://open?x=1"));
     m_service.setReply(kHost, QStringLiteral("/framed.html"),
-                       FakeReply().addHeader("Content-Type", "text/html").setBody(
-                               "<html><title>framed</title><body>"
-                               "<iframe src='tovane://frame/1'></iframe></body></html>"));
+                       FakeReply()
+                           .addHeader("Content-Type", "text/html")
+                           .setBody("<html><title>framed</title><body>"
+                                    "<iframe src='tovane://frame/1'></iframe></body></html>"));
     m_view = std::make_unique<RecordingView>();
     m_view->resize(480, 320);
     m_view->show();
@@ -124,12 +125,13 @@ void TestNavigationPolicy::pageNavigations_data()
                                     << "mailto:someone@example.test?subject=Hello%20there" << links;
     QTest::newRow("file link clicked") << "click file" << QString() << links;
     QTest::newRow("file loaded by the program") << "load " + local << QString() << local;
-    QTest::newRow("missing file loaded") << "load " + QUrl::fromLocalFile(m_files.filePath("none.html")).toString()
-                                         << QString() << links;
-    QTest::newRow("redirect to a custom scheme") << "load " + pageUrl("/redirect")
-                                                 << "tovane://open?x=1" << links;
-    QTest::newRow("frame on a custom scheme") << "load " + pageUrl("/framed.html")
-                                              << "tovane://frame/1" << pageUrl("/framed.html");
+    QTest::newRow("missing file loaded")
+        << "load " + QUrl::fromLocalFile(m_files.filePath("none.html")).toString() << QString()
+        << links;
+    QTest::newRow("redirect to a custom scheme")
+        << "load " + pageUrl("/redirect") << "tovane://open?x=1" << links;
+    QTest::newRow("frame on a custom scheme")
+        << "load " + pageUrl("/framed.html") << "tovane://frame/1" << pageUrl("/framed.html");
 }
 
 void TestNavigationPolicy::pageNavigations()

@@ -1,6 +1,6 @@
 #include "core/timeoutscale.h"
-#include "fakeservice.h"
 #include "dialogcloser.h"
+#include "fakeservice.h"
 #include "pageclicks.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
@@ -68,9 +68,10 @@ QVariant script(QCefView *view, const QString &text)
 // The names the page's input holds, joined by "|".
 QString chosenNames(QCefView *view)
 {
-    return script(view, QStringLiteral("Array.from(document.getElementById('f').files)"
-                                       ".map(function(f){return f.name;}).join('|')"))
-            .toString();
+    return script(view,
+                  QStringLiteral("Array.from(document.getElementById('f').files)"
+                                 ".map(function(f){return f.name;}).join('|')"))
+        .toString();
 }
 
 QString writeFile(const QString &path)
@@ -103,12 +104,13 @@ std::unique_ptr<RecordingView> TestPageFiles::pageWithInput(const QString &attri
 {
     const QString path = QStringLiteral("/files%1.html").arg(++m_pages);
     m_service.setReply(kHost, path,
-                       FakeReply().addHeader("Content-Type", "text/html").setBody(
-                               QStringLiteral("<html><body style='margin:0'><input id='f' "
-                                              "type='file' %1 style='width:300px;height:80px'>"
-                                              "</body></html>")
-                                       .arg(attributes)
-                                       .toUtf8()));
+                       FakeReply()
+                           .addHeader("Content-Type", "text/html")
+                           .setBody(QStringLiteral("<html><body style='margin:0'><input id='f' "
+                                                   "type='file' %1 style='width:300px;height:80px'>"
+                                                   "</body></html>")
+                                        .arg(attributes)
+                                        .toUtf8()));
     auto view = std::make_unique<RecordingView>();
     view->resize(400, 200);
     view->show();
@@ -123,13 +125,14 @@ void TestPageFiles::uploadRule_data()
 {
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QString>("expected"); // the view's upload line; empty: the engine's dialog
-    QTest::newRow("several, no accept") << "multiple" << "upload *.*";
+    QTest::newRow("several, no accept") << "multiple"
+                                        << "upload *.*";
     QTest::newRow("several, accept in order") << "multiple accept='image/*,.pdf'"
                                               << "upload image/*|.pdf";
     QTest::newRow("several, an Office Open XML type")
-            << "multiple accept='.txt,application/"
-               "vnd.openxmlformats-officedocument.wordprocessingml.document'"
-            << QString();
+        << "multiple accept='.txt,application/"
+           "vnd.openxmlformats-officedocument.wordprocessingml.document'"
+        << QString();
     QTest::newRow("a single file") << "" << QString();
 }
 
@@ -240,10 +243,9 @@ void TestPageFiles::downloadAsksWhereToSave()
     QFETCH(bool, accepted);
     m_service.setReply(kHost, QStringLiteral("/download"),
                        FakeReply()
-                               .addHeader("Content-Type", "application/octet-stream")
-                               .addHeader("Content-Disposition",
-                                          "attachment; filename=\"../x.txt\"")
-                               .setBody("downloaded bytes"));
+                           .addHeader("Content-Type", "application/octet-stream")
+                           .addHeader("Content-Disposition", "attachment; filename=\"../x.txt\"")
+                           .setBody("downloaded bytes"));
     auto view = pageWithInput(QString());
     QVERIFY(view);
     QTemporaryDir target;

@@ -55,23 +55,23 @@ void TestProgramExports::programExportsOnlyTheViews()
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/TovaneIM");
     const QSet<QString> exported = definedSymbols({ QStringLiteral("-D"), program }, false);
     QVERIFY2(!exported.isEmpty(), qPrintable(program));
-    for (const char *name : { "QCefView::loadUrl(bool, QString)", "QCefView::staticMetaObject",
-                              "vtable for QCefView", "typeinfo for QCefView",
-                              "QCefView::getResultJson(int, Json::Value const&) const",
-                              "QCefQuery::setResponseResult(bool, QString const&, int) const",
-                              "QCefView::onUpLoadfile(QStringList)" })
+    for (const char *name :
+         { "QCefView::loadUrl(bool, QString)", "QCefView::staticMetaObject", "vtable for QCefView",
+           "typeinfo for QCefView", "QCefView::getResultJson(int, Json::Value const&) const",
+           "QCefQuery::setResponseResult(bool, QString const&, int) const",
+           "QCefView::onUpLoadfile(QStringList)" })
         QVERIFY2(exported.contains(QLatin1String(name)), name);
 
     QSet<QString> strongExports = definedSymbols({ QStringLiteral("-D"), program }, true);
     const QSet<QString> modules = definedSymbols(
-            { QStringLiteral(TOVANE_COMMON_ARCHIVE), QStringLiteral(TOVANE_HTTP_ARCHIVE) }, true);
+        { QStringLiteral(TOVANE_COMMON_ARCHIVE), QStringLiteral(TOVANE_HTTP_ARCHIVE) }, true);
     QVERIFY(modules.size() > 100);
     strongExports.intersect(modules);
     QVERIFY2(strongExports.isEmpty(), qPrintable(strongExports.values().join(QLatin1Char('\n'))));
     // Nor the views' own machinery.
     for (const QString &name : exported)
         QVERIFY2(!name.contains(QLatin1String("QCefViewBrowserHandler"))
-                         && !name.contains(QLatin1String("QCefViewPage")),
+                     && !name.contains(QLatin1String("QCefViewPage")),
                  qPrintable(name));
 }
 

@@ -84,9 +84,9 @@ void TestQCefViewApi::metaObjectMatchesTheTable()
         const QMetaMethod method = meta.method(meta.methodOffset() + index);
         QCOMPARE(method.methodSignature(), QByteArray(kMethods[index].signature));
         QCOMPARE(method.methodType(), kMethods[index].type);
-        QCOMPARE(method.access(), kMethods[index].type == QMetaMethod::Signal
-                         ? QMetaMethod::Public
-                         : QMetaMethod::Protected);
+        QCOMPARE(method.access(),
+                 kMethods[index].type == QMetaMethod::Signal ? QMetaMethod::Public
+                                                             : QMetaMethod::Protected);
     }
     // The query slot's argument is the registered type.
     const QMetaMethod query = meta.method(meta.indexOfSlot("onQCefQueryRequest(QCefQuery)"));
@@ -100,9 +100,9 @@ void TestQCefViewApi::webActionValues()
     QCOMPARE(meta.enumeratorCount() - meta.enumeratorOffset(), 1);
     const QMetaEnum actions = meta.enumerator(meta.indexOfEnumerator("WebAction"));
     QVERIFY(actions.isValid());
-    const char *const names[] = { "NoWebAction", "Back", "Forward", "Stop", "Reload", "Cut",
-                                  "Copy", "Paste", "Undo", "Redo", "SelectAll",
-                                  "WebActionCount" };
+    const char *const names[]
+        = { "NoWebAction", "Back",  "Forward", "Stop", "Reload",    "Cut",
+            "Copy",        "Paste", "Undo",    "Redo", "SelectAll", "WebActionCount" };
     QCOMPARE(actions.keyCount(), 12);
     for (int index = 0; index < 12; ++index) {
         QCOMPARE(actions.key(index), names[index]);
@@ -174,9 +174,12 @@ void TestQCefViewApi::resultJson_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("valueKind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("data") << 0 << "abc" << R"({"code":0,"data":"abc"})";
-    QTest::newRow("error") << -1 << "null" << R"({"code":-1,"error":null})";
-    QTest::newRow("positive") << 7 << "object" << R"({"code":7,"data":{"a":[1,"x"]}})";
+    QTest::newRow("data") << 0 << "abc"
+                          << R"({"code":0,"data":"abc"})";
+    QTest::newRow("error") << -1 << "null"
+                           << R"({"code":-1,"error":null})";
+    QTest::newRow("positive") << 7 << "object"
+                              << R"({"code":7,"data":{"a":[1,"x"]}})";
 }
 
 void TestQCefViewApi::resultJson()

@@ -134,20 +134,23 @@ void TestQCefViewLoad::reportsInOrder()
     QVERIFY(view->lines.isEmpty());
 
     QTRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty(), waitMs());
-    QCOMPARE(view->linesOf(QStringLiteral("loadEnd")), QStringList { QStringLiteral("loadEnd %1").arg(status) });
-    QCOMPARE(view->linesOf(QStringLiteral("lifeSpan")), QStringList { QStringLiteral("lifeSpan true") });
-    const QStringList order = { QStringLiteral("lifeSpan"), QStringLiteral("loadStart"),
-                                QStringLiteral("state"),    QStringLiteral("url"),
-                                QStringLiteral("title"),    QStringLiteral("progress 100"),
-                                QStringLiteral("loadEnd") };
+    QCOMPARE(view->linesOf(QStringLiteral("loadEnd")),
+             QStringList { QStringLiteral("loadEnd %1").arg(status) });
+    QCOMPARE(view->linesOf(QStringLiteral("lifeSpan")),
+             QStringList { QStringLiteral("lifeSpan true") });
+    const QStringList order
+        = { QStringLiteral("lifeSpan"), QStringLiteral("loadStart"), QStringLiteral("state"),
+            QStringLiteral("url"),      QStringLiteral("title"),     QStringLiteral("progress 100"),
+            QStringLiteral("loadEnd") };
     // The engine reports "progress 0" as soon as it starts: the full progress
     // is the one that follows the title.
     int previous = -1;
     for (const QString &word : order) {
         const int index = word.startsWith(QLatin1String("progress")) ? view->lines.indexOf(word)
                                                                      : view->firstIndexOf(word);
-        QVERIFY2(index > previous, qPrintable(word + QStringLiteral(" out of order: ")
-                                               + view->lines.join(QStringLiteral(" | "))));
+        QVERIFY2(index > previous,
+                 qPrintable(word + QStringLiteral(" out of order: ")
+                            + view->lines.join(QStringLiteral(" | "))));
         previous = index;
     }
     QCOMPARE(view->linesOf(QStringLiteral("url")).first(), QStringLiteral("url ") + url);
@@ -161,7 +164,7 @@ void TestQCefViewLoad::reportsInOrder()
                              waitMs());
     if (status == 200) {
         QVERIFY(!WebGallery::save(view->grab().toImage(), QStringLiteral("qcefview_fixture"))
-                         .isEmpty());
+                     .isEmpty());
     }
 }
 
@@ -183,10 +186,11 @@ void TestQCefViewLoad::loadOutcomes()
     m_service.setReply(kHost, QStringLiteral("/dropped.html"),
                        FakeReply().setAction(FakeReply::Drop));
     m_service.setReply(kHost, QStringLiteral("/missing.html"),
-                       FakeReply().setStatus(404)
-                               .addHeader("Content-Type", "text/html")
-                               .setBody("<html><title>Not here</title><body style='background:"
-                                        "#c83c1e'><h1>404 Not here</h1></body></html>"));
+                       FakeReply()
+                           .setStatus(404)
+                           .addHeader("Content-Type", "text/html")
+                           .setBody("<html><title>Not here</title><body style='background:"
+                                    "#c83c1e'><h1>404 Not here</h1></body></html>"));
     m_service.setReply(kHost, QStringLiteral("/stalled.html"),
                        FakeReply().setAction(FakeReply::Stall));
 
@@ -199,19 +203,19 @@ void TestQCefViewLoad::loadOutcomes()
         QTRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("state 0 0 0")), waitMs());
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty()
-                                         || !view->linesOf(QStringLiteral("loadError")).isEmpty(),
+                                     || !view->linesOf(QStringLiteral("loadError")).isEmpty(),
                                  waitMs());
     }
     if (path == QLatin1String("/missing.html")) {
-        QVERIFY(!WebGallery::save(view->grab().toImage(), QStringLiteral("qcefview_404"))
-                         .isEmpty());
+        QVERIFY(
+            !WebGallery::save(view->grab().toImage(), QStringLiteral("qcefview_404")).isEmpty());
     }
     // A later load's report fences anything the first would still send.
     view->navigateToUrl(pageUrl(QStringLiteral("/second.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).contains(QStringLiteral("loadEnd 200")),
-                             waitMs());
-    QStringList outcomes = view->linesOf(QStringLiteral("loadEnd"))
-            + view->linesOf(QStringLiteral("loadError"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        view->linesOf(QStringLiteral("loadEnd")).contains(QStringLiteral("loadEnd 200")), waitMs());
+    QStringList outcomes
+        = view->linesOf(QStringLiteral("loadEnd")) + view->linesOf(QStringLiteral("loadError"));
     outcomes.removeOne(QStringLiteral("loadEnd 200"));
     QCOMPARE(outcomes, expected.isEmpty() ? QStringList() : QStringList { expected });
 }
@@ -234,25 +238,27 @@ void TestQCefViewLoad::historyActionsAndHtmlStrings()
     // Select all and copy reach the clipboard.
     view->triggerPageAction(QCefView::SelectAll);
     view->triggerPageAction(QCefView::Copy);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->text().contains(QStringLiteral("Fixture words")),
-                             waitMs());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QApplication::clipboard()->text().contains(QStringLiteral("Fixture words")), waitMs());
     // Undo and Redo do nothing: typed text stays.
-    QCOMPARE(script(view.get(), QStringLiteral("var f = document.getElementById('field');"
-                                               "f.focus(); document.execCommand('insertText', "
-                                               "false, 'ab'); f.value"))
-                     .toString(),
+    QCOMPARE(script(view.get(),
+                    QStringLiteral("var f = document.getElementById('field');"
+                                   "f.focus(); document.execCommand('insertText', "
+                                   "false, 'ab'); f.value"))
+                 .toString(),
              QStringLiteral("ab"));
     view->triggerPageAction(QCefView::Undo);
     view->triggerPageAction(QCefView::Redo);
     view->triggerPageAction(QCefView::NoWebAction);
     view->triggerPageAction(QCefView::WebActionCount);
-    QCOMPARE(script(view.get(), QStringLiteral("document.getElementById('field').value")).toString(),
-             QStringLiteral("ab"));
+    QCOMPARE(
+        script(view.get(), QStringLiteral("document.getElementById('field').value")).toString(),
+        QStringLiteral("ab"));
 
     // An HTML string becomes the document at the given address, fetched from nowhere.
     const QString address = pageUrl(QStringLiteral("/string.html"));
-    view->navigateToString(QStringLiteral("<html><title>From a string</title><body>s</body></html>"),
-                           address);
+    view->navigateToString(
+        QStringLiteral("<html><title>From a string</title><body>s</body></html>"), address);
     QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 4, waitMs());
     QCOMPARE(view->linesOf(QStringLiteral("loadEnd")).last(), QStringLiteral("loadEnd 0"));
     QCOMPARE(script(view.get(), QStringLiteral("location.href")).toString(), address);
@@ -261,28 +267,31 @@ void TestQCefViewLoad::historyActionsAndHtmlStrings()
     QVERIFY(m_service.requests(kHost, QStringLiteral("/string.html")).isEmpty());
 
     // Beyond the engine's limit: a load error, not a cut page.
-    const QString huge = QStringLiteral("<p>") + QString(QCefViewPage::kMaxHtmlAddressLength, QLatin1Char('x'));
+    const QString huge
+        = QStringLiteral("<p>") + QString(QCefViewPage::kMaxHtmlAddressLength, QLatin1Char('x'));
     view->navigateToString(huge, pageUrl(QStringLiteral("/huge.html")));
     QTRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadError")).isEmpty(), waitMs());
-    QCOMPARE(view->linesOf(QStringLiteral("loadError")),
-             QStringList { "loadError -2 net::ERR_FAILED " + pageUrl(QStringLiteral("/huge.html")) });
+    QCOMPARE(
+        view->linesOf(QStringLiteral("loadError")),
+        QStringList { "loadError -2 net::ERR_FAILED " + pageUrl(QStringLiteral("/huge.html")) });
     QCOMPARE(view->url(), address);
 }
 
 void TestQCefViewLoad::popupAndSizeReachOnlyLoadUrlViews()
 {
     m_service.setReply(kHost, QStringLiteral("/opener.html"),
-                       FakeReply().addHeader("Content-Type", "text/html").setBody(
-                               "<html><body><div id='grow' style='height:10px'></div><script>"
-                               "window.open('http://elsewhere.test/x?a=1');"
-                               "document.getElementById('grow').style.height='2000px';"
-                               "</script></body></html>"));
+                       FakeReply()
+                           .addHeader("Content-Type", "text/html")
+                           .setBody("<html><body><div id='grow' style='height:10px'></div><script>"
+                                    "window.open('http://elsewhere.test/x?a=1');"
+                                    "document.getElementById('grow').style.height='2000px';"
+                                    "</script></body></html>"));
     const QString url = pageUrl(QStringLiteral("/opener.html"));
     auto constructed = makeView(url);
     auto loaded = makeView();
     loaded->loadUrl(false, url);
-    QTRY_VERIFY_WITH_TIMEOUT(loaded->lines.contains(QStringLiteral("popup http://elsewhere.test/x?a=1")),
-                             waitMs());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        loaded->lines.contains(QStringLiteral("popup http://elsewhere.test/x?a=1")), waitMs());
     QTRY_VERIFY_WITH_TIMEOUT(!loaded->linesOf(QStringLiteral("size")).isEmpty(), waitMs());
     QTRY_VERIFY_WITH_TIMEOUT(!constructed->linesOf(QStringLiteral("loadEnd")).isEmpty(), waitMs());
     // The constructed view's page did the same: a round trip to it fences its reports.
@@ -290,7 +299,8 @@ void TestQCefViewLoad::popupAndSizeReachOnlyLoadUrlViews()
     QCoreApplication::processEvents();
     QCOMPARE(constructed->linesOf(QStringLiteral("popup")), QStringList());
     QCOMPARE(constructed->linesOf(QStringLiteral("size")), QStringList());
-    QCOMPARE(constructed->linesOf(QStringLiteral("lifeSpan")), QStringList { QStringLiteral("lifeSpan true") });
+    QCOMPARE(constructed->linesOf(QStringLiteral("lifeSpan")),
+             QStringList { QStringLiteral("lifeSpan true") });
 }
 
 void TestQCefViewLoad::secondLoadUrlReplacesPageAndRelay()
@@ -315,8 +325,8 @@ void TestQCefViewLoad::secondLoadUrlReplacesPageAndRelay()
     {
         auto doomed = makeView();
         doomed->loadUrl(false, pageUrl(QStringLiteral("/slow.html")));
-        QTRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/slow.html")).size() == 1,
-                                 waitMs());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_service.requests(kHost, QStringLiteral("/slow.html")).size() == 1, waitMs());
         QPointer<QWebEnginePage> page(mainPageOf(doomed.get()));
         QVERIFY(page);
         doomed.reset();
@@ -339,17 +349,18 @@ void TestQCefViewLoad::pageWidgetPaintsTypesAndShowsNoMenu()
                              waitMs());
     QWidget *input = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((input = inputWidgetOf(view.get())) != nullptr, waitMs());
-    QCOMPARE(script(view.get(), QStringLiteral("document.getElementById('field').focus(); "
-                                               "document.activeElement.id"))
-                     .toString(),
+    QCOMPARE(script(view.get(),
+                    QStringLiteral("document.getElementById('field').focus(); "
+                                   "document.activeElement.id"))
+                 .toString(),
              QStringLiteral("field"));
     QApplication::clipboard()->setText(QStringLiteral("kept"));
     view->activateWindow();
     input->setFocus();
     QTest::keyClicks(input, QStringLiteral("abc"));
-    QTRY_COMPARE_WITH_TIMEOUT(script(view.get(), QStringLiteral("document.getElementById('field').value"))
-                                      .toString(),
-                              QStringLiteral("abc"), waitMs());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        script(view.get(), QStringLiteral("document.getElementById('field').value")).toString(),
+        QStringLiteral("abc"), waitMs());
     // The C key only types: the clipboard keeps its text.
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
 

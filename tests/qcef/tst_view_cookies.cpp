@@ -77,11 +77,14 @@ void TestViewCookies::passportCookies_data()
     QTest::addColumn<QString>("expected"); // the Cookie header the passport host sees
     const QString tgc = CommonFun::getTgcCookieName();
     const QString remember = CommonFun::getRememberMeCookieName();
-    QTest::newRow("both") << "TGT-1-abc" << "r%3Dme" << true
-                          << tgc + "=TGT-1-abc; " + remember + "=r%3Dme";
-    QTest::newRow("ticket only") << "TGT-2" << "" << true << tgc + "=TGT-2";
-    QTest::newRow("none held") << "" << "" << true << "";
-    QTest::newRow("flag false") << "TGT-3" << "rem" << false << "";
+    QTest::newRow("both") << "TGT-1-abc"
+                          << "r%3Dme" << true << tgc + "=TGT-1-abc; " + remember + "=r%3Dme";
+    QTest::newRow("ticket only") << "TGT-2"
+                                 << "" << true << tgc + "=TGT-2";
+    QTest::newRow("none held") << ""
+                               << "" << true << "";
+    QTest::newRow("flag false") << "TGT-3"
+                                << "rem" << false << "";
 }
 
 void TestViewCookies::passportCookies()
@@ -101,8 +104,8 @@ void TestViewCookies::passportCookies()
     view->show();
     view->loadUrl(flag, m_passportPage);
     QTRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), waitMs());
-    const QList<FakeRequest> requests
-            = m_environment.service().requests(HttpTestKit::passportHost(), QStringLiteral("/ids/page.html"));
+    const QList<FakeRequest> requests = m_environment.service().requests(
+        HttpTestKit::passportHost(), QStringLiteral("/ids/page.html"));
     QCOMPARE(requests.size(), 1);
     QCOMPARE(QString::fromLatin1(requests.first().header("Cookie")), expected);
     // Kept from the page's scripts.
@@ -119,9 +122,10 @@ void TestViewCookies::visitReportsEachCookieOnce()
     view->show();
     view->loadUrl(true, m_passportPage);
     QTRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), waitMs());
-    QCOMPARE(script(view.get(), QStringLiteral("document.cookie='visible=1; path=/';"
-                                               "document.cookie='blank=; path=/';"
-                                               "document.cookie")),
+    QCOMPARE(script(view.get(),
+                    QStringLiteral("document.cookie='visible=1; path=/';"
+                                   "document.cookie='blank=; path=/';"
+                                   "document.cookie")),
              QStringLiteral("visible=1; blank="));
     const QStringList expected = { "cookie " + CommonFun::getTgcCookieName() + "=TGT-9",
                                    "cookie " + CommonFun::getRememberMeCookieName() + "=r9",

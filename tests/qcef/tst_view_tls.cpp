@@ -28,8 +28,8 @@ void TestViewTls::initTestCase()
 {
     QString error;
     QVERIFY2(m_environment.start(&error), qPrintable(error));
-    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"),
-                                        m_environment.service().port()));
+    QVERIFY(
+        WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_environment.service().port()));
 }
 
 void TestViewTls::identities_data()
@@ -40,8 +40,8 @@ void TestViewTls::identities_data()
     QTest::newRow("trusted") << "trusted.tovane.test" << FakeService::TlsIdentity::Trusted << true;
     QTest::newRow("wrong host") << "wronghost.tovane.test" << FakeService::TlsIdentity::WrongHost
                                 << false;
-    QTest::newRow("self-signed") << "selfsigned.tovane.test"
-                                 << FakeService::TlsIdentity::Untrusted << false;
+    QTest::newRow("self-signed") << "selfsigned.tovane.test" << FakeService::TlsIdentity::Untrusted
+                                 << false;
 }
 
 void TestViewTls::identities()
@@ -59,7 +59,7 @@ void TestViewTls::identities()
     view->show();
     view->loadUrl(false, url);
     QTRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty()
-                                     || !view->linesOf(QStringLiteral("loadError")).isEmpty(),
+                                 || !view->linesOf(QStringLiteral("loadError")).isEmpty(),
                              TimeoutScale::scaled(30000));
     if (loads) {
         QCOMPARE(view->linesOf(QStringLiteral("loadEnd")), QStringList { "loadEnd 200" });

@@ -3,8 +3,8 @@
 #include "core/commonfun.h"
 #include "log/clogmanger.h"
 #include "qcefview/ccefstartupconfig.h"
-#include "qcefview/cookiestoremirror.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserapp.h"
+#include "qcefview/cookiestoremirror.h"
 
 #include <QCoreApplication>
 #include <QDebug>

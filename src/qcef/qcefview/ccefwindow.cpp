@@ -4,7 +4,8 @@
 
 #include <QDebug>
 
-CCefWindow::CCefWindow(QObject *parent) : QObject(parent)
+CCefWindow::CCefWindow(QObject *parent)
+    : QObject(parent)
 {
     CCefManager::getInstance()->initializeCef();
 }

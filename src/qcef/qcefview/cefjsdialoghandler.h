@@ -14,5 +14,6 @@ public:
     virtual bool OnConfirm(const QString &originUrl, const QString &message) = 0;
     // True with *result set to answer; false is a cancelled prompt.
     virtual bool OnPrompt(const QString &originUrl, const QString &message,
-                          const QString &defaultValue, QString *result) = 0;
+                          const QString &defaultValue, QString *result)
+        = 0;
 };

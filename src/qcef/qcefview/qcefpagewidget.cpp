@@ -10,9 +10,9 @@
 #include <QKeyEvent>
 
 QCefPageWidget::QCefPageWidget(QCefViewBrowserHandler *handler, QWidget *parent)
-    : QWebEngineView(parent), m_handler(handler)
-{
-}
+    : QWebEngineView(parent)
+    , m_handler(handler)
+{ }
 
 bool QCefPageWidget::event(QEvent *event)
 {

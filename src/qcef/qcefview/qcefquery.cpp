@@ -7,7 +7,10 @@ int QCefQuery::TYPEID = qRegisterMetaType<QCefQuery>("QCefQuery");
 
 QCefQuery::QCefQuery() = default;
 
-QCefQuery::QCefQuery(QString req, qint64 query) : id_(query), reqeust_(std::move(req)) { }
+QCefQuery::QCefQuery(QString req, qint64 query)
+    : id_(query)
+    , reqeust_(std::move(req))
+{ }
 
 QCefQuery::~QCefQuery() = default;
 

@@ -1,6 +1,5 @@
 #include "qcefview/qcefview.h"
 
-#include "json/jsonaccess.h"
 #include "qcefview/ccefmanager.h"
 #include "qcefview/ccefwindow.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
@@ -8,6 +7,7 @@
 #include "qcefview/qcefpagewidget.h"
 #include "qcefview/qcefviewimplementation.h"
 #include "qcefview/uploadnamefilter.h"
+#include "json/jsonaccess.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -17,14 +17,16 @@
 
 #include <json/value.h>
 
-QCefView::QCefView(QWidget *parent) : QWidget(parent) { }
+QCefView::QCefView(QWidget *parent)
+    : QWidget(parent)
+{ }
 
 QCefView::QCefView(bool flag, QWidget *parent)
     : QCefView(flag, QStringLiteral("about:blank"), parent)
-{
-}
+{ }
 
-QCefView::QCefView(bool flag, QString url, QWidget *parent) : QWidget(parent)
+QCefView::QCefView(bool flag, QString url, QWidget *parent)
+    : QWidget(parent)
 {
     createBrowser(flag, url, false);
 }
@@ -50,7 +52,8 @@ void QCefView::createBrowser(bool flag, const QString &url, bool connectAll)
     // callback. The chooser is direct: the page waits for its answer.
     CCefWindow *relay = m_implementation->window();
     const auto queued = Qt::QueuedConnection;
-    connect(relay, &CCefWindow::loadingStateChanged, this, &QCefView::onLoadingStateChanged, queued);
+    connect(relay, &CCefWindow::loadingStateChanged, this, &QCefView::onLoadingStateChanged,
+            queued);
     connect(relay, &CCefWindow::uploadFile, this, &QCefView::onUpLoadfile, Qt::DirectConnection);
     connect(relay, &CCefWindow::loadStart, this, &QCefView::onLoadStart, queued);
     connect(relay, &CCefWindow::loadEnd, this, &QCefView::onLoadEnd, queued);
@@ -70,8 +73,8 @@ void QCefView::createBrowser(bool flag, const QString &url, bool connectAll)
     connect(relay, &CCefWindow::linkClicked, this, &QCefView::openlinkClicked, queued);
     connect(relay, &CCefWindow::titleChange, this, &QCefView::slot_titleChange, queued);
     connect(relay, &CCefWindow::urlChange, this, &QCefView::slot_urlChange, queued);
-    connect(relay, &CCefWindow::loadingProgressChange, this,
-            &QCefView::slot_loadingProgressChange, queued);
+    connect(relay, &CCefWindow::loadingProgressChange, this, &QCefView::slot_loadingProgressChange,
+            queued);
     connect(relay, &CCefWindow::cookieAdded, this, &QCefView::slot_cookieAdded, queued);
     if (connectAll) {
         connect(relay, &CCefWindow::contentsSizeChanged, this, &QCefView::contentsSizeChanged,

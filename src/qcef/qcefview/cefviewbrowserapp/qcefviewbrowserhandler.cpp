@@ -28,7 +28,8 @@ int nextBrowserId()
 } // namespace
 
 QCefViewBrowserHandler::QCefViewBrowserHandler(CCefWindow *window, QObject *parent)
-    : QObject(parent), m_window(window)
+    : QObject(parent)
+    , m_window(window)
 {
     if (QWebEngineProfile *profile = CCefManager::getInstance()->sharedProfile()) {
         connect(profile, &QWebEngineProfile::downloadRequested, this,
@@ -43,13 +44,11 @@ QCefViewBrowserHandler::~QCefViewBrowserHandler()
 
 QCefViewPage *QCefViewBrowserHandler::createMainPage(const QUrl &url)
 {
-    auto *page = new QCefViewPage(CCefManager::getInstance()->sharedProfile(), this,
-                                  nextBrowserId());
+    auto *page
+        = new QCefViewPage(CCefManager::getInstance()->sharedProfile(), this, nextBrowserId());
     m_mainPage = page;
     m_mainBrowserId = page->identifier();
-    connect(page, &QWebEnginePage::windowCloseRequested, this, [this, page] {
-        destroyPage(page);
-    });
+    connect(page, &QWebEnginePage::windowCloseRequested, this, [this, page] { destroyPage(page); });
     QPointer<QCefViewPage> created(page);
     QTimer::singleShot(0, this, [this, created] {
         if (!created || created != m_mainPage)
@@ -197,8 +196,8 @@ QCefViewPage *QCefViewBrowserHandler::createPopupCandidate()
 {
     if (m_destroying)
         return nullptr;
-    auto *candidate = new QCefViewPage(CCefManager::getInstance()->sharedProfile(), this,
-                                       nextBrowserId());
+    auto *candidate
+        = new QCefViewPage(CCefManager::getInstance()->sharedProfile(), this, nextBrowserId());
     candidate->setPopupCandidate(true);
     m_candidates << candidate;
     return candidate;

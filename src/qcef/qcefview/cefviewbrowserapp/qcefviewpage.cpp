@@ -53,7 +53,9 @@ bool isWebScheme(const QString &scheme)
 
 QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *handler,
                            int identifier)
-    : QWebEnginePage(profile, handler), m_handler(handler), m_identifier(identifier)
+    : QWebEnginePage(profile, handler)
+    , m_handler(handler)
+    , m_identifier(identifier)
 {
     // Every address reaches the navigation policy, also from redirects and
     // frames without a click; the policy never lets the engine launch one.
@@ -173,9 +175,9 @@ QStringList QCefViewPage::chooseFiles(FileSelectionMode mode, const QStringList 
 {
     if (m_handler && m_handler->dialogHandler()) {
         return m_handler->dialogHandler()->OnFileDialog(
-                mode == FileSelectOpenMultiple ? CefDialogHandler::FileDialogOpenMultiple
-                                               : CefDialogHandler::FileDialogOpen,
-                acceptedMimeTypes);
+            mode == FileSelectOpenMultiple ? CefDialogHandler::FileDialogOpenMultiple
+                                           : CefDialogHandler::FileDialogOpen,
+            acceptedMimeTypes);
     }
     if (mode != FileSelectOpenMultiple || !m_handler)
         return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
@@ -233,8 +235,8 @@ bool QCefViewPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &m
                                     const QString &defaultValue, QString *result)
 {
     if (m_handler && m_handler->jsDialogHandler()) {
-        return m_handler->jsDialogHandler()->OnPrompt(securityOrigin.toString(), msg,
-                                                      defaultValue, result);
+        return m_handler->jsDialogHandler()->OnPrompt(securityOrigin.toString(), msg, defaultValue,
+                                                      result);
     }
     return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
 }
@@ -280,21 +282,20 @@ void QCefViewPage::onLoadFinished(bool ok)
     QPointer<QCefViewPage> self(this);
     const quint64 serial = m_navigationSerial;
     const QUrl requested = m_navigationUrl;
-    runJavaScript(QStringLiteral("location.href"),
-                  [self, serial, address, requested](const QVariant &href) {
-                      if (!self || self->m_navigationSerial != serial)
-                          return;
-                      CCefWindow *window = self->relay();
-                      if (!window)
-                          return;
-                      const QString document = href.toString();
-                      if (document.startsWith(QLatin1String(kErrorDocumentScheme))) {
-                          emit window->loadError(-2, QStringLiteral("net::ERR_FAILED"),
-                                                 address.toString());
-                      } else if (QUrl(document) == requested) {
-                          emit window->loadEnd(400);
-                      }
-                  });
+    runJavaScript(
+        QStringLiteral("location.href"), [self, serial, address, requested](const QVariant &href) {
+            if (!self || self->m_navigationSerial != serial)
+                return;
+            CCefWindow *window = self->relay();
+            if (!window)
+                return;
+            const QString document = href.toString();
+            if (document.startsWith(QLatin1String(kErrorDocumentScheme))) {
+                emit window->loadError(-2, QStringLiteral("net::ERR_FAILED"), address.toString());
+            } else if (QUrl(document) == requested) {
+                emit window->loadEnd(400);
+            }
+        });
 }
 
 void QCefViewPage::onUrlChanged(const QUrl &url)
@@ -346,7 +347,7 @@ void QCefViewPage::onRenderProcessTerminated(RenderProcessTerminationStatus stat
         m_lastAutoReload.start();
         const QUrl address = url();
         QMetaObject::invokeMethod(
-                this, [this, address] { load(address); }, Qt::QueuedConnection);
+            this, [this, address] { load(address); }, Qt::QueuedConnection);
     }
     if (CCefWindow *window = relay())
         emit window->renderProcessTerminated(reported);
