@@ -112,7 +112,7 @@ const Name kNames[] = {
     { "GroupInfoList", "alias", 0x7, nullptr },
     { "HttpResponseData", "record", 0x3, nullptr },
     { "UserResourceData", "record", 0x3, "UserResourceData" },
-    { "QCefQuery", "record", 0x103, "QCefQuery" },
+    { "QCefQuery", "record", 0x103, nullptr },
 };
 
 // Whether each name was known at the first statement of main.

@@ -32,7 +32,8 @@ const QMap<QString, QString> &matrix()
         { "customer-service", "0123" },   { "honour-pages", "0133" },
         { "ticket-pages", "0111" },       { "mail-site", "0122" },
         { "screen-share", "0123" },       { "map-service", "0000" },
-        { "map-service-second", "0000" },
+        { "map-service-second", "0000" }, { "popup-window", "0133" },
+        { "popup-window-second", "0111" },
     };
     return roles;
 }
@@ -310,6 +311,19 @@ HostCheck::HostCheck()
     deriveRoles(urlEntries);
     checkSharing(urlEntries);
     checkNested(urlEntries);
+    // Roles that only the role table carries (no entry names them): the
+    // popup allow list's.
+    for (int row = 0; row < EndpointRegistry::roleHostCount; ++row) {
+        const EndpointRegistry::RoleHosts &roleHosts = EndpointRegistry::roleHosts[row];
+        const QString role = QString::fromLatin1(roleHosts.role);
+        if (!role.startsWith(QLatin1String("popup-window")))
+            continue;
+        for (int kind = 0; kind < 4; ++kind) {
+            m_allHosts << QString::fromLatin1(roleHosts.hosts[kind]);
+            noteHost(role, kind, QString::fromLatin1(roleHosts.hosts[kind]), role,
+                     m_sharingErrors);
+        }
+    }
     m_allHosts.removeDuplicates();
 }
 

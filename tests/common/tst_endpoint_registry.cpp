@@ -74,6 +74,7 @@ private slots:
     void schemesByKind();
     void hostsByKind();
     void valueEntries();
+    void roleHostTables();
 
 private:
     AppContext m_context;
@@ -519,4 +520,50 @@ void TestEndpointRegistry::valueEntries()
 }
 
 TOVANE_TEST_MAIN(TestEndpointRegistry, QCoreApplication)
+void TestEndpointRegistry::roleHostTables()
+{
+    // Each role's hosts by kind, as the registry's own getters resolve them.
+    QMap<QString, QStringList> roles;
+    for (int row = 0; row < EndpointRegistry::roleHostCount; ++row) {
+        const EndpointRegistry::RoleHosts &entry = EndpointRegistry::roleHosts[row];
+        QStringList hosts;
+        for (const char *host : entry.hosts)
+            hosts << QString::fromLatin1(host);
+        QVERIFY2(!roles.contains(QLatin1String(entry.role)), entry.role);
+        roles.insert(QString::fromLatin1(entry.role), hosts);
+    }
+    for (int kind = 0; kind < 4; ++kind) {
+        m_context.setEnvironmentType(kind);
+        QCOMPARE(roles.value("passport").value(kind), QUrl(getUrlIdsLogin()).host());
+        QCOMPARE(roles.value("map-service").value(kind), getMapServiceHost());
+    }
+    m_context.setEnvironmentType(0);
+    // The popup roles: PRE takes PREXG's host of the first, SIT's of the second.
+    const QStringList popup = roles.value("popup-window");
+    QCOMPARE(popup.size(), 4);
+    QCOMPARE(popup.at(2), popup.at(3));
+    QVERIFY(popup.at(0) != popup.at(1) && popup.at(1) != popup.at(3));
+    const QStringList second = roles.value("popup-window-second");
+    QCOMPARE(second.size(), 4);
+    QCOMPARE(second.at(2), second.at(1));
+    QCOMPARE(second.at(3), second.at(1));
+
+    // The service's own hosts: every role's but the outside search engine's
+    // and map services', each once and sorted.
+    QStringList own;
+    for (int index = 0; index < EndpointRegistry::ownHostCount; ++index)
+        own << QString::fromLatin1(EndpointRegistry::ownHosts[index]);
+    QStringList sorted = own;
+    sorted.sort();
+    sorted.removeDuplicates();
+    QCOMPARE(own, sorted);
+    for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
+        const QString base = it.key().section(QLatin1Char('/'), 0, 0);
+        const bool outside = base == QLatin1String("search-engine")
+                || base == QLatin1String("map-service") || base == QLatin1String("map-service-second");
+        for (const QString &host : it.value())
+            QVERIFY2(own.contains(host) != outside, qPrintable(it.key() + ' ' + host));
+    }
+}
+
 #include "tst_endpoint_registry.moc"

@@ -136,7 +136,7 @@ void TestRegistryProfile::initTestCase()
 {
     CommonFun::setAppContext(&m_context);
     m_fixture = readProfile(QStringLiteral(FIXTURE_PROFILE));
-    QCOMPARE(hostsOf(m_fixture).size(), 78);
+    QCOMPARE(hostsOf(m_fixture).size(), 83);
 }
 
 void TestRegistryProfile::cleanupTestCase()
@@ -196,7 +196,7 @@ void TestRegistryProfile::everyCellLandsWhereTheMatrixSays()
                            .arg(line.name, line.kind, check.host(line.name, kind), line.text)));
         ++lines;
     }
-    QCOMPARE(lines, 78);
+    QCOMPARE(lines, 83);
 }
 
 void TestRegistryProfile::valuesComeFromTheProfile()

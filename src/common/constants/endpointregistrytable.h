@@ -51,11 +51,24 @@ struct LiveApiRow
     const char *urls[4];
 };
 
+// A host role's host for each environment kind (production, SIT, PRE, PREXG).
+struct RoleHosts
+{
+    const char *role;
+    const char *hosts[4];
+};
+
 extern const Entry entries[];
 extern const int entryCount;
 extern const Getter getters[];
 extern const int getterCount;
 extern const LiveApiRow liveApiRows[];
 extern const int liveApiRowCount;
+extern const RoleHosts roleHosts[];
+extern const int roleHostCount;
+// Every host of the service's own roles (all but the outside search engine and
+// map services), sorted, each once.
+extern const char *const ownHosts[];
+extern const int ownHostCount;
 
 } // namespace EndpointRegistry

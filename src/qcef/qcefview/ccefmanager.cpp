@@ -4,10 +4,12 @@
 #include "log/clogmanger.h"
 #include "qcefview/ccefstartupconfig.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserapp.h"
+#include "qcefview/cookiestoremirror.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSettings>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 namespace {
@@ -124,5 +126,6 @@ void CCefManager::startEngine()
     profile->setHttpUserAgent(config.userAgent);
     profile->setHttpAcceptLanguage(config.locale);
     m_profile = profile;
+    m_cookieMirror = new CookieStoreMirror(profile->cookieStore(), profile);
     m_app->OnContextInitialized(profile);
 }

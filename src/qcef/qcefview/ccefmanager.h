@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qcefview/cookiestoremirror.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -44,6 +46,8 @@ public:
 
     // The profile every view uses; null before the first use.
     QWebEngineProfile *sharedProfile() const { return m_profile; }
+    // The profile's cookies as its store announced them; null before the first use.
+    CookieStoreMirror *cookieMirror() const { return m_cookieMirror; }
     // The browser application while the engine has users; null otherwise.
     std::shared_ptr<QCefViewBrowserApp> browserApp() const { return m_app; }
     qint64 useCount() const { return m_useCount; }
@@ -67,4 +71,5 @@ private:
     qint32 m_proxyType = 0;
     bool m_engineStarted = false;
     QPointer<QWebEngineProfile> m_profile;
+    QPointer<CookieStoreMirror> m_cookieMirror;
 };

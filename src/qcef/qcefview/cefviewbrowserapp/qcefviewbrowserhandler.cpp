@@ -1,0 +1,281 @@
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+
+#include "core/safebasename.h"
+#include "qcefview/ccefmanager.h"
+#include "qcefview/ccefwindow.h"
+#include "qcefview/cefviewbrowserapp/popupallowlist.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWebEngineDownloadItem>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+// One identifier per page of the process, from 1.
+int nextBrowserId()
+{
+    static int lastId = 0;
+    return ++lastId;
+}
+
+} // namespace
+
+QCefViewBrowserHandler::QCefViewBrowserHandler(CCefWindow *window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+{
+    if (QWebEngineProfile *profile = CCefManager::getInstance()->sharedProfile()) {
+        connect(profile, &QWebEngineProfile::downloadRequested, this,
+                &QCefViewBrowserHandler::onDownloadRequested);
+    }
+}
+
+QCefViewBrowserHandler::~QCefViewBrowserHandler()
+{
+    closeAllNow();
+}
+
+QCefViewPage *QCefViewBrowserHandler::createMainPage(const QUrl &url)
+{
+    auto *page
+        = new QCefViewPage(CCefManager::getInstance()->sharedProfile(), this, nextBrowserId());
+    m_mainPage = page;
+    m_mainBrowserId = page->identifier();
+    connect(page, &QWebEnginePage::windowCloseRequested, this, [this, page] { destroyPage(page); });
+    QPointer<QCefViewPage> created(page);
+    QTimer::singleShot(0, this, [this, created] {
+        if (!created || created != m_mainPage)
+            return;
+        m_mainPageAnnounced = true;
+        if (m_window)
+            emit m_window->notifyBrowserLifeSpan(true);
+    });
+    page->loadFromProgram(url);
+    return page;
+}
+
+QCefViewPage *QCefViewBrowserHandler::MainBrowser() const
+{
+    return m_mainPageAnnounced ? m_mainPage.data() : nullptr;
+}
+
+void QCefViewBrowserHandler::CloseBrowsers(bool force)
+{
+    QPointer<QCefViewBrowserHandler> self(this);
+    QTimer::singleShot(0, this, [self, force] {
+        if (!self)
+            return;
+        self->ClosePopupBrowsers(force);
+        if (self->m_mainPage)
+            self->closePage(self->m_mainPage, force);
+    });
+}
+
+void QCefViewBrowserHandler::ClosePopupBrowsers(bool force)
+{
+    QPointer<QCefViewBrowserHandler> self(this);
+    QTimer::singleShot(0, this, [self, force] {
+        if (!self)
+            return;
+        const QList<QPointer<QCefViewPage>> popups = self->m_popups;
+        for (const QPointer<QCefViewPage> &popup : popups) {
+            if (popup)
+                self->closePage(popup, force);
+        }
+    });
+}
+
+void QCefViewBrowserHandler::closeAllNow()
+{
+    m_destroying = true;
+    const QList<QPointer<QCefViewPage>> popups = m_popups;
+    for (const QPointer<QCefViewPage> &popup : popups) {
+        if (popup)
+            destroyPage(popup);
+    }
+    for (const QPointer<QCefViewPage> &candidate : qAsConst(m_candidates))
+        delete candidate.data();
+    m_candidates.clear();
+    if (m_mainPage)
+        destroyPage(m_mainPage);
+}
+
+void QCefViewBrowserHandler::closePage(QCefViewPage *page, bool force)
+{
+    qDebug() << "~DoClose";
+    if (page == m_mainPage)
+        m_mainBrowserClosing = true;
+    if (force) {
+        destroyPage(page);
+        return;
+    }
+    // The page runs its leave-page question and asks for its window to close
+    // (windowCloseRequested) when it agrees.
+    page->triggerAction(QWebEnginePage::RequestClose);
+}
+
+void QCefViewBrowserHandler::destroyPage(QCefViewPage *page)
+{
+    if (!page)
+        return;
+    qDebug() << "~OnBeforeClose";
+    const int index = m_popups.indexOf(page);
+    QPointer<QWebEngineView> popupView;
+    if (index >= 0) {
+        m_popups.removeAt(index);
+        popupView = m_popupWindows.takeAt(index);
+    }
+    if (page == m_mainPage) {
+        m_mainPage = nullptr;
+        m_mainPageAnnounced = false;
+        // Popups do not outlive the main page.
+        const QList<QPointer<QCefViewPage>> popups = m_popups;
+        for (const QPointer<QCefViewPage> &popup : popups) {
+            if (popup)
+                destroyPage(popup);
+        }
+    }
+    if (m_choosingPage == page)
+        m_choosingPage = nullptr;
+    delete popupView.data();
+    // Deleting a page inside one of its own signals is left to the event loop.
+    if (m_destroying)
+        delete page;
+    else
+        page->deleteLater();
+}
+
+void QCefViewBrowserHandler::FinishFileDialog(const QStringList &paths)
+{
+    if (!m_choosingPage || !m_choosingPage->isChoosingFiles())
+        return;
+    m_choosingPage->setChosenFiles(paths);
+    m_choosingPage = nullptr;
+}
+
+CCefWindow *QCefViewBrowserHandler::window() const
+{
+    return m_window.data();
+}
+
+void QCefViewBrowserHandler::beginFileChooser(QCefViewPage *page)
+{
+    m_choosingPage = page;
+}
+
+void QCefViewBrowserHandler::endFileChooser(QCefViewPage *page)
+{
+    if (m_choosingPage == page)
+        m_choosingPage = nullptr;
+}
+
+QList<QCefViewPage *> QCefViewBrowserHandler::popupBrowsers() const
+{
+    QList<QCefViewPage *> popups;
+    for (const QPointer<QCefViewPage> &popup : m_popups) {
+        if (popup)
+            popups << popup.data();
+    }
+    return popups;
+}
+
+QWebEngineView *QCefViewBrowserHandler::popupWindow(QCefViewPage *popup) const
+{
+    const int index = m_popups.indexOf(popup);
+    return index >= 0 ? m_popupWindows.at(index).data() : nullptr;
+}
+
+QCefViewPage *QCefViewBrowserHandler::createPopupCandidate()
+{
+    if (m_destroying)
+        return nullptr;
+    auto *candidate
+        = new QCefViewPage(CCefManager::getInstance()->sharedProfile(), this, nextBrowserId());
+    candidate->setPopupCandidate(true);
+    m_candidates << candidate;
+    return candidate;
+}
+
+bool QCefViewBrowserHandler::resolvePopup(QCefViewPage *candidate, const QUrl &url)
+{
+    m_candidates.removeAll(candidate);
+    if (!isPopupAllowed(url) || !m_mainPage) {
+        if (m_window)
+            emit m_window->notifyBrowserPopup(url.toString());
+        candidate->deleteLater();
+        return false;
+    }
+    auto *window = new QWebEngineView();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setPage(candidate);
+    window->resize(800, 600);
+    connect(candidate, &QWebEnginePage::windowCloseRequested, this,
+            [this, candidate] { destroyPage(candidate); });
+    // The user closing the window closes its page.
+    QPointer<QCefViewPage> guarded(candidate);
+    connect(window, &QObject::destroyed, this, [this, guarded] {
+        const int index = m_popups.indexOf(guarded);
+        if (index < 0)
+            return;
+        m_popupWindows[index] = nullptr;
+        destroyPage(guarded);
+    });
+    m_popups << candidate;
+    m_popupWindows << window;
+    window->show();
+    window->activateWindow();
+    window->setFocus();
+    return true;
+}
+
+bool QCefViewBrowserHandler::isPopupAllowed(const QUrl &url)
+{
+    return PopupAllowList::allows(url);
+}
+
+bool QCefViewBrowserHandler::ownsPage(const QObject *page) const
+{
+    if (!page)
+        return false;
+    if (page == m_mainPage)
+        return true;
+    for (const QPointer<QCefViewPage> &popup : m_popups) {
+        if (popup == page)
+            return true;
+    }
+    return false;
+}
+
+void QCefViewBrowserHandler::onDownloadRequested(QWebEngineDownloadItem *item)
+{
+    if (!ownsPage(item->page()) || item->state() != QWebEngineDownloadItem::DownloadRequested)
+        return;
+    const QString name = safeBaseName(QFileInfo(item->suggestedFileName()).fileName());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // The dialog opens in the folder only when it exists, as a browser's would.
+    QDir().mkpath(folder);
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(folder);
+    dialog.selectFile(QDir::toNativeSeparators(folder + QLatin1Char('/') + name));
+    QPointer<QWebEngineDownloadItem> guarded(item);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (!guarded)
+        return;
+    if (!accepted) {
+        guarded->cancel();
+        return;
+    }
+    const QFileInfo target(dialog.selectedFiles().constFirst());
+    guarded->setDownloadDirectory(target.absolutePath());
+    guarded->setDownloadFileName(target.fileName());
+    guarded->accept();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+class CCefWindow;
+class CefContextMenuHandler;
+class CefDialogHandler;
+class CefDisplayHandler;
+class CefDownloadHandler;
+class CefJSDialogHandler;
+class CefKeyboardHandler;
+class QCefViewPage;
+class QWebEngineDownloadItem;
+class QWebEngineView;
+
+// Follows every page of one view: the main page and the popups it opens. It
+// owns them, decides which popups open, closes them and tells the view through
+// the relay, which it holds through QPointer: reports after the relay is gone
+// are dropped. GUI thread only.
+class QCefViewBrowserHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QCefViewBrowserHandler(CCefWindow *window, QObject *parent = nullptr);
+    ~QCefViewBrowserHandler() override;
+
+    // Creates the main page and starts its load; MainBrowser answers it from
+    // the next event-loop turn on, when notifyBrowserLifeSpan(true) goes out.
+    QCefViewPage *createMainPage(const QUrl &url);
+
+    QCefViewPage *MainBrowser() const;
+    int MainBrowserId() const { return m_mainBrowserId; }
+    bool IsMainBrowserClosing() const { return m_mainBrowserClosing; }
+
+    // Both return at once and act on the next turn: force deletes the pages,
+    // otherwise each page is asked (its leave-page question) and deleted when
+    // it agrees. Popups go before the main page.
+    void CloseBrowsers(bool force);
+    void ClosePopupBrowsers(bool force);
+    // The view is going: every page goes now.
+    void closeAllNow();
+
+    // The paths the view chose for the page whose chooser is open; a late or
+    // second answer does nothing.
+    void FinishFileDialog(const QStringList &paths);
+
+    QList<QCefViewPage *> popupBrowsers() const;
+    QWebEngineView *popupWindow(QCefViewPage *popup) const;
+
+    void SetContextMenuHandler(CefContextMenuHandler *handler) { m_contextMenu = handler; }
+    void SetDialogHandler(CefDialogHandler *handler) { m_dialog = handler; }
+    void SetDisplayHandler(CefDisplayHandler *handler) { m_display = handler; }
+    void SetDownloadHandler(CefDownloadHandler *handler) { m_download = handler; }
+    void SetJSDialogHandler(CefJSDialogHandler *handler) { m_jsDialog = handler; }
+    void SetKeyboardHandler(CefKeyboardHandler *handler) { m_keyboard = handler; }
+    CefContextMenuHandler *contextMenuHandler() const { return m_contextMenu; }
+    CefDialogHandler *dialogHandler() const { return m_dialog; }
+    CefDisplayHandler *displayHandler() const { return m_display; }
+    CefJSDialogHandler *jsDialogHandler() const { return m_jsDialog; }
+    CefKeyboardHandler *keyboardHandler() const { return m_keyboard; }
+
+    // What the pages use.
+    CCefWindow *window() const;
+    QCefViewPage *createPopupCandidate();
+    // The candidate's first navigation: it becomes a popup (true) or is
+    // refused, reported and deleted (false).
+    bool resolvePopup(QCefViewPage *candidate, const QUrl &url);
+    void beginFileChooser(QCefViewPage *page);
+    void endFileChooser(QCefViewPage *page);
+
+    // Allow-listed popup addresses: the host, in any case, is one of the list.
+    static bool isPopupAllowed(const QUrl &url);
+
+private:
+    void closePage(QCefViewPage *page, bool force);
+    void destroyPage(QCefViewPage *page);
+    void onDownloadRequested(QWebEngineDownloadItem *item);
+    bool ownsPage(const QObject *page) const;
+
+    QPointer<CCefWindow> m_window;
+    QPointer<QCefViewPage> m_mainPage;
+    bool m_mainPageAnnounced = false;
+    int m_mainBrowserId = 0;
+    bool m_mainBrowserClosing = false;
+    bool m_destroying = false;
+    QList<QPointer<QCefViewPage>> m_popups;
+    QList<QPointer<QCefViewPage>> m_candidates;
+    QList<QPointer<QWebEngineView>> m_popupWindows; // in the order of m_popups
+    QPointer<QCefViewPage> m_choosingPage;
+    CefContextMenuHandler *m_contextMenu = nullptr;
+    CefDialogHandler *m_dialog = nullptr;
+    CefDisplayHandler *m_display = nullptr;
+    CefDownloadHandler *m_download = nullptr;
+    CefJSDialogHandler *m_jsDialog = nullptr;
+    CefKeyboardHandler *m_keyboard = nullptr;
+};

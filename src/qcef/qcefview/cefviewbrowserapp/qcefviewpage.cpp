@@ -1,0 +1,354 @@
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
+
+#include "core/timeoutscale.h"
+#include "qcefview/ccefwindow.h"
+#include "qcefview/cefdialoghandler.h"
+#include "qcefview/cefdisplayhandler.h"
+#include "qcefview/cefjsdialoghandler.h"
+#include "qcefview/cefviewbrowserapp/navigationpolicy.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QTimer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineSettings>
+
+#include <utility>
+
+namespace {
+
+// The shortest time between two automatic reloads after a renderer died.
+constexpr int kAutoReloadIntervalMs = 10000;
+
+// The engine's document for a failed load lives at this address.
+const char kErrorDocumentScheme[] = "chrome-error:";
+
+const char kOpenXmlType[] = "application/vnd.openxmlformats-officedocument";
+
+// The engine's termination kinds as the view reports them; -1 for a normal end.
+int reportedStatus(QWebEnginePage::RenderProcessTerminationStatus status)
+{
+    switch (status) {
+    case QWebEnginePage::AbnormalTerminationStatus:
+        return 0;
+    case QWebEnginePage::KilledTerminationStatus:
+        return 1;
+    case QWebEnginePage::CrashedTerminationStatus:
+        return 2;
+    case QWebEnginePage::NormalTerminationStatus:
+        break;
+    }
+    return -1;
+}
+
+bool isWebScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+} // namespace
+
+QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *handler,
+                           int identifier)
+    : QWebEnginePage(profile, handler)
+    , m_handler(handler)
+    , m_identifier(identifier)
+{
+    // Every address reaches the navigation policy, also from redirects and
+    // frames without a click; the policy never lets the engine launch one.
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+    connect(this, &QWebEnginePage::loadStarted, this, &QCefViewPage::onLoadStarted);
+    connect(this, &QWebEnginePage::loadFinished, this, &QCefViewPage::onLoadFinished);
+    connect(this, &QWebEnginePage::urlChanged, this, &QCefViewPage::onUrlChanged);
+    connect(this, &QWebEnginePage::titleChanged, this, &QCefViewPage::onTitleChanged);
+    connect(this, &QWebEnginePage::loadProgress, this, &QCefViewPage::onLoadProgress);
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+            &QCefViewPage::onRenderProcessTerminated);
+    connect(this, &QWebEnginePage::contentsSizeChanged, this, [this](const QSizeF &size) {
+        if (CCefWindow *window = relay())
+            emit window->contentsSizeChanged(size.toSize());
+    });
+    // Quota requests are refused; authentication requests stay unanswered,
+    // which the engine takes as a refusal.
+    connect(this, &QWebEnginePage::quotaRequested, this,
+            [](QWebEngineQuotaRequest request) { request.reject(); });
+}
+
+QCefViewPage::~QCefViewPage() = default;
+
+CCefWindow *QCefViewPage::relay() const
+{
+    return m_handler ? m_handler->window() : nullptr;
+}
+
+void QCefViewPage::loadFromProgram(const QUrl &url)
+{
+    m_programLoadPending = url.scheme() != QLatin1String("file") && !isWebScheme(url.scheme());
+    m_htmlLoad = false;
+    load(url);
+}
+
+void QCefViewPage::loadHtmlFromProgram(const QString &html, const QUrl &url)
+{
+    const QByteArray encoded = html.toUtf8();
+    // The engine carries the document in a base64 data address; beyond its
+    // limit it would show a cut or empty page, so the load fails instead.
+    const qint64 addressLength = 4 * ((qint64(encoded.size()) + 2) / 3) + 64;
+    if (addressLength > kMaxHtmlAddressLength) {
+        QPointer<QCefViewPage> self(this);
+        const QString failedUrl = url.toString();
+        QTimer::singleShot(0, this, [self, failedUrl] {
+            if (CCefWindow *window = self ? self->relay() : nullptr)
+                emit window->loadError(-2, QStringLiteral("net::ERR_FAILED"), failedUrl);
+        });
+        return;
+    }
+    m_programLoadPending = true;
+    m_htmlLoad = true;
+    setHtml(html, url);
+}
+
+void QCefViewPage::setChosenFiles(const QStringList &paths)
+{
+    m_chosenFiles = paths;
+}
+
+void QCefViewPage::triggerAction(WebAction action, bool checked)
+{
+    if (action == Stop)
+        m_stopRequested = true;
+    QWebEnginePage::triggerAction(action, checked);
+}
+
+bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (m_popupCandidate && isMainFrame) {
+        m_popupCandidate = false;
+        if (!m_handler || !m_handler->resolvePopup(this, url))
+            return false;
+    }
+    if (isMainFrame && m_programLoadPending) {
+        m_programLoadPending = false;
+        ++m_navigationSerial;
+        m_navigationUrl = url;
+        return true;
+    }
+    const bool userGesture = type == NavigationTypeLinkClicked;
+    const bool fileExists = url.isLocalFile() && QFile::exists(url.toLocalFile());
+    switch (NavigationPolicy::decide(url.scheme(), fileExists, userGesture)) {
+    case NavigationPolicy::Decision::Proceed:
+        if (isMainFrame) {
+            ++m_navigationSerial;
+            m_htmlLoad = false;
+            m_navigationCancelled = false;
+            m_navigationUrl = url;
+        }
+        return true;
+    case NavigationPolicy::Decision::Cancel:
+        break;
+    case NavigationPolicy::Decision::LinkClicked:
+        if (CCefWindow *window = relay())
+            emit window->linkClicked(url.toString(QUrl::FullyEncoded));
+        // The engine ends a refused outside address, in any frame, as a
+        // failed load of the page.
+        m_navigationCancelled = true;
+        break;
+    }
+    if (isMainFrame)
+        m_navigationCancelled = true;
+    return false;
+}
+
+QWebEnginePage *QCefViewPage::createWindow(WebWindowType type)
+{
+    // A background tab (ctrl or middle click) is refused without a word.
+    if (type == WebBrowserBackgroundTab || !m_handler)
+        return nullptr;
+    return m_handler->createPopupCandidate();
+}
+
+QStringList QCefViewPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                                      const QStringList &acceptedMimeTypes)
+{
+    if (m_handler && m_handler->dialogHandler()) {
+        return m_handler->dialogHandler()->OnFileDialog(
+            mode == FileSelectOpenMultiple ? CefDialogHandler::FileDialogOpenMultiple
+                                           : CefDialogHandler::FileDialogOpen,
+            acceptedMimeTypes);
+    }
+    if (mode != FileSelectOpenMultiple || !m_handler)
+        return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+    QStringList filters;
+    for (const QString &filter : acceptedMimeTypes) {
+        if (filter.contains(QLatin1String(kOpenXmlType)))
+            return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+        filters << filter;
+    }
+    if (filters.isEmpty())
+        filters << QStringLiteral("*.*");
+
+    QPointer<QCefViewPage> self(this);
+    m_chosenFiles.clear();
+    m_choosingFiles = true;
+    m_handler->beginFileChooser(this);
+    // Direct: the view's chooser answers before the engine gets the paths.
+    if (CCefWindow *window = relay())
+        emit window->uploadFile(filters);
+    if (!self)
+        return {};
+    m_choosingFiles = false;
+    if (m_handler)
+        m_handler->endFileChooser(this);
+    return std::exchange(m_chosenFiles, QStringList());
+}
+
+bool QCefViewPage::certificateError(const QWebEngineCertificateError &error)
+{
+    // Only an authority the process was told to trust beyond the system's
+    // (a test's own CA) lets an otherwise sound certificate pass.
+    if (error.error() != QWebEngineCertificateError::CertificateAuthorityInvalid)
+        return false;
+    const QList<QSslCertificate> chain = error.certificateChain();
+    if (chain.isEmpty())
+        return false;
+    return QSslCertificate::verify(chain, error.url().host()).isEmpty();
+}
+
+void QCefViewPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    if (m_handler && m_handler->jsDialogHandler())
+        return m_handler->jsDialogHandler()->OnAlert(securityOrigin.toString(), msg);
+    QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+}
+
+bool QCefViewPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    if (m_handler && m_handler->jsDialogHandler())
+        return m_handler->jsDialogHandler()->OnConfirm(securityOrigin.toString(), msg);
+    return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+}
+
+bool QCefViewPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                                    const QString &defaultValue, QString *result)
+{
+    if (m_handler && m_handler->jsDialogHandler()) {
+        return m_handler->jsDialogHandler()->OnPrompt(securityOrigin.toString(), msg, defaultValue,
+                                                      result);
+    }
+    return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+}
+
+void QCefViewPage::reportLoadingState(bool loading)
+{
+    m_loading = loading;
+    if (CCefWindow *window = relay())
+        emit window->loadingStateChanged(loading, history()->canGoBack(),
+                                         history()->canGoForward());
+}
+
+void QCefViewPage::onLoadStarted()
+{
+    m_stopRequested = false;
+    if (CCefWindow *window = relay())
+        emit window->loadStart();
+    reportLoadingState(true);
+}
+
+void QCefViewPage::onLoadFinished(bool ok)
+{
+    // Ended by the navigation policy: the page stays as it was.
+    if (!ok && m_navigationCancelled) {
+        m_navigationCancelled = false;
+        return;
+    }
+    reportLoadingState(false);
+    // Ended by stop: not an error for the view.
+    const bool stopped = std::exchange(m_stopRequested, false);
+    if (!ok && stopped)
+        return;
+    const QUrl address = url();
+    if (ok) {
+        const int status = !m_htmlLoad && isWebScheme(address.scheme()) ? 200 : 0;
+        if (CCefWindow *window = relay())
+            emit window->loadEnd(status);
+        return;
+    }
+    // A failed load shows the engine's error document, or the server's own
+    // page for an error status, or leaves the old document (aborted by a newer
+    // navigation): only the document's address tells them apart.
+    QPointer<QCefViewPage> self(this);
+    const quint64 serial = m_navigationSerial;
+    const QUrl requested = m_navigationUrl;
+    runJavaScript(
+        QStringLiteral("location.href"), [self, serial, address, requested](const QVariant &href) {
+            if (!self || self->m_navigationSerial != serial)
+                return;
+            CCefWindow *window = self->relay();
+            if (!window)
+                return;
+            const QString document = href.toString();
+            if (document.startsWith(QLatin1String(kErrorDocumentScheme))) {
+                emit window->loadError(-2, QStringLiteral("net::ERR_FAILED"), address.toString());
+            } else if (QUrl(document) == requested) {
+                emit window->loadEnd(400);
+            }
+        });
+}
+
+void QCefViewPage::onUrlChanged(const QUrl &url)
+{
+    const QString text = url.toString();
+    if (text.isEmpty())
+        return;
+    if (m_handler && m_handler->displayHandler()) {
+        m_handler->displayHandler()->OnAddressChange(text);
+        return;
+    }
+    if (CCefWindow *window = relay())
+        emit window->urlChange(text);
+}
+
+void QCefViewPage::onTitleChanged(const QString &title)
+{
+    if (title.isEmpty())
+        return;
+    if (m_handler && m_handler->displayHandler()) {
+        m_handler->displayHandler()->OnTitleChange(title);
+        return;
+    }
+    if (CCefWindow *window = relay())
+        emit window->titleChange(title);
+}
+
+void QCefViewPage::onLoadProgress(int progress)
+{
+    if (m_handler && m_handler->displayHandler()) {
+        m_handler->displayHandler()->OnLoadingProgressChange(progress);
+        return;
+    }
+    if (CCefWindow *window = relay())
+        emit window->loadingProgressChange(progress);
+}
+
+void QCefViewPage::onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode)
+{
+    Q_UNUSED(exitCode);
+    const int reported = reportedStatus(status);
+    if (reported < 0)
+        return;
+    // One automatic reload per interval: a page that kills its renderer again
+    // and again is only reported. Posted ahead of the report, so the view
+    // hears of the death once the reload is under way.
+    if (!m_lastAutoReload.isValid()
+        || m_lastAutoReload.elapsed() >= TimeoutScale::scaled(kAutoReloadIntervalMs)) {
+        m_lastAutoReload.start();
+        const QUrl address = url();
+        QMetaObject::invokeMethod(
+            this, [this, address] { load(address); }, Qt::QueuedConnection);
+    }
+    if (CCefWindow *window = relay())
+        emit window->renderProcessTerminated(reported);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QWebEnginePage>
+
+class CCefWindow;
+class QCefViewBrowserHandler;
+class QWebEngineView;
+
+// One page of a view: the main page or a popup. It turns the engine's page
+// events into the relay's signals (the relay of its browser handler) and
+// applies the navigation, popup, file-chooser, dialog and certificate rules.
+class QCefViewPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *handler, int identifier);
+    ~QCefViewPage() override;
+
+    int identifier() const { return m_identifier; }
+
+    // Loads the program asks for: outside the navigation policy where the
+    // address is one only the program opens (about:blank, an HTML string).
+    void loadFromProgram(const QUrl &url);
+    void loadHtmlFromProgram(const QString &html, const QUrl &url);
+
+    // A popup candidate waits for its first navigation to learn its address.
+    void setPopupCandidate(bool candidate) { m_popupCandidate = candidate; }
+    bool isPopupCandidate() const { return m_popupCandidate; }
+
+    // The paths the view chose for this page's pending chooser.
+    void setChosenFiles(const QStringList &paths);
+    bool isChoosingFiles() const { return m_choosingFiles; }
+    // The last loading state reported.
+    bool isLoading() const { return m_loading; }
+
+    void triggerAction(WebAction action, bool checked = false) override;
+
+    // The largest document an HTML string may make (the engine's address limit).
+    static constexpr int kMaxHtmlAddressLength = 2 * 1024 * 1024;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
+    bool certificateError(const QWebEngineCertificateError &error) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                          const QString &defaultValue, QString *result) override;
+
+private:
+    CCefWindow *relay() const;
+    void onLoadStarted();
+    void onLoadFinished(bool ok);
+    void onUrlChanged(const QUrl &url);
+    void onTitleChanged(const QString &title);
+    void onLoadProgress(int progress);
+    void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
+    void reportLoadingState(bool loading);
+
+    QPointer<QCefViewBrowserHandler> m_handler;
+    const int m_identifier;
+    bool m_popupCandidate = false;
+    bool m_programLoadPending = false; // the next main-frame navigation is the program's
+    bool m_htmlLoad = false; // the current document came from an HTML string
+    bool m_stopRequested = false;
+    bool m_navigationCancelled = false; // the failed end that follows is no error
+    QUrl m_navigationUrl; // the main frame's last accepted navigation
+    bool m_loading = false;
+    quint64 m_navigationSerial = 0; // main-frame navigations accepted
+    bool m_choosingFiles = false;
+    QStringList m_chosenFiles;
+    QElapsedTimer m_lastAutoReload;
+};

@@ -1,0 +1,241 @@
+#include "core/timeoutscale.h"
+#include "fakeservice.h"
+#include "pageclicks.h"
+#include "qcefview/ccefwindow.h"
+#include "qcefview/cefviewbrowserapp/popupallowlist.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
+#include "recordingview.h"
+#include "webfixtures.h"
+#include "webgallery.h"
+#include "webpagewait.h"
+#include "webproxyini.h"
+#include "webtestmain.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+#include <memory>
+
+// The pages of one view: which popups open and how they close, closing the
+// view's pages, and reports that come after the relay is gone.
+class TestBrowserHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void allowListHoldsThePopupHosts();
+    void popups_data();
+    void popups();
+    void closeBrowsers_data();
+    void closeBrowsers();
+    void reportsAfterTheRelayIsGoneAreDropped();
+
+private:
+    FakeService m_service;
+};
+
+namespace {
+
+const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
+const QString kPopupUrl = QStringLiteral("http://popup.prd.tovane.test/p.html");
+
+QString pageUrl(const QString &path)
+{
+    return QStringLiteral("http://") + kHost + path;
+}
+
+int waitMs()
+{
+    return TimeoutScale::scaled(30000);
+}
+
+QCefViewBrowserHandler *handlerOf(QCefView *view)
+{
+    return view->findChild<QCefViewBrowserHandler *>();
+}
+
+std::unique_ptr<RecordingView> loadedView(const QString &url)
+{
+    auto view = std::make_unique<RecordingView>();
+    view->resize(480, 320);
+    view->show();
+    view->loadUrl(false, url);
+    if (!QTest::qWaitFor([&] { return !view->linesOf(QStringLiteral("loadEnd")).isEmpty(); },
+                         waitMs()))
+        return nullptr;
+    return view;
+}
+
+bool runScript(QCefView *view, const QString &script)
+{
+    QVariant value;
+    return WebPageWait::runScript(handlerOf(view)->MainBrowser(), script, &value);
+}
+
+} // namespace
+
+void TestBrowserHandler::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
+    QByteArray links = WebFixtures::page(QStringLiteral("links.html"));
+    links.replace("FILE_LINK", "/none");
+    links.replace("POPUP_LINK", kPopupUrl.toUtf8());
+    links.replace("PLAIN_LINK", "/none");
+    m_service.setReply(kHost, QStringLiteral("/links.html"),
+                       FakeReply().addHeader("Content-Type", "text/html").setBody(links));
+    for (const QString &host :
+         { QStringLiteral("popup.prd.tovane.test"), QStringLiteral("popup.sit.tovane.test") })
+        QVERIFY(WebFixtures::serve(&m_service, host, QStringLiteral("/p.html"),
+                                   QStringLiteral("view.html")));
+}
+
+void TestBrowserHandler::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+void TestBrowserHandler::allowListHoldsThePopupHosts()
+{
+    QStringList hosts = PopupAllowList::hosts();
+    hosts.sort();
+    QCOMPARE(hosts,
+             QStringList({ "popup-second.prd.tovane.test", "popup-second.sit.tovane.test",
+                           "popup.prd.tovane.test", "popup.prexg.tovane.test",
+                           "popup.sit.tovane.test" }));
+}
+
+void TestBrowserHandler::popups_data()
+{
+    QTest::addColumn<QString>("action"); // "open <url>" by script, "click" or "ctrl-click" the link
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("reported"); // the refused popup's report, empty for none
+    QTest::newRow("allowed, window.open") << "open " + kPopupUrl << true << QString();
+    QTest::newRow("allowed, target=_blank link") << "click" << true << QString();
+    QTest::newRow("allowed, upper-case host")
+        << "open http://POPUP.SIT.TOVANE.TEST/p.html" << true << QString();
+    QTest::newRow("other host") << "open http://elsewhere.test/a?b=1" << false
+                                << "http://elsewhere.test/a?b=1";
+    QTest::newRow("allowed host in a query")
+        << "open http://elsewhere.test/?next=popup.prd.tovane.test" << false
+        << "http://elsewhere.test/?next=popup.prd.tovane.test";
+    QTest::newRow("background tab") << "ctrl-click" << false << QString();
+}
+
+void TestBrowserHandler::popups()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, opens);
+    QFETCH(QString, reported);
+    auto view = loadedView(pageUrl(QStringLiteral("/links.html")));
+    QVERIFY(view);
+    QCefViewBrowserHandler *handler = handlerOf(view.get());
+    const int loadsBefore = view->linesOf(QStringLiteral("loadEnd")).size();
+
+    if (action.startsWith(QLatin1String("open ")))
+        QVERIFY(runScript(view.get(), QStringLiteral("window.open('%1'); 1").arg(action.mid(5))));
+    else
+        QVERIFY(PageClicks::click(view.get(), QStringLiteral("popup"), Qt::LeftButton,
+                                  action == QLatin1String("ctrl-click") ? Qt::ControlModifier
+                                                                        : Qt::NoModifier));
+    if (opens) {
+        QTRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, waitMs());
+        QPointer<QCefViewPage> popup(handler->popupBrowsers().first());
+        QPointer<QWebEngineView> window(handler->popupWindow(popup));
+        QVERIFY(window);
+        QVERIFY(window->isWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), waitMs());
+        QCOMPARE(window->page(), popup.data());
+        // The popup reports to the same relay as the main page.
+        QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() > loadsBefore,
+                                 waitMs());
+        QCOMPARE(popup->url().host(),
+                 QUrl(action == QLatin1String("click") ? kPopupUrl : action.mid(5)).host());
+        if (action == QLatin1String("click")) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                window->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8), waitMs());
+            QVERIFY(!WebGallery::save(window->grab().toImage(), QStringLiteral("qcefview_popup"))
+                         .isEmpty());
+        }
+        QVERIFY(view->linesOf(QStringLiteral("popup")).isEmpty());
+        // It closes with the main page.
+        handler->CloseBrowsers(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!popup && !window, waitMs());
+        return;
+    }
+    if (!reported.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("popup")).isEmpty(), waitMs());
+    // A round trip to the page fences what the action would still send.
+    QVERIFY(runScript(view.get(), QStringLiteral("1")));
+    QCoreApplication::processEvents();
+    QCOMPARE(view->linesOf(QStringLiteral("popup")),
+             reported.isEmpty() ? QStringList() : QStringList { "popup " + reported });
+    QVERIFY(handler->popupBrowsers().isEmpty());
+    QCOMPARE(handler->findChildren<QCefViewPage *>().size(), 1);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY(!(qobject_cast<QWebEngineView *>(widget) && widget->isVisible()));
+}
+
+void TestBrowserHandler::closeBrowsers_data()
+{
+    QTest::addColumn<bool>("force");
+    QTest::newRow("asked") << false;
+    QTest::newRow("forced") << true;
+}
+
+void TestBrowserHandler::closeBrowsers()
+{
+    QFETCH(bool, force);
+    auto view = loadedView(pageUrl(QStringLiteral("/links.html")));
+    QVERIFY(view);
+    QCefViewBrowserHandler *handler = handlerOf(view.get());
+    QVERIFY(runScript(view.get(), QStringLiteral("window.open('%1'); 1").arg(kPopupUrl)));
+    QTRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, waitMs());
+    QPointer<QCefViewPage> popup(handler->popupBrowsers().first());
+    QPointer<QCefViewPage> main(handler->MainBrowser());
+    QVERIFY(main);
+    QCOMPARE(handler->MainBrowserId(), main->identifier());
+    QVERIFY(popup->identifier() != main->identifier());
+
+    handler->CloseBrowsers(force);
+    // Returns at once; the pages go from the next turn on.
+    QVERIFY(main && popup);
+    QVERIFY(!handler->IsMainBrowserClosing());
+    QTRY_VERIFY_WITH_TIMEOUT(!main && !popup, waitMs());
+    QVERIFY(handler->IsMainBrowserClosing());
+    QVERIFY(!handler->MainBrowser());
+    QVERIFY(handler->popupBrowsers().isEmpty());
+    // The view stays usable as a widget and answers empty.
+    QVERIFY(view->url().isEmpty());
+    QVERIFY(!view->browserCanGoBack());
+}
+
+void TestBrowserHandler::reportsAfterTheRelayIsGoneAreDropped()
+{
+    // A handler whose relay goes while its page still loads and reports.
+    auto *relay = new CCefWindow;
+    QCefViewBrowserHandler handler(relay);
+    QPointer<QCefViewPage> page(
+        handler.createMainPage(QUrl(pageUrl(QStringLiteral("/links.html")))));
+    QSignalSpy loaded(page.data(), &QWebEnginePage::loadFinished);
+    QSignalSpy lifeSpans(relay, &CCefWindow::notifyBrowserLifeSpan);
+    delete relay;
+    QVERIFY(loaded.wait(waitMs()));
+    QCOMPARE(lifeSpans.count(), 0);
+    QVERIFY(handler.MainBrowser());
+    // Popups asked for now are refused without a report and without a window.
+    QVariant value;
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("window.open('http://elsewhere.test/'); 1"),
+                                   &value));
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("1"), &value));
+    QVERIFY(handler.popupBrowsers().isEmpty());
+}
+
+TOVANE_WEB_TEST_MAIN(TestBrowserHandler)
+
+#include "tst_browser_handler.moc"

@@ -1,0 +1,283 @@
+#include "core/timeoutscale.h"
+#include "dialogcloser.h"
+#include "fakeservice.h"
+#include "pageclicks.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
+#include "qcefview/uploadnamefilter.h"
+#include "recordingview.h"
+#include "webpagewait.h"
+#include "webproxyini.h"
+#include "webtestmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Files between the user and a page: the upload chooser's rule, answers that
+// belong to the page that asked, the default chooser, and downloads that ask
+// where to save.
+class TestPageFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void uploadRule_data();
+    void uploadRule();
+    void answersReachTheirOwnPage();
+    void defaultChooserFilters_data();
+    void defaultChooserFilters();
+    void defaultChooserDialog();
+    void downloadAsksWhereToSave_data();
+    void downloadAsksWhereToSave();
+
+private:
+    std::unique_ptr<RecordingView> pageWithInput(const QString &attributes);
+
+    FakeService m_service;
+    QTemporaryDir m_files;
+    QString m_first;
+    QString m_second;
+    int m_pages = 0;
+};
+
+namespace {
+
+const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
+
+int waitMs()
+{
+    return TimeoutScale::scaled(30000);
+}
+
+QVariant script(QCefView *view, const QString &text)
+{
+    QVariant value;
+    WebPageWait::runScript(view->findChild<QCefViewBrowserHandler *>()->MainBrowser(), text,
+                           &value);
+    return value;
+}
+
+// The names the page's input holds, joined by "|".
+QString chosenNames(QCefView *view)
+{
+    return script(view,
+                  QStringLiteral("Array.from(document.getElementById('f').files)"
+                                 ".map(function(f){return f.name;}).join('|')"))
+        .toString();
+}
+
+QString writeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("content");
+    return path;
+}
+
+} // namespace
+
+void TestPageFiles::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
+    QVERIFY(m_files.isValid());
+    m_first = writeFile(m_files.filePath(QStringLiteral("first.png")));
+    m_second = writeFile(m_files.filePath(QStringLiteral("second.pdf")));
+    QVERIFY(!m_first.isEmpty() && !m_second.isEmpty());
+}
+
+void TestPageFiles::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+std::unique_ptr<RecordingView> TestPageFiles::pageWithInput(const QString &attributes)
+{
+    const QString path = QStringLiteral("/files%1.html").arg(++m_pages);
+    m_service.setReply(kHost, path,
+                       FakeReply()
+                           .addHeader("Content-Type", "text/html")
+                           .setBody(QStringLiteral("<html><body style='margin:0'><input id='f' "
+                                                   "type='file' %1 style='width:300px;height:80px'>"
+                                                   "</body></html>")
+                                        .arg(attributes)
+                                        .toUtf8()));
+    auto view = std::make_unique<RecordingView>();
+    view->resize(400, 200);
+    view->show();
+    view->loadUrl(false, QStringLiteral("http://") + kHost + path);
+    if (!QTest::qWaitFor([&] { return !view->linesOf(QStringLiteral("loadEnd")).isEmpty(); },
+                         waitMs()))
+        return nullptr;
+    return view;
+}
+
+void TestPageFiles::uploadRule_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("expected"); // the view's upload line; empty: the engine's dialog
+    QTest::newRow("several, no accept") << "multiple"
+                                        << "upload *.*";
+    QTest::newRow("several, accept in order") << "multiple accept='image/*,.pdf'"
+                                              << "upload image/*|.pdf";
+    QTest::newRow("several, an Office Open XML type")
+        << "multiple accept='.txt,application/"
+           "vnd.openxmlformats-officedocument.wordprocessingml.document'"
+        << QString();
+    QTest::newRow("a single file") << "" << QString();
+}
+
+void TestPageFiles::uploadRule()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QString, expected);
+    auto view = pageWithInput(attributes);
+    QVERIFY(view);
+    view->chooser = [&](const QStringList &) { return QStringList { m_first, m_second }; };
+    DialogCloser closer([](QFileDialog *dialog) { dialog->reject(); });
+    QVERIFY(PageClicks::click(view.get(), QStringLiteral("f")));
+    if (expected.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, waitMs());
+        QCOMPARE(view->linesOf(QStringLiteral("upload")), QStringList());
+        QCOMPARE(chosenNames(view.get()), QString());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("upload")), QStringList { expected },
+                              waitMs());
+    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(view.get()), QStringLiteral("first.png|second.pdf"),
+                              waitMs());
+    QCOMPARE(closer.seen(), 0);
+}
+
+void TestPageFiles::answersReachTheirOwnPage()
+{
+    auto first = pageWithInput(QStringLiteral("multiple"));
+    auto second = pageWithInput(QStringLiteral("multiple"));
+    QVERIFY(first && second);
+    // The first view's chooser stays open while the second page asks and is
+    // answered; then the first answers, and answers again too late.
+    second->chooser = [&](const QStringList &) { return QStringList { m_second }; };
+    first->chooser = [&](const QStringList &) {
+        PageClicks::click(second.get(), QStringLiteral("f"));
+        QTest::qWaitFor([&] { return !second->linesOf(QStringLiteral("upload")).isEmpty(); },
+                        waitMs());
+        return QStringList { m_first };
+    };
+    QVERIFY(PageClicks::click(first.get(), QStringLiteral("f")));
+    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(first.get()), QStringLiteral("first.png"), waitMs());
+    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(second.get()), QStringLiteral("second.pdf"), waitMs());
+    first->answerChooser({ m_second });
+    second->answerChooser({ m_first });
+    QCOMPARE(chosenNames(first.get()), QStringLiteral("first.png"));
+    QCOMPARE(chosenNames(second.get()), QStringLiteral("second.pdf"));
+
+    // Cancel: the page gets nothing.
+    auto cancelled = pageWithInput(QStringLiteral("multiple"));
+    QVERIFY(cancelled);
+    cancelled->chooser = [](const QStringList &) { return QStringList(); };
+    QVERIFY(PageClicks::click(cancelled.get(), QStringLiteral("f")));
+    QTRY_VERIFY_WITH_TIMEOUT(!cancelled->linesOf(QStringLiteral("upload")).isEmpty(), waitMs());
+    QCOMPARE(chosenNames(cancelled.get()), QString());
+}
+
+void TestPageFiles::defaultChooserFilters_data()
+{
+    QTest::addColumn<QStringList>("accept");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("image/png") << QStringList { "image/png" } << "*.png";
+    QTest::newRow(".pdf") << QStringList { ".pdf" } << "*.pdf";
+    QTest::newRow("application/msword") << QStringList { "application/msword" } << "*.msword";
+    QTest::newRow("image/*") << QStringList { "image/*" } << "*.gif *.jpeg *.jpg *.png *.svg";
+    QTest::newRow("video/*") << QStringList { "video/*" } << "*.*";
+    QTest::newRow("already a pattern") << QStringList { "*.txt", "*.*" } << "*.txt *.*";
+    QTest::newRow("in order") << QStringList { ".pdf", "image/png" } << "*.pdf *.png";
+    QTest::newRow("empty list") << QStringList() << "";
+}
+
+void TestPageFiles::defaultChooserFilters()
+{
+    QFETCH(QStringList, accept);
+    QFETCH(QString, expected);
+    QCOMPARE(UploadNameFilter::fromAcceptFilters(accept), expected);
+}
+
+void TestPageFiles::defaultChooserDialog()
+{
+    auto view = pageWithInput(QStringLiteral("multiple accept='image/png,.pdf'"));
+    QVERIFY(view);
+    QString title;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    DialogCloser closer([&](QFileDialog *dialog) {
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        mode = dialog->fileMode();
+        dialog->selectFile(m_first);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QVERIFY(PageClicks::click(view.get(), QStringLiteral("f")));
+    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(view.get()), QStringLiteral("first.png"), waitMs());
+    QCOMPARE(title, QStringLiteral("打开文件"));
+    QCOMPARE(filters, QStringList { "*.png *.pdf" });
+    QCOMPARE(mode, QFileDialog::ExistingFiles);
+}
+
+void TestPageFiles::downloadAsksWhereToSave_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("saved") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestPageFiles::downloadAsksWhereToSave()
+{
+    QFETCH(bool, accepted);
+    m_service.setReply(kHost, QStringLiteral("/download"),
+                       FakeReply()
+                           .addHeader("Content-Type", "application/octet-stream")
+                           .addHeader("Content-Disposition", "attachment; filename=\"../x.txt\"")
+                           .setBody("downloaded bytes"));
+    auto view = pageWithInput(QString());
+    QVERIFY(view);
+    QTemporaryDir target;
+    QVERIFY(target.isValid());
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QString proposed;
+    DialogCloser closer([&](QFileDialog *dialog) {
+        proposed = dialog->selectedFiles().value(0);
+        if (!accepted) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(target.filePath(QStringLiteral("saved.txt")));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    view->navigateToUrl(QStringLiteral("http://") + kHost + QStringLiteral("/download"));
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, waitMs());
+    QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("x.txt"));
+    QCOMPARE(QFileInfo(proposed).absolutePath(), QDir(downloads).absolutePath());
+    if (accepted) {
+        QFile saved(target.filePath(QStringLiteral("saved.txt")));
+        QTRY_VERIFY_WITH_TIMEOUT(saved.exists() && saved.size() == 16, waitMs());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("downloaded bytes"));
+    } else {
+        QVERIFY(script(view.get(), QStringLiteral("1")).isValid());
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList());
+    }
+    QVERIFY(!QFile::exists(QDir(downloads).filePath(QStringLiteral("x.txt"))));
+    QVERIFY(!QFile::exists(QDir(downloads).filePath(QStringLiteral("../x.txt"))));
+}
+
+TOVANE_WEB_TEST_MAIN(TestPageFiles)
+
+#include "tst_page_files.moc"
