@@ -11,17 +11,21 @@ if(TOVANE_CCACHE)
     message(STATUS "ccache: ${TOVANE_CCACHE}")
 endif()
 
-# The linker, chosen here only: mold, else lld, else the toolchain's default.
-# The sanitizer build links a hundred programs; mold and lld do it in a
-# fraction of ld.bfd's time.
-find_program(TOVANE_MOLD mold)
+# The linker, chosen here only: lld, else mold, else the toolchain's default.
+# The sanitizer build links a hundred programs; lld and mold do it in a
+# fraction of ld.bfd's time. Debian's mold 1.10 can start the read-only-after-
+# relocation range at a small thread-local section placed before the first
+# writable segment, on a page nothing maps: the loader's mprotect then fails
+# and the program does not start ("cannot apply additional memory protection
+# after relocation"), so lld comes first.
 find_program(TOVANE_LLD ld.lld)
-if(TOVANE_MOLD)
-    add_link_options(-fuse-ld=mold)
-    message(STATUS "linker: ${TOVANE_MOLD}")
-elseif(TOVANE_LLD)
+find_program(TOVANE_MOLD mold)
+if(TOVANE_LLD)
     add_link_options(-fuse-ld=lld)
     message(STATUS "linker: ${TOVANE_LLD}")
+elseif(TOVANE_MOLD)
+    add_link_options(-fuse-ld=mold)
+    message(STATUS "linker: ${TOVANE_MOLD}")
 endif()
 
 # Batches of sources compiled as one translation unit. Names private to a
