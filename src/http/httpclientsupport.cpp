@@ -125,15 +125,21 @@ bool readTexts(const Json::Value &object, const QList<QPair<const char *, QStrin
     return !failed;
 }
 
-bool readCodeAndDataText(const HttpReplyReader &reader, const char *member, int *code,
-                         QString *text)
+bool readCodeAndDataTexts(const HttpReplyReader &reader,
+                          const QList<QPair<const char *, QString *>> &members, int *code)
 {
     const HttpReplyReader::ResultCode result
         = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
-    if (!result.ok || !readTexts(reader.root()["data"], { { member, text } }))
+    if (!result.ok || !readTexts(reader.root()["data"], members))
         return false;
     *code = int(result.number);
     return true;
+}
+
+bool readCodeAndDataText(const HttpReplyReader &reader, const char *member, int *code,
+                         QString *text)
+{
+    return readCodeAndDataTexts(reader, { { member, text } }, code);
 }
 
 } // namespace HttpClientSupport

@@ -73,9 +73,11 @@ QNetworkReply::NetworkError unusableReplyError(const HttpReplyReader &reader);
 // `object` is neither an object nor null.
 bool readTexts(const Json::Value &object, const QList<QPair<const char *, QString *>> &members);
 
-// Reads an answered reply's integer "code" (missing or null as 0) and one
-// text member of its "data" object (empty when "data" is missing or null);
-// false when the reply is unusable or a member has a wrong type.
+// Reads an answered reply's integer "code" (missing or null as 0) and text
+// members of its "data" object (empty when "data" is missing or null); false
+// when the reply is unusable or a member has a wrong type.
+bool readCodeAndDataTexts(const HttpReplyReader &reader,
+                          const QList<QPair<const char *, QString *>> &members, int *code);
 bool readCodeAndDataText(const HttpReplyReader &reader, const char *member, int *code,
                          QString *text);
 

@@ -36,16 +36,14 @@ void HttpSetPassword::slot_OnRequestFinish(QNetworkReply *reply)
     deleteLater();
     HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
 
-    const HttpReplyReader::ResultCode code
-        = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
     SetPasswordResult result;
-    if (code.ok
-        && HttpClientSupport::readTexts(reader.root()["data"],
-                                        { { "account", &result.account },
-                                          { "companyCode", &result.companyCode },
-                                          { "employeeCode", &result.employeeCode } })) {
-        emit signal_OnRequestFinish(int(code.number), result);
-        return;
-    }
-    emit signal_OnRequestFinish(kFailureCode, SetPasswordResult());
+    int code = 0;
+    if (!HttpClientSupport::readCodeAndDataTexts(reader,
+                                                 { { "account", &result.account },
+                                                   { "companyCode", &result.companyCode },
+                                                   { "employeeCode", &result.employeeCode } },
+                                                 &code))
+        emit signal_OnRequestFinish(kFailureCode, SetPasswordResult());
+    else
+        emit signal_OnRequestFinish(code, result);
 }
