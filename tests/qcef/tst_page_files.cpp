@@ -167,9 +167,17 @@ void TestPageFiles::answersReachTheirOwnPage()
     // answered; then the first answers, and answers again too late.
     second->chooser = [&](const QStringList &) { return QStringList { m_second }; };
     first->chooser = [&](const QStringList &) {
-        PageClicks::click(second.get(), QStringLiteral("f"));
-        QTest::qWaitFor([&] { return !second->linesOf(QStringLiteral("upload")).isEmpty(); },
-                        waitMs());
+        // Clicked again until the second page asks: the engine can drop a
+        // click that comes while the first page's chooser is still open.
+        const auto secondAsked = [&] { return !second->linesOf(QStringLiteral("upload")).isEmpty(); };
+        QTest::qWaitFor(
+            [&] {
+                if (secondAsked())
+                    return true;
+                PageClicks::click(second.get(), QStringLiteral("f"));
+                return QTest::qWaitFor(secondAsked, 2000);
+            },
+            waitMs());
         return QStringList { m_first };
     };
     QVERIFY(PageClicks::click(first.get(), QStringLiteral("f")));
