@@ -247,6 +247,10 @@ void CSkinChangeWidget::initStyle()
     pbtnTheme->setFont(font);
     pbtnBubble->setFont(font);
     applyTabStyle(CommonFun::getCurrentSkin());
+    // Without a border rule the tab sheet leaves the frame to the platform
+    // style, and Fusion paints a checked flat button with a transparent
+    // background as a black panel; the tab row's sheet takes the frame away.
+    funWidget->setStyleSheet(QStringLiteral("QPushButton{border:none;}"));
     labelBubbleInfo->setStyleSheet(
         QStringLiteral("QLabel{background-color:#e5e5e5; color:#777777; font:Microsoft Yahei "
                        "14px;padding-left:10px;}"));
