@@ -20,8 +20,8 @@ Q_DECLARE_METATYPE(Field)
 
 namespace {
 
-const QStringList kZhCnOrder { "ThemeGreen",  "ThemeBlue", "ThemeGrey", "Anniversary", "NewYear",
-                               "LittleCat",   "Taohua",    "MediterraneanSea" };
+const QStringList kZhCnOrder { "ThemeGreen", "ThemeBlue", "ThemeGrey", "Anniversary",
+                               "NewYear",    "LittleCat", "Taohua",    "MediterraneanSea" };
 
 void setLanguage(const QString &language)
 {
@@ -145,15 +145,15 @@ void TestSkinData::zhCnThemesAndPacks()
         if (theme.skinFlag2)
             personalityNames << theme.themeTitle;
     }
-    QCOMPARE(personalityNames,
-             QStringList({ "司庆", "牛气冲天", "小猫", "桃花源", "地中海" }));
+    QCOMPARE(personalityNames, QStringList({ "司庆", "牛气冲天", "小猫", "桃花源", "地中海" }));
 
     const QList<BubblePackData> packs = CommonFun::getBubblePackList();
     QStringList packIds;
     for (const BubblePackData &pack : packs)
         packIds << pack.packId;
-    QCOMPARE(packIds, QStringList({ "ThemeGreen", "ThemeBlue", "Anniversary", "NewYear",
-                                    "LittleCat", "Taohua", "MediterraneanSea" }));
+    QCOMPARE(packIds,
+             QStringList({ "ThemeGreen", "ThemeBlue", "Anniversary", "NewYear", "LittleCat",
+                           "Taohua", "MediterraneanSea" }));
     const BubblePackData &cat = packs.at(4);
     QCOMPARE(cat.leftImage, QStringLiteral("images/Bubbles/bg_chat_xiaomao_left_24_16_18_32.png"));
     QCOMPARE(cat.leftPadding, QStringLiteral("24px 11px 17px 25px"));
@@ -188,8 +188,8 @@ void TestSkinData::derivedFields_data()
             + "Taohua/bg_left.png);background-attachment:fixed;background-position:bottom;"
               "background-repeat:no-repeat;");
     row("Taohua no pattern", "Taohua", &SysUIData::skinText21, "");
-    row("MediterraneanSea chat pattern is the folder", "MediterraneanSea",
-        &SysUIData::skinText23, root + "MediterraneanSea/");
+    row("MediterraneanSea chat pattern is the folder", "MediterraneanSea", &SysUIData::skinText23,
+        root + "MediterraneanSea/");
     row("Anniversary chat pattern", "Anniversary", &SysUIData::skinText23,
         root + "Anniversary/bg_chat_pattern.png");
     row("Anniversary mask", "Anniversary", &SysUIData::skinText14, "247,247,247,255");
@@ -244,21 +244,28 @@ void TestSkinData::languageFiles_data()
     QTest::addColumn<QString>("littleCatPack");
     const QString root = QStringLiteral(":/MainWindow/Resources/NewThemes/");
     QTest::newRow("zh_TW background")
-        << "zh_TW" << "LittleCat" << &SysUIData::skinText20
+        << "zh_TW"
+        << "LittleCat" << &SysUIData::skinText20
         << "background-image:url(" + root + "LittleCat/bg_left.png);background-repeat:repeat;"
         << "小貓";
-    QTest::newRow("zh_TW no pattern") << "zh_TW" << "LittleCat" << &SysUIData::skinText21 << ""
+    QTest::newRow("zh_TW no pattern") << "zh_TW"
+                                      << "LittleCat" << &SysUIData::skinText21 << ""
                                       << "小貓";
-    QTest::newRow("zh_TW name") << "zh_TW" << "Anniversary" << &SysUIData::themeTitle << "司慶"
+    QTest::newRow("zh_TW name") << "zh_TW"
+                                << "Anniversary" << &SysUIData::themeTitle << "司慶"
                                 << "小貓";
-    QTest::newRow("ja title colour") << "ja" << "NewYear" << &SysUIData::color17 << "#ea8613"
+    QTest::newRow("ja title colour") << "ja"
+                                     << "NewYear" << &SysUIData::color17 << "#ea8613"
                                      << "子猫";
-    QTest::newRow("uk title colour") << "uk" << "NewYear" << &SysUIData::color17 << "#ea8613"
+    QTest::newRow("uk title colour") << "uk"
+                                     << "NewYear" << &SysUIData::color17 << "#ea8613"
                                      << "kitten";
-    QTest::newRow("uk name") << "uk" << "LittleCat" << &SysUIData::themeTitle << "kitten"
+    QTest::newRow("uk name") << "uk"
+                             << "LittleCat" << &SysUIData::themeTitle << "kitten"
                              << "kitten";
-    QTest::newRow("zh_CN title colour") << "zh_CN" << "NewYear" << &SysUIData::color17
-                                        << "#ffffff" << "小猫";
+    QTest::newRow("zh_CN title colour") << "zh_CN"
+                                        << "NewYear" << &SysUIData::color17 << "#ffffff"
+                                        << "小猫";
 }
 
 void TestSkinData::languageFiles()
@@ -289,20 +296,20 @@ void TestSkinData::unknownLanguagePublishesNothing()
 void TestSkinData::themeFixtures_data()
 {
     QTest::addColumn<QByteArray>("fileBytes"); // null: no file
-    QTest::addColumn<QStringList>("names");    // the published list; "marker": none
+    QTest::addColumn<QStringList>("names"); // the published list; "marker": none
     QTest::addColumn<QString>("checkedTitle"); // the last theme's title
     const QStringList colours { "ThemeGreen", "ThemeBlue", "ThemeGrey" };
     const QByteArray cat = "{\"PackID\":\"Cat\",\"PackName\":\"kitty\"}";
     QTest::newRow("missing file") << QByteArray() << QStringList { "marker" } << QString();
     QTest::newRow("not JSON") << QByteArray("{\"theme-configs\":") << colours << QString();
     QTest::newRow("empty file") << QByteArray("") << colours << QString();
-    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + themeFile(cat) << colours + QStringList { "Cat" }
-                                     << "kitty";
+    QTest::newRow("byte-order mark")
+        << "\xEF\xBB\xBF" + themeFile(cat) << colours + QStringList { "Cat" } << "kitty";
     QTest::newRow("leaf holding an object")
         << themeFile("{\"PackID\":\"Cat\",\"PackName\":{\"text\":\"kitty\"}}")
         << colours + QStringList { "Cat" } << "";
-    QTest::newRow("leaf holding a number")
-        << themeFile("{\"PackID\":\"Cat\",\"PackName\":7}") << colours + QStringList { "Cat" } << "";
+    QTest::newRow("leaf holding a number") << themeFile("{\"PackID\":\"Cat\",\"PackName\":7}")
+                                           << colours + QStringList { "Cat" } << "";
     QTest::newRow("entry not an object")
         << themeFile("[1,2]") << colours + QStringList { "" } << "";
     QTest::newRow("array is an object")
@@ -334,21 +341,20 @@ void TestSkinData::themeFixtures()
 void TestSkinData::bubbleFixtures_data()
 {
     QTest::addColumn<QByteArray>("fileBytes"); // null: no file
-    QTest::addColumn<QStringList>("packs");    // "id|left|leftMargin|right|preview|name"
+    QTest::addColumn<QStringList>("packs"); // "id|left|leftMargin|right|preview|name"
     QTest::newRow("missing file") << QByteArray() << QStringList { "marker|||||" };
     QTest::newRow("not XML") << QByteArray("<Packs><Pack>") << QStringList { "marker|||||" };
     QTest::newRow("no packs") << QByteArray("<Packs/>") << QStringList();
-    QTest::newRow("no preview")
-        << QByteArray("<Packs><P PackID=\"a\" PackName=\"A\"><LeftChatBubble mainfile=\"l.png\" "
-                      "margin=\"1px 2px 3px 4px\"/></P></Packs>")
-        << QStringList { "a|images/Bubbles/l.png|1px 2px 3px 4px|||A" };
+    QTest::newRow("no preview") << QByteArray(
+        "<Packs><P PackID=\"a\" PackName=\"A\"><LeftChatBubble mainfile=\"l.png\" "
+        "margin=\"1px 2px 3px 4px\"/></P></Packs>")
+                                << QStringList { "a|images/Bubbles/l.png|1px 2px 3px 4px|||A" };
     QTest::newRow("odd children")
         << QByteArray("<Packs>text<!-- note --><P PackID=\"b\"><?pi x?>words"
                       "<RightChatBubble mainfile=\"r1.png\"/><RightChatBubble mainfile=\"r2.png\"/>"
                       "<leftchatbubble mainfile=\"lower.png\"/><Other mainfile=\"o.png\"/>"
                       "<PreviewBG mainfile=\"p.png\"/></P><Q PackID=\"c\"/></Packs>")
-        << QStringList { "b|||images/Bubbles/r2.png|Resources/NewBubbles/b/p.png|",
-                         "c|||||" };
+        << QStringList { "b|||images/Bubbles/r2.png|Resources/NewBubbles/b/p.png|", "c|||||" };
 }
 
 void TestSkinData::bubbleFixtures()
@@ -361,7 +367,7 @@ void TestSkinData::bubbleFixtures()
     runLoader(dir, dir);
     QStringList found;
     for (const BubblePackData &pack : CommonFun::getBubblePackList())
-        found << QStringList { pack.packId,    pack.leftImage, pack.leftPadding,
+        found << QStringList { pack.packId,     pack.leftImage, pack.leftPadding,
                                pack.rightImage, pack.packText1, pack.packText2 }
                      .join(QLatin1Char('|'));
     QCOMPARE(found, packs);

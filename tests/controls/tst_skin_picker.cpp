@@ -8,7 +8,6 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "httptestkit.h"
-#include "json/jsonaccess.h"
 #include "mainsignalsender.h"
 #include "pluginmanager.h"
 #include "records/account/sysuidata.h"
@@ -22,6 +21,7 @@
 #include "standinbed.h"
 #include "testmain.h"
 #include "tovaneassets.h"
+#include "json/jsonaccess.h"
 
 #include <QJsonArray>
 #include <QPushButton>
@@ -62,11 +62,20 @@ SysUIData listedTheme(const QString &name)
 // The fields a choice changes, side by side.
 QStringList skinFields(const SysUIData &skin)
 {
-    return { skin.themeName,        skin.themeTitle,       skin.color4,
-             skin.skinText14,       skin.skinText21,       skin.previewImage,
-             skin.leftBubbleImage,  skin.leftBubblePadding, skin.rightBubbleImage,
-             skin.rightBubblePadding, skin.iconThemeName,  skin.iconMessage,
-             skin.color54,          skin.checkBoxStyle,
+    return { skin.themeName,
+             skin.themeTitle,
+             skin.color4,
+             skin.skinText14,
+             skin.skinText21,
+             skin.previewImage,
+             skin.leftBubbleImage,
+             skin.leftBubblePadding,
+             skin.rightBubbleImage,
+             skin.rightBubblePadding,
+             skin.iconThemeName,
+             skin.iconMessage,
+             skin.color54,
+             skin.checkBoxStyle,
              skin.skinFlag2 ? QStringLiteral("personality") : QStringLiteral("colour") };
 }
 
@@ -96,8 +105,7 @@ QList<QPair<QString, QJsonObject>> reports(FakeService &service)
     QList<QPair<QString, QJsonObject>> found;
     for (const FakeRequest &request : service.requests(submitUrl().host(), submitUrl().path())) {
         const QUrlQuery form(QString::fromLatin1(request.body));
-        const QString content = form.queryItemValue(QStringLiteral("content"),
-                                                    QUrl::FullyDecoded);
+        const QString content = form.queryItemValue(QStringLiteral("content"), QUrl::FullyDecoded);
         found.append({ form.queryItemValue(QStringLiteral("type")),
                        QJsonDocument::fromJson(content.toUtf8()).object() });
     }
@@ -206,8 +214,9 @@ void TestSkinPicker::loadLists()
 // A fresh user whose settings file says whether bubble mode is on.
 void TestSkinPicker::useBubbleMode(bool on)
 {
-    const QString root = TestSupport::makeCaseDir(QString::fromLatin1(QTest::currentTestFunction())
-                                                  + (on ? QLatin1String("on") : QLatin1String("off")));
+    const QString root
+        = TestSupport::makeCaseDir(QString::fromLatin1(QTest::currentTestFunction())
+                                   + (on ? QLatin1String("on") : QLatin1String("off")));
     QDir().mkpath(root + QStringLiteral("/u1"));
     {
         QSettings ini(root + QStringLiteral("/u1/newConfig.ini"), QSettings::IniFormat);
@@ -255,9 +264,8 @@ void TestSkinPicker::themeGridCells()
     QAbstractItemModel *model = grid->model();
     QCOMPARE(model->rowCount(), 5);
     QCOMPARE(model->columnCount(), 3);
-    const auto cell = [model](int row, int column, int role) {
-        return model->index(row, column).data(role);
-    };
+    const auto cell
+        = [model](int row, int column, int role) { return model->index(row, column).data(role); };
     QCOMPARE(cell(0, 0, 263).toBool(), true);
     QCOMPARE(cell(0, 0, 427).toString(), QStringLiteral("themecolor"));
     QCOMPARE(cell(0, 2, 263).toBool(), true);
@@ -430,8 +438,8 @@ void TestSkinPicker::pixels()
     QVERIFY(!preview.isNull());
     preview = preview.scaled(picture.size());
     QImage shown = grid->viewport()->grab().toImage();
-    for (const QPoint &at : { QPoint(picture.width() / 2, picture.height() / 2),
-                              QPoint(1, 1), QPoint(picture.width() - 2, picture.height() - 2) }) {
+    for (const QPoint &at : { QPoint(picture.width() / 2, picture.height() / 2), QPoint(1, 1),
+                              QPoint(picture.width() - 2, picture.height() - 2) }) {
         QVERIFY2(ControlsTestKit::near(shown.pixelColor(picture.topLeft() + at),
                                        preview.pixelColor(at), 8),
                  qPrintable(ControlsTestKit::describe(shown.pixelColor(picture.topLeft() + at))));
@@ -471,8 +479,7 @@ void TestSkinPicker::windowPlaceAndRebuild()
     QVERIFY(picker);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(picker->size(), QSize(638, 492));
-    QCOMPARE(picker->pos(),
-             QPoint((available.width() - 638) / 2, (available.height() - 492) / 2));
+    QCOMPARE(picker->pos(), QPoint((available.width() - 638) / 2, (available.height() - 492) / 2));
     QCOMPARE(CSkinChangeWidget::instance(), picker);
     QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("pbtnBubble")),
                       Qt::LeftButton);

@@ -74,8 +74,9 @@ int gallerySkins(GalleryWriter &writer)
         picker.show();
         picker.findChild<QPushButton *>(QStringLiteral("pbtnBubble"))->click();
         hoverCell(picker.findChild<SkinBubbleTableView *>(), 2, 1);
-        failures += writer.save(&picker, QStringLiteral("picker-bubbles-mode-%1")
-                                             .arg(bubbleMode ? "on" : "off"))
+        failures
+            += writer.save(&picker,
+                           QStringLiteral("picker-bubbles-mode-%1").arg(bubbleMode ? "on" : "off"))
             ? 0
             : 1;
     }

@@ -26,8 +26,7 @@ BubblePackData readPack(const QDomElement &packElement)
             pack.rightImage = bubblePicture.arg(picture);
             pack.rightPadding = part.attribute(QStringLiteral("margin"));
         } else if (tag == QLatin1String("PreviewBG")) {
-            pack.packText1
-                = QStringLiteral("Resources/NewBubbles/%1/%2").arg(pack.packId, picture);
+            pack.packText1 = QStringLiteral("Resources/NewBubbles/%1/%2").arg(pack.packId, picture);
         }
     }
     return pack;

@@ -39,13 +39,12 @@ CLoadDefaultDataThread::CLoadDefaultDataThread(QObject *parent)
     connect(this, &QThread::finished, this, &CLoadDefaultDataThread::slot_threadFinished);
 }
 
-void CLoadDefaultDataThread::setDataFolders(const QString &themeFolder,
-                                            const QString &bubbleFolder)
+void CLoadDefaultDataThread::setDataFolders(const QString &themeFolder, const QString &bubbleFolder)
 {
-    m_themeFolder = themeFolder.endsWith(QLatin1Char('/')) ? themeFolder
-                                                           : themeFolder + QLatin1Char('/');
-    m_bubbleFolder = bubbleFolder.endsWith(QLatin1Char('/')) ? bubbleFolder
-                                                             : bubbleFolder + QLatin1Char('/');
+    m_themeFolder
+        = themeFolder.endsWith(QLatin1Char('/')) ? themeFolder : themeFolder + QLatin1Char('/');
+    m_bubbleFolder
+        = bubbleFolder.endsWith(QLatin1Char('/')) ? bubbleFolder : bubbleFolder + QLatin1Char('/');
 }
 
 void CLoadDefaultDataThread::slot_threadFinished()

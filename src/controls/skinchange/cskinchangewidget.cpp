@@ -32,8 +32,7 @@ Layout *makeLayout(QWidget *owner, const char *name, int spacing, const QMargins
     return layout;
 }
 
-template<typename Layout>
-Layout *makeLayout(const char *name, int spacing, const QMargins &margins)
+template<typename Layout> Layout *makeLayout(const char *name, int spacing, const QMargins &margins)
 {
     auto *layout = new Layout;
     layout->setObjectName(QLatin1String(name));
@@ -42,8 +41,7 @@ Layout *makeLayout(const char *name, int spacing, const QMargins &margins)
     return layout;
 }
 
-template<typename Widget>
-Widget *makeWidget(QWidget *parent, const char *name)
+template<typename Widget> Widget *makeWidget(QWidget *parent, const char *name)
 {
     auto *widget = new Widget(parent);
     widget->setObjectName(QLatin1String(name));
@@ -178,7 +176,8 @@ void CSkinChangeWidget::setupUi()
     funWidget = makeWidget<QWidget>(widget, "funWidget");
     funWidget->setFixedHeight(35);
     funWidget->setMouseTracking(true);
-    auto *tabRow = makeLayout<QHBoxLayout>(funWidget, "horizontalLayout_2", 0, QMargins(10, 0, 0, 0));
+    auto *tabRow
+        = makeLayout<QHBoxLayout>(funWidget, "horizontalLayout_2", 0, QMargins(10, 0, 0, 0));
     pbtnTheme = makeTabButton(funWidget, "pbtnTheme");
     pbtnBubble = makeTabButton(funWidget, "pbtnBubble");
     pbtnBubble->setMinimumHeight(35);

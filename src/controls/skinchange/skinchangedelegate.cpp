@@ -20,8 +20,7 @@ QFont cellFont()
 
 SkinChangeDelegate::SkinChangeDelegate(QObject *parent)
     : QItemDelegate(parent)
-{
-}
+{ }
 
 void SkinChangeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
@@ -32,7 +31,8 @@ void SkinChangeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setPen(kTextColour);
     painter->setBrush(Qt::NoBrush);
     if (index.data(HeaderFlagRole).toBool()) {
-        painter->drawText(cell, Qt::AlignTop | Qt::AlignLeft, index.data(HeaderTextRole).toString());
+        painter->drawText(cell, Qt::AlignTop | Qt::AlignLeft,
+                          index.data(HeaderTextRole).toString());
         painter->restore();
         return;
     }

@@ -1,7 +1,7 @@
 #include "skinchange/skinthemereader.h"
 
-#include "json/jsonaccess.h"
 #include "records/account/sysuidata.h"
+#include "json/jsonaccess.h"
 
 #include <initializer_list>
 
@@ -38,7 +38,8 @@ QString leftBackground(const Json::Value &entry, const QString &packId)
                         .arg(packId, file);
     const QString position = text(entry, { "backgroundlist", "MainWidgetLeftBG", "position" });
     if (!position.isEmpty())
-        style += QStringLiteral("background-attachment:fixed;background-position:%1;").arg(position);
+        style
+            += QStringLiteral("background-attachment:fixed;background-position:%1;").arg(position);
     style += QStringLiteral("background-repeat:%1;")
                  .arg(text(entry, { "backgroundlist", "MainWidgetLeftBG", "repeat" }));
     return style;
@@ -50,8 +51,7 @@ QString leftBackgroundPattern(const Json::Value &entry, const QString &packId)
     if (file.isEmpty())
         return QString();
     return QStringLiteral("background:url(:/MainWindow/Resources/NewThemes/%1/%2) %3;")
-        .arg(packId, file,
-             text(entry, { "backgroundlist", "MainWidgetLeftBGPattern", "repeat" }));
+        .arg(packId, file, text(entry, { "backgroundlist", "MainWidgetLeftBGPattern", "repeat" }));
 }
 
 SysUIData personalityTheme(const Json::Value &entry, const SysUIData &base)
@@ -75,7 +75,8 @@ SysUIData personalityTheme(const Json::Value &entry, const SysUIData &base)
     theme.color11 = text(entry, { "colorlist", "ListColor", "hovercolor" });
     theme.color12 = text(entry, { "colorlist", "ListColor", "selectcolor" });
     theme.color13 = text(entry, { "colorlist", "WaterMarkColor", "color" });
-    theme.skinText14 = SysUIData::hexToRgbText(text(entry, { "colorlist", "ChatMaskColor", "color" }))
+    theme.skinText14
+        = SysUIData::hexToRgbText(text(entry, { "colorlist", "ChatMaskColor", "color" }))
         + QLatin1Char(',') + text(entry, { "colorlist", "ChatMaskColor", "alpha" });
     theme.color15 = text(entry, { "colorlist", "MainWidgetIconColor", "normalcolor" });
     theme.color16 = text(entry, { "colorlist", "MainWidgetIconColor", "presscolor" });
