@@ -208,6 +208,7 @@ const QList<CodeSignature> &toMainSignatures()
     static const QList<CodeSignature> all = {
         { 4105, { rec("QMap<QString,FriendData>") } },
         { 4400, { rec("QList<RequestData>") } },
+        { 4522, { rec("SysUIData") } },
         { 4599, { kInt } },
         { 4600, { kStringMap } },
         { 4650, { kInt } },

@@ -41,6 +41,8 @@ def generate_all(root):
          '--output', os.path.join(res, 'BaseConfig', 'fonts.conf')),
         ('gen-translations', '--table', os.path.join(DATA, 'translations', 'translations.tsv'),
          '--output-dir', work),
+        ('gen-skins', '--table', os.path.join(DATA, 'skins', 'themes.tsv'),
+         '--themes', os.path.join(res, 'NewThemes'), '--bubbles', os.path.join(res, 'NewBubbles')),
     ]
     for step in steps:
         result = run(*step)
@@ -117,6 +119,15 @@ class BadRows(unittest.TestCase):
             os.path.join(DATA, 'fonts', 'aliases.tsv'), 'aliases.tsv', 'Tahoma')
         result = run('gen-fontconfig', '--table', path, '--output', os.path.join(self.dir, 'f'))
         self.assert_fails_at(result, path, line, '1 fields, expected 2')
+
+    def test_unknown_skin_language(self):
+        path, line = self.broken_copy(
+            os.path.join(DATA, 'skins', 'themes.tsv'), 'themes.tsv',
+            'fr\tPackName' + '\tx' * 7)
+        output = os.path.join(self.dir, 'themes')
+        result = run('gen-skins', '--table', path, '--themes', output)
+        self.assert_fails_at(result, path, line, 'unknown language "fr"')
+        self.assertFalse(os.path.exists(output))
 
 
 if __name__ == '__main__':

@@ -6,12 +6,16 @@
 #include "log/clogmanger.h"
 #include "iplugin.h"
 #include "libctrlsmessageprocess.h"
+#include "mainsignalsender.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
+#include "records/account/sysuidata.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QMap>
+
+#include <memory>
 
 namespace {
 
@@ -175,6 +179,7 @@ const QHash<int, EventManager::MainEventAction> &EventManager::mainEventActions(
         { 4222, &EventManager::storeUnusedFlag },
         { 4223, &EventManager::storeCloudUser },
         { 4233, &EventManager::answerCloudUser },
+        { 4522, &EventManager::emitSkinChange },
         { 4599, &EventManager::answerFeatureEnabled },
         { 4600, &EventManager::applyFeatureSwitches },
         { 4650, &EventManager::answerFeatureValue },
@@ -245,6 +250,15 @@ void EventManager::unloadRequestedPlugin(BaseEvent *event)
 void EventManager::loadRequestedPlugin(BaseEvent *event)
 {
     PluginManager::instance()->loadOnDemand(readFirst<QString>(event->payload));
+}
+
+// The record is the sender's heap copy for the main program; it goes here.
+void EventManager::emitSkinChange(BaseEvent *event)
+{
+    const std::unique_ptr<SysUIData> skindata(
+        reinterpret_cast<SysUIData *>(quintptr(readFirst<qint64>(event->payload))));
+    if (skindata)
+        MainSignalSender::instance()->emitSkinChange(*skindata);
 }
 
 QByteArray EventManager::cloudUserRecord()

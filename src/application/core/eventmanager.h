@@ -82,6 +82,7 @@ private:
     void answerFeatureValue(BaseEvent *event);
     void unloadRequestedPlugin(BaseEvent *event);
     void loadRequestedPlugin(BaseEvent *event);
+    void emitSkinChange(BaseEvent *event);
     int deliverToPlugins(BaseEvent *event);
     void refreshFeatureButtons();
     QByteArray cloudUserRecord();
