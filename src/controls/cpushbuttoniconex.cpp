@@ -228,6 +228,8 @@ bool CPushButtonIconEx::eventFilter(QObject *watched, QEvent *event)
                 && ui->pushButton->rect().contains(press->pos())) {
                 if (!m_clickTimer) {
                     m_clickTimer = new QTimer(this);
+                    // A coarse timer may fire up to 5 % early.
+                    m_clickTimer->setTimerType(Qt::PreciseTimer);
                     connect(m_clickTimer, &QTimer::timeout, this, &CPushButtonIconEx::slot_click);
                 }
                 if (!m_clickTimer->isActive())
