@@ -141,6 +141,9 @@ void BaseDialogEx::applyTypeSize()
     default:
         return;
     }
+    // The back widget's form minimum (288 x 158) must not push the narrower
+    // type 275 out of its own window.
+    ui->backWidget->setMinimumSize(qMin(288, minimumWidth()), qMin(158, minimumHeight()));
     ui->backWidget->setTitleHeight(titleHeight);
 }
 

@@ -22,3 +22,4 @@ private:
 
 // The areas; each returns the number of pictures it could not write.
 int galleryBases(GalleryWriter &writer);
+int galleryDialogs(GalleryWriter &writer);

@@ -72,6 +72,8 @@ int main(int argc, char *argv[])
     int failures = 0;
     if (area == QLatin1String("bases")) {
         failures = galleryBases(writer);
+    } else if (area == QLatin1String("dialogs")) {
+        failures = galleryDialogs(writer);
     } else {
         std::fprintf(stderr, "gallery: unknown area %s\n", qPrintable(area));
         failures = 1;
