@@ -135,6 +135,9 @@ void TestBridgeFrame::objectHoldsTheKindsFunctionsReadOnly()
     event.setStringProperty("jsContents", QStringLiteral("note('event: hello from TovaneIM')"));
     QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), event));
     QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.length")).toInt(), 1, wait());
+    // Painted: the page marks its left edge once it received something.
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->grab().toImage().pixelColor(15, 200) == QColor(0x1e, 0x8c, 0xc8),
+                             wait());
     QVERIFY(!WebGallery::save(m_view->grab().toImage(), QStringLiteral("bridge_captcha_page"))
                  .isEmpty());
 }
