@@ -250,21 +250,21 @@ void QCefView::setKeyboardHandler(CefKeyboardHandler *handler)
         m_implementation->handler()->SetKeyboardHandler(handler);
 }
 
-bool QCefView::triggerEvent(int frameId, const QString &name, const QCefEvent &event)
+bool QCefView::triggerEvent(int frameId, const QString &tag, const QCefEvent &event)
 {
     auto *page = static_cast<QCefViewPage *>(mainPage());
-    if (name.isEmpty() || !page || !page->bridgeClient()->hasFrame(frameId))
+    if (tag.isEmpty() || !page || !page->bridgeClient()->hasFrame(frameId))
         return false;
     return m_implementation->handler()->SendToMainFrame(
-        BridgeMessage::triggerEvent(frameId, name, EventDictionary::fromEvent(event)));
+        BridgeMessage::triggerEvent(frameId, tag, EventDictionary::fromEvent(event)));
 }
 
-bool QCefView::broadcastEvent(const QString &name, const QCefEvent &event)
+bool QCefView::broadcastEvent(const QString &tag, const QCefEvent &event)
 {
-    if (name.isEmpty() || !mainPage())
+    if (tag.isEmpty() || !mainPage())
         return false;
     return m_implementation->handler()->SendToMainFrame(
-        BridgeMessage::triggerEvent(0, name, EventDictionary::fromEvent(event)));
+        BridgeMessage::triggerEvent(0, tag, EventDictionary::fromEvent(event)));
 }
 
 bool QCefView::responseQCefQuery(const QCefQuery &query)

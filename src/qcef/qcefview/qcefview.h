@@ -94,9 +94,9 @@ public:
 
     // Sends the event to the frame's page kind under the tag: false for an
     // empty tag, without a page, or when no registered frame has that id.
-    bool triggerEvent(int frameId, const QString &name, const QCefEvent &event);
+    bool triggerEvent(int frameId, const QString &tag, const QCefEvent &event);
     // The same to every frame holding the tag's kind.
-    bool broadcastEvent(const QString &name, const QCefEvent &event);
+    bool broadcastEvent(const QString &tag, const QCefEvent &event);
     // Answers the query with what setResponseResult stored on it; false
     // without a page or when the query is no longer pending.
     bool responseQCefQuery(const QCefQuery &query);
