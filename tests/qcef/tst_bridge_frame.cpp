@@ -1,3 +1,4 @@
+#include "bridgemessage.h"
 #include "bridgeview.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
@@ -314,6 +315,21 @@ void TestBridgeFrame::forgedMessagesAchieveNothing()
     QCOMPARE(client->frameIds().size(), 1);
     // The relay request never reached the page's own listener either.
     QCOMPARE(m_view->run(QStringLiteral("window.seen")).toInt(), 0);
+
+    // On the channel itself: a frame the view never saw registered, and a
+    // method its kind does not hold, are refused.
+    const int frameId = client->frameIds().constFirst();
+    const auto callFrom = [client](int frame, const QString &method) {
+        BridgeMessage message(QString::fromLatin1(BridgeMessage::kInvokeMethodNotify),
+                              { frame, QStringLiteral("CaptchaPlatform"), method });
+        client->InvokeMethodNotify(message.toJson().toObject());
+    };
+    callFrom(frameId + 1, QStringLiteral("getAuthList"));
+    callFrom(frameId, QStringLiteral("slot_praise"));
+    callFrom(frameId, QStringLiteral("getAuthList"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("getAuthList")).size(), 1, wait());
+    QCOMPARE(m_view->callsOf(QStringLiteral("getAuthList")).first().frameId, frameId);
+    QVERIFY(m_view->callsOf(QStringLiteral("slot_praise")).isEmpty());
 }
 
 TOVANE_WEB_TEST_MAIN(TestBridgeFrame)

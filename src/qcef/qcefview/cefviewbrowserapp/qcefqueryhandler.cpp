@@ -5,6 +5,18 @@
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "qcefview/qcefquery.h"
 
+namespace {
+
+// Unique in the process, so a query a view kept from an earlier page of its
+// own never answers a later one.
+qint64 nextQueryId()
+{
+    static qint64 lastId = 0;
+    return ++lastId;
+}
+
+} // namespace
+
 QCefQueryHandler::QCefQueryHandler(CCefWindow *window, QObject *parent)
     : QObject(parent)
     , m_window(window)
@@ -16,7 +28,7 @@ bool QCefQueryHandler::OnQuery(QCefViewPage *page, int frameId, int pageQueryId,
     Q_UNUSED(persistent); // answered once all the same
     if (!m_window || !page)
         return false;
-    const qint64 id = ++m_lastId;
+    const qint64 id = nextQueryId();
     m_pending.insert(id, Pending { page, frameId, pageQueryId });
     emit m_window->processQueryRequest(QCefQuery(request, id));
     return true;

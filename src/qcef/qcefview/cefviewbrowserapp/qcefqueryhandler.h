@@ -9,7 +9,7 @@ class CCefWindow;
 class QCefViewPage;
 
 // The page queries of one view that were passed to it and not yet answered
-// or cancelled: each id (positive, unique in the view) names the frame and
+// or cancelled: each id (positive, unique in the process) names the frame and
 // the page's own query it answers. A query is answered at most once, also a
 // persistent one. GUI thread only.
 class QCefQueryHandler : public QObject
@@ -42,5 +42,4 @@ private:
 
     QPointer<CCefWindow> m_window;
     QMap<qint64, Pending> m_pending;
-    qint64 m_lastId = 0;
 };
