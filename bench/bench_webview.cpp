@@ -77,24 +77,22 @@ std::vector<double> pageRoundTrips(QWebEnginePage *page, const QString &loop, in
 }
 
 // Each round trip starts when the last one ended.
-const char kQueryLoop[]
-    = "window.benchDone = false; window.benchTimes = [];"
-      "(function next(left) {"
-      "  if (!left) { window.benchDone = true; return; }"
-      "  var start = performance.now();"
-      "  QCefQuery({ request: 'ping', onSuccess: function () {"
-      "    benchTimes.push(performance.now() - start); next(left - 1); } });"
-      "})(%1); 1";
-const char kEchoLoop[]
-    = "window.benchDone = false; window.benchTimes = [];"
-      "new QWebChannel(qt.webChannelTransport, function (channel) {"
-      "  (function next(left) {"
-      "    if (!left) { window.benchDone = true; return; }"
-      "    var start = performance.now();"
-      "    channel.objects.echo.echo('ping', function () {"
-      "      benchTimes.push(performance.now() - start); next(left - 1); });"
-      "  })(%1);"
-      "}); 1";
+const char kQueryLoop[] = "window.benchDone = false; window.benchTimes = [];"
+                          "(function next(left) {"
+                          "  if (!left) { window.benchDone = true; return; }"
+                          "  var start = performance.now();"
+                          "  QCefQuery({ request: 'ping', onSuccess: function () {"
+                          "    benchTimes.push(performance.now() - start); next(left - 1); } });"
+                          "})(%1); 1";
+const char kEchoLoop[] = "window.benchDone = false; window.benchTimes = [];"
+                         "new QWebChannel(qt.webChannelTransport, function (channel) {"
+                         "  (function next(left) {"
+                         "    if (!left) { window.benchDone = true; return; }"
+                         "    var start = performance.now();"
+                         "    channel.objects.echo.echo('ping', function () {"
+                         "      benchTimes.push(performance.now() - start); next(left - 1); });"
+                         "  })(%1);"
+                         "}); 1";
 
 void report(QTextStream &out, const QString &what, const std::vector<double> &ours,
             const std::vector<double> &bare, const QString &unit)
@@ -103,8 +101,8 @@ void report(QTextStream &out, const QString &what, const std::vector<double> &ou
     const double ours99 = percentile(ours, 0.99);
     const double bare50 = percentile(bare, 0.5);
     const double bare99 = percentile(bare, 0.99);
-    out << what << ": QCefView p50 " << ours50 << ' ' << unit << ", p99 " << ours99 << ' '
-        << unit << "; bare p50 " << bare50 << ' ' << unit << ", p99 " << bare99 << ' ' << unit
+    out << what << ": QCefView p50 " << ours50 << ' ' << unit << ", p99 " << ours99 << ' ' << unit
+        << "; bare p50 " << bare50 << ' ' << unit << ", p99 " << bare99 << ' ' << unit
         << "; ratio p50 " << (bare50 > 0 ? ours50 / bare50 : 0) << ", p99 "
         << (bare99 > 0 ? ours99 / bare99 : 0) << '\n';
 }

@@ -65,8 +65,8 @@ void TestBridgeFrame::initTestCase()
     QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
     const QString page = QStringLiteral("CaptchaPlatformIndex.html");
     QVERIFY(WebFixtures::serve(&m_service, kHost, kPath, page));
-    QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/") + page.toLower(),
-                               page));
+    QVERIFY(
+        WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/") + page.toLower(), page));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/plain.html"), page));
     QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"), kPath, page));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/other.html"),
@@ -98,29 +98,34 @@ void TestBridgeFrame::objectHoldsTheKindsFunctionsReadOnly()
              QStringLiteral("[\"slot_setToken\",\"slot_cancelToken\",\"getAuthList\","
                             "\"startSetCaptchaTokenUI\",\"startCancelCaptchaTokenUI\","
                             "\"startSetTicketUI\"]"));
-    QCOMPARE(m_view->run(QStringLiteral("typeof QCefQuery + ' ' + typeof QCefQueryCancel + ' ' "
-                                        "+ typeof qt + ' ' + typeof QWebChannel"))
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("typeof QCefQuery + ' ' + typeof QCefQueryCancel + ' ' "
+                                      "+ typeof qt + ' ' + typeof QWebChannel"))
                  .toString(),
              QStringLiteral("function function undefined undefined"));
     // Sloppy assignments change nothing; strict ones throw.
-    QCOMPARE(m_view->run(QStringLiteral("var before = imJsInterface.slot_setToken;"
-                                        "imJsInterface.slot_setToken = 1; imJsInterface = 2;"
-                                        "imJsInterface.slot_setToken === before"))
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("var before = imJsInterface.slot_setToken;"
+                                      "imJsInterface.slot_setToken = 1; imJsInterface = 2;"
+                                      "imJsInterface.slot_setToken === before"))
                  .toBool(),
              true);
-    QCOMPARE(m_view->run(QStringLiteral("(function () { 'use strict'; try {"
-                                        " imJsInterface.getAuthList = 1; return 'set'; }"
-                                        " catch (e) { return e.name; } })()"))
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("(function () { 'use strict'; try {"
+                                      " imJsInterface.getAuthList = 1; return 'set'; }"
+                                      " catch (e) { return e.name; } })()"))
                  .toString(),
              QStringLiteral("TypeError"));
-    QCOMPARE(m_view->run(QStringLiteral("(function () { 'use strict'; try {"
-                                        " window.imJsInterface = 1; return 'set'; }"
-                                        " catch (e) { return e.name; } })()"))
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("(function () { 'use strict'; try {"
+                                      " window.imJsInterface = 1; return 'set'; }"
+                                      " catch (e) { return e.name; } })()"))
                  .toString(),
              QStringLiteral("TypeError"));
     // An unknown name is a script error and sends nothing; a known one sends.
-    QCOMPARE(m_view->run(QStringLiteral("try { imJsInterface.slot_praise('x'); 'called' }"
-                                        " catch (e) { e.name }"))
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("try { imJsInterface.slot_praise('x'); 'called' }"
+                                      " catch (e) { e.name }"))
                  .toString(),
              QStringLiteral("TypeError"));
     QCOMPARE(m_view->run(QStringLiteral("imJsInterface.slot_setToken('token')")).toBool(), true);
@@ -137,8 +142,8 @@ void TestBridgeFrame::objectHoldsTheKindsFunctionsReadOnly()
     QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), event));
     QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.length")).toInt(), 1, wait());
     // Painted: the page marks its left edge once it received something.
-    QTRY_VERIFY_WITH_TIMEOUT(m_view->grab().toImage().pixelColor(15, 200) == QColor(0x1e, 0x8c, 0xc8),
-                             wait());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->grab().toImage().pixelColor(15, 200) == QColor(0x1e, 0x8c, 0xc8), wait());
     QVERIFY(!WebGallery::save(m_view->grab().toImage(), QStringLiteral("bridge_captcha_page"))
                  .isEmpty());
 }
@@ -148,8 +153,8 @@ void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("binds");
     QTest::newRow("path") << captchaUrl() << true;
-    QTest::newRow("file page") << QUrl::fromLocalFile(m_files.filePath(
-                                      QStringLiteral("CaptchaPlatformIndex.html")))
+    QTest::newRow("file page") << QUrl::fromLocalFile(
+                                      m_files.filePath(QStringLiteral("CaptchaPlatformIndex.html")))
                                       .toString()
                                << true;
     QTest::newRow("query") << QStringLiteral("http://") + kHost
@@ -171,8 +176,9 @@ void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath()
     QVERIFY(m_view->loadAndWait(url));
     const QString expected = binds ? QStringLiteral("object function function")
                                    : QStringLiteral("undefined undefined undefined");
-    QCOMPARE(m_view->run(QStringLiteral("typeof window.imJsInterface + ' ' + typeof QCefQuery"
-                                        " + ' ' + typeof QCefQueryCancel"))
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("typeof window.imJsInterface + ' ' + typeof QCefQuery"
+                                      " + ' ' + typeof QCefQueryCancel"))
                  .toString(),
              expected);
     QCOMPARE(m_view->callsOf(QStringLiteral("startSetTicketUI")).isEmpty(), !binds);
@@ -181,9 +187,10 @@ void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath()
 void TestBridgeFrame::argumentsArriveTyped()
 {
     QVERIFY(m_view->loadAndWait(captchaUrl()));
-    QCOMPARE(m_view->run(QStringLiteral("[imJsInterface.getAuthList(true, 7, 7.5, 2147483648, 'a',"
-                                        " null, undefined, {}, [], function () {}),"
-                                        " imJsInterface.slot_cancelToken()].join()"))
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("[imJsInterface.getAuthList(true, 7, 7.5, 2147483648, 'a',"
+                                      " null, undefined, {}, [], function () {}),"
+                                      " imJsInterface.slot_cancelToken()].join()"))
                  .toString(),
              QStringLiteral("true,true"));
     QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
@@ -191,9 +198,10 @@ void TestBridgeFrame::argumentsArriveTyped()
     const QVariantList arguments = m_view->callsOf(QStringLiteral("getAuthList")).first().arguments;
     const QVariantList expected { true, 7, 7.5, 2147483648.0, QStringLiteral("a"), 0, 0, 0, 0, 0 };
     QCOMPARE(arguments, expected);
-    const QList<int> types { QMetaType::Bool, QMetaType::Int, QMetaType::Double, QMetaType::Double,
-                             QMetaType::QString, QMetaType::Int, QMetaType::Int, QMetaType::Int,
-                             QMetaType::Int, QMetaType::Int };
+    const QList<int> types { QMetaType::Bool,   QMetaType::Int,     QMetaType::Double,
+                             QMetaType::Double, QMetaType::QString, QMetaType::Int,
+                             QMetaType::Int,    QMetaType::Int,     QMetaType::Int,
+                             QMetaType::Int };
     for (int index = 0; index < types.size(); ++index)
         QCOMPARE(arguments.at(index).userType(), types.at(index));
     QVERIFY(m_view->callsOf(QStringLiteral("slot_cancelToken")).first().arguments.isEmpty());
@@ -220,24 +228,28 @@ void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
     for (const BridgeView::Call &call : m_view->callsOf(QStringLiteral("startSetTicketUI")))
         ids << call.frameId;
     QCOMPARE(ids.size(), 2);
-    QVERIFY(m_view->run(QStringLiteral("document.getElementById('inner').contentWindow"
-                                       ".imJsInterface !== window.imJsInterface"))
+    QVERIFY(m_view
+                ->run(QStringLiteral("document.getElementById('inner').contentWindow"
+                                     ".imJsInterface !== window.imJsInterface"))
                 .toBool());
-    QVERIFY(m_view->run(QStringLiteral("document.getElementById('inner').contentWindow"
-                                       ".imJsInterface.slot_setToken('inner')"))
+    QVERIFY(m_view
+                ->run(QStringLiteral("document.getElementById('inner').contentWindow"
+                                     ".imJsInterface.slot_setToken('inner')"))
                 .toBool());
     QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1, wait());
     const int innerId = m_view->callsOf(QStringLiteral("slot_setToken")).first().frameId;
     QVERIFY(ids.contains(innerId));
-    const int mainId = *std::find_if(ids.cbegin(), ids.cend(), [&](int id) { return id != innerId; });
+    const int mainId
+        = *std::find_if(ids.cbegin(), ids.cend(), [&](int id) { return id != innerId; });
 
     // One frame's event runs there only.
     QCefEvent event("CaptchaPlatformEvent");
     event.setStringProperty("jsContents", QStringLiteral("note('to inner')"));
     QVERIFY(m_view->triggerEvent(innerId, QStringLiteral("CaptchaPlatform"), event));
     QTRY_COMPARE_WITH_TIMEOUT(
-        m_view->run(QStringLiteral("document.getElementById('inner').contentWindow.received"
-                                   ".join()"))
+        m_view
+            ->run(QStringLiteral("document.getElementById('inner').contentWindow.received"
+                                 ".join()"))
             .toString(),
         QStringLiteral("to inner"), wait());
     QCOMPARE(m_view->run(QStringLiteral("received.join()")).toString(), QString());
@@ -248,8 +260,9 @@ void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
     QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
                               QStringLiteral("to all"), wait());
     QTRY_COMPARE_WITH_TIMEOUT(
-        m_view->run(QStringLiteral("document.getElementById('inner').contentWindow.received"
-                                   ".join()"))
+        m_view
+            ->run(QStringLiteral("document.getElementById('inner').contentWindow.received"
+                                 ".join()"))
             .toString(),
         QStringLiteral("to inner,to all"), wait());
 

@@ -70,8 +70,8 @@ void TestPageQueries::initTestCase()
 {
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
-    QVERIFY(WebFixtures::serve(&m_service, kHost, kPath,
-                               QStringLiteral("CaptchaPlatformIndex.html")));
+    QVERIFY(
+        WebFixtures::serve(&m_service, kHost, kPath, QStringLiteral("CaptchaPlatformIndex.html")));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/other.html"),
                                QStringLiteral("solid.html")));
 }
@@ -120,8 +120,8 @@ void TestPageQueries::answersReachThePage()
     QCOMPARE(query.reqeust(), QStringLiteral("question"));
     QVERIFY(query.id() > 0);
     QVERIFY(answer(m_view.get(), query, success, QStringLiteral("the answer"), error));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
-                              expected, wait());
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(), expected,
+                              wait());
 }
 
 void TestPageQueries::secondAnswerAndPersistentQueryAnswerOnce()
@@ -144,17 +144,19 @@ void TestPageQueries::answersReachOnlyTheAskingFrame()
 {
     openAskingPage(QStringLiteral("?withFrame=1"));
     const QString inner = QStringLiteral("document.getElementById('inner').contentWindow");
-    QTRY_VERIFY_WITH_TIMEOUT(
-        m_view->run(QStringLiteral("%1.document.readyState === 'complete'"
-                                   " && typeof %1.QCefQuery === 'function'")
-                        .arg(inner))
-            .toBool(),
-        wait());
-    QCOMPARE(m_view->run(QStringLiteral("(function (w) { w.eval(%1); return 1; })(%2)")
-                             .arg(QStringLiteral("'") + QString::fromLatin1(kAskScript)
-                                      .replace(QLatin1Char('\''), QStringLiteral("\\'"))
-                                  + QStringLiteral("'"),
-                                  inner))
+    QTRY_VERIFY_WITH_TIMEOUT(m_view
+                                 ->run(QStringLiteral("%1.document.readyState === 'complete'"
+                                                      " && typeof %1.QCefQuery === 'function'")
+                                           .arg(inner))
+                                 .toBool(),
+                             wait());
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("(function (w) { w.eval(%1); return 1; })(%2)")
+                           .arg(QStringLiteral("'")
+                                    + QString::fromLatin1(kAskScript)
+                                          .replace(QLatin1Char('\''), QStringLiteral("\\'"))
+                                    + QStringLiteral("'"),
+                                inner))
                  .toInt(),
              1);
     // Both frames ask at once, with the same page-side query number.
@@ -162,9 +164,9 @@ void TestPageQueries::answersReachOnlyTheAskingFrame()
     QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
     for (const QCefQuery &query : m_view->queries)
         QVERIFY(answer(m_view.get(), query, true, QStringLiteral("for ") + query.reqeust()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("%1.answers.join('|')").arg(inner))
-                                  .toString(),
-                              QStringLiteral("ok:for inner"), wait());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_view->run(QStringLiteral("%1.answers.join('|')").arg(inner)).toString(),
+        QStringLiteral("ok:for inner"), wait());
     QCOMPARE(m_view->run(QStringLiteral("answers.join('|')")).toString(),
              QStringLiteral("ok:for main"));
 }

@@ -50,28 +50,24 @@ void TestBridgeMessage::invokeMessageIsRead_data()
     QTest::addColumn<QString>("method");
     QTest::addColumn<QVariantList>("arguments");
     const QString tag = QStringLiteral("CaptchaPlatform");
-    QTest::newRow("every type")
-        << invoke({ 5, tag, QStringLiteral("slot_setToken"), QVariant(), true, 3, 2.5,
-                    QStringLiteral("text") })
-        << true << 5 << QStringLiteral("slot_setToken")
-        << QVariantList { 0, true, 3, 2.5, QStringLiteral("text") };
+    QTest::newRow("every type") << invoke({ 5, tag, QStringLiteral("slot_setToken"), QVariant(),
+                                            true, 3, 2.5, QStringLiteral("text") })
+                                << true << 5 << QStringLiteral("slot_setToken")
+                                << QVariantList { 0, true, 3, 2.5, QStringLiteral("text") };
     QTest::newRow("two entries") << invoke({ 5, tag }) << true << 5 << QString() << QVariantList {};
     QTest::newRow("method not a string")
         << invoke({ 5, tag, 9, true }) << true << 5 << QString() << QVariantList { true };
     QTest::newRow("dictionary dropped")
-        << invoke({ 1, tag, QStringLiteral("m"), 1,
-                    dictionary({ { QStringLiteral("k"), 2 } }), 3 })
+        << invoke({ 1, tag, QStringLiteral("m"), 1, dictionary({ { QStringLiteral("k"), 2 } }), 3 })
         << true << 1 << QStringLiteral("m") << QVariantList { 1, 3 };
-    QTest::newRow("frame a string")
-        << invoke({ QStringLiteral("5"), tag, QStringLiteral("m") }) << false << 0 << QString()
-        << QVariantList {};
+    QTest::newRow("frame a string") << invoke({ QStringLiteral("5"), tag, QStringLiteral("m") })
+                                    << false << 0 << QString() << QVariantList {};
     QTest::newRow("tag not a string")
         << invoke({ 5, 6, QStringLiteral("m") }) << false << 0 << QString() << QVariantList {};
     QTest::newRow("one entry") << invoke({ 5 }) << false << 0 << QString() << QVariantList {};
-    QTest::newRow("other name")
-        << BridgeMessage(QString::fromLatin1(BridgeMessage::kTriggerEventNotify),
-                         { 5, tag, QStringLiteral("m") })
-        << false << 0 << QString() << QVariantList {};
+    QTest::newRow("other name") << BridgeMessage(
+        QString::fromLatin1(BridgeMessage::kTriggerEventNotify), { 5, tag, QStringLiteral("m") })
+                                << false << 0 << QString() << QVariantList {};
 }
 
 void TestBridgeMessage::invokeMessageIsRead()
@@ -97,11 +93,10 @@ void TestBridgeMessage::jsonKeepsEveryEntryType()
     const BridgeMessage::Dictionary pairs { { QStringLiteral("name"), QStringLiteral("E") },
                                             { QStringLiteral("b"), false },
                                             { QStringLiteral("a"), 2147483647 } };
-    const BridgeMessage message = BridgeMessage::triggerEvent(
-        0, QStringLiteral("Tag"), pairs);
-    BridgeMessage withScalars = invoke({ QVariant(), true, -7, 2147483648.0,
-                                         std::numeric_limits<double>::infinity(),
-                                         QStringLiteral("\"quoted\"") });
+    const BridgeMessage message = BridgeMessage::triggerEvent(0, QStringLiteral("Tag"), pairs);
+    BridgeMessage withScalars
+        = invoke({ QVariant(), true, -7, 2147483648.0, std::numeric_limits<double>::infinity(),
+                   QStringLiteral("\"quoted\"") });
     for (const BridgeMessage &original : { message, withScalars }) {
         // Through JSON text, as the channel carries it.
         const QByteArray text = QJsonDocument(original.toJson().toObject()).toJson();
@@ -121,8 +116,18 @@ void TestBridgeMessage::jsonKeepsEveryEntryType()
         }
     }
     // The dictionary keeps its order; it is no sorted map.
-    QCOMPARE(message.toJson().toObject().value(QStringLiteral("entries")).toArray().at(2)
-                 .toArray().at(1).toArray().at(1).toArray().at(0).toString(),
+    QCOMPARE(message.toJson()
+                 .toObject()
+                 .value(QStringLiteral("entries"))
+                 .toArray()
+                 .at(2)
+                 .toArray()
+                 .at(1)
+                 .toArray()
+                 .at(1)
+                 .toArray()
+                 .at(0)
+                 .toString(),
              QStringLiteral("b"));
 }
 
@@ -152,8 +157,7 @@ void TestBridgeMessage::eventDictionary_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("name first, replaced value keeps its place")
         << QStringList { "name=CommonJsEvent", "jsContents=code", "count=2.5", "flag=true" };
-    QTest::newRow("empty string, list and date left out")
-        << QStringList { "name=E", "kept=1" };
+    QTest::newRow("empty string, list and date left out") << QStringList { "name=E", "kept=1" };
     QTest::newRow("a name property overwrites the name")
         << QStringList { "name=renamed", "other=3" };
 }

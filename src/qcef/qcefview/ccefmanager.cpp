@@ -2,8 +2,8 @@
 
 #include "bridgescript.h"
 #include "core/commonfun.h"
-#include "pagekindtable.h"
 #include "log/clogmanger.h"
+#include "pagekindtable.h"
 #include "qcefview/ccefstartupconfig.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserapp.h"
 #include "qcefview/cookiestoremirror.h"

@@ -2,8 +2,8 @@
 
 #include "qcefview/ccefmanager.h"
 #include "qcefview/ccefwindow.h"
-#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "qcefview/eventdictionary.h"
 #include "qcefview/qcefpagewidget.h"

@@ -54,8 +54,8 @@ bool QCefQueryHandler::Answer(qint64 queryId, bool success, const QString &respo
     m_pending.erase(found);
     if (!pending.page)
         return false;
-    emit pending.page->bridgeClient()->queryAnswered(pending.frameId, pending.pageQueryId,
-                                                     success, error, response);
+    emit pending.page->bridgeClient()->queryAnswered(pending.frameId, pending.pageQueryId, success,
+                                                     error, response);
     return true;
 }
 

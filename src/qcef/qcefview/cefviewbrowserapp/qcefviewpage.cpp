@@ -13,9 +13,9 @@
 #include <QFile>
 #include <QSslCertificate>
 #include <QTimer>
+#include <QWebChannel>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
-#include <QWebChannel>
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
