@@ -59,7 +59,10 @@ void TestProgramExports::programExportsOnlyTheViews()
          { "QCefView::loadUrl(bool, QString)", "QCefView::staticMetaObject", "vtable for QCefView",
            "typeinfo for QCefView", "QCefView::getResultJson(int, Json::Value const&) const",
            "QCefQuery::setResponseResult(bool, QString const&, int) const",
-           "QCefView::onUpLoadfile(QStringList)" })
+           "QCefView::onUpLoadfile(QStringList)",
+           "QCefView::triggerEvent(int, QString const&, QCefEvent const&)",
+           "QCefEvent::staticMetaObject", "vtable for QCefEvent",
+           "QCefEvent::setStringProperty(char const*, QString)" })
         QVERIFY2(exported.contains(QLatin1String(name)), name);
 
     QSet<QString> strongExports = definedSymbols({ QStringLiteral("-D"), program }, true);

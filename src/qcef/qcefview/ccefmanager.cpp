@@ -1,7 +1,9 @@
 #include "qcefview/ccefmanager.h"
 
+#include "bridgescript.h"
 #include "core/commonfun.h"
 #include "log/clogmanger.h"
+#include "pagekindtable.h"
 #include "qcefview/ccefstartupconfig.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserapp.h"
 #include "qcefview/cookiestoremirror.h"
@@ -11,6 +13,8 @@
 #include <QSettings>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 namespace {
 
@@ -31,7 +35,9 @@ bool isUsableProxyAddress(const QString &address)
 
 } // namespace
 
-CCefManager::CCefManager() = default;
+CCefManager::CCefManager()
+    : m_bridgeRows(PageKindTable::rows())
+{ }
 
 CCefManager *CCefManager::getInstance()
 {
@@ -127,5 +133,35 @@ void CCefManager::startEngine()
     profile->setHttpAcceptLanguage(config.locale);
     m_profile = profile;
     m_cookieMirror = new CookieStoreMirror(profile->cookieStore(), profile);
+    installBridgeScripts();
     m_app->OnContextInitialized(profile);
+}
+
+void CCefManager::setBridgeRows(const QVector<PageKind> &rows)
+{
+    m_bridgeRows = rows;
+    installBridgeScripts();
+}
+
+void CCefManager::installBridgeScripts()
+{
+    if (!m_profile)
+        return;
+    QWebEngineScriptCollection *scripts = m_profile->scripts();
+    const auto install = [scripts](const QString &name, const QString &source, quint32 world) {
+        for (const QWebEngineScript &old : scripts->findScripts(name))
+            scripts->remove(old);
+        QWebEngineScript script;
+        script.setName(name);
+        script.setSourceCode(source);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setRunsOnSubFrames(true);
+        script.setWorldId(world);
+        scripts->insert(script);
+    };
+    // The isolated half first: it listens before the page-visible half exists.
+    install(QStringLiteral("tovane-bridge-isolated"),
+            BridgeScript::isolatedWorldSource(m_bridgeRows), QWebEngineScript::ApplicationWorld);
+    install(QStringLiteral("tovane-bridge-main"), BridgeScript::mainWorldSource(m_bridgeRows),
+            QWebEngineScript::MainWorld);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pagekind.h"
 #include "qcefview/cookiestoremirror.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QWebEngineProfile>
 
 #include <memory>
@@ -52,6 +54,11 @@ public:
     std::shared_ptr<QCefViewBrowserApp> browserApp() const { return m_app; }
     qint64 useCount() const { return m_useCount; }
 
+    // The page kinds the bridge serves: the page-kind table unless a test
+    // chose other rows. Documents created after the change use the new rows.
+    const QVector<PageKind> &bridgeRows() const { return m_bridgeRows; }
+    void setBridgeRows(const QVector<PageKind> &rows);
+
     // The engine's flag variable: what it held, then the switches.
     static QByteArray combinedEngineFlags(const QByteArray &existing, const QStringList &switches);
 
@@ -61,6 +68,8 @@ protected slots:
 private:
     CCefManager();
     void startEngine();
+    // The bridge's two scripts, at document creation in every frame.
+    void installBridgeScripts();
 
     std::shared_ptr<QCefViewBrowserApp> m_app;
     qint64 m_useCount = 0;
@@ -72,4 +81,5 @@ private:
     bool m_engineStarted = false;
     QPointer<QWebEngineProfile> m_profile;
     QPointer<CookieStoreMirror> m_cookieMirror;
+    QVector<PageKind> m_bridgeRows;
 };

@@ -2,8 +2,10 @@
 
 #include "qcefview/ccefmanager.h"
 #include "qcefview/ccefwindow.h"
+#include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
+#include "qcefview/eventdictionary.h"
 #include "qcefview/qcefpagewidget.h"
 #include "qcefview/qcefviewimplementation.h"
 #include "qcefview/uploadnamefilter.h"
@@ -246,6 +248,31 @@ void QCefView::setKeyboardHandler(CefKeyboardHandler *handler)
 {
     if (m_implementation && m_implementation->handler())
         m_implementation->handler()->SetKeyboardHandler(handler);
+}
+
+bool QCefView::triggerEvent(int frameId, const QString &tag, const QCefEvent &event)
+{
+    auto *page = static_cast<QCefViewPage *>(mainPage());
+    if (tag.isEmpty() || !page || !page->bridgeClient()->hasFrame(frameId))
+        return false;
+    return m_implementation->handler()->SendToMainFrame(
+        BridgeMessage::triggerEvent(frameId, tag, EventDictionary::fromEvent(event)));
+}
+
+bool QCefView::broadcastEvent(const QString &tag, const QCefEvent &event)
+{
+    if (tag.isEmpty() || !mainPage())
+        return false;
+    return m_implementation->handler()->SendToMainFrame(
+        BridgeMessage::triggerEvent(0, tag, EventDictionary::fromEvent(event)));
+}
+
+bool QCefView::responseQCefQuery(const QCefQuery &query)
+{
+    if (!m_implementation || !m_implementation->handler())
+        return false;
+    return m_implementation->handler()->AnswerQuery(query.id(), query.result(), query.response(),
+                                                    query.error());
 }
 
 QString QCefView::getResultJson(int code, const Json::Value &value) const

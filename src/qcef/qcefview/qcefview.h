@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qcefview/qcefevent.h"
 #include "qcefview/qcefquery.h"
 #include "qcefview/qcefviewexport.h"
 
@@ -90,6 +91,15 @@ public:
     void setDownloadHandler(CefDownloadHandler *handler);
     void setJSDialogHandler(CefJSDialogHandler *handler);
     void setKeyboardHandler(CefKeyboardHandler *handler);
+
+    // Sends the event to the frame's page kind under the tag: false for an
+    // empty tag, without a page, or when no registered frame has that id.
+    bool triggerEvent(int frameId, const QString &tag, const QCefEvent &event);
+    // The same to every frame holding the tag's kind.
+    bool broadcastEvent(const QString &tag, const QCefEvent &event);
+    // Answers the query with what setResponseResult stored on it; false
+    // without a page or when the query is no longer pending.
+    bool responseQCefQuery(const QCefQuery &query);
 
     // {"code":code,"data":value} for code >= 0, {"code":code,"error":value}
     // otherwise; compact, no final line feed.

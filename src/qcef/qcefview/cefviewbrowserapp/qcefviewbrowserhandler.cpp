@@ -1,9 +1,12 @@
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 
+#include "bridgemessage.h"
 #include "core/safebasename.h"
 #include "qcefview/ccefmanager.h"
 #include "qcefview/ccefwindow.h"
+#include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/popupallowlist.h"
+#include "qcefview/cefviewbrowserapp/qcefqueryhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 
 #include <QDebug>
@@ -30,6 +33,7 @@ int nextBrowserId()
 QCefViewBrowserHandler::QCefViewBrowserHandler(CCefWindow *window, QObject *parent)
     : QObject(parent)
     , m_window(window)
+    , m_queryHandler(new QCefQueryHandler(window, this))
 {
     if (QWebEngineProfile *profile = CCefManager::getInstance()->sharedProfile()) {
         connect(profile, &QWebEngineProfile::downloadRequested, this,
@@ -144,12 +148,40 @@ void QCefViewBrowserHandler::destroyPage(QCefViewPage *page)
     }
     if (m_choosingPage == page)
         m_choosingPage = nullptr;
+    m_queryHandler->cancelPage(page);
     delete popupView.data();
     // Deleting a page inside one of its own signals is left to the event loop.
     if (m_destroying)
         delete page;
     else
         page->deleteLater();
+}
+
+bool QCefViewBrowserHandler::SendToMainFrame(const BridgeMessage &message)
+{
+    QCefViewPage *page = MainBrowser();
+    if (message.name().isEmpty() || !page)
+        return false;
+    emit page->bridgeClient()->TriggerEventNotify(message.toJson().toObject());
+    return true;
+}
+
+bool QCefViewBrowserHandler::AnswerQuery(qint64 queryId, bool success, const QString &response,
+                                         int error)
+{
+    return m_queryHandler->Answer(queryId, success, response, error);
+}
+
+bool QCefViewBrowserHandler::ReadInvokeMessage(QCefViewPage *page, const BridgeMessage &message)
+{
+    BridgeMessage::InvokeCall call;
+    if (!m_window || !ownsPage(page) || !message.readInvokeCall(&call))
+        return false;
+    if (!page->bridgeClient()->holdsCall(call.frameId, message.callTag(), call.method))
+        return false;
+    emit m_window->invokeMethodNotify(page->identifier(), call.frameId, call.method,
+                                      call.arguments);
+    return true;
 }
 
 void QCefViewBrowserHandler::FinishFileDialog(const QStringList &paths)

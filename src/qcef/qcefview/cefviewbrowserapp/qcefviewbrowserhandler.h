@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QUrl>
 
+class BridgeMessage;
 class CCefWindow;
+class QCefQueryHandler;
 class CefContextMenuHandler;
 class CefDialogHandler;
 class CefDisplayHandler;
@@ -44,6 +46,16 @@ public:
     void ClosePopupBrowsers(bool force);
     // The view is going: every page goes now.
     void closeAllNow();
+
+    // Emits the event to the main page's bridge; false for a message without
+    // a name or without a main page.
+    bool SendToMainFrame(const BridgeMessage &message);
+    // The page's answer to a query; false when it is not pending.
+    bool AnswerQuery(qint64 queryId, bool success, const QString &response, int error);
+    // A page's call: passed to the view when it is an invoke message of a
+    // registered frame holding a kind with its tag and method.
+    bool ReadInvokeMessage(QCefViewPage *page, const BridgeMessage &message);
+    QCefQueryHandler *queryHandler() const { return m_queryHandler; }
 
     // The paths the view chose for the page whose chooser is open; a late or
     // second answer does nothing.
@@ -83,6 +95,7 @@ private:
     bool ownsPage(const QObject *page) const;
 
     QPointer<CCefWindow> m_window;
+    QCefQueryHandler *m_queryHandler = nullptr;
     QPointer<QCefViewPage> m_mainPage;
     bool m_mainPageAnnounced = false;
     int m_mainBrowserId = 0;

@@ -6,14 +6,18 @@
 #include "qcefview/cefdisplayhandler.h"
 #include "qcefview/cefjsdialoghandler.h"
 #include "qcefview/cefviewbrowserapp/navigationpolicy.h"
+#include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
+#include "qcefview/cefviewbrowserapp/qcefqueryhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 
 #include <QFile>
 #include <QSslCertificate>
 #include <QTimer>
+#include <QWebChannel>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineQuotaRequest>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 
 #include <utility>
@@ -57,6 +61,11 @@ QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *h
     , m_handler(handler)
     , m_identifier(identifier)
 {
+    // The bridge's channel, reachable from the bridge's isolated world only.
+    m_bridgeClient = new PageBridgeClient(this);
+    auto *channel = new QWebChannel(this);
+    channel->registerObject(QStringLiteral("QCefClient"), m_bridgeClient);
+    setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     // Every address reaches the navigation policy, also from redirects and
     // frames without a click; the policy never lets the engine launch one.
     settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
@@ -78,6 +87,11 @@ QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *h
 }
 
 QCefViewPage::~QCefViewPage() = default;
+
+QCefQueryHandler *QCefViewPage::queryHandler() const
+{
+    return m_handler ? m_handler->queryHandler() : nullptr;
+}
 
 CCefWindow *QCefViewPage::relay() const
 {
@@ -132,6 +146,7 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     }
     if (isMainFrame && m_programLoadPending) {
         m_programLoadPending = false;
+        leaveDocument(url);
         ++m_navigationSerial;
         m_navigationUrl = url;
         return true;
@@ -141,6 +156,7 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     switch (NavigationPolicy::decide(url.scheme(), fileExists, userGesture)) {
     case NavigationPolicy::Decision::Proceed:
         if (isMainFrame) {
+            leaveDocument(url);
             ++m_navigationSerial;
             m_htmlLoad = false;
             m_navigationCancelled = false;
@@ -333,9 +349,19 @@ void QCefViewPage::onLoadProgress(int progress)
         emit window->loadingProgressChange(progress);
 }
 
+void QCefViewPage::leaveDocument(const QUrl &target)
+{
+    // A fragment of the same document keeps it, with its queries.
+    const bool sameDocument = target.hasFragment()
+        && target.adjusted(QUrl::RemoveFragment) == url().adjusted(QUrl::RemoveFragment);
+    if (!sameDocument)
+        m_bridgeClient->forgetFrames();
+}
+
 void QCefViewPage::onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode)
 {
     Q_UNUSED(exitCode);
+    m_bridgeClient->forgetFrames();
     const int reported = reportedStatus(status);
     if (reported < 0)
         return;

@@ -7,6 +7,8 @@
 #include <QWebEnginePage>
 
 class CCefWindow;
+class PageBridgeClient;
+class QCefQueryHandler;
 class QCefViewBrowserHandler;
 class QWebEngineView;
 
@@ -22,6 +24,10 @@ public:
     ~QCefViewPage() override;
 
     int identifier() const { return m_identifier; }
+    // The page's channel object "QCefClient", and what it reports to.
+    PageBridgeClient *bridgeClient() const { return m_bridgeClient; }
+    QCefViewBrowserHandler *browserHandler() const { return m_handler.data(); }
+    QCefQueryHandler *queryHandler() const;
 
     // Loads the program asks for: outside the navigation policy where the
     // address is one only the program opens (about:blank, an HTML string).
@@ -63,8 +69,11 @@ private:
     void onLoadProgress(int progress);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
     void reportLoadingState(bool loading);
+    // A main-frame navigation to the target: the bridge forgets the old document.
+    void leaveDocument(const QUrl &target);
 
     QPointer<QCefViewBrowserHandler> m_handler;
+    PageBridgeClient *m_bridgeClient = nullptr;
     const int m_identifier;
     bool m_popupCandidate = false;
     bool m_programLoadPending = false; // the next main-frame navigation is the program's

@@ -1,0 +1,205 @@
+// The browser view and its page bridge against bare QtWebEngine, in one run:
+// 1. load to the first grab showing the page's colour: a fresh QCefView each
+//    time against a fresh QWebEngineView on a bare off-the-record profile,
+//    both on the same file page; the first (cold) load is reported apart;
+// 2. a page query's round trip (page -> program -> page), timed in the page
+//    over sequential calls: QCefQuery answered by the view through
+//    responseQCefQuery, against a bare QWebChannel object whose slot returns
+//    its argument to the page's callback.
+// Release build figures only; --smoke runs a few rounds to keep it working.
+#include "bridgeview.h"
+#include "qcefview/ccefmanager.h"
+#include "webfixtures.h"
+#include "webpagewait.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include "benchstats.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QColor kPageColour(0x1e, 0x8c, 0xc8);
+
+// The bare baseline's channel object.
+class Echo : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    QString echo(const QString &text) { return text; }
+};
+
+bool showsColour(QWidget *widget)
+{
+    return widget->grab().toImage().pixelColor(20, 20) == kPageColour;
+}
+
+// Milliseconds from the start to the first grab showing the page's colour.
+double timeToColour(const std::function<QWidget *()> &open)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QWidget *widget = open();
+    widget->resize(320, 240);
+    widget->show();
+    if (!QTest::qWaitFor([widget] { return showsColour(widget); }, 30000))
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The in-page round trips in microseconds, from a loop the page runs.
+std::vector<double> pageRoundTrips(QWebEnginePage *page, const QString &loop, int count)
+{
+    QVariant ignored;
+    WebPageWait::runScript(page, loop.arg(count), &ignored);
+    std::vector<double> times;
+    if (!WebPageWait::waitForScript(page, QStringLiteral("window.benchDone === true"), 120000))
+        return times;
+    QVariant value;
+    WebPageWait::runScript(page, QStringLiteral("window.benchTimes"), &value);
+    for (const QVariant &time : value.toList())
+        times.push_back(time.toDouble() * 1000.0);
+    return times;
+}
+
+// Each round trip starts when the last one ended.
+const char kQueryLoop[] = "window.benchDone = false; window.benchTimes = [];"
+                          "(function next(left) {"
+                          "  if (!left) { window.benchDone = true; return; }"
+                          "  var start = performance.now();"
+                          "  QCefQuery({ request: 'ping', onSuccess: function () {"
+                          "    benchTimes.push(performance.now() - start); next(left - 1); } });"
+                          "})(%1); 1";
+const char kEchoLoop[] = "window.benchDone = false; window.benchTimes = [];"
+                         "new QWebChannel(qt.webChannelTransport, function (channel) {"
+                         "  (function next(left) {"
+                         "    if (!left) { window.benchDone = true; return; }"
+                         "    var start = performance.now();"
+                         "    channel.objects.echo.echo('ping', function () {"
+                         "      benchTimes.push(performance.now() - start); next(left - 1); });"
+                         "  })(%1);"
+                         "}); 1";
+
+void report(QTextStream &out, const QString &what, const std::vector<double> &ours,
+            const std::vector<double> &bare, const QString &unit)
+{
+    const double ours50 = percentile(ours, 0.5);
+    const double ours99 = percentile(ours, 0.99);
+    const double bare50 = percentile(bare, 0.5);
+    const double bare99 = percentile(bare, 0.99);
+    out << what << ": QCefView p50 " << ours50 << ' ' << unit << ", p99 " << ours99 << ' ' << unit
+        << "; bare p50 " << bare50 << ' ' << unit << ", p99 " << bare99 << ' ' << unit
+        << "; ratio p50 " << (bare50 > 0 ? ours50 / bare50 : 0) << ", p99 "
+        << (bare99 > 0 ? ours99 / bare99 : 0) << '\n';
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    CCefManager::prepareApplication();
+    QApplication app(argc, argv);
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const int loads = smoke ? 2 : 30;
+    const int trips = smoke ? 10 : 2000;
+    QTextStream out(stdout);
+
+    QTemporaryDir folder;
+    const QString solid = WebFixtures::writeTo(folder.path(), QStringLiteral("solid.html"));
+    const QString captcha
+        = WebFixtures::writeTo(folder.path(), QStringLiteral("CaptchaPlatformIndex.html"));
+    if (solid.isEmpty() || captcha.isEmpty())
+        return 1;
+    const QUrl solidUrl = QUrl::fromLocalFile(solid);
+
+    // The engine starts with the first view; the bare profile is made after it.
+    std::unique_ptr<BridgeView> warm = std::make_unique<BridgeView>();
+    QWebEngineProfile bareProfile;
+
+    // 1. Load to colour, alternating, each on a fresh widget.
+    std::vector<double> viewLoads;
+    std::vector<double> bareLoads;
+    double viewCold = -1;
+    double bareCold = -1;
+    for (int round = 0; round <= loads; ++round) {
+        std::unique_ptr<QCefView> view;
+        const double viewTime = timeToColour([&] {
+            view = std::make_unique<QCefView>();
+            view->loadUrl(false, solidUrl.toString());
+            return view.get();
+        });
+        std::unique_ptr<QWebEngineView> bare;
+        const double bareTime = timeToColour([&] {
+            bare = std::make_unique<QWebEngineView>();
+            bare->setPage(new QWebEnginePage(&bareProfile, bare.get()));
+            bare->load(solidUrl);
+            return bare.get();
+        });
+        if (viewTime < 0 || bareTime < 0) {
+            out << "a page never showed its colour\n";
+            return 1;
+        }
+        if (round == 0) {
+            viewCold = viewTime;
+            bareCold = bareTime;
+            continue;
+        }
+        viewLoads.push_back(viewTime);
+        bareLoads.push_back(bareTime);
+    }
+    out << "cold load to colour: QCefView " << viewCold << " ms, bare " << bareCold << " ms\n";
+    report(out, QStringLiteral("load to colour"), viewLoads, bareLoads, QStringLiteral("ms"));
+
+    // 2. Query round trips.
+    BridgeView view;
+    view.resize(320, 240);
+    view.show();
+    view.answerer = [&view](const QCefQuery &query) {
+        query.setResponseResult(true, query.reqeust(), 0);
+        view.responseQCefQuery(query);
+    };
+    if (!view.loadAndWait(QUrl::fromLocalFile(captcha).toString()))
+        return 1;
+    const std::vector<double> queryTimes
+        = pageRoundTrips(view.page(), QString::fromLatin1(kQueryLoop), trips);
+
+    QWebEnginePage barePage(&bareProfile);
+    QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    library.open(QIODevice::ReadOnly);
+    QWebEngineScript script;
+    script.setSourceCode(QString::fromUtf8(library.readAll()));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    barePage.scripts().insert(script);
+    QWebChannel channel;
+    Echo echo;
+    channel.registerObject(QStringLiteral("echo"), &echo);
+    barePage.setWebChannel(&channel);
+    bool loaded = false;
+    if (!WebPageWait::load(&barePage, QUrl::fromLocalFile(captcha), &loaded) || !loaded)
+        return 1;
+    const std::vector<double> echoTimes
+        = pageRoundTrips(&barePage, QString::fromLatin1(kEchoLoop), trips);
+    if (int(queryTimes.size()) != trips || int(echoTimes.size()) != trips) {
+        out << "round trips missing: " << queryTimes.size() << ", " << echoTimes.size() << '\n';
+        return 1;
+    }
+    report(out, QStringLiteral("query round trip"), queryTimes, echoTimes, QStringLiteral("us"));
+    return 0;
+}
+
+#include "bench_webview.moc"

@@ -1,0 +1,93 @@
+#include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
+
+#include "bridgemessage.h"
+#include "pagekindtable.h"
+#include "pagetest.h"
+#include "qcefview/ccefmanager.h"
+#include "qcefview/cefviewbrowserapp/qcefqueryhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
+
+#include <QUrl>
+
+PageBridgeClient::PageBridgeClient(QCefViewPage *page)
+    : QObject(page)
+{ }
+
+QCefViewPage *PageBridgeClient::page() const
+{
+    return static_cast<QCefViewPage *>(parent());
+}
+
+bool PageBridgeClient::holdsCall(int frameId, const QString &callTag, const QString &method) const
+{
+    const auto found = m_frames.constFind(frameId);
+    if (found == m_frames.constEnd())
+        return false;
+    const QVector<PageKind> &rows = CCefManager::getInstance()->bridgeRows();
+    for (const int row : found.value()) {
+        if (row < rows.size() && rows.at(row).callTag == callTag && rows.at(row).sends(method))
+            return true;
+    }
+    return false;
+}
+
+void PageBridgeClient::forgetFrames()
+{
+    m_frames.clear();
+    if (QCefQueryHandler *queries = page()->queryHandler())
+        queries->cancelPage(page());
+}
+
+void PageBridgeClient::documentStarted()
+{
+    forgetFrames();
+}
+
+void PageBridgeClient::registerFrame(int frameId, const QStringList &kinds, const QString &address)
+{
+    if (frameId <= 0)
+        return;
+    const QVector<PageKind> &rows = CCefManager::getInstance()->bridgeRows();
+    const QUrl url(address);
+    QList<int> held;
+    for (const QString &kind : kinds) {
+        const int row = PageKindTable::indexOf(rows, kind);
+        if (row >= 0 && !held.contains(row) && PageTest::passes(rows.at(row), url))
+            held << row;
+    }
+    if (!held.isEmpty())
+        m_frames.insert(frameId, held);
+}
+
+void PageBridgeClient::unregisterFrame(int frameId)
+{
+    if (!m_frames.remove(frameId))
+        return;
+    if (QCefQueryHandler *queries = page()->queryHandler())
+        queries->cancelFrame(page(), frameId);
+}
+
+void PageBridgeClient::InvokeMethodNotify(const QJsonObject &message)
+{
+    BridgeMessage decoded;
+    if (!BridgeMessage::fromJson(message, &decoded))
+        return;
+    if (QCefViewBrowserHandler *handler = page()->browserHandler())
+        handler->ReadInvokeMessage(page(), decoded);
+}
+
+void PageBridgeClient::query(int frameId, int pageQueryId, const QString &request,
+                             bool persistent)
+{
+    if (!m_frames.contains(frameId))
+        return;
+    if (QCefQueryHandler *queries = page()->queryHandler())
+        queries->OnQuery(page(), frameId, pageQueryId, request, persistent);
+}
+
+void PageBridgeClient::cancelQuery(int frameId, int pageQueryId)
+{
+    if (QCefQueryHandler *queries = page()->queryHandler())
+        queries->OnQueryCanceled(page(), frameId, pageQueryId);
+}

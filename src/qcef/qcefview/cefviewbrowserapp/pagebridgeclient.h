@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QCefViewPage;
+struct PageKind;
+
+// The object "QCefClient" on a page's web channel, which only the bridge's
+// isolated world reaches: the frames of the page that hold page kinds, their
+// calls (InvokeMethodNotify), their queries, and the events and answers that
+// go back (TriggerEventNotify, queryAnswered). GUI thread only.
+class PageBridgeClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PageBridgeClient(QCefViewPage *page);
+
+    // Whether the frame is registered, and holds a kind with that call tag
+    // whose functions (and call filter) hold the method.
+    bool holdsCall(int frameId, const QString &callTag, const QString &method) const;
+    bool hasFrame(int frameId) const { return m_frames.contains(frameId); }
+    QList<int> frameIds() const { return m_frames.keys(); }
+    // Every frame is gone (a new main document, a dead renderer).
+    void forgetFrames();
+
+public slots:
+    // A new main-frame document connected: the old one's frames are gone.
+    void documentStarted();
+    // Kinds that are not rows of the bridge, or whose page test the address
+    // fails, are dropped; a frame left without kinds is not registered.
+    void registerFrame(int frameId, const QStringList &kinds, const QString &address);
+    void unregisterFrame(int frameId);
+    void InvokeMethodNotify(const QJsonObject &message);
+    void query(int frameId, int pageQueryId, const QString &request, bool persistent);
+    void cancelQuery(int frameId, int pageQueryId);
+
+signals:
+    void TriggerEventNotify(const QJsonObject &message);
+    void queryAnswered(int frameId, int pageQueryId, bool success, int error,
+                       const QString &response);
+
+private:
+    QCefViewPage *page() const;
+
+    QHash<int, QList<int>> m_frames; // frame id -> rows of the kinds it holds
+};

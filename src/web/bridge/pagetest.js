@@ -1,0 +1,55 @@
+// The page test, as PageTest does it in the program: local pages and pages of
+// the service's own hosts only; a keyword counts in the path, or in path, "#"
+// and fragment when it holds "#". Runs before any page script.
+var rows = table.rows;
+
+function isBridgeAddress(address) {
+    if (address.protocol === 'file:' || address.protocol === 'qrc:')
+        return true;
+    if (address.protocol !== 'http:' && address.protocol !== 'https:')
+        return false;
+    return table.hosts.indexOf(address.hostname.toLowerCase()) >= 0;
+}
+
+function passesTest(row, href) {
+    var address;
+    try {
+        address = new URL(href);
+    } catch (error) {
+        return false;
+    }
+    if (!isBridgeAddress(address))
+        return false;
+    var path = address.pathname;
+    var routed = path + '#' + address.hash.substring(1);
+    for (var index = 0; index < row.keywords.length; ++index) {
+        var keyword = row.keywords[index];
+        var searched = keyword.indexOf('#') >= 0 ? routed : path;
+        if (searched.indexOf(keyword) >= 0)
+            return true;
+    }
+    return false;
+}
+
+// The rows whose test the address passes, in table order.
+function acceptedRows(href) {
+    var accepted = [];
+    for (var index = 0; index < rows.length; ++index) {
+        if (passesTest(rows[index], href))
+            accepted.push(index);
+    }
+    return accepted;
+}
+
+function rowOfClient(clientName) {
+    for (var index = 0; index < rows.length; ++index) {
+        if (rows[index].client === clientName)
+            return index;
+    }
+    return -1;
+}
+
+function rowSends(row, method) {
+    return row.functions.indexOf(method) >= 0
+        && (row.sends.length === 0 || row.sends.indexOf(method) >= 0);
+}

@@ -1,0 +1,350 @@
+#include "bridgemessage.h"
+#include "bridgeview.h"
+#include "core/timeoutscale.h"
+#include "fakeservice.h"
+#include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
+#include "qcefview/qcefevent.h"
+#include "webfixtures.h"
+#include "webgallery.h"
+#include "webproxyini.h"
+#include "webtestmain.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The page bridge in a page: the captcha kind's object, its calls, the safe
+// page test, frames and events.
+class TestBridgeFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void objectHoldsTheKindsFunctionsReadOnly();
+    void pageTestBindsOnlyServicePagesByPath_data();
+    void pageTestBindsOnlyServicePagesByPath();
+    void argumentsArriveTyped();
+    void callsBeforeTheChannelArriveInOrder();
+    void innerFrameHasItsOwnObjectAndId();
+    void eventsRunInTheKindsFrames();
+    void forgedMessagesAchieveNothing();
+
+private:
+    QString captchaUrl(const QString &suffix = QString()) const;
+    std::unique_ptr<BridgeView> m_view;
+    FakeService m_service;
+    QTemporaryDir m_files;
+};
+
+namespace {
+
+const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
+const QString kPath = QStringLiteral("/captcha/CaptchaPlatformIndex.html");
+
+int wait()
+{
+    return TimeoutScale::scaled(30000);
+}
+
+} // namespace
+
+QString TestBridgeFrame::captchaUrl(const QString &suffix) const
+{
+    return QStringLiteral("http://") + kHost + kPath + suffix;
+}
+
+void TestBridgeFrame::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
+    const QString page = QStringLiteral("CaptchaPlatformIndex.html");
+    QVERIFY(WebFixtures::serve(&m_service, kHost, kPath, page));
+    QVERIFY(
+        WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/") + page.toLower(), page));
+    QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/plain.html"), page));
+    QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"), kPath, page));
+    QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/other.html"),
+                               QStringLiteral("solid.html")));
+    QVERIFY(!WebFixtures::writeTo(m_files.path(), page).isEmpty());
+}
+
+void TestBridgeFrame::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+void TestBridgeFrame::init()
+{
+    m_view = std::make_unique<BridgeView>();
+    m_view->resize(480, 360);
+    m_view->show();
+}
+
+void TestBridgeFrame::cleanup()
+{
+    m_view.reset();
+}
+
+void TestBridgeFrame::objectHoldsTheKindsFunctionsReadOnly()
+{
+    QVERIFY(m_view->loadAndWait(captchaUrl()));
+    QCOMPARE(m_view->run(QStringLiteral("JSON.stringify(Object.keys(imJsInterface))")).toString(),
+             QStringLiteral("[\"slot_setToken\",\"slot_cancelToken\",\"getAuthList\","
+                            "\"startSetCaptchaTokenUI\",\"startCancelCaptchaTokenUI\","
+                            "\"startSetTicketUI\"]"));
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("typeof QCefQuery + ' ' + typeof QCefQueryCancel + ' ' "
+                                      "+ typeof qt + ' ' + typeof QWebChannel"))
+                 .toString(),
+             QStringLiteral("function function undefined undefined"));
+    // Sloppy assignments change nothing; strict ones throw.
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("var before = imJsInterface.slot_setToken;"
+                                      "imJsInterface.slot_setToken = 1; imJsInterface = 2;"
+                                      "imJsInterface.slot_setToken === before"))
+                 .toBool(),
+             true);
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("(function () { 'use strict'; try {"
+                                      " imJsInterface.getAuthList = 1; return 'set'; }"
+                                      " catch (e) { return e.name; } })()"))
+                 .toString(),
+             QStringLiteral("TypeError"));
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("(function () { 'use strict'; try {"
+                                      " window.imJsInterface = 1; return 'set'; }"
+                                      " catch (e) { return e.name; } })()"))
+                 .toString(),
+             QStringLiteral("TypeError"));
+    // An unknown name is a script error and sends nothing; a known one sends.
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("try { imJsInterface.slot_praise('x'); 'called' }"
+                                      " catch (e) { e.name }"))
+                 .toString(),
+             QStringLiteral("TypeError"));
+    QCOMPARE(m_view->run(QStringLiteral("imJsInterface.slot_setToken('token')")).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1, wait());
+    QVERIFY(m_view->callsOf(QStringLiteral("slot_praise")).isEmpty());
+    const BridgeView::Call call = m_view->callsOf(QStringLiteral("slot_setToken")).first();
+    QCOMPARE(call.arguments, QVariantList { QStringLiteral("token") });
+    QVERIFY(call.frameId > 0);
+    QCOMPARE(call.browserId, m_view->findChild<QCefViewBrowserHandler *>()->MainBrowserId());
+
+    // What the page shows it received, for a person to look at.
+    QCefEvent event("CaptchaPlatformEvent");
+    event.setStringProperty("jsContents", QStringLiteral("note('event: hello from TovaneIM')"));
+    QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), event));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.length")).toInt(), 1, wait());
+    // Painted: the page marks its left edge once it received something.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_view->grab().toImage().pixelColor(15, 200) == QColor(0x1e, 0x8c, 0xc8), wait());
+    QVERIFY(!WebGallery::save(m_view->grab().toImage(), QStringLiteral("bridge_captcha_page"))
+                 .isEmpty());
+}
+
+void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("binds");
+    QTest::newRow("path") << captchaUrl() << true;
+    QTest::newRow("file page") << QUrl::fromLocalFile(
+                                      m_files.filePath(QStringLiteral("CaptchaPlatformIndex.html")))
+                                      .toString()
+                               << true;
+    QTest::newRow("query") << QStringLiteral("http://") + kHost
+            + QStringLiteral("/plain.html?page=CaptchaPlatformIndex.html")
+                           << false;
+    QTest::newRow("fragment") << QStringLiteral("http://") + kHost
+            + QStringLiteral("/plain.html#CaptchaPlatformIndex.html")
+                              << false;
+    QTest::newRow("outside host") << QStringLiteral("http://pages.example") + kPath << false;
+    QTest::newRow("lower case") << QStringLiteral("http://") + kHost
+            + QStringLiteral("/captcha/captchaplatformindex.html")
+                                << false;
+}
+
+void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, binds);
+    QVERIFY(m_view->loadAndWait(url));
+    const QString expected = binds ? QStringLiteral("object function function")
+                                   : QStringLiteral("undefined undefined undefined");
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("typeof window.imJsInterface + ' ' + typeof QCefQuery"
+                                      " + ' ' + typeof QCefQueryCancel"))
+                 .toString(),
+             expected);
+    QCOMPARE(m_view->callsOf(QStringLiteral("startSetTicketUI")).isEmpty(), !binds);
+}
+
+void TestBridgeFrame::argumentsArriveTyped()
+{
+    QVERIFY(m_view->loadAndWait(captchaUrl()));
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("[imJsInterface.getAuthList(true, 7, 7.5, 2147483648, 'a',"
+                                      " null, undefined, {}, [], function () {}),"
+                                      " imJsInterface.slot_cancelToken()].join()"))
+                 .toString(),
+             QStringLiteral("true,true"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
+                              wait());
+    const QVariantList arguments = m_view->callsOf(QStringLiteral("getAuthList")).first().arguments;
+    const QVariantList expected { true, 7, 7.5, 2147483648.0, QStringLiteral("a"), 0, 0, 0, 0, 0 };
+    QCOMPARE(arguments, expected);
+    const QList<int> types { QMetaType::Bool,   QMetaType::Int,     QMetaType::Double,
+                             QMetaType::Double, QMetaType::QString, QMetaType::Int,
+                             QMetaType::Int,    QMetaType::Int,     QMetaType::Int,
+                             QMetaType::Int };
+    for (int index = 0; index < types.size(); ++index)
+        QCOMPARE(arguments.at(index).userType(), types.at(index));
+    QVERIFY(m_view->callsOf(QStringLiteral("slot_cancelToken")).first().arguments.isEmpty());
+}
+
+void TestBridgeFrame::callsBeforeTheChannelArriveInOrder()
+{
+    QVERIFY(m_view->loadAndWait(captchaUrl()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 3,
+                              wait());
+    for (int index = 0; index < 3; ++index) {
+        QCOMPARE(m_view->callsOf(QStringLiteral("startSetTicketUI")).at(index).arguments,
+                 (QVariantList { QStringLiteral("early"), index + 1 }));
+    }
+}
+
+void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
+{
+    QVERIFY(m_view->loadAndWait(captchaUrl(QStringLiteral("?withFrame=1"))));
+    // Each frame's early calls carry its own id.
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 6,
+                              wait());
+    QSet<int> ids;
+    for (const BridgeView::Call &call : m_view->callsOf(QStringLiteral("startSetTicketUI")))
+        ids << call.frameId;
+    QCOMPARE(ids.size(), 2);
+    QVERIFY(m_view
+                ->run(QStringLiteral("document.getElementById('inner').contentWindow"
+                                     ".imJsInterface !== window.imJsInterface"))
+                .toBool());
+    QVERIFY(m_view
+                ->run(QStringLiteral("document.getElementById('inner').contentWindow"
+                                     ".imJsInterface.slot_setToken('inner')"))
+                .toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1, wait());
+    const int innerId = m_view->callsOf(QStringLiteral("slot_setToken")).first().frameId;
+    QVERIFY(ids.contains(innerId));
+    const int mainId
+        = *std::find_if(ids.cbegin(), ids.cend(), [&](int id) { return id != innerId; });
+
+    // One frame's event runs there only.
+    QCefEvent event("CaptchaPlatformEvent");
+    event.setStringProperty("jsContents", QStringLiteral("note('to inner')"));
+    QVERIFY(m_view->triggerEvent(innerId, QStringLiteral("CaptchaPlatform"), event));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_view
+            ->run(QStringLiteral("document.getElementById('inner').contentWindow.received"
+                                 ".join()"))
+            .toString(),
+        QStringLiteral("to inner"), wait());
+    QCOMPARE(m_view->run(QStringLiteral("received.join()")).toString(), QString());
+
+    // Broadcast: every captcha frame.
+    event.setStringProperty("jsContents", QStringLiteral("note('to all')"));
+    QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), event));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
+                              QStringLiteral("to all"), wait());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_view
+            ->run(QStringLiteral("document.getElementById('inner').contentWindow.received"
+                                 ".join()"))
+            .toString(),
+        QStringLiteral("to inner,to all"), wait());
+
+    // The inner frame navigates away: its id is gone, the main frame's stays.
+    auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
+    QVERIFY(client->hasFrame(innerId));
+    m_view->run(QStringLiteral("document.getElementById('inner').src = 'other.html'; 1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!client->hasFrame(innerId), wait());
+    QVERIFY(!m_view->triggerEvent(innerId, QStringLiteral("CaptchaPlatform"), event));
+    QVERIFY(m_view->triggerEvent(mainId, QStringLiteral("CaptchaPlatform"), event));
+}
+
+void TestBridgeFrame::eventsRunInTheKindsFrames()
+{
+    QCefEvent event("CaptchaPlatformEvent");
+    event.setStringProperty("jsContents", QStringLiteral("note('ran')"));
+    // No browser yet.
+    QVERIFY(!m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), event));
+    QVERIFY(!m_view->triggerEvent(1, QStringLiteral("CaptchaPlatform"), event));
+    QVERIFY(m_view->loadAndWait(captchaUrl()));
+    QVERIFY(!m_view->broadcastEvent(QString(), event));
+    QVERIFY(!m_view->triggerEvent(12345, QStringLiteral("CaptchaPlatform"), event));
+
+    // A number "jsContents" and a tag of no kind run nothing; the marker after
+    // them shows they were handled before it.
+    QCefEvent number("CaptchaPlatformEvent");
+    number.setIntProperty("jsContents", 5);
+    QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), number));
+    QVERIFY(m_view->broadcastEvent(QStringLiteral("NoSuchKind"), event));
+    QCefEvent marker("CaptchaPlatformEvent");
+    marker.setStringProperty("jsContents", QStringLiteral("note('marker')"));
+    QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), marker));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
+                              QStringLiteral("marker"), wait());
+}
+
+void TestBridgeFrame::forgedMessagesAchieveNothing()
+{
+    QVERIFY(m_view->loadAndWait(captchaUrl()));
+    // The page's world dispatches the bridge's own call event with a method of
+    // no kind, and posts a relay request from the main frame itself.
+    m_view->run(QStringLiteral(
+        "window.seen = 0;"
+        "window.addEventListener('message', function () { ++window.seen; });"
+        "window.dispatchEvent(new CustomEvent('tovanebridgecall', { detail: JSON.stringify("
+        " { op: 'invoke', kind: 'QCaptchaPlatform', method: 'forged', args: [] }) }));"
+        "window.dispatchEvent(new CustomEvent('tovanebridgecall', { detail: JSON.stringify("
+        " { op: 'invoke', kind: 'QOther', method: 'slot_setToken', args: [] }) }));"
+        "var channel = new MessageChannel();"
+        "window.postMessage({ tovaneBridgeConnect: true }, '*', [channel.port2]);"
+        "channel.port1.postMessage({ op: 'register', frame: 77, kinds: ['QCaptchaPlatform'],"
+        " address: location.href });"
+        "channel.port1.postMessage({ op: 'invoke', message: { name:"
+        " 'QCefClient#InvokeMethodNotify', entries: [['int', 77], ['string', 'CaptchaPlatform'],"
+        " ['string', 'slot_setToken']] } });"
+        "imJsInterface.slot_cancelToken('marker'); 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
+                              wait());
+    QVERIFY(m_view->callsOf(QStringLiteral("forged")).isEmpty());
+    QVERIFY(m_view->callsOf(QStringLiteral("slot_setToken")).isEmpty());
+    auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
+    QVERIFY(!client->hasFrame(77));
+    QCOMPARE(client->frameIds().size(), 1);
+    // The relay request never reached the page's own listener either.
+    QCOMPARE(m_view->run(QStringLiteral("window.seen")).toInt(), 0);
+
+    // On the channel itself: a frame the view never saw registered, and a
+    // method its kind does not hold, are refused.
+    const int frameId = client->frameIds().constFirst();
+    const auto callFrom = [client](int frame, const QString &method) {
+        BridgeMessage message(QString::fromLatin1(BridgeMessage::kInvokeMethodNotify),
+                              { frame, QStringLiteral("CaptchaPlatform"), method });
+        client->InvokeMethodNotify(message.toJson().toObject());
+    };
+    callFrom(frameId + 1, QStringLiteral("getAuthList"));
+    callFrom(frameId, QStringLiteral("slot_praise"));
+    callFrom(frameId, QStringLiteral("getAuthList"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("getAuthList")).size(), 1, wait());
+    QCOMPARE(m_view->callsOf(QStringLiteral("getAuthList")).first().frameId, frameId);
+    QVERIFY(m_view->callsOf(QStringLiteral("slot_praise")).isEmpty());
+}
+
+TOVANE_WEB_TEST_MAIN(TestBridgeFrame)
+
+#include "tst_bridge_frame.moc"

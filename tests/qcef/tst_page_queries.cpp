@@ -1,0 +1,222 @@
+#include "bridgeview.h"
+#include "core/timeoutscale.h"
+#include "fakeservice.h"
+#include "qcefview/cefviewbrowserapp/qcefqueryhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+#include "webengineprocesses.h"
+#include "webfixtures.h"
+#include "webproxyini.h"
+#include "webtestmain.h"
+
+#include <memory>
+#include <signal.h>
+
+// Page queries: "QCefQuery" from a page to the view and back through
+// responseQCefQuery, answered at most once, cancelled when their page goes.
+class TestPageQueries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void answersReachThePage_data();
+    void answersReachThePage();
+    void secondAnswerAndPersistentQueryAnswerOnce();
+    void answersReachOnlyTheAskingFrame();
+    void cancelledQueriesAnswerFalse_data();
+    void cancelledQueriesAnswerFalse();
+    // Last: it kills the one render process every view shares.
+    void rendererEndCancelsQueries();
+
+private:
+    // Loads the captcha page and defines ask(request, persistent) on it.
+    void openAskingPage(const QString &suffix = QString());
+    std::unique_ptr<BridgeView> m_view;
+    FakeService m_service;
+};
+
+namespace {
+
+const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
+const QString kPath = QStringLiteral("/captcha/CaptchaPlatformIndex.html");
+
+const char kAskScript[]
+    = "window.answers = [];"
+      "window.ask = function (request, persistent) {"
+      "  return QCefQuery({ request: request, persistent: !!persistent,"
+      "    onSuccess: function (response) { answers.push('ok:' + response); },"
+      "    onFailure: function (code, message) { answers.push('fail:' + code + ':' + message); }"
+      "  });"
+      "}; 1";
+
+int wait()
+{
+    return TimeoutScale::scaled(30000);
+}
+
+bool answer(QCefView *view, const QCefQuery &query, bool success, const QString &text,
+            int error = 0)
+{
+    query.setResponseResult(success, text, error);
+    return view->responseQCefQuery(query);
+}
+
+} // namespace
+
+void TestPageQueries::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
+    QVERIFY(
+        WebFixtures::serve(&m_service, kHost, kPath, QStringLiteral("CaptchaPlatformIndex.html")));
+    QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/other.html"),
+                               QStringLiteral("solid.html")));
+}
+
+void TestPageQueries::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+void TestPageQueries::init()
+{
+    m_view = std::make_unique<BridgeView>();
+    m_view->resize(400, 300);
+    m_view->show();
+}
+
+void TestPageQueries::cleanup()
+{
+    m_view.reset();
+}
+
+void TestPageQueries::openAskingPage(const QString &suffix)
+{
+    QVERIFY(m_view->loadAndWait(QStringLiteral("http://") + kHost + kPath + suffix));
+    QCOMPARE(m_view->run(QString::fromLatin1(kAskScript)).toInt(), 1);
+}
+
+void TestPageQueries::answersReachThePage_data()
+{
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("success") << true << 0 << QStringLiteral("ok:the answer");
+    QTest::newRow("failure") << false << 7 << QStringLiteral("fail:7:the answer");
+}
+
+void TestPageQueries::answersReachThePage()
+{
+    QFETCH(bool, success);
+    QFETCH(int, error);
+    QFETCH(QString, expected);
+    openAskingPage();
+    QVERIFY(m_view->run(QStringLiteral("ask('question')")).toInt() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
+    const QCefQuery query = m_view->queries.first();
+    QCOMPARE(query.reqeust(), QStringLiteral("question"));
+    QVERIFY(query.id() > 0);
+    QVERIFY(answer(m_view.get(), query, success, QStringLiteral("the answer"), error));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(), expected,
+                              wait());
+}
+
+void TestPageQueries::secondAnswerAndPersistentQueryAnswerOnce()
+{
+    openAskingPage();
+    m_view->run(QStringLiteral("ask('once'); ask('kept', true); 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
+    const QCefQuery once = m_view->queries.at(0);
+    const QCefQuery kept = m_view->queries.at(1);
+    QVERIFY(once.id() != kept.id());
+    QVERIFY(answer(m_view.get(), once, true, QStringLiteral("first")));
+    QVERIFY(!answer(m_view.get(), once, true, QStringLiteral("second")));
+    QVERIFY(answer(m_view.get(), kept, true, QStringLiteral("persistent")));
+    QVERIFY(!answer(m_view.get(), kept, true, QStringLiteral("again")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
+                              QStringLiteral("ok:first|ok:persistent"), wait());
+}
+
+void TestPageQueries::answersReachOnlyTheAskingFrame()
+{
+    openAskingPage(QStringLiteral("?withFrame=1"));
+    const QString inner = QStringLiteral("document.getElementById('inner').contentWindow");
+    QTRY_VERIFY_WITH_TIMEOUT(m_view
+                                 ->run(QStringLiteral("%1.document.readyState === 'complete'"
+                                                      " && typeof %1.QCefQuery === 'function'")
+                                           .arg(inner))
+                                 .toBool(),
+                             wait());
+    QCOMPARE(m_view
+                 ->run(QStringLiteral("(function (w) { w.eval(%1); return 1; })(%2)")
+                           .arg(QStringLiteral("'")
+                                    + QString::fromLatin1(kAskScript)
+                                          .replace(QLatin1Char('\''), QStringLiteral("\\'"))
+                                    + QStringLiteral("'"),
+                                inner))
+                 .toInt(),
+             1);
+    // Both frames ask at once, with the same page-side query number.
+    m_view->run(QStringLiteral("ask('main'); %1.ask('inner'); 1").arg(inner));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
+    for (const QCefQuery &query : m_view->queries)
+        QVERIFY(answer(m_view.get(), query, true, QStringLiteral("for ") + query.reqeust()));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_view->run(QStringLiteral("%1.answers.join('|')").arg(inner)).toString(),
+        QStringLiteral("ok:for inner"), wait());
+    QCOMPARE(m_view->run(QStringLiteral("answers.join('|')")).toString(),
+             QStringLiteral("ok:for main"));
+}
+
+void TestPageQueries::cancelledQueriesAnswerFalse_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("by the page") << QStringLiteral("page");
+    QTest::newRow("by a navigation") << QStringLiteral("navigation");
+    QTest::newRow("by the page closing") << QStringLiteral("close");
+}
+
+void TestPageQueries::cancelledQueriesAnswerFalse()
+{
+    QFETCH(QString, how);
+    openAskingPage();
+    m_view->run(QStringLiteral("window.asked = ask('pending'); 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
+    auto *queries = m_view->findChild<QCefQueryHandler *>();
+    QCOMPARE(queries->pendingCount(), 1);
+    if (how == QLatin1String("page")) {
+        m_view->run(QStringLiteral("QCefQueryCancel(asked); 1"));
+    } else if (how == QLatin1String("navigation")) {
+        m_view->navigateToUrl(QStringLiteral("http://") + kHost + QStringLiteral("/other.html"));
+    } else {
+        auto *handler = m_view->findChild<QCefViewBrowserHandler *>();
+        handler->CloseBrowsers(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!handler->MainBrowser(), wait());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, wait());
+    QVERIFY(!answer(m_view.get(), m_view->queries.first(), true, QStringLiteral("late")));
+}
+
+void TestPageQueries::rendererEndCancelsQueries()
+{
+    openAskingPage();
+    m_view->run(QStringLiteral("ask('pending'); 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
+    qint64 renderer = 0;
+    for (const EngineProcess &process : WebEngineProcesses::ofThisProcess()) {
+        if (process.kind == QLatin1String("renderer"))
+            renderer = process.pid;
+    }
+    QVERIFY(renderer != 0);
+    QCOMPARE(::kill(pid_t(renderer), SIGKILL), 0);
+    auto *queries = m_view->findChild<QCefQueryHandler *>();
+    QTRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, wait());
+    QVERIFY(!answer(m_view.get(), m_view->queries.first(), true, QStringLiteral("late")));
+}
+
+TOVANE_WEB_TEST_MAIN(TestPageQueries)
+
+#include "tst_page_queries.moc"
