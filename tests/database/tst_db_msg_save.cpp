@@ -15,57 +15,6 @@ namespace {
 const QString kSaveError = QStringLiteral("DBMessage::saveMessage( const QString& myjid, const "
                                           "DBMessageSave& saveData ),ERROR:保存消息失败.msgid=");
 
-#define MEMBER(member) DBMessageMember(#member, &DBMessageSave::member)
-
-// Every member whose column depends on the message type.
-const QList<DBMessageMember> &typedMembers()
-{
-    static const QList<DBMessageMember> members {
-        MEMBER(typeText1),  MEMBER(typeText2),  MEMBER(typeText3),  MEMBER(typeText4),
-        MEMBER(atlistAlt),  MEMBER(typeText5),  MEMBER(typeText6),  MEMBER(typeText7),
-        MEMBER(typeText8),  MEMBER(typeText9),  MEMBER(typeText10), MEMBER(typeText11),
-        MEMBER(typeText12), MEMBER(typeText13), MEMBER(typeText14), MEMBER(videoRotate),
-        MEMBER(typeText15), MEMBER(atlist),     MEMBER(typeValue1), MEMBER(typeText16),
-        MEMBER(typeValue2), MEMBER(typeText17), MEMBER(typeText18), MEMBER(typeText19),
-        MEMBER(typeText20), MEMBER(typeValue3), MEMBER(typeValue4), MEMBER(rowText),
-    };
-    return members;
-}
-
-#undef MEMBER
-
-// A record of `type` whose every member holds a value of its own.
-DBMessageSave distinctRecord(int type, const QString &chatId)
-{
-    DBMessageSave record;
-    record.message_flag = QStringLiteral("flag");
-    record.jid = QStringLiteral("jid");
-    record.unique_jid = chatId;
-    record.content = QStringLiteral("content");
-    record.true_content = QStringLiteral("true content");
-    record.sender = QStringLiteral("sender");
-    record.time = QStringLiteral("2026-01-05 09:00:00");
-    record.ztime = QStringLiteral("2026-01-05 09:00:00.123");
-    record.title_color = QStringLiteral("color");
-    record.id = QStringLiteral("row%1").arg(type);
-    record.message_type = type;
-    record.messageid = QStringLiteral("msg%1").arg(type);
-    record.receivetime = QStringLiteral("received");
-    record.readed = 1;
-    record.senderJid = QStringLiteral("senderjid");
-    record.msgStatus = QStringLiteral("status");
-    record.burnFlag = QStringLiteral("T");
-    record.sequenceId = QString::number(1000 + type);
-    record.picSubDir = QStringLiteral("sub");
-    record.bIsSecurity = true;
-    int number = 11;
-    for (const DBMessageMember &member : typedMembers())
-        member.assign(record, QByteArray(member.name()).startsWith("typeValue")
-                                  ? QString::number(number++)
-                                  : QString::fromLatin1(member.name()) + QStringLiteral("-v"));
-    return record;
-}
-
 const QString kRawColumns = QStringLiteral(
     "SELECT extension1, extension2, extension3, videoRotate, atlist, id, jid, unique_jid, "
     "sender, time, content, true_content, message_flag, title_color, message_type, messageid, "
@@ -185,7 +134,7 @@ private slots:
     void layoutRoundTrip()
     {
         QFETCH(int, type);
-        const DBMessageSave record = distinctRecord(type, QStringLiteral("layout"));
+        const DBMessageSave record = MessageCase::distinctRecord(type, QStringLiteral("layout"));
         DBMessage::saveMessage({ record });
 
         const QStringList raw = MessageCase::query(
@@ -222,7 +171,7 @@ private slots:
             { read.extension3, columns.at(2) },
         };
         const DBMessageSave defaults;
-        for (const DBMessageMember &member : typedMembers()) {
+        for (const DBMessageMember &member : MessageCase::typedMembers()) {
             QString expected = member.textOf(defaults);
             for (const auto &column : applied)
                 if (qstrcmp(column.first.name(), member.name()) == 0) {
@@ -273,7 +222,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, written);
         QFETCH(QStringList, readBack);
-        const DBMessageSave record = distinctRecord(type, QStringLiteral("odd"));
+        const DBMessageSave record = MessageCase::distinctRecord(type, QStringLiteral("odd"));
         DBMessage::saveMessage({ record });
         const QStringList raw = MessageCase::query(
             path(),
@@ -284,7 +233,7 @@ private slots:
         const DBMessageSave back = ::readBack(path(), QStringLiteral("msgrecord_odd"), record.id);
         for (const QString &pair : readBack) {
             const QString name = pair.section(QLatin1Char('='), 0, 0);
-            for (const DBMessageMember &member : typedMembers())
+            for (const DBMessageMember &member : MessageCase::typedMembers())
                 if (QString::fromLatin1(member.name()) == name)
                     QCOMPARE(name + QLatin1Char('=') + member.textOf(back), pair);
         }
