@@ -7,6 +7,7 @@
 #include "core/commonfun.h"
 #include "dbmessage.h"
 #include "dbmessagelayout.h"
+#include "dbmessagerow.h"
 #include "dbmsgrecord.h"
 #include "dbsql.h"
 #include "dbtestkit.h"
@@ -98,8 +99,8 @@ inline bool execute(const QString &path, const QString &sql, const QVariantList 
 }
 
 // A text message of a chat.
-inline DBMessageSave message(const QString &chatId, const QString &rowId,
-                             const QString &messageId, const QString &sequence = QString())
+inline DBMessageSave message(const QString &chatId, const QString &rowId, const QString &messageId,
+                             const QString &sequence = QString())
 {
     DBMessageSave record;
     record.id = rowId;
@@ -171,10 +172,43 @@ inline DBMessageSave distinctRecord(int type, const QString &chatId)
     record.bIsSecurity = true;
     int number = 11;
     for (const DBMessageMember &member : typedMembers())
-        member.assign(record, QByteArray(member.name()).startsWith("typeValue")
-                                  ? QString::number(number++)
-                                  : QString::fromLatin1(member.name()) + QStringLiteral("-v"));
+        member.assign(record,
+                      QByteArray(member.name()).startsWith("typeValue")
+                          ? QString::number(number++)
+                          : QString::fromLatin1(member.name()) + QStringLiteral("-v"));
     return record;
+}
+
+// A row of `table` (its name without quotes) read on a connection of its own
+// through the store's row reader; id "not found" without one.
+inline DBMessageSave readBack(const QString &path, const QString &table, const QString &rowId)
+{
+    DBMessageSave record;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("readback"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.prepare(g_strSelectMessage + DBSql::quoteIdentifier(table)
+                      + QStringLiteral(" WHERE id = ?"));
+        query.addBindValue(rowId);
+        if (query.exec() && query.next())
+            record = readMessageSaveFromQuery(query);
+        else
+            record.id = QStringLiteral("not found");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("readback"));
+    return record;
+}
+
+// How many traced statements start with `start`.
+inline int countOf(const QStringList &statements, const QString &start)
+{
+    int count = 0;
+    for (const QString &statement : statements)
+        count += statement.startsWith(start) ? 1 : 0;
+    return count;
 }
 
 } // namespace MessageCase

@@ -10,35 +10,6 @@ namespace {
 const QString kSaveError = QStringLiteral(
     "DBAgentMessage::saveMessage(myjid, saveList,dataBase),ERROR:保存消息失败.msgid=");
 
-int countOf(const QStringList &statements, const QString &start)
-{
-    int count = 0;
-    for (const QString &statement : statements)
-        count += statement.startsWith(start) ? 1 : 0;
-    return count;
-}
-
-DBMessageSave readAgentRow(const QString &path, const QString &chatId, const QString &rowId)
-{
-    DBMessageSave record;
-    {
-        QSqlDatabase db
-            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agentreadback"));
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        query.prepare(g_strSelectMessage + AgentCase::table(chatId)
-                      + QStringLiteral(" WHERE id = ?"));
-        query.addBindValue(rowId);
-        if (query.exec() && query.next())
-            record = readMessageSaveFromQuery(query);
-        else
-            record.id = QStringLiteral("not found");
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("agentreadback"));
-    return record;
-}
-
 QStringList tableNames(const QString &path)
 {
     return MessageCase::query(path,
@@ -146,7 +117,8 @@ private slots:
                                 "sub",
                                 security ? "1" : "0" }));
 
-        const DBMessageSave back = readAgentRow(path(), QStringLiteral("layout"), record.id);
+        const DBMessageSave back
+            = MessageCase::readBack(path(), QStringLiteral("agentMessage_layout"), record.id);
         QCOMPARE(back.id, record.id);
         QCOMPARE(back.unique_jid, record.unique_jid);
         QCOMPARE(back.message_type, type);
@@ -184,11 +156,11 @@ private slots:
               AgentCase::message("abc", "r3", "m3"), AgentCase::message(quoted, "r4", "m4"),
               AgentCase::message(cjk, "r5", "m5") });
         const QStringList statements = trace.statements();
-        QCOMPARE(countOf(statements, QStringLiteral("CREATE TABLE")), 4);
-        QCOMPARE(countOf(statements, QStringLiteral("CREATE INDEX")), 12);
-        QCOMPARE(countOf(statements, QStringLiteral("BEGIN")), 1);
-        QCOMPARE(countOf(statements, QStringLiteral("COMMIT")), 1);
-        QCOMPARE(countOf(statements, QStringLiteral("INSERT")), 5);
+        QCOMPARE(MessageCase::countOf(statements, QStringLiteral("CREATE TABLE")), 4);
+        QCOMPARE(MessageCase::countOf(statements, QStringLiteral("CREATE INDEX")), 12);
+        QCOMPARE(MessageCase::countOf(statements, QStringLiteral("BEGIN")), 1);
+        QCOMPARE(MessageCase::countOf(statements, QStringLiteral("COMMIT")), 1);
+        QCOMPARE(MessageCase::countOf(statements, QStringLiteral("INSERT")), 5);
         int begin = -1;
         for (int i = 0; i < statements.size(); ++i) {
             if (statements.at(i).startsWith(QLatin1String("BEGIN")))
@@ -231,8 +203,8 @@ private slots:
                                       AgentCase::message("a-b", "r7", "m7"),
                                       AgentCase::message(cjk, "r8", "m8") });
         QCOMPARE(BasicInfoCase::changeCounter(path()), before + 1);
-        QCOMPARE(countOf(trace.statements(), QStringLiteral("CREATE")), 0);
-        QCOMPARE(countOf(trace.statements(), QStringLiteral("ALTER")), 0);
+        QCOMPARE(MessageCase::countOf(trace.statements(), QStringLiteral("CREATE")), 0);
+        QCOMPARE(MessageCase::countOf(trace.statements(), QStringLiteral("ALTER")), 0);
     }
 
     // A record whose id is stored already is logged and skipped; the rest
@@ -300,7 +272,7 @@ private slots:
         // Upgraded once: the next save alters nothing.
         DBTestKit::StatementTrace trace(*m_env->context()->getAgentDb());
         DBAgentMessage::saveMessage(AgentCase::kUser, { AgentCase::message("old", "r2", "m2") });
-        QCOMPARE(countOf(trace.statements(), QStringLiteral("ALTER")), 0);
+        QCOMPARE(MessageCase::countOf(trace.statements(), QStringLiteral("ALTER")), 0);
     }
 
     // Without an open agent file every record is logged and no file is made.

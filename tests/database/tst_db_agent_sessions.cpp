@@ -52,14 +52,6 @@ QString sessionRow(const DBAgentUncloseSessionData &data)
         .join('|');
 }
 
-int countOf(const QStringList &statements, const QString &start)
-{
-    int count = 0;
-    for (const QString &statement : statements)
-        count += statement.startsWith(start) ? 1 : 0;
-    return count;
-}
-
 // Carries the records across threads by their registered names.
 class Carrier : public QObject
 {
@@ -293,8 +285,8 @@ private slots:
         DBTestKit::StatementTrace trace(*m_env->context()->getAgentDb());
         DBAgentLatestFriend::batchSaveLatestFriendMessage({ customer("one") });
         DBAgentUncloseSession::saveSessionMessage({ session("one") });
-        QCOMPARE(countOf(trace.statements(), "BEGIN"), 0);
-        QCOMPARE(countOf(trace.statements(), "COMMIT"), 0);
+        QCOMPARE(MessageCase::countOf(trace.statements(), "BEGIN"), 0);
+        QCOMPARE(MessageCase::countOf(trace.statements(), "COMMIT"), 0);
         QCOMPARE(rows("SELECT count(*) FROM uncloseSession"), QStringList { "51" });
     }
 

@@ -1,7 +1,6 @@
 #include "agentcase.h"
 #include "testmain.h"
 
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
@@ -10,36 +9,6 @@ namespace {
 
 const int kChats = 20;
 const int kBatches = 15;
-
-QMutex &warningsMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QStringList &wrongThreadWarnings()
-{
-    static QStringList warnings;
-    return warnings;
-}
-
-QtMessageHandler &previousHandler()
-{
-    static QtMessageHandler handler = nullptr;
-    return handler;
-}
-
-// Qt warns when a connection is used off the thread that made it.
-void watchConnectionThreads(QtMsgType type, const QMessageLogContext &context,
-                            const QString &message)
-{
-    if (message.contains(QLatin1String("does not belong to the calling thread"))) {
-        QMutexLocker locker(&warningsMutex());
-        wrongThreadWarnings().append(message);
-    }
-    if (previousHandler())
-        previousHandler()(type, context, message);
-}
 
 QString chatOf(int chat)
 {
@@ -84,11 +53,12 @@ class TestDbAgentThreads : public QObject
 
 private:
     std::unique_ptr<DBTestKit::Environment> m_env;
+    std::unique_ptr<DBTestKit::WrongThreadWarnings> m_warnings;
     QString m_root;
 
 private slots:
-    void initTestCase() { previousHandler() = qInstallMessageHandler(watchConnectionThreads); }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler()); }
+    void initTestCase() { m_warnings = std::make_unique<DBTestKit::WrongThreadWarnings>(); }
+    void cleanupTestCase() { m_warnings.reset(); }
 
     void init()
     {
@@ -100,8 +70,8 @@ private slots:
     void cleanup()
     {
         m_env.reset();
-        QMutexLocker locker(&warningsMutex());
-        QVERIFY2(wrongThreadWarnings().isEmpty(), qPrintable(wrongThreadWarnings().join('\n')));
+        const QStringList warnings = m_warnings->take();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
     void writerAndReaders()

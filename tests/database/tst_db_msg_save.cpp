@@ -21,27 +21,6 @@ const QString kRawColumns = QStringLiteral(
     "receivetime, readed, senderJid, ztime, msgStatus, burnFlag, sequenceId, picSubDir, "
     "bIsSecurity, typeof(message_type), typeof(readed), typeof(bIsSecurity) FROM ");
 
-DBMessageSave readBack(const QString &path, const QString &table, const QString &rowId)
-{
-    DBMessageSave record;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("readback"));
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        query.prepare(g_strSelectMessage + DBSql::quoteIdentifier(table)
-                      + QStringLiteral(" WHERE id = ?"));
-        query.addBindValue(rowId);
-        if (query.exec() && query.next())
-            record = readMessageSaveFromQuery(query);
-        else
-            record.id = QStringLiteral("not found");
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("readback"));
-    return record;
-}
-
 QStringList chatRows(const QString &path, const QString &chatId)
 {
     return MessageCase::query(path, QStringLiteral("SELECT id, messageid FROM ")
@@ -50,13 +29,6 @@ QStringList chatRows(const QString &path, const QString &chatId)
                                         + QStringLiteral(" ORDER BY id"));
 }
 
-int countOf(const QStringList &statements, const QString &start)
-{
-    int count = 0;
-    for (const QString &statement : statements)
-        count += statement.startsWith(start) ? 1 : 0;
-    return count;
-}
 
 // The batches the crash case saves, the same in parent and child: batch n
 // goes to the five chats every batch shares and to a chat of its own.
@@ -154,7 +126,7 @@ private slots:
                                 "status", "T", record.sequenceId, "sub", "1", "integer",
                                 "integer", "integer" }));
 
-        const DBMessageSave back = readBack(path(), QStringLiteral("msgrecord_layout"), record.id);
+        const DBMessageSave back = MessageCase::readBack(path(), QStringLiteral("msgrecord_layout"), record.id);
         QCOMPARE(back.id, record.id);
         QCOMPARE(back.unique_jid, record.unique_jid);
         QCOMPARE(back.message_type, type);
@@ -230,7 +202,7 @@ private slots:
                            "msgrecord_odd WHERE id = ?"),
             { record.id });
         QCOMPARE(raw, QStringList { written });
-        const DBMessageSave back = ::readBack(path(), QStringLiteral("msgrecord_odd"), record.id);
+        const DBMessageSave back = MessageCase::readBack(path(), QStringLiteral("msgrecord_odd"), record.id);
         for (const QString &pair : readBack) {
             const QString name = pair.section(QLatin1Char('='), 0, 0);
             for (const DBMessageMember &member : MessageCase::typedMembers())
@@ -258,9 +230,9 @@ private slots:
         DBTestKit::StatementTrace trace(db);
         DBMessage::saveMessage({ MessageCase::message(QStringLiteral("c1"), QStringLiteral("r1"),
                                                       QStringLiteral("m1")) });
-        QCOMPARE(countOf(trace.statements(), QStringLiteral("BEGIN")), 0);
-        QCOMPARE(countOf(trace.statements(), QStringLiteral("COMMIT")), 0);
-        QCOMPARE(countOf(trace.statements(), QStringLiteral("INSERT INTO \"msgrecord_c1\"")), 1);
+        QCOMPARE(MessageCase::countOf(trace.statements(), QStringLiteral("BEGIN")), 0);
+        QCOMPARE(MessageCase::countOf(trace.statements(), QStringLiteral("COMMIT")), 0);
+        QCOMPARE(MessageCase::countOf(trace.statements(), QStringLiteral("INSERT INTO \"msgrecord_c1\"")), 1);
         QCOMPARE(chatRows(path(), QStringLiteral("c1")), QStringList { "r1|m1" });
 
         trace.clear();
@@ -269,10 +241,10 @@ private slots:
                                  MessageCase::message(QStringLiteral("c3"), QStringLiteral("r3"),
                                                       QStringLiteral("m3")) });
         const QStringList statements = trace.statements();
-        QCOMPARE(countOf(statements, QStringLiteral("CREATE TABLE")), 2);
-        QCOMPARE(countOf(statements, QStringLiteral("CREATE INDEX")), 6);
-        QCOMPARE(countOf(statements, QStringLiteral("BEGIN")), 1);
-        QCOMPARE(countOf(statements, QStringLiteral("COMMIT")), 1);
+        QCOMPARE(MessageCase::countOf(statements, QStringLiteral("CREATE TABLE")), 2);
+        QCOMPARE(MessageCase::countOf(statements, QStringLiteral("CREATE INDEX")), 6);
+        QCOMPARE(MessageCase::countOf(statements, QStringLiteral("BEGIN")), 1);
+        QCOMPARE(MessageCase::countOf(statements, QStringLiteral("COMMIT")), 1);
         QVERIFY(statements.first().startsWith(QLatin1String("BEGIN")));
         QVERIFY(statements.last().startsWith(QLatin1String("COMMIT")));
         QCOMPARE(chatRows(path(), QStringLiteral("c2")), QStringList { "r2|m2" });
