@@ -16,6 +16,7 @@
 #include "dboperatethreadbase.h"
 #include "dbsql.h"
 #include "log/clogmanger.h"
+#include "records/messages/dbmessagesave.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,7 @@ void DB::registerWithAppContext()
     std::call_once(once, []() {
         AppContext::DatabaseFactories factories;
         factories.deleteConnectPool = [](DBConnectPool *pool) { delete pool; };
+        factories.agentMessageLookup = &DBAgentMessage::getMessageByMessageId;
         AppContext::registerDatabaseFactories(factories);
     });
 }

@@ -123,6 +123,15 @@ void DBAgentMessage::createUncloseSessionTable()
                               "VARCHAR(40))"));
 }
 
+const QString DBAgentMessage::kMessageColumns = QStringLiteral(
+    "(id VARCHAR(20) PRIMARY KEY, jid VARCHAR(100), unique_jid VARCHAR(100),\tsender "
+    "VARCHAR(100), time VARCHAR(100), content TEXT, true_content TEXT, message_flag "
+    "VARCHAR(20),\ttitle_color VARCHAR(20), message_type INT, receivetime VARCHAR(100), readed "
+    "INT,\tsenderJid VARCHAR(100), ztime VARCHAR(100), msgStatus VARCHAR(20), burnFlag "
+    "VARCHAR(10),\tmessageid VARCHAR(100), videoRotate VARCHAR(5), extension1 VARCHAR(100), "
+    "extension2 VARCHAR(100), extension3 VARCHAR(20), atlist TEXT, sequenceId INT64, picSubDir "
+    "VARCHAR(10), bIsSecurity INT)");
+
 void DBAgentMessage::createAgentMessageTable()
 {
     const QSqlDatabase db = getAgentReadDB();
@@ -134,18 +143,7 @@ void DBAgentMessage::createAgentMessageTable()
         return;
     }
     const bool created
-        = DBSql::run(db,
-                     QStringLiteral(
-                         "CREATE TABLE agentMessage(id VARCHAR(20) PRIMARY KEY, jid VARCHAR(100), "
-                         "unique_jid VARCHAR(100),\tsender VARCHAR(100), time VARCHAR(100), "
-                         "content TEXT, true_content TEXT, message_flag VARCHAR(20),\t"
-                         "title_color VARCHAR(20), message_type INT, receivetime VARCHAR(100), "
-                         "readed INT,\tsenderJid VARCHAR(100), ztime VARCHAR(100), "
-                         "msgStatus VARCHAR(20), burnFlag VARCHAR(10),\tmessageid VARCHAR(100), "
-                         "videoRotate VARCHAR(5), extension1 VARCHAR(100), "
-                         "extension2 VARCHAR(100), extension3 VARCHAR(20), atlist TEXT, "
-                         "sequenceId INT64, picSubDir VARCHAR(10), bIsSecurity INT)"))
-              .ok;
+        = DBSql::run(db, QStringLiteral("CREATE TABLE agentMessage") + kMessageColumns).ok;
     if (!created)
         return;
     DBSql::run(db, QStringLiteral("CREATE INDEX agentMessage_index1 on agentMessage(unique_jid)"));
@@ -200,7 +198,10 @@ bool DBAgentMessage::isTableExist(const QString &tableName)
 
 bool DBAgentMessage::isColumnExist(const QString &tableName, const QString &columnName)
 {
-    return agentTables().isColumnExist(getAgentReadDB(), tableName, columnName);
+    // The file's own column list: chat tables made or altered after the
+    // file opened answer as they are now.
+    return DBSchemaScan::columnExists(getAgentReadDB(), AppContext::bareTableName(tableName),
+                                      columnName);
 }
 
 bool DBAgentMessage::isIndexExist(const QString &tableName, const QString &indexSuffix)

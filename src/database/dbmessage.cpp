@@ -32,50 +32,12 @@ const QString kMessageColumns = QStringLiteral(
     "extension3 VARCHAR(20), atlist TEXT, sequenceId INT64, picSubDir VARCHAR(10), "
     "bIsSecurity INT)");
 
-const QString kInsertColumns = QStringLiteral(
-    " (id, jid, unique_jid, sender, time, content,true_content, message_flag,\t\t\t\t\t"
-    "title_color, message_type, extension1, extension2, extension3,videoRotate, messageid, "
-    "receivetime, readed, senderJid,ztime,msgStatus,burnFlag,atlist,sequenceId, picSubDir, "
-    "bIsSecurity)\t\t\t\t\tVALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-    "?, ?, ?, ?, ?)");
-
 const QString kSaveDatabaseError = QStringLiteral("，数据库错误:");
 
 // A text member as bound: never NULL, so an empty key matches an empty one.
 QVariant savedText(const QString &value)
 {
     return DBSql::nonNull(value);
-}
-
-// The 25 values of a record's row, in the insert's column order.
-QVariantList rowValues(const DBMessageSave &record)
-{
-    const DBMessageTypedColumns &typed = DBMessageLayout::writeSide(record.message_type);
-    return { savedText(record.id),
-             savedText(record.jid),
-             savedText(record.unique_jid),
-             savedText(record.sender),
-             savedText(record.time),
-             savedText(record.content),
-             savedText(record.true_content),
-             savedText(record.message_flag),
-             savedText(record.title_color),
-             record.message_type,
-             savedText(typed.extension1.textOf(record)),
-             savedText(typed.extension2.textOf(record)),
-             savedText(typed.extension3.textOf(record)),
-             savedText(typed.videoRotate.textOf(record)),
-             savedText(record.messageid),
-             savedText(record.receivetime),
-             record.readed,
-             savedText(record.senderJid),
-             savedText(record.ztime),
-             savedText(record.msgStatus),
-             savedText(record.burnFlag),
-             savedText(typed.atlist.textOf(record)),
-             savedText(record.sequenceId),
-             savedText(record.picSubDir),
-             DBRowValue::flag(record.bIsSecurity) };
 }
 
 // The two statements of one chat table, prepared once per batch.
@@ -100,7 +62,8 @@ void prepareChatStatements(ChatStatements &statements, const QString &bareTable)
         return;
     }
     statements.prepared = statements.insert.prepare(
-        QStringLiteral("INSERT INTO ") + DBSql::quoteIdentifier(bareTable) + kInsertColumns);
+        QStringLiteral("INSERT INTO ") + DBSql::quoteIdentifier(bareTable)
+        + DBMessageLayout::kInsertColumns);
     if (!statements.prepared)
         statements.error = statements.insert.lastError().text();
 }
@@ -115,7 +78,8 @@ bool isStored(QSqlQuery &duplicate, const QString &messageId)
 
 bool insertRow(QSqlQuery &insert, const DBMessageSave &record)
 {
-    const QVariantList values = rowValues(record);
+    const QVariantList values
+        = DBMessageLayout::insertValues(record, DBMessageLayout::writeSide(record.message_type));
     for (int i = 0; i < values.size(); ++i)
         insert.bindValue(i, values.at(i));
     return insert.exec();

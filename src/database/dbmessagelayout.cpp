@@ -1,5 +1,7 @@
 #include "dbmessagelayout.h"
 
+#include "dbrowvalue.h"
+#include "dbsql.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QHash>
@@ -141,6 +143,26 @@ Layout completeWriteSide()
     return layout;
 }
 
+// The agent store's write side: the chat tables' with its own differences.
+Layout completeAgentWriteSide()
+{
+    Layout layout = completeWriteSide();
+    for (auto it = layout.begin(); it != layout.end(); ++it) {
+        const int type = it.key();
+        if (type > 47 || type == 63) {
+            it->extension1 = kNone;
+            it->extension2 = kNone;
+            it->extension3 = kNone;
+        }
+        if (type == 38 || type == 39)
+            it->extension2 = kNone;
+        const bool payloadRotate = type == 1 || type == 14 || type == 17;
+        it->videoRotate = payloadRotate ? kVideoRotate : kTypeText6;
+        it->atlist = type == 4 ? kAtlistAlt : kAtlist;
+    }
+    return layout;
+}
+
 Layout completeReadSide()
 {
     Layout layout = makeReadSide();
@@ -193,6 +215,52 @@ const DBMessageTypedColumns &DBMessageLayout::readSide(int messageType)
     static const Layout layout = completeReadSide();
     static const DBMessageTypedColumns other { kNone, kNone, kNone, kNone, kAtlist };
     return lookUp(layout, messageType, other);
+}
+
+const DBMessageTypedColumns &DBMessageLayout::agentWriteSide(int messageType)
+{
+    static const Layout layout = completeAgentWriteSide();
+    static const DBMessageTypedColumns other { kNone, kNone, kNone, kTypeText6, kAtlist };
+    return lookUp(layout, messageType, other);
+}
+
+const QString DBMessageLayout::kInsertColumns = QStringLiteral(
+        " (id, jid, unique_jid, sender, time, content,true_content, message_flag,\t\t\t\t\t"
+        "title_color, message_type, extension1, extension2, extension3,videoRotate, messageid, "
+        "receivetime, readed, senderJid,ztime,msgStatus,burnFlag,atlist,sequenceId, picSubDir, "
+        "bIsSecurity)\t\t\t\t\tVALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?)");
+
+QVariantList DBMessageLayout::insertValues(const DBMessageSave &record,
+                                           const DBMessageTypedColumns &typed)
+{
+    // A text member as bound: never NULL, so an empty key matches an empty one.
+    const auto text = [](const QString &value) -> QVariant { return DBSql::nonNull(value); };
+    return { text(record.id),
+             text(record.jid),
+             text(record.unique_jid),
+             text(record.sender),
+             text(record.time),
+             text(record.content),
+             text(record.true_content),
+             text(record.message_flag),
+             text(record.title_color),
+             record.message_type,
+             text(typed.extension1.textOf(record)),
+             text(typed.extension2.textOf(record)),
+             text(typed.extension3.textOf(record)),
+             text(typed.videoRotate.textOf(record)),
+             text(record.messageid),
+             text(record.receivetime),
+             record.readed,
+             text(record.senderJid),
+             text(record.ztime),
+             text(record.msgStatus),
+             text(record.burnFlag),
+             text(typed.atlist.textOf(record)),
+             text(record.sequenceId),
+             text(record.picSubDir),
+             DBRowValue::flag(record.bIsSecurity) };
 }
 
 QString DBMessageLayout::describe(const QList<int> &types)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 struct DBMessageSave;
 
@@ -59,6 +60,20 @@ public:
     // The members a stored row of `messageType` is read back into. For type
     // 51 atlist is read first and then replaced by extension3.
     static const DBMessageTypedColumns &readSide(int messageType);
+    // The members a row of the agent store is stored from: the write side
+    // above, except that types 38 and 39 store an empty extension2, type 63
+    // and every type above 47 three empty extensions, videoRotate takes
+    // the videoRotate member for types 1, 14 and 17 only and atlist has no
+    // case but type 4.
+    static const DBMessageTypedColumns &agentWriteSide(int messageType);
     // The layout as text, one line per type of `types`, for review.
     static QString describe(const QList<int> &types);
+
+    // " (id, jid, ...) VALUES (?, ...)": the 25 columns of a message row as
+    // an insert names them, after "INSERT INTO " and a table name.
+    static const QString kInsertColumns;
+    // The record's 25 values in the order of insertColumns(), the typed
+    // columns taken from `typed`; texts are never bound as NULL.
+    static QVariantList insertValues(const DBMessageSave &record,
+                                     const DBMessageTypedColumns &typed);
 };

@@ -1,5 +1,7 @@
 #include "records/account/dblogindata.h"
 #include "records/contacts/crosterinfodata.h"
+#include "records/contacts/dbagentlatestfrienddata.h"
+#include "records/contacts/dbagentunclosesessiondata.h"
 #include "records/contacts/dbfrienddata.h"
 #include "records/contacts/frienddata.h"
 #include "records/contacts/groupdata.h"
@@ -104,10 +106,10 @@ const Name kNames[] = {
     { "QMap<QString, QList<CApplicationDataNew>>", "container", 0x7, nullptr },
     { "QMap<QString,qint16>", "alias", 0x7, nullptr },
     { "CstSrvQukRplyData", "record", 0x3, nullptr },
-    { "DBAgentLatestFriendData", "record", 0x3, "DBAgentLatestFriendData" },
-    { "QVector<DBAgentLatestFriendData>", "container", 0x7, "DBAgentLatestFriendData" },
-    { "DBAgentUncloseSessionData", "record", 0x3, "DBAgentUncloseSessionData" },
-    { "QList<DBAgentUncloseSessionData>", "container", 0x7, "DBAgentUncloseSessionData" },
+    { "DBAgentLatestFriendData", "record", 0x3, nullptr },
+    { "QVector<DBAgentLatestFriendData>", "container", 0x7, nullptr },
+    { "DBAgentUncloseSessionData", "record", 0x3, nullptr },
+    { "QList<DBAgentUncloseSessionData>", "container", 0x7, nullptr },
     { "QList<RoleInfo>", "container", 0x7, "RoleInfo" },
     { "GroupInfoList", "alias", 0x7, nullptr },
     { "HttpResponseData", "record", 0x3, nullptr },

@@ -353,3 +353,55 @@ QStringList LogCapture::capture(const std::function<void()> &operation)
 }
 
 } // namespace DBTestKit
+
+namespace {
+
+struct WrongThreadState
+{
+    QMutex mutex;
+    QStringList warnings;
+    QtMessageHandler previous = nullptr;
+};
+
+WrongThreadState &wrongThreadState()
+{
+    static WrongThreadState state;
+    return state;
+}
+
+void collectWrongThreadWarnings(QtMsgType type, const QMessageLogContext &context,
+                                const QString &message)
+{
+    WrongThreadState &state = wrongThreadState();
+    if (message.contains(QLatin1String("does not belong to the calling thread"))) {
+        QMutexLocker locker(&state.mutex);
+        state.warnings.append(message);
+    }
+    if (state.previous)
+        state.previous(type, context, message);
+}
+
+} // namespace
+
+namespace DBTestKit {
+
+WrongThreadWarnings::WrongThreadWarnings()
+{
+    wrongThreadState().previous = qInstallMessageHandler(collectWrongThreadWarnings);
+}
+
+WrongThreadWarnings::~WrongThreadWarnings()
+{
+    qInstallMessageHandler(wrongThreadState().previous);
+}
+
+QStringList WrongThreadWarnings::take()
+{
+    WrongThreadState &state = wrongThreadState();
+    QMutexLocker locker(&state.mutex);
+    QStringList warnings;
+    warnings.swap(state.warnings);
+    return warnings;
+}
+
+} // namespace DBTestKit

@@ -146,6 +146,21 @@ private:
     QStringList m_expanded;
 };
 
+// Qt's warnings that a connection was used off the thread that made it,
+// collected from any thread while an object of this class lives (one at a
+// time); other messages go on to the handler it replaced.
+class WrongThreadWarnings
+{
+public:
+    WrongThreadWarnings();
+    ~WrongThreadWarnings();
+    WrongThreadWarnings(const WrongThreadWarnings &) = delete;
+    WrongThreadWarnings &operator=(const WrongThreadWarnings &) = delete;
+
+    // The warnings so far, emptied.
+    QStringList take();
+};
+
 // The program's log, started once per process into a file of the sandbox.
 // capture() returns the messages logged while `operation` ran, in order.
 class LogCapture

@@ -6,6 +6,8 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "dbmessage.h"
+#include "dbmessagelayout.h"
+#include "dbmessagerow.h"
 #include "dbmsgrecord.h"
 #include "dbsql.h"
 #include "dbtestkit.h"
@@ -97,8 +99,8 @@ inline bool execute(const QString &path, const QString &sql, const QVariantList 
 }
 
 // A text message of a chat.
-inline DBMessageSave message(const QString &chatId, const QString &rowId,
-                             const QString &messageId, const QString &sequence = QString())
+inline DBMessageSave message(const QString &chatId, const QString &rowId, const QString &messageId,
+                             const QString &sequence = QString())
 {
     DBMessageSave record;
     record.id = rowId;
@@ -122,6 +124,91 @@ inline void onWriterThread(const std::function<void()> &work)
     thread->start();
     thread->wait();
     delete thread;
+}
+
+#define MEMBER(member) DBMessageMember(#member, &DBMessageSave::member)
+
+// Every member whose column depends on the message type.
+inline const QList<DBMessageMember> &typedMembers()
+{
+    static const QList<DBMessageMember> members {
+        MEMBER(typeText1),  MEMBER(typeText2),  MEMBER(typeText3),  MEMBER(typeText4),
+        MEMBER(atlistAlt),  MEMBER(typeText5),  MEMBER(typeText6),  MEMBER(typeText7),
+        MEMBER(typeText8),  MEMBER(typeText9),  MEMBER(typeText10), MEMBER(typeText11),
+        MEMBER(typeText12), MEMBER(typeText13), MEMBER(typeText14), MEMBER(videoRotate),
+        MEMBER(typeText15), MEMBER(atlist),     MEMBER(typeValue1), MEMBER(typeText16),
+        MEMBER(typeValue2), MEMBER(typeText17), MEMBER(typeText18), MEMBER(typeText19),
+        MEMBER(typeText20), MEMBER(typeValue3), MEMBER(typeValue4), MEMBER(rowText),
+    };
+    return members;
+}
+
+#undef MEMBER
+
+// A record of `type` whose every member holds a value of its own: a typed
+// text member its name followed by "-v", a typed number from 11 on.
+inline DBMessageSave distinctRecord(int type, const QString &chatId)
+{
+    DBMessageSave record;
+    record.message_flag = QStringLiteral("flag");
+    record.jid = QStringLiteral("jid");
+    record.unique_jid = chatId;
+    record.content = QStringLiteral("content");
+    record.true_content = QStringLiteral("true content");
+    record.sender = QStringLiteral("sender");
+    record.time = QStringLiteral("2026-01-05 09:00:00");
+    record.ztime = QStringLiteral("2026-01-05 09:00:00.123");
+    record.title_color = QStringLiteral("color");
+    record.id = QStringLiteral("row%1").arg(type);
+    record.message_type = type;
+    record.messageid = QStringLiteral("msg%1").arg(type);
+    record.receivetime = QStringLiteral("received");
+    record.readed = 1;
+    record.senderJid = QStringLiteral("senderjid");
+    record.msgStatus = QStringLiteral("status");
+    record.burnFlag = QStringLiteral("T");
+    record.sequenceId = QString::number(1000 + type);
+    record.picSubDir = QStringLiteral("sub");
+    record.bIsSecurity = true;
+    int number = 11;
+    for (const DBMessageMember &member : typedMembers())
+        member.assign(record,
+                      QByteArray(member.name()).startsWith("typeValue")
+                          ? QString::number(number++)
+                          : QString::fromLatin1(member.name()) + QStringLiteral("-v"));
+    return record;
+}
+
+// A row of `table` (its name without quotes) read on a connection of its own
+// through the store's row reader; id "not found" without one.
+inline DBMessageSave readBack(const QString &path, const QString &table, const QString &rowId)
+{
+    DBMessageSave record;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("readback"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.prepare(g_strSelectMessage + DBSql::quoteIdentifier(table)
+                      + QStringLiteral(" WHERE id = ?"));
+        query.addBindValue(rowId);
+        if (query.exec() && query.next())
+            record = readMessageSaveFromQuery(query);
+        else
+            record.id = QStringLiteral("not found");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("readback"));
+    return record;
+}
+
+// How many traced statements start with `start`.
+inline int countOf(const QStringList &statements, const QString &start)
+{
+    int count = 0;
+    for (const QString &statement : statements)
+        count += statement.startsWith(start) ? 1 : 0;
+    return count;
 }
 
 } // namespace MessageCase

@@ -4,7 +4,6 @@
 #include "dbmuc.h"
 #include "testmain.h"
 
-#include <QMutex>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -13,36 +12,6 @@
 using DBTestKit::LogCapture;
 
 namespace {
-
-QMutex &wrongThreadMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QStringList &wrongThreadWarnings()
-{
-    static QStringList warnings;
-    return warnings;
-}
-
-QtMessageHandler &previousHandler()
-{
-    static QtMessageHandler handler = nullptr;
-    return handler;
-}
-
-// Qt warns when a connection is used off the thread that made it.
-void watchConnectionThreads(QtMsgType type, const QMessageLogContext &context,
-                            const QString &message)
-{
-    if (message.contains(QLatin1String("does not belong to the calling thread"))) {
-        QMutexLocker locker(&wrongThreadMutex());
-        wrongThreadWarnings().append(message);
-    }
-    if (previousHandler())
-        previousHandler()(type, context, message);
-}
 
 FriendData friendNumber(int i)
 {
@@ -78,26 +47,26 @@ class TestDbBasicInfoThreads : public QObject
 
 private:
     std::unique_ptr<DBTestKit::Environment> m_env;
+    std::unique_ptr<DBTestKit::WrongThreadWarnings> m_warnings;
 
 private slots:
-    void initTestCase() { previousHandler() = qInstallMessageHandler(watchConnectionThreads); }
+    void initTestCase() { m_warnings = std::make_unique<DBTestKit::WrongThreadWarnings>(); }
 
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler()); }
+    void cleanupTestCase() { m_warnings.reset(); }
 
     void init()
     {
         m_env = BasicInfoCase::open(BasicInfoCase::caseName());
         QVERIFY(m_env);
         LogCapture::start(m_env->context());
-        QMutexLocker locker(&wrongThreadMutex());
-        wrongThreadWarnings().clear();
+        m_warnings->take();
     }
 
     void cleanup()
     {
         m_env.reset();
-        QMutexLocker locker(&wrongThreadMutex());
-        QVERIFY2(wrongThreadWarnings().isEmpty(), qPrintable(wrongThreadWarnings().join('\n')));
+        const QStringList warnings = m_warnings->take();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
     void readersOnAnotherThreadUseItsConnection()

@@ -6,6 +6,8 @@
 #include "records/account/dblogindata.h"
 #include "records/account/loginuserinfo.h"
 #include "records/contacts/crosterinfodata.h"
+#include "records/contacts/dbagentlatestfrienddata.h"
+#include "records/contacts/dbagentunclosesessiondata.h"
 #include "records/contacts/dbfrienddata.h"
 #include "records/contacts/frienddata.h"
 #include "records/contacts/groupdata.h"
@@ -122,6 +124,26 @@ void addGeneratedRecords(QVector<Record> *records)
         M(MyProfileData, extension2),
         M(MyProfileData, profileText1),
         M(MyProfileData, profileText2)
+    }));
+    records->append(describe<DBAgentLatestFriendData>({
+        M(DBAgentLatestFriendData, uid),
+        M(DBAgentLatestFriendData, name),
+        M(DBAgentLatestFriendData, employeeNumber),
+        M(DBAgentLatestFriendData, icon),
+        M(DBAgentLatestFriendData, endTime),
+        M(DBAgentLatestFriendData, startTime),
+        M(DBAgentLatestFriendData, msgTime),
+        M(DBAgentLatestFriendData, content)
+    }));
+    records->append(describe<DBAgentUncloseSessionData>({
+        M(DBAgentUncloseSessionData, sessionId),
+        M(DBAgentUncloseSessionData, uid),
+        M(DBAgentUncloseSessionData, name),
+        M(DBAgentUncloseSessionData, icon),
+        M(DBAgentUncloseSessionData, startTime),
+        M(DBAgentUncloseSessionData, msgTime),
+        M(DBAgentUncloseSessionData, content),
+        M(DBAgentUncloseSessionData, workgroupId)
     }));
     records->append(describe<DBFriendData>({
         M(DBFriendData, extraText1),

@@ -6,6 +6,8 @@
 #include "records/account/loginuserinfo.h"
 #include "records/account/sysuidata.h"
 #include "records/contacts/crosterinfodata.h"
+#include "records/contacts/dbagentlatestfrienddata.h"
+#include "records/contacts/dbagentunclosesessiondata.h"
 #include "records/contacts/dbfrienddata.h"
 #include "records/contacts/frienddata.h"
 #include "records/contacts/groupdata.h"
@@ -278,7 +280,9 @@ const QVector<Check> &copyChecks()
                                            COPY_CHECK(ServiceMenuItem),
                                            COPY_CHECK(CServiceNumData),
                                            COPY_CHECK(DBApplicationDataNew),
-                                           COPY_CHECK(DBMenuTreeData) };
+                                           COPY_CHECK(DBMenuTreeData),
+                                           COPY_CHECK(DBAgentLatestFriendData),
+                                           COPY_CHECK(DBAgentUncloseSessionData) };
     return checks;
 }
 
