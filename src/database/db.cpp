@@ -6,6 +6,7 @@
 #include "callluserinfodb.h"
 #include "dbagentmessage.h"
 #include "dbconnectpool.h"
+#include "dbmessage.h"
 #include "dbduumsg.h"
 #include "dbemptyfile.h"
 #include "dbmsgrecord.h"
@@ -16,6 +17,7 @@
 #include "dboperatethreadbase.h"
 #include "dbsql.h"
 #include "log/clogmanger.h"
+#include "records/messages/dbmessagesave.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +57,7 @@ void DB::registerWithAppContext()
     std::call_once(once, []() {
         AppContext::DatabaseFactories factories;
         factories.deleteConnectPool = [](DBConnectPool *pool) { delete pool; };
+        factories.messageLookup = &DBMessage::getMessageByMessageId;
         AppContext::registerDatabaseFactories(factories);
     });
 }
