@@ -110,8 +110,8 @@ QString DBMessage::getLastMessageZtime(const QString &strMyJid, const QString &s
     return query.value(0).toString();
 }
 
-DBMessageSave DBMessage::getFirstMessageOfDay(const QString &strMyJid,
-                                              const QString &strFriendJid, const QString &strDay)
+DBMessageSave DBMessage::getFirstMessageOfDay(const QString &strMyJid, const QString &strFriendJid,
+                                              const QString &strDay)
 {
     const QSqlDatabase db = DBMsgRecord::getDB();
     const QString day = DBSql::nonNull(strDay);
@@ -173,11 +173,11 @@ QStringList DBMessage::getSequencesBetween(const QString &strMyJid, const QStrin
                           + QStringLiteral("  WHERE sequenceId >= ? and sequenceId <= ? order by "
                                            "sequenceId"),
                       { nFirstSequence, nLastSequence })
-        : DBSql::exec(query,
-                      QStringLiteral("SELECT sequenceId FROM msgrecord  WHERE unique_jid = ? and "
-                                     "sequenceId >= ? and sequenceId <= ? "),
-                      { DBMessageSql::pairId(strMyJid, strFriendJid), nFirstSequence,
-                        nLastSequence });
+        : DBSql::exec(
+            query,
+            QStringLiteral("SELECT sequenceId FROM msgrecord  WHERE unique_jid = ? and "
+                           "sequenceId >= ? and sequenceId <= ? "),
+            { DBMessageSql::pairId(strMyJid, strFriendJid), nFirstSequence, nLastSequence });
     QStringList sequences;
     if (!ran)
         return sequences;

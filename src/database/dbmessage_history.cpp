@@ -81,7 +81,8 @@ QList<DBMessageSave> readPaged(const QSqlDatabase &db, const QList<PagedSource> 
             break;
         QSqlQuery query(db);
         if (all) {
-            if (DBSql::exec(query, source.select + source.fromWhere + QStringLiteral(" ORDER BY rowid"),
+            if (DBSql::exec(query,
+                            source.select + source.fromWhere + QStringLiteral(" ORDER BY rowid"),
                             source.values))
                 records += DBMessageSql::readAll(query);
             continue;
@@ -137,11 +138,11 @@ bool DBMessage::bExistPreOrNextMessage(const QString &strMyJid, const QString &s
                        { DBSql::nonNull(strZtime) })
         && query.next())
         return true;
-    const bool found = DBSql::exec(query,
-                                   QStringLiteral("select 1 from msgrecord WHERE unique_jid = ? AND ")
-                                       + condition + filter,
-                                   { DBMessageSql::pairId(strMyJid, strFriendJid),
-                                     DBSql::nonNull(strZtime) })
+    const bool found
+        = DBSql::exec(query,
+                      QStringLiteral("select 1 from msgrecord WHERE unique_jid = ? AND ")
+                          + condition + filter,
+                      { DBMessageSql::pairId(strMyJid, strFriendJid), DBSql::nonNull(strZtime) })
         && query.next();
     IMLOG_INFO << "exist DBMessage::bExistPreOrNextMessage-friendjid=";
     return found;
@@ -157,9 +158,10 @@ QList<DBMessageSave> DBMessage::getChatMessagesByPage(const QString &strMyJid,
                      { DBMessageSql::pairId(strMyJid, strFriendJid) } });
     // Without a chat table msgrecord still answers.
     if (DBMessageSql::chatTableExists(strFriendJid))
-        sources.append({ g_strSelectMessage,
-                         DBMessageSql::chatTable(strFriendJid) + QStringLiteral(" WHERE readed != 3"),
-                         {} });
+        sources.append(
+            { g_strSelectMessage,
+              DBMessageSql::chatTable(strFriendJid) + QStringLiteral(" WHERE readed != 3"),
+              {} });
     return readPaged(DBMsgRecord::getThreadDB(), sources, offset, all);
 }
 
@@ -185,21 +187,19 @@ DBMessage::getEarliestMessageByJid(const QString &strTableName, const QString &s
         return page.result();
     const QSqlDatabase db = DBMsgRecord::getDB();
     const bool byTime = !strStartMessageTime.isEmpty();
-    const QVariant anchor = byTime ? QVariant(strStartMessageTime)
-                                   : QVariant(QString::number(nStartSequence));
+    const QVariant anchor
+        = byTime ? QVariant(strStartMessageTime) : QVariant(QString::number(nStartSequence));
     const QString anchorCondition
         = timeOrSequenceAnchor(byTime, QStringLiteral(" and ztime > ? "),
                                QStringLiteral(" and (sequenceId is null or sequenceId > ?) "));
     const QString filter = DBMessageSql::typeFilter(nMsgType);
-    const QString failure = QStringLiteral("DBMessage::getEarliestMessageByJid-失败.strFriendJid=")
-        + strFriendJid;
-    const int rows = page.take(db,
-                               g_strSelectMessageBase
-                                   + QStringLiteral("msgrecord WHERE unique_jid = ? and readed != 3 ")
-                                   + filter + anchorCondition
-                                   + QStringLiteral("  order by ztime limit ? offset 0"),
-                               { DBMessageSql::pairId(strMyJid, strFriendJid), anchor, nCount },
-                               failure);
+    const QString failure
+        = QStringLiteral("DBMessage::getEarliestMessageByJid-失败.strFriendJid=") + strFriendJid;
+    const int rows = page.take(
+        db,
+        g_strSelectMessageBase + QStringLiteral("msgrecord WHERE unique_jid = ? and readed != 3 ")
+            + filter + anchorCondition + QStringLiteral("  order by ztime limit ? offset 0"),
+        { DBMessageSql::pairId(strMyJid, strFriendJid), anchor, nCount }, failure);
     if (rows >= nCount)
         return page.result();
     if (DBMsgRecord::isMessageTableExist(strTableName)) {
@@ -217,19 +217,20 @@ DBMessage::getEarliestMessageByJid(const QString &strTableName, const QString &s
     return page.result();
 }
 
-QMultiMap<QString, DBMessageSave>
-DBMessage::getLastMessageByJid(const QString &strTableName, const QString &strMyJid,
-                               const QString &strFriendJid, qint64 nStartSequence, int nCount,
-                               const QString &strStartMessageTime, int nMsgType,
-                               bool bSearchForward)
+QMultiMap<QString, DBMessageSave> DBMessage::getLastMessageByJid(const QString &strTableName,
+                                                                 const QString &strMyJid,
+                                                                 const QString &strFriendJid,
+                                                                 qint64 nStartSequence, int nCount,
+                                                                 const QString &strStartMessageTime,
+                                                                 int nMsgType, bool bSearchForward)
 {
     HistoryPage page;
     if (nCount <= 0)
         return page.result();
     const QSqlDatabase db = DBMsgRecord::getDB();
     const bool byTime = !strStartMessageTime.isEmpty();
-    const QVariant anchor = byTime ? QVariant(strStartMessageTime)
-                                   : QVariant(QString::number(nStartSequence));
+    const QVariant anchor
+        = byTime ? QVariant(strStartMessageTime) : QVariant(QString::number(nStartSequence));
     const QString anchorCondition = bSearchForward
         ? timeOrSequenceAnchor(byTime, QStringLiteral(" and ztime < ? "),
                                QStringLiteral(" and (sequenceId is null or sequenceId <= ?) "))
@@ -239,8 +240,8 @@ DBMessage::getLastMessageByJid(const QString &strTableName, const QString &strMy
         ? QStringLiteral(" order by ztime desc,sequenceId desc limit ? offset 0")
         : QStringLiteral(" order by ztime limit ? offset 0");
     const QString filter = DBMessageSql::typeFilter(nMsgType);
-    const QString failure = QStringLiteral("DBMessage::getLastMessageByJid-失败.strFriendJid=")
-        + strFriendJid;
+    const QString failure
+        = QStringLiteral("DBMessage::getLastMessageByJid-失败.strFriendJid=") + strFriendJid;
     // A table found only in the file is not added to the known list here.
     const AppContext *context = CommonFun::getAppContext();
     const bool tableExists = (context && context->hasMessageTable(strTableName))

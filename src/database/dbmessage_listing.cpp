@@ -15,8 +15,9 @@ QStringList DBMessage::getAllMessageTableNames(const QSqlDatabase &db)
 {
     QStringList names;
     QSqlQuery query(db);
-    if (!DBSql::exec(query, QStringLiteral("SELECT name FROM sqlite_master where type = 'table' "
-                                           "and name like '%msgrecord%' and name != 'msgrecord' ")))
+    if (!DBSql::exec(query,
+                     QStringLiteral("SELECT name FROM sqlite_master where type = 'table' "
+                                    "and name like '%msgrecord%' and name != 'msgrecord' ")))
         return names;
     while (query.next()) {
         const QString name = query.value(0).toString();

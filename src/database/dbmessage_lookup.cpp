@@ -90,8 +90,8 @@ DBMessageSave DBMessage::getMessageByExtension2(const QString &strMyJid,
                         { DBMessageSql::pairId(strMyJid, strFriendJid), value });
 }
 
-DBMessageSave DBMessage::getMessageBySequence(const QString &strMyJid,
-                                              const QString &strFriendJid, qint64 nSequence)
+DBMessageSave DBMessage::getMessageBySequence(const QString &strMyJid, const QString &strFriendJid,
+                                              qint64 nSequence)
 {
     const QString sequence = sequenceText(nSequence);
     return firstMessage(strFriendJid, QStringLiteral(" WHERE sequenceId = ?"), { sequence },
@@ -169,23 +169,23 @@ int DBMessage::getReadStateBySequence(const QString &strFriendJid, const QString
     }
 }
 
-bool DBMessage::isMessageExistByMessageId(const QString &strFriendJid,
-                                          const QString &strMessageId, bool bReadedOnly)
+bool DBMessage::isMessageExistByMessageId(const QString &strFriendJid, const QString &strMessageId,
+                                          bool bReadedOnly)
 {
     if (strMessageId.isEmpty() || !DBMessageSql::chatTableExists(strFriendJid))
         return false;
     QSqlQuery query(DBMsgRecord::getDB());
-    return DBSql::exec(query,
-                       QStringLiteral("SELECT time FROM ") + DBMessageSql::chatTable(strFriendJid)
-                           + QStringLiteral(" WHERE messageid = ?")
-                           + (bReadedOnly ? QStringLiteral(" and (readed = 1 or readed = 3) ")
-                                          : QString()),
-                       { strMessageId })
+    return DBSql::exec(
+               query,
+               QStringLiteral("SELECT time FROM ") + DBMessageSql::chatTable(strFriendJid)
+                   + QStringLiteral(" WHERE messageid = ?")
+                   + (bReadedOnly ? QStringLiteral(" and (readed = 1 or readed = 3) ") : QString()),
+               { strMessageId })
         && query.next();
 }
 
 bool DBMessage::isColumnExist(const QString &strTableName, const QString &strColumnName)
 {
-    return DBSchemaScan::columnExists(DBMsgRecord::getDB(),
-                                      AppContext::bareTableName(strTableName), strColumnName);
+    return DBSchemaScan::columnExists(DBMsgRecord::getDB(), AppContext::bareTableName(strTableName),
+                                      strColumnName);
 }

@@ -23,8 +23,8 @@ public:
         : m_sender(DBSql::nonNull(keyword))
         , m_pattern(DBSql::likeContains(keyword))
         , m_periodStart(DBMessage::getStartTimeBySelection(selection))
-        , m_periodEnd(DisplayClock::now().addDays(1).toString(
-              QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+        , m_periodEnd(
+              DisplayClock::now().addDays(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
     { }
 
     // "[time BETWEEN ..] AND (match) AND readed != 3"; the kind and chat
@@ -39,9 +39,9 @@ public:
         const QString extension = QStringLiteral("extension1 LIKE ?") + DBSql::likeEscapeClause();
         text += QStringLiteral("(sender=? or true_content LIKE ?") + DBSql::likeEscapeClause()
             + QStringLiteral(" or ")
-            + (needsExtension2 ? QStringLiteral("(") + extension
-                       + QStringLiteral(" and extension2 != '')")
-                               : extension)
+            + (needsExtension2
+                   ? QStringLiteral("(") + extension + QStringLiteral(" and extension2 != '')")
+                   : extension)
             + QStringLiteral(") AND readed != 3");
         values << m_sender << m_pattern << m_pattern;
         return text;
