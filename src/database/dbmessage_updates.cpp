@@ -47,7 +47,8 @@ QSqlDatabase messageWriter()
 
 } // namespace
 
-void DBMessage::burnMessage(const QString &, const QString &friendjid, const QString &strMessageId)
+void DBMessage::burnMessage(const QString &, const QString &friendjid,
+                            const QString &strMessageId)
 {
     DBSql::run(messageWriter(),
                QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(friendjid))
@@ -121,8 +122,7 @@ void DBMessage::updateMessagesStatus(const QString &, const QString &friendjid,
     DBSql::run(messageWriter(),
                QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(friendjid))
                    + QStringLiteral(" SET msgStatus = ? WHERE sequenceId >= ? and sequenceId <= ?"),
-               { boundText(strMessageStatus), boundSequence(nStartSequence),
-                 boundSequence(nEndSequence) });
+               { boundText(strMessageStatus), boundSequence(nStartSequence), boundSequence(nEndSequence) });
 }
 
 void DBMessage::updateMessageSendSuccess(const QString &, const QString &friendjid,
@@ -133,13 +133,12 @@ void DBMessage::updateMessageSendSuccess(const QString &, const QString &friendj
         = QDateTime::fromString(strTimeStamp, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
     const QString time = stamp.isValid() ? stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                                          : QStringLiteral("");
-    DBSql::run(
-        messageWriter(),
-        QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(friendjid))
-            + QStringLiteral(
-                " SET msgStatus = ?, sequenceId = ?, time = ?, ztime = ? WHERE messageid = ?"),
-        { QStringLiteral("receive"), boundText(strSequence), time, boundText(strTimeStamp),
-          boundText(strMesageId) });
+    DBSql::run(messageWriter(),
+               QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(friendjid))
+                   + QStringLiteral(
+                       " SET msgStatus = ?, sequenceId = ?, time = ?, ztime = ? WHERE messageid = ?"),
+               { QStringLiteral("receive"), boundText(strSequence), time, boundText(strTimeStamp),
+                 boundText(strMesageId) });
 }
 
 void DBMessage::updateMessageSequenceByMessageId(const QString &, const QString &strChatId,
@@ -204,16 +203,17 @@ bool DBMessage::updateValidateMessageStatus(const QString &, const QString &frie
                                             qint64 nMessageSequence, const QString &strStatus,
                                             const QString &strAuditName)
 {
-    return DBSql::run(
-               messageWriter(),
-               QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(friendjid))
-                   + QStringLiteral(" SET extension1 = ?,extension3 = ? WHERE sequenceId = ?"),
-               { boundText(strStatus), boundText(strAuditName), boundSequence(nMessageSequence) })
+    return DBSql::run(messageWriter(),
+                      QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(friendjid))
+                          + QStringLiteral(
+                              " SET extension1 = ?,extension3 = ? WHERE sequenceId = ?"),
+                      { boundText(strStatus), boundText(strAuditName), boundSequence(nMessageSequence) })
         .ok;
 }
 
 bool DBMessage::updateAddFriendMessageStatus(const QString &, const QString &friendjid,
-                                             const QString &strRequestId, const QString &strStatus)
+                                             const QString &strRequestId,
+                                             const QString &strStatus)
 {
     return updateAuthApplyMsgStatus(friendjid, strRequestId, strStatus);
 }
@@ -222,8 +222,7 @@ bool DBMessage::updateAuthApplyMsgStatus(const QString &strChatId, const QString
                                          const QString &strStatus)
 {
     return DBSql::run(messageWriter(),
-                      QStringLiteral("UPDATE ")
-                          + DBSql::quoteIdentifier(messageChatTable(strChatId))
+                      QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(strChatId))
                           + QStringLiteral(" SET extension1 = ? WHERE extension2 = ?"),
                       { boundText(strStatus), boundText(strRequestId) })
         .ok;
@@ -233,8 +232,7 @@ bool DBMessage::updateISrvApplyStatus(const QString &friendjid, const QString &s
                                       const QString &strStatus)
 {
     return DBSql::run(messageWriter(),
-                      QStringLiteral("UPDATE ")
-                          + DBSql::quoteIdentifier(messageChatTable(friendjid))
+                      QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(friendjid))
                           + QStringLiteral(" SET msgStatus = ? WHERE videoRotate = ?"),
                       { boundText(strStatus), boundText(strRequestId) })
         .ok;
@@ -252,12 +250,11 @@ void DBMessage::updataVideoMessage(const DBMessageSave &messgedata)
     else
         return;
     DBSql::run(messageWriter(),
-               QStringLiteral("UPDATE ")
-                   + DBSql::quoteIdentifier(messageChatTable(messgedata.unique_jid))
+               QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(messgedata.unique_jid))
                    + QStringLiteral(" SET extension1 = ?, extension2 = ?, extension3 = ? "
                                     "WHERE messageid = ?"),
-               { boundText(messgedata.typeText3), boundText(extension2),
-                 boundText(messgedata.typeText5), boundText(messgedata.messageid) });
+               { boundText(messgedata.typeText3), boundText(extension2), boundText(messgedata.typeText5),
+                 boundText(messgedata.messageid) });
 }
 
 bool DBMessage::updateFileMsgRecevieStatus(const QString &strChatId, const QString &strMsgID,
@@ -285,11 +282,11 @@ bool DBMessage::updateFileMsgRecevieStatus(const QString &strChatId, const QStri
                               + QStringLiteral(" SET extension3 = ? WHERE messageid = ?"),
                           { state, boundText(strMsgID) })
             .ok;
-    return DBSql::run(
-               messageWriter(),
-               QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(table)
-                   + QStringLiteral(" SET extension3 = ?, extension1 = ? WHERE messageid = ?"),
-               { state, strLocalFilePath, boundText(strMsgID) })
+    return DBSql::run(messageWriter(),
+                      QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(table)
+                          + QStringLiteral(
+                              " SET extension3 = ?, extension1 = ? WHERE messageid = ?"),
+                      { state, strLocalFilePath, boundText(strMsgID) })
         .ok;
 }
 
@@ -297,11 +294,10 @@ void DBMessage::updateCloudFileMessageStatus(const QString &notice, const QStrin
                                              const QString &friendjid, qint64 nMessageSequence)
 {
     const QSqlDatabase db = messageWriter();
-    DBSql::run(
-        db,
-        QStringLiteral("UPDATE msgrecord SET atlist = ? WHERE unique_jid = ? and "
-                       "sequenceId = ?"),
-        { boundText(notice), messagePairId(myjid, friendjid), boundSequence(nMessageSequence) });
+    DBSql::run(db,
+               QStringLiteral("UPDATE msgrecord SET atlist = ? WHERE unique_jid = ? and "
+                              "sequenceId = ?"),
+               { boundText(notice), messagePairId(myjid, friendjid), boundSequence(nMessageSequence) });
     DBSql::run(db,
                QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(friendjid))
                    + QStringLiteral(" SET atlist = ? WHERE sequenceId = ?"),
@@ -328,8 +324,9 @@ void DBMessage::delMessageByFrdAndId(const QString &strMyJid, const QString &str
     batch.commit();
 }
 
-bool DBMessage::delMessageByFriend(const QString &myjid, const QString &friendjid, int m_selection,
-                                   const QString &starttime, const QString &endtime)
+bool DBMessage::delMessageByFriend(const QString &myjid, const QString &friendjid,
+                                   int m_selection, const QString &starttime,
+                                   const QString &endtime)
 {
     if (m_selection < 0 || m_selection > 4) {
         IMLOG_ERROR << QStringLiteral("DBMessage::delMessageByFriend(),ERROR:unknown "
@@ -373,9 +370,8 @@ bool DBMessage::delMessageByGroup(const QString &myjid, const QStringList &frien
     for (const QString &chatId : friendList) {
         DBSql::run(db, QStringLiteral("UPDATE msgrecord SET readed = 3 WHERE unique_jid = ?"),
                    { messagePairId(myjid, chatId) });
-        DBSql::run(db,
-                   QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(chatId))
-                       + QStringLiteral(" SET readed = 3 "));
+        DBSql::run(db, QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(chatId))
+                           + QStringLiteral(" SET readed = 3 "));
     }
     return true;
 }
@@ -389,9 +385,7 @@ void DBMessage::deleteLocalMessageByDbIds(const QString &myjid, const QString &f
     for (const QString &id : listDbId) {
         DBSql::run(db, QStringLiteral("delete from msgrecord where id = ? and unique_jid = ?"),
                    { boundText(id), pair });
-        DBSql::run(db,
-                   QStringLiteral("delete from ") + DBSql::quoteIdentifier(table)
-                       + QStringLiteral(" where id = ?"),
+        DBSql::run(db, QStringLiteral("delete from ") + DBSql::quoteIdentifier(table) + QStringLiteral(" where id = ?"),
                    { boundText(id) });
     }
 }
@@ -403,8 +397,7 @@ void DBMessage::deleteLocalMessages(const QString &myjid, const QString &friendj
     DBSql::run(db,
                QStringLiteral("delete from msgrecord WHERE unique_jid = ? and sequenceId >= ? "
                               "and sequenceId <= ?"),
-               { messagePairId(myjid, friendjid), boundSequence(nStartSequence),
-                 boundSequence(nEndSequence) });
+               { messagePairId(myjid, friendjid), boundSequence(nStartSequence), boundSequence(nEndSequence) });
     DBSql::run(db,
                QStringLiteral("delete from ") + DBSql::quoteIdentifier(messageChatTable(friendjid))
                    + QStringLiteral(" WHERE sequenceId >= ? and sequenceId <= ?"),
