@@ -37,8 +37,9 @@ inline QVariantMap row(const QString &id, int second, const QVariant &sequence,
     return columns;
 }
 
-// Inserts the rows into `table` (a bare name) in one transaction.
-inline bool put(const QString &path, const QString &table, const QList<QVariantMap> &rows)
+// Rows of several tables (bare names), inserted in order in one transaction.
+using TableRows = QList<QPair<QString, QVariantMap>>;
+inline bool put(const QString &path, const TableRows &rows)
 {
     static QAtomicInt counter;
     const QString name = QStringLiteral("readcase-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -47,18 +48,16 @@ inline bool put(const QString &path, const QString &table, const QList<QVariantM
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         ok = db.open() && db.transaction();
-        for (const QVariantMap &columns : rows) {
-            QVariantList values;
-            for (const QVariant &value : columns)
-                values << value;
+        for (const auto &tableRow : rows) {
+            const QVariantMap &columns = tableRow.second;
             ok = ok
                 && DBSql::run(db,
-                              QStringLiteral("INSERT INTO ") + DBSql::quoteIdentifier(table)
-                                  + QStringLiteral(" (")
+                              QStringLiteral("INSERT INTO ")
+                                  + DBSql::quoteIdentifier(tableRow.first) + QStringLiteral(" (")
                                   + DBSql::quoteIdentifierList(columns.keys())
                                   + QStringLiteral(") VALUES (")
                                   + DBSql::inPlaceholders(columns.size()) + QStringLiteral(")"),
-                              values)
+                              columns.values())
                        .ok;
         }
         ok = db.commit() && ok;
@@ -66,6 +65,14 @@ inline bool put(const QString &path, const QString &table, const QList<QVariantM
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+inline bool put(const QString &path, const QString &table, const QList<QVariantMap> &rows)
+{
+    TableRows tableRows;
+    for (const QVariantMap &columns : rows)
+        tableRows.append({ table, columns });
+    return put(path, tableRows);
 }
 
 // Rows of a chat in msgrecord, under the user's pair form.
