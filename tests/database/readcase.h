@@ -4,6 +4,7 @@
 // chat's table or msgrecord (the columns given, the rest NULL), chat tables
 // made as the writer makes them or behind the program's back, and the ids of
 // what a reader returned.
+#include "db.h"
 #include "messagecase.h"
 #include "records/messages/msgrecordrow.h"
 
@@ -117,6 +118,73 @@ inline QStringList ids(const QList<DBMessageSave> &records)
 inline QStringList ids(const QMultiMap<QString, DBMessageSave> &records)
 {
     return ids(records.values());
+}
+
+} // namespace ReadCase
+
+namespace ReadCase {
+
+// One reader call and its answer as text: a record by its id, a list
+// joined by ",", a flag as "true"/"false", a number in decimal.
+struct Call
+{
+    const char *name;
+    std::function<QString()> run;
+    QString expected;
+};
+
+inline QString answer(const DBMessageSave &record)
+{
+    return record.id;
+}
+inline QString answer(const MsgRecordRow &row)
+{
+    return row.id;
+}
+inline QString answer(const QStringList &list)
+{
+    return list.join(QLatin1Char(','));
+}
+inline QString answer(bool flag)
+{
+    return flag ? QStringLiteral("true") : QStringLiteral("false");
+}
+inline QString answer(int number)
+{
+    return QString::number(number);
+}
+inline QString answer(const QString &text)
+{
+    return text;
+}
+
+// The table's rows as QTest data rows named after the calls.
+inline void addCalls(const QList<Call> &calls)
+{
+    QTest::addColumn<int>("call");
+    for (int i = 0; i < calls.size(); ++i)
+        QTest::newRow(calls.at(i).name) << i;
+}
+
+// Chat ids, message ids and sequence texts that must stay values.
+inline QStringList hostileTexts()
+{
+    return { QStringLiteral("O'Brien"),
+             QStringLiteral("a\"b"),
+             QStringLiteral("50%"),
+             QStringLiteral("a_b"),
+             QStringLiteral("'; DROP TABLE msgrecord; --"),
+             QStringLiteral("会议"),
+             QStringLiteral("😀"),
+             QStringLiteral("a-b") };
+}
+
+inline QString schema(const QString &path)
+{
+    return MessageCase::query(path,
+                              QStringLiteral("SELECT type, name, sql FROM sqlite_master "
+                                             "ORDER BY rowid"))
+        .join(QLatin1Char('\n'));
 }
 
 } // namespace ReadCase
