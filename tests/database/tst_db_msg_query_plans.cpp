@@ -1,7 +1,11 @@
 #include "messagecase.h"
+#include "records/messages/msgrecordrow.h"
 #include "testmain.h"
 
+#include <QMap>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 
@@ -82,8 +86,8 @@ private slots:
 
         QStringList checked;
         for (const QString &statement : trace.statements()) {
-            if (!statement.contains(QLatin1String("\"msgrecord_c1\""))
-                || !findsRowsByKey(statement) || checked.contains(statement))
+            if (!statement.contains(QLatin1String("\"msgrecord_c1\"")) || !findsRowsByKey(statement)
+                || checked.contains(statement))
                 continue;
             checked << statement;
             const QStringList plan = planOf(path(), statement);
@@ -98,6 +102,80 @@ private slots:
         QVERIFY(checked.size() >= 18);
         QVERIFY(checked.contains(QStringLiteral("SELECT time FROM \"msgrecord_c1\" WHERE "
                                                 "messageid = :a")));
+    }
+
+    // The readers' statements on a chat table: each goes through one of the
+    // table's indexes (a search, or a scan in index order), never a bare
+    // scan, and a history page never sorts its whole result.
+    void readStatementsUseIndexes_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<bool>("page");
+        QTest::newRow("page back by time") << "back time" << true;
+        QTest::newRow("page forward by time") << "forward time" << true;
+        QTest::newRow("page back by sequence") << "back sequence" << true;
+        QTest::newRow("page forward by sequence") << "forward sequence" << true;
+        QTest::newRow("earliest page by time") << "earliest time" << true;
+        QTest::newRow("last record") << "last record" << false;
+        QTest::newRow("previous by sequence") << "previous sequence" << false;
+        QTest::newRow("previous by ztime") << "previous ztime" << false;
+        QTest::newRow("next ztime") << "next ztime" << false;
+        QTest::newRow("by sequence") << "by sequence" << false;
+        QTest::newRow("sequences between") << "sequences" << false;
+    }
+
+    void readStatementsUseIndexes()
+    {
+        QFETCH(QString, reader);
+        QFETCH(bool, page);
+        DBMessage::saveMessage({ MessageCase::message(kChat, "r1", "m1", "1"),
+                                 MessageCase::message(kChat, "r2", "m2", "2") });
+        const QString table = DBMessage::getMessageTableName(kChat);
+        const QString ztime = QStringLiteral("2026-01-05 09:00:00.000");
+        const QMap<QString, std::function<void()>> readers {
+            { "back time",
+              [&] { DBMessage::getLastMessageByJid(table, kUser, kChat, 0, 20, ztime, 0, true); } },
+            { "forward time",
+              [&] {
+                  DBMessage::getLastMessageByJid(table, kUser, kChat, 0, 20, ztime, 0, false);
+              } },
+            { "back sequence",
+              [&] { DBMessage::getLastMessageByJid(table, kUser, kChat, 2, 20, "", 0, true); } },
+            { "forward sequence",
+              [&] { DBMessage::getLastMessageByJid(table, kUser, kChat, 2, 20, "", 0, false); } },
+            { "earliest time",
+              [&] { DBMessage::getEarliestMessageByJid(table, kUser, kChat, 0, 20, ztime, 0); } },
+            { "last record", [&] { DBMessage::getLastMessageRecord(kUser, kChat); } },
+            { "previous sequence",
+              [&] { DBMessage::getPreviousMessageRecordBySequence(kUser, kChat, "2"); } },
+            { "previous ztime",
+              [&] { DBMessage::getPreviousMessageRecordByZtime(kUser, kChat, ztime); } },
+            { "next ztime", [&] { DBMessage::getNextMessageZtime(kUser, kChat, ztime); } },
+            { "by sequence", [&] { DBMessage::getMessageBySequence(kUser, kChat, 2); } },
+            { "sequences", [&] { DBMessage::getSequencesBetween(kUser, kChat, 1, 2); } },
+        };
+        DBTestKit::StatementTrace trace(DBMsgRecord::getDB());
+        readers.value(reader)();
+        QStringList checked;
+        for (const QString &statement : trace.statements()) {
+            if (!statement.contains(QLatin1String("\"msgrecord_c1\"")))
+                continue;
+            checked << statement;
+            const QStringList plan = planOf(path(), statement);
+            const QString text = plan.join(QLatin1Char('\n'));
+            QVERIFY2(text.contains(QLatin1String("USING INDEX"))
+                         || text.contains(QLatin1String("USING COVERING INDEX")),
+                     qPrintable(statement + QStringLiteral("\n") + text));
+            for (const QString &line : plan) {
+                const QString detail = line.section(QLatin1Char('|'), 3);
+                QVERIFY2(!detail.startsWith(QLatin1String("SCAN")) || detail.contains("USING"),
+                         qPrintable(statement + QStringLiteral("\n") + text));
+                if (page)
+                    QVERIFY2(detail != QLatin1String("USE TEMP B-TREE FOR ORDER BY"),
+                             qPrintable(statement + QStringLiteral("\n") + text));
+            }
+        }
+        QCOMPARE(checked.size(), 1);
     }
 };
 
