@@ -16,6 +16,18 @@
 namespace {
 
 const QString kTimed = QStringLiteral("ztime is not null and ztime != '' and readed != 3 ");
+const QString kBeforeSequence
+    = QStringLiteral("ztime is not null and ztime != '' and readed != 3 and  sequenceId < ?");
+const QString kBeforeZtime = QStringLiteral("readed != 3 and  ztime < ?");
+const QString kCalendarWhere = QStringLiteral(" WHERE ");
+const QString kCalendarBaseWhere = QStringLiteral("msgrecord WHERE unique_jid = ? and ");
+const QString kLatestOne = QStringLiteral(" order by ztime desc limit 0,1");
+const QString kDaysFrom = QStringLiteral("select substr(time, 1, 10),count(1) from ");
+const QString kOfMonth = QStringLiteral(" where substr(time, 1, 7)=?");
+const QString kBaseDays = QStringLiteral(
+    "select substr(time, 1, 10),count(1) from msgrecord where substr(time, 1, 7)=? and "
+    "unique_jid = ?");
+const QString kByDay = QStringLiteral(" group by substr(time, 1, 10) order by substr(time, 1, 10)");
 
 // The first row of the chat table's statement when the table exists (and,
 // with `orBase`, when it gives none), else of msgrecord's.
@@ -39,11 +51,9 @@ MsgRecordRow lastRecord(const QString &myJid, const QString &chatId, bool orBase
     QVariantList baseValues { DBMessageSql::pairId(myJid, chatId) };
     baseValues += values;
     if (!firstRow(query, chatId, orBase,
-                  g_strSelectMessage + DBMessageSql::chatTable(chatId) + QStringLiteral(" WHERE ")
-                      + condition + QStringLiteral(" order by ztime desc limit 0,1"),
-                  values,
-                  g_strSelectMessageBase + QStringLiteral("msgrecord WHERE unique_jid = ? and ")
-                      + condition + QStringLiteral(" order by ztime desc limit 0,1"),
+                  kSelectMessage + DBSql::quoteIdentifier(DBMessageSql::chatTableName(chatId))
+                      + kCalendarWhere + condition + kLatestOne,
+                  values, kSelectMessageBase + kCalendarBaseWhere + condition + kLatestOne,
                   baseValues))
         return MsgRecordRow();
     return messageSaveToMsgRecordRow(readMessageSaveFromQuery(query));
@@ -67,16 +77,14 @@ MsgRecordRow DBMessage::getPreviousMessageRecordBySequence(const QString &strMyJ
     const qint64 sequence = strSequence.toLongLong(&isNumber);
     if (!isNumber)
         return MsgRecordRow();
-    return lastRecord(strMyJid, strFriendJid, true, kTimed + QStringLiteral("and  sequenceId < ?"),
-                      { sequence });
+    return lastRecord(strMyJid, strFriendJid, true, kBeforeSequence, { sequence });
 }
 
 MsgRecordRow DBMessage::getPreviousMessageRecordByZtime(const QString &strMyJid,
                                                         const QString &strFriendJid,
                                                         const QString &strZtime)
 {
-    return lastRecord(strMyJid, strFriendJid, true, QStringLiteral("readed != 3 and  ztime < ?"),
-                      { DBSql::nonNull(strZtime) });
+    return lastRecord(strMyJid, strFriendJid, true, kBeforeZtime, { DBSql::nonNull(strZtime) });
 }
 
 QString DBMessage::getNextMessageZtime(const QString &strMyJid, const QString &strFriendJid,
@@ -85,7 +93,8 @@ QString DBMessage::getNextMessageZtime(const QString &strMyJid, const QString &s
     QSqlQuery query(DBMsgRecord::getDB());
     const QString ztime = DBSql::nonNull(strZtime);
     if (!firstRow(query, strFriendJid, true,
-                  QStringLiteral("SELECT ztime from ") + DBMessageSql::chatTable(strFriendJid)
+                  QStringLiteral("SELECT ztime from ")
+                      + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
                       + QStringLiteral(" WHERE readed != 3 and  ztime > ? order by ztime asc "
                                        "limit 0,1"),
                   { ztime },
@@ -100,7 +109,8 @@ QString DBMessage::getLastMessageZtime(const QString &strMyJid, const QString &s
 {
     QSqlQuery query(DBMsgRecord::getDB());
     if (!firstRow(query, strFriendJid, true,
-                  QStringLiteral("select ztime from ") + DBMessageSql::chatTable(strFriendJid)
+                  QStringLiteral("select ztime from ")
+                      + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
                       + QStringLiteral(" WHERE readed != 3 order by ztime desc"),
                   {},
                   QStringLiteral("select ztime from msgrecord WHERE unique_jid = ? AND readed != 3 "
@@ -118,7 +128,7 @@ DBMessageSave DBMessage::getFirstMessageOfDay(const QString &strMyJid, const QSt
     QSqlQuery query(db);
     // msgrecord answers first here.
     if (DBSql::exec(query,
-                    g_strSelectMessageBase
+                    kSelectMessageBase
                         + QStringLiteral("msgrecord WHERE substr(time, 1, 10) = ? and unique_jid = "
                                          "? order by ztime limit 0, 1"),
                     { day, DBMessageSql::pairId(strMyJid, strFriendJid) })
@@ -126,7 +136,8 @@ DBMessageSave DBMessage::getFirstMessageOfDay(const QString &strMyJid, const QSt
         return readMessageSaveFromQuery(query);
     if (DBMessageSql::chatTableExists(strFriendJid)
         && DBSql::exec(query,
-                       g_strSelectMessage + DBMessageSql::chatTable(strFriendJid)
+                       kSelectMessage
+                           + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
                            + QStringLiteral(" WHERE substr(time, 1, 10) = ? order by ztime "
                                             "limit 0, 1"),
                        { day })
@@ -139,8 +150,6 @@ QStringList DBMessage::getMessageDaysOfMonth(const QString &strMyJid, const QStr
                                              const QString &strMonth, int nMsgType)
 {
     const QString filter = DBMessageSql::typeFilter(nMsgType);
-    const QString groupBy
-        = QStringLiteral(" group by substr(time, 1, 10) order by substr(time, 1, 10)");
     const QString month = DBSql::nonNull(strMonth);
     QStringList days;
     QSqlQuery query(DBMsgRecord::getDB());
@@ -151,14 +160,10 @@ QStringList DBMessage::getMessageDaysOfMonth(const QString &strMyJid, const QStr
             days.append(query.value(0).toString());
     };
     if (DBMessageSql::chatTableExists(strFriendJid))
-        collect(QStringLiteral("select substr(time, 1, 10),count(1) from ")
-                    + DBMessageSql::chatTable(strFriendJid)
-                    + QStringLiteral(" where substr(time, 1, 7)=?") + filter + groupBy,
+        collect(kDaysFrom + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
+                    + kOfMonth + filter + kByDay,
                 { month });
-    collect(QStringLiteral("select substr(time, 1, 10),count(1) from msgrecord where "
-                           "substr(time, 1, 7)=? and unique_jid = ?")
-                + filter + groupBy,
-            { month, DBMessageSql::pairId(strMyJid, strFriendJid) });
+    collect(kBaseDays + filter + kByDay, { month, DBMessageSql::pairId(strMyJid, strFriendJid) });
     return days;
 }
 
@@ -169,7 +174,7 @@ QStringList DBMessage::getSequencesBetween(const QString &strMyJid, const QStrin
     const bool ran = DBMessageSql::chatTableExists(strFriendJid)
         ? DBSql::exec(query,
                       QStringLiteral("SELECT sequenceId FROM ")
-                          + DBMessageSql::chatTable(strFriendJid)
+                          + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
                           + QStringLiteral("  WHERE sequenceId >= ? and sequenceId <= ? order by "
                                            "sequenceId"),
                       { nFirstSequence, nLastSequence })

@@ -22,6 +22,29 @@ namespace {
 const QString kDatabaseError = QStringLiteral("，数据库错误:");
 constexpr int kPageRows = 1000;
 
+const QString kCountFrom = QStringLiteral("SELECT count(*) FROM ");
+const QString kByRowid = QStringLiteral(" ORDER BY rowid");
+const QString kPageByRowid = QStringLiteral(" ORDER BY rowid LIMIT ? OFFSET ?");
+const QString kBase = QStringLiteral("msgrecord");
+const QString kNotDeleted = QStringLiteral(" WHERE readed != 3");
+const QString kChatNotDeleted = QStringLiteral(" WHERE unique_jid = ? AND readed != 3");
+
+const QString kProbeFrom = QStringLiteral("select 1 from ");
+const QString kProbeWhere = QStringLiteral(" where ");
+const QString kProbeBase = QStringLiteral("select 1 from msgrecord WHERE unique_jid = ? AND ");
+const QString kProbeLater = QStringLiteral("readed != 3 AND ztime > ? ");
+const QString kProbeEarlier = QStringLiteral("readed != 3 AND ztime < ? ");
+
+const QString kPageWhere = QStringLiteral(" WHERE readed != 3 ");
+const QString kPageBase = QStringLiteral("msgrecord WHERE unique_jid = ? and readed != 3 ");
+const QString kAfterTime = QStringLiteral(" and ztime > ? ");
+const QString kBeforeTime = QStringLiteral(" and ztime < ? ");
+const QString kAfterSequence = QStringLiteral(" and (sequenceId is null or sequenceId > ?) ");
+const QString kUpToSequence = QStringLiteral(" and (sequenceId is null or sequenceId <= ?) ");
+const QString kOldestFirst = QStringLiteral(" order by ztime limit ? offset 0");
+const QString kNewestFirst
+    = QStringLiteral(" order by ztime desc,sequenceId desc limit ? offset 0");
+
 // One call's page: rows counted per statement, message ids seen across
 // both statements, records keyed by ztime.
 class HistoryPage
@@ -81,16 +104,12 @@ QList<DBMessageSave> readPaged(const QSqlDatabase &db, const QList<PagedSource> 
             break;
         QSqlQuery query(db);
         if (all) {
-            if (DBSql::exec(query,
-                            source.select + source.fromWhere + QStringLiteral(" ORDER BY rowid"),
-                            source.values))
+            if (DBSql::exec(query, source.select + source.fromWhere + kByRowid, source.values))
                 records += DBMessageSql::readAll(query);
             continue;
         }
         if (skip > 0) {
-            if (!DBSql::exec(query, QStringLiteral("SELECT count(*) FROM ") + source.fromWhere,
-                             source.values)
-                || !query.next())
+            if (!DBSql::exec(query, kCountFrom + source.fromWhere, source.values) || !query.next())
                 continue;
             const qint64 count = query.value(0).toLongLong();
             if (count <= skip) {
@@ -100,10 +119,7 @@ QList<DBMessageSave> readPaged(const QSqlDatabase &db, const QList<PagedSource> 
         }
         QVariantList values = source.values;
         values << wanted << skip;
-        if (!DBSql::exec(query,
-                         source.select + source.fromWhere
-                             + QStringLiteral(" ORDER BY rowid LIMIT ? OFFSET ?"),
-                         values))
+        if (!DBSql::exec(query, source.select + source.fromWhere + kPageByRowid, values))
             continue;
         const QList<DBMessageSave> page = DBMessageSql::readAll(query);
         records += page;
@@ -111,12 +127,6 @@ QList<DBMessageSave> readPaged(const QSqlDatabase &db, const QList<PagedSource> 
         skip = 0;
     }
     return records;
-}
-
-QString timeOrSequenceAnchor(bool byTime, const QString &timeCondition,
-                             const QString &sequenceCondition)
-{
-    return byTime ? timeCondition : sequenceCondition;
 }
 
 } // namespace
@@ -127,21 +137,19 @@ bool DBMessage::bExistPreOrNextMessage(const QString &strMyJid, const QString &s
     IMLOG_INFO << QStringLiteral("enter DBMessage::bExistPreOrNextMessage-friendjid=")
             + strFriendJid;
     const QSqlDatabase db = DBMsgRecord::getDB();
-    const QString condition = later ? QStringLiteral("readed != 3 AND ztime > ? ")
-                                    : QStringLiteral("readed != 3 AND ztime < ? ");
+    const QString &condition = later ? kProbeLater : kProbeEarlier;
     const QString filter = DBMessageSql::typeFilter(nType);
     QSqlQuery query(db);
     if (DBMessageSql::chatTableExists(strFriendJid)
         && DBSql::exec(query,
-                       QStringLiteral("select 1 from ") + DBMessageSql::chatTable(strFriendJid)
-                           + QStringLiteral(" where ") + condition + filter,
+                       kProbeFrom
+                           + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
+                           + kProbeWhere + condition + filter,
                        { DBSql::nonNull(strZtime) })
         && query.next())
         return true;
     const bool found
-        = DBSql::exec(query,
-                      QStringLiteral("select 1 from msgrecord WHERE unique_jid = ? AND ")
-                          + condition + filter,
+        = DBSql::exec(query, kProbeBase + condition + filter,
                       { DBMessageSql::pairId(strMyJid, strFriendJid), DBSql::nonNull(strZtime) })
         && query.next();
     IMLOG_INFO << "exist DBMessage::bExistPreOrNextMessage-friendjid=";
@@ -153,14 +161,14 @@ QList<DBMessageSave> DBMessage::getChatMessagesByPage(const QString &strMyJid,
                                                       bool all)
 {
     QList<PagedSource> sources;
-    sources.append({ g_strSelectMessageBase,
-                     QStringLiteral("msgrecord WHERE unique_jid = ? AND readed != 3"),
+    sources.append({ kSelectMessageBase,
+                     kBase + kChatNotDeleted,
                      { DBMessageSql::pairId(strMyJid, strFriendJid) } });
     // Without a chat table msgrecord still answers.
     if (DBMessageSql::chatTableExists(strFriendJid))
         sources.append(
-            { g_strSelectMessage,
-              DBMessageSql::chatTable(strFriendJid) + QStringLiteral(" WHERE readed != 3"),
+            { kSelectMessage,
+              DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid)) + kNotDeleted,
               {} });
     return readPaged(DBMsgRecord::getThreadDB(), sources, offset, all);
 }
@@ -169,10 +177,10 @@ QList<DBMessageSave> DBMessage::getAllMessagesByPage(int offset, bool all)
 {
     const QSqlDatabase db = DBMsgRecord::getThreadDB();
     QList<PagedSource> sources;
-    sources.append({ g_strSelectMessageBase, QStringLiteral("msgrecord WHERE readed != 3"), {} });
+    sources.append({ kSelectMessageBase, kBase + kNotDeleted, {} });
     for (const QString &name : getAllMessageTableNames(db))
-        sources.append({ g_strSelectMessage,
-                         DBMessageSql::tableIdentifier(name) + QStringLiteral(" WHERE readed != 3"),
+        sources.append({ kSelectMessage,
+                         DBSql::quoteIdentifier(AppContext::bareTableName(name)) + kNotDeleted,
                          {} });
     return readPaged(db, sources, offset, all);
 }
@@ -189,25 +197,22 @@ DBMessage::getEarliestMessageByJid(const QString &strTableName, const QString &s
     const bool byTime = !strStartMessageTime.isEmpty();
     const QVariant anchor
         = byTime ? QVariant(strStartMessageTime) : QVariant(QString::number(nStartSequence));
-    const QString anchorCondition
-        = timeOrSequenceAnchor(byTime, QStringLiteral(" and ztime > ? "),
-                               QStringLiteral(" and (sequenceId is null or sequenceId > ?) "));
+    const QString &anchorCondition = byTime ? kAfterTime : kAfterSequence;
     const QString filter = DBMessageSql::typeFilter(nMsgType);
     const QString failure
         = QStringLiteral("DBMessage::getEarliestMessageByJid-失败.strFriendJid=") + strFriendJid;
+    // msgrecord's statement has always had two blanks before its order.
     const int rows = page.take(
         db,
-        g_strSelectMessageBase + QStringLiteral("msgrecord WHERE unique_jid = ? and readed != 3 ")
-            + filter + anchorCondition + QStringLiteral("  order by ztime limit ? offset 0"),
+        kSelectMessageBase + kPageBase + filter + anchorCondition + QLatin1Char(' ') + kOldestFirst,
         { DBMessageSql::pairId(strMyJid, strFriendJid), anchor, nCount }, failure);
     if (rows >= nCount)
         return page.result();
     if (DBMsgRecord::isMessageTableExist(strTableName)) {
         IMLOG_INFO << QStringLiteral("DBMessage::getEarliestMessageByJid3: ") + strTableName;
         page.take(db,
-                  g_strSelectMessage + DBMessageSql::tableIdentifier(strTableName)
-                      + QStringLiteral(" WHERE readed != 3 ") + filter + anchorCondition
-                      + QStringLiteral(" order by ztime limit ? offset 0"),
+                  kSelectMessage + DBSql::quoteIdentifier(AppContext::bareTableName(strTableName))
+                      + kPageWhere + filter + anchorCondition + kOldestFirst,
                   { anchor, nCount - page.size() }, failure);
     } else {
         IMLOG_ERROR << QStringLiteral("DBMessage::getEarliestMessageByJid strTableName not exist "
@@ -231,14 +236,9 @@ QMultiMap<QString, DBMessageSave> DBMessage::getLastMessageByJid(const QString &
     const bool byTime = !strStartMessageTime.isEmpty();
     const QVariant anchor
         = byTime ? QVariant(strStartMessageTime) : QVariant(QString::number(nStartSequence));
-    const QString anchorCondition = bSearchForward
-        ? timeOrSequenceAnchor(byTime, QStringLiteral(" and ztime < ? "),
-                               QStringLiteral(" and (sequenceId is null or sequenceId <= ?) "))
-        : timeOrSequenceAnchor(byTime, QStringLiteral(" and ztime > ? "),
-                               QStringLiteral(" and (sequenceId is null or sequenceId > ?) "));
-    const QString order = bSearchForward
-        ? QStringLiteral(" order by ztime desc,sequenceId desc limit ? offset 0")
-        : QStringLiteral(" order by ztime limit ? offset 0");
+    const QString &anchorCondition = bSearchForward ? (byTime ? kBeforeTime : kUpToSequence)
+                                                    : (byTime ? kAfterTime : kAfterSequence);
+    const QString &order = bSearchForward ? kNewestFirst : kOldestFirst;
     const QString filter = DBMessageSql::typeFilter(nMsgType);
     const QString failure
         = QStringLiteral("DBMessage::getLastMessageByJid-失败.strFriendJid=") + strFriendJid;
@@ -249,18 +249,17 @@ QMultiMap<QString, DBMessageSave> DBMessage::getLastMessageByJid(const QString &
     int rows = 0;
     if (tableExists)
         rows = page.take(db,
-                         g_strSelectMessage + DBMessageSql::tableIdentifier(strTableName)
-                             + QStringLiteral(" WHERE readed != 3 ") + filter + anchorCondition
-                             + order,
+                         kSelectMessage
+                             + DBSql::quoteIdentifier(AppContext::bareTableName(strTableName))
+                             + kPageWhere + filter + anchorCondition + order,
                          { anchor, nCount }, failure);
     if (rows < nCount) {
         IMLOG_INFO << QStringLiteral("DBMessage::getLastMessageByJid strTableName not exist or "
                                      "number not equle ncount")
                 + strTableName;
         page.take(db,
-                  g_strSelectMessageBase
-                      + QStringLiteral("msgrecord WHERE unique_jid = ? and readed != 3 ") + filter
-                      + anchorCondition + QStringLiteral(" ") + order,
+                  kSelectMessageBase + kPageBase + filter + anchorCondition + QLatin1Char(' ')
+                      + order,
                   { DBMessageSql::pairId(strMyJid, strFriendJid), anchor, nCount - page.size() },
                   failure);
     }

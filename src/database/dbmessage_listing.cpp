@@ -8,6 +8,12 @@
 
 #include <QSqlQuery>
 
+namespace {
+
+const QString kWhereId = QStringLiteral(" WHERE id = ?");
+
+} // namespace
+
 // The message store as a whole: its chat tables, their chat ids, the
 // messages of several chats and a message found by its row id anywhere.
 
@@ -52,13 +58,14 @@ QList<DBMessageSave> DBMessage::getMessagesOfChats(const QString &strMyJid,
     for (const QString &chatId : chatIds) {
         QSqlQuery query(db);
         if (DBSql::exec(query,
-                        g_strSelectMessageBase
+                        kSelectMessageBase
                             + QStringLiteral("msgrecord WHERE unique_jid = ? AND readed != 3"),
                         { DBMessageSql::pairId(strMyJid, chatId) }))
             records += DBMessageSql::readAll(query);
         if (DBMessageSql::chatTableExists(chatId)
             && DBSql::exec(query,
-                           g_strSelectMessage + DBMessageSql::chatTable(chatId)
+                           kSelectMessage
+                               + DBSql::quoteIdentifier(DBMessageSql::chatTableName(chatId))
                                + QStringLiteral(" WHERE readed != 3")))
             records += DBMessageSql::readAll(query);
     }
@@ -71,7 +78,7 @@ DBMessageSave DBMessage::getMessageById(const QString &strId)
     const QString id = DBSql::nonNull(strId);
     {
         QSqlQuery query(db);
-        if (DBSql::exec(query, g_strSelectMessageBase + QStringLiteral("msgrecord WHERE id = ?"),
+        if (DBSql::exec(query, kSelectMessageBase + QStringLiteral("msgrecord WHERE id = ?"),
                         { id })
             && query.next())
             return readMessageSaveFromQuery(query);
@@ -81,7 +88,7 @@ DBMessageSave DBMessage::getMessageById(const QString &strId)
         db, getAllMessageTableNames(db),
         [&id](const QString &table, QVariantList &values) {
             values << id;
-            return g_strSelectMessage + table + QStringLiteral(" WHERE id = ?");
+            return kSelectMessage + DBSql::quoteIdentifier(table) + kWhereId;
         },
         [&found](QSqlQuery &query) {
             // A later batch's row replaces an earlier one's.

@@ -16,6 +16,12 @@
 
 namespace {
 
+const QString kBaseTable = QStringLiteral("msgrecord");
+const QString kAndPair = QStringLiteral(" AND unique_jid = ?");
+const QString kSelectTimeFrom = QStringLiteral("SELECT time FROM ");
+const QString kWhereMessageId = QStringLiteral(" WHERE messageid = ?");
+const QString kReadOrDeleted = QStringLiteral(" and (readed = 1 or readed = 3) ");
+
 // Sequence numbers given as numbers are compared as their decimal text.
 QString sequenceText(qint64 sequence)
 {
@@ -30,11 +36,13 @@ DBMessageSave firstMessage(const QString &chatId, const QString &chatCondition,
     const QSqlDatabase db = DBMsgRecord::getDB();
     QSqlQuery query(db);
     if (DBMessageSql::chatTableExists(chatId)
-        && DBSql::exec(query, g_strSelectMessage + DBMessageSql::chatTable(chatId) + chatCondition,
+        && DBSql::exec(query,
+                       kSelectMessage + DBSql::quoteIdentifier(DBMessageSql::chatTableName(chatId))
+                           + chatCondition,
                        chatValues)
         && query.next())
         return readMessageSaveFromQuery(query);
-    if (DBSql::exec(query, g_strSelectMessageBase + QStringLiteral("msgrecord") + baseCondition,
+    if (DBSql::exec(query, kSelectMessageBase + QStringLiteral("msgrecord") + baseCondition,
                     baseValues)
         && query.next())
         return readMessageSaveFromQuery(query);
@@ -49,13 +57,12 @@ QString firstValueBySequence(const QString &myJid, const QString &chatId, const 
     const QSqlDatabase db = DBMsgRecord::getDB();
     QSqlQuery query(db);
     if (DBMessageSql::chatTableExists(chatId)
-        && DBSql::exec(query, select + DBMessageSql::chatTable(chatId) + condition,
-                       { DBSql::nonNull(sequence) })
+        && DBSql::exec(
+            query, select + DBSql::quoteIdentifier(DBMessageSql::chatTableName(chatId)) + condition,
+            { DBSql::nonNull(sequence) })
         && query.next())
         return query.value(0).toString();
-    if (DBSql::exec(query,
-                    select + QStringLiteral("msgrecord") + condition
-                        + QStringLiteral(" AND unique_jid = ?"),
+    if (DBSql::exec(query, select + kBaseTable + condition + kAndPair,
                     { DBSql::nonNull(sequence), DBMessageSql::pairId(myJid, chatId) })
         && query.next())
         return query.value(0).toString();
@@ -136,7 +143,7 @@ QStringList DBMessage::getSenderBySequence(const QString &strMyJid, const QStrin
     const bool ran = DBMessageSql::chatTableExists(strFriendJid)
         ? DBSql::exec(query,
                       QStringLiteral("SELECT sender, senderJid FROM ")
-                          + DBMessageSql::chatTable(strFriendJid)
+                          + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
                           + QStringLiteral(" WHERE sequenceId = ?"),
                       { sequenceText(nSequence) })
         : DBSql::exec(query,
@@ -154,7 +161,8 @@ int DBMessage::getReadStateBySequence(const QString &strFriendJid, const QString
         return 0;
     QSqlQuery query(DBMsgRecord::getDB());
     if (!DBSql::exec(query,
-                     QStringLiteral("SELECT readed FROM ") + DBMessageSql::chatTable(strFriendJid)
+                     QStringLiteral("SELECT readed FROM ")
+                         + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
                          + QStringLiteral(" WHERE sequenceId = ?"),
                      { strSequence })
         || !query.next())
@@ -174,13 +182,13 @@ bool DBMessage::isMessageExistByMessageId(const QString &strFriendJid, const QSt
 {
     if (strMessageId.isEmpty() || !DBMessageSql::chatTableExists(strFriendJid))
         return false;
+    const QString readCondition = bReadedOnly ? kReadOrDeleted : QString();
     QSqlQuery query(DBMsgRecord::getDB());
-    return DBSql::exec(
-               query,
-               QStringLiteral("SELECT time FROM ") + DBMessageSql::chatTable(strFriendJid)
-                   + QStringLiteral(" WHERE messageid = ?")
-                   + (bReadedOnly ? QStringLiteral(" and (readed = 1 or readed = 3) ") : QString()),
-               { strMessageId })
+    return DBSql::exec(query,
+                       kSelectTimeFrom
+                           + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
+                           + kWhereMessageId + readCondition,
+                       { strMessageId })
         && query.next();
 }
 

@@ -15,6 +15,20 @@
 
 namespace {
 
+const QString kPeriod = QStringLiteral("(time BETWEEN ? AND ?) AND ");
+// The keyword as the sender, or inside true_content or extension1; the kind
+// and chat searches take extension1 only beside an extension2.
+const QString kMatch = QStringLiteral("(sender=? or true_content LIKE ?")
+    + DBSql::likeEscapeClause() + QStringLiteral(" or extension1 LIKE ?")
+    + DBSql::likeEscapeClause() + QStringLiteral(") AND readed != 3");
+const QString kMatchWithExtension2 = QStringLiteral("(sender=? or true_content LIKE ?")
+    + DBSql::likeEscapeClause() + QStringLiteral(" or (extension1 LIKE ?")
+    + DBSql::likeEscapeClause() + QStringLiteral(" and extension2 != '')) AND readed != 3");
+const QString kSearchBaseWhere = QStringLiteral("msgrecord WHERE ");
+const QString kBaseChatWhere = QStringLiteral("msgrecord WHERE unique_jid=? AND ");
+const QString kSearchWhere = QStringLiteral(" WHERE ");
+const QString kKindPrefix = QStringLiteral("message_flag=? AND ");
+
 // The conditions of one search call and their bound values.
 class SearchFilter
 {
@@ -33,16 +47,10 @@ public:
     {
         QString text;
         if (!m_periodStart.isEmpty()) {
-            text += QStringLiteral("(time BETWEEN ? AND ?) AND ");
+            text = kPeriod;
             values << m_periodStart << m_periodEnd;
         }
-        const QString extension = QStringLiteral("extension1 LIKE ?") + DBSql::likeEscapeClause();
-        text += QStringLiteral("(sender=? or true_content LIKE ?") + DBSql::likeEscapeClause()
-            + QStringLiteral(" or ")
-            + (needsExtension2
-                   ? QStringLiteral("(") + extension + QStringLiteral(" and extension2 != '')")
-                   : extension)
-            + QStringLiteral(") AND readed != 3");
+        text += needsExtension2 ? kMatchWithExtension2 : kMatch;
         values << m_sender << m_pattern << m_pattern;
         return text;
     }
@@ -86,13 +94,12 @@ QList<DBMessageSave> searchEveryTable(const SearchFilter &filter, bool needsExte
     SearchResult result;
     QVariantList values = prefixValues;
     const QString condition = filter.condition(needsExtension2, values);
-    result.run(db, g_strSelectMessageBase + QStringLiteral("msgrecord WHERE ") + prefix + condition,
-               values);
+    result.run(db, kSelectMessageBase + kSearchBaseWhere + prefix + condition, values);
     DBMessageSql::runUnionBatches(
         db, DBMessage::getAllMessageTableNames(db),
         [&](const QString &table, QVariantList &termValues) {
             termValues << prefixValues;
-            return g_strSelectMessage + table + QStringLiteral(" WHERE ") + prefix
+            return kSelectMessage + DBSql::quoteIdentifier(table) + kSearchWhere + prefix
                 + filter.condition(needsExtension2, termValues);
         },
         [&result](QSqlQuery &query) { result.take(query); });
@@ -104,17 +111,14 @@ void searchChat(const QSqlDatabase &db, const SearchFilter &filter, const QStrin
 {
     QVariantList values { DBMessageSql::pairId(myJid, chatId) };
     const QString baseCondition = filter.condition(true, values);
-    result.run(db,
-               g_strSelectMessageBase + QStringLiteral("msgrecord WHERE unique_jid=? AND ")
-                   + baseCondition,
-               values);
+    result.run(db, kSelectMessageBase + kBaseChatWhere + baseCondition, values);
     if (!DBMessageSql::chatTableExists(chatId))
         return;
     values.clear();
     const QString chatCondition = filter.condition(true, values);
     result.run(db,
-               g_strSelectMessage + DBMessageSql::chatTable(chatId) + QStringLiteral(" WHERE ")
-                   + chatCondition,
+               kSelectMessage + DBSql::quoteIdentifier(DBMessageSql::chatTableName(chatId))
+                   + kSearchWhere + chatCondition,
                values);
 }
 
@@ -128,8 +132,8 @@ QList<DBMessageSave> DBMessage::searchAllMessages(const QString &strKeyWord, int
 QList<DBMessageSave> DBMessage::searchMessagesByRange(const QString &strRange,
                                                       const QString &strKeyWord, int m_selection)
 {
-    return searchEveryTable(SearchFilter(strKeyWord, m_selection), true,
-                            QStringLiteral("message_flag=? AND "), { DBSql::nonNull(strRange) });
+    return searchEveryTable(SearchFilter(strKeyWord, m_selection), true, kKindPrefix,
+                            { DBSql::nonNull(strRange) });
 }
 
 QList<DBMessageSave> DBMessage::searchChatMessages(const QString &strMyJid,

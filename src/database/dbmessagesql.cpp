@@ -15,17 +15,13 @@ namespace {
 // SQLite accepts 500 terms in one compound statement; a batch stays well
 // below.
 constexpr int kUnionTerms = 200;
+const QString kUnionAll = QStringLiteral(" union all ");
 
 } // namespace
 
-QString DBMessageSql::chatTable(const QString &chatId)
+QString DBMessageSql::chatTableName(const QString &chatId)
 {
-    return tableIdentifier(DBMessage::getMessageTableName(chatId));
-}
-
-QString DBMessageSql::tableIdentifier(const QString &tableName)
-{
-    return DBSql::quoteIdentifier(AppContext::bareTableName(tableName));
+    return AppContext::bareTableName(DBMessage::getMessageTableName(chatId));
 }
 
 bool DBMessageSql::chatTableExists(const QString &chatId)
@@ -78,8 +74,8 @@ void DBMessageSql::runUnionBatches(const QSqlDatabase &db, const QStringList &ta
         if (name.isEmpty())
             continue;
         if (!sql.isEmpty())
-            sql += QStringLiteral(" union all ");
-        sql += term(tableIdentifier(name), values);
+            sql += kUnionAll;
+        sql += term(AppContext::bareTableName(name), values);
         if (++counter % kUnionTerms == 0)
             runBatch();
     }

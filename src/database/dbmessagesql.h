@@ -5,11 +5,18 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "dbmessagerow.h"
+
 #include <functional>
 
 class QSqlDatabase;
 class QSqlQuery;
 struct DBMessageSave;
+
+// The select lists of whole message rows under names the statement checks
+// know as fixed text.
+inline const QString &kSelectMessage = g_strSelectMessage;
+inline const QString &kSelectMessageBase = g_strSelectMessageBase;
 
 // The pieces the message readers and writers build their statements from:
 // a chat's table as an SQL identifier, the pair form by which msgrecord
@@ -17,11 +24,9 @@ struct DBMessageSave;
 class DBMessageSql
 {
 public:
-    // The chat's table, quoted as an identifier.
-    static QString chatTable(const QString &chatId);
-    // A table name as DBMessage::getMessageTableName formed it (perhaps in
-    // its double quotes), quoted as an identifier.
-    static QString tableIdentifier(const QString &tableName);
+    // The chat's table name without the double quotes
+    // DBMessage::getMessageTableName may add, for DBSql::quoteIdentifier.
+    static QString chatTableName(const QString &chatId);
     // Whether the chat's table exists (the known-table list first).
     static bool chatTableExists(const QString &chatId);
     // How msgrecord names a chat of the user.
@@ -32,7 +37,7 @@ public:
     // Every remaining row of the query, read as a message.
     static QList<DBMessageSave> readAll(QSqlQuery &query);
 
-    // One term per table (`term` gives it for the table's identifier and
+    // One term per table (`term` gives it for the table's bare name and
     // appends its bound values), joined by " union all " into statements of
     // at most 200 terms, the first of 199; `onQuery` reads each statement
     // that ran. Nothing runs for no tables.
