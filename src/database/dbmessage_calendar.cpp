@@ -47,7 +47,7 @@ bool firstRow(QSqlQuery &query, const QString &chatId, bool orBase, const QStrin
 MsgRecordRow lastRecord(const QString &myJid, const QString &chatId, bool orBase,
                         const QString &condition, const QVariantList &values)
 {
-    QSqlQuery query(DBMsgRecord::getDB());
+    QSqlQuery query = DBMessageSql::reader(DBMsgRecord::getDB());
     QVariantList baseValues { DBMessageSql::pairId(myJid, chatId) };
     baseValues += values;
     if (!firstRow(query, chatId, orBase,
@@ -90,7 +90,7 @@ MsgRecordRow DBMessage::getPreviousMessageRecordByZtime(const QString &strMyJid,
 QString DBMessage::getNextMessageZtime(const QString &strMyJid, const QString &strFriendJid,
                                        const QString &strZtime)
 {
-    QSqlQuery query(DBMsgRecord::getDB());
+    QSqlQuery query = DBMessageSql::reader(DBMsgRecord::getDB());
     const QString ztime = DBSql::nonNull(strZtime);
     if (!firstRow(query, strFriendJid, true,
                   QStringLiteral("SELECT ztime from ")
@@ -107,7 +107,7 @@ QString DBMessage::getNextMessageZtime(const QString &strMyJid, const QString &s
 
 QString DBMessage::getLastMessageZtime(const QString &strMyJid, const QString &strFriendJid)
 {
-    QSqlQuery query(DBMsgRecord::getDB());
+    QSqlQuery query = DBMessageSql::reader(DBMsgRecord::getDB());
     if (!firstRow(query, strFriendJid, true,
                   QStringLiteral("select ztime from ")
                       + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
@@ -125,7 +125,7 @@ DBMessageSave DBMessage::getFirstMessageOfDay(const QString &strMyJid, const QSt
 {
     const QSqlDatabase db = DBMsgRecord::getDB();
     const QString day = DBSql::nonNull(strDay);
-    QSqlQuery query(db);
+    QSqlQuery query = DBMessageSql::reader(db);
     // msgrecord answers first here.
     if (DBSql::exec(query,
                     kSelectMessageBase
@@ -152,7 +152,7 @@ QStringList DBMessage::getMessageDaysOfMonth(const QString &strMyJid, const QStr
     const QString filter = DBMessageSql::typeFilter(nMsgType);
     const QString month = DBSql::nonNull(strMonth);
     QStringList days;
-    QSqlQuery query(DBMsgRecord::getDB());
+    QSqlQuery query = DBMessageSql::reader(DBMsgRecord::getDB());
     const auto collect = [&](const QString &sql, const QVariantList &values) {
         if (!DBSql::exec(query, sql, values))
             return;
@@ -170,7 +170,7 @@ QStringList DBMessage::getMessageDaysOfMonth(const QString &strMyJid, const QStr
 QStringList DBMessage::getSequencesBetween(const QString &strMyJid, const QString &strFriendJid,
                                            qint64 nFirstSequence, qint64 nLastSequence)
 {
-    QSqlQuery query(DBMsgRecord::getDB());
+    QSqlQuery query = DBMessageSql::reader(DBMsgRecord::getDB());
     const bool ran = DBMessageSql::chatTableExists(strFriendJid)
         ? DBSql::exec(query,
                       QStringLiteral("SELECT sequenceId FROM ")

@@ -55,7 +55,7 @@ public:
     int take(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
              const QString &failureText)
     {
-        QSqlQuery query(db);
+        QSqlQuery query = DBMessageSql::reader(db);
         if (!DBSql::exec(query, sql, values)) {
             IMLOG_ERROR << failureText + kDatabaseError + query.lastError().text();
             return 0;
@@ -102,7 +102,7 @@ QList<DBMessageSave> readPaged(const QSqlDatabase &db, const QList<PagedSource> 
     for (const PagedSource &source : sources) {
         if (!all && wanted <= 0)
             break;
-        QSqlQuery query(db);
+        QSqlQuery query = DBMessageSql::reader(db);
         if (all) {
             if (DBSql::exec(query, source.select + source.fromWhere + kByRowid, source.values))
                 records += DBMessageSql::readAll(query);
@@ -139,7 +139,7 @@ bool DBMessage::bExistPreOrNextMessage(const QString &strMyJid, const QString &s
     const QSqlDatabase db = DBMsgRecord::getDB();
     const QString &condition = later ? kProbeLater : kProbeEarlier;
     const QString filter = DBMessageSql::typeFilter(nType);
-    QSqlQuery query(db);
+    QSqlQuery query = DBMessageSql::reader(db);
     if (DBMessageSql::chatTableExists(strFriendJid)
         && DBSql::exec(query,
                        kProbeFrom

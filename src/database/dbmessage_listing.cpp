@@ -20,7 +20,7 @@ const QString kWhereId = QStringLiteral(" WHERE id = ?");
 QStringList DBMessage::getAllMessageTableNames(const QSqlDatabase &db)
 {
     QStringList names;
-    QSqlQuery query(db);
+    QSqlQuery query = DBMessageSql::reader(db);
     if (!DBSql::exec(query,
                      QStringLiteral("SELECT name FROM sqlite_master where type = 'table' "
                                     "and name like '%msgrecord%' and name != 'msgrecord' ")))
@@ -56,7 +56,7 @@ QList<DBMessageSave> DBMessage::getMessagesOfChats(const QString &strMyJid,
     const QSqlDatabase db = DBMsgRecord::getThreadDB();
     QList<DBMessageSave> records;
     for (const QString &chatId : chatIds) {
-        QSqlQuery query(db);
+        QSqlQuery query = DBMessageSql::reader(db);
         if (DBSql::exec(query,
                         kSelectMessageBase
                             + QStringLiteral("msgrecord WHERE unique_jid = ? AND readed != 3"),
@@ -77,7 +77,7 @@ DBMessageSave DBMessage::getMessageById(const QString &strId)
     const QSqlDatabase db = DBMsgRecord::getDB();
     const QString id = DBSql::nonNull(strId);
     {
-        QSqlQuery query(db);
+        QSqlQuery query = DBMessageSql::reader(db);
         if (DBSql::exec(query, kSelectMessageBase + QStringLiteral("msgrecord WHERE id = ?"),
                         { id })
             && query.next())

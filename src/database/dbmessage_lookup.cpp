@@ -34,7 +34,7 @@ DBMessageSave firstMessage(const QString &chatId, const QString &chatCondition,
                            const QVariantList &baseValues)
 {
     const QSqlDatabase db = DBMsgRecord::getDB();
-    QSqlQuery query(db);
+    QSqlQuery query = DBMessageSql::reader(db);
     if (DBMessageSql::chatTableExists(chatId)
         && DBSql::exec(query,
                        kSelectMessage + DBSql::quoteIdentifier(DBMessageSql::chatTableName(chatId))
@@ -55,7 +55,7 @@ QString firstValueBySequence(const QString &myJid, const QString &chatId, const 
                              const QString &condition, const QString &sequence)
 {
     const QSqlDatabase db = DBMsgRecord::getDB();
-    QSqlQuery query(db);
+    QSqlQuery query = DBMessageSql::reader(db);
     if (DBMessageSql::chatTableExists(chatId)
         && DBSql::exec(
             query, select + DBSql::quoteIdentifier(DBMessageSql::chatTableName(chatId)) + condition,
@@ -139,7 +139,7 @@ bool DBMessage::isBurnMessageBySequence(const QString &strMyJid, const QString &
 QStringList DBMessage::getSenderBySequence(const QString &strMyJid, const QString &strFriendJid,
                                            qint64 nSequence)
 {
-    QSqlQuery query(DBMsgRecord::getDB());
+    QSqlQuery query = DBMessageSql::reader(DBMsgRecord::getDB());
     const bool ran = DBMessageSql::chatTableExists(strFriendJid)
         ? DBSql::exec(query,
                       QStringLiteral("SELECT sender, senderJid FROM ")
@@ -159,7 +159,7 @@ int DBMessage::getReadStateBySequence(const QString &strFriendJid, const QString
 {
     if (strSequence.isEmpty() || !DBMessageSql::chatTableExists(strFriendJid))
         return 0;
-    QSqlQuery query(DBMsgRecord::getDB());
+    QSqlQuery query = DBMessageSql::reader(DBMsgRecord::getDB());
     if (!DBSql::exec(query,
                      QStringLiteral("SELECT readed FROM ")
                          + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))
@@ -183,7 +183,7 @@ bool DBMessage::isMessageExistByMessageId(const QString &strFriendJid, const QSt
     if (strMessageId.isEmpty() || !DBMessageSql::chatTableExists(strFriendJid))
         return false;
     const QString readCondition = bReadedOnly ? kReadOrDeleted : QString();
-    QSqlQuery query(DBMsgRecord::getDB());
+    QSqlQuery query = DBMessageSql::reader(DBMsgRecord::getDB());
     return DBSql::exec(query,
                        kSelectTimeFrom
                            + DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid))

@@ -75,7 +75,7 @@ public:
     }
     void run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
     {
-        QSqlQuery query(db);
+        QSqlQuery query = DBMessageSql::reader(db);
         if (DBSql::exec(query, sql, values))
             take(query);
     }

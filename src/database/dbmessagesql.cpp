@@ -47,6 +47,13 @@ QString DBMessageSql::typeFilter(int nMsgType)
     }
 }
 
+QSqlQuery DBMessageSql::reader(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    return query;
+}
+
 QList<DBMessageSave> DBMessageSql::readAll(QSqlQuery &query)
 {
     QList<DBMessageSave> records;
@@ -62,7 +69,7 @@ void DBMessageSql::runUnionBatches(const QSqlDatabase &db, const QStringList &ta
     QString sql;
     QVariantList values;
     const auto runBatch = [&]() {
-        QSqlQuery query(db);
+        QSqlQuery query = DBMessageSql::reader(db);
         if (DBSql::exec(query, sql, values))
             onQuery(query);
         sql.clear();

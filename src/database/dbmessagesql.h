@@ -34,6 +34,9 @@ public:
     // The condition nMsgType adds: 1 pictures and files, 2 type-0 rows
     // with an extension1, "" for any other value.
     static QString typeFilter(int nMsgType);
+    // A query that reads its rows once, front to back: rows are not kept
+    // in the query as they are read.
+    static QSqlQuery reader(const QSqlDatabase &db);
     // Every remaining row of the query, read as a message.
     static QList<DBMessageSave> readAll(QSqlQuery &query);
 
