@@ -156,7 +156,7 @@ QStringList messageStatements(const QStringList &traced)
 MsgStoreReadBench::MsgStoreReadBench(const QString &workDir, bool smoke)
     : m_workDir(workDir)
     , m_smoke(smoke)
-    , m_rounds(smoke ? 1 : 3)
+    , m_rounds(smoke ? 1 : 5)
 { }
 
 bool MsgStoreReadBench::run()
