@@ -359,7 +359,7 @@ void MsgStoreReadBench::searchCases(const Variant &variant)
 {
     const QString chat = QStringLiteral("chat%1").arg(variant.chats / 2);
     const QString pair = pairOf(chat);
-    const QSqlDatabase db = DBMsgRecord::getThreadDB();
+    const QSqlDatabase db = DBMsgRecord::getDB();
     struct Search
     {
         const char *name;

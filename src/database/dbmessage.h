@@ -112,7 +112,9 @@ public:
     // Readers. A chat's messages lie in its own table and, for older ones,
     // in msgrecord under the pair form; deleted rows (readed 3) are left out
     // unless said. Every value is bound; a table name a caller passes may be
-    // in the double quotes getMessageTableName adds.
+    // in the double quotes getMessageTableName adds. They read through
+    // DBMsgRecord::getDB: the main connection on its own thread, a pooled
+    // connection of the calling thread anywhere else.
 
     // Whether a not-deleted message of the chat lies after (later) or before
     // the ztime; nType 1 pictures and files, 2 type-0 rows with extension1.

@@ -170,12 +170,12 @@ QList<DBMessageSave> DBMessage::getChatMessagesByPage(const QString &strMyJid,
             { kSelectMessage,
               DBSql::quoteIdentifier(DBMessageSql::chatTableName(strFriendJid)) + kNotDeleted,
               {} });
-    return readPaged(DBMsgRecord::getThreadDB(), sources, offset, all);
+    return readPaged(DBMsgRecord::getDB(), sources, offset, all);
 }
 
 QList<DBMessageSave> DBMessage::getAllMessagesByPage(int offset, bool all)
 {
-    const QSqlDatabase db = DBMsgRecord::getThreadDB();
+    const QSqlDatabase db = DBMsgRecord::getDB();
     QList<PagedSource> sources;
     sources.append({ kSelectMessageBase, kBase + kNotDeleted, {} });
     for (const QString &name : getAllMessageTableNames(db))

@@ -38,7 +38,7 @@ QStringList DBMessage::getAllMessageTableNames(const QSqlDatabase &db)
 QStringList DBMessage::getAllMessageChatIds()
 {
     QStringList chatIds;
-    for (QString name : getAllMessageTableNames(DBMsgRecord::getThreadDB())) {
+    for (QString name : getAllMessageTableNames(DBMsgRecord::getDB())) {
         if (name != QLatin1String("msgrecord")) {
             name.remove(QLatin1Char('['));
             name.remove(QLatin1Char(']'));
@@ -53,7 +53,7 @@ QStringList DBMessage::getAllMessageChatIds()
 QList<DBMessageSave> DBMessage::getMessagesOfChats(const QString &strMyJid,
                                                    const QStringList &chatIds)
 {
-    const QSqlDatabase db = DBMsgRecord::getThreadDB();
+    const QSqlDatabase db = DBMsgRecord::getDB();
     QList<DBMessageSave> records;
     for (const QString &chatId : chatIds) {
         QSqlQuery query = DBMessageSql::reader(db);

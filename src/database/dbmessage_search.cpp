@@ -90,7 +90,7 @@ private:
 QList<DBMessageSave> searchEveryTable(const SearchFilter &filter, bool needsExtension2,
                                       const QString &prefix, const QVariantList &prefixValues)
 {
-    const QSqlDatabase db = DBMsgRecord::getThreadDB();
+    const QSqlDatabase db = DBMsgRecord::getDB();
     SearchResult result;
     QVariantList values = prefixValues;
     const QString condition = filter.condition(needsExtension2, values);
@@ -141,7 +141,7 @@ QList<DBMessageSave> DBMessage::searchChatMessages(const QString &strMyJid,
                                                    const QString &strKeyWord, int m_selection)
 {
     SearchResult result;
-    searchChat(DBMsgRecord::getThreadDB(), SearchFilter(strKeyWord, m_selection), strMyJid,
+    searchChat(DBMsgRecord::getDB(), SearchFilter(strKeyWord, m_selection), strMyJid,
                strFriendJid, result);
     return result.inTimeOrder();
 }
@@ -150,7 +150,7 @@ QList<DBMessageSave> DBMessage::searchMessagesOfChats(const QString &strMyJid,
                                                       const QStringList &chatIds,
                                                       const QString &strKeyWord, int m_selection)
 {
-    const QSqlDatabase db = DBMsgRecord::getThreadDB();
+    const QSqlDatabase db = DBMsgRecord::getDB();
     const SearchFilter filter(strKeyWord, m_selection);
     SearchResult result;
     for (const QString &chatId : chatIds)

@@ -179,6 +179,21 @@ inline QStringList hostileTexts()
              QStringLiteral("a-b") };
 }
 
+// The hostile texts as QTest data rows of a column "value".
+inline void addHostileValues()
+{
+    QTest::addColumn<QString>("value");
+    for (const QString &value : hostileTexts())
+        QTest::newRow(qPrintable(value)) << value;
+}
+
+// Runs the call of the current data row and compares its answer.
+#define READCASE_COMPARE_CALL(calls)                                                               \
+    do {                                                                                           \
+        QFETCH(int, call);                                                                         \
+        QCOMPARE((calls).at(call).run(), (calls).at(call).expected);                               \
+    } while (false)
+
 inline QString schema(const QString &path)
 {
     return MessageCase::query(path,

@@ -167,11 +167,7 @@ private slots:
 
     void readers_data() { ReadCase::addCalls(calls()); }
 
-    void readers()
-    {
-        QFETCH(int, call);
-        QCOMPARE(calls().at(call).run(), calls().at(call).expected);
-    }
+    void readers() { READCASE_COMPARE_CALL(calls()); }
 
     // A sequence text that is not a number runs no statement.
     void textSequenceRunsNothing()
@@ -186,12 +182,7 @@ private slots:
         QCOMPARE(trace.statements(), QStringList());
     }
 
-    void hostileValues_data()
-    {
-        QTest::addColumn<QString>("value");
-        for (const QString &value : ReadCase::hostileTexts())
-            QTest::newRow(qPrintable(value)) << value;
-    }
+    void hostileValues_data() { ReadCase::addHostileValues(); }
 
     // As chat id, ztime, day and month a value only ever compares.
     void hostileValues()

@@ -200,18 +200,9 @@ private slots:
 
     void lookups_data() { ReadCase::addCalls(calls()); }
 
-    void lookups()
-    {
-        QFETCH(int, call);
-        QCOMPARE(calls().at(call).run(), calls().at(call).expected);
-    }
+    void lookups() { READCASE_COMPARE_CALL(calls()); }
 
-    void hostileValues_data()
-    {
-        QTest::addColumn<QString>("value");
-        for (const QString &value : ReadCase::hostileTexts())
-            QTest::newRow(qPrintable(value)) << value;
-    }
+    void hostileValues_data() { ReadCase::addHostileValues(); }
 
     // As chat id, message id, key and sequence text a value only ever
     // compares; the file's schema stays as it was.
