@@ -7,7 +7,9 @@
 // synchronous, page size and cores, rows/s of both sides and their ratio
 // ours/raw; the goal is 0.8 or better for batches of 200. Plain timed
 // program; --smoke runs it briefly.
+#include "benchsqlitetrace.h"
 #include "benchstats.h"
+#include "msgstorereadbench.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "db.h"
@@ -78,30 +80,6 @@ private:
     QThread m_thread;
     QObject m_object;
 };
-
-// The statements SQLite saw on a connection, as prepared.
-struct Trace
-{
-    QMutex mutex;
-    QStringList statements;
-
-    static int onStatement(unsigned type, void *self, void *statement, void *text)
-    {
-        if (type == SQLITE_TRACE_STMT && qstrncmp(static_cast<const char *>(text), "--", 2) != 0) {
-            auto *trace = static_cast<Trace *>(self);
-            QMutexLocker locker(&trace->mutex);
-            trace->statements
-                << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
-        }
-        return 0;
-    }
-};
-
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 // Our statements for one chat table, with the chat's name in place of the
 // template chat's.
@@ -346,15 +324,15 @@ int main(int argc, char *argv[])
     MessageGenerator generator;
     const QStringList existing = MessageGenerator::chatIds(QStringLiteral("chat"), 10);
     WorkerThread worker;
-    Trace trace;
+    StatementTrace trace;
     QString journalMode, synchronous, pageSize;
     worker.run([&] {
         // Chats with history, and the statements of a new chat's first batch.
         DBMessage::saveMessage(generator.conversations(existing, 20));
         const QSqlDatabase db = DBMsgRecord::getThreadDB();
-        sqlite3_trace_v2(handleOf(db), SQLITE_TRACE_STMT, &Trace::onStatement, &trace);
+        trace.attach(db);
         DBMessage::saveMessage(generator.batch({ kTemplateChat }, 2));
-        sqlite3_trace_v2(handleOf(db), 0, nullptr, nullptr);
+        StatementTrace::detach(db);
         journalMode = pragma(db, QStringLiteral("journal_mode"));
         synchronous = pragma(db, QStringLiteral("synchronous"));
         pageSize = pragma(db, QStringLiteral("page_size"));
@@ -438,8 +416,12 @@ int main(int argc, char *argv[])
     worker.run([] { DBConnectPool::closeConnections(); });
     const bool same = sameRows(oursPath, rawPath);
     std::printf("both sides stored the same rows: %s\n", same ? "yes" : "NO");
+    std::fflush(stdout);
+
+    // History pages and keyword searches, on files of their own.
+    const bool readsAgree = MsgStoreReadBench(dir.path(), smoke).run();
     DBMsgRecord::closeMsgDataBase();
     context.releaseDBConnectPool();
     CommonFun::setAppContext(nullptr);
-    return ok && same ? 0 : 1;
+    return ok && same && readsAgree ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "callluserinfodb.h"
 #include "dbagentmessage.h"
 #include "dbconnectpool.h"
+#include "dbmessage.h"
 #include "dbduumsg.h"
 #include "dbemptyfile.h"
 #include "dbmsgrecord.h"
@@ -57,6 +58,7 @@ void DB::registerWithAppContext()
         AppContext::DatabaseFactories factories;
         factories.deleteConnectPool = [](DBConnectPool *pool) { delete pool; };
         factories.agentMessageLookup = &DBAgentMessage::getMessageByMessageId;
+        factories.messageLookup = &DBMessage::getMessageByMessageId;
         AppContext::registerDatabaseFactories(factories);
     });
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QMultiMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 struct DBMessageSave;
+struct MsgRecordRow;
 
 // The chat messages of "localDataNew.db": one table per chat, made on first
 // use, beside the older base table msgrecord. The writers below run on the
@@ -106,4 +108,117 @@ public:
     // midnight: 1 seven days, 2 one month, 3 three months back from now
     // (DisplayClock); "" for any other selection.
     static QString getStartTimeBySelection(int m_selection);
+
+    // Readers. A chat's messages lie in its own table and, for older ones,
+    // in msgrecord under the pair form; deleted rows (readed 3) are left out
+    // unless said. Every value is bound; a table name a caller passes may be
+    // in the double quotes getMessageTableName adds. They read through
+    // DBMsgRecord::getDB: the main connection on its own thread, a pooled
+    // connection of the calling thread anywhere else.
+
+    // Whether a not-deleted message of the chat lies after (later) or before
+    // the ztime; nType 1 pictures and files, 2 type-0 rows with extension1.
+    static bool bExistPreOrNextMessage(const QString &strMyJid, const QString &strFriendJid,
+                                       const QString &strZtime, bool later, int nType);
+    // The chat's messages, msgrecord's first, then its table's, each in row
+    // order: 1000 from `offset`, or all.
+    static QList<DBMessageSave> getChatMessagesByPage(const QString &strMyJid,
+                                                      const QString &strFriendJid, qint64 offset,
+                                                      bool all);
+    // A history page keyed by ztime (equal keys: the later-read first). The
+    // anchor is strStartMessageTime, or nStartSequence when that is empty.
+    // After the anchor, msgrecord first, then the chat's table.
+    static QMultiMap<QString, DBMessageSave>
+    getEarliestMessageByJid(const QString &strTableName, const QString &strMyJid,
+                            const QString &strFriendJid, qint64 nStartSequence, int nCount,
+                            const QString &strStartMessageTime, int nMsgType);
+    // Before the anchor (bSearchForward, the sequence anchor included) or
+    // after it; the chat's table first, then msgrecord.
+    static QMultiMap<QString, DBMessageSave>
+    getLastMessageByJid(const QString &strTableName, const QString &strMyJid,
+                        const QString &strFriendJid, qint64 nStartSequence, int nCount,
+                        const QString &strStartMessageTime, int nMsgType, bool bSearchForward);
+
+    // The chat tables of the file in creation order, a name holding "-" in
+    // double quotes.
+    static QStringList getAllMessageTableNames(const QSqlDatabase &db);
+    static QStringList getAllMessageChatIds();
+    // Every stored message once: msgrecord, then the chat tables in creation
+    // order, each in row order; 1000 from `offset`, or all.
+    static QList<DBMessageSave> getAllMessagesByPage(int offset, bool all);
+    static QList<DBMessageSave> getMessagesOfChats(const QString &strMyJid,
+                                                   const QStringList &chatIds);
+    // msgrecord first, then the chat tables; the last table that has the id
+    // wins.
+    static DBMessageSave getMessageById(const QString &strId);
+
+    // Keyword search: the sender equal to the keyword, or true_content or
+    // extension1 containing it literally; a selection 1 to 3 limits the time
+    // (getStartTimeBySelection up to tomorrow). Results in time order, among
+    // equal times the later-read first.
+    static QList<DBMessageSave> searchAllMessages(const QString &strKeyWord, int m_selection);
+    static QList<DBMessageSave> searchMessagesByRange(const QString &strRange,
+                                                      const QString &strKeyWord, int m_selection);
+    static QList<DBMessageSave> searchChatMessages(const QString &strMyJid,
+                                                   const QString &strFriendJid,
+                                                   const QString &strKeyWord, int m_selection);
+    static QList<DBMessageSave> searchMessagesOfChats(const QString &strMyJid,
+                                                      const QStringList &chatIds,
+                                                      const QString &strKeyWord,
+                                                      int m_selection);
+
+    // Lookups by key: the chat's table first, then msgrecord; deleted rows
+    // count. By message id and videoRotate msgrecord is searched for every
+    // chat.
+    static DBMessageSave getMessageByMessageId(const QString &strFriendJid,
+                                               const QString &strMessageId);
+    static DBMessageSave getMessageByVideoRotate(const QString &strFriendJid,
+                                                 const QString &strVideoRotate);
+    static DBMessageSave getMessageByExtension2(const QString &strMyJid,
+                                                const QString &strFriendJid,
+                                                const QString &strExtension2);
+    static DBMessageSave getMessageBySequence(const QString &strMyJid,
+                                              const QString &strFriendJid, qint64 nSequence);
+    static QString getAtListBySequence(const QString &strMyJid, const QString &strFriendJid,
+                                       const QString &strSequence);
+    static QString getMessageIdBySequence(const QString &strMyJid, const QString &strFriendJid,
+                                          const QString &strSequence);
+    static QString getExtension3BySequence(const QString &strMyJid, const QString &strFriendJid,
+                                           qint64 nSequence);
+    static bool isBurnMessageBySequence(const QString &strMyJid, const QString &strFriendJid,
+                                        const QString &strSequence);
+    // sender and senderJid; with an existing chat table msgrecord is not asked.
+    static QStringList getSenderBySequence(const QString &strMyJid, const QString &strFriendJid,
+                                           qint64 nSequence);
+    // The chat's table only: 0 nothing, 1 unread, 2 read, 3 deleted.
+    static int getReadStateBySequence(const QString &strFriendJid, const QString &strSequence);
+    // The chat's table only; bReadedOnly counts read or deleted messages.
+    static bool isMessageExistByMessageId(const QString &strFriendJid,
+                                          const QString &strMessageId, bool bReadedOnly);
+    // The table has a column of exactly that name.
+    static bool isColumnExist(const QString &strTableName, const QString &strColumnName);
+
+    // Time neighbours and the calendar of one chat. An existing chat table
+    // answers alone where said; otherwise msgrecord answers.
+    static MsgRecordRow getLastMessageRecord(const QString &strMyJid, const QString &strFriendJid);
+    // A sequence text that is not a decimal number finds nothing.
+    static MsgRecordRow getPreviousMessageRecordBySequence(const QString &strMyJid,
+                                                           const QString &strFriendJid,
+                                                           const QString &strSequence);
+    static MsgRecordRow getPreviousMessageRecordByZtime(const QString &strMyJid,
+                                                        const QString &strFriendJid,
+                                                        const QString &strZtime);
+    static QString getNextMessageZtime(const QString &strMyJid, const QString &strFriendJid,
+                                       const QString &strZtime);
+    static QString getLastMessageZtime(const QString &strMyJid, const QString &strFriendJid);
+    // msgrecord's first message of the day, else the chat table's.
+    static DBMessageSave getFirstMessageOfDay(const QString &strMyJid,
+                                              const QString &strFriendJid,
+                                              const QString &strDay);
+    // The days of "yyyy-MM" with messages, the chat table's then msgrecord's
+    // (a day in both is listed twice).
+    static QStringList getMessageDaysOfMonth(const QString &strMyJid, const QString &strFriendJid,
+                                             const QString &strMonth, int nMsgType);
+    static QStringList getSequencesBetween(const QString &strMyJid, const QString &strFriendJid,
+                                           qint64 nFirstSequence, qint64 nLastSequence);
 };

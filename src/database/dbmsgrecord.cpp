@@ -19,6 +19,15 @@ namespace {
 
 const char kMsgRecordTable[] = "msgrecord";
 
+// A chat's rows of an upgraded account, in time order: history pages and the
+// one-chat search read msgrecord by chat, which would otherwise scan every
+// chat's rows for each page. Files without it read the same.
+void createChatTimeIndex(const QSqlDatabase &db)
+{
+    DBSql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_msgrecord_unique_jid_ztime "
+                                  "ON msgrecord(unique_jid, ztime)"));
+}
+
 QSqlDatabase &msgRecordConnection()
 {
     static QSqlDatabase *const db = new QSqlDatabase;
@@ -83,6 +92,7 @@ void DBMsgRecord::createMsgRecordTable()
         if (!DBSchemaScan::columnExists(db, QString::fromLatin1(kMsgRecordTable),
                                         QStringLiteral("bIsSecurity")))
             DBSql::run(db, QStringLiteral("ALTER TABLE msgrecord ADD bIsSecurity int default 0"));
+        createChatTimeIndex(db);
         return;
     }
     DBSql::run(db,
@@ -96,6 +106,7 @@ void DBMsgRecord::createMsgRecordTable()
                    "videoRotate VARCHAR(5), extension1 VARCHAR(100), extension2 VARCHAR(100), "
                    "extension3 VARCHAR(20), atlist TEXT, sequenceId INT64, "
                    "picSubDir VARCHAR(10), bIsSecurity INT)"));
+    createChatTimeIndex(db);
 }
 
 bool DBMsgRecord::isExistTable(const QString &tableName)

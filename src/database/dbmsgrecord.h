@@ -20,7 +20,8 @@ public:
     static void initOpenMsgDataBase(const QString &userDir);
     // Drains the worker, then closes the file and its pooled connections.
     static void closeMsgDataBase();
-    // Creates `msgrecord`, or adds its column `bIsSecurity`.
+    // Creates `msgrecord`, or adds its column `bIsSecurity`; either way it
+    // gets the chat-and-time index the history pages read it by.
     static void createMsgRecordTable();
 
     // Table present on the main connection; logs two INFO lines.

@@ -1,7 +1,11 @@
 #include "messagecase.h"
+#include "records/messages/msgrecordrow.h"
 #include "testmain.h"
 
+#include <QMap>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 
@@ -82,8 +86,8 @@ private slots:
 
         QStringList checked;
         for (const QString &statement : trace.statements()) {
-            if (!statement.contains(QLatin1String("\"msgrecord_c1\""))
-                || !findsRowsByKey(statement) || checked.contains(statement))
+            if (!statement.contains(QLatin1String("\"msgrecord_c1\"")) || !findsRowsByKey(statement)
+                || checked.contains(statement))
                 continue;
             checked << statement;
             const QStringList plan = planOf(path(), statement);
@@ -98,6 +102,88 @@ private slots:
         QVERIFY(checked.size() >= 18);
         QVERIFY(checked.contains(QStringLiteral("SELECT time FROM \"msgrecord_c1\" WHERE "
                                                 "messageid = :a")));
+    }
+
+    // The readers' statements on a chat table, and on msgrecord for a chat
+    // without one: each goes through one of the table's indexes (a search,
+    // or a scan in index order), never a bare scan, and a history page never
+    // sorts its whole result.
+    void readStatementsUseIndexes_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<QString>("chat");
+        const QList<QPair<const char *, bool>> readers {
+            { "back time", true },          { "forward time", true },    { "back sequence", true },
+            { "forward sequence", true },   { "earliest time", true },   { "last record", false },
+            { "previous sequence", false }, { "previous ztime", false }, { "next ztime", false },
+            { "by sequence", false },       { "sequences", false },
+        };
+        for (const auto &reader : readers) {
+            QTest::addRow("%s, chat table", reader.first) << reader.first << reader.second << kChat;
+            QTest::addRow("%s, msgrecord", reader.first) << reader.first << reader.second << "c9";
+        }
+    }
+
+    void readStatementsUseIndexes()
+    {
+        QFETCH(QString, reader);
+        QFETCH(bool, page);
+        QFETCH(QString, chat);
+        QVERIFY(MessageCase::execute(
+            path(),
+            QStringLiteral("INSERT INTO msgrecord (id, unique_jid, ztime, "
+                           "sequenceId, readed) VALUES (?, ?, ?, ?, 0)"),
+            { "b1", MessageCase::pairId(kUser, "c9"), "2026-01-05 08:00:00.000", 1 }));
+        DBMessage::saveMessage({ MessageCase::message(kChat, "r1", "m1", "1"),
+                                 MessageCase::message(kChat, "r2", "m2", "2") });
+        const QString table = DBMessage::getMessageTableName(chat);
+        const QString ztime = QStringLiteral("2026-01-05 09:00:00.000");
+        const QMap<QString, std::function<void()>> readers {
+            { "back time",
+              [&] { DBMessage::getLastMessageByJid(table, kUser, chat, 0, 20, ztime, 0, true); } },
+            { "forward time",
+              [&] { DBMessage::getLastMessageByJid(table, kUser, chat, 0, 20, ztime, 0, false); } },
+            { "back sequence",
+              [&] { DBMessage::getLastMessageByJid(table, kUser, chat, 2, 20, "", 0, true); } },
+            { "forward sequence",
+              [&] { DBMessage::getLastMessageByJid(table, kUser, chat, 2, 20, "", 0, false); } },
+            { "earliest time",
+              [&] { DBMessage::getEarliestMessageByJid(table, kUser, chat, 0, 20, ztime, 0); } },
+            { "last record", [&] { DBMessage::getLastMessageRecord(kUser, chat); } },
+            { "previous sequence",
+              [&] { DBMessage::getPreviousMessageRecordBySequence(kUser, chat, "2"); } },
+            { "previous ztime",
+              [&] { DBMessage::getPreviousMessageRecordByZtime(kUser, chat, ztime); } },
+            { "next ztime", [&] { DBMessage::getNextMessageZtime(kUser, chat, ztime); } },
+            { "by sequence", [&] { DBMessage::getMessageBySequence(kUser, chat, 2); } },
+            { "sequences", [&] { DBMessage::getSequencesBetween(kUser, chat, 1, 2); } },
+        };
+        DBTestKit::StatementTrace trace(DBMsgRecord::getDB());
+        readers.value(reader)();
+        QStringList checked;
+        for (const QString &statement : trace.statements()) {
+            static const QRegularExpression fromMsgrecord(
+                QStringLiteral("from msgrecord\\b"), QRegularExpression::CaseInsensitiveOption);
+            if (chat == kChat ? !statement.contains(QLatin1String("\"msgrecord_c1\""))
+                              : !fromMsgrecord.match(statement).hasMatch())
+                continue;
+            checked << statement;
+            const QStringList plan = planOf(path(), statement);
+            const QString text = plan.join(QLatin1Char('\n'));
+            QVERIFY2(text.contains(QLatin1String("USING INDEX"))
+                         || text.contains(QLatin1String("USING COVERING INDEX")),
+                     qPrintable(statement + QStringLiteral("\n") + text));
+            for (const QString &line : plan) {
+                const QString detail = line.section(QLatin1Char('|'), 3);
+                QVERIFY2(!detail.startsWith(QLatin1String("SCAN")) || detail.contains("USING"),
+                         qPrintable(statement + QStringLiteral("\n") + text));
+                if (page)
+                    QVERIFY2(detail != QLatin1String("USE TEMP B-TREE FOR ORDER BY"),
+                             qPrintable(statement + QStringLiteral("\n") + text));
+            }
+        }
+        QCOMPARE(checked.size(), 1);
     }
 };
 

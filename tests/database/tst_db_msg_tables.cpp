@@ -14,9 +14,12 @@ namespace {
 const QString kLookUp = QStringLiteral("SELECT name FROM sqlite_master where type = 'table' and "
                                        "name = :a");
 
+// Tables and indexes but msgrecord's own index (the file's tests cover it).
 QStringList schemaNames(const QString &path)
 {
-    return DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name"));
+    return DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE sql IS NOT "
+                                                "NULL AND name != 'idx_msgrecord_unique_jid_ztime' "
+                                                "ORDER BY name"));
 }
 
 } // namespace

@@ -69,7 +69,7 @@ private slots:
     }
 
     // A fresh user directory: folder and owner-only file made, `msgrecord`
-    // as committed (no index), one worker.
+    // as committed with its one chat-and-time index, one worker.
     void freshDirectoryGetsFileAndTable()
     {
         DBMsgRecord::initOpenMsgDataBase(m_env->userDir());
@@ -79,9 +79,9 @@ private slots:
         QVERIFY(DBTestKit::matchesGolden(QStringLiteral("msgrecord.schema"),
                                          DBTestKit::schemaOf(messagePath())));
         QCOMPARE(DBTestKit::rows(messagePath(),
-                                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
                                                 "'index' AND sql IS NOT NULL")),
-                 QStringList { "0" });
+                 QStringList { "idx_msgrecord_unique_jid_ztime" });
         QCOMPARE(DBOperateThreadBase::liveWorkerCount(DBOperateThreadBase::MessageRecordFile), 1);
     }
 
@@ -96,6 +96,10 @@ private slots:
                  (QStringList { "m1|0|integer", "m2|0|integer" }));
         QVERIFY(DBMsgRecord::isColumnExist(QStringLiteral("msgrecord"),
                                            QStringLiteral("bIsSecurity")));
+        // An older file gains the chat-and-time index too.
+        QVERIFY(DBTestKit::schemaOf(messagePath())
+                    .contains(QLatin1String("CREATE INDEX idx_msgrecord_unique_jid_ztime ON "
+                                            "msgrecord(unique_jid, ztime);")));
         // A second opening adds nothing.
         const QString schema = DBTestKit::schemaOf(messagePath());
         DBMsgRecord::initOpenMsgDataBase(m_env->userDir());
