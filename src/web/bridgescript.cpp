@@ -36,6 +36,20 @@ QString eventModeName(PageKind::EventMode mode)
     return QString();
 }
 
+// Each rule with its keyword and, for a host role, the role's hosts.
+QJsonArray testsJson(const QVector<PageTestRule> &tests)
+{
+    QJsonArray rules;
+    for (const PageTestRule &rule : tests) {
+        const QJsonValue hosts = rule.hostRole.isEmpty()
+            ? QJsonValue(QJsonValue::Null)
+            : QJsonValue(QJsonArray::fromStringList(PageTest::roleHosts(rule.hostRole)));
+        rules.append(QJsonObject { { QStringLiteral("keyword"), rule.keyword },
+                                   { QStringLiteral("hosts"), hosts } });
+    }
+    return rules;
+}
+
 // The page test and the part, in one strict function over the table.
 QString assembled(const QVector<PageKind> &rows, const QString &part)
 {
@@ -53,7 +67,7 @@ QByteArray BridgeScript::tableJson(const QVector<PageKind> &rows)
     for (const PageKind &kind : rows) {
         rowArray.append(QJsonObject {
             { QStringLiteral("client"), kind.clientName },
-            { QStringLiteral("keywords"), QJsonArray::fromStringList(kind.keywords) },
+            { QStringLiteral("tests"), testsJson(kind.tests) },
             { QStringLiteral("property"), kind.windowProperty },
             { QStringLiteral("callTag"), kind.callTag },
             { QStringLiteral("eventTag"), kind.eventTag },
@@ -68,6 +82,7 @@ QByteArray BridgeScript::tableJson(const QVector<PageKind> &rows)
         { QStringLiteral("callEvent"), QStringLiteral("tovanebridgecall") },
         { QStringLiteral("answerEvent"), QStringLiteral("tovanebridgeanswer") },
         { QStringLiteral("connectKey"), QStringLiteral("tovaneBridgeConnect") },
+        { QStringLiteral("workbenchEvent"), QStringLiteral("tovanebridgeworkbench") },
     };
     return QJsonDocument(table).toJson(QJsonDocument::Compact);
 }

@@ -2,6 +2,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+// One way a frame's address shows a page of a kind: the keyword in its path
+// (in path, "#" and fragment for a keyword holding "#"; an empty keyword
+// holds for any path), on a host of the role when one is named, else on a
+// local page or a host of the service.
+struct PageTestRule
+{
+    QString keyword;
+    QString hostRole;
+};
 
 // One kind of page the bridge serves: how a frame is recognised, where its
 // object goes on `window`, the tags its calls carry and its events need, and
@@ -9,12 +20,13 @@
 struct PageKind
 {
     // What an event taken by the kind does in a frame: run its "jsContents",
-    // nothing at all, or set its values on the workbench object.
+    // nothing at all, or set its values on the kind's object and call the
+    // page's "getShareMember()".
     enum class EventMode { Deliver, Swallow, Workbench };
 
-    QString clientName; // the JavaScript client class: the kind's name
+    QString clientName; // the JavaScript client class; empty for a kind without pages
     QString delegateName; // the render delegate class
-    QStringList keywords; // any one, searched in the address's path
+    QVector<PageTestRule> tests; // any one; none: the kind binds nothing
     QString windowProperty;
     QString callTag;
     QString eventTag;

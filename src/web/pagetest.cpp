@@ -2,6 +2,20 @@
 
 #include "constants/endpointregistrytable.h"
 
+namespace {
+
+bool isWebAddress(const QUrl &address)
+{
+    return address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
+}
+
+QString lowerHost(const QUrl &address)
+{
+    return address.host(QUrl::FullyEncoded).toLower();
+}
+
+} // namespace
+
 const QStringList &PageTest::ownHosts()
 {
     static const QStringList hosts = [] {
@@ -13,30 +27,52 @@ const QStringList &PageTest::ownHosts()
     return hosts;
 }
 
+QStringList PageTest::roleHosts(const QString &role)
+{
+    QStringList hosts;
+    for (int row = 0; row < EndpointRegistry::roleHostCount; ++row) {
+        const EndpointRegistry::RoleHosts &roleHosts = EndpointRegistry::roleHosts[row];
+        if (role != QLatin1String(roleHosts.role))
+            continue;
+        for (const char *host : roleHosts.hosts) {
+            const QString name = QString::fromLatin1(host).toLower();
+            if (!name.isEmpty() && !hosts.contains(name))
+                hosts << name;
+        }
+    }
+    return hosts;
+}
+
 bool PageTest::isBridgeOrigin(const QUrl &address)
 {
     const QString scheme = address.scheme();
     if (scheme == QLatin1String("file") || scheme == QLatin1String("qrc"))
         return true;
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    const QString host = lowerHost(address);
+    return isWebAddress(address) && !host.isEmpty() && ownHosts().contains(host);
+}
+
+bool PageTest::passes(const PageTestRule &rule, const QUrl &address)
+{
+    if (!address.isValid())
         return false;
-    const QString host = address.host(QUrl::FullyEncoded).toLower();
-    return !host.isEmpty() && ownHosts().contains(host);
+    const bool hostServed = rule.hostRole.isEmpty()
+        ? isBridgeOrigin(address)
+        : isWebAddress(address) && roleHosts(rule.hostRole).contains(lowerHost(address));
+    if (!hostServed)
+        return false;
+    const QString path = address.path(QUrl::FullyEncoded);
+    if (!rule.keyword.contains(QLatin1Char('#')))
+        return path.contains(rule.keyword);
+    const QString routed = path + QLatin1Char('#') + address.fragment(QUrl::FullyEncoded);
+    return routed.contains(rule.keyword);
 }
 
 bool PageTest::passes(const PageKind &kind, const QUrl &address)
 {
-    if (!address.isValid() || !isBridgeOrigin(address))
-        return false;
-    const QString path = address.path(QUrl::FullyEncoded);
-    for (const QString &keyword : kind.keywords) {
-        if (keyword.contains(QLatin1Char('#'))) {
-            const QString routed = path + QLatin1Char('#') + address.fragment(QUrl::FullyEncoded);
-            if (routed.contains(keyword))
-                return true;
-        } else if (path.contains(keyword)) {
+    for (const PageTestRule &rule : kind.tests) {
+        if (passes(rule, address))
             return true;
-        }
     }
     return false;
 }

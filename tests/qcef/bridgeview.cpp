@@ -1,6 +1,7 @@
 #include "bridgeview.h"
 
 #include "core/timeoutscale.h"
+#include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "webpagewait.h"
@@ -42,8 +43,14 @@ bool BridgeView::loadAndWait(const QString &url)
         loadUrl(false, url);
     else
         navigateToUrl(url);
-    return QTest::qWaitFor([&] { return lifeSpan && loadEnds > ends; },
-                           TimeoutScale::scaled(30000));
+    // Loaded, and its bridge connected: events reach it from then on.
+    return QTest::qWaitFor(
+        [&] {
+            auto *main = static_cast<QCefViewPage *>(page());
+            return lifeSpan && loadEnds > ends && main
+                && main->bridgeClient()->isDocumentConnected();
+        },
+        TimeoutScale::scaled(30000));
 }
 
 void BridgeView::onInvokeMethodNotify(int browserId, int frameId, const QString &method,
@@ -62,6 +69,12 @@ void BridgeView::onQCefQueryRequest(const QCefQuery &query)
 void BridgeView::onNotifyBrowserLifeSpan(bool bResult)
 {
     lifeSpan = bResult;
+    if (auto *main = static_cast<QCefViewPage *>(page())) {
+        connect(main->bridgeClient(), &PageBridgeClient::invokeAccepted, this,
+                [this](const QString &callTag, const QString &method) {
+                    acceptedTags << callTag + QLatin1Char(' ') + method;
+                });
+    }
 }
 
 void BridgeView::onLoadEnd(int httpStatusCode)

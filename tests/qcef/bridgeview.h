@@ -28,6 +28,8 @@ public:
 
     QList<Call> calls;
     QList<QCefQuery> queries;
+    // "<call tag> <method>" of each call the main page's channel passed on.
+    QStringList acceptedTags;
     bool lifeSpan = false;
     int loadEnds = 0;
     // When set, called with each query as it arrives.
@@ -39,7 +41,7 @@ public:
     QWebEnginePage *page() const;
     // Runs the script in the main frame's page world and waits for its value.
     QVariant run(const QString &script);
-    // Loads the URL and waits for its load to end.
+    // Loads the URL and waits for its load to end and its bridge to connect.
     bool loadAndWait(const QString &url);
 
 protected:

@@ -24,16 +24,28 @@ function runInMainWorld(code) {
     script.remove();
 }
 
-// What an event taken by the kind does in this frame.
+// What an event taken by the kind does in this frame: its string
+// "jsContents" runs in the page; a workbench event sets its values on the
+// workbench object and calls the page's getShareMember().
 function DeliverEvent(rowIndex, dictionary) {
     var row = rows[rowIndex];
-    if (row.eventMode !== 'deliver' || !Array.isArray(dictionary))
+    if (!Array.isArray(dictionary) || row.eventMode === 'swallow')
         return;
+    if (row.eventMode === 'workbench') {
+        DeliverWorkBenchEvent(dictionary);
+        return;
+    }
     dictionary.forEach(function (pair) {
         if (Array.isArray(pair) && pair[0] === 'jsContents' && Array.isArray(pair[1])
                 && pair[1][0] === 'string' && typeof pair[1][1] === 'string')
             runInMainWorld(pair[1][1]);
     });
+}
+
+function DeliverWorkBenchEvent(dictionary) {
+    window.dispatchEvent(new CustomEvent(table.workbenchEvent,
+                                         { detail: JSON.stringify(dictionary) }));
+    runInMainWorld('getShareMember()');
 }
 
 function answerMainWorld(answer) {
@@ -228,7 +240,7 @@ if (isMainFrame) {
     }, true);
 
     if (typeof qt !== 'undefined' && qt.webChannelTransport) {
-        new QWebChannel(qt.webChannelTransport, function (channel) {
+        var webChannel = new QWebChannel(qt.webChannelTransport, function (channel) {
             client = channel.objects.QCefClient;
             if (!client)
                 return;
@@ -239,6 +251,13 @@ if (isMainFrame) {
             queue = [];
             waiting.forEach(toChannel);
         });
+        // The page keeps one channel client across its documents: answers to
+        // an earlier document's calls are not this one's.
+        var handleResponse = webChannel.handleResponse;
+        webChannel.handleResponse = function (message) {
+            if (typeof webChannel.execCallbacks[message.id] === 'function')
+                handleResponse(message);
+        };
     }
     if (accepted.length) {
         frames.set(frameId, { kinds: kindNames, port: null });

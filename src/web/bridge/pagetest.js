@@ -1,6 +1,7 @@
 // The page test, as PageTest does it in the program: local pages and pages of
-// the service's own hosts only; a keyword counts in the path, or in path, "#"
-// and fragment when it holds "#". Runs before any page script.
+// the service's own hosts (or of a rule's host role) only; a keyword counts in
+// the path, or in path, "#" and fragment when it holds "#". Runs before any
+// page script.
 var rows = table.rows;
 
 function isBridgeAddress(address) {
@@ -18,14 +19,16 @@ function passesTest(row, href) {
     } catch (error) {
         return false;
     }
-    if (!isBridgeAddress(address))
-        return false;
+    var web = address.protocol === 'http:' || address.protocol === 'https:';
     var path = address.pathname;
     var routed = path + '#' + address.hash.substring(1);
-    for (var index = 0; index < row.keywords.length; ++index) {
-        var keyword = row.keywords[index];
-        var searched = keyword.indexOf('#') >= 0 ? routed : path;
-        if (searched.indexOf(keyword) >= 0)
+    for (var index = 0; index < row.tests.length; ++index) {
+        var rule = row.tests[index];
+        var served = rule.hosts === null
+            ? isBridgeAddress(address)
+            : web && rule.hosts.indexOf(address.hostname.toLowerCase()) >= 0;
+        var searched = rule.keyword.indexOf('#') >= 0 ? routed : path;
+        if (served && searched.indexOf(rule.keyword) >= 0)
             return true;
     }
     return false;

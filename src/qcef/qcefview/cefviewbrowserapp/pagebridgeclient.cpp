@@ -35,6 +35,7 @@ bool PageBridgeClient::holdsCall(int frameId, const QString &callTag, const QStr
 void PageBridgeClient::forgetFrames()
 {
     m_frames.clear();
+    m_documentConnected = false;
     if (QCefQueryHandler *queries = page()->queryHandler())
         queries->cancelPage(page());
 }
@@ -42,6 +43,7 @@ void PageBridgeClient::forgetFrames()
 void PageBridgeClient::documentStarted()
 {
     forgetFrames();
+    m_documentConnected = true;
 }
 
 void PageBridgeClient::registerFrame(int frameId, const QStringList &kinds, const QString &address)
@@ -73,12 +75,13 @@ void PageBridgeClient::InvokeMethodNotify(const QJsonObject &message)
     BridgeMessage decoded;
     if (!BridgeMessage::fromJson(message, &decoded))
         return;
-    if (QCefViewBrowserHandler *handler = page()->browserHandler())
-        handler->ReadInvokeMessage(page(), decoded);
+    QCefViewBrowserHandler *handler = page()->browserHandler();
+    BridgeMessage::InvokeCall call;
+    if (handler && handler->ReadInvokeMessage(page(), decoded) && decoded.readInvokeCall(&call))
+        emit invokeAccepted(decoded.callTag(), call.method);
 }
 
-void PageBridgeClient::query(int frameId, int pageQueryId, const QString &request,
-                             bool persistent)
+void PageBridgeClient::query(int frameId, int pageQueryId, const QString &request, bool persistent)
 {
     if (!m_frames.contains(frameId))
         return;

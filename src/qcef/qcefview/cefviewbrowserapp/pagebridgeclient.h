@@ -29,6 +29,9 @@ public:
     QList<int> frameIds() const { return m_frames.keys(); }
     // Every frame is gone (a new main document, a dead renderer).
     void forgetFrames();
+    // Whether the main frame's document has connected; events sent before
+    // that reach no frame.
+    bool isDocumentConnected() const { return m_documentConnected; }
 
 public slots:
     // A new main-frame document connected: the old one's frames are gone.
@@ -45,9 +48,12 @@ signals:
     void TriggerEventNotify(const QJsonObject &message);
     void queryAnswered(int frameId, int pageQueryId, bool success, int error,
                        const QString &response);
+    // A call passed on to the view, with the tag it carried.
+    void invokeAccepted(const QString &callTag, const QString &method);
 
 private:
     QCefViewPage *page() const;
 
     QHash<int, QList<int>> m_frames; // frame id -> rows of the kinds it holds
+    bool m_documentConnected = false;
 };
