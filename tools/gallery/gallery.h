@@ -23,3 +23,4 @@ private:
 // The areas; each returns the number of pictures it could not write.
 int galleryBases(GalleryWriter &writer);
 int galleryDialogs(GalleryWriter &writer);
+int galleryTray(GalleryWriter &writer);
