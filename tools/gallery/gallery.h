@@ -24,3 +24,4 @@ private:
 int galleryBases(GalleryWriter &writer);
 int gallerySkins(GalleryWriter &writer);
 int galleryDialogs(GalleryWriter &writer);
+int galleryTray(GalleryWriter &writer);

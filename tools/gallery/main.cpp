@@ -76,6 +76,8 @@ int main(int argc, char *argv[])
         failures = gallerySkins(writer);
     } else if (area == QLatin1String("dialogs")) {
         failures = galleryDialogs(writer);
+    } else if (area == QLatin1String("tray")) {
+        failures = galleryTray(writer);
     } else {
         std::fprintf(stderr, "gallery: unknown area %s\n", qPrintable(area));
         failures = 1;

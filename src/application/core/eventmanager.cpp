@@ -10,6 +10,7 @@
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "records/account/sysuidata.h"
+#include "tray/mainwindowwarn.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -176,6 +177,7 @@ void EventManager::routeToControlsLibrary(BaseEvent *event)
 const QHash<int, EventManager::MainEventAction> &EventManager::mainEventActions()
 {
     static const QHash<int, MainEventAction> actions {
+        { 4203, &EventManager::showFiredPrompt },
         { 4222, &EventManager::storeUnusedFlag },
         { 4223, &EventManager::storeCloudUser },
         { 4233, &EventManager::answerCloudUser },
@@ -205,6 +207,15 @@ void EventManager::handleMainEvent(BaseEvent *event)
     const MainEventAction action = mainEventActions().value(event->code);
     if (action)
         (this->*action)(event);
+}
+
+void EventManager::showFiredPrompt(BaseEvent *event)
+{
+    QDataStream in(event->payload);
+    QString contactId;
+    bool flag = false;
+    in >> contactId >> flag;
+    MainWindowWarn::instance()->showFiredPrompt(contactId, flag);
 }
 
 void EventManager::storeUnusedFlag(BaseEvent *event)

@@ -75,6 +75,7 @@ private:
     // Qt deletes those events without routing them.
     static void releaseUnroutedEvents();
     void storeUnusedFlag(BaseEvent *event);
+    void showFiredPrompt(BaseEvent *event);
     void storeCloudUser(BaseEvent *event);
     void answerCloudUser(BaseEvent *event);
     void answerFeatureEnabled(BaseEvent *event);
