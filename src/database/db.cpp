@@ -4,7 +4,11 @@
 #include "core/commonfun.h"
 #include "core/safebasename.h"
 #include "callluserinfodb.h"
+#include "agentdboperatethread.h"
 #include "dbagentmessage.h"
+#include "dbmessageoperatethread.h"
+#include "duudboperatethread.h"
+#include "sessiondboperatethread.h"
 #include "dbconnectpool.h"
 #include "dbduumsg.h"
 #include "dbemptyfile.h"
@@ -50,6 +54,19 @@ DBSchemaScan &basicInfoTables()
 
 } // namespace
 
+namespace {
+
+// A worker made for a file opened anew, stored in the application context.
+template<typename Worker>
+DBOperateThreadBase *storedWorker(Worker *worker, void (AppContext::*store)(Worker *))
+{
+    if (AppContext *context = CommonFun::getAppContext())
+        (context->*store)(worker);
+    return worker;
+}
+
+} // namespace
+
 void DB::registerWithAppContext()
 {
     static std::once_flag once;
@@ -57,7 +74,22 @@ void DB::registerWithAppContext()
         AppContext::DatabaseFactories factories;
         factories.deleteConnectPool = [](DBConnectPool *pool) { delete pool; };
         factories.agentMessageLookup = &DBAgentMessage::getMessageByMessageId;
+        factories.messageWorker = [] { return new DBMessageOperateThread; };
+        factories.sessionWorker = [] { return new SessionDBOperateThread; };
+        factories.duuWorker = [] { return new DuuDBOperateThread; };
+        factories.agentWorker = [] { return new AgentDBOperateThread; };
         AppContext::registerDatabaseFactories(factories);
+        // The openers' hooks: a file opened anew gets a worker of its own,
+        // which the context then holds.
+        DBOperateThreadBase::setWorkerFactory(DBOperateThreadBase::MessageRecordFile, [] {
+            return storedWorker(new DBMessageOperateThread, &AppContext::setDBMessageOperateThread);
+        });
+        DBOperateThreadBase::setWorkerFactory(DBOperateThreadBase::SessionFile, [] {
+            return storedWorker(new SessionDBOperateThread, &AppContext::setSessionDBOperateThread);
+        });
+        DBOperateThreadBase::setWorkerFactory(DBOperateThreadBase::DuuFile, [] {
+            return storedWorker(new DuuDBOperateThread, &AppContext::setDuuDBOperateThread);
+        });
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QObject>
 
 #include <functional>
@@ -49,8 +49,10 @@ public:
     static DBOperateThreadBase *replaceWorker(DatabaseFile file);
 
 protected:
-    // Held by a slot for the whole of one accessor call.
-    QMutex m_mutex;
+    // Held by a slot for the whole of one store call and over the emission of
+    // a result signal; recursive, so a handler connected directly to a result
+    // signal may call the worker again.
+    QRecursiveMutex m_mutex;
 
 private:
     DatabaseFile m_file;
