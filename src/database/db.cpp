@@ -79,15 +79,15 @@ void DB::registerWithAppContext()
         factories.duuWorker = [] { return new DuuDBOperateThread; };
         factories.agentWorker = [] { return new AgentDBOperateThread; };
         AppContext::registerDatabaseFactories(factories);
-        // The openers' hooks: a file opened anew gets a worker of its own,
-        // which the context then holds.
-        DBOperateThreadBase::setWorkerFactory(DBOperateThreadBase::MessageRecordFile, [] {
+        // The openers' hooks, unless set already (tests set their own): a
+        // file opened anew gets a worker of its own, which the context holds.
+        DBOperateThreadBase::setDefaultWorkerFactory(DBOperateThreadBase::MessageRecordFile, [] {
             return storedWorker(new DBMessageOperateThread, &AppContext::setDBMessageOperateThread);
         });
-        DBOperateThreadBase::setWorkerFactory(DBOperateThreadBase::SessionFile, [] {
+        DBOperateThreadBase::setDefaultWorkerFactory(DBOperateThreadBase::SessionFile, [] {
             return storedWorker(new SessionDBOperateThread, &AppContext::setSessionDBOperateThread);
         });
-        DBOperateThreadBase::setWorkerFactory(DBOperateThreadBase::DuuFile, [] {
+        DBOperateThreadBase::setDefaultWorkerFactory(DBOperateThreadBase::DuuFile, [] {
             return storedWorker(new DuuDBOperateThread, &AppContext::setDuuDBOperateThread);
         });
     });

@@ -44,6 +44,8 @@ public:
     // worker-thread module sets them, tests set test workers).
     using Factory = std::function<DBOperateThreadBase *()>;
     static void setWorkerFactory(DatabaseFile file, Factory factory);
+    // Sets it only while the file has none (the program's default).
+    static void setDefaultWorkerFactory(DatabaseFile file, Factory factory);
     // Deletes the file's live workers (drained), then makes a new one by the
     // file's factory; null without a factory.
     static DBOperateThreadBase *replaceWorker(DatabaseFile file);
