@@ -4,7 +4,11 @@
 #include "core/commonfun.h"
 #include "core/safebasename.h"
 #include "callluserinfodb.h"
+#include "agentdboperatethread.h"
 #include "dbagentmessage.h"
+#include "dbmessageoperatethread.h"
+#include "duudboperatethread.h"
+#include "sessiondboperatethread.h"
 #include "dbconnectpool.h"
 #include "dbmessage.h"
 #include "dbduumsg.h"
@@ -51,6 +55,19 @@ DBSchemaScan &basicInfoTables()
 
 } // namespace
 
+namespace {
+
+// A worker made for a file opened anew, stored in the application context.
+template<typename Worker>
+DBOperateThreadBase *storedWorker(Worker *worker, void (AppContext::*store)(Worker *))
+{
+    if (AppContext *context = CommonFun::getAppContext())
+        (context->*store)(worker);
+    return worker;
+}
+
+} // namespace
+
 void DB::registerWithAppContext()
 {
     static std::once_flag once;
@@ -59,7 +76,22 @@ void DB::registerWithAppContext()
         factories.deleteConnectPool = [](DBConnectPool *pool) { delete pool; };
         factories.agentMessageLookup = &DBAgentMessage::getMessageByMessageId;
         factories.messageLookup = &DBMessage::getMessageByMessageId;
+        factories.messageWorker = [] { return new DBMessageOperateThread; };
+        factories.sessionWorker = [] { return new SessionDBOperateThread; };
+        factories.duuWorker = [] { return new DuuDBOperateThread; };
+        factories.agentWorker = [] { return new AgentDBOperateThread; };
         AppContext::registerDatabaseFactories(factories);
+        // The openers' hooks, unless set already (tests set their own): a
+        // file opened anew gets a worker of its own, which the context holds.
+        DBOperateThreadBase::setDefaultWorkerFactory(DBOperateThreadBase::MessageRecordFile, [] {
+            return storedWorker(new DBMessageOperateThread, &AppContext::setDBMessageOperateThread);
+        });
+        DBOperateThreadBase::setDefaultWorkerFactory(DBOperateThreadBase::SessionFile, [] {
+            return storedWorker(new SessionDBOperateThread, &AppContext::setSessionDBOperateThread);
+        });
+        DBOperateThreadBase::setDefaultWorkerFactory(DBOperateThreadBase::DuuFile, [] {
+            return storedWorker(new DuuDBOperateThread, &AppContext::setDuuDBOperateThread);
+        });
     });
 }
 

@@ -105,6 +105,13 @@ void DBOperateThreadBase::setWorkerFactory(DatabaseFile file, Factory factory)
         registry().factories.remove(file);
 }
 
+void DBOperateThreadBase::setDefaultWorkerFactory(DatabaseFile file, Factory factory)
+{
+    QMutexLocker locker(&registry().mutex);
+    if (!registry().factories.contains(file))
+        registry().factories.insert(file, std::move(factory));
+}
+
 DBOperateThreadBase *DBOperateThreadBase::replaceWorker(DatabaseFile file)
 {
     deleteWorkersOf(file);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QObject>
 
 #include <functional>
@@ -44,13 +44,17 @@ public:
     // worker-thread module sets them, tests set test workers).
     using Factory = std::function<DBOperateThreadBase *()>;
     static void setWorkerFactory(DatabaseFile file, Factory factory);
+    // Sets it only while the file has none (the program's default).
+    static void setDefaultWorkerFactory(DatabaseFile file, Factory factory);
     // Deletes the file's live workers (drained), then makes a new one by the
     // file's factory; null without a factory.
     static DBOperateThreadBase *replaceWorker(DatabaseFile file);
 
 protected:
-    // Held by a slot for the whole of one accessor call.
-    QMutex m_mutex;
+    // Held by a slot for the whole of one store call and over the emission of
+    // a result signal; recursive, so a handler connected directly to a result
+    // signal may call the worker again.
+    QRecursiveMutex m_mutex;
 
 private:
     DatabaseFile m_file;

@@ -1,8 +1,11 @@
 #include "dbsql.h"
 
+#include "log/clogmanger.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace {
 
@@ -15,6 +18,12 @@ bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &value
     // A closed file fails quietly here; the caller reports it in its own words.
     if (!query.driver() || !query.driver()->isOpen())
         return false;
+    // SQLite connections are not shared between threads: each thread has its
+    // own (the pool's rule), and a statement on another thread's is refused.
+    if (query.driver()->thread() != QThread::currentThread()) {
+        IMLOG_ERROR << "DBSql: statement refused: the connection belongs to another thread";
+        return false;
+    }
     if (!query.prepare(sql))
         return false;
     for (const QVariant &value : values)

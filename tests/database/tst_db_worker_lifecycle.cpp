@@ -1,0 +1,147 @@
+#include "testmain.h"
+#include "workercase.h"
+
+#include <QPointer>
+
+namespace {
+
+QString unreadIn(const QString &path)
+{
+    return MessageCase::query(path,
+                              "SELECT group_concat(sessionId, ',') FROM (SELECT sessionId "
+                              "FROM message_unread_session ORDER BY sessionId)")
+        .value(0);
+}
+
+} // namespace
+
+// Requests run once each in posting order; a file that closes or is replaced
+// first runs what its worker holds; a stopped worker takes nothing more.
+class TestDbWorkerLifecycle : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DBTestKit::Environment> m_env;
+    QString m_root;
+
+private slots:
+    void init()
+    {
+        m_root = MessageCase::caseDir();
+        m_env = WorkerCase::open(m_root);
+        QVERIFY(m_env);
+    }
+
+    void cleanup() { m_env.reset(); }
+
+    void postingOrder()
+    {
+        QStringList ids;
+        MessageCase::onWriterThread([&ids] {
+            for (int i = 0; i < 1000; ++i) {
+                const QString id = QStringLiteral("r%1").arg(i, 4, 10, QLatin1Char('0'));
+                DBMessageOperateThread::instance()->batchSaveMessage(
+                    { MessageCase::message("order", id, id) });
+                ids << id;
+            }
+        });
+        WorkerCase::flush(DBMessageOperateThread::instance());
+        QCOMPARE(MessageCase::query(MessageCase::messagePath(*m_env),
+                                    "SELECT id FROM msgrecord_order ORDER BY rowid"),
+                 ids);
+    }
+
+    // Everything queued lands before the files close; after that a request
+    // is dropped with a warning that names the operation only.
+    void closeRunsTheQueueFirst()
+    {
+        SessionDBOperateThread *worker = SessionDBOperateThread::instance();
+        for (int i = 0; i < 1000; ++i)
+            worker->saveUnreadSession(QStringLiteral("s%1").arg(i));
+        DB::closeAllDatabases();
+        QCOMPARE(
+            MessageCase::query(m_env->sessionPath(), "SELECT count(*) FROM message_unread_session"),
+            QStringList { "1000" });
+        const QList<LogFileText::Entry> entries = DBTestKit::LogCapture::captureEntries(
+            [worker] { worker->saveUnreadSession("secret-late"); });
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().level, QStringLiteral("WARN"));
+        QVERIFY(entries.first().message.contains("SessionDBOperateThread::saveUnreadSession"));
+        QVERIFY(!entries.first().message.contains("secret-late"));
+        QCOMPARE(MessageCase::query(m_env->sessionPath(),
+                                    "SELECT count(*) FROM message_unread_session WHERE "
+                                    "sessionId = 'secret-late'"),
+                 QStringList { "0" });
+    }
+
+    // Another user's file: the old worker runs what it holds into the old
+    // file and goes; the new one writes the new file.
+    void anotherUsersSessionFile()
+    {
+        QPointer<SessionDBOperateThread> old = SessionDBOperateThread::instance();
+        for (int i = 0; i < 100; ++i)
+            old->saveUnreadSession(QStringLiteral("old%1").arg(i, 3, 10, QLatin1Char('0')));
+        const QString oldPath = m_env->sessionPath();
+        DBSession::openSessionDB("u2", m_root);
+        QVERIFY(old.isNull());
+        QCOMPARE(DBOperateThreadBase::liveWorkerCount(DBOperateThreadBase::SessionFile), 1);
+        SessionDBOperateThread *current = SessionDBOperateThread::instance();
+        QVERIFY(current);
+        current->saveUnreadSession("new");
+        WorkerCase::flush(current);
+        QCOMPARE(MessageCase::query(oldPath, "SELECT count(*) FROM message_unread_session"),
+                 QStringList { "100" });
+        const QString newPath = QFileInfo(m_root + "/u2/sessionManager.db").absoluteFilePath();
+        QCOMPARE(unreadIn(newPath), QStringLiteral("new"));
+    }
+
+    void anotherUsersDuuFile()
+    {
+        QPointer<DuuDBOperateThread> old = DuuDBOperateThread::instance();
+        for (int i = 0; i < 100; ++i)
+            old->saveDuuMsgFileInfo(QStringLiteral("f%1").arg(i), "/old");
+        const QString oldPath = m_env->duuPath();
+        DBDuuMsg::openDuuDB("u2", m_root);
+        QVERIFY(old.isNull());
+        QCOMPARE(DBOperateThreadBase::liveWorkerCount(DBOperateThreadBase::DuuFile), 1);
+        DuuDBOperateThread::instance()->saveDuuMsgFileInfo("fn", "/new");
+        WorkerCase::flush(DuuDBOperateThread::instance());
+        QCOMPARE(MessageCase::query(oldPath, "SELECT count(*) FROM duumsgfileoinfo"),
+                 QStringList { "100" });
+        QCOMPARE(MessageCase::query(QFileInfo(m_root + "/u2/duuInfo.db").absoluteFilePath(),
+                                    "SELECT fileId FROM duumsgfileoinfo"),
+                 QStringList { "fn" });
+    }
+
+    // Deleting a worker runs its queue first.
+    void deletingRunsTheQueue()
+    {
+        DBMessageOperateThread *worker = DBMessageOperateThread::instance();
+        for (int i = 0; i < 200; ++i)
+            worker->batchSaveMessage(
+                { MessageCase::message("gone", QString::number(i), QString::number(i)) });
+        m_env->context()->setDBMessageOperateThread(nullptr);
+        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::MessageRecordFile);
+        QCOMPARE(MessageCase::query(MessageCase::messagePath(*m_env),
+                                    "SELECT count(*) FROM msgrecord_gone"),
+                 QStringList { "200" });
+        // The context makes the next one on first use.
+        QVERIFY(DBMessageOperateThread::instance());
+        QVERIFY(DBMessageOperateThread::instance()->isRunning());
+    }
+
+    // A request posted right after construction runs once the loop runs.
+    void postedBeforeTheLoop()
+    {
+        auto *worker = new DuuDBOperateThread;
+        worker->saveDuuMsgFileInfo("early", "/e");
+        delete worker;
+        QCOMPARE(MessageCase::query(m_env->duuPath(),
+                                    "SELECT fileId FROM duumsgfileoinfo WHERE fileId = 'early'"),
+                 QStringList { "early" });
+    }
+};
+
+TOVANE_TEST_MAIN(TestDbWorkerLifecycle, QCoreApplication)
+#include "tst_db_worker_lifecycle.moc"
