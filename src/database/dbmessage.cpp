@@ -55,15 +55,16 @@ struct ChatStatements
 
 void prepareChatStatements(ChatStatements &statements, const QString &bareTable)
 {
-    if (!statements.duplicate.prepare(QStringLiteral("SELECT time FROM ")
-                                      + DBSql::quoteIdentifier(bareTable)
-                                      + QStringLiteral(" WHERE messageid = ?"))) {
+    if (!DBSql::prepare(statements.duplicate,
+                        QStringLiteral("SELECT time FROM ") + DBSql::quoteIdentifier(bareTable)
+                            + QStringLiteral(" WHERE messageid = ?"))) {
         statements.error = statements.duplicate.lastError().text();
         return;
     }
-    statements.prepared = statements.insert.prepare(
-        QStringLiteral("INSERT INTO ") + DBSql::quoteIdentifier(bareTable)
-        + DBMessageLayout::kInsertColumns);
+    statements.prepared
+        = DBSql::prepare(statements.insert,
+                         QStringLiteral("INSERT INTO ") + DBSql::quoteIdentifier(bareTable)
+                             + DBMessageLayout::kInsertColumns);
     if (!statements.prepared)
         statements.error = statements.insert.lastError().text();
 }

@@ -13,7 +13,7 @@ constexpr int kSqliteConstraint = 19;
 
 } // namespace
 
-bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
+bool DBSql::prepare(QSqlQuery &query, const QString &sql)
 {
     // A closed file fails quietly here; the caller reports it in its own words.
     if (!query.driver() || !query.driver()->isOpen())
@@ -24,7 +24,12 @@ bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &value
         IMLOG_ERROR << "DBSql: statement refused: the connection belongs to another thread";
         return false;
     }
-    if (!query.prepare(sql))
+    return query.prepare(sql);
+}
+
+bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!prepare(query, sql))
         return false;
     for (const QVariant &value : values)
         query.addBindValue(value);

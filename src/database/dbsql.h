@@ -23,6 +23,10 @@ public:
         QSqlError error;
     };
 
+    // Prepares `sql` on the query's connection, for a statement run more than
+    // once with values bound anew; false on a closed connection or on one that
+    // belongs to another thread (logged), as for exec().
+    static bool prepare(QSqlQuery &query, const QString &sql);
     // Prepares `sql` on the query's connection, binds `values` in order to the
     // "?" placeholders and runs it; the query keeps the rows for reading.
     static bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
