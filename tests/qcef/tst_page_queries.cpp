@@ -1,8 +1,10 @@
 #include "bridgeview.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/qcefqueryhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "webengineprocesses.h"
 #include "webfixtures.h"
 #include "webproxyini.h"
@@ -28,6 +30,7 @@ private slots:
     void answersReachOnlyTheAskingFrame();
     void cancelledQueriesAnswerFalse_data();
     void cancelledQueriesAnswerFalse();
+    void queryNoViewTakesFailsAtOnce();
     // Last: it kills the one render process every view shares.
     void rendererEndCancelsQueries();
 
@@ -215,6 +218,18 @@ void TestPageQueries::rendererEndCancelsQueries()
     auto *queries = m_view->findChild<QCefQueryHandler *>();
     QTRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, wait());
     QVERIFY(!answer(m_view.get(), m_view->queries.first(), true, QStringLiteral("late")));
+}
+
+void TestPageQueries::queryNoViewTakesFailsAtOnce()
+{
+    openAskingPage();
+    // The host has let go of the page's frames while the page still asks.
+    static_cast<QCefViewPage *>(m_view->page())->bridgeClient()->forgetFrames();
+    QVERIFY(m_view->run(QStringLiteral("ask('orphan')")).toInt() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
+                              QStringLiteral("fail:%1:").arg(PageBridgeClient::kQueryNotTaken),
+                              wait());
+    QVERIFY(m_view->queries.isEmpty());
 }
 
 TOVANE_WEB_TEST_MAIN(TestPageQueries)

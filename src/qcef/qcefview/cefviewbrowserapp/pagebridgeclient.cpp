@@ -83,10 +83,10 @@ void PageBridgeClient::InvokeMethodNotify(const QJsonObject &message)
 
 void PageBridgeClient::query(int frameId, int pageQueryId, const QString &request, bool persistent)
 {
-    if (!m_frames.contains(frameId))
-        return;
-    if (QCefQueryHandler *queries = page()->queryHandler())
-        queries->OnQuery(page(), frameId, pageQueryId, request, persistent);
+    QCefQueryHandler *queries = m_frames.contains(frameId) ? page()->queryHandler() : nullptr;
+    // A query nobody takes fails at once rather than leaving the page waiting.
+    if (!queries || !queries->OnQuery(page(), frameId, pageQueryId, request, persistent))
+        emit queryAnswered(frameId, pageQueryId, false, kQueryNotTaken, QString());
 }
 
 void PageBridgeClient::cancelQuery(int frameId, int pageQueryId)

@@ -20,6 +20,9 @@ class PageBridgeClient : public QObject
     Q_OBJECT
 
 public:
+    // The error of a query no view took (its frame unknown, its view gone).
+    static constexpr int kQueryNotTaken = -1;
+
     explicit PageBridgeClient(QCefViewPage *page);
 
     // Whether the frame is registered, and holds a kind with that call tag
