@@ -111,7 +111,7 @@ void ErrorMessage::applyStyleSheet()
 void ErrorMessage::setLink(const QString &text, const QString &url)
 {
     ui->lblLink->setOpenExternalLinks(true);
-    ui->lblLink->setText(kLinkTemplate.arg(url, text));
+    ui->lblLink->setText(kLinkTemplate.arg(url.toHtmlEscaped(), text.toHtmlEscaped()));
     ui->lblLink->show();
 }
 
