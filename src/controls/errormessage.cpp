@@ -154,7 +154,7 @@ QString ErrorMessage::showTextInput(const QString &title, const QString &text)
     ui->acceptBtn->show();
     ui->acceptBtn->setEnabled(true);
     ui->titlelabel->setText(title);
-    ui->AutoReplytextEdit->setText(text);
+    ui->AutoReplytextEdit->setPlainText(text);
     ui->acceptBtn->setDefault(true);
     exec();
     return ui->AutoReplytextEdit->toPlainText().trimmed();

@@ -269,6 +269,7 @@ void TestErrorMessage::replyLimit_data()
     const QString nearlyFull = ideographs(99) + "a";
     QTest::newRow("ideograph typed at 199 units") << nearlyFull << ideographs(1) << nearlyFull;
     QTest::newRow("letter at 199 units fits") << nearlyFull << "b" << nearlyFull + "b";
+    QTest::newRow("markup kept as typed") << "<b>away</b> & back" << "!" << "<b>away</b> & back!";
 }
 
 void TestErrorMessage::replyLimit()
