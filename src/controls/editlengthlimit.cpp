@@ -6,18 +6,6 @@
 
 namespace EditLengthLimit {
 
-namespace {
-
-int widthOf(QChar character, bool plain)
-{
-    if (plain)
-        return 1;
-    const ushort code = character.unicode();
-    return code >= 0x4E00 && code <= 0x9FA5 ? 2 : 1;
-}
-
-} // namespace
-
 int sizeOf(const QString &text, bool plain)
 {
     return plain ? text.size() : CommonFun::getDisplayWidth(text);
@@ -53,7 +41,7 @@ void cutInserted(QLineEdit *edit, int limit, bool plain, int oldPosition, int ne
     int kept = 0;
     auto walk = [&](int from, int to) {
         for (int i = from; i < to; ++i) {
-            sum += widthOf(text.at(i), plain);
+            sum += sizeOf(QString(text.at(i)), plain);
             if (sum <= limit)
                 ++kept;
         }

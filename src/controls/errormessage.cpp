@@ -111,7 +111,7 @@ void ErrorMessage::applyStyleSheet()
 void ErrorMessage::setLink(const QString &text, const QString &url)
 {
     ui->lblLink->setOpenExternalLinks(true);
-    ui->lblLink->setText(kLinkTemplate.arg(url, text));
+    ui->lblLink->setText(kLinkTemplate.arg(url.toHtmlEscaped(), text.toHtmlEscaped()));
     ui->lblLink->show();
 }
 
@@ -154,7 +154,7 @@ QString ErrorMessage::showTextInput(const QString &title, const QString &text)
     ui->acceptBtn->show();
     ui->acceptBtn->setEnabled(true);
     ui->titlelabel->setText(title);
-    ui->AutoReplytextEdit->setText(text);
+    ui->AutoReplytextEdit->setPlainText(text);
     ui->acceptBtn->setDefault(true);
     exec();
     return ui->AutoReplytextEdit->toPlainText().trimmed();

@@ -100,6 +100,7 @@ private slots:
     void replyLimit_data();
     void replyLimit();
     void historyConfirmation();
+    void linkIsEscaped();
     void pasteOnButtonsDoesNothing();
     void lineInputTwice();
     void hotKeyPage_data();
@@ -268,6 +269,7 @@ void TestErrorMessage::replyLimit_data()
     const QString nearlyFull = ideographs(99) + "a";
     QTest::newRow("ideograph typed at 199 units") << nearlyFull << ideographs(1) << nearlyFull;
     QTest::newRow("letter at 199 units fits") << nearlyFull << "b" << nearlyFull + "b";
+    QTest::newRow("markup kept as typed") << "<b>away</b> & back" << "!" << "<b>away</b> & back!";
 }
 
 void TestErrorMessage::replyLimit()
@@ -302,6 +304,17 @@ void TestErrorMessage::historyConfirmation()
     const QString kept = dialog.showTextInput(QStringLiteral("reply"), longReply);
     QVERIFY(kept.startsWith(QLatin1String("startxx")));
     QVERIFY(CommonFun::getDisplayWidth(kept) == 200 || CommonFun::getDisplayWidth(kept) == 199);
+}
+
+void TestErrorMessage::linkIsEscaped()
+{
+    // Text and address reach the label as themselves, never as markup.
+    ErrorMessage dialog;
+    dialog.setLink(QStringLiteral("<i>help</i>"), QStringLiteral("https://h/?a=1&b=\"2\"><b>x</b>"));
+    const QString shown = dialog.findChild<QLabel *>(QStringLiteral("lblLink"))->text();
+    QVERIFY(shown.contains(QStringLiteral("&lt;i&gt;help&lt;/i&gt;")));
+    QVERIFY(shown.contains(QStringLiteral("href=\"https://h/?a=1&amp;b=&quot;2&quot;&gt;&lt;b&gt;x&lt;/b&gt;\"")));
+    QVERIFY(!shown.contains(QStringLiteral("<b>")));
 }
 
 void TestErrorMessage::pasteOnButtonsDoesNothing()
