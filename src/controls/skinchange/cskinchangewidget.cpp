@@ -216,16 +216,7 @@ void CSkinChangeWidget::setupUi()
     stackedWidget->addWidget(bubblePage);
     column->addWidget(stackedWidget);
 
-    retranslateUi();
     stackedWidget->setCurrentIndex(0);
-}
-
-void CSkinChangeWidget::retranslateUi()
-{
-    label->setText(QStringLiteral("外观"));
-    pbtnTheme->setText(QStringLiteral("主题"));
-    pbtnBubble->setText(QStringLiteral("气泡"));
-    labelBubbleInfo->setText(QStringLiteral("气泡模式下，聊天窗口才会显示当前设置的气泡"));
 }
 
 void CSkinChangeWidget::retranslateTexts()
@@ -297,10 +288,8 @@ void CSkinChangeWidget::slot_skinChange(SysUIData skindata)
 
 void CSkinChangeWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslateUi();
+    if (event->type() == QEvent::LanguageChange)
         retranslateTexts();
-    }
     QWidget::changeEvent(event);
 }
 

@@ -43,7 +43,6 @@ protected:
 
 private:
     void setupUi();
-    void retranslateUi();
     void retranslateTexts();
     void initStyle();
     void applyTabStyle(const SysUIData &skin);
