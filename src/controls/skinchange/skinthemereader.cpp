@@ -34,8 +34,7 @@ QString leftBackground(const Json::Value &entry, const QString &packId)
     const QString file = text(entry, { "backgroundlist", "MainWidgetLeftBG", "mainfile" });
     if (file.isEmpty())
         return QString();
-    QString style
-        = QStringLiteral("background-image:url(%1);").arg(kThemeFolder.arg(packId, file));
+    QString style = QStringLiteral("background-image:url(%1);").arg(kThemeFolder.arg(packId, file));
     const QString position = text(entry, { "backgroundlist", "MainWidgetLeftBG", "position" });
     if (!position.isEmpty())
         style
