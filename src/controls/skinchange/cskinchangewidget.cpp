@@ -248,10 +248,11 @@ void CSkinChangeWidget::initStyle()
 
 void CSkinChangeWidget::applyTabStyle(const SysUIData &skin)
 {
-    tabStyleSheet = QStringLiteral("QPushButton:!checked{text-align: center;color: %1;"
-                                   "background:transparent;}QPushButton:checked{text-align: "
-                                   "center;color: %2;background: transparent;}")
-                        .arg(skin.color53, skin.color54);
+    const QString tabStyleSheet
+        = QStringLiteral("QPushButton:!checked{text-align: center;color: %1;"
+                         "background:transparent;}QPushButton:checked{text-align: "
+                         "center;color: %2;background: transparent;}")
+              .arg(skin.color53, skin.color54);
     pbtnTheme->setStyleSheet(tabStyleSheet);
     pbtnBubble->setStyleSheet(tabStyleSheet);
 }

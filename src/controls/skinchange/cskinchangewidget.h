@@ -65,6 +65,5 @@ private:
     SkinBubbleTableView *bubbleTableView = nullptr;
     QLabel *labelBubbleInfo = nullptr;
 
-    QString tabStyleSheet;
     QPoint dragOffset;
 };
