@@ -305,6 +305,11 @@ void TestSkinData::themeFixtures_data()
     QTest::newRow("empty file") << QByteArray("") << colours << QString();
     QTest::newRow("byte-order mark")
         << "\xEF\xBB\xBF" + themeFile(cat) << colours + QStringList { "Cat" } << "kitty";
+    // A byte that is not UTF-8 makes the file unreadable rather than a
+    // theme with replacement characters in its names and paths.
+    QTest::newRow("not UTF-8")
+        << themeFile("{\"PackID\":\"Cat\",\"PackName\":\"kit\xFFty\"}") << colours
+        << QString();
     QTest::newRow("leaf holding an object")
         << themeFile("{\"PackID\":\"Cat\",\"PackName\":{\"text\":\"kitty\"}}")
         << colours + QStringList { "Cat" } << "";

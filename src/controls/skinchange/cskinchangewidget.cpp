@@ -216,16 +216,7 @@ void CSkinChangeWidget::setupUi()
     stackedWidget->addWidget(bubblePage);
     column->addWidget(stackedWidget);
 
-    retranslateUi();
     stackedWidget->setCurrentIndex(0);
-}
-
-void CSkinChangeWidget::retranslateUi()
-{
-    label->setText(QStringLiteral("外观"));
-    pbtnTheme->setText(QStringLiteral("主题"));
-    pbtnBubble->setText(QStringLiteral("气泡"));
-    labelBubbleInfo->setText(QStringLiteral("气泡模式下，聊天窗口才会显示当前设置的气泡"));
 }
 
 void CSkinChangeWidget::retranslateTexts()
@@ -257,10 +248,11 @@ void CSkinChangeWidget::initStyle()
 
 void CSkinChangeWidget::applyTabStyle(const SysUIData &skin)
 {
-    tabStyleSheet = QStringLiteral("QPushButton:!checked{text-align: center;color: %1;"
-                                   "background:transparent;}QPushButton:checked{text-align: "
-                                   "center;color: %2;background: transparent;}")
-                        .arg(skin.color53, skin.color54);
+    const QString tabStyleSheet
+        = QStringLiteral("QPushButton:!checked{text-align: center;color: %1;"
+                         "background:transparent;}QPushButton:checked{text-align: "
+                         "center;color: %2;background: transparent;}")
+              .arg(skin.color53, skin.color54);
     pbtnTheme->setStyleSheet(tabStyleSheet);
     pbtnBubble->setStyleSheet(tabStyleSheet);
 }
@@ -297,10 +289,8 @@ void CSkinChangeWidget::slot_skinChange(SysUIData skindata)
 
 void CSkinChangeWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslateUi();
+    if (event->type() == QEvent::LanguageChange)
         retranslateTexts();
-    }
     QWidget::changeEvent(event);
 }
 

@@ -43,7 +43,6 @@ protected:
 
 private:
     void setupUi();
-    void retranslateUi();
     void retranslateTexts();
     void initStyle();
     void applyTabStyle(const SysUIData &skin);
@@ -66,6 +65,5 @@ private:
     SkinBubbleTableView *bubbleTableView = nullptr;
     QLabel *labelBubbleInfo = nullptr;
 
-    QString tabStyleSheet;
     QPoint dragOffset;
 };

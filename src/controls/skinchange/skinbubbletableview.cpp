@@ -66,6 +66,6 @@ void SkinBubbleTableView::mouseReleaseEvent(QMouseEvent *event)
     IMLOG_DEBUG << "SkinBubbleTableView::mouseReleaseEvent----------skindata.packid="
                 << skindata.themeName;
     MainEventProcess::broadcastSkinChange(skindata);
-    SkinChoiceReport::submit(CommonFun::getCurrentSkin().themeName, strPackId);
+    SkinChoiceReport::submit(skindata.themeName, strPackId);
     SkinGridView::mouseReleaseEvent(event);
 }

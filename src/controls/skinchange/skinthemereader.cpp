@@ -34,8 +34,7 @@ QString leftBackground(const Json::Value &entry, const QString &packId)
     const QString file = text(entry, { "backgroundlist", "MainWidgetLeftBG", "mainfile" });
     if (file.isEmpty())
         return QString();
-    QString style = QStringLiteral("background-image:url(:/MainWindow/Resources/NewThemes/%1/%2);")
-                        .arg(packId, file);
+    QString style = QStringLiteral("background-image:url(%1);").arg(kThemeFolder.arg(packId, file));
     const QString position = text(entry, { "backgroundlist", "MainWidgetLeftBG", "position" });
     if (!position.isEmpty())
         style
@@ -50,8 +49,9 @@ QString leftBackgroundPattern(const Json::Value &entry, const QString &packId)
     const QString file = text(entry, { "backgroundlist", "MainWidgetLeftBGPattern", "mainfile" });
     if (file.isEmpty())
         return QString();
-    return QStringLiteral("background:url(:/MainWindow/Resources/NewThemes/%1/%2) %3;")
-        .arg(packId, file, text(entry, { "backgroundlist", "MainWidgetLeftBGPattern", "repeat" }));
+    return QStringLiteral("background:url(%1) %2;")
+        .arg(kThemeFolder.arg(packId, file),
+             text(entry, { "backgroundlist", "MainWidgetLeftBGPattern", "repeat" }));
 }
 
 SysUIData personalityTheme(const Json::Value &entry, const SysUIData &base)
@@ -120,11 +120,11 @@ SysUIData personalityTheme(const Json::Value &entry, const SysUIData &base)
 bool SkinThemeReader::readThemes(const QByteArray &fileBytes, const SysUIData &base,
                                  QList<SysUIData> *themes)
 {
-    QString fileText = QString::fromUtf8(fileBytes);
-    if (fileText.startsWith(QChar(0xFEFF)))
-        fileText.remove(0, 1);
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    const QByteArray body
+        = fileBytes.startsWith(byteOrderMark) ? fileBytes.mid(byteOrderMark.size()) : fileBytes;
     Json::Value root;
-    if (!JsonAccess::parse(fileText, &root))
+    if (!JsonAccess::parse(body, &root))
         return false;
     const Json::Value entries = member(root, { "theme-configs", "theme-config" });
     if (!entries.isArray())

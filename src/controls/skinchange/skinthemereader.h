@@ -15,7 +15,7 @@ class SkinThemeReader
 public:
     SkinThemeReader() = delete;
 
-    // False when the text is not JSON (the list is left alone); a JSON text of
+    // False when the bytes are not UTF-8 JSON (the list is left alone); a JSON text of
     // another shape gives no theme.
     static bool readThemes(const QByteArray &fileBytes, const SysUIData &base,
                            QList<SysUIData> *themes);
