@@ -63,6 +63,8 @@ private slots:
     void cancelStoresNothing();
     void departedPage_data();
     void departedPage();
+    void garbledDepartedEventShowsNothing_data();
+    void garbledDepartedEventShowsNothing();
     void deleteReportForAnotherContact();
     void placementAndStyle();
 
@@ -268,6 +270,27 @@ void TestClosePrompt::departedPage()
     // Nothing further arrives: the wait ended with the one request.
     QTest::qWait(0);
     QCOMPARE(codesTo(*m_recorder, QStringLiteral("TalkPanel")).size(), toTalkPanel.size());
+}
+
+void TestClosePrompt::garbledDepartedEventShowsNothing_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut inside the id") << QByteArray::fromHex("000000100041");
+    QByteArray noId;
+    QDataStream out(&noId, QIODevice::WriteOnly);
+    out << QString() << true;
+    QTest::newRow("empty id") << noId;
+}
+
+void TestClosePrompt::garbledDepartedEventShowsNothing()
+{
+    QFETCH(QByteArray, payload);
+    auto *event = new BaseEvent(4203, payload, QLatin1String(PLUGIN_ID_MAIN), QLatin1String(PLUGIN_ID_TALKCORE));
+    if (EventManager::instance()->dispatch(event))
+        delete event; // a synchronous event stays the sender's
+    QCoreApplication::processEvents();
+    QVERIFY(!MainWindowWarn::instance()->isVisible());
 }
 
 void TestClosePrompt::deleteReportForAnotherContact()

@@ -215,6 +215,9 @@ void EventManager::showFiredPrompt(BaseEvent *event)
     QString contactId;
     bool flag = false;
     in >> contactId >> flag;
+    // A short or garbled payload names no contact: nothing to offer to delete.
+    if (in.status() != QDataStream::Ok || contactId.isEmpty())
+        return;
     MainWindowWarn::instance()->showFiredPrompt(contactId, flag);
 }
 
