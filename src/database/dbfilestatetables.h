@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 // The four file-state tables a message file keeps beside its messages:
 // "filedisplayinfo", "filestatuslocalinfo", "videoinfo" and

@@ -5,6 +5,7 @@
 #include "dbmessagerow.h"
 #include "dbmessagesql.h"
 #include "dbmsgrecord.h"
+#include "dbrowreader.h"
 #include "dbschemascan.h"
 #include "dbsql.h"
 #include "log/clogmanger.h"
@@ -55,15 +56,11 @@ public:
     int take(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
              const QString &failureText)
     {
-        QSqlQuery query = DBMessageSql::reader(db);
-        if (!DBSql::exec(query, sql, values)) {
-            IMLOG_ERROR << failureText + kDatabaseError + query.lastError().text();
-            return 0;
-        }
+        DBRowReader reader(db, sql, values);
         int rows = 0;
-        while (query.next()) {
+        while (reader.next()) {
             ++rows;
-            const DBMessageSave record = readMessageSaveFromQuery(query);
+            const DBMessageSave record = readMessageSaveFromRow(reader);
             if (record.message_type == 0 && record.content.isEmpty())
                 continue;
             if (!record.messageid.isEmpty()) {
@@ -73,6 +70,8 @@ public:
             }
             m_result.insert(record.ztime, record);
         }
+        if (reader.failed())
+            IMLOG_ERROR << failureText + kDatabaseError + reader.lastErrorText();
         return rows;
     }
     int size() const { return m_result.size(); }
@@ -102,13 +101,13 @@ QList<DBMessageSave> readPaged(const QSqlDatabase &db, const QList<PagedSource> 
     for (const PagedSource &source : sources) {
         if (!all && wanted <= 0)
             break;
-        QSqlQuery query = DBMessageSql::reader(db);
         if (all) {
-            if (DBSql::exec(query, source.select + source.fromWhere + kByRowid, source.values))
-                records += DBMessageSql::readAll(query);
+            records += DBMessageSql::readAll(db, source.select + source.fromWhere + kByRowid,
+                                             source.values);
             continue;
         }
         if (skip > 0) {
+            QSqlQuery query = DBMessageSql::reader(db);
             if (!DBSql::exec(query, kCountFrom + source.fromWhere, source.values) || !query.next())
                 continue;
             const qint64 count = query.value(0).toLongLong();
@@ -119,9 +118,11 @@ QList<DBMessageSave> readPaged(const QSqlDatabase &db, const QList<PagedSource> 
         }
         QVariantList values = source.values;
         values << wanted << skip;
-        if (!DBSql::exec(query, source.select + source.fromWhere + kPageByRowid, values))
+        bool ran = false;
+        const QList<DBMessageSave> page = DBMessageSql::readAll(
+            db, source.select + source.fromWhere + kPageByRowid, values, &ran);
+        if (!ran)
             continue;
-        const QList<DBMessageSave> page = DBMessageSql::readAll(query);
         records += page;
         wanted -= page.size();
         skip = 0;

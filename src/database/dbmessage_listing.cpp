@@ -3,6 +3,7 @@
 #include "dbmessagerow.h"
 #include "dbmessagesql.h"
 #include "dbmsgrecord.h"
+#include "dbrowreader.h"
 #include "dbsql.h"
 #include "records/messages/dbmessagesave.h"
 
@@ -56,18 +57,15 @@ QList<DBMessageSave> DBMessage::getMessagesOfChats(const QString &strMyJid,
     const QSqlDatabase db = DBMsgRecord::getDB();
     QList<DBMessageSave> records;
     for (const QString &chatId : chatIds) {
-        QSqlQuery query = DBMessageSql::reader(db);
-        if (DBSql::exec(query,
-                        kSelectMessageBase
-                            + QStringLiteral("msgrecord WHERE unique_jid = ? AND readed != 3"),
-                        { DBMessageSql::pairId(strMyJid, chatId) }))
-            records += DBMessageSql::readAll(query);
-        if (DBMessageSql::chatTableExists(chatId)
-            && DBSql::exec(query,
-                           kSelectMessage
-                               + DBSql::quoteIdentifier(DBMessageSql::chatTableName(chatId))
-                               + QStringLiteral(" WHERE readed != 3")))
-            records += DBMessageSql::readAll(query);
+        records += DBMessageSql::readAll(
+            db,
+            kSelectMessageBase + QStringLiteral("msgrecord WHERE unique_jid = ? AND readed != 3"),
+            { DBMessageSql::pairId(strMyJid, chatId) });
+        if (DBMessageSql::chatTableExists(chatId))
+            records += DBMessageSql::readAll(
+                db,
+                kSelectMessage + DBSql::quoteIdentifier(DBMessageSql::chatTableName(chatId))
+                    + QStringLiteral(" WHERE readed != 3"));
     }
     return records;
 }
@@ -90,10 +88,10 @@ DBMessageSave DBMessage::getMessageById(const QString &strId)
             values << id;
             return kSelectMessage + DBSql::quoteIdentifier(table) + kWhereId;
         },
-        [&found](QSqlQuery &query) {
+        [&found](DBRowReader &rows) {
             // A later batch's row replaces an earlier one's.
-            if (query.next())
-                found = readMessageSaveFromQuery(query);
+            if (rows.next())
+                found = readMessageSaveFromRow(rows);
         });
     return found;
 }

@@ -4,11 +4,16 @@
 #include "dbmessagerow.h"
 #include "dbmessagesql.h"
 #include "dbmsgrecord.h"
+#include "dbrowreader.h"
 #include "dbsql.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 // The chat-record search. The keyword is taken literally: bound as a LIKE
 // pattern with its wildcards escaped, and unchanged for the sender test.
@@ -62,27 +67,38 @@ private:
     QString m_periodEnd;
 };
 
-// Matches keyed by their time; equal times give the later-read first.
+// Matches in time order; equal times give the later-read first.
 class SearchResult
 {
 public:
-    void take(QSqlQuery &query)
+    void take(DBRowReader &rows)
     {
-        while (query.next()) {
-            const DBMessageSave record = readMessageSaveFromQuery(query);
-            m_matches.insert(record.time, record);
-        }
+        while (rows.next())
+            m_matches.push_back(readMessageSaveFromRow(rows));
     }
     void run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
     {
-        QSqlQuery query = DBMessageSql::reader(db);
-        if (DBSql::exec(query, sql, values))
-            take(query);
+        DBRowReader rows(db, sql, values);
+        take(rows);
     }
-    QList<DBMessageSave> inTimeOrder() const { return m_matches.values(); }
+    QList<DBMessageSave> inTimeOrder() const
+    {
+        // Positions from the last read to the first, so that the stable sort
+        // leaves equal times with the later-read first.
+        std::vector<int> order(m_matches.size());
+        std::iota(order.rbegin(), order.rend(), 0);
+        std::stable_sort(order.begin(), order.end(), [this](int left, int right) {
+            return m_matches[size_t(left)].time < m_matches[size_t(right)].time;
+        });
+        QList<DBMessageSave> ordered;
+        ordered.reserve(int(order.size()));
+        for (const int position : order)
+            ordered.append(m_matches[size_t(position)]);
+        return ordered;
+    }
 
 private:
-    QMultiMap<QString, DBMessageSave> m_matches;
+    std::vector<DBMessageSave> m_matches;
 };
 
 // The base table's and every chat table's terms; `prefix` comes before the
@@ -102,7 +118,7 @@ QList<DBMessageSave> searchEveryTable(const SearchFilter &filter, bool needsExte
             return kSelectMessage + DBSql::quoteIdentifier(table) + kSearchWhere + prefix
                 + filter.condition(needsExtension2, termValues);
         },
-        [&result](QSqlQuery &query) { result.take(query); });
+        [&result](DBRowReader &rows) { result.take(rows); });
     return result.inTimeOrder();
 }
 
@@ -141,8 +157,8 @@ QList<DBMessageSave> DBMessage::searchChatMessages(const QString &strMyJid,
                                                    const QString &strKeyWord, int m_selection)
 {
     SearchResult result;
-    searchChat(DBMsgRecord::getDB(), SearchFilter(strKeyWord, m_selection), strMyJid,
-               strFriendJid, result);
+    searchChat(DBMsgRecord::getDB(), SearchFilter(strKeyWord, m_selection), strMyJid, strFriendJid,
+               result);
     return result.inTimeOrder();
 }
 

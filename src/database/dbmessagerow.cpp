@@ -2,6 +2,7 @@
 
 #include "core/commonfun.h"
 #include "dbmessagelayout.h"
+#include "dbrowreader.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/msgrecordrow.h"
 
@@ -37,11 +38,10 @@ QString ztimeOrTime(const QString &ztime, const QString &time)
                             : QStringLiteral("");
 }
 
-} // namespace
-
-DBMessageSave readMessageSaveFromQuery(const QSqlQuery &query)
+// The record from a row whose columns `text` and `integer` read by position.
+template<typename TextColumn, typename IntegerColumn>
+DBMessageSave readMessageSave(const TextColumn &text, const IntegerColumn &integer)
 {
-    const auto text = [&query](int column) { return query.value(column).toString(); };
     DBMessageSave record;
     record.id = text(0);
     record.jid = text(1);
@@ -52,9 +52,9 @@ DBMessageSave readMessageSaveFromQuery(const QSqlQuery &query)
     record.true_content = text(6);
     record.message_flag = text(7);
     record.title_color = text(8);
-    record.message_type = query.value(9).toInt();
+    record.message_type = integer(9);
     record.receivetime = text(10);
-    record.readed = query.value(11).toInt();
+    record.readed = integer(11);
     record.senderJid = text(12);
     record.ztime = ztimeOrTime(text(13), record.time);
     record.msgStatus = text(14);
@@ -69,8 +69,22 @@ DBMessageSave readMessageSaveFromQuery(const QSqlQuery &query)
     typed.extension3.assign(record, text(20));
     record.sequenceId = text(22);
     record.picSubDir = text(23);
-    record.bIsSecurity = query.value(24).toInt() == 1;
+    record.bIsSecurity = integer(24) == 1;
     return record;
+}
+
+} // namespace
+
+DBMessageSave readMessageSaveFromQuery(const QSqlQuery &query)
+{
+    return readMessageSave([&query](int column) { return query.value(column).toString(); },
+                           [&query](int column) { return query.value(column).toInt(); });
+}
+
+DBMessageSave readMessageSaveFromRow(const DBRowReader &row)
+{
+    return readMessageSave([&row](int column) { return row.text(column); },
+                           [&row](int column) { return row.integer(column); });
 }
 
 DBMessageSave msgRecordRowToMessageSave(const MsgRecordRow &row)
@@ -135,8 +149,8 @@ MsgRecordRow messageSaveToMsgRecordRow(const DBMessageSave &record)
             row.extension2 = typed.extension2.textOf(record);
         row.extension3 = typed.extension3.textOf(record);
     }
-    row.videoRotate = (type == 1 || type == 14 || type == 17) ? record.videoRotate
-                                                               : record.typeText6;
+    row.videoRotate
+        = (type == 1 || type == 14 || type == 17) ? record.videoRotate : record.typeText6;
     row.messageid = record.messageid;
     row.receivetime = record.receivetime;
     row.readed = record.readed;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class DBRowReader;
 class QDomElement;
 class QSqlQuery;
 struct DBMessageSave;
@@ -18,6 +19,7 @@ extern const QString g_strSelectMessageBase;
 // A message row of a query built from one of the select lists (or
 // "SELECT *"), read by column position into a record; never fails.
 DBMessageSave readMessageSaveFromQuery(const QSqlQuery &query);
+DBMessageSave readMessageSaveFromRow(const DBRowReader &row);
 
 // The conversions between the full record and the last-message row.
 DBMessageSave msgRecordRowToMessageSave(const MsgRecordRow &row);

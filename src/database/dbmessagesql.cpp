@@ -5,6 +5,7 @@
 #include "dbmessage.h"
 #include "dbmessagerow.h"
 #include "dbmsgrecord.h"
+#include "dbrowreader.h"
 #include "dbsql.h"
 #include "records/messages/dbmessagesave.h"
 
@@ -54,24 +55,28 @@ QSqlQuery DBMessageSql::reader(const QSqlDatabase &db)
     return query;
 }
 
-QList<DBMessageSave> DBMessageSql::readAll(QSqlQuery &query)
+QList<DBMessageSave> DBMessageSql::readAll(const QSqlDatabase &db, const QString &sql,
+                                           const QVariantList &values, bool *ok)
 {
     QList<DBMessageSave> records;
-    while (query.next())
-        records.append(readMessageSaveFromQuery(query));
+    DBRowReader rows(db, sql, values);
+    while (rows.next())
+        records.append(readMessageSaveFromRow(rows));
+    if (ok)
+        *ok = !rows.failed();
     return records;
 }
 
 void DBMessageSql::runUnionBatches(const QSqlDatabase &db, const QStringList &tableNames,
                                    const UnionTerm &term,
-                                   const std::function<void(QSqlQuery &)> &onQuery)
+                                   const std::function<void(DBRowReader &)> &onQuery)
 {
     QString sql;
     QVariantList values;
     const auto runBatch = [&]() {
-        QSqlQuery query = DBMessageSql::reader(db);
-        if (DBSql::exec(query, sql, values))
-            onQuery(query);
+        DBRowReader rows(db, sql, values);
+        if (rows.isActive())
+            onQuery(rows);
         sql.clear();
         values.clear();
     };

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class DBRowReader;
 class QSqlDatabase;
 class QSqlQuery;
 struct DBMessageSave;
@@ -37,8 +38,10 @@ public:
     // A query that reads its rows once, front to back: rows are not kept
     // in the query as they are read.
     static QSqlQuery reader(const QSqlDatabase &db);
-    // Every remaining row of the query, read as a message.
-    static QList<DBMessageSave> readAll(QSqlQuery &query);
+    // Runs a statement of whole message rows and reads every row; `ok`, when
+    // given, tells whether the statement ran to its end.
+    static QList<DBMessageSave> readAll(const QSqlDatabase &db, const QString &sql,
+                                        const QVariantList &values = {}, bool *ok = nullptr);
 
     // One term per table (`term` gives it for the table's bare name and
     // appends its bound values), joined by " union all " into statements of
@@ -47,5 +50,5 @@ public:
     using UnionTerm = std::function<QString(const QString &table, QVariantList &values)>;
     static void runUnionBatches(const QSqlDatabase &db, const QStringList &tableNames,
                                 const UnionTerm &term,
-                                const std::function<void(QSqlQuery &)> &onQuery);
+                                const std::function<void(DBRowReader &)> &onQuery);
 };

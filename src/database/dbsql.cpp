@@ -13,18 +13,22 @@ constexpr int kSqliteConstraint = 19;
 
 } // namespace
 
-bool DBSql::prepare(QSqlQuery &query, const QString &sql)
+bool DBSql::acceptsStatements(const QSqlDriver *driver)
 {
-    // A closed file fails quietly here; the caller reports it in its own words.
-    if (!query.driver() || !query.driver()->isOpen())
+    if (!driver || !driver->isOpen())
         return false;
     // SQLite connections are not shared between threads: each thread has its
     // own (the pool's rule), and a statement on another thread's is refused.
-    if (query.driver()->thread() != QThread::currentThread()) {
+    if (driver->thread() != QThread::currentThread()) {
         IMLOG_ERROR << "DBSql: statement refused: the connection belongs to another thread";
         return false;
     }
-    return query.prepare(sql);
+    return true;
+}
+
+bool DBSql::prepare(QSqlQuery &query, const QString &sql)
+{
+    return acceptsStatements(query.driver()) && query.prepare(sql);
 }
 
 bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &values)

@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 class QSqlDatabase;
+class QSqlDriver;
 class QSqlQuery;
 
 // The one way statements of the database module reach SQLite: statement text
@@ -23,6 +24,10 @@ public:
         QSqlError error;
     };
 
+    // Whether statements may run on the connection of `driver`: it is open
+    // (a closed file fails quietly; the caller reports it in its own words)
+    // and belongs to the calling thread (refused and logged otherwise).
+    static bool acceptsStatements(const QSqlDriver *driver);
     // Prepares `sql` on the query's connection, for a statement run more than
     // once with values bound anew; false on a closed connection or on one that
     // belongs to another thread (logged), as for exec().

@@ -12,10 +12,15 @@ namespace {
 const QString kUser = QStringLiteral("u1");
 const QString kChat = QStringLiteral("c1");
 
-// The plan lines of a statement as SQLite would run it on the file.
+// The plan lines of a statement as SQLite would run it on the file. The
+// plan does not depend on the values: "?" placeholders (statements the
+// readers run on SQLite's own API keep them) are bound to NULL.
 QStringList planOf(const QString &path, const QString &statement)
 {
-    return MessageCase::query(path, QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
+    QVariantList nulls;
+    for (int i = statement.count(QLatin1Char('?')); i > 0; --i)
+        nulls << QVariant();
+    return MessageCase::query(path, QStringLiteral("EXPLAIN QUERY PLAN ") + statement, nulls);
 }
 
 // Statements that find chat rows by message id, sequence or row id.
