@@ -1,15 +1,22 @@
 // The editable list combo closed and open, plain and quick-reply, with a
 // hovered row; the web-backed windows' own chrome (page content is not
 // pictured).
+#include "captchaplatformwidget.h"
+#include "cinnerbrowner.h"
+#include "cmenuex.h"
 #include "comboboxex.h"
 #include "gallery.h"
+#include "innerbrowserwithnobtn.h"
 #include "listv.h"
 
 #include <QApplication>
 #include <QHoverEvent>
 #include <QLabel>
 #include <QListView>
+#include <QNetworkProxy>
 #include <QPainter>
+
+#include <memory>
 
 namespace {
 
@@ -64,10 +71,63 @@ void combos(GalleryWriter &writer)
     saveOpen(writer, replies, 3, QStringLiteral("combo-quickreply-open-kept"));
 }
 
+// The captcha page waiting for its ticket and after a failure. The ticket
+// request goes to a closed local port, so nothing leaves the machine.
+void captcha(GalleryWriter &writer)
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+    auto *widget = new CaptchaPlatformWidget;
+    std::unique_ptr<CaptchaPlatformWidget> owner(widget);
+    widget->getVerifyCodeTicket(0);
+    writer.save(widget, QStringLiteral("captcha-loading"));
+    widget->slot_getVerifyCodeTicketTimeOut();
+    writer.save(widget, QStringLiteral("captcha-error"));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+}
+
+// The in-app browser's chrome without a page: loading with its tool bar,
+// the failure page, and the more menu.
+void browser(GalleryWriter &writer)
+{
+    CInnerBrowner browser;
+    browser.resize(600, 400);
+    browser.setTransmitActionVisible(true);
+    browser.setFavoriteActionVisible(true);
+    browser.setShareToFriendsActionVisible(true);
+    browser.setShareToForumActionVisible(true);
+    browser.updateMenuButton();
+    browser.show();
+    browser.slot_titleChanged(QStringLiteral("企业公告：关于年度信息安全培训的通知与报名安排"));
+    browser.slot_loadStarted();
+    browser.slot_loadProgress(40);
+    writer.save(&browser, QStringLiteral("browser-loading"));
+    browser.slot_loadTimeOut();
+    writer.save(&browser, QStringLiteral("browser-failed"));
+    if (auto *menu = browser.findChild<CMenuEx *>()) {
+        menu->adjustSize();
+        writer.save(menu, QStringLiteral("browser-moremenu"));
+        menu->hide();
+    }
+}
+
+// The frameless web window with its foot bar and without it.
+void webWindows(GalleryWriter &writer)
+{
+    for (bool withoutButtons : {false, true}) {
+        auto *window = new InnerBrowserWithNoBtn(withoutButtons);
+        std::unique_ptr<InnerBrowserWithNoBtn> owner(window);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        writer.save(window, withoutButtons ? QStringLiteral("webwindow-plain") : QStringLiteral("webwindow-buttons"));
+    }
+}
+
 } // namespace
 
 int galleryWebControls(GalleryWriter &writer)
 {
     combos(writer);
+    captcha(writer);
+    browser(writer);
+    webWindows(writer);
     return writer.failures();
 }

@@ -34,6 +34,8 @@ InnerBrowserWithNoBtn::InnerBrowserWithNoBtn(bool withoutButtons, QWidget *paren
     setWindowTitle(tr("sendblessings"));
     ui->webEngineView->installEventFilter(this);
 
+    // The form's own geometry: the background form is all title.
+    layout()->activate();
     ui->bgWidget->setTitleHeight(ui->bgWidget->height());
     ui->bgWidget->setSkinData(CommonFun::getCurrentSkin());
 
