@@ -66,10 +66,11 @@ void hoverRow(ComboboxEx &combo, int row)
     QApplication::sendEvent(list->viewport(), &move);
 }
 
-// Quick-reply rows: the add row, two replies, the second of which cannot be
-// discarded.
-void fillQuickReplies(ComboboxEx &combo)
+// Quick-reply rows, shown open: the add row, two replies, the second of which
+// cannot be discarded.
+void openQuickReplies(ComboboxEx &combo)
 {
+    combo.setWidth(260);
     combo.setListMode(ListV::QuickReplyList);
     const QStringList replies{QObject::tr("addnewreply"), QStringLiteral("On my way"),
                               QStringLiteral("In a meeting")};
@@ -78,6 +79,8 @@ void fillQuickReplies(ComboboxEx &combo)
         combo.setItemData(row, replies.at(row), ListRoles::Reply);
     }
     combo.setItemData(2, QStringLiteral("can_not_del"), ListRoles::Discard);
+    combo.show();
+    combo.slot_listViewShow();
 }
 
 bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
@@ -334,10 +337,7 @@ void TestCombo::quickReplyPresses()
     QFETCH(QStringList, expected);
 
     ComboboxEx combo;
-    combo.setWidth(260);
-    fillQuickReplies(combo);
-    combo.show();
-    combo.slot_listViewShow();
+    openQuickReplies(combo);
     QListView *list = combo.view();
     QVERIFY(list->isVisible());
     QObject guard;
@@ -358,10 +358,7 @@ void TestCombo::quickReplyPresses()
 void TestCombo::quickReplyPixels()
 {
     ComboboxEx combo;
-    combo.setWidth(260);
-    fillQuickReplies(combo);
-    combo.show();
-    combo.slot_listViewShow();
+    openQuickReplies(combo);
     QListView *list = combo.view();
     QVERIFY(QTest::qWaitForWindowExposed(list));
 

@@ -189,6 +189,8 @@ private:
     void serveCaptchaPage(const FakeReply &reply);
     // A browser shown at 600 x 400 with the page loaded.
     std::unique_ptr<CInnerBrowner> loadedBrowser(const QString &path);
+    // A browser whose first page never answers, once the service has the request.
+    std::unique_ptr<CInnerBrowner> browserOnStalledPage();
 
     std::shared_ptr<AppContext> m_context;
     QTemporaryDir m_dataDir;
@@ -388,6 +390,18 @@ std::unique_ptr<CInnerBrowner> TestWebControls::loadedBrowser(const QString &pat
     return browser;
 }
 
+std::unique_ptr<CInnerBrowner> TestWebControls::browserOnStalledPage()
+{
+    auto browser = std::make_unique<CInnerBrowner>();
+    browser->resize(600, 400);
+    browser->show();
+    const QString path = QStringLiteral("/meeting-web/stall.html");
+    browser->loadUrl(QUrl(pageUrl(path)));
+    if (!QTest::qWaitFor([&] { return m_service.requests(kPageHost, path).size() == 1; }, kWait))
+        return nullptr;
+    return browser;
+}
+
 void TestWebControls::browserLoadsAndReportsProgress()
 {
     CInnerBrowner browser;
@@ -436,12 +450,10 @@ void TestWebControls::browserStalledLoadTimesOut()
 
 void TestWebControls::browserSecondLoadRestartsTimer()
 {
-    CInnerBrowner browser;
-    browser.resize(600, 400);
-    browser.show();
-    browser.loadUrl(QUrl(pageUrl(QStringLiteral("/meeting-web/stall.html"))));
+    auto owner = browserOnStalledPage();
+    QVERIFY(owner);
+    CInnerBrowner &browser = *owner;
     auto *view = browser.findChild<QCefView *>(QStringLiteral("webEngineView"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(kPageHost, QStringLiteral("/meeting-web/stall.html")).size(), 1, kWait);
     QWebEnginePage *page = pageOf(view);
     QVERIFY(page);
 
@@ -459,12 +471,10 @@ void TestWebControls::browserSecondLoadRestartsTimer()
 
 void TestWebControls::browserRefreshWhileLoadingStops()
 {
-    CInnerBrowner browser;
-    browser.resize(600, 400);
-    browser.show();
-    browser.loadUrl(QUrl(pageUrl(QStringLiteral("/meeting-web/stall.html"))));
+    auto owner = browserOnStalledPage();
+    QVERIFY(owner);
+    CInnerBrowner &browser = *owner;
     auto *view = browser.findChild<QCefView *>(QStringLiteral("webEngineView"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(kPageHost, QStringLiteral("/meeting-web/stall.html")).size(), 1, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(view->browserIsLoading(), kWait);
     // Loading has started: the refresh button cancels.
     QTRY_COMPARE_WITH_TIMEOUT(browser.findChild<QWidget *>(QStringLiteral("refreshbutton"))->toolTip(),
@@ -558,9 +568,11 @@ void TestWebControls::browserHiddenToolBarStillReportsTitle()
     browser.setButtonWidgetVisible(false);
     browser.show();
     QSignalSpy titles(&browser, &CInnerBrowner::signal_titleChanged);
+    QSignalSpy finished(&browser, &CInnerBrowner::signal_loadFinished);
     browser.loadUrl(QUrl(pageUrl(QStringLiteral("/meeting-web/third.html"))));
     QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("Page third")}), kWait);
     QCOMPARE(browser.findChild<QLabel *>(QStringLiteral("webViewTitle"))->text(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
     browser.slot_loadProgress(50);
     QVERIFY(!browser.findChild<QProgressBar *>(QStringLiteral("webViewloadProgress"))->isVisibleTo(&browser));
 }

@@ -10,7 +10,6 @@
 #include "constants/endpointregistry.h"
 #include "scriptliteral.h"
 
-#include <QMouseEvent>
 #include <QMovie>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -175,24 +174,18 @@ void CaptchaPlatformWidget::showErrorPage()
 
 void CaptchaPlatformWidget::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+    m_drag.press(this, event);
     QWidget::mousePressEvent(event);
 }
 
 void CaptchaPlatformWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_dragOffset.isNull()) {
-        const QPoint target = event->globalPos() - m_dragOffset;
-        if (target != pos())
-            move(target);
-    }
+    m_drag.move(this, event);
     QWidget::mouseMoveEvent(event);
 }
 
 void CaptchaPlatformWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = QPoint();
+    m_drag.release(event);
     QWidget::mouseReleaseEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPoint>
+#include "windowdrag.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -55,5 +56,5 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
-    QPoint m_dragOffset;
+    WindowDrag m_drag;
 };

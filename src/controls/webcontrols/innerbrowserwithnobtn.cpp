@@ -8,7 +8,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QInputMethodEvent>
-#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkRequest>
@@ -108,22 +107,19 @@ bool InnerBrowserWithNoBtn::eventFilter(QObject *watched, QEvent *event)
 
 void InnerBrowserWithNoBtn::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+    m_drag.press(this, event);
     QWidget::mousePressEvent(event);
 }
 
 void InnerBrowserWithNoBtn::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = QPoint();
+    m_drag.release(event);
     QWidget::mouseReleaseEvent(event);
 }
 
 void InnerBrowserWithNoBtn::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_dragOffset.isNull())
-        move(event->globalPos() - m_dragOffset);
+    m_drag.move(this, event);
     QWidget::mouseMoveEvent(event);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "windowdrag.h"
+
 #include <QNetworkReply>
-#include <QPoint>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -59,7 +60,7 @@ private:
 
     Ui::InnerBrowserWithNoBtn *ui;
     bool m_withoutButtons;
-    QPoint m_dragOffset;
+    WindowDrag m_drag;
     QUrl m_downloadUrl;
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
