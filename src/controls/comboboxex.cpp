@@ -69,9 +69,6 @@ ComboboxEx::ComboboxEx(QWidget *parent)
     buttonLayout->addWidget(m_dropButton);
     ui->lineEdit->setLayout(buttonLayout);
     ui->lineEdit->setTextMargins(0, 1, m_dropButton->width(), 1);
-    // Until the first setCurrentIndex the chosen text is elided as it would
-    // elide it.
-    m_elideWidth = CommonFun::scaleByDpi(ui->lineEdit->width()) - CommonFun::scaleByDpi(20);
 
     connect(ui->lineEdit, &QLineEdit::editingFinished, this, &ComboboxEx::slot_editingFinished);
     connect(m_dropButton, &CIconButtonEx::clicked, this, &ComboboxEx::slot_listViewShow);
@@ -100,6 +97,11 @@ void ComboboxEx::applySkin()
     ui->lineEdit->setFont(font);
     ui->lineEdit->setStyleSheet(kEditTemplate.arg(skin.color59, skin.color60)
                                 + kEditHoverTemplate.arg(skin.color61));
+}
+
+int ComboboxEx::programmaticElideWidth() const
+{
+    return CommonFun::scaleByDpi(ui->lineEdit->width()) - CommonFun::scaleByDpi(20);
 }
 
 bool ComboboxEx::isValidRow(int row) const
@@ -223,7 +225,7 @@ void ComboboxEx::setCurrentIndex(int row)
 {
     m_list->setCurrentIndex(m_list->model()->index(row, m_list->modelColumn()));
     m_currentRow = row;
-    m_elideWidth = CommonFun::scaleByDpi(ui->lineEdit->width()) - CommonFun::scaleByDpi(20);
+    m_elideWidth = programmaticElideWidth();
     ui->lineEdit->setText(
         ui->lineEdit->fontMetrics().elidedText(itemText(row), Qt::ElideRight, m_elideWidth));
 }
@@ -356,7 +358,8 @@ void ComboboxEx::slot_clicked(QModelIndex index)
     if (text == QObject::tr("notaddnewreply"))
         return;
     m_currentRow = index.row();
-    showChoice(text, m_elideWidth);
+    // Until the first setCurrentIndex the text is elided as it would elide it.
+    showChoice(text, m_elideWidth >= 0 ? m_elideWidth : programmaticElideWidth());
     emitChoice(m_currentRow, text);
 }
 

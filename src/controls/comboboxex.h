@@ -98,6 +98,7 @@ protected:
 
 private:
     bool isValidRow(int row) const;
+    int programmaticElideWidth() const;
     void useTextRole(int role);
     void fitListToRows();
     void showChoice(const QString &text, int width);
@@ -109,5 +110,5 @@ private:
     bool m_popupEnabled = true;
     int m_currentRow = -1;
     CIconButtonEx *m_dropButton = nullptr;
-    int m_elideWidth = 0;
+    int m_elideWidth = -1; // none before the first setCurrentIndex
 };

@@ -116,6 +116,8 @@ CInnerBrowner::CInnerBrowner(QWidget *parent)
     connect(&m_webObject, &InnerWebObject::signal_mailShare, this, &CInnerBrowner::signal_mailShare);
     connect(&m_webObject, &InnerWebObject::signal_scheduleSelect, this, &CInnerBrowner::signal_scheduleSelect);
     connect(&m_webObject, &InnerWebObject::signal_onLineDocShare, this, &CInnerBrowner::signal_onLineDocShare);
+    // Never early: a page gets its whole time.
+    m_loadTimer.setTimerType(Qt::PreciseTimer);
     m_loadTimer.setInterval(TimeoutScale::scaled(kLoadTimeoutMs));
     connect(&m_loadTimer, &QTimer::timeout, this, &CInnerBrowner::slot_loadTimeOut);
 
