@@ -25,3 +25,4 @@ int galleryBases(GalleryWriter &writer);
 int gallerySkins(GalleryWriter &writer);
 int galleryDialogs(GalleryWriter &writer);
 int galleryTray(GalleryWriter &writer);
+int galleryWebControls(GalleryWriter &writer);

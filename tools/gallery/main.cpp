@@ -78,6 +78,8 @@ int main(int argc, char *argv[])
         failures = galleryDialogs(writer);
     } else if (area == QLatin1String("tray")) {
         failures = galleryTray(writer);
+    } else if (area == QLatin1String("webcontrols")) {
+        failures = galleryWebControls(writer);
     } else {
         std::fprintf(stderr, "gallery: unknown area %s\n", qPrintable(area));
         failures = 1;

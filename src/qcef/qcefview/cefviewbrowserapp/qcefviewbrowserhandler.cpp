@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace {
@@ -163,7 +164,23 @@ bool QCefViewBrowserHandler::SendToMainFrame(const BridgeMessage &message)
     if (message.name().isEmpty() || !page)
         return false;
     emit page->bridgeClient()->TriggerEventNotify(message.toJson().toObject());
+    runCommonScript(page, message);
     return true;
+}
+
+void QCefViewBrowserHandler::runCommonScript(QCefViewPage *page, const BridgeMessage &message)
+{
+    // No page kind listens under "CommonJs": its script runs from here, in the
+    // main frame's page world, whatever kinds the page has.
+    const QVariantList entries = message.entries();
+    if (message.name() != QLatin1String(BridgeMessage::kTriggerEventNotify)
+        || entries.value(1).toString() != QLatin1String("CommonJs"))
+        return;
+    const auto dictionary = entries.value(2).value<BridgeMessage::Dictionary>();
+    for (const auto &entry : dictionary) {
+        if (entry.first == QLatin1String("jsContents"))
+            page->runJavaScript(entry.second.toString(), QWebEngineScript::MainWorld);
+    }
 }
 
 bool QCefViewBrowserHandler::AnswerQuery(qint64 queryId, bool success, const QString &response,

@@ -48,7 +48,8 @@ public:
     void closeAllNow();
 
     // Emits the event to the main page's bridge; false for a message without
-    // a name or without a main page.
+    // a name or without a main page. A "CommonJs" event's script also runs in
+    // the main frame.
     bool SendToMainFrame(const BridgeMessage &message);
     // The page's answer to a query; false when it is not pending.
     bool AnswerQuery(qint64 queryId, bool success, const QString &response, int error);
@@ -93,6 +94,7 @@ private:
     void destroyPage(QCefViewPage *page);
     void onDownloadRequested(QWebEngineDownloadItem *item);
     bool ownsPage(const QObject *page) const;
+    static void runCommonScript(QCefViewPage *page, const BridgeMessage &message);
 
     QPointer<CCefWindow> m_window;
     QCefQueryHandler *m_queryHandler = nullptr;

@@ -1,0 +1,84 @@
+#include "qcefview/pictureexport.h"
+
+#include "core/commonfun.h"
+#include "log/clogmanger.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QObject>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+// The whole file written to a temporary beside the target, then renamed over it.
+bool writeAtomically(const QString &target, const QByteArray &bytes)
+{
+    QSaveFile file(target);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool readWhole(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+void PictureExport::saveShownPicture(const QString &address)
+{
+    const QString source = sourcePath(address);
+    const QString suffix = suffixOf(source);
+    const QString proposed = QObject::tr("lumexPhoto")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + suffix;
+    // Qt's own dialog, the same on every desktop.
+    const QString target = QFileDialog::getSaveFileName(nullptr, QObject::tr("saveas"), proposed,
+                                                        CommonFun::getImageFileFilter(suffix),
+                                                        nullptr, QFileDialog::DontUseNativeDialog);
+    if (target.isEmpty())
+        return;
+    writePicture(source, target, suffix);
+}
+
+QString PictureExport::sourcePath(const QString &address)
+{
+    QString path = QUrl::fromPercentEncoding(address.toLatin1());
+    // "file:///home/x" names "/home/x": removing the prefix would make it relative.
+    path.replace(QStringLiteral("file:///"), QStringLiteral("/"));
+    return path;
+}
+
+QString PictureExport::suffixOf(const QString &path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? path : path.mid(dot);
+}
+
+bool PictureExport::writePicture(const QString &source, const QString &target,
+                                 const QString &suffix)
+{
+    QByteArray bytes;
+    bool written = false;
+    QPixmap picture;
+    if (!suffix.toLower().contains(QLatin1String("gif")) && picture.load(source)) {
+        // The type follows the chosen name, as QPixmap::save(fileName) picks it.
+        QBuffer buffer(&bytes);
+        const QByteArray format = QFileInfo(target).suffix().toLatin1();
+        written = buffer.open(QIODevice::WriteOnly)
+            && picture.save(&buffer, format.isEmpty() ? nullptr : format.constData())
+            && writeAtomically(target, bytes);
+    } else if (readWhole(source, &bytes)) {
+        written = writeAtomically(target, bytes);
+    }
+    if (!written)
+        IMLOG_WARN << QStringLiteral("picture not saved to %1").arg(QFileInfo(target).fileName());
+    return written;
+}
