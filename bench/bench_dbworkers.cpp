@@ -23,21 +23,6 @@
 
 namespace {
 
-QList<FriendData> contacts(int count)
-{
-    QList<FriendData> list;
-    for (int i = 0; i < count; ++i) {
-        FriendData data(QStringLiteral("contact%1").arg(i));
-        data.groupid = QStringLiteral("g1");
-        data.ismyfriend = true;
-        data.card.nickName = QStringLiteral("Name %1").arg(i);
-        data.card.namePY = QStringLiteral("name%1").arg(i);
-        data.card.employeeCode = QStringLiteral("E%1").arg(i);
-        list << data;
-    }
-    return list;
-}
-
 void clearContacts()
 {
     DBSql::run(DB::getBasicInfoDB(), QStringLiteral("DELETE FROM localfriendNew"));
@@ -93,6 +78,8 @@ int main(int argc, char *argv[])
     const int contactCount = smoke ? 200 : 5000;
     const int messageCount = smoke ? 50 : 1000;
     const int requestCount = smoke ? 100 : 10000;
+    // Each small request commits on its own: fewer rounds keep the run short.
+    const int drainRounds = smoke ? 1 : 3;
 
     BenchBasicInfo bench;
     BasicInfoDBOperateThread *basic = BasicInfoDBOperateThread::instance();
@@ -102,27 +89,28 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const QList<FriendData> friendList = contacts(contactCount);
+    const QList<FriendData> friendList = BenchBasicInfo::contacts(contactCount);
     MessageGenerator generator;
     const QStringList chats = MessageGenerator::chatIds(QStringLiteral("chat"), 10);
 
-    std::printf("%d contacts, %d messages, %d small requests, median of %d\n", contactCount,
-                messageCount, requestCount, rounds);
+    std::printf("%d contacts, %d messages, %d small requests; median of %d rounds (%d for the "
+                "small requests)\n",
+                contactCount, messageCount, requestCount, rounds, drainRounds);
 
     // Contacts: the caller posts, the worker writes; the baseline calls the
     // store directly. Every round starts from an empty table.
     const double contactsDirect = medianMs(rounds, clearContacts, [&] {
         DBLocalFriend::batchSaveFriendInfoList(friendList);
     });
-    double contactsPostTotal = 0;
+    std::vector<double> contactsPosts;
     const double contactsWorker = medianMs(rounds, clearContacts, [&] {
         QElapsedTimer post;
         post.start();
         basic->batchSaveFriendInfoList(friendList);
-        contactsPostTotal += double(post.nsecsElapsed()) / 1e6;
+        contactsPosts.push_back(double(post.nsecsElapsed()) / 1e6);
         flush(basic);
     });
-    reportRatio("batchSaveFriendInfoList: caller's post", contactsPostTotal / rounds,
+    reportRatio("batchSaveFriendInfoList: caller's post", percentile(contactsPosts, 0.5),
                 contactsDirect);
     reportRatio("batchSaveFriendInfoList: worker's write", contactsWorker, contactsDirect);
 
@@ -136,15 +124,16 @@ int main(int argc, char *argv[])
     const double messagesDirect = medianMs(rounds, [] {}, [&] {
         DBMessage::saveMessage(directBatches.at(directRound++));
     });
-    double messagesPostTotal = 0;
+    std::vector<double> messagesPosts;
     const double messagesWorker = medianMs(rounds, [] {}, [&] {
         QElapsedTimer post;
         post.start();
         messages->batchSaveMessage(workerBatches.at(workerRound++));
-        messagesPostTotal += double(post.nsecsElapsed()) / 1e6;
+        messagesPosts.push_back(double(post.nsecsElapsed()) / 1e6);
         flush(messages);
     });
-    reportRatio("batchSaveMessage: caller's post", messagesPostTotal / rounds, messagesDirect);
+    reportRatio("batchSaveMessage: caller's post", percentile(messagesPosts, 0.5),
+                messagesDirect);
     reportRatio("batchSaveMessage: worker's write", messagesWorker, messagesDirect);
 
     // The GUI thread's timer while both workers write their batches, against
@@ -171,11 +160,11 @@ int main(int argc, char *argv[])
     const auto photoOf = [&photoRound](int i) {
         return QStringLiteral("photo%1-%2.png").arg(photoRound).arg(i);
     };
-    const double smallDirect = medianMs(rounds, [&photoRound] { ++photoRound; }, [&] {
+    const double smallDirect = medianMs(drainRounds, [&photoRound] { ++photoRound; }, [&] {
         for (int i = 0; i < requestCount; ++i)
             DBLocalFriend::updateFriendPhotoName(friendList.at(i % contactCount).jid, photoOf(i));
     });
-    const double smallWorker = medianMs(rounds, [&photoRound] { ++photoRound; }, [&] {
+    const double smallWorker = medianMs(drainRounds, [&photoRound] { ++photoRound; }, [&] {
         for (int i = 0; i < requestCount; ++i)
             basic->updateFriendPhotoName(friendList.at(i % contactCount).jid, photoOf(i));
         flush(basic);
