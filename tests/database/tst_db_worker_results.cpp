@@ -85,9 +85,9 @@ private:
 
     BasicInfoDBOperateThread *worker() const { return BasicInfoDBOperateThread::instance(); }
 
-    void seed(const QString &sql)
+    void seed(const QString &sql, const QVariantList &values = {})
     {
-        QVERIFY2(MessageCase::execute(m_env->basicInfoPath(), sql), qPrintable(sql));
+        QVERIFY2(MessageCase::execute(m_env->basicInfoPath(), sql, values), qPrintable(sql));
     }
 
     // Waits until the worker has run everything posted and the answers it
@@ -173,9 +173,9 @@ private slots:
         seed("INSERT INTO grouptable VALUES ('-1', 'hidden'), ('g1', 'Inner')");
         seed("INSERT INTO friendGrouptable VALUES ('-1', 'Outside')");
         if (!inner.isNull())
-            seed("INSERT INTO groupfriendversionNew VALUES ('u1', '" + inner + "')");
+            seed("INSERT INTO groupfriendversionNew VALUES ('u1', ?)", { inner });
         if (!outside.isNull())
-            seed("INSERT INTO outsidegroupfriendversionNew VALUES ('u1', '" + outside + "')");
+            seed("INSERT INTO outsidegroupfriendversionNew VALUES ('u1', ?)", { outside });
 
         QList<QStringList> groups;
         QList<int> versions;
