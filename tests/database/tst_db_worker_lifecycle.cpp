@@ -119,6 +119,29 @@ private slots:
                  QStringList { "new" });
     }
 
+    // A worker the context makes before the user's file is open: its request
+    // fails in the store (no file is made) and lands in no other file, not in
+    // the file closed before nor in the one opened after.
+    void requestBeforeTheFileOpens()
+    {
+        const QString closedPath = m_env->basicInfoPath();
+        m_env.reset();
+        m_env = std::make_unique<DBTestKit::Environment>();
+        m_env->signIn("u3", m_root);
+        m_env->makePool();
+        QPointer<BasicInfoDBOperateThread> early = BasicInfoDBOperateThread::instance();
+        QVERIFY(early);
+        early->saveDeletedFriend("early");
+        WorkerCase::flush(early);
+        QVERIFY(!QFileInfo::exists(m_env->basicInfoPath()));
+        QVERIFY(QDir().mkpath(m_env->userDir()));
+        QVERIFY(DB::openDB("u3", m_root, true));
+        QVERIFY(early.isNull());
+        for (const QString &path : { closedPath, m_env->basicInfoPath() })
+            QCOMPARE(MessageCase::query(path, "SELECT count(*) FROM deletedfriendnew"),
+                     QStringList { "0" });
+    }
+
     void anotherUsersDuuFile()
     {
         QPointer<DuuDBOperateThread> old = DuuDBOperateThread::instance();
