@@ -37,21 +37,6 @@ int stepAll(const QString &sql, const QVariantList &values = {})
     return rows;
 }
 
-QList<FriendData> contacts(int count)
-{
-    QList<FriendData> list;
-    for (int i = 0; i < count; ++i) {
-        FriendData data(QStringLiteral("contact%1").arg(i));
-        data.groupid = QStringLiteral("g1");
-        data.ismyfriend = true;
-        data.card.nickName = QStringLiteral("Name %1").arg(i);
-        data.card.namePY = QStringLiteral("name%1").arg(i);
-        data.card.employeeCode = QStringLiteral("E%1").arg(i);
-        list << data;
-    }
-    return list;
-}
-
 QList<DBFriendData> sessions(int count)
 {
     QList<DBFriendData> list;
@@ -84,7 +69,7 @@ int main(int argc, char *argv[])
         return 1;
 
     // Contacts: the batch save against one prepared INSERT in a transaction.
-    const QList<FriendData> friendList = contacts(contactCount);
+    const QList<FriendData> friendList = BenchBasicInfo::contacts(contactCount);
     const auto emptyContacts = [] { exec(QStringLiteral("DELETE FROM localfriendNew")); };
     const double saveOurs = medianMs(rounds, emptyContacts, [&] {
         DBLocalFriend::batchSaveFriendInfoList(friendList);

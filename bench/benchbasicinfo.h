@@ -6,6 +6,7 @@
 #include "core/commonfun.h"
 #include "db.h"
 #include "records/account/loginuserinfo.h"
+#include "records/contacts/frienddata.h"
 #include "settings/usersettingdata.h"
 
 #include <QDir>
@@ -35,6 +36,23 @@ public:
     }
 
     bool isOpen() const { return m_open; }
+
+    // Contacts "contact0" ... of group "g1", each with a name, its pinyin and
+    // an employee code.
+    static QList<FriendData> contacts(int count)
+    {
+        QList<FriendData> list;
+        for (int i = 0; i < count; ++i) {
+            FriendData data(QStringLiteral("contact%1").arg(i));
+            data.groupid = QStringLiteral("g1");
+            data.ismyfriend = true;
+            data.card.nickName = QStringLiteral("Name %1").arg(i);
+            data.card.namePY = QStringLiteral("name%1").arg(i);
+            data.card.employeeCode = QStringLiteral("E%1").arg(i);
+            list << data;
+        }
+        return list;
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -5,6 +5,7 @@
 #include "core/safebasename.h"
 #include "callluserinfodb.h"
 #include "agentdboperatethread.h"
+#include "basicinfodboperatethread.h"
 #include "dbagentmessage.h"
 #include "dbmessageoperatethread.h"
 #include "duudboperatethread.h"
@@ -76,6 +77,7 @@ void DB::registerWithAppContext()
         factories.deleteConnectPool = [](DBConnectPool *pool) { delete pool; };
         factories.agentMessageLookup = &DBAgentMessage::getMessageByMessageId;
         factories.messageLookup = &DBMessage::getMessageByMessageId;
+        factories.basicInfoWorker = [] { return new BasicInfoDBOperateThread; };
         factories.messageWorker = [] { return new DBMessageOperateThread; };
         factories.sessionWorker = [] { return new SessionDBOperateThread; };
         factories.duuWorker = [] { return new DuuDBOperateThread; };
@@ -83,6 +85,10 @@ void DB::registerWithAppContext()
         AppContext::registerDatabaseFactories(factories);
         // The openers' hooks, unless set already (tests set their own): a
         // file opened anew gets a worker of its own, which the context holds.
+        DBOperateThreadBase::setDefaultWorkerFactory(DBOperateThreadBase::BasicInfoFile, [] {
+            return storedWorker(new BasicInfoDBOperateThread,
+                                &AppContext::setBasicInfoDBOperateThread);
+        });
         DBOperateThreadBase::setDefaultWorkerFactory(DBOperateThreadBase::MessageRecordFile, [] {
             return storedWorker(new DBMessageOperateThread, &AppContext::setDBMessageOperateThread);
         });

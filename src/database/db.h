@@ -66,10 +66,13 @@ public:
     // account index, each by its own closer, in the fixed order.
     static void closeAllDatabases();
 
-    // What the application context needs of this module: the pool's deleter.
-    // Done once; openDB makes sure of it.
+    // What the application context needs of this module: the pool's deleter,
+    // the five workers' factories and, unless one is set already, the openers'
+    // worker hooks. Done once; openDB makes sure of it.
     static void registerWithAppContext();
-    // How openDB makes the file's worker (none until one is set).
+    // How openDB makes the file's worker; registerWithAppContext sets the
+    // program's own (a BasicInfoDBOperateThread the context holds) when none
+    // is set.
     static void setBasicInfoWorkerFactory(std::function<DBOperateThreadBase *()> factory);
 
 private:

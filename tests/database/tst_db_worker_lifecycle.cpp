@@ -96,6 +96,52 @@ private slots:
         QCOMPARE(unreadIn(newPath), QStringLiteral("new"));
     }
 
+    void anotherUsersBasicInfoFile()
+    {
+        QPointer<BasicInfoDBOperateThread> old = BasicInfoDBOperateThread::instance();
+        QVERIFY(old);
+        for (int i = 0; i < 100; ++i)
+            old->saveDeletedFriend(QStringLiteral("old%1").arg(i, 3, 10, QLatin1Char('0')));
+        const QString oldPath = m_env->basicInfoPath();
+        QVERIFY(QDir().mkpath(m_root + "/u2"));
+        QVERIFY(DB::openDB("u2", m_root, true));
+        QVERIFY(old.isNull());
+        QCOMPARE(DBOperateThreadBase::liveWorkerCount(DBOperateThreadBase::BasicInfoFile), 1);
+        BasicInfoDBOperateThread *current = BasicInfoDBOperateThread::instance();
+        QVERIFY(current);
+        QVERIFY(current->isRunning());
+        current->saveDeletedFriend("new");
+        WorkerCase::flush(current);
+        QCOMPARE(MessageCase::query(oldPath, "SELECT count(*) FROM deletedfriendnew"),
+                 QStringList { "100" });
+        QCOMPARE(MessageCase::query(QFileInfo(m_root + "/u2/basicInfo.db").absoluteFilePath(),
+                                    "SELECT jid FROM deletedfriendnew"),
+                 QStringList { "new" });
+    }
+
+    // A worker the context makes before the user's file is open: its request
+    // fails in the store (no file is made) and lands in no other file, not in
+    // the file closed before nor in the one opened after.
+    void requestBeforeTheFileOpens()
+    {
+        const QString closedPath = m_env->basicInfoPath();
+        m_env.reset();
+        m_env = std::make_unique<DBTestKit::Environment>();
+        m_env->signIn("u3", m_root);
+        m_env->makePool();
+        QPointer<BasicInfoDBOperateThread> early = BasicInfoDBOperateThread::instance();
+        QVERIFY(early);
+        early->saveDeletedFriend("early");
+        WorkerCase::flush(early);
+        QVERIFY(!QFileInfo::exists(m_env->basicInfoPath()));
+        QVERIFY(QDir().mkpath(m_env->userDir()));
+        QVERIFY(DB::openDB("u3", m_root, true));
+        QVERIFY(early.isNull());
+        for (const QString &path : { closedPath, m_env->basicInfoPath() })
+            QCOMPARE(MessageCase::query(path, "SELECT count(*) FROM deletedfriendnew"),
+                     QStringList { "0" });
+    }
+
     void anotherUsersDuuFile()
     {
         QPointer<DuuDBOperateThread> old = DuuDBOperateThread::instance();
@@ -115,6 +161,19 @@ private slots:
     }
 
     // Deleting a worker runs its queue first.
+    void deletingRunsTheBasicInfoQueue()
+    {
+        BasicInfoDBOperateThread *worker = BasicInfoDBOperateThread::instance();
+        for (int i = 0; i < 200; ++i)
+            worker->saveDeletedFriend(QString::number(i));
+        m_env->context()->setBasicInfoDBOperateThread(nullptr);
+        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::BasicInfoFile);
+        QCOMPARE(MessageCase::query(m_env->basicInfoPath(), "SELECT count(*) FROM deletedfriendnew"),
+                 QStringList { "200" });
+        QVERIFY(BasicInfoDBOperateThread::instance());
+        QVERIFY(BasicInfoDBOperateThread::instance()->isRunning());
+    }
+
     void deletingRunsTheQueue()
     {
         DBMessageOperateThread *worker = DBMessageOperateThread::instance();
@@ -139,6 +198,11 @@ private slots:
         delete worker;
         QCOMPARE(MessageCase::query(m_env->duuPath(),
                                     "SELECT fileId FROM duumsgfileoinfo WHERE fileId = 'early'"),
+                 QStringList { "early" });
+        auto *basic = new BasicInfoDBOperateThread;
+        basic->saveDeletedFriend("early");
+        delete basic;
+        QCOMPARE(MessageCase::query(m_env->basicInfoPath(), "SELECT jid FROM deletedfriendnew"),
                  QStringList { "early" });
     }
 };

@@ -58,7 +58,8 @@ private slots:
 
     void ownThreadsAndConnections()
     {
-        const QList<QObject *> workers { DBMessageOperateThread::instance(),
+        const QList<QObject *> workers { BasicInfoDBOperateThread::instance(),
+                                         DBMessageOperateThread::instance(),
                                          SessionDBOperateThread::instance(),
                                          DuuDBOperateThread::instance(),
                                          AgentDBOperateThread::instance() };
@@ -70,6 +71,9 @@ private slots:
         QCOMPARE(threads.size(), workers.size() + 1);
 
         const QStringList log = DBTestKit::LogCapture::capture([] {
+            BasicInfoDBOperateThread::instance()->saveDeletedFriend("d1");
+            // Written through the session file's pool from the same thread.
+            BasicInfoDBOperateThread::instance()->updateLatestSessionSettingTime("1");
             DBMessageOperateThread::instance()->batchSaveMessage(
                 { MessageCase::message("c1", "r1", "m1") });
             SessionDBOperateThread::instance()->saveUnreadSession("s1");
@@ -81,10 +85,12 @@ private slots:
         for (const QString &line : log)
             QVERIFY2(!line.contains(kRefusal), qPrintable(line));
         const QList<QPair<QObject *, QPair<std::function<QSqlDatabase()>, int>>> connections {
-            { workers.at(0), { &DBMsgRecord::getThreadDB, DBConnectPool::MessageRecord } },
-            { workers.at(1), { &DBSession::getThreadDB, DBConnectPool::SessionMrg } },
-            { workers.at(2), { &DBDuuMsg::getDuuDB, DBConnectPool::DuuMsg } },
-            { workers.at(3), { &DBAgentMessage::getAgentDB, DBConnectPool::AgentMsg } },
+            { workers.at(0), { &DB::getBasicInfoThreadDB, DBConnectPool::BasicInfo } },
+            { workers.at(0), { &DBSession::getThreadDB, DBConnectPool::SessionMrg } },
+            { workers.at(1), { &DBMsgRecord::getThreadDB, DBConnectPool::MessageRecord } },
+            { workers.at(2), { &DBSession::getThreadDB, DBConnectPool::SessionMrg } },
+            { workers.at(3), { &DBDuuMsg::getDuuDB, DBConnectPool::DuuMsg } },
+            { workers.at(4), { &DBAgentMessage::getAgentDB, DBConnectPool::AgentMsg } },
         };
         for (const auto &entry : connections) {
             const QStringList names
@@ -95,6 +101,8 @@ private slots:
         QCOMPARE(
             MessageCase::query(MessageCase::messagePath(*m_env), "SELECT id FROM msgrecord_c1"),
             QStringList { "r1" });
+        QCOMPARE(MessageCase::query(m_env->basicInfoPath(), "SELECT jid FROM deletedfriendnew"),
+                 QStringList { "d1" });
     }
 
     // A statement on the GUI thread's main connection from another thread is
@@ -118,25 +126,53 @@ private slots:
             QStringList { "0" });
     }
 
-    // A handler connected directly to the result calls the worker again on
-    // the worker's thread, under the lock the slot holds.
+    // A handler connected directly to a result calls the worker again on the
+    // worker's thread, under the lock the slot holds; it completes within the
+    // watchdog instead of waiting for ever.
+    void handlerCallsTheWorkerAgain_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("message worker: self-test") << 0;
+        QTest::newRow("basic-information worker: self-test") << 1;
+        QTest::newRow("basic-information worker: group versions") << 2;
+    }
+
     void handlerCallsTheWorkerAgain()
     {
-        DBMessageOperateThread *worker = DBMessageOperateThread::instance();
+        QFETCH(int, answer);
         std::atomic<int> answers { 0 };
-        connect(
-            worker, &DBMessageOperateThread::signal_checkMessageDBResult, worker,
-            [worker, &answers](bool) {
-                worker->batchSaveMessage({ MessageCase::message("again", "r1", "m1") });
-                ++answers;
-            },
-            Qt::DirectConnection);
-        worker->checkMessageDB();
+        DBMessageOperateThread *messages = DBMessageOperateThread::instance();
+        BasicInfoDBOperateThread *basic = BasicInfoDBOperateThread::instance();
+        QObject *worker = answer == 0 ? static_cast<QObject *>(messages) : basic;
+        const auto writeAgain = [messages, basic, answer, &answers] {
+            if (answer == 0)
+                messages->batchSaveMessage({ MessageCase::message("again", "r1", "m1") });
+            else
+                basic->saveDeletedFriend("again");
+            ++answers;
+        };
+        if (answer == 0) {
+            connect(messages, &DBMessageOperateThread::signal_checkMessageDBResult, worker,
+                    writeAgain, Qt::DirectConnection);
+            messages->checkMessageDB();
+        } else if (answer == 1) {
+            connect(basic, &BasicInfoDBOperateThread::signal_checkMessageDBResult, worker,
+                    writeAgain, Qt::DirectConnection);
+            basic->checkMessageDB();
+        } else {
+            connect(basic, &BasicInfoDBOperateThread::signal_getGroupVersionInfoResult, worker,
+                    writeAgain, Qt::DirectConnection);
+            basic->getGroupVersionInfo("u1");
+        }
         QTRY_COMPARE_WITH_TIMEOUT(answers.load(), 1, 5000);
         WorkerCase::flush(worker);
-        QCOMPARE(
-            MessageCase::query(MessageCase::messagePath(*m_env), "SELECT id FROM msgrecord_again"),
-            QStringList { "r1" });
+        if (answer == 0)
+            QCOMPARE(MessageCase::query(MessageCase::messagePath(*m_env),
+                                        "SELECT id FROM msgrecord_again"),
+                     QStringList { "r1" });
+        else
+            QCOMPARE(MessageCase::query(m_env->basicInfoPath(), "SELECT jid FROM deletedfriendnew"),
+                     QStringList { "again" });
     }
 
     // The self-test answers once per request, on the receiver's thread; a

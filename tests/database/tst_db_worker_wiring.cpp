@@ -11,6 +11,7 @@ namespace {
 
 // The number of operations and result signals of each worker.
 const QMap<QString, QPair<int, int>> kCounts {
+    { "BasicInfoDBOperateThread", { 124, 9 } },
     { "DBMessageOperateThread", { 29, 2 } },
     { "SessionDBOperateThread", { 19, 0 } },
     { "DuuDBOperateThread", { 12, 0 } },

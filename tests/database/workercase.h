@@ -6,6 +6,7 @@
 // worker has run every request posted before it.
 #include "agentcase.h"
 #include "agentdboperatethread.h"
+#include "basicinfodboperatethread.h"
 #include "dbduumsg.h"
 #include "dbmessageoperatethread.h"
 #include "dbsession.h"
@@ -49,6 +50,7 @@ inline Qt::HANDLE threadOf(QObject *worker)
 
 inline void flushAll()
 {
+    flush(BasicInfoDBOperateThread::instance());
     flush(DBMessageOperateThread::instance());
     flush(SessionDBOperateThread::instance());
     flush(DuuDBOperateThread::instance());
