@@ -1,3 +1,4 @@
+#include "bridgemessage.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
@@ -332,8 +333,21 @@ void TestPageViews::commonScriptRunsInAnyMainFrame()
     QVERIFY(loadAndWait(&view, page, bridged));
     view.runJsProc(QStringLiteral("note('common script')"));
     QVERIFY(waitForNote(&view, QStringLiteral("common script")));
-    // An empty script runs nothing and breaks nothing.
+    // An empty script sends an event of its name alone, and breaks nothing.
+    QList<BridgeMessage> sent;
+    connect(pageOf(&view)->bridgeClient(), &PageBridgeClient::TriggerEventNotify, &view,
+            [&sent](const QJsonObject &message) {
+                BridgeMessage read;
+                if (BridgeMessage::fromJson(message, &read))
+                    sent << read;
+            });
     view.runJsProc(QString());
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().entries().value(1).toString(), QStringLiteral("CommonJs"));
+    const auto dictionary = sent.first().entries().value(2).value<BridgeMessage::Dictionary>();
+    QCOMPARE(dictionary.size(), 1);
+    QCOMPARE(dictionary.first().first, QStringLiteral("name"));
+    QCOMPARE(dictionary.first().second.toString(), QStringLiteral("CommonJsEvent"));
     view.runJsProc(QStringLiteral("note('after empty')"));
     QVERIFY(waitForNote(&view, QStringLiteral("after empty")));
     if (QByteArray(QTest::currentDataTag()) == "page without kind")
