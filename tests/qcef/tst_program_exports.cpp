@@ -62,7 +62,14 @@ void TestProgramExports::programExportsOnlyTheViews()
            "QCefView::onUpLoadfile(QStringList)",
            "QCefView::triggerEvent(int, QString const&, QCefEvent const&)",
            "QCefEvent::staticMetaObject", "vtable for QCefEvent",
-           "QCefEvent::setStringProperty(char const*, QString)" })
+           "QCefEvent::setStringProperty(char const*, QString)",
+           // The page views, whole.
+           "QCaptchaPlatformCefView::staticMetaObject",
+           "QCaptchaPlatformCefView::onStartSetTicketUIResult(int, Json::Value const&)",
+           "QCommCefView::runJsProc(QString const&)", "typeinfo for QCommCefView",
+           "vtable for QMailCefView", "QMailCefView::changeColor()",
+           "QCefChatView::staticMetaObject", "QCefChatView::signal_playvoiceList(QStringList&)",
+           "QFavorDynamicCefView::runJsProc(QString const&)", "vtable for QFavorDynamicCefView" })
         QVERIFY2(exported.contains(QLatin1String(name)), name);
 
     QSet<QString> strongExports = definedSymbols({ QStringLiteral("-D"), program }, true);

@@ -28,7 +28,9 @@ signals:
     void signal_startCancelCaptchaTokenUI();
     void signal_startSetTicketUI();
 
-protected slots:
+protected:
+    // Overrides of the base's slots, reached through its meta-object: the
+    // class adds no slots of its own.
     void onLoadStart() override;
     void onLoadEnd(int httpStatusCode) override;
     void onLoadError(int errorCode, const QString &errorMsg, const QString &failedUrl) override;
@@ -37,7 +39,6 @@ protected slots:
     void onInvokeMethodNotify(int browserId, int frameId, const QString &method,
                               const QVariantList &arguments) override;
 
-protected:
     // Sends an authorisation-list result, the answer to the page's
     // "getAuthList", which a subclass handles.
     virtual void onGetAuthListResult(int code, const Json::Value &data);

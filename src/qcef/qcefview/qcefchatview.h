@@ -169,7 +169,9 @@ signals:
     void signal_cardclicked(const QString &strUrl, const QString &strPcUrl,
                             const QString &strMobUrl);
 
-protected slots:
+protected:
+    // Overrides of the base's slots, reached through its meta-object: the
+    // class adds no slots of its own.
     void onLoadStart() override;
     void onLoadEnd(int httpStatusCode) override;
     void onLoadError(int errorCode, const QString &errorMsg, const QString &failedUrl) override;

@@ -28,7 +28,9 @@ signals:
     void signal_mailShare(int nMaxCount);
     void signal_notifyBrowserPopup(const QString &target_url);
 
-protected slots:
+protected:
+    // Overrides of the base's slots, reached through its meta-object: the
+    // class adds no slots of its own.
     void onLoadStart() override;
     void onLoadEnd(int httpStatusCode) override;
     void onLoadError(int errorCode, const QString &errorMsg, const QString &failedUrl) override;

@@ -66,7 +66,9 @@ signals:
     void signal_showShareService(const QString &link);
     void signal_showHtmlImg(const QString &image, const QString &content);
 
-protected slots:
+protected:
+    // Overrides of the base's slots, reached through its meta-object: the
+    // class adds no slots of its own.
     void onLoadStart() override;
     void onLoadEnd(int httpStatusCode) override;
     void onLoadError(int errorCode, const QString &errorMsg, const QString &failedUrl) override;

@@ -61,7 +61,9 @@ signals:
     void signal_startScheduleExpandUI(bool bIsExpanded);
     void signal_startNoticeMessageUI(const QString &strMessage);
 
-protected slots:
+protected:
+    // Overrides of the base's slots, reached through its meta-object: the
+    // class adds no slots of its own.
     void onLoadStart() override;
     void onLoadEnd(int httpStatusCode) override;
     void onLoadError(int errorCode, const QString &errorMsg, const QString &failedUrl) override;
@@ -72,7 +74,6 @@ protected slots:
     void onNotifyBrowserLifeSpan(bool bResult) override;
     void onNotifyBrowserPopup(const QString &target_url) override;
 
-protected:
     // Answers the page's request for the list of rights.
     virtual void onGetAuthListResult(int code, const Json::Value &data);
 };
