@@ -372,7 +372,7 @@ void MsgStoreReadBench::searchCases(const Variant &variant)
           } },
         { "search all tables",
           [](const QString &keyword) { return DBMessage::searchAllMessages(keyword, 0); } },
-        { "search one kind, all tables",
+        { "search one kind in all tables",
           [](const QString &keyword) {
               return DBMessage::searchMessagesByRange(QStringLiteral("send"), keyword, 0);
           } },
