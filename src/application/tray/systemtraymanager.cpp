@@ -146,6 +146,18 @@ SystemTrayManager::~SystemTrayManager()
 void SystemTrayManager::setMainWindow(MainWindowAccess *mainWindow)
 {
     m_mainWindow = mainWindow;
+    unreadBox()->setMainWindowAccess(mainWindow);
+}
+
+// The box is made on first use; what it dismisses, the tray forgets.
+SmallMsgBox *SystemTrayManager::unreadBox()
+{
+    SmallMsgBox *box = SmallMsgBox::instance();
+    if (!m_boxConnected) {
+        connect(box, &SmallMsgBox::signal_abortAllShake, this, &SystemTrayManager::abortAllShake);
+        m_boxConnected = true;
+    }
+    return box;
 }
 
 void SystemTrayManager::setPopupHost(TrayPopupHost *popups)
@@ -327,7 +339,7 @@ void SystemTrayManager::slot_trayActivated(QSystemTrayIcon::ActivationReason rea
             popups()->closeRemotePopup();
             m_bRemoteNotice = false;
         } else if (!m_pendingJids.isEmpty()) {
-            SmallMsgBox *box = SmallMsgBox::instance();
+            SmallMsgBox *box = unreadBox();
             if (box->isVisible())
                 box->hide();
             clickTrayIcon();
@@ -421,7 +433,7 @@ void SystemTrayManager::showNewMessage(const QString &jid, const MessageData &me
     m_pTrayIcon->setToolTip(QString());
     m_pendingJids.removeOne(jid);
     m_pendingJids.prepend(jid);
-    SmallMsgBox::instance()->setdata(jid, message);
+    unreadBox()->setdata(jid, message);
     if (message.displayKind == 38 && !m_serviceJids.contains(jid))
         m_serviceJids.append(jid);
     switch (message.displayKind) {
@@ -477,23 +489,23 @@ void SystemTrayManager::slot_checkMousePos()
     const QRect icon = m_pTrayIcon->geometry();
     const bool over = icon.x() < cursor.x() && cursor.x() < icon.x() + icon.width()
                       && icon.y() < cursor.y() && cursor.y() < icon.y() + icon.height();
-    SmallMsgBox *box = SmallMsgBox::instance();
+    SmallMsgBox *box = unreadBox();
     if (over) {
         if (m_bRemoteNotice)
             popups()->activateRemotePopup();
         if (m_pendingJids.isEmpty())
             return;
         if (box->isVisible()) {
-            if (box->hideTimer()->isActive()) {
+            if (box->m_pHideTimer->isActive()) {
                 box->update();
-                box->hideTimer()->stop();
+                box->m_pHideTimer->stop();
             }
         } else {
             box->update();
             box->showSmallMsgBox(icon.x() + icon.width() / 2, icon.height());
         }
-    } else if (!box->isMouseIn() && box->isVisible() && !box->hideTimer()->isActive()) {
-        box->hideTimer()->start(kBoxHideDelay);
+    } else if (!box->m_bMouseIn && box->isVisible() && !box->m_pHideTimer->isActive()) {
+        box->m_pHideTimer->start(kBoxHideDelay);
     }
 }
 
@@ -512,7 +524,7 @@ void SystemTrayManager::clickTrayIcon()
 void SystemTrayManager::delfrdMsgById(const QString &jid, const QString &sequence)
 {
     IMLOG_DEBUG << "entry fun SystemTrayIcon::delfrdMsgById()";
-    SmallMsgBox *box = SmallMsgBox::instance();
+    SmallMsgBox *box = unreadBox();
     if (!sequence.isEmpty()) {
         if (MainEventProcess::queryEvent4255(jid) == 0)
             slot_removeActJid(jid);
@@ -553,7 +565,7 @@ void SystemTrayManager::abortAllShake()
 
 void SystemTrayManager::abortShakeWithBox()
 {
-    SmallMsgBox::instance()->slot_btnAbortShake();
+    unreadBox()->slot_btnAbortShake();
 }
 
 bool SystemTrayManager::isShaking() const
@@ -653,11 +665,11 @@ void SystemTrayManager::showLiveAppointTip(const QString &id, const QString &tit
 
 void SystemTrayManager::updateMucName(const QString &id, const QString &name)
 {
-    SmallMsgBox::instance()->updateGroupName(id, name);
+    unreadBox()->updateGroupName(id, name);
 }
 
 void SystemTrayManager::updateServiceName(const QString &first, const QString &second,
                                           const QString &third)
 {
-    SmallMsgBox::instance()->updateServiceNumInfo(first, second, third);
+    unreadBox()->updateServiceNumInfo(first, second, third);
 }

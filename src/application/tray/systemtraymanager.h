@@ -13,6 +13,7 @@ class CMenuEx;
 class MainWindowAccess;
 class QAction;
 class QTimer;
+class SmallMsgBox;
 class TrayPopupHost;
 struct DingMsgData;
 struct DingReplyData;
@@ -124,6 +125,7 @@ private:
     bool isLoginFinished() const;
     void restoreToolTipIfEmpty();
     QPixmap flashPicture() const;
+    SmallMsgBox *unreadBox();
 
     int m_nPresence = 0;
     bool m_bLoggerChanged = false;
@@ -153,4 +155,5 @@ private:
     bool m_bBeforeLogin = true;
     MainWindowAccess *m_mainWindow = nullptr;
     TrayPopupHost *m_popups = nullptr;
+    bool m_boxConnected = false;
 };
