@@ -25,3 +25,5 @@ int galleryBases(GalleryWriter &writer);
 int gallerySkins(GalleryWriter &writer);
 int galleryDialogs(GalleryWriter &writer);
 int galleryTray(GalleryWriter &writer);
+// Part of the tray area; 1 when its stand-ins could not be prepared.
+int galleryUnreadBox(GalleryWriter &writer);
