@@ -14,6 +14,7 @@
 #include "records/urgent/dingmsgdata.h"
 #include "records/urgent/duumsgdata.h"
 #include "standinbed.h"
+#include "tray/smallmsgbox.h"
 #include "standinprobe.h"
 #include "testmain.h"
 #include "tray/systemtraymanager.h"
@@ -21,6 +22,7 @@
 #include "traytestkit.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QJsonObject>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -115,6 +117,8 @@ private slots:
     void urgentEventRows_data();
     void urgentEventRows();
     void laterMessages();
+    void hoverOpensBox();
+    void hoverWithRemoteNotice();
 
 private:
     void reloadTalkPanel(int unreadLeft);
@@ -172,7 +176,10 @@ void TestTrayAlerts::init()
     tray->delfrdMsgById(QString(), QString());
     tray->clearRemoteNotice();
     tray->loginFinished(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!flashTimer()->isActive(), 2000);
+    // The flash ends at its next picture step; take the steps now.
+    for (int step = 0; step < 2 && flashTimer()->isActive(); ++step)
+        tray->slot_timeOutShakeHead();
+    QVERIFY(!flashTimer()->isActive());
     m_mainWindow.opened.clear();
     m_popups = RecordingPopups();
     m_recorder->clear();
@@ -241,8 +248,13 @@ void TestTrayAlerts::markerFlashesAvatar_data()
     QTest::addColumn<QString>("jid");
     QTest::addColumn<QString>("picture");
     QTest::addColumn<bool>("round");
-    QTest::newRow("group") << "room-7" << "Resources/Images/SysTrayIcon/ic_portrait_group.png" << false;
-    QTest::newRow("person without avatar") << kA << "Resources/images/FriendDetail/defaultHead.png" << true;
+    QTest::addColumn<QString>("avatar"); // the contact record's head path
+    const QString defaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
+    const QString lumex = QStringLiteral("Resources/Images/SysTrayIcon/lumex.png");
+    QTest::newRow("group") << "room-7" << "Resources/Images/SysTrayIcon/ic_portrait_group.png" << false << "";
+    QTest::newRow("person without record") << kA << defaultHead << true << "";
+    QTest::newRow("person with avatar") << kA << lumex << true << trayPicturePath(lumex);
+    QTest::newRow("avatar file missing") << kA << defaultHead << true << trayPicturePath("Resources/none.png");
 }
 
 void TestTrayAlerts::markerFlashesAvatar()
@@ -250,6 +262,12 @@ void TestTrayAlerts::markerFlashesAvatar()
     QFETCH(QString, jid);
     QFETCH(QString, picture);
     QFETCH(bool, round);
+    QFETCH(QString, avatar);
+    StandinProbe *talkCore = StandinBed::probe(QStringLiteral("TalkCore"));
+    QVERIFY(talkCore->setReply(4157, avatar.isEmpty()
+                                         ? QJsonObject()
+                                         : QJsonObject { { "record", "FriendData" },
+                                                         { "fields", QJsonObject { { "photoPath", avatar } } } }));
     auto *event = new BaseEvent(4488, payload(jid, QStringLiteral("2026-12-14 10:00:00")),
                                 QLatin1String(PLUGIN_ID_MAIN), QString());
     StandinBed::probe(QStringLiteral("TalkPanel"))->postAs(event);
@@ -292,6 +310,8 @@ void TestTrayAlerts::readMessages()
     tray->delfrdMsgById(jid, sequence);
     QCOMPARE(tray->pendingJids(), pendingAfter);
     QCOMPARE(timerOfInterval(300)->isActive(), !pendingAfter.isEmpty());
+    if (jid.isEmpty())
+        QCOMPARE(SmallMsgBox::instance()->visibleCount(), 0);
     if (!sequence.isEmpty()) {
         const QList<QJsonObject> asked = m_recorder->eventsFor(QStringLiteral("TalkPanel"));
         QVERIFY(!asked.isEmpty());
@@ -469,6 +489,71 @@ void TestTrayAlerts::laterMessages()
     sendToMain(5058, payload(qint64(quintptr(new QList<LaterMsgData> { only }))));
     sendToMain(5058, payload(qint64(quintptr(new QList<LaterMsgData> { only, only, only }))));
     QCOMPARE(m_popups.calls, QStringList({ "later:key:text:time", "laterCount:3" }));
+}
+
+// Waits for `count` more polls of the hover check.
+bool waitForPolls(int count)
+{
+    QSignalSpy polls(timerOfInterval(300), &QTimer::timeout);
+    return QTest::qWaitFor([&] { return polls.count() >= count; }, 5000);
+}
+
+void TestTrayAlerts::hoverOpensBox()
+{
+    SystemTrayManager *tray = SystemTrayManager::instance();
+    SmallMsgBox *box = SmallMsgBox::instance();
+    const QPoint away(200, 200);
+    QCursor::setPos(away);
+    tray->showNewMessage(kA, messageOfType(0));
+    QTRY_VERIFY(!trayIcon()->geometry().isEmpty());
+    const QRect icon = trayIcon()->geometry();
+
+    // Exactly on the left edge is not over the icon.
+    QCursor::setPos(icon.left(), icon.center().y());
+    QVERIFY(waitForPolls(2));
+    QVERIFY(!box->isVisible());
+
+    QCursor::setPos(icon.center());
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 1000);
+    QCOMPARE(box->visibleCount(), 1);
+
+    // Away: hidden about a second later.
+    QCursor::setPos(away);
+    QVERIFY(waitForPolls(1));
+    QVERIFY(box->isVisible());
+    QVERIFY(box->m_pHideTimer->isActive());
+    QCOMPARE(box->m_pHideTimer->interval(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), 2000);
+
+    // Back on the icon, then resting on the box: it stays.
+    QCursor::setPos(icon.center());
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 1000);
+    QCursor::setPos(box->geometry().center());
+    QTRY_VERIFY(box->m_bMouseIn);
+    QVERIFY(waitForPolls(5));
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->m_pHideTimer->isActive());
+    QCursor::setPos(away);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), 3000);
+}
+
+// With only a remote-assistance notice, a hover raises its popup and the box
+// stays shut; with nothing at all a hover does nothing.
+void TestTrayAlerts::hoverWithRemoteNotice()
+{
+    SystemTrayManager *tray = SystemTrayManager::instance();
+    QCursor::setPos(200, 200);
+    TrayNoticeData notice;
+    notice.kind = 1;
+    tray->showTrayNotice(notice);
+    QTRY_VERIFY(!trayIcon()->geometry().isEmpty());
+    QCursor::setPos(trayIcon()->geometry().center());
+    QTRY_VERIFY(m_popups.calls.contains(QStringLiteral("remoteActivate")));
+    QVERIFY(!SmallMsgBox::instance()->isVisible());
+    tray->clearRemoteNotice();
+    tray->abortAllShake();
+    QVERIFY(!timerOfInterval(300)->isActive());
+    QCursor::setPos(200, 200);
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestTrayAlerts, QApplication,
