@@ -1,5 +1,5 @@
 // The tray's windows: both pages of the close-panel and departed-contact
-// prompt, in the default skin, and the unread box.
+// prompt, in the default skin, the unread box and the icon in the notification area.
 #include "gallery.h"
 #include "tray/mainwindowwarn.h"
 
@@ -12,6 +12,6 @@ int galleryTray(GalleryWriter &writer)
     prompt->showFiredPrompt(QStringLiteral("departed@example.test"), true);
     writer.save(prompt, QStringLiteral("closeprompt-departed"));
     prompt->hide();
-    const int setupFailures = galleryUnreadBox(writer);
+    const int setupFailures = galleryUnreadBox(writer) + galleryTrayIcon(writer);
     return writer.failures() + setupFailures;
 }
