@@ -10,11 +10,14 @@
 #include "records/account/loginuserinfo.h"
 #include "records/account/traynoticedata.h"
 #include "records/messages/latermsgdata.h"
+#include "records/contacts/mucdata.h"
 #include "records/messages/messagedata.h"
+#include "records/services/cservicenumdata.h"
 #include "records/urgent/dingmsgdata.h"
 #include "records/urgent/duumsgdata.h"
 #include "standinbed.h"
 #include "tray/smallmsgbox.h"
+#include "tray/unreadentryroles.h"
 #include "standinprobe.h"
 #include "testmain.h"
 #include "tray/systemtraymanager.h"
@@ -22,7 +25,9 @@
 #include "traytestkit.h"
 
 #include <QApplication>
+#include <QAbstractItemModel>
 #include <QCursor>
+#include <QListView>
 #include <QJsonObject>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -118,6 +123,10 @@ private slots:
     void urgentEventRows();
     void laterMessages();
     void hoverOpensBox();
+    void nameEventRows_data();
+    void nameEventRows();
+    void popupEventRows_data();
+    void popupEventRows();
     void hoverWithRemoteNotice();
 
 private:
@@ -491,6 +500,103 @@ void TestTrayAlerts::laterMessages()
     QCOMPARE(m_popups.calls, QStringList({ "later:key:text:time", "laterCount:3" }));
 }
 
+// The name the unread box shows for `jid`, empty without a row.
+QString boxName(const QString &jid)
+{
+    const QAbstractItemModel *model = SmallMsgBox::instance()->findChild<QListView *>(QStringLiteral("MsgList"))->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(UnreadEntryRole::Jid).toString() == jid)
+            return index.data(UnreadEntryRole::Name).toString();
+    }
+    return QString();
+}
+
+qint64 mucAddress(const QString &name, const QString &remark)
+{
+    auto *group = new MucData(QStringLiteral("room-7"));
+    group->roomName = name;
+    group->roomRemarks = remark;
+    return qint64(quintptr(group));
+}
+
+// The rows that rename a conversation's entry in the unread box.
+void TestTrayAlerts::nameEventRows_data()
+{
+    QTest::addColumn<QString>("jid");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("eventPayload");
+    QTest::addColumn<QString>("nameEnd"); // empty: unchanged
+    const QString room = QStringLiteral("room-7");
+    auto *service = new CServiceNumData;
+    service->name = QStringLiteral("service-3"); // the record's second text: the id
+    service->photoPath = QStringLiteral("/pictures/service-3.png");
+    QTest::newRow("4432 name") << room << 0 << 4432 << payload(mucAddress("Team", ""), false) << "Team";
+    QTest::newRow("4432 remark wins") << room << 0 << 4432 << payload(mucAddress("Team", "Ours"), false) << "Ours";
+    QTest::newRow("4432 zero address") << room << 0 << 4432 << payload(qint64(0), false) << "";
+    QTest::newRow("4148 renamed") << room << 0 << 4148 << payload(room, QStringLiteral("New"), QString()) << "New";
+    QTest::newRow("5105 named") << room << 0 << 5105 << payload(room, QStringLiteral("Named")) << "Named";
+    QTest::newRow("4170 service") << "service-3" << 38 << 4170
+                                  << payload(QStringLiteral("Helpdesk"), qint64(quintptr(service))) << "Helpdesk";
+}
+
+void TestTrayAlerts::nameEventRows()
+{
+    QFETCH(QString, jid);
+    QFETCH(int, type);
+    QFETCH(int, code);
+    QFETCH(QByteArray, eventPayload);
+    QFETCH(QString, nameEnd);
+    SystemTrayManager::instance()->showNewMessage(jid, messageOfType(type));
+    const QString before = boxName(jid);
+    QVERIFY(!before.isEmpty());
+    sendToMain(code, eventPayload);
+    if (nameEnd.isEmpty())
+        QCOMPARE(boxName(jid), before);
+    else
+        QVERIFY2(boxName(jid).endsWith(nameEnd), qPrintable(boxName(jid)));
+}
+
+void TestTrayAlerts::popupEventRows_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("eventPayload");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("iconVisible");
+    auto *notice = new TrayNoticeData;
+    notice->kind = 3;
+    QTest::newRow("4098") << 4098 << payload(qint32(2)) << QStringList { "android:2:0" } << true;
+    QTest::newRow("4099") << 4099 << payload(qint32(2)) << QStringList { "android:2:1" } << true;
+    QTest::newRow("4617") << 4617 << payload(qint64(quintptr(notice))) << QStringList { "remoteNotice:3" } << true;
+    QTest::newRow("4617 zero address") << 4617 << payload(qint64(0)) << QStringList() << true;
+    QTest::newRow("4199") << 4199 << QByteArray() << QStringList() << false;
+    QTest::newRow("4388") << 4388 << QByteArray() << QStringList() << false;
+}
+
+void TestTrayAlerts::popupEventRows()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, eventPayload);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, iconVisible);
+    sendToMain(code, eventPayload);
+    QCOMPARE(m_popups.calls, calls);
+    QCOMPARE(trayIcon()->isVisible(), iconVisible);
+    SystemTrayManager::instance()->loginFinished(1);
+}
+
+// The icon's geometry once the host has embedded it in the bottom panel (a
+// hidden and shown icon is embedded again).
+QRect embeddedIcon()
+{
+    QTest::qWaitFor([] {
+        const QRect icon = trayIcon()->geometry();
+        return !icon.isEmpty() && icon.top() > 540;
+    }, 5000);
+    return trayIcon()->geometry();
+}
+
 // Waits for `count` more polls of the hover check.
 bool waitForPolls(int count)
 {
@@ -505,8 +611,8 @@ void TestTrayAlerts::hoverOpensBox()
     const QPoint away(200, 200);
     QCursor::setPos(away);
     tray->showNewMessage(kA, messageOfType(0));
-    QTRY_VERIFY(!trayIcon()->geometry().isEmpty());
-    const QRect icon = trayIcon()->geometry();
+    const QRect icon = embeddedIcon();
+    QVERIFY(!icon.isEmpty());
 
     // Exactly on the left edge is not over the icon.
     QCursor::setPos(icon.left(), icon.center().y());
@@ -546,8 +652,9 @@ void TestTrayAlerts::hoverWithRemoteNotice()
     TrayNoticeData notice;
     notice.kind = 1;
     tray->showTrayNotice(notice);
-    QTRY_VERIFY(!trayIcon()->geometry().isEmpty());
-    QCursor::setPos(trayIcon()->geometry().center());
+    const QRect icon = embeddedIcon();
+    QVERIFY(!icon.isEmpty());
+    QCursor::setPos(icon.center());
     QTRY_VERIFY(m_popups.calls.contains(QStringLiteral("remoteActivate")));
     QVERIFY(!SmallMsgBox::instance()->isVisible());
     tray->clearRemoteNotice();
