@@ -73,7 +73,8 @@ QStringList flashPhases(int count, QList<QImage> *pictures = nullptr)
         if (pictures && !icon.isNull())
             pictures->append(iconImage(icon, icon.availableSizes().value(0)));
     });
-    QTest::qWaitFor([&] { return phases.size() >= count || !timer->isActive(); }, 5000);
+    // The caller compares what was seen.
+    static_cast<void>(QTest::qWaitFor([&] { return phases.size() >= count || !timer->isActive(); }, 5000));
     QObject::disconnect(connection);
     return phases;
 }
@@ -435,8 +436,8 @@ void TestTrayAlerts::duuQueue()
 }
 
 // The urgent rows show a message only when it waits for this user's
-// acknowledgement (exact id), is new (first flag set, second clear) and, for
-// 5072, is not a category message; 5076 closes this user's box entry.
+// acknowledgement (exact id), its first flag is set and its second clear and,
+// for 5072, it is no category message; 5076 closes this user's box entry.
 void TestTrayAlerts::urgentEventRows_data()
 {
     QTest::addColumn<int>("code");
@@ -447,8 +448,8 @@ void TestTrayAlerts::urgentEventRows_data()
     QTest::addColumn<QStringList>("calls");
     const QStringList none;
     QTest::newRow("4816 shows") << 4816 << true << false << kUser << false << QStringList { "ding:s1" };
-    QTest::newRow("4816 not new") << 4816 << false << false << kUser << false << none;
-    QTest::newRow("4816 own") << 4816 << true << true << kUser << false << none;
+    QTest::newRow("4816 first flag clear") << 4816 << false << false << kUser << false << none;
+    QTest::newRow("4816 second flag set") << 4816 << true << true << kUser << false << none;
     QTest::newRow("4816 other case") << 4816 << true << false << kUser.toUpper() << false << none;
     QTest::newRow("5072 shows") << 5072 << true << false << kUser << false << QStringList { "duu:s1" };
     QTest::newRow("5072 category") << 5072 << true << false << kUser << true << none;
@@ -512,12 +513,30 @@ QString boxName(const QString &jid)
     return QString();
 }
 
-qint64 mucAddress(const QString &name, const QString &remark)
+// The heap record a row's payload names, made when the case runs so that
+// the handler frees each exactly once: "muc:<name>:<remark>", "service" or
+// "notice:<kind>"; anything else is the zero address.
+qint64 recordAddress(const QString &record)
 {
-    auto *group = new MucData(QStringLiteral("room-7"));
-    group->roomName = name;
-    group->roomRemarks = remark;
-    return qint64(quintptr(group));
+    const QStringList parts = record.split(QLatin1Char(':'));
+    if (parts.first() == QLatin1String("muc")) {
+        auto *group = new MucData(QStringLiteral("room-7"));
+        group->roomName = parts.value(1);
+        group->roomRemarks = parts.value(2);
+        return qint64(quintptr(group));
+    }
+    if (parts.first() == QLatin1String("service")) {
+        auto *service = new CServiceNumData;
+        service->name = QStringLiteral("service-3"); // the record's second text: the id
+        service->photoPath = QStringLiteral("/pictures/service-3.png");
+        return qint64(quintptr(service));
+    }
+    if (parts.first() == QLatin1String("notice")) {
+        auto *notice = new TrayNoticeData;
+        notice->kind = parts.value(1).toInt();
+        return qint64(quintptr(notice));
+    }
+    return 0;
 }
 
 // The rows that rename a conversation's entry in the unread box.
@@ -526,19 +545,15 @@ void TestTrayAlerts::nameEventRows_data()
     QTest::addColumn<QString>("jid");
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QByteArray>("eventPayload");
+    QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("nameEnd"); // empty: unchanged
     const QString room = QStringLiteral("room-7");
-    auto *service = new CServiceNumData;
-    service->name = QStringLiteral("service-3"); // the record's second text: the id
-    service->photoPath = QStringLiteral("/pictures/service-3.png");
-    QTest::newRow("4432 name") << room << 0 << 4432 << payload(mucAddress("Team", ""), false) << "Team";
-    QTest::newRow("4432 remark wins") << room << 0 << 4432 << payload(mucAddress("Team", "Ours"), false) << "Ours";
-    QTest::newRow("4432 zero address") << room << 0 << 4432 << payload(qint64(0), false) << "";
-    QTest::newRow("4148 renamed") << room << 0 << 4148 << payload(room, QStringLiteral("New"), QString()) << "New";
-    QTest::newRow("5105 named") << room << 0 << 5105 << payload(room, QStringLiteral("Named")) << "Named";
-    QTest::newRow("4170 service") << "service-3" << 38 << 4170
-                                  << payload(QStringLiteral("Helpdesk"), qint64(quintptr(service))) << "Helpdesk";
+    QTest::newRow("4432 name") << room << 0 << 4432 << "muc:Team:" << "Team";
+    QTest::newRow("4432 remark wins") << room << 0 << 4432 << "muc:Team:Ours" << "Ours";
+    QTest::newRow("4432 zero address") << room << 0 << 4432 << "" << "";
+    QTest::newRow("4148 renamed") << room << 0 << 4148 << "" << "New";
+    QTest::newRow("5105 named") << room << 0 << 5105 << "" << "Named";
+    QTest::newRow("4170 service") << "service-3" << 38 << 4170 << "service" << "Helpdesk";
 }
 
 void TestTrayAlerts::nameEventRows()
@@ -546,11 +561,20 @@ void TestTrayAlerts::nameEventRows()
     QFETCH(QString, jid);
     QFETCH(int, type);
     QFETCH(int, code);
-    QFETCH(QByteArray, eventPayload);
+    QFETCH(QString, record);
     QFETCH(QString, nameEnd);
     SystemTrayManager::instance()->showNewMessage(jid, messageOfType(type));
     const QString before = boxName(jid);
     QVERIFY(!before.isEmpty());
+    QByteArray eventPayload;
+    if (code == 4432)
+        eventPayload = payload(recordAddress(record), false);
+    else if (code == 4148)
+        eventPayload = payload(jid, QStringLiteral("New"), QString());
+    else if (code == 5105)
+        eventPayload = payload(jid, QStringLiteral("Named"));
+    else
+        eventPayload = payload(QStringLiteral("Helpdesk"), recordAddress(record));
     sendToMain(code, eventPayload);
     if (nameEnd.isEmpty())
         QCOMPARE(boxName(jid), before);
@@ -562,24 +586,26 @@ void TestTrayAlerts::popupEventRows_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("eventPayload");
+    QTest::addColumn<QString>("record");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("iconVisible");
-    auto *notice = new TrayNoticeData;
-    notice->kind = 3;
-    QTest::newRow("4098") << 4098 << payload(qint32(2)) << QStringList { "android:2:0" } << true;
-    QTest::newRow("4099") << 4099 << payload(qint32(2)) << QStringList { "android:2:1" } << true;
-    QTest::newRow("4617") << 4617 << payload(qint64(quintptr(notice))) << QStringList { "remoteNotice:3" } << true;
-    QTest::newRow("4617 zero address") << 4617 << payload(qint64(0)) << QStringList() << true;
-    QTest::newRow("4199") << 4199 << QByteArray() << QStringList() << false;
-    QTest::newRow("4388") << 4388 << QByteArray() << QStringList() << false;
+    QTest::newRow("4098") << 4098 << payload(qint32(2)) << "" << QStringList { "android:2:0" } << true;
+    QTest::newRow("4099") << 4099 << payload(qint32(2)) << "" << QStringList { "android:2:1" } << true;
+    QTest::newRow("4617") << 4617 << QByteArray() << "notice:3" << QStringList { "remoteNotice:3" } << true;
+    QTest::newRow("4617 zero address") << 4617 << QByteArray() << "" << QStringList() << true;
+    QTest::newRow("4199") << 4199 << QByteArray() << "" << QStringList() << false;
+    QTest::newRow("4388") << 4388 << QByteArray() << "" << QStringList() << false;
 }
 
 void TestTrayAlerts::popupEventRows()
 {
     QFETCH(int, code);
     QFETCH(QByteArray, eventPayload);
+    QFETCH(QString, record);
     QFETCH(QStringList, calls);
     QFETCH(bool, iconVisible);
+    if (code == 4617)
+        eventPayload = payload(recordAddress(record));
     sendToMain(code, eventPayload);
     QCOMPARE(m_popups.calls, calls);
     QCOMPARE(trayIcon()->isVisible(), iconVisible);
@@ -590,11 +616,11 @@ void TestTrayAlerts::popupEventRows()
 // hidden and shown icon is embedded again).
 QRect embeddedIcon()
 {
-    QTest::qWaitFor([] {
+    const bool embedded = QTest::qWaitFor([] {
         const QRect icon = trayIcon()->geometry();
         return !icon.isEmpty() && icon.top() > 540;
     }, 5000);
-    return trayIcon()->geometry();
+    return embedded ? trayIcon()->geometry() : QRect();
 }
 
 // Waits for `count` more polls of the hover check.

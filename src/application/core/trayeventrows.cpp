@@ -150,22 +150,38 @@ void remoteNotice(BaseEvent *event)
     tray()->showTrayNotice(copy);
 }
 
-// Only an urgent message that waits for this user's acknowledgement shows.
-bool awaitsMyAcknowledgement(const UrgentMsgCore &message)
+// The payload of the urgent-message rows: a flag, a number, a flag, a number
+// (the sender's; only the flags matter here) and the record's address.
+struct UrgentPayload
 {
-    return message.unAckUserIds.contains(CommonFun::getCurrentUserId(), Qt::CaseSensitive);
+    bool firstFlag = false;
+    qint32 number = 0;
+    bool secondFlag = false;
+    qint32 number2 = 0;
+    qint64 address = 0;
+};
+
+UrgentPayload readUrgentPayload(const QByteArray &payload)
+{
+    UrgentPayload urgent;
+    InboundPayload::read(payload, urgent.firstFlag, urgent.number, urgent.secondFlag, urgent.number2,
+                         urgent.address);
+    return urgent;
+}
+
+// A message shows with the first flag set, the second clear, and this user
+// (the exact id) among those who have not acknowledged it.
+bool showsUrgent(const UrgentPayload &urgent, const UrgentMsgCore &message)
+{
+    return urgent.firstFlag && !urgent.secondFlag
+           && message.unAckUserIds.contains(CommonFun::getCurrentUserId(), Qt::CaseSensitive);
 }
 
 void dingMessage(BaseEvent *event)
 {
-    bool shown = false;
-    qint32 number = 0;
-    bool own = false;
-    qint32 number2 = 0;
-    qint64 address = 0;
-    InboundPayload::read(event->payload, shown, number, own, number2, address);
-    const auto message = InboundPayload::takeRecord<DingMsgData>(address);
-    if (message && shown && !own && awaitsMyAcknowledgement(*message))
+    const UrgentPayload urgent = readUrgentPayload(event->payload);
+    const auto message = InboundPayload::takeRecord<DingMsgData>(urgent.address);
+    if (message && showsUrgent(urgent, *message))
         tray()->showDingMsg(*message);
 }
 
@@ -193,14 +209,9 @@ void laterMessages(BaseEvent *event)
 
 void duuMessage(BaseEvent *event)
 {
-    bool shown = false;
-    qint32 number = 0;
-    bool own = false;
-    qint32 number2 = 0;
-    qint64 address = 0;
-    InboundPayload::read(event->payload, shown, number, own, number2, address);
-    const auto message = InboundPayload::takeRecord<DuuMsgData>(address);
-    if (message && shown && !own && awaitsMyAcknowledgement(*message) && !message->category)
+    const UrgentPayload urgent = readUrgentPayload(event->payload);
+    const auto message = InboundPayload::takeRecord<DuuMsgData>(urgent.address);
+    if (message && showsUrgent(urgent, *message) && !message->category)
         tray()->showDuuMsg(*message);
 }
 
