@@ -140,6 +140,7 @@ private slots:
     void countText_data();
     void countText();
     void tenRowsAndHeldBack();
+    void heldBackTwiceKeepsOneCopy();
     void contactRefreshLeavesServiceRows();
     void toolTipShowsNameAsTyped();
     void burstSortsOnce();
@@ -453,6 +454,30 @@ void TestUnreadBox::tenRowsAndHeldBack()
     QVERIFY(!rowOf(personId(3)));
     QCOMPARE(rowOf(personId(4))->data(UnreadEntryRole::Count).toString(), QString("(9)"));
     QCOMPARE(m_box->visibleCount(), 8);
+}
+
+void TestUnreadBox::heldBackTwiceKeepsOneCopy()
+{
+    for (int number = 0; number <= 10; ++number)
+        m_box->setdata(personId(number), message(0, timeOf(number)));
+    QVERIFY(!rowOf(personId(0)));
+    // An older message for the held-back p00 gives it a row again (holding
+    // back p01); sorted first, it is held back a second time by p11.
+    m_box->setdata(personId(0), message(0, "2026-12-14 09:00:00"));
+    m_box->slot_updateSmallMessageBox();
+    QCOMPARE(rowJids().first(), personId(0));
+    m_box->setdata(personId(11), message(0, timeOf(11)));
+    QVERIFY(!rowOf(personId(0)));
+
+    // One copy of p00 is kept, the newer: each opening refills one entry,
+    // and p00 comes back once.
+    m_box->slot_handleDataAfterOpenDialog(personId(5));
+    QCOMPARE(rowOf(personId(0))->data(UnreadEntryRole::Time).toString(),
+             QString("2026-12-14 09:00:00"));
+    m_box->slot_handleDataAfterOpenDialog(personId(6));
+    QVERIFY(rowOf(personId(1)));
+    m_box->slot_handleDataAfterOpenDialog(personId(7));
+    QCOMPARE(model()->rowCount(), 9);
 }
 
 void TestUnreadBox::contactRefreshLeavesServiceRows()
