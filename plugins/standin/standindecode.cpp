@@ -68,6 +68,36 @@ TEXT_FIELDS(ThreeTextRecord, { "text1", &ThreeTextRecord::text1 },
             { "text2", &ThreeTextRecord::text2 }, { "text3", &ThreeTextRecord::text3 })
 #undef TEXT_FIELDS
 
+// Further members a fixture's record reply may fill (the names and pictures
+// the windows show); not part of a record's description.
+template<typename T> void fillExtra(T *, const QJsonObject &) { }
+
+QString textOf(const QJsonObject &fields, const char *key)
+{
+    return fields.value(QLatin1String(key)).toString();
+}
+
+template<> void fillExtra(FriendData *record, const QJsonObject &fields)
+{
+    record->mysetname = textOf(fields, "mysetname");
+    record->card.nickName = textOf(fields, "nickName");
+    record->card.employeeCode = textOf(fields, "employeeCode");
+    record->card.mobile = textOf(fields, "mobile");
+    record->card.photoPath = textOf(fields, "photoPath");
+    record->card.version = fields.value(QLatin1String("version")).toInt(-1);
+}
+
+template<> void fillExtra(MucData *record, const QJsonObject &fields)
+{
+    record->roomRemarks = textOf(fields, "roomRemarks");
+    record->headImage = textOf(fields, "headImage");
+}
+
+template<> void fillExtra(CSChannelData *record, const QJsonObject &fields)
+{
+    record->photoName = textOf(fields, "photoName");
+}
+
 template<typename T> RecordKind plainKind(const char *name)
 {
     return RecordKind {
@@ -77,6 +107,7 @@ template<typename T> RecordKind plainKind(const char *name)
             auto *record = new T;
             for (const auto &field : TextFields<T>::list())
                 record->*field.second = fields.value(QLatin1String(field.first)).toString();
+            fillExtra(record, fields);
             return record;
         },
         [](const void *record) {

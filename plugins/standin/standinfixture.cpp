@@ -67,19 +67,60 @@ bool StandinFixture::parse(const QByteArray &text, const QString &standinName, Q
     for (auto it = replyMap.begin(); it != replyMap.end(); ++it) {
         bool isCode = false;
         it.key().toInt(&isCode);
-        const QJsonObject reply = it.value().toObject();
-        if (!isCode || !it.value().isObject() || reply.size() < 1) {
+        if (!isCode) {
             *error = QStringLiteral("reply ") + it.key() + QStringLiteral(" is malformed");
             return false;
         }
-        if (reply.contains(QLatin1String("record"))
-            && !StandinDecode::recordKind(reply.value(QLatin1String("record")).toString())) {
-            *error
-                = QStringLiteral("reply ") + it.key() + QStringLiteral(" names an unknown record");
+        if (!checkReply(it.key(), it.value(), error))
             return false;
-        }
     }
     *section = candidate;
+    return true;
+}
+
+bool StandinFixture::checkReply(const QString &code, const QJsonValue &value, QString *error)
+{
+    const QJsonObject reply = value.toObject();
+    if (!value.isObject() || reply.size() < 1) {
+        *error = QStringLiteral("reply ") + code + QStringLiteral(" is malformed");
+        return false;
+    }
+    if (reply.contains(QLatin1String("record"))
+        && !StandinDecode::recordKind(reply.value(QLatin1String("record")).toString())) {
+        *error = QStringLiteral("reply ") + code + QStringLiteral(" names an unknown record");
+        return false;
+    }
+    const QJsonValue chosen = reply.value(QLatin1String("byFirstString"));
+    if (chosen.isUndefined())
+        return true;
+    if (!chosen.isObject()) {
+        *error = QStringLiteral("reply ") + code + QStringLiteral(": byFirstString is not an object");
+        return false;
+    }
+    const QJsonObject choices = chosen.toObject();
+    for (auto it = choices.begin(); it != choices.end(); ++it) {
+        const QJsonObject choice = it.value().toObject();
+        if (choice.contains(QLatin1String("byFirstString"))) {
+            *error = QStringLiteral("reply ") + code + QStringLiteral(" chooses twice");
+            return false;
+        }
+        if (!checkReply(code + QLatin1Char('/') + it.key(), it.value(), error))
+            return false;
+    }
+    return true;
+}
+
+bool StandinFixture::setReply(int code, const QJsonObject &reply, QString *error)
+{
+    QJsonObject replies = m_section.value(QLatin1String("replies")).toObject();
+    if (reply.isEmpty()) {
+        replies.remove(QString::number(code));
+    } else {
+        if (!checkReply(QString::number(code), reply, error))
+            return false;
+        replies.insert(QString::number(code), reply);
+    }
+    m_section.insert(QStringLiteral("replies"), replies);
     return true;
 }
 
@@ -108,12 +149,27 @@ bool StandinFixture::hasReply(int code) const
     return m_section.value(QLatin1String("replies")).toObject().contains(QString::number(code));
 }
 
-QByteArray StandinFixture::reply(int code, qint64 *recordAddress) const
+QJsonObject StandinFixture::replyTo(int code, const QByteArray &request) const
 {
     const QJsonObject reply = m_section.value(QLatin1String("replies"))
                                   .toObject()
                                   .value(QString::number(code))
                                   .toObject();
+    const QJsonObject choices = reply.value(QLatin1String("byFirstString")).toObject();
+    if (choices.isEmpty())
+        return reply;
+    QDataStream in(request);
+    QString first;
+    in >> first;
+    if (in.status() == QDataStream::Ok && choices.contains(first))
+        return choices.value(first).toObject();
+    return reply;
+}
+
+QByteArray StandinFixture::reply(int code, const QByteArray &request, qint64 *recordAddress,
+                                 QString *recordType) const
+{
+    const QJsonObject reply = replyTo(code, request);
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     if (reply.contains(QLatin1String("int"))) {
@@ -133,24 +189,16 @@ QByteArray StandinFixture::reply(int code, qint64 *recordAddress) const
     } else if (reply.contains(QLatin1String("bytes"))) {
         return QByteArray::fromBase64(reply.value(QLatin1String("bytes")).toString().toLatin1());
     } else if (reply.contains(QLatin1String("record"))) {
-        const StandinDecode::RecordKind *kind
-            = StandinDecode::recordKind(reply.value(QLatin1String("record")).toString());
+        const QString type = reply.value(QLatin1String("record")).toString();
+        const StandinDecode::RecordKind *kind = StandinDecode::recordKind(type);
         void *record
             = kind ? kind->create(reply.value(QLatin1String("fields")).toObject()) : nullptr;
         const qint64 address = qint64(quintptr(record));
         out << address;
         if (recordAddress)
             *recordAddress = address;
+        if (recordType)
+            *recordType = type;
     }
     return bytes;
-}
-
-QString StandinFixture::replyRecordType(int code) const
-{
-    return m_section.value(QLatin1String("replies"))
-        .toObject()
-        .value(QString::number(code))
-        .toObject()
-        .value(QLatin1String("record"))
-        .toString();
 }

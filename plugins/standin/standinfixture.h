@@ -13,8 +13,11 @@
 //                                "fields": {"jid": "u1"}} } },
 //     "SignInPanel": { "loginWindow": true } }
 // A reply is one of "int", "bool", "string", "stringList", "int64", "bytes"
-// (base64) or "record" (a new heap record with "fields"). A missing or bad
-// fixture reads as empty; a bad one is logged.
+// (base64) or "record" (a new heap record with "fields"). A reply may also
+// choose by the request's first text: "byFirstString": {"u1": {"int": 3}}
+// answers a request starting with "u1" so; other requests get the reply's own
+// value, or an empty payload when it has none. A missing or bad fixture reads
+// as empty; a bad one is logged.
 class StandinFixture
 {
 public:
@@ -27,16 +30,21 @@ public:
     bool showsLoginWindow() const;
     bool isSilent(int code) const;
     bool hasReply(int code) const;
-    // The reply payload; a record reply allocates its record and gives its
-    // address in *recordAddress.
-    QByteArray reply(int code, qint64 *recordAddress = nullptr) const;
-    // The record type of a record reply, empty for other replies.
-    QString replyRecordType(int code) const;
+    // The reply payload to `request`; a record reply allocates its record and
+    // gives its address in *recordAddress and its type in *recordType.
+    QByteArray reply(int code, const QByteArray &request, qint64 *recordAddress = nullptr,
+                     QString *recordType = nullptr) const;
+    // Replaces the reply to `code` (an empty object removes it); false with
+    // *error set, and nothing changed, for a malformed reply.
+    bool setReply(int code, const QJsonObject &reply, QString *error);
 
     // Parses a fixture text; false with *error set for a bad one.
     static bool parse(const QByteArray &text, const QString &standinName, QJsonObject *section,
                       QString *error);
 
 private:
+    static bool checkReply(const QString &code, const QJsonValue &reply, QString *error);
+    QJsonObject replyTo(int code, const QByteArray &request) const;
+
     QJsonObject m_section;
 };

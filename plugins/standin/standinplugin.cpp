@@ -143,6 +143,15 @@ void StandinPlugin::postAs(BaseEvent *event)
         delete event;
 }
 
+bool StandinPlugin::setReply(int code, const QJsonObject &reply)
+{
+    QString error;
+    if (m_fixture.setReply(code, reply, &error))
+        return true;
+    qWarning("standin %s: reply %d not replaced: %s", qPrintable(m_name), code, qPrintable(error));
+    return false;
+}
+
 void StandinPlugin::customEvent(QEvent *event)
 {
     if (event->type() != BaseEvent::EventType)
@@ -162,13 +171,13 @@ void StandinPlugin::customEvent(QEvent *event)
     if (!e->async && !silent) {
         // Never leave the request behind: an unanswered query gets an empty payload.
         qint64 replyRecord = 0;
-        e->payload
-            = m_fixture.hasReply(e->code) ? m_fixture.reply(e->code, &replyRecord) : QByteArray();
+        QString replyType;
+        e->payload = m_fixture.hasReply(e->code)
+                         ? m_fixture.reply(e->code, e->payload, &replyRecord, &replyType)
+                         : QByteArray();
         json.insert(QStringLiteral("reply"), QString::fromLatin1(e->payload.toHex()));
-        if (replyRecord && signature && signature->replyKept) {
-            const QString type = m_fixture.replyRecordType(e->code);
-            m_keptRecords.append({ StandinDecode::recordKind(type), replyRecord });
-        }
+        if (replyRecord && signature && signature->replyKept)
+            m_keptRecords.append({ StandinDecode::recordKind(replyType), replyRecord });
     }
     record(json);
 }

@@ -42,6 +42,7 @@ public:
     void clearReceivedEvents() override;
     bool sendAs(BaseEvent *event) override;
     void postAs(BaseEvent *event) override;
+    bool setReply(int code, const QJsonObject &reply) override;
 
 signals:
     void eventRecorded(const QJsonObject &event);
@@ -58,7 +59,7 @@ private:
     void showLoginWindow(const QString &action);
 
     const QString m_name;
-    const StandinFixture m_fixture;
+    StandinFixture m_fixture;
     QObject *m_bus = nullptr;
     AppContext *m_context = nullptr;
     QStringList m_bindingSteps;

@@ -30,6 +30,10 @@ public:
     virtual bool sendAs(BaseEvent *event) = 0;
     // Posts `event` to the bus as this plug-in; Qt takes it. Any thread.
     virtual void postAs(BaseEvent *event) = 0;
+    // Replaces the fixture's reply to `code` from now on (an empty object:
+    // no reply); false, and nothing changed, for a malformed reply. Must run
+    // on the GUI thread.
+    virtual bool setReply(int code, const QJsonObject &reply) = 0;
 };
 
 #define TOVANE_STANDINPROBE_IID "com.tovane.im.StandinProbe/1.0"

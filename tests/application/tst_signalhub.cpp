@@ -1,5 +1,10 @@
+#include "baseevent.h"
+#include "eventmanager.h"
 #include "mainsignalsender.h"
+#include "pluginids.h"
 #include "testmain.h"
+
+#include <QDataStream>
 
 #include <QSignalSpy>
 #include <QThread>
@@ -39,6 +44,9 @@ private slots:
     void disconnectOrder();
     void oneInstance();
     void friendInfoCrossesThreads();
+    void inboundEventsEmit_data();
+    void inboundEventsEmit();
+    void friendInfoEventFreesTheMap();
 };
 
 void TestSignalHub::signaturesResolveByName_data()
@@ -185,6 +193,70 @@ void TestSignalHub::friendInfoCrossesThreads()
     QCOMPARE(window.friends.value("a@x").groupName, QString("team"));
     thread.quit();
     QVERIFY(thread.wait());
+}
+
+template<typename... Values> QByteArray payloadOf(const Values &...values)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    (out << ... << values);
+    return bytes;
+}
+
+// A plug-in's event to the main program becomes the hub's signal, with the
+// payload's values as its arguments.
+void TestSignalHub::inboundEventsEmit_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<QVariantList>("arguments");
+    const QString id = QStringLiteral("u1@example.test");
+    QTest::newRow("4101") << 4101 << payloadOf(id) << QByteArray(SIGNAL(signal_delFriend(QString))) << QVariantList { id };
+    QTest::newRow("4107") << 4107 << payloadOf(id, QStringLiteral("/h/a.png"))
+                          << QByteArray(SIGNAL(signal_UpdateFrdHead(QString, QString)))
+                          << QVariantList { id, QStringLiteral("/h/a.png") };
+    QTest::newRow("4121") << 4121 << QByteArray() << QByteArray(SIGNAL(signal_myProfileReceived())) << QVariantList {};
+    QTest::newRow("4134") << 4134 << payloadOf(true) << QByteArray(SIGNAL(signal_isConnected(bool))) << QVariantList { true };
+    QTest::newRow("4194") << 4194 << QByteArray() << QByteArray(SIGNAL(signal_isConnected(bool))) << QVariantList { false };
+    QTest::newRow("4212") << 4212 << payloadOf(QString()) << QByteArray(SIGNAL(signal_login())) << QVariantList {};
+    QTest::newRow("4215") << 4215 << payloadOf(true) << QByteArray(SIGNAL(signal_disConnectNet(bool))) << QVariantList { true };
+    QTest::newRow("4215 then") << 4215 << payloadOf(false) << QByteArray(SIGNAL(signal_disConnectNetForSys())) << QVariantList {};
+    QTest::newRow("4219") << 4219 << payloadOf(QStringLiteral("pc-2")) << QByteArray(SIGNAL(signal_loggerChanged(QString)))
+                          << QVariantList { QStringLiteral("pc-2") };
+    QTest::newRow("4379") << 4379 << QByteArray() << QByteArray(SIGNAL(signal_logout())) << QVariantList {};
+    QTest::newRow("4408") << 4408 << payloadOf(id) << QByteArray(SIGNAL(signal_StrToBlock(QString))) << QVariantList { id };
+    QTest::newRow("4105 zero address") << 4105 << payloadOf(qint64(0))
+                                       << QByteArray(SIGNAL(signal_friendInfo(QMap<QString, FriendData>))) << QVariantList();
+}
+
+void TestSignalHub::inboundEventsEmit()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, signal);
+    QFETCH(QVariantList, arguments);
+    QSignalSpy spy(MainSignalSender::instance(), signal.constData());
+    BaseEvent event(code, payload, QLatin1String(PLUGIN_ID_MAIN), QLatin1String(PLUGIN_ID_TALKCORE));
+    QVERIFY(EventManager::instance()->dispatch(&event));
+    const bool emitsNothing = code == 4105;
+    QCOMPARE(spy.count(), emitsNothing ? 0 : 1);
+    if (!emitsNothing)
+        QCOMPARE(spy.first(), arguments);
+}
+
+// The contact map arrives by address; the hub's receivers get a copy and the
+// handler frees the sender's map (the sanitizers check).
+void TestSignalHub::friendInfoEventFreesTheMap()
+{
+    Window window;
+    QObject::connect(MainSignalSender::instance(), &MainSignalSender::signal_friendInfo, &window,
+                     &Window::slot_friendInfo);
+    auto *friends = new QMap<QString, FriendData> { { QStringLiteral("u2"), FriendData(QStringLiteral("u2")) } };
+    BaseEvent event(4105, payloadOf(qint64(quintptr(friends))), QLatin1String(PLUGIN_ID_MAIN),
+                    QLatin1String(PLUGIN_ID_TALKCORE));
+    EventManager::instance()->dispatch(&event);
+    QCOMPARE(window.friends.keys(), QStringList { QStringLiteral("u2") });
 }
 
 TOVANE_TEST_MAIN(TestSignalHub, QGuiApplication)

@@ -4,6 +4,9 @@
 #include "core/commonfun.h"
 #include "eventmanager.h"
 #include "iplugin.h"
+#include "records/contacts/frienddata.h"
+#include "records/contacts/mucdata.h"
+#include "records/services/cschanneldata.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "standinbed.h"
@@ -27,9 +30,9 @@ template<typename T> QByteArray written(const T &value)
 }
 
 // Sends `code` with a text to TalkCore and returns what came back.
-QByteArray query(int code)
+QByteArray query(int code, const QString &first = QStringLiteral("request"))
 {
-    BaseEvent event(code, written(QStringLiteral("request")), PLUGIN_ID_TALKCORE, PLUGIN_ID_MAIN);
+    BaseEvent event(code, written(first), PLUGIN_ID_TALKCORE, PLUGIN_ID_MAIN);
     EventManager::instance()->dispatch(&event);
     return event.payload;
 }
@@ -67,6 +70,10 @@ private slots:
     void cleanup();
     void replies_data();
     void replies();
+    void repliesByFirstString_data();
+    void repliesByFirstString();
+    void recordRepliesCarryShownFields();
+    void replyReplacedWhileLoaded();
     void badFixtureReadsAsEmpty_data();
     void badFixtureReadsAsEmpty();
     void panelMadeOnce();
@@ -122,6 +129,118 @@ void TestStandinKit::replies()
         QCOMPARE(query(4340), QByteArray());
 }
 
+void TestStandinKit::repliesByFirstString_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QByteArray>("payload");
+
+    const QJsonObject choices { { "u1", QJsonObject { { "int", 3 } } },
+                                { "u2", QJsonObject { { "int", 0 } } } };
+    const QJsonObject withDefault { { "byFirstString", choices }, { "int", 7 } };
+    const QJsonObject withoutDefault { { "byFirstString", choices } };
+    QTest::newRow("chosen") << withDefault << "u1" << written(qint32(3));
+    QTest::newRow("chosen zero") << withDefault << "u2" << written(qint32(0));
+    QTest::newRow("other takes the default") << withDefault << "u3" << written(qint32(7));
+    QTest::newRow("other without default") << withoutDefault << "u3" << QByteArray();
+    QTest::newRow("chosen without default") << withoutDefault << "u1" << written(qint32(3));
+}
+
+void TestStandinKit::repliesByFirstString()
+{
+    QFETCH(QJsonObject, reply);
+    QFETCH(QString, first);
+    QFETCH(QByteArray, payload);
+    StandinBed::useFixture("chosen", { { "TalkCore", QJsonObject { { "replies",
+                                                                     QJsonObject { { "4255", reply } } } } } });
+    loadTalkCore(QTest::currentDataTag());
+    QCOMPARE(query(4255, first), payload);
+}
+
+namespace {
+
+// The record a query reply addresses; the caller frees it, as the query does.
+template<typename T> T takeRecord(const QByteArray &payload)
+{
+    QDataStream in(payload);
+    qint64 address = 0;
+    in >> address;
+    T *record = reinterpret_cast<T *>(quintptr(address));
+    if (!record)
+        return T();
+    T copy = *record;
+    delete record;
+    return copy;
+}
+
+} // namespace
+
+void TestStandinKit::recordRepliesCarryShownFields()
+{
+    const QJsonObject friendReply {
+        { "record", "FriendData" },
+        { "fields",
+          QJsonObject { { "jid", "u1" }, { "mysetname", "Remark" }, { "nickName", "Nick" },
+                        { "employeeCode", "E7" }, { "mobile", "138" }, { "photoPath", "/h.png" },
+                        { "version", 5 } } }
+    };
+    const QJsonObject mucReply { { "record", "MucData" },
+                                 { "fields", QJsonObject { { "roomName", "Room" },
+                                                           { "roomRemarks", "Ours" },
+                                                           { "headImage", "/g.png" } } } };
+    const QJsonObject channelReply {
+        { "record", "CSChannelData" },
+        { "fields", QJsonObject { { "channelName", "Help" }, { "photoName", "p.png" } } }
+    };
+    StandinBed::useFixture("records", { { "TalkCore", QJsonObject { { "replies", QJsonObject {
+        { "4157", QJsonObject { { "byFirstString", QJsonObject { { "u1", friendReply } } } } },
+        { "4422", mucReply }, { "4799", channelReply } } } } } });
+    loadTalkCore("records");
+
+    const FriendData contact = takeRecord<FriendData>(query(4157, "u1"));
+    QCOMPARE(contact.jid, QString("u1"));
+    QCOMPARE(contact.mysetname, QString("Remark"));
+    QCOMPARE(contact.card.nickName, QString("Nick"));
+    QCOMPARE(contact.card.employeeCode, QString("E7"));
+    QCOMPARE(contact.card.mobile, QString("138"));
+    QCOMPARE(contact.card.photoPath, QString("/h.png"));
+    QCOMPARE(contact.card.version, 5);
+    // Another id is not answered.
+    QCOMPARE(query(4157, "u2"), QByteArray());
+
+    const MucData group = takeRecord<MucData>(query(4422));
+    QCOMPARE(group.roomName, QString("Room"));
+    QCOMPARE(group.roomRemarks, QString("Ours"));
+    QCOMPARE(group.headImage, QString("/g.png"));
+    const CSChannelData channel = takeRecord<CSChannelData>(query(4799));
+    QCOMPARE(channel.channelName, QString("Help"));
+    QCOMPARE(channel.photoName, QString("p.png"));
+}
+
+void TestStandinKit::replyReplacedWhileLoaded()
+{
+    StandinBed::useFixture("replace", { { "TalkCore", QJsonObject { { "replies",
+        QJsonObject { { "4255", QJsonObject { { "int", 2 } } } } } } } });
+    loadTalkCore("replace");
+    StandinProbe *probe = StandinBed::probe("TalkCore");
+    QVERIFY(probe);
+    QCOMPARE(query(4255), written(qint32(2)));
+
+    QVERIFY(probe->setReply(4255, QJsonObject { { "int", 0 } }));
+    QCOMPARE(query(4255), written(qint32(0)));
+    QVERIFY(probe->setReply(4339, QJsonObject { { "bool", true } }));
+    QCOMPARE(query(4339), written(true));
+
+    // A malformed reply changes nothing.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("standin TalkCore: reply 4255 not replaced"));
+    QVERIFY(!probe->setReply(4255, QJsonObject { { "record", "Nope" } }));
+    QCOMPARE(query(4255), written(qint32(0)));
+
+    // An empty reply removes it.
+    QVERIFY(probe->setReply(4255, QJsonObject()));
+    QCOMPARE(query(4255), QByteArray());
+}
+
 void TestStandinKit::badFixtureReadsAsEmpty_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -132,6 +251,10 @@ void TestStandinKit::badFixtureReadsAsEmpty_data()
         << QByteArray(R"({"TalkCore": {"replies": {"x": {"int": 1}}}})");
     QTest::newRow("unknown record")
         << QByteArray(R"({"TalkCore": {"replies": {"4339": {"record": "Nope"}}}})");
+    QTest::newRow("choices not an object")
+        << QByteArray(R"({"TalkCore": {"replies": {"4339": {"byFirstString": 1}}}})");
+    QTest::newRow("choice names an unknown record") << QByteArray(
+        R"({"TalkCore": {"replies": {"4339": {"byFirstString": {"u1": {"record": "Nope"}}}}}})");
     QTest::newRow("pluginId not a text")
         << QByteArray(R"({"TalkCore": {"pluginId": 1, "replies": {"4339": {"int": 1}}}})");
 }

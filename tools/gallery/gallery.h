@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPixmap;
 class QWidget;
 
 // One area of the gallery: builds its widgets in their states and saves each
@@ -12,6 +13,8 @@ public:
     GalleryWriter(const QString &folder, const QString &suffix);
     // Shows the widget, lets it lay out and saves its picture.
     bool save(QWidget *widget, const QString &name);
+    // Saves a picture taken otherwise (a part of the screen).
+    bool savePicture(const QPixmap &picture, const QString &name);
     int failures() const { return m_failures; }
 
 private:
@@ -26,3 +29,6 @@ int gallerySkins(GalleryWriter &writer);
 int galleryDialogs(GalleryWriter &writer);
 int galleryTray(GalleryWriter &writer);
 int galleryWebControls(GalleryWriter &writer);
+// Part of the tray area; 1 when its stand-ins could not be prepared.
+int galleryUnreadBox(GalleryWriter &writer);
+int galleryTrayIcon(GalleryWriter &writer);

@@ -5,6 +5,7 @@
 #include "core/commonfun.h"
 #include "gallery.h"
 #include "platform.h"
+#include "trayhost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,8 +24,13 @@ bool GalleryWriter::save(QWidget *widget, const QString &name)
 {
     widget->show();
     QApplication::processEvents();
+    return savePicture(widget->grab(), name);
+}
+
+bool GalleryWriter::savePicture(const QPixmap &picture, const QString &name)
+{
     const QString path = m_folder + QLatin1Char('/') + name + m_suffix + QStringLiteral(".png");
-    if (widget->grab().save(path))
+    if (picture.save(path))
         return true;
     std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(path));
     ++m_failures;
@@ -35,6 +41,9 @@ int main(int argc, char *argv[])
 {
     // The controls read "Resources/..." relative to the program folder.
     Platform::useProgramFontConfig(Platform::programDirectory() + QStringLiteral("/Resources"));
+    // The tray's pictures show the icon in a real notification area.
+    if (argc > 1 && qstrcmp(argv[1], "tray") == 0 && !TestSupport::TrayHost::start())
+        return 1;
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {

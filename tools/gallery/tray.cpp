@@ -1,5 +1,5 @@
-// The tray's prompts: both pages of the close-panel and departed-contact
-// prompt, in the default skin.
+// The tray's windows: both pages of the close-panel and departed-contact
+// prompt, in the default skin, the unread box and the icon in the notification area.
 #include "gallery.h"
 #include "tray/mainwindowwarn.h"
 
@@ -12,5 +12,6 @@ int galleryTray(GalleryWriter &writer)
     prompt->showFiredPrompt(QStringLiteral("departed@example.test"), true);
     writer.save(prompt, QStringLiteral("closeprompt-departed"));
     prompt->hide();
-    return writer.failures();
+    const int setupFailures = galleryUnreadBox(writer) + galleryTrayIcon(writer);
+    return writer.failures() + setupFailures;
 }

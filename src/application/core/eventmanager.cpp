@@ -1,5 +1,8 @@
 #include "eventmanager.h"
 
+#include "hubeventrows.h"
+#include "trayeventrows.h"
+
 #include "baseevent.h"
 #include "cfeaturecontrol.h"
 #include "clouduserlookup.h"
@@ -193,7 +196,8 @@ const QHash<int, EventManager::MainEventAction> &EventManager::mainEventActions(
 
 bool EventManager::handlesMainEvent(int code)
 {
-    return mainEventActions().contains(code);
+    return mainEventActions().contains(code) || HubEventRows::rows().contains(code)
+           || TrayEventRows::rows().contains(code);
 }
 
 void EventManager::handleMainEvent(BaseEvent *event)
@@ -205,8 +209,14 @@ void EventManager::handleMainEvent(BaseEvent *event)
     if (!event->target.isEmpty() && event->target != QLatin1String(PLUGIN_ID_MAIN))
         return;
     const MainEventAction action = mainEventActions().value(event->code);
-    if (action)
+    if (action) {
         (this->*action)(event);
+        return;
+    }
+    if (const HubEventRows::Row row = HubEventRows::rows().value(event->code))
+        row(event);
+    else if (const TrayEventRows::Row row = TrayEventRows::rows().value(event->code))
+        row(event);
 }
 
 void EventManager::showFiredPrompt(BaseEvent *event)

@@ -1,0 +1,109 @@
+#include "hubeventrows.h"
+
+#include "baseevent.h"
+#include "inboundpayload.h"
+#include "mainsignalsender.h"
+
+#include <QMap>
+
+
+
+
+namespace {
+
+MainSignalSender *hub()
+{
+    return MainSignalSender::instance();
+}
+
+void delFriend(BaseEvent *event)
+{
+    QString id;
+    InboundPayload::read(event->payload, id);
+    hub()->emitDelFriend(id);
+}
+
+void friendInfo(BaseEvent *event)
+{
+    qint64 address = 0;
+    InboundPayload::read(event->payload, address);
+    const auto friends = InboundPayload::takeRecord<QMap<QString, FriendData>>(address);
+    if (friends)
+        hub()->emitFriendInfo(*friends);
+}
+
+void friendHead(BaseEvent *event)
+{
+    QString id;
+    QString path;
+    InboundPayload::read(event->payload, id, path);
+    hub()->emitFriendHead(id, path);
+}
+
+void myProfileReceived(BaseEvent *)
+{
+    hub()->emitMyProfileReceived();
+}
+
+void connectedState(BaseEvent *event)
+{
+    bool connected = false;
+    InboundPayload::read(event->payload, connected);
+    hub()->emitIsConnected(connected);
+}
+
+void disconnected(BaseEvent *)
+{
+    hub()->emitIsConnected(false);
+}
+
+void login(BaseEvent *)
+{
+    hub()->emitLoginState(true);
+}
+
+void disconnectNet(BaseEvent *event)
+{
+    bool value = false;
+    InboundPayload::read(event->payload, value);
+    hub()->emitDisconnect(value);
+}
+
+void loggerChanged(BaseEvent *event)
+{
+    QString deviceId;
+    InboundPayload::read(event->payload, deviceId);
+    hub()->emitLoggerChanged(deviceId);
+}
+
+void logout(BaseEvent *)
+{
+    hub()->emitLoginState(false);
+}
+
+void conversationOpened(BaseEvent *event)
+{
+    QString jid;
+    InboundPayload::read(event->payload, jid);
+    hub()->emitStrToBlock(jid);
+}
+
+} // namespace
+
+const QHash<int, HubEventRows::Row> &HubEventRows::rows()
+{
+    static const QHash<int, Row> table {
+        { 4101, &delFriend },
+        { 4105, &friendInfo },
+        { 4107, &friendHead },
+        { 4121, &myProfileReceived },
+        { 4134, &connectedState },
+        { 4194, &disconnected },
+        { 4212, &login },
+        { 4215, &disconnectNet },
+        { 4219, &loggerChanged },
+        { 4379, &logout },
+        { 4408, &conversationOpened },
+    };
+    return table;
+}

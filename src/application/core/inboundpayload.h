@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QtGlobal>
+
+#include <memory>
+
+// Reading the payload of an event addressed to the main program: the values
+// in order, as Qt streams them; a short payload leaves the rest at their
+// defaults.
+namespace InboundPayload {
+
+template<typename... Values> void read(const QByteArray &payload, Values &...values)
+{
+    QDataStream in(payload);
+    (in >> ... >> values);
+}
+
+// Takes over the heap record a sender's address names; null for address 0.
+template<typename Record> std::unique_ptr<Record> takeRecord(qint64 address)
+{
+    return std::unique_ptr<Record>(reinterpret_cast<Record *>(quintptr(address)));
+}
+
+} // namespace InboundPayload

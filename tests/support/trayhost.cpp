@@ -1,0 +1,134 @@
+#include "trayhost.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char kHostVariable[] = "TOVANE_TRAY_HOST_DISPLAY";
+const int kStartTimeoutMs = 20000;
+
+pid_t g_server = 0;
+pid_t g_tray = 0;
+
+// Starts `argv` with `keepFd` left open; the process gets SIGTERM when this
+// one dies, so nothing outlives a crashed test.
+pid_t spawn(const char *const argv[], int keepFd)
+{
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(127);
+    const int devNull = open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        if (devNull != keepFd)
+            close(devNull);
+    }
+    execvp(argv[0], const_cast<char *const *>(argv));
+    _exit(127);
+}
+
+void stopProcess(pid_t *pid)
+{
+    if (*pid <= 0)
+        return;
+    kill(*pid, SIGTERM);
+    waitpid(*pid, nullptr, 0);
+    *pid = 0;
+}
+
+void stopHost()
+{
+    stopProcess(&g_tray);
+    stopProcess(&g_server);
+}
+
+// The display number Xvfb writes to `fd` once it accepts connections.
+QByteArray readDisplayNumber(int fd)
+{
+    QByteArray number;
+    char c = 0;
+    while (read(fd, &c, 1) == 1 && c != '\n')
+        number.append(c);
+    return number;
+}
+
+bool trayHasOwner(const QByteArray &display)
+{
+    Display *connection = XOpenDisplay(display.constData());
+    if (!connection)
+        return false;
+    const Atom selection = XInternAtom(connection, "_NET_SYSTEM_TRAY_S0", False);
+    const bool owned = XGetSelectionOwner(connection, selection) != None;
+    XCloseDisplay(connection);
+    return owned;
+}
+
+bool fail(const char *reason)
+{
+    std::fprintf(stderr, "tray host: %s\n", reason);
+    stopHost();
+    return false;
+}
+
+} // namespace
+
+bool TestSupport::TrayHost::start()
+{
+    const QByteArray running = qgetenv(kHostVariable);
+    if (!running.isEmpty() && running == qgetenv("DISPLAY"))
+        return true; // a child of the program that started it
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return fail("no pipe");
+    const QByteArray fdText = QByteArray::number(pipeFds[1]);
+    const char *const server[] = { "Xvfb", "-displayfd", fdText.constData(), "-screen", "0",
+                                   "1920x1080x24", "-nolisten", "tcp", nullptr };
+    g_server = spawn(server, pipeFds[1]);
+    close(pipeFds[1]);
+    const QByteArray number = readDisplayNumber(pipeFds[0]);
+    close(pipeFds[0]);
+    if (g_server <= 0 || number.isEmpty())
+        return fail("Xvfb did not start");
+    const QByteArray display = ':' + number;
+    std::atexit(stopHost);
+
+    qputenv("DISPLAY", display);
+    const char *const tray[] = { "trayer", "--edge", "bottom", "--align", "right",
+                                 "--widthtype", "request", "--height", "24",
+                                 "--SetDockType", "true", "--expand", "true", nullptr };
+    g_tray = spawn(tray, -1);
+    if (g_tray <= 0)
+        return fail("trayer did not start");
+    QElapsedTimer waited;
+    waited.start();
+    while (!trayHasOwner(display)) {
+        if (waited.elapsed() > kStartTimeoutMs || waitpid(g_tray, nullptr, WNOHANG) != 0)
+            return fail("trayer did not take the _NET_SYSTEM_TRAY_S0 selection");
+        QThread::msleep(20);
+    }
+    qputenv(kHostVariable, display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}
+
+QString TestSupport::TrayHost::display()
+{
+    return QString::fromLocal8Bit(qgetenv(kHostVariable));
+}
