@@ -125,6 +125,11 @@ bool TestSupport::TrayHost::start()
     }
     qputenv(kHostVariable, display);
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // Widgets on the tray host need no OpenGL. Without the GLX integration no
+    // GL driver is loaded: a program that also links the web engine would
+    // otherwise load Mesa's software driver, whose option strings stay behind
+    // when it is unloaded.
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
     return true;
 }
 
