@@ -17,8 +17,9 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.data());
 }
 
-// Binds as Qt's SQLite driver does: null values as NULL, integers and
-// booleans as integers, numbers as doubles, anything else as text.
+// Null values as NULL, integers and booleans as integers, numbers as
+// doubles, anything else as text (so also byte arrays: the readers bind
+// none, and Qt's driver would bind those as blobs).
 int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
 {
     if (value.isNull())

@@ -30,7 +30,9 @@ public:
     bool failed() const { return !m_errorText.isNull(); }
     QString lastErrorText() const { return m_errorText; }
 
-    // A column of the current row: null text for SQL NULL.
+    // A column of the current row: null text for SQL NULL; an integer as
+    // SQLite converts it (a real is truncated, a text gives its leading
+    // number), for the integer columns the readers read.
     QString text(int column) const;
     int integer(int column) const;
 
