@@ -54,7 +54,9 @@ void serviceChanged(BaseEvent *event)
 {
     QString name;
     qint64 address = 0;
-    InboundPayload::read(event->payload, name, address);
+    // After a garbled name the address would be read from the name's bytes.
+    if (!InboundPayload::read(event->payload, name, address))
+        address = 0;
     const auto record = InboundPayload::takeRecord<CServiceNumData>(address);
     if (record)
         tray()->updateServiceName(record->name, record->photoPath, name);
