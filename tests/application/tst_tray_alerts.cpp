@@ -554,6 +554,8 @@ void TestTrayAlerts::nameEventRows_data()
     QTest::newRow("4148 renamed") << room << 0 << 4148 << "" << "New";
     QTest::newRow("5105 named") << room << 0 << 5105 << "" << "Named";
     QTest::newRow("4170 service") << "service-3" << 38 << 4170 << "service" << "Helpdesk";
+    // A name of odd byte length is garbled: what follows it is no address.
+    QTest::newRow("4170 garbled name") << "service-3" << 38 << 4170 << "garbled" << "";
 }
 
 void TestTrayAlerts::nameEventRows()
@@ -573,6 +575,8 @@ void TestTrayAlerts::nameEventRows()
         eventPayload = payload(jid, QStringLiteral("New"), QString());
     else if (code == 5105)
         eventPayload = payload(jid, QStringLiteral("Named"));
+    else if (record == QLatin1String("garbled"))
+        eventPayload = payload(quint32(3), qint64(0x10));
     else
         eventPayload = payload(QStringLiteral("Helpdesk"), recordAddress(record));
     sendToMain(code, eventPayload);

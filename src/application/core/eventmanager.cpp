@@ -1,6 +1,7 @@
 #include "eventmanager.h"
 
 #include "hubeventrows.h"
+#include "inboundpayload.h"
 #include "trayeventrows.h"
 
 #include "baseevent.h"
@@ -31,9 +32,8 @@ std::function<void()> &featureButtonsUpdater()
 
 template<typename T> T readFirst(const QByteArray &payload)
 {
-    QDataStream in(payload);
     T value {};
-    in >> value;
+    InboundPayload::read(payload, value);
     return value;
 }
 
@@ -279,8 +279,7 @@ void EventManager::loadRequestedPlugin(BaseEvent *event)
 // The record is the sender's heap copy for the main program; it goes here.
 void EventManager::emitSkinChange(BaseEvent *event)
 {
-    const std::unique_ptr<SysUIData> skindata(
-        reinterpret_cast<SysUIData *>(quintptr(readFirst<qint64>(event->payload))));
+    const auto skindata = InboundPayload::takeRecord<SysUIData>(readFirst<qint64>(event->payload));
     if (skindata)
         MainSignalSender::instance()->emitSkinChange(*skindata);
 }

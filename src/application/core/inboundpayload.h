@@ -8,13 +8,14 @@
 
 // Reading the payload of an event addressed to the main program: the values
 // in order, as Qt streams them; a short payload leaves the rest at their
-// defaults.
+// defaults. False when the payload was short or garbled.
 namespace InboundPayload {
 
-template<typename... Values> void read(const QByteArray &payload, Values &...values)
+template<typename... Values> bool read(const QByteArray &payload, Values &...values)
 {
     QDataStream in(payload);
     (in >> ... >> values);
+    return in.status() == QDataStream::Ok;
 }
 
 // Takes over the heap record a sender's address names; null for address 0.

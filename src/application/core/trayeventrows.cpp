@@ -54,7 +54,9 @@ void serviceChanged(BaseEvent *event)
 {
     QString name;
     qint64 address = 0;
-    InboundPayload::read(event->payload, name, address);
+    // After a garbled name the address would be read from the name's bytes.
+    if (!InboundPayload::read(event->payload, name, address))
+        address = 0;
     const auto record = InboundPayload::takeRecord<CServiceNumData>(address);
     if (record)
         tray()->updateServiceName(record->name, record->photoPath, name);
@@ -144,10 +146,8 @@ void remoteNotice(BaseEvent *event)
     qint64 address = 0;
     InboundPayload::read(event->payload, address);
     const auto notice = InboundPayload::takeRecord<TrayNoticeData>(address);
-    if (!notice)
-        return;
-    TrayNoticeData copy = *notice;
-    tray()->showTrayNotice(copy);
+    if (notice)
+        tray()->showTrayNotice(*notice);
 }
 
 // The payload of the urgent-message rows: a flag, a number, a flag, a number
@@ -192,10 +192,8 @@ void dingReplies(BaseEvent *event)
     qint64 address = 0;
     InboundPayload::read(event->payload, flag, numbers[0], numbers[1], numbers[2], numbers[3], address);
     const auto replies = InboundPayload::takeRecord<QList<DingReplyData>>(address);
-    if (!replies || replies->isEmpty())
-        return;
-    DingReplyData first = replies->first();
-    tray()->showDingReplyMsg(first);
+    if (replies && !replies->isEmpty())
+        tray()->showDingReplyMsg(replies->first());
 }
 
 void laterMessages(BaseEvent *event)

@@ -147,11 +147,10 @@ void SmallMsgBox::setdata(const QString &frdjid, const MessageData &msg)
     const QString time = msg.time;
     const int type = messageType(msg);
 
-    const bool known = !m_mapVisibleItems.isEmpty() && m_mapVisibleItems.contains(frdjid);
     if (m_mapVisibleItems.isEmpty())
         m_pModel->clear();
-    if (known) {
-        refreshCount(m_mapVisibleItems.value(frdjid), frdjid, time, type);
+    if (QStandardItem *visible = m_mapVisibleItems.value(frdjid)) {
+        refreshCount(visible, frdjid, time, type);
     } else {
         QStandardItem *item = buildItem(frdjid, msg);
         m_mapVisibleItems.insert(frdjid, item);
@@ -159,10 +158,8 @@ void SmallMsgBox::setdata(const QString &frdjid, const MessageData &msg)
             holdBackFirstRow();
         m_pModel->appendRow(item);
     }
-    if (m_listHiddenJids.contains(frdjid)) {
-        if (QStandardItem *copy = m_mapHiddenItems.value(frdjid))
-            refreshCount(copy, frdjid, time, type);
-    }
+    if (QStandardItem *copy = m_mapHiddenItems.value(frdjid))
+        refreshCount(copy, frdjid, time, type);
     m_pUpdateTimer->start(kUpdateDelayMs);
     IMLOG_DEBUG << "exit fun SmallMsgBox::setdata(const QString &, const MessageData &)";
 }
@@ -294,8 +291,8 @@ void SmallMsgBox::removeMsgBySequenceAndUpdate(const QString &jid, const QString
 void SmallMsgBox::slot_handleDataAfterOpenDialog(const QString &jid)
 {
     IMLOG_DEBUG << "entry fun SmallMsgBox::slot_handleDataAfterOpenDialog(QString)" << jid;
-    if (m_listHiddenJids.removeAll(jid) > 0 || m_mapHiddenItems.contains(jid))
-        delete m_mapHiddenItems.take(jid);
+    m_listHiddenJids.removeAll(jid);
+    delete m_mapHiddenItems.take(jid);
 
     if (QStandardItem *item = m_mapVisibleItems.take(jid)) {
         m_pModel->removeRow(item->row());

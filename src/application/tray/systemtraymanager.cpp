@@ -22,6 +22,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const char kTrayIconDir[] = "/Resources/Images/SysTrayIcon/";
@@ -76,6 +78,16 @@ void startUnlessRunning(QTimer *timer, int interval)
 {
     if (!timer->isActive())
         timer->start(interval);
+}
+
+// Drops the queued urgent message of `sessionId`, if any (there is at most one).
+void removeFirstOfSession(QList<DuuMsgData> *queue, const QString &sessionId)
+{
+    const auto found = std::find_if(queue->begin(), queue->end(), [&](const DuuMsgData &queued) {
+        return queued.sessionId == sessionId;
+    });
+    if (found != queue->end())
+        queue->erase(found);
 }
 
 } // namespace
@@ -600,12 +612,7 @@ void SystemTrayManager::showDuuMsg(const DuuMsgData &message)
 {
     TrayPopupHost *host = popups();
     const QString current = host->duuBoxExists() ? host->shownDuuTime() : QString();
-    for (int i = 0; i < m_duuQueue.size(); ++i) {
-        if (m_duuQueue.at(i).sessionId == message.sessionId) {
-            m_duuQueue.removeAt(i);
-            break;
-        }
-    }
+    removeFirstOfSession(&m_duuQueue, message.sessionId);
     if (!current.isEmpty() && message.time < current) {
         m_duuQueue.append(message);
         return;
@@ -616,12 +623,7 @@ void SystemTrayManager::showDuuMsg(const DuuMsgData &message)
 
 void SystemTrayManager::slot_closeBiuWidget(QString &sessionId)
 {
-    for (int i = 0; i < m_duuQueue.size(); ++i) {
-        if (m_duuQueue.at(i).sessionId == sessionId) {
-            m_duuQueue.removeAt(i);
-            break;
-        }
-    }
+    removeFirstOfSession(&m_duuQueue, sessionId);
     TrayPopupHost *host = popups();
     if (!host->duuBoxExists())
         return;
