@@ -154,6 +154,9 @@ void TestFavoritesSave::pathsAndSuffixes_data()
     QTest::newRow("Chinese name") << "file:///tmp/%E5%9B%BE.JPG"
                                   << "/tmp/图.JPG"
                                   << ".JPG";
+    QTest::newRow("Chinese name not encoded") << "file:///tmp/图 b.png"
+                                              << "/tmp/图 b.png"
+                                              << ".png";
     QTest::newRow("last dot") << "file:///tmp/v1.2/x.tar.gif"
                               << "/tmp/v1.2/x.tar.gif"
                               << ".gif";

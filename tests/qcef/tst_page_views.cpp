@@ -178,7 +178,13 @@ void TestPageViews::captchaPage()
     QSignalSpy captchaTokens(&view, &QCaptchaPlatformCefView::signal_startSetCaptchaTokenUI);
     QSignalSpy tickets(&view, &QCaptchaPlatformCefView::signal_startSetTicketUI);
     QVERIFY(loadAndWait(&view, serviceUrl("/captcha/CaptchaPlatformIndex.html")));
-    const int earlyTickets = tickets.size();
+    // The page's own early calls may still be on their way once it is loaded;
+    // they arrive before the script's first call, so the count is taken there.
+    int earlyTickets = -1;
+    connect(&view, &QCaptchaPlatformCefView::signal_setToken, &view, [&] {
+        if (earlyTickets < 0)
+            earlyTickets = tickets.size();
+    });
     run(&view,
         QStringLiteral("imJsInterface.slot_setToken('tok-1');"
                        "imJsInterface.slot_setToken('two', 'arguments');"

@@ -50,7 +50,8 @@ void PictureExport::saveShownPicture(const QString &address)
 
 QString PictureExport::sourcePath(const QString &address)
 {
-    QString path = QUrl::fromPercentEncoding(address.toLatin1());
+    // As UTF-8, so a name the page did not percent-encode keeps its characters.
+    QString path = QUrl::fromPercentEncoding(address.toUtf8());
     // "file:///home/x" names "/home/x": removing the prefix would make it relative.
     path.replace(QStringLiteral("file:///"), QStringLiteral("/"));
     return path;

@@ -9,7 +9,7 @@
 class PictureExport
 {
 public:
-    // The address is the page's: percent-encoded, usually a "file:///" URL.
+    // The address is the page's: usually a percent-encoded "file:///" URL.
     static void saveShownPicture(const QString &address);
 
     // The local path the address names.
