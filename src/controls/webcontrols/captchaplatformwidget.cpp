@@ -97,7 +97,7 @@ void CaptchaPlatformWidget::getVerifyCodeTicket(int index)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     m_reply = m_manager->post(request, body);
-    m_timer.start(TimeoutScale::scaled(kTicketTimeoutMs));
+    m_timer.start();
 }
 
 void CaptchaPlatformWidget::slot_getVerifyCodeTicketFinish(QNetworkReply *reply)

@@ -319,9 +319,8 @@ QString CInnerBrowner::grabPagePicture()
 
 void CInnerBrowner::restartLoadTimer()
 {
-    m_loadTimer.stop();
     m_timedOut = false;
-    m_loadTimer.start(TimeoutScale::scaled(kLoadTimeoutMs));
+    m_loadTimer.start();
 }
 
 void CInnerBrowner::slot_loadFinished(bool ok)
