@@ -404,9 +404,7 @@ void ComboboxEx::slot_editingFinished()
     const int found = findData(text, m_textRole, Qt::MatchFlags());
     if (found < 0)
         return;
-    const QModelIndex current = m_list->currentIndex();
-    const int currentRow = current.isValid() ? current.row() : 0;
-    if (itemText(currentRow) != text)
+    if (itemText(currentIndex()) != text)
         m_list->setCurrentIndex(m_list->model()->index(found, m_list->modelColumn()));
 }
 

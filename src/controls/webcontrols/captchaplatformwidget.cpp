@@ -8,7 +8,7 @@
 #include "log/clogmanger.h"
 #include "records/account/sysuidata.h"
 #include "constants/endpointregistry.h"
-#include "scriptliteral.h"
+#include "qcefview/pageviewsupport.h"
 
 #include <QMovie>
 #include <QNetworkAccessManager>
@@ -97,7 +97,7 @@ void CaptchaPlatformWidget::getVerifyCodeTicket(int index)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     m_reply = m_manager->post(request, body);
-    m_timer.start(TimeoutScale::scaled(kTicketTimeoutMs));
+    m_timer.start();
 }
 
 void CaptchaPlatformWidget::slot_getVerifyCodeTicketFinish(QNetworkReply *reply)
@@ -152,7 +152,8 @@ void CaptchaPlatformWidget::slot_loadFinished(bool ok)
         showErrorPage();
         return;
     }
-    ui->webEngineView->runJsProc(QStringLiteral("setTicket(%1)").arg(ScriptLiteral::quoted(m_ticket)));
+    ui->webEngineView->runJsProc(
+        QStringLiteral("setTicket('%1')").arg(PageViewSupport::escapeForSingleQuotes(m_ticket)));
     ui->stackedWidget->setCurrentWidget(ui->picPage);
 }
 

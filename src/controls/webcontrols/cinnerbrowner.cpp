@@ -6,7 +6,7 @@
 #include "core/timeoutscale.h"
 #include "json/jsonaccess.h"
 #include "log/clogmanger.h"
-#include "scriptliteral.h"
+#include "qcefview/pageviewsupport.h"
 #include "settings/usersettingdata.h"
 
 #include <QAction>
@@ -249,8 +249,9 @@ void CInnerBrowner::runScript(const QString &script)
 void CInnerBrowner::setShareMember(const QString &userIds, const QString &groupId)
 {
     m_webObject.setShareMember(userIds, groupId);
-    runScript(QStringLiteral("getShareMember(%1,%2)")
-                  .arg(ScriptLiteral::quoted(userIds), ScriptLiteral::quoted(groupId)));
+    runScript(QStringLiteral("getShareMember('%1','%2')")
+                  .arg(PageViewSupport::escapeForSingleQuotes(userIds),
+                       PageViewSupport::escapeForSingleQuotes(groupId)));
 }
 
 void CInnerBrowner::selectUserInfo(const QString &json)
@@ -267,7 +268,7 @@ void CInnerBrowner::selectUserInfo(const QString &json)
 
 void CInnerBrowner::selectUserResult(const QString &json)
 {
-    runScript(QStringLiteral("selectUserResult(%1)").arg(ScriptLiteral::quoted(json)));
+    runScript(QStringLiteral("selectUserResult('%1')").arg(PageViewSupport::escapeForSingleQuotes(json)));
 }
 
 void CInnerBrowner::setSelectContactResult(const QString &ids)
@@ -318,9 +319,8 @@ QString CInnerBrowner::grabPagePicture()
 
 void CInnerBrowner::restartLoadTimer()
 {
-    m_loadTimer.stop();
     m_timedOut = false;
-    m_loadTimer.start(TimeoutScale::scaled(kLoadTimeoutMs));
+    m_loadTimer.start();
 }
 
 void CInnerBrowner::slot_loadFinished(bool ok)
