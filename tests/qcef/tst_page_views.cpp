@@ -33,6 +33,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void captchaPage();
+    void scriptAtLoadEndReachesPage();
     void mailPage();
     void chatPage();
     void favouritesPage();
@@ -207,6 +208,22 @@ void TestPageViews::captchaPage()
              view.getResultJson(0, Json::Value(kAwkward)));
     QCOMPARE(run(&view, QStringLiteral("resultData")).toString(), QString::fromUtf8(kAwkward));
     saveGallery(&view, QStringLiteral("captcha"));
+}
+
+// A view that answers the end of a load at once (as the captcha window does
+// with its ticket) reaches the page even when the page's script connects its
+// channel only after the load has ended.
+void TestPageViews::scriptAtLoadEndReachesPage()
+{
+    QCaptchaPlatformCefView view;
+    view.resize(520, 360);
+    view.show();
+    connect(&view, &QCaptchaPlatformCefView::loadFinished, &view, [&view](bool ok) {
+        if (ok)
+            view.runJsProc(QStringLiteral("note('at load end')"));
+    });
+    view.loadUrl(false, serviceUrl("/captcha/CaptchaPlatformIndex.html"));
+    QVERIFY(waitForNote(&view, QStringLiteral("at load end")));
 }
 
 void TestPageViews::mailPage()

@@ -10,6 +10,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 PageBridgeClient::PageBridgeClient(QCefViewPage *page)
     : QObject(page)
 { }
@@ -40,10 +42,28 @@ void PageBridgeClient::forgetFrames()
         queries->cancelPage(page());
 }
 
+namespace {
+
+// Events a document that never connects can hold back at most.
+constexpr int kMaxHeldEvents = 64;
+
+} // namespace
+
+void PageBridgeClient::sendEvent(const QJsonObject &message)
+{
+    emit TriggerEventNotify(message);
+    if (!m_documentConnected && m_heldEvents.size() < kMaxHeldEvents)
+        m_heldEvents.append(message);
+}
+
 void PageBridgeClient::documentStarted()
 {
     forgetFrames();
     m_documentConnected = true;
+    // The document's script has connected to TriggerEventNotify first.
+    const QList<QJsonObject> held = std::exchange(m_heldEvents, {});
+    for (const QJsonObject &message : held)
+        emit TriggerEventNotify(message);
 }
 
 void PageBridgeClient::registerFrame(int frameId, const QStringList &kinds, const QString &address)

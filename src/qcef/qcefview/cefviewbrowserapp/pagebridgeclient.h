@@ -32,9 +32,13 @@ public:
     QList<int> frameIds() const { return m_frames.keys(); }
     // Every frame is gone (a new main document, a dead renderer).
     void forgetFrames();
-    // Whether the main frame's document has connected; events sent before
-    // that reach no frame.
+    // Whether the main frame's document has connected.
     bool isDocumentConnected() const { return m_documentConnected; }
+    // Sends an event to the page's frames. The page's script may connect its
+    // channel only after its load has ended, so an event sent while no
+    // document is connected (a view answering the end of a load at once) is
+    // sent again when the next document connects.
+    void sendEvent(const QJsonObject &message);
 
 public slots:
     // A new main-frame document connected: the old one's frames are gone.
@@ -59,4 +63,5 @@ private:
 
     QHash<int, QList<int>> m_frames; // frame id -> rows of the kinds it holds
     bool m_documentConnected = false;
+    QList<QJsonObject> m_heldEvents; // sent while no document was connected
 };

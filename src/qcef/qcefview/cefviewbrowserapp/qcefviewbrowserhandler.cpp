@@ -163,7 +163,7 @@ bool QCefViewBrowserHandler::SendToMainFrame(const BridgeMessage &message)
     QCefViewPage *page = MainBrowser();
     if (message.name().isEmpty() || !page)
         return false;
-    emit page->bridgeClient()->TriggerEventNotify(message.toJson().toObject());
+    page->bridgeClient()->sendEvent(message.toJson().toObject());
     runCommonScript(page, message);
     return true;
 }
