@@ -21,6 +21,8 @@ public:
         QString errorText;
         QString errorCode;
         QString requestBody;
+        QString elapsedMs;
+        QString responseSize;
     };
 
     explicit MonitorWatch(FakeService &service)
@@ -39,6 +41,9 @@ public:
     QList<QJsonObject> businessErrors() const;
     // The samples uploaded since the log was cleared, then those waiting.
     QList<Sample> samples() const;
+    // The service result codes of failed samples, from the custom records
+    // uploaded since the log was cleared, then from the samples waiting.
+    QStringList resultCodes() const;
 
 private:
     FakeService &m_service;
