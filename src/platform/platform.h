@@ -71,6 +71,14 @@ bool isNative64Bit();
 // a POSIX signal handler receives; an empty text for a null context.
 QString crashAddressText(const void *signalContext);
 
+// Graphics.
+
+// Keeps the OpenGL drivers already loaded (Mesa's modules under a "dri"
+// folder) mapped until the process ends, instead of unloaded when the display
+// closes: a leak check at exit then still names the driver in its stacks.
+// Call once the application object exists. Returns how many were kept.
+int keepGraphicsDriversLoaded();
+
 // Top-level windows. They work on the X display of a QGuiApplication that
 // runs on X11; without one (offscreen, no application) every operation
 // answers not found, false or 0.

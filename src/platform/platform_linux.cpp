@@ -11,7 +11,10 @@
 #include <QScreen>
 
 #include <csignal>
+#include <cstring>
 #include <ctime>
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -213,6 +216,26 @@ QList<qint64> processesHoldingFile(const QString &path)
         }
     }
     return holders;
+}
+
+int keepGraphicsDriversLoaded()
+{
+    // Listed first, pinned after: dlopen is not called under the loader's lock.
+    QList<QByteArray> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info *object, size_t, void *found) {
+            const char *path = object->dlpi_name;
+            if (path && std::strstr(path, "/dri/"))
+                static_cast<QList<QByteArray> *>(found)->append(QByteArray(path));
+            return 0;
+        },
+        &drivers);
+    int kept = 0;
+    for (const QByteArray &path : qAsConst(drivers)) {
+        if (dlopen(path.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+            ++kept;
+    }
+    return kept;
 }
 
 } // namespace Platform

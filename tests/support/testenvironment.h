@@ -11,6 +11,11 @@ namespace TestSupport {
 // started by runChild() keeps its parent's folders.
 void prepareEnvironment();
 
+// Runs once the application object exists: keeps the GL driver that Qt's
+// shared context loaded mapped to the end, so that what the driver keeps for
+// its life is reported (and suppressed) under the driver's name at exit.
+void applicationStarted();
+
 // The build's Resources folder (bin/Resources beside TovaneIM): pictures, the
 // icon font, the font aliases, the emoticon set files and the catalogues.
 QString resourcesDir();

@@ -93,6 +93,7 @@ int main(int argc, char *argv[])
     // the engine itself starts with the first view.
     CCefManager::prepareApplication();
     QApplication app(argc, argv);
+    Platform::keepGraphicsDriversLoaded();
     TovaneAssets::initialise();
     // Never deleted; a static keeps it reachable to the end.
     static MyFilter *const filter = new MyFilter;
