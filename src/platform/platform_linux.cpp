@@ -218,7 +218,9 @@ QList<qint64> processesHoldingFile(const QString &path)
     return holders;
 }
 
-int keepGraphicsDriversLoaded()
+namespace {
+
+void pinLoadedGraphicsDrivers()
 {
     // Listed first, pinned after: dlopen is not called under the loader's lock.
     QList<QByteArray> drivers;
@@ -230,12 +232,17 @@ int keepGraphicsDriversLoaded()
             return 0;
         },
         &drivers);
-    int kept = 0;
-    for (const QByteArray &path : qAsConst(drivers)) {
-        if (dlopen(path.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
-            ++kept;
-    }
-    return kept;
+    for (const QByteArray &path : qAsConst(drivers))
+        dlopen(path.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
+
+void keepGraphicsDriversLoaded()
+{
+    // Post routines run in the application object's destructor, before the
+    // platform integration closes the display.
+    qAddPostRoutine(pinLoadedGraphicsDrivers);
 }
 
 } // namespace Platform

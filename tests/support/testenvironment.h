@@ -11,9 +11,9 @@ namespace TestSupport {
 // started by runChild() keeps its parent's folders.
 void prepareEnvironment();
 
-// Runs once the application object exists: keeps the GL driver that Qt's
-// shared context loaded mapped to the end, so that what the driver keeps for
-// its life is reported (and suppressed) under the driver's name at exit.
+// Runs once the application object exists: keeps the GL drivers it loads
+// mapped to the end, so what a driver keeps for its life is not reported as a
+// leak from an unloaded module.
 void applicationStarted();
 
 // The build's Resources folder (bin/Resources beside TovaneIM): pictures, the
