@@ -1,11 +1,11 @@
-#include "callluserinfodb.h"
+#include "accounts/callluserinfodb.h"
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "dbemptyfile.h"
-#include "dbmainconnection.h"
-#include "dbschemascan.h"
-#include "dbsql.h"
+#include "core/dbemptyfile.h"
+#include "core/dbmainconnection.h"
+#include "core/dbschemascan.h"
+#include "core/dbsql.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

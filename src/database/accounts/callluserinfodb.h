@@ -1,6 +1,6 @@
 #pragma once
 
-#include "useruidinfodata.h"
+#include "accounts/useruidinfodata.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "dbagentlatestfriend.h"
+#include "agent/dbagentlatestfriend.h"
 
+#include "agent/dbagentmessage.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "core/displayclock.h"
-#include "dbagentmessage.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
 #include "log/clogmanger.h"
 #include "records/contacts/dbagentlatestfrienddata.h"
 #include "records/messages/messagedata.h"

@@ -1,7 +1,7 @@
 // The agent file's file-state tables, served by the same code as
 // basicInfo.db's, on the agent connection and with the agent's log texts.
-#include "dbagentmessage.h"
-#include "dbfilestatetables.h"
+#include "agent/dbagentmessage.h"
+#include "basicinfo/files/dbfilestatetables.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Readers of the agent's messages: the chat's own table first and, where a
 // reader says so, the shared table's rows of the chat's pair.
+#include "agent/dbagentmessage.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "dbagentmessage.h"
-#include "dbmessagerow.h"
-#include "dbsql.h"
+#include "core/dbsql.h"
+#include "messages/dbmessagerow.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QSqlQuery>

@@ -1,11 +1,11 @@
 // The agent's chat tables: their names, creation and upgrade, and saving.
+#include "agent/dbagentmessage.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "dbagentmessage.h"
-#include "dbmessagelayout.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
+#include "messages/dbmessagelayout.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QSqlError>

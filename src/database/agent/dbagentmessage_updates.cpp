@@ -1,7 +1,7 @@
 // Updates of the agent's stored messages: each works on the chat's own table.
+#include "agent/dbagentmessage.h"
 #include "core/appcontext.h"
-#include "dbagentmessage.h"
-#include "dbsql.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 #include "records/messages/dbmessagesave.h"
 

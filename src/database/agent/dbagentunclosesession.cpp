@@ -1,8 +1,8 @@
-#include "dbagentunclosesession.h"
+#include "agent/dbagentunclosesession.h"
 
-#include "dbagentmessage.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "agent/dbagentmessage.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 #include "records/contacts/dbagentunclosesessiondata.h"
 

@@ -10,15 +10,15 @@
 // so the file never holds half a pass; as every step makes only what is
 // missing, the next opening runs it again.
 
-#include "db.h"
+#include "core/db.h"
 
+#include "basicinfo/contacts/dbconcernjidlist.h"
+#include "basicinfo/dbcloudimg.h"
+#include "basicinfo/ding/dbdinglasttime.h"
 #include "core/commonfun.h"
-#include "dbcloudimg.h"
-#include "dbconcernjidlist.h"
-#include "dbdinglasttime.h"
-#include "dblasttime.h"
-#include "dbschematransaction.h"
-#include "dbsql.h"
+#include "core/dblasttime.h"
+#include "core/dbschematransaction.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

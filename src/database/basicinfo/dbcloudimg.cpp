@@ -1,8 +1,8 @@
-#include "dbcloudimg.h"
+#include "basicinfo/dbcloudimg.h"
 
 #include "core/commonfun.h"
-#include "db.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 
 #include <QSqlQuery>

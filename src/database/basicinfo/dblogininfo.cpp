@@ -1,7 +1,7 @@
-#include "dblogininfo.h"
+#include "basicinfo/dblogininfo.h"
 
-#include "db.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

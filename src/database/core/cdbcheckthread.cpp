@@ -1,8 +1,8 @@
-#include "cdbcheckthread.h"
+#include "core/cdbcheckthread.h"
 
+#include "core/dbintegrity.h"
 #include "core/safebasename.h"
 #include "core/timeoutscale.h"
-#include "dbintegrity.h"
 #include "log/clogmanger.h"
 
 #include <QFileInfo>

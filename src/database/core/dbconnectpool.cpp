@@ -1,4 +1,4 @@
-#include "dbconnectpool.h"
+#include "core/dbconnectpool.h"
 
 #include "core/commonfun.h"
 #include "settings/usersettingdata.h"

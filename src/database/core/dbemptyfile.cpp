@@ -1,4 +1,4 @@
-#include "dbemptyfile.h"
+#include "core/dbemptyfile.h"
 
 #include <QDir>
 #include <QFile>

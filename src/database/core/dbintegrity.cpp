@@ -1,4 +1,4 @@
-#include "dbintegrity.h"
+#include "core/dbintegrity.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

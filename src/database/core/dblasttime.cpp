@@ -1,10 +1,10 @@
-#include "dblasttime.h"
+#include "core/dblasttime.h"
 
-#include "db.h"
-#include "dbduumsg.h"
-#include "dbsession.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
+#include "sessions/dbsession.h"
+#include "urgent/dbduumsg.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
-#include "dbmainconnection.h"
+#include "core/dbmainconnection.h"
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/dbconnectpool.h"
+#include "core/dbschemascan.h"
 #include "core/safebasename.h"
-#include "dbconnectpool.h"
-#include "dbschemascan.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dboperatethreadbase.h"
+#include "workers/dboperatethreadbase.h"
 
 #include <QSqlDatabase>
 

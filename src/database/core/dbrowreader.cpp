@@ -1,6 +1,6 @@
-#include "dbrowreader.h"
+#include "core/dbrowreader.h"
 
-#include "dbsql.h"
+#include "core/dbsql.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

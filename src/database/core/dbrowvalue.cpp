@@ -1,6 +1,6 @@
-#include "dbrowvalue.h"
+#include "core/dbrowvalue.h"
 
-#include "dbsql.h"
+#include "core/dbsql.h"
 
 #include <QSqlDriver>
 

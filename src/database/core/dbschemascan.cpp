@@ -1,7 +1,7 @@
-#include "dbschemascan.h"
+#include "core/dbschemascan.h"
 
 #include "core/appcontext.h"
-#include "dbsql.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

@@ -1,4 +1,4 @@
-#include "dbschematransaction.h"
+#include "core/dbschematransaction.h"
 
 #include "log/clogmanger.h"
 

@@ -1,7 +1,7 @@
-#include "dbtakeover.h"
+#include "core/dbtakeover.h"
 
-#include "dbschemascan.h"
-#include "dbsql.h"
+#include "core/dbschemascan.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 
 #include <QFileInfo>

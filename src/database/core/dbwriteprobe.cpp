@@ -1,6 +1,6 @@
-#include "dbwriteprobe.h"
+#include "core/dbwriteprobe.h"
 
-#include "dbsql.h"
+#include "core/dbsql.h"
 
 bool DBWriteProbe::accepts(const QSqlDatabase &db, const QString &tableName,
                            const QString &keyColumn)

@@ -1,14 +1,14 @@
-#include "dbmessage.h"
+#include "messages/dbmessage.h"
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/dbrowvalue.h"
+#include "core/dbschemascan.h"
+#include "core/dbsql.h"
 #include "core/displayclock.h"
-#include "dbmessagelayout.h"
-#include "dbmsgrecord.h"
-#include "dbrowvalue.h"
-#include "dbschemascan.h"
-#include "dbsql.h"
 #include "log/clogmanger.h"
+#include "messages/dbmessagelayout.h"
+#include "messages/dbmsgrecord.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QDateTime>

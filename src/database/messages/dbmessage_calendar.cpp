@@ -1,9 +1,9 @@
-#include "dbmessage.h"
+#include "messages/dbmessage.h"
 
-#include "dbmessagerow.h"
-#include "dbmessagesql.h"
-#include "dbmsgrecord.h"
-#include "dbsql.h"
+#include "core/dbsql.h"
+#include "messages/dbmessagerow.h"
+#include "messages/dbmessagesql.h"
+#include "messages/dbmsgrecord.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/msgrecordrow.h"
 

@@ -1,14 +1,14 @@
-#include "dbmessage.h"
+#include "messages/dbmessage.h"
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "dbmessagerow.h"
-#include "dbmessagesql.h"
-#include "dbmsgrecord.h"
-#include "dbrowreader.h"
-#include "dbschemascan.h"
-#include "dbsql.h"
+#include "core/dbrowreader.h"
+#include "core/dbschemascan.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
+#include "messages/dbmessagerow.h"
+#include "messages/dbmessagesql.h"
+#include "messages/dbmsgrecord.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QSet>

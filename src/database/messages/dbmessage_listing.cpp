@@ -1,10 +1,10 @@
-#include "dbmessage.h"
+#include "messages/dbmessage.h"
 
-#include "dbmessagerow.h"
-#include "dbmessagesql.h"
-#include "dbmsgrecord.h"
-#include "dbrowreader.h"
-#include "dbsql.h"
+#include "core/dbrowreader.h"
+#include "core/dbsql.h"
+#include "messages/dbmessagerow.h"
+#include "messages/dbmessagesql.h"
+#include "messages/dbmsgrecord.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QSqlQuery>

@@ -1,11 +1,11 @@
-#include "dbmessage.h"
+#include "messages/dbmessage.h"
 
 #include "core/appcontext.h"
-#include "dbmessagerow.h"
-#include "dbmessagesql.h"
-#include "dbmsgrecord.h"
-#include "dbschemascan.h"
-#include "dbsql.h"
+#include "core/dbschemascan.h"
+#include "core/dbsql.h"
+#include "messages/dbmessagerow.h"
+#include "messages/dbmessagesql.h"
+#include "messages/dbmsgrecord.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QSqlQuery>

@@ -1,11 +1,11 @@
-#include "dbmessage.h"
+#include "messages/dbmessage.h"
 
+#include "core/dbrowreader.h"
+#include "core/dbsql.h"
 #include "core/displayclock.h"
-#include "dbmessagerow.h"
-#include "dbmessagesql.h"
-#include "dbmsgrecord.h"
-#include "dbrowreader.h"
-#include "dbsql.h"
+#include "messages/dbmessagerow.h"
+#include "messages/dbmessagesql.h"
+#include "messages/dbmsgrecord.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QDateTime>

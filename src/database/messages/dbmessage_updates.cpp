@@ -1,12 +1,12 @@
-#include "dbmessage.h"
+#include "messages/dbmessage.h"
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "core/displayclock.h"
-#include "dbmsgrecord.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
 #include "log/clogmanger.h"
+#include "messages/dbmsgrecord.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "dbmessagelayout.h"
+#include "messages/dbmessagelayout.h"
 
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QHash>

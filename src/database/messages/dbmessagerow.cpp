@@ -1,8 +1,8 @@
-#include "dbmessagerow.h"
+#include "messages/dbmessagerow.h"
 
 #include "core/commonfun.h"
-#include "dbmessagelayout.h"
-#include "dbrowreader.h"
+#include "core/dbrowreader.h"
+#include "messages/dbmessagelayout.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/msgrecordrow.h"
 

@@ -1,12 +1,12 @@
-#include "dbmessagesql.h"
+#include "messages/dbmessagesql.h"
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "dbmessage.h"
-#include "dbmessagerow.h"
-#include "dbmsgrecord.h"
-#include "dbrowreader.h"
-#include "dbsql.h"
+#include "core/dbrowreader.h"
+#include "core/dbsql.h"
+#include "messages/dbmessage.h"
+#include "messages/dbmessagerow.h"
+#include "messages/dbmsgrecord.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QSqlQuery>

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "dbmessagerow.h"
+#include "messages/dbmessagerow.h"
 
 #include <functional>
 

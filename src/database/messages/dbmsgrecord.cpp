@@ -1,16 +1,16 @@
-#include "dbmsgrecord.h"
+#include "messages/dbmsgrecord.h"
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "db.h"
-#include "dbconnectpool.h"
-#include "dbemptyfile.h"
-#include "dbmainconnection.h"
-#include "dboperatethreadbase.h"
-#include "dbschemascan.h"
-#include "dbsql.h"
-#include "dbwriteprobe.h"
+#include "core/db.h"
+#include "core/dbconnectpool.h"
+#include "core/dbemptyfile.h"
+#include "core/dbmainconnection.h"
+#include "core/dbschemascan.h"
+#include "core/dbsql.h"
+#include "core/dbwriteprobe.h"
 #include "log/clogmanger.h"
+#include "workers/dboperatethreadbase.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 // The rows of message_session.
-#include "dbsession.h"
+#include "sessions/dbsession.h"
 
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
-#include "dbsessiongroup.h"
+#include "sessions/dbsessiongroup.h"
 
-#include "dbrowvalue.h"
-#include "dbsession.h"
-#include "dbsql.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
+#include "sessions/dbsession.h"
 
 #include <QSqlQuery>
 

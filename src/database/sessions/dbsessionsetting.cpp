@@ -1,9 +1,9 @@
-#include "dbsessionsetting.h"
+#include "sessions/dbsessionsetting.h"
 
-#include "dbrowvalue.h"
-#include "dbsession.h"
-#include "dbsql.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
+#include "sessions/dbsession.h"
 
 #include <QSqlQuery>
 

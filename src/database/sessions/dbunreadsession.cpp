@@ -1,9 +1,9 @@
-#include "dbunreadsession.h"
+#include "sessions/dbunreadsession.h"
 
-#include "dbrowvalue.h"
-#include "dbsession.h"
-#include "dbsql.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
+#include "sessions/dbsession.h"
 
 #include <QSqlQuery>
 

@@ -1,15 +1,15 @@
-#include "dbduumsg.h"
+#include "urgent/dbduumsg.h"
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "dbconnectpool.h"
-#include "dbemptyfile.h"
-#include "dbmainconnection.h"
-#include "dboperatethreadbase.h"
-#include "dbschemascan.h"
-#include "dbschematransaction.h"
-#include "dbsql.h"
-#include "dbtakeover.h"
+#include "core/dbconnectpool.h"
+#include "core/dbemptyfile.h"
+#include "core/dbmainconnection.h"
+#include "core/dbschemascan.h"
+#include "core/dbschematransaction.h"
+#include "core/dbsql.h"
+#include "core/dbtakeover.h"
+#include "workers/dboperatethreadbase.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

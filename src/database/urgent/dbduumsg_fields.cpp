@@ -1,11 +1,11 @@
 // Single-field updates of duumsginfo, its two small readers, and the
 // attachment paths of duumsgfileoinfo.
-#include "dbduumsg.h"
+#include "urgent/dbduumsg.h"
 
 #include "core/commonfun.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
-#include "dbunacklist.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
+#include "urgent/dbunacklist.h"
 
 #include <QSqlQuery>
 

@@ -1,9 +1,9 @@
 // The read-side questions of the urgent-message store: badge counts, the
 // lists by kind and by sender, and the keyword search.
-#include "dbduumsg.h"
+#include "urgent/dbduumsg.h"
 
 #include "core/commonfun.h"
-#include "dbsql.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

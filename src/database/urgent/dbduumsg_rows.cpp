@@ -1,10 +1,10 @@
 // Whole duumsginfo rows: the column forms, save, update and the readers.
-#include "dbduumsg.h"
+#include "urgent/dbduumsg.h"
 
-#include "dbrowvalue.h"
-#include "dbsql.h"
-#include "dburgentmsgrow.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
+#include "urgent/dburgentmsgrow.h"
 
 #include <QSqlQuery>
 

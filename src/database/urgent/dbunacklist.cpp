@@ -1,4 +1,4 @@
-#include "dbunacklist.h"
+#include "urgent/dbunacklist.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "dburgentmsgrow.h"
+#include "urgent/dburgentmsgrow.h"
 
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "records/urgent/urgentmsgcore.h"
 
 #include <QSqlQuery>

@@ -2,12 +2,12 @@
 // operation: the queries, which answer with a result signal, the self-test and
 // the emoticon version. Each holds the worker's lock over its reads and over
 // the emission, which a directly connected handler may take again.
-#include "basicinfodboperatethread.h"
-#include "db.h"
-#include "dbcloudimg.h"
-#include "dbgroup.h"
-#include "dblatestfriend.h"
-#include "dbmuc.h"
+#include "workers/basicinfodboperatethread.h"
+#include "basicinfo/contacts/dbgroup.h"
+#include "basicinfo/contacts/dblatestfriend.h"
+#include "basicinfo/contacts/dbmuc.h"
+#include "basicinfo/dbcloudimg.h"
+#include "core/db.h"
 
 #include <QMutexLocker>
 

@@ -1,6 +1,6 @@
 // The message worker's slots that do more than call one store operation.
-#include "dbmessageoperatethread.h"
-#include "dbmsgrecord.h"
+#include "workers/dbmessageoperatethread.h"
+#include "messages/dbmsgrecord.h"
 
 #include <QMutexLocker>
 

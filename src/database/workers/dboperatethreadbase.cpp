@@ -1,4 +1,4 @@
-#include "dboperatethreadbase.h"
+#include "workers/dboperatethreadbase.h"
 
 #include <QHash>
 #include <QList>

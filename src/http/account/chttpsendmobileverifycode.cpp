@@ -1,9 +1,9 @@
-#include "chttpsendmobileverifycode.h"
+#include "account/chttpsendmobileverifycode.h"
 
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
-#include "httpclientsupport.h"
-#include "httpreplyreader.h"
+#include "core/chttpsession.h"
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "log/clogmanger.h"
 #include "monitor/monitorprivacy.h"
 #include "monitor/monitorrecord.h"

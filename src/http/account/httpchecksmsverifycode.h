@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accountrecords.h"
+#include "account/accountrecords.h"
 
 #include <QObject>
 

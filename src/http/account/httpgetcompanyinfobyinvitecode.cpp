@@ -1,10 +1,10 @@
-#include "httpgetcompanyinfobyinvitecode.h"
+#include "account/httpgetcompanyinfobyinvitecode.h"
 
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
+#include "core/chttpsession.h"
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "httpclientsupport.h"
-#include "httpreplyreader.h"
 #include "log/clogmanger.h"
 
 HttpGetCompanyInfoByInviteCode::HttpGetCompanyInfoByInviteCode(QObject *parent)

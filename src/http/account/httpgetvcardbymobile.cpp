@@ -1,12 +1,12 @@
-#include "httpgetvcardbymobile.h"
+#include "account/httpgetvcardbymobile.h"
 
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
+#include "core/chttpsession.h"
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "httpclientsupport.h"
-#include "httpreplyreader.h"
-#include "log/clogmanger.h"
 #include "json/jsonaccess.h"
+#include "log/clogmanger.h"
 
 HttpGetVcardByMobile::HttpGetVcardByMobile(QObject *parent)
     : QObject(parent)

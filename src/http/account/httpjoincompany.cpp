@@ -1,10 +1,10 @@
-#include "httpjoincompany.h"
+#include "account/httpjoincompany.h"
 
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
+#include "core/chttpsession.h"
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "httpclientsupport.h"
-#include "httpreplyreader.h"
 #include "log/clogmanger.h"
 
 HttpJoinCompany::HttpJoinCompany(QObject *parent)

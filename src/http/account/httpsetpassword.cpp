@@ -1,9 +1,9 @@
-#include "httpsetpassword.h"
+#include "account/httpsetpassword.h"
 
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
-#include "httpclientsupport.h"
-#include "httpreplyreader.h"
+#include "core/chttpsession.h"
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "log/clogmanger.h"
 
 HttpSetPassword::HttpSetPassword(QObject *parent)

@@ -1,10 +1,10 @@
-#include "chttpsession.h"
+#include "core/chttpsession.h"
 
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
-#include "cpassportloginserver.h"
 #include "log/clogmanger.h"
 
 #include <QNetworkAccessManager>

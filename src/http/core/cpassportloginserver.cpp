@@ -1,7 +1,7 @@
-#include "cpassportloginserver.h"
+#include "core/cpassportloginserver.h"
 
-#include "chttpsession.h"
 #include "core/appcontext.h"
+#include "core/chttpsession.h"
 #include "log/clogmanger.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "httpclientsupport.h"
+#include "core/httpclientsupport.h"
 
-#include "chttpsession.h"
 #include "core/appcontext.h"
+#include "core/chttpsession.h"
 #include "core/commonfun.h"
-#include "httpreplyreader.h"
+#include "core/httpreplyreader.h"
+#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "monitor/businesserrorrecord.h"
 #include "monitor/cmonitorloggeraccess.h"
 #include "monitor/httpmonitorrecord.h"
 #include "monitor/monitorprivacy.h"
-#include "json/jsonaccess.h"
 
 #include <QDateTime>
 #include <QNetworkRequest>

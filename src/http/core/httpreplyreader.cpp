@@ -1,6 +1,6 @@
-#include "httpreplyreader.h"
+#include "core/httpreplyreader.h"
 
-#include "chttpsession.h"
+#include "core/chttpsession.h"
 #include "json/jsonaccess.h"
 
 HttpReplyReader::HttpReplyReader(QNetworkReply *reply)

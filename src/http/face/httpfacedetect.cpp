@@ -1,18 +1,18 @@
-#include "httpfacedetect.h"
+#include "face/httpfacedetect.h"
 
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
+#include "core/chttpsession.h"
 #include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "cpassportloginserver.h"
-#include "httpclientsupport.h"
-#include "httpreplyreader.h"
+#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "monitor/monitorprivacy.h"
 #include "monitor/monitorrecord.h"
 #include "monitor/servicenetwork.h"
-#include "json/jsonaccess.h"
 
 #include <QDateTime>
 #include <QMessageAuthenticationCode>

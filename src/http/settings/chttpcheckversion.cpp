@@ -1,14 +1,14 @@
-#include "chttpcheckversion.h"
+#include "settings/chttpcheckversion.h"
 
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
+#include "core/chttpsession.h"
 #include "core/commonfun.h"
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "httpclientsupport.h"
-#include "httpreplyreader.h"
-#include "monitor/monitorrecord.h"
 #include "json/jsonaccess.h"
+#include "monitor/monitorrecord.h"
 
 #include <QNetworkReply>
 #include <QUrl>

@@ -1,15 +1,15 @@
-#include "chttpsubmitlog.h"
+#include "settings/chttpsubmitlog.h"
 
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
+#include "core/chttpsession.h"
 #include "core/commonfun.h"
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "httpclientsupport.h"
-#include "httpreplyreader.h"
+#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "monitor/monitorrecord.h"
-#include "json/jsonaccess.h"
 
 #include <QHostInfo>
 #include <QNetworkReply>

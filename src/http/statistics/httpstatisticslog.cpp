@@ -1,10 +1,10 @@
-#include "httpstatisticslog.h"
+#include "statistics/httpstatisticslog.h"
 
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
-#include "cpassportloginserver.h"
 #include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorloggeraccess.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitor/httpmonitorrecord.h"
-#include "statisticsloginfo.h"
+#include "statistics/statisticsloginfo.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "statisticslog.h"
+#include "statistics/statisticslog.h"
 
 #include "constants/environmentsuffix.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
 #include "core/timeoutscale.h"
-#include "httpstatisticslog.h"
 #include "log/clogmanger.h"
 #include "monitor/xmlrecordfile.h"
+#include "statistics/httpstatisticslog.h"
 
 #include <QDateTime>
 #include <QDir>

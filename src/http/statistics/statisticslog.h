@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statisticsloginfo.h"
+#include "statistics/statisticsloginfo.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "statisticslogaccess.h"
+#include "statistics/statisticslogaccess.h"
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "statisticslog.h"
+#include "statistics/statisticslog.h"
 
 StatisticsLogAccess::StatisticsLogAccess(StatisticsLog *log)
     : m_log(log)

@@ -1,8 +1,8 @@
-#include "dbblacklist.h"
+#include "basicinfo/contacts/dbblacklist.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 
 #include <QSqlError>

@@ -1,7 +1,7 @@
-#include "dbconcernjidlist.h"
+#include "basicinfo/contacts/dbconcernjidlist.h"
 
-#include "db.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 
 #include <QSqlQuery>

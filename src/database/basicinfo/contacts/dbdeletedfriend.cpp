@@ -1,8 +1,8 @@
-#include "dbdeletedfriend.h"
+#include "basicinfo/contacts/dbdeletedfriend.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

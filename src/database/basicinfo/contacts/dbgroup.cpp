@@ -1,7 +1,7 @@
-#include "dbgroup.h"
+#include "basicinfo/contacts/dbgroup.h"
 
-#include "db.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

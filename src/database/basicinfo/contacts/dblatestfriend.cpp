@@ -1,10 +1,10 @@
-#include "dblatestfriend.h"
+#include "basicinfo/contacts/dblatestfriend.h"
 
 #include "core/commonfun.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "core/displayclock.h"
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
 #include "log/clogmanger.h"
 
 #include <QDateTime>

@@ -1,11 +1,11 @@
 // The open sessions, their saved order and the session list readers of
 // DBLatestFriend.
-#include "dblatestfriend.h"
+#include "basicinfo/contacts/dblatestfriend.h"
 
 #include "core/commonfun.h"
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
-#include "dblocalfriend.h"
+#include "basicinfo/contacts/dblocalfriend.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QObject>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 // The room members of DBMuc.
-#include "dbmuc.h"
+#include "basicinfo/contacts/dbmuc.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 
 #include <QSqlError>

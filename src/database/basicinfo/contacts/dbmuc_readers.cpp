@@ -1,9 +1,9 @@
 // The room readers of DBMuc.
-#include "dbmuc.h"
+#include "basicinfo/contacts/dbmuc.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,8 +1,8 @@
-#include "dbroomnotice.h"
+#include "basicinfo/contacts/dbroomnotice.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
-#include "dbdinglasttime.h"
+#include "basicinfo/ding/dbdinglasttime.h"
 
-#include "db.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 
 #include <QSqlQuery>

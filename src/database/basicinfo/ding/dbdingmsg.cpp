@@ -1,12 +1,12 @@
-#include "dbdingmsg.h"
+#include "basicinfo/ding/dbdingmsg.h"
 
 #include "core/commonfun.h"
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
-#include "dbunacklist.h"
-#include "dburgentmsgrow.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
+#include "urgent/dbunacklist.h"
+#include "urgent/dburgentmsgrow.h"
 
 #include <QSqlQuery>
 

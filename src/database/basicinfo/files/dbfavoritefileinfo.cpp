@@ -1,7 +1,7 @@
-#include "dbfavoritefileinfo.h"
+#include "basicinfo/files/dbfavoritefileinfo.h"
 
-#include "db.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

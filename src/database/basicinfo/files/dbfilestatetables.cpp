@@ -1,6 +1,6 @@
-#include "dbfilestatetables.h"
+#include "basicinfo/files/dbfilestatetables.h"
 
-#include "dbsql.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
-#include "dblocalfileinfo.h"
+#include "basicinfo/files/dblocalfileinfo.h"
 
-#include "db.h"
-#include "dbfilestatetables.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "basicinfo/files/dbfilestatetables.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
-#include "dbagentsession.h"
+#include "basicinfo/services/dbagentsession.h"
 
-#include "db.h"
-#include "dbcstable.h"
+#include "basicinfo/services/dbcstable.h"
+#include "core/db.h"
 
 void DBAgentSession::saveAgentSessionId(const QString &sessionId, const QString &agentSessionId)
 {

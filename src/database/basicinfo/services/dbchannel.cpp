@@ -1,11 +1,11 @@
-#include "dbchannel.h"
+#include "basicinfo/services/dbchannel.h"
 
-#include "db.h"
-#include "dbcslisttable.h"
-#include "dbcstable.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
-#include "dbworkgroup.h"
+#include "basicinfo/services/dbcslisttable.h"
+#include "basicinfo/services/dbcstable.h"
+#include "basicinfo/services/dbworkgroup.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
-#include "dbchannelquickrply.h"
+#include "basicinfo/services/dbchannelquickrply.h"
 
-#include "dbcslisttable.h"
-#include "dbsql.h"
+#include "basicinfo/services/dbcslisttable.h"
+#include "core/dbsql.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "dbchatandquickversion.h"
+#include "basicinfo/services/dbchatandquickversion.h"
 
-#include "db.h"
-#include "dbcstable.h"
-#include "dbsql.h"
+#include "basicinfo/services/dbcstable.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "dbchatsum.h"
+#include "basicinfo/services/dbchatsum.h"
 
-#include "dbcstable.h"
+#include "basicinfo/services/dbcstable.h"
 
 namespace {
 

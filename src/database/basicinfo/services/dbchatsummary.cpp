@@ -1,7 +1,7 @@
-#include "dbchatsummary.h"
+#include "basicinfo/services/dbchatsummary.h"
 
-#include "dbcslisttable.h"
-#include "dbsql.h"
+#include "basicinfo/services/dbcslisttable.h"
+#include "core/dbsql.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "dbcommentagent.h"
+#include "basicinfo/services/dbcommentagent.h"
 
-#include "dbcstable.h"
+#include "basicinfo/services/dbcstable.h"
 
 namespace {
 

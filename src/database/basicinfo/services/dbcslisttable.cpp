@@ -1,9 +1,9 @@
-#include "dbcslisttable.h"
+#include "basicinfo/services/dbcslisttable.h"
 
-#include "db.h"
-#include "dbcstable.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "basicinfo/services/dbcstable.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

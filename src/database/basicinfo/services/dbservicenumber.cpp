@@ -1,8 +1,8 @@
-#include "dbservicenumber.h"
+#include "basicinfo/services/dbservicenumber.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

@@ -1,9 +1,9 @@
-#include "dbworkgroup.h"
+#include "basicinfo/services/dbworkgroup.h"
 
-#include "db.h"
-#include "dbcstable.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "basicinfo/services/dbcstable.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

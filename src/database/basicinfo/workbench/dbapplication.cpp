@@ -1,11 +1,11 @@
 // The catalogue, the application accounts, the task-menu map and the browse
 // history of DBApplication.
-#include "dbapplication.h"
+#include "basicinfo/workbench/dbapplication.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
-#include "dbupsert.h"
+#include "basicinfo/workbench/dbupsert.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

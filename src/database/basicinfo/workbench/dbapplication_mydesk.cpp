@@ -2,12 +2,12 @@
 // small writers beside them. Flags and numbers: the UPDATEs bind them as
 // decimal text, the INSERTs as integers; the INT columns hold integers either
 // way.
-#include "dbapplication.h"
+#include "basicinfo/workbench/dbapplication.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
-#include "dbupsert.h"
+#include "basicinfo/workbench/dbupsert.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

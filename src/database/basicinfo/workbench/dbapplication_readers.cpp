@@ -1,9 +1,9 @@
 // The my-desk list and version readers of DBApplication.
-#include "dbapplication.h"
+#include "basicinfo/workbench/dbapplication.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
-#include "dbupsert.h"
+#include "basicinfo/workbench/dbupsert.h"
 
-#include "dbsql.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 

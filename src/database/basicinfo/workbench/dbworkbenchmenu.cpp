@@ -1,9 +1,9 @@
-#include "dbworkbenchmenu.h"
+#include "basicinfo/workbench/dbworkbenchmenu.h"
 
-#include "db.h"
-#include "dbrowvalue.h"
-#include "dbsql.h"
-#include "dbupsert.h"
+#include "basicinfo/workbench/dbupsert.h"
+#include "core/db.h"
+#include "core/dbrowvalue.h"
+#include "core/dbsql.h"
 
 #include <QSqlQuery>
 
