@@ -58,7 +58,7 @@ void TestDevService::initTestCase()
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 
     static const QRegularExpression listening(
-        QStringLiteral("3 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
+        QStringLiteral("4 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
     QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_output)).hasMatch(), 30000);
     const int port = listening.match(QString::fromUtf8(m_output)).captured(1).toInt();
     QVERIFY(port > 0);
@@ -107,6 +107,13 @@ void TestDevService::answersTheSample_data()
         QTest::newRow(tag + "status and delay")
             << QUrl(scheme + "://imcenter.prd.tovane.test/api/busy") << QByteArray("GET") << 503
             << QByteArray("busy, try later") << QByteArray() << 200;
+        // The special-attention list the main window asks for after login.
+        QTest::newRow(tag + "attention list")
+            << QUrl(scheme + "://imcenter.prd.tovane.test/center/attention/queryAttentionPeople.do")
+            << QByteArray("POST") << 200
+            << QByteArray("{\"code\":0,\"data\":{\"userIdList\":[\"10002\",\"10003\"],"
+                          "\"version\":17}}")
+            << QByteArray() << 0;
     }
 }
 
