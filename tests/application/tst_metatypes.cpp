@@ -32,6 +32,7 @@
 #include "records/services/cstsrvqukrplydata.h"
 #include "records/services/dbservicedata.h"
 #include "records/services/signworkgroupstatusdata.h"
+#include "records/services/userresourcedata.h"
 #include "records/urgent/dingmsgdata.h"
 #include "records/urgent/duumsgdata.h"
 #include "testmain.h"
@@ -113,7 +114,7 @@ const Name kNames[] = {
     { "QList<RoleInfo>", "container", 0x7, "RoleInfo" },
     { "GroupInfoList", "alias", 0x7, nullptr },
     { "HttpResponseData", "record", 0x3, nullptr },
-    { "UserResourceData", "record", 0x3, "UserResourceData" },
+    { "UserResourceData", "record", 0x3, nullptr },
     { "QCefQuery", "record", 0x103, nullptr },
 };
 

@@ -51,6 +51,7 @@
 #include "records/services/csworkgroupdata.h"
 #include "records/services/servicemenuitem.h"
 #include "records/services/signworkgroupstatusdata.h"
+#include "records/services/userresourcedata.h"
 
 #include <cstddef>
 
@@ -374,6 +375,14 @@ void addSharedRecordsII(QVector<Record> *records)
     records->append(describe<SignWorkGroupStatusData>({
         M(SignWorkGroupStatusData, channelId),
         M(SignWorkGroupStatusData, workGroupStatus)
+    }));
+    records->append(describe<UserResourceData>({
+        M(UserResourceData, agentSessionId),
+        M(UserResourceData, userIp),
+        M(UserResourceData, userAddress),
+        M(UserResourceData, systemName),
+        M(UserResourceData, fromUrl),
+        M(UserResourceData, workGroupName)
     }));
     // Skins and service numbers
     records->append(describe<SysUIData>({
