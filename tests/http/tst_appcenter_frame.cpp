@@ -8,7 +8,7 @@
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
-#include "cpassportloginserver.h"
+#include "core/cpassportloginserver.h"
 #include "httptestkit.h"
 #include "log/clogmanger.h"
 #include "monitorwatch.h"
