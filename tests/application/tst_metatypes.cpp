@@ -17,6 +17,7 @@
 #include "records/feed/capplicationdatanew.h"
 #include "records/feed/dbapplicationdatanew.h"
 #include "records/feed/favoritedata.h"
+#include "records/feed/roleinfo.h"
 #include "records/messages/csessiongroupdata.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/httpresponsedata.h"
@@ -111,7 +112,7 @@ const Name kNames[] = {
     { "QVector<DBAgentLatestFriendData>", "container", 0x7, nullptr },
     { "DBAgentUncloseSessionData", "record", 0x3, nullptr },
     { "QList<DBAgentUncloseSessionData>", "container", 0x7, nullptr },
-    { "QList<RoleInfo>", "container", 0x7, "RoleInfo" },
+    { "QList<RoleInfo>", "container", 0x7, nullptr },
     { "GroupInfoList", "alias", 0x7, nullptr },
     { "HttpResponseData", "record", 0x3, nullptr },
     { "UserResourceData", "record", 0x3, nullptr },

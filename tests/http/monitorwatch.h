@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 class FakeService;
@@ -39,6 +40,10 @@ public:
     QList<QJsonObject> businessErrors() const;
     // The samples uploaded since the log was cleared, then those waiting.
     QList<Sample> samples() const;
+    // The custom records of failed samples uploaded since the log was
+    // cleared, oldest first: each one's fields by name ("Url", "StatusCode",
+    // "ResCode", "ErrorString", ...), values decoded.
+    QList<QMap<QString, QString>> failedSamples() const;
 
 private:
     FakeService &m_service;
