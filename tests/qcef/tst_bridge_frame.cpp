@@ -69,6 +69,9 @@ void TestBridgeFrame::initTestCase()
         WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/") + page.toLower(), page));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/plain.html"), page));
     QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"), kPath, page));
+    // Where a browser goes for "http://pages.example\@<service host><path>".
+    QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"),
+                               QStringLiteral("/@") + kHost + kPath, page));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/other.html"),
                                QStringLiteral("solid.html")));
     QVERIFY(!WebFixtures::writeTo(m_files.path(), page).isEmpty());
@@ -164,6 +167,9 @@ void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath_data()
             + QStringLiteral("/plain.html#CaptchaPlatformIndex.html")
                               << false;
     QTest::newRow("outside host") << QStringLiteral("http://pages.example") + kPath << false;
+    // The engine ends the authority at "\": the page is pages.example's.
+    QTest::newRow("backslash in the authority")
+        << QStringLiteral("http://pages.example\\@") + kHost + kPath << false;
     QTest::newRow("lower case") << QStringLiteral("http://") + kHost
             + QStringLiteral("/captcha/captchaplatformindex.html")
                                 << false;
