@@ -6,7 +6,7 @@
 #include "benchstats.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "statisticslog.h"
+#include "statistics/statisticslog.h"
 
 #include <QCoreApplication>
 #include <QFile>

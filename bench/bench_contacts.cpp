@@ -4,12 +4,12 @@
 // statements, the contact search against one LIKE SELECT over the same join.
 // Prints each case's median and its ratio to the baseline. Plain timed
 // program; --smoke runs it briefly.
+#include "basicinfo/contacts/dblatestfriend.h"
+#include "basicinfo/contacts/dblocalfriend.h"
 #include "benchbasicinfo.h"
 #include "benchtiming.h"
-#include "db.h"
-#include "dblatestfriend.h"
-#include "dblocalfriend.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

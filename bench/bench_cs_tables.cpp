@@ -4,12 +4,12 @@
 // through the blacklist against the bare LIMIT/OFFSET SELECT. Prints each
 // case's median and its ratio to the baseline. Plain timed program; --smoke
 // runs it briefly.
+#include "basicinfo/contacts/dbblacklist.h"
+#include "basicinfo/services/dbagentinfo.h"
 #include "benchbasicinfo.h"
 #include "benchtiming.h"
-#include "db.h"
-#include "dbagentinfo.h"
-#include "dbblacklist.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -8,15 +8,15 @@
 // sqlite3 C API on a copy in the same run. Plain timed program; --smoke runs
 // it briefly.
 #include "benchstats.h"
-#include "cdbcheckthread.h"
 #include "core/appcontext.h"
+#include "core/cdbcheckthread.h"
 #include "core/commonfun.h"
-#include "db.h"
-#include "dbconnectpool.h"
-#include "dbduumsg.h"
-#include "dbsession.h"
+#include "core/db.h"
+#include "core/dbconnectpool.h"
 #include "records/account/loginuserinfo.h"
+#include "sessions/dbsession.h"
 #include "settings/usersettingdata.h"
+#include "urgent/dbduumsg.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,14 +5,14 @@
 // delay (p50, p99) while the workers write those batches against the idle
 // loop's; the time to drain 10,000 small requests. Prints each case's median
 // and its ratio to the baseline. Plain timed program; --smoke runs it briefly.
-#include "basicinfodboperatethread.h"
+#include "basicinfo/contacts/dblocalfriend.h"
 #include "benchbasicinfo.h"
 #include "benchtiming.h"
-#include "dblocalfriend.h"
-#include "dbmessage.h"
-#include "dbmessageoperatethread.h"
-#include "dbsql.h"
+#include "core/dbsql.h"
 #include "messagegenerator.h"
+#include "messages/dbmessage.h"
+#include "workers/basicinfodboperatethread.h"
+#include "workers/dbmessageoperatethread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

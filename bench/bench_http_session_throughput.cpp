@@ -5,11 +5,11 @@
 // - latency with one request in flight (p50 and p99);
 // - requests per second with sixteen in flight.
 // Release build figures only; --smoke runs a few requests to keep it working.
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
+#include "core/chttpsession.h"
 #include "core/commonfun.h"
-#include "cpassportloginserver.h"
+#include "core/cpassportloginserver.h"
 #include "fakeservice.h"
 
 #include <QCoreApplication>

@@ -8,6 +8,7 @@
 //    its argument to the page's callback.
 // Release build figures only; --smoke runs a few rounds to keep it working.
 #include "bridgeview.h"
+#include "platform.h"
 #include "qcefview/ccefmanager.h"
 #include "webfixtures.h"
 #include "webpagewait.h"
@@ -113,6 +114,7 @@ int main(int argc, char *argv[])
 {
     CCefManager::prepareApplication();
     QApplication app(argc, argv);
+    Platform::keepGraphicsDriversLoaded();
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const int loads = smoke ? 2 : 30;
     const int trips = smoke ? 10 : 2000;

@@ -4,7 +4,7 @@
 // for the benchmarks of the basic-information tables.
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "db.h"
+#include "core/db.h"
 #include "records/account/loginuserinfo.h"
 #include "records/contacts/frienddata.h"
 #include "settings/usersettingdata.h"

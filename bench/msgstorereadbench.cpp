@@ -3,9 +3,9 @@
 #include "benchsqlitetrace.h"
 #include "benchstats.h"
 #include "core/commonfun.h"
-#include "dbmessage.h"
-#include "dbmsgrecord.h"
 #include "messagegenerator.h"
+#include "messages/dbmessage.h"
+#include "messages/dbmsgrecord.h"
 #include "records/messages/dbmessagesave.h"
 
 #include <QDir>

@@ -71,6 +71,15 @@ bool isNative64Bit();
 // a POSIX signal handler receives; an empty text for a null context.
 QString crashAddressText(const void *signalContext);
 
+// Graphics.
+
+// Keeps the OpenGL drivers this process loads (Mesa's modules under a "dri"
+// folder) mapped until it ends, instead of unloaded when the display closes,
+// so a leak check at exit still sees what a driver keeps in its globals. Call
+// once the application object exists: the drivers loaded by then or later
+// are pinned as the application object goes, before the display closes.
+void keepGraphicsDriversLoaded();
+
 // Top-level windows. They work on the X display of a QGuiApplication that
 // runs on X11; without one (offscreen, no application) every operation
 // answers not found, false or 0.

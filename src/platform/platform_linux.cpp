@@ -11,7 +11,10 @@
 #include <QScreen>
 
 #include <csignal>
+#include <cstring>
 #include <ctime>
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -213,6 +216,33 @@ QList<qint64> processesHoldingFile(const QString &path)
         }
     }
     return holders;
+}
+
+namespace {
+
+void pinLoadedGraphicsDrivers()
+{
+    // Listed first, pinned after: dlopen is not called under the loader's lock.
+    QList<QByteArray> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info *object, size_t, void *found) {
+            const char *path = object->dlpi_name;
+            if (path && std::strstr(path, "/dri/"))
+                static_cast<QList<QByteArray> *>(found)->append(QByteArray(path));
+            return 0;
+        },
+        &drivers);
+    for (const QByteArray &path : qAsConst(drivers))
+        dlopen(path.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
+
+void keepGraphicsDriversLoaded()
+{
+    // Post routines run in the application object's destructor, before the
+    // platform integration closes the display.
+    qAddPostRoutine(pinLoadedGraphicsDrivers);
 }
 
 } // namespace Platform

@@ -11,6 +11,8 @@ class TestSanitizers : public QObject
 private slots:
     void faultIsCaught_data();
     void faultIsCaught();
+    void graphicsDriverBlocks_data();
+    void graphicsDriverBlocks();
 };
 
 void TestSanitizers::faultIsCaught_data()
@@ -36,6 +38,39 @@ void TestSanitizers::faultIsCaught()
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     QVERIFY2(process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0, qPrintable(err));
     QVERIFY2(err.contains(report), qPrintable(err));
+}
+
+// A GUI program on the display with a GL driver that keeps a block for its
+// life: the driver stays loaded, so its block is still referenced at the leak
+// check and not reported, while a leak of the program's own still is.
+void TestSanitizers::graphicsDriverBlocks_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("driver kept") << "" << false;
+    QTest::newRow("driver kept, own leak") << "ours" << true;
+    QTest::newRow("driver unloaded at exit") << "unkept" << true;
+}
+
+void TestSanitizers::graphicsDriverBlocks()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, reported);
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X display, as tools/run-tests gives");
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LIBGL_DRIVERS_PATH"), QStringLiteral(SANITIZER_DRIVER_DIR));
+    environment.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SANITIZER_PROGRAM_DIR "/sanitizer_gui_leak"), { mode });
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(err.contains(QLatin1String("Direct leak of 128 byte(s)")), reported);
+    QCOMPARE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, !reported);
 }
 
 TOVANE_TEST_MAIN(TestSanitizers, QCoreApplication)

@@ -3,8 +3,8 @@
 // What the tests of the agent store share: a signed-in user with a fresh
 // agentDataNew.db opened by the real opener, rows read back on a connection
 // of their own (MessageCase::query) and the file's change counter.
+#include "agent/dbagentmessage.h"
 #include "basicinfocase.h"
-#include "dbagentmessage.h"
 #include "messagecase.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // What the tests of the contact, room, session and file tables share: a
 // signed-in user with a fresh basicInfo.db in the case's directory, and the
 // file's change counter.
-#include "db.h"
+#include "core/db.h"
 #include "dbtestkit.h"
 #include "testenvironment.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "db.h"
-#include "dbconnectpool.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbconnectpool.h"
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dboperatethreadbase.h"
 #include "logsupport/logfiletext.h"
+#include "workers/dboperatethreadbase.h"
 
 #include <QMutex>
 #include <QSqlDatabase>

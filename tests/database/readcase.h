@@ -4,7 +4,7 @@
 // chat's table or msgrecord (the columns given, the rest NULL), chat tables
 // made as the writer makes them or behind the program's back, and the ids of
 // what a reader returned.
-#include "db.h"
+#include "core/db.h"
 #include "messagecase.h"
 #include "records/messages/msgrecordrow.h"
 

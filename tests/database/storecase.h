@@ -6,8 +6,8 @@
 // and the sqlite3 shell to read what the files hold.
 // Shares caseName(), shell() and onWriterThread() of the basicInfo.db tests.
 #include "basicinfocase.h"
-#include "dbduumsg.h"
-#include "dbsession.h"
+#include "sessions/dbsession.h"
+#include "urgent/dbduumsg.h"
 
 namespace StoreCase {
 

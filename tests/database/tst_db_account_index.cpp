@@ -1,4 +1,4 @@
-#include "callluserinfodb.h"
+#include "accounts/callluserinfodb.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "dbtestkit.h"

@@ -1,6 +1,6 @@
+#include "agent/dbagentmessage.h"
 #include "core/appcontext.h"
-#include "dbagentmessage.h"
-#include "dbconnectpool.h"
+#include "core/dbconnectpool.h"
 #include "dbtestkit.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"

@@ -1,6 +1,6 @@
+#include "agent/dbagentlatestfriend.h"
+#include "agent/dbagentunclosesession.h"
 #include "agentcase.h"
-#include "dbagentlatestfriend.h"
-#include "dbagentunclosesession.h"
 #include "records/contacts/dbagentlatestfrienddata.h"
 #include "records/contacts/dbagentunclosesessiondata.h"
 #include "records/messages/messagedata.h"

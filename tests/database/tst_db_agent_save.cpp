@@ -1,6 +1,6 @@
 #include "agentcase.h"
-#include "dbmessagerow.h"
 #include "log/logfilewriter.h"
+#include "messages/dbmessagerow.h"
 #include "testmain.h"
 
 #include <QDir>

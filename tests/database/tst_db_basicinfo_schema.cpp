@@ -1,8 +1,8 @@
 #include "core/appcontext.h"
-#include "db.h"
-#include "dboperatethreadbase.h"
+#include "core/db.h"
 #include "dbtestkit.h"
 #include "testmain.h"
+#include "workers/dboperatethreadbase.h"
 
 #include <QDir>
 #include <QFile>

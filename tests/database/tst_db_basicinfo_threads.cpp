@@ -1,7 +1,7 @@
+#include "basicinfo/contacts/dblatestfriend.h"
+#include "basicinfo/contacts/dblocalfriend.h"
+#include "basicinfo/contacts/dbmuc.h"
 #include "basicinfocase.h"
-#include "dblatestfriend.h"
-#include "dblocalfriend.h"
-#include "dbmuc.h"
 #include "testmain.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "db.h"
-#include "dboperatethreadbase.h"
+#include "core/db.h"
 #include "dbtestkit.h"
 #include "testmain.h"
+#include "workers/dboperatethreadbase.h"
 
 #include <QDir>
 #include <QFileInfo>

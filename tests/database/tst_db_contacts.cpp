@@ -1,6 +1,6 @@
+#include "basicinfo/contacts/dbgroup.h"
+#include "basicinfo/contacts/dblocalfriend.h"
 #include "basicinfocase.h"
-#include "dbgroup.h"
-#include "dblocalfriend.h"
 #include "testmain.h"
 
 namespace {

@@ -1,9 +1,9 @@
+#include "basicinfo/contacts/dbgroup.h"
+#include "basicinfo/contacts/dblatestfriend.h"
+#include "basicinfo/contacts/dblocalfriend.h"
+#include "basicinfo/contacts/dbmuc.h"
+#include "basicinfo/files/dblocalfileinfo.h"
 #include "basicinfocase.h"
-#include "dbgroup.h"
-#include "dblatestfriend.h"
-#include "dblocalfileinfo.h"
-#include "dblocalfriend.h"
-#include "dbmuc.h"
 #include "testmain.h"
 
 namespace {

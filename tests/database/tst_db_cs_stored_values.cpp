@@ -1,11 +1,11 @@
+#include "basicinfo/contacts/dbblacklist.h"
+#include "basicinfo/contacts/dbdeletedfriend.h"
+#include "basicinfo/contacts/dbroomnotice.h"
+#include "basicinfo/services/dbagentinfo.h"
+#include "basicinfo/services/dbchannel.h"
+#include "basicinfo/services/dbchatandquickversion.h"
+#include "basicinfo/services/dbservicenumber.h"
 #include "basicinfocase.h"
-#include "dbagentinfo.h"
-#include "dbblacklist.h"
-#include "dbchannel.h"
-#include "dbchatandquickversion.h"
-#include "dbdeletedfriend.h"
-#include "dbroomnotice.h"
-#include "dbservicenumber.h"
 #include "testmain.h"
 
 using BasicInfoCase::onWriterThread;

@@ -1,9 +1,9 @@
 #include "core/appcontext.h"
-#include "dbduumsg.h"
-#include "dbsql.h"
+#include "core/dbsql.h"
 #include "dbtestkit.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
+#include "urgent/dbduumsg.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
-#include "callluserinfodb.h"
+#include "accounts/callluserinfodb.h"
+#include "agent/dbagentmessage.h"
 #include "core/appcontext.h"
-#include "db.h"
-#include "dbagentmessage.h"
-#include "dbconnectpool.h"
-#include "dbduumsg.h"
-#include "dbmsgrecord.h"
-#include "dbsession.h"
+#include "core/db.h"
+#include "core/dbconnectpool.h"
 #include "dbtestkit.h"
+#include "messages/dbmsgrecord.h"
+#include "sessions/dbsession.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
+#include "urgent/dbduumsg.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "cdbcheckthread.h"
+#include "core/cdbcheckthread.h"
 #include "dbtestkit.h"
 #include "testmain.h"
 

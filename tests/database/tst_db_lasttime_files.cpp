@@ -1,4 +1,4 @@
-#include "dblasttime.h"
+#include "core/dblasttime.h"
 #include "storecase.h"
 #include "testmain.h"
 

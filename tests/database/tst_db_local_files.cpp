@@ -1,5 +1,5 @@
+#include "basicinfo/files/dblocalfileinfo.h"
 #include "basicinfocase.h"
-#include "dblocalfileinfo.h"
 #include "testmain.h"
 
 namespace {

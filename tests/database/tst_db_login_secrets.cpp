@@ -1,6 +1,6 @@
+#include "basicinfo/dblogininfo.h"
 #include "core/appcontext.h"
-#include "db.h"
-#include "dblogininfo.h"
+#include "core/db.h"
 #include "dbtestkit.h"
 #include "testmain.h"
 

@@ -1,4 +1,4 @@
-#include "dbmessagerow.h"
+#include "messages/dbmessagerow.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/msgrecordrow.h"
 #include "testmain.h"

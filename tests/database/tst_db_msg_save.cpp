@@ -1,9 +1,9 @@
 #include "core/appcontext.h"
-#include "dbmessagelayout.h"
-#include "dbmessagerow.h"
 #include "log/logfilewriter.h"
 #include "messagecase.h"
 #include "messagegenerator.h"
+#include "messages/dbmessagelayout.h"
+#include "messages/dbmessagerow.h"
 #include "testmain.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "core/appcontext.h"
-#include "dbmessage.h"
 #include "log/logfilewriter.h"
 #include "messagecase.h"
+#include "messages/dbmessage.h"
 #include "testmain.h"
 
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "core/displayclock.h"
-#include "dbmessagerow.h"
 #include "messagecase.h"
+#include "messages/dbmessagerow.h"
 #include "testmain.h"
 
 namespace {

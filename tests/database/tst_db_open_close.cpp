@@ -1,11 +1,11 @@
 #include "core/appcontext.h"
-#include "db.h"
-#include "dbconnectpool.h"
-#include "dboperatethreadbase.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbconnectpool.h"
+#include "core/dbsql.h"
 #include "dbtestkit.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
+#include "workers/dboperatethreadbase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
+#include "basicinfo/contacts/dblatestfriend.h"
 #include "basicinfocase.h"
-#include "dblatestfriend.h"
 #include "testmain.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "core/appcontext.h"
-#include "db.h"
-#include "dbconnectpool.h"
+#include "core/db.h"
+#include "core/dbconnectpool.h"
 #include "dbtestkit.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"

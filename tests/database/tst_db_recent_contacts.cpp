@@ -1,6 +1,6 @@
+#include "basicinfo/contacts/dblatestfriend.h"
 #include "basicinfocase.h"
 #include "core/displayclock.h"
-#include "dblatestfriend.h"
 #include "testmain.h"
 
 using DBTestKit::LogCapture;

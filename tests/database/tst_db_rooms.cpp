@@ -1,5 +1,5 @@
+#include "basicinfo/contacts/dbmuc.h"
 #include "basicinfocase.h"
-#include "dbmuc.h"
 #include "testmain.h"
 
 using DBTestKit::LogCapture;

@@ -1,4 +1,4 @@
-#include "dbrowreader.h"
+#include "core/dbrowreader.h"
 #include "dbtestkit.h"
 #include "testmain.h"
 

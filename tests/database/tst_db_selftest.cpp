@@ -1,8 +1,8 @@
 #include "core/appcontext.h"
-#include "db.h"
-#include "dbmsgrecord.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 #include "dbtestkit.h"
+#include "messages/dbmsgrecord.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
 

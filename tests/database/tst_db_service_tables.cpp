@@ -1,8 +1,8 @@
+#include "basicinfo/contacts/dbblacklist.h"
+#include "basicinfo/contacts/dbdeletedfriend.h"
+#include "basicinfo/contacts/dbroomnotice.h"
+#include "basicinfo/services/dbservicenumber.h"
 #include "basicinfocase.h"
-#include "dbblacklist.h"
-#include "dbdeletedfriend.h"
-#include "dbroomnotice.h"
-#include "dbservicenumber.h"
 #include "testmain.h"
 
 using BasicInfoCase::onWriterThread;

@@ -1,8 +1,8 @@
 #include "core/appcontext.h"
-#include "db.h"
-#include "dbsession.h"
-#include "dbsql.h"
+#include "core/db.h"
+#include "core/dbsql.h"
 #include "dbtestkit.h"
+#include "sessions/dbsession.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
 

@@ -1,4 +1,4 @@
-#include "dbsessiongroup.h"
+#include "sessions/dbsessiongroup.h"
 #include "storecase.h"
 #include "testmain.h"
 

@@ -1,5 +1,5 @@
-#include "dbsessionsetting.h"
-#include "dbunreadsession.h"
+#include "sessions/dbsessionsetting.h"
+#include "sessions/dbunreadsession.h"
 #include "storecase.h"
 #include "testmain.h"
 

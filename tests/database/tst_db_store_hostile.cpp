@@ -1,9 +1,9 @@
 #include "core/appcontext.h"
-#include "dbsessiongroup.h"
-#include "dbsessionsetting.h"
-#include "dbunreadsession.h"
 #include "duurecord.h"
 #include "records/account/loginuserinfo.h"
+#include "sessions/dbsessiongroup.h"
+#include "sessions/dbsessionsetting.h"
+#include "sessions/dbunreadsession.h"
 #include "storecase.h"
 #include "testmain.h"
 

@@ -1,4 +1,4 @@
-#include "dbapplication.h"
+#include "basicinfo/workbench/dbapplication.h"
 #include "testmain.h"
 #include "workbenchcase.h"
 

@@ -1,5 +1,5 @@
-#include "dbapplication.h"
-#include "dbworkbenchmenu.h"
+#include "basicinfo/workbench/dbapplication.h"
+#include "basicinfo/workbench/dbworkbenchmenu.h"
 #include "testmain.h"
 #include "workbenchcase.h"
 

@@ -1,5 +1,5 @@
-#include "dbsql.h"
-#include "dbworkbenchmenu.h"
+#include "basicinfo/workbench/dbworkbenchmenu.h"
+#include "core/dbsql.h"
 #include "testmain.h"
 #include "workbenchcase.h"
 

@@ -1,4 +1,4 @@
-#include "dbmsgrecord.h"
+#include "messages/dbmsgrecord.h"
 #include "testmain.h"
 #include "workercase.h"
 

@@ -1,11 +1,11 @@
-#include "basicinfodboperatethread.h"
-#include "dbsessiongroup.h"
-#include "dbunreadsession.h"
 #include "duurecord.h"
 #include "records/contacts/dbagentlatestfrienddata.h"
 #include "records/contacts/dbagentunclosesessiondata.h"
+#include "sessions/dbsessiongroup.h"
+#include "sessions/dbunreadsession.h"
 #include "testmain.h"
 #include "workercase.h"
+#include "workers/basicinfodboperatethread.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
-#include "dbconnectpool.h"
-#include "dbmsgrecord.h"
+#include "core/dbconnectpool.h"
+#include "messages/dbmsgrecord.h"
 #include "testmain.h"
 #include "workercase.h"
 

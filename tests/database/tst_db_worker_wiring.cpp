@@ -1,6 +1,6 @@
 #include "dbtestkit.h"
-#include "dbworkeroperations.h"
 #include "testmain.h"
+#include "workers/dbworkeroperations.h"
 
 #include <QMetaMethod>
 #include <QPointer>

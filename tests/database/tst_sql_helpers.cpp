@@ -1,4 +1,4 @@
-#include "dbsql.h"
+#include "core/dbsql.h"
 #include "testmain.h"
 
 #include <QSqlDatabase>

@@ -5,13 +5,13 @@
 // the workers the application context holds, and a flush that waits until a
 // worker has run every request posted before it.
 #include "agentcase.h"
-#include "agentdboperatethread.h"
-#include "basicinfodboperatethread.h"
-#include "dbduumsg.h"
-#include "dbmessageoperatethread.h"
-#include "dbsession.h"
-#include "duudboperatethread.h"
-#include "sessiondboperatethread.h"
+#include "sessions/dbsession.h"
+#include "urgent/dbduumsg.h"
+#include "workers/agentdboperatethread.h"
+#include "workers/basicinfodboperatethread.h"
+#include "workers/dbmessageoperatethread.h"
+#include "workers/duudboperatethread.h"
+#include "workers/sessiondboperatethread.h"
 
 namespace WorkerCase {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chttpsession.h"
+#include "core/chttpsession.h"
 #include "httptestkit.h"
 
 #include <QList>

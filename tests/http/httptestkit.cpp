@@ -1,10 +1,10 @@
 #include "httptestkit.h"
 
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
+#include "core/chttpsession.h"
 #include "core/commonfun.h"
-#include "cpassportloginserver.h"
+#include "core/cpassportloginserver.h"
 #include "log/clogmanger.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/httpreplyreader.h"
 #include "fakeservice.h"
-#include "httpreplyreader.h"
 
 #include <QList>
 #include <QNetworkReply>

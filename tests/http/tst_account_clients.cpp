@@ -1,12 +1,12 @@
 // The personal-account clients against the service stand-in: the bodies the
 // service receives, and exactly one result for every kind of reply.
-#include "chttpsendmobileverifycode.h"
+#include "account/chttpsendmobileverifycode.h"
+#include "account/httpchecksmsverifycode.h"
+#include "account/httpregisteraccount.h"
+#include "account/httpsetpassword.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
-#include "cpassportloginserver.h"
-#include "httpchecksmsverifycode.h"
-#include "httpregisteraccount.h"
-#include "httpsetpassword.h"
+#include "core/cpassportloginserver.h"
 #include "httptestkit.h"
 #include "monitorwatch.h"
 #include "testmain.h"

@@ -1,6 +1,5 @@
 // The version check against the service stand-in: the query it sends, the
 // result it reads, the gray release it stores and its one result in time.
-#include "chttpcheckversion.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
@@ -8,6 +7,7 @@
 #include "core/timeoutscale.h"
 #include "httptestkit.h"
 #include "monitorwatch.h"
+#include "settings/chttpcheckversion.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>

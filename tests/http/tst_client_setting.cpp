@@ -1,12 +1,12 @@
 // The settings client against the service stand-in: the network limit, the
 // settings list and a conversation's settings, each ending in one result.
-#include "chttpsession.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
-#include "cpassportloginserver.h"
-#include "httpclientsetting.h"
+#include "core/chttpsession.h"
+#include "core/cpassportloginserver.h"
 #include "httptestkit.h"
 #include "monitorwatch.h"
+#include "settings/httpclientsetting.h"
 #include "testmain.h"
 
 #include <QPointer>

@@ -6,13 +6,13 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "cpassportloginserver.h"
+#include "core/cpassportloginserver.h"
 #include "eventmanager.h"
 #include "featureclientfactory.h"
-#include "httpfeaturecontrol.h"
 #include "httptestkit.h"
 #include "monitorwatch.h"
 #include "records/account/loginuserinfo.h"
+#include "settings/httpfeaturecontrol.h"
 #include "testmain.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "chttpsession.h"
+#include "core/chttpsession.h"
 #include "core/commonfun.h"
 #include "httptestkit.h"
 #include "testmain.h"

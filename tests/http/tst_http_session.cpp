@@ -1,9 +1,9 @@
-#include "chttpsession.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
+#include "core/chttpsession.h"
 #include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
-#include "cpassportloginserver.h"
 #include "httptestkit.h"
 #include "log/clogmanger.h"
 #include "log/logfilewriter.h"
@@ -687,7 +687,7 @@ void TestHttpSession::logFileHoldsNoSecrets()
     };
     // What the session logged, at DEBUG under its own source file, with URLs
     // from their last "/" on.
-    const QString at = QStringLiteral("[DEBUG][src\\http\\chttpsession.cpp:");
+    const QString at = QStringLiteral("[DEBUG][src\\http\\core\\chttpsession.cpp:");
     for (const char *message :
          { "]: CHttpSession::post().url=/ending.do", "]: CHttpSession::get().url=/plain",
            "]: CHttpSession::postWithRedirectRaw url /same",

@@ -1,10 +1,10 @@
 // The look-ups by mobile number against the service stand-in: the pending
 // join application and the vCards, each ending in one result.
+#include "account/httpgetvcardbymobile.h"
+#include "account/httpqueryuserjoinapply.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
-#include "cpassportloginserver.h"
-#include "httpgetvcardbymobile.h"
-#include "httpqueryuserjoinapply.h"
+#include "core/cpassportloginserver.h"
 #include "httptestkit.h"
 #include "testmain.h"
 

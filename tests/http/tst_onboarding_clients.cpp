@@ -1,13 +1,13 @@
 // The enterprise onboarding clients against the service stand-in: the
 // registration body and its business errors, adding an employee, the invite
 // code and join calls, and their one result when the time-outs race.
-#include "chttpcompanyregister.h"
+#include "account/chttpcompanyregister.h"
+#include "account/httpaddemployee.h"
+#include "account/httpgetcompanyinfobyinvitecode.h"
+#include "account/httpjoincompany.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
-#include "cpassportloginserver.h"
-#include "httpaddemployee.h"
-#include "httpgetcompanyinfobyinvitecode.h"
-#include "httpjoincompany.h"
+#include "core/cpassportloginserver.h"
 #include "httptestkit.h"
 #include "monitorwatch.h"
 #include "testmain.h"

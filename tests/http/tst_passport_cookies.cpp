@@ -1,6 +1,6 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "cpassportloginserver.h"
+#include "core/cpassportloginserver.h"
 #include "httptestkit.h"
 #include "testmain.h"
 
@@ -142,7 +142,7 @@ void TestPassportCookies::hooksOnlyLog()
     // The labels stay; the values are only said to be there or not.
     QStringList messages;
     for (const QString &line : HttpTestKit::finishLog(m_logPath)) {
-        const QString at = QStringLiteral("[DEBUG][src\\http\\cpassportloginserver.cpp:");
+        const QString at = QStringLiteral("[DEBUG][src\\http\\core\\cpassportloginserver.cpp:");
         if (line.contains(at))
             messages << line.mid(line.indexOf(QLatin1String("]: ")) + 3);
         QVERIFY2(!line.contains(QLatin1String("secret")), qPrintable(line));

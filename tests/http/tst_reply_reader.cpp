@@ -1,4 +1,4 @@
-#include "httpreplyreader.h"
+#include "core/httpreplyreader.h"
 #include "testmain.h"
 
 Q_DECLARE_METATYPE(HttpReplyReader::Outcome)

@@ -1,6 +1,6 @@
-#include "chttpsession.h"
 #include "core/appcontext.h"
-#include "cpassportloginserver.h"
+#include "core/chttpsession.h"
+#include "core/cpassportloginserver.h"
 #include "httptestkit.h"
 #include "testmain.h"
 

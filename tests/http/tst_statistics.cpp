@@ -4,14 +4,14 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
-#include "cpassportloginserver.h"
-#include "httpstatisticslog.h"
 #include "httptestkit.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/servicenetwork.h"
 #include "records/account/loginuserinfo.h"
-#include "statisticslog.h"
+#include "statistics/httpstatisticslog.h"
+#include "statistics/statisticslog.h"
 
 #include "testmain.h"
 

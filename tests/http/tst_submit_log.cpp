@@ -1,14 +1,14 @@
 // Log submission against the service stand-in: the bodies as the service
 // receives them, the guards, and the logout report's one end.
-#include "chttpsession.h"
-#include "chttpsubmitlog.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
+#include "core/chttpsession.h"
 #include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
-#include "cpassportloginserver.h"
 #include "httptestkit.h"
 #include "monitorwatch.h"
+#include "settings/chttpsubmitlog.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>

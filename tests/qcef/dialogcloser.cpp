@@ -1,7 +1,9 @@
 #include "dialogcloser.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 
 DialogCloser::DialogCloser(std::function<void(QFileDialog *)> action)
@@ -22,4 +24,17 @@ void DialogCloser::look()
         ++m_seen;
         m_action(dialog);
     }
+}
+
+bool DialogCloser::choose(QFileDialog *dialog, const QString &path)
+{
+    auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!nameField)
+        return false;
+    // A row chosen in the list wins over the typed name: start from none.
+    for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+        view->clearSelection();
+    nameField->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept"); // protected in QFileDialog
+    return true;
 }

@@ -45,6 +45,7 @@ private:
         QString proposed;
         QStringList filters;
         QString caption;
+        bool chosen = false;
     };
     // Sends "slot_saveImage" for the address; the dialog picks the target (an
     // empty one cancels), and an overwrite question is answered yes.
@@ -122,8 +123,7 @@ TestFavoritesSave::Answer TestFavoritesSave::save(const QString &address, const 
             dialog->reject();
             return;
         }
-        dialog->selectFile(target);
-        QMetaObject::invokeMethod(dialog, "accept");
+        answer.chosen = DialogCloser::choose(dialog, target);
     });
     // Qt's dialog asks before replacing a file: the user says yes.
     QTimer overwrite;
@@ -140,6 +140,8 @@ TestFavoritesSave::Answer TestFavoritesSave::save(const QString &address, const 
         Q_ARG(QVariantList, QVariantList { address }));
     if (!invoked || closer.seen() != 1)
         answer.proposed = QStringLiteral("<no dialog>");
+    else if (!target.isEmpty() && !answer.chosen)
+        answer.proposed = QStringLiteral("<no name field>");
     return answer;
 }
 

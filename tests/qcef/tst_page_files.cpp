@@ -39,9 +39,14 @@ private slots:
     void downloadAsksWhereToSave();
 
 private:
-    std::unique_ptr<RecordingView> pageWithInput(const QString &attributes);
+    // Shows a new page with a file input in view `slot` (0 or 1), made on
+    // first use and reused after, so the page loads in its running renderer
+    // instead of a new one: starting a renderer takes seconds.
+    RecordingView *pageWithInput(const QString &attributes, int slot = 0);
 
     FakeService m_service;
+    std::unique_ptr<RecordingView> m_views[2] { std::make_unique<RecordingView>(),
+                                                std::make_unique<RecordingView>() };
     QTemporaryDir m_files;
     QString m_first;
     QString m_second;
@@ -97,10 +102,12 @@ void TestPageFiles::initTestCase()
 
 void TestPageFiles::cleanupTestCase()
 {
+    for (auto &view : m_views)
+        view.reset();
     m_service.stop();
 }
 
-std::unique_ptr<RecordingView> TestPageFiles::pageWithInput(const QString &attributes)
+RecordingView *TestPageFiles::pageWithInput(const QString &attributes, int slot)
 {
     const QString path = QStringLiteral("/files%1.html").arg(++m_pages);
     m_service.setReply(kHost, path,
@@ -111,14 +118,21 @@ std::unique_ptr<RecordingView> TestPageFiles::pageWithInput(const QString &attri
                                                    "</body></html>")
                                         .arg(attributes)
                                         .toUtf8()));
-    auto view = std::make_unique<RecordingView>();
-    view->resize(400, 200);
-    view->show();
-    view->loadUrl(false, QStringLiteral("http://") + kHost + path);
+    const QString address = QStringLiteral("http://") + kHost + path;
+    std::unique_ptr<RecordingView> &view = m_views[slot];
+    view->lines.clear();
+    view->chooser = nullptr;
+    if (view->isbrowserStartInit()) {
+        view->navigateToUrl(address);
+    } else {
+        view->resize(400, 200);
+        view->show();
+        view->loadUrl(false, address);
+    }
     if (!QTest::qWaitFor([&] { return !view->linesOf(QStringLiteral("loadEnd")).isEmpty(); },
                          waitMs()))
         return nullptr;
-    return view;
+    return view.get();
 }
 
 void TestPageFiles::uploadRule_data()
@@ -144,16 +158,16 @@ void TestPageFiles::uploadRule()
     QVERIFY(view);
     view->chooser = [&](const QStringList &) { return QStringList { m_first, m_second }; };
     DialogCloser closer([](QFileDialog *dialog) { dialog->reject(); });
-    QVERIFY(PageClicks::click(view.get(), QStringLiteral("f")));
+    QVERIFY(PageClicks::click(view, QStringLiteral("f")));
     if (expected.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, waitMs());
         QCOMPARE(view->linesOf(QStringLiteral("upload")), QStringList());
-        QCOMPARE(chosenNames(view.get()), QString());
+        QCOMPARE(chosenNames(view), QString());
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("upload")), QStringList { expected },
                               waitMs());
-    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(view.get()), QStringLiteral("first.png|second.pdf"),
+    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(view), QStringLiteral("first.png|second.pdf"),
                               waitMs());
     QCOMPARE(closer.seen(), 0);
 }
@@ -161,7 +175,7 @@ void TestPageFiles::uploadRule()
 void TestPageFiles::answersReachTheirOwnPage()
 {
     auto first = pageWithInput(QStringLiteral("multiple"));
-    auto second = pageWithInput(QStringLiteral("multiple"));
+    auto second = pageWithInput(QStringLiteral("multiple"), 1);
     QVERIFY(first && second);
     // The first view's chooser stays open while the second page asks and is
     // answered; then the first answers, and answers again too late.
@@ -174,27 +188,27 @@ void TestPageFiles::answersReachTheirOwnPage()
             [&] {
                 if (secondAsked())
                     return true;
-                PageClicks::click(second.get(), QStringLiteral("f"));
+                PageClicks::click(second, QStringLiteral("f"));
                 return QTest::qWaitFor(secondAsked, 2000);
             },
             waitMs());
         return QStringList { m_first };
     };
-    QVERIFY(PageClicks::click(first.get(), QStringLiteral("f")));
-    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(first.get()), QStringLiteral("first.png"), waitMs());
-    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(second.get()), QStringLiteral("second.pdf"), waitMs());
+    QVERIFY(PageClicks::click(first, QStringLiteral("f")));
+    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(first), QStringLiteral("first.png"), waitMs());
+    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(second), QStringLiteral("second.pdf"), waitMs());
     first->answerChooser({ m_second });
     second->answerChooser({ m_first });
-    QCOMPARE(chosenNames(first.get()), QStringLiteral("first.png"));
-    QCOMPARE(chosenNames(second.get()), QStringLiteral("second.pdf"));
+    QCOMPARE(chosenNames(first), QStringLiteral("first.png"));
+    QCOMPARE(chosenNames(second), QStringLiteral("second.pdf"));
 
     // Cancel: the page gets nothing.
     auto cancelled = pageWithInput(QStringLiteral("multiple"));
     QVERIFY(cancelled);
     cancelled->chooser = [](const QStringList &) { return QStringList(); };
-    QVERIFY(PageClicks::click(cancelled.get(), QStringLiteral("f")));
+    QVERIFY(PageClicks::click(cancelled, QStringLiteral("f")));
     QTRY_VERIFY_WITH_TIMEOUT(!cancelled->linesOf(QStringLiteral("upload")).isEmpty(), waitMs());
-    QCOMPARE(chosenNames(cancelled.get()), QString());
+    QCOMPARE(chosenNames(cancelled), QString());
 }
 
 void TestPageFiles::defaultChooserFilters_data()
@@ -225,15 +239,16 @@ void TestPageFiles::defaultChooserDialog()
     QString title;
     QStringList filters;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool chosen = false;
     DialogCloser closer([&](QFileDialog *dialog) {
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
         mode = dialog->fileMode();
-        dialog->selectFile(m_first);
-        QMetaObject::invokeMethod(dialog, "accept");
+        chosen = DialogCloser::choose(dialog, m_first);
     });
-    QVERIFY(PageClicks::click(view.get(), QStringLiteral("f")));
-    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(view.get()), QStringLiteral("first.png"), waitMs());
+    QVERIFY(PageClicks::click(view, QStringLiteral("f")));
+    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(view), QStringLiteral("first.png"), waitMs());
+    QVERIFY(chosen);
     QCOMPARE(title, QStringLiteral("打开文件"));
     QCOMPARE(filters, QStringList { "*.png *.pdf" });
     QCOMPARE(mode, QFileDialog::ExistingFiles);
@@ -260,26 +275,27 @@ void TestPageFiles::downloadAsksWhereToSave()
     QVERIFY(target.isValid());
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QString proposed;
+    bool chosen = false;
     DialogCloser closer([&](QFileDialog *dialog) {
         proposed = dialog->selectedFiles().value(0);
         if (!accepted) {
             dialog->reject();
             return;
         }
-        dialog->selectFile(target.filePath(QStringLiteral("saved.txt")));
-        QMetaObject::invokeMethod(dialog, "accept");
+        chosen = DialogCloser::choose(dialog, target.filePath(QStringLiteral("saved.txt")));
     });
     view->navigateToUrl(QStringLiteral("http://") + kHost + QStringLiteral("/download"));
     QTRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, waitMs());
     QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("x.txt"));
     QCOMPARE(QFileInfo(proposed).absolutePath(), QDir(downloads).absolutePath());
     if (accepted) {
+        QVERIFY(chosen);
         QFile saved(target.filePath(QStringLiteral("saved.txt")));
         QTRY_VERIFY_WITH_TIMEOUT(saved.exists() && saved.size() == 16, waitMs());
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("downloaded bytes"));
     } else {
-        QVERIFY(script(view.get(), QStringLiteral("1")).isValid());
+        QVERIFY(script(view, QStringLiteral("1")).isValid());
         QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList());
     }
     QVERIFY(!QFile::exists(QDir(downloads).filePath(QStringLiteral("x.txt"))));

@@ -1,6 +1,6 @@
 #include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
-#include "cpassportloginserver.h"
 #include "httptestkit.h"
 #include "qcefview/ccefmanager.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"

@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QProcess>
 
+#include <cstdio>
+
 namespace TestSupport {
 namespace {
 
@@ -91,6 +93,10 @@ bool runRequestedChild(int argc, char **argv, int *exitCode)
     for (int i = 3; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     *exitCode = it.value()(args);
+    // What the case printed reaches the parent now: a sanitizer report at exit
+    // ends the process without flushing stdio, and the parent would read nothing.
+    std::fflush(stdout);
+    std::fflush(stderr);
     return true;
 }
 

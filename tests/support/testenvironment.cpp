@@ -75,6 +75,11 @@ void prepareEnvironment()
     setEnv(kSandboxVar, root);
 }
 
+void applicationStarted()
+{
+    Platform::keepGraphicsDriversLoaded();
+}
+
 QString resourcesDir()
 {
     return QStringLiteral(TOVANE_RESOURCES_DIR);

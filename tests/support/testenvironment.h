@@ -11,6 +11,11 @@ namespace TestSupport {
 // started by runChild() keeps its parent's folders.
 void prepareEnvironment();
 
+// Runs once the application object exists: keeps the GL drivers it loads
+// mapped to the end, so what a driver keeps for its life is not reported as a
+// leak from an unloaded module.
+void applicationStarted();
+
 // The build's Resources folder (bin/Resources beside TovaneIM): pictures, the
 // icon font, the font aliases, the emoticon set files and the catalogues.
 QString resourcesDir();

@@ -22,6 +22,7 @@
         TestSupport::prepareEnvironment();                                             \
         preparation;                                                                   \
         AppClass app(argc, argv);                                                      \
+        TestSupport::applicationStarted();                                             \
         int childExit = 0;                                                             \
         if (TestSupport::runRequestedChild(argc, argv, &childExit))                    \
             return childExit;                                                          \

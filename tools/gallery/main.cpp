@@ -45,6 +45,7 @@ int main(int argc, char *argv[])
     if (argc > 1 && qstrcmp(argv[1], "tray") == 0 && !TestSupport::TrayHost::start())
         return 1;
     QApplication app(argc, argv);
+    Platform::keepGraphicsDriversLoaded();
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: gallery <area> <output folder>\n");

@@ -1,7 +1,7 @@
 #include "dbmendrepair.h"
 
+#include "core/dbintegrity.h"
 #include "core/timeoutscale.h"
-#include "dbintegrity.h"
 #include "platform.h"
 
 #include <QDateTime>

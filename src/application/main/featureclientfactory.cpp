@@ -1,7 +1,7 @@
 #include "featureclientfactory.h"
 
 #include "cfeaturecontrol.h"
-#include "httpfeaturecontrol.h"
+#include "settings/httpfeaturecontrol.h"
 
 namespace FeatureClientFactory {
 

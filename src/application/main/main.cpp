@@ -5,8 +5,8 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/contexthashtables.h"
+#include "core/cpassportloginserver.h"
 #include "core/cserversettings.h"
-#include "cpassportloginserver.h"
 #include "featureclientfactory.h"
 #include "launcharguments.h"
 #include "log/clogmanger.h"
@@ -14,16 +14,16 @@
 #include "log/logfilewriter.h"
 #include "monitor/cmonitorlogger.h"
 #include "myfilter.h"
-#include "qcefview/ccefmanager.h"
+#include "platform.h"
 #include "pluginmanager.h"
+#include "qcefview/ccefmanager.h"
 #include "records/account/sysuidata.h"
 #include "settings/cmodifyconfigfile.h"
 #include "settings/usersettingdata.h"
 #include "startuphelpers.h"
-#include "statisticslog.h"
+#include "statistics/statisticslog.h"
 #include "terminationsignalpipe.h"
 #include "tovaneassets.h"
-#include "platform.h"
 #include "zocrashhandler.h"
 
 #include <QApplication>
@@ -93,6 +93,7 @@ int main(int argc, char *argv[])
     // the engine itself starts with the first view.
     CCefManager::prepareApplication();
     QApplication app(argc, argv);
+    Platform::keepGraphicsDriversLoaded();
     TovaneAssets::initialise();
     // Never deleted; a static keeps it reachable to the end.
     static MyFilter *const filter = new MyFilter;

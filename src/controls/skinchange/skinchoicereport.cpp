@@ -1,7 +1,7 @@
 #include "skinchange/skinchoicereport.h"
 
-#include "chttpsubmitlog.h"
 #include "json/jsonaccess.h"
+#include "settings/chttpsubmitlog.h"
 
 QString SkinChoiceReport::content(const QString &pcTheme, const QString &pcBubble)
 {

@@ -3,7 +3,7 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "cpassportloginserver.h"
+#include "core/cpassportloginserver.h"
 #include "qcefview/ccefmanager.h"
 #include "qcefview/ccefwindow.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"

@@ -1,0 +1,288 @@
+#include "core/dbconnectpool.h"
+
+#include "core/commonfun.h"
+#include "settings/usersettingdata.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QHash>
+#include <QSet>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlDriver>
+#include <QStringList>
+#include <QThread>
+#include <QThreadStorage>
+
+namespace {
+
+struct ThreadConnections;
+
+struct PooledConnection
+{
+    QSqlDatabase db;
+    ThreadConnections *owner = nullptr;
+    bool stale = false;
+    int kind = 0;
+};
+
+// Shared by every pool object; made once and kept to the end of the process,
+// after which Qt's SQL plug-ins may be gone.
+struct PoolState
+{
+    QMutex mutex;
+    QMap<QString, PooledConnection> connections;
+    // The file of each kind that is open now, by kind (0 to 4).
+    QHash<int, QString> openFiles;
+    // Kinds whose file its closer closed since the last pool object was made.
+    QSet<int> closedKinds;
+};
+
+PoolState &state()
+{
+    static PoolState *const pool = new PoolState;
+    return *pool;
+}
+
+// Must hold the pool mutex. Closes the connection and takes it out of Qt's
+// list and of the map; runs on the connection's own thread.
+void dropConnection(const QString &name)
+{
+    auto it = state().connections.find(name);
+    if (it == state().connections.end())
+        return;
+    it->db.close();
+    state().connections.erase(it);
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The names one thread opened. Qt destroys it on that thread when the thread
+// finishes, which is where its connections are closed.
+struct ThreadConnections
+{
+    QStringList names;
+
+    ~ThreadConnections()
+    {
+        QMutexLocker locker(&state().mutex);
+        for (const QString &name : qAsConst(names)) {
+            auto it = state().connections.find(name);
+            if (it != state().connections.end() && it->owner == this)
+                dropConnection(name);
+        }
+    }
+};
+
+QThreadStorage<ThreadConnections *> &threadConnections()
+{
+    static QThreadStorage<ThreadConnections *> *const storage
+        = new QThreadStorage<ThreadConnections *>;
+    return *storage;
+}
+
+// Must hold the pool mutex.
+ThreadConnections *currentThreadConnections(bool create)
+{
+    QThreadStorage<ThreadConnections *> &storage = threadConnections();
+    if (!storage.hasLocalData()) {
+        if (!create)
+            return nullptr;
+        storage.setLocalData(new ThreadConnections);
+    }
+    return storage.localData();
+}
+
+int normalisedKind(int kind)
+{
+    return kind >= DBConnectPool::DuuMsg && kind <= DBConnectPool::AgentMsg ? kind
+                                                                              : DBConnectPool::BasicInfo;
+}
+
+QString pathOfKind(const UserSettingData &settings, int kind)
+{
+    switch (kind) {
+    case DBConnectPool::DuuMsg:
+        return settings.strDuuInfoDb;
+    case DBConnectPool::SessionMrg:
+        return settings.strSessionManagerDb;
+    case DBConnectPool::MessageRecord:
+        return settings.strLocalDataDb;
+    case DBConnectPool::AgentMsg:
+        return settings.strAgentDataDb;
+    default:
+        return settings.strBasicInfoDb;
+    }
+}
+
+// Must hold the pool mutex.
+QSqlDatabase openConnectionLocked(const QString &name, int kind)
+{
+    ThreadConnections *mine = currentThreadConnections(true);
+    auto it = state().connections.find(name);
+    if (it != state().connections.end()) {
+        if (it->owner == mine && !it->stale && it->db.isOpen())
+            return it->db;
+        // Stale, closed, or left by an ended thread whose id this thread now
+        // has: its owner is this thread or gone, so it is replaced here.
+        dropConnection(name);
+        mine->names.removeAll(name);
+    }
+
+    const UserSettingData *settings = CommonFun::getUserSettings();
+    if (!settings || state().closedKinds.contains(normalisedKind(kind)))
+        return QSqlDatabase();
+    // A file that is open keeps its requests, even once the settings record
+    // names the next user's file.
+    QString path = state().openFiles.value(normalisedKind(kind));
+    if (path.isEmpty())
+        path = pathOfKind(*settings, kind);
+    // SQLite would create a missing file empty; the files' own openers do that.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QSqlDatabase();
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            state().connections.insert(name,
+                                       PooledConnection { db, mine, false, normalisedKind(kind) });
+            mine->names.append(name);
+            return db;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return QSqlDatabase();
+}
+
+// Every kind when `kind` is negative.
+void closeConnectionsLocked(int kind = -1)
+{
+    ThreadConnections *mine = currentThreadConnections(false);
+    const QStringList names = state().connections.keys();
+    for (const QString &name : names) {
+        auto it = state().connections.find(name);
+        if (kind >= 0 && it->kind != kind)
+            continue;
+        if (mine && it->owner == mine) {
+            dropConnection(name);
+            mine->names.removeAll(name);
+        } else {
+            // Qt allows a connection only on its own thread: its owner closes it.
+            it->stale = true;
+        }
+    }
+}
+
+} // namespace
+
+DBConnectPool::DBConnectPool(QObject *parent)
+    : QObject(parent)
+{
+    QMutexLocker locker(&state().mutex);
+    state().closedKinds.clear();
+}
+
+DBConnectPool::~DBConnectPool()
+{
+    closeConnections();
+}
+
+QString DBConnectPool::kindPrefix(int kind)
+{
+    switch (kind) {
+    case DuuMsg:
+        return QStringLiteral("DuuMsgThread");
+    case SessionMrg:
+        return QStringLiteral("SessionMrgThread");
+    case MessageRecord:
+        return QStringLiteral("MessageRecordThread");
+    case AgentMsg:
+        return QStringLiteral("AgentMsgThread");
+    default:
+        return QStringLiteral("BasicInfoThread");
+    }
+}
+
+QString DBConnectPool::connectionName(int kind)
+{
+    const auto id = static_cast<qint64>(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    return kindPrefix(kind) + QString::number(id);
+}
+
+QSqlDatabase DBConnectPool::getConnection(int kind)
+{
+    if (!CommonFun::getDBConnectPool())
+        return QSqlDatabase();
+    QMutexLocker locker(&state().mutex);
+    const QSqlDatabase db = openConnectionLocked(connectionName(kind), kind);
+    return db.isOpen() ? db : QSqlDatabase();
+}
+
+QSqlDatabase DBConnectPool::openConnection(const QString &name, int kind)
+{
+    QMutexLocker locker(&state().mutex);
+    return openConnectionLocked(name, kind);
+}
+
+void DBConnectPool::closeAllConnections()
+{
+    QMutexLocker locker(&state().mutex);
+    if (CommonFun::getDBConnectPool())
+        closeConnectionsLocked();
+}
+
+void DBConnectPool::closeAllConnections(int kind)
+{
+    QMutexLocker locker(&state().mutex);
+    if (CommonFun::getDBConnectPool())
+        closeConnectionsLocked(normalisedKind(kind));
+}
+
+void DBConnectPool::closeConnections()
+{
+    QMutexLocker locker(&state().mutex);
+    closeConnectionsLocked();
+}
+
+void DBConnectPool::addConnection(const QString &name, const QSqlDatabase &db)
+{
+    QMutexLocker locker(&state().mutex);
+    if (state().connections.contains(name))
+        return;
+    int kind = DBConnectPool::BasicInfo;
+    for (int candidate = DBConnectPool::DuuMsg; candidate <= DBConnectPool::AgentMsg; ++candidate) {
+        if (name.startsWith(DBConnectPool::kindPrefix(candidate)))
+            kind = candidate;
+    }
+    ThreadConnections *mine = currentThreadConnections(true);
+    state().connections.insert(name, PooledConnection { db, mine, false, kind });
+    mine->names.append(name);
+}
+
+void DBConnectPool::setOpenFile(int kind, const QString &path)
+{
+    QMutexLocker locker(&state().mutex);
+    const int fileKind = normalisedKind(kind);
+    if (path.isEmpty()) {
+        state().openFiles.remove(fileKind);
+        state().closedKinds.insert(fileKind);
+    } else {
+        state().openFiles.insert(fileKind, path);
+        state().closedKinds.remove(fileKind);
+    }
+}
+
+void DBConnectPool::releaseConnection(const QSqlDatabase &db)
+{
+    Q_UNUSED(db)
+}
+
+QSqlDatabase DBConnectPool::mainOrPooled(const QSqlDatabase *main, int kind)
+{
+    if (!main)
+        return QSqlDatabase();
+    const QSqlDriver *driver = main->driver();
+    if (!main->isValid() || (driver && driver->thread() == QThread::currentThread()))
+        return *main;
+    return getConnection(kind);
+}

@@ -1,0 +1,107 @@
+#include "core/dbsql.h"
+
+#include "log/clogmanger.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+
+constexpr int kSqliteConstraint = 19;
+
+} // namespace
+
+bool DBSql::acceptsStatements(const QSqlDriver *driver)
+{
+    if (!driver || !driver->isOpen())
+        return false;
+    // SQLite connections are not shared between threads: each thread has its
+    // own (the pool's rule), and a statement on another thread's is refused.
+    if (driver->thread() != QThread::currentThread()) {
+        IMLOG_ERROR << "DBSql: statement refused: the connection belongs to another thread";
+        return false;
+    }
+    return true;
+}
+
+bool DBSql::prepare(QSqlQuery &query, const QString &sql)
+{
+    return acceptsStatements(query.driver()) && query.prepare(sql);
+}
+
+bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!prepare(query, sql))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+DBSql::Result DBSql::run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    Result result;
+    if (!db.isOpen()) {
+        result.error
+            = QSqlError(QStringLiteral("database not open"), QString(), QSqlError::ConnectionError);
+        return result;
+    }
+    QSqlQuery query(db);
+    result.ok = exec(query, sql, values);
+    if (!result.ok)
+        result.error = query.lastError();
+    return result;
+}
+
+QString DBSql::inPlaceholders(int count)
+{
+    QString text = QStringLiteral("?");
+    for (int i = 1; i < count; ++i)
+        text += QStringLiteral(",?");
+    return text;
+}
+
+QString DBSql::quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString DBSql::quoteIdentifierList(const QStringList &names)
+{
+    QStringList quoted;
+    quoted.reserve(names.size());
+    for (const QString &name : names)
+        quoted.append(quoteIdentifier(name));
+    return quoted.join(QLatin1String(", "));
+}
+
+QString DBSql::escapeLike(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('!');
+        escaped += c;
+    }
+    return escaped;
+}
+
+QString DBSql::likeContains(const QString &text)
+{
+    return QLatin1Char('%') + escapeLike(text) + QLatin1Char('%');
+}
+
+bool DBSql::isConstraintError(const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    // Extended result codes keep the primary code in their low byte.
+    return numeric && (code & 0xff) == kSqliteConstraint;
+}

@@ -1,0 +1,194 @@
+#include "messages/dbmessage.h"
+
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/dbrowvalue.h"
+#include "core/dbschemascan.h"
+#include "core/dbsql.h"
+#include "core/displayclock.h"
+#include "log/clogmanger.h"
+#include "messages/dbmessagelayout.h"
+#include "messages/dbmsgrecord.h"
+#include "records/messages/dbmessagesave.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace {
+
+// The column list of a chat table, as every chat table of older files has it.
+const QString kMessageColumns = QStringLiteral(
+    "(id VARCHAR(20) PRIMARY KEY  , jid VARCHAR(100), unique_jid VARCHAR(100),\t\t\t\t\t"
+    "sender VARCHAR(100), time VARCHAR(100), content TEXT, true_content TEXT, \t\t\t\t\t"
+    "message_flag VARCHAR(20),title_color VARCHAR(20),message_type INT,\t\t\t\t\t"
+    "receivetime VARCHAR(100),readed INT,senderJid VARCHAR(100),ztime VARCHAR(100),"
+    "msgStatus VARCHAR(20), burnFlag VARCHAR(10),\t\t\t\t\tmessageid VARCHAR(100),"
+    "videoRotate VARCHAR(5),extension1 VARCHAR(100),extension2 VARCHAR(100),"
+    "extension3 VARCHAR(20), atlist TEXT, sequenceId INT64, picSubDir VARCHAR(10), "
+    "bIsSecurity INT)");
+
+const QString kSaveDatabaseError = QStringLiteral("，数据库错误:");
+
+// A text member as bound: never NULL, so an empty key matches an empty one.
+QVariant savedText(const QString &value)
+{
+    return DBSql::nonNull(value);
+}
+
+// The two statements of one chat table, prepared once per batch.
+struct ChatStatements
+{
+    explicit ChatStatements(const QSqlDatabase &db)
+        : duplicate(db)
+        , insert(db)
+    { }
+    QSqlQuery duplicate;
+    QSqlQuery insert;
+    bool prepared = false;
+    QString error;
+};
+
+void prepareChatStatements(ChatStatements &statements, const QString &bareTable)
+{
+    if (!DBSql::prepare(statements.duplicate,
+                        QStringLiteral("SELECT time FROM ") + DBSql::quoteIdentifier(bareTable)
+                            + QStringLiteral(" WHERE messageid = ?"))) {
+        statements.error = statements.duplicate.lastError().text();
+        return;
+    }
+    statements.prepared
+        = DBSql::prepare(statements.insert,
+                         QStringLiteral("INSERT INTO ") + DBSql::quoteIdentifier(bareTable)
+                             + DBMessageLayout::kInsertColumns);
+    if (!statements.prepared)
+        statements.error = statements.insert.lastError().text();
+}
+
+bool isStored(QSqlQuery &duplicate, const QString &messageId)
+{
+    duplicate.bindValue(0, savedText(messageId));
+    const bool stored = duplicate.exec() && duplicate.next();
+    duplicate.finish();
+    return stored;
+}
+
+bool insertRow(QSqlQuery &insert, const DBMessageSave &record)
+{
+    const QVariantList values
+        = DBMessageLayout::insertValues(record, DBMessageLayout::writeSide(record.message_type));
+    for (int i = 0; i < values.size(); ++i)
+        insert.bindValue(i, values.at(i));
+    return insert.exec();
+}
+
+void logSaveFailure(const DBMessageSave &record, const QString &errorText)
+{
+    IMLOG_ERROR << QStringLiteral("DBMessage::saveMessage( const QString& myjid, const "
+                                  "DBMessageSave& saveData ),ERROR:保存消息失败.msgid=")
+            + record.messageid + kSaveDatabaseError + errorText;
+}
+
+} // namespace
+
+QString DBMessage::getMessageTableName(const QString &chatId)
+{
+    const QString name = QStringLiteral("msgrecord_") + chatId;
+    return name.contains(QLatin1Char('-')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+}
+
+bool DBMessage::createMessageTableByChatUid(QString tableName, QSqlDatabase db)
+{
+    AppContext *context = CommonFun::getAppContext();
+    if (context && context->hasMessageTable(tableName))
+        return true;
+    if (DBSchemaScan::bareTableExists(db, tableName)) {
+        DBMsgRecord::addMessageTable(tableName);
+        return true;
+    }
+    const QString bare = AppContext::bareTableName(tableName);
+    const DBSql::Result created
+        = DBSql::run(db, QStringLiteral("CREATE TABLE ") + DBSql::quoteIdentifier(bare)
+                             + kMessageColumns);
+    if (!created.ok) {
+        IMLOG_INFO << QStringLiteral("DBMessage::createMessageTableByChatUid error") + tableName
+                + QStringLiteral(" ,errorText:") + created.error.text();
+        return false;
+    }
+    DBSql::run(db, QStringLiteral("CREATE INDEX ")
+                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index1"))
+                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
+                   + QStringLiteral("(messageid)"));
+    DBSql::run(db, QStringLiteral("CREATE INDEX ")
+                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index_time"))
+                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
+                   + QStringLiteral("(ztime)"));
+    DBSql::run(db, QStringLiteral("CREATE INDEX ")
+                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index_sequenceId"))
+                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
+                   + QStringLiteral("(sequenceId)"));
+    DBMsgRecord::addMessageTable(tableName);
+    return true;
+}
+
+void DBMessage::saveMessage(const QList<DBMessageSave> &saveList)
+{
+    if (saveList.isEmpty())
+        return;
+    QSqlDatabase db = DBMsgRecord::getThreadDB();
+    if (!QSqlDatabase::isDriverAvailable(db.driverName())) {
+        IMLOG_DEBUG << QStringLiteral("DBMessage::saveMessage DriverNotAvailable driverName ")
+                + db.driverName();
+        db = DBMsgRecord::getDB();
+    }
+    // Rows stored before a failing one stay: the batch commits what it has.
+    DBBatch batch(db, saveList.size() > 1);
+    QHash<QString, std::shared_ptr<ChatStatements>> statementsByTable;
+    for (const DBMessageSave &record : saveList) {
+        const QString tableName = getMessageTableName(record.unique_jid);
+        if (!createMessageTableByChatUid(tableName, db))
+            continue;
+        const QString bare = AppContext::bareTableName(tableName);
+        std::shared_ptr<ChatStatements> &statements = statementsByTable[bare];
+        if (!statements) {
+            statements = std::make_shared<ChatStatements>(db);
+            prepareChatStatements(*statements, bare);
+        }
+        if (!statements->prepared) {
+            // A table dropped behind the program's back: the row is lost.
+            logSaveFailure(record, statements->error);
+            continue;
+        }
+        if (isStored(statements->duplicate, record.messageid))
+            continue;
+        if (!insertRow(statements->insert, record))
+            logSaveFailure(record, statements->insert.lastError().text());
+    }
+    // No statement of the batch may be pending when it commits.
+    statementsByTable.clear();
+    batch.commit();
+}
+
+QString DBMessage::getStartTimeBySelection(int m_selection)
+{
+    const QDate today = DisplayClock::now().date();
+    QDate start;
+    switch (m_selection) {
+    case 1:
+        start = today.addDays(-7);
+        break;
+    case 2:
+        start = today.addMonths(-1);
+        break;
+    case 3:
+        start = today.addMonths(-3);
+        break;
+    default:
+        return QStringLiteral("");
+    }
+    return QDateTime(start, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}

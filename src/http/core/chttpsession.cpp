@@ -1,0 +1,492 @@
+#include "core/chttpsession.h"
+
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
+#include "core/timeoutscale.h"
+#include "log/clogmanger.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+
+const char *const CHttpSession::kLoginExpiredProperty = "tovaneLoginExpired";
+
+namespace {
+
+const QByteArray kAuthIdCookie = QByteArrayLiteral("imAuthId");
+const int kPoolSize = 5;
+
+// The jar's cookie list is protected; clearing the passport cookies needs it.
+class SharedCookieJar : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::allCookies;
+    using QNetworkCookieJar::setAllCookies;
+};
+
+// Process-wide, made by the first request and never freed.
+struct SessionPool
+{
+    QList<QNetworkAccessManager *> managers;
+    SharedCookieJar *jar = nullptr;
+    int turn = 0;
+    QList<CHttpSession *> active;
+    QList<CHttpSession *> videoActive;
+    QList<CHttpSession *> waiting;
+    QList<CHttpSession *> videoWaiting;
+};
+
+SessionPool &pool()
+{
+    static SessionPool *instance = new SessionPool;
+    return *instance;
+}
+
+void ensurePool()
+{
+    SessionPool &p = pool();
+    if (!p.managers.isEmpty())
+        return;
+    // Requests follow the system proxy settings (http_proxy, https_proxy,
+    // no_proxy) until start-up configures the proxy itself.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    p.jar = new SharedCookieJar;
+    for (int i = 0; i < kPoolSize; ++i) {
+        auto *manager = new QNetworkAccessManager;
+        manager->setCookieJar(p.jar);
+        // Redirects are the session's own business.
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        p.managers.append(manager);
+    }
+    // setCookieJar adopts the jar; it belongs to no single manager.
+    p.jar->setParent(nullptr);
+}
+
+QList<CHttpSession *> &activeList(bool video)
+{
+    return video ? pool().videoActive : pool().active;
+}
+
+QList<CHttpSession *> &waitingList(bool video)
+{
+    return video ? pool().videoWaiting : pool().waiting;
+}
+
+CPassportLoginServer *passportHolder()
+{
+    const AppContext *context = CommonFun::getAppContext();
+    return context ? context->getPassportLoginServer() : nullptr;
+}
+
+// Log lines name a URL only from its last "/" on, and never its query: queries
+// carry tickets and signatures.
+QString urlTail(const QUrl &url)
+{
+    const QString text
+        = url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    return text.mid(text.lastIndexOf(QLatin1Char('/')));
+}
+
+// Room for one more request of a kind. Video transfers count against the
+// other list's limit too.
+bool hasRoom(bool video)
+{
+    if (pool().active.size() >= CHttpSession::kActiveLimit)
+        return false;
+    return !video || pool().videoActive.size() < CHttpSession::kVideoActiveLimit;
+}
+
+bool isWebScheme(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+} // namespace
+
+CHttpSession::CHttpSession(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &CHttpSession::slot_timeout);
+}
+
+CHttpSession::~CHttpSession()
+{
+    // The owner is going away: its request ends without a result.
+    if (m_reply) {
+        QNetworkReply *reply = m_reply;
+        m_reply = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+    // Never leave a dangling entry in the process-wide lists, whatever the
+    // flags or a changed resource type say.
+    waitingList(false).removeAll(this);
+    waitingList(true).removeAll(this);
+    for (const bool video : { false, true }) {
+        if (activeList(video).removeAll(this) > 0)
+            startWaitingAfterRelease(video);
+    }
+}
+
+int CHttpSession::post(const QNetworkRequest &request, const QString &body)
+{
+    IMLOG_DEBUG << "CHttpSession::post().url=" << urlTail(request.url());
+    m_request = request;
+    m_body = body;
+    m_isPost = true;
+    m_hops = 0;
+    if (m_useQueue) {
+        // A replaced request is dropped now, not when the new one is admitted.
+        dropReply();
+        if (!hasRoom(isVideoMessage())) {
+            IMLOG_DEBUG << "add cache list";
+            m_inWaiting = true;
+            waitingList(isVideoMessage()).append(this);
+            IMLOG_DEBUG << "current cache list size = " << pool().waiting.size()
+                        << " , videoMsg cache list size = " << pool().videoWaiting.size();
+            return 0;
+        }
+        m_inActive = true;
+        activeList(isVideoMessage()).append(this);
+    }
+    sendRequest(m_request, m_body);
+    return 0;
+}
+
+int CHttpSession::get(const QNetworkRequest &request)
+{
+    IMLOG_DEBUG << "CHttpSession::get().url=" << urlTail(request.url());
+    m_request = request;
+    m_body.clear();
+    m_isPost = false;
+    m_hops = 0;
+    sendRequest(m_request, m_body);
+    return 0;
+}
+
+int CHttpSession::postWithRedirectRaw(const QNetworkRequest &request, const QString &body,
+                                      const RawHeaderMap *rawHeaders)
+{
+    IMLOG_DEBUG << "CHttpSession::postWithRedirectRaw url " << urlTail(request.url());
+    m_request = request;
+    m_body = body;
+    m_isPost = true;
+    m_hops = 0;
+    m_rawHeaders = rawHeaders ? *rawHeaders : RawHeaderMap();
+    sendRequest(m_request, m_body, &m_rawHeaders);
+    return 0;
+}
+
+void CHttpSession::abort()
+{
+    IMLOG_DEBUG << "Http request abort";
+    m_timer.stop();
+    if (m_reply)
+        m_reply->abort();
+}
+
+void CHttpSession::setTimeout(int ms)
+{
+    if (ms > 0)
+        m_timeout = ms;
+}
+
+void CHttpSession::setProxy(const QNetworkProxy &proxy)
+{
+    ensurePool();
+    for (QNetworkAccessManager *manager : qAsConst(pool().managers))
+        manager->setProxy(proxy);
+}
+
+void CHttpSession::releaseQueueSlot()
+{
+    if (m_useQueue)
+        leaveQueueAndStartNext();
+}
+
+bool CHttpSession::acceptRedirect(const QString &url)
+{
+    Q_UNUSED(url)
+    return true;
+}
+
+int CHttpSession::waitingCount(short resourceType)
+{
+    return waitingList(resourceType == kVideoMessageType).size();
+}
+
+int CHttpSession::removeFromWaitingList()
+{
+    m_inWaiting = false;
+    return waitingList(isVideoMessage()).removeAll(this);
+}
+
+int CHttpSession::removeFromActiveList()
+{
+    m_inActive = false;
+    return activeList(isVideoMessage()).removeAll(this);
+}
+
+void CHttpSession::dropReply()
+{
+    if (!m_reply)
+        return;
+    m_timer.stop();
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+}
+
+QNetworkCookieJar *CHttpSession::sharedCookieJar()
+{
+    ensurePool();
+    return pool().jar;
+}
+
+void CHttpSession::removePassportCookies()
+{
+    if (!pool().jar)
+        return;
+    const QList<QByteArray> names { kAuthIdCookie, CommonFun::getTgcCookieName().toLatin1(),
+                                    CommonFun::getRememberMeCookieName().toLatin1() };
+    QList<QNetworkCookie> kept;
+    for (const QNetworkCookie &cookie : pool().jar->allCookies()) {
+        if (!names.contains(cookie.name()))
+            kept.append(cookie);
+    }
+    pool().jar->setAllCookies(kept);
+}
+
+QList<QNetworkAccessManager *> CHttpSession::networkManagers()
+{
+    return pool().managers;
+}
+
+int CHttpSession::poolTurn()
+{
+    return pool().turn;
+}
+
+QList<CHttpSession *> CHttpSession::activeSessions(short resourceType)
+{
+    return activeList(resourceType == kVideoMessageType);
+}
+
+QList<CHttpSession *> CHttpSession::waitingSessions(short resourceType)
+{
+    return waitingList(resourceType == kVideoMessageType);
+}
+
+QNetworkAccessManager *CHttpSession::nextNetworkManager()
+{
+    ensurePool();
+    SessionPool &p = pool();
+    // The first call takes index 1: 1, 2, 3, 4, 0, 1, ...
+    p.turn = p.turn < kPoolSize - 1 ? p.turn + 1 : 0;
+    QNetworkAccessManager *manager = p.managers.at(p.turn);
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    // A manager that once saw the network go away would refuse every request.
+    if (manager->networkAccessible() == QNetworkAccessManager::NotAccessible)
+        manager->setNetworkAccessible(QNetworkAccessManager::Accessible);
+    QT_WARNING_POP
+    return manager;
+}
+
+void CHttpSession::sendRequest(QNetworkRequest request, const QString &body,
+                               const RawHeaderMap *rawHeaders)
+{
+    if (rawHeaders) {
+        for (auto it = rawHeaders->constBegin(); it != rawHeaders->constEnd(); ++it)
+            request.setRawHeader(it.key(), it.value());
+    }
+
+    // The holder's passport cookies go into the jar for the passport login
+    // endpoint; without a domain or path of their own they get its host and path.
+    if (const CPassportLoginServer *holder = passportHolder()) {
+        QList<QNetworkCookie> cookies;
+        if (!holder->getAuthId().isEmpty())
+            cookies.append(QNetworkCookie(kAuthIdCookie, holder->getAuthId().toLatin1()));
+        if (!holder->getTGC().isEmpty())
+            cookies.append(QNetworkCookie(CommonFun::getTgcCookieName().toLatin1(),
+                                          holder->getTGC().toLatin1()));
+        if (!holder->getRemCookie().isEmpty())
+            cookies.append(QNetworkCookie(CommonFun::getRememberMeCookieName().toLatin1(),
+                                          holder->getRemCookie().toLatin1()));
+        if (!cookies.isEmpty())
+            sharedCookieJar()->setCookiesFromUrl(cookies, QUrl(getUrlIdsLogin()));
+    }
+
+    dropReply();
+
+    QNetworkAccessManager *manager = nextNetworkManager();
+    m_reply = m_isPost ? manager->post(request, body.toUtf8()) : manager->get(request);
+    connect(m_reply, &QNetworkReply::finished, this, &CHttpSession::replyFinished);
+    connect(m_reply, &QNetworkReply::sslErrors, this, &CHttpSession::slot_sslErrors);
+
+    m_timer.start(TimeoutScale::scaled(m_timeout));
+    m_completed = false;
+}
+
+void CHttpSession::replyFinished()
+{
+    m_completed = true;
+    m_timer.stop();
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    disconnect(reply, &QNetworkReply::finished, this, &CHttpSession::replyFinished);
+
+    // Only the exact value "true" announces an expired login. The request still
+    // ends in finished(), marked, so no client waits for a result forever.
+    if (reply->rawHeader(CommonFun::getLoginFlagHeaderName().toLatin1()) == "true") {
+        IMLOG_DEBUG << "HttpSession::replyFinished cookie expires, url is "
+                    << urlTail(reply->url());
+        reply->setProperty(kLoginExpiredProperty, true);
+        if (CPassportLoginServer *holder = passportHolder())
+            emit holder->signal_UserOverdue();
+        leaveQueueAndStartNext();
+        handOver();
+        return;
+    }
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    harvestPassportCookies(reply->url());
+    if (followRedirect(reply, status))
+        return;
+    if (status != 302)
+        IMLOG_DEBUG << "HttpSession::replyFinished status " << status
+                    << ",url: " << urlTail(reply->url());
+    leaveQueueAndStartNext();
+    handOver();
+}
+
+void CHttpSession::slot_timeout()
+{
+    m_timer.stop();
+    if (!m_completed)
+        abort();
+}
+
+void CHttpSession::slot_sslErrors(const QList<QSslError> &errors)
+{
+    // Logged only: the reply then fails with the handshake error, and the owner
+    // gets it like any other failure.
+    for (const QSslError &error : errors)
+        IMLOG_DEBUG << "ssl error=" << error.errorString();
+}
+
+bool CHttpSession::followRedirect(QNetworkReply *reply, int status)
+{
+    if (status != 301 && status != 302)
+        return false;
+    const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (location.isEmpty())
+        return false;
+    const QUrl target = reply->url().resolved(location);
+    const QString targetText = target.toString();
+    if (!acceptRedirect(targetText))
+        return false;
+    if (m_hops >= kMaxRedirects) {
+        IMLOG_DEBUG << "HttpSession::replyFinished redirect limit reached, url " << urlTail(target);
+        return false;
+    }
+    // Another scheme would have the manager read local files or the like.
+    if (!isWebScheme(target)) {
+        IMLOG_DEBUG << "HttpSession::replyFinished redirect refused, scheme " << target.scheme();
+        return false;
+    }
+
+    const bool sameRequest = targetText.contains(m_request.url().toString());
+    // The body may hold passwords or tickets: it goes to another host only
+    // over verified TLS.
+    if (!sameRequest && !m_body.isEmpty() && target.scheme() == QLatin1String("http")
+        && target.host().compare(m_request.url().host(), Qt::CaseInsensitive) != 0) {
+        IMLOG_DEBUG << "HttpSession::replyFinished redirect refused, plain http to another "
+                       "host, url "
+                    << urlTail(target);
+        return false;
+    }
+
+    IMLOG_DEBUG << "HttpSession::replyFinished redirect url " << urlTail(target);
+    ++m_hops;
+    if (sameRequest) {
+        sendRequest(m_request, m_body, &m_rawHeaders);
+    } else {
+        QNetworkRequest next(target);
+        next.setHeader(QNetworkRequest::ContentTypeHeader,
+                       QByteArrayLiteral("application/x-www-form-urlencoded"));
+        sendRequest(next, m_body);
+    }
+    return true;
+}
+
+void CHttpSession::harvestPassportCookies(const QUrl &url)
+{
+    // Reached through the next manager, as every use of the pool is.
+    const QList<QNetworkCookie> cookies = nextNetworkManager()->cookieJar()->cookiesForUrl(url);
+    CPassportLoginServer *holder = passportHolder();
+    if (!holder)
+        return;
+    const QByteArray tgcName = CommonFun::getTgcCookieName().toLatin1();
+    const QByteArray remName = CommonFun::getRememberMeCookieName().toLatin1();
+    for (const QNetworkCookie &cookie : cookies) {
+        const QString value = QString::fromLatin1(cookie.value());
+        if (cookie.name() == kAuthIdCookie)
+            holder->setAuthId(value);
+        else if (cookie.name() == remName)
+            holder->setRemCookie(value);
+        else if (cookie.name() == tgcName)
+            holder->setTGC(value);
+    }
+}
+
+void CHttpSession::leaveQueueAndStartNext()
+{
+    if (!m_useQueue)
+        return;
+    removeFromActiveList();
+    startWaitingAfterRelease(isVideoMessage());
+}
+
+// A freed slot goes to the first waiting request of the same kind. Video
+// transfers also wait on the other list's limit, so a slot freed there that
+// no other request takes goes to the first waiting video transfer. A waiting
+// request keeps its place: it is never sent back to the end of the line.
+void CHttpSession::startWaitingAfterRelease(bool video)
+{
+    startWaitingWhileRoom(video);
+    if (!video)
+        startWaitingWhileRoom(true);
+}
+
+void CHttpSession::startWaitingWhileRoom(bool video)
+{
+    QList<CHttpSession *> &waiting = waitingList(video);
+    while (!waiting.isEmpty() && hasRoom(video)) {
+        CHttpSession *next = waiting.first();
+        waiting.removeAll(next);
+        next->m_inWaiting = false;
+        next->m_inActive = true;
+        next->m_isPost = true; // only post waits
+        next->m_hops = 0;
+        next->dropReply();
+        activeList(video).append(next);
+        next->sendRequest(next->m_request, next->m_body);
+    }
+}
+
+void CHttpSession::handOver()
+{
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    emit finished(reply);
+}

@@ -1,0 +1,145 @@
+#include "core/httpclientsupport.h"
+
+#include "core/appcontext.h"
+#include "core/chttpsession.h"
+#include "core/commonfun.h"
+#include "core/httpreplyreader.h"
+#include "json/jsonaccess.h"
+#include "log/clogmanger.h"
+#include "monitor/businesserrorrecord.h"
+#include "monitor/cmonitorloggeraccess.h"
+#include "monitor/httpmonitorrecord.h"
+#include "monitor/monitorprivacy.h"
+
+#include <QDateTime>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace HttpClientSupport {
+
+QNetworkRequest formRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return request;
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+void fillSample(HttpMonitorRecord *sample, qint64 startMs, const HttpReplyReader &reader)
+{
+    const QString elapsed = QString::number(nowMs() - startMs);
+    sample->elapsedMs = elapsed;
+    sample->length = elapsed;
+    sample->responseSize = QString::number(reader.body().size());
+    sample->statusCode = reader.status() ? QString::number(reader.status()) : QString();
+    if (reader.networkError() != QNetworkReply::NoError) {
+        sample->errorCode = QString::number(int(reader.networkError()));
+        sample->errorText = reader.networkErrorString();
+    }
+}
+
+void reportSample(HttpMonitorRecord *sample)
+{
+    CMonitorLoggerAccess::instance()->addHttpSample(*sample);
+    sample->clearAfterReport();
+}
+
+void reportBusinessError(BusinessErrorRecord *record, const QString &errorCode,
+                         const QString &detail)
+{
+    record->errorCode = errorCode;
+    record->errorDetail = detail;
+    CMonitorLoggerAccess::instance()->addBusinessError(*record);
+}
+
+CHttpSession *postForm(QObject *client, const QString &url, const FormFields &fields,
+                       const QString &location, bool withUser)
+{
+    QNetworkRequest request = formRequest(QUrl(url));
+    if (AppContext *context = CommonFun::getAppContext())
+        request = context->prepareRequest(request);
+    QUrlQuery query;
+    for (const auto &field : fields)
+        query.addQueryItem(field.first, field.second);
+    const QString body = query.toString(QUrl::FullyEncoded);
+    auto *session = new CHttpSession(client);
+    session->post(request, QString::fromLatin1(body.toLatin1()));
+    const QString user = withUser
+        ? QStringLiteral("User: ") + CommonFun::getCurrentUserId() + QLatin1Char(' ')
+        : QString();
+    CLogStatement(3, location) << user << "RequestUrl: " << url;
+    CLogStatement(3, location) << user << "RequestBody: " << MonitorPrivacy::redactFormBody(body);
+    return session;
+}
+
+QString percentEncoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+std::optional<HttpReplyReader> takeGuardedFormReply(QObject *client, QTimer &guard,
+                                                    bool timedOut, QNetworkReply *reply,
+                                                    const QString &location)
+{
+    guard.stop();
+    reply->deleteLater();
+    if (timedOut)
+        return std::nullopt;
+    client->deleteLater();
+    HttpReplyReader reader(reply);
+    logFormReply(reader, location);
+    return reader;
+}
+
+void logFormReply(const HttpReplyReader &reader, const QString &location)
+{
+    CLogStatement(3, location) << "User: " << CommonFun::getCurrentUserId()
+                               << " Error: " << int(reader.networkError()) << " ResponseBody: "
+                               << MonitorPrivacy::redactBody(reader.bodyText());
+}
+
+QNetworkReply::NetworkError unusableReplyError(const HttpReplyReader &reader)
+{
+    return reader.networkError() != QNetworkReply::NoError ? reader.networkError()
+                                                           : QNetworkReply::UnknownContentError;
+}
+
+bool readTexts(const Json::Value &object, const QList<QPair<const char *, QString *>> &members)
+{
+    if (!object.isNull() && !object.isObject())
+        return false;
+    bool failed = false;
+    for (const auto &member : members) {
+        const Json::Value &value = object[member.first];
+        if (value.isArray() || value.isObject())
+            return false;
+        *member.second = JsonAccess::toText(value, QString(), &failed);
+    }
+    return !failed;
+}
+
+bool readCodeAndDataTexts(const HttpReplyReader &reader,
+                          const QList<QPair<const char *, QString *>> &members, int *code)
+{
+    const HttpReplyReader::ResultCode result
+        = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+    if (!result.ok || !readTexts(reader.root()["data"], members))
+        return false;
+    *code = int(result.number);
+    return true;
+}
+
+bool readCodeAndDataText(const HttpReplyReader &reader, const char *member, int *code,
+                         QString *text)
+{
+    return readCodeAndDataTexts(reader, { { member, text } }, code);
+}
+
+} // namespace HttpClientSupport

@@ -1,0 +1,126 @@
+#include "core/httpreplyreader.h"
+
+#include "core/chttpsession.h"
+#include "json/jsonaccess.h"
+
+HttpReplyReader::HttpReplyReader(QNetworkReply *reply)
+    : m_status(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+    , m_body(reply->readAll())
+    , m_networkError(reply->error())
+    , m_networkErrorString(reply->errorString())
+    , m_loginExpired(reply->property(CHttpSession::kLoginExpiredProperty).toBool())
+{
+    judge();
+}
+
+HttpReplyReader::HttpReplyReader(int status, const QByteArray &body,
+                                 QNetworkReply::NetworkError error, const QString &errorString,
+                                 bool loginExpired)
+    : m_status(status)
+    , m_body(body)
+    , m_networkError(error)
+    , m_networkErrorString(errorString)
+    , m_loginExpired(loginExpired)
+{
+    judge();
+}
+
+void HttpReplyReader::judge()
+{
+    const QString transferError = QStringLiteral("transfer failed: %1 (network error %2)")
+                                      .arg(m_networkErrorString)
+                                      .arg(int(m_networkError));
+    if (m_loginExpired) {
+        m_outcome = TransferFailure;
+        m_error = QStringLiteral("login expired");
+    } else if (m_status == 0) {
+        // With a network error there was no answer at all; without one the
+        // answer simply carried no status.
+        m_outcome = m_networkError != QNetworkReply::NoError ? TransferFailure : HttpFailure;
+        m_error = m_outcome == TransferFailure ? transferError : QStringLiteral("no HTTP status");
+    } else if (m_status != 200) {
+        m_outcome = HttpFailure;
+        m_error = QStringLiteral("HTTP status %1").arg(m_status);
+    } else if (m_networkError != QNetworkReply::NoError) {
+        // A 200 whose body was cut short.
+        m_outcome = TransferFailure;
+        m_error = transferError;
+    } else {
+        Json::Value root;
+        QString parseError;
+        if (!JsonAccess::parse(m_body, &root, &parseError)) {
+            m_outcome = BodyFailure;
+            m_error = QStringLiteral("body: ") + parseError;
+        } else if (!root.isObject()) {
+            m_outcome = BodyFailure;
+            m_error = QStringLiteral("body: the root is %1, not an object")
+                          .arg(JsonAccess::typeName(root));
+        } else {
+            m_outcome = Answered;
+            m_root.swap(root);
+        }
+    }
+}
+
+HttpReplyReader::ResultCode HttpReplyReader::readCode(CodeKey key, MissingCode missing,
+                                                      bool asText) const
+{
+    ResultCode result;
+    if (!isAnswered()) {
+        result.error = m_error;
+        return result;
+    }
+    const char *name = key == Code ? "code" : "errCode";
+    const Json::Value &value = m_root[name];
+    if (value.isNull()) {
+        if (missing == MissingIsZero) {
+            result.ok = true;
+            result.text = QStringLiteral("0");
+        } else {
+            result.error = QStringLiteral("\"%1\" is missing").arg(QLatin1String(name));
+        }
+        return result;
+    }
+    // jsoncpp calls a whole-valued real (0.0, or 1e-400 that underflowed) an
+    // integer too; the code must have been written as one.
+    const bool integer = value.type() == Json::intValue || value.type() == Json::uintValue;
+    if (asText && value.isString()) {
+        result.ok = true;
+        result.text = JsonAccess::toTextStrict(value);
+    } else if (integer && (value.isInt64() || asText)) {
+        result.ok = true;
+        result.text = value.isInt64() ? QString::number(value.asInt64())
+                                      : QString::number(value.asUInt64());
+        result.number = !asText && value.isInt64() ? value.asInt64() : 0;
+    } else if (integer) {
+        result.error = QStringLiteral("\"%1\" is out of range").arg(QLatin1String(name));
+    } else {
+        result.error
+            = QStringLiteral("\"%1\" is %2, not %3")
+                  .arg(QLatin1String(name), JsonAccess::typeName(value),
+                       asText ? QStringLiteral("an integer or text") : QStringLiteral("an integer"));
+    }
+    return result;
+}
+
+HttpReplyReader::ResultCode HttpReplyReader::codeText(CodeKey key, MissingCode missing) const
+{
+    return readCode(key, missing, true);
+}
+
+HttpReplyReader::ResultCode HttpReplyReader::codeInt(CodeKey key, MissingCode missing) const
+{
+    return readCode(key, missing, false);
+}
+
+bool HttpReplyReader::isCodeZeroText(CodeKey key, MissingCode missing) const
+{
+    const ResultCode code = codeText(key, missing);
+    return code.ok && code.text == QLatin1String("0");
+}
+
+bool HttpReplyReader::isCodeZeroInt(CodeKey key, MissingCode missing) const
+{
+    const ResultCode code = codeInt(key, missing);
+    return code.ok && code.number == 0;
+}
