@@ -47,13 +47,15 @@ function(_tovane_asset_target out_var)
 endfunction()
 
 # tovane_add_assets(FILES <file>... DESTINATION <folder under Resources>
-#                   [PREFIX <resource prefix>] [GENERATED_BY <target>])
+#                   [PREFIX <resource prefix>] [GENERATED_BY <target> [STAMP <file>]])
 # Puts files into bin/Resources/<DESTINATION>/ (copied when they change) and,
 # with PREFIX, compiles them in under ":<PREFIX>/Resources/<DESTINATION>/<name>".
 # GENERATED_BY: the files are already written there by that target's commands
-# (the generators); they are only registered.
+# (the generators); they are only registered. STAMP: a file that target's
+# command writes on every run, standing for files it does not declare as
+# outputs; what is compiled in is compiled again when it changes.
 function(tovane_add_assets)
-    cmake_parse_arguments(ARG "" "DESTINATION;PREFIX;GENERATED_BY" "FILES" ${ARGN})
+    cmake_parse_arguments(ARG "" "DESTINATION;PREFIX;GENERATED_BY;STAMP" "FILES" ${ARGN})
     if(NOT ARG_FILES OR NOT DEFINED ARG_DESTINATION)
         message(FATAL_ERROR "tovane_add_assets: FILES and DESTINATION are required")
     endif()
@@ -79,6 +81,15 @@ function(tovane_add_assets)
             set_property(GLOBAL APPEND PROPERTY TOVANE_ASSET_QRC_PREFIXES "${ARG_PREFIX}")
             set_property(GLOBAL APPEND PROPERTY "TOVANE_ASSET_QRC_${ARG_PREFIX}"
                 "<file alias=\"${alias}\">${output}</file>")
+            # rcc runs again when a compiled-in file changes (a target name
+            # alone only orders the steps).
+            if(ARG_STAMP)
+                set_property(GLOBAL APPEND PROPERTY "TOVANE_ASSET_QRC_DEPENDS_${ARG_PREFIX}"
+                    "${ARG_STAMP}")
+            else()
+                set_property(GLOBAL APPEND PROPERTY "TOVANE_ASSET_QRC_DEPENDS_${ARG_PREFIX}"
+                    "${output}")
+            endif()
         endif()
     endforeach()
     if(ARG_GENERATED_BY)
@@ -105,6 +116,8 @@ function(_tovane_finish_assets)
     foreach(prefix IN LISTS prefixes)
         string(MAKE_C_IDENTIFIER "tovane${prefix}" name)
         get_property(entries GLOBAL PROPERTY "TOVANE_ASSET_QRC_${prefix}")
+        get_property(file_depends GLOBAL PROPERTY "TOVANE_ASSET_QRC_DEPENDS_${prefix}")
+        list(REMOVE_DUPLICATES file_depends)
         list(SORT entries)
         list(JOIN entries "\n        " entries)
         set(qrc "${TOVANE_ASSETS_WORK_DIR}/${name}.qrc")
@@ -113,7 +126,7 @@ function(_tovane_finish_assets)
         set(cpp "${TOVANE_ASSETS_WORK_DIR}/qrc_${name}.cpp")
         add_custom_command(OUTPUT "${cpp}"
             COMMAND Qt5::rcc --name ${name} --output "${cpp}" "${qrc}"
-            DEPENDS "${qrc}" ${producers}
+            DEPENDS "${qrc}" ${producers} ${file_depends}
             COMMENT "Compiling in the resources under :${prefix}"
             VERBATIM)
         list(APPEND sources "${cpp}")

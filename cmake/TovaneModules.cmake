@@ -33,6 +33,19 @@ function(tovane_add_module name)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# tovane_test_environment(<test>...)
+# Gives registered tests the environment every test runs with
+# (TOVANE_TEST_ENVIRONMENT), ahead of their own variables.
+function(tovane_test_environment)
+    foreach(test IN LISTS ARGN)
+        get_test_property(${test} ENVIRONMENT own)
+        if(NOT own)
+            set(own "")
+        endif()
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${TOVANE_TEST_ENVIRONMENT};${own}")
+    endforeach()
+endfunction()
+
 # tovane_add_test(<name> [TARGET <existing test program>] [SOURCES ...] [LIBS ...]
 #                 LABELS <label>... [ENVIRONMENT VAR=value...] [ARGS ...] [TIMEOUT s])
 # Builds a QtTest program from SOURCES (linked with the test support library)
@@ -68,6 +81,7 @@ function(tovane_add_test name)
     endif()
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABELS}" ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+    tovane_test_environment(${name})
 endfunction()
 
 # tovane_add_benchmark(<name> SOURCES ... [LIBS ...] [GOOGLE] [SMOKE_ARGS ...])
@@ -92,4 +106,5 @@ function(tovane_add_benchmark name)
     add_test(NAME ${exe}_smoke COMMAND ${exe} ${ARG_SMOKE_ARGS})
     set_tests_properties(${exe}_smoke PROPERTIES
         LABELS unit ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+    tovane_test_environment(${exe}_smoke)
 endfunction()

@@ -12,3 +12,18 @@ if(TOVANE_SANITIZERS)
     set(CMAKE_C_FLAGS_DEBUG "${TOVANE_DEBUG_INFO}")
     set(CMAKE_CXX_FLAGS_DEBUG "${TOVANE_DEBUG_INFO}")
 endif()
+
+# What every test runs with, whether tools/run-tests or a developer's
+# "ctest -R NAME" starts it: the sanitizers' options and their suppressions
+# (QtWebEngine and Qt's platform plug-ins keep allocations for the process's
+# life), and the web engine's software rendering without its sandbox (CI runs
+# as root). Applied to each test by tovane_test_environment().
+set(TOVANE_TEST_ENVIRONMENT QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1)
+if(TOVANE_SANITIZERS)
+    set(_supp "${CMAKE_SOURCE_DIR}/tools/sanitizers")
+    list(APPEND TOVANE_TEST_ENVIRONMENT
+        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=1:suppressions=${_supp}/asan.supp"
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${_supp}/ubsan.supp"
+        "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0")
+    unset(_supp)
+endif()

@@ -3,6 +3,7 @@ tables in data/ with errors that name file and line, the emoticon sets'
 folders and picture sizes, and writing files byte-identically across runs."""
 
 import os
+import re
 import sys
 
 
@@ -85,14 +86,15 @@ EMOTICON_SETS = [
 EMOTICON_SET_BY_KEY = {entry[0]: entry for entry in EMOTICON_SETS}
 SET_FILE_LANGUAGES = ['zh_CN', 'zh_TW', 'ja', 'uk']
 EMOTICON_COLUMNS = ['set', 'position', 'shortcut', 'image', 'showimage', 'explain', 'shortcode',
-                    'ours']
+                    'ours', 'emoji']
 OURS_VALUES = {'-', 'image', 'showimage', 'explain', 'shortcode'}
 
 
 def read_emoticons(path):
     """The emoticon table, checked: known set, positions 1.. in order (0.. for
     the classic set), shortcuts unique over all sets, pictures with a known
-    format, a hexadecimal shortcode in the emoji set only."""
+    format, a hexadecimal shortcode in the emoji set only, an emoji column of
+    upper-case code points joined by "-" (or "-": a drawn face)."""
     rows = read_table(path, EMOTICON_COLUMNS)
     seen_shortcuts = {}
     next_position = {}
@@ -124,6 +126,10 @@ def read_emoticons(path):
                 raise DataError(where + 'bad shortcode "%s"' % row['shortcode'])
         elif row['shortcode']:
             raise DataError(where + 'a shortcode outside the emoji set')
+        if row['emoji'] != '-' and not re.fullmatch(r'[0-9A-F]{2,6}(-[0-9A-F]{2,6})*',
+                                                    row['emoji']):
+            raise DataError(where + 'bad emoji "%s" (upper-case hexadecimal code points, '
+                            'or "-")' % row['emoji'])
         ours = set(row['ours'].split(','))
         if not ours <= OURS_VALUES:
             raise DataError(where + 'unknown "ours" value "%s"' % row['ours'])
@@ -134,8 +140,9 @@ PICTURE_FORMATS = {'.png': 'png', '.gif': 'gif', '.jpg': 'jpg', '.jpeg': 'jpg', 
 
 
 def emoticon_pictures(rows):
-    """(path relative to the program folder, size, format, frames) of every set picture,
-    each once: animated pictures (GIF, WebP) have two frames."""
+    """(path relative to the program folder, size, format, frames, look) of every set
+    picture, each once: animated pictures (GIF, WebP) have two frames; the look is
+    the row's emoji, else a drawn face."""
     pictures = {}
     for _, row in rows:
         _, folder, _, size = EMOTICON_SET_BY_KEY[row['set']]
@@ -143,5 +150,89 @@ def emoticon_pictures(rows):
             name = row[column]
             fmt = PICTURE_FORMATS[os.path.splitext(name)[1].lower()]
             frames = 2 if fmt in ('gif', 'webp') else 1
-            pictures.setdefault('Resources/' + folder + '/' + name, (size, fmt, frames))
+            look = 'emoticon' if row['emoji'] == '-' else 'emoticon:' + row['emoji']
+            pictures.setdefault('Resources/' + folder + '/' + name, (size, fmt, frames, look))
     return [(path,) + value for path, value in sorted(pictures.items())]
+
+
+# Material Design Icons (Debian fonts-material-design-icons-iconfont): the font
+# and its CSS list of names and code points.
+MATERIAL_FONT = '/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf'
+MATERIAL_CSS = '/usr/share/fonts-material-design-icons-iconfont/css/material-design-icons.css'
+MATERIAL_PACKAGE = 'fonts-material-design-icons-iconfont'
+EMOJI_FONT = '/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf'
+EMOJI_PACKAGE = 'fonts-noto-color-emoji'
+
+
+def require_file(path, package, tool):
+    if not os.path.isfile(path):
+        fail('%s: %s is missing: install the Debian package %s (tools/install-deps)'
+             % (tool, path, package))
+    return path
+
+
+def material_code_points(tool):
+    """{icon name: code point} from the package's CSS (".material-icons.<name>:before
+    { content: "\\eXXX"; }"; names starting with a digit carry a "_" there)."""
+    import re
+    with open(require_file(MATERIAL_CSS, MATERIAL_PACKAGE, tool), encoding='utf-8') as handle:
+        text = handle.read()
+    points = {}
+    for name, code in re.findall(r'\.material-icons\.([a-z0-9_]+):before\s*\{\s*content:\s*'
+                                 r'"\\([0-9a-fA-F]+)"', text):
+        points[name[1:] if name[0] == '_' and name[1:2].isdigit() else name] = int(code, 16)
+    return points
+
+
+# The skins' colours the pictures are drawn in. The three colour themes are
+# defined in code (src/controls/skinchange/colourthemes.cpp); the personality
+# themes come from data/skins/themes.tsv.
+COLOUR_THEMES = {
+    'ThemeGreen': {'theme': '#34BB9C', 'left_begin': '#34BB9C', 'left_end': '#34BB9C',
+                   'nail_bg': '#ebfaeb'},
+    'ThemeBlue': {'theme': '#2b83fd', 'left_begin': '#2b83fd', 'left_end': '#2b83fd',
+                  'nail_bg': '#d8ebfb'},
+    'ThemeGrey': {'theme': '#41B24E', 'left_begin': '#3c3d40', 'left_end': '#3c3d40',
+                  'nail_bg': '#ebfaeb'},
+}
+DEFAULT_SKIN = {'chat': '#f7f7f7', 'normal_left': '#ffffff', 'normal_right': '#f7f7f7',
+                'icon_normal': '#ffffff', 'icon_press': '#ffffff', 'select': '#eeeff1'}
+SKIN_KEYS = {
+    'colorlist.ThemeColor.color': 'theme',
+    'colorlist.MainWidgetLeftColor.colorBegin': 'left_begin',
+    'colorlist.MainWidgetLeftColor.colorEnd': 'left_end',
+    'colorlist.ChatWidgetBGColor.color': 'chat',
+    'colorlist.NormalWidgetLeftColor.color': 'normal_left',
+    'colorlist.NormalWidgetRightColor.color': 'normal_right',
+    'colorlist.ListColor.selectcolor': 'select',
+    'colorlist.MainWidgetIconColor.normalcolor': 'icon_normal',
+    'colorlist.MainWidgetIconColor.presscolor': 'icon_press',
+    'colorlist.NailMsgColor.colorBG': 'nail_bg',
+}
+
+
+def skin_colours(themes_table):
+    """{theme id: {role: '#rrggbb'}} for every colour and personality theme."""
+    header = None
+    with open(themes_table, encoding='utf-8') as handle:
+        for line in handle:
+            if line.startswith('# files\tkey\t'):
+                header = line.rstrip('\n')[2:].split('\t')
+                break
+    if not header:
+        raise DataError('%s: no "# files<TAB>key<TAB>..." header line' % themes_table)
+    skins = {name: dict(DEFAULT_SKIN, **colours) for name, colours in COLOUR_THEMES.items()}
+    for pack in header[2:]:
+        skins.setdefault(pack, dict(DEFAULT_SKIN, **COLOUR_THEMES['ThemeGreen']))
+    for number, row in read_table(themes_table, header):
+        role = SKIN_KEYS.get(row['key'])
+        if row['files'] != '*' or not role:
+            continue
+        for pack in header[2:]:
+            value = row[pack]
+            if value == '-':
+                continue
+            if not (len(value) == 7 and value[0] == '#'):
+                raise DataError('%s:%d: bad colour "%s"' % (themes_table, number, value))
+            skins[pack][role] = value.lower()
+    return skins

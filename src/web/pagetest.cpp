@@ -14,6 +14,15 @@ QString lowerHost(const QUrl &address)
     return address.host(QUrl::FullyEncoded).toLower();
 }
 
+// A browser ends the authority of a web address at "\" (as at "/"), QUrl
+// takes it into the user part: "https://evil.test\@own.host/" is own.host to
+// QUrl and evil.test to the engine. QUrl keeps such a "\" (or "%5C") in the
+// user info, where no page address of the service has one.
+bool authorityHoldsBackslash(const QUrl &address)
+{
+    return address.userInfo().contains(QLatin1Char('\\'));
+}
+
 } // namespace
 
 const QStringList &PageTest::ownHosts()
@@ -49,7 +58,8 @@ bool PageTest::isBridgeOrigin(const QUrl &address)
     if (scheme == QLatin1String("file") || scheme == QLatin1String("qrc"))
         return true;
     const QString host = lowerHost(address);
-    return isWebAddress(address) && !host.isEmpty() && ownHosts().contains(host);
+    return isWebAddress(address) && !authorityHoldsBackslash(address) && !host.isEmpty()
+        && ownHosts().contains(host);
 }
 
 bool PageTest::passes(const PageTestRule &rule, const QUrl &address)
@@ -58,7 +68,8 @@ bool PageTest::passes(const PageTestRule &rule, const QUrl &address)
         return false;
     const bool hostServed = rule.hostRole.isEmpty()
         ? isBridgeOrigin(address)
-        : isWebAddress(address) && roleHosts(rule.hostRole).contains(lowerHost(address));
+        : isWebAddress(address) && !authorityHoldsBackslash(address)
+            && roleHosts(rule.hostRole).contains(lowerHost(address));
     if (!hostServed)
         return false;
     const QString path = address.path(QUrl::FullyEncoded);

@@ -8,7 +8,9 @@
 // local pages (file:, qrc:) and http(s) pages of the service's own hosts (or
 // of the rule's host role) qualify, and a keyword counts in the path, or in
 // path, "#" and fragment for a keyword holding "#"; host, query and otherwise
-// the fragment never count. The bridge script applies the same test.
+// the fragment never count. A web address whose authority holds "\" (which
+// a browser reads as the end of the authority, QUrl as part of the user info)
+// passes no test. The bridge script applies the same test.
 class PageTest
 {
 public:

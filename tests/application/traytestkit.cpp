@@ -31,7 +31,7 @@ QImage TrayTestKit::iconImage(const QIcon &icon, const QSize &size)
 {
     if (icon.isNull())
         return QImage();
-    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QString TrayTestKit::trayPicturePath(const QString &relativePath)
@@ -41,7 +41,8 @@ QString TrayTestKit::trayPicturePath(const QString &relativePath)
 
 QImage TrayTestKit::trayPicture(const QString &relativePath)
 {
-    return QImage(trayPicturePath(relativePath)).convertToFormat(QImage::Format_ARGB32);
+    return QImage(trayPicturePath(relativePath))
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void TrayTestKit::RecordingPopups::showAndroidMsg(int clientType, bool isLogin)

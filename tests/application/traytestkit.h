@@ -78,9 +78,11 @@ void sendToMain(int code, const QByteArray &payload = QByteArray());
 
 // The manager's icon.
 QSystemTrayIcon *trayIcon();
-// The icon's picture at `size` (ARGB32), a null image for an empty icon.
+// The icon's picture at `size` (premultiplied ARGB32, as pixmaps hold it, so
+// that translucent edges compare exactly), a null image for an empty icon.
 QImage iconImage(const QIcon &icon, const QSize &size);
-// A tray picture file under the program's Resources folder, as loaded (ARGB32).
+// A tray picture file under the program's Resources folder, as loaded
+// (premultiplied ARGB32).
 QImage trayPicture(const QString &relativePath);
 QString trayPicturePath(const QString &relativePath);
 

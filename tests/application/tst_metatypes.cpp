@@ -17,6 +17,7 @@
 #include "records/feed/capplicationdatanew.h"
 #include "records/feed/dbapplicationdatanew.h"
 #include "records/feed/favoritedata.h"
+#include "records/feed/roleinfo.h"
 #include "records/messages/csessiongroupdata.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/httpresponsedata.h"
@@ -32,6 +33,7 @@
 #include "records/services/cstsrvqukrplydata.h"
 #include "records/services/dbservicedata.h"
 #include "records/services/signworkgroupstatusdata.h"
+#include "records/services/userresourcedata.h"
 #include "records/urgent/dingmsgdata.h"
 #include "records/urgent/duumsgdata.h"
 #include "testmain.h"
@@ -110,10 +112,10 @@ const Name kNames[] = {
     { "QVector<DBAgentLatestFriendData>", "container", 0x7, nullptr },
     { "DBAgentUncloseSessionData", "record", 0x3, nullptr },
     { "QList<DBAgentUncloseSessionData>", "container", 0x7, nullptr },
-    { "QList<RoleInfo>", "container", 0x7, "RoleInfo" },
+    { "QList<RoleInfo>", "container", 0x7, nullptr },
     { "GroupInfoList", "alias", 0x7, nullptr },
     { "HttpResponseData", "record", 0x3, nullptr },
-    { "UserResourceData", "record", 0x3, "UserResourceData" },
+    { "UserResourceData", "record", 0x3, nullptr },
     { "QCefQuery", "record", 0x103, nullptr },
 };
 

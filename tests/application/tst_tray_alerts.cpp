@@ -83,7 +83,7 @@ QImage roundPicture(const QString &relativePath)
 {
     return CommonFun::roundPixmapFromFile(trayPicturePath(relativePath), 16)
         .toImage()
-        .convertToFormat(QImage::Format_ARGB32);
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 DuuMsgData duu(const QString &sessionId, const QString &time)

@@ -33,6 +33,7 @@ def generate_all(root):
          '--picture-list', os.path.join(work, 'emoticon-pictures.tsv')),
         ('gen-pictures', '--table', os.path.join(DATA, 'assets', 'pictures.tsv'),
          '--values', os.path.join(DATA, 'assets', 'picture-values.tsv'),
+         '--skins', os.path.join(DATA, 'skins', 'themes.tsv'),
          '--extra', os.path.join(work, 'emoticon-pictures.tsv'),
          '--output', os.path.join(root, 'bin'), '--stamp', os.path.join(work, 'pictures.stamp')),
         ('gen-iconfont', '--table', os.path.join(DATA, 'iconfont', 'glyphs.tsv'),
@@ -93,7 +94,7 @@ class BadRows(unittest.TestCase):
     def test_duplicate_shortcut(self):
         path, line = self.broken_copy(
             os.path.join(DATA, 'emoticons', 'emoticons.tsv'), 'emoticons.tsv',
-            'emoji\t85\t/:wx\tExtra.png\tExtra.png\t\t1F600\t-')
+            'emoji\t85\t/:wx\tExtra.png\tExtra.png\t\t1F600\t-\t1F600')
         result = run('gen-emoticons', '--table', path, '--cpp', os.path.join(self.dir, 'x.cpp'))
         self.assert_fails_at(result, path, line, 'duplicate shortcut "/:wx"')
         self.assertFalse(os.path.exists(os.path.join(self.dir, 'x.cpp')))
@@ -106,12 +107,45 @@ class BadRows(unittest.TestCase):
                      os.path.join(DATA, 'assets', 'picture-values.tsv'), '--list-all')
         self.assert_fails_at(result, path, line, 'unknown format "bmp"')
 
+    def test_bad_emoji(self):
+        path, line = self.broken_copy(
+            os.path.join(DATA, 'emoticons', 'emoticons.tsv'), 'emoticons.tsv',
+            'emoji\t85\t/:ejextra:\tExtra.png\tExtra.png\t\t1F600\t-\tsmile')
+        result = run('gen-emoticons', '--table', path, '--cpp', os.path.join(self.dir, 'x.cpp'))
+        self.assert_fails_at(result, path, line, 'bad emoji "smile"')
+
+    def test_bad_look(self):
+        cases = [('Resources/images/icon/extra.png\t24x24\tpng\t1\t\t\tpicture', 'unknown look'),
+                 ('Resources/images/icon/extra.png\t24x24\tpng\t1\t\t', 'no look'),
+                 ('Resources/images/icon/extra.png\t24x24\tpng\t1\t\t\ticon:no_such_icon',
+                  'no Material icon named "no_such_icon"'),
+                 ('Resources/images/icon/extra.png\t24x24\tpng\t1\t\t\tstatus:asleep',
+                  'bad look "status:asleep"')]
+        for extra_line, words in cases:
+            with self.subTest(words):
+                path, line = self.broken_copy(
+                    os.path.join(DATA, 'assets', 'pictures.tsv'), 'pictures.tsv', extra_line)
+                output = os.path.join(self.dir, 'out')
+                result = run('gen-pictures', '--table', path, '--values',
+                             os.path.join(DATA, 'assets', 'picture-values.tsv'), '--skins',
+                             os.path.join(DATA, 'skins', 'themes.tsv'), '--output', output)
+                self.assert_fails_at(result, path, line, words)
+                self.assertFalse(os.path.exists(output))
+
     def test_malformed_code_point(self):
         path, line = self.broken_copy(
-            os.path.join(DATA, 'iconfont', 'glyphs.tsv'), 'glyphs.tsv', 'E6G1\tbroken\tcross')
+            os.path.join(DATA, 'iconfont', 'glyphs.tsv'), 'glyphs.tsv', 'E6G1\tbroken\t-\tclose')
         output = os.path.join(self.dir, 'font.ttf')
         result = run('gen-iconfont', '--table', path, '--output', output)
         self.assert_fails_at(result, path, line, 'malformed code point "E6G1"')
+        self.assertFalse(os.path.exists(output))
+
+    def test_unknown_material_icon(self):
+        path, line = self.broken_copy(
+            os.path.join(DATA, 'iconfont', 'glyphs.tsv'), 'glyphs.tsv', 'E6FE\textra\t-\tno_such_icon')
+        output = os.path.join(self.dir, 'font.ttf')
+        result = run('gen-iconfont', '--table', path, '--output', output)
+        self.assert_fails_at(result, path, line, 'no Material icon named "no_such_icon"')
         self.assertFalse(os.path.exists(output))
 
     def test_missing_field(self):

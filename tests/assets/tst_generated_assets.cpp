@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMovie>
+#include <QPainterPath>
 #include <QProcess>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QtMath>
 
 #include <json/value.h>
 
@@ -21,7 +25,104 @@ struct Picture
     QByteArray format;
     int frames = 1;
     QString prefix;
+    QString look;
 };
+
+const QString kMaterialFont = QStringLiteral(
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+const QString kMaterialNames = QStringLiteral(
+    "/usr/share/fonts-material-design-icons-iconfont/css/material-design-icons.css");
+
+// What a picture may show: the looks of the pictures table.
+const QRegularExpression kLook(QStringLiteral(
+    "^(background(:(window|left|chat|pattern|page|scrim|bubble-left|bubble-right))?"
+    "|icon:[a-z0-9_]+(@(muted|theme|nav|white|alert|success|warning|info))?"
+    "|status:(online|busy|away|offline)|avatar(:[1-8])?|avatar-group|spinner(:\\d+)?"
+    "|preview|mark(:(online|busy|away|offline))?|badge:\\d+"
+    "|emoticon(:[0-9A-F]{2,6}(-[0-9A-F]{2,6})*)?|neutral)$"));
+
+// The Material icons by name, from the package's CSS list of code points.
+QHash<QString, uint> materialCodePoints()
+{
+    QHash<QString, uint> points;
+    QFile css(kMaterialNames);
+    if (!css.open(QIODevice::ReadOnly))
+        return points;
+    const QRegularExpression entry(QStringLiteral(
+        "\\.material-icons\\.([a-z0-9_]+):before\\s*\\{\\s*content:\\s*\"\\\\([0-9a-fA-F]+)\""));
+    auto match = entry.globalMatch(QString::fromUtf8(css.readAll()));
+    while (match.hasNext()) {
+        const QRegularExpressionMatch found = match.next();
+        QString name = found.captured(1);
+        if (name.startsWith(QLatin1Char('_')) && name.size() > 1 && name.at(1).isDigit())
+            name.remove(0, 1);
+        points.insert(name, found.captured(2).toUInt(nullptr, 16));
+    }
+    return points;
+}
+
+struct Glyph
+{
+    uint codePoint;
+    QString name;
+    QString material; // "-" for a drawn shape
+};
+
+QVector<Glyph> listedGlyphs()
+{
+    QVector<Glyph> glyphs;
+    QFile table(QStringLiteral(SOURCE_DIR "/data/iconfont/glyphs.tsv"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return glyphs;
+    while (!table.atEnd()) {
+        const QString line = QString::fromUtf8(table.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() == 4)
+            glyphs.append({ fields.at(0).toUInt(nullptr, 16), fields.at(1), fields.at(3) });
+    }
+    return glyphs;
+}
+
+// A glyph's meaning: its name without the selected or title-bar form.
+QString meaningOf(QString name)
+{
+    name.remove(QRegularExpression(QStringLiteral("-selected$")));
+    name.remove(QRegularExpression(QStringLiteral("^title-")));
+    return name;
+}
+
+QPainterPath glyphPath(const QRawFont &font, uint codePoint)
+{
+    const QVector<quint32> indexes
+        = font.glyphIndexesForString(QString::fromUcs4(&codePoint, 1));
+    return indexes.isEmpty() ? QPainterPath() : font.pathForGlyph(indexes.first());
+}
+
+// The hue, in degrees, of the mean colour of a picture's opaque, coloured pixels.
+bool meanHue(const QImage &picture, qreal *hue, qreal *saturation)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    qint64 red = 0, green = 0, blue = 0, count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) < 200 || qMin(qMin(qRed(pixel), qGreen(pixel)), qBlue(pixel)) > 225)
+                continue;
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return false;
+    const QColor mean(int(red / count), int(green / count), int(blue / count));
+    *hue = mean.hslHueF() * 360.0;
+    *saturation = mean.hslSaturationF();
+    return true;
+}
 
 // Every picture the tables list, expanded as the generator expands them.
 QVector<Picture> listedPictures(QString *error)
@@ -46,7 +147,8 @@ QVector<Picture> listedPictures(QString *error)
         const QList<QByteArray> size = fields.at(1).split('x');
         pictures.append({ QString::fromUtf8(fields.at(0)),
                           QSize(size.value(0).toInt(), size.value(1).toInt()), fields.at(2),
-                          fields.at(3).toInt(), QString::fromUtf8(fields.at(4)) });
+                          fields.at(3).toInt(), QString::fromUtf8(fields.at(4)),
+                          QString::fromUtf8(fields.value(5)) });
     }
     return pictures;
 }
@@ -128,6 +230,14 @@ private slots:
     void setFilesHoldTheCompiledInRows_data();
     void setFilesHoldTheCompiledInRows();
     void fontsAndCatalogues();
+    void everyPictureHasALook_data();
+    void everyPictureHasALook();
+    void everyIconIsInTheMaterialFont_data();
+    void everyIconIsInTheMaterialFont();
+    void presenceDotsDifferInHue_data();
+    void presenceDotsDifferInHue();
+    void glyphsOfDifferentMeaningsDiffer_data();
+    void glyphsOfDifferentMeaningsDiffer();
 
 private:
     QVector<Picture> m_pictures;
@@ -246,6 +356,126 @@ void TestGeneratedAssets::fontsAndCatalogues()
            "Resources/Language/IM_ja.qm", "Resources/Language/IM_uk.qm",
            "Resources/Language/qt_zh_CN.qm" })
         QVERIFY2(QFileInfo(programDir() + QLatin1Char('/') + QLatin1String(path)).size() > 0, path);
+}
+
+void TestGeneratedAssets::everyPictureHasALook_data()
+{
+    QTest::addColumn<QString>("look");
+    for (const Picture &picture : qAsConst(m_pictures))
+        QTest::newRow(qPrintable(picture.path)) << picture.look;
+}
+
+void TestGeneratedAssets::everyPictureHasALook()
+{
+    QFETCH(QString, look);
+    QVERIFY2(kLook.match(look).hasMatch(), qPrintable(QStringLiteral("look \"%1\"").arg(look)));
+}
+
+// Every Material icon a picture or a glyph of the icon font is drawn from.
+void TestGeneratedAssets::everyIconIsInTheMaterialFont_data()
+{
+    QTest::addColumn<QString>("icon");
+    QSet<QString> icons;
+    for (const Picture &picture : qAsConst(m_pictures)) {
+        if (picture.look.startsWith(QLatin1String("icon:")))
+            icons.insert(picture.look.mid(5).section(QLatin1Char('@'), 0, 0));
+    }
+    for (const Glyph &glyph : listedGlyphs()) {
+        if (glyph.material != QLatin1String("-"))
+            icons.insert(glyph.material);
+    }
+    QStringList sorted = icons.values();
+    sorted.sort();
+    for (const QString &icon : qAsConst(sorted))
+        QTest::newRow(qPrintable(icon)) << icon;
+}
+
+void TestGeneratedAssets::everyIconIsInTheMaterialFont()
+{
+    QFETCH(QString, icon);
+    static const QHash<QString, uint> codePoints = materialCodePoints();
+    QVERIFY2(!codePoints.isEmpty(), qPrintable(kMaterialNames));
+    QVERIFY2(codePoints.contains(icon), qPrintable(icon + QStringLiteral(" is not listed")));
+    const QRawFont material(kMaterialFont, 24);
+    QVERIFY2(material.supportsCharacter(codePoints.value(icon)), qPrintable(icon));
+}
+
+void TestGeneratedAssets::presenceDotsDifferInHue_data()
+{
+    QTest::addColumn<QString>("theme");
+    for (const char *theme : { "ThemeGreen", "ThemeBlue", "ThemeGrey", "Anniversary", "NewYear",
+                               "LittleCat", "Taohua", "MediterraneanSea" })
+        QTest::newRow(theme) << QString::fromLatin1(theme);
+}
+
+// Online, busy, away and offline read apart at 16 px by colour alone.
+void TestGeneratedAssets::presenceDotsDifferInHue()
+{
+    QFETCH(QString, theme);
+    const QStringList states = { "keOnline", "keBusy", "keAway", "keOffline" };
+    QVector<qreal> hues;
+    for (const QString &state : states) {
+        const QString path = QStringLiteral("Resources/Images/MainWindow/%1_%2.png").arg(state, theme);
+        const QImage dot(programDir() + QLatin1Char('/') + path);
+        QCOMPARE(dot.size(), QSize(16, 16));
+        qreal hue = 0, saturation = 0;
+        QVERIFY2(meanHue(dot, &hue, &saturation), qPrintable(path));
+        QVERIFY2(saturation > 0.1, qPrintable(path + QStringLiteral(" is grey")));
+        hues.append(hue);
+    }
+    for (int i = 0; i < hues.size(); ++i) {
+        for (int j = i + 1; j < hues.size(); ++j) {
+            const qreal apart = qMin(qAbs(hues[i] - hues[j]), 360 - qAbs(hues[i] - hues[j]));
+            QVERIFY2(apart >= 25, qPrintable(QStringLiteral("%1 and %2: hues %3 and %4")
+                                                 .arg(states[i], states[j])
+                                                 .arg(hues[i])
+                                                 .arg(hues[j])));
+        }
+    }
+}
+
+void TestGeneratedAssets::glyphsOfDifferentMeaningsDiffer_data()
+{
+    QTest::addColumn<uint>("codePoint");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("material");
+    for (const Glyph &glyph : listedGlyphs()) {
+        QTest::addRow("U+%X %s", glyph.codePoint, qPrintable(glyph.name))
+            << glyph.codePoint << glyph.name << glyph.material;
+    }
+}
+
+// A glyph with a known meaning carries the Material outline it names; no two
+// glyphs of different meanings share an outline.
+void TestGeneratedAssets::glyphsOfDifferentMeaningsDiffer()
+{
+    QFETCH(uint, codePoint);
+    QFETCH(QString, name);
+    QFETCH(QString, material);
+    const int pixels = 100;
+    const QRawFont font(TestSupport::resourcesDir() + QStringLiteral("/BaseConfig/tovaneimiconfont.ttf"),
+                        pixels);
+    QVERIFY(font.isValid());
+    const QPainterPath outline = glyphPath(font, codePoint);
+    QVERIFY2(!outline.isEmpty(), qPrintable(name));
+    for (const Glyph &other : listedGlyphs()) {
+        if (other.codePoint == codePoint || meaningOf(other.name) == meaningOf(name))
+            continue;
+        QVERIFY2(glyphPath(font, other.codePoint) != outline,
+                 qPrintable(name + QStringLiteral(" looks like ") + other.name));
+    }
+    if (material == QLatin1String("-"))
+        return;
+    // The Material em square lies on ours with its baseline 0.2 em lower.
+    static const QHash<QString, uint> codePoints = materialCodePoints();
+    const QRawFont source(kMaterialFont, pixels);
+    const QRectF expected
+        = glyphPath(source, codePoints.value(material)).boundingRect().translated(0, 0.2 * pixels);
+    const QRectF drawn = outline.boundingRect();
+    QVERIFY2(qAbs(drawn.left() - expected.left()) < 1 && qAbs(drawn.top() - expected.top()) < 1
+                 && qAbs(drawn.width() - expected.width()) < 1
+                 && qAbs(drawn.height() - expected.height()) < 1,
+             qPrintable(name + QStringLiteral(" is not the outline of ") + material));
 }
 
 TOVANE_TEST_MAIN(TestGeneratedAssets, QGuiApplication)

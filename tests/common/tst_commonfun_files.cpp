@@ -322,6 +322,11 @@ void TestCommonFunFiles::readXmlRecords()
     QCOMPARE(CommonFun::readXmlRecords(dir + "/short.xml"), (QList<QMap<QString, QString>>()));
     writeFile(dir + "/broken.xml", "<root><t>");
     QVERIFY(CommonFun::readXmlRecords(dir + "/broken.xml").isEmpty());
+    // Too deep for the DOM parser: refused, not a stack overflow.
+    writeFile(dir + "/deep.xml",
+              "<root>" + QByteArray("<t>").repeated(60000) + QByteArray("</t>").repeated(60000)
+                  + "</root>");
+    QVERIFY(CommonFun::readXmlRecords(dir + "/deep.xml").isEmpty());
     QVERIFY(CommonFun::readXmlRecords(dir + "/missing.xml").isEmpty());
 }
 
@@ -341,8 +346,13 @@ void TestCommonFunFiles::provinceNames()
 </China>
 )");
     const QStringList names = CommonFun::getProvinceNames();
+    writeFile(QStringLiteral("Resources/BaseConfig/ProvinceWeath.xml"),
+              "<China>" + QByteArray("<Province>").repeated(60000)
+                  + QByteArray("</Province>").repeated(60000) + "</China>");
+    const QStringList deep = CommonFun::getProvinceNames();
     QDir::setCurrent(previous);
     QCOMPARE(names, QStringList({ "广州", "深圳", "北京", "" }));
+    QCOMPARE(deep, QStringList());
 }
 
 void TestCommonFunFiles::fitTextToLabel_data()

@@ -58,8 +58,8 @@ private slots:
     void init();
     void lineFormat_data();
     void lineFormat();
-    void messageWrittenUnchanged_data();
-    void messageWrittenUnchanged();
+    void messageOnOneLine_data();
+    void messageOnOneLine();
     void appendsToExistingFile();
     void rotation_data();
     void rotation();
@@ -121,24 +121,41 @@ void TestLogFileWriter::lineFormat()
     QVERIFY2(line.match(QString::fromUtf8(bytes)).hasMatch(), bytes.constData());
 }
 
-void TestLogFileWriter::messageWrittenUnchanged_data()
+void TestLogFileWriter::messageOnOneLine_data()
 {
     QTest::addColumn<QString>("message");
-    QTest::newRow("placeholders") << "50%1 done, %2 left, %%";
-    QTest::newRow("line feeds") << "first\nsecond\n\nfourth";
-    QTest::newRow("empty") << "";
+    QTest::addColumn<QString>("written");
+    QTest::newRow("placeholders") << "50%1 done, %2 left, %%"
+                                  << "50%1 done, %2 left, %%";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("backslashes kept") << "C:\\dir\\n.txt"
+                                      << "C:\\dir\\n.txt";
+    QTest::newRow("line feeds") << "first\nsecond\n\nfourth"
+                                << "first\\nsecond\\n\\nfourth";
+    QTest::newRow("forged entry") << "user=x\r\n[2026-01-01 00:00:00.000][ERROR][a.cpp:9]: forged"
+                                  << "user=x\\r\\n[2026-01-01 00:00:00.000][ERROR][a.cpp:9]: forged";
+    QTest::newRow("NUL") << QString::fromUtf16(u"name=a\0b", 8) << "name=a\\0b";
 }
 
-void TestLogFileWriter::messageWrittenUnchanged()
+// A value inside a message can neither cut its line nor forge another entry.
+void TestLogFileWriter::messageOnOneLine()
 {
     QFETCH(QString, message);
+    QFETCH(QString, written);
     LogFileWriter writer(m_path);
     writer.write(3, QStringLiteral("a.cpp:1"), message);
     writer.write(3, QStringLiteral("a.cpp:2"), QStringLiteral("next"));
     writer.close();
-    const QList<LogFileText::Entry> entries = LogFileText::parse(LogFileText::readFile(m_path));
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.count('\n'), 2);
+    QVERIFY(!bytes.contains('\r'));
+    QVERIFY(!bytes.contains('\0'));
+    const QList<LogFileText::Entry> entries = LogFileText::parse(QString::fromUtf8(bytes));
     QCOMPARE(entries.size(), 2);
-    QCOMPARE(entries.at(0).message, message);
+    QCOMPARE(entries.at(0).message, written);
     QCOMPARE(entries.at(0).location, QStringLiteral("a.cpp:1"));
     QCOMPARE(entries.at(1).message, QStringLiteral("next"));
 }

@@ -83,7 +83,7 @@ void TestLogManager::sharedStream_data()
                m.setLocation(QStringLiteral("l:1"));
                m << QStringLiteral("one\n") << "two\nthree" << "\n";
            })
-        << QStringList { "DEBUG|l:1|one\ntwo\nthree" };
+        << QStringList { "DEBUG|l:1|one\\ntwo\\nthree" };
     QTest::newRow("null and empty texts add nothing")
         << ManagerSteps([](CLogManger &m) {
                m.setLevel(3);

@@ -30,6 +30,8 @@ private slots:
     void presetLength();
     void unplayableFile();
     void pauseAndResume();
+    void lengthAnswers_data();
+    void lengthAnswers();
     void newIdEndsThePrevious();
     void logLines();
     void cleanupTestCase();
@@ -38,6 +40,7 @@ private:
     AppContext m_context;
     LogCapture m_log;
     QString m_wav;
+    QString m_longWav;
 };
 
 void TestMediaPlayerAudio::initTestCase()
@@ -46,6 +49,8 @@ void TestMediaPlayerAudio::initTestCase()
                TestSupport::makeCaseDir(QStringLiteral("log")) + QStringLiteral("/Debug.log"));
     m_wav = TestSupport::makeCaseDir(QStringLiteral("media")) + QStringLiteral("/tone 1s.wav");
     QVERIFY(TestMedia::writeWav(m_wav, 1000));
+    m_longWav = TestSupport::makeCaseDir(QStringLiteral("media")) + QStringLiteral("/tone 60s.wav");
+    QVERIFY(TestMedia::writeWav(m_longWav, 60000));
 }
 
 void TestMediaPlayerAudio::progressToTheEnd()
@@ -190,6 +195,53 @@ void TestMediaPlayerAudio::pauseAndResume()
     // the end again and again.
     Seam::feedLine(&player, QStringLiteral("ANS_LENGTH=1.00"));
     QVERIFY(!Seam::finishTimerActive(&player));
+}
+
+void TestMediaPlayerAudio::lengthAnswers_data()
+{
+    // What is fed as the player's output ("pause" pauses and resumes).
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<float>("lengthMs");
+    QTest::addColumn<int>("finishInterval"); // -1: no finish timer
+    QTest::newRow("2.5 s") << QStringList { "ANS_LENGTH=2.50" } << 2500.f << 2500;
+    QTest::newRow("a day") << QStringList { "ANS_LENGTH=86400" } << 86400000.f << 86400000;
+    // Lengths no timer can run for are no length at all.
+    QTest::newRow("1e30") << QStringList { "ANS_LENGTH=1e30" } << 0.f << -1;
+    QTest::newRow("nan") << QStringList { "ANS_LENGTH=nan" } << 0.f << -1;
+    QTest::newRow("beyond the int range") << QStringList { "ANS_LENGTH=2147484" } << 0.f << -1;
+    QTest::newRow("1e10") << QStringList { "ANS_LENGTH=1e10" } << 0.f << -1;
+    QTest::newRow("negative") << QStringList { "ANS_LENGTH=-3" } << 0.f << -1;
+    QTest::newRow("zero") << QStringList { "ANS_LENGTH=0" } << 0.f << -1;
+    // Resuming times what is left after a position taken within the length.
+    QTest::newRow("resumed before the start")
+        << QStringList { "ANS_LENGTH=2.50", "ANS_TIME_POSITION=-1e30", "pause" } << 2500.f << 2500;
+    QTest::newRow("resumed halfway")
+        << QStringList { "ANS_LENGTH=2.50", "ANS_TIME_POSITION=1", "pause" } << 2500.f << 1500;
+}
+
+void TestMediaPlayerAudio::lengthAnswers()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(float, lengthMs);
+    QFETCH(int, finishInterval);
+    CMediaPlayer player;
+    QObject owner;
+    player.setPlayingId(QStringLiteral("msg-length"), m_longWav);
+    QVERIFY(player.playFile(&owner, 0, 0, false));
+    QTRY_VERIFY_WITH_TIMEOUT(Seam::finishTimerActive(&player), kPlayerWaitMs); // its own answer
+    for (const QString &line : lines) {
+        if (line == QLatin1String("pause")) {
+            QVERIFY(player.pauseOrResume(&owner));
+            QVERIFY(player.pauseOrResume(&owner));
+        } else {
+            Seam::feedLine(&player, line);
+        }
+    }
+    QCOMPARE(Seam::lengthMs(&player), lengthMs);
+    QCOMPARE(Seam::finishTimerActive(&player), finishInterval >= 0);
+    if (finishInterval >= 0)
+        QCOMPARE(Seam::finishTimerInterval(&player), finishInterval);
+    player.stop(&owner);
 }
 
 void TestMediaPlayerAudio::newIdEndsThePrevious()

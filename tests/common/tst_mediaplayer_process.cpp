@@ -194,8 +194,8 @@ void TestMediaPlayerProcess::applicationFolderPlayer()
                         "-zoom",  "-nosound",
                         "-wid",   values.value(QStringLiteral("wid")),
                         "-vf",    "rotate=1",
-                        m_video }
-        : QStringList { "-slave", "-quiet", "-idle", "-ao", "null", m_wav };
+                        "--",     m_video }
+        : QStringList { "-slave", "-quiet", "-idle", "-ao", "null", "--", m_wav };
     QCOMPARE(arguments, expected);
     QVERIFY(values.value(QStringLiteral("wid")) != QLatin1String(video ? "0" : "x"));
 }

@@ -47,32 +47,38 @@ void TestMediaPlayerText::rotationArguments()
 
 void TestMediaPlayerText::playerArguments_data()
 {
+    QTest::addColumn<QString>("filePath");
     QTest::addColumn<qint64>("windowId");
     QTest::addColumn<int>("quarterTurns");
     QTest::addColumn<bool>("noSound");
     QTest::addColumn<QStringList>("arguments");
 
     const QString file = QStringLiteral("/media/a b.mp4");
-    QTest::newRow("audio") << qint64(0) << 1 << true
-                           << QStringList { "-slave", "-quiet", "-idle", "-ao", "AO", file };
+    QTest::newRow("audio") << file << qint64(0) << 1 << true
+                           << QStringList { "-slave", "-quiet", "-idle", "-ao", "AO", "--", file };
     QTest::newRow("video with sound")
-        << qint64(4294967301) << 0 << false
-        << QStringList { "-slave",        "-quiet", "-idle", "-vo",        "VO",
-                         "-nokeepaspect", "-zoom",  "-wid",  "4294967301", file };
+        << file << qint64(4294967301) << 0 << false
+        << QStringList { "-slave", "-quiet", "-idle",      "-vo", "VO", "-nokeepaspect",
+                         "-zoom",  "-wid",   "4294967301", "--",  file };
     QTest::newRow("video without sound, quarter turn 2")
-        << qint64(62914565) << 2 << true
+        << file << qint64(62914565) << 2 << true
         << QStringList { "-slave",        "-quiet", "-idle",    "-vo",  "VO",
                          "-nokeepaspect", "-zoom",  "-nosound", "-wid", "62914565",
-                         "-vf",           "mirror", "-flip",    file };
+                         "-vf",           "mirror", "-flip",    "--",   file };
+    // After "--" the player reads a name that looks like an option as a file.
+    QTest::newRow("file named like an option")
+        << QStringLiteral("-dumpstream") << qint64(0) << 0 << false
+        << QStringList { "-slave", "-quiet", "-idle", "-ao", "AO", "--", "-dumpstream" };
 }
 
 void TestMediaPlayerText::playerArguments()
 {
+    QFETCH(QString, filePath);
     QFETCH(qint64, windowId);
     QFETCH(int, quarterTurns);
     QFETCH(bool, noSound);
-    QTEST(MediaPlayerText::playerArguments(QStringLiteral("/media/a b.mp4"), windowId, quarterTurns,
-                                           noSound, QStringLiteral("AO"), QStringLiteral("VO")),
+    QTEST(MediaPlayerText::playerArguments(filePath, windowId, quarterTurns, noSound,
+                                           QStringLiteral("AO"), QStringLiteral("VO")),
           "arguments");
 }
 

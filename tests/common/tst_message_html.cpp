@@ -111,6 +111,13 @@ void TestMessageHtml::editorDocument()
     QCOMPARE(CommonFun::buildMessageHtml("<html><body><p>x  y <span>u  v</span></p></body></html>",
                                          false),
              QString("<p>x  y <span>u&nbsp;&nbsp;v</span></p>"));
+    // Nested too deep to read as a document: the text passes as it is.
+    const QString deep = QStringLiteral("<html><body><p><span>u  v")
+        + QStringLiteral("<b>").repeated(60000) + QStringLiteral("</b>").repeated(60000)
+        + QStringLiteral("</span></p></body></html>");
+    QCOMPARE(CommonFun::buildMessageHtml(deep, false),
+             deep.mid(deep.indexOf(QLatin1String("<p")),
+                      deep.lastIndexOf(QLatin1String("</p>")) + 4 - deep.indexOf(QLatin1String("<p"))));
     // Not a document at all: the text passes, links made.
     QCOMPARE(CommonFun::buildMessageHtml("<p>a <b>www.t.test</p> <", false),
              "<p>a <b>" + anchor("www.t.test") + "</p>");

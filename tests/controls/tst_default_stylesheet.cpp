@@ -68,15 +68,24 @@ void TestDefaultStyleSheet::checkBoxAndRadioTextsParse()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
 
-    // The indicator shows the disabled-checked picture: its middle pixel.
+    // The indicator shows the disabled-checked picture: three of its opaque
+    // pixels (where it is transparent, the window shows through).
     const QImage picture(QStringLiteral("Resources/images/icon/checkbox_disableChecked.png"));
     QVERIFY(!picture.isNull());
+    QList<QPoint> opaque;
+    for (int y = 2; y < picture.height() && opaque.size() < 3; y += 3) {
+        for (int x = 2; x < picture.width() && opaque.size() < 3; x += 5) {
+            if (picture.pixelColor(x, y).alpha() == 255)
+                opaque.append(QPoint(x, y));
+        }
+    }
+    QCOMPARE(opaque.size(), 3);
     QStyleOptionButton option;
     option.initFrom(box);
     const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
     QCOMPARE(indicator.size(), QSize(16, 16));
     const QImage image = grabImage(box);
-    for (const QPoint &point : { QPoint(8, 8), QPoint(4, 8), QPoint(8, 4) }) {
+    for (const QPoint &point : qAsConst(opaque)) {
         const QColor expected = picture.pixelColor(point);
         const QColor actual = image.pixelColor(indicator.topLeft() + point);
         QVERIFY2(near(actual, expected, 3), qPrintable(describe(actual) + " != " + describe(expected)));

@@ -349,6 +349,11 @@ void TestSkinData::bubbleFixtures_data()
     QTest::addColumn<QStringList>("packs"); // "id|left|leftMargin|right|preview|name"
     QTest::newRow("missing file") << QByteArray() << QStringList { "marker|||||" };
     QTest::newRow("not XML") << QByteArray("<Packs><Pack>") << QStringList { "marker|||||" };
+    // Read on the loader thread: refused before the DOM parser could overflow its stack.
+    QTest::newRow("nested 60,000 deep")
+        << "<Packs><P PackID=\"a\">" + QByteArray("<x>").repeated(60000)
+            + QByteArray("</x>").repeated(60000) + "</P></Packs>"
+        << QStringList { "marker|||||" };
     QTest::newRow("no packs") << QByteArray("<Packs/>") << QStringList();
     QTest::newRow("no preview") << QByteArray(
         "<Packs><P PackID=\"a\" PackName=\"A\"><LeftChatBubble mainfile=\"l.png\" "

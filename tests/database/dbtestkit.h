@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -171,5 +172,21 @@ public:
     // The same with each entry's level ("ERROR", "INFO", ...) and location.
     static QList<LogFileText::Entry> captureEntries(const std::function<void()> &operation);
 };
+
+// Texts with lone surrogates, as rows of the columns "value" and "stored":
+// every store keeps U+FFFD in place of each and their neighbours as they are,
+// and the same text as a key finds the row again.
+inline void addLoneSurrogateRows()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored");
+    const QChar replacement(QChar::ReplacementCharacter);
+    QTest::newRow("lone surrogates around a letter")
+        << QChar(0xD800) + QStringLiteral("x") + QChar(0xDFFF)
+        << replacement + QStringLiteral("x") + replacement;
+    QTest::newRow("lone surrogate before a quote")
+        << QStringLiteral("p") + QChar(0xD800) + QStringLiteral("'q")
+        << QStringLiteral("p") + replacement + QStringLiteral("'q");
+}
 
 } // namespace DBTestKit

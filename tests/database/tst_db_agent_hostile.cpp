@@ -58,6 +58,22 @@ private slots:
 
     void cleanup() { m_env.reset(); }
 
+    void loneSurrogates_data() { DBTestKit::addLoneSurrogateRows(); }
+
+    // The value as chat id (the table's name keeps an escape), message id
+    // and content.
+    void loneSurrogates()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        DBMessageSave record = AgentCase::message(value, value, value, QStringLiteral("3"));
+        record.content = value;
+        DBAgentMessage::saveMessage(AgentCase::kUser, { record });
+        const DBMessageSave back = DBAgentMessage::getMessageByMessageId(value, value);
+        QCOMPARE(back.messageid, stored);
+        QCOMPARE(back.content, stored);
+    }
+
     void roundTrips_data()
     {
         QTest::addColumn<QString>("value");

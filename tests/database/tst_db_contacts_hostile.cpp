@@ -85,6 +85,21 @@ private slots:
 
     void cleanup() { m_env.reset(); }
 
+    void loneSurrogates_data() { DBTestKit::addLoneSurrogateRows(); }
+
+    void loneSurrogates()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        FriendData contact(value);
+        contact.card.nickName = value;
+        contact.ismyfriend = true;
+        DBLocalFriend::batchSaveFriendInfoList({ contact });
+        const FriendData read = DBLocalFriend::getFriendInfoByJid(QString(), value);
+        QCOMPARE(read.jid, stored);
+        QCOMPARE(read.card.nickName, stored);
+    }
+
     void hostileValues_data()
     {
         BasicInfoCase::addHostileValueRows("localfriendNew");

@@ -164,6 +164,74 @@ private slots:
         QCOMPARE(DBTestKit::schemaOf(m_path), schema);
     }
 
+    void loneSurrogates_data() { DBTestKit::addLoneSurrogateRows(); }
+
+    void loneSurrogates()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        onWriterThread([&]() {
+            CSChannelData channel;
+            channel.channelId = value;
+            channel.channelName = value;
+            DBChannel::saveChannel(channel);
+            DBServiceNumber::saveServiceNumberVersion(value, value);
+        });
+        QCOMPARE(DBChannel::getChannel(value).channelName, stored);
+        QCOMPARE(DBServiceNumber::getServiceNumberVersion(value), stored);
+    }
+
+    // A null key is the empty key: what is saved under it is found, updated
+    // and deleted again.
+    void nullKeys()
+    {
+        const QString none;
+        onWriterThread([&]() {
+            CSChannelData channel;
+            channel.channelName = QStringLiteral("first");
+            CSWorkGroupData group;
+            group.workgroupId = QStringLiteral("g1");
+            group.workgroupName = QStringLiteral("group");
+            channel.workGroups = { group };
+            DBChannel::saveChannel(channel);
+            channel.channelName = QStringLiteral("second");
+            DBChannel::saveChannel(channel);
+            DBChannel::saveChannelTopList(none, QStringLiteral("a,b"));
+            DBChannel::saveChannelTopList(none, QStringLiteral("c"));
+            DBChannel::saveQuickReply({ none, false, QStringLiteral("q"), QStringLiteral("qc"),
+                                        QStringLiteral("p") });
+            DBChatAndQuickVersion::saveVersion(none, QStringLiteral("0"), QStringLiteral("5"));
+            DBChatAndQuickVersion::saveVersion(none, QStringLiteral("0"), QStringLiteral("6"));
+            DBServiceData service;
+            service.name = QStringLiteral("service");
+            DBServiceNumber::saveServiceNumber(service);
+            DBServiceNumber::saveServiceNumberVersion(none, QStringLiteral("v1"));
+            DBServiceNumber::saveServiceNumberVersion(none, QStringLiteral("v2"));
+        });
+        const CSChannelData channel = DBChannel::getChannel(none);
+        QCOMPARE(channel.channelName, QStringLiteral("second"));
+        QCOMPARE(channel.workGroups.size(), 1);
+        QCOMPARE(DBChannel::getChannelTopList(none), QStringList { "c" });
+        QCOMPARE(DBChatAndQuickVersion::getVersion(none, QStringLiteral("0")), QStringLiteral("6"));
+        DBServiceData service;
+        QVERIFY(DBServiceNumber::getServiceNumberData(none, service));
+        QCOMPARE(service.name, QStringLiteral("service"));
+        QCOMPARE(DBServiceNumber::getServiceNumberVersion(none), QStringLiteral("v2"));
+        onWriterThread([&]() {
+            DBChannel::deleteChannel(none);
+            DBChannel::deleteQuickReply(none);
+            DBServiceNumber::deleteServiceNumbers({ none });
+        });
+        QCOMPARE(DBTestKit::rows(m_path,
+                                 "SELECT (SELECT count(*) FROM cs_channel) + (SELECT count(*) FROM "
+                                 "cs_workgroup) + (SELECT count(*) FROM cs_quikrply) + (SELECT "
+                                 "count(*) FROM servicenumber) + (SELECT count(*) FROM "
+                                 "cs_topchannelIdlist) + (SELECT count(*) FROM "
+                                 "cs_chatandquickversion) + (SELECT count(*) FROM "
+                                 "servicenumberversion)"),
+                 QStringList { "3" });
+    }
+
     void keywords_data()
     {
         QTest::addColumn<QString>("keyword");

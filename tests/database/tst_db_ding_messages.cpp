@@ -30,7 +30,7 @@ DingMsgData recordOf(const Combination &c)
     return data;
 }
 
-// The Part's filters, as the expected answer.
+// What each list filter must select, written out plainly as the expected answer.
 bool inKind(const Combination &c, int kind)
 {
     switch (kind) {
@@ -236,7 +236,7 @@ private slots:
 
     void lists_data() { UrgentCases::addListRows(); }
 
-    // Every filter over every combination, by the Part's WHERE and order.
+    // Every filter over every combination, as each list's condition and order select it.
     void lists()
     {
         QFETCH(int, kind);

@@ -88,6 +88,23 @@ private slots:
 
     void accountIndexAndFileNames_data() { roundTrips_data(); }
 
+    void loneSurrogates_data() { DBTestKit::addLoneSurrogateRows(); }
+
+    // Saved logins: the account is the key.
+    void loneSurrogates()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        DBLoginData login;
+        login.trueAccount = value;
+        login.loginTime = value;
+        login.PasswordLength = 3;
+        QVERIFY(DBLoginInfo::saveLoginAccount(login));
+        const DBLoginData read = DBLoginInfo::getLoginInfo(value);
+        QCOMPARE(read.trueAccount, stored);
+        QCOMPARE(read.loginTime, stored);
+    }
+
     void loginAndDingValues_data()
     {
         roundTrips_data();

@@ -80,6 +80,7 @@ private slots:
         for (const QString &table :
              { QStringLiteral("msgrecord_c1"), QStringLiteral("msgrecord_a-b"),
                QStringLiteral("[msgrecord_br]"), QStringLiteral("msgrecord_xmsgrecord_y"),
+               QStringLiteral("msgrecord_[q]\"r"), QStringLiteral("msgrecord_\"s-t\""),
                QStringLiteral("other") })
             QVERIFY(MessageCase::execute(path(),
                                          QStringLiteral("CREATE TABLE ")
@@ -87,10 +88,13 @@ private slots:
                                              + QStringLiteral(" (id)")));
         QCOMPARE(DBMessage::getAllMessageTableNames(DBMsgRecord::getDB()),
                  QStringList({ "msgrecord_c1", "\"msgrecord_a-b\"", "[msgrecord_br]",
-                               "msgrecord_xmsgrecord_y" }));
+                               "msgrecord_xmsgrecord_y", "msgrecord_[q]\"r",
+                               "\"msgrecord_\"s-t\"\"" }));
         QStringList chatIds;
         MessageCase::onWriterThread([&] { chatIds = DBMessage::getAllMessageChatIds(); });
-        QCOMPARE(chatIds, QStringList({ "c1", "a-b", "br", "xy" }));
+        // Ids keep their quotes, brackets and "msgrecord_" of their own.
+        QCOMPARE(chatIds, QStringList({ "c1", "a-b", "[msgrecord_br]", "xmsgrecord_y", "[q]\"r",
+                                        "\"s-t\"" }));
     }
 
     void walk_data()

@@ -202,6 +202,56 @@ private slots:
                  QStringList { "1" });
     }
 
+    void chatIdsOutsideUtf16_data()
+    {
+        QTest::addColumn<QString>("chatId");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("lone surrogate before a quote")
+            << QStringLiteral("p") + QChar(0xD800) + QStringLiteral("\"x")
+            << QStringLiteral("msgrecord_p\\uD800\"x");
+        QTest::newRow("lone low surrogate") << QStringLiteral("a") + QChar(0xDC00)
+                                            << QStringLiteral("msgrecord_a\\uDC00");
+        QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3)
+                             << QStringLiteral("msgrecord_a\\u0000b");
+        QTest::newRow("valid id unchanged") << QStringLiteral("z😀\"-y")
+                                            << QStringLiteral("msgrecord_z😀\"-y");
+    }
+
+    // The chat's table is one identifier whatever the id holds: its message
+    // is stored, found again and listed under the table's name.
+    void chatIdsOutsideUtf16()
+    {
+        QFETCH(QString, chatId);
+        QFETCH(QString, table);
+        DBMessage::saveMessage({ MessageCase::message(chatId, QStringLiteral("r1"),
+                                                      QStringLiteral("m1")) });
+        QCOMPARE(MessageCase::query(path(),
+                                    QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                   "'table' AND name LIKE 'msgrecord!_%' ESCAPE "
+                                                   "'!'")),
+                 QStringList { table });
+        const QList<DBMessageSave> found = DBMessage::getMessagesOfChats(kUser, { chatId });
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().messageid, QStringLiteral("m1"));
+        QStringList chatIds;
+        MessageCase::onWriterThread([&] { chatIds = DBMessage::getAllMessageChatIds(); });
+        QCOMPARE(chatIds, QStringList { table.mid(int(qstrlen("msgrecord_"))) });
+    }
+
+    void loneSurrogates_data() { DBTestKit::addLoneSurrogateRows(); }
+
+    void loneSurrogates()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        DBMessageSave record = MessageCase::message(QStringLiteral("c1"), value, value);
+        record.content = value;
+        DBMessage::saveMessage({ record });
+        const DBMessageSave back = DBMessage::getMessageByMessageId(QStringLiteral("c1"), value);
+        QCOMPARE(back.messageid, stored);
+        QCOMPARE(back.content, stored);
+    }
+
     // An id written to widen the condition marks nothing else.
     void injectedIdMarksNoOtherRow()
     {

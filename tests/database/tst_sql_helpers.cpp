@@ -49,17 +49,32 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("quoted");
+        QTest::addColumn<QString>("stored"); // the name in sqlite_master; "" for `name`
+        const QChar high(0xD800);
+        const QChar low(0xDC00);
+        // Outside UTF-16 or holding NUL: written with a fixed escape, and
+        // still one identifier.
+        QTest::newRow("lone surrogate before a quote")
+            << QStringLiteral("p") + high + QStringLiteral("\"x") << "\"p\\uD800\"\"x\""
+            << "p\\uD800\"x";
+        QTest::newRow("lone low surrogate")
+            << QStringLiteral("a") + low + QStringLiteral("b") << "\"a\\uDC00b\""
+            << "a\\uDC00b";
+        QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3) << "\"a\\u0000b\""
+                             << "a\\u0000b";
+        QTest::newRow("surrogate pair kept") << QStringLiteral("a😀") << QStringLiteral("\"a😀\"")
+                                             << "";
         QTest::newRow("plain") << "last_time"
-                               << "\"last_time\"";
+                               << "\"last_time\"" << "";
         QTest::newRow("quote") << "a\"b"
-                               << "\"a\"\"b\"";
+                               << "\"a\"\"b\"" << "";
         QTest::newRow("only quotes") << "\"\""
-                                     << "\"\"\"\"\"\"";
+                                     << "\"\"\"\"\"\"" << "";
         QTest::newRow("dash") << "msgrecord_a-b"
-                              << "\"msgrecord_a-b\"";
+                              << "\"msgrecord_a-b\"" << "";
         QTest::newRow("blanks") << "my table "
-                                << "\"my table \"";
-        QTest::newRow("cjk") << QStringLiteral("表格") << QStringLiteral("\"表格\"");
+                                << "\"my table \"" << "";
+        QTest::newRow("cjk") << QStringLiteral("表格") << QStringLiteral("\"表格\"") << "";
     }
 
     // The quoted name makes a real table of exactly that name.
@@ -67,14 +82,52 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, quoted);
+        QFETCH(QString, stored);
+        if (stored.isEmpty())
+            stored = name;
         QCOMPARE(DBSql::quoteIdentifier(name), quoted);
+        QCOMPARE(DBSql::identifierText(name), stored);
         QVERIFY(DBSql::run(m_db,
                            QStringLiteral("CREATE TABLE ") + DBSql::quoteIdentifier(name)
                                + QStringLiteral(" (c INT)"))
                     .ok);
-        QCOMPARE(select(QStringLiteral("SELECT name FROM sqlite_master WHERE name = ?"), { name }),
-                 QStringList { name });
+        QCOMPARE(select(QStringLiteral("SELECT name FROM sqlite_master WHERE name = ?"), { stored }),
+                 QStringList { stored });
         QVERIFY(DBSql::run(m_db, QStringLiteral("DROP TABLE ") + DBSql::quoteIdentifier(name)).ok);
+    }
+
+    void boundTexts_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored");
+        const QChar high(0xD800);
+        const QChar low(0xDFFF);
+        const QChar replacement(QChar::ReplacementCharacter);
+        QTest::newRow("lone surrogates around a letter")
+            << high + QStringLiteral("x") + low << replacement + QStringLiteral("x") + replacement;
+        QTest::newRow("high at the end") << QStringLiteral("ab") + high
+                                         << QStringLiteral("ab") + replacement;
+        QTest::newRow("low before high") << QString(low) + high + QStringLiteral("z")
+                                         << QString(replacement) + replacement + QStringLiteral("z");
+        QTest::newRow("pair kept") << QStringLiteral("😀x") << QStringLiteral("😀x");
+        QTest::newRow("NUL kept") << QString::fromUtf16(u"a\0b", 3)
+                                  << QString::fromUtf16(u"a\0b", 3);
+    }
+
+    // A lone surrogate is stored as U+FFFD and its neighbours stay; the same
+    // text bound as a key finds the row again.
+    void boundTexts()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        QCOMPARE(DBSql::bindable(value).toString(), stored);
+        QVERIFY(DBSql::run(m_db, QStringLiteral("CREATE TABLE b (k TEXT, v TEXT)")).ok);
+        QVERIFY(DBSql::run(m_db, QStringLiteral("INSERT INTO b (k, v) VALUES (?, ?)"),
+                           { value, value })
+                    .ok);
+        QCOMPARE(select(QStringLiteral("SELECT v FROM b WHERE k = ?"), { value }),
+                 QStringList { stored });
+        QVERIFY(DBSql::run(m_db, QStringLiteral("DROP TABLE b")).ok);
     }
 
     void likeContains_data()

@@ -58,7 +58,7 @@ void TestDevService::initTestCase()
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 
     static const QRegularExpression listening(
-        QStringLiteral("3 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
+        QStringLiteral("6 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
     QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_output)).hasMatch(), 30000);
     const int port = listening.match(QString::fromUtf8(m_output)).captured(1).toInt();
     QVERIFY(port > 0);
@@ -92,6 +92,11 @@ void TestDevService::answersTheSample_data()
     QVERIFY(loginFile.open(QIODevice::ReadOnly));
     const QByteArray login = loginFile.readAll();
     const QByteArray cookies = "TGC=sample-tgc; Path=/; HttpOnly\nrememberMe=sample-rm; Path=/";
+    const QByteArray tasks = R"({"code":"0","result":[{"appCode":"sample-approval","menuName":)"
+                             R"("Approvals"},{"appCode":"sample-mail","menuName":"Mail tasks"}]})";
+    const QByteArray event = R"({"code":"0","result":{"appCode":"sample-event","icon":)"
+                             R"("sample-event-icon","name":"Spring campaign","pcUrl":)"
+                             R"("https://events.tovane.test/spring"}})";
 
     for (const QString &scheme : { QStringLiteral("http"), QStringLiteral("https") }) {
         const QByteArray tag = scheme.toLatin1() + ' ';
@@ -107,6 +112,21 @@ void TestDevService::answersTheSample_data()
         QTest::newRow(tag + "status and delay")
             << QUrl(scheme + "://imcenter.prd.tovane.test/api/busy") << QByteArray("GET") << 503
             << QByteArray("busy, try later") << QByteArray() << 200;
+        // The special-attention list the main window asks for after login.
+        QTest::newRow(tag + "attention list")
+            << QUrl(scheme + "://imcenter.prd.tovane.test/center/attention/queryAttentionPeople.do")
+            << QByteArray("POST") << 200
+            << QByteArray("{\"code\":0,\"data\":{\"userIdList\":[\"10002\",\"10003\"],"
+                          "\"version\":17}}")
+            << QByteArray() << 0;
+        QTest::newRow(tag + "application tasks")
+            << QUrl(scheme
+                    + "://workbench-api.prd.tovane.test/mdmobile-admin/workbench/getTaskAppList.do")
+            << QByteArray("POST") << 200 << tasks << QByteArray() << 0;
+        QTest::newRow(tag + "activity entry")
+            << QUrl(scheme
+                    + "://workbench-api.prd.tovane.test/mdmobile-admin/workbench/getEventInfo.do")
+            << QByteArray("POST") << 200 << event << QByteArray() << 0;
     }
 }
 

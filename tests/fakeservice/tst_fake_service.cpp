@@ -109,6 +109,7 @@ private slots:
     void delay();
     void stallIsSeenAsClientAbort();
     void drop();
+    void truncate();
     void logHoldsTheRequestAsSent();
     void gateCountsAndReleases();
     void rawRequests_data();
@@ -380,6 +381,18 @@ void TestFakeService::drop()
         QCOMPARE(seen.status, 0);
         QVERIFY(!seen.clientAborted);
     }
+}
+
+void TestFakeService::truncate()
+{
+    m_service.setReply(kCenter, QStringLiteral("/cut"), FakeReply::truncated("0123456789"));
+    const Outcome outcome = fetch(*m_manager, url("http", kCenter, "/cut"));
+    // The head arrived: a status and an error, and one request only.
+    QCOMPARE(outcome.status, 200);
+    QCOMPARE(outcome.error, QNetworkReply::RemoteHostClosedError);
+    const QList<FakeRequest> log = m_service.requests(kCenter, QStringLiteral("/cut"));
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.first().status, 200);
 }
 
 void TestFakeService::logHoldsTheRequestAsSent()

@@ -108,3 +108,25 @@ QStringList MonitorWatch::resultCodes() const
     }
     return codes;
 }
+
+QList<QMap<QString, QString>> MonitorWatch::failedSamples() const
+{
+    QList<QMap<QString, QString>> records;
+    for (const FakeRequest &request : requestsTo(m_service, getUrlCustomSDK())) {
+        const QString lines = formValue(request.body, "custom_data");
+        for (const QString &line : lines.split(QStringLiteral("#@#"), Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(QLatin1Char('|'));
+            if (parts.size() < 4 || parts.at(2) != QLatin1String("HttpCustom"))
+                continue;
+            QMap<QString, QString> fields;
+            for (const QString &entry :
+                 parts.mid(3).join(QLatin1Char('|')).split(QStringLiteral("#$#"))) {
+                const QStringList pieces = entry.split(QLatin1Char(':'));
+                if (pieces.size() == 3)
+                    fields.insert(pieces.at(0), QUrl::fromPercentEncoding(pieces.at(1).toLatin1()));
+            }
+            records.append(fields);
+        }
+    }
+    return records;
+}

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 class FakeService;
@@ -44,6 +45,10 @@ public:
     // The service result codes of failed samples, from the custom records
     // uploaded since the log was cleared, then from the samples waiting.
     QStringList resultCodes() const;
+    // The custom records of failed samples uploaded since the log was
+    // cleared, oldest first: each one's fields by name ("Url", "StatusCode",
+    // "ResCode", "ErrorString", ...), values decoded.
+    QList<QMap<QString, QString>> failedSamples() const;
 
 private:
     FakeService &m_service;

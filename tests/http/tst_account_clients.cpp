@@ -238,6 +238,13 @@ void TestAccountClients::checkReplies_data()
     const int unknown = QNetworkReply::UnknownContentError;
     QTest::newRow("code as text") << "json" << QByteArray(R"({"code":"1001"})") << unknown << 0
                                   << "";
+    // A code an int cannot hold is no code, never 0 (accepted).
+    QTest::newRow("code 2^32") << "json" << QByteArray(R"({"code":4294967296,"operationCode":"o"})")
+                               << unknown << 0 << "";
+    QTest::newRow("code below an int")
+        << "json" << QByteArray(R"({"code":-2147483649})") << unknown << 0 << "";
+    QTest::newRow("smallest int")
+        << "json" << QByteArray(R"({"code":-2147483648})") << 0 << int(-2147483648LL) << "";
     QTest::newRow("code a boolean")
         << "json" << QByteArray(R"({"code":false})") << unknown << 0 << "";
     QTest::newRow("operation code an object")
@@ -300,8 +307,8 @@ void TestAccountClients::registerAndPasswordBodies()
     QCOMPARE(registered.at(0).body,
              QByteArray("mobile=13800001111&userName=%E5%BC%A0%E4%B8%89"
                         "&encryptPassword=c2Vj%2BcmV0%2Fw%3D%3D&operationCode=op-1"
-                        "&companyName=A%26B%20%E5%85%AC%E5%8F%B8&deviceNo=00:11:22:33:44:55"
-                        "&resource=pc&deviceDesc=00:11:22:33:44:55"));
+                        "&companyName=A%26B%20%E5%85%AC%E5%8F%B8&deviceNo=00%3A11%3A22%3A33%3A44%3A55"
+                        "&resource=pc&deviceDesc=00%3A11%3A22%3A33%3A44%3A55"));
     QCOMPARE(registered.at(0).cookie("imAuthId"), QByteArray("auth-ac"));
     const QList<FakeRequest> passwords = requestsTo(getUrlIdsSetPassword());
     QCOMPARE(passwords.size(), 1);
@@ -339,6 +346,14 @@ void TestAccountClients::registerAndPasswordReplies_data()
         << "json" << QByteArray(R"([{"code":0}])") << 2 << QStringList { "", "", "" };
     QTest::newRow("code as text") << "json" << QByteArray(R"({"code":"0"})") << 2
                                   << QStringList { "", "", "" };
+    QTest::newRow("code 2^32")
+        << "json"
+        << QByteArray(R"({"code":4294967296,"data":{"account":"a1","companyCode":"C9"}})") << 2
+        << QStringList { "", "", "" };
+    QTest::newRow("code below an int")
+        << "json" << QByteArray(R"({"code":-2147483649})") << 2 << QStringList { "", "", "" };
+    QTest::newRow("largest int") << "json" << QByteArray(R"({"code":2147483647})") << 2147483647
+                                 << QStringList { "", "", "" };
     QTest::newRow("status 500") << "500" << QByteArray(R"({"code":0})") << 2
                                 << QStringList { "", "", "" };
     QTest::newRow("dropped") << "drop" << QByteArray() << 2 << QStringList { "", "", "" };

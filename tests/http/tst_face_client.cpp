@@ -253,6 +253,11 @@ void TestFaceClient::lookUpFailures_data()
     QTest::newRow("empty body") << 200 << QByteArray();
     QTest::newRow("not JSON") << 200 << QByteArray("found");
     QTest::newRow("status as text") << 200 << QByteArray(R"({"status":"0","msg":"found"})");
+    // Found only when "status" says so, as a whole number an int holds.
+    QTest::newRow("no status") << 200 << QByteArray(R"({"msg":"found","requestId":"r"})");
+    QTest::newRow("status 2^32") << 200 << QByteArray(R"({"status":4294967296,"msg":"found"})");
+    QTest::newRow("status below an int") << 200 << QByteArray(R"({"status":-2147483649})");
+    QTest::newRow("status a fraction") << 200 << QByteArray(R"({"status":0.5,"msg":"found"})");
     QTest::newRow("status 500") << 500 << QByteArray(R"({"status":0})");
 }
 
@@ -342,6 +347,18 @@ void TestFaceClient::enrolment_data()
                              << "blurred";
     QTest::newRow("empty body") << 200 << QByteArray() << false << 1000 << "";
     QTest::newRow("not JSON") << 200 << QByteArray("ok") << false << 1000 << "";
+    // A code that is no whole number an int holds is no code, never 0 (enrolled).
+    QTest::newRow("code abc") << 200 << QByteArray(R"({"code":"abc","msg":"ok"})") << false << 1000
+                              << "";
+    QTest::newRow("code 0.5 as text")
+        << 200 << QByteArray(R"({"code":"0.5","msg":"ok"})") << false << 1000 << "";
+    QTest::newRow("code 0.5") << 200 << QByteArray(R"({"code":0.5,"msg":"ok"})") << false << 1000
+                              << "";
+    QTest::newRow("code 2^32 as text")
+        << 200 << QByteArray(R"({"code":"4294967296","msg":"ok"})") << false << 1000 << "";
+    QTest::newRow("code 2^32") << 200 << QByteArray(R"({"code":4294967296,"msg":"ok"})") << false
+                               << 1000 << "";
+    QTest::newRow("no code") << 200 << QByteArray(R"({"msg":"ok"})") << false << 1000 << "";
     QTest::newRow("msg an object")
         << 200 << QByteArray(R"({"code":0,"msg":{}})") << false << 1000 << "";
     QTest::newRow("status 500") << 500 << QByteArray(R"({"code":0})") << false << 1000 << "";

@@ -12,6 +12,10 @@
 #include "monitorwatch.h"
 #include "testmain.h"
 
+#include "core/timeoutscale.h"
+
+#include <QElapsedTimer>
+
 #define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
 
 using namespace HttpTestKit;
@@ -43,6 +47,10 @@ private slots:
     void registerReplies();
     void addEmployee_data();
     void addEmployee();
+    void formValuesEncodedOnce_data();
+    void formValuesEncodedOnce();
+    void passwordEncodedOnce_data();
+    void passwordEncodedOnce();
     void inviteCodeAndJoin_data();
     void inviteCodeAndJoin();
     void timeoutsRace_data();
@@ -201,6 +209,10 @@ void TestOnboardingClients::addEmployee_data()
     QTest::newRow("already registered") << "json" << QByteArray(R"({"code":3})") << 3;
     QTest::newRow("only administrators") << "json" << QByteArray(R"({"code":2})") << 2;
     QTest::newRow("code as text") << "json" << QByteArray(R"({"code":"3"})") << -1;
+    // A code an int cannot hold is no code, never 0 (added).
+    QTest::newRow("code 2^32") << "json" << QByteArray(R"({"code":4294967296})") << -1;
+    QTest::newRow("code below an int") << "json" << QByteArray(R"({"code":-2147483649})") << -1;
+    QTest::newRow("largest int") << "json" << QByteArray(R"({"code":2147483647})") << 2147483647;
     QTest::newRow("not JSON") << "json" << QByteArray("oops") << -1;
     QTest::newRow("status 500") << "500" << QByteArray(R"({"code":0})") << -1;
     QTest::newRow("dropped") << "drop" << QByteArray() << -1;
@@ -225,6 +237,56 @@ void TestOnboardingClients::addEmployee()
     const FakeRequest request = requestsTo(url).value(0);
     QCOMPARE(request.body, QByteArray("mobile=13800001111&employeeName=%E6%9D%8E%20%E5%9B%9B"));
     QCOMPARE(request.cookie("imAuthId"), QByteArray("auth-on"));
+}
+
+void TestOnboardingClients::formValuesEncodedOnce_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::newRow("plus and blank") << "C++ team" << QByteArray("C%2B%2B%20team");
+    QTest::newRow("escape of a letter") << "%41" << QByteArray("%2541");
+    QTest::newRow("escaped path") << "%2e%2e%2f" << QByteArray("%252e%252e%252f");
+    QTest::newRow("separators") << "a&b=c" << QByteArray("a%26b%3Dc");
+    QTest::newRow("Base64") << "kR3+/zQ1+" << QByteArray("kR3%2B%2FzQ1%2B");
+    QTest::newRow("Chinese") << "李 四" << QByteArray("%E6%9D%8E%20%E5%9B%9B");
+}
+
+// Every value reaches the service as typed: the body the stand-in receives.
+void TestOnboardingClients::formValuesEncodedOnce()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, encoded);
+    const QString url = getUrlCenterCompanyAddEmployee();
+    script(url, FakeReply::json(R"({"code":0})"));
+    QList<QVariant> result;
+    runToResult<HttpAddEmployee>(
+        new HttpAddEmployee, &HttpAddEmployee::signal_OnRequestFinish,
+        [&](HttpAddEmployee *c) { c->addEmployee(value, value); }, &result);
+    QCOMPARE(result, (QVariantList { 0 }));
+    QCOMPARE(requestsTo(url).value(0).body, "mobile=" + encoded + "&employeeName=" + encoded);
+}
+
+void TestOnboardingClients::passwordEncodedOnce_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("percent-encoded by the caller") << "kR3%2B%2FzQ1%2B%3D";
+    QTest::newRow("as the cipher's Base64 text") << "kR3+/zQ1+=";
+}
+
+// The caller encodes the password's Base64 text; the client sends it encoded
+// once, and so it would a password its caller left as it is.
+void TestOnboardingClients::passwordEncodedOnce()
+{
+    QFETCH(QString, password);
+    const QString url = getUrlCenterCompanyJoinCompany();
+    script(url, FakeReply::json(R"({"code":0,"data":{"userId":"u9"}})"));
+    QList<QVariant> result;
+    runToResult<HttpJoinCompany>(
+        new HttpJoinCompany, &HttpJoinCompany::signal_OnRequestFinish,
+        [&](HttpJoinCompany *c) { c->joinCompany(QStringLiteral("%41+1"), password); }, &result);
+    QCOMPARE(result, (QVariantList { true, 0, QStringLiteral("u9") }));
+    QCOMPARE(requestsTo(url).value(0).body,
+             QByteArray("inviteCode=%2541%2B1&encryptPassword=kR3%2B%2FzQ1%2B%3D"));
 }
 
 void TestOnboardingClients::inviteCodeAndJoin_data()
@@ -257,6 +319,11 @@ void TestOnboardingClients::inviteCodeAndJoin_data()
         << QVariantList { true, 0, "42" };
     QTest::newRow("join, code a boolean")
         << true << "json" << QByteArray(R"({"code":true})") << failure;
+    QTest::newRow("join, code 2^32")
+        << true << "json" << QByteArray(R"({"code":4294967296,"data":{"userId":"u9"}})") << failure;
+    QTest::newRow("company, code below an int")
+        << false << "json" << QByteArray(R"({"code":-2147483649,"data":{"companyName":"x"}})")
+        << failure;
     QTest::newRow("join, dropped") << true << "drop" << QByteArray() << failure;
 }
 
@@ -281,22 +348,48 @@ void TestOnboardingClients::inviteCodeAndJoin()
 void TestOnboardingClients::timeoutsRace_data()
 {
     QTest::addColumn<bool>("join");
+    QTest::addColumn<bool>("clientFirst");
     for (int round = 1; round <= 3; ++round) {
-        QTest::addRow("invite code, round %d", round) << false;
-        QTest::addRow("join, round %d", round) << true;
+        QTest::addRow("invite code, session first, round %d", round) << false << false;
+        QTest::addRow("join, session first, round %d", round) << true << false;
     }
+    QTest::newRow("invite code, client first") << false << true;
+    QTest::newRow("join, client first") << true << true;
 }
 
 void TestOnboardingClients::timeoutsRace()
 {
-    // The session's 10 s and the client's 10 s run out together; whichever
-    // fires first, the caller hears one failure.
+    // The session's 10 s and the client's 10 s: the session's, started first,
+    // ends the request; or the client's runs out first and aborts the session,
+    // whose aborted reply then comes back. Either way the caller hears one
+    // failure.
     QFETCH(bool, join);
+    QFETCH(bool, clientFirst);
     const QString url
         = join ? getUrlCenterCompanyJoinCompany() : getUrlCenterCompanyGetCompanyInfoByInviteCode();
-    script(url, FakeReply::json(R"({"code":0})").setGated());
+    QString held = url;
+    const int timeout = TimeoutScale::scaled(HttpJoinCompany::kTimeoutMs);
+    const int redirectDelay = timeout * 3 / 5;
+    if (clientFirst) {
+        // A redirect halfway starts the session's time-out again, so the
+        // client's own timer is the first to run out.
+        QUrl stalled(url);
+        stalled.setPath(QStringLiteral("/center/company/stalled.do"));
+        held = stalled.toString();
+        script(url, FakeReply().setStatus(302).addHeader("Location", stalled.path().toLatin1())
+                        .setDelay(redirectDelay));
+        script(held, FakeReply::stall());
+    } else {
+        script(url, FakeReply::json(R"({"code":0})").setGated());
+    }
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(runCompanyCall(join), (QVariantList { false, 0, QString() }));
-    WAIT_VERIFY(requestsTo(url).value(0).clientAborted);
+    // The session's time-out, started again at the redirect, cannot have run out yet.
+    if (clientFirst)
+        QVERIFY2(clock.elapsed() < redirectDelay + timeout,
+                 "the client's own time-out must be what ended it");
+    WAIT_VERIFY(requestsTo(held).value(0).clientAborted);
     QCOMPARE(m_environment.service().releaseGate(), 0);
     QCOMPARE(liveReplies(), 0);
 }

@@ -12,6 +12,7 @@ struct Reading
     HttpReplyReader::CodeKey key;
     bool asText;
     HttpReplyReader::MissingCode missing;
+    bool withinInt = false; // codeAsInt()
 };
 
 Reading readingNamed(const QString &name)
@@ -24,6 +25,8 @@ Reading readingNamed(const QString &name)
         return { HttpReplyReader::Code, true, missing };
     if (base == QLatin1String("code int"))
         return { HttpReplyReader::Code, false, missing };
+    if (base == QLatin1String("code as int"))
+        return { HttpReplyReader::Code, false, missing, true };
     if (base == QLatin1String("errCode text"))
         return { HttpReplyReader::ErrCode, true, missing };
     return { HttpReplyReader::ErrCode, false, missing };
@@ -97,6 +100,17 @@ void TestReplyReader::readings_data()
         "\"code\" is an object, not an integer or text");
     row("beyond 64 bits as int", "{\"code\":18446744073709551615}", "code int", false, "", 0,
         "\"code\" is out of range");
+    // The clients' signals carry an int: a code it cannot hold is no code.
+    row("2^32 as int", "{\"code\":4294967296}", "code int", true, "4294967296", 4294967296LL, "");
+    row("2^32 within an int", "{\"code\":4294967296}", "code as int", false, "", 0,
+        "\"code\" is out of range");
+    row("-2^31-1 within an int", "{\"code\":-2147483649}", "code as int", false, "", 0,
+        "\"code\" is out of range");
+    row("2^31-1 within an int", "{\"code\":2147483647}", "code as int", true, "2147483647",
+        2147483647, "");
+    row("-2^31 within an int", "{\"code\":-2147483648}", "code as int", true, "-2147483648",
+        -2147483648LL, "");
+    row("absent within an int, missing is 0", "{}", "code as int|missing=0", true, "0", 0, "");
 
     // "errCode" in place of "code".
     row("errCode text", "{\"errCode\":\"1001\",\"restNum\":\"4\"}", "errCode text", true, "1001", 0,
@@ -179,7 +193,9 @@ void TestReplyReader::readings()
 
     const Reading how = readingNamed(reading);
     const HttpReplyReader::ResultCode result
-        = how.asText ? reader.codeText(how.key, how.missing) : reader.codeInt(how.key, how.missing);
+        = how.asText  ? reader.codeText(how.key, how.missing)
+        : how.withinInt ? reader.codeAsInt(how.key, how.missing)
+                        : reader.codeInt(how.key, how.missing);
     QCOMPARE(result.ok, ok);
     QCOMPARE(result.text, text);
     QCOMPARE(result.number, number);

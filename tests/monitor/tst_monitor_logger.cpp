@@ -147,6 +147,7 @@ private slots:
     void successResendsStoredItems();
     void threeFailedResendsDropItem();
     void fullFileUnchanged();
+    void invalidFileReplaced_data();
     void invalidFileReplaced();
     void synchronousFailureLeavesNoTrace();
 
@@ -531,13 +532,24 @@ void TestMonitorLogger::fullFileUnchanged()
     QCOMPARE(file.readAll(), before);
 }
 
+void TestMonitorLogger::invalidFileReplaced_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("cut short") << QByteArray("<MonitorLogs><MonitorLog sign=");
+    // Too deep for the DOM parser: replaced, not a stack overflow.
+    QTest::newRow("nested 60,000 deep")
+        << "<MonitorLogs>" + QByteArray("<MonitorLog>").repeated(60000)
+            + QByteArray("</MonitorLog>").repeated(60000) + "</MonitorLogs>";
+}
+
 void TestMonitorLogger::invalidFileReplaced()
 {
+    QFETCH(QByteArray, content);
     const QString path = m_logger->failFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<MonitorLogs><MonitorLog sign=");
+    file.write(content);
     file.close();
 
     m_service.setReply(perfHost(), pathOf(getUrlPerfSDK()), FakeReply().setStatus(500));

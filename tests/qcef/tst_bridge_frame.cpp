@@ -11,6 +11,8 @@
 #include "webproxyini.h"
 #include "webtestmain.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -69,6 +71,9 @@ void TestBridgeFrame::initTestCase()
         WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/") + page.toLower(), page));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/plain.html"), page));
     QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"), kPath, page));
+    // Where a browser goes for "http://pages.example\@<service host><path>".
+    QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"),
+                               QStringLiteral("/@") + kHost + kPath, page));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/other.html"),
                                QStringLiteral("solid.html")));
     QVERIFY(!WebFixtures::writeTo(m_files.path(), page).isEmpty());
@@ -164,6 +169,10 @@ void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath_data()
             + QStringLiteral("/plain.html#CaptchaPlatformIndex.html")
                               << false;
     QTest::newRow("outside host") << QStringLiteral("http://pages.example") + kPath << false;
+    // Typed into the page (QUrl would move the "\" into the user part): the
+    // engine ends the authority there, so the page is pages.example's.
+    QTest::newRow("backslash in the authority")
+        << QStringLiteral("script:http://pages.example\\@") + kHost + kPath << false;
     QTest::newRow("lower case") << QStringLiteral("http://") + kHost
             + QStringLiteral("/captcha/captchaplatformindex.html")
                                 << false;
@@ -173,7 +182,25 @@ void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath()
 {
     QFETCH(QString, url);
     QFETCH(bool, binds);
-    QVERIFY(m_view->loadAndWait(url));
+    if (url.startsWith(QLatin1String("script:"))) {
+        // Navigated by the page itself: the address reaches the engine as written.
+        QVERIFY(m_view->loadAndWait(QStringLiteral("http://") + kHost
+                                    + QStringLiteral("/plain.html")));
+        const int ends = m_view->loadEnds;
+        const QJsonArray address { url.mid(int(qstrlen("script:"))) };
+        m_view->run(QStringLiteral("location.href = %1[0]; 1")
+                        .arg(QString::fromUtf8(QJsonDocument(address).toJson(QJsonDocument::Compact))));
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->loadEnds > ends
+                                     && m_view->run(QStringLiteral("location.host")).toString()
+                                         == QLatin1String("pages.example"),
+                                 wait());
+        QTRY_VERIFY_WITH_TIMEOUT(static_cast<QCefViewPage *>(m_view->page())
+                                     ->bridgeClient()
+                                     ->isDocumentConnected(),
+                                 wait());
+    } else {
+        QVERIFY(m_view->loadAndWait(url));
+    }
     const QString expected = binds ? QStringLiteral("object function function")
                                    : QStringLiteral("undefined undefined undefined");
     QCOMPARE(m_view

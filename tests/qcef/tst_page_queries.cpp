@@ -180,6 +180,7 @@ void TestPageQueries::cancelledQueriesAnswerFalse_data()
     QTest::newRow("by the page") << QStringLiteral("page");
     QTest::newRow("by a navigation") << QStringLiteral("navigation");
     QTest::newRow("by the page closing") << QStringLiteral("close");
+    QTest::newRow("by a refused navigation") << QStringLiteral("refused");
 }
 
 void TestPageQueries::cancelledQueriesAnswerFalse()
@@ -194,6 +195,9 @@ void TestPageQueries::cancelledQueriesAnswerFalse()
         m_view->run(QStringLiteral("QCefQueryCancel(asked); 1"));
     } else if (how == QLatin1String("navigation")) {
         m_view->navigateToUrl(QStringLiteral("http://") + kHost + QStringLiteral("/other.html"));
+    } else if (how == QLatin1String("refused")) {
+        // A mail link: the view is told, the page stays.
+        m_view->run(QStringLiteral("location.href = 'mailto:someone@example.test'; 1"));
     } else {
         auto *handler = m_view->findChild<QCefViewBrowserHandler *>();
         handler->CloseBrowsers(true);
@@ -201,6 +205,14 @@ void TestPageQueries::cancelledQueriesAnswerFalse()
     }
     QTRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, wait());
     QVERIFY(!answer(m_view.get(), m_view->queries.first(), true, QStringLiteral("late")));
+    if (how == QLatin1String("refused")) {
+        // The document kept its frames: it asks and is answered as before.
+        m_view->run(QStringLiteral("ask('after'); 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
+        QVERIFY(answer(m_view.get(), m_view->queries.last(), true, QStringLiteral("still here")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
+                                  QStringLiteral("ok:still here"), wait());
+    }
 }
 
 void TestPageQueries::rendererEndCancelsQueries()

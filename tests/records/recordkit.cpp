@@ -6,6 +6,7 @@
 #include "records/contacts/myprofiledata.h"
 #include "records/contacts/presencedata.h"
 #include "records/contacts/requestdata.h"
+#include "records/contacts/searchuserdata.h"
 #include "records/feed/capplicationdatanew.h"
 #include "records/feed/dynamicrequestdata.h"
 #include "records/feed/dynamicresponsedata.h"
@@ -105,6 +106,7 @@ QVector<Record> buildRecords()
     QVector<Record> records;
     addGeneratedRecords(&records);
     addSharedRecordsII(&records);
+    addOrgAndAttentionRecords(&records);
     records << seqRangeRecord() << requestDataRecord() << carriedTextsRecord<2>()
             << carriedTextsRecord<6>() << carriedTextsRecord<7>() << carriedTextsRecord<9>();
     return records;
@@ -385,6 +387,7 @@ QHash<QString, TypeOps> buildOps()
     addList<DynamicCommentData>(&ops);
     addList<TopicAdmin>(&ops);
     addList<FavoriteData>(&ops);
+    addList<SearchUserData>(&ops);
     addOwnedPointer<FavoriteServiceData>(&ops);
     addOwnedPointer<FavoriteServiceMixData>(&ops);
     addOwnedPointer<FavoriteChatData>(&ops);

@@ -31,5 +31,6 @@ template<typename T> Record describe(std::initializer_list<Member> members)
 
 void addGeneratedRecords(QVector<Record> *records);
 void addSharedRecordsII(QVector<Record> *records);
+void addOrgAndAttentionRecords(QVector<Record> *records);
 
 } // namespace RecordKit

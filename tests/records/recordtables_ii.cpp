@@ -51,6 +51,7 @@
 #include "records/services/csworkgroupdata.h"
 #include "records/services/servicemenuitem.h"
 #include "records/services/signworkgroupstatusdata.h"
+#include "records/services/userresourcedata.h"
 
 #include <cstddef>
 
@@ -296,34 +297,34 @@ void addSharedRecordsII(QVector<Record> *records)
         M(CApplicationDataNew, bindService),
         M(CApplicationDataNew, isAdd),
         M(CApplicationDataNew, children),
-        M(CApplicationDataNew, pcSort),
-        M(CApplicationDataNew, pclevel),
+        M(CApplicationDataNew, sortKey),
+        M(CApplicationDataNew, level),
         M(CApplicationDataNew, remindVersion),
-        M(CApplicationDataNew, kind),
+        M(CApplicationDataNew, nodeType),
         M(CApplicationDataNew, knownApps),
-        M(CApplicationDataNew, remind),
-        M(CApplicationDataNew, remindShown),
-        M(CApplicationDataNew, reservedInt1),
+        M(CApplicationDataNew, hasUpdate),
+        M(CApplicationDataNew, isNew),
+        M(CApplicationDataNew, reserved),
         M(CApplicationDataNew, global),
         M(CApplicationDataNew, immutable),
         M(CApplicationDataNew, showName),
         M(CApplicationDataNew, isAdded),
         M(CApplicationDataNew, count),
         M(CApplicationDataNew, version),
-        M(CApplicationDataNew, reservedInt2),
+        M(CApplicationDataNew, listIndex),
         M(CApplicationDataNew, frequentlyUsed),
-        M(CApplicationDataNew, frequentParentId),
-        M(CApplicationDataNew, listParentId),
-        M(CApplicationDataNew, reservedInt3),
-        M(CApplicationDataNew, reservedInt4),
-        M(CApplicationDataNew, remindEnabled),
+        M(CApplicationDataNew, popularParentId),
+        M(CApplicationDataNew, commonParentId),
+        M(CApplicationDataNew, popularIndex),
+        M(CApplicationDataNew, commonIndex),
+        M(CApplicationDataNew, remind),
         M(CApplicationDataNew, pictureList),
-        M(CApplicationDataNew, reservedFlag2),
-        M(CApplicationDataNew, entryName),
-        M(CApplicationDataNew, reservedInt5),
-        M(CApplicationDataNew, reservedFlag3),
+        M(CApplicationDataNew, inContentGroup),
+        M(CApplicationDataNew, contentGroupName),
+        M(CApplicationDataNew, contentIndex),
+        M(CApplicationDataNew, intelligent),
         M(CApplicationDataNew, recommend),
-        M(CApplicationDataNew, reservedInt6)
+        M(CApplicationDataNew, intelligentIndex)
     }));
     records->append(describe<AgentData>({
         M(AgentData, agentJid),
@@ -374,6 +375,14 @@ void addSharedRecordsII(QVector<Record> *records)
     records->append(describe<SignWorkGroupStatusData>({
         M(SignWorkGroupStatusData, channelId),
         M(SignWorkGroupStatusData, workGroupStatus)
+    }));
+    records->append(describe<UserResourceData>({
+        M(UserResourceData, agentSessionId),
+        M(UserResourceData, userIp),
+        M(UserResourceData, userAddress),
+        M(UserResourceData, systemName),
+        M(UserResourceData, fromUrl),
+        M(UserResourceData, workGroupName)
     }));
     // Skins and service numbers
     records->append(describe<SysUIData>({

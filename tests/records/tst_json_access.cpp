@@ -24,6 +24,8 @@ private slots:
     void missingTextsAreEmptyNotNull();
     void writers();
     void writersRoundTrip();
+    void arrayElements_data();
+    void arrayElements();
 };
 
 namespace {
@@ -433,6 +435,53 @@ void TestJsonAccess::writersRoundTrip()
         QCOMPARE(reader.readText("t"), QStringLiteral("中文 \\ / \t"));
         QCOMPARE(reader.readInt64("i"), -9007199254740993LL);
     }
+}
+
+void TestJsonAccess::arrayElements_data()
+{
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray deep = QByteArray(950, '[') + QByteArray(950, ']');
+    const QByteArray tooDeep = QByteArray(1100, '[') + QByteArray(1100, ']');
+    QTest::newRow("objects") << QByteArray(R"([{"a":1},{"b":[2,{"c":"]"}]}])");
+    QTest::newRow("empty") << QByteArray(" [ ] ");
+    QTest::newRow("scalars") << QByteArray(R"([1, "x,]", true, null, -2.5e3])");
+    QTest::newRow("escaped quotes") << QByteArray(R"([{"a":"q\"],{"}])");
+    QTest::newRow("blank lines") << QByteArray("\n[\r\n {\"a\":1}\t,\n {}\n]\n");
+    QTest::newRow("comments") << QByteArray("[/* one */ {\"a\":1}, // two\n {\"b\":2}]");
+    QTest::newRow("trailing comma") << QByteArray(R"([{"a":1},])");
+    QTest::newRow("empty element") << QByteArray(R"([{"a":1},,{}])");
+    QTest::newRow("deep element") << QByteArray("[") + deep + "]";
+    QTest::newRow("too deep") << QByteArray("[") + tooDeep + "]";
+    QTest::newRow("garbage after") << QByteArray(R"([{"a":1}] x)");
+    QTest::newRow("unterminated") << QByteArray(R"([{"a":1},{"b":)");
+    QTest::newRow("bad element") << QByteArray(R"([{"a":1},{"b"}])");
+    QTest::newRow("object root") << QByteArray(R"({"a":[1]})");
+    QTest::newRow("scalar root") << QByteArray("12");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[1]");
+    QTest::newRow("not UTF-8") << QByteArray("[\"\xFF\"]");
+}
+
+void TestJsonAccess::arrayElements()
+{
+    // Element by element reads exactly what the whole-body reader reads.
+    QFETCH(QByteArray, body);
+    Json::Value root;
+    const bool whole = JsonAccess::parse(body, &root) && root.isArray();
+    QStringList expected;
+    if (whole) {
+        for (const Json::Value &element : root)
+            expected << JsonAccess::writeCompact(element);
+    }
+    QStringList taken;
+    QString error;
+    const bool parsed = JsonAccess::parseArrayElements(
+        body, [&taken](const Json::Value &element) { taken << JsonAccess::writeCompact(element); },
+        &error);
+    QCOMPARE(parsed, whole);
+    QCOMPARE(error.isEmpty(), whole);
+    if (whole)
+        QCOMPARE(taken, expected);
 }
 
 TOVANE_TEST_MAIN(TestJsonAccess, QCoreApplication)

@@ -8,7 +8,10 @@
 #include "records/contacts/mucdata.h"
 #include "records/contacts/mucmemberdata.h"
 #include "records/contacts/myprofiledata.h"
+#include "records/contacts/orgelement.h"
 #include "records/contacts/searchoutsidefrienddata.h"
+#include "records/contacts/searchresponsedata.h"
+#include "records/contacts/searchuserdata.h"
 #include "settings/usersettingdata.h"
 
 #include <functional>
@@ -41,6 +44,9 @@ private slots:
     void sameRoomInfo();
     void sameRoomInfoTakesTheOwnerForAnEmptyManager();
     void roomEqualityLooksAtTheJidAlone();
+    void searchHeadImagePath_data();
+    void searchHeadImagePath();
+    void orgAndSearchDefaults();
 };
 
 namespace {
@@ -598,6 +604,46 @@ void TestRecordsContacts::roomEqualityLooksAtTheJidAlone()
     QVERIFY(!(f == g));
     g.jid = f.jid;
     QVERIFY(f == g);
+}
+
+void TestRecordsContacts::searchHeadImagePath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("empty") << "" << kDefaultHead;
+    QTest::newRow("default picture") << kDefaultHead << kDefaultHead;
+    QTest::newRow("ordinary name") << "abc"
+                                   << "@designabc.jpg";
+    QTest::newRow("separator") << "../x" << kDefaultHead;
+    QTest::newRow("parent folder") << ".." << kDefaultHead;
+}
+
+void TestRecordsContacts::searchHeadImagePath()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    SearchUserData user;
+    user.setHeadImagePath(name);
+    QCOMPARE(user.headImagePath, expand(path));
+    QVERIFY(user.photoName.isNull()); // only the path is set
+}
+
+void TestRecordsContacts::orgAndSearchDefaults()
+{
+    QCOMPARE(RecordKit::nonZeroDefaultNumbers("OrgElement"), QStringList { "authType" });
+    QCOMPARE(OrgElement().authType, -1);
+    QCOMPARE(RecordKit::nonZeroDefaultNumbers("SearchUserData"), QStringList { "extraFlag" });
+    QVERIFY(RecordKit::nonZeroDefaultNumbers("SearchResponseData").isEmpty());
+    for (const char *record : { "OrgElement", "SearchUserData" })
+        QVERIFY2(RecordKit::nonNullDefaultTexts(record).isEmpty(), record);
+
+    // The facade's signals carry them by name across threads.
+    for (const char *name : { "OrgElementList", "SearchResponseData", "SearchUserData" })
+        QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
+    const SearchResponseData found = RecordKit::filled<SearchResponseData>(5);
+    QCOMPARE(RecordKit::dumpOf(QVariant::fromValue(found).value<SearchResponseData>()),
+             RecordKit::dumpOf(found));
 }
 
 TOVANE_TEST_MAIN(TestRecordsContacts, QCoreApplication)

@@ -121,7 +121,7 @@ void TestRecordsFeedFavorite::defaults_data()
     row(typeName<DynamicVoteCard>(), {}, {});
     row(typeName<DynamicVideoInfo>(), {}, {});
     row(typeName<CApplicationDataNew>(), {},
-        { "pclevel", "kind", "reservedInt3", "reservedInt4", "reservedInt5", "reservedInt6" });
+        { "level", "nodeType", "popularIndex", "commonIndex", "contentIndex", "intelligentIndex" });
     row(typeName<FavoriteServiceMixData>(), {}, {});
     row(typeName<FavoriteChatData>(), {}, {});
     row(typeName<DBApplicationDataNew>(), {}, { "remindversion" });
@@ -145,9 +145,9 @@ void TestRecordsFeedFavorite::defaultValues()
     QCOMPARE(DynamicRequestData().cmtId, QStringLiteral("0"));
     QCOMPARE(DynamicRequestData().reqType, DynamicRequestData::UserStatuses);
     const CApplicationDataNew app;
-    QCOMPARE(app.kind, 2);
+    QCOMPARE(app.nodeType, 2);
     for (int value :
-         { app.pclevel, app.reservedInt3, app.reservedInt4, app.reservedInt5, app.reservedInt6 })
+         { app.level, app.popularIndex, app.commonIndex, app.contentIndex, app.intelligentIndex })
         QCOMPARE(value, -1);
     QCOMPARE(DBApplicationDataNew().remindversion, -1);
     const DynamicResponseData status;

@@ -19,9 +19,12 @@
 #include "records/contacts/muctopicinfodata.h"
 #include "records/contacts/myprofiledata.h"
 #include "records/contacts/noticedata.h"
+#include "records/contacts/orgelement.h"
 #include "records/contacts/presencedata.h"
 #include "records/contacts/requestdata.h"
 #include "records/contacts/searchoutsidefrienddata.h"
+#include "records/contacts/searchresponsedata.h"
+#include "records/contacts/searchuserdata.h"
 #include "records/feed/appointdata.h"
 #include "records/feed/capplicationdatanew.h"
 #include "records/feed/dbapplicationdatanew.h"
@@ -34,6 +37,7 @@
 #include "records/feed/topicdata.h"
 #include "records/feed/votecreatedata.h"
 #include "records/feed/voteinfodata.h"
+#include "records/messages/concernmessagedata.h"
 #include "records/messages/csessiongroupdata.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/httpresponsedata.h"
@@ -282,7 +286,11 @@ const QVector<Check> &copyChecks()
                                            COPY_CHECK(DBApplicationDataNew),
                                            COPY_CHECK(DBMenuTreeData),
                                            COPY_CHECK(DBAgentLatestFriendData),
-                                           COPY_CHECK(DBAgentUncloseSessionData) };
+                                           COPY_CHECK(DBAgentUncloseSessionData),
+                                           COPY_CHECK(OrgElement),
+                                           COPY_CHECK(SearchUserData),
+                                           COPY_CHECK(SearchResponseData),
+                                           COPY_CHECK(ConcernMessageData) };
     return checks;
 }
 

@@ -4,6 +4,7 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "records/messages/concernmessagedata.h"
 #include "records/messages/csessiongroupdata.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/httpresponsedata.h"
@@ -31,6 +32,7 @@ private slots:
     void transferType_data();
     void transferType();
     void transferTypeFollowsTheEnvironment();
+    void concernMessageDefaults();
 };
 
 void TestRecordsMessages::messageDefaults()
@@ -331,6 +333,19 @@ void TestRecordsMessages::transferTypeFollowsTheEnvironment()
     QCOMPARE(sit.url, sitUpload);
     QVERIFY(sit.url != production.url);
     QVERIFY(sit.url.endsWith("/center/im/uploadFile.do"));
+}
+
+void TestRecordsMessages::concernMessageDefaults()
+{
+    // The attention and mention lists set every member of what they append;
+    // a default record is all null texts, zero numbers and no flag.
+    QVERIFY(RecordKit::nonNullDefaultTexts("ConcernMessageData").isEmpty());
+    QVERIFY(RecordKit::nonZeroDefaultNumbers("ConcernMessageData").isEmpty());
+    const QList<ConcernMessageData> list { RecordKit::filled<ConcernMessageData>(3) };
+    const QVariant carried = QVariant::fromValue(list);
+    QCOMPARE(QMetaType::type("QList<ConcernMessageData>"), carried.userType());
+    QCOMPARE(RecordKit::dumpAny(carried.value<QList<ConcernMessageData>>()),
+             RecordKit::dumpAny(list));
 }
 
 TOVANE_TEST_MAIN(TestRecordsMessages, QCoreApplication)

@@ -171,7 +171,7 @@ template<typename T> QMap<QString, T> twoByKey(int seed)
                               { QStringLiteral("b"), filled<T>(seed + 1) } };
 }
 
-// Registers `name` as the Parts write it and calls Receiver::take with a value
+// Registers `name` as the program registers it and calls Receiver::take with a value
 // through a queued connection; the copy that arrives must equal the value.
 template<typename T>
 void sendQueued(Receiver *receiver, QThread *thread, const char *name, const T &value)

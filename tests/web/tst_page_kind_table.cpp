@@ -217,6 +217,16 @@ void TestPageKindTable::pageTest_data()
     add("message log in lower case", "QChatMsgLog", kService + "/res/customerchatmsglogindex.html",
         false);
     add("nothing binds the open interface", "", kService + "/res/index/index.html", false);
+    // A browser ends the authority at the backslash: the page is evil.test's.
+    const QString ownHost = QUrl(kService).host();
+    add("backslash in the authority", "QChatView",
+        "https://evil.test\\@" + ownHost + "/res/index/index.html", false);
+    add("encoded backslash in the user part", "QChatView",
+        "https://evil.test%5C@" + ownHost + "/res/index/index.html", false);
+    add("backslash before a role host", "QMailCefClient",
+        "https://evil.test\\@" + roleHost("mail-site", 0) + "/mail/inbox", false);
+    add("user part without a backslash", "QChatView",
+        "https://someone@" + ownHost + "/res/index/index.html", true);
 }
 
 void TestPageKindTable::pageTest()

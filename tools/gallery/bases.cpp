@@ -64,19 +64,24 @@ void titleButtons(GalleryWriter &writer, const QString &skin)
     }
 }
 
-// Every style type in its four states, side by side in one picture.
+// Every style type in its four states, side by side in one picture; each type
+// shows a glyph of its own (settings, search, more, close, refresh, add, edit,
+// share), as the windows use them.
 void iconButtons(GalleryWriter &writer, const QString &skin)
 {
     QWidget sheet;
     auto *rows = new QVBoxLayout(&sheet);
     const char *states[] = { "rest", "hover", "checked", "disabled" };
+    const QHash<int, ushort> glyphs = { { 0, 0xE6FD }, { 1, 0xE629 }, { 2, 0xE633 },
+                                        { 3, 0xE62C }, { 4, 0xE690 }, { 5, 0xE691 },
+                                        { 6, 0xE683 }, { 9, 0xE6C4 } };
     for (int type : { 0, 1, 2, 3, 4, 5, 6, 9 }) {
         auto *row = new QHBoxLayout;
         row->addWidget(new QLabel(QStringLiteral("type %1").arg(type)));
         for (int state = 0; state < 4; ++state) {
             auto *button = new CIconButtonEx;
             button->setFixedSize(40, 40);
-            button->setIconText(QString(QChar(type == 3 ? 0xE62C : 0xE62B)), 16, type);
+            button->setIconText(QString(QChar(glyphs.value(type))), 16, type);
             if (state == 1) {
                 QEvent enter(QEvent::Enter);
                 QApplication::sendEvent(button, &enter);

@@ -4,6 +4,7 @@
 #include "core/commonfun.h"
 
 #include "settings/usersettingdata.h"
+#include "xml/xmldomreader.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -209,7 +210,8 @@ QStringList CommonFun::getProvinceNames()
 {
     QFile file(QStringLiteral("Resources/BaseConfig/ProvinceWeath.xml"));
     QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (!file.open(QIODevice::ReadOnly)
+        || !XmlDomReader::setContent(&document, &file, QStringLiteral("the province list")))
         return {};
     QStringList names;
     for (QDomElement province = document.documentElement().firstChildElement(); !province.isNull();
@@ -225,7 +227,8 @@ QList<QMap<QString, QString>> CommonFun::readXmlRecords(const QString &path)
 {
     QFile file(path);
     QDomDocument document;
-    if (!file.exists() || !file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)
+        || !XmlDomReader::setContent(&document, &file, path))
         return {};
     QList<QMap<QString, QString>> records;
     const QDomNodeList nodes = document.documentElement().firstChild().childNodes();

@@ -4,6 +4,7 @@
 #include "core/commonfun.h"
 #include "records/account/sysuidata.h"
 #include "records/messages/messagedata.h"
+#include "xml/xmldomreader.h"
 
 #include <QDomDocument>
 #include <QRegularExpression>
@@ -41,7 +42,7 @@ QString linkAttributes()
 void keepSpanBlanks(const QString &document, QString &result)
 {
     QDomDocument dom;
-    if (!dom.setContent(document))
+    if (!XmlDomReader::setContent(&dom, document, QStringLiteral("the message HTML")))
         return;
     QDomElement paragraph = dom.firstChildElement(QStringLiteral("html"))
                                 .firstChildElement(QStringLiteral("body"))

@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -152,7 +154,10 @@ constexpr double kInt64End = 9223372036854775808.0; // 2^63, the first value out
 
 } // namespace
 
-bool JsonAccess::parse(const QByteArray &utf8, Json::Value *root, QString *error)
+namespace {
+
+// What parse() refuses before the reader sees a body.
+bool accessIsReadableBody(const QByteArray &utf8, QString *error)
 {
     if (utf8.trimmed().isEmpty()) {
         setError(error, QStringLiteral("empty body"));
@@ -166,31 +171,161 @@ bool JsonAccess::parse(const QByteArray &utf8, Json::Value *root, QString *error
         setError(error, QStringLiteral("body has an unpaired surrogate escape"));
         return false;
     }
+    return true;
+}
+
+std::unique_ptr<Json::CharReader> accessNewBodyReader()
+{
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["collectComments"] = false;
+    builder["failIfExtra"] = true;
+    return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+}
+
+// One value between `begin` and `end` through `reader`; jsoncpp's exceptions
+// (the nesting limit) stop here.
+bool accessReadValue(Json::CharReader &reader, const char *begin, const char *end,
+                     Json::Value *value, QString *error)
+{
     try {
-        Json::CharReaderBuilder builder;
-        builder["allowComments"] = true;
-        builder["collectComments"] = false;
-        builder["failIfExtra"] = true;
-        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        Json::Value value;
         std::string errors;
-        const char *begin = utf8.constData();
-        if (!reader->parse(begin, begin + utf8.size(), &value, &errors)) {
-            setError(error,
-                     QStringLiteral("not JSON: ")
-                         + QString::fromUtf8(errors.data(), int(errors.size())).simplified());
-            return false;
-        }
-        if (root)
-            root->swap(value);
-        return true;
+        if (reader.parse(begin, end, value, &errors))
+            return true;
+        setError(error,
+                 QStringLiteral("not JSON: ")
+                     + QString::fromUtf8(errors.data(), int(errors.size())).simplified());
     } catch (const Json::Exception &e) {
-        // The nesting limit is reported by an exception.
         setError(error, QStringLiteral("not JSON: ") + QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         setError(error, QStringLiteral("JSON reader failed: ") + QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+bool accessIsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Elements nested deeper than this are left to the whole-body reader, which
+// applies the nesting limit to the body as a whole.
+constexpr int kAccessElementDepthLimit = 900;
+
+// The spans of the elements of a plain top-level array: blanks, "[", values
+// separated by ",", "]", blanks. Anything else (comments, an empty element, a
+// trailing comma, deep nesting, a byte-order mark) gives nothing, and the
+// whole-body reader judges the body.
+std::optional<std::vector<std::pair<int, int>>> accessArrayElementSpans(const QByteArray &body)
+{
+    const char *p = body.constData();
+    const int n = body.size();
+    int i = 0;
+    const auto skipBlanks = [&] {
+        while (i < n && accessIsBlank(p[i]))
+            ++i;
+    };
+    const auto atEnd = [&](std::vector<std::pair<int, int>> spans)
+        -> std::optional<std::vector<std::pair<int, int>>> {
+        ++i;
+        skipBlanks();
+        if (i != n)
+            return std::nullopt;
+        return spans;
+    };
+    std::vector<std::pair<int, int>> spans;
+    skipBlanks();
+    if (i >= n || p[i] != '[')
+        return std::nullopt;
+    ++i;
+    skipBlanks();
+    if (i < n && p[i] == ']')
+        return atEnd(spans);
+    for (;;) {
+        skipBlanks();
+        const int start = i;
+        int depth = 0;
+        while (i < n) {
+            const char c = p[i];
+            if (c == '"') {
+                for (++i; i < n && p[i] != '"'; ++i) {
+                    if (p[i] == '\\')
+                        ++i;
+                }
+                if (i >= n)
+                    return std::nullopt;
+            } else if (c == '/') {
+                return std::nullopt;
+            } else if (c == '{' || c == '[') {
+                if (++depth > kAccessElementDepthLimit)
+                    return std::nullopt;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+            ++i;
+        }
+        if (i >= n || (p[i] != ',' && p[i] != ']'))
+            return std::nullopt;
+        int end = i;
+        while (end > start && accessIsBlank(p[end - 1]))
+            --end;
+        if (end == start)
+            return std::nullopt;
+        spans.emplace_back(start, end);
+        if (p[i] == ']')
+            return atEnd(spans);
+        ++i;
+    }
+}
+
+} // namespace
+
+bool JsonAccess::parse(const QByteArray &utf8, Json::Value *root, QString *error)
+{
+    if (!accessIsReadableBody(utf8, error))
+        return false;
+    const std::unique_ptr<Json::CharReader> reader = accessNewBodyReader();
+    Json::Value value;
+    const char *begin = utf8.constData();
+    if (!accessReadValue(*reader, begin, begin + utf8.size(), &value, error))
+        return false;
+    if (root)
+        root->swap(value);
+    return true;
+}
+
+bool JsonAccess::parseArrayElements(const QByteArray &utf8,
+                                    const std::function<void(const Json::Value &)> &take,
+                                    QString *error)
+{
+    if (!accessIsReadableBody(utf8, error))
+        return false;
+    const std::optional<std::vector<std::pair<int, int>>> spans = accessArrayElementSpans(utf8);
+    if (!spans) {
+        Json::Value root;
+        if (!parse(utf8, &root, error))
+            return false;
+        if (!root.isArray()) {
+            setError(error, QStringLiteral("the root is %1, not an array").arg(typeName(root)));
+            return false;
+        }
+        for (const Json::Value &element : root)
+            take(element);
+        return true;
+    }
+    const std::unique_ptr<Json::CharReader> reader = accessNewBodyReader();
+    const char *begin = utf8.constData();
+    for (const auto &span : *spans) {
+        Json::Value element;
+        if (!accessReadValue(*reader, begin + span.first, begin + span.second, &element, error))
+            return false;
+        take(element);
+    }
+    return true;
 }
 
 bool JsonAccess::parse(const QString &text, Json::Value *root, QString *error)

@@ -5,6 +5,8 @@
 
 #include <json/value.h>
 
+#include <functional>
+
 // The one door to jsoncpp. Every body the program reads goes through parse()
 // and the typed conversions below; every body it writes goes through one of the
 // three writers. Nothing here lets a Json::Exception escape, so no caller can
@@ -27,6 +29,15 @@ public:
     static bool parse(const QString &text, Json::Value *root, QString *error = nullptr);
     // parse(), then insists on an object at the root.
     static bool parseObject(const QString &text, Json::Value *root, QString *error = nullptr);
+    // Parses a UTF-8 body whose root must be an array and hands its elements
+    // to `take` in order, one at a time: an element's tree is gone before the
+    // next is read, so a long reply never stands as one tree. The body is
+    // judged as parse() judges it. False, with `error`, when it is not JSON or
+    // its root is not an array; `take` may then have seen the elements before
+    // the fault.
+    static bool parseArrayElements(const QByteArray &utf8,
+                                   const std::function<void(const Json::Value &)> &take,
+                                   QString *error = nullptr);
 
     static QString toText(const Json::Value &value, const QString &defaultValue = QString(),
                           bool *failed = nullptr);

@@ -8,6 +8,8 @@
 #include <QMutexLocker>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 QString readWholeUtf8(const QString &path)
@@ -165,11 +167,38 @@ QString LogFileWriter::levelName(int level)
     return logLevelName(level);
 }
 
+namespace {
+
+// NUL, CR and LF from a value would cut the line or forge another entry.
+QString escapeLogMessage(const QString &message)
+{
+    const auto breaksLine = [](QChar c) {
+        return c == QLatin1Char('\0') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    };
+    if (std::none_of(message.cbegin(), message.cend(), breaksLine))
+        return message;
+    QString escaped;
+    escaped.reserve(message.size() + 8);
+    for (const QChar c : message) {
+        if (c == QLatin1Char('\0'))
+            escaped += QLatin1String("\\0");
+        else if (c == QLatin1Char('\r'))
+            escaped += QLatin1String("\\r");
+        else if (c == QLatin1Char('\n'))
+            escaped += QLatin1String("\\n");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
 QString formatLogLine(const QString &time, const QString &level, const QString &location,
                       const QString &message)
 {
     return QLatin1Char('[') + time + QLatin1String("][") + level + QLatin1String("][") + location
-        + QLatin1String("]: ") + message + QLatin1Char('\n');
+        + QLatin1String("]: ") + escapeLogMessage(message) + QLatin1Char('\n');
 }
 
 QString readCustomLogHeader()

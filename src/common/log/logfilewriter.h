@@ -53,7 +53,9 @@ private:
 };
 
 // One log line: "[time][level][location]: message\n". The message goes in
-// last and unchanged, so a "%1" inside it stays as it is.
+// last, so a "%1" inside it stays as it is, and on one line: its NUL, carriage
+// return and line feed are written as "\0", "\r" and "\n" (a backslash and a
+// letter), so a logged value can neither cut the line nor forge an entry.
 QString formatLogLine(const QString &time, const QString &level, const QString &location,
                       const QString &message);
 

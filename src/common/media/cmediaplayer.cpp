@@ -157,8 +157,8 @@ bool CMediaPlayer::pauseOrResume(QObject *pObj)
     paused = !paused;
     if (paused) {
         finishTimer.stop();
-    } else if (lengthMs - positionMs > 0) {
-        finishTimer.start(int(lengthMs - positionMs));
+    } else if (remainingMs() > 0) {
+        finishTimer.start(int(remainingMs()));
     } else {
         emit signal_videoPlayFinished(owner, MediaPlayerText::positionText(lengthMs, lengthMs));
     }
@@ -196,6 +196,12 @@ void CMediaPlayer::clearPaused()
     paused = false;
 }
 
+float CMediaPlayer::remainingMs() const
+{
+    // A reported position outside 0..length counts as the nearer end.
+    return lengthMs - qBound(0.f, positionMs, lengthMs);
+}
+
 bool CMediaPlayer::isPlaying() const
 {
     return playing;
@@ -203,7 +209,7 @@ bool CMediaPlayer::isPlaying() const
 
 void CMediaPlayer::setPresetLength(const QString &seconds)
 {
-    presetLengthMs = seconds.toFloat() * 1000;
+    presetLengthMs = MediaPlayerText::usableLengthMs(seconds.toDouble() * 1000);
 }
 
 void CMediaPlayer::notifyStopOther()
@@ -253,12 +259,17 @@ bool CMediaPlayer::examineLine(const QString &line)
     const auto secondsAfterEquals
         = [&line] { return line.mid(line.indexOf(QLatin1Char('=')) + 1).toFloat() * 1000; };
     if (line.contains(QLatin1String("ANS_LENGTH"))) {
-        lengthMs = secondsAfterEquals();
+        lengthMs = MediaPlayerText::usableLengthMs(secondsAfterEquals());
         if (!isVideo && presetLengthMs != 0)
             lengthMs = presetLengthMs;
-        // A late answer after stop or pause must not end (or re-end) anything.
-        if (playing && !paused)
-            finishTimer.start(int(lengthMs));
+        // A late answer after stop or pause must not end (or re-end) anything;
+        // without a usable length nothing is timed.
+        if (playing && !paused) {
+            if (lengthMs > 0)
+                finishTimer.start(int(lengthMs));
+            else
+                finishTimer.stop();
+        }
     }
     if (line.contains(QLatin1String("ANS_TIME_POSITION"))) {
         positionMs = secondsAfterEquals();

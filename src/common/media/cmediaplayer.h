@@ -63,6 +63,8 @@ private:
 
     // False when the rest of the output is to wait for the next read.
     bool examineLine(const QString &line);
+    // The length less the last reported position (taken within 0..length).
+    float remainingMs() const;
     void sendCommand(const char *command);
     void killProcess();
     void restoreCursor();

@@ -40,6 +40,14 @@ QString MediaPlayerText::timeText(double milliseconds)
     return twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
 }
 
+float MediaPlayerText::usableLengthMs(double milliseconds)
+{
+    constexpr double kDayMs = 24.0 * 60 * 60 * 1000;
+    return std::isfinite(milliseconds) && milliseconds > 0 && milliseconds <= kDayMs
+        ? float(milliseconds)
+        : 0.f;
+}
+
 QString MediaPlayerText::positionText(double positionMs, double lengthMs)
 {
     return timeText(positionMs) + QLatin1Char('/') + timeText(lengthMs);
@@ -76,7 +84,7 @@ QStringList MediaPlayerText::playerArguments(const QString &filePath, qint64 win
         arguments << QStringLiteral("-wid") << QString::number(windowId);
         arguments << rotationArguments(quarterTurns);
     }
-    arguments << filePath;
+    arguments << QStringLiteral("--") << filePath;
     return arguments;
 }
 

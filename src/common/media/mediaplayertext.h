@@ -11,6 +11,10 @@ public:
     // "mm:ss" of a millisecond count: whole minutes (three digits from 100
     // minutes on), seconds of the truncated count; 0 and negative give "00:00".
     static QString timeText(double milliseconds);
+    // A media length in milliseconds the finish timer can run for: finite,
+    // above 0 and at most a day. Anything else the player (or a caller) may
+    // give ("nan", "1e30", "-3", "0") is no known length: 0.
+    static float usableLengthMs(double milliseconds);
     // The position's time text, "/", the length's time text.
     static QString positionText(double positionMs, double lengthMs);
 
@@ -19,7 +23,8 @@ public:
     // any other angle (after wrapping into 0..359) none.
     static QStringList rotationArguments(int quarterTurns);
     // The whole command line after the program: slave mode, then audio
-    // (windowId 0) or video into the native window, the file path last.
+    // (windowId 0) or video into the native window, then "--" and the file
+    // path, so a path that starts with "-" is never read as an option.
     static QStringList playerArguments(const QString &filePath, qint64 windowId, int quarterTurns,
                                        bool noSound, const QString &audioDriver,
                                        const QString &videoDriver);

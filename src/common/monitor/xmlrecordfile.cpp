@@ -1,5 +1,7 @@
 #include "monitor/xmlrecordfile.h"
 
+#include "xml/xmldomreader.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
@@ -12,7 +14,7 @@ bool read(const QString &path, QDomDocument *document)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return document->setContent(&file, true);
+    return XmlDomReader::setContent(document, &file, path, true);
 }
 
 bool write(const QString &path, const QDomDocument &document)
@@ -40,7 +42,8 @@ QDomElement loadOrCreate(const QString &path, const QString &rootName, QDomDocum
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite))
             return QDomElement();
-        if (document->setContent(&file, true) && !document->documentElement().isNull())
+        if (XmlDomReader::setContent(document, &file, path, true)
+            && !document->documentElement().isNull())
             return document->documentElement();
     }
     *document = QDomDocument();

@@ -1,6 +1,7 @@
 #include "skinchange/bubblepackreader.h"
 
 #include "records/account/bubblepackdata.h"
+#include "xml/xmldomreader.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -37,7 +38,7 @@ BubblePackData readPack(const QDomElement &packElement)
 bool BubblePackReader::readPacks(const QByteArray &fileBytes, QList<BubblePackData> *packs)
 {
     QDomDocument document;
-    if (!document.setContent(fileBytes))
+    if (!XmlDomReader::setContent(&document, fileBytes, QStringLiteral("the bubble packs")))
         return false;
     const QDomElement root = document.documentElement();
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {

@@ -1,6 +1,7 @@
 #include "agent/dbagentlatestfriend.h"
 
 #include "agent/dbagentmessage.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 #include "core/displayclock.h"

@@ -2,7 +2,7 @@
 #include "agent/dbagentmessage.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "core/dbrowvalue.h"
+#include "core/dbbatch.h"
 #include "core/dbsql.h"
 #include "log/clogmanger.h"
 #include "messages/dbmessagelayout.h"
@@ -13,7 +13,7 @@
 
 QString DBAgentMessage::getMessageTableName(const QString &chatId)
 {
-    const QString name = QStringLiteral("agentMessage_") + chatId;
+    const QString name = QStringLiteral("agentMessage_") + DBSql::identifierText(chatId);
     return name.contains(QLatin1Char('-')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
 }
 

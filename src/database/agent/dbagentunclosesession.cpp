@@ -1,6 +1,7 @@
 #include "agent/dbagentunclosesession.h"
 
 #include "agent/dbagentmessage.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 #include "log/clogmanger.h"

@@ -71,7 +71,7 @@ DBRowReader::DBRowReader(const QSqlDatabase &db, const QString &sql, const QVari
         return;
     }
     for (int index = 0; index < values.size(); ++index) {
-        if (bindValue(statement, index + 1, values.at(index)) != SQLITE_OK) {
+        if (bindValue(statement, index + 1, DBSql::bindable(values.at(index))) != SQLITE_OK) {
             m_errorText = QString::fromUtf8(sqlite3_errmsg(handle));
             sqlite3_finalize(statement);
             return;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
-// How the contact and room tables turn stored values back into record
-// fields, and the batch transaction their writers share.
+// How the stores turn stored values back into record fields (NULL, text and
+// integer flags, letter flags) and write flags and lists of texts as their
+// columns hold them.
 class DBRowValue
 {
 public:
@@ -30,21 +30,4 @@ public:
     static bool isLetterT(const QVariant &value) { return value.toString() == QLatin1String("T"); }
     // Texts to bind, none of them NULL (an IN list, say).
     static QVariantList texts(const QStringList &values);
-};
-
-// A transaction around a batch, begun only when wanted and when the driver
-// has transactions; commit() and rollback() end only one that was begun.
-class DBBatch
-{
-public:
-    explicit DBBatch(const QSqlDatabase &db, bool wanted = true);
-    ~DBBatch();
-    bool began() const { return m_began; }
-    void commit();
-    // For batches that keep all or nothing.
-    void rollback();
-
-private:
-    QSqlDatabase m_db;
-    bool m_began = false;
 };

@@ -36,7 +36,7 @@ bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &value
     if (!prepare(query, sql))
         return false;
     for (const QVariant &value : values)
-        query.addBindValue(value);
+        query.addBindValue(bindable(value));
     return query.exec();
 }
 
@@ -63,9 +63,56 @@ QString DBSql::inPlaceholders(int count)
     return text;
 }
 
+QString DBSql::identifierText(const QString &name)
+{
+    QString text;
+    const int size = name.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = name.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < size && name.at(i + 1).isLowSurrogate();
+        if (pair) {
+            text += c;
+            text += name.at(++i);
+        } else if (c.isSurrogate() || c.isNull()) {
+            text += QStringLiteral("\\u")
+                + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+QVariant DBSql::bindable(const QVariant &value)
+{
+    if (value.userType() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    const int size = text.size();
+    int i = 0;
+    for (; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            break;
+    }
+    if (i >= size)
+        return value;
+    QString valid = text;
+    for (; i < size; ++i) {
+        const QChar c = valid.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && valid.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            valid[i] = QChar::ReplacementCharacter;
+    }
+    return valid;
+}
+
 QString DBSql::quoteIdentifier(const QString &name)
 {
-    QString quoted = name;
+    QString quoted = identifierText(name);
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

@@ -43,8 +43,15 @@ public:
     // no value: callers skip the statement for an empty list).
     static QString inPlaceholders(int count);
 
-    // A table, column or index name as an SQL identifier: in double quotes,
-    // inner double quotes doubled.
+    // A name built from outside text (a chat id) as SQLite can hold it in an
+    // identifier: valid UTF-16 without NUL. SQLite's UTF-16 reader joins a
+    // lone surrogate with the next character (a quote would end the quoted
+    // name early) and a NUL ends the statement, so each becomes "\u" and four
+    // upper-case hexadecimal digits ("\uD800", "\u0000"). Every valid name
+    // stays exactly as it is; the names of the chat tables go through here.
+    static QString identifierText(const QString &name);
+    // A table, column or index name as an SQL identifier: identifierText(),
+    // in double quotes, inner double quotes doubled.
     static QString quoteIdentifier(const QString &name);
     // Several names, each quoted, joined by ", " (a column list).
     static QString quoteIdentifierList(const QStringList &names);
@@ -56,6 +63,13 @@ public:
     // A bound pattern that matches texts containing `text` literally.
     static QString likeContains(const QString &text);
     static QString likeEscapeClause() { return QStringLiteral(" ESCAPE '!'"); }
+
+    // A value as it is bound: a text with a lone surrogate has U+FFFD in its
+    // place (Qt's driver would hand SQLite invalid UTF-16, which joins the
+    // surrogate with the next character, so the stored text and every key
+    // built from it would differ from the one bound). Every statement's values
+    // pass through here, also those bound on SQLite's own handle.
+    static QVariant bindable(const QVariant &value);
 
     // A null text binds as SQL NULL; keys that must match a row of the empty
     // text go through this first.

@@ -2,7 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "core/dbrowvalue.h"
+#include "core/dbbatch.h"
 #include "core/dbschemascan.h"
 #include "core/dbsql.h"
 #include "core/displayclock.h"
@@ -71,7 +71,7 @@ void prepareChatStatements(ChatStatements &statements, const QString &bareTable)
 
 bool isStored(QSqlQuery &duplicate, const QString &messageId)
 {
-    duplicate.bindValue(0, savedText(messageId));
+    duplicate.bindValue(0, DBSql::bindable(savedText(messageId)));
     const bool stored = duplicate.exec() && duplicate.next();
     duplicate.finish();
     return stored;
@@ -82,7 +82,7 @@ bool insertRow(QSqlQuery &insert, const DBMessageSave &record)
     const QVariantList values
         = DBMessageLayout::insertValues(record, DBMessageLayout::writeSide(record.message_type));
     for (int i = 0; i < values.size(); ++i)
-        insert.bindValue(i, values.at(i));
+        insert.bindValue(i, DBSql::bindable(values.at(i)));
     return insert.exec();
 }
 
@@ -97,7 +97,7 @@ void logSaveFailure(const DBMessageSave &record, const QString &errorText)
 
 QString DBMessage::getMessageTableName(const QString &chatId)
 {
-    const QString name = QStringLiteral("msgrecord_") + chatId;
+    const QString name = QStringLiteral("msgrecord_") + DBSql::identifierText(chatId);
     return name.contains(QLatin1Char('-')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
 }
 

@@ -1,5 +1,6 @@
 #include "messages/dbmessage.h"
 
+#include "core/appcontext.h"
 #include "core/dbrowreader.h"
 #include "core/dbsql.h"
 #include "messages/dbmessagerow.h"
@@ -39,14 +40,12 @@ QStringList DBMessage::getAllMessageTableNames(const QSqlDatabase &db)
 QStringList DBMessage::getAllMessageChatIds()
 {
     QStringList chatIds;
-    for (QString name : getAllMessageTableNames(DBMsgRecord::getDB())) {
-        if (name != QLatin1String("msgrecord")) {
-            name.remove(QLatin1Char('['));
-            name.remove(QLatin1Char(']'));
-            name.remove(QLatin1Char('"'));
-            name.remove(QStringLiteral("msgrecord_"));
-        }
-        chatIds.append(name);
+    const QString prefix = QStringLiteral("msgrecord_");
+    for (const QString &listed : getAllMessageTableNames(DBMsgRecord::getDB())) {
+        // Only the quotes the listing put around the name, and the prefix once:
+        // an id keeps every quote, bracket and "msgrecord_" of its own.
+        const QString name = AppContext::bareTableName(listed);
+        chatIds.append(name.startsWith(prefix) ? name.mid(prefix.size()) : name);
     }
     return chatIds;
 }

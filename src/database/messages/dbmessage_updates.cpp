@@ -2,7 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "core/dbrowvalue.h"
+#include "core/dbbatch.h"
 #include "core/dbsql.h"
 #include "core/displayclock.h"
 #include "log/clogmanger.h"

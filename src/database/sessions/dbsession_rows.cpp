@@ -1,6 +1,7 @@
 // The rows of message_session.
 #include "sessions/dbsession.h"
 
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 #include "log/clogmanger.h"

@@ -1,6 +1,6 @@
 #include "sessions/dbunreadsession.h"
 
-#include "core/dbrowvalue.h"
+#include "core/dbbatch.h"
 #include "core/dbsql.h"
 #include "log/clogmanger.h"
 #include "sessions/dbsession.h"

@@ -1,6 +1,7 @@
 // Whole duumsginfo rows: the column forms, save, update and the readers.
 #include "urgent/dbduumsg.h"
 
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 #include "log/clogmanger.h"

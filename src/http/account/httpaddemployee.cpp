@@ -26,6 +26,6 @@ void HttpAddEmployee::slot_OnRequestFinish(QNetworkReply *reply)
     deleteLater();
     HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
     const HttpReplyReader::ResultCode code
-        = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
     emit signal_OnRequestFinish(code.ok ? int(code.number) : kFailureCode);
 }

@@ -31,7 +31,7 @@ void HttpCheckSmsVerifyCode::slot_OnRequestFinish(QNetworkReply *reply)
     HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
 
     const HttpReplyReader::ResultCode code
-        = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
     CheckSmsVerifyCodeResult result;
     if (code.ok
         && HttpClientSupport::readTexts(reader.root(),

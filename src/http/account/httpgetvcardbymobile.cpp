@@ -67,7 +67,7 @@ void HttpGetVcardByMobile::slot_OnRequestFinish(QNetworkReply *reply)
         return; // aborted by this client's own time-out: already answered
     const HttpReplyReader &reader = *answered;
     const HttpReplyReader::ResultCode code
-        = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
     QList<MULTIPLEVCARD> vcards;
     if (code.ok && readVcards(reader.root(), &vcards))
         emit signal_OnRequestFinish(true, int(code.number), vcards, mobile);

@@ -16,11 +16,12 @@ HttpJoinCompany::HttpJoinCompany(QObject *parent)
 
 void HttpJoinCompany::joinCompany(const QString &inviteCode, const QString &encryptPassword)
 {
-    m_session
-        = HttpClientSupport::postForm(this, getUrlCenterCompanyJoinCompany(),
-                                      { { QStringLiteral("inviteCode"), inviteCode },
-                                        { QStringLiteral("encryptPassword"), encryptPassword } },
-                                      IMLOG_LOCATION);
+    const HttpClientSupport::FormFields fields {
+        { QStringLiteral("inviteCode"), inviteCode },
+        HttpClientSupport::callerEncodedField(QStringLiteral("encryptPassword"), encryptPassword)
+    };
+    m_session = HttpClientSupport::postForm(this, getUrlCenterCompanyJoinCompany(), fields,
+                                            IMLOG_LOCATION);
     connect(m_session, &CHttpSession::finished, this, &HttpJoinCompany::slot_OnRequestFinish);
     m_timer.start(TimeoutScale::scaled(kTimeoutMs));
 }

@@ -22,7 +22,8 @@ public:
 
     explicit HttpJoinCompany(QObject *parent = nullptr);
 
-    // `encryptPassword` comes RSA-encrypted and percent-encoded.
+    // `encryptPassword` comes RSA-encrypted and percent-encoded; it is sent
+    // encoded once (HttpClientSupport::callerEncodedField).
     void joinCompany(const QString &inviteCode, const QString &encryptPassword);
 
 signals:

@@ -58,7 +58,7 @@ void HttpQueryUserJoinApply::slot_OnRequestFinish(QNetworkReply *reply)
         return; // aborted by this client's own time-out: already answered
     const HttpReplyReader &reader = *answered;
     const HttpReplyReader::ResultCode code
-        = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
     QueryUserJoinApplyResult result;
     if (code.ok && readFirstApplication(reader.root(), &result))
         emit signal_OnRequestFinish(true, int(code.number), result);

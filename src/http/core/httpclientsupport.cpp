@@ -15,7 +15,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
-#include <QUrlQuery>
+#include <QStringList>
 
 namespace HttpClientSupport {
 
@@ -65,10 +65,7 @@ CHttpSession *postForm(QObject *client, const QString &url, const FormFields &fi
     QNetworkRequest request = formRequest(QUrl(url));
     if (AppContext *context = CommonFun::getAppContext())
         request = context->prepareRequest(request);
-    QUrlQuery query;
-    for (const auto &field : fields)
-        query.addQueryItem(field.first, field.second);
-    const QString body = query.toString(QUrl::FullyEncoded);
+    const QString body = formBody(fields);
     auto *session = new CHttpSession(client);
     session->post(request, QString::fromLatin1(body.toLatin1()));
     const QString user = withUser
@@ -82,6 +79,33 @@ CHttpSession *postForm(QObject *client, const QString &url, const FormFields &fi
 QString percentEncoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+FormField callerEncodedField(const QString &key, const QString &value)
+{
+    return { key, value, true };
+}
+
+QString formBody(const FormFields &fields)
+{
+    QStringList pairs;
+    pairs.reserve(fields.size());
+    for (const FormField &field : fields) {
+        const QString value = field.callerEncoded
+            ? QUrl::fromPercentEncoding(field.value.toUtf8())
+            : field.value;
+        pairs.append(percentEncoded(field.key) + QLatin1Char('=') + percentEncoded(value));
+    }
+    return pairs.join(QLatin1Char('&'));
+}
+
+bool readInt(const Json::Value &value, int *number)
+{
+    // jsoncpp calls a whole-valued real an integer too: the type decides.
+    if ((value.type() != Json::intValue && value.type() != Json::uintValue) || !value.isInt())
+        return false;
+    *number = value.asInt();
+    return true;
 }
 
 std::optional<HttpReplyReader> takeGuardedFormReply(QObject *client, QTimer &guard,
@@ -129,7 +153,7 @@ bool readCodeAndDataTexts(const HttpReplyReader &reader,
                           const QList<QPair<const char *, QString *>> &members, int *code)
 {
     const HttpReplyReader::ResultCode result
-        = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
     if (!result.ok || !readTexts(reader.root()["data"], members))
         return false;
     *code = int(result.number);

@@ -40,12 +40,29 @@ void reportSample(HttpMonitorRecord *sample);
 void reportBusinessError(BusinessErrorRecord *record, const QString &errorCode,
                          const QString &detail);
 
+// A field of a form body. Every value is sent percent-encoded once, as
+// percentEncoded() writes it, so "+", "&", "=" and "%41" reach the service as
+// typed. A value its caller has percent-encoded already (the password fields:
+// their callers encode the RSA ciphertext's Base64 text) is marked so and is
+// decoded first, so it is not encoded twice; Base64 text holds no "%", so such
+// a value arrives the same whether its caller encoded it or not.
+struct FormField
+{
+    QString key;
+    QString value;
+    bool callerEncoded = false;
+};
+using FormFields = QList<FormField>;
+// A field whose value its caller has percent-encoded.
+FormField callerEncodedField(const QString &key, const QString &value);
+// "key=value" of every field in order, joined by "&", each encoded once.
+QString formBody(const FormFields &fields);
+
 // The form request of the account clients: the request for `url` decorated
-// by the application context, its body the `fields` in order (percent-encoded
-// UTF-8), posted on a new session owned by `client`, which it returns. Logs the
-// URL and the body with its secret fields masked at INFO under `location`,
-// each line after "User: <current user id> " unless `withUser` is false.
-using FormFields = QList<QPair<QString, QString>>;
+// by the application context, its body formBody(fields), posted on a new
+// session owned by `client`, which it returns. Logs the URL and the body with
+// its secret fields masked at INFO under `location`, each line after
+// "User: <current user id> " unless `withUser` is false.
 CHttpSession *postForm(QObject *client, const QString &url, const FormFields &fields,
                        const QString &location, bool withUser = true);
 
@@ -73,7 +90,12 @@ QNetworkReply::NetworkError unusableReplyError(const HttpReplyReader &reader);
 // `object` is neither an object nor null.
 bool readTexts(const Json::Value &object, const QList<QPair<const char *, QString *>> &members);
 
-// Reads an answered reply's integer "code" (missing or null as 0) and text
+// A JSON integer within the range of an int; false for anything else (missing,
+// text, real, or a number an int cannot hold).
+bool readInt(const Json::Value &value, int *number);
+
+// Reads an answered reply's integer "code" (missing or null as 0; beyond an
+// int's range a failure, HttpReplyReader::codeAsInt) and text
 // members of its "data" object (empty when "data" is missing or null); false
 // when the reply is unusable or a member has a wrong type.
 bool readCodeAndDataTexts(const HttpReplyReader &reader,

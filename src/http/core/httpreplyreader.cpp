@@ -3,6 +3,8 @@
 #include "core/chttpsession.h"
 #include "json/jsonaccess.h"
 
+#include <limits>
+
 HttpReplyReader::HttpReplyReader(QNetworkReply *reply)
     : m_status(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
     , m_body(reply->readAll())
@@ -111,6 +113,19 @@ HttpReplyReader::ResultCode HttpReplyReader::codeText(CodeKey key, MissingCode m
 HttpReplyReader::ResultCode HttpReplyReader::codeInt(CodeKey key, MissingCode missing) const
 {
     return readCode(key, missing, false);
+}
+
+HttpReplyReader::ResultCode HttpReplyReader::codeAsInt(CodeKey key, MissingCode missing) const
+{
+    ResultCode result = readCode(key, missing, false);
+    if (result.ok
+        && (result.number < std::numeric_limits<int>::min()
+            || result.number > std::numeric_limits<int>::max())) {
+        result = ResultCode();
+        result.error = QStringLiteral("\"%1\" is out of range")
+                           .arg(QLatin1String(key == Code ? "code" : "errCode"));
+    }
+    return result;
 }
 
 bool HttpReplyReader::isCodeZeroText(CodeKey key, MissingCode missing) const

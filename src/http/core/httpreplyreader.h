@@ -60,6 +60,10 @@ public:
     // whatever it says.
     ResultCode codeInt(CodeKey key = Code, MissingCode missing = MissingFails) const;
 
+    // codeInt() within the range of an int, which the clients' result signals
+    // carry: a larger code (4294967296 would arrive as 0) is a failure.
+    ResultCode codeAsInt(CodeKey key = Code, MissingCode missing = MissingFails) const;
+
     // Answered and the code reads "0" (text) or 0 (integer).
     bool isCodeZeroText(CodeKey key = Code, MissingCode missing = MissingFails) const;
     bool isCodeZeroInt(CodeKey key = Code, MissingCode missing = MissingFails) const;

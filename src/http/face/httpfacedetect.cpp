@@ -213,13 +213,13 @@ void HttpFaceDetect::slot_findPersonFaceFinish()
     int code = 0;
     QString msg;
     QString requestId;
+    // The look-up found nobody unless "status" says so: it must be there.
     if (reader.isAnswered()) {
-        bool failed = false;
-        const qint64 status = JsonAccess::toInt64Strict(reader.root()["status"], 0, &failed);
-        success = !failed
+        int status = 0;
+        success = HttpClientSupport::readInt(reader.root()["status"], &status)
             && HttpClientSupport::readTexts(reader.root(),
                                             { { "msg", &msg }, { "requestId", &requestId } });
-        code = success ? int(status) : 0;
+        code = success ? status : 0;
     }
     if (!success) {
         msg.clear();
@@ -266,7 +266,7 @@ void HttpFaceDetect::slot_aRFaceThresholdFinish(QNetworkReply *pReply)
     deleteLater();
 
     const HttpReplyReader::ResultCode code
-        = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
     if (code.ok && code.number == 0) {
         bool failed = false;
         const qint64 version = JsonAccess::toInt64Strict(reader.root()["version"], 0, &failed);
@@ -339,12 +339,15 @@ void HttpFaceDetect::slot_updateRecpgnition()
     HttpClientSupport::fillSample(&m_updateSample, m_updateStartMs, reader);
     HttpClientSupport::reportSample(&m_updateSample);
 
-    QString code;
+    // "code" in its text form must be a whole number an int holds: "abc",
+    // "0.5" or "4294967296" is no code, never 0 (enrolled).
+    const HttpReplyReader::ResultCode code = reader.codeText();
+    bool ok = false;
+    const int number = code.ok ? code.text.toInt(&ok) : 0;
     QString msg;
-    const bool ok = reader.isAnswered()
-        && HttpClientSupport::readTexts(reader.root(), { { "code", &code }, { "msg", &msg } });
+    ok = ok && HttpClientSupport::readTexts(reader.root(), { { "msg", &msg } });
     if (ok)
-        emit signal_updateRecpgnitionFinish(true, code.toInt(), msg, elapsed);
+        emit signal_updateRecpgnitionFinish(true, number, msg, elapsed);
     else
         emit signal_updateRecpgnitionFinish(false, kFailureCode, QString(), elapsed);
     IMLOG_DEBUG << "exit Fun slot_updateRecpgnition ";

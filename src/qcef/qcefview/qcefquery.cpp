@@ -9,14 +9,14 @@ QCefQuery::QCefQuery() = default;
 
 QCefQuery::QCefQuery(QString req, qint64 query)
     : id_(query)
-    , reqeust_(std::move(req))
+    , request_(std::move(req))
 { }
 
 QCefQuery::~QCefQuery() = default;
 
 const QString QCefQuery::reqeust() const
 {
-    return reqeust_;
+    return request_;
 }
 
 const qint64 QCefQuery::id() const
@@ -31,7 +31,7 @@ const QString QCefQuery::response() const
 
 const bool QCefQuery::result() const
 {
-    return restult_;
+    return result_;
 }
 
 const int QCefQuery::error() const
@@ -41,7 +41,7 @@ const int QCefQuery::error() const
 
 void QCefQuery::setResponseResult(bool success, const QString &response, int error) const
 {
-    restult_ = success;
+    result_ = success;
     response_ = response;
     error_ = error;
 }

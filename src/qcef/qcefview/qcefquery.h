@@ -18,6 +18,7 @@ public:
     QCefQuery(QString req, qint64 query);
     ~QCefQuery();
 
+    // The name the plug-ins link against, misspelt as it is.
     const QString reqeust() const;
     const qint64 id() const;
     const QString response() const;
@@ -29,9 +30,9 @@ public:
 
 private:
     qint64 id_ = -1;
-    QString reqeust_;
+    QString request_;
     mutable QString response_;
-    mutable bool restult_ = false;
+    mutable bool result_ = false;
     mutable int error_ = 0;
 
     static int TYPEID;

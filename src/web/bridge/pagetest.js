@@ -1,13 +1,24 @@
 // The page test, as PageTest does it in the program: local pages and pages of
 // the service's own hosts (or of a rule's host role) only; a keyword counts in
 // the path, or in path, "#" and fragment when it holds "#". Runs before any
-// page script.
+// page script. Addresses are parsed as the engine parses them, so a "\" ends
+// the authority ("https://evil.test\@own.host/" is evil.test); like PageTest,
+// a user part holding an encoded backslash passes no test.
 var rows = table.rows;
+
+function holdsBackslash(address) {
+    return /%5c/i.test(address.username + ':' + address.password);
+}
+
+function isWebAddress(address) {
+    return (address.protocol === 'http:' || address.protocol === 'https:')
+        && !holdsBackslash(address);
+}
 
 function isBridgeAddress(address) {
     if (address.protocol === 'file:' || address.protocol === 'qrc:')
         return true;
-    if (address.protocol !== 'http:' && address.protocol !== 'https:')
+    if (!isWebAddress(address))
         return false;
     return table.hosts.indexOf(address.hostname.toLowerCase()) >= 0;
 }
@@ -19,7 +30,7 @@ function passesTest(row, href) {
     } catch (error) {
         return false;
     }
-    var web = address.protocol === 'http:' || address.protocol === 'https:';
+    var web = isWebAddress(address);
     var path = address.pathname;
     var routed = path + '#' + address.hash.substring(1);
     for (var index = 0; index < row.tests.length; ++index) {

@@ -13,6 +13,7 @@ struct FakeReply
         Answer, // write the reply
         Stall, // never answer; hold the connection until the client goes away
         Drop, // close the connection without answering
+        Truncate, // the head for the whole body, half the body, then close
     };
 
     int status = 200;
@@ -68,4 +69,8 @@ struct FakeReply
     static FakeReply json(const QByteArray &body) { return FakeReply().setJson(body); }
     static FakeReply stall() { return FakeReply().setAction(Stall); }
     static FakeReply drop() { return FakeReply().setAction(Drop); }
+    static FakeReply truncated(const QByteArray &body)
+    {
+        return FakeReply().setBody(body).setAction(Truncate);
+    }
 };

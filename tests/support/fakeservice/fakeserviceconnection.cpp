@@ -315,11 +315,14 @@ void FakeServiceConnection::act()
         return;
     case FakeReply::Answer:
         break;
+    case FakeReply::Truncate:
+        answer(m_reply.status, m_reply, true, true);
+        return;
     }
     answer(m_reply.status, m_reply, m_closeAfter);
 }
 
-void FakeServiceConnection::answer(int status, const FakeReply &reply, bool close)
+void FakeServiceConnection::answer(int status, const FakeReply &reply, bool close, bool cutShort)
 {
     QByteArray head
         = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
@@ -340,7 +343,7 @@ void FakeServiceConnection::answer(int status, const FakeReply &reply, bool clos
     head += "\r\n";
     m_socket->write(head);
     if (!bodyless && !m_isHead)
-        m_socket->write(reply.body);
+        m_socket->write(cutShort ? reply.body.left(reply.body.size() / 2) : reply.body);
 
     if (m_request.index >= 0 && m_request.status == 0)
         settle([status](FakeRequest &r) { r.status = status; });

@@ -37,7 +37,8 @@ private:
     void openTunnel(const FakeRequest &request);
     void afterGate();
     void act();
-    void answer(int status, const FakeReply &reply, bool close);
+    // cutShort: the head for the whole body, then half of it (the caller closes).
+    void answer(int status, const FakeReply &reply, bool close, bool cutShort = false);
     void settle(const std::function<void(FakeRequest &)> &change);
     void clientGone();
 

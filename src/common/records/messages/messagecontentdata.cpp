@@ -4,9 +4,9 @@
 #include "json/jsonaccess.h"
 #include "json/jsonreader.h"
 #include "records/contacts/myprofiledata.h"
+#include "xml/xmldomreader.h"
 
 #include <QDomDocument>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -318,26 +318,6 @@ PicMessageContent pictureOf(const Json::Value &element)
     return picture;
 }
 
-// Notices nest a few levels; Qt's DOM parser recurses once per level, so a
-// deeper document from a peer could exhaust the stack.
-constexpr int kMaxXmlDepth = 32;
-
-// Well-formed and shallow enough for the DOM parser, checked by a reader
-// that does not recurse.
-bool isReadableXml(const QString &body)
-{
-    QXmlStreamReader reader(body);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
-            return false;
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    return !reader.hasError();
-}
-
 QString childText(const QDomElement &parent, const QString &name)
 {
     return parent.firstChildElement(name).text();
@@ -434,8 +414,8 @@ void MessageContentData::readServiceXml(const QString &body)
     QDomDocument document;
     // The body must open with the root element itself, so it cannot carry a
     // document type with entities of its own.
-    if (!body.startsWith(QLatin1String("<service>")) || !isReadableXml(body)
-        || !document.setContent(body)) {
+    if (!body.startsWith(QLatin1String("<service>"))
+        || !XmlDomReader::setContent(&document, body, QStringLiteral("a service message"))) {
         tp = QStringLiteral("1");
         content = body;
     } else {

@@ -1,6 +1,7 @@
 #include "basicinfo/contacts/dbblacklist.h"
 
 #include "core/db.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 #include "log/clogmanger.h"

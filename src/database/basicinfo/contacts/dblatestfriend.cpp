@@ -2,6 +2,7 @@
 
 #include "core/commonfun.h"
 #include "core/db.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 #include "core/displayclock.h"

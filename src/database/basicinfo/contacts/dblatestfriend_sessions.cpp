@@ -4,6 +4,7 @@
 
 #include "core/commonfun.h"
 #include "core/db.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 

@@ -2,6 +2,7 @@
 #include "basicinfo/contacts/dbmuc.h"
 
 #include "core/db.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 #include "log/clogmanger.h"

@@ -4,6 +4,7 @@
 #include "basicinfo/services/dbcstable.h"
 #include "basicinfo/services/dbworkgroup.h"
 #include "core/db.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 
@@ -47,7 +48,8 @@ QVariantList channelValues(const CSChannelData &channel)
              channel.robotICon };
 }
 
-// The twelve columns from `first` on, in the order of the channel readers.
+// The channel's columns from the query's first on, in the order of the channel
+// readers: twelve, or thirteen with the id at column 10 when `withIdAt10`.
 void readChannelColumns(const QSqlQuery &query, CSChannelData &channel, bool withIdAt10)
 {
     int column = 0;
@@ -98,22 +100,24 @@ void DBChannel::saveChannel(const CSChannelData &channel)
     if (DBCsTable::hasRow(db, QStringLiteral("SELECT channelId FROM cs_channel WHERE channelId = ?"),
                           channel.channelId)) {
         QVariantList values = channelValues(channel);
-        values << channel.channelId;
+        values << DBSql::nonNull(channel.channelId);
         DBCsTable::runLogged(db, kChannelUpdate, values, kChannelUpdateMessage, channel.channelId);
     } else {
-        QVariantList values { channel.channelId };
+        QVariantList values { DBSql::nonNull(channel.channelId) };
         values += channelValues(channel);
         DBCsTable::runLogged(db, kChannelInsert, values, kChannelInsertMessage, channel.channelId);
     }
     DBCsTable::runLoggedWithoutKey(
-        db, QStringLiteral("delete from cs_workgroup where channelId = ?"), { channel.channelId },
+        db, QStringLiteral("delete from cs_workgroup where channelId = ?"),
+        { DBSql::nonNull(channel.channelId) },
         "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败，数据库错误:");
     for (const CSWorkGroupData &group : channel.workGroups)
         DBCsTable::runLoggedWithoutKey(
             db,
             QStringLiteral("INSERT INTO cs_workgroup (workgroupId,workgroupName,channelId,welcome) "
                            "VALUES (?,?,?,?)"),
-            { group.workgroupId, group.workgroupName, channel.channelId, group.welcome },
+            { group.workgroupId, group.workgroupName, DBSql::nonNull(channel.channelId),
+              group.welcome },
             "DBChannel::saveChannel(),ERROR:保存分组信息失败，数据库错误:");
     batch.commit();
 }
@@ -121,7 +125,7 @@ void DBChannel::saveChannel(const CSChannelData &channel)
 void DBChannel::updateChannel(const CSChannelData &channel)
 {
     QVariantList values = channelValues(channel);
-    values << channel.channelId;
+    values << DBSql::nonNull(channel.channelId);
     DBCsTable::runLogged(DB::getBasicInfoThreadDB(), kChannelUpdate, values,
                          kChannelUpdateMessage, channel.channelId);
     DBWorkgroup::deleteWorkgroupByChannel(channel.channelId);
@@ -131,7 +135,8 @@ void DBChannel::updateChannel(const CSChannelData &channel)
 void DBChannel::deleteChannel(const QString &channelId)
 {
     DBCsTable::runLogged(DB::getBasicInfoThreadDB(),
-                         QStringLiteral("delete from cs_channel where channelId = ?"), { channelId },
+                         QStringLiteral("delete from cs_channel where channelId = ?"),
+                         { DBSql::nonNull(channelId) },
                          "DBChannel::deleteChannel(),ERROR:删除频道信息失败.channelId=", channelId);
     DBWorkgroup::deleteWorkgroupByChannel(channelId);
 }
@@ -185,7 +190,7 @@ bool DBChannel::saveChannelTopList(const QString &userId, const QString &topChan
         return DBSql::run(db,
                           QStringLiteral("UPDATE cs_topchannelIdlist SET TopChannelList = ? WHERE "
                                          "UserID = ?"),
-                          { topChannelList, userId })
+                          { topChannelList, DBSql::nonNull(userId) })
             .ok;
     return DBSql::run(db,
                       QStringLiteral("INSERT INTO cs_topchannelIdlist (UserID, TopChannelList) "

@@ -60,7 +60,8 @@ void DBChatAndQuickVersion::saveVersion(const QString &jid, const QString &type,
         DBSql::run(db, versionUpdate(column), { DBSql::nonNull(version), DBSql::nonNull(jid) });
         return;
     }
-    QVariantList values { jid, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0") };
+    QVariantList values { DBSql::nonNull(jid), QStringLiteral("0"), QStringLiteral("0"),
+                          QStringLiteral("0") };
     values[column + 1] = version;
     DBSql::run(db,
                QStringLiteral("INSERT INTO cs_chatandquickversion (jid, ChatSumVersion, "

@@ -49,8 +49,8 @@ void DBCsListTable::save(const Row &row) const
         return;
     }
     DBCsTable::runLogged(db, m_statements.insert,
-                         { row.id, DBRowValue::flag(row.isGroup), row.name, row.content,
-                           row.parentId },
+                         { DBSql::nonNull(row.id), DBRowValue::flag(row.isGroup), row.name,
+                           row.content, row.parentId },
                          m_statements.insertMessage, row.id);
 }
 
@@ -58,13 +58,13 @@ void DBCsListTable::update(const Row &row) const
 {
     DBCsTable::runLogged(DB::getBasicInfoThreadDB(), m_statements.update,
                          { DBRowValue::flag(row.isGroup), row.name, row.content, row.parentId,
-                           row.id },
+                           DBSql::nonNull(row.id) },
                          m_statements.updateMessage, row.id);
 }
 
 void DBCsListTable::remove(const QString &id) const
 {
-    DBCsTable::runLogged(DB::getBasicInfoThreadDB(), m_statements.remove, { id },
+    DBCsTable::runLogged(DB::getBasicInfoThreadDB(), m_statements.remove, { DBSql::nonNull(id) },
                          m_statements.removeMessage, id);
 }
 

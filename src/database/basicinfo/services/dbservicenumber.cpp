@@ -1,6 +1,7 @@
 #include "basicinfo/services/dbservicenumber.h"
 
 #include "core/db.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 
@@ -90,7 +91,8 @@ bool saveService(const ServiceStatements &statements, const DBServiceData &recor
         return DBSql::exec(query, statements.update, values);
     }
     return DBSql::exec(query, statements.insert,
-                       { record.servicecode, record.name, record.description, record.serviceicon,
+                       { DBSql::nonNull(record.servicecode), record.name, record.description,
+                         record.serviceicon,
                          record.subtype, local ? DBRowValue::flag(record.issub) : 1,
                          interactiveText(record.isInteractive), record.menu, record.subject,
                          record.contactWay, DBRowValue::flag(record.isFold), record.channelId,
@@ -195,7 +197,7 @@ void DBServiceNumber::saveServiceNumberVersion(const QString &myJid, const QStri
     else
         DBSql::exec(query,
                     QStringLiteral("INSERT INTO servicenumberversion (myjid, version) VALUES (?, ?)"),
-                    { myJid, version });
+                    { DBSql::nonNull(myJid), version });
 }
 
 void DBServiceNumber::deleteServiceNumbers(const QStringList &codes)

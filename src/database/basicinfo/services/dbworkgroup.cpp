@@ -2,6 +2,7 @@
 
 #include "basicinfo/services/dbcstable.h"
 #include "core/db.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 
@@ -11,7 +12,7 @@ void DBWorkgroup::deleteWorkgroupByChannel(const QString &channelId)
 {
     DBCsTable::runLogged(DB::getBasicInfoThreadDB(),
                          QStringLiteral("delete from cs_workgroup where channelId = ?"),
-                         { channelId },
+                         { DBSql::nonNull(channelId) },
                          "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败.channelId=",
                          channelId);
 }
@@ -24,7 +25,8 @@ void DBWorkgroup::saveWorkgroupList(const QString &channelId, const QList<CSWork
         DBSql::run(db,
                    QStringLiteral("INSERT INTO cs_workgroup (workgroupId,workgroupName,channelId,"
                                   "welcome) VALUES (?,?,?,?)"),
-                   { group.workgroupId, group.workgroupName, channelId, group.welcome });
+                   { group.workgroupId, group.workgroupName, DBSql::nonNull(channelId),
+                     group.welcome });
     batch.commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include "basicinfo/workbench/dbupsert.h"
 #include "core/db.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 

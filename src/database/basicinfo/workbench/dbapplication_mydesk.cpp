@@ -6,6 +6,7 @@
 
 #include "basicinfo/workbench/dbupsert.h"
 #include "core/db.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 

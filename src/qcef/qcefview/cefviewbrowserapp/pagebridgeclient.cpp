@@ -38,6 +38,11 @@ void PageBridgeClient::forgetFrames()
 {
     m_frames.clear();
     m_documentConnected = false;
+    cancelQueries();
+}
+
+void PageBridgeClient::cancelQueries()
+{
     if (QCefQueryHandler *queries = page()->queryHandler())
         queries->cancelPage(page());
 }

@@ -30,8 +30,12 @@ public:
     bool holdsCall(int frameId, const QString &callTag, const QString &method) const;
     bool hasFrame(int frameId) const { return m_frames.contains(frameId); }
     QList<int> frameIds() const { return m_frames.keys(); }
-    // Every frame is gone (a new main document, a dead renderer).
+    // Every frame is gone (a new main document, a dead renderer); their
+    // queries are cancelled.
     void forgetFrames();
+    // The page's pending queries are cancelled, its frames stay (a main-frame
+    // navigation that was refused).
+    void cancelQueries();
     // Whether the main frame's document has connected.
     bool isDocumentConnected() const { return m_documentConnected; }
     // Sends an event to the page's frames. The page's script may connect its

@@ -173,8 +173,13 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         m_navigationCancelled = true;
         break;
     }
-    if (isMainFrame)
+    if (isMainFrame) {
         m_navigationCancelled = true;
+        // Every main-frame navigation cancels the page's queries, also one
+        // that is refused; the document and its frames stay.
+        if (!isSameDocument(url))
+            m_bridgeClient->cancelQueries();
+    }
     return false;
 }
 
@@ -349,12 +354,16 @@ void QCefViewPage::onLoadProgress(int progress)
         emit window->loadingProgressChange(progress);
 }
 
+bool QCefViewPage::isSameDocument(const QUrl &target) const
+{
+    return target.hasFragment()
+        && target.adjusted(QUrl::RemoveFragment) == url().adjusted(QUrl::RemoveFragment);
+}
+
 void QCefViewPage::leaveDocument(const QUrl &target)
 {
     // A fragment of the same document keeps it, with its queries.
-    const bool sameDocument = target.hasFragment()
-        && target.adjusted(QUrl::RemoveFragment) == url().adjusted(QUrl::RemoveFragment);
-    if (!sameDocument)
+    if (!isSameDocument(target))
         m_bridgeClient->forgetFrames();
 }
 

@@ -69,6 +69,8 @@ private:
     void onLoadProgress(int progress);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
     void reportLoadingState(bool loading);
+    // Whether the target is only another fragment of the current document.
+    bool isSameDocument(const QUrl &target) const;
     // A main-frame navigation to the target: the bridge forgets the old document.
     void leaveDocument(const QUrl &target);
 

@@ -1,0 +1,432 @@
+#include "appcenter/chttpapplicationoperationnew.h"
+
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
+#include "core/timeoutscale.h"
+#include "log/clogstatement.h"
+#include "monitor/monitorrecord.h"
+#include "json/jsonaccess.h"
+#include "json/jsonreader.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <limits>
+
+namespace {
+
+const QString kOperationLocation = QStringLiteral("HttpApplicationOperationNew");
+const QString kWorkBenchErrorTag = QStringLiteral("lumex-workBench-20001");
+constexpr int kReplyTimeoutMs = 10000;
+
+CLogStatement operationLog(int level = 2)
+{
+    return CLogStatement(level, kOperationLocation);
+}
+
+CPassportLoginServer *appCenterPassportHolder()
+{
+    const AppContext *context = CommonFun::getAppContext();
+    return context ? context->getPassportLoginServer() : nullptr;
+}
+
+QString formValue(const QString &value)
+{
+    return HttpClientSupport::percentEncoded(value);
+}
+
+// A decimal integer that fits an int, sign allowed; nothing else.
+std::optional<int> decimalInteger(const QString &text)
+{
+    const int digitsFrom = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() <= digitsFrom)
+        return std::nullopt;
+    for (int i = digitsFrom; i < text.size(); ++i) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The details of one application from the reply's "result"; false when a
+// key holds a value its field cannot take.
+bool readApplicationDetails(const Json::Value &result, CApplicationDataNew *record)
+{
+    static const Json::Value noKeys(Json::objectValue);
+    JsonReader in(result.isNull() ? noKeys : result);
+    record->appCode = in.readText("appCode");
+    record->name = in.readText("name");
+    record->isAdded = in.readBool("isAdded");
+    record->description = in.readText("description");
+    record->pcUrl = in.readText("pcUrl");
+    record->setIcon(in.readText("icon"));
+    record->contactUser = in.readText("contactUser");
+    record->contactWay = in.readText("contactWay");
+    // A number only: a version given as text is refused like any other type.
+    bool notNumber = false;
+    record->version
+        = QString::number(JsonAccess::toInt64Strict(in.value("version"), 0, &notNumber));
+    record->groupName = in.readText("groupName");
+    record->frequentlyUsed = in.readBool("frequentlyUsed");
+    record->defaultNavigator = in.readBool("defaultNavigator");
+    record->level = in.readInt("pclevel");
+    record->nodeType = 2;
+    record->bindService = in.readText("bindService") == QLatin1String("true");
+    bool pictureFailed = false;
+    for (const Json::Value &picture : in.readArray("pictureList")) {
+        if (picture.isArray() || picture.isObject()) {
+            pictureFailed = true;
+            continue;
+        }
+        const QString text = JsonAccess::toText(picture, QString(), &pictureFailed);
+        if (!text.isEmpty())
+            record->pictureList.append(text);
+    }
+    return !in.failed() && !notNumber && !pictureFailed;
+}
+
+// The task map of the reply's "result": code to menu name, entries with both.
+bool readTaskMap(const Json::Value &root, QMap<QString, QString> *tasks)
+{
+    JsonReader in(root);
+    const Json::Value &result = in.readArray("result");
+    for (const Json::Value &element : result) {
+        if (element.isNull())
+            continue;
+        JsonReader entry(element);
+        const QString menuName = entry.readText("menuName");
+        const QString code = entry.readText("appCode");
+        if (entry.failed())
+            return false;
+        if (!menuName.isEmpty() && !code.isEmpty())
+            tasks->insert(code, menuName);
+    }
+    return !in.failed();
+}
+
+// A string "code" other than "0"; every other code counts as success.
+std::optional<QString> refusingTextCode(const Json::Value &root)
+{
+    const Json::Value &code = root["code"];
+    if (!code.isString())
+        return std::nullopt;
+    const QString text = JsonAccess::toTextStrict(code);
+    return text == QLatin1String("0") ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+CHttpApplicationOperationNew::CHttpApplicationOperationNew(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<CApplicationDataNew>("CApplicationDataNew");
+    operateType = -1;
+    tryCount = 0;
+    connect(&replyTimer, &QTimer::timeout, this, &CHttpApplicationOperationNew::slot_ReplyTimeOut);
+}
+
+CHttpApplicationOperationNew::~CHttpApplicationOperationNew() = default;
+
+void CHttpApplicationOperationNew::setKnownApps(QMap<QString, CApplicationDataNew> apps)
+{
+    knownApps = std::move(apps);
+}
+
+bool CHttpApplicationOperationNew::postOperation(const Operation &operation,
+                                                 const std::function<void()> &keep)
+{
+    if (postedOperation) {
+        operationLog(4) << "CHttpApplicationOperationNew::" << operation.name
+                        << " refused: this client has sent " << postedOperation;
+        return false;
+    }
+    postedOperation = operation.name;
+
+    operationLog() << operation.entryLine;
+    if (keep)
+        keep();
+    if (operation.operateType)
+        operateType = *operation.operateType;
+    pendingFailure = operation.emitFailure;
+
+    QNetworkRequest request;
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded; charset=UTF-8;"));
+    request.setRawHeader(QByteArrayLiteral("User-Agent"), QByteArrayLiteral("PcClient"));
+    request.setUrl(QUrl(operation.endpoint));
+
+    requestStartMs = HttpClientSupport::nowMs();
+    monitorRecord.beginTime = monitorTimeNow();
+    monitorRecord.url = operation.endpoint;
+    monitorRecord.requestBody = operation.body;
+
+    connect(&session, &CHttpSession::finished, this, operation.replySlot, Qt::DirectConnection);
+
+    if (operation.reportsBusinessErrors) {
+        businessError.logTime = monitorTimeNow();
+        businessError.module = QStringLiteral("workBench");
+        businessError.activityName = QStringLiteral("Newworkbenchinterface");
+        businessError.errorInterface = operation.endpoint;
+    }
+
+    if (const AppContext *context = CommonFun::getAppContext())
+        request = context->prepareRequest(request);
+    session.post(request, operation.body);
+
+    if (operation.guarded)
+        replyTimer.start(TimeoutScale::scaled(kReplyTimeoutMs));
+    return true;
+}
+
+std::optional<HttpReplyReader> CHttpApplicationOperationNew::takeReply(QNetworkReply *reply,
+                                                                       const QString &statusLabel)
+{
+    replyTimer.stop();
+    const HttpReplyReader reader(reply);
+    reply->deleteLater();
+    deleteLater();
+    if (!statusLabel.isEmpty())
+        operationLog() << statusLabel << reader.status();
+    HttpClientSupport::fillSample(&monitorRecord, requestStartMs, reader);
+
+    // One outcome per request. After the client's time-out has answered, the
+    // aborted reply is only sampled. The session's own time-out is as long:
+    // when it fires first, the reply it aborted gives the same answer, the
+    // operation's failure signal and nothing more.
+    const bool timedOut
+        = reader.status() == 0 && reader.networkError() == QNetworkReply::OperationCanceledError;
+    if (outcomeGiven || timedOut) {
+        if (!outcomeGiven && pendingFailure) {
+            outcomeGiven = true;
+            pendingFailure();
+        }
+        reportSample();
+        return std::nullopt;
+    }
+    outcomeGiven = true;
+    return reader;
+}
+
+bool CHttpApplicationOperationNew::hasReadableBody(const HttpReplyReader &reader)
+{
+    return reader.status() == 200 && reader.outcome() != HttpReplyReader::TransferFailure;
+}
+
+void CHttpApplicationOperationNew::failOnStatus(const HttpReplyReader &reader,
+                                                bool withBusinessError)
+{
+    CPassportLoginServer *holder = appCenterPassportHolder();
+    if (reader.status() == 480) {
+        // The login is over: no business error.
+        if (holder)
+            holder->UserOverdue();
+        pendingFailure();
+        return;
+    }
+    if (reader.status() == 302 && holder)
+        holder->ManualRefreshAuthID();
+    if (withBusinessError)
+        reportBusinessError(reader);
+    pendingFailure();
+}
+
+void CHttpApplicationOperationNew::reportBusinessError(const HttpReplyReader &reader)
+{
+    HttpClientSupport::reportBusinessError(&businessError, kWorkBenchErrorTag, reader.bodyText());
+}
+
+void CHttpApplicationOperationNew::reportRefusedCode(const HttpReplyReader &reader,
+                                                     const QString &code, const QString &errorInfo)
+{
+    monitorRecord.resultCode = code;
+    monitorRecord.errorText = errorInfo;
+    reportBusinessError(reader);
+}
+
+void CHttpApplicationOperationNew::reportSample()
+{
+    HttpClientSupport::reportSample(&monitorRecord);
+}
+
+void CHttpApplicationOperationNew::slot_ReplyTimeOut()
+{
+    operationLog() << "enter fun slot_ReplyTimeOut operateType = " << operateType;
+    replyTimer.stop();
+    if (!postedOperation || outcomeGiven)
+        return;
+    outcomeGiven = true;
+    if (pendingFailure)
+        pendingFailure();
+    // The aborted reply comes back to the reply slot, which samples and
+    // releases it; the client goes in any case.
+    session.abort();
+    deleteLater();
+}
+
+void CHttpApplicationOperationNew::getApplicationInfo(QString roleId, QString code)
+{
+    postOperation({ "getApplicationInfo",
+                    QStringLiteral("Entry fun getApplicationInfo appcode=") + code
+                        + QStringLiteral(" roleid = ") + roleId,
+                    getUrlMdmobileAdminWorkbenchGetAppInfo(), 5,
+                    &CHttpApplicationOperationNew::slot_getApplicationInfoFinish,
+                    QStringLiteral("code=") + formValue(code) + QStringLiteral("&dcType=pc"),
+                    [this] { emit signal_getNewApplicationInfo(false, CApplicationDataNew()); } },
+                  [&] { appCode = code; });
+}
+
+void CHttpApplicationOperationNew::checkWorkBenchStatus(const QString &version)
+{
+    postOperation({ "checkWorkBenchStatus", QStringLiteral("Entry Fun checkWorkBenchStatus "),
+                    getUrlCenterWorkbenchCheckWorkBenchStatus(), std::nullopt,
+                    &CHttpApplicationOperationNew::slot_checkWorkBenchStatusFinish,
+                    QStringLiteral("version=") + formValue(version),
+                    [this] { emit signal_applicationStatusFinish(false); } });
+}
+
+void CHttpApplicationOperationNew::getAppTaskList()
+{
+    postOperation(
+        { "getAppTaskList", QStringLiteral("Entry Fun getAppTaskList "),
+          getUrlMdmobileAdminWorkbenchGetTaskAppList(), 11,
+          &CHttpApplicationOperationNew::slot_getAppTaskList, QStringLiteral("dcType=pc"),
+          [this] { emit signal_getAppTaskListFinish(false, QMap<QString, QString>()); } });
+}
+
+void CHttpApplicationOperationNew::getEventInfo()
+{
+    postOperation({ "getEventInfo", QStringLiteral("Entry Fun getEventInfo "),
+                    getUrlMdmobileAdminWorkbenchGetEventInfo(), 12,
+                    &CHttpApplicationOperationNew::slot_getEventInfo, QStringLiteral("dcType=pc"),
+                    [this] { emit signal_getEventinfoFinish(false, CApplicationDataNew()); } });
+}
+
+void CHttpApplicationOperationNew::slot_getApplicationInfoFinish(QNetworkReply *pReply)
+{
+    const std::optional<HttpReplyReader> reader
+        = takeReply(pReply, QStringLiteral("slot_getApplicationInfoFinish statusCode = "));
+    if (!reader)
+        return;
+    const QString statusText = reader->status() ? QString::number(reader->status()) : QString();
+    operationLog() << "slot_getApplicationInfoFinish(),appcode=" << appCode
+                   << ", httpStatusCode=" << statusText;
+
+    if (!hasReadableBody(*reader)) {
+        reportSample();
+        failOnStatus(*reader, true);
+    } else {
+        // A missing "code" is 0; any other code must be a decimal integer.
+        const HttpReplyReader::ResultCode code
+            = reader->codeText(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+        const std::optional<int> number = code.ok ? decimalInteger(code.text) : std::nullopt;
+        CApplicationDataNew details;
+        if (reader->isAnswered() && number != 0) {
+            const QString given
+                = code.ok ? code.text : JsonAccess::writeCompact(reader->root()["code"]);
+            reportRefusedCode(*reader, given, QString(""));
+            reportSample();
+            pendingFailure();
+        } else if (!reader->isAnswered()
+                   || !readApplicationDetails(reader->root()["result"], &details)) {
+            reportBusinessError(*reader);
+            reportSample();
+            pendingFailure();
+        } else {
+            reportSample();
+            emit signal_getNewApplicationInfo(true, details);
+        }
+    }
+    operationLog() << "exit slot_getApplicationInfoFinish";
+}
+
+void CHttpApplicationOperationNew::slot_checkWorkBenchStatusFinish(QNetworkReply *pReply)
+{
+    const std::optional<HttpReplyReader> reader = takeReply(pReply, QString());
+    if (!reader)
+        return;
+    if (!hasReadableBody(*reader)) {
+        failOnStatus(*reader, false);
+    } else if (!reader->isAnswered()) {
+        reportBusinessError(*reader);
+        pendingFailure();
+    } else {
+        // Only an integer "code" within 32 bits is looked at: 0 answers
+        // "needUpdate", another number is the service's refusal.
+        const HttpReplyReader::ResultCode code = reader->codeInt();
+        const bool looked = code.ok && code.number >= std::numeric_limits<int>::min()
+            && code.number <= std::numeric_limits<int>::max();
+        bool needUpdate = false;
+        bool wrong = false;
+        if (looked && code.number != 0)
+            reportRefusedCode(*reader, code.text, reader->bodyText());
+        else if (looked)
+            needUpdate = JsonAccess::toBool(reader->root()["needUpdate"], false, &wrong);
+        if (wrong) {
+            reportBusinessError(*reader);
+            pendingFailure();
+        } else {
+            emit signal_applicationStatusFinish(needUpdate);
+        }
+    }
+    reportSample();
+}
+
+void CHttpApplicationOperationNew::slot_getAppTaskList(QNetworkReply *pReply)
+{
+    const std::optional<HttpReplyReader> reader
+        = takeReply(pReply, QStringLiteral("slot_getAppTaskList statusCode = "));
+    if (!reader)
+        return;
+    if (!hasReadableBody(*reader)) {
+        failOnStatus(*reader, false);
+    } else {
+        QMap<QString, QString> tasks;
+        const std::optional<QString> refused
+            = reader->isAnswered() ? refusingTextCode(reader->root()) : std::nullopt;
+        if (refused) {
+            reportRefusedCode(*reader, *refused, reader->bodyText());
+            pendingFailure();
+        } else if (!reader->isAnswered() || !readTaskMap(reader->root(), &tasks)) {
+            reportBusinessError(*reader);
+            pendingFailure();
+        } else {
+            emit signal_getAppTaskListFinish(true, tasks);
+        }
+    }
+    reportSample();
+    operationLog() << "exit Fun slot_getAppTaskList ";
+}
+
+void CHttpApplicationOperationNew::slot_getEventInfo(QNetworkReply *pReply)
+{
+    const std::optional<HttpReplyReader> reader
+        = takeReply(pReply, QStringLiteral("slot_getEventInfo statusCode = "));
+    if (!reader)
+        return;
+    if (!hasReadableBody(*reader)) {
+        failOnStatus(*reader, false);
+    } else {
+        CApplicationDataNew event;
+        const std::optional<QString> refused
+            = reader->isAnswered() ? refusingTextCode(reader->root()) : std::nullopt;
+        if (refused) {
+            reportRefusedCode(*reader, *refused, reader->bodyText());
+            pendingFailure();
+        } else if (!reader->isAnswered()
+                   || !event.readWorkbenchNode(QString(), reader->root()["result"], 0)) {
+            reportBusinessError(*reader);
+            pendingFailure();
+        } else {
+            emit signal_getEventinfoFinish(true, event);
+        }
+    }
+    reportSample();
+    operationLog() << "Exit Fun slot_getEventInfo ";
+}
