@@ -156,7 +156,9 @@ void TovaneAssets::initialise()
     initialiseTovaneResources();
 }
 ")
-    add_library(tovane_assets STATIC ${sources})
+    add_library(tovane_assets SHARED ${sources})
+    set_target_properties(tovane_assets PROPERTIES DEFINE_SYMBOL ""
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
     add_library(Tovane::assets ALIAS tovane_assets)
     set_source_files_properties(${sources} PROPERTIES SKIP_AUTOGEN ON)
     target_include_directories(tovane_assets PUBLIC "${TOVANE_ASSETS_WORK_DIR}")

@@ -1,4 +1,4 @@
-# The three ways a target joins the project: a module's static library, a
+# The three ways a target joins the project: a module's shared library, a
 # QtTest program registered with CTest, and a benchmark with a smoke run.
 
 set(TOVANE_TEST_LABELS unit gui web xvfb net sdk slow)
@@ -14,18 +14,25 @@ function(_tovane_common_target_setup target)
 endfunction()
 
 # tovane_add_module(<name> SOURCES ... [DEPENDS <modules>...] [LIBS <libraries>...])
-# Makes the static library tovane_<name> (alias Tovane::<name>). Its source
+# Makes the shared library tovane_<name> (alias Tovane::<name>). Its source
 # directory is its include root, reachable only through linking it, so a module
 # can include exactly the modules listed in DEPENDS and nothing above them.
+# Shared, so the program, its plug-ins and the three hundred test and benchmark
+# programs hold one copy of a module's code (static copies made a sanitizer
+# build folder of 15 GB) and a module's singletons are the same in all of them.
 function(tovane_add_module name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
     if(NOT ARG_SOURCES)
         message(FATAL_ERROR "tovane_add_module(${name}): SOURCES is required")
     endif()
     set(target tovane_${name})
-    add_library(${target} STATIC ${ARG_SOURCES})
+    add_library(${target} SHARED ${ARG_SOURCES})
     add_library(Tovane::${name} ALIAS ${target})
     _tovane_common_target_setup(${target})
+    # Everything is exported by default; no <target>_EXPORTS macro is needed,
+    # and without it a module compiles as it did when static (ccache keeps hitting).
+    set_target_properties(${target} PROPERTIES DEFINE_SYMBOL ""
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
     target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
     foreach(dep IN LISTS ARG_DEPENDS)
         target_link_libraries(${target} PUBLIC tovane_${dep})

@@ -3,58 +3,67 @@
 #include "webfixtures.h"
 #include "webtestmain.h"
 
+#include <QFileInfo>
 #include <QLibrary>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-// What TovaneIM exports to its plug-ins: the browser-view family and nothing
-// of the modules the plug-ins carry copies of; and a plug-in's subclass of
-// QCefView, built against the header alone, working in a program exported the
-// same way (this one).
+// What TovaneIM's plug-ins find of the browser-view family: the program loads
+// the views' library, which exports the family; and a plug-in's subclass of
+// QCefView, built against the header alone, working in a program that loads
+// that library (this one).
 class TestProgramExports : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void programExportsOnlyTheViews();
+    void programLoadsTheViews();
     void moduleSubclassLoadsAPage();
 };
 
 namespace {
 
-// The demangled names nm lists; with `strongOnly`, without weak and unique
-// symbols (inline code that any object may carry).
-QSet<QString> definedSymbols(const QStringList &arguments, bool strongOnly)
+// What a binutils tool prints for `arguments`, or nothing when it fails.
+QString toolOutput(const QString &tool, const QStringList &arguments)
 {
-    QProcess nm;
-    nm.start(QStringLiteral("/usr/bin/nm"), QStringList { "--defined-only", "-C" } + arguments);
-    if (!nm.waitForFinished(TimeoutScale::scaled(60000)) || nm.exitCode() != 0)
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(TimeoutScale::scaled(60000)) || process.exitCode() != 0)
         return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The demangled names of the dynamic symbols a library defines.
+QSet<QString> exportedSymbols(const QString &library)
+{
     QSet<QString> names;
-    const QList<QByteArray> lines = nm.readAllStandardOutput().split('\n');
-    for (const QByteArray &line : lines) {
+    const QStringList lines =
+        toolOutput(QStringLiteral("/usr/bin/nm"), { "--defined-only", "-C", "-D", library })
+            .split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
         // "<address> <type> <name>"
-        const QString text = QString::fromUtf8(line);
-        const int first = text.indexOf(QLatin1Char(' '));
-        if (first < 0 || first + 3 > text.size())
-            continue;
-        const QChar type = text.at(first + 1);
-        if (strongOnly && QStringLiteral("TBDR").indexOf(type) < 0)
-            continue;
-        names.insert(text.mid(first + 3));
+        const int first = line.indexOf(QLatin1Char(' '));
+        if (first >= 0 && first + 3 <= line.size())
+            names.insert(line.mid(first + 3));
     }
     return names;
 }
 
 } // namespace
 
-void TestProgramExports::programExportsOnlyTheViews()
+void TestProgramExports::programLoadsTheViews()
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/TovaneIM");
-    const QSet<QString> exported = definedSymbols({ QStringLiteral("-D"), program }, false);
-    QVERIFY2(!exported.isEmpty(), qPrintable(program));
+    const QString library = QStringLiteral(TOVANE_VIEWS_LIBRARY);
+    const QString dynamicSection = toolOutput(QStringLiteral("/usr/bin/readelf"), { "-d", program });
+    QVERIFY2(dynamicSection.contains(
+                 QStringLiteral("Shared library: [%1]").arg(QFileInfo(library).fileName())),
+             qPrintable(dynamicSection));
+
+    const QSet<QString> exported = exportedSymbols(library);
+    QVERIFY2(!exported.isEmpty(), qPrintable(library));
     for (const char *name :
          { "QCefView::loadUrl(bool, QString)", "QCefView::staticMetaObject", "vtable for QCefView",
            "typeinfo for QCefView", "QCefView::getResultJson(int, Json::Value const&) const",
@@ -71,18 +80,6 @@ void TestProgramExports::programExportsOnlyTheViews()
            "QCefChatView::staticMetaObject", "QCefChatView::signal_playvoiceList(QStringList&)",
            "QFavorDynamicCefView::runJsProc(QString const&)", "vtable for QFavorDynamicCefView" })
         QVERIFY2(exported.contains(QLatin1String(name)), name);
-
-    QSet<QString> strongExports = definedSymbols({ QStringLiteral("-D"), program }, true);
-    const QSet<QString> modules = definedSymbols(
-        { QStringLiteral(TOVANE_COMMON_ARCHIVE), QStringLiteral(TOVANE_HTTP_ARCHIVE) }, true);
-    QVERIFY(modules.size() > 100);
-    strongExports.intersect(modules);
-    QVERIFY2(strongExports.isEmpty(), qPrintable(strongExports.values().join(QLatin1Char('\n'))));
-    // Nor the views' own machinery.
-    for (const QString &name : exported)
-        QVERIFY2(!name.contains(QLatin1String("QCefViewBrowserHandler"))
-                     && !name.contains(QLatin1String("QCefViewPage")),
-                 qPrintable(name));
 }
 
 void TestProgramExports::moduleSubclassLoadsAPage()

@@ -1,5 +1,5 @@
 #pragma once
 
-// Marks the browser-view family that TovaneIM exports to the plug-ins. The
-// program links with a list that exports only symbols of these classes.
+// Marks the browser-view family that the plug-ins build against: they take
+// these classes from the qcef module's library that TovaneIM loads.
 #define QCEFVIEW_EXPORT __attribute__((visibility("default")))
