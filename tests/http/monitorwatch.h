@@ -24,6 +24,7 @@ public:
         QString requestBody;
         QString elapsedMs;
         QString responseSize;
+        QString beginTime;
     };
 
     explicit MonitorWatch(FakeService &service)

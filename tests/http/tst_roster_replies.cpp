@@ -8,6 +8,7 @@
 #include "monitorwatch.h"
 #include "testmain.h"
 
+#include <QSet>
 #include <QUrl>
 
 #define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 60000)
@@ -336,11 +337,14 @@ void TestRosterReplies::reply()
     QVERIFY2(dropped ? requests >= sends : requests == sends,
              qPrintable(QString::number(requests)));
 
-    // One sample per reply, each with its status, times and size.
+    // One sample per reply, each with its status, times and size; each
+    // begins when its own request was sent.
     WAIT_VERIFY(m_monitor.idle());
     const QList<MonitorWatch::Sample> samples = m_monitor.samples();
     QCOMPARE(samples.size(), sends);
+    QSet<QString> beginTimes;
     for (const MonitorWatch::Sample &sample : samples) {
+        beginTimes.insert(sample.beginTime);
         QCOMPARE(sample.url, url);
         QCOMPARE(sample.status, QString::number(dropped ? 0 : answer.status));
         bool number = false;
@@ -349,6 +353,7 @@ void TestRosterReplies::reply()
         if (dropped)
             QVERIFY(!sample.errorCode.isEmpty());
     }
+    QCOMPARE(beginTimes.size(), samples.size());
     // A refusal carries the service's code and the body.
     QCOMPARE(m_monitor.resultCodes(),
              resultCode.isEmpty() ? QStringList() : QStringList { resultCode });

@@ -237,9 +237,10 @@ void HttpContactFun::slot_getGroupList(QNetworkReply *reply)
         finish();
         return;
     }
+    // The sample is this reply's: sending again starts the next one's clock.
+    reportSample();
     getGroupList(0);
     ++m_count;
-    reportSample();
 }
 
 void HttpContactFun::slot_createGroup(QNetworkReply *reply)
