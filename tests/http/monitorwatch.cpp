@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 
@@ -78,14 +79,35 @@ QList<MonitorWatch::Sample> MonitorWatch::samples() const
             const QStringList fields = line.split(QLatin1Char('|'));
             if (fields.size() < 9)
                 continue;
-            list.append({ fields.at(1), fields.at(3), fields.at(7), fields.at(8), QString() });
+            list.append({ fields.at(1), fields.at(3), fields.at(7), fields.at(8), QString(),
+                          fields.at(4), fields.at(6), fields.at(0) });
         }
     }
     for (const HttpMonitorRecord &record :
          CMonitorLoggerAccess::instance()->logger()->perfBatch().http)
         list.append({ record.url, record.statusCode, record.errorText, record.errorCode,
-                      record.requestBody });
+                      record.requestBody, record.elapsedMs, record.responseSize,
+                      record.beginTime });
     return list;
+}
+
+QStringList MonitorWatch::resultCodes() const
+{
+    QStringList codes;
+    // A custom record's fields read "name:value:type", the value percent-encoded.
+    const QRegularExpression resCode(QStringLiteral("(?:^|#\\$#)ResCode:([^:]*):"));
+    for (const FakeRequest &request : requestsTo(m_service, getUrlCustomSDK())) {
+        const QString records = formValue(request.body, "custom_data");
+        QRegularExpressionMatchIterator it = resCode.globalMatch(records);
+        while (it.hasNext())
+            codes.append(QUrl::fromPercentEncoding(it.next().captured(1).toLatin1()));
+    }
+    for (const HttpMonitorRecord &record :
+         CMonitorLoggerAccess::instance()->logger()->perfBatch().http) {
+        if (!record.resultCode.isEmpty())
+            codes.append(record.resultCode);
+    }
+    return codes;
 }
 
 QList<QMap<QString, QString>> MonitorWatch::failedSamples() const

@@ -22,6 +22,9 @@ public:
         QString errorText;
         QString errorCode;
         QString requestBody;
+        QString elapsedMs;
+        QString responseSize;
+        QString beginTime;
     };
 
     explicit MonitorWatch(FakeService &service)
@@ -40,6 +43,9 @@ public:
     QList<QJsonObject> businessErrors() const;
     // The samples uploaded since the log was cleared, then those waiting.
     QList<Sample> samples() const;
+    // The service result codes of failed samples, from the custom records
+    // uploaded since the log was cleared, then from the samples waiting.
+    QStringList resultCodes() const;
     // The custom records of failed samples uploaded since the log was
     // cleared, oldest first: each one's fields by name ("Url", "StatusCode",
     // "ResCode", "ErrorString", ...), values decoded.

@@ -294,6 +294,13 @@ void TestMonitorBodies::mobileNumberMasking()
     // The service's own test matches an unmasked number of that shape.
     QCOMPARE(MonitorBodies::holdsMobileNumber(QStringLiteral("a=13812345678&")), true);
     QCOMPARE(MonitorBodies::holdsMobileNumber(QStringLiteral("a=138123456789&")), false);
+    // A sign is a digest: digits between its letters are no number.
+    QCOMPARE(MonitorBodies::holdsMobileNumber(
+                 QStringLiteral("a=1&sign=0a5c8f13705658659b3ef79fa5793411")),
+             false);
+    QCOMPARE(MonitorBodies::holdsMobileNumber(
+                 QStringLiteral("a=13812345678&sign=0a5c8f13705658659b3ef79fa5793411")),
+             true);
 }
 
 void TestMonitorBodies::encodedLineSize()

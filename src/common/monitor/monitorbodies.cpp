@@ -143,7 +143,12 @@ bool holdsMobileNumber(const QString &body)
     // The service's own pattern; the bracket admits "|", which never stands
     // unescaped in a body.
     static const QRegularExpression pattern(QStringLiteral("\\D1[3|4|5|6|7|8|9][0-9]\\d{8}\\D"));
-    return pattern.match(body).hasMatch();
+    // The sign is a hex digest of the records, no number anyone gave: one in
+    // about a thousand holds eleven decimal digits between two letters, and
+    // testing it would hold back an upload of harmless records at random.
+    const int signAt = body.lastIndexOf(QLatin1String("&sign="));
+    const QStringView records = signAt < 0 ? QStringView(body) : QStringView(body).left(signAt + 1);
+    return pattern.match(records).hasMatch();
 }
 
 } // namespace MonitorBodies

@@ -69,8 +69,8 @@ QString sysDataBody(const SysDataRecord &sys, const QString &salt);
 QString businessErrorBody(const SysDataRecord &sys, const BusinessErrorBatch &batch,
                           const QString &salt);
 
-// The service's test for a mobile number in a custom body; a body it matches
-// is held back.
+// The service's test for a mobile number in a custom body (its records and
+// client description, not its sign); a body it matches is held back.
 bool holdsMobileNumber(const QString &body);
 
 } // namespace MonitorBodies

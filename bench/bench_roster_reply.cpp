@@ -1,0 +1,201 @@
+// Reading a roster reply: RosterGroupReader (the JSON layer, then the
+// GroupInfoList) against QJsonDocument::fromJson of the same bytes, measured
+// in the same run. Rosters of 2,000 and 50,000 members in groups of 100, in
+// the roster and the friend-list shape. Reports median times, their ratio,
+// the time per member and the peak heap growth while reading (mallinfo2). Plain timed program;
+// --smoke runs it briefly.
+#include "benchstats.h"
+#include "core/httpreplyreader.h"
+#include "roster/rostergroupreader.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A reply of `members` members in groups of 100, names of Chinese and ASCII.
+QByteArray makeReply(int members, const RosterGroupReader::Keys &keys)
+{
+    QByteArray out = R"({"code":0,"data":{"version":42,")" + QByteArray(keys.groups) + R"(":[)";
+    for (int group = 0; group * 100 < members; ++group) {
+        if (group > 0)
+            out += ',';
+        out += R"({"groupId":"group-)" + QByteArray::number(group) + R"(","groupName":"分组)"
+            + QByteArray::number(group) + R"(",")" + keys.memberCount + R"(":100,")" + keys.members
+            + R"(":[)";
+        for (int i = 0; i < 100 && group * 100 + i < members; ++i) {
+            const QByteArray number = QByteArray::number(group * 100 + i);
+            if (i > 0)
+                out += ',';
+            out += R"({"nickName":"同事)" + number + R"( Lee","userId":"u)"
+                + number.rightJustified(8, '0') + R"("})";
+        }
+        out += "]}";
+    }
+    out += "]}}";
+    return out;
+}
+
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The most the heap grew above its level at the start while `work` ran:
+// sampled by a second thread, and taken by `work` itself through `atPeak`
+// at the point it knows to be its highest.
+double peakGrowthMb(const std::function<void(const std::function<void()> &atPeak)> &work)
+{
+    const size_t base = heapInUse();
+    std::atomic<bool> running { true };
+    std::atomic<size_t> peak { base };
+    const auto sample = [&] {
+        const size_t now = heapInUse();
+        if (now > peak.load())
+            peak.store(now);
+    };
+    std::thread sampler([&] {
+        while (running.load())
+            sample();
+    });
+    work(sample);
+    running.store(false);
+    sampler.join();
+    return peak.load() > base ? double(peak.load() - base) / (1024.0 * 1024.0) : 0.0;
+}
+
+double medianMs(int rounds, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        const Clock::time_point start = Clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return percentile(times, 0.5);
+}
+
+double medianOf(int rounds, const std::function<double()> &measure)
+{
+    std::vector<double> values;
+    for (int r = 0; r < rounds; ++r)
+        values.push_back(measure());
+    return percentile(values, 0.5);
+}
+
+struct Figures
+{
+    double readerMs = 0;
+    double documentMs = 0;
+    double readerMb = 0;
+    double documentMb = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const QList<int> sizes = smoke ? QList<int> { 200, 2000 } : QList<int> { 2000, 50000 };
+    const struct
+    {
+        const char *name;
+        const RosterGroupReader::Keys &keys;
+    } shapes[] = { { "roster", RosterGroupReader::rosterKeys() },
+                   { "friend list", RosterGroupReader::friendKeys() } };
+
+    std::printf("%-12s %8s %11s %11s %7s %9s %9s %9s %7s\n", "shape", "members", "reader ms",
+                "QJsonDoc ms", "ratio", "ns/member", "reader MB", "QJson MB", "heap x");
+    bool ok = true;
+    for (const auto &shape : shapes) {
+        QList<double> perMember;
+        for (const int members : sizes) {
+            const QByteArray reply = makeReply(members, shape.keys);
+            const int rounds = smoke ? 2 : (members > 10000 ? 15 : 61);
+
+            // The reader must really read everything it is timed on.
+            RosterGroupReader check(shape.keys);
+            if (check.read(reply) != RosterGroupReader::Read
+                || check.groups().size() * 100 < members
+                || check.groups().constLast().items.isEmpty()) {
+                std::fprintf(stderr,
+                             "bench_roster_reply: the %s reply of %d members did not read\n",
+                             shape.name, members);
+                return 1;
+            }
+            if (QJsonDocument::fromJson(reply).isNull()) {
+                std::fprintf(stderr, "bench_roster_reply: QJsonDocument refused the reply\n");
+                return 1;
+            }
+
+            Figures figures;
+            const auto readAll = [&] {
+                RosterGroupReader reader(shape.keys);
+                reader.read(reply);
+            };
+            const auto parseAll = [&] {
+                const QJsonDocument document = QJsonDocument::fromJson(reply);
+                Q_UNUSED(document)
+            };
+            // Alternating, so that both see the same state of the machine.
+            std::vector<double> readerTimes;
+            std::vector<double> documentTimes;
+            for (int r = 0; r < rounds; ++r) {
+                readerTimes.push_back(medianMs(1, readAll));
+                documentTimes.push_back(medianMs(1, parseAll));
+            }
+            figures.readerMs = percentile(readerTimes, 0.5);
+            figures.documentMs = percentile(documentTimes, 0.5);
+            const int heapRounds = smoke ? 1 : 5;
+            // Highest with the parsed reply and the list both alive, and
+            // with the document alive.
+            figures.readerMb = medianOf(heapRounds, [&] {
+                return peakGrowthMb([&](const std::function<void()> &atPeak) {
+                    const HttpReplyReader parsed(200, reply);
+                    RosterGroupReader reader(shape.keys);
+                    reader.read(parsed);
+                    atPeak();
+                });
+            });
+            figures.documentMb = medianOf(heapRounds, [&] {
+                return peakGrowthMb([&](const std::function<void()> &atPeak) {
+                    const QJsonDocument document = QJsonDocument::fromJson(reply);
+                    atPeak();
+                });
+            });
+
+            const double ratio = figures.readerMs / figures.documentMs;
+            const double nsPerMember = figures.readerMs * 1e6 / members;
+            const double heapRatio
+                = figures.documentMb > 0 ? figures.readerMb / figures.documentMb : 0;
+            perMember.append(nsPerMember);
+            std::printf("%-12s %8d %11.2f %11.2f %7.2f %9.0f %9.1f %9.1f %7.2f\n", shape.name,
+                        members, figures.readerMs, figures.documentMs, ratio, nsPerMember,
+                        figures.readerMb, figures.documentMb, heapRatio);
+            if (!smoke && (ratio > 4.0 || heapRatio > 3.0))
+                ok = false;
+        }
+        const double growth = perMember.last() / perMember.first();
+        std::printf("%-12s time per member at %d / at %d: %.2f\n", shape.name, sizes.last(),
+                    sizes.first(), growth);
+        if (!smoke && growth > 1.5)
+            ok = false;
+    }
+    if (!smoke)
+        std::printf("targets (ratio <= 4, per-member growth <= 1.5, heap <= 3x): %s\n",
+                    ok ? "met" : "NOT met");
+    return 0;
+}
