@@ -4,15 +4,12 @@
 // one operation run to its end, and the program log read case by case.
 #include "clientwatch.h"
 #include "httptestkit.h"
-#include "log/clogmanger.h"
 #include "roster/httpcontactfun.h"
 
-#include <QFile>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -140,63 +137,3 @@ inline void runContact(const ContactStart &start, ContactResult *result,
     result->signal = results.name();
     result->arguments = results.arguments();
 }
-
-// The program log from a point on: each case marks where it starts and then
-// reads the lines logged since, up to a marker line it writes itself, so the
-// log thread has written everything before.
-class LogCursor
-{
-public:
-    explicit LogCursor(const QString &path = QString())
-        : m_path(path)
-    { }
-    void setPath(const QString &path) { m_path = path; }
-
-    void mark() { m_offset = waitForMarker(); }
-    QStringList linesSinceMark()
-    {
-        const qint64 end = waitForMarker();
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_offset))
-            return {};
-        const QByteArray text = file.read(end - m_offset);
-        return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    // Lines since the mark that contain `text`.
-    int count(const QString &text)
-    {
-        int found = 0;
-        for (const QString &line : linesSinceMark()) {
-            if (line.contains(text))
-                ++found;
-        }
-        return found;
-    }
-
-private:
-    // Logs a marker and waits until the file holds it; returns the file's
-    // size at that point.
-    qint64 waitForMarker()
-    {
-        const QByteArray marker = "log-cursor " + QUuid::createUuid().toByteArray();
-        IMLOG_INFO << marker;
-        qint64 size = -1;
-        const bool written = QTest::qWaitFor(
-            [&] {
-                CLogManger::instance()->flush();
-                QFile file(m_path);
-                if (!file.open(QIODevice::ReadOnly))
-                    return false;
-                const QByteArray all = file.readAll();
-                if (!all.contains(marker))
-                    return false;
-                size = all.size();
-                return true;
-            },
-            30000);
-        return written ? size : m_offset;
-    }
-
-    QString m_path;
-    qint64 m_offset = 0;
-};

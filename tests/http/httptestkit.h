@@ -16,6 +16,10 @@ class AppContext;
 class CHttpSession;
 class CPassportLoginServer;
 
+// Waits for what the code under test brings about (a client gone, the
+// monitor idle); only a failing case waits the whole minute.
+#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 60000)
+
 namespace HttpTestKit {
 
 // What the program has at start-up for HTTP: an application context holding a

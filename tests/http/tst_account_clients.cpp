@@ -11,8 +11,6 @@
 #include "monitorwatch.h"
 #include "testmain.h"
 
-#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
-
 using namespace HttpTestKit;
 
 namespace {

@@ -13,7 +13,6 @@
 #include <QSignalSpy>
 
 #define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
 
 Q_DECLARE_METATYPE(FakeReply)
 

@@ -16,8 +16,6 @@
 
 #include <QElapsedTimer>
 
-#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
-
 using namespace HttpTestKit;
 
 namespace {

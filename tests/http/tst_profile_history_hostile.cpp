@@ -19,8 +19,6 @@
 #include <QJsonObject>
 #include <QPointer>
 
-#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
-
 using namespace HttpTestKit;
 
 namespace {

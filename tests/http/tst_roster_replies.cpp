@@ -5,14 +5,13 @@
 #include "constants/endpointregistry.h"
 #include "contactclientkit.h"
 #include "core/cpassportloginserver.h"
-#include "monitorwatch.h"
+#include "clienttestbench.h"
 #include "testmain.h"
 
 #include <QSet>
 #include <QUrl>
 
 #define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 60000)
-#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 60000)
 
 Q_DECLARE_METATYPE(FakeReply)
 
@@ -168,36 +167,26 @@ private slots:
     void rosterAfterFailures();
 
 private:
-    Environment m_environment;
-    MonitorWatch m_monitor { m_environment.service() };
-    LogCursor m_log;
+    ClientTestBench m_bench;
+    Environment &m_environment = m_bench.environment();
+    MonitorWatch &m_monitor = m_bench.monitor();
+    LogProbe &m_log = m_bench.log();
 };
 
 void TestRosterReplies::initTestCase()
 {
     QString error;
-    QVERIFY2(m_environment.start(&error), qPrintable(error));
-    m_environment.setEnvironmentType(2);
-    const QString logPath
-        = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
-    startLog(m_environment.context(), logPath);
-    m_log.setPath(logPath);
+    QVERIFY2(m_bench.start(&error), qPrintable(error));
 }
 
 void TestRosterReplies::init()
 {
-    m_environment.setEnvironmentType(2);
-    m_environment.holder()->clear();
-    m_environment.holder()->setAuthId(QStringLiteral("auth-59"));
-    m_environment.service().clearReplies();
-    m_monitor.reset();
-    m_environment.service().clearLog();
-    m_log.mark();
+    m_bench.beginCase(QStringLiteral("auth-59"));
 }
 
 void TestRosterReplies::cleanup()
 {
-    WAIT_VERIFY(m_monitor.idle());
+    QVERIFY(m_bench.endCase());
 }
 
 void TestRosterReplies::reply_data()

@@ -5,14 +5,13 @@
 #include "contactclientkit.h"
 #include "core/chttpsession.h"
 #include "core/cpassportloginserver.h"
-#include "monitorwatch.h"
+#include "clienttestbench.h"
 #include "testmain.h"
 
 #include <QMetaMethod>
 #include <QUrl>
 
 #define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 60000)
-#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 60000)
 
 using namespace HttpTestKit;
 
@@ -61,37 +60,26 @@ private:
     void scriptAll(const FakeReply &reply);
     QList<FakeRequest> contactRequests();
 
-    Environment m_environment;
-    MonitorWatch m_monitor { m_environment.service() };
-    QString m_logPath;
-    LogCursor m_log;
+    ClientTestBench m_bench;
+    Environment &m_environment = m_bench.environment();
+    MonitorWatch &m_monitor = m_bench.monitor();
+    LogProbe &m_log = m_bench.log();
 };
 
 void TestRosterRequests::initTestCase()
 {
     QString error;
-    QVERIFY2(m_environment.start(&error), qPrintable(error));
-    // The endpoints the case tables name are those of this environment.
-    m_environment.setEnvironmentType(2);
-    m_logPath = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
-    startLog(m_environment.context(), m_logPath);
-    m_log.setPath(m_logPath);
+    QVERIFY2(m_bench.start(&error), qPrintable(error));
 }
 
 void TestRosterRequests::init()
 {
-    m_environment.setEnvironmentType(2);
-    m_environment.holder()->clear();
-    m_environment.holder()->setAuthId(kAuthId);
-    m_environment.service().clearReplies();
-    m_monitor.reset();
-    m_environment.service().clearLog();
-    m_log.mark();
+    m_bench.beginCase(kAuthId);
 }
 
 void TestRosterRequests::cleanup()
 {
-    WAIT_VERIFY(m_monitor.idle());
+    QVERIFY(m_bench.endCase());
 }
 
 void TestRosterRequests::scriptAll(const FakeReply &reply)

@@ -7,15 +7,13 @@
 #include "core/chttpsession.h"
 #include "core/cpassportloginserver.h"
 #include "httptestkit.h"
-#include "logprobe.h"
 #include "message/httpopenplatform.h"
-#include "monitorwatch.h"
+#include "clienttestbench.h"
 #include "testmain.h"
 
 #include <QPointer>
 
 #define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
 
 using namespace HttpTestKit;
 
@@ -85,37 +83,26 @@ private:
         return FakeReply::json(body);
     }
 
-    Environment m_environment;
-    MonitorWatch m_monitor { m_environment.service() };
-    LogProbe m_log;
+    ClientTestBench m_bench;
+    Environment &m_environment = m_bench.environment();
+    MonitorWatch &m_monitor = m_bench.monitor();
+    LogProbe &m_log = m_bench.log();
 };
 
 void TestSysMsgAuth::initTestCase()
 {
     QString error;
-    QVERIFY2(m_environment.start(&error), qPrintable(error));
-    // Rows name URLs before init() runs.
-    m_environment.setEnvironmentType(2);
-    const QString path
-        = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
-    startLog(m_environment.context(), path);
-    m_log.setPath(path);
+    QVERIFY2(m_bench.start(&error), qPrintable(error));
 }
 
 void TestSysMsgAuth::init()
 {
-    m_environment.setEnvironmentType(2);
-    m_environment.holder()->clear();
-    m_environment.holder()->setAuthId(QStringLiteral("auth-sm"));
-    m_environment.service().clearReplies();
-    m_monitor.reset();
-    m_environment.service().clearLog();
-    m_log.mark();
+    m_bench.beginCase(QStringLiteral("auth-sm"));
 }
 
 void TestSysMsgAuth::cleanup()
 {
-    WAIT_VERIFY(m_monitor.idle());
+    QVERIFY(m_bench.endCase());
 }
 
 void TestSysMsgAuth::requestBodies_data()
