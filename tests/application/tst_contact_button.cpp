@@ -149,16 +149,23 @@ void TestContactButton::glyphs()
              QStringLiteral("QLabel#iconLabel{background:transparent;color:%1;font-size:16px;}")
                  .arg(selected ? QStringLiteral("#ffffff") : QStringLiteral("#CDEBE6")));
     QCOMPARE(icon->font().family(), CommonFun::getIconFont().family());
-    // The glyph is really in the font: drawn, it leaves ink.
-    QImage ink(32, 32, QImage::Format_ARGB32);
+    // The glyph is really in the font: drawn, it leaves ink in its colour.
+    button.resize(70, 34);
+    button.grab(); // lays out and polishes
+    QImage ink(icon->size(), QImage::Format_ARGB32);
     ink.fill(Qt::transparent);
-    icon->resize(32, 32);
-    icon->render(&ink);
-    bool inked = false;
-    for (int y = 0; y < ink.height() && !inked; ++y)
-        for (int x = 0; x < ink.width() && !inked; ++x)
-            inked = qAlpha(ink.pixel(x, y)) > 128;
-    QVERIFY(inked);
+    icon->render(&ink, QPoint(), QRegion(), QWidget::DrawChildren);
+    QColor strongest(0, 0, 0, 0);
+    for (int y = 0; y < ink.height(); ++y) {
+        for (int x = 0; x < ink.width(); ++x) {
+            if (ink.pixelColor(x, y).alpha() > strongest.alpha())
+                strongest = ink.pixelColor(x, y);
+        }
+    }
+    QVERIFY2(strongest.alpha() > 200, qPrintable(ControlsTestKit::describe(strongest)));
+    strongest.setAlpha(255);
+    QVERIFY2(ControlsTestKit::near(strongest, QColor(selected ? "#ffffff" : "#CDEBE6"), 8),
+             qPrintable(ControlsTestKit::describe(strongest)));
 }
 
 void TestContactButton::typeOutsideTheTableOnlySetsTheFont()
@@ -193,7 +200,8 @@ void TestContactButton::skinChangeRedraws()
     button.updateStyle();
     SysUIData blue = CommonFun::getCurrentSkin();
     blue.themeName = QStringLiteral("ThemeBlue");
-    blue.iconContact = QStringLiteral("Resources/NewThemes/ThemeBlue/icon_contact.png");
+    // Another picture than the green skin's (the navigation pictures are white in every theme).
+    blue.iconContact = QStringLiteral("Resources/NewThemes/ThemeBlue/icon_contact_hover.png");
     QVERIFY(QFile::exists(blue.iconContact));
     QVERIFY(iconOf(&button)->pixmap()->toImage() != expectedPicture(blue.iconContact));
     CommonFun::setCurrentSkin(blue);

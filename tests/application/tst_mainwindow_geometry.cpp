@@ -32,7 +32,11 @@ QRect available()
 
 MyRubberBand *rubberBand()
 {
-    return QApplication::desktop()->findChild<MyRubberBand *>();
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *band = qobject_cast<MyRubberBand *>(widget))
+            return band;
+    }
+    return nullptr;
 }
 
 QPoint centreOf(const QString &name)
@@ -383,7 +387,7 @@ void TestMainWindowGeometry::placementRule_data()
                                      << false << QPoint(515, 10) << false;
     QTest::newRow("bottom overflow, room") << QRect(0, -100, 1920, 1000) << QSize(890, 400)
                                            << QPoint() << false << QPoint(515, 300) << false;
-    QTest::newRow("right overflow") << QRect(-1000, 0, 1920, 1080) << QSize(890, 620) << QPoint()
+    QTest::newRow("right overflow") << QRect(-1500, 0, 1920, 1080) << QSize(890, 620) << QPoint()
                                     << false << QPoint(10, 230) << false;
 }
 
