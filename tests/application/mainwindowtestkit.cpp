@@ -22,8 +22,24 @@
 #include <QSettings>
 #include <QTest>
 
+// Counts the list loaders that have gone (each deletes itself once its lists
+// are published), so that a test ends only after they wrote into its context.
+class LoaderWatch : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && qobject_cast<CLoadDefaultDataThread *>(watched))
+            ++gone;
+        return false;
+    }
+    int gone = 0;
+};
+
 bool MainWindowBed::start(const QString &caseName)
 {
+    m_loaderWatch = new LoaderWatch;
+    QCoreApplication::instance()->installEventFilter(m_loaderWatch);
     TovaneAssets::initialise();
     QDir::setCurrent(QFileInfo(TestSupport::resourcesDir()).absolutePath());
     CommonFun::setAppContext(&context);
@@ -52,8 +68,11 @@ bool MainWindowBed::start(const QString &caseName)
 
 void MainWindowBed::stop()
 {
-    // The window's loader writes the lists into this context: let it end first.
-    QTest::qWaitFor([] { return CommonFun::getSkinList().size() == 8; }, 30000);
+    // The loaders write the lists into this context: let them end first.
+    QTest::qWaitFor([this] { return m_loaderWatch->gone >= m_loadersStarted; }, 30000);
+    QCoreApplication::instance()->removeEventFilter(m_loaderWatch);
+    delete m_loaderWatch;
+    m_loaderWatch = nullptr;
     delete recorder;
     recorder = nullptr;
     StandinBed::reset();
@@ -79,7 +98,7 @@ bool MainWindowBed::loadSkinLists()
     if (CommonFun::getSkinList().size() == 8)
         return true;
     QPointer<CLoadDefaultDataThread> loader = new CLoadDefaultDataThread;
-    QObject::connect(loader, &QThread::finished, loader, &QObject::deleteLater);
+    ++m_loadersStarted;
     loader->start();
     if (!loader->wait(30000))
         return false;

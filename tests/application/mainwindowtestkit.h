@@ -14,6 +14,7 @@
 #include <QVariant>
 
 class BusRecorder;
+class LoaderWatch;
 class CModifyConfigFile;
 class CMainWindowNew;
 class QWidget;
@@ -25,7 +26,8 @@ class QWidget;
 class MainWindowBed
 {
 public:
-    // `caseName` names the user's folder. Call once per process.
+    // `caseName` names the user's folder. Call once per process; the window is
+    // expected to be made before stop(), which waits for its list loader.
     bool start(const QString &caseName);
     void stop();
 
@@ -42,6 +44,10 @@ public:
     UserSettingData settings;
     CModifyConfigFile *writer = nullptr;
     BusRecorder *recorder = nullptr;
+
+private:
+    LoaderWatch *m_loaderWatch = nullptr;
+    int m_loadersStarted = 1; // the window's own
 };
 
 namespace MainWindowTestKit {

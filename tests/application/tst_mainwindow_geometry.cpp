@@ -10,7 +10,11 @@
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
 #include "mainwindowtestkit.h"
+#include "records/messages/messagedata.h"
+#include "standinbed.h"
+#include "standinprobe.h"
 #include "testmain.h"
+#include "tray/smallmsgbox.h"
 #include "trayhost.h"
 #include "window/cmainwindownew.h"
 
@@ -464,7 +468,15 @@ void TestMainWindowGeometry::showMainWindow()
     window()->slot_showMainWindow();
     QVERIFY(window()->isVisible());
     QTRY_COMPARE(window()->pos(), QPoint(600, -1));
-    // Minimised: shown normal again, at least as large as the minimum.
+    // Minimised with a conversation waiting: shown normal again, at least as
+    // large as the minimum, and the tray shows its unread box.
+    QVERIFY(StandinBed::probe(QStringLiteral("TalkPanel"))
+                ->setReply(4255, QJsonObject { { QStringLiteral("int"), 3 } }));
+    SmallMsgBox *box = SmallMsgBox::instance();
+    MessageData message;
+    message.time = QStringLiteral("2026-12-14 10:00:00");
+    box->setdata(QStringLiteral("zhangwei"), message);
+    box->hide();
     window()->setMinimumSize(100, 100);
     window()->showMinimized();
     QTRY_VERIFY(window()->isMinimized());
@@ -472,6 +484,8 @@ void TestMainWindowGeometry::showMainWindow()
     QTRY_VERIFY(!window()->isMinimized());
     QVERIFY(window()->isVisible());
     QCOMPARE(window()->minimumSize(), QSize(890, 620));
+    QVERIFY(box->isVisible());
+    box->removeAll();
 }
 
 void TestMainWindowGeometry::shake()

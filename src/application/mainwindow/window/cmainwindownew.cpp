@@ -4,11 +4,11 @@
 
 #include "cmenuex.h"
 #include "core/commonfun.h"
+#include "core/myrubberband.h"
 #include "geometry/windowlimits.h"
 #include "maineventprocess.h"
 #include "mainsignalsender.h"
 #include "mainwindowlog.h"
-#include "core/myrubberband.h"
 #include "settings/userconfig.h"
 #include "skinchange/cloaddefaultdatathread.h"
 #include "statistics/statisticslogaccess.h"
@@ -22,8 +22,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 CMainWindowNew *CMainWindowNew::s_instance = nullptr;
