@@ -29,7 +29,9 @@ void TipLabel::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor(35, 35, 35, 225), 1));
     painter.setBrush(QColor(50, 50, 50, 216));
 
-    QPainterPath bubble(CommonFun::scalePointByDpi(0, 8));
+    // The bubble is laid out in design pixels and drawn at the screen's scale,
+    // so that it keeps holding its scaled text.
+    QPainterPath bubble(QPointF(0, 8));
     bubble.lineTo(0, h + 8);
     bubble.lineTo(w, h + 8);
     bubble.lineTo(w, 8);
@@ -37,7 +39,10 @@ void TipLabel::paintEvent(QPaintEvent *)
     bubble.lineTo(23, 0);
     bubble.lineTo(18, 8);
     bubble.lineTo(0, 8);
+    painter.save();
+    painter.scale(CommonFun::getDpiScale(), CommonFun::getDpiScale());
     painter.drawPath(bubble);
+    painter.restore();
 
     QFont font(QStringLiteral("Microsoft Yahei"));
     font.setPixelSize(CommonFun::scaleByDpi(12));

@@ -1,5 +1,7 @@
 #include "baseevent.h"
 #include "busrecorder.h"
+#include "inboundpayload.h"
+#include "logsupport/logcapture.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "eventmanager.h"
@@ -8,6 +10,7 @@
 #include "pluginmanager.h"
 #include "standinbed.h"
 #include "standinprobe.h"
+#include "records/account/sysuidata.h"
 #include "testmain.h"
 
 #include <QDataStream>
@@ -83,15 +86,20 @@ private slots:
     void controlsLibraryEvents();
     void receiverSendingToMainDoesNotDisturbRouting();
     void unansweredQueryLeavesEmptyPayload();
+    void rowAddedFromAbove();
+    void servedCodeIsRefused();
 
 private:
     AppContext m_context;
+    LogCapture m_log;
     BusRecorder *m_recorder = nullptr;
 };
 
 void TestEventBus::initTestCase()
 {
     CommonFun::setAppContext(&m_context);
+    m_log.bind(&m_context,
+               TestSupport::makeCaseDir(QStringLiteral("log")) + QStringLiteral("/Debug.log"));
 }
 
 void TestEventBus::init()
@@ -334,6 +342,91 @@ void TestEventBus::unansweredQueryLeavesEmptyPayload()
     QCOMPARE(m_recorder->receivers(), QStringList { "TalkCore" });
     const QJsonArray args = m_recorder->events().first().value("args").toArray();
     QCOMPARE(args.first().toObject().value("value").toString(), QString("u1"));
+}
+
+namespace {
+
+// The record an added row is handed: counts its frees.
+struct CountedRecord
+{
+    ~CountedRecord() { ++frees; }
+    static int frees;
+};
+int CountedRecord::frees = 0;
+int addedRowCalls = 0;
+
+void countedRow(BaseEvent *event)
+{
+    ++addedRowCalls;
+    qint64 address = 0;
+    InboundPayload::read(event->payload, address);
+    InboundPayload::takeRecord<CountedRecord>(address);
+}
+
+QByteArray addressOf(CountedRecord *record)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint64(quintptr(record));
+    return bytes;
+}
+
+} // namespace
+
+void TestEventBus::rowAddedFromAbove()
+{
+    m_recorder->watchMain(false); // the real handler runs
+    EventManager *bus = EventManager::instance();
+    QVERIFY(!EventManager::handlesMainEvent(5013));
+    QVERIFY(bus->addMainEventRow(5013, &countedRow));
+    QVERIFY(EventManager::handlesMainEvent(5013));
+
+    // Synchronous: the main program counts as the receiver; the row frees the record.
+    bool senderFreed = false;
+    BaseEvent sent(5013, addressOf(new CountedRecord), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN);
+    QCOMPARE(bus->send(&sent, [&] { senderFreed = true; }), 1);
+    QCOMPARE(addedRowCalls, 1);
+    QCOMPARE(CountedRecord::frees, 1);
+    QVERIFY(!senderFreed);
+
+    // Posted: the same, once.
+    bus->post(new BaseEvent(5013, addressOf(new CountedRecord), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN),
+              [&] { senderFreed = true; });
+    drainPostedEvents();
+    QCOMPARE(addedRowCalls, 2);
+    QCOMPARE(CountedRecord::frees, 2);
+    QVERIFY(!senderFreed);
+    QCOMPARE(m_recorder->receivers(), (QStringList { "Main", "Main" }));
+}
+
+void TestEventBus::servedCodeIsRefused()
+{
+    EventManager *bus = EventManager::instance();
+    bool arrived = false;
+    const int before = m_log.entriesUpToNow(&arrived).size();
+    QVERIFY(arrived);
+    // A core row (the skin change) and a hub row stay the core's.
+    QVERIFY(!bus->addMainEventRow(4522, &countedRow));
+    QVERIFY(!bus->addMainEventRow(4310, &countedRow));
+    QList<LogFileText::Entry> entries;
+    for (const LogFileText::Entry &entry : m_log.entriesUpToNow(&arrived).mid(before)) {
+        if (entry.level == QLatin1String("ERROR"))
+            entries.append(entry);
+    }
+    QCOMPARE(entries.size(), 2);
+    QVERIFY(entries.first().message.contains(QLatin1String("4522")));
+    QVERIFY(entries.last().message.contains(QLatin1String("4310")));
+
+    // A 4522 still reaches the core's own row.
+    m_recorder->watchMain(false);
+    const int calls = addedRowCalls;
+    SysUIData *skin = new SysUIData;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint64(quintptr(skin));
+    BaseEvent event(4522, bytes, PLUGIN_ID_MAIN, PLUGIN_ID_TALKCORE);
+    QCOMPARE(bus->send(&event), 1);
+    QCOMPARE(addedRowCalls, calls);
 }
 
 TOVANE_TEST_MAIN(TestEventBus, QCoreApplication)

@@ -45,6 +45,7 @@ private slots:
     void insertLineBreaks();
     void toolTipIsEscaped();
     void tipLabel();
+    void tipLabelAtFactorTwo();
     void hotLabel();
 
 private:
@@ -160,6 +161,31 @@ void TestLabels::tipLabel()
     // Above the body only the arrow is painted.
     QCOMPARE(image.pixelColor(60, 2).alpha(), 0);
     QVERIFY(image.pixelColor(23, 6).alpha() > 0);
+}
+
+// At factor 2 the bubble grows with its text: a 120 x 70 tip is 240 pixels wide.
+TOVANE_CHILD_CASE(tipAtFactorTwo)
+{
+    Q_UNUSED(args)
+    TipLabel tip;
+    tip.setAttribute(Qt::WA_TranslucentBackground);
+    tip.setTipSize(QSize(120, 70));
+    tip.setTipText(QStringLiteral("one line"));
+    const QImage image = ControlsTestKit::grabImage(&tip);
+    std::printf("width=%d\nfarBody=%d\n", image.width(), image.pixelColor(230, 40).alpha());
+    std::fflush(stdout);
+    return 0;
+}
+
+void TestLabels::tipLabelAtFactorTwo()
+{
+    qputenv("TOVANE_DPI", "192");
+    const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("tipAtFactorTwo"));
+    qputenv("TOVANE_DPI", "96");
+    QVERIFY2(result.exitCode == 0, result.standardError.constData());
+    const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
+    QCOMPARE(values.value(QStringLiteral("width")).toInt(), 240);
+    QCOMPARE(values.value(QStringLiteral("farBody")).toInt(), 216);
 }
 
 void TestLabels::hotLabel()

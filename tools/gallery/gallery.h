@@ -29,6 +29,7 @@ int gallerySkins(GalleryWriter &writer);
 int galleryDialogs(GalleryWriter &writer);
 int galleryTray(GalleryWriter &writer);
 int galleryWebControls(GalleryWriter &writer);
+int galleryMainWindow(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);
 int galleryTrayIcon(GalleryWriter &writer);

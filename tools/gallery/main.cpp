@@ -41,8 +41,10 @@ int main(int argc, char *argv[])
 {
     // The controls read "Resources/..." relative to the program folder.
     Platform::useProgramFontConfig(Platform::programDirectory() + QStringLiteral("/Resources"));
-    // The tray's pictures show the icon in a real notification area.
-    if (argc > 1 && qstrcmp(argv[1], "tray") == 0 && !TestSupport::TrayHost::start())
+    // The tray's pictures show the icon in a real notification area; the main
+    // window makes the tray icon too.
+    if (argc > 1 && (qstrcmp(argv[1], "tray") == 0 || qstrcmp(argv[1], "mainwindow") == 0)
+        && !TestSupport::TrayHost::start())
         return 1;
     QApplication app(argc, argv);
     Platform::keepGraphicsDriversLoaded();
@@ -88,6 +90,8 @@ int main(int argc, char *argv[])
         failures = galleryDialogs(writer);
     } else if (area == QLatin1String("tray")) {
         failures = galleryTray(writer);
+    } else if (area == QLatin1String("mainwindow")) {
+        failures = galleryMainWindow(writer);
     } else if (area == QLatin1String("webcontrols")) {
         failures = galleryWebControls(writer);
     } else {

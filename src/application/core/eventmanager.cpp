@@ -197,7 +197,19 @@ const QHash<int, EventManager::MainEventAction> &EventManager::mainEventActions(
 bool EventManager::handlesMainEvent(int code)
 {
     return mainEventActions().contains(code) || HubEventRows::rows().contains(code)
-           || TrayEventRows::rows().contains(code);
+           || TrayEventRows::rows().contains(code) || instance()->m_addedRows.contains(code);
+}
+
+bool EventManager::addMainEventRow(int code, MainEventRow row)
+{
+    if (handlesMainEvent(code)) {
+        IMLOG_ERROR << "inbound row " << code << " refused: the code is already served";
+        return false;
+    }
+    if (!row)
+        return false;
+    m_addedRows.insert(code, std::move(row));
+    return true;
 }
 
 void EventManager::handleMainEvent(BaseEvent *event)
@@ -217,6 +229,8 @@ void EventManager::handleMainEvent(BaseEvent *event)
         row(event);
     else if (const TrayEventRows::Row row = TrayEventRows::rows().value(event->code))
         row(event);
+    else if (const auto added = m_addedRows.constFind(event->code); added != m_addedRows.cend())
+        added.value()(event);
 }
 
 void EventManager::showFiredPrompt(BaseEvent *event)

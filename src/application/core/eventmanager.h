@@ -23,6 +23,9 @@ public:
     // Looks at, or stands in for, the inbound handler: called for every event
     // addressed to PLUGIN_ID_MAIN; returning true means handled.
     using MainEventHook = std::function<bool(BaseEvent *)>;
+    // An inbound row of a module above the core (the main window's): reads
+    // the payload, acts, and frees any record the event carries.
+    using MainEventRow = std::function<void(BaseEvent *)>;
 
     static EventManager *instance();
 
@@ -45,6 +48,9 @@ public:
     // main program count as a receiver that frees the record an event carries;
     // for any other code the sender's release frees it.
     static bool handlesMainEvent(int code);
+    // Adds a row served after the core's own tables. A code already served,
+    // by the core or by an earlier row, is refused with one ERROR line.
+    bool addMainEventRow(int code, MainEventRow row);
 
     bool isFeatureEnabled(int number) const;
     void requestFeatureSwitches();
@@ -94,6 +100,7 @@ private:
     CFeatureControl *m_featureControl = nullptr;
 
     MainEventHook m_mainEventHook;
+    QHash<int, MainEventRow> m_addedRows;
     int m_lastReached = 0;
     // Set while event 4233 waits for its lookup; a 4233 arriving meanwhile
     // answers what is cached.

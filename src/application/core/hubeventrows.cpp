@@ -76,6 +76,11 @@ void loggerChanged(BaseEvent *event)
     hub()->emitLoggerChanged(deviceId);
 }
 
+void noHide(BaseEvent *)
+{
+    hub()->emitNoHide();
+}
+
 void logout(BaseEvent *)
 {
     hub()->emitLoginState(false);
@@ -102,6 +107,7 @@ const QHash<int, HubEventRows::Row> &HubEventRows::rows()
         { 4212, &login },
         { 4215, &disconnectNet },
         { 4219, &loggerChanged },
+        { 4310, &noHide },
         { 4379, &logout },
         { 4408, &conversationOpened },
     };

@@ -10,6 +10,7 @@
 #include "featureclientfactory.h"
 #include "launcharguments.h"
 #include "log/clogmanger.h"
+#include "events/mainwindoweventrows.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
 #include "monitor/cmonitorlogger.h"
@@ -151,6 +152,8 @@ int main(int argc, char *argv[])
     CommonFun::prepareMessageFileSettings();
     CommonFun::setUserSettings(UserSettingData::instance());
     FeatureClientFactory::install();
+    // The main window's inbound rows, before any plug-in can send them.
+    MainWindowEventRows::add();
 
     PluginManager::instance()->loadPlugin();
     LaunchArguments::send(LaunchArguments::parseAction(arguments));

@@ -172,6 +172,11 @@ SmallMsgBox *SystemTrayManager::unreadBox()
     return box;
 }
 
+void SystemTrayManager::showUnreadBox()
+{
+    unreadBox()->showSmallMsgBox(0, 0);
+}
+
 void SystemTrayManager::setPopupHost(TrayPopupHost *popups)
 {
     m_popups = popups;

@@ -62,6 +62,8 @@ public:
     void showNewMessage(const QString &jid, const MessageData &message);
     void delfrdMsgById(const QString &jid, const QString &sequence);
     void clickTrayIcon();
+    // Shows the unread box with its rows (an empty box stays hidden).
+    void showUnreadBox();
     void abortAllShake();
     void abortShakeWithBox();
     bool isShaking() const;

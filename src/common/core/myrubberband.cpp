@@ -8,7 +8,8 @@ MyRubberBand::MyRubberBand(QRubberBand::Shape shape, QWidget *parent)
 {
     Q_UNUSED(shape);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(Qt::FramelessWindowHint);
+    // Keep the window type QRubberBand chose (a tool tip over the desktop).
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }
 
 MyRubberBand::~MyRubberBand() = default;

@@ -1,0 +1,286 @@
+#include "cmainwindownew.h"
+
+#include "ui_cmainwindownew.h"
+
+#include "cmenuex.h"
+#include "core/commonfun.h"
+#include "core/myrubberband.h"
+#include "geometry/windowlimits.h"
+#include "maineventprocess.h"
+#include "mainsignalsender.h"
+#include "mainwindowlog.h"
+#include "settings/userconfig.h"
+#include "skinchange/cloaddefaultdatathread.h"
+#include "statistics/statisticslogaccess.h"
+#include "tray/mainwindowwarn.h"
+#include "tray/systemtraymanager.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QTimer>
+
+CMainWindowNew *CMainWindowNew::s_instance = nullptr;
+
+CMainWindowNew *CMainWindowNew::instance()
+{
+    if (!s_instance)
+        s_instance = new CMainWindowNew;
+    return s_instance;
+}
+
+CMainWindowNew::CMainWindowNew(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::CMainWindowNew)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(CommonFun::getProductTitle());
+    setWindowIcon(QIcon(QStringLiteral("Resources/Images/SysTrayIcon/MiniToTaskBar.png")));
+    setMouseTracking(true);
+
+    ui->lblPhoto->installEventFilter(this);
+    ui->titleWidget->installEventFilter(this);
+    ui->lblPhoto->setDisplayMode(1);
+    ui->centralWidget->setMouseTracking(true);
+    ui->widget_MacButton->setMouseTracking(true);
+    ui->macMinMaxWidget->setMouseTracking(true);
+    activateWindow();
+
+    m_pTimer = new QTimer(this);
+    m_pTimer->start(1000);
+    m_pUpdateTimer = new QTimer(this);
+    m_pDelayedUpdateTimer = new QTimer(this);
+
+    setMinimumHeight(620);
+    resize(sizeHint());
+    connectSignalSlot();
+
+    ui->btnFileManage->hide();
+    ui->btnHistoyMessage->hide();
+    initControls();
+    retranslateTexts();
+
+    m_normalRect = frameGeometry();
+    installEventFilter(this);
+    ui->lblStatus->installEventFilter(this);
+    CommonFun::scaleWidgetByDpi(this);
+
+    m_nLeftWidth = WindowLimits::leftWidth(UserConfig::getRectNewLeftwidth());
+    setMinimumWidth(WindowLimits::minimumWidth(m_nLeftWidth));
+
+    const int dot = CommonFun::scaleByDpi(12);
+    const int inset = CommonFun::scaleByDpi(5);
+    ui->lblStatus->setFixedSize(dot, dot);
+    ui->lblStatus->move(ui->photoWidget->width() - dot - inset,
+                        ui->photoWidget->height() - dot - inset);
+
+    auto *loader = new CLoadDefaultDataThread;
+    connect(loader, &QThread::finished, loader, &QObject::deleteLater);
+    loader->start();
+}
+
+CMainWindowNew::~CMainWindowNew()
+{
+    if (m_pRubberBand)
+        m_pRubberBand->deleteLater();
+    if (s_instance == this)
+        s_instance = nullptr;
+    delete ui;
+}
+
+void CMainWindowNew::connectSignalSlot()
+{
+    MAINWINDOW_LOG(3) << "entry fun CMainWindowNew::connectSignalSlot()";
+    SystemTrayManager *tray = SystemTrayManager::instance();
+    connect(tray, &SystemTrayManager::signal_showMainWindow, this,
+            &CMainWindowNew::slot_showMainWindow);
+    connect(MainWindowWarn::instance(), &MainWindowWarn::signal_hide, this,
+            &CMainWindowNew::slot_hideByBtnClose);
+    MainSignalSender *hub = MainSignalSender::instance();
+    connect(hub, &MainSignalSender::signal_noHide, this, &CMainWindowNew::slot_nohide);
+    connect(hub, &MainSignalSender::signal_skinChange, this, &CMainWindowNew::slot_skinChange);
+    connect(hub, &MainSignalSender::signal_showFestivalIcon, this,
+            &CMainWindowNew::slot_showFestivalIcon);
+    connect(ui->macMinMaxWidget, &CMacMinMaxButton::minClicked, this,
+            &CMainWindowNew::slot_showMini);
+    connect(ui->macMinMaxWidget, &CMacMinMaxButton::maxClicked, this,
+            &CMainWindowNew::slot_showMax);
+    // Qt reports screens one by one; the slot wants the new count.
+    auto screensChanged = [this] { slot_screenCountChanged(QGuiApplication::screens().size()); };
+    connect(qApp, &QGuiApplication::screenAdded, this, screensChanged);
+    connect(qApp, &QGuiApplication::screenRemoved, this, screensChanged);
+    MAINWINDOW_LOG(3) << "exit fun CMainWindowNew::connectSignalSlot()";
+}
+
+void CMainWindowNew::initControls()
+{
+    m_badgeStyleTemplate = QStringLiteral("border-radius:%3px;background-color:%1;color:%2;font-size:12px;")
+                               .arg(QStringLiteral("#ff6562"), QStringLiteral("#ffffff"));
+    ui->lblName->setStyleSheet(QStringLiteral("QLabel#lblName{font: 12px '微软雅黑';color:#ffffff;}"));
+    // The name comes from the service: never read as rich text.
+    ui->lblName->setTextFormat(Qt::PlainText);
+
+    m_strOfflineIcon = QCoreApplication::applicationDirPath()
+                       + QStringLiteral("/Resources/Images/MainWindow/keOffline_%1.png");
+    m_strStatusIcon = m_strOfflineIcon;
+    ui->lblStatus->setPixmap(loadStatusPixmap(m_strOfflineIcon.arg(m_presencePictureSkin)));
+
+    const struct
+    {
+        ContactBtn *button;
+        int type;
+    } types[] = {
+        { ui->btnMessage, 0 },       { ui->btnContact, 1 },     { ui->btnApplication, 2 },
+        { ui->btnDynamic, 3 },       { ui->btnCollect, 4 },     { ui->btnWorkBench, 5 },
+        { ui->btnSetting, 6 },       { ui->btnHistoyMessage, 7 }, { ui->btnCustomerService, 8 },
+        { ui->btnFileManage, 9 },    { ui->btnMail, 10 },       { ui->btnSchedule, 11 },
+        { ui->btnOnlineDoc, 12 },    { ui->btnMultiMeeting, 13 },
+    };
+    for (const auto &entry : types) {
+        entry.button->setType(entry.type);
+        if (entry.button != ui->btnFileManage)
+            entry.button->setCursor(Qt::PointingHandCursor);
+    }
+    ui->btnMessage->m_bSelected = true;
+    ui->btnCustomerService->hide();
+}
+
+void CMainWindowNew::retranslateTexts()
+{
+    setWindowTitle(tr("lumex"));
+    if (m_pActOnline)
+        m_pActOnline->setText(tr("online"));
+    if (m_pActAway)
+        m_pActAway->setText(tr("leave"));
+    if (m_pActBusy)
+        m_pActBusy->setText(tr("busy"));
+    if (m_pActOffline)
+        m_pActOffline->setText(tr("offline"));
+
+    ui->btnMessage->setToolTip(tr("messageChat"));
+    ui->btnContact->setToolTip(tr("contactButton"));
+    ui->btnFileManage->setToolTip(tr("fileManager"));
+    ui->btnCustomerService->setToolTip(tr("serviceonline"));
+    ui->btnMultiMeeting->setToolTip(tr("lumexMeeting"));
+    const bool portal = CommonFun::isFeatureEnabled(20)
+                        && CommonFun::isGroupCompanyCode(CommonFun::getCompanyCode());
+    ui->btnWorkBench->setToolTip(portal ? tr("myDesk") : tr("workBench"));
+    ui->btnMail->setToolTip(tr("mailbox"));
+    ui->btnSchedule->setToolTip(tr("keCalendar"));
+    ui->btnOnlineDoc->setToolTip(tr("onlineDoc"));
+    ui->btnApplication->setToolTip(tr("discovery"));
+    ui->btnDynamic->setToolTip(tr("colleagueCircle"));
+    ui->btnCollect->setToolTip(tr("favorite"));
+    ui->btnSetting->setToolTip(tr("more"));
+    ui->btnHistoyMessage->setToolTip(tr("msgManager"));
+    SystemTrayManager::instance()->retranslate();
+}
+
+QPixmap CMainWindowNew::loadStatusPixmap(const QString &path)
+{
+    QString file = path;
+    if (!CommonFun::isConnected()) {
+        m_strStatusIcon = m_strOfflineIcon;
+        file = m_strStatusIcon.arg(m_presencePictureSkin);
+    }
+    if (CommonFun::getDpiScale() == 1.0)
+        return QPixmap(file);
+    return CommonFun::roundPixmapFromFile(file, CommonFun::scaleByDpi(12));
+}
+
+void CMainWindowNew::showPresenceMenu()
+{
+    if (!m_pPresenceMenu) {
+        m_pPresenceMenu = new CMenuEx(this);
+        m_pPresenceMenu->setMenuStyle(2);
+        m_pActOnline = m_pPresenceMenu->addAction(tr("online"));
+        m_pActAway = m_pPresenceMenu->addAction(tr("leave"));
+        m_pActBusy = m_pPresenceMenu->addAction(tr("busy"));
+        m_pActOffline = m_pPresenceMenu->addAction(tr("offline"));
+        for (QAction *action : { m_pActOnline, m_pActAway, m_pActBusy, m_pActOffline }) {
+            connect(action, &QAction::triggered, SystemTrayManager::instance(),
+                    &SystemTrayManager::slot_setSystemToolTip);
+        }
+    }
+    m_pPresenceMenu->exec(ui->lblStatus->mapToGlobal(QPoint(0, ui->lblStatus->height())));
+}
+
+bool CMainWindowNew::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (type == QEvent::Enter && widget && widget != this
+        && ui->mainStackedWidget->isAncestorOf(widget)) {
+        // A resize cursor must not stick over an embedded panel.
+        setCursor(Qt::ArrowCursor);
+        m_nHitRegion = 0;
+    }
+
+    if (watched == ui->lblPhoto) {
+        if (type == QEvent::Enter) {
+            m_signCursorPos = QCursor::pos();
+            if (!m_pSignTimer) {
+                m_pSignTimer = new QTimer(this);
+                m_pSignTimer->setSingleShot(true);
+                connect(m_pSignTimer, &QTimer::timeout, this, &CMainWindowNew::slot_signShow);
+            }
+            m_pSignTimer->start(500);
+        } else if (type == QEvent::Leave) {
+            if (m_pSignTimer)
+                m_pSignTimer->stop();
+            MainEventProcess::sendEvent4272();
+        } else if (type == QEvent::MouseButtonRelease
+                   && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            if (m_pSignTimer)
+                m_pSignTimer->stop();
+            ui->lblStatus->raise();
+            MainEventProcess::sendEvent4272();
+            MainEventProcess::sendEvent4905();
+            StatisticsLogAccess::instance()->submitLog(QStringLiteral("1_0_1"));
+        }
+    } else if (watched == ui->lblStatus) {
+        if (type == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            showPresenceMenu();
+        }
+    } else if (watched == ui->titleWidget) {
+        if (type == QEvent::MouseButtonRelease)
+            MainEventProcess::sendEvent4690();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainWindowNew::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+}
+
+void CMainWindowNew::closeEvent(QCloseEvent *event)
+{
+    // Closing from the task bar or with the system key only hides the window.
+    hide();
+    event->ignore();
+}
+
+void CMainWindowNew::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(tr("TovaneLumex"));
+        retranslateTexts();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void CMainWindowNew::slot_nohide()
+{
+}
+
+void CMainWindowNew::slot_setToolTip(QString)
+{
+}

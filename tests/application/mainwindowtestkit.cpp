@@ -1,0 +1,163 @@
+#include "mainwindowtestkit.h"
+
+#include "baseevent.h"
+#include "busrecorder.h"
+#include "core/commonfun.h"
+#include "eventmanager.h"
+#include "events/mainwindoweventrows.h"
+#include "pluginids.h"
+#include "pluginmanager.h"
+#include "settings/cmodifyconfigfile.h"
+#include "skinchange/cloaddefaultdatathread.h"
+#include "standinbed.h"
+#include "testenvironment.h"
+#include "tovaneassets.h"
+#include "window/cmainwindownew.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSettings>
+#include <QTest>
+
+// Counts the list loaders that have gone (each deletes itself once its lists
+// are published), so that a test ends only after they wrote into its context.
+class LoaderWatch : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && qobject_cast<CLoadDefaultDataThread *>(watched))
+            ++gone;
+        return false;
+    }
+    int gone = 0;
+};
+
+bool MainWindowBed::start(const QString &caseName)
+{
+    m_loaderWatch = new LoaderWatch;
+    QCoreApplication::instance()->installEventFilter(m_loaderWatch);
+    TovaneAssets::initialise();
+    QDir::setCurrent(QFileInfo(TestSupport::resourcesDir()).absolutePath());
+    CommonFun::setAppContext(&context);
+    writer = new CModifyConfigFile;
+    context.setModifyConfigFile(writer);
+
+    const QString root = TestSupport::makeCaseDir(caseName);
+    QDir().mkpath(root + QStringLiteral("/u1"));
+    settings.strMsgFilePath = root;
+    if (!settings.loadUserSettings(QStringLiteral("u1")))
+        return false;
+    context.setUserSettings(&settings);
+    account.userId = QStringLiteral("u1");
+    context.setLoginUserInfo(&account);
+
+    StandinBed::makePluginsDir(caseName, StandinBed::coreFiles()
+                                             + QStringList { QStringLiteral("TalkPanel.dll"),
+                                                             QStringLiteral("FeedPanel.dll") });
+    PluginManager::instance()->loadPlugin();
+    PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
+    PluginManager::instance()->loadPluginDllInst(QStringLiteral("FeedPanel.dll"));
+    recorder = new BusRecorder;
+    recorder->watchPlugins();
+    return MainWindowEventRows::add();
+}
+
+void MainWindowBed::stop()
+{
+    // The loaders write the lists into this context: let them end first.
+    QTest::qWaitFor([this] { return m_loaderWatch->gone >= m_loadersStarted; }, 30000);
+    QCoreApplication::instance()->removeEventFilter(m_loaderWatch);
+    delete m_loaderWatch;
+    m_loaderWatch = nullptr;
+    delete recorder;
+    recorder = nullptr;
+    StandinBed::reset();
+}
+
+void MainWindowBed::writeSetting(const QString &key, const QVariant &value)
+{
+    setting(key); // behind the queued writes
+    QSettings ini(settings.strNewConfigIni, QSettings::IniFormat);
+    ini.setValue(key, value);
+}
+
+QString MainWindowBed::setting(const QString &key)
+{
+    QMetaObject::invokeMethod(
+        writer, [] {}, Qt::BlockingQueuedConnection);
+    QSettings ini(settings.strNewConfigIni, QSettings::IniFormat);
+    return ini.value(key).toString();
+}
+
+bool MainWindowBed::loadSkinLists()
+{
+    if (CommonFun::getSkinList().size() == 8)
+        return true;
+    QPointer<CLoadDefaultDataThread> loader = new CLoadDefaultDataThread;
+    ++m_loadersStarted;
+    loader->start();
+    if (!loader->wait(30000))
+        return false;
+    return QTest::qWaitFor([&] { return loader.isNull(); }) && CommonFun::getSkinList().size() == 8;
+}
+
+namespace MainWindowTestKit {
+
+CMainWindowNew *window()
+{
+    return CMainWindowNew::instance();
+}
+
+QWidget *child(const QString &name)
+{
+    return window()->findChild<QWidget *>(name);
+}
+
+QList<int> codesTo(const BusRecorder &recorder, const QString &receiver)
+{
+    QList<int> codes;
+    for (const QJsonObject &event : recorder.eventsFor(receiver))
+        codes.append(event.value(QLatin1String("code")).toInt());
+    return codes;
+}
+
+QList<QJsonObject> eventsTo(const BusRecorder &recorder, const QString &receiver, int code)
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject &event : recorder.eventsFor(receiver)) {
+        if (event.value(QLatin1String("code")).toInt() == code)
+            found.append(event);
+    }
+    return found;
+}
+
+void postFromStandin(int code, const QByteArray &payload)
+{
+    auto *event = new BaseEvent(code, payload, QLatin1String(PLUGIN_ID_MAIN),
+                                QLatin1String(PLUGIN_ID_TALKPANEL));
+    event->async = true;
+    EventManager::instance()->dispatch(event);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+void mouseToWindow(QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+                   Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, window()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(window(), &event);
+}
+
+void mouseToWindowAtGlobal(QEvent::Type type, const QPoint &globalPos, Qt::MouseButton button,
+                           Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, window()->mapFromGlobal(globalPos), globalPos, button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window(), &event);
+}
+
+} // namespace MainWindowTestKit

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/appcontext.h"
+#include "records/account/loginuserinfo.h"
+#include "settings/usersettingdata.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QEvent>
+#include <QPoint>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class BusRecorder;
+class LoaderWatch;
+class CModifyConfigFile;
+class CMainWindowNew;
+class QWidget;
+
+// What the main window's tests share: the program folder as working folder
+// (the window reads "Resources/..." relative to it), an application context
+// with a logged-in user and the configuration writer, the core stand-ins with
+// TalkPanel and FeedPanel loaded, and a recorder of what they receive.
+class MainWindowBed
+{
+public:
+    // `caseName` names the user's folder. Call once per process; the window is
+    // expected to be made before stop(), which waits for its list loader.
+    bool start(const QString &caseName);
+    void stop();
+
+    // A per-user setting written straight into the file, as an earlier run
+    // left it; and one read back behind every write queued so far.
+    void writeSetting(const QString &key, const QVariant &value);
+    QString setting(const QString &key);
+
+    // The theme and bubble lists loaded as the program loads them.
+    bool loadSkinLists();
+
+    AppContext context;
+    LoginUserInfo account; // user "u1"
+    UserSettingData settings;
+    CModifyConfigFile *writer = nullptr;
+    BusRecorder *recorder = nullptr;
+
+private:
+    LoaderWatch *m_loaderWatch = nullptr;
+    int m_loadersStarted = 1; // the window's own
+};
+
+namespace MainWindowTestKit {
+
+CMainWindowNew *window();
+// The window's child named `name`.
+QWidget *child(const QString &name);
+template<typename T> T *child(const QString &name)
+{
+    return qobject_cast<T *>(child(name));
+}
+
+// The codes a stand-in received, in order.
+QList<int> codesTo(const BusRecorder &recorder, const QString &receiver);
+QList<QJsonObject> eventsTo(const BusRecorder &recorder, const QString &receiver, int code);
+
+template<typename... Values> QByteArray payload(const Values &...values)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    (out << ... << values);
+    return bytes;
+}
+
+// Posts event `code` to the main program as TalkPanel does, and lets it run.
+void postFromStandin(int code, const QByteArray &payload = QByteArray());
+
+// Sends a mouse event of `type` to the window at `pos` (window coordinates)
+// or, for `globalPos`, at that screen point.
+void mouseToWindow(QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+                   Qt::MouseButtons buttons);
+void mouseToWindowAtGlobal(QEvent::Type type, const QPoint &globalPos, Qt::MouseButton button,
+                           Qt::MouseButtons buttons);
+
+} // namespace MainWindowTestKit

@@ -1,0 +1,172 @@
+// The main window as the user first sees it: in the four looks (two colour
+// themes, a gradient theme and a personality theme), with the chat panel's
+// stand-in on its first page, with the first-run tips, with the presence
+// menu open; and every navigation button, selected and not.
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "gallery.h"
+#include "iplugin.h"
+#include "mainsignalsender.h"
+#include "pluginids.h"
+#include "pluginmanager.h"
+#include "records/account/sysuidata.h"
+#include "tovaneassets.h"
+#include "vcardheadlabel.h"
+#include "widgets/contactbtn.h"
+#include "window/cmainwindownew.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+SysUIData themeNamed(const QString &name)
+{
+    for (const SysUIData &theme : CommonFun::getSkinList()) {
+        if (theme.themeName == name)
+            return theme;
+    }
+    return SysUIData();
+}
+
+void useTheme(const SysUIData &theme)
+{
+    CommonFun::setCurrentSkin(theme);
+    MainSignalSender::instance()->emitSkinChange(theme);
+    QCoreApplication::processEvents();
+}
+
+void setTipsSwitch(bool on)
+{
+    QMap<QString, QString> switches { { QStringLiteral("WEIBO_TOPIC"), QStringLiteral("1") } };
+    if (on)
+        switches.insert(QStringLiteral("SEND_BLESSINGS"), QStringLiteral("1"));
+    CommonFun::setFeatureSwitches(switches);
+}
+
+// The window with its presence menu open, drawn where the menu shows.
+QPixmap windowWithMenu(CMainWindowNew *window)
+{
+    QPixmap picture;
+    QTimer::singleShot(300, window, [window, &picture] {
+        QWidget *menu = QApplication::activePopupWidget();
+        picture = window->grab();
+        if (menu) {
+            QPainter painter(&picture);
+            painter.drawPixmap(window->mapFromGlobal(menu->pos()), menu->grab());
+            menu->close();
+        }
+    });
+    QWidget *dot = window->findChild<QWidget *>(QStringLiteral("lblStatus"));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPoint(4, 4), dot->mapToGlobal(QPoint(4, 4)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dot, &release);
+    return picture;
+}
+
+// Every navigation button on the navigation bar's own colour: the normal
+// row above the selected one.
+int saveButtons(GalleryWriter &writer, const SysUIData &theme)
+{
+    QWidget strip;
+    strip.setObjectName(QStringLiteral("strip"));
+    strip.setStyleSheet(QStringLiteral("QWidget#strip{background-color:%1;}").arg(theme.color6));
+    auto *grid = new QGridLayout(&strip);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int type = 0; type < 14; ++type) {
+        for (int row = 0; row < 2; ++row) {
+            auto *button = new ContactBtn(&strip);
+            button->setType(type);
+            button->m_bSelected = row == 1;
+            button->setFixedSize(CommonFun::scaleSizeByDpi(QSize(70, 44)));
+            grid->addWidget(button, row, type);
+        }
+    }
+    return writer.save(&strip, QStringLiteral("contactbtn-types")) ? 0 : 1;
+}
+
+} // namespace
+
+int galleryMainWindow(GalleryWriter &writer)
+{
+    TovaneAssets::initialise();
+    QTranslator translator;
+    if (translator.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
+        QCoreApplication::installTranslator(&translator);
+    PluginManager::setPluginsDirectory(QCoreApplication::applicationDirPath()
+                                       + QStringLiteral("/plugins"));
+    PluginManager::instance()->loadPlugin();
+    PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
+
+    setTipsSwitch(false);
+    CMainWindowNew *window = CMainWindowNew::instance();
+    // The window's own loader publishes the theme lists.
+    if (!waitFor([] { return CommonFun::getSkinList().size() == 8; })) {
+        std::fprintf(stderr, "gallery: the theme lists did not load\n");
+        return 1;
+    }
+    window->findChild<QLabel *>(QStringLiteral("lblName"))->setText(QStringLiteral("张伟"));
+    window->findChild<VcardHeadLabel *>(QStringLiteral("lblPhoto"))
+        ->setHeadImage(QStringLiteral("Resources/SystemAvatar/kelion001.png"));
+    window->applySavedSkin();
+    window->setRememberedSize();
+    window->show();
+    useTheme(themeNamed(QStringLiteral("ThemeGreen")));
+    int failures = writer.save(window, QStringLiteral("window-empty")) ? 0 : 1;
+
+    IPlugin *chat = PluginManager::instance()->getPlugin(QString::fromLatin1(PLUGIN_ID_TALKPANEL));
+    if (chat) {
+        QWidget *panel = chat->createWidget(nullptr);
+        window->findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_message"))->addWidget(panel);
+    }
+    for (const char *name : { "ThemeGreen", "ThemeBlue", "MediterraneanSea", "LittleCat" }) {
+        const SysUIData theme = themeNamed(QString::fromLatin1(name));
+        if (theme.themeName.isEmpty()) {
+            std::fprintf(stderr, "gallery: no theme %s\n", name);
+            ++failures;
+            continue;
+        }
+        useTheme(theme);
+        failures += writer.save(window, QStringLiteral("window-%1").arg(QLatin1String(name))) ? 0 : 1;
+    }
+
+    useTheme(themeNamed(QStringLiteral("ThemeGreen")));
+    failures += writer.savePicture(windowWithMenu(window), QStringLiteral("window-presence-menu"))
+                    ? 0
+                    : 1;
+
+    setTipsSwitch(true);
+    window->applySavedSkin();
+    window->resize(window->size() + QSize(1, 0));
+    window->resize(window->size() - QSize(1, 0));
+    failures += writer.save(window, QStringLiteral("window-tips")) ? 0 : 1;
+    window->hide();
+
+    failures += saveButtons(writer, themeNamed(QStringLiteral("ThemeGreen")));
+    QCoreApplication::removeTranslator(&translator);
+    PluginManager::instance()->unloadAll();
+    return failures;
+}
