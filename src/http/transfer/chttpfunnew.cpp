@@ -312,6 +312,14 @@ void CHttpFunNew::startRequest(const HttpTransferRequest &request)
         return;
     }
 
+    if (m_request.type == 5 && isInProgramResources(m_request.localPath)) {
+        // The program's own pictures are never overwritten: nothing is sent.
+        IMLOG_INFO << "HttpFunNew::startRequest refused a target in the program's resources";
+        QMetaObject::invokeMethod(
+            this, [this] { failWith(QStringLiteral("下载路径读取失败!")); }, Qt::QueuedConnection);
+        return;
+    }
+
     const bool get = m_request.type == 4 || m_request.type == 5 || m_request.type == 6
         || m_request.type == 14;
     const QString urlText = get ? m_request.url + QLatin1Char('?') + body : m_request.url;
