@@ -1170,6 +1170,11 @@ void CHttpFunNew::slot_readyRead()
 {
     if (!m_secondReply || m_secondReply->error() != QNetworkReply::NoError || m_finished)
         return;
+    takeArrivedData();
+}
+
+void CHttpFunNew::takeArrivedData()
+{
     if (!checkDownloadStatus()) {
         m_secondReply->abort();
         return;
@@ -1235,10 +1240,10 @@ void CHttpFunNew::slot_downloadFinished()
         return;
     if (m_secondTimer)
         m_secondTimer->stop();
-    // What is still buffered belongs in the file.
-    if (reply->error() == QNetworkReply::NoError && m_writeError.isEmpty()
-        && reply->bytesAvailable() > 0)
-        slot_readyRead();
+    // What arrived before the end belongs in the file, also when the
+    // connection broke afterwards: it is what a later resume continues.
+    if (m_writeError.isEmpty() && reply->bytesAvailable() > 0 && !m_finished)
+        takeArrivedData();
     m_secondReply = nullptr;
     reply->deleteLater();
 

@@ -111,6 +111,7 @@ private:
     void httpDownload(const QString &url);
     bool openDownloadFile();
     bool checkDownloadStatus();
+    void takeArrivedData();
     void writeDownloadedData(const QByteArray &data);
     void failDownload(const QString &errorMsg, const QString &code = QString());
     QVariantMap resumeFileValues(bool withSize) const;
