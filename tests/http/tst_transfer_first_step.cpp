@@ -318,10 +318,13 @@ void TestTransferFirstStep::videoQueue()
         client->startRequest(order);
         clients.append(client);
     }
+    // Six sent, four waiting in the client's own queue.
     WAIT_VERIFY(m_fixture.service().gateHeld() >= 5);
-    QTest::qWait(300);
-    QVERIFY(m_fixture.service().gateHeld() <= 6);
+    QCOMPARE(CHttpSession::activeSessions(15).size(), 6);
+    QCOMPARE(CHttpSession::waitingCount(15), 4);
+    QTest::qWait(200);
     QVERIFY(m_fixture.centreRequests().size() <= 6);
+    QCOMPARE(CHttpSession::waitingCount(15), 4);
     for (int round = 0; results < 10 && round < 1000; ++round) {
         m_fixture.service().releaseGate();
         QTest::qWait(20);

@@ -337,7 +337,7 @@ void CHttpFunNew::startRequest(const HttpTransferRequest &request)
     m_firstStepSession->setUseQueue(true);
     m_firstStepPending = true;
     if (get)
-        m_firstStepSession->get(networkRequest);
+        m_firstStepSession->getInQueue(networkRequest);
     else
         m_firstStepSession->post(networkRequest, body);
 }
