@@ -150,7 +150,7 @@ void TestTransferHostile::requests()
     QStringList expected { "FOLDER" };
     if (succeeds)
         expected.append(localPath);
-    expected.sort();
+    expected.sort(Qt::CaseInsensitive);
     QCOMPARE(QDir(m_fixture.path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              expected);
     QCOMPARE(QDir(m_fixture.path("FOLDER")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
