@@ -216,8 +216,9 @@ void TestFakeObjectStore::vessaUpload()
     QCOMPARE(answer.status, 200);
     const QString objectId = json(answer).value("Key").toString();
     QCOMPARE(m_store->objectBytes(objectId), QByteArray("abc"));
-    QCOMPARE(m_store->objectSha1(objectId),
-             QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Sha1).toHex()));
+    QCOMPARE(
+        m_store->objectSha1(objectId),
+        QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Sha1).toHex()));
     QCOMPARE(m_store->uploadedFileName(objectId), QString("A.txt"));
     QCOMPARE(m_store->objectOfRequest(ticketJson.value("requestId").toString()), objectId);
 }
@@ -228,7 +229,8 @@ void TestFakeObjectStore::otherUpload_data()
     QTest::addColumn<QString>("policy");
     QTest::addColumn<int>("status");
     QTest::newRow("as the ticket says") << QString() << "public-read" << 200;
-    QTest::newRow("wrong key") << "other" << "public-read" << 403;
+    QTest::newRow("wrong key") << "other"
+                               << "public-read" << 403;
     QTest::newRow("wrong policy") << QString() << "private" << 403;
 }
 

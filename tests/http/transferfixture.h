@@ -89,8 +89,9 @@ public:
     {
         Run outcome;
         QPointer<CHttpFunNew> client = new CHttpFunNew;
-        QObject::connect(client, &CHttpFunNew::signal_httpRequestFinished, client,
-                         [&outcome](const HttpResponseData &data) { outcome.results.append(data); });
+        QObject::connect(
+            client, &CHttpFunNew::signal_httpRequestFinished, client,
+            [&outcome](const HttpResponseData &data) { outcome.results.append(data); });
         QObject::connect(client, &CHttpFunNew::signal_httpProgress, client,
                          [&outcome](const QString &, qlonglong done, qlonglong total) {
                              outcome.progress.append({ done, total });
@@ -125,7 +126,8 @@ public:
 
     static QString sha1Of(const QByteArray &bytes)
     {
-        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
     }
 
     static QString fileSha1(const QString &path)

@@ -2,8 +2,8 @@
 // and the group share after an upload, the first-step session's redirect
 // rule, and a cancel in every state of a transfer.
 #include "testmain.h"
-#include "transferfixture.h"
 #include "transfer/httpfiledownload.h"
+#include "transferfixture.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -87,8 +87,8 @@ void TestTransferCompletion::cloudSave_data()
     QTest::newRow("code 0") << FakeReply::json("{\"code\":0}") << true << QString() << QString();
     QTest::newRow("code 5") << FakeReply::json("{\"code\":5}") << false << QString("errorString=")
                             << QString("5");
-    QTest::newRow("not JSON") << FakeReply().setBody("saved") << false
-                              << QString("errorString=") << QString("-1");
+    QTest::newRow("not JSON") << FakeReply().setBody("saved") << false << QString("errorString=")
+                              << QString("-1");
     QTest::newRow("302") << FakeReply().setStatus(302) << false << QString("http error,code=302")
                          << QString();
     QTest::newRow("490") << FakeReply().setStatus(490) << false << QString("http error,code=490")
@@ -128,16 +128,17 @@ void TestTransferCompletion::groupShare_data()
     QTest::addColumn<bool>("succeeds");
     QTest::newRow("fileId and code 0")
         << FakeReply::json("{\"code\":0,\"fileId\":\"GF1\"}") << true;
-    QTest::newRow("x_s header") << FakeReply::json("{\"code\":0,\"fileId\":\"GF1\"}")
-                                       .addHeader("KERetCode", "share_s")
-                                << true;
+    QTest::newRow("x_s header")
+        << FakeReply::json("{\"code\":0,\"fileId\":\"GF1\"}").addHeader("KERetCode", "share_s")
+        << true;
     QTest::newRow("code 0 without fileId") << FakeReply::json("{\"code\":0}") << false;
     QTest::newRow("x_f header") << FakeReply::json("{\"code\":0,\"fileId\":\"GF1\"}")
                                        .addHeader("KERetCode", "share_f")
                                        .addHeader("KERetMsg", "full")
                                 << false;
     QTest::newRow("code 3") << FakeReply::json("{\"code\":3,\"fileId\":\"GF1\"}") << false;
-    QTest::newRow("code as text") << FakeReply::json("{\"code\":\"0\",\"fileId\":\"GF1\"}") << false;
+    QTest::newRow("code as text") << FakeReply::json("{\"code\":\"0\",\"fileId\":\"GF1\"}")
+                                  << false;
     QTest::newRow("no reply") << FakeReply::stall() << false;
 }
 

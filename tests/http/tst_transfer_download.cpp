@@ -349,8 +349,9 @@ void TestTransferDownload::storageRefusals()
         if (case_ == 1)
             url.replace("Signature=", "Signature=0");
         m_fixture.service().removeReply(m_fixture.centreHost(), "/center/im/downloadObject.do");
-        m_fixture.service().setReply(m_fixture.centreHost(), "/center/im/downloadObject.do",
-                                     FakeReply().setStatus(302).addHeader("Location", url.toUtf8()));
+        m_fixture.service().setReply(
+            m_fixture.centreHost(), "/center/im/downloadObject.do",
+            FakeReply().setStatus(302).addHeader("Location", url.toUtf8()));
         const Run run = m_fixture.run(order);
         QVERIFY(run.ended);
         QCOMPARE(run.result().code, QString("403"));
@@ -373,7 +374,8 @@ void TestTransferDownload::untrustedStorage()
 {
     QByteArray bytes;
     const QString objectId = makeObject(1000, &bytes);
-    m_fixture.service().setTlsIdentity(m_fixture.storageHost(), FakeService::TlsIdentity::Untrusted);
+    m_fixture.service().setTlsIdentity(m_fixture.storageHost(),
+                                       FakeService::TlsIdentity::Untrusted);
     const QString target = m_fixture.path("u.bin");
     const Run run = m_fixture.run(request(5, target, "u.bin", objectId));
     QVERIFY(run.ended);

@@ -70,16 +70,17 @@ void TestTransferFirstStep::bodies_data()
     HttpTransferRequest bare = request(1, "/data/README", "README");
     bare.fileSize = "5";
     QTest::newRow("1 without suffix")
-        << bare << QByteArray("POST") << "fileName=" + sha("README") + "&fileSize=5&fileType=permanent";
+        << bare << QByteArray("POST")
+        << "fileName=" + sha("README") + "&fileSize=5&fileType=permanent";
 
     HttpTransferRequest chat = request(3, "/data/报告 1.doc", "报告 1.doc");
     chat.fileSize = "77";
     chat.sender = "u&1=2";
     chat.receiver = "g+1 中";
-    QTest::newRow("3 encoded ids")
-        << chat << QByteArray("POST")
-        << "fileName=" + sha("报告 1.doc") + ".doc&fileSize=77&fileType=temporary"
-            "&receiver=g%2B1%20%E4%B8%AD&sender=u%261%3D2";
+    QTest::newRow("3 encoded ids") << chat << QByteArray("POST")
+                                   << "fileName=" + sha("报告 1.doc")
+            + ".doc&fileSize=77&fileType=temporary"
+              "&receiver=g%2B1%20%E4%B8%AD&sender=u%261%3D2";
 
     HttpTransferRequest share = request(13, "/data/x.pdf", "x.pdf");
     share.fileSize = "1";
@@ -110,9 +111,8 @@ void TestTransferFirstStep::bodies_data()
 
     HttpTransferRequest picture = request(6, "/data/picture", "picture", "R3");
     picture.isThumbnail = true;
-    QTest::newRow("6 keeps the dot")
-        << picture << QByteArray("GET")
-        << "fileName=" + sha("picture")
+    QTest::newRow("6 keeps the dot") << picture << QByteArray("GET")
+                                     << "fileName=" + sha("picture")
             + ".&fileType=temporary&isThumbnail=true&requestId=R3&sequence=9&sessionId=s1";
 
     HttpTransferRequest cloud = request(10, "/data/c.txt", "c.txt", "O9");
@@ -140,8 +140,8 @@ void TestTransferFirstStep::bodies()
     const QList<FakeRequest> requests = m_fixture.centreRequests(path);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().method, method);
-    const QString actual = method == "GET" ? requests.first().query
-                                           : QString::fromUtf8(requests.first().body);
+    const QString actual
+        = method == "GET" ? requests.first().query : QString::fromUtf8(requests.first().body);
     QCOMPARE(actual, sent);
     if (method == "POST")
         QCOMPARE(requests.first().header("Content-Type"),
@@ -208,7 +208,9 @@ void TestTransferFirstStep::firstReply_data()
     // The download rows redirect to the object "stored" made in the test.
     const QByteArray location = "LOCATION";
     QTest::newRow("x_s header") << 5
-                                << FakeReply().setStatus(302).addHeader("KERetCode", "a_b_s")
+                                << FakeReply()
+                                       .setStatus(302)
+                                       .addHeader("KERetCode", "a_b_s")
                                        .addHeader("Location", location)
                                 << true << QString() << QString();
     QTest::newRow("x_f header") << 5
@@ -218,7 +220,9 @@ void TestTransferFirstStep::firstReply_data()
                                 << false << QString("Unknown error;refused") << QString("200");
     QTest::newRow("two locations, the last wins")
         << 5
-        << FakeReply().setStatus(302).addHeader("Location", "https://elsewhere.test/x?VESSAAccessKeyId=1")
+        << FakeReply()
+               .setStatus(302)
+               .addHeader("Location", "https://elsewhere.test/x?VESSAAccessKeyId=1")
                .addHeader("location", location)
         << true << QString() << QString();
     QTest::newRow("490") << 5 << FakeReply().setStatus(490).addHeader("KERetMsg", "busy") << false
@@ -230,7 +234,8 @@ void TestTransferFirstStep::firstReply_data()
     QTest::newRow("no location") << 5 << FakeReply::json("{\"code\":0}") << false
                                  << QString("Null Url") << QString("404");
     QTest::newRow("location not http")
-        << 5 << FakeReply().setStatus(302).addHeader("Location", "file:///etc/passwd?VESSAAccessKeyId=1")
+        << 5
+        << FakeReply().setStatus(302).addHeader("Location", "file:///etc/passwd?VESSAAccessKeyId=1")
         << false << QString("Invalid Url") << QString("404");
     QTest::newRow("480") << 5 << FakeReply().setStatus(480) << false
                          << QString("http error,code=480") << QString("480");
@@ -294,7 +299,8 @@ void TestTransferFirstStep::sessionTimeout()
     const Run run = m_fixture.run(order);
     QVERIFY(run.ended);
     QVERIFY(!run.result().errorMsg.isEmpty());
-    QCOMPARE(run.result().fileUrl, QString()); // only type 6 names the object on a first-step failure
+    QCOMPARE(run.result().fileUrl,
+             QString()); // only type 6 names the object on a first-step failure
 }
 
 void TestTransferFirstStep::videoQueue()
@@ -313,8 +319,8 @@ void TestTransferFirstStep::videoQueue()
         client->setResourceType(15);
         // Held at the gate far longer than the session's scaled 10 s.
         client->findChild<CHttpSession *>()->setTimeout(600000);
-        HttpTransferRequest order = request(14, m_fixture.path(QString("v%1.mp4").arg(i)),
-                                            "v.mp4", QString("R%1").arg(i));
+        HttpTransferRequest order = request(14, m_fixture.path(QString("v%1.mp4").arg(i)), "v.mp4",
+                                            QString("R%1").arg(i));
         client->startRequest(order);
         clients.append(client);
     }

@@ -71,15 +71,17 @@ void TestTransferHostile::replies_data()
     QTest::newRow("object id not JSON") << 1 << objectId << FakeReply().setBody(huge);
     QTest::newRow("location javascript")
         << 5 << download
-        << FakeReply().setStatus(302).addHeader("Location", "javascript:alert(1)//VESSAAccessKeyId");
+        << FakeReply().setStatus(302).addHeader("Location",
+                                                "javascript:alert(1)//VESSAAccessKeyId");
     QTest::newRow("location relative")
         << 5 << download << FakeReply().setStatus(302).addHeader("Location", "/x?zorAccessKeyId=1");
-    QTest::newRow("location 1 MB")
-        << 5 << download
-        << FakeReply().setStatus(302).addHeader("Location", "https://s.test/?VESSAAccessKeyId=" + huge);
+    QTest::newRow("location 1 MB") << 5 << download
+                                   << FakeReply().setStatus(302).addHeader(
+                                          "Location", "https://s.test/?VESSAAccessKeyId=" + huge);
     QTest::newRow("cloud url as number")
         << 10 << cloud << FakeReply::json("{\"code\":0,\"data\":{\"url\":12}}");
-    QTest::newRow("cloud data as array") << 10 << cloud << FakeReply::json("{\"code\":0,\"data\":[]}");
+    QTest::newRow("cloud data as array")
+        << 10 << cloud << FakeReply::json("{\"code\":0,\"data\":[]}");
     QTest::newRow("cloud url ftp")
         << 10 << cloud << FakeReply::json("{\"code\":0,\"data\":{\"url\":\"ftp://s.test/x\"}}");
 }
@@ -98,8 +100,8 @@ void TestTransferHostile::replies()
     QVERIFY(Fixture::writeFile(source, "payload"));
     const QString target = m_fixture.path("out/target.bin");
     QVERIFY(QDir().mkpath(m_fixture.path("out")));
-    HttpTransferRequest order = type == 1 ? request(1, source, "in.txt")
-                                          : request(type, target, "target.bin", "OBJ1");
+    HttpTransferRequest order
+        = type == 1 ? request(1, source, "in.txt") : request(type, target, "target.bin", "OBJ1");
     order.fileSize = "7";
 
     const Run run = m_fixture.run(order);

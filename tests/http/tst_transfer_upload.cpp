@@ -87,8 +87,8 @@ void TestTransferUpload::stores()
     QFETCH(int, type);
     m_fixture.store().setScheme(scheme);
     QByteArray bytes;
-    const QString path = makeFile(QStringLiteral("季度报告 %1.bin").arg(type), 3 * 1024 * 1024 + 17,
-                                  &bytes);
+    const QString path
+        = makeFile(QStringLiteral("季度报告 %1.bin").arg(type), 3 * 1024 * 1024 + 17, &bytes);
     const HttpTransferRequest order = upload(type, path);
 
     const Run run = m_fixture.run(order);
@@ -125,7 +125,8 @@ void TestTransferUpload::stores()
     if (type == 3)
         QCOMPARE(result.fileSize, order.fileSize);
     if (type == 9) {
-        const QList<FakeRequest> saves = m_fixture.centreRequests("/center/cloud/dumpOfflineFile.do");
+        const QList<FakeRequest> saves
+            = m_fixture.centreRequests("/center/cloud/dumpOfflineFile.do");
         QCOMPARE(saves.size(), 1);
         QCOMPARE(QString::fromUtf8(saves.first().body),
                  "folderId=f1&userId=cu1&requestId=" + result.fileId + "&fileName="
@@ -168,41 +169,46 @@ void TestTransferUpload::failures_data()
     QTest::addColumn<QString>("code");
 
     QTest::newRow("vessa 299 without Key")
-        << Scheme::Vessa << 1 << "storage" << "/vessa/upload"
-        << FakeReply::json("{\"Id\":1}").setStatus(299) << false
+        << Scheme::Vessa << 1 << "storage"
+        << "/vessa/upload" << FakeReply::json("{\"Id\":1}").setStatus(299) << false
         << QString("objectId is empty,result={\"Id\":1}") << QString();
-    QTest::newRow("vessa Key not a text")
-        << Scheme::Vessa << 1 << "storage" << "/vessa/upload" << FakeReply::json("{\"Key\":7}")
-        << false << QString("objectId is empty") << QString();
-    QTest::newRow("vessa 403") << Scheme::Vessa << 1 << "storage" << "/vessa/upload"
-                               << FakeReply().setStatus(403) << false << QString("") << QString();
-    QTest::newRow("other 201") << Scheme::Other << 3 << "storage" << "/zor/upload"
-                               << FakeReply().setStatus(201) << false << QString("") << QString();
-    QTest::newRow("callback code") << Scheme::Vessa << 1 << "centre" << "/center/im/vessaCallback.do"
-                                   << FakeReply::json("{\"code\":9}") << false
-                                   << QString("vessa callback error,url=http://") << QString();
+    QTest::newRow("vessa Key not a text") << Scheme::Vessa << 1 << "storage"
+                                          << "/vessa/upload" << FakeReply::json("{\"Key\":7}")
+                                          << false << QString("objectId is empty") << QString();
+    QTest::newRow("vessa 403") << Scheme::Vessa << 1 << "storage"
+                               << "/vessa/upload" << FakeReply().setStatus(403) << false
+                               << QString("") << QString();
+    QTest::newRow("other 201") << Scheme::Other << 3 << "storage"
+                               << "/zor/upload" << FakeReply().setStatus(201) << false
+                               << QString("") << QString();
+    QTest::newRow("callback code")
+        << Scheme::Vessa << 1 << "centre"
+        << "/center/im/vessaCallback.do" << FakeReply::json("{\"code\":9}") << false
+        << QString("vessa callback error,url=http://") << QString();
     QTest::newRow("callback not JSON") << Scheme::Vessa << 1 << "centre"
-                                       << "/center/im/vessaCallback.do"
-                                       << FakeReply().setBody("ok") << true << QString() << QString();
-    QTest::newRow("callback 500") << Scheme::Vessa << 3 << "centre" << "/center/im/vessaCallback.do"
-                                  << FakeReply().setStatus(500) << false
-                                  << QString("vessa callback error") << QString();
+                                       << "/center/im/vessaCallback.do" << FakeReply().setBody("ok")
+                                       << true << QString() << QString();
+    QTest::newRow("callback 500") << Scheme::Vessa << 3 << "centre"
+                                  << "/center/im/vessaCallback.do" << FakeReply().setStatus(500)
+                                  << false << QString("vessa callback error") << QString();
     QTest::newRow("callback 480") << Scheme::Vessa << 3 << "centre"
                                   << "/center/im/vessaCallback.do" << FakeReply().setStatus(480)
                                   << false << QString("http error,code=480") << QString("480");
-    QTest::newRow("object id code") << Scheme::Other << 1 << "centre" << "/center/im/getObjectId.do"
-                                    << FakeReply::json("{\"code\":5}") << false
-                                    << QString("Server Error,code:5") << QString();
+    QTest::newRow("object id code")
+        << Scheme::Other << 1 << "centre"
+        << "/center/im/getObjectId.do" << FakeReply::json("{\"code\":5}") << false
+        << QString("Server Error,code:5") << QString();
     QTest::newRow("object id as number")
-        << Scheme::Other << 1 << "centre" << "/center/im/getObjectId.do"
-        << FakeReply::json("{\"code\":0,\"objectId\":12}") << false
+        << Scheme::Other << 1 << "centre"
+        << "/center/im/getObjectId.do" << FakeReply::json("{\"code\":0,\"objectId\":12}") << false
         << QString("Server Error,code:0") << QString();
-    QTest::newRow("object id 490") << Scheme::Other << 16 << "centre" << "/center/im/getObjectId.do"
-                                   << FakeReply().setStatus(490).addHeader("KERetMsg", "slow")
-                                   << false << QString("") << QString("490");
-    QTest::newRow("object id 480") << Scheme::Other << 1 << "centre" << "/center/im/getObjectId.do"
-                                   << FakeReply().setStatus(480) << false
-                                   << QString("http error,code=480") << QString("480");
+    QTest::newRow("object id 490")
+        << Scheme::Other << 16 << "centre"
+        << "/center/im/getObjectId.do" << FakeReply().setStatus(490).addHeader("KERetMsg", "slow")
+        << false << QString("") << QString("490");
+    QTest::newRow("object id 480") << Scheme::Other << 1 << "centre"
+                                   << "/center/im/getObjectId.do" << FakeReply().setStatus(480)
+                                   << false << QString("http error,code=480") << QString("480");
 }
 
 void TestTransferUpload::failures()

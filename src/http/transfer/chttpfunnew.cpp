@@ -7,12 +7,12 @@
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
 #include "transfer/httpfiledownload.h"
 #include "transfer/resumefilewriter.h"
+#include "json/jsonaccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,8 +110,7 @@ int statusOf(QNetworkReply *reply)
 // stays when it fails.
 bool replaceFile(const QString &source, const QString &target)
 {
-    return std::rename(QFile::encodeName(source).constData(),
-                       QFile::encodeName(target).constData())
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData())
         == 0;
 }
 
@@ -176,8 +175,7 @@ QString CHttpFunNew::storageFileName(const QString &fileName, const QString &loc
 
 QString CHttpFunNew::urlForLog(const QUrl &url)
 {
-    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-        .toString();
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
 }
 
 QString CHttpFunNew::buildRequestBody(HttpTransferRequest *request)
@@ -202,9 +200,8 @@ QString CHttpFunNew::buildRequestBody(HttpTransferRequest *request)
     if (upload)
         pairs.insert(QStringLiteral("fileSize"), encoded(request->fileSize));
     if (type != 10)
-        pairs.insert(QStringLiteral("fileType"), fileTypeOf(type == 4 || type == 6 || type == 14
-                                                                ? 3
-                                                                : type));
+        pairs.insert(QStringLiteral("fileType"),
+                     fileTypeOf(type == 4 || type == 6 || type == 14 ? 3 : type));
     if (type == 3 || type == 9 || type == 13) {
         pairs.insert(QStringLiteral("sender"), encoded(request->sender));
         pairs.insert(QStringLiteral("receiver"), encoded(request->receiver));
@@ -307,8 +304,7 @@ void CHttpFunNew::startRequest(const HttpTransferRequest &request)
         // Delivered from the event loop, so a receiver connected right after
         // this call hears it too.
         QMetaObject::invokeMethod(
-            this, [this] { failWith(QStringLiteral("error Parameter!")); },
-            Qt::QueuedConnection);
+            this, [this] { failWith(QStringLiteral("error Parameter!")); }, Qt::QueuedConnection);
         return;
     }
 
@@ -320,8 +316,8 @@ void CHttpFunNew::startRequest(const HttpTransferRequest &request)
         return;
     }
 
-    const bool get = m_request.type == 4 || m_request.type == 5 || m_request.type == 6
-        || m_request.type == 14;
+    const bool get
+        = m_request.type == 4 || m_request.type == 5 || m_request.type == 6 || m_request.type == 14;
     const QString urlText = get ? m_request.url + QLatin1Char('?') + body : m_request.url;
     QNetworkRequest networkRequest
         = HttpClientSupport::formRequest(QUrl(urlText, QUrl::StrictMode));
@@ -497,9 +493,8 @@ QNetworkAccessManager *CHttpFunNew::networkManager()
 void CHttpFunNew::addEndFields(int status)
 {
     m_performanceRecord.addField(QStringLiteral("EndTime"), monitorTimeNow(), QStringLiteral("T"));
-    m_performanceRecord.addNumberField(QStringLiteral("Length"),
-                                       HttpClientSupport::nowMs() - m_startTime,
-                                       QStringLiteral("D"));
+    m_performanceRecord.addNumberField(
+        QStringLiteral("Length"), HttpClientSupport::nowMs() - m_startTime, QStringLiteral("D"));
     m_performanceRecord.addNumberField(QStringLiteral("StatusCode"), status, QStringLiteral("D"));
 }
 
@@ -614,7 +609,8 @@ void CHttpFunNew::httpUpload(const HttpResponseData &ticket)
                                  QStringLiteral("T"));
 
     QNetworkAccessManager *manager = networkManager();
-    m_secondReply = m_isVessa ? manager->put(request, multiPart) : manager->post(request, multiPart);
+    m_secondReply
+        = m_isVessa ? manager->put(request, multiPart) : manager->post(request, multiPart);
     multiPart->setParent(m_secondReply);
     startStepTimer(&m_secondTimer, &CHttpFunNew::slot_SecondReplyDisconnect, kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::uploadProgress, this, &CHttpFunNew::slot_httpProgress);
@@ -673,8 +669,8 @@ void CHttpFunNew::slot_uploadFinished()
         return;
     }
 
-    const QString errorMsg = reply->errorString().replace(reply->url().toString(),
-                                                          urlForLog(reply->url()))
+    const QString errorMsg
+        = reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()))
         + QStringLiteral(",url=") + urlForLog(reply->url());
     m_performanceRecord.addField(QStringLiteral("ErrorInfo"), errorMsg, QStringLiteral("S"));
     CMonitorLoggerAccess::instance()->addCustomLog(m_performanceRecord);
@@ -934,8 +930,7 @@ void CHttpFunNew::slot_ShareMucFileFinish(QNetworkReply *networkReply)
         if (!shareFileId.isEmpty() && !badCode)
             codeText = QString::number(rootCode);
     }
-    const bool succeeded = reply->networkError() == QNetworkReply::NoError
-        && reply->status() == 200
+    const bool succeeded = reply->networkError() == QNetworkReply::NoError && reply->status() == 200
         && (returnCode.isEmpty() || returnCode == QLatin1String("s"))
         && codeText == QLatin1String("0");
     HttpResponseData result = resultBase(false);
@@ -1123,8 +1118,7 @@ void CHttpFunNew::httpDownload(const QString &url)
 
     m_secondReply = networkManager()->get(request);
     startStepTimer(&m_secondTimer, &CHttpFunNew::slot_SecondReplyDisconnect, kStepTimeoutMs);
-    connect(m_secondReply, &QNetworkReply::downloadProgress, this,
-            &CHttpFunNew::slot_httpProgress);
+    connect(m_secondReply, &QNetworkReply::downloadProgress, this, &CHttpFunNew::slot_httpProgress);
     connect(m_secondReply, &QNetworkReply::finished, this, &CHttpFunNew::slot_downloadFinished);
     connect(m_secondReply, &QNetworkReply::readyRead, this, &CHttpFunNew::slot_readyRead);
 }
@@ -1138,8 +1132,8 @@ bool CHttpFunNew::checkDownloadStatus()
     if (m_rangeOffset > 0 && status == 206) {
         // "bytes <first>-<last>/<size>": it must go on where the file ends.
         const QByteArray range = m_secondReply->rawHeader("Content-Range");
-        const QRegularExpressionMatch match
-            = QRegularExpression(QStringLiteral("^bytes (\\d+)-")).match(QString::fromLatin1(range));
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^bytes (\\d+)-"))
+                                                  .match(QString::fromLatin1(range));
         if (match.hasMatch() && match.captured(1).toLongLong() == m_rangeOffset)
             return true;
         m_writeError = QStringLiteral("Content-Range does not continue the file");
@@ -1207,8 +1201,8 @@ void CHttpFunNew::writeDownloadedData(const QByteArray &data)
         return;
     }
     if (m_resumeFile)
-        m_resumeFile->update({ { QStringLiteral("/FileInfo/TransferedSize"),
-                                 QString::number(m_fileBytes) } });
+        m_resumeFile->update(
+            { { QStringLiteral("/FileInfo/TransferedSize"), QString::number(m_fileBytes) } });
 }
 
 void CHttpFunNew::failDownload(const QString &errorMsg, const QString &code)
@@ -1249,8 +1243,8 @@ void CHttpFunNew::slot_downloadFinished()
 
     const QNetworkReply::NetworkError error = reply->error();
     const int status = statusOf(reply);
-    const QString errorText = reply->errorString().replace(reply->url().toString(),
-                                                           urlForLog(reply->url()));
+    const QString errorText
+        = reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()));
     if (m_downloadFile)
         m_downloadFile->close();
     m_performanceRecord.addNumberField(QStringLiteral("FileSize"),
@@ -1262,12 +1256,12 @@ void CHttpFunNew::slot_downloadFinished()
 
     if (!m_writeError.isEmpty() || error != QNetworkReply::NoError) {
         const QString errorMsg = m_writeError.isEmpty() ? errorText : m_writeError;
-        IMLOG_ERROR << "HttpFunNew::slot_downloadFinished error:" << errorMsg
-                    << ",code=" << status << ",url=" << urlForLog(reply->url()) << ",m_filePath"
-                    << m_filePath;
+        IMLOG_ERROR << "HttpFunNew::slot_downloadFinished error:" << errorMsg << ",code=" << status
+                    << ",url=" << urlForLog(reply->url()) << ",m_filePath" << m_filePath;
         if (status == 404)
-            IMLOG_ERROR << "HttpFunNew::slot_downloadFinished()，http code = 404,图片不存在，objectId="
-                        << m_request.objectId;
+            IMLOG_ERROR
+                << "HttpFunNew::slot_downloadFinished()，http code = 404,图片不存在，objectId="
+                << m_request.objectId;
         // An answer that does not continue the ".tmp" leaves nothing to resume.
         if (m_answerUnusable || (m_rangeOffset > 0 && status >= 400)) {
             if (m_resumeFile)

@@ -57,8 +57,7 @@ public:
 
     // Pure helpers, public for their tests.
     static QString buildRequestBody(HttpTransferRequest *request);
-    static QString storageFileName(const QString &fileName, const QString &localPath,
-                                   bool keepDot);
+    static QString storageFileName(const QString &fileName, const QString &localPath, bool keepDot);
     static QString fileTypeOf(int type);
     // The URL without query and fragment, for logs and the monitor: signed
     // storage URLs carry their signature in the query.
@@ -100,8 +99,8 @@ private:
     void httpUpload(const HttpResponseData &ticket);
     void sendVessaCallback(const QString &requestId, const QString &fileType,
                            const QString &objectId, qint64 fileSize, const QString &fileName);
-    void finishUpload(const QString &transferId, const QString &requestId,
-                      const QString &objectId, int type, qint64 fileSize);
+    void finishUpload(const QString &transferId, const QString &requestId, const QString &objectId,
+                      int type, qint64 fileSize);
     void queryObjectID();
     void SaveToCloud(const QString &requestId);
     void ShareMucFile(const QString &requestId);

@@ -50,8 +50,7 @@ FakeReply jsonReply(const QByteArray &json)
 
 FakeReply status(int code, const QByteArray &text)
 {
-    return FakeReply().setStatus(code).setBody(text + '\n').addHeader("Content-Type",
-                                                                      "text/plain");
+    return FakeReply().setStatus(code).setBody(text + '\n').addHeader("Content-Type", "text/plain");
 }
 
 QByteArray quoted(const QString &text)
@@ -90,8 +89,8 @@ bool firstPart(const FakeRequest &request, QByteArray *bytes, QString *fileName)
     if (dataEnd < 0)
         return false;
     *bytes = body.mid(dataStart, dataEnd - dataStart);
-    const QRegularExpressionMatch name
-        = QRegularExpression(QStringLiteral("filename=\"([^\"]*)\"")).match(QString::fromUtf8(head));
+    const QRegularExpressionMatch name = QRegularExpression(QStringLiteral("filename=\"([^\"]*)\""))
+                                             .match(QString::fromUtf8(head));
     *fileName = name.hasMatch() ? name.captured(1) : QString();
     return true;
 }
@@ -101,7 +100,7 @@ bool firstPart(const FakeRequest &request, QByteArray *bytes, QString *fileName)
 FakeObjectStore::FakeObjectStore(const QString &folder, const QString &centreHost,
                                  const QString &storageHost)
     : m_folder(folder)
-    , m_centreHost(centreHost.toLower())
+    , m_centreHosts { centreHost.toLower() }
     , m_storageHost(storageHost.toLower())
 {
     QDir().mkpath(folder);
@@ -115,39 +114,54 @@ FakeObjectStore::~FakeObjectStore() = default;
 
 QString FakeObjectStore::objectFileName(const QString &objectId)
 {
-    return QString::fromLatin1(objectId.toUtf8().toHex());
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]*$"));
+    if (plain.match(objectId).hasMatch() && !objectId.startsWith(QLatin1String("hex-")))
+        return objectId;
+    return QStringLiteral("hex-") + QString::fromLatin1(objectId.toUtf8().toHex());
+}
+
+QString FakeObjectStore::objectIdOfFile(const QString &fileName)
+{
+    if (fileName.startsWith(QLatin1String("hex-")))
+        return QString::fromUtf8(QByteArray::fromHex(fileName.mid(4).toLatin1()));
+    return fileName;
+}
+
+void FakeObjectStore::addCentreHost(const QString &host)
+{
+    m_centreHosts.append(host.toLower());
 }
 
 void FakeObjectStore::install(FakeService *service)
 {
     auto route = [this, service](const QString &host, const QString &path,
                                  FakeReply (FakeObjectStore::*answer)(const FakeRequest &)) {
-        service->setResponder(host, path,
-                              [this, answer](const FakeRequest &request) {
-                                  return (this->*answer)(request);
-                              });
+        service->setResponder(host, path, [this, answer](const FakeRequest &request) {
+            return (this->*answer)(request);
+        });
     };
-    route(m_centreHost, QStringLiteral("/center/im/uploadFile.do"), &FakeObjectStore::ticket);
-    route(m_centreHost, QStringLiteral("/center/im/uploadEmojiFile.do"), &FakeObjectStore::ticket);
-    route(m_centreHost, QStringLiteral("/center/im/downloadObject.do"),
-          &FakeObjectStore::redirectToObject);
-    route(m_centreHost, QStringLiteral("/center/im/vessaCallback.do"),
-          &FakeObjectStore::vessaCallback);
-    route(m_centreHost, QStringLiteral("/center/im/getObjectId.do"), &FakeObjectStore::objectIdOf);
-    route(m_centreHost, QStringLiteral("/center/cloud/getDownloadUrl.do"),
-          &FakeObjectStore::downloadUrl);
-    service->setResponder(m_centreHost, QStringLiteral("/center/cloud/dumpOfflineFile.do"),
-                          [](const FakeRequest &) { return jsonReply("{\"code\":0}"); });
-    service->setResponder(m_centreHost, QStringLiteral("/center/groupshare/share.do"),
-                          [this](const FakeRequest &request) {
-                              const QHash<QString, QString> fields = fieldsOf(request);
-                              if (objectOfRequest(fields.value(QStringLiteral("requestId")))
-                                      .isEmpty())
-                                  return jsonReply("{\"code\":404}");
-                              return jsonReply("{\"code\":0,\"fileId\":\"SHARE-"
-                                               + fields.value(QStringLiteral("requestId")).toUtf8()
-                                               + "\"}");
-                          });
+    for (const QString &centre : qAsConst(m_centreHosts)) {
+        route(centre, QStringLiteral("/center/im/uploadFile.do"), &FakeObjectStore::ticket);
+        route(centre, QStringLiteral("/center/im/uploadEmojiFile.do"), &FakeObjectStore::ticket);
+        route(centre, QStringLiteral("/center/im/downloadObject.do"),
+              &FakeObjectStore::redirectToObject);
+        route(centre, QStringLiteral("/center/im/vessaCallback.do"),
+              &FakeObjectStore::vessaCallback);
+        route(centre, QStringLiteral("/center/im/getObjectId.do"), &FakeObjectStore::objectIdOf);
+        route(centre, QStringLiteral("/center/cloud/getDownloadUrl.do"),
+              &FakeObjectStore::downloadUrl);
+        service->setResponder(centre, QStringLiteral("/center/cloud/dumpOfflineFile.do"),
+                              [](const FakeRequest &) { return jsonReply("{\"code\":0}"); });
+        service->setResponder(
+            centre, QStringLiteral("/center/groupshare/share.do"),
+            [this](const FakeRequest &request) {
+                const QHash<QString, QString> fields = fieldsOf(request);
+                if (objectOfRequest(fields.value(QStringLiteral("requestId"))).isEmpty())
+                    return jsonReply("{\"code\":404}");
+                return jsonReply("{\"code\":0,\"fileId\":\"SHARE-"
+                                 + fields.value(QStringLiteral("requestId")).toUtf8() + "\"}");
+            });
+    }
     route(m_storageHost, QStringLiteral("/vessa/upload"), &FakeObjectStore::vessaPut);
     route(m_storageHost, QStringLiteral("/zor/upload"), &FakeObjectStore::otherPost);
     route(m_storageHost, QStringLiteral("/objects"), &FakeObjectStore::objectGet);
@@ -189,10 +203,11 @@ QString FakeObjectStore::store(const QByteArray &bytes, const QString &partName)
     QString objectId;
     {
         QMutexLocker lock(&m_mutex);
-        objectId = QStringLiteral("OBJ%1-%2").arg(++m_counter).arg(
-            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1)
-                                    .toHex()
-                                    .left(12)));
+        objectId
+            = QStringLiteral("OBJ%1-%2")
+                  .arg(++m_counter)
+                  .arg(QString::fromLatin1(
+                      QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12)));
         m_partNames.insert(objectId, partName);
     }
     return putObject(objectId, bytes);
@@ -228,7 +243,7 @@ QStringList FakeObjectStore::objectIds() const
 {
     QStringList ids;
     for (const QString &name : QDir(m_folder).entryList(QDir::Files))
-        ids.append(QString::fromUtf8(QByteArray::fromHex(name.toLatin1())));
+        ids.append(objectIdOfFile(name));
     return ids;
 }
 
@@ -252,9 +267,9 @@ void FakeObjectStore::setPacing(const QString &objectId, const FakeReply &pacing
 
 QByteArray FakeObjectStore::signature(const QString &objectId, qint64 expires) const
 {
-    return QMessageAuthenticationCode::hash(
-               "/objects\n" + objectId.toUtf8() + '\n' + QByteArray::number(expires), m_key,
-               QCryptographicHash::Sha256)
+    return QMessageAuthenticationCode::hash("/objects\n" + objectId.toUtf8() + '\n'
+                                                + QByteArray::number(expires),
+                                            m_key, QCryptographicHash::Sha256)
         .toHex();
 }
 
@@ -291,10 +306,12 @@ FakeReply FakeObjectStore::ticket(const FakeRequest &request)
             + ",\"date\":" + quoted(ticket.date);
     } else {
         ticket.accessKeyId = QLatin1String(kAccessKeyId);
-        json += ",\"isVessa\":false,\"url\":"
+        json
+            += ",\"isVessa\":false,\"url\":"
             + quoted(QStringLiteral("https://%1/zor/upload").arg(m_storageHost))
             + ",\"zavAccessKeyId\":" + quoted(ticket.accessKeyId) + ",\"callbackuri\":"
-            + quoted(QStringLiteral("http://%1/center/im/zorCallback.do").arg(m_centreHost));
+            + quoted(
+                   QStringLiteral("http://%1/center/im/zorCallback.do").arg(m_centreHosts.first()));
     }
     m_tickets.insert(requestId, ticket);
     return jsonReply(json + '}');
@@ -441,7 +458,8 @@ FakeReply FakeObjectStore::objectGet(const FakeRequest &request)
             return FakeReply().setStatus(416).addHeader(
                 "Content-Range", "bytes */" + QByteArray::number(bytes.size()));
         reply.status = 206;
-        reply.addHeader("Content-Range", "bytes " + QByteArray::number(first) + '-'
+        reply.addHeader("Content-Range",
+                        "bytes " + QByteArray::number(first) + '-'
                             + QByteArray::number(bytes.size() - 1) + '/'
                             + QByteArray::number(bytes.size()));
         reply.body = bytes.mid(int(first));

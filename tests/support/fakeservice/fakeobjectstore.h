@@ -44,6 +44,9 @@ public:
     FakeObjectStore(const FakeObjectStore &) = delete;
     FakeObjectStore &operator=(const FakeObjectStore &) = delete;
 
+    // One more host that answers the centre routes (the devservice serves
+    // every environment's centre).
+    void addCentreHost(const QString &host);
     // Routes the centre and storage paths of `service` to this store. The
     // store must outlive the routes (remove them or stop the service first).
     void install(FakeService *service);
@@ -76,8 +79,11 @@ public:
     // Pacing of an object's download (see FakeReply).
     void setPacing(const QString &objectId, const FakeReply &pacing);
 
-    // For the devservice's replies file: the key is the hex of this text.
+    // The file of an object in the folder: the id itself when it is a plain
+    // name (letters, digits, "-", "_", "." not first), else "hex-" and its
+    // UTF-8 in hex; so objects can be put into the folder by hand.
     static QString objectFileName(const QString &objectId);
+    static QString objectIdOfFile(const QString &fileName);
 
 private:
     struct Ticket
@@ -102,7 +108,7 @@ private:
     QByteArray signature(const QString &path, qint64 expires) const;
 
     QString m_folder;
-    QString m_centreHost;
+    QStringList m_centreHosts;
     QString m_storageHost;
     QByteArray m_key;
     mutable QMutex m_mutex;
