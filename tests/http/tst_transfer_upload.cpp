@@ -1,6 +1,7 @@
 // The file-transfer client's uploads against the object store of the
 // service stand-in: both storage schemes for every upload type, the ticket
 // that needs no upload, and the failures of each step.
+#include "monitorwatch.h"
 #include "testmain.h"
 #include "transferfixture.h"
 
@@ -27,6 +28,7 @@ private slots:
     void localFileUnusable();
     void partNameCleaned();
     void stall();
+    void monitorRecords();
 
 private:
     // A file of `size` random bytes in the sandbox.
@@ -303,6 +305,32 @@ void TestTransferUpload::stall()
     QVERIFY(run.result().errorMsg.startsWith("objectId is empty")
             || run.result().errorMsg.contains(",url=https://"));
     QVERIFY(!run.result().errorMsg.contains("requestId="));
+}
+
+void TestTransferUpload::monitorRecords()
+{
+    // The storage step's record: the URL without its ticket query, the size,
+    // the status; and the first step's sample with the centre's URL.
+    MonitorWatch monitor(m_fixture.service());
+    monitor.reset();
+    m_fixture.service().clearLog();
+    const int before = monitor.customRecords("ZorFileUpload").size();
+    m_fixture.store().setScheme(FakeObjectStore::Scheme::Other);
+    const Run run = m_fixture.run(upload(3, makeFile("m.bin", 12345)));
+    QVERIFY(run.ended);
+    QCOMPARE(run.result().errorMsg, QString());
+    const QList<QMap<QString, QString>> records = monitor.customRecords("ZorFileUpload");
+    QCOMPARE(records.size(), before + 1);
+    const QMap<QString, QString> record = records.last();
+    QCOMPARE(record.value("Url"), "https://" + m_fixture.storageHost() + "/zor/upload");
+    QCOMPARE(record.value("FileSize"), QString("12345"));
+    QCOMPARE(record.value("StatusCode"), QString("200"));
+    QVERIFY(record.contains("BeginTime") && record.contains("EndTime")
+            && record.contains("Length"));
+    bool firstStep = false;
+    for (const MonitorWatch::Sample &sample : monitor.samples())
+        firstStep = firstStep || sample.url == getUrlCenterImUploadFile();
+    QVERIFY(firstStep);
 }
 
 TOVANE_TEST_MAIN(TestTransferUpload, QCoreApplication)
