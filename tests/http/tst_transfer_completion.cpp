@@ -287,8 +287,8 @@ void TestTransferCompletion::cancel()
     const HttpResponseData result = run.result();
     if (cancelled) {
         QVERIFY2(result.errorMsg.contains("Operation canceled"), qPrintable(result.errorMsg));
-        // Well before the step's own scaled 20 s (4 s) would have ended it.
-        QVERIFY(clock.elapsed() < 3000);
+        // Well before the step's own scaled 20 s (5 s) would have ended it.
+        QVERIFY(clock.elapsed() < 4000);
         QCOMPARE(result.transferId, order.transferId);
     } else {
         QVERIFY2(result.errorMsg.isEmpty(), qPrintable(result.errorMsg));

@@ -299,8 +299,9 @@ void TestTransferDownload::pacing_data()
 {
     QTest::addColumn<FakeReply>("pacing");
     QTest::addColumn<bool>("succeeds");
-    // The scaled time-out is 1 s without progress: slow but steady is fine.
-    QTest::newRow("slow and steady") << FakeReply().setThrottle(20000, 150) << true;
+    // The scaled time-out is 5 s without progress: 6 s of slow but steady
+    // progress is fine.
+    QTest::newRow("slow and steady") << FakeReply().setThrottle(10000, 300) << true;
     FakeReply stall;
     stall.stallAfter = 50000;
     QTest::newRow("stall") << stall << false;

@@ -314,16 +314,19 @@ void TestTransferUpload::monitorRecords()
     MonitorWatch monitor(m_fixture.service());
     monitor.reset();
     m_fixture.service().clearLog();
-    const int before = monitor.customRecords("ZorFileUpload").size();
     m_fixture.store().setScheme(FakeObjectStore::Scheme::Other);
     const Run run = m_fixture.run(upload(3, makeFile("m.bin", 12345)));
     QVERIFY(run.ended);
     QCOMPARE(run.result().errorMsg, QString());
-    const QList<QMap<QString, QString>> records = monitor.customRecords("ZorFileUpload");
-    QCOMPARE(records.size(), before + 1);
-    const QMap<QString, QString> record = records.last();
+    QList<QMap<QString, QString>> mine;
+    for (const QMap<QString, QString> &record : monitor.customRecords("ZorFileUpload")) {
+        QVERIFY2(!record.value("Url").contains('?'), qPrintable(record.value("Url")));
+        if (record.value("FileSize") == QLatin1String("12345"))
+            mine.append(record);
+    }
+    QCOMPARE(mine.size(), 1);
+    const QMap<QString, QString> record = mine.first();
     QCOMPARE(record.value("Url"), "https://" + m_fixture.storageHost() + "/zor/upload");
-    QCOMPARE(record.value("FileSize"), QString("12345"));
     QCOMPARE(record.value("StatusCode"), QString("200"));
     QVERIFY(record.contains("BeginTime") && record.contains("EndTime")
             && record.contains("Length"));
