@@ -5,6 +5,10 @@
 #include "testmain.h"
 #include "transferfixture.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -39,6 +43,7 @@ private slots:
     void storageRefusals_data();
     void storageRefusals();
     void untrustedStorage();
+    void fromDevService();
 
 private:
     // An object of `size` random bytes in the store.
@@ -383,6 +388,43 @@ void TestTransferDownload::untrustedStorage()
     QVERIFY(!run.result().errorMsg.isEmpty());
     QVERIFY(!QFile::exists(target));
     QVERIFY(!QFile::exists(target + kTmp));
+}
+
+void TestTransferDownload::fromDevService()
+{
+    // tovane-devservice started as tools/run-demo starts it, with a store
+    // holding a demo avatar: the client fetches it byte for byte.
+    const QString folder = m_fixture.path("devservice");
+    QVERIFY(QDir().mkpath(folder + "/store"));
+    const QByteArray avatar = Fixture::randomBytes(40000);
+    QVERIFY(Fixture::writeFile(folder + "/store/demo-avatar-1", avatar));
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(DEVSERVICE_PROGRAM),
+                  { "--port", "0", "--replies", QStringLiteral(SAMPLE_REPLIES), "--ca-cert",
+                    folder + "/ca.pem", "--store", folder + "/store" });
+    QVERIFY(program.waitForStarted());
+    QByteArray output;
+    static const QRegularExpression listening(
+        QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        listening.match(QString::fromUtf8(output += program.readAllStandardOutput())).hasMatch(),
+        30000);
+    const int port = listening.match(QString::fromUtf8(output)).captured(1).toInt();
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(folder + "/ca.pem");
+    QCOMPARE(ca.size(), 1);
+    FakeService::trustCertificate(ca.first());
+    FakeService::exportProxyEnvironment(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+
+    const QString target = m_fixture.path("avatar.png");
+    const Run run = m_fixture.run(request(5, target, "avatar.png", "demo-avatar-1"));
+    m_fixture.service().exportProxyEnvironment();
+    program.terminate();
+    program.waitForFinished();
+    QVERIFY(run.ended);
+    QCOMPARE(run.result().errorMsg, QString());
+    QCOMPARE(Fixture::fileSha1(target), Fixture::sha1Of(avatar));
+    QVERIFY(m_fixture.centreRequests().isEmpty()); // all of it went to the devservice
 }
 
 TOVANE_TEST_MAIN(TestTransferDownload, QCoreApplication)
