@@ -147,8 +147,8 @@ public:
         return settings.value(key).toString();
     }
 
-    // The session of a step, once it exists: the first CHttpSession child
-    // that is not the first-step session.
+    // The request sessions the client holds so far (the first step's and
+    // those of the steps made until now).
     static QList<CHttpSession *> sessions(CHttpFunNew *client)
     {
         return client->findChildren<CHttpSession *>();

@@ -284,7 +284,6 @@ void CHttpFunNew::ensureFirstStepSession()
 void CHttpFunNew::setResourceType(int type)
 {
     ensureFirstStepSession();
-    m_resourceType = type;
     m_firstStepSession->setResourceType(short(type));
 }
 

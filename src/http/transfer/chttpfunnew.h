@@ -155,5 +155,4 @@ private:
     bool m_firstStepPending = false;
     QString m_writeError;
     bool m_finished = false;
-    int m_resourceType = 0;
 };
