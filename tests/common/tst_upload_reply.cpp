@@ -8,73 +8,73 @@ namespace {
 HttpResponseData markedRecord()
 {
     HttpResponseData record;
-    record.result = QStringLiteral("m1");
-    record.responseText1 = QStringLiteral("m2");
-    record.responseText2 = QStringLiteral("m3");
-    record.responseText3 = QStringLiteral("m4");
-    record.responseText4 = QStringLiteral("m5");
-    record.responseText5 = QStringLiteral("m6");
-    record.responseText6 = QStringLiteral("m7");
-    record.responseText7 = QStringLiteral("m8");
-    record.status = 9009;
-    record.responseText8 = QStringLiteral("m10");
-    record.responseText9 = QStringLiteral("m11");
-    record.responseText10 = QStringLiteral("m12");
-    record.responseText11 = QStringLiteral("m13");
-    record.responseValue1 = 1414;
-    record.responseText12 = QStringLiteral("m15");
-    record.responseText13 = QStringLiteral("m16");
-    record.responseValue2 = 1717;
-    record.responseFlag1 = true;
-    QString *texts[] = { &record.responseText14, &record.responseText15, &record.responseText16,
-                         &record.responseText17, &record.responseText18, &record.responseText19,
-                         &record.responseText20, &record.responseText21, &record.responseText22,
-                         &record.responseText23, &record.responseText24, &record.responseText25,
-                         &record.responseText26, &record.responseText27, &record.responseText28 };
+    record.code = QStringLiteral("m1");
+    record.errorMsg = QStringLiteral("m2");
+    record.needUpload = QStringLiteral("m3");
+    record.uploadUrl = QStringLiteral("m4");
+    record.userId = QStringLiteral("m5");
+    record.fileId = QStringLiteral("m6");
+    record.folderId = QStringLiteral("m7");
+    record.requestId = QStringLiteral("m8");
+    record.requestKind = 9009;
+    record.fileUrl = QStringLiteral("m10");
+    record.url = QStringLiteral("m11");
+    record.filePath = QStringLiteral("m12");
+    record.spareText = QStringLiteral("m13");
+    record.spareNumber = 1414;
+    record.transferId = QStringLiteral("m15");
+    record.fileSize = QStringLiteral("m16");
+    record.resultCode = 1717;
+    record.isVessa = true;
+    QString *texts[] = { &record.storageUrl, &record.storageRequestId, &record.storageAccessKeyId,
+                         &record.callbackUri, &record.authorization, &record.date,
+                         &record.range, &record.needUploadAgain, &record.uploadIp,
+                         &record.dataRequestId, &record.dataAccessKeyId, &record.dataCallbackUri,
+                         &record.bucketName, &record.shareFileId, &record.context1 };
     int position = 19;
     for (QString *text : texts)
         *text = QStringLiteral("m%1").arg(position++);
-    record.requestObjectId = QStringLiteral("m34");
+    record.context2 = QStringLiteral("m34");
     return record;
 }
 
 // Every member by its position, as text.
 QMap<int, QString> members(const HttpResponseData &r)
 {
-    const QStringList values = { r.result,
-                                 r.responseText1,
-                                 r.responseText2,
-                                 r.responseText3,
-                                 r.responseText4,
-                                 r.responseText5,
-                                 r.responseText6,
-                                 r.responseText7,
-                                 QString::number(r.status),
-                                 r.responseText8,
-                                 r.responseText9,
-                                 r.responseText10,
-                                 r.responseText11,
-                                 QString::number(r.responseValue1),
-                                 r.responseText12,
-                                 r.responseText13,
-                                 QString::number(r.responseValue2),
-                                 r.responseFlag1 ? QStringLiteral("true") : QStringLiteral("false"),
-                                 r.responseText14,
-                                 r.responseText15,
-                                 r.responseText16,
-                                 r.responseText17,
-                                 r.responseText18,
-                                 r.responseText19,
-                                 r.responseText20,
-                                 r.responseText21,
-                                 r.responseText22,
-                                 r.responseText23,
-                                 r.responseText24,
-                                 r.responseText25,
-                                 r.responseText26,
-                                 r.responseText27,
-                                 r.responseText28,
-                                 r.requestObjectId };
+    const QStringList values = { r.code,
+                                 r.errorMsg,
+                                 r.needUpload,
+                                 r.uploadUrl,
+                                 r.userId,
+                                 r.fileId,
+                                 r.folderId,
+                                 r.requestId,
+                                 QString::number(r.requestKind),
+                                 r.fileUrl,
+                                 r.url,
+                                 r.filePath,
+                                 r.spareText,
+                                 QString::number(r.spareNumber),
+                                 r.transferId,
+                                 r.fileSize,
+                                 QString::number(r.resultCode),
+                                 r.isVessa ? QStringLiteral("true") : QStringLiteral("false"),
+                                 r.storageUrl,
+                                 r.storageRequestId,
+                                 r.storageAccessKeyId,
+                                 r.callbackUri,
+                                 r.authorization,
+                                 r.date,
+                                 r.range,
+                                 r.needUploadAgain,
+                                 r.uploadIp,
+                                 r.dataRequestId,
+                                 r.dataAccessKeyId,
+                                 r.dataCallbackUri,
+                                 r.bucketName,
+                                 r.shareFileId,
+                                 r.context1,
+                                 r.context2 };
     QMap<int, QString> map;
     for (int i = 0; i < values.size(); ++i)
         map.insert(i + 1, values.at(i));

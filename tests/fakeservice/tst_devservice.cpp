@@ -12,6 +12,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(DEVSERVICE_PROGRAM);
 const QString kSample = QStringLiteral(SAMPLE_REPLIES);
+const QByteArray kAvatar("\x89PNG\r\n\x1a\n demo avatar bytes", 26);
 
 QString writeFile(const QString &dir, const QString &name, const QByteArray &content)
 {
@@ -34,6 +35,7 @@ private slots:
     void answersTheSample_data();
     void answersTheSample();
     void logsOneLinePerRequestWithoutSecrets();
+    void servesTheStore();
     void brokenFile_data();
     void brokenFile();
 
@@ -47,10 +49,16 @@ void TestDevService::initTestCase()
 {
     const QString dir = TestSupport::makeCaseDir(QStringLiteral("devservice"));
     const QString caFile = dir + QStringLiteral("/ca.pem");
+    // An object put into the store's folder by hand.
+    QVERIFY(QDir().mkpath(dir + QStringLiteral("/store")));
+    QFile avatar(dir + QStringLiteral("/store/avatar-1"));
+    QVERIFY(avatar.open(QIODevice::WriteOnly));
+    QCOMPARE(avatar.write(kAvatar), qint64(kAvatar.size()));
+    avatar.close();
     m_program.setProgram(kProgram);
     m_program.setArguments({ QStringLiteral("--port"), QStringLiteral("0"),
                              QStringLiteral("--replies"), kSample, QStringLiteral("--ca-cert"),
-                             caFile });
+                             caFile, QStringLiteral("--store"), dir + QStringLiteral("/store") });
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(&m_program, &QProcess::readyReadStandardOutput, this,
             [this] { m_output += m_program.readAllStandardOutput(); });
@@ -63,6 +71,7 @@ void TestDevService::initTestCase()
     const int port = listening.match(QString::fromUtf8(m_output)).captured(1).toInt();
     QVERIFY(port > 0);
     QVERIFY(m_output.contains("CA certificate in " + caFile.toUtf8()));
+    QVERIFY(m_output.contains("/store: 1 objects"));
 
     const QList<QSslCertificate> ca = QSslCertificate::fromPath(caFile);
     QCOMPARE(ca.size(), 1);
@@ -181,6 +190,32 @@ void TestDevService::logsOneLinePerRequestWithoutSecrets()
         QVERIFY2(m_output.contains(expected), expected);
     for (const char *secret : { "secret", "sample-tgc", "user=u", "v=1" })
         QVERIFY2(!m_output.contains(secret), secret);
+}
+
+void TestDevService::servesTheStore()
+{
+    // The centre announces the object as a redirect to a signed storage URL,
+    // which serves its bytes.
+    QNetworkRequest first(QUrl(QStringLiteral(
+        "http://imcenter.pre.tovane.test/center/im/downloadObject.do?fileName=a.png"
+        "&fileType=permanent&isThumbnail=false&objectId=avatar-1")));
+    first.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = m_manager->get(first);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302);
+    const QUrl location(QString::fromUtf8(reply->rawHeader("Location")));
+    delete reply;
+    QCOMPARE(location.scheme(), QStringLiteral("https"));
+    QVERIFY(location.query().contains(QStringLiteral("Signature=")));
+
+    reply = m_manager->get(QNetworkRequest(location));
+    QSignalSpy stored(reply, &QNetworkReply::finished);
+    QVERIFY(stored.wait(15000));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->readAll(), kAvatar);
+    delete reply;
 }
 
 void TestDevService::brokenFile_data()

@@ -4,6 +4,8 @@
 #include "fakeservice.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
+#include "monitor/monitorbodies.h"
+#include "monitor/monitorrecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,6 +110,41 @@ QStringList MonitorWatch::resultCodes() const
             codes.append(record.resultCode);
     }
     return codes;
+
+namespace {
+
+// "name:value:type" entries joined by "#$#", each value percent-encoded.
+QMap<QString, QString> customFields(const QStringList &entries)
+{
+    QMap<QString, QString> fields;
+    for (const QString &entry : entries) {
+        const QStringList pieces = entry.split(QLatin1Char(':'));
+        if (pieces.size() == 3)
+            fields.insert(pieces.at(0), QUrl::fromPercentEncoding(pieces.at(1).toLatin1()));
+    }
+    return fields;
+}
+
+} // namespace
+
+QList<QMap<QString, QString>> MonitorWatch::customRecords(const QString &kind) const
+{
+    QList<QMap<QString, QString>> records;
+    for (const FakeRequest &request : requestsTo(m_service, getUrlCustomSDK())) {
+        const QString lines = formValue(request.body, "custom_data");
+        for (const QString &line : lines.split(QStringLiteral("#@#"), Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(QLatin1Char('|'));
+            if (parts.size() >= 4 && parts.at(2) == kind)
+                records.append(customFields(
+                    parts.mid(3).join(QLatin1Char('|')).split(QStringLiteral("#$#"))));
+        }
+    }
+    for (const MonitorRecord &record :
+         CMonitorLoggerAccess::instance()->logger()->customBatch().records) {
+        if (record.kind == kind)
+            records.append(customFields(record.fields));
+    }
+    return records;
 }
 
 QList<QMap<QString, QString>> MonitorWatch::failedSamples() const

@@ -50,6 +50,9 @@ public:
     // cleared, oldest first: each one's fields by name ("Url", "StatusCode",
     // "ResCode", "ErrorString", ...), values decoded.
     QList<QMap<QString, QString>> failedSamples() const;
+    // The custom records of `kind` ("ZorFileUpload", ...) uploaded since the
+    // log was cleared, then those waiting in the batch: fields by name.
+    QList<QMap<QString, QString>> customRecords(const QString &kind) const;
 
 private:
     FakeService &m_service;

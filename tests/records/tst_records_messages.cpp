@@ -268,7 +268,7 @@ void TestRecordsMessages::sessionGroupNames()
 void TestRecordsMessages::transferRecordDefaults()
 {
     const HttpResponseData response;
-    QCOMPARE(response.status, 0);
+    QCOMPARE(response.requestKind, 0);
     QVERIFY(RecordKit::nonZeroDefaultNumbers("HttpResponseData").isEmpty());
     QVERIFY(RecordKit::nonNullDefaultTexts("HttpResponseData").isEmpty());
 

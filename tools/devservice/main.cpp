@@ -2,13 +2,17 @@
 // origin and as forward proxy (CONNECT with TLS from a CA made at start), for
 // the demo and for trying a client by hand.
 
+#include "fakeobjectstore.h"
 #include "fakeservice.h"
 #include "replyfile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -63,7 +67,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption caOption(QStringLiteral("ca-cert"),
                                       QStringLiteral("Where to write the CA certificate (PEM)."),
                                       QStringLiteral("file"));
-    parser.addOptions({ portOption, repliesOption, caOption });
+    const QCommandLineOption storeOption(
+        QStringLiteral("store"),
+        QStringLiteral("Folder of an object store behind the IM centre's file API; objects are "
+                       "its files, named by object id."),
+        QStringLiteral("dir"));
+    parser.addOptions({ portOption, repliesOption, caOption, storeOption });
     parser.process(app);
 
     bool portOk = false;
@@ -83,6 +92,22 @@ int main(int argc, char *argv[])
     FakeService service;
     for (const ReplyFile::Route &route : replies.routes())
         service.setReply(route.method, route.host, route.path, route.reply);
+    // The store answers the file routes of every environment's centre.
+    std::unique_ptr<FakeObjectStore> store;
+    if (parser.isSet(storeOption)) {
+        const QString folder = parser.value(storeOption);
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
+            return fail(QStringLiteral("--store: cannot use the folder %1").arg(folder), 2);
+        store
+            = std::make_unique<FakeObjectStore>(folder, QStringLiteral("imcenter.prd.tovane.test"));
+        for (const char *environment : { "sit", "pre", "prexg" })
+            store->addCentreHost(
+                QStringLiteral("imcenter.%1.tovane.test").arg(QLatin1String(environment)));
+        store->install(&service);
+        say(QStringLiteral("object store in %1: %2 objects")
+                .arg(folder)
+                .arg(store->objectIds().size()));
+    }
     if (!service.start(quint16(port)))
         return fail(service.errorString(), 1);
     if (parser.isSet(caOption)) {

@@ -171,6 +171,28 @@ int CHttpSession::get(const QNetworkRequest &request)
     return 0;
 }
 
+int CHttpSession::getInQueue(const QNetworkRequest &request)
+{
+    if (!m_useQueue)
+        return get(request);
+    IMLOG_DEBUG << "CHttpSession::get().url=" << urlTail(request.url());
+    m_request = request;
+    m_body.clear();
+    m_isPost = false;
+    m_hops = 0;
+    dropReply();
+    if (!hasRoom(isVideoMessage())) {
+        IMLOG_DEBUG << "add cache list";
+        m_inWaiting = true;
+        waitingList(isVideoMessage()).append(this);
+        return 0;
+    }
+    m_inActive = true;
+    activeList(isVideoMessage()).append(this);
+    sendRequest(m_request, m_body);
+    return 0;
+}
+
 int CHttpSession::postWithRedirectRaw(const QNetworkRequest &request, const QString &body,
                                       const RawHeaderMap *rawHeaders)
 {
@@ -476,7 +498,7 @@ void CHttpSession::startWaitingWhileRoom(bool video)
         waiting.removeAll(next);
         next->m_inWaiting = false;
         next->m_inActive = true;
-        next->m_isPost = true; // only post waits
+        // A waiting request goes out as it was made: post, or getInQueue's get.
         next->m_hops = 0;
         next->dropReply();
         activeList(video).append(next);

@@ -55,6 +55,9 @@ public:
 
     int post(const QNetworkRequest &request, const QString &body);
     int get(const QNetworkRequest &request);
+    // A get that waits in the queue as a post does (get itself never waits):
+    // the transfers' first steps are gets, and their limit must hold for them.
+    int getInQueue(const QNetworkRequest &request);
     int postWithRedirectRaw(const QNetworkRequest &request, const QString &body,
                             const RawHeaderMap *rawHeaders = nullptr);
     void abort();

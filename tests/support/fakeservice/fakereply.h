@@ -23,6 +23,15 @@ struct FakeReply
     int delayMs = 0; // before the action, after the gate
     Action action = Answer;
     bool gated = false; // held at the gate until FakeService::releaseGate
+    // Pacing of the body (answers only): at most chunkBytes every
+    // chunkIntervalMs; after stallAfter bytes nothing more is sent; after
+    // cutAfter bytes the connection closes. declaredLength, when not
+    // negative, is the Content-Length written in place of the body's size.
+    qint64 chunkBytes = 0;
+    int chunkIntervalMs = 0;
+    qint64 stallAfter = -1;
+    qint64 cutAfter = -1;
+    qint64 declaredLength = -1;
 
     FakeReply &setStatus(int code)
     {
@@ -63,6 +72,17 @@ struct FakeReply
     FakeReply &setGated(bool held = true)
     {
         gated = held;
+        return *this;
+    }
+
+    bool isPaced() const
+    {
+        return chunkBytes > 0 || stallAfter >= 0 || cutAfter >= 0 || declaredLength >= 0;
+    }
+    FakeReply &setThrottle(qint64 bytes, int intervalMs)
+    {
+        chunkBytes = bytes;
+        chunkIntervalMs = intervalMs;
         return *this;
     }
 

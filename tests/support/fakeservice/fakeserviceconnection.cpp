@@ -336,12 +336,31 @@ void FakeServiceConnection::answer(int status, const FakeReply &reply, bool clos
     for (const QByteArray &cookie : reply.cookies)
         head += "Set-Cookie: " + cookie + "\r\n";
     const bool bodyless = hasNoBody(status);
+    const bool paced = reply.isPaced() && !bodyless && !m_isHead && !cutShort;
     if (!bodyless)
-        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        head += "Content-Length: "
+            + QByteArray::number(paced && reply.declaredLength >= 0 ? reply.declaredLength
+                                                                     : reply.body.size())
+            + "\r\n";
     if (close)
         head += "Connection: close\r\n";
     head += "\r\n";
     m_socket->write(head);
+    if (paced) {
+        if (m_request.index >= 0 && m_request.status == 0)
+            settle([status](FakeRequest &r) { r.status = status; });
+        m_pacedBody = reply.body;
+        m_pacedSent = 0;
+        m_pacedClose = close || reply.declaredLength >= 0 || reply.cutAfter >= 0;
+        m_phase = Phase::Stalled;
+        if (!m_pacer) {
+            m_pacer = new QTimer(this);
+            m_pacer->setSingleShot(true);
+            connect(m_pacer, &QTimer::timeout, this, &FakeServiceConnection::pace);
+        }
+        pace();
+        return;
+    }
     if (!bodyless && !m_isHead)
         m_socket->write(cutShort ? reply.body.left(reply.body.size() / 2) : reply.body);
 
@@ -356,6 +375,46 @@ void FakeServiceConnection::answer(int status, const FakeReply &reply, bool clos
     }
     m_phase = Phase::Idle;
     processRequests();
+}
+
+void FakeServiceConnection::pace()
+{
+    if (m_gone)
+        return;
+    qint64 limit = m_pacedBody.size();
+    if (m_reply.stallAfter >= 0)
+        limit = qMin(limit, m_reply.stallAfter);
+    if (m_reply.cutAfter >= 0)
+        limit = qMin(limit, m_reply.cutAfter);
+    // Keep the socket's buffer small, so the pace is the reader's.
+    if (m_socket->bytesToWrite() < 256 * 1024) {
+        qint64 piece = limit - m_pacedSent;
+        if (m_reply.chunkBytes > 0)
+            piece = qMin(piece, m_reply.chunkBytes);
+        else
+            piece = qMin<qint64>(piece, 256 * 1024);
+        if (piece > 0) {
+            m_socket->write(m_pacedBody.constData() + m_pacedSent, piece);
+            m_pacedSent += piece;
+        }
+    }
+    if (m_pacedSent >= limit) {
+        const bool stalled = m_reply.stallAfter >= 0 && m_pacedSent >= m_reply.stallAfter
+            && (m_reply.cutAfter < 0 || m_reply.stallAfter < m_reply.cutAfter);
+        if (stalled)
+            return; // held until the client goes away
+        if (m_pacedClose || m_pacedSent < m_pacedBody.size()) {
+            m_phase = Phase::Closing;
+            m_socket->flush();
+            m_socket->disconnectFromHost();
+            return;
+        }
+        m_request = FakeRequest();
+        m_phase = Phase::Idle;
+        processRequests();
+        return;
+    }
+    m_pacer->start(m_reply.chunkBytes > 0 ? m_reply.chunkIntervalMs : 1);
 }
 
 void FakeServiceConnection::settle(const std::function<void(FakeRequest &)> &change)

@@ -40,6 +40,8 @@ private:
     // cutShort: the head for the whole body, then half of it (the caller closes).
     void answer(int status, const FakeReply &reply, bool close, bool cutShort = false);
     void settle(const std::function<void(FakeRequest &)> &change);
+    // Writes the next piece of a paced body.
+    void pace();
     void clientGone();
 
     QSslSocket *m_socket;
@@ -58,4 +60,9 @@ private:
     FakeReply m_reply;
     bool m_closeAfter = false;
     bool m_isHead = false;
+    // A paced body in flight.
+    QTimer *m_pacer = nullptr;
+    QByteArray m_pacedBody;
+    qint64 m_pacedSent = 0;
+    bool m_pacedClose = false;
 };

@@ -3,9 +3,9 @@
 #include <QMetaType>
 #include <QString>
 
-// The result of one upload or download of the file-transfer client. Besides
-// `status`, the first text (the result) and the last (the requested object's
-// id), the members are the transfer client's own.
+// The result of one upload or download of the file-transfer client
+// (CHttpFunNew): a success when `errorMsg` is empty. The caller's context
+// (`transferId`, `requestKind`, `context1`, `context2`) comes back in it.
 struct HttpResponseData
 {
     HttpResponseData();
@@ -20,40 +20,40 @@ struct HttpResponseData
     // not a JSON integer reads as -1.
     HttpResponseData parseUploadReply(const QString &reply, bool *isJson = nullptr);
 
-    QString result;
-    QString responseText1;
-    QString responseText2;
-    QString responseText3;
-    QString responseText4;
-    QString responseText5;
-    QString responseText6;
-    QString responseText7;
-    int status = 0;
-    QString responseText8;
-    QString responseText9;
-    QString responseText10;
-    QString responseText11;
-    int responseValue1 = 0;
-    QString responseText12;
-    QString responseText13;
-    int responseValue2 = 0;
-    bool responseFlag1 = false;
-    QString responseText14;
-    QString responseText15;
-    QString responseText16;
-    QString responseText17;
-    QString responseText18;
-    QString responseText19;
-    QString responseText20;
-    QString responseText21;
-    QString responseText22;
-    QString responseText23;
-    QString responseText24;
-    QString responseText25;
-    QString responseText26;
-    QString responseText27;
-    QString responseText28;
-    QString requestObjectId;
+    QString code;
+    QString errorMsg;
+    QString needUpload;
+    QString uploadUrl;
+    QString userId;
+    QString fileId;
+    QString folderId;
+    QString requestId;
+    int requestKind = 0;
+    QString fileUrl;
+    QString url;
+    QString filePath;
+    QString spareText;
+    int spareNumber = 0;
+    QString transferId;
+    QString fileSize;
+    int resultCode = 0;
+    bool isVessa = false;
+    QString storageUrl;
+    QString storageRequestId;
+    QString storageAccessKeyId;
+    QString callbackUri;
+    QString authorization;
+    QString date;
+    QString range;
+    QString needUploadAgain;
+    QString uploadIp;
+    QString dataRequestId;
+    QString dataAccessKeyId;
+    QString dataCallbackUri;
+    QString bucketName;
+    QString shareFileId;
+    QString context1;
+    QString context2;
 };
 
 Q_DECLARE_METATYPE(HttpResponseData)

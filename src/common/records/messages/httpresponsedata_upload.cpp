@@ -32,32 +32,32 @@ HttpResponseData HttpResponseData::parseUploadReply(const QString &reply, bool *
 
     const Json::Value &data = object["data"];
     if (data.isObject()) {
-        responseText2 = JsonAccess::toText(data["needUpload"]);
-        responseText3 = JsonAccess::toText(data["uploadUrl"]);
-        responseText4 = JsonAccess::toText(data["userId"]);
-        responseText5 = JsonAccess::toText(data["fileId"]);
-        responseText6 = JsonAccess::toText(data["folderId"]);
-        responseText8 = JsonAccess::toText(data["fileUrl"]);
-        responseText9 = JsonAccess::toText(data["url"]);
-        responseText20 = JsonAccess::toText(data["range"]);
-        responseText21 = responseText2;
-        responseText22 = JsonAccess::toText(data["uploadIp"]);
-        responseText23 = JsonAccess::toText(data["requestId"]);
-        responseText24 = JsonAccess::toText(data["zavAccessKeyId"]);
-        responseText25 = JsonAccess::toText(data["callbackUri"]);
-        responseText26 = JsonAccess::toText(data["bucketName"]);
+        needUpload = JsonAccess::toText(data["needUpload"]);
+        uploadUrl = JsonAccess::toText(data["uploadUrl"]);
+        userId = JsonAccess::toText(data["userId"]);
+        fileId = JsonAccess::toText(data["fileId"]);
+        folderId = JsonAccess::toText(data["folderId"]);
+        fileUrl = JsonAccess::toText(data["fileUrl"]);
+        url = JsonAccess::toText(data["url"]);
+        range = JsonAccess::toText(data["range"]);
+        needUploadAgain = needUpload;
+        uploadIp = JsonAccess::toText(data["uploadIp"]);
+        dataRequestId = JsonAccess::toText(data["requestId"]);
+        dataAccessKeyId = JsonAccess::toText(data["zavAccessKeyId"]);
+        dataCallbackUri = JsonAccess::toText(data["callbackUri"]);
+        bucketName = JsonAccess::toText(data["bucketName"]);
     }
 
-    responseValue2 = uploadReplyCode(object["code"]);
-    responseText15 = JsonAccess::toText(object["requestId"]);
-    responseText14 = JsonAccess::toText(object["url"]);
-    responseFlag1 = JsonAccess::toBool(object["isVessa"]);
-    if (responseFlag1) {
-        responseText18 = JsonAccess::toText(object["authorization"]);
-        responseText19 = JsonAccess::toText(object["date"]);
+    resultCode = uploadReplyCode(object["code"]);
+    storageRequestId = JsonAccess::toText(object["requestId"]);
+    storageUrl = JsonAccess::toText(object["url"]);
+    isVessa = JsonAccess::toBool(object["isVessa"]);
+    if (isVessa) {
+        authorization = JsonAccess::toText(object["authorization"]);
+        date = JsonAccess::toText(object["date"]);
     } else {
-        responseText16 = JsonAccess::toText(object["zavAccessKeyId"]);
-        responseText17 = JsonAccess::toText(object["callbackuri"]);
+        storageAccessKeyId = JsonAccess::toText(object["zavAccessKeyId"]);
+        callbackUri = JsonAccess::toText(object["callbackuri"]);
     }
     return *this;
 }

@@ -3,8 +3,9 @@
 #include <QMetaType>
 #include <QString>
 
-// One order for the file-transfer client. setType() chooses the service
-// address by the transfer type; the members named order... are the client's.
+// One order for the file-transfer client (CHttpFunNew). setType() chooses the
+// service address by the transfer type. The members named order... are read by
+// no transfer client; they keep their places in the layout.
 struct HttpTransferRequest
 {
     HttpTransferRequest();
@@ -17,36 +18,37 @@ struct HttpTransferRequest
     void setType(const int &type);
 
     int type = 0;
-    QString orderText1;
-    QString orderText2;
-    QString orderText3;
+    QString localPath;
+    QString fileName;
+    QString fileSha1;
     QString orderText4;
-    QString orderText5;
+    QString fileSize;
     int orderValue1 = 0;
-    QString orderText6;
+    QString transferId;
     QString url;
-    int orderValue2 = 0;
-    QString orderText7;
-    QString orderText8;
-    QString orderText9;
-    bool orderFlag1 = false;
+    int requestKind = 0;
+    QString sender;
+    QString receiver;
+    QString objectId;
+    bool isThumbnail = false;
     QString orderText10;
-    bool orderFlag2 = false;
-    int orderValue3 = 0;
-    int orderValue4 = 0;
+    bool resume = false;
+    // Bytes already in the ".tmp" of a download being continued; one 64-bit
+    // member where two ints stood, so an offset past 2 GiB fits.
+    qint64 resumeOffset = 0;
     QString orderText11;
-    QString orderText12;
+    QString folderId;
     QString orderText13;
     QString orderText14;
-    QString orderText15;
+    QString cloudUserId;
     QString orderText16;
     QString orderText17;
-    QString orderText18;
-    QString orderText19;
-    QString orderText20;
-    QString orderText21;
+    QString userId;
+    QString sessionId;
+    QString sequence;
+    QString context1;
     QString orderText22;
-    QString orderText23;
+    QString context2;
 };
 
 Q_DECLARE_METATYPE(HttpTransferRequest)

@@ -1,0 +1,272 @@
+// The file-transfer client against a plain QNetworkAccessManager moving the
+// same bytes: a type-4 download of a stored object against a GET of the same
+// signed URL into a file, and type-1 uploads (each storage scheme) against a
+// PUT of the same file. The object store runs in this process on
+// FakeService's thread; every phase runs in a child process of its own, so
+// each one's peak resident memory is its own. Reports MiB/s, the ratio to the
+// baseline, peak memory and the ".cfg" writer's longest queue.
+// Release build figures only; --smoke moves 8 MiB to keep it working.
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
+#include "fakeobjectstore.h"
+#include "fakeservice.h"
+#include "records/messages/httpresponsedata.h"
+#include "records/messages/httptransferrequest.h"
+#include "settings/cmodifyconfigfile.h"
+#include "transfer/chttpfunnew.h"
+#include "transfer/resumefilewriter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+qint64 peakResidentKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// One phase in this (child) process; prints "ok=", "ms=", "peak=", "queue=".
+int runPhase(const QStringList &args)
+{
+    const QString phase = args.value(0);
+    const QUrl proxy(args.value(1));
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(args.value(2));
+    const QString target = args.value(3); // URL, object id or file
+    const QString local = args.value(4);
+    if (ca.isEmpty())
+        return 2;
+    FakeService::trustCertificate(ca.first());
+    FakeService::exportProxyEnvironment(proxy);
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    // The resume file goes through the configuration writer, as in the program.
+    AppContext context;
+    CPassportLoginServer holder;
+    context.setPassportLoginServer(&holder);
+    CModifyConfigFile writer;
+    context.setModifyConfigFile(&writer);
+    CommonFun::setAppContext(&context);
+
+    QEventLoop loop;
+    bool ok = false;
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkAccessManager manager;
+    if (phase == "baseline-get") {
+        QFile file(local);
+        file.open(QIODevice::WriteOnly);
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(target)));
+        QObject::connect(reply, &QNetworkReply::readyRead, [&] { file.write(reply->readAll()); });
+        QObject::connect(reply, &QNetworkReply::finished, [&] {
+            file.write(reply->readAll());
+            ok = reply->error() == QNetworkReply::NoError;
+            loop.quit();
+        });
+        loop.exec();
+        delete reply;
+    } else if (phase == "baseline-put") {
+        auto *file = new QFile(local);
+        file->open(QIODevice::ReadOnly);
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       "form-data; name=\"file\";filename=\"b.bin\"");
+        part.setBodyDevice(file);
+        file->setParent(multi);
+        multi->append(part);
+        QNetworkReply *reply = manager.put(QNetworkRequest(QUrl(target)), multi);
+        multi->setParent(reply);
+        QObject::connect(reply, &QNetworkReply::finished, [&] {
+            ok = reply->error() == QNetworkReply::NoError;
+            loop.quit();
+        });
+        loop.exec();
+        delete reply;
+    } else {
+        HttpTransferRequest request;
+        const bool download = phase == "client-download";
+        request.setType(download ? 4 : 1);
+        request.localPath = local;
+        request.fileName = QFileInfo(local).fileName();
+        request.objectId = target;
+        request.fileSize = QString::number(QFileInfo(local).size());
+        request.transferId = phase;
+        auto *client = new CHttpFunNew;
+        QObject::connect(client, &CHttpFunNew::signal_httpRequestFinished,
+                         [&](const HttpResponseData &data) {
+                             ok = data.errorMsg.isEmpty();
+                             if (!ok)
+                                 out() << "error=" << data.errorMsg << "\n";
+                         });
+        QObject::connect(client, &QObject::destroyed, &loop, &QEventLoop::quit);
+        client->startRequest(request);
+        loop.exec();
+    }
+    out() << "ok=" << (ok ? 1 : 0) << "\n"
+          << "ms=" << clock.elapsed() << "\n"
+          << "peak=" << peakResidentKiB() << "\n"
+          << "queue=" << ResumeFileWriter::longestQueue() << "\n";
+    out().flush();
+    CommonFun::setAppContext(nullptr);
+    return ok ? 0 : 1;
+}
+
+struct Phase
+{
+    bool ok = false;
+    qint64 ms = 0;
+    qint64 peakKiB = 0;
+    int queue = 0;
+};
+
+Phase runChild(const QStringList &args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList { "--phase" } + args);
+    Phase phase;
+    // The parent's event loop serves the store while the child runs.
+    while (child.state() != QProcess::NotRunning || !child.waitForFinished(0)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (child.state() == QProcess::NotRunning)
+            break;
+        child.waitForFinished(20);
+    }
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const int eq = line.indexOf('=');
+        const QByteArray key = line.left(eq);
+        const QByteArray value = line.mid(eq + 1);
+        if (key == "ok")
+            phase.ok = value == "1";
+        else if (key == "ms")
+            phase.ms = value.toLongLong();
+        else if (key == "peak")
+            phase.peakKiB = value.toLongLong();
+        else if (key == "queue")
+            phase.queue = value.toInt();
+        else if (key == "error")
+            out() << "  " << line << "\n";
+    }
+    phase.ok = phase.ok && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return phase;
+}
+
+double mibPerSecond(qint64 bytes, const Phase &phase)
+{
+    return phase.ms > 0 ? bytes / 1048576.0 / (phase.ms / 1000.0) : 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.value(0) == "--phase")
+        return runPhase(args.mid(1));
+    const bool smoke = args.contains("--smoke");
+    const qint64 size = smoke ? 8 * 1048576 : 256 * 1048576;
+
+    QTemporaryDir dir;
+    FakeService service;
+    if (!dir.isValid() || !service.start()) {
+        out() << "bench_file_transfer: cannot start the service\n";
+        return 1;
+    }
+    const QString caPath = dir.filePath("ca.pem");
+    service.writeCaCertificate(caPath);
+    FakeObjectStore store(dir.filePath("store"), QUrl(getUrlCenterImUploadFile()).host());
+    store.install(&service);
+
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), int(size / 4));
+    const QString objectId = store.putObject(bytes);
+    const QString source = dir.filePath("source.bin");
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
+        return 1;
+    file.close();
+    bytes.clear();
+    bytes.squeeze();
+    const QString proxy = service.proxyUrl().toString();
+
+    struct Row
+    {
+        QString name;
+        Phase client;
+        Phase baseline;
+    };
+    QList<Row> rows;
+
+    // Download: the client's type 4 against a GET of a signed URL.
+    Row download { "download (type 4)", {}, {} };
+    download.client = runChild({ "client-download", proxy, caPath, objectId, dir.filePath("d1") });
+    download.baseline = runChild(
+        { "baseline-get", proxy, caPath, store.signedUrl(objectId), dir.filePath("d2") });
+    rows.append(download);
+
+    // Uploads: type 1 per scheme against a PUT of the same file to the store.
+    for (const auto scheme : { FakeObjectStore::Scheme::Vessa, FakeObjectStore::Scheme::Other }) {
+        store.setScheme(scheme);
+        Row upload { scheme == FakeObjectStore::Scheme::Vessa ? "upload (type 1, vessa)"
+                                                              : "upload (type 1, other)",
+                     {},
+                     {} };
+        upload.client = runChild({ "client-upload", proxy, caPath, QString(), source });
+        // The baseline's PUT is refused by the store (no ticket) after it has
+        // read the whole body, which is the part that is timed.
+        upload.baseline = runChild({ "baseline-put", proxy, caPath,
+                                     "https://" + store.storageHost() + "/vessa/upload", source });
+        upload.baseline.ok = upload.baseline.ms > 0;
+        rows.append(upload);
+    }
+
+    bool pass = true;
+    out() << "bench_file_transfer: " << size / 1048576 << " MiB per phase\n";
+    for (const Row &row : rows) {
+        const double client = mibPerSecond(size, row.client);
+        const double baseline = mibPerSecond(size, row.baseline);
+        const double ratio = baseline > 0 ? client / baseline : 0;
+        const qint64 extraMiB = (row.client.peakKiB - row.baseline.peakKiB) / 1024;
+        out() << QString("  %1: client %2 MiB/s, baseline %3 MiB/s, ratio %4; peak %5 MiB vs "
+                         "%6 MiB; longest .cfg queue %7%8\n")
+                     .arg(row.name)
+                     .arg(client, 0, 'f', 1)
+                     .arg(baseline, 0, 'f', 1)
+                     .arg(ratio, 0, 'f', 2)
+                     .arg(row.client.peakKiB / 1024)
+                     .arg(row.baseline.peakKiB / 1024)
+                     .arg(row.client.queue)
+                     .arg(row.client.ok ? "" : " (client failed)");
+        pass = pass && row.client.ok && row.client.queue <= 1;
+        if (!smoke)
+            pass = pass && ratio >= 0.85 && extraMiB <= 32;
+    }
+    out().flush();
+    return pass ? 0 : 1;
+}

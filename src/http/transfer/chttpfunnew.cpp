@@ -1,0 +1,1306 @@
+#include "transfer/chttpfunnew.h"
+
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
+#include "core/timeoutscale.h"
+#include "log/clogmanger.h"
+#include "monitor/cmonitorlogger.h"
+#include "monitor/cmonitorloggeraccess.h"
+#include "transfer/httpfiledownload.h"
+#include "transfer/resumefilewriter.h"
+#include "json/jsonaccess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+const char kLocation[] = "HttpFunNew.cpp";
+
+CPassportLoginServer *loginServer()
+{
+    const AppContext *context = CommonFun::getAppContext();
+    return context ? context->getPassportLoginServer() : nullptr;
+}
+
+void userOverdue()
+{
+    if (CPassportLoginServer *server = loginServer())
+        server->UserOverdue();
+}
+
+void manualRefreshAuthId()
+{
+    if (CPassportLoginServer *server = loginServer())
+        server->ManualRefreshAuthID();
+}
+
+QString encoded(const QString &value)
+{
+    return HttpClientSupport::percentEncoded(value);
+}
+
+QString withoutBlanks(const QString &text)
+{
+    QString result = text;
+    result.remove(QRegularExpression(QStringLiteral("\\s")));
+    return result;
+}
+
+// The return code of a "KERetCode" header: the text after its last "_".
+QString returnCodeOf(const QByteArray &header)
+{
+    const QString text = QString::fromUtf8(header);
+    return text.mid(text.lastIndexOf(QLatin1Char('_')) + 1);
+}
+
+bool isWebUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// A storage URL from the service: http or https, one line, nothing else.
+std::optional<QUrl> storageUrlOf(const QString &text)
+{
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!isWebUrl(url))
+        return std::nullopt;
+    return url;
+}
+
+bool isSingleLine(const QString &text)
+{
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QChar(0));
+}
+
+QString monitorUserValue()
+{
+    const CMonitorLogger *logger = CMonitorLoggerAccess::instance()->logger();
+    return logger ? logger->userValue() : QString();
+}
+
+int statusOf(QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// Replaces `target` with `source` in one step (rename(2)); the old target
+// stays when it fails.
+bool replaceFile(const QString &source, const QString &target)
+{
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData())
+        == 0;
+}
+
+} // namespace
+
+CHttpFunNew::CHttpFunNew(QObject *parent)
+    : QObject(parent)
+{ }
+
+CHttpFunNew::~CHttpFunNew()
+{
+    // Timers, sessions, replies and the manager are children; the file is not
+    // a QObject child of ours.
+    if (m_downloadFile) {
+        m_downloadFile->close();
+        delete m_downloadFile;
+    }
+}
+
+CHttpFunNew::Direction CHttpFunNew::directionOf(int type)
+{
+    switch (type) {
+    case 1:
+    case 3:
+    case 9:
+    case 13:
+    case 16:
+        return Direction::Upload;
+    case 4:
+    case 5:
+    case 6:
+    case 10:
+    case 14:
+        return Direction::Download;
+    default:
+        return Direction::None;
+    }
+}
+
+QString CHttpFunNew::fileTypeOf(int type)
+{
+    switch (type) {
+    case 3:
+    case 9:
+    case 13:
+    case 16:
+        return QStringLiteral("temporary");
+    default:
+        return QStringLiteral("permanent");
+    }
+}
+
+QString CHttpFunNew::storageFileName(const QString &fileName, const QString &localPath,
+                                     bool keepDot)
+{
+    const QString suffix = QFileInfo(localPath).suffix();
+    QString name = CommonFun::sha1HexUpper(fileName);
+    if (!suffix.isEmpty() || keepDot)
+        name += QLatin1Char('.') + suffix;
+    return name;
+}
+
+QString CHttpFunNew::urlForLog(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+}
+
+QString CHttpFunNew::buildRequestBody(HttpTransferRequest *request)
+{
+    const int type = request->type;
+    QMap<QString, QString> pairs;
+    const bool upload = directionOf(type) == Direction::Upload;
+
+    if (upload) {
+        request->fileName = storageFileName(request->fileName, request->localPath, false);
+        pairs.insert(QStringLiteral("fileName"), encoded(request->fileName));
+    } else if (type == 4 || type == 14) {
+        pairs.insert(QStringLiteral("fileName"),
+                     encoded(storageFileName(request->fileName, request->localPath, false)));
+    } else if (type == 6) {
+        pairs.insert(QStringLiteral("fileName"),
+                     encoded(storageFileName(request->fileName, request->localPath, true)));
+    } else if (type == 5) {
+        pairs.insert(QStringLiteral("fileName"), encoded(request->fileName));
+    }
+
+    if (upload)
+        pairs.insert(QStringLiteral("fileSize"), encoded(request->fileSize));
+    if (type != 10)
+        pairs.insert(QStringLiteral("fileType"),
+                     fileTypeOf(type == 4 || type == 6 || type == 14 ? 3 : type));
+    if (type == 3 || type == 9 || type == 13) {
+        pairs.insert(QStringLiteral("sender"), encoded(request->sender));
+        pairs.insert(QStringLiteral("receiver"), encoded(request->receiver));
+    }
+    if (type == 4 || type == 6 || type == 14) {
+        const QString objectId = withoutBlanks(request->objectId);
+        if (objectId.isEmpty())
+            return QString();
+        pairs.insert(QStringLiteral("requestId"), encoded(objectId));
+        pairs.insert(QStringLiteral("sessionId"), encoded(request->sessionId));
+        pairs.insert(QStringLiteral("sequence"), encoded(request->sequence));
+    }
+    if (type == 5) {
+        const QString objectId = withoutBlanks(request->objectId);
+        if (objectId.isEmpty())
+            return QString();
+        pairs.insert(QStringLiteral("objectId"), encoded(objectId));
+    }
+    if (type == 5 || type == 6)
+        pairs.insert(QStringLiteral("isThumbnail"),
+                     request->isThumbnail ? QStringLiteral("true") : QStringLiteral("false"));
+    if (type == 10) {
+        if (withoutBlanks(request->objectId).isEmpty()
+            || withoutBlanks(request->cloudUserId).isEmpty())
+            return QString();
+        pairs.insert(QStringLiteral("objectId"), encoded(request->objectId));
+        pairs.insert(QStringLiteral("userId"), encoded(request->cloudUserId));
+    }
+
+    QStringList parts;
+    for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
+        parts.append(it.key() + QLatin1Char('=') + it.value());
+    return parts.join(QLatin1Char('&'));
+}
+
+HttpResponseData CHttpFunNew::resultBase(bool withContext2) const
+{
+    HttpResponseData result;
+    result.transferId = m_request.transferId;
+    result.requestKind = m_request.requestKind;
+    result.context1 = m_request.context1;
+    if (withContext2)
+        result.context2 = m_request.context2;
+    return result;
+}
+
+void CHttpFunNew::finishWith(const HttpResponseData &result)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_secondTimer)
+        m_secondTimer->stop();
+    if (m_objectIdTimer)
+        m_objectIdTimer->stop();
+    if (m_shareTimer)
+        m_shareTimer->stop();
+    emit signal_httpRequestFinished(result);
+    deleteLater();
+}
+
+void CHttpFunNew::failWith(const QString &errorMsg, const QString &code, bool withContext2)
+{
+    HttpResponseData result = resultBase(withContext2);
+    result.errorMsg = errorMsg;
+    result.code = code;
+    result.filePath = m_filePath;
+    finishWith(result);
+}
+
+void CHttpFunNew::ensureFirstStepSession()
+{
+    if (m_firstStepSession)
+        return;
+    m_firstStepSession = new HttpFileDownload(this);
+    connect(m_firstStepSession, &CHttpSession::finished, this,
+            &CHttpFunNew::slot_sendFileDownloadSecondRequest);
+}
+
+void CHttpFunNew::setResourceType(int type)
+{
+    ensureFirstStepSession();
+    m_firstStepSession->setResourceType(short(type));
+}
+
+void CHttpFunNew::startRequest(const HttpTransferRequest &request)
+{
+    m_request = request;
+    if (directionOf(m_request.type) == Direction::None) {
+        // No caller uses these types: refused, from the event loop like every result.
+        IMLOG_INFO << "HttpFunNew::startRequest refused type " << m_request.type;
+        QMetaObject::invokeMethod(
+            this, [this] { failWith(QStringLiteral("error Type!")); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString body = buildRequestBody(&m_request);
+    const QUrl firstUrl(m_request.url, QUrl::StrictMode);
+    if (body.isEmpty() || !isWebUrl(firstUrl)) {
+        // Delivered from the event loop, so a receiver connected right after
+        // this call hears it too.
+        QMetaObject::invokeMethod(
+            this, [this] { failWith(QStringLiteral("error Parameter!")); }, Qt::QueuedConnection);
+        return;
+    }
+
+    if (m_request.type == 5 && isInProgramResources(m_request.localPath)) {
+        // The program's own pictures are never overwritten: nothing is sent.
+        IMLOG_INFO << "HttpFunNew::startRequest refused a target in the program's resources";
+        QMetaObject::invokeMethod(
+            this, [this] { failWith(QStringLiteral("下载路径读取失败!")); }, Qt::QueuedConnection);
+        return;
+    }
+
+    const bool get
+        = m_request.type == 4 || m_request.type == 5 || m_request.type == 6 || m_request.type == 14;
+    const QString urlText = get ? m_request.url + QLatin1Char('?') + body : m_request.url;
+    QNetworkRequest networkRequest
+        = HttpClientSupport::formRequest(QUrl(urlText, QUrl::StrictMode));
+    m_startTime = HttpClientSupport::nowMs();
+    m_httpMonitorRecord.beginTime = monitorTimeNow();
+    m_httpMonitorRecord.url = urlText;
+    m_httpMonitorRecord.requestBody = get ? QString() : body;
+    m_firstReply = nullptr;
+    if (const AppContext *context = CommonFun::getAppContext())
+        networkRequest = context->prepareRequest(networkRequest);
+
+    ensureFirstStepSession();
+    m_firstStepSession->setUseQueue(true);
+    m_firstStepPending = true;
+    if (get)
+        m_firstStepSession->getInQueue(networkRequest);
+    else
+        m_firstStepSession->post(networkRequest, body);
+}
+
+void CHttpFunNew::slot_sendFileDownloadSecondRequest(QNetworkReply *reply)
+{
+    m_firstStepPending = false;
+    m_firstReply = reply;
+    slot_sendSecondRequest();
+}
+
+void CHttpFunNew::slot_sendSecondRequest()
+{
+    QNetworkReply *reply = m_firstReply;
+    m_firstReply = nullptr;
+    if (!reply || m_finished) {
+        if (reply)
+            reply->deleteLater();
+        return;
+    }
+    reply->deleteLater();
+
+    const HttpReplyReader reader(reply);
+    const QString returnCode = returnCodeOf(reply->rawHeader("KERetCode"));
+    const QString retMsg = QString::fromUtf8(reply->rawHeader("KERetMsg"));
+    const int status = reader.status();
+    HttpClientSupport::fillSample(&m_httpMonitorRecord, m_startTime, reader);
+    m_httpMonitorRecord.statusCode = QString::number(status);
+
+    if (m_cancelled) {
+        HttpClientSupport::reportSample(&m_httpMonitorRecord);
+        failWith(reader.networkErrorString());
+        return;
+    }
+
+    const QString replyError = reply->errorString();
+    if (status == 480 || reader.isLoginExpired()) {
+        HttpClientSupport::reportSample(&m_httpMonitorRecord);
+        if (status == 480)
+            userOverdue();
+        failWith(QStringLiteral("http error,code=480"), QStringLiteral("480"));
+        return;
+    }
+    if (status == 490) {
+        HttpClientSupport::reportSample(&m_httpMonitorRecord);
+        IMLOG_ERROR << "HttpFunNew::slot_sendSecondRequest() error:" << retMsg
+                    << " HttpCode=" << status;
+        HttpResponseData result = resultBase();
+        result.errorMsg = replyError + QLatin1Char(';') + retMsg;
+        result.code = QString::number(status);
+        result.filePath = m_filePath;
+        finishWith(result);
+        return;
+    }
+
+    if (reader.networkError() == QNetworkReply::NoError
+        && (returnCode.isEmpty() || returnCode == QLatin1String("s"))) {
+        HttpResponseData result = resultBase();
+        result.parseUploadReply(reader.bodyText());
+        if (result.resultCode != 0) {
+            result.code = QString::number(result.resultCode);
+            result.errorMsg = result.code;
+            result.filePath = m_filePath;
+            IMLOG_ERROR << "ZOR response code is " << result.errorMsg << " code=" << result.code;
+            m_httpMonitorRecord.resultCode = result.code;
+            m_httpMonitorRecord.errorText = result.errorMsg;
+            HttpClientSupport::reportSample(&m_httpMonitorRecord);
+            finishWith(result);
+            return;
+        }
+        m_storageRequestId = result.storageRequestId;
+        if (directionOf(m_request.type) == Direction::Upload) {
+            HttpClientSupport::reportSample(&m_httpMonitorRecord);
+            httpUpload(result);
+            return;
+        }
+        QString location;
+        if (m_request.type == 10) {
+            HttpClientSupport::reportSample(&m_httpMonitorRecord);
+            location = result.url;
+        } else {
+            for (const auto &header : reply->rawHeaderPairs()) {
+                if (header.first.toLower() == "location")
+                    location = QString::fromUtf8(header.second);
+            }
+            // Qt joins repeated headers with ", ": the last one wins.
+            const int join = location.lastIndexOf(QLatin1String(", "));
+            if (join >= 0)
+                location = location.mid(join + 2);
+            if (!location.isEmpty())
+                HttpClientSupport::reportSample(&m_httpMonitorRecord);
+        }
+        if (location.isEmpty()) {
+            IMLOG_ERROR << "Null RedirectUrl ";
+            HttpResponseData failure = resultBase();
+            failure.errorMsg = QStringLiteral("Null Url");
+            failure.code = QStringLiteral("404");
+            failure.filePath = m_filePath;
+            if (m_request.type == 6)
+                failure.fileUrl = m_request.objectId;
+            finishWith(failure);
+            return;
+        }
+        httpDownload(location);
+        return;
+    }
+
+    HttpClientSupport::reportSample(&m_httpMonitorRecord);
+    IMLOG_ERROR << "HttpFunNew::slot_sendSecondRequest() error:" << retMsg
+                << " HttpCode=" << status;
+    HttpResponseData result = resultBase();
+    result.errorMsg = replyError + QLatin1Char(';') + retMsg;
+    result.filePath = m_filePath;
+    result.code = status ? QString::number(status) : QString();
+    if (m_request.type == 6)
+        result.fileUrl = m_request.objectId;
+    finishWith(result);
+}
+
+void CHttpFunNew::slot_httpProgress(qint64 done, qint64 total)
+{
+    if (m_secondTimer)
+        m_secondTimer->stop();
+    const qint64 offset = m_rangeOffset;
+    done += offset;
+    if (total >= 0)
+        total += offset;
+    m_transferredSize = done;
+    emit signal_httpProgress(m_request.transferId, done, total);
+    if (m_secondTimer && !m_finished)
+        m_secondTimer->start(TimeoutScale::scaled(kStepTimeoutMs));
+}
+
+void CHttpFunNew::startStepTimer(QTimer **timer, void (CHttpFunNew::*slot)(), int ms)
+{
+    if (!*timer) {
+        *timer = new QTimer(this);
+        (*timer)->setSingleShot(true);
+        connect(*timer, &QTimer::timeout, this, slot);
+    }
+    (*timer)->start(TimeoutScale::scaled(ms));
+}
+
+QNetworkAccessManager *CHttpFunNew::networkManager()
+{
+    if (!m_networkManager) {
+        m_networkManager = new QNetworkAccessManager(this);
+        // The sessions' proxy: the system configuration unless start-up set one.
+        const QList<QNetworkAccessManager *> pool = CHttpSession::networkManagers();
+        if (!pool.isEmpty())
+            m_networkManager->setProxy(pool.first()->proxy());
+        m_networkManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return m_networkManager;
+}
+
+void CHttpFunNew::addEndFields(int status)
+{
+    m_performanceRecord.addField(QStringLiteral("EndTime"), monitorTimeNow(), QStringLiteral("T"));
+    m_performanceRecord.addNumberField(
+        QStringLiteral("Length"), HttpClientSupport::nowMs() - m_startTime, QStringLiteral("D"));
+    m_performanceRecord.addNumberField(QStringLiteral("StatusCode"), status, QStringLiteral("D"));
+}
+
+ServiceClientCall *CHttpFunNew::makeCall(std::unique_ptr<ServiceClientCall> *slot)
+{
+    if (!*slot) {
+        ServiceClientCall::Options options;
+        options.monitoring = ServiceClientCall::SampleOnly;
+        // 302 and 480 are read here, with the passport calls each step makes.
+        options.passportBranches = false;
+        options.guardMs = 0; // the object-id and share steps keep their own 20 s timers
+        *slot = std::make_unique<ServiceClientCall>(this, options);
+    }
+    return slot->get();
+}
+
+// ---------------------------------------------------------------- upload
+
+qint64 CHttpFunNew::requestFileSize() const
+{
+    bool ok = false;
+    const qint64 size = m_request.fileSize.trimmed().toLongLong(&ok);
+    return ok && size >= 0 ? size : 0;
+}
+
+void CHttpFunNew::httpUpload(const HttpResponseData &ticket)
+{
+    m_isVessa = ticket.isVessa;
+    if (ticket.needUpload == QLatin1String("false")) {
+        emit signal_httpProgress(m_request.transferId, 100, 100);
+        finishWith(ticket);
+        return;
+    }
+
+    const std::optional<QUrl> storageUrl = storageUrlOf(ticket.storageUrl);
+    if (!storageUrl) {
+        IMLOG_ERROR << "HttpFunNew::httpUpload no usable upload url";
+        HttpResponseData failure = ticket;
+        failure.errorMsg = QStringLiteral("Invalid upload url");
+        failure.filePath = m_filePath;
+        finishWith(failure);
+        return;
+    }
+    IMLOG_INFO << "HttpFunNew::httpUpload uploadUrl:" << urlForLog(*storageUrl);
+
+    QNetworkRequest request;
+    if (m_isVessa) {
+        if (!isSingleLine(ticket.authorization) || !isSingleLine(ticket.date)) {
+            HttpResponseData failure = ticket;
+            failure.errorMsg = QStringLiteral("Invalid upload ticket");
+            failure.filePath = m_filePath;
+            finishWith(failure);
+            return;
+        }
+        request.setUrl(*storageUrl);
+        request.setRawHeader("authorization", ticket.authorization.toUtf8());
+        request.setRawHeader("date", ticket.date.toUtf8());
+    } else {
+        const QString params = QStringLiteral("req_params=requestId*") + encoded(m_storageRequestId)
+            + QStringLiteral(",zorAccessKeyId*") + encoded(ticket.storageAccessKeyId)
+            + QStringLiteral(",userId*") + encoded(m_request.userId)
+            + QStringLiteral(",policy*public-read,callbackUri*") + encoded(ticket.callbackUri);
+        QUrl url = *storageUrl;
+        const QString query = url.query(QUrl::FullyEncoded);
+        url.setQuery(query.isEmpty() ? params : query + QLatin1Char('&') + params,
+                     QUrl::TolerantMode);
+        request.setUrl(url);
+    }
+
+    auto *file = new QFile(m_request.localPath);
+    if (m_request.localPath.isEmpty() || !QFileInfo(m_request.localPath).isFile()
+        || !file->open(QIODevice::ReadOnly)) {
+        delete file;
+        HttpResponseData failure = ticket;
+        failure.errorMsg = QStringLiteral("File can not open!");
+        failure.code = failure.errorMsg;
+        failure.filePath = m_filePath;
+        finishWith(failure);
+        return;
+    }
+
+    // Quotes and line breaks would end the header's parameter early.
+    QString partName = m_request.fileName;
+    partName.remove(QRegularExpression(QStringLiteral("[\"\\r\\n]")));
+    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("file"));
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"file\";filename=\"") + partName
+                       + QLatin1Char('"'));
+    part.setBodyDevice(file);
+    file->setParent(multiPart);
+    multiPart->append(part);
+
+    if (m_cancelled) {
+        delete multiPart;
+        failWith(QStringLiteral("Operation canceled"));
+        return;
+    }
+
+    m_startTime = HttpClientSupport::nowMs();
+    m_performanceRecord = MonitorRecord();
+    m_performanceRecord.id = monitorTimeNow();
+    m_performanceRecord.category = QStringLiteral("biz");
+    m_performanceRecord.kind = QStringLiteral("ZorFileUpload");
+    m_performanceRecord.addField(QStringLiteral("KE"), monitorUserValue(), QStringLiteral("S"));
+    m_performanceRecord.addField(QStringLiteral("Url"), urlForLog(request.url()),
+                                 QStringLiteral("S"));
+    m_performanceRecord.addNumberField(QStringLiteral("FileSize"), file->size(),
+                                       QStringLiteral("D"));
+    m_performanceRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(),
+                                 QStringLiteral("T"));
+
+    QNetworkAccessManager *manager = networkManager();
+    m_secondReply
+        = m_isVessa ? manager->put(request, multiPart) : manager->post(request, multiPart);
+    multiPart->setParent(m_secondReply);
+    startStepTimer(&m_secondTimer, &CHttpFunNew::slot_SecondReplyDisconnect, kStepTimeoutMs);
+    connect(m_secondReply, &QNetworkReply::uploadProgress, this, &CHttpFunNew::slot_httpProgress);
+    connect(m_secondReply, &QNetworkReply::finished, this, &CHttpFunNew::slot_uploadFinished);
+}
+
+void CHttpFunNew::slot_SecondReplyDisconnect()
+{
+    IMLOG_DEBUG << "SecondReplyTimeOut";
+    if (m_secondTimer)
+        m_secondTimer->stop();
+    if (m_secondReply)
+        m_secondReply->abort();
+}
+
+void CHttpFunNew::slot_uploadFinished()
+{
+    QNetworkReply *reply = m_secondReply;
+    m_secondReply = nullptr;
+    if (!reply)
+        return;
+    reply->deleteLater();
+    if (m_secondTimer)
+        m_secondTimer->stop();
+    const QNetworkReply::NetworkError error = reply->error();
+    const int status = statusOf(reply);
+    addEndFields(status);
+
+    if (m_isVessa && status <= 300 && error == QNetworkReply::NoError) {
+        CMonitorLoggerAccess::instance()->addCustomLog(m_performanceRecord);
+        m_performanceRecord.fields.clear();
+        const QString body = QString::fromUtf8(reply->readAll());
+        Json::Value root;
+        QString objectId;
+        if (JsonAccess::parse(body, &root) && root.isObject())
+            objectId = JsonAccess::toTextStrict(static_cast<const Json::Value &>(root)["Key"]);
+        if (objectId.isEmpty()) {
+            IMLOG_ERROR << "HttpFunNew::slot_uploadFinished() error,objectId is empty.result="
+                        << body.left(1024);
+            failWith(QStringLiteral("objectId is empty,result=") + body.left(1024), QString(),
+                     false);
+            return;
+        }
+        IMLOG_INFO << "HttpFunNew::slot_uploadFinished() success,objectId=" << objectId;
+        m_objectId = objectId;
+        sendVessaCallback(m_storageRequestId, fileTypeOf(m_request.type), objectId,
+                          requestFileSize(), m_request.fileName);
+        return;
+    }
+    if (!m_isVessa && status == 200 && error == QNetworkReply::NoError) {
+        CMonitorLoggerAccess::instance()->addCustomLog(m_performanceRecord);
+        m_performanceRecord.fields.clear();
+        IMLOG_INFO << "HttpFunNew::slot_uploadFinished() success,requestId=" << m_storageRequestId;
+        finishUpload(m_request.transferId, m_storageRequestId, QString(), m_request.type,
+                     requestFileSize());
+        return;
+    }
+
+    const QString errorMsg
+        = reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()))
+        + QStringLiteral(",url=") + urlForLog(reply->url());
+    m_performanceRecord.addField(QStringLiteral("ErrorInfo"), errorMsg, QStringLiteral("S"));
+    CMonitorLoggerAccess::instance()->addCustomLog(m_performanceRecord);
+    m_performanceRecord.fields.clear();
+    IMLOG_ERROR << "HttpFunNew::slot_uploadFinished error:" << errorMsg;
+    failWith(errorMsg, QString(), false);
+}
+
+void CHttpFunNew::sendVessaCallback(const QString &requestId, const QString &fileType,
+                                    const QString &objectId, qint64 fileSize,
+                                    const QString &fileName)
+{
+    ServiceClientCall::Request request;
+    request.url = getUrlCenterImVessaCallback();
+    request.body.text(QStringLiteral("requestId"), requestId)
+        .text(QStringLiteral("fileType"), fileType)
+        .text(QStringLiteral("objectId"), objectId)
+        .number(QStringLiteral("fileSize"), fileSize)
+        .text(QStringLiteral("fileName"), fileName);
+    makeCall(&m_callbackCall)->send(request, this, &CHttpFunNew::slot_vessaCallbackFinished);
+}
+
+void CHttpFunNew::slot_vessaCallbackFinished(QNetworkReply *networkReply)
+{
+    const std::optional<ServiceClientCall::Reply> reply = m_callbackCall->takeReply(networkReply);
+    if (!reply || m_finished)
+        return;
+    const int status = reply->status();
+    const QString url = urlForLog(networkReply->url());
+    if (status == 480) {
+        userOverdue();
+        failWith(QStringLiteral("http error,code=480"), QStringLiteral("480"), false);
+        return;
+    }
+    if (status == 200 && reply->networkError() == QNetworkReply::NoError) {
+        // A body that is not JSON reads as code 0, as the service has always
+        // been taken; a code that is there must be the integer 0.
+        Json::Value root;
+        bool accepted = true;
+        if (JsonAccess::parse(reply->bodyText(), &root) && root.isObject()) {
+            const Json::Value &code = static_cast<const Json::Value &>(root)["code"];
+            accepted = code.isNull()
+                || ((code.type() == Json::intValue || code.type() == Json::uintValue)
+                    && code.asLargestInt() == 0);
+        }
+        if (accepted) {
+            finishUpload(m_request.transferId, m_storageRequestId, m_objectId, m_request.type,
+                         requestFileSize());
+            return;
+        }
+    }
+    const QString errorMsg = QStringLiteral("vessa callback error,url=") + url;
+    m_performanceRecord.addField(QStringLiteral("ErrorInfo"), errorMsg, QStringLiteral("S"));
+    CMonitorLoggerAccess::instance()->addCustomLog(m_performanceRecord);
+    m_performanceRecord.fields.clear();
+    IMLOG_ERROR << "HttpFunNew::slot_vessaCallbackFinished error,code=" << status
+                << ",errorMsg=" << errorMsg;
+    failWith(errorMsg, QString(), false);
+}
+
+void CHttpFunNew::finishUpload(const QString &transferId, const QString &requestId,
+                               const QString &objectId, int type, qint64 fileSize)
+{
+    Q_UNUSED(transferId)
+    if ((type == 1 || type == 16) && m_isVessa) {
+        HttpResponseData result = resultBase(false);
+        result.fileId = objectId;
+        result.fileSize = QString::number(fileSize);
+        result.requestId = requestId;
+        result.filePath = m_request.localPath;
+        finishWith(result);
+    } else if (type == 1 || type == 16) {
+        queryObjectID();
+    } else if (type == 13) {
+        ShareMucFile(requestId);
+    } else if (type == 9) {
+        SaveToCloud(requestId);
+    } else {
+        HttpResponseData result = resultBase(false);
+        result.fileId = requestId;
+        result.fileSize = QString::number(fileSize);
+        finishWith(result);
+    }
+}
+
+void CHttpFunNew::queryObjectID()
+{
+    ServiceClientCall::Request request;
+    request.url = getUrlCenterImGetObjectId();
+    request.body.text(QStringLiteral("requestId"), m_storageRequestId);
+    makeCall(&m_objectIdCall)->send(request, this, &CHttpFunNew::slot_QueryObjectID);
+    startStepTimer(&m_objectIdTimer, &CHttpFunNew::slot_QueryObjectIDDisconnect, kStepTimeoutMs);
+    IMLOG_INFO << "HttpFunNew::queryObjectID(),m_QueryObjectIDTimer start.";
+}
+
+void CHttpFunNew::slot_QueryObjectIDDisconnect()
+{
+    IMLOG_DEBUG << "HttpFunNew::slot_QueryObjectIDDisconnect";
+    if (m_objectIdTimer)
+        m_objectIdTimer->stop();
+    if (m_objectIdCall)
+        m_objectIdCall->session()->abort();
+}
+
+void CHttpFunNew::slot_QueryObjectID(QNetworkReply *networkReply)
+{
+    if (m_objectIdTimer)
+        m_objectIdTimer->stop();
+    const QString retMsg = QString::fromUtf8(networkReply->rawHeader("KERetMsg"));
+    const QString errorText = networkReply->errorString();
+    const std::optional<ServiceClientCall::Reply> reply = m_objectIdCall->takeReply(networkReply);
+    if (!reply || m_finished)
+        return;
+    const int status = reply->status();
+    if (status == 480) {
+        userOverdue();
+        failWith(QStringLiteral("http error,code=480"), QStringLiteral("480"));
+        return;
+    }
+    if (status == 302)
+        manualRefreshAuthId();
+    if (status == 490) {
+        IMLOG_ERROR << "HttpFunNew::slot_QueryObjectID error:" << retMsg << " HttpCode=" << status;
+        failWith(errorText + QLatin1Char(';') + retMsg, QString::number(status));
+        return;
+    }
+    if (status == 200 && reply->networkError() == QNetworkReply::NoError) {
+        Json::Value root;
+        if (JsonAccess::parse(reply->bodyText(), &root) && root.isObject()) {
+            const Json::Value &object = root;
+            bool badCode = false;
+            const qint64 code = JsonAccess::toInt64Strict(object["code"], 0, &badCode);
+            bool badId = false;
+            const QString objectId = JsonAccess::toTextStrict(object["objectId"], {}, &badId);
+            if (!badCode && code == 0 && !badId && !objectId.isEmpty()) {
+                IMLOG_INFO << "HttpFunNew::slot_QueryObjectID(),success.";
+                HttpResponseData result = resultBase();
+                result.fileId = objectId;
+                finishWith(result);
+                return;
+            }
+            const QString codeText = badCode ? JsonAccess::writeCompact(object["code"]).left(64)
+                                             : QString::number(code);
+            IMLOG_ERROR << "HttpFunNew::slot_QueryObjectID(), failed. errorCode=" << codeText;
+            failWith(QStringLiteral("Server Error,code:") + codeText);
+            return;
+        }
+        IMLOG_ERROR << "HttpFunNew::slot_QueryObjectID(), failed. reply is no JSON object";
+        failWith(QStringLiteral("Server Error,code:none"));
+        return;
+    }
+    IMLOG_ERROR << "HttpFunNew::slot_QueryObjectID(), failed. errorCode=" << status;
+    failWith(errorText + QStringLiteral(",code:") + QString::number(status));
+}
+
+// ---------------------------------------------------------------- cloud save, group share
+
+void CHttpFunNew::SaveToCloud(const QString &requestId)
+{
+    ServiceClientCall::Request request;
+    request.url = getUrlCenterCloudDumpOfflineFile();
+    request.body.text(QStringLiteral("folderId"), m_request.folderId)
+        .text(QStringLiteral("userId"), m_request.cloudUserId)
+        .text(QStringLiteral("requestId"), requestId)
+        .text(QStringLiteral("fileName"), QFileInfo(m_request.localPath).fileName());
+    makeCall(&m_cloudSaveCall)->send(request, this, &CHttpFunNew::slot_SaveToCloudFinish);
+}
+
+void CHttpFunNew::slot_SaveToCloudFinish(QNetworkReply *networkReply)
+{
+    const QString errorText = networkReply->errorString();
+    const std::optional<ServiceClientCall::Reply> reply = m_cloudSaveCall->takeReply(networkReply);
+    if (!reply || m_finished)
+        return;
+    const int status = reply->status();
+    if (status == 480) {
+        userOverdue();
+        failWith(QStringLiteral("http error,code=480"), QStringLiteral("480"), false);
+        return;
+    }
+    if (status == 200 && reply->networkError() == QNetworkReply::NoError) {
+        HttpResponseData result = resultBase(false);
+        bool isJson = false;
+        result.parseUploadReply(reply->bodyText(), &isJson);
+        if (isJson && result.resultCode == 0) {
+            IMLOG_INFO << "HttpFunNew::slot_SaveToCloudFinish success";
+            result.fileId = m_storageRequestId;
+            result.fileSize = m_request.fileSize;
+            finishWith(result);
+            return;
+        }
+        // A reply that is no JSON object is no confirmation of the save.
+        result.code = isJson ? QString::number(result.resultCode) : QStringLiteral("-1");
+        result.errorMsg = QStringLiteral("errorString=") + errorText + QStringLiteral(" result=")
+            + reply->bodyText().left(1024);
+        result.filePath = m_filePath;
+        IMLOG_ERROR << "HttpFunNew::slot_SaveToCloudFinish failed " << result.errorMsg;
+        finishWith(result);
+        return;
+    }
+    if (status == 302)
+        manualRefreshAuthId();
+    IMLOG_ERROR << "HttpFunNew::slot_SaveToCloudFinish http request failed, code " << status;
+    failWith(QStringLiteral("http error,code=") + QString::number(status),
+             status == 490 ? QStringLiteral("490") : QString(), false);
+}
+
+void CHttpFunNew::ShareMucFile(const QString &requestId)
+{
+    const QString fileName = QFileInfo(m_request.localPath).fileName();
+    if (fileName.isEmpty()) {
+        failWith(QStringLiteral("文件名错误"), QString(), false);
+        return;
+    }
+    ServiceClientCall::Request request;
+    request.url = getUrlCenterGroupshareShare();
+    request.body.text(QStringLiteral("fileName"), fileName)
+        .text(QStringLiteral("fileSize"), m_request.fileSize)
+        .text(QStringLiteral("groupId"), m_request.receiver)
+        .text(QStringLiteral("requestId"), requestId);
+    makeCall(&m_shareCall)->send(request, this, &CHttpFunNew::slot_ShareMucFileFinish);
+    startStepTimer(&m_shareTimer, &CHttpFunNew::slot_ShareMucFileDisconnect, kStepTimeoutMs);
+    IMLOG_INFO << "HttpFunNew::ShareMucFile share timer started";
+}
+
+void CHttpFunNew::slot_ShareMucFileDisconnect()
+{
+    IMLOG_DEBUG << "SecondReplyTimeOut";
+    if (m_shareTimer)
+        m_shareTimer->stop();
+    if (m_shareCall)
+        m_shareCall->session()->abort();
+}
+
+void CHttpFunNew::slot_ShareMucFileFinish(QNetworkReply *networkReply)
+{
+    if (m_shareTimer)
+        m_shareTimer->stop();
+    const QString returnCode = returnCodeOf(networkReply->rawHeader("KERetCode"));
+    const QString retMsg = QString::fromUtf8(networkReply->rawHeader("KERetMsg"));
+    const QString errorText = networkReply->errorString();
+    const std::optional<ServiceClientCall::Reply> reply = m_shareCall->takeReply(networkReply);
+    if (!reply || m_finished)
+        return;
+
+    QString codeText;
+    QString shareFileId;
+    qint64 rootCode = 0;
+    Json::Value root;
+    if (JsonAccess::parse(reply->bodyText(), &root) && root.isObject()) {
+        const Json::Value &object = root;
+        bool badCode = false;
+        rootCode = JsonAccess::toInt64Strict(object["code"], 0, &badCode);
+        shareFileId = JsonAccess::toTextStrict(object["fileId"]);
+        if (badCode)
+            rootCode = -1;
+        if (!shareFileId.isEmpty() && !badCode)
+            codeText = QString::number(rootCode);
+    }
+    const bool succeeded = reply->networkError() == QNetworkReply::NoError && reply->status() == 200
+        && (returnCode.isEmpty() || returnCode == QLatin1String("s"))
+        && codeText == QLatin1String("0");
+    HttpResponseData result = resultBase(false);
+    if (succeeded) {
+        IMLOG_INFO << "HttpFunNew::slot_ShareMucFileFinish success";
+        result.fileId = m_storageRequestId;
+        result.shareFileId = shareFileId;
+    } else {
+        result.errorMsg = errorText + QLatin1Char(';') + retMsg + QString::number(rootCode);
+        result.filePath = m_filePath;
+        IMLOG_ERROR << "HttpFunNew::slot_ShareMucFileFinish failed " << result.errorMsg;
+    }
+    finishWith(result);
+}
+
+// ---------------------------------------------------------------- cancel
+
+void CHttpFunNew::slot_CancelFileTransfer(QString id)
+{
+    if (id != m_request.transferId)
+        return;
+    cancelTransfer();
+}
+
+void CHttpFunNew::cancelTransfer()
+{
+    if (m_finished || m_cancelled)
+        return;
+    m_cancelled = true;
+    IMLOG_DEBUG << "HttpFunNew::cancelTransfer " << m_request.transferId;
+    // Each aborted reply ends the transfer through its own slot, with the
+    // abort's error text. The callback, cloud save and group share run on.
+    if (m_firstStepPending) {
+        if (m_firstStepSession->isInWaiting()) {
+            // Never sent: it leaves the queue and the transfer ends here.
+            m_firstStepSession->removeFromWaitingList();
+            m_firstStepPending = false;
+            QMetaObject::invokeMethod(
+                this, [this] { failWith(QStringLiteral("Operation canceled")); },
+                Qt::QueuedConnection);
+        } else {
+            m_firstStepSession->abort();
+        }
+    }
+    if (m_secondReply)
+        m_secondReply->abort();
+    if (m_objectIdCall)
+        m_objectIdCall->session()->abort();
+}
+
+// ---------------------------------------------------------------- download
+
+bool CHttpFunNew::isInProgramResources(const QString &path) const
+{
+    QFileInfo info(path);
+    QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty()) {
+        const QString folder = info.absoluteDir().canonicalPath();
+        canonical = folder.isEmpty() ? info.absoluteFilePath()
+                                     : folder + QLatin1Char('/') + info.fileName();
+    }
+    const QStringList roots = {
+        QDir::current().absoluteFilePath(QStringLiteral("Resources")),
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("Resources")),
+    };
+    for (const QString &root : roots) {
+        QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+        if (canonicalRoot.isEmpty())
+            canonicalRoot = QDir::cleanPath(root);
+        if (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+QVariantMap CHttpFunNew::resumeFileValues(bool withSize) const
+{
+    QVariantMap values;
+    values.insert(QStringLiteral("/FileInfo/file"), m_request.localPath);
+    values.insert(QStringLiteral("/FileInfo/fileName"), m_request.fileName);
+    values.insert(QStringLiteral("/FileInfo/size"), m_request.fileSize);
+    if (withSize)
+        values.insert(QStringLiteral("/FileInfo/TransferedSize"), QString::number(m_fileBytes));
+    return values;
+}
+
+bool CHttpFunNew::openDownloadFile()
+{
+    const QString target = m_request.localPath;
+    if (target.isEmpty() || QFileInfo(target).isDir())
+        return false;
+    const int type = m_request.type;
+    // Unbuffered: a failed write shows at once, not at a later flush.
+    const QIODevice::OpenMode unbuffered = QIODevice::Unbuffered;
+
+    if (type == 4 || type == 14) {
+        m_filePath = target;
+        m_writtenPath = target + QStringLiteral(".tmp");
+        const QString cfgPath = m_writtenPath + QStringLiteral(".cfg");
+        qint64 offset = 0;
+        if (!m_request.resume) {
+            QFile::remove(m_writtenPath);
+            QFile::remove(cfgPath);
+        } else {
+            // Never past what the ".tmp" really holds.
+            const QFileInfo existing(m_writtenPath);
+            offset = existing.isFile() ? qBound<qint64>(0, m_request.resumeOffset, existing.size())
+                                       : 0;
+        }
+        m_downloadFile = new QFile(m_writtenPath);
+        const bool exists = m_downloadFile->exists();
+        if (!m_downloadFile->open((exists ? QIODevice::ReadWrite : QIODevice::WriteOnly)
+                                  | unbuffered)
+            || !m_downloadFile->resize(offset) || !m_downloadFile->seek(offset)) {
+            delete m_downloadFile;
+            m_downloadFile = nullptr;
+            return false;
+        }
+        m_rangeOffset = offset;
+        m_fileBytes = offset;
+        m_resumeFile = std::make_unique<ResumeFileWriter>(cfgPath);
+        m_resumeFile->update(resumeFileValues(true));
+        return true;
+    }
+
+    if (type == 5 && isInProgramResources(target)) {
+        IMLOG_INFO << "HttpFunNew::openDownloadFile refused a target in the program's resources";
+        return false;
+    }
+    // Types 5, 6 and 10: written beside the target, moved over it at the end.
+    m_filePath = type == 5 ? target + QStringLiteral(".tmp") : target;
+    m_writtenPath = target + QStringLiteral(".tmp");
+    QFile::remove(m_writtenPath);
+    m_downloadFile = new QFile(m_writtenPath);
+    if (!m_downloadFile->open(QIODevice::WriteOnly | unbuffered)) {
+        delete m_downloadFile;
+        m_downloadFile = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CHttpFunNew::httpDownload(const QString &url)
+{
+    const std::optional<QUrl> storageUrl = storageUrlOf(url.trimmed());
+    if (!storageUrl) {
+        IMLOG_ERROR << "HttpFunNew::httpDownload unusable download url";
+        HttpResponseData failure = resultBase();
+        failure.errorMsg = QStringLiteral("Invalid Url");
+        failure.code = QStringLiteral("404");
+        failure.filePath = m_filePath;
+        if (m_request.type == 5 || m_request.type == 6 || m_request.type == 14)
+            failure.fileUrl = m_request.objectId;
+        finishWith(failure);
+        return;
+    }
+    if (!openDownloadFile()) {
+        IMLOG_ERROR << "文件写入失败！";
+        const QString errorMsg = QStringLiteral("下载路径读取失败!");
+        IMLOG_INFO << "HttpFunNew::httpDownload(),error:" << errorMsg;
+        failWith(errorMsg);
+        return;
+    }
+
+    QNetworkRequest request(*storageUrl);
+    // Bytes as stored: a compressed answer would not match the offsets.
+    request.setRawHeader("Accept-Encoding", "identity");
+    if (m_rangeOffset > 0)
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(m_rangeOffset) + '-');
+    if (m_cancelled) {
+        failDownload(QStringLiteral("Operation canceled"));
+        return;
+    }
+
+    m_startTime = HttpClientSupport::nowMs();
+    m_performanceRecord = MonitorRecord();
+    m_performanceRecord.id = monitorTimeNow();
+    m_performanceRecord.category = QStringLiteral("biz");
+    m_performanceRecord.kind = QStringLiteral("ZorFileDown");
+    m_performanceRecord.addField(QStringLiteral("KE"), monitorUserValue(), QStringLiteral("S"));
+    m_performanceRecord.addField(QStringLiteral("Url"), urlForLog(*storageUrl),
+                                 QStringLiteral("S"));
+    m_performanceRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(),
+                                 QStringLiteral("T"));
+
+    m_secondReply = networkManager()->get(request);
+    startStepTimer(&m_secondTimer, &CHttpFunNew::slot_SecondReplyDisconnect, kStepTimeoutMs);
+    connect(m_secondReply, &QNetworkReply::downloadProgress, this, &CHttpFunNew::slot_httpProgress);
+    connect(m_secondReply, &QNetworkReply::finished, this, &CHttpFunNew::slot_downloadFinished);
+    connect(m_secondReply, &QNetworkReply::readyRead, this, &CHttpFunNew::slot_readyRead);
+}
+
+bool CHttpFunNew::checkDownloadStatus()
+{
+    if (m_statusChecked)
+        return m_writeError.isEmpty();
+    m_statusChecked = true;
+    const int status = statusOf(m_secondReply);
+    if (m_rangeOffset > 0 && status == 206) {
+        // "bytes <first>-<last>/<size>": it must go on where the file ends.
+        const QByteArray range = m_secondReply->rawHeader("Content-Range");
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^bytes (\\d+)-"))
+                                                  .match(QString::fromLatin1(range));
+        if (match.hasMatch() && match.captured(1).toLongLong() == m_rangeOffset)
+            return true;
+        m_writeError = QStringLiteral("Content-Range does not continue the file");
+        m_answerUnusable = true;
+        return false;
+    }
+    if (status == 200) {
+        if (m_rangeOffset > 0) {
+            // The whole file again: start over.
+            IMLOG_INFO << "HttpFunNew::slot_readyRead range ignored, download starts over";
+            if (!m_downloadFile->resize(0) || !m_downloadFile->seek(0)) {
+                m_writeError = m_downloadFile->errorString();
+                return false;
+            }
+            m_rangeOffset = 0;
+            m_fileBytes = 0;
+        }
+        return true;
+    }
+    if (status >= 400)
+        return true; // the reply ends in its own error; nothing is written
+    m_writeError = QStringLiteral("unexpected answer ") + QString::number(status);
+    m_answerUnusable = true;
+    return false;
+}
+
+void CHttpFunNew::slot_readyRead()
+{
+    if (!m_secondReply || m_secondReply->error() != QNetworkReply::NoError || m_finished)
+        return;
+    takeArrivedData();
+}
+
+void CHttpFunNew::takeArrivedData()
+{
+    if (!checkDownloadStatus()) {
+        m_secondReply->abort();
+        return;
+    }
+    if (statusOf(m_secondReply) >= 400) {
+        m_secondReply->readAll();
+        return;
+    }
+    writeDownloadedData(m_secondReply->readAll());
+}
+
+void CHttpFunNew::writeDownloadedData(const QByteArray &data)
+{
+    if (!m_downloadFile || data.isEmpty() || !m_writeError.isEmpty())
+        return;
+    const qint64 written = m_downloadFile->write(data);
+    if (written > 0)
+        m_fileBytes += written;
+    if (written != data.size()) {
+        m_writeError = QStringLiteral("write failed: ") + m_downloadFile->errorString();
+        IMLOG_ERROR << "HttpFunNew::writeDownloadedData " << m_writeError;
+        // A short write may have left part of the data: the file ends where
+        // its last whole write ended.
+        if (written > 0) {
+            m_fileBytes -= written;
+            m_downloadFile->resize(m_fileBytes);
+        }
+        if (m_secondReply)
+            m_secondReply->abort();
+        return;
+    }
+    if (m_resumeFile)
+        m_resumeFile->update(
+            { { QStringLiteral("/FileInfo/TransferedSize"), QString::number(m_fileBytes) } });
+}
+
+void CHttpFunNew::failDownload(const QString &errorMsg, const QString &code)
+{
+    if (m_downloadFile) {
+        m_downloadFile->close();
+        delete m_downloadFile;
+        m_downloadFile = nullptr;
+    }
+    if (m_request.type == 4 || m_request.type == 14) {
+        if (m_resumeFile)
+            m_resumeFile->finish(resumeFileValues(true));
+    } else if (!m_writtenPath.isEmpty()) {
+        QFile::remove(m_writtenPath);
+    }
+    HttpResponseData result = resultBase();
+    result.errorMsg = errorMsg;
+    result.code = code;
+    result.filePath = m_filePath;
+    if (m_request.type == 5 || m_request.type == 6 || m_request.type == 14)
+        result.fileUrl = m_request.objectId;
+    finishWith(result);
+}
+
+void CHttpFunNew::slot_downloadFinished()
+{
+    QNetworkReply *reply = m_secondReply;
+    if (!reply)
+        return;
+    if (m_secondTimer)
+        m_secondTimer->stop();
+    // What arrived before the end belongs in the file, also when the
+    // connection broke afterwards: it is what a later resume continues.
+    if (m_writeError.isEmpty() && reply->bytesAvailable() > 0 && !m_finished)
+        takeArrivedData();
+    m_secondReply = nullptr;
+    reply->deleteLater();
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const int status = statusOf(reply);
+    const QString errorText
+        = reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()));
+    if (m_downloadFile)
+        m_downloadFile->close();
+    m_performanceRecord.addNumberField(QStringLiteral("FileSize"),
+                                       m_downloadFile ? m_downloadFile->size() : 0,
+                                       QStringLiteral("D"));
+    addEndFields(status);
+    CMonitorLoggerAccess::instance()->addCustomLog(m_performanceRecord);
+    m_performanceRecord.fields.clear();
+
+    if (!m_writeError.isEmpty() || error != QNetworkReply::NoError) {
+        const QString errorMsg = m_writeError.isEmpty() ? errorText : m_writeError;
+        IMLOG_ERROR << "HttpFunNew::slot_downloadFinished error:" << errorMsg << ",code=" << status
+                    << ",url=" << urlForLog(reply->url()) << ",m_filePath" << m_filePath;
+        if (status == 404)
+            IMLOG_ERROR
+                << "HttpFunNew::slot_downloadFinished()，http code = 404,图片不存在，objectId="
+                << m_request.objectId;
+        // An answer that does not continue the ".tmp" leaves nothing to resume.
+        if (m_answerUnusable || (m_rangeOffset > 0 && status >= 400)) {
+            if (m_resumeFile)
+                m_resumeFile->discard();
+            m_resumeFile.reset();
+            if (m_downloadFile) {
+                delete m_downloadFile;
+                m_downloadFile = nullptr;
+            }
+            QFile::remove(m_writtenPath);
+            QFile::remove(m_writtenPath + QStringLiteral(".cfg"));
+        }
+        failDownload(errorMsg, status ? QString::number(status) : QString());
+        return;
+    }
+
+    const qint64 size = m_downloadFile ? m_downloadFile->size() : 0;
+    delete m_downloadFile;
+    m_downloadFile = nullptr;
+    HttpResponseData result = resultBase();
+    if (m_request.type == 4 || m_request.type == 14) {
+        m_fileBytes = size;
+        if (m_resumeFile)
+            m_resumeFile->finish(resumeFileValues(true));
+        result.filePath = m_filePath;
+    } else {
+        if (!replaceFile(m_writtenPath, m_request.localPath)) {
+            IMLOG_ERROR << "HttpFunNew::slot_downloadFinished success and rename file failed!"
+                        << m_writtenPath << ",newFilePath=" << m_request.localPath;
+            QFile::remove(m_writtenPath);
+            HttpResponseData failure = resultBase();
+            failure.errorMsg = QStringLiteral("rename file failed");
+            failure.filePath = m_filePath;
+            if (m_request.type == 5 || m_request.type == 6)
+                failure.fileUrl = m_request.objectId;
+            finishWith(failure);
+            return;
+        }
+        m_filePath = m_request.localPath;
+        result.filePath = m_filePath;
+    }
+    finishWith(result);
+}

@@ -1,0 +1,163 @@
+// The file-transfer client against hostile answers and odd requests: every
+// row ends in one clean failure (or the one success the answer allows), and
+// nothing is written outside the target's folder.
+#include "testmain.h"
+#include "transferfixture.h"
+
+using namespace TransferTest;
+
+class TestTransferHostile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void replies_data();
+    void replies();
+    void requests_data();
+    void requests();
+
+private:
+    Fixture m_fixture;
+};
+
+void TestTransferHostile::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_fixture.start(&error), qPrintable(error));
+}
+
+void TestTransferHostile::init()
+{
+    m_fixture.reset();
+}
+
+void TestTransferHostile::replies_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("path"); // the centre route answered as scripted
+    QTest::addColumn<FakeReply>("reply");
+
+    const QString upload = "/center/im/uploadFile.do";
+    const QString download = "/center/im/downloadObject.do";
+    const QString objectId = "/center/im/getObjectId.do";
+    const QString cloud = "/center/cloud/getDownloadUrl.do";
+    const QByteArray huge(1024 * 1024, 'a');
+    const QByteArray nul("{\"code\":0,\"url\":\"https://a\0b\",\"isVessa\":false}", 46);
+
+    QTest::newRow("ticket data is an array")
+        << 1 << upload << FakeReply::json("{\"code\":0,\"data\":[1,2],\"url\":5}");
+    QTest::newRow("ticket code as float") << 1 << upload << FakeReply::json("{\"code\":0.5}");
+    QTest::newRow("ticket code 1e300") << 1 << upload << FakeReply::json("{\"code\":1e300}");
+    QTest::newRow("ticket isVessa as text")
+        << 1 << upload << FakeReply::json("{\"code\":0,\"isVessa\":\"true\",\"url\":[]}");
+    QTest::newRow("ticket url not http")
+        << 1 << upload
+        << FakeReply::json("{\"code\":0,\"isVessa\":true,\"url\":\"file:///etc/passwd\"}");
+    QTest::newRow("ticket header injection")
+        << 1 << upload
+        << FakeReply::json("{\"code\":0,\"isVessa\":true,\"url\":\"https://storage.tovane.test/"
+                           "vessa/upload\",\"authorization\":\"a\\r\\nX-Evil: 1\",\"date\":\"d\"}");
+    QTest::newRow("ticket NUL") << 1 << upload << FakeReply::json(nul);
+    QTest::newRow("ticket 1 MB text")
+        << 1 << upload << FakeReply::json("{\"code\":0,\"url\":\"" + huge + "\"}");
+    QTest::newRow("ticket empty") << 1 << upload << FakeReply::json("");
+    QTest::newRow("object id as array")
+        << 1 << objectId << FakeReply::json("{\"code\":0,\"objectId\":[\"x\"]}");
+    QTest::newRow("object id code text")
+        << 1 << objectId << FakeReply::json("{\"code\":\"0\",\"objectId\":\"x\"}");
+    QTest::newRow("object id not JSON") << 1 << objectId << FakeReply().setBody(huge);
+    QTest::newRow("location javascript")
+        << 5 << download
+        << FakeReply().setStatus(302).addHeader("Location",
+                                                "javascript:alert(1)//VESSAAccessKeyId");
+    QTest::newRow("location relative")
+        << 5 << download << FakeReply().setStatus(302).addHeader("Location", "/x?zorAccessKeyId=1");
+    QTest::newRow("location 1 MB") << 5 << download
+                                   << FakeReply().setStatus(302).addHeader(
+                                          "Location", "https://s.test/?VESSAAccessKeyId=" + huge);
+    QTest::newRow("cloud url as number")
+        << 10 << cloud << FakeReply::json("{\"code\":0,\"data\":{\"url\":12}}");
+    QTest::newRow("cloud data as array")
+        << 10 << cloud << FakeReply::json("{\"code\":0,\"data\":[]}");
+    QTest::newRow("cloud url ftp")
+        << 10 << cloud << FakeReply::json("{\"code\":0,\"data\":{\"url\":\"ftp://s.test/x\"}}");
+}
+
+void TestTransferHostile::replies()
+{
+    QFETCH(int, type);
+    QFETCH(QString, path);
+    QFETCH(FakeReply, reply);
+
+    if (path == "/center/im/getObjectId.do")
+        m_fixture.store().setScheme(FakeObjectStore::Scheme::Other);
+    m_fixture.service().removeReply(m_fixture.centreHost(), path);
+    m_fixture.service().setReply(m_fixture.centreHost(), path, reply);
+    const QString source = m_fixture.path("in.txt");
+    QVERIFY(Fixture::writeFile(source, "payload"));
+    const QString target = m_fixture.path("out/target.bin");
+    QVERIFY(QDir().mkpath(m_fixture.path("out")));
+    HttpTransferRequest order
+        = type == 1 ? request(1, source, "in.txt") : request(type, target, "target.bin", "OBJ1");
+    order.fileSize = "7";
+
+    const Run run = m_fixture.run(order);
+    QVERIFY(run.ended);
+    QVERIFY2(!run.result().errorMsg.isEmpty(), "a hostile answer never reads as success");
+    QCOMPARE(run.result().transferId, order.transferId);
+    QCOMPARE(QDir(m_fixture.path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(QDir(m_fixture.path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList { "in.txt", "out" }));
+}
+
+void TestTransferHostile::requests_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("localPath");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("upload without path") << 1 << QString() << QString("a.txt") << false;
+    QTest::newRow("upload of a folder") << 1 << QString("FOLDER") << QString("a.txt") << false;
+    QTest::newRow("download without path") << 5 << QString() << QString("a.png") << false;
+    QTest::newRow("download onto a folder") << 6 << QString("FOLDER") << QString("a.png") << false;
+    QTest::newRow("name with quotes and lines")
+        << 5 << QString("q.png") << QString("a\"b\r\nc.png") << true;
+    QTest::newRow("name climbing out") << 6 << QString("c.png") << QString("../../x.png") << true;
+}
+
+void TestTransferHostile::requests()
+{
+    QFETCH(int, type);
+    QFETCH(QString, localPath);
+    QFETCH(QString, fileName);
+    QFETCH(bool, succeeds);
+    QVERIFY(QDir().mkpath(m_fixture.path("FOLDER")));
+    const QString objectId = m_fixture.store().putObject(QByteArray("stored bytes"));
+    const QString local = localPath.isEmpty() ? QString() : m_fixture.path(localPath);
+    HttpTransferRequest order = request(type, local, fileName, objectId);
+    order.fileSize = "12";
+    const Run run = m_fixture.run(order);
+    QVERIFY(run.ended);
+    QCOMPARE(run.result().errorMsg.isEmpty(), succeeds);
+    if (succeeds) {
+        // The name travels to the service; the file lands where the caller said.
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("stored bytes"));
+    }
+    QStringList expected { "FOLDER" };
+    if (succeeds)
+        expected.append(localPath);
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(QDir(m_fixture.path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             expected);
+    QCOMPARE(QDir(m_fixture.path("FOLDER")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+TOVANE_TEST_MAIN(TestTransferHostile, QCoreApplication)
+#include "tst_transfer_hostile.moc"
