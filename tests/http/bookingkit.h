@@ -84,14 +84,13 @@ public:
         m_program.waitForFinished();
     }
 
-    bool start(const QString &program, const QString &replies, const QString &dir,
-               QString *error)
+    bool start(const QString &program, const QString &replies, const QString &dir, QString *error)
     {
         const QString caFile = dir + QStringLiteral("/devservice-ca.pem");
         m_program.setProgram(program);
         m_program.setArguments({ QStringLiteral("--port"), QStringLiteral("0"),
-                                 QStringLiteral("--replies"), replies,
-                                 QStringLiteral("--ca-cert"), caFile });
+                                 QStringLiteral("--replies"), replies, QStringLiteral("--ca-cert"),
+                                 caFile });
         m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_program.start();
         if (!m_program.waitForStarted()) {

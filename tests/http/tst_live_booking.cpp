@@ -47,35 +47,52 @@ const QMap<QString, Operation> &operations()
 {
     static const QMap<QString, Operation> table {
         { "create",
-          { "LIVE_CREATE_PRE_LIVE", [](HttpLiveAppoint *c) { c->createPreLive(AppointData()); },
-            "signal_createPreLiveFinish", { 0, QString(), QString(), QString() },
+          { "LIVE_CREATE_PRE_LIVE",
+            [](HttpLiveAppoint *c) { c->createPreLive(AppointData()); },
+            "signal_createPreLiveFinish",
+            { 0, QString(), QString(), QString() },
             "slot_createPreLiveFinish" } },
         { "update",
-          { "LIVE_UPDATE_PRE_LIVE", [](HttpLiveAppoint *c) { c->updatePreLive(AppointData()); },
-            "signal_updatePreLiveFinish", { 0, QString() }, "slot_updatePreLiveFinish" } },
+          { "LIVE_UPDATE_PRE_LIVE",
+            [](HttpLiveAppoint *c) { c->updatePreLive(AppointData()); },
+            "signal_updatePreLiveFinish",
+            { 0, QString() },
+            "slot_updatePreLiveFinish" } },
         { "cancel",
-          { "LIVE_CANCEL_PRE_LIVE", [](HttpLiveAppoint *c) { c->cancelPreLive("r1"); },
-            "signal_cancelPreLiveFinish", { 0, QString() }, "slot_cancelPreLiveFinish" } },
+          { "LIVE_CANCEL_PRE_LIVE",
+            [](HttpLiveAppoint *c) { c->cancelPreLive("r1"); },
+            "signal_cancelPreLiveFinish",
+            { 0, QString() },
+            "slot_cancelPreLiveFinish" } },
         { "details",
-          { "LIVE_GET_PRELIVE_INFO", [](HttpLiveAppoint *c) { c->getPreLiveInfo("r1", kType); },
-            "signal_getPreLiveInfo", { 0, QString(), appoint(), kType },
+          { "LIVE_GET_PRELIVE_INFO",
+            [](HttpLiveAppoint *c) { c->getPreLiveInfo("r1", kType); },
+            "signal_getPreLiveInfo",
+            { 0, QString(), appoint(), kType },
             "slot_getPreLiveInfo" } },
         { "shareLink",
-          { "LIVE_GET_SHARE_LINK", [](HttpLiveAppoint *c) { c->getShareLink("r1", kType); },
-            "signal_getShareLinkFinish", { 0, QString(), appoint(), kType },
+          { "LIVE_GET_SHARE_LINK",
+            [](HttpLiveAppoint *c) { c->getShareLink("r1", kType); },
+            "signal_getShareLinkFinish",
+            { 0, QString(), appoint(), kType },
             "slot_getShareLinkFinish" } },
         { "qrCode",
-          { "LIVE_GET_SHARE_QRCODE", [](HttpLiveAppoint *c) { c->getShareQrCode("r1"); },
-            "signal_getShareQrCodeFinish", { 0, QString(), QString() },
+          { "LIVE_GET_SHARE_QRCODE",
+            [](HttpLiveAppoint *c) { c->getShareQrCode("r1"); },
+            "signal_getShareQrCodeFinish",
+            { 0, QString(), QString() },
             "slot_getShareQrCodeFinish" } },
         { "members",
           { "LIVE_GET_INVITE_MEMBER",
             [](HttpLiveAppoint *c) { c->getLiveRoomInviteMember("r1", 1, 20); },
-            "signal_getLiveRoomInviteMemberFinish", { 0, QVariant::fromValue(QList<VcardInfo>()) },
+            "signal_getLiveRoomInviteMemberFinish",
+            { 0, QVariant::fromValue(QList<VcardInfo>()) },
             "slot_getLiveRoomInviteMemberFinish" } },
         { "linkInfo",
-          { "LIVE_GET_LINKINFO", [](HttpLiveAppoint *c) { c->getLinkInfo("s1"); },
-            "signal_getLinkInfoFinish", { 0, QString(), 0, 2, 0, 0 },
+          { "LIVE_GET_LINKINFO",
+            [](HttpLiveAppoint *c) { c->getLinkInfo("s1"); },
+            "signal_getLinkInfoFinish",
+            { 0, QString(), 0, 2, 0, 0 },
             "HttpLiveAppoint::slot_getLinkInfoFinish" } },
     };
     return table;
@@ -149,7 +166,7 @@ private:
         if (signals_.emitted() != QStringList { signal })
             qWarning() << "signals emitted:" << signals_.emitted();
         return signals_.emitted() == QStringList { signal } ? signals_.first(signal)
-                                                              : QList<QVariant>();
+                                                            : QList<QVariant>();
     }
     void expect(const Operation &op, const QList<QVariant> &args, const QStringList &expected)
     {
@@ -296,9 +313,10 @@ void TestLiveBooking::httpsInProduction()
     m_environment.setEnvironmentType(0);
     const QString key = QStringLiteral("LIVE_CREATE_PRE_LIVE");
     QVERIFY(getLiveApiUrl(key).startsWith(QStringLiteral("https://")));
-    script(key, FakeReply::json(R"({"code":0,"data":{"preId":"p9","roomId":"r9","roomNumber":9}})"));
-    const QList<QVariant> args = run(operations().value("create").start,
-                                     "signal_createPreLiveFinish");
+    script(key,
+           FakeReply::json(R"({"code":0,"data":{"preId":"p9","roomId":"r9","roomNumber":9}})"));
+    const QList<QVariant> args
+        = run(operations().value("create").start, "signal_createPreLiveFinish");
     QCOMPARE(args, (QList<QVariant> { 0, "p9", "r9", "9" }));
     QCOMPARE(requestsTo(key).size(), 1);
     QCOMPARE(requestsTo(key).at(0).scheme, QStringLiteral("https"));
@@ -346,19 +364,24 @@ void TestLiveBooking::replies_data()
         << "create"
         << QByteArray(R"({"code":7,"data":{"preId":"p1","roomId":"r1","roomNumber":600}})")
         << QStringList { "0=7", "1=\"p1\"", "2=\"r1\"", "3=\"600\"" };
-    QTest::newRow("update: message") << "update"
-                                     << QByteArray(R"({"code":1,"errorMessage":"late"})")
-                                     << QStringList { "0=1", "1=\"late\"" };
-    QTest::newRow("cancel: no code") << "cancel" << QByteArray(R"({"errorMessage":"ok"})")
-                                     << QStringList { "1=\"ok\"" };
+    QTest::newRow("update: message")
+        << "update" << QByteArray(R"({"code":1,"errorMessage":"late"})")
+        << QStringList { "0=1", "1=\"late\"" };
+    QTest::newRow("cancel: no code")
+        << "cancel" << QByteArray(R"({"errorMessage":"ok"})") << QStringList { "1=\"ok\"" };
     QTest::newRow("share link: code 0, end 0")
         << "shareLink"
         << QByteArray(R"({"code":0,"errorMessage":"m","data":{"linkUrl":"https://l.test/r1",)"
                       R"("creator":"u1","creatorName":"Li","subject":"Launch","roomNumber":600,)"
                       R"("roomId":"r1","beginDate":1800446400000,"endDate":0,"detail":"no"}})")
-        << QStringList { "1=\"https://l.test/r1\"", "2.creator=\"u1\"", "2.creatorName=\"Li\"",
-                         "2.subject=\"Launch\"", "2.roomNumber=\"600\"", "2.roomId=\"r1\"",
-                         "2.beginDate=\"2027-01-20 20:00:00.000\"", "2.endDate=\"-1\"" };
+        << QStringList { "1=\"https://l.test/r1\"",
+                         "2.creator=\"u1\"",
+                         "2.creatorName=\"Li\"",
+                         "2.subject=\"Launch\"",
+                         "2.roomNumber=\"600\"",
+                         "2.roomId=\"r1\"",
+                         "2.beginDate=\"2027-01-20 20:00:00.000\"",
+                         "2.endDate=\"-1\"" };
     QTest::newRow("share link: code 8")
         << "shareLink" << QByteArray(R"({"code":8,"data":{"linkUrl":"l","subject":"x"}})")
         << QStringList { "0=8" };
@@ -561,7 +584,8 @@ void TestLiveBooking::logLines()
     const QString slot = QRegularExpression::escape(op.slot);
     const QRegularExpression entry(location + "entry " + slot + "\n");
     const QRegularExpression result(
-        location + slot + QRegularExpression::escape(
+        location + slot
+        + QRegularExpression::escape(
             R"(() result={"code":0,"data":{"password":"***","roomId":"r1"}}, httpStatusCode=200)")
         + "\n");
     const QRegularExpression exit(location + "exit " + slot + "\n");
@@ -598,8 +622,8 @@ void TestLiveBooking::resolvesAgainstTheDevService()
                               TestSupport::makeCaseDir(QStringLiteral("devservice")), &error),
              qPrintable(error));
     m_environment.setEnvironmentType(0);
-    const QList<QVariant> args = run([](HttpLiveAppoint *c) { c->getLinkInfo("demo-share"); },
-                                     "signal_getLinkInfoFinish");
+    const QList<QVariant> args
+        = run([](HttpLiveAppoint *c) { c->getLinkInfo("demo-share"); }, "signal_getLinkInfoFinish");
     QCOMPARE(args, (QList<QVariant> { 0, "demo-live", 1, 2, 0, 0 }));
 }
 

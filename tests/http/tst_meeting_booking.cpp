@@ -185,7 +185,7 @@ private:
         if (signals_.total() != 1 || signals_.emitted() != QStringList { signal })
             qWarning() << "signals emitted:" << signals_.emitted();
         return signals_.emitted() == QStringList { signal } ? signals_.first(signal)
-                                                              : QList<QVariant>();
+                                                            : QList<QVariant>();
     }
 
     Environment m_environment;
@@ -289,12 +289,14 @@ void TestMeetingBooking::requestBodies_data()
     QTest::newRow("details") << QStringLiteral("MEETING_GET_PREMEETING_INFO")
                              << Start([](HttpMeetingAppoint *c) { c->getPreMeetingInfo("a b", 1); })
                              << QByteArray("meetingId=a%20b");
-    QTest::newRow("share link")
-        << QStringLiteral("MEETING_GET_SHARE_LINK")
-        << Start([](HttpMeetingAppoint *c) { c->getMeetingShareLink("a b", 1); })
-        << QByteArray("meetingId=a%20b");
+    QTest::newRow("share link") << QStringLiteral("MEETING_GET_SHARE_LINK")
+                                << Start([](HttpMeetingAppoint *c) {
+                                       c->getMeetingShareLink("a b", 1);
+                                   })
+                                << QByteArray("meetingId=a%20b");
     QTest::newRow("QR code") << QStringLiteral("MEETING_GET_SHARE_QRCODE")
-                             << Start([](HttpMeetingAppoint *c) { c->getMeetingShareQrCode("a b"); })
+                             << Start(
+                                    [](HttpMeetingAppoint *c) { c->getMeetingShareQrCode("a b"); })
                              << QByteArray("meetingId=a%20b");
     QTest::newRow("invited members, page 2 of 50")
         << QStringLiteral("MEETING_GET_INVITE_MEMBER")
@@ -345,8 +347,8 @@ void TestMeetingBooking::httpsInProduction()
     const QString key = QStringLiteral("MEETING_CREATE_PRE_MEETING");
     QVERIFY(urlOf(key).startsWith(QStringLiteral("https://")));
     script(key, json(R"({"code":0,"data":{"preId":"p9","meetingId":"m9","meetingNumber":9}})"));
-    const QList<QVariant> args = run(operations().value("create").start,
-                                     "signal_createPreMeetingFinish");
+    const QList<QVariant> args
+        = run(operations().value("create").start, "signal_createPreMeetingFinish");
     QCOMPARE(args, (QList<QVariant> { 0, "p9", "m9", "9" }));
     const QList<FakeRequest> requests = requestsTo(key);
     QCOMPARE(requests.size(), 1);
@@ -371,13 +373,14 @@ void TestMeetingBooking::replies_data()
         << QByteArray(R"({"code":0,"errorMessage":"ok","data":{"creator":"u1","subject":"Plan",)"
                       R"("detail":"D","status":1,"meetingNumber":"800","preId":"p1",)"
                       R"("meetingId":"m1","remindTime":15,"guestCount":3,"creatorName":"Li",)"
-                      R"("type":1,"roomType":2,"mode":3,"source":4,)" + times
+                      R"("type":1,"roomType":2,"mode":3,"source":4,)"
+                      + times
                       + R"(,"setting":{"password":"pw","watermark":true,"freeTalk":true}}})")
         << (QStringList { "1=\"ok\"", "2.creator=\"u1\"", "2.subject=\"Plan\"", "2.detail=\"D\"",
                           "2.status=1", "2.roomNumber=\"800\"", "2.meetingNumber=\"800\"",
-                          "2.preId=\"p1\"", "2.roomId=\"m1\"", "2.remindTime=15",
-                          "2.guestCount=3", "2.creatorName=\"Li\"", "2.type=1", "2.roomType=2",
-                          "2.mode=3", "2.source=4", "2.password=\"pw\"", "2.freeTalk=true" }
+                          "2.preId=\"p1\"", "2.roomId=\"m1\"", "2.remindTime=15", "2.guestCount=3",
+                          "2.creatorName=\"Li\"", "2.type=1", "2.roomType=2", "2.mode=3",
+                          "2.source=4", "2.password=\"pw\"", "2.freeTalk=true" }
             + timeLines);
     QTest::newRow("details: begin 0 and no end")
         << "details" << QByteArray(R"({"code":0,"data":{"beginDate":0}})") << detailsDefaults;
@@ -405,17 +408,18 @@ void TestMeetingBooking::replies_data()
         << QByteArray(R"({"code":7,"data":{"preId":"p1","meetingId":"m1","meetingNumber":"8"}})")
         << QStringList { "0=7", "1=\"p1\"", "2=\"m1\"", "3=\"8\"" };
     QTest::newRow("create: no code, no data") << "create" << QByteArray("{}") << QStringList();
-    QTest::newRow("update: message") << "update"
-                                     << QByteArray(R"({"code":3,"errorMessage":"busy"})")
-                                     << QStringList { "0=3", "1=\"busy\"" };
-    QTest::newRow("cancel: message") << "cancel"
-                                     << QByteArray(R"({"code":0,"errorMessage":"done"})")
-                                     << QStringList { "1=\"done\"" };
+    QTest::newRow("update: message")
+        << "update" << QByteArray(R"({"code":3,"errorMessage":"busy"})")
+        << QStringList { "0=3", "1=\"busy\"" };
+    QTest::newRow("cancel: message")
+        << "cancel" << QByteArray(R"({"code":0,"errorMessage":"done"})")
+        << QStringList { "1=\"done\"" };
     QTest::newRow("share link: code 0")
         << "shareLink"
         << QByteArray(R"({"code":0,"errorMessage":"m","data":{"linkUrl":"https://l.test/1",)"
                       R"("creator":"u1","creatorName":"Li","subject":"Plan","meetingNumber":123,)"
-                      R"("meetingId":"m1","roomNumber":"r9","detail":"not read",)" + times + "}}")
+                      R"("meetingId":"m1","roomNumber":"r9","detail":"not read",)"
+                      + times + "}}")
         << (QStringList { "1=\"https://l.test/1\"", "2.creator=\"u1\"", "2.creatorName=\"Li\"",
                           "2.subject=\"Plan\"", "2.meetingNumber=\"123\"", "2.roomId=\"m1\"" }
             + timeLines);
@@ -437,24 +441,27 @@ void TestMeetingBooking::replies_data()
     const QString head = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
     QTest::newRow("members: three in order, one without a picture")
         << "members"
-        << QByteArray(R"({"code":0,"data":{"members":[{"userId":"u1","nickName":"A",)"
-                      R"("picture":"Resources/images/FriendDetail/ic_portrait_server_90.png"},)"
-                      R"({"userId":"u2","nickName":"B"},{"userId":3,"nickName":"C","picture":""}]}})")
-        << QStringList { "1.size=3",
-                         "1.[0].userId=\"u1\"",
-                         "1.[0].nickName=\"A\"",
-                         "1.[0].photoName=\"Resources/images/FriendDetail/ic_portrait_server_90.png\"",
-                         "1.[0].photoPath=\"Resources/images/FriendDetail/ic_portrait_server_90.png\"",
-                         "1.[1].userId=\"u2\"",
-                         "1.[1].nickName=\"B\"",
-                         "1.[1].photoName=\"" + head + "\"",
-                         "1.[1].photoPath=\"" + head + "\"",
-                         "1.[2].userId=\"3\"",
-                         "1.[2].nickName=\"C\"",
-                         "1.[2].photoName=\"" + head + "\"",
-                         "1.[2].photoPath=\"" + head + "\"" };
-    QTest::newRow("members: none") << "members" << QByteArray(R"({"code":0,"data":{}})")
-                                   << QStringList { "1.size=0" };
+        << QByteArray(
+               R"({"code":0,"data":{"members":[{"userId":"u1","nickName":"A",)"
+               R"("picture":"Resources/images/FriendDetail/ic_portrait_server_90.png"},)"
+               R"({"userId":"u2","nickName":"B"},{"userId":3,"nickName":"C","picture":""}]}})")
+        << QStringList {
+               "1.size=3",
+               "1.[0].userId=\"u1\"",
+               "1.[0].nickName=\"A\"",
+               "1.[0].photoName=\"Resources/images/FriendDetail/ic_portrait_server_90.png\"",
+               "1.[0].photoPath=\"Resources/images/FriendDetail/ic_portrait_server_90.png\"",
+               "1.[1].userId=\"u2\"",
+               "1.[1].nickName=\"B\"",
+               "1.[1].photoName=\"" + head + "\"",
+               "1.[1].photoPath=\"" + head + "\"",
+               "1.[2].userId=\"3\"",
+               "1.[2].nickName=\"C\"",
+               "1.[2].photoName=\"" + head + "\"",
+               "1.[2].photoPath=\"" + head + "\""
+           };
+    QTest::newRow("members: none")
+        << "members" << QByteArray(R"({"code":0,"data":{}})") << QStringList { "1.size=0" };
     QTest::newRow("members: code 6")
         << "members" << QByteArray(R"({"code":6,"data":{"members":[{"userId":"u1"}]}})")
         << QStringList { "0=6", "1.size=0" };
@@ -615,17 +622,17 @@ void TestMeetingBooking::hostileReplies_data()
     for (const QString &operation : operations().keys())
         QTest::addRow("%s: a root array", qPrintable(operation))
             << operation << QByteArray(R"([{"code":0}])") << QStringList { "0=-1" };
-    QTest::newRow("details: data as text")
-        << "details" << QByteArray(R"({"code":0,"data":"x"})")
-        << QStringList { "2.endDate=\"-1\"", "2.type=0" };
+    QTest::newRow("details: data as text") << "details" << QByteArray(R"({"code":0,"data":"x"})")
+                                           << QStringList { "2.endDate=\"-1\"", "2.type=0" };
     QTest::newRow("details: numbers as elements of data")
         << "details" << QByteArray(R"({"code":0,"data":[1,2]})")
         << QStringList { "2.endDate=\"-1\"", "2.type=0" };
     QTest::newRow("details: a message that is no text")
         << "details" << QByteArray(R"({"code":5,"errorMessage":{"a":1}})") << QStringList { "0=5" };
     QTest::newRow("details: times 1e300, -5 and x")
-        << "details" << QByteArray(R"({"code":0,"data":{"beginDate":1e300,"endDate":-5,"type":2,)"
-                                   R"("status":"x"}})")
+        << "details"
+        << QByteArray(R"({"code":0,"data":{"beginDate":1e300,"endDate":-5,"type":2,)"
+                      R"("status":"x"}})")
         << QStringList { "2.endDate=\"-1\"" };
     QTest::newRow("details: a 1 MB subject")
         << "details" << QByteArray(R"({"code":0,"data":{"type":2,"subject":")" + big + "\"}}")
@@ -634,7 +641,8 @@ void TestMeetingBooking::hostileReplies_data()
         << "details" << QByteArray(R"({"code":0,"data":{"type":2,"subject":"a\u0000b"}})")
         << QStringList { "2.endDate=\"-1\"", QStringLiteral("2.subject=\"a") + QChar(0) + "b\"" };
     QTest::newRow("details: setting as an array")
-        << "details" << QByteArray(R"({"code":0,"data":{"type":2,"setting":[{"watermark":false}]}})")
+        << "details"
+        << QByteArray(R"({"code":0,"data":{"type":2,"setting":[{"watermark":false}]}})")
         << QStringList { "2.endDate=\"-1\"" };
     QTest::newRow("members: members as an object")
         << "members" << QByteArray(R"({"code":0,"data":{"members":{"userId":"u1"}}})")
@@ -652,8 +660,9 @@ void TestMeetingBooking::hostileReplies_data()
         << QStringList { "2.endDate=\"-1\"" };
     QTest::newRow("link information: values of the wrong type")
         << "linkInfo"
-        << QByteArray(R"({"code":0,"data":{"meetingId":{},"status":"4","type":[2],"roomType":1e300,)"
-                      R"("mode":true}})")
+        << QByteArray(
+               R"({"code":0,"data":{"meetingId":{},"status":"4","type":[2],"roomType":1e300,)"
+               R"("mode":true}})")
         << QStringList { "5=1" };
     QTest::newRow("create: data as an array")
         << "create" << QByteArray(R"({"code":0,"data":["p1","m1"]})") << QStringList();

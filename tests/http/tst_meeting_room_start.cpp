@@ -166,17 +166,17 @@ void TestMeetingRoomStart::requestBodyAndLog()
     QCOMPARE(names,
              (QStringList { "meetingId", "force", "resource", "clientType", "clientOsVersion",
                             "appVersion", "networkType", "networkName", "roomKey", "version" }));
-    QCOMPARE(values,
-             (QStringList { "m 1", "false", "pc", "Windows", CommonFun::getOsName(),
-                            CommonFun::getClientVersion(), "wired", "Office LAN+5", "k+ey/1",
-                            "1" }));
+    QCOMPARE(
+        values,
+        (QStringList { "m 1", "false", "pc", "Windows", CommonFun::getOsName(),
+                       CommonFun::getClientVersion(), "wired", "Office LAN+5", "k+ey/1", "1" }));
 
     // Both lines name the same user; the URL line has no body, the body line
     // no room key.
     const QString logged = m_log.sinceMark();
     const QString location = QStringLiteral("\\[INFO\\]\\[HttpMeetingAppoint:\\d+\\]: ");
-    const QRegularExpression urlLine(location + "User: u-42 RequestUrl: "
-                                     + QRegularExpression::escape(url.toString()) + "\n");
+    const QRegularExpression urlLine(
+        location + "User: u-42 RequestUrl: " + QRegularExpression::escape(url.toString()) + "\n");
     const QRegularExpression bodyLine(location + "User: u-42 RequestBody: meetingId=m%201&"
                                       + "force=false&.*&roomKey=\\*\\*\\*&version=1\n");
     QVERIFY2(urlLine.match(logged).hasMatch(), qPrintable(logged));
@@ -201,43 +201,41 @@ void TestMeetingRoomStart::replies_data()
           R"("members":[{"u1":1},{"u2":2,"u1":3}],"applyingSpeakUsers":["u3"],)"
           R"("speakers":["a","b",7],"memberIds":["u1","u2"],"hosts":["u1"],"talkers":["u2"],)"
           R"("setting":{"watermark":true,"freeTalk":true,"password":"pw"}}}})";
-    QTest::newRow("a full room")
-        << FakeReply::json(full) << 0 << "ok"
-        << QStringList { "meetingId=\"m1\"",
-                         "meetingNumber=\"800\"",
-                         "roomKey=\"k1\"",
-                         "creator=\"u1\"",
-                         "subject=\"Plan\"",
-                         "createDate=1799970000000",
-                         "lastModifyDate=1799978400000",
-                         "dismissed=true",
-                         "owner=\"u2\"",
-                         "members={u1:3,u2:2}",
-                         "timestamp=1799978400500",
-                         "locked=true",
-                         "type=1",
-                         "mode=2",
-                         "roomType=3",
-                         "applyingSpeakUsers=[u3]",
-                         "speakers=[a,b,7]",
-                         "memberIds=[u1,u2]",
-                         "hosts=[u1]",
-                         "watermark=true",
-                         "freeTalk=true",
-                         "talkers=[u2]",
-                         "password=\"pw\"" };
+    QTest::newRow("a full room") << FakeReply::json(full) << 0 << "ok"
+                                 << QStringList { "meetingId=\"m1\"",
+                                                  "meetingNumber=\"800\"",
+                                                  "roomKey=\"k1\"",
+                                                  "creator=\"u1\"",
+                                                  "subject=\"Plan\"",
+                                                  "createDate=1799970000000",
+                                                  "lastModifyDate=1799978400000",
+                                                  "dismissed=true",
+                                                  "owner=\"u2\"",
+                                                  "members={u1:3,u2:2}",
+                                                  "timestamp=1799978400500",
+                                                  "locked=true",
+                                                  "type=1",
+                                                  "mode=2",
+                                                  "roomType=3",
+                                                  "applyingSpeakUsers=[u3]",
+                                                  "speakers=[a,b,7]",
+                                                  "memberIds=[u1,u2]",
+                                                  "hosts=[u1]",
+                                                  "watermark=true",
+                                                  "freeTalk=true",
+                                                  "talkers=[u2]",
+                                                  "password=\"pw\"" };
     QTest::newRow("a timestamp inside the room only")
         << FakeReply::json(R"({"code":0,"data":{"roomInfo":{"timestamp":5}}})") << 0 << ""
         << QStringList();
-    QTest::newRow("no setting")
-        << FakeReply::json(R"({"code":0,"data":{"roomInfo":{"meetingId":"m1"}}})") << 0 << ""
-        << QStringList { "meetingId=\"m1\"" };
-    QTest::newRow("no code reads 0")
-        << FakeReply::json(R"({"data":{"roomInfo":{"owner":"u1"}}})") << 0 << ""
-        << QStringList { "owner=\"u1\"" };
-    QTest::newRow("code 12")
-        << FakeReply::json(R"({"code":12,"errorMessage":"full","data":{"roomInfo":{"owner":"u"}}})")
-        << 12 << "full" << QStringList();
+    QTest::newRow("no setting") << FakeReply::json(
+        R"({"code":0,"data":{"roomInfo":{"meetingId":"m1"}}})")
+                                << 0 << "" << QStringList { "meetingId=\"m1\"" };
+    QTest::newRow("no code reads 0") << FakeReply::json(R"({"data":{"roomInfo":{"owner":"u1"}}})")
+                                     << 0 << "" << QStringList { "owner=\"u1\"" };
+    QTest::newRow("code 12") << FakeReply::json(
+        R"({"code":12,"errorMessage":"full","data":{"roomInfo":{"owner":"u"}}})")
+                             << 12 << "full" << QStringList();
     QTest::newRow("HTTP 500, its body not read")
         << FakeReply::json(R"({"code":0,"errorMessage":"m"})").setStatus(500) << 500 << ""
         << QStringList();
@@ -298,8 +296,7 @@ void TestMeetingRoomStart::hostileValues_data()
     rows({ "type", "mode", "roomType" }, notNumber);
     rows({ "createDate", "lastModifyDate", "timestamp" }, notTime);
     rows({ "dismissed", "locked" }, notFlag);
-    rows({ "members", "applyingSpeakUsers", "speakers", "memberIds", "hosts", "talkers" },
-         notList);
+    rows({ "members", "applyingSpeakUsers", "speakers", "memberIds", "hosts", "talkers" }, notList);
     rows({ "setting" }, { "[]", R"("x")", "5", R"([{"watermark":true}])" });
     rows({ "setting.watermark", "setting.freeTalk" }, notFlag);
     rows({ "setting.password" }, notText);
@@ -338,10 +335,10 @@ void TestMeetingRoomStart::hostileReplies_data()
 
     const QByteArray big(1 << 20, 'k');
     QTest::newRow("a root array") << QByteArray(R"([{"code":0}])") << -1 << QStringList();
-    QTest::newRow("a code of the wrong type") << QByteArray(R"({"code":"0"})") << -1
-                                              << QStringList();
-    QTest::newRow("a code beyond an int") << QByteArray(R"({"code":4294967296})") << -1
-                                          << QStringList();
+    QTest::newRow("a code of the wrong type")
+        << QByteArray(R"({"code":"0"})") << -1 << QStringList();
+    QTest::newRow("a code beyond an int")
+        << QByteArray(R"({"code":4294967296})") << -1 << QStringList();
     QTest::newRow("data as text") << QByteArray(R"({"code":0,"data":"x"})") << 0 << QStringList();
     QTest::newRow("room as an array")
         << QByteArray(R"({"code":0,"data":{"timestamp":3,"roomInfo":[{"owner":"u"}]}})") << 0

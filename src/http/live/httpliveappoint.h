@@ -67,7 +67,8 @@ private:
               void (HttpLiveAppoint::*replySlot)(QNetworkReply *));
     // The entry line, the reply taken and the result line; nothing once the
     // call has ended.
-    std::optional<ServiceClientCall::Reply> takeReply(QNetworkReply *reply, const QString &slotName);
+    std::optional<ServiceClientCall::Reply> takeReply(QNetworkReply *reply,
+                                                      const QString &slotName);
     // Releases the client after its one signal; the exit line.
     void finish(const QString &slotName);
 

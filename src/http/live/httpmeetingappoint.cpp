@@ -14,7 +14,6 @@
 
 #include <QNetworkReply>
 
-
 namespace {
 
 CLogStatement meetingLog(int level, int line)
@@ -166,20 +165,19 @@ void HttpMeetingAppoint::startPreMeetingRoom(const QString &meetingId, const QSt
 {
     const QString key = QStringLiteral("MEETING_START_PREMEETING_ROOM");
     // "clientType" is the service's name for the desktop client.
-    const QString body = BookingQuery()
-                             .text(QStringLiteral("meetingId"), meetingId)
-                             .flag(QStringLiteral("force"), force)
-                             .text(QStringLiteral("resource"), QStringLiteral("pc"))
-                             .text(QStringLiteral("clientType"), QStringLiteral("Windows"))
-                             .text(QStringLiteral("clientOsVersion"), CommonFun::getOsName())
-                             .text(QStringLiteral("appVersion"), CommonFun::getClientVersion())
-                             .text(QStringLiteral("networkType"),
-                                   UserConfig::getCurrentNetworkNetworkType())
-                             .text(QStringLiteral("networkName"),
-                                   UserConfig::getCurrentNetworkNetworkName())
-                             .text(QStringLiteral("roomKey"), roomKey)
-                             .text(QStringLiteral("version"), QStringLiteral("1"))
-                             .toString();
+    const QString body
+        = BookingQuery()
+              .text(QStringLiteral("meetingId"), meetingId)
+              .flag(QStringLiteral("force"), force)
+              .text(QStringLiteral("resource"), QStringLiteral("pc"))
+              .text(QStringLiteral("clientType"), QStringLiteral("Windows"))
+              .text(QStringLiteral("clientOsVersion"), CommonFun::getOsName())
+              .text(QStringLiteral("appVersion"), CommonFun::getClientVersion())
+              .text(QStringLiteral("networkType"), UserConfig::getCurrentNetworkNetworkType())
+              .text(QStringLiteral("networkName"), UserConfig::getCurrentNetworkNetworkName())
+              .text(QStringLiteral("roomKey"), roomKey)
+              .text(QStringLiteral("version"), QStringLiteral("1"))
+              .toString();
     send(key, body, &HttpMeetingAppoint::slot_startPreMeetingRoomFinish);
     const QString user = CommonFun::getCurrentUserId();
     MEETING_LOG(3) << "User: " << user << " RequestUrl: " << getLiveApiUrl(key);
