@@ -188,7 +188,9 @@ void TestLiveBooking::initTestCase()
         = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
     startLog(m_environment.context(), path);
     m_log.setPath(path);
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(0).offsetFromUtc(), 8 * 3600);
+    // The booking times are local: ctest pins the zone (TZ=Asia/Shanghai).
+    QVERIFY2(QDateTime::fromMSecsSinceEpoch(0).offsetFromUtc() == 8 * 3600,
+             "run with TZ=Asia/Shanghai");
 }
 
 void TestLiveBooking::init()

@@ -162,10 +162,10 @@ private:
         const QUrl url(urlOf(key));
         m_environment.service().setReply(url.host(), url.path(), reply);
     }
-    QList<FakeRequest> requestsTo(const QString &key) const
+    QList<FakeRequest> requestsTo(const QString &key)
     {
         const QUrl url(urlOf(key));
-        return const_cast<Environment &>(m_environment).service().requests(url.host(), url.path());
+        return m_environment.service().requests(url.host(), url.path());
     }
     // Runs one operation to its one signal, the client gone with its session
     // and replies; the signal's arguments.
@@ -201,7 +201,9 @@ void TestMeetingBooking::initTestCase()
         = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
     startLog(m_environment.context(), path);
     m_log.setPath(path);
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(0).offsetFromUtc(), 8 * 3600);
+    // The booking times are local: ctest pins the zone (TZ=Asia/Shanghai).
+    QVERIFY2(QDateTime::fromMSecsSinceEpoch(0).offsetFromUtc() == 8 * 3600,
+             "run with TZ=Asia/Shanghai");
 }
 
 void TestMeetingBooking::init()

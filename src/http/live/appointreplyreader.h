@@ -11,8 +11,8 @@
 // takes whatever the reply holds: a "data" that is no object reads as an
 // empty one, a value of the wrong type as missing (an empty text, 0, false),
 // so a hostile reply gives defaults, never an exception. Texts read from
-// strings or numbers; a start time of 0 or less gives an empty beginDate, an
-// end time of 0 or less an endDate of "-1".
+// strings or numbers (a flag as "true" or "false"); a start time of 0 or less
+// gives an empty beginDate, an end time of 0 or less an endDate of "-1".
 namespace AppointReplyReader {
 
 // A booked meeting's details: both room numbers from "meetingNumber", the
