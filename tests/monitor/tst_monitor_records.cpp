@@ -225,6 +225,9 @@ void TestMonitorRecords::redaction_data()
     QTest::newRow("keys and tickets")
         << "client_secret=1&access_token=2&st_ticket=3&imAuthId=4&x_signature=5" << false
         << "client_secret=***&access_token=***&st_ticket=***&imAuthId=***&x_signature=***";
+    // The key of a meeting room lets anyone holding it in.
+    QTest::newRow("room key") << "meetingId=m1&roomKey=k1&version=1" << false
+                              << "meetingId=m1&roomKey=***&version=1";
     QTest::newRow("encoded name") << "pass%77ord=x&b=2" << false << "pass%77ord=***&b=2";
     QTest::newRow("empty secret value") << "token=&b=2" << false << "token=***&b=2";
     QTest::newRow("non-secret untouched")

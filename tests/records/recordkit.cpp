@@ -294,6 +294,9 @@ QHash<QString, TypeOps> buildOps()
     addScalar<long long>(
         &ops, [](int s) { return (long long)(s)*1000003LL + 1; },
         [](const long long &v) { return QString::number(v); });
+    addScalar<unsigned long long>(
+        &ops, [](int s) { return (unsigned long long)(s)*1000033ULL + 2; },
+        [](const unsigned long long &v) { return QString::number(v); });
     addScalar<bool>(
         &ops, [](int s) { return s % 2 == 1; },
         [](const bool &v) { return QString(v ? "true" : "false"); });
@@ -510,6 +513,7 @@ QStringList nonZeroDefaultNumbers(const QString &name)
                                              typeName<short>(),
                                              typeName<signed char>(),
                                              typeName<long long>(),
+                                             typeName<unsigned long long>(),
                                              typeName<bool>(),
                                              typeName<MucData::MucClassify>(),
                                              typeName<PresenceData::ePcShowType>(),

@@ -23,6 +23,7 @@
 #include "records/contacts/requestdata.h"
 #include "records/contacts/searchoutsidefrienddata.h"
 #include "records/feed/appointdata.h"
+#include "records/feed/cmultimeeinginfo.h"
 #include "records/feed/deskbrowserhistorydata.h"
 #include "records/feed/votecreatedata.h"
 #include "records/feed/voteinfodata.h"
@@ -1169,8 +1170,8 @@ void addGeneratedRecords(QVector<Record> *records)
         M(AppointData, roomNumber),
         M(AppointData, remindTime),
         M(AppointData, detail),
-        M(AppointData, reservedList1),
-        M(AppointData, reservedList2),
+        M(AppointData, guestList),
+        M(AppointData, delGuestList),
         M(AppointData, creator),
         M(AppointData, creatorName),
         M(AppointData, locked),
@@ -1188,6 +1189,32 @@ void addGeneratedRecords(QVector<Record> *records)
         M(AppointData, freeTalk),
         M(AppointData, reservedFlag2),
         M(AppointData, source)
+    }));
+    records->append(describe<CMultiMeeingInfo>({
+        M(CMultiMeeingInfo, meetingId),
+        M(CMultiMeeingInfo, meetingNumber),
+        M(CMultiMeeingInfo, roomKey),
+        M(CMultiMeeingInfo, creator),
+        M(CMultiMeeingInfo, subject),
+        M(CMultiMeeingInfo, createDate),
+        M(CMultiMeeingInfo, lastModifyDate),
+        M(CMultiMeeingInfo, dismissed),
+        M(CMultiMeeingInfo, owner),
+        M(CMultiMeeingInfo, members),
+        M(CMultiMeeingInfo, timestamp),
+        M(CMultiMeeingInfo, locked),
+        M(CMultiMeeingInfo, type),
+        M(CMultiMeeingInfo, reservedText),
+        M(CMultiMeeingInfo, mode),
+        M(CMultiMeeingInfo, roomType),
+        M(CMultiMeeingInfo, applyingSpeakUsers),
+        M(CMultiMeeingInfo, speakers),
+        M(CMultiMeeingInfo, memberIds),
+        M(CMultiMeeingInfo, hosts),
+        M(CMultiMeeingInfo, watermark),
+        M(CMultiMeeingInfo, freeTalk),
+        M(CMultiMeeingInfo, talkers),
+        M(CMultiMeeingInfo, password)
     }));
     records->append(describe<DeskBrowserHistoryData>({
         M(DeskBrowserHistoryData, browerUrl),

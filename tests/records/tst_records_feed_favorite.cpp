@@ -2,6 +2,7 @@
 #include "testmain.h"
 
 #include "records/feed/capplicationdatanew.h"
+#include "records/feed/cmultimeeinginfo.h"
 #include "records/feed/dbapplicationdatanew.h"
 #include "records/feed/dbmenutreedata.h"
 #include "records/feed/dynamicrequestdata.h"
@@ -126,6 +127,8 @@ void TestRecordsFeedFavorite::defaults_data()
     row(typeName<FavoriteChatData>(), {}, {});
     row(typeName<DBApplicationDataNew>(), {}, { "remindversion" });
     row(typeName<DBMenuTreeData>(), {}, {});
+    // A failed room start hands over a default room: no number or flag set.
+    row(typeName<CMultiMeeingInfo>(), {}, {});
 }
 
 void TestRecordsFeedFavorite::defaults()

@@ -27,6 +27,7 @@
 #include "records/contacts/searchuserdata.h"
 #include "records/feed/appointdata.h"
 #include "records/feed/capplicationdatanew.h"
+#include "records/feed/cmultimeeinginfo.h"
 #include "records/feed/dbapplicationdatanew.h"
 #include "records/feed/dbmenutreedata.h"
 #include "records/feed/deskbrowserhistorydata.h"
@@ -259,6 +260,7 @@ const QVector<Check> &copyChecks()
                                            COPY_CHECK(SessionSettingData),
                                            COPY_CHECK(PresenceData),
                                            COPY_CHECK(AppointData),
+                                           COPY_CHECK(CMultiMeeingInfo),
                                            COPY_CHECK(DeskBrowserHistoryData),
                                            COPY_CHECK(UserSettingData),
                                            COPY_CHECK(SeqRange),

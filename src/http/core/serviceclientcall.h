@@ -110,6 +110,14 @@ public:
         // The number in decimal.
         Form &number(const QString &name, qint64 value);
         QString toString() const { return m_text; }
+        // A body its caller has encoded whole, sent as it is (the booking
+        // clients render theirs as a query).
+        static Form fromEncoded(const QString &body)
+        {
+            Form form;
+            form.m_text = body;
+            return form;
+        }
 
     private:
         void append(const QString &name, const QString &encodedValue);
@@ -144,6 +152,8 @@ public:
         QByteArray body() const { return m_reader.body(); }
         QString bodyText() const { return m_reader.bodyText(); }
         QNetworkReply::NetworkError networkError() const { return m_reader.networkError(); }
+        // The session handed it over marked as the answer of an expired login.
+        bool loginExpired() const { return m_reader.isLoginExpired(); }
         // Why it is no success, for log lines; empty for a success.
         QString error() const { return m_error; }
 

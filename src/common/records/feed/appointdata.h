@@ -27,8 +27,8 @@ struct AppointData
     QString roomNumber;
     int remindTime = 0;
     QString detail;
-    QStringList reservedList1;
-    QStringList reservedList2;
+    QStringList guestList; // guests to invite
+    QStringList delGuestList; // guests to remove (an update)
     QString creator;
     QString creatorName;
     bool locked = false;

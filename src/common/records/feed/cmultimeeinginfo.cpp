@@ -1,0 +1,6 @@
+#include "records/feed/cmultimeeinginfo.h"
+
+CMultiMeeingInfo::CMultiMeeingInfo() = default;
+CMultiMeeingInfo::CMultiMeeingInfo(const CMultiMeeingInfo &other) = default;
+CMultiMeeingInfo &CMultiMeeingInfo::operator=(const CMultiMeeingInfo &other) = default;
+CMultiMeeingInfo::~CMultiMeeingInfo() = default;
