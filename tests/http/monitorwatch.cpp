@@ -110,6 +110,7 @@ QStringList MonitorWatch::resultCodes() const
             codes.append(record.resultCode);
     }
     return codes;
+}
 
 namespace {
 
@@ -127,7 +128,7 @@ QMap<QString, QString> customFields(const QStringList &entries)
 
 } // namespace
 
-QList<QMap<QString, QString>> MonitorWatch::customRecords(const QString &kind) const
+QList<QMap<QString, QString>> MonitorWatch::uploadedCustomRecords(const QString &kind) const
 {
     QList<QMap<QString, QString>> records;
     for (const FakeRequest &request : requestsTo(m_service, getUrlCustomSDK())) {
@@ -139,6 +140,12 @@ QList<QMap<QString, QString>> MonitorWatch::customRecords(const QString &kind) c
                     parts.mid(3).join(QLatin1Char('|')).split(QStringLiteral("#$#"))));
         }
     }
+    return records;
+}
+
+QList<QMap<QString, QString>> MonitorWatch::customRecords(const QString &kind) const
+{
+    QList<QMap<QString, QString>> records = uploadedCustomRecords(kind);
     for (const MonitorRecord &record :
          CMonitorLoggerAccess::instance()->logger()->customBatch().records) {
         if (record.kind == kind)
@@ -149,22 +156,5 @@ QList<QMap<QString, QString>> MonitorWatch::customRecords(const QString &kind) c
 
 QList<QMap<QString, QString>> MonitorWatch::failedSamples() const
 {
-    QList<QMap<QString, QString>> records;
-    for (const FakeRequest &request : requestsTo(m_service, getUrlCustomSDK())) {
-        const QString lines = formValue(request.body, "custom_data");
-        for (const QString &line : lines.split(QStringLiteral("#@#"), Qt::SkipEmptyParts)) {
-            const QStringList parts = line.split(QLatin1Char('|'));
-            if (parts.size() < 4 || parts.at(2) != QLatin1String("HttpCustom"))
-                continue;
-            QMap<QString, QString> fields;
-            for (const QString &entry :
-                 parts.mid(3).join(QLatin1Char('|')).split(QStringLiteral("#$#"))) {
-                const QStringList pieces = entry.split(QLatin1Char(':'));
-                if (pieces.size() == 3)
-                    fields.insert(pieces.at(0), QUrl::fromPercentEncoding(pieces.at(1).toLatin1()));
-            }
-            records.append(fields);
-        }
-    }
-    return records;
+    return uploadedCustomRecords(QStringLiteral("HttpCustom"));
 }

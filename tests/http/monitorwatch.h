@@ -55,5 +55,7 @@ public:
     QList<QMap<QString, QString>> customRecords(const QString &kind) const;
 
 private:
+    QList<QMap<QString, QString>> uploadedCustomRecords(const QString &kind) const;
+
     FakeService &m_service;
 };
