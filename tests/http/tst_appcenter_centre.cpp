@@ -286,7 +286,7 @@ void TestAppCenterCentre::records_data()
     QTest::newRow("tree, places from 0") << int(Tree) << QByteArray(R"({"code":"0","result":[
         {"type":"3","appCode":"a0","isAdded":true},{"type":"1","id":"g1","child":[{"appCode":"c"}]},
         {"type":"2","name":"Docs","content":[{"appCode":"d0"}]}]})")
-        << QStringList { "a0 a0 0 added", "g1 g1 1", " 2 content" };
+        << QStringList { "a0 a0 0 added", "g1 g1 1", "  2 content" };
     QTest::newRow("centre list, places from 0")
         << int(Centre) << QByteArray(R"({"result":[{"appCode":"a0"},{"appCode":"a1"}]})")
         << QStringList { "a0 a0 0", "a1 a1 1" };
@@ -307,7 +307,8 @@ void TestAppCenterCentre::records()
     QFETCH(QStringList, records);
     const QList<QVariant> args = answer(Operation(operation), body);
     QVERIFY(!args.isEmpty());
-    const QList<CApplicationDataNew> list = AppCenterSignals::records(args.last());
+    const QList<CApplicationDataNew> list
+        = AppCenterSignals::records(operation == Tree ? args.at(1) : args.last());
     QStringList got;
     for (const CApplicationDataNew &record : list) {
         QString line = record.appCode + QLatin1Char(' ') + record.parentId + QLatin1Char(' ')
