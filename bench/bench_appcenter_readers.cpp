@@ -270,8 +270,7 @@ int main(int argc, char *argv[])
     std::printf("%-34s %10.2f %10.2f\n", "readAppNode kind 4, known map", kind4 * 1000, ratio4);
     std::printf("popular list: %d elements, %d applications, %d bytes\n", groups * 2,
                 groups * (perGroup + 1), int(popular.size()));
-    std::printf("%-34s %10.2f %10.2f\n", "jsoncpp, popular walked flat", popularPlain * 1000,
-                1.0);
+    std::printf("%-34s %10.2f %10.2f\n", "jsoncpp, popular walked flat", popularPlain * 1000, 1.0);
     std::printf("%-34s %10.2f %10.2f\n", "popular list, content flattened", popularRead * 1000,
                 ratioPopular);
     std::printf("records' memory: %.1f KiB with the known map, %.1f KiB without, ratio %.2f\n",

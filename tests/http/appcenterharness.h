@@ -153,14 +153,13 @@ public:
                      QStringLiteral("lumex-workBench-20001"));
             QCOMPARE(errors.at(0).value("module").toString(), QStringLiteral("workBench"));
             QCOMPARE(errors.at(0).value("errorInterface").toString(), url);
-            QCOMPARE(errors.at(0).value("errorDetail").toString(),
-                     QString::fromUtf8(outcome.body));
+            QCOMPARE(errors.at(0).value("errorDetail").toString(), QString::fromUtf8(outcome.body));
         }
         const QList<MonitorWatch::Sample> samples = m_monitor.samples();
         QCOMPARE(samples.size(), outcome.requests);
         const int status = outcome.reply == QLatin1String("json") ? 200
             : outcome.reply == QLatin1String("status")            ? outcome.status
-                                                                   : 0;
+                                                                  : 0;
         QCOMPARE(samples.last().status, status ? QString::number(status) : QString());
         if (!outcome.resCode.isEmpty()) {
             const QList<QMap<QString, QString>> failed = m_monitor.failedSamples();
@@ -168,8 +167,8 @@ public:
             QCOMPARE(failed.last().value("ResCode"), outcome.resCode);
         }
         const bool told = outcome.tellsPassport && outcome.reply == QLatin1String("status");
-        QTRY_COMPARE_WITH_TIMEOUT(logCount(refresh),
-                                  refreshes + (told && status == 302 ? 1 : 0), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(logCount(refresh), refreshes + (told && status == 302 ? 1 : 0),
+                                  10000);
         QTRY_COMPARE_WITH_TIMEOUT(logCount(overdue), overdues + (told && status == 480 ? 1 : 0),
                                   10000);
     }

@@ -17,9 +17,9 @@ using Outcome = AppCenterHarness::Outcome;
 namespace {
 
 enum Operation { Tree, Centre, Group, GroupTree, Search };
-const char *const kNames[] = { "listAppCenterTree", "listAppsInCenterRequest",
-                               "listGroupApplication", "listGroupTreeApplication",
-                               "searchRequest" };
+const char *const kNames[]
+    = { "listAppCenterTree", "listAppsInCenterRequest", "listGroupApplication",
+        "listGroupTreeApplication", "searchRequest" };
 
 const QString kPublicPortrait
     = QStringLiteral("Resources/images/FriendDetail/ic_portrait_public.png");
@@ -46,16 +46,16 @@ OperationInfo operationInfo(Operation operation)
     const QVariantList none;
     switch (operation) {
     case Tree:
-        return { getUrlMdmobileAdminWorkbenchListAppCenterTree(),
-                 SIGNAL(signal_listAppCenterTreeFinish(QString, QList<CApplicationDataNew>,
-                                                       QString)),
-                 SIGNAL(signal_listAppCenterTreeFail()),
-                 [](Client *c) { c->listAppCenterTree("r1", "12"); },
-                 kListBody,
-                 { "0", QVariantList { QVariantList { "a1", "Mail", "u", kPublicPortrait, 2, 1,
-                                                      "2" } },
-                   "v3" },
-                 {} };
+        return {
+            getUrlMdmobileAdminWorkbenchListAppCenterTree(),
+            SIGNAL(signal_listAppCenterTreeFinish(QString, QList<CApplicationDataNew>, QString)),
+            SIGNAL(signal_listAppCenterTreeFail()),
+            [](Client *c) { c->listAppCenterTree("r1", "12"); },
+            kListBody,
+            { "0", QVariantList { QVariantList { "a1", "Mail", "u", kPublicPortrait, 2, 1, "2" } },
+              "v3" },
+            {}
+        };
     case Centre: {
         const QByteArray signal
             = SIGNAL(signal_listAppsInCenterFinish(bool, QList<CApplicationDataNew>));
@@ -64,8 +64,9 @@ OperationInfo operationInfo(Operation operation)
                  signal,
                  [](Client *c) { c->listAppsInCenterRequest("r 1"); },
                  kListBody,
-                 { true, QVariantList { QVariantList { "a1", "Mail", "u", kPublicPortrait, 2, 1,
-                                                       "2" } } },
+                 { true,
+                   QVariantList {
+                       QVariantList { "a1", "Mail", "u", kPublicPortrait, 2, 1, "2" } } },
                  { false, none } };
     }
     case Group: {
@@ -160,19 +161,24 @@ void TestAppCenterCentre::requests_data()
     QTest::addColumn<QString>("value"); // version, group or key
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("tree without a role") << int(Tree) << "" << "12"
-                                         << QByteArray("&dcType=pc&version=12");
-    QTest::newRow("tree") << int(Tree) << "r1" << "12"
-                          << QByteArray("rid=r1&dcType=pc&version=12");
-    QTest::newRow("tree, values encoded") << int(Tree) << "r&1" << "1 2"
-                                          << QByteArray("rid=r%261&dcType=pc&version=1%202");
-    QTest::newRow("centre list") << int(Centre) << "r 1" << "" << QByteArray("dcType=pc&rid=r%201");
-    QTest::newRow("group") << int(Group) << "r/1" << "g 1"
-                           << QByteArray("id=g%201&rid=r%2F1&dcType=pc");
-    QTest::newRow("group tree") << int(GroupTree) << "" << "g&1" << QByteArray("groupId=g%261");
-    QTest::newRow("search, the key in lower case") << int(Search) << "r1" << "Mail Box"
-                                                   << QByteArray("dcType=pc&name=mail%20box");
-    QTest::newRow("search, an empty key") << int(Search) << "r1" << "" << QByteArray("dcType=pc");
+    QTest::newRow("tree without a role") << int(Tree) << ""
+                                         << "12" << QByteArray("&dcType=pc&version=12");
+    QTest::newRow("tree") << int(Tree) << "r1"
+                          << "12" << QByteArray("rid=r1&dcType=pc&version=12");
+    QTest::newRow("tree, values encoded")
+        << int(Tree) << "r&1"
+        << "1 2" << QByteArray("rid=r%261&dcType=pc&version=1%202");
+    QTest::newRow("centre list") << int(Centre) << "r 1"
+                                 << "" << QByteArray("dcType=pc&rid=r%201");
+    QTest::newRow("group") << int(Group) << "r/1"
+                           << "g 1" << QByteArray("id=g%201&rid=r%2F1&dcType=pc");
+    QTest::newRow("group tree") << int(GroupTree) << ""
+                                << "g&1" << QByteArray("groupId=g%261");
+    QTest::newRow("search, the key in lower case")
+        << int(Search) << "r1"
+        << "Mail Box" << QByteArray("dcType=pc&name=mail%20box");
+    QTest::newRow("search, an empty key") << int(Search) << "r1"
+                                          << "" << QByteArray("dcType=pc");
     QTest::newRow("search, the role logged only")
         << int(Search) << "secret-role" << QString::fromUtf8("ÄB")
         << QByteArray("dcType=pc&name=%C3%A4b");
@@ -238,16 +244,16 @@ void TestAppCenterCentre::codes_data()
     QTest::newRow("search, 0 as a number") << int(Search) << with(R"("code":0)") << true << "";
     QTest::newRow("search, 1 as a number") << int(Search) << with(R"("code":1)") << false << "1";
     QTest::newRow("search, no code") << int(Search) << with(R"("x":0)") << false << "";
-    QTest::newRow("group, \"0\"") << int(Group) << QByteArray(R"({"code":"0","result":{}})")
-                                  << true << "";
-    QTest::newRow("group, 5 as a number") << int(Group) << QByteArray(R"({"code":5,"result":{}})")
-                                          << true << "";
+    QTest::newRow("group, \"0\"") << int(Group) << QByteArray(R"({"code":"0","result":{}})") << true
+                                  << "";
+    QTest::newRow("group, 5 as a number")
+        << int(Group) << QByteArray(R"({"code":5,"result":{}})") << true << "";
     QTest::newRow("group, \"5\"") << int(Group) << QByteArray(R"({"code":"5","result":{}})")
                                   << false << "5";
-    QTest::newRow("group tree, \"1\" as text") << int(GroupTree) << with(R"("code":"1")") << true
-                                               << "";
-    QTest::newRow("group tree, 1 as a number") << int(GroupTree) << with(R"("code":1)") << false
-                                               << "1";
+    QTest::newRow("group tree, \"1\" as text")
+        << int(GroupTree) << with(R"("code":"1")") << true << "";
+    QTest::newRow("group tree, 1 as a number")
+        << int(GroupTree) << with(R"("code":1)") << false << "1";
     QTest::newRow("group tree, 0") << int(GroupTree) << with(R"("code":0)") << true << "";
 }
 
@@ -283,18 +289,21 @@ void TestAppCenterCentre::records_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QStringList>("records"); // code, parent, listIndex, flags
 
-    QTest::newRow("tree, places from 0") << int(Tree) << QByteArray(R"({"code":"0","result":[
+    QTest::newRow("tree, places from 0")
+        << int(Tree) << QByteArray(R"({"code":"0","result":[
         {"type":"3","appCode":"a0","isAdded":true},{"type":"1","id":"g1","child":[{"appCode":"c"}]},
         {"type":"2","name":"Docs","content":[{"appCode":"d0"}]}]})")
         << QStringList { "a0 a0 0 added", "g1 g1 1", "  2 content" };
     QTest::newRow("centre list, places from 0")
         << int(Centre) << QByteArray(R"({"result":[{"appCode":"a0"},{"appCode":"a1"}]})")
         << QStringList { "a0 a0 0", "a1 a1 1" };
-    QTest::newRow("search, elements without a code left out") << int(Search)
+    QTest::newRow("search, elements without a code left out")
+        << int(Search)
         << QByteArray(R"({"code":"0","result":[{"name":"none"},{"appCode":"a1","isAdded":true,
             "defaultNavigator":1},{"appCode":"","name":"empty"},null,{"appCode":"a2"}]})")
         << QStringList { "a1  0 added navigator", "a2  0" };
-    QTest::newRow("group tree, each top node under the group") << int(GroupTree)
+    QTest::newRow("group tree, each top node under the group")
+        << int(GroupTree)
         << QByteArray(R"({"code":0,"result":[{"appCode":"a1"},{"groupId":"s1","groupType":1,
             "child":[{"appCode":"a2"}]}]})")
         << QStringList { "a1 g/1 0", "s1 g/1 0" };
@@ -344,9 +353,9 @@ void TestAppCenterCentre::hostile_data()
                                      + QLatin1String(name)))
                 << int(operation) << body << success << first;
         };
-        row("a name of 1 MB kept", R"({"code":"0","result":[{"appCode":"a","name":")" + huge
-                + R"("}]})",
-            true, QString::fromLatin1(huge));
+        row("a name of 1 MB kept",
+            R"({"code":"0","result":[{"appCode":"a","name":")" + huge + R"("}]})", true,
+            QString::fromLatin1(huge));
         row("a NUL kept", R"({"code":"0","result":[{"appCode":"a","name":"a\u0000b"}]})", true,
             nul);
         row("quotes and dots kept",
@@ -438,8 +447,8 @@ void TestAppCenterCentre::outcomes_data()
 
         // The tree, the list and the search fail every status alike.
         const bool ownRules = operation == Tree || operation == Centre || operation == Search;
-        for (const auto &row : AppCenterOutcomes::statusRows(
-                 info.failure, info.failureArgs, operation != GroupTree, !ownRules))
+        for (const auto &row : AppCenterOutcomes::statusRows(info.failure, info.failureArgs,
+                                                             operation != GroupTree, !ownRules))
             QTest::newRow(qPrintable(prefix + row.first)) << int(operation) << row.second;
     }
 }

@@ -16,8 +16,8 @@ using Outcome = AppCenterHarness::Outcome;
 namespace {
 
 enum Operation { Add, AddPopular, Remove, RemovePopular, Save };
-const char *const kNames[] = { "addApp", "addPopularApp", "removeApp", "removePopularApp",
-                               "savePopularAppList" };
+const char *const kNames[]
+    = { "addApp", "addPopularApp", "removeApp", "removePopularApp", "savePopularAppList" };
 
 const QString kRole = QStringLiteral("role&rid=secret");
 const QString kPublicPortrait
@@ -125,10 +125,9 @@ void TestAppCenterChanges::requests_data()
     QTest::newRow("addApp") << int(Add) << "a b/c" << QByteArray("dcType=pc&code=a%20b%2Fc");
     QTest::newRow("addApp, a Chinese code as UTF-8")
         << int(Add) << QString::fromUtf8("邮件") << QByteArray("dcType=pc&code=%E9%82%AE%E4%BB%B6");
-    QTest::newRow("addPopularApp") << int(AddPopular) << "a&b=c"
-                                   << QByteArray("dcType=pc&appCode=a%26b%3Dc");
-    QTest::newRow("removeApp") << int(Remove) << "a b/c"
-                               << QByteArray("code=a%20b%2Fc&dcType=pc");
+    QTest::newRow("addPopularApp")
+        << int(AddPopular) << "a&b=c" << QByteArray("dcType=pc&appCode=a%26b%3Dc");
+    QTest::newRow("removeApp") << int(Remove) << "a b/c" << QByteArray("code=a%20b%2Fc&dcType=pc");
     QTest::newRow("removePopularApp")
         << int(RemovePopular) << "../x" << QByteArray("appCode=..%2Fx&dcType=pc");
     QTest::newRow("savePopularAppList, the order as the caller wrote it")
@@ -240,9 +239,10 @@ void TestAppCenterChanges::hostile_data()
     QTest::addColumn<bool>("success");
 
     const QString huge(1 << 20, QLatin1Char('c'));
-    const QString odd = QStringLiteral("../'; DROP TABLE apps;--") + QChar(0) + QStringLiteral("/..");
-    QTest::newRow("addApp, a code of 1 MB kept") << int(Add) << huge
-                                                 << QByteArray(R"({"code":"0"})") << true;
+    const QString odd
+        = QStringLiteral("../'; DROP TABLE apps;--") + QChar(0) + QStringLiteral("/..");
+    QTest::newRow("addApp, a code of 1 MB kept")
+        << int(Add) << huge << QByteArray(R"({"code":"0"})") << true;
     QTest::newRow("removeApp, quotes, NUL and dots kept")
         << int(Remove) << odd << QByteArray(R"({"code":"0"})") << true;
     QTest::newRow("savePopularAppList, an order of 1 MB kept")

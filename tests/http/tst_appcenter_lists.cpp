@@ -53,15 +53,16 @@ OperationInfo operationInfo(Operation operation)
                  { false, "", QVariantList(), "" },
                  { true, "0", QVariantList { mail }, "12" } };
     case Recommended:
-        return { getUrlMdmobileAdminWorkbenchGetRecommendedAppList(),
-                 SIGNAL(signal_getRecommendedApplicationFinish(
-                     bool, QString, QList<CApplicationDataNew>, QString)),
-                 [](Client *c) { c->getRecommendedAppList("r 1", "12"); },
-                 { false, "", QVariantList(), "" },
-                 { true, "0",
-                   QVariantList { QVariantList { "a1", "Mail", "https://m.test", mailIcon, 2, -1,
-                                                 "" } },
-                   "12" } };
+        return {
+            getUrlMdmobileAdminWorkbenchGetRecommendedAppList(),
+            SIGNAL(signal_getRecommendedApplicationFinish(bool, QString, QList<CApplicationDataNew>,
+                                                          QString)),
+            [](Client *c) { c->getRecommendedAppList("r 1", "12"); },
+            { false, "", QVariantList(), "" },
+            { true, "0",
+              QVariantList { QVariantList { "a1", "Mail", "https://m.test", mailIcon, 2, -1, "" } },
+              "12" }
+        };
     case Intelligent:
         break;
     }
@@ -77,8 +78,8 @@ OperationInfo operationInfo(Operation operation)
 // its own).
 QByteArray successSignal(Operation operation)
 {
-    return operation == Mine ? QByteArray(SIGNAL(signal_getMyCommonApplicationFinish(
-               QString, QList<CApplicationDataNew>, QString)))
+    return operation == Mine ? QByteArray(SIGNAL(
+               signal_getMyCommonApplicationFinish(QString, QList<CApplicationDataNew>, QString)))
                              : operationInfo(operation).signal;
 }
 
@@ -219,26 +220,28 @@ void TestAppCenterLists::readings_data()
     const QStringList a1 { "a1@0" };
 
     QTest::newRow("mine, code \"4\" succeeds and is carried")
-        << int(Mine) << body(R"("code":"4","version":3)") << "4" << "3" << a1;
-    QTest::newRow("mine, code 0 as a number")
-        << int(Mine) << body(R"("code":0,"version":3)") << "0" << "3" << a1;
+        << int(Mine) << body(R"("code":"4","version":3)") << "4"
+        << "3" << a1;
+    QTest::newRow("mine, code 0 as a number") << int(Mine) << body(R"("code":0,"version":3)") << "0"
+                                              << "3" << a1;
     QTest::newRow("mine, code 9 as a number succeeds as \"0\"")
-        << int(Mine) << body(R"("code":9)") << "0" << "0" << a1;
-    QTest::newRow("mine, no code and no version") << int(Mine) << body(R"("x":1)") << "0" << "0"
-                                                  << a1;
-    QTest::newRow("popular, no code") << int(Popular) << body(R"("version":5)") << "" << "5"
-                                      << QStringList { "a1@0" };
-    QTest::newRow("recommended, no code, no version")
-        << int(Recommended) << body(R"("x":1)") << "" << "0" << a1;
-    QTest::newRow("intelligent, no code, no versions")
-        << int(Intelligent) << body(R"("x":1)") << "" << "|" << QStringList { "a1@0 intelligent" };
-    QTest::newRow("popular, code \"4\"") << int(Popular) << body(R"("code":"4")") << "4" << "0"
-                                         << a1;
+        << int(Mine) << body(R"("code":9)") << "0"
+        << "0" << a1;
+    QTest::newRow("mine, no code and no version") << int(Mine) << body(R"("x":1)") << "0"
+                                                  << "0" << a1;
+    QTest::newRow("popular, no code") << int(Popular) << body(R"("version":5)") << ""
+                                      << "5" << QStringList { "a1@0" };
+    QTest::newRow("recommended, no code, no version") << int(Recommended) << body(R"("x":1)") << ""
+                                                      << "0" << a1;
+    QTest::newRow("intelligent, no code, no versions") << int(Intelligent) << body(R"("x":1)") << ""
+                                                       << "|" << QStringList { "a1@0 intelligent" };
+    QTest::newRow("popular, code \"4\"") << int(Popular) << body(R"("code":"4")") << "4"
+                                         << "0" << a1;
     QTest::newRow("mine, result missing") << int(Mine) << QByteArray(R"({"code":"0"})") << "0"
                                           << "0" << QStringList();
     QTest::newRow("popular, result null")
-        << int(Popular) << QByteArray(R"({"code":"0","result":null})") << "0" << "0"
-        << QStringList();
+        << int(Popular) << QByteArray(R"({"code":"0","result":null})") << "0"
+        << "0" << QStringList();
     QTest::newRow("intelligent, result empty")
         << int(Intelligent) << QByteArray(R"({"code":"0","result":[],"sysVersion":7})") << "0"
         << "7|" << QStringList();
@@ -247,18 +250,21 @@ void TestAppCenterLists::readings_data()
             {"type":"3","appCode":"p0"},{"type":"1","id":"g1","child":[{"appCode":"p1"}]},
             {"type":"2","name":"Office","content":[{"appCode":"c1"},{"appCode":"c2"}]},
             {"type":"3","appCode":"p3"}]})")
-        << "0" << "9" << QStringList { "p0@0", "g1@1", "c1@2", "c2@2", "p3@3" };
+        << "0"
+        << "9" << QStringList { "p0@0", "g1@1", "c1@2", "c2@2", "p3@3" };
     QTest::newRow("recommended, the second without an icon is left out")
         << int(Recommended) << QByteArray(R"({"code":"0","result":[
             {"appCode":"r0","icon":"x"},{"appCode":"r1"},
             {"appCode":"r2","icon":"z"},
             {"appCode":"r3","icon":"Resources/images/FriendDetail/ic_portrait_public.png"}]})")
-        << "0" << "0" << QStringList { "r0@0", "r2@2" };
+        << "0"
+        << "0" << QStringList { "r0@0", "r2@2" };
     QTest::newRow("intelligent, each numbered with its own recommend")
         << int(Intelligent) << QByteArray(R"({"code":"4","sysVersion":"s9","userVersion":"u9",
             "result":[{"appCode":"i0","recommend":true},{"appCode":"i1"},
             {"appCode":"i2","recommend":1}]})")
-        << "4" << "s9|u9"
+        << "4"
+        << "s9|u9"
         << QStringList { "i0@0 intelligent recommend", "i1@1 intelligent",
                          "i2@2 intelligent recommend" };
 }
@@ -298,17 +304,17 @@ void TestAppCenterLists::hostile_data()
     const QByteArray huge(1 << 20, 'n');
     const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
     for (const Operation operation : { Mine, Popular, Recommended, Intelligent }) {
-        const QString prefix = QStringList { "mine", "popular", "recommended",
-                                             "intelligent" }.at(operation)
+        const QString prefix
+            = QStringList { "mine", "popular", "recommended", "intelligent" }.at(operation)
             + QStringLiteral(", ");
         const auto row = [&](const char *name, const QByteArray &body, bool success,
                              const QString &first = QString()) {
             QTest::newRow(qPrintable(prefix + QLatin1String(name)))
                 << int(operation) << body << success << first;
         };
-        row("a name of 1 MB kept", R"({"code":"0","result":[{"appCode":"a","icon":"i","name":")"
-                + huge + R"("}]})",
-            true, QString::fromLatin1(huge));
+        row("a name of 1 MB kept",
+            R"({"code":"0","result":[{"appCode":"a","icon":"i","name":")" + huge + R"("}]})", true,
+            QString::fromLatin1(huge));
         row("a NUL kept", R"({"code":"0","result":[{"appCode":"a","icon":"i","name":"a\u0000b"}]})",
             true, nul);
         row("quotes and dots kept",
@@ -358,8 +364,8 @@ void TestAppCenterLists::outcomes_data()
 
     for (const Operation operation : { Mine, Popular, Recommended, Intelligent }) {
         const OperationInfo info = operationInfo(operation);
-        const QString prefix = QStringList { "mine", "popular", "recommended",
-                                             "intelligent" }.at(operation)
+        const QString prefix
+            = QStringList { "mine", "popular", "recommended", "intelligent" }.at(operation)
             + QStringLiteral(", ");
         Outcome success;
         success.reply = QStringLiteral("json");

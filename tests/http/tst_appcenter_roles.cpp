@@ -14,8 +14,8 @@ using Outcome = AppCenterHarness::Outcome;
 namespace {
 
 enum Operation { Roles, Agency, Approve, Report };
-const char *const kNames[] = { "getRoleList", "getWorkBenchAgencyInfo", "submitApproveProcess",
-                               "submitIappStatLogger" };
+const char *const kNames[]
+    = { "getRoleList", "getWorkBenchAgencyInfo", "submitApproveProcess", "submitIappStatLogger" };
 
 const QString kAdvice = QStringLiteral("advice-only-for-the-service");
 const QByteArray kRolesSignal = SIGNAL(signal_getRoleListFinish(bool, QList<RoleInfo>));
@@ -36,26 +36,35 @@ OperationInfo operationInfo(Operation operation)
 {
     switch (operation) {
     case Roles:
-        return { getUrlMdmobileAdminWorkbenchGetRoleList(), kRolesSignal,
+        return { getUrlMdmobileAdminWorkbenchGetRoleList(),
+                 kRolesSignal,
                  [](Client *c) { c->getRoleList(); },
                  R"({"code":"0","result":[{"rid":"r1","rname":"Admin"}]})",
-                 { true, QStringList { "r1/Admin" } }, { false, QStringList() } };
+                 { true, QStringList { "r1/Admin" } },
+                 { false, QStringList() } };
     case Agency:
-        return { getUrlMdmobileAdminFlowsGetWorkBenchAgencyInfo(), kAgencySignal,
+        return { getUrlMdmobileAdminFlowsGetWorkBenchAgencyInfo(),
+                 kAgencySignal,
                  [](Client *c) { c->getWorkBenchAgencyInfo(0, 20); },
                  R"({"code":"0","data":{"pageCount":3,"pageNumber":1,"isLastPage":false,
                      "dataList":[{"id":"i1","processId":"p1","title":"Leave"}]}})",
                  { true, QVariantList { 3, 1, false, 1 } },
                  { false, QVariantList { 0, 0, false, 0 } } };
     case Approve:
-        return { getUrlMdmobileAdminFlowsSubmitApproveProcess(), kApproveSignal,
+        return { getUrlMdmobileAdminFlowsSubmitApproveProcess(),
+                 kApproveSignal,
                  [](Client *c) { c->submitApproveProcess("p 1", kAdvice, "2"); },
-                 R"({"data":{"retCode":"1","retMsg":"done"}})", { true, "done" }, { false, "" } };
+                 R"({"data":{"retCode":"1","retMsg":"done"}})",
+                 { true, "done" },
+                 { false, "" } };
     case Report:
         break;
     }
-    return { getUrlCenterIappSubmitIappStatLogger(), QByteArray(),
-             [](Client *c) { c->submitIappStatLogger("a 1", "pc&web"); }, R"({"code":"0"})", {},
+    return { getUrlCenterIappSubmitIappStatLogger(),
+             QByteArray(),
+             [](Client *c) { c->submitIappStatLogger("a 1", "pc&web"); },
+             R"({"code":"0"})",
+             {},
              {} };
 }
 
@@ -102,8 +111,8 @@ void TestAppCenterRoles::cleanupTestCase()
 {
     // The advice went to the service only, never to the log.
     const QStringList lines = HttpTestKit::finishLog(m_harness.logPath());
-    QVERIFY(!lines.filter(QStringLiteral("Entry Fun submitApproveProcess strProcessId:p 1"))
-                 .isEmpty());
+    QVERIFY(
+        !lines.filter(QStringLiteral("Entry Fun submitApproveProcess strProcessId:p 1")).isEmpty());
     QCOMPARE(lines.filter(kAdvice).size(), 0);
     QCOMPARE(lines.filter(QStringLiteral("advice-only")).size(), 0);
 }
@@ -176,8 +185,8 @@ void TestAppCenterRoles::roleRetry()
     outcome.businessError = true;
     outcome.resCode = QStringLiteral("9");
     outcome.requests = 3;
-    m_harness.checkOutcome(getUrlMdmobileAdminWorkbenchGetRoleList(),
-                           operationInfo(Roles).start, outcome);
+    m_harness.checkOutcome(getUrlMdmobileAdminWorkbenchGetRoleList(), operationInfo(Roles).start,
+                           outcome);
     for (int i = 0; i < 4; ++i)
         QTRY_COMPARE_WITH_TIMEOUT(
             m_harness.logCount(QStringLiteral("Entry Fun getRoleList tryCount :%1").arg(i)),
@@ -188,8 +197,8 @@ void TestAppCenterRoles::roleRetry()
     m_harness.service().clearLog();
     outcome.body = "<html>busy</html>";
     outcome.resCode.clear();
-    m_harness.checkOutcome(getUrlMdmobileAdminWorkbenchGetRoleList(),
-                           operationInfo(Roles).start, outcome);
+    m_harness.checkOutcome(getUrlMdmobileAdminWorkbenchGetRoleList(), operationInfo(Roles).start,
+                           outcome);
 }
 
 void TestAppCenterRoles::roleRetrySucceeds()
@@ -215,8 +224,9 @@ void TestAppCenterRoles::roleReadings_data()
     QTest::newRow("only roles with an id and a name") << QByteArray(R"({"code":"0","result":[
         {"rid":"r1","rname":"Admin"},{"rid":"r2","rname":""},{"rid":"","rname":"Guest"},
         {"rname":"NoId"}]})") << true << QStringList { "r1/Admin" };
-    QTest::newRow("code 0 as a number") << QByteArray(R"({"code":0,"result":[{"rid":7,"rname":"N"}]})")
-                                        << true << QStringList { "7/N" };
+    QTest::newRow("code 0 as a number")
+        << QByteArray(R"({"code":0,"result":[{"rid":7,"rname":"N"}]})") << true
+        << QStringList { "7/N" };
     QTest::newRow("no code") << QByteArray(R"({"result":[{"rid":"r1","rname":"A"}]})") << true
                              << QStringList { "r1/A" };
     QTest::newRow("code 9 as a number is usable")
@@ -228,14 +238,15 @@ void TestAppCenterRoles::roleReadings_data()
         << true
         << QStringList { QStringLiteral("../'; --/") + huge,
                          QStringLiteral("x") + QChar(0) + QStringLiteral("y//..") };
-    QTest::newRow("code an array") << QByteArray(R"({"code":["0"],"result":[]})") << false
-                                   << QStringList();
-    QTest::newRow("result an object") << QByteArray(R"({"code":"0","result":{"rid":"r"}})")
-                                      << false << QStringList();
-    QTest::newRow("an element a text") << QByteArray(R"({"code":"0","result":["r1"]})") << false
-                                       << QStringList();
-    QTest::newRow("rid an object") << QByteArray(R"({"code":"0","result":[{"rid":{},"rname":"A"}]})")
-                                   << false << QStringList();
+    QTest::newRow("code an array")
+        << QByteArray(R"({"code":["0"],"result":[]})") << false << QStringList();
+    QTest::newRow("result an object")
+        << QByteArray(R"({"code":"0","result":{"rid":"r"}})") << false << QStringList();
+    QTest::newRow("an element a text")
+        << QByteArray(R"({"code":"0","result":["r1"]})") << false << QStringList();
+    QTest::newRow("rid an object")
+        << QByteArray(R"({"code":"0","result":[{"rid":{},"rname":"A"}]})") << false
+        << QStringList();
 }
 
 void TestAppCenterRoles::roleReadings()
@@ -256,11 +267,11 @@ void TestAppCenterRoles::agency_data()
     QTest::addColumn<QVariantList>("result"); // success, pageCount, pageNumber, last, items
     QTest::addColumn<QString>("resCode");
 
-    const auto page = [](const QByteArray &data) {
-        return QByteArray(R"({"code":"0","data":)") + data + "}";
-    };
+    const auto page
+        = [](const QByteArray &data) { return QByteArray(R"({"code":"0","data":)") + data + "}"; };
     QTest::newRow("a page") << page(R"({"pageCount":3,"pageNumber":2,"isLastPage":1,
-        "dataList":[{"id":1},{"id":2}]})") << QVariantList { true, 3, 2, true, 2 } << QString();
+        "dataList":[{"id":1},{"id":2}]})")
+                            << QVariantList { true, 3, 2, true, 2 } << QString();
     QTest::newRow("pageCount as text keeps 0")
         << page(R"({"pageCount":"3","pageNumber":2.5,"isLastPage":false})")
         << QVariantList { true, 0, 0, false, 0 } << QString();
@@ -275,12 +286,12 @@ void TestAppCenterRoles::agency_data()
                                 << QVariantList { false, 0, 0, false, 0 } << "2";
     QTest::newRow("not JSON") << QByteArray("page") << QVariantList { false, 0, 0, false, 0 }
                               << QString();
-    QTest::newRow("data an array") << page("[]") << QVariantList { false, 0, 0, false, 0 }
-                                   << QString();
-    QTest::newRow("isLastPage a text") << page(R"({"isLastPage":"true"})")
-                                       << QVariantList { false, 0, 0, false, 0 } << QString();
-    QTest::newRow("dataList an object") << page(R"({"dataList":{"id":1}})")
-                                        << QVariantList { false, 0, 0, false, 0 } << QString();
+    QTest::newRow("data an array")
+        << page("[]") << QVariantList { false, 0, 0, false, 0 } << QString();
+    QTest::newRow("isLastPage a text")
+        << page(R"({"isLastPage":"true"})") << QVariantList { false, 0, 0, false, 0 } << QString();
+    QTest::newRow("dataList an object")
+        << page(R"({"dataList":{"id":1}})") << QVariantList { false, 0, 0, false, 0 } << QString();
     QTest::newRow("a title an array") << page(R"({"dataList":[{"title":[]}]})")
                                       << QVariantList { false, 0, 0, false, 0 } << QString();
     QTest::newRow("contentJsonStr a text") << page(R"({"dataList":[{"contentJsonStr":"a：b"}]})")
@@ -306,7 +317,8 @@ void TestAppCenterRoles::contentLines()
 {
     const QString huge(1 << 20, QLatin1Char('t'));
     const QByteArray body = QByteArray(R"({"code":"0","data":{"dataList":[{"time":12,
-        "title":")") + huge.toUtf8() + R"(","pcUrl":"https://flow.test/p?id=1&x=../..",
+        "title":")")
+        + huge.toUtf8() + R"(","pcUrl":"https://flow.test/p?id=1&x=../..",
         "processId":"p'1","id":true,"contentJsonStr":["Applicant：Lee","a：b：c","a:b",5,
         "say \"hi\" \\ ok：x\u0000y",null,{"k":"v"},"：only value"]}]}})";
     const QList<QVariant> args = answer(Agency, body);
@@ -325,7 +337,8 @@ void TestAppCenterRoles::contentLines()
     const QList<QStringList> expected {
         { QStringLiteral("Applicant"), QStringLiteral("Lee") },
         { QStringLiteral("a"), QString::fromUtf8("b：c") },
-        { QStringLiteral("say \"hi\" \\ ok"), QStringLiteral("x") + QChar(0) + QStringLiteral("y") },
+        { QStringLiteral("say \"hi\" \\ ok"),
+          QStringLiteral("x") + QChar(0) + QStringLiteral("y") },
         { QString(), QStringLiteral("only value") },
     };
     QCOMPARE(item.contentList, expected);
@@ -337,8 +350,8 @@ void TestAppCenterRoles::approval_data()
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("retCode \"1\"") << QByteArray(R"({"data":{"retCode":"1","retMsg":"ok"}})")
-                                   << true << "ok";
+    QTest::newRow("retCode \"1\"")
+        << QByteArray(R"({"data":{"retCode":"1","retMsg":"ok"}})") << true << "ok";
     QTest::newRow("retCode 1") << QByteArray(R"({"data":{"retCode":1}})") << true << "";
     QTest::newRow("retCode \"0\" with the service's message")
         << QByteArray(R"({"data":{"retCode":"0","retMsg":"already approved"}})") << false
@@ -347,8 +360,8 @@ void TestAppCenterRoles::approval_data()
     QTest::newRow("no data") << QByteArray(R"({"code":"0"})") << false << "";
     QTest::newRow("not JSON") << QByteArray("done") << false << "";
     QTest::newRow("data an array") << QByteArray(R"({"data":[1]})") << false << "";
-    QTest::newRow("retMsg an object") << QByteArray(R"({"data":{"retCode":"1","retMsg":{}}})")
-                                      << false << "";
+    QTest::newRow("retMsg an object")
+        << QByteArray(R"({"data":{"retCode":"1","retMsg":{}}})") << false << "";
     QTest::newRow("a message with quotes, NUL and dots kept")
         << QByteArray(R"({"data":{"retCode":"1","retMsg":"'; --\u0000/.."}})") << true
         << QStringLiteral("'; --") + QChar(0) + QStringLiteral("/..");

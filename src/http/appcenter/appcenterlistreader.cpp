@@ -47,8 +47,8 @@ bool AppCenterListReader::readMyApplications(const Json::Value &result, const Kn
     });
 }
 
-bool AppCenterListReader::readPopularApplications(const Json::Value &result,
-                                                  const KnownApps &known, Records *records)
+bool AppCenterListReader::readPopularApplications(const Json::Value &result, const KnownApps &known,
+                                                  Records *records)
 {
     return forEachElement(result, [&](const Json::Value &element, int index) {
         CApplicationDataNew record;

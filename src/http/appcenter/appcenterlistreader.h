@@ -41,6 +41,5 @@ public:
     // The applications found by name; elements without a code are left out.
     static bool readSearchResults(const Json::Value &result, Records *records);
     // The tree of the group `groupId`, every top node filed under it.
-    static bool readGroupTree(const Json::Value &result, const QString &groupId,
-                              Records *records);
+    static bool readGroupTree(const Json::Value &result, const QString &groupId, Records *records);
 };

@@ -218,9 +218,9 @@ private:
     // `read`, and its "version", a number, in decimal ("0" when missing). On
     // any fault the business error is reported, the failure signal is out and
     // the result is false.
-    using ListRead = bool (*)(const Json::Value &result,
-                              const QMap<QString, CApplicationDataNew> &known,
-                              QList<CApplicationDataNew> *records);
+    using ListRead
+        = bool (*)(const Json::Value &result, const QMap<QString, CApplicationDataNew> &known,
+                   QList<CApplicationDataNew> *records);
     bool readPageList(const HttpReplyReader &reader, ListRead read, QString *code,
                       QString *version);
 

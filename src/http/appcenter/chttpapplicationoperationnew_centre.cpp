@@ -71,16 +71,15 @@ void CHttpApplicationOperationNew::listGroupTreeApplication(QString group)
 void CHttpApplicationOperationNew::searchRequest(QString role, QString searchKey)
 {
     const QString key = searchKey.toLower();
-    postOperation({ "searchRequest",
-                    QStringLiteral("Entry fun searchRequest SearchKey=") + searchKey
-                        + QStringLiteral("roleId: ") + role,
-                    getUrlMdmobileAdminWorkbenchSearchAppByName(), 2,
-                    &CHttpApplicationOperationNew::slot_searchRequestFinish,
-                    key.isEmpty() ? QStringLiteral("dcType=pc")
-                                  : QStringLiteral("dcType=pc&name=") + formValue(key),
-                    [this] {
-                        emit signal_applicationSearchFinish(false, QList<CApplicationDataNew>());
-                    } });
+    postOperation(
+        { "searchRequest",
+          QStringLiteral("Entry fun searchRequest SearchKey=") + searchKey
+              + QStringLiteral("roleId: ") + role,
+          getUrlMdmobileAdminWorkbenchSearchAppByName(), 2,
+          &CHttpApplicationOperationNew::slot_searchRequestFinish,
+          key.isEmpty() ? QStringLiteral("dcType=pc")
+                        : QStringLiteral("dcType=pc&name=") + formValue(key),
+          [this] { emit signal_applicationSearchFinish(false, QList<CApplicationDataNew>()); } });
 }
 
 void CHttpApplicationOperationNew::finishResultList(QNetworkReply *reply,
@@ -129,28 +128,32 @@ void CHttpApplicationOperationNew::finishResultList(QNetworkReply *reply,
 void CHttpApplicationOperationNew::slot_listAppCenterTreeFinish(QNetworkReply *pReply)
 {
     const QList<CApplicationDataNew> none;
-    finishResultList(
-        pReply,
-        { QStringLiteral("slot_listAppCenterTreeFinish(),httpStatusCode="), false,
-          { QStringLiteral("0"), QStringLiteral("4") }, true,
-          [this](const Json::Value &result, QList<CApplicationDataNew> *records) {
-              return AppCenterListReader::readCentreEntries(result, knownApps, records);
-          },
-          [this](const QString &code, const QList<CApplicationDataNew> &records,
-                 const QString &version) {
-              emit signal_listAppCenterTreeFinish(code, records, version);
-          },
-          [&](const QString &code, const QString &version) {
-              emit signal_listAppCenterTreeFinish(code, none, version);
-          } });
+    finishResultList(pReply,
+                     { QStringLiteral("slot_listAppCenterTreeFinish(),httpStatusCode="),
+                       false,
+                       { QStringLiteral("0"), QStringLiteral("4") },
+                       true,
+                       [this](const Json::Value &result, QList<CApplicationDataNew> *records) {
+                           return AppCenterListReader::readCentreEntries(result, knownApps,
+                                                                         records);
+                       },
+                       [this](const QString &code, const QList<CApplicationDataNew> &records,
+                              const QString &version) {
+                           emit signal_listAppCenterTreeFinish(code, records, version);
+                       },
+                       [&](const QString &code, const QString &version) {
+                           emit signal_listAppCenterTreeFinish(code, none, version);
+                       } });
 }
 
 void CHttpApplicationOperationNew::slot_listAppsInCenterFinish(QNetworkReply *pReply)
 {
     finishResultList(
         pReply,
-        { QStringLiteral("slot_listAppsInCenterFinish(),httpStatusCode="), false,
-          { QStringLiteral("0") }, false,
+        { QStringLiteral("slot_listAppsInCenterFinish(),httpStatusCode="),
+          false,
+          { QStringLiteral("0") },
+          false,
           [](const Json::Value &result, QList<CApplicationDataNew> *records) {
               return AppCenterListReader::readCentreEntries(result, {}, records);
           },
@@ -164,8 +167,11 @@ void CHttpApplicationOperationNew::slot_searchRequestFinish(QNetworkReply *pRepl
 {
     finishResultList(
         pReply,
-        { QStringLiteral("slot_searchRequestFinish(),httpStatusCode="), true,
-          { QStringLiteral("0") }, false, &AppCenterListReader::readSearchResults,
+        { QStringLiteral("slot_searchRequestFinish(),httpStatusCode="),
+          true,
+          { QStringLiteral("0") },
+          false,
+          &AppCenterListReader::readSearchResults,
           [this](const QString &, const QList<CApplicationDataNew> &records, const QString &) {
               emit signal_applicationSearchFinish(true, records);
           },

@@ -21,18 +21,17 @@ QString changeEntryLine(const char *operation, const QString &code, const QStrin
 
 void CHttpApplicationOperationNew::addApp(QString role, QString code, int widgetType)
 {
-    postOperation({ "addApp", changeEntryLine("addApp", code, role),
-                    getUrlMdmobileAdminWorkbenchAddApp(), 0,
-                    &CHttpApplicationOperationNew::slot_addAppFinish,
-                    QStringLiteral("dcType=pc&code=") + formValue(code),
-                    [this] {
-                        emit signal_addAppFinish(false, appCode, CApplicationDataNew(),
-                                                 nWidgetType);
-                    } },
-                  [&] {
-                      appCode = code;
-                      nWidgetType = widgetType;
-                  });
+    postOperation(
+        { "addApp", changeEntryLine("addApp", code, role), getUrlMdmobileAdminWorkbenchAddApp(), 0,
+          &CHttpApplicationOperationNew::slot_addAppFinish,
+          QStringLiteral("dcType=pc&code=") + formValue(code),
+          [this] {
+              emit signal_addAppFinish(false, appCode, CApplicationDataNew(), nWidgetType);
+          } },
+        [&] {
+            appCode = code;
+            nWidgetType = widgetType;
+        });
 }
 
 void CHttpApplicationOperationNew::addPopularApp(QString role, QString code,
@@ -140,8 +139,8 @@ void CHttpApplicationOperationNew::slot_addAppFinish(QNetworkReply *pReply)
 {
     CApplicationDataNew group;
     finishChange(pReply,
-                 { QStringLiteral("slot_addAppFinish"), ChangeReply::StatusDetail, true, SignalFirst,
-                   QStringLiteral("exit slot_addAppFinish"),
+                 { QStringLiteral("slot_addAppFinish"), ChangeReply::StatusDetail, true,
+                   SignalFirst, QStringLiteral("exit slot_addAppFinish"),
                    [&group](const Json::Value &root) {
                        // The group the application now belongs to.
                        return group.readAppNode(1, QString(), root["groupInfo"], 5);
@@ -152,33 +151,49 @@ void CHttpApplicationOperationNew::slot_addAppFinish(QNetworkReply *pReply)
 void CHttpApplicationOperationNew::slot_addPopularAppFinish(QNetworkReply *pReply)
 {
     finishChange(pReply,
-                 { QStringLiteral("slot_addPopularAppFinish"), ChangeReply::StatusDetail, false, SignalFirst,
-                   QStringLiteral("exit slot_addPopularAppFinish"), {}, [this] {
-                       emit signal_addPopularAppFinish(true, appCode, m_searchAppData,
-                                                       nWidgetType);
+                 { QStringLiteral("slot_addPopularAppFinish"),
+                   ChangeReply::StatusDetail,
+                   false,
+                   SignalFirst,
+                   QStringLiteral("exit slot_addPopularAppFinish"),
+                   {},
+                   [this] {
+                       emit signal_addPopularAppFinish(true, appCode, m_searchAppData, nWidgetType);
                    } });
 }
 
 void CHttpApplicationOperationNew::slot_removeAppFinish(QNetworkReply *pReply)
 {
     finishChange(pReply,
-                 { QStringLiteral("slot_removeAppFinish"), ChangeReply::BodyDetail, true, ErrorFirst,
-                   QStringLiteral("exit slot_removeAppFinish"), {},
+                 { QStringLiteral("slot_removeAppFinish"),
+                   ChangeReply::BodyDetail,
+                   true,
+                   ErrorFirst,
+                   QStringLiteral("exit slot_removeAppFinish"),
+                   {},
                    [this] { emit signal_removeAppFinish(true, appCode, nWidgetType); } });
 }
 
 void CHttpApplicationOperationNew::slot_removePopularAppFinish(QNetworkReply *pReply)
 {
     finishChange(pReply,
-                 { QStringLiteral("slot_removePopularAppFinish"), ChangeReply::BodyDetail, false, ErrorFirst,
-                   QStringLiteral("exit slot_removePopularAppFinish"), {},
+                 { QStringLiteral("slot_removePopularAppFinish"),
+                   ChangeReply::BodyDetail,
+                   false,
+                   ErrorFirst,
+                   QStringLiteral("exit slot_removePopularAppFinish"),
+                   {},
                    [this] { emit signal_removePopularAppFinish(true, appCode, nWidgetType); } });
 }
 
 void CHttpApplicationOperationNew::slot_savePopularAppList(QNetworkReply *pReply)
 {
     finishChange(pReply,
-                 { QStringLiteral("slot_savePopularAppList"), ChangeReply::NoDetail, true, ErrorFirst,
-                   QStringLiteral("Exit Fun slot_savePopularAppList "), {},
+                 { QStringLiteral("slot_savePopularAppList"),
+                   ChangeReply::NoDetail,
+                   true,
+                   ErrorFirst,
+                   QStringLiteral("Exit Fun slot_savePopularAppList "),
+                   {},
                    [this] { emit signal_savePopularAppListFinish(true, roleId); } });
 }

@@ -63,17 +63,16 @@ void CHttpApplicationOperationNew::getMyCommonApplication(QString role, QString 
 
 void CHttpApplicationOperationNew::getPopularAppList(const QString &role, const QString &version)
 {
-    postOperation({ "getPopularAppList",
-                    QStringLiteral("Entry Fun getPopularAppList roleid = ") + role
-                        + QStringLiteral(" version = ") + version,
-                    getUrlMdmobileAdminWorkbenchGetPopularAppList(), 7,
-                    &CHttpApplicationOperationNew::slot_getPopularAppList,
-                    QStringLiteral("dcType=pc&ignoreSub=true&merged=true&version=")
-                        + formValue(version),
-                    [this] {
-                        emit signal_getPopularAppListFinish(false, QString(), resultList,
-                                                            QString());
-                    } });
+    postOperation(
+        { "getPopularAppList",
+          QStringLiteral("Entry Fun getPopularAppList roleid = ") + role
+              + QStringLiteral(" version = ") + version,
+          getUrlMdmobileAdminWorkbenchGetPopularAppList(), 7,
+          &CHttpApplicationOperationNew::slot_getPopularAppList,
+          QStringLiteral("dcType=pc&ignoreSub=true&merged=true&version=") + formValue(version),
+          [this] {
+              emit signal_getPopularAppListFinish(false, QString(), resultList, QString());
+          } });
 }
 
 void CHttpApplicationOperationNew::getRecommendedAppList(const QString &role,
@@ -99,17 +98,16 @@ void CHttpApplicationOperationNew::getIntelligentAppList(const QString &role,
     // Each value goes in once, encoded: nothing in it is taken for a field.
     postOperation({ "getIntelligentAppList",
                     QStringLiteral("Entry Fun getIntelligentAppList roleid = ") + role
-                        + QStringLiteral(" version = ") + sysVersion
-                        + QStringLiteral(" version = ") + userVersion,
+                        + QStringLiteral(" version = ") + sysVersion + QStringLiteral(" version = ")
+                        + userVersion,
                     getUrlMdmobileAdminWorkbenchGetIntellectRecommendAppList(), 15,
                     &CHttpApplicationOperationNew::slot_getIntelligentAppList,
                     QStringLiteral("dcType=pc&rid=") + formValue(role)
                         + QStringLiteral("&sysVersion=") + formValue(sysVersion)
                         + QStringLiteral("&userVersion=") + formValue(userVersion),
                     [this] {
-                        emit signal_getIntelligentAppListFinish(false, QString(),
-                                                                QList<CApplicationDataNew>(),
-                                                                QString(), QString());
+                        emit signal_getIntelligentAppListFinish(
+                            false, QString(), QList<CApplicationDataNew>(), QString(), QString());
                     } });
 }
 
@@ -143,8 +141,7 @@ void CHttpApplicationOperationNew::slot_getPopularAppList(QNetworkReply *pReply)
     QString version;
     if (!hasReadableBody(*reader))
         failOnStatus(*reader, false);
-    else if (readPageList(*reader, &AppCenterListReader::readPopularApplications, &code,
-                          &version))
+    else if (readPageList(*reader, &AppCenterListReader::readPopularApplications, &code, &version))
         emit signal_getPopularAppListFinish(true, code, resultList, version);
     reportSample();
     operationLog() << "exit fun slot_getPopularAppList";

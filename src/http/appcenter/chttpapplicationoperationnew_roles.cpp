@@ -107,21 +107,23 @@ void CHttpApplicationOperationNew::getRoleList()
 void CHttpApplicationOperationNew::sendRoleListRequest(bool retry)
 {
     // The entry line names the requests sent before this one.
-    const QString entryLine = QStringLiteral("Entry Fun getRoleList tryCount :")
-        + QString::number(tryCount);
-    postOperation({ "getRoleList", entryLine, getUrlMdmobileAdminWorkbenchGetRoleList(), 10,
-                    &CHttpApplicationOperationNew::slot_getRoleList, QString(),
-                    [this] { emit signal_getRoleListFinish(false, QList<RoleInfo>()); } },
-                  [this] { ++tryCount; }, retry);
+    const QString entryLine
+        = QStringLiteral("Entry Fun getRoleList tryCount :") + QString::number(tryCount);
+    postOperation(
+        { "getRoleList", entryLine, getUrlMdmobileAdminWorkbenchGetRoleList(), 10,
+          &CHttpApplicationOperationNew::slot_getRoleList, QString(),
+          [this] { emit signal_getRoleListFinish(false, QList<RoleInfo>()); } },
+        [this] { ++tryCount; }, retry);
 }
 
 void CHttpApplicationOperationNew::getWorkBenchAgencyInfo(int strLastProcessId, int nPageSize)
 {
     Operation operation { "getWorkBenchAgencyInfo",
                           QStringLiteral("Entry Fun getWorkBenchAgencyInfo strLastProcessId:")
-                              + QString::number(strLastProcessId)
-                              + QStringLiteral(";nPageSize: ") + QString::number(nPageSize),
-                          getUrlMdmobileAdminFlowsGetWorkBenchAgencyInfo(), 13,
+                              + QString::number(strLastProcessId) + QStringLiteral(";nPageSize: ")
+                              + QString::number(nPageSize),
+                          getUrlMdmobileAdminFlowsGetWorkBenchAgencyInfo(),
+                          13,
                           &CHttpApplicationOperationNew::slot_getWorkBenchAgencyInfo,
                           QStringLiteral("id=") + QString::number(strLastProcessId)
                               + QStringLiteral("&pageSize=") + QString::number(nPageSize),
@@ -135,18 +137,18 @@ void CHttpApplicationOperationNew::submitApproveProcess(QString strProcessId,
                                                         QString strProcessStatusTemp)
 {
     // The advice is the user's own words: it goes to the service only.
-    Operation operation { "submitApproveProcess",
-                          QStringLiteral("Entry Fun submitApproveProcess strProcessId:")
-                              + strProcessId + QStringLiteral(";strProcessStatusTemp: ")
-                              + strProcessStatusTemp,
-                          getUrlMdmobileAdminFlowsSubmitApproveProcess(), 14,
-                          &CHttpApplicationOperationNew::slot_submitApproveProcess,
-                          QStringLiteral("processId=") + formValue(strProcessId)
-                              + QStringLiteral("&adviceContentTemp=")
-                              + formValue(strAdviceContentTemp)
-                              + QStringLiteral("&processStatusTemp=")
-                              + formValue(strProcessStatusTemp),
-                          [this] { emit signal_submitApproveProcess(false, QString()); } };
+    Operation operation {
+        "submitApproveProcess",
+        QStringLiteral("Entry Fun submitApproveProcess strProcessId:") + strProcessId
+            + QStringLiteral(";strProcessStatusTemp: ") + strProcessStatusTemp,
+        getUrlMdmobileAdminFlowsSubmitApproveProcess(),
+        14,
+        &CHttpApplicationOperationNew::slot_submitApproveProcess,
+        QStringLiteral("processId=") + formValue(strProcessId)
+            + QStringLiteral("&adviceContentTemp=") + formValue(strAdviceContentTemp)
+            + QStringLiteral("&processStatusTemp=") + formValue(strProcessStatusTemp),
+        [this] { emit signal_submitApproveProcess(false, QString()); }
+    };
     operation.reportsBusinessErrors = false;
     postOperation(operation);
 }
@@ -159,7 +161,8 @@ void CHttpApplicationOperationNew::submitIappStatLogger(const QString &strAppCod
         "submitIappStatLogger",
         QStringLiteral("Entry CHttpApplicationOperationNew::submitIappStatLogger-strAppCode: ")
             + strAppCode,
-        getUrlCenterIappSubmitIappStatLogger(), std::nullopt,
+        getUrlCenterIappSubmitIappStatLogger(),
+        std::nullopt,
         &CHttpApplicationOperationNew::slot_submitIappStatLogger,
         QStringLiteral("appCode=") + formValue(strAppCode) + QStringLiteral("&clientSource=")
             + formValue(strClientSource),
@@ -190,8 +193,8 @@ void CHttpApplicationOperationNew::slot_getRoleList(QNetworkReply *pReply)
     // Unusable: not a JSON object, or a text code other than "0". The
     // service is asked again at once while fewer than three requests went out.
     const Json::Value &code = reader->root()["code"];
-    const bool refused = reader->isAnswered() && code.isString()
-        && JsonAccess::toText(code) != QLatin1String("0");
+    const bool refused
+        = reader->isAnswered() && code.isString() && JsonAccess::toText(code) != QLatin1String("0");
     if (refused) {
         monitorRecord.resultCode = JsonAccess::toText(code);
         monitorRecord.errorText = reader->bodyText();
