@@ -97,15 +97,12 @@ void CHttpApplicationOperationNew::finishResultList(QNetworkReply *reply,
         failBusiness(*reader);
     } else {
         JsonReader in(reader->root());
-        QString code;
-        if (list.codeFromAnyType) {
-            code = in.readText("code");
-        } else {
-            const Json::Value &given = in.value("code");
-            code = given.isString() ? in.readText("code") : QStringLiteral("0");
-            if (given.isArray() || given.isObject())
-                in.readText("code"); // notes the fault
-        }
+        // The tree and the list look at a text "code" only: another scalar, or
+        // none, reads "0". An array or object is a fault for every one.
+        const Json::Value &given = in.value("code");
+        const bool takesCode
+            = list.codeFromAnyType || given.isString() || given.isArray() || given.isObject();
+        const QString code = takesCode ? in.readText("code") : QStringLiteral("0");
         const QString description = in.readText("desc");
         const QString version = list.readsVersion ? in.readText("version") : QString();
         QList<CApplicationDataNew> records;
@@ -127,23 +124,22 @@ void CHttpApplicationOperationNew::finishResultList(QNetworkReply *reply,
 
 void CHttpApplicationOperationNew::slot_listAppCenterTreeFinish(QNetworkReply *pReply)
 {
-    const QList<CApplicationDataNew> none;
-    finishResultList(pReply,
-                     { QStringLiteral("slot_listAppCenterTreeFinish(),httpStatusCode="),
-                       false,
-                       { QStringLiteral("0"), QStringLiteral("4") },
-                       true,
-                       [this](const Json::Value &result, QList<CApplicationDataNew> *records) {
-                           return AppCenterListReader::readCentreEntries(result, knownApps,
-                                                                         records);
-                       },
-                       [this](const QString &code, const QList<CApplicationDataNew> &records,
-                              const QString &version) {
-                           emit signal_listAppCenterTreeFinish(code, records, version);
-                       },
-                       [&](const QString &code, const QString &version) {
-                           emit signal_listAppCenterTreeFinish(code, none, version);
-                       } });
+    finishResultList(
+        pReply,
+        { QStringLiteral("slot_listAppCenterTreeFinish(),httpStatusCode="),
+          false,
+          { QStringLiteral("0"), QStringLiteral("4") },
+          true,
+          [this](const Json::Value &result, QList<CApplicationDataNew> *records) {
+              return AppCenterListReader::readCentreEntries(result, knownApps, records);
+          },
+          [this](const QString &code, const QList<CApplicationDataNew> &records,
+                 const QString &version) {
+              emit signal_listAppCenterTreeFinish(code, records, version);
+          },
+          [this](const QString &code, const QString &version) {
+              emit signal_listAppCenterTreeFinish(code, QList<CApplicationDataNew>(), version);
+          } });
 }
 
 void CHttpApplicationOperationNew::slot_listAppsInCenterFinish(QNetworkReply *pReply)

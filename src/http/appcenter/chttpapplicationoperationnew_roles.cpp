@@ -234,16 +234,15 @@ void CHttpApplicationOperationNew::slot_getWorkBenchAgencyInfo(QNetworkReply *pR
         // A body that is no object, a missing or refusing code, or a value of
         // a wrong type: the page is not delivered.
         MyUpcomingData page;
-        bool wrong = false;
-        const QString code = reader->isAnswered()
-            ? JsonAccess::toText(reader->root()["code"], QString(), &wrong)
-            : QString();
-        if (reader->isAnswered() && !wrong && code != QLatin1String("0")) {
+        bool wrong = !reader->isAnswered();
+        const QString code
+            = wrong ? QString() : JsonAccess::toText(reader->root()["code"], QString(), &wrong);
+        if (!wrong && code != QLatin1String("0")) {
             monitorRecord.resultCode = code;
             monitorRecord.errorText = QString("");
         }
-        const bool read = reader->isAnswered() && !wrong && code == QLatin1String("0")
-            && readUpcoming(reader->root(), &page);
+        const bool read
+            = !wrong && code == QLatin1String("0") && readUpcoming(reader->root(), &page);
         reportSample();
         if (read)
             emit signal_getWorkBenchAgencyInfo(true, page);
