@@ -2,8 +2,12 @@
 // groups, read as the user's applications (kind 2) and as the centre's tree
 // (kind 4) with 5,000 known applications, each time as a ratio to the same
 // text parsed by jsoncpp and walked into a flat list of code, name, address
-// and icon. Then the memory the records hold with and without the known map,
-// which every record shares. Plain timed program; --smoke runs it briefly.
+// and icon. Then the popular list as the client reads it, content groups
+// flattened into their applications, from the reply's text, against the same
+// text parsed and walked flat by jsoncpp. Then the memory the records hold
+// with and without the known map, which every record shares. Plain timed
+// program; --smoke runs it briefly.
+#include "appcenter/appcenterlistreader.h"
 #include "benchstats.h"
 #include "records/feed/capplicationdatanew.h"
 #include "json/jsonaccess.h"
@@ -60,6 +64,38 @@ QByteArray makeReply(int groups, int perGroup)
     return json;
 }
 
+// A popular list: every other element a content group of `perGroup`
+// applications, the others single applications.
+QByteArray makePopularReply(int elements, int perGroup)
+{
+    QByteArray json = R"({"code":"0","version":12,"result":[)";
+    int next = 0;
+    const auto application = [&next](bool full) {
+        const QByteArray n = QByteArray::number(next++);
+        QByteArray entry = R"({"appCode":"a)" + n + R"(","name":"Application )" + n
+            + R"(","pcUrl":"https://app.tovane.test/open?app=)" + n + R"(","icon":"icon)" + n
+            + R"(","defaultNavigator":true)";
+        if (full)
+            entry += R"(,"type":"3","description":"What it does","remind":true,"version":"1.)"
+                + QByteArray::number(next % 12) + '"';
+        return entry + '}';
+    };
+    for (int e = 0; e < elements; ++e) {
+        if (e)
+            json += ',';
+        if (e % 2) {
+            json += application(true);
+            continue;
+        }
+        json += R"({"type":"2","name":"Content )" + QByteArray::number(e) + R"(","content":[)";
+        for (int a = 0; a < perGroup; ++a)
+            json += (a ? "," : "") + application(false);
+        json += "]}";
+    }
+    json += "]}";
+    return json;
+}
+
 QMap<QString, CApplicationDataNew> makeKnown(int count)
 {
     QMap<QString, CApplicationDataNew> known;
@@ -103,6 +139,41 @@ size_t baseline(const QByteArray &reply)
     for (const Json::Value &element : root["result"])
         walkFlat(element, &entries);
     return entries.size();
+}
+
+// The popular list through plain jsoncpp: parsed, walked flat into the
+// content groups' applications.
+size_t popularBaseline(const QByteArray &reply)
+{
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(reply.constData(), reply.constData() + reply.size(), &root, &errors))
+        return 0;
+    std::vector<FlatEntry> entries;
+    for (const Json::Value &element : root["result"]) {
+        const Json::Value &content = element["content"];
+        if (content.isArray()) {
+            for (const Json::Value &entry : content)
+                walkFlat(entry, &entries);
+        } else {
+            walkFlat(element, &entries);
+        }
+    }
+    return entries.size();
+}
+
+// The popular list as the client reads it, from the reply's text.
+size_t readPopular(const QByteArray &reply, const QMap<QString, CApplicationDataNew> &known)
+{
+    Json::Value root;
+    if (!JsonAccess::parse(reply, &root) || !root.isObject())
+        return 0;
+    QList<CApplicationDataNew> records;
+    if (!AppCenterListReader::readPopularApplications(root["result"], known, &records))
+        return 0;
+    return size_t(records.size());
 }
 
 // As the client reads a list: one record per element, the known map given to
@@ -180,6 +251,11 @@ int main(int argc, char *argv[])
             sink += size_t(group.children.size());
     });
 
+    const QByteArray popular = makePopularReply(groups * 2, perGroup);
+    const double popularPlain = medianSeconds(rounds, [&] { sink += popularBaseline(popular); });
+    const double popularRead = medianSeconds(rounds, [&] { sink += readPopular(popular, known); });
+    const double ratioPopular = popularPlain > 0 ? popularRead / popularPlain : 0;
+
     const size_t withKnown = recordsMemory(reply, 2, known);
     const size_t withoutKnown = recordsMemory(reply, 2, none);
     const double memoryRatio = withoutKnown ? double(withKnown) / double(withoutKnown) : 0;
@@ -192,11 +268,16 @@ int main(int argc, char *argv[])
     std::printf("%-34s %10.2f %10.2f\n", "jsoncpp, flat list", plain * 1000, 1.0);
     std::printf("%-34s %10.2f %10.2f\n", "readAppNode kind 2, known map", kind2 * 1000, ratio2);
     std::printf("%-34s %10.2f %10.2f\n", "readAppNode kind 4, known map", kind4 * 1000, ratio4);
+    std::printf("popular list: %d elements, %d applications, %d bytes\n", groups * 2,
+                groups * (perGroup + 1), int(popular.size()));
+    std::printf("%-34s %10.2f %10.2f\n", "jsoncpp, popular walked flat", popularPlain * 1000, 1.0);
+    std::printf("%-34s %10.2f %10.2f\n", "popular list, content flattened", popularRead * 1000,
+                ratioPopular);
     std::printf("records' memory: %.1f KiB with the known map, %.1f KiB without, ratio %.2f\n",
                 double(withKnown) / 1024, double(withoutKnown) / 1024, memoryRatio);
     std::printf("(checksum %zu)\n", sink);
     if (!smoke) {
-        const bool fast = ratio2 <= 3 && ratio4 <= 3;
+        const bool fast = ratio2 <= 3 && ratio4 <= 3 && ratioPopular <= 3;
         const bool shared = memoryRatio > 0 && memoryRatio <= 1.2;
         std::printf("time within 3x jsoncpp: %s; known map shared: %s\n", fast ? "yes" : "NO",
                     shared ? "yes" : "NO");

@@ -222,17 +222,33 @@ void TestAppCenterFrame::declaresTheFrame()
     }
     QCOMPARE(signalNames, expected);
     QCOMPARE(meta.propertyCount(), meta.propertyOffset());
-    // The slots of these operations, in their order among the others.
-    const QStringList ours { "slot_getApplicationInfoFinish(QNetworkReply*)",
-                             "slot_checkWorkBenchStatusFinish(QNetworkReply*)",
-                             "slot_ReplyTimeOut()", "slot_getAppTaskList(QNetworkReply*)",
-                             "slot_getEventInfo(QNetworkReply*)" };
-    QStringList present;
-    for (const QString &name : qAsConst(slotNames)) {
-        if (ours.contains(name))
-            present << name;
-    }
-    QCOMPARE(present, ours);
+    // Every slot in the order the plug-ins build against.
+    const QStringList slotsInOrder {
+        "slot_addPopularAppFinish(QNetworkReply*)",
+        "slot_removePopularAppFinish(QNetworkReply*)",
+        "slot_addAppFinish(QNetworkReply*)",
+        "slot_removeAppFinish(QNetworkReply*)",
+        "slot_getApplicationInfoFinish(QNetworkReply*)",
+        "slot_searchRequestFinish(QNetworkReply*)",
+        "slot_listAppCenterTreeFinish(QNetworkReply*)",
+        "slot_listAppsInCenterFinish(QNetworkReply*)",
+        "slot_listGroupApplicationFinish(QNetworkReply*)",
+        "slot_getMyCommonApplication(QNetworkReply*)",
+        "slot_listGroupTreeApplicationFinish(QNetworkReply*)",
+        "slot_checkWorkBenchStatusFinish(QNetworkReply*)",
+        "slot_ReplyTimeOut()",
+        "slot_submitIappStatLogger(QNetworkReply*)",
+        "slot_getAppTaskList(QNetworkReply*)",
+        "slot_getEventInfo(QNetworkReply*)",
+        "slot_getRoleList(QNetworkReply*)",
+        "slot_getIntelligentAppList(QNetworkReply*)",
+        "slot_getRecommendedApplication(QNetworkReply*)",
+        "slot_getPopularAppList(QNetworkReply*)",
+        "slot_savePopularAppList(QNetworkReply*)",
+        "slot_getWorkBenchAgencyInfo(QNetworkReply*)",
+        "slot_submitApproveProcess(QNetworkReply*)",
+    };
+    QCOMPARE(slotNames, slotsInOrder);
 
     // The main window connects by signature text.
     QPointer<Client> client = new Client;

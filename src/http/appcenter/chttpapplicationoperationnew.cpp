@@ -1,13 +1,13 @@
+// The frame of the application-centre client (its request steps, the start
+// of every reply, the time-out) and the operations of application details,
+// status check, task list and activity entry.
 #include "appcenter/chttpapplicationoperationnew.h"
 
+#include "appcenter/appcenteroperationsupport.h"
 #include "constants/endpointregistry.h"
-#include "core/appcontext.h"
-#include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
-#include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "log/clogstatement.h"
 #include "monitor/monitorrecord.h"
 #include "json/jsonaccess.h"
 #include "json/jsonreader.h"
@@ -18,27 +18,13 @@
 
 #include <limits>
 
+using AppCenterOperationSupport::formValue;
+using AppCenterOperationSupport::operationLog;
+
 namespace {
 
-const QString kOperationLocation = QStringLiteral("HttpApplicationOperationNew");
 const QString kWorkBenchErrorTag = QStringLiteral("lumex-workBench-20001");
 constexpr int kReplyTimeoutMs = 10000;
-
-CLogStatement operationLog(int level = 2)
-{
-    return CLogStatement(level, kOperationLocation);
-}
-
-CPassportLoginServer *appCenterPassportHolder()
-{
-    const AppContext *context = CommonFun::getAppContext();
-    return context ? context->getPassportLoginServer() : nullptr;
-}
-
-QString formValue(const QString &value)
-{
-    return HttpClientSupport::percentEncoded(value);
-}
 
 // A decimal integer that fits an int, sign allowed; nothing else.
 std::optional<int> decimalInteger(const QString &text)
@@ -140,9 +126,9 @@ void CHttpApplicationOperationNew::setKnownApps(QMap<QString, CApplicationDataNe
 }
 
 bool CHttpApplicationOperationNew::postOperation(const Operation &operation,
-                                                 const std::function<void()> &keep)
+                                                 const std::function<void()> &keep, bool retry)
 {
-    if (postedOperation) {
+    if (postedOperation && !retry) {
         operationLog(4) << "CHttpApplicationOperationNew::" << operation.name
                         << " refused: this client has sent " << postedOperation;
         return false;
@@ -167,7 +153,10 @@ bool CHttpApplicationOperationNew::postOperation(const Operation &operation,
     monitorRecord.url = operation.endpoint;
     monitorRecord.requestBody = operation.body;
 
-    connect(&session, &CHttpSession::finished, this, operation.replySlot, Qt::DirectConnection);
+    // Once for all requests of this client: a retried request's reply reaches
+    // its slot once, as the first did.
+    connect(&session, &CHttpSession::finished, this, operation.replySlot,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 
     if (operation.reportsBusinessErrors) {
         businessError.logTime = monitorTimeNow();
@@ -186,12 +175,12 @@ bool CHttpApplicationOperationNew::postOperation(const Operation &operation,
 }
 
 std::optional<HttpReplyReader> CHttpApplicationOperationNew::takeReply(QNetworkReply *reply,
-                                                                       const QString &statusLabel)
+                                                                       const QString &statusLabel,
+                                                                       Release release)
 {
     replyTimer.stop();
     const HttpReplyReader reader(reply);
     reply->deleteLater();
-    deleteLater();
     if (!statusLabel.isEmpty())
         operationLog() << statusLabel << reader.status();
     HttpClientSupport::fillSample(&monitorRecord, requestStartMs, reader);
@@ -203,6 +192,7 @@ std::optional<HttpReplyReader> CHttpApplicationOperationNew::takeReply(QNetworkR
     const bool timedOut
         = reader.status() == 0 && reader.networkError() == QNetworkReply::OperationCanceledError;
     if (outcomeGiven || timedOut) {
+        deleteLater();
         if (!outcomeGiven && pendingFailure) {
             outcomeGiven = true;
             pendingFailure();
@@ -211,6 +201,8 @@ std::optional<HttpReplyReader> CHttpApplicationOperationNew::takeReply(QNetworkR
         return std::nullopt;
     }
     outcomeGiven = true;
+    if (release == ReleaseClient)
+        deleteLater();
     return reader;
 }
 
@@ -220,9 +212,9 @@ bool CHttpApplicationOperationNew::hasReadableBody(const HttpReplyReader &reader
 }
 
 void CHttpApplicationOperationNew::failOnStatus(const HttpReplyReader &reader,
-                                                bool withBusinessError)
+                                                bool withBusinessError, ErrorOrder order)
 {
-    CPassportLoginServer *holder = appCenterPassportHolder();
+    CPassportLoginServer *holder = AppCenterOperationSupport::passportHolder();
     if (reader.status() == 480) {
         // The login is over: no business error.
         if (holder)
@@ -233,8 +225,18 @@ void CHttpApplicationOperationNew::failOnStatus(const HttpReplyReader &reader,
     if (reader.status() == 302 && holder)
         holder->ManualRefreshAuthID();
     if (withBusinessError)
-        reportBusinessError(reader);
-    pendingFailure();
+        failBusiness(reader, order);
+    else
+        pendingFailure();
+}
+
+void CHttpApplicationOperationNew::failBusiness(const HttpReplyReader &reader, ErrorOrder order)
+{
+    if (order == SignalFirst)
+        pendingFailure();
+    reportBusinessError(reader);
+    if (order == ErrorFirst)
+        pendingFailure();
 }
 
 void CHttpApplicationOperationNew::reportBusinessError(const HttpReplyReader &reader)

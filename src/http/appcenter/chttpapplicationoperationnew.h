@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -18,6 +19,10 @@
 
 class HttpReplyReader;
 class QNetworkReply;
+
+namespace Json {
+class Value;
+}
 
 // The client of the workbench administration API (the application centre).
 // One object serves one operation: the caller connects the result signal it
@@ -30,7 +35,13 @@ class QNetworkReply;
 // as a monitor sample; a reply the operation cannot use is reported as a
 // business error tagged "lumex-workBench-20001". A 302 reply asks the passport
 // holder to refresh the login, a 480 reply tells it the login has expired;
-// both end in the operation's failure signal.
+// both end in the operation's failure signal. The centre's tree, its list and
+// the search read every status alike: anything but a usable 200 answer is a
+// failure with a business error, and the passport holder is not told.
+//
+// The one exception to one request per object is the role list, which asks
+// again at once, up to three requests, while the service answers 200 with a
+// body it cannot use.
 class CHttpApplicationOperationNew : public QObject
 {
     Q_OBJECT
@@ -42,6 +53,44 @@ public:
     // Applications the caller already knows, for the version reminder of the
     // records the lists deliver.
     void setKnownApps(QMap<QString, CApplicationDataNew> apps);
+
+    // Adding and removing applications of the user's own and popular lists;
+    // the role ids are only logged, `nWidgetType` comes back unchanged.
+    void addApp(QString roleId, QString appCode, int nWidgetType);
+    // `appData` comes back unchanged in the result.
+    void addPopularApp(QString roleId, QString appCode, CApplicationDataNew appData,
+                       int nWidgetType);
+    void removeApp(QString roleId, QString appCode, int nWidgetType);
+    void removePopularApp(QString roleId, QString appCode, int nWidgetType);
+    // Stores the order of the popular applications: the caller's text as it is.
+    void savePopularAppList(QString roleId, QString popularList);
+
+    // The lists of the workbench's first page; each reply's version comes back.
+    void getMyCommonApplication(QString roleId, QString version);
+    // The role id is only logged.
+    void getPopularAppList(const QString &roleId, const QString &version);
+    void getRecommendedAppList(const QString &roleId, const QString &version);
+    void getIntelligentAppList(const QString &roleId, const QString &sysVersion,
+                               const QString &userVersion);
+
+    // The application centre: its tree, its list, one group expanded (its
+    // record read with `readerKind`), a group's tree from the IM centre host,
+    // and the search by name (the role id only logged).
+    void listAppCenterTree(QString roleId, QString version);
+    void listAppsInCenterRequest(QString roleId);
+    void listGroupApplication(QString roleId, QString groupId, int readerKind);
+    void listGroupTreeApplication(QString groupId);
+    void searchRequest(QString roleId, QString searchKey);
+
+    // The user's workbench roles.
+    void getRoleList();
+    // One page of the to-do list after the process `strLastProcessId`.
+    void getWorkBenchAgencyInfo(int strLastProcessId, int nPageSize);
+    // The user's decision on a process; the advice text is never logged.
+    void submitApproveProcess(QString strProcessId, QString strAdviceContentTemp,
+                              QString strProcessStatusTemp);
+    // Reports the use of an application; no result.
+    void submitIappStatLogger(const QString &strAppCode, const QString &strClientSource);
 
     // The details of one application; the role id is only logged.
     void getApplicationInfo(QString roleId, QString appCode);
@@ -95,11 +144,29 @@ signals:
     void signal_submitApproveProcess(bool bSuccess, QString strMsg);
 
 private slots:
+    void slot_addPopularAppFinish(QNetworkReply *pReply);
+    void slot_removePopularAppFinish(QNetworkReply *pReply);
+    void slot_addAppFinish(QNetworkReply *pReply);
+    void slot_removeAppFinish(QNetworkReply *pReply);
     void slot_getApplicationInfoFinish(QNetworkReply *pReply);
+    void slot_searchRequestFinish(QNetworkReply *pReply);
+    void slot_listAppCenterTreeFinish(QNetworkReply *pReply);
+    void slot_listAppsInCenterFinish(QNetworkReply *pReply);
+    void slot_listGroupApplicationFinish(QNetworkReply *pReply);
+    void slot_getMyCommonApplication(QNetworkReply *);
+    void slot_listGroupTreeApplicationFinish(QNetworkReply *pReply);
     void slot_checkWorkBenchStatusFinish(QNetworkReply *pReply);
     void slot_ReplyTimeOut();
+    void slot_submitIappStatLogger(QNetworkReply *pReply);
     void slot_getAppTaskList(QNetworkReply *pReply);
     void slot_getEventInfo(QNetworkReply *pReply);
+    void slot_getRoleList(QNetworkReply *pReply);
+    void slot_getIntelligentAppList(QNetworkReply *pReply);
+    void slot_getRecommendedApplication(QNetworkReply *pReply);
+    void slot_getPopularAppList(QNetworkReply *pReply);
+    void slot_savePopularAppList(QNetworkReply *pReply);
+    void slot_getWorkBenchAgencyInfo(QNetworkReply *pReply);
+    void slot_submitApproveProcess(QNetworkReply *pReply);
 
 private:
     using ReplySlot = void (CHttpApplicationOperationNew::*)(QNetworkReply *);
@@ -119,18 +186,77 @@ private:
     };
 
     // The request steps every operation shares; `keep` stores what the reply
-    // needs. False (nothing sent) when this client has posted already.
-    bool postOperation(const Operation &operation, const std::function<void()> &keep = {});
+    // needs. False (nothing sent) when this client has posted already, unless
+    // this is the role list asking again (`retry`).
+    bool postOperation(const Operation &operation, const std::function<void()> &keep = {},
+                       bool retry = false);
     // The start of every reply slot: stops the timer, reads the reply, fills
-    // the sample and schedules the release of reply and client. Nothing when
-    // the request ended by a time-out (the failure signal is then out, the
-    // sample reported).
-    std::optional<HttpReplyReader> takeReply(QNetworkReply *reply, const QString &statusLabel);
+    // the sample and schedules the release of reply and client (of the client
+    // only with `ReleaseClient`; the role list decides after reading).
+    // Nothing when the request ended by a time-out (the failure signal is then
+    // out, the sample reported, the client released).
+    enum Release { ReleaseClient, KeepClient };
+    std::optional<HttpReplyReader> takeReply(QNetworkReply *reply, const QString &statusLabel,
+                                             Release release = ReleaseClient);
     // Status 200 with the whole body: the operation reads it.
     static bool hasReadableBody(const HttpReplyReader &reader);
     // 302, 480 and every other status: the passport holder told, the failure
-    // signal, and for `businessError` the error report.
-    void failOnStatus(const HttpReplyReader &reader, bool withBusinessError);
+    // signal, and for `businessError` the error report (after the signal with
+    // `SignalFirst`).
+    enum ErrorOrder { ErrorFirst, SignalFirst };
+    void failOnStatus(const HttpReplyReader &reader, bool withBusinessError,
+                      ErrorOrder order = ErrorFirst);
+    // A business failure: the error report and the failure signal.
+    void failBusiness(const HttpReplyReader &reader, ErrorOrder order = ErrorFirst);
+
+    // A 200 reply of the lists of the first page: false (business error
+    // reported) when it is no object, its "code" is a string other than "0"
+    // and "4", or a value has a type its field cannot take; else the code as
+    // text (empty when missing) in `code`.
+    bool acceptListReply(const HttpReplyReader &reader, QString *code);
+    // One of the three lists of the first page read into `resultList` with
+    // `read`, and its "version", a number, in decimal ("0" when missing). On
+    // any fault the business error is reported, the failure signal is out and
+    // the result is false.
+    using ListRead
+        = bool (*)(const Json::Value &result, const QMap<QString, CApplicationDataNew> &known,
+                   QList<CApplicationDataNew> *records);
+    bool readPageList(const HttpReplyReader &reader, ListRead read, QString *code,
+                      QString *version);
+
+    // The reply of the add, remove and save operations: a code "0" (text or
+    // number) is success; `readsDesc` takes "desc" into the sample's error;
+    // `readRecord` reads what the success carries.
+    struct ChangeReply
+    {
+        enum Detail { NoDetail, StatusDetail, BodyDetail }; // the line after the status
+        QString slotName;
+        Detail detail;
+        bool readsDesc;
+        ErrorOrder order;
+        QString exitLine;
+        std::function<bool(const Json::Value &root)> readRecord;
+        std::function<void()> emitSuccess;
+    };
+    void finishChange(QNetworkReply *reply, const ChangeReply &change);
+
+    // The result-list reply of the centre's tree, its list and the search.
+    struct ResultListReply
+    {
+        QString logLabel;
+        bool codeFromAnyType; // else a string only, other types reading "0"
+        QStringList successCodes;
+        bool readsVersion;
+        std::function<bool(const Json::Value &result, QList<CApplicationDataNew> *records)> build;
+        std::function<void(const QString &code, const QList<CApplicationDataNew> &records,
+                           const QString &version)>
+            emitSuccess;
+        std::function<void(const QString &code, const QString &version)> emitRefusal;
+    };
+    void finishResultList(QNetworkReply *reply, const ResultListReply &list);
+
+    // What the reply slots of the roles, the to-do list and the approval read.
+    void sendRoleListRequest(bool retry);
     // A reply the operation could not use: the business error with the body.
     void reportBusinessError(const HttpReplyReader &reader);
     // The same for a code of the service's, which the sample carries too.

@@ -1,0 +1,237 @@
+// The application centre: its tree, its list, a group expanded, a group's
+// tree from the IM centre host, and the search by name.
+#include "appcenter/appcenterlistreader.h"
+#include "appcenter/appcenteroperationsupport.h"
+#include "appcenter/chttpapplicationoperationnew.h"
+#include "constants/endpointregistry.h"
+#include "core/httpreplyreader.h"
+#include "json/jsonaccess.h"
+#include "json/jsonreader.h"
+
+using AppCenterOperationSupport::formValue;
+using AppCenterOperationSupport::operationLog;
+
+void CHttpApplicationOperationNew::listAppCenterTree(QString role, QString version)
+{
+    // Without a role the body starts with "&": the service expects it so.
+    const QString rid = role.isEmpty() ? QString() : QStringLiteral("rid=") + formValue(role);
+    postOperation({ "listAppCenterTree",
+                    QStringLiteral("Entry Fun listAppCenterTree roleid = ") + role
+                        + QStringLiteral("version = ") + version,
+                    getUrlMdmobileAdminWorkbenchListAppCenterTree(), 3,
+                    &CHttpApplicationOperationNew::slot_listAppCenterTreeFinish,
+                    rid + QStringLiteral("&dcType=pc&version=") + formValue(version),
+                    [this] { emit signal_listAppCenterTreeFail(); } });
+}
+
+void CHttpApplicationOperationNew::listAppsInCenterRequest(QString role)
+{
+    postOperation({ "listAppsInCenterRequest",
+                    QStringLiteral("Entry Fun listAppsInCenterRequest roleid = ") + role,
+                    getUrlMdmobileAdminWorkbenchListAppsInCenter(), 3,
+                    &CHttpApplicationOperationNew::slot_listAppsInCenterFinish,
+                    QStringLiteral("dcType=pc&rid=") + formValue(role), [this] {
+                        emit signal_listAppsInCenterFinish(false, QList<CApplicationDataNew>());
+                    } });
+}
+
+void CHttpApplicationOperationNew::listGroupApplication(QString role, QString group, int kind)
+{
+    postOperation({ "listGroupApplication",
+                    QStringLiteral("Entry Fun listGroupApplication roleid = ") + role
+                        + QStringLiteral("groupId = ") + group,
+                    getUrlMdmobileAdminWorkbenchExpandGroup(), 4,
+                    &CHttpApplicationOperationNew::slot_listGroupApplicationFinish,
+                    QStringLiteral("id=") + formValue(group) + QStringLiteral("&rid=")
+                        + formValue(role) + QStringLiteral("&dcType=pc"),
+                    [this] {
+                        emit signal_listGroupApplicationFinish(false, groupId,
+                                                               CApplicationDataNew());
+                    } },
+                  [&] {
+                      groupId = group;
+                      readerKind = kind;
+                  });
+}
+
+void CHttpApplicationOperationNew::listGroupTreeApplication(QString group)
+{
+    postOperation({ "listGroupTreeApplication",
+                    QStringLiteral("Entry Fun listGroupTreeApplication "),
+                    getUrlCenterWorkbenchListGroupTree(), std::nullopt,
+                    &CHttpApplicationOperationNew::slot_listGroupTreeApplicationFinish,
+                    QStringLiteral("groupId=") + formValue(group),
+                    [this] {
+                        emit signal_listGroupTreeApplicationFinish(false, groupId,
+                                                                   QList<CApplicationDataNew>());
+                    } },
+                  [&] { groupId = group; });
+}
+
+void CHttpApplicationOperationNew::searchRequest(QString role, QString searchKey)
+{
+    const QString key = searchKey.toLower();
+    postOperation(
+        { "searchRequest",
+          QStringLiteral("Entry fun searchRequest SearchKey=") + searchKey
+              + QStringLiteral("roleId: ") + role,
+          getUrlMdmobileAdminWorkbenchSearchAppByName(), 2,
+          &CHttpApplicationOperationNew::slot_searchRequestFinish,
+          key.isEmpty() ? QStringLiteral("dcType=pc")
+                        : QStringLiteral("dcType=pc&name=") + formValue(key),
+          [this] { emit signal_applicationSearchFinish(false, QList<CApplicationDataNew>()); } });
+}
+
+void CHttpApplicationOperationNew::finishResultList(QNetworkReply *reply,
+                                                    const ResultListReply &list)
+{
+    const std::optional<HttpReplyReader> reader = takeReply(reply, QString());
+    if (!reader)
+        return;
+    const QString statusText = reader->status() ? QString::number(reader->status()) : QString();
+    operationLog() << list.logLabel << statusText;
+
+    // Every status but a usable 200 is a failure of its own kind here: the
+    // passport holder is not told of 302 or 480.
+    if (!hasReadableBody(*reader) || reader->body().isEmpty() || !reader->isAnswered()) {
+        failBusiness(*reader);
+    } else {
+        JsonReader in(reader->root());
+        // The tree and the list look at a text "code" only: another scalar, or
+        // none, reads "0". An array or object is a fault for every one.
+        const Json::Value &given = in.value("code");
+        const bool takesCode
+            = list.codeFromAnyType || given.isString() || given.isArray() || given.isObject();
+        const QString code = takesCode ? in.readText("code") : QStringLiteral("0");
+        const QString description = in.readText("desc");
+        const QString version = list.readsVersion ? in.readText("version") : QString();
+        QList<CApplicationDataNew> records;
+        if (in.failed()) {
+            failBusiness(*reader);
+        } else if (!list.successCodes.contains(code)) {
+            monitorRecord.resultCode = code;
+            monitorRecord.errorText = description;
+            reportBusinessError(*reader);
+            list.emitRefusal(code, version);
+        } else if (!list.build(in.value("result"), &records)) {
+            failBusiness(*reader);
+        } else {
+            list.emitSuccess(code, records, version);
+        }
+    }
+    reportSample();
+}
+
+void CHttpApplicationOperationNew::slot_listAppCenterTreeFinish(QNetworkReply *pReply)
+{
+    finishResultList(
+        pReply,
+        { QStringLiteral("slot_listAppCenterTreeFinish(),httpStatusCode="),
+          false,
+          { QStringLiteral("0"), QStringLiteral("4") },
+          true,
+          [this](const Json::Value &result, QList<CApplicationDataNew> *records) {
+              return AppCenterListReader::readCentreEntries(result, knownApps, records);
+          },
+          [this](const QString &code, const QList<CApplicationDataNew> &records,
+                 const QString &version) {
+              emit signal_listAppCenterTreeFinish(code, records, version);
+          },
+          [this](const QString &code, const QString &version) {
+              emit signal_listAppCenterTreeFinish(code, QList<CApplicationDataNew>(), version);
+          } });
+}
+
+void CHttpApplicationOperationNew::slot_listAppsInCenterFinish(QNetworkReply *pReply)
+{
+    finishResultList(
+        pReply,
+        { QStringLiteral("slot_listAppsInCenterFinish(),httpStatusCode="),
+          false,
+          { QStringLiteral("0") },
+          false,
+          [](const Json::Value &result, QList<CApplicationDataNew> *records) {
+              return AppCenterListReader::readCentreEntries(result, {}, records);
+          },
+          [this](const QString &, const QList<CApplicationDataNew> &records, const QString &) {
+              emit signal_listAppsInCenterFinish(true, records);
+          },
+          [this](const QString &, const QString &) { pendingFailure(); } });
+}
+
+void CHttpApplicationOperationNew::slot_searchRequestFinish(QNetworkReply *pReply)
+{
+    finishResultList(
+        pReply,
+        { QStringLiteral("slot_searchRequestFinish(),httpStatusCode="),
+          true,
+          { QStringLiteral("0") },
+          false,
+          &AppCenterListReader::readSearchResults,
+          [this](const QString &, const QList<CApplicationDataNew> &records, const QString &) {
+              emit signal_applicationSearchFinish(true, records);
+          },
+          [this](const QString &, const QString &) { pendingFailure(); } });
+    operationLog() << "exit fun slot_searchRequestFinish";
+}
+
+void CHttpApplicationOperationNew::slot_listGroupApplicationFinish(QNetworkReply *pReply)
+{
+    const std::optional<HttpReplyReader> reader
+        = takeReply(pReply, QStringLiteral("slot_listGroupApplicationFinish statusCode = "));
+    if (!reader)
+        return;
+    if (!hasReadableBody(*reader)) {
+        failOnStatus(*reader, true);
+    } else if (!reader->isAnswered()) {
+        failBusiness(*reader);
+    } else {
+        const Json::Value &code = reader->root()["code"];
+        bool wrong = false;
+        const QString codeText = JsonAccess::toText(code, QString(), &wrong);
+        CApplicationDataNew group;
+        group.knownApps = knownApps;
+        if (wrong) {
+            failBusiness(*reader);
+        } else if (code.isString() && codeText != QLatin1String("0")) {
+            monitorRecord.resultCode = codeText;
+            monitorRecord.errorText = reader->bodyText();
+            failBusiness(*reader);
+        } else if (!group.readAppNode(1, QString(), reader->root()["result"], readerKind)) {
+            failBusiness(*reader);
+        } else {
+            emit signal_listGroupApplicationFinish(true, groupId, group);
+        }
+    }
+    reportSample();
+    operationLog() << "exit fun slot_listGroupApplicationFinish";
+}
+
+void CHttpApplicationOperationNew::slot_listGroupTreeApplicationFinish(QNetworkReply *pReply)
+{
+    const std::optional<HttpReplyReader> reader = takeReply(pReply, QString());
+    if (!reader)
+        return;
+    if (!hasReadableBody(*reader)) {
+        failOnStatus(*reader, false);
+    } else if (!reader->isAnswered()) {
+        failBusiness(*reader);
+    } else {
+        // Only a whole number refuses here; a text code, whatever it says, does not.
+        const Json::Value &code = reader->root()["code"];
+        QList<CApplicationDataNew> records;
+        if (code.isArray() || code.isObject()) {
+            failBusiness(*reader);
+        } else if (code.isNumeric() && code.isIntegral() && code.asDouble() != 0.0) {
+            monitorRecord.resultCode = JsonAccess::toText(code);
+            monitorRecord.errorText = reader->bodyText();
+            failBusiness(*reader);
+        } else if (!AppCenterListReader::readGroupTree(reader->root()["result"], groupId,
+                                                       &records)) {
+            failBusiness(*reader);
+        } else {
+            emit signal_listGroupTreeApplicationFinish(true, groupId, records);
+        }
+    }
+    reportSample();
+}
