@@ -1,5 +1,6 @@
 #include "appcenter/chttpapplicationoperationnew.h"
 
+#include "appcenter/workbenchrequest.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -8,7 +9,6 @@
 #include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
 #include "log/clogstatement.h"
-#include "monitor/monitorrecord.h"
 #include "json/jsonaccess.h"
 #include "json/jsonreader.h"
 
@@ -21,7 +21,6 @@
 namespace {
 
 const QString kOperationLocation = QStringLiteral("HttpApplicationOperationNew");
-const QString kWorkBenchErrorTag = QStringLiteral("lumex-workBench-20001");
 constexpr int kReplyTimeoutMs = 10000;
 
 CLogStatement operationLog(int level = 2)
@@ -156,29 +155,10 @@ bool CHttpApplicationOperationNew::postOperation(const Operation &operation,
         operateType = *operation.operateType;
     pendingFailure = operation.emitFailure;
 
-    QNetworkRequest request;
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded; charset=UTF-8;"));
-    request.setRawHeader(QByteArrayLiteral("User-Agent"), QByteArrayLiteral("PcClient"));
-    request.setUrl(QUrl(operation.endpoint));
-
-    requestStartMs = HttpClientSupport::nowMs();
-    monitorRecord.beginTime = monitorTimeNow();
-    monitorRecord.url = operation.endpoint;
-    monitorRecord.requestBody = operation.body;
-
     connect(&session, &CHttpSession::finished, this, operation.replySlot, Qt::DirectConnection);
-
-    if (operation.reportsBusinessErrors) {
-        businessError.logTime = monitorTimeNow();
-        businessError.module = QStringLiteral("workBench");
-        businessError.activityName = QStringLiteral("Newworkbenchinterface");
-        businessError.errorInterface = operation.endpoint;
-    }
-
-    if (const AppContext *context = CommonFun::getAppContext())
-        request = context->prepareRequest(request);
-    session.post(request, operation.body);
+    requestStartMs = WorkBenchRequest::post(
+        session, { operation.endpoint, WorkBenchRequest::formContentType(), {}, operation.body },
+        &monitorRecord, operation.reportsBusinessErrors ? &businessError : nullptr);
 
     if (operation.guarded)
         replyTimer.start(TimeoutScale::scaled(kReplyTimeoutMs));
@@ -239,7 +219,7 @@ void CHttpApplicationOperationNew::failOnStatus(const HttpReplyReader &reader,
 
 void CHttpApplicationOperationNew::reportBusinessError(const HttpReplyReader &reader)
 {
-    HttpClientSupport::reportBusinessError(&businessError, kWorkBenchErrorTag, reader.bodyText());
+    WorkBenchRequest::reportBusinessError(&businessError, reader.bodyText());
 }
 
 void CHttpApplicationOperationNew::reportRefusedCode(const HttpReplyReader &reader,
