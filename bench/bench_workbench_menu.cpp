@@ -50,11 +50,12 @@ QByteArray makeMenuTrees(const QStringList &ids, int entries)
             const QByteArray n = QByteArray::number(e);
             if (e)
                 json += ',';
-            json += R"({"menuId":")" + id.toUtf8() + "-" + n + R"(","menuResourceName":"Menu entry )"
-                + n + R"(","parentId":")" + id.toUtf8() + "-" + QByteArray::number(e / 10)
+            json += R"({"menuId":")" + id.toUtf8() + "-" + n
+                + R"(","menuResourceName":"Menu entry )" + n + R"(","parentId":")" + id.toUtf8()
+                + "-" + QByteArray::number(e / 10)
                 + R"(","menuResourceUrl":"http://menu.tovane.test/page?entry=)" + n
-                + R"(","functionId":")" + id.toUtf8() + R"(","isLeaf":")"
-                + (e % 3 ? "1" : "0") + R"("})";
+                + R"(","functionId":")" + id.toUtf8() + R"(","isLeaf":")" + (e % 3 ? "1" : "0")
+                + R"("})";
         }
         json += "]}";
     }
@@ -100,7 +101,8 @@ size_t baselineMenuTrees(const QByteArray &reply, const QStringList &ids)
     for (const QString &id : ids) {
         for (const Json::Value &entry : root[id.toStdString()]["menulist"])
             entries.push_back({ plainText(entry["menuId"]), plainText(entry["menuResourceName"]),
-                                plainText(entry["parentId"]), plainText(entry["menuResourceUrl"]) });
+                                plainText(entry["parentId"]),
+                                plainText(entry["menuResourceUrl"]) });
     }
     return entries.size();
 }
@@ -110,9 +112,9 @@ size_t baselineFavourites(const QByteArray &reply)
     const Json::Value root = plainParse(reply);
     std::vector<FlatEntry> entries;
     for (const Json::Value &entry : root["data"])
-        entries.push_back({ QString::number(entry["id"].asInt64()),
-                            plainText(entry["resourceName"]),
-                            QString::number(entry["parentId"].asInt64()), plainText(entry["url"]) });
+        entries.push_back(
+            { QString::number(entry["id"].asInt64()), plainText(entry["resourceName"]),
+              QString::number(entry["parentId"].asInt64()), plainText(entry["url"]) });
     return entries.size();
 }
 

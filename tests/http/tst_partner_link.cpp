@@ -94,8 +94,8 @@ void TestPartnerLink::init()
 void TestPartnerLink::cleanup()
 {
     m_environment.service().releaseGate();
-    for (const QString &host : { QStringLiteral("passport.prd.tovane.test"),
-                                 QStringLiteral("passport.pre.tovane.test") })
+    for (const QString &host :
+         { QStringLiteral("passport.prd.tovane.test"), QStringLiteral("passport.pre.tovane.test") })
         m_environment.service().setTlsIdentity(host, FakeService::TlsIdentity::Trusted);
     WAIT_VERIFY(m_monitor.idle());
 }
@@ -140,29 +140,34 @@ void TestPartnerLink::resolves_data()
     const QByteArray sit = "SIT_IMTGC=" + kTgc.toUtf8() + "; sit_im_ids_r_me=" + kRemember.toUtf8();
 
     QTest::newRow("302 with a Location, production")
-        << 0 << "https" << "location" << false << true << kLocation.arg(mailHost(0))
-        << production;
+        << 0 << "https"
+        << "location" << false << true << kLocation.arg(mailHost(0)) << production;
     QTest::newRow("302 with a Location, SIT, inner browser")
-        << 1 << "https" << "location" << true << true << kLocation.arg(mailHost(1)) << sit;
+        << 1 << "https"
+        << "location" << true << true << kLocation.arg(mailHost(1)) << sit;
     QTest::newRow("302 with a Location, PRE over http")
-        << 2 << "http" << "location" << false << true << kLocation.arg(mailHost(2)) << pre;
-    QTest::newRow("200 without Location: the link")
-        << 2 << "http" << "plain" << true << true << QString() << pre;
+        << 2 << "http"
+        << "location" << false << true << kLocation.arg(mailHost(2)) << pre;
+    QTest::newRow("200 without Location: the link") << 2 << "http"
+                                                    << "plain" << true << true << QString() << pre;
     QTest::newRow("a relative Location, unchanged")
-        << 0 << "https" << "relative" << false << true << "/mail/inbox?state=relative-secret"
-        << production;
-    QTest::newRow("480: the link") << 2 << "http" << "480" << false << true << QString() << pre;
-    QTest::newRow("dropped: the link") << 0 << "https" << "drop" << true << true << QString()
-                                       << production;
-    QTest::newRow("stalled past 5 s: the link")
-        << 2 << "http" << "stall" << false << true << QString() << pre;
+        << 0 << "https"
+        << "relative" << false << true << "/mail/inbox?state=relative-secret" << production;
+    QTest::newRow("480: the link") << 2 << "http"
+                                   << "480" << false << true << QString() << pre;
+    QTest::newRow("dropped: the link") << 0 << "https"
+                                       << "drop" << true << true << QString() << production;
+    QTest::newRow("stalled past 5 s: the link") << 2 << "http"
+                                                << "stall" << false << true << QString() << pre;
     QTest::newRow("an untrusted certificate: nothing sent, the link")
-        << 0 << "https" << "untrusted" << false << true << QString() << QByteArray();
+        << 0 << "https"
+        << "untrusted" << false << true << QString() << QByteArray();
     QTest::newRow("a host outside the service: no cookies")
-        << 0 << "http://partner.example.test/sso/entry?" + kLinkQuery << "location" << false
-        << true << kLocation.arg(mailHost(0)) << QByteArray();
+        << 0 << "http://partner.example.test/sso/entry?" + kLinkQuery << "location" << false << true
+        << kLocation.arg(mailHost(0)) << QByteArray();
     QTest::newRow("an empty link: nothing sent, false")
-        << 0 << "" << "none" << true << false << QString() << QByteArray();
+        << 0 << ""
+        << "none" << true << false << QString() << QByteArray();
 }
 
 void TestPartnerLink::resolves()
@@ -212,7 +217,8 @@ void TestPartnerLink::resolves()
     QPointer<Resolver> alive(resolver);
     QObject receiver;
     QStringList emitted;
-    QObject::connect(resolver, QOverload<bool, QString>::of(&Resolver::signal_GetThirdPartyRealLinkFinish),
+    QObject::connect(resolver,
+                     QOverload<bool, QString>::of(&Resolver::signal_GetThirdPartyRealLinkFinish),
                      &receiver, [&](bool ok, const QString &real) {
                          emitted << QStringLiteral("two %1 %2").arg(ok).arg(real);
                      });
@@ -228,11 +234,10 @@ void TestPartnerLink::resolves()
     WAIT_COMPARE(emitted.size(), 2);
     WAIT_VERIFY(!alive);
     QTest::qWait(100);
-    QCOMPARE(emitted, QStringList({ QStringLiteral("two %1 %2").arg(success).arg(result),
-                                    QStringLiteral("three %1 %2 %3")
-                                        .arg(success)
-                                        .arg(result)
-                                        .arg(innerBrowser) }));
+    QCOMPARE(emitted,
+             QStringList(
+                 { QStringLiteral("two %1 %2").arg(success).arg(result),
+                   QStringLiteral("three %1 %2 %3").arg(success).arg(result).arg(innerBrowser) }));
 
     // One request to the link, none elsewhere (no redirect followed).
     if (link.isEmpty())

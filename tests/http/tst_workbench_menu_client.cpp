@@ -37,8 +37,11 @@ public:
                          [this](int parentId, const QList<MenuTreeData> &items) {
                              QStringList entries;
                              for (const MenuTreeData &item : items)
-                                 entries << QStringList { item.id, item.name, item.parentId,
-                                                          item.url, QString::number(item.order),
+                                 entries << QStringList { item.id,
+                                                          item.name,
+                                                          item.parentId,
+                                                          item.url,
+                                                          QString::number(item.order),
                                                           item.isLeaf ? "leaf" : "node" }
                                                 .join(QLatin1Char(':'));
                              m_lines << QStringLiteral("favourites %1 [%2]")
@@ -54,31 +57,30 @@ public:
                                             .arg(ids.join(QLatin1Char(',')),
                                                  map.join(QLatin1Char(',')));
                          });
-        QObject::connect(client, &Client::signal_getWorkBenchMyZtreeFinish, &m_receiver,
-                         [this](bool success, const QList<WorkBenchFuncIdData> &items) {
-                             QStringList functions;
-                             for (const WorkBenchFuncIdData &item : items) {
-                                 QStringList menu;
-                                 for (const MenuTreeData &entry : item.menuMap)
-                                     menu << entry.id + QLatin1Char('/') + entry.name
-                                             + QLatin1Char('/') + QString::number(entry.order);
-                                 functions << item.functionId + QLatin1Char('@') + item.versionCode
-                                         + QLatin1Char('{') + menu.join(QLatin1Char(','))
-                                         + QLatin1Char('}');
-                             }
-                             m_lines << QStringLiteral("menu trees %1 [%2]")
-                                            .arg(success ? "true" : "false",
-                                                 functions.join(QLatin1Char(',')));
-                         });
-        QObject::connect(client, &Client::signal_getWorkBenchRoleListFinish, &m_receiver,
-                         [this](const QList<WorkBenchRoleData> &roles) {
-                             QStringList list;
-                             for (const WorkBenchRoleData &role : roles)
-                                 list << QStringList { role.id, role.deskName, role.url,
-                                                       role.butUrl }
-                                             .join(QLatin1Char(':'));
-                             m_lines << QStringLiteral("roles [%1]").arg(list.join(QLatin1Char(',')));
-                         });
+        QObject::connect(
+            client, &Client::signal_getWorkBenchMyZtreeFinish, &m_receiver,
+            [this](bool success, const QList<WorkBenchFuncIdData> &items) {
+                QStringList functions;
+                for (const WorkBenchFuncIdData &item : items) {
+                    QStringList menu;
+                    for (const MenuTreeData &entry : item.menuMap)
+                        menu << entry.id + QLatin1Char('/') + entry.name + QLatin1Char('/')
+                                + QString::number(entry.order);
+                    functions << item.functionId + QLatin1Char('@') + item.versionCode
+                            + QLatin1Char('{') + menu.join(QLatin1Char(',')) + QLatin1Char('}');
+                }
+                m_lines << QStringLiteral("menu trees %1 [%2]")
+                               .arg(success ? "true" : "false", functions.join(QLatin1Char(',')));
+            });
+        QObject::connect(
+            client, &Client::signal_getWorkBenchRoleListFinish, &m_receiver,
+            [this](const QList<WorkBenchRoleData> &roles) {
+                QStringList list;
+                for (const WorkBenchRoleData &role : roles)
+                    list << QStringList { role.id, role.deskName, role.url, role.butUrl }.join(
+                        QLatin1Char(':'));
+                m_lines << QStringLiteral("roles [%1]").arg(list.join(QLatin1Char(',')));
+            });
     }
 
     QStringList lines() const { return m_lines; }
@@ -123,19 +125,18 @@ OperationInfo operationInfo(Operation operation)
         return { "getMyZtree",
                  getUrlEwpMobileAdminMyMenuMyZtree(),
                  "functionIds",
-                 [](Client *c) { c->getMyZtree({ QStringLiteral("a"), QStringLiteral("b") }); },
+                 [](Client *c) {
+                     c->getMyZtree({ QStringLiteral("a"), QStringLiteral("b") });
+                 },
                  "menu trees false []",
                  R"({"code":"0","a":{"menulist":{"menuId":"m"}}})",
                  10000 };
     case Roles:
         break;
     }
-    return { "getRoleList",
-             getUrlEwpMobileAdminMyMenuRoleList(),
-             "employeeId",
-             [](Client *c) { c->getRoleList(QStringLiteral("e 1")); },
-             "roles []",
-             R"({"code":"0","list":["1"]})",
+    return { "getRoleList", getUrlEwpMobileAdminMyMenuRoleList(),
+             "employeeId",  [](Client *c) { c->getRoleList(QStringLiteral("e 1")); },
+             "roles []",    R"({"code":"0","list":["1"]})",
              5000 };
 }
 
@@ -211,8 +212,7 @@ int TestWorkBenchMenuClient::logCount(const QString &text) const
     return QString::fromUtf8(file.readAll()).count(text);
 }
 
-void TestWorkBenchMenuClient::run(const std::function<void(Client *)> &start,
-                                  QStringList *emitted)
+void TestWorkBenchMenuClient::run(const std::function<void(Client *)> &start, QStringList *emitted)
 {
     auto *client = new Client;
     Emissions emissions(client);
@@ -272,9 +272,9 @@ void TestWorkBenchMenuClient::requests_data()
     QTest::newRow("functions, Chinese")
         << int(Functions) << QVariant(QString::fromUtf8("张三")) << QByteArray("employeeId")
         << QByteArray("%E5%BC%A0%E4%B8%89") << "Entry Fun getWorkBenchFunctionList";
-    QTest::newRow("menu trees")
-        << int(MenuTrees) << QVariant(QStringList { "a", "b" }) << QByteArray("functionIds")
-        << QByteArray("a%2Cb") << "Entry Fun getMyZtree funcid=a b";
+    QTest::newRow("menu trees") << int(MenuTrees) << QVariant(QStringList { "a", "b" })
+                                << QByteArray("functionIds") << QByteArray("a%2Cb")
+                                << "Entry Fun getMyZtree funcid=a b";
     QTest::newRow("roles, a blank") << int(Roles) << QVariant("e 1") << QByteArray("employeeId")
                                     << QByteArray("e%201") << "Entry Fun getRoleList:e 1";
     // A line break never ends the header.
@@ -295,22 +295,24 @@ void TestWorkBenchMenuClient::requests()
     const int entries = logCount(entryLine);
 
     QStringList emitted;
-    run([&](Client *client) {
-        switch (Operation(operation)) {
-        case Favourites:
-            client->getWorkBenchFavouriteList(argument.toInt());
-            break;
-        case Functions:
-            client->getWorkBenchFunctionList(argument.toString());
-            break;
-        case MenuTrees:
-            client->getMyZtree(argument.toStringList());
-            break;
-        case Roles:
-            client->getRoleList(argument.toString());
-            break;
-        }
-    }, &emitted);
+    run(
+        [&](Client *client) {
+            switch (Operation(operation)) {
+            case Favourites:
+                client->getWorkBenchFavouriteList(argument.toInt());
+                break;
+            case Functions:
+                client->getWorkBenchFunctionList(argument.toString());
+                break;
+            case MenuTrees:
+                client->getMyZtree(argument.toStringList());
+                break;
+            case Roles:
+                client->getRoleList(argument.toString());
+                break;
+            }
+        },
+        &emitted);
     QCOMPARE(emitted.size(), 1);
 
     const QList<FakeRequest> requests = requestsTo(info.url);
@@ -340,16 +342,15 @@ void TestWorkBenchMenuClient::results_data()
         << "favourites 12 [3:Mail:12:http://m.test:2:node,4::0::0:leaf]";
     QTest::newRow("favourites, code 0 as a number, an empty list")
         << int(Favourites) << QByteArray(R"({"code":0,"data":[]})") << "favourites 12 []";
-    QTest::newRow("favourites, no data") << int(Favourites) << QByteArray(R"({"code":"0"})")
-                                         << "favourites 12 []";
+    QTest::newRow("favourites, no data")
+        << int(Favourites) << QByteArray(R"({"code":"0"})") << "favourites 12 []";
     QTest::newRow("functions, a duplicate id")
         << int(Functions)
         << QByteArray(R"({"code":"0","verId":[{"funcationId":"f1","version":"1"},)"
                       R"({"funcationId":"f2","version":7},{"funcationId":"f1","version":"3"}]})")
         << "functions [f1,f2,f1] {f1=3,f2=7}";
-    QTest::newRow("functions, an empty list") << int(Functions)
-                                              << QByteArray(R"({"code":0,"verId":[]})")
-                                              << "functions [] {}";
+    QTest::newRow("functions, an empty list")
+        << int(Functions) << QByteArray(R"({"code":0,"verId":[]})") << "functions [] {}";
     // The caller asked for a and b (in that order): the reply's order does
     // not count.
     QTest::newRow("menu trees in the requested order")
@@ -364,16 +365,16 @@ void TestWorkBenchMenuClient::results_data()
     QTest::newRow("menu trees, a requested function null")
         << int(MenuTrees) << QByteArray(R"({"code":"0","a":null,"b":{"menulist":null}})")
         << "menu trees true [b@{}]";
-    QTest::newRow("menu trees, none") << int(MenuTrees) << QByteArray(R"({"code":0})")
-                                      << "menu trees true []";
+    QTest::newRow("menu trees, none")
+        << int(MenuTrees) << QByteArray(R"({"code":0})") << "menu trees true []";
     QTest::newRow("roles, id 1 first, the later foremost")
         << int(Roles)
         << QByteArray(R"({"code":"0","list":[{"id":"2","deskName":"Sales","url":"http://d/2",)"
                       R"("butUrl":"http://b/2"},{"id":"1","deskName":"Home"},{"id":"",)"
                       R"("deskName":"","url":""},{"id":1,"deskName":"Main"}]})")
         << "roles [1:Main::,1:Home::,2:Sales:http://d/2:http://b/2,:::]";
-    QTest::newRow("roles, an empty list") << int(Roles) << QByteArray(R"({"code":"0","list":[]})")
-                                          << "roles []";
+    QTest::newRow("roles, an empty list")
+        << int(Roles) << QByteArray(R"({"code":"0","list":[]})") << "roles []";
 }
 
 void TestWorkBenchMenuClient::results()
@@ -408,14 +409,14 @@ void TestWorkBenchMenuClient::outcomes_data()
 
     for (const Operation operation : { Favourites, Functions, MenuTrees, Roles }) {
         const OperationInfo info = operationInfo(operation);
-        const auto row = [&](const QString &name, const QString &reply, int status,
-                             const QByteArray &body, bool businessError,
-                             const QString &resCode = QString(),
-                             const QString &errorCode = QString()) {
-            QTest::newRow(qPrintable(info.name + QLatin1String(", ") + name))
-                << int(operation) << reply << status << body << businessError << resCode
-                << errorCode;
-        };
+        const auto row
+            = [&](const QString &name, const QString &reply, int status, const QByteArray &body,
+                  bool businessError, const QString &resCode = QString(),
+                  const QString &errorCode = QString()) {
+                  QTest::newRow(qPrintable(info.name + QLatin1String(", ") + name))
+                      << int(operation) << reply << status << body << businessError << resCode
+                      << errorCode;
+              };
         // The service's refusals: the role list alone reports them.
         const bool roles = operation == Roles;
         row("a refusing code", "json", 200, R"({"code":"3","data":[]})", roles, "3");

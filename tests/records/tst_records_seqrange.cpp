@@ -42,8 +42,7 @@ void TestRecordsSeqRange::fromText_data()
     QTest::newRow("one number") << "7" << true << qint64(7) << qint64(7);
     QTest::newRow("blanks around both") << " 3 - 9 " << true << qint64(3) << qint64(9);
     QTest::newRow("order kept") << "9-3" << true << qint64(9) << qint64(3);
-    QTest::newRow("largest") << "9223372036854775807" << true
-                             << std::numeric_limits<qint64>::max()
+    QTest::newRow("largest") << "9223372036854775807" << true << std::numeric_limits<qint64>::max()
                              << std::numeric_limits<qint64>::max();
     QTest::newRow("empty end") << "5-" << false << qint64(0) << qint64(0);
     QTest::newRow("empty begin, so no negative numbers") << "-5" << false << qint64(0) << qint64(0);

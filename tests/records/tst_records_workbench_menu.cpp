@@ -4,8 +4,8 @@
 #include "records/feed/menutreedata.h"
 #include "records/feed/workbenchfunciddata.h"
 #include "records/feed/workbenchroledata.h"
-#include "json/jsonaccess.h"
 #include "testmain.h"
+#include "json/jsonaccess.h"
 
 #include <QStringList>
 
@@ -84,33 +84,34 @@ void TestRecordsWorkBenchMenu::favourites_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("fields"); // as dump() writes them; unchanged on failure
 
-    QTest::newRow("all keys")
-        << QByteArray(R"({"id":12,"resourceName":"Mail","parentId":3,"url":"http://m.test/a",)"
-                      R"("order":4,"isParent":false})")
-        << true << "12|Mail|3|http://m.test/a||4|leaf";
+    QTest::newRow("all keys") << QByteArray(
+        R"({"id":12,"resourceName":"Mail","parentId":3,"url":"http://m.test/a",)"
+        R"("order":4,"isParent":false})")
+                              << true << "12|Mail|3|http://m.test/a||4|leaf";
     QTest::newRow("no id, parentId, order or isParent: zeros and a leaf")
         << QByteArray(R"({"resourceName":"Mail"})") << true << "0|Mail|0|||0|leaf";
-    QTest::newRow("isParent true") << QByteArray(R"({"id":1,"isParent":true})") << true
-                                   << "1||0|||0|node";
-    QTest::newRow("isParent 1") << QByteArray(R"({"id":1,"isParent":1})") << true << "1||0|||0|node";
+    QTest::newRow("isParent true")
+        << QByteArray(R"({"id":1,"isParent":true})") << true << "1||0|||0|node";
+    QTest::newRow("isParent 1") << QByteArray(R"({"id":1,"isParent":1})") << true
+                                << "1||0|||0|node";
     QTest::newRow("null keys read as missing")
         << QByteArray(R"({"id":null,"parentId":null,"resourceName":null,"isParent":null})") << true
         << "0||0|||0|leaf";
-    QTest::newRow("a name given as a number") << QByteArray(R"({"id":5,"resourceName":42})")
-                                              << true << "5|42|0|||0|leaf";
+    QTest::newRow("a name given as a number")
+        << QByteArray(R"({"id":5,"resourceName":42})") << true << "5|42|0|||0|leaf";
     QTest::newRow("large id") << QByteArray(R"({"id":9007199254740993})") << true
                               << "9007199254740993||0|||0|leaf";
     QTest::newRow("id as text fails") << QByteArray(R"({"id":"12"})") << false << "kept|||||0|node";
     QTest::newRow("parentId as text fails")
         << QByteArray(R"({"id":1,"parentId":"3"})") << false << "kept|||||0|node";
-    QTest::newRow("order as text fails") << QByteArray(R"({"order":"2"})") << false
-                                         << "kept|||||0|node";
+    QTest::newRow("order as text fails")
+        << QByteArray(R"({"order":"2"})") << false << "kept|||||0|node";
     QTest::newRow("isParent as text fails")
         << QByteArray(R"({"isParent":"true"})") << false << "kept|||||0|node";
     QTest::newRow("name as an object fails")
         << QByteArray(R"({"resourceName":{"a":1}})") << false << "kept|||||0|node";
-    QTest::newRow("url as an array fails") << QByteArray(R"({"url":["x"]})") << false
-                                           << "kept|||||0|node";
+    QTest::newRow("url as an array fails")
+        << QByteArray(R"({"url":["x"]})") << false << "kept|||||0|node";
     QTest::newRow("element a text fails") << QByteArray(R"("12")") << false << "kept|||||0|node";
     QTest::newRow("element an array fails") << QByteArray("[1]") << false << "kept|||||0|node";
 }
@@ -141,14 +142,14 @@ void TestRecordsWorkBenchMenu::menuList_data()
     QTest::newRow("null") << QByteArray("null") << 0 << false << QStringList { kEarlier };
     QTest::newRow("empty") << QByteArray("[]") << 0 << false << QStringList { kEarlier };
     QTest::newRow("all keys, added beside the earlier entry")
-        << QByteArray(R"([{"menuId":"m1","menuResourceName":"Inbox","parentId":"p","menuResourceUrl")"
-                      R"(:"http://m.test/in","functionId":"f1","isLeaf":"1"}])")
+        << QByteArray(
+               R"([{"menuId":"m1","menuResourceName":"Inbox","parentId":"p","menuResourceUrl")"
+               R"(:"http://m.test/in","functionId":"f1","isLeaf":"1"}])")
         << 1 << false << QStringList { "m1 => m1|Inbox|p|http://m.test/in|f1|0|leaf", kEarlier };
     QTest::newRow("same menuId twice: the later with its own position")
         << QByteArray(R"([{"menuId":"m","menuResourceName":"first"},{"menuId":"x"},)"
                       R"({"menuId":"m","menuResourceName":"third"}])")
-        << 3 << false
-        << QStringList { "m => m|third||||2|node", kEarlier, "x => x|||||1|node" };
+        << 3 << false << QStringList { "m => m|third||||2|node", kEarlier, "x => x|||||1|node" };
     QTest::newRow("an entry under the earlier id replaces it")
         << QByteArray(R"([{"menuId":"old","menuResourceName":"New"}])") << 1 << false
         << QStringList { "old => old|New||||0|node" };
@@ -162,24 +163,31 @@ void TestRecordsWorkBenchMenu::menuList_data()
                       R"({"menuId":"h","isLeaf":false},{"menuId":"i","isLeaf":"yes"},)"
                       R"({"menuId":"j","isLeaf":{}}])")
         << 10 << false
-        << QStringList { "a => a|||||0|leaf", "b => b|||||1|leaf", "c => c|||||2|leaf",
-                         "d => d|||||3|node", "e => e|||||4|node", "f => f|||||5|leaf",
-                         "g => g|||||6|node", "h => h|||||7|node", "i => i|||||8|node",
-                         "j => j|||||9|node", kEarlier };
+        << QStringList { "a => a|||||0|leaf",
+                         "b => b|||||1|leaf",
+                         "c => c|||||2|leaf",
+                         "d => d|||||3|node",
+                         "e => e|||||4|node",
+                         "f => f|||||5|leaf",
+                         "g => g|||||6|node",
+                         "h => h|||||7|node",
+                         "i => i|||||8|node",
+                         "j => j|||||9|node",
+                         kEarlier };
     QTest::newRow("no menuId: the empty key")
         << QByteArray(R"([{"menuResourceName":"anon"}])") << 1 << false
         << QStringList { " => |anon||||0|node", kEarlier };
     const QStringList unchanged { kEarlier };
-    QTest::newRow("a list that is an object") << QByteArray(R"({"menuId":"m"})") << 0 << true
-                                              << unchanged;
+    QTest::newRow("a list that is an object")
+        << QByteArray(R"({"menuId":"m"})") << 0 << true << unchanged;
     QTest::newRow("a list that is a text") << QByteArray(R"("m1")") << 0 << true << unchanged;
     QTest::newRow("an element that is a text, after a good one")
         << QByteArray(R"([{"menuId":"m1"},"m2"])") << 0 << true << unchanged;
     QTest::newRow("a name that is an object")
         << QByteArray(R"([{"menuId":"m1"},{"menuId":"m2","menuResourceName":{}}])") << 0 << true
         << unchanged;
-    QTest::newRow("an id that is an array") << QByteArray(R"([{"menuId":["m1"]}])") << 0 << true
-                                            << unchanged;
+    QTest::newRow("an id that is an array")
+        << QByteArray(R"([{"menuId":["m1"]}])") << 0 << true << unchanged;
 }
 
 void TestRecordsWorkBenchMenu::menuList()
@@ -270,7 +278,8 @@ void TestRecordsWorkBenchMenu::copies()
     QVERIFY(sameEntry(functionCopy.menuMap.value(item.id), item));
 
     const WorkBenchRoleData role { QStringLiteral("1"), QStringLiteral("Desk"),
-                                   QStringLiteral("http://d.test"), QStringLiteral("http://b.test") };
+                                   QStringLiteral("http://d.test"),
+                                   QStringLiteral("http://b.test") };
     WorkBenchRoleData roleCopy;
     roleCopy = WorkBenchRoleData(role);
     QCOMPARE(QStringList({ roleCopy.id, roleCopy.deskName, roleCopy.url, roleCopy.butUrl }),
@@ -286,8 +295,8 @@ void TestRecordsWorkBenchMenu::hostile_data()
 
     const QByteArray huge(1 << 20, 'n');
     QTest::newRow("1 MB names") << QByteArray(R"({"resourceName":")" + huge + R"("})")
-                                << QByteArray(R"([{"menuResourceName":")" + huge + R"("}])")
-                                << true << QString::fromLatin1(huge);
+                                << QByteArray(R"([{"menuResourceName":")" + huge + R"("}])") << true
+                                << QString::fromLatin1(huge);
     QTest::newRow("NUL in a name") << QByteArray(R"({"resourceName":"a\u0000b"})")
                                    << QByteArray(R"([{"menuResourceName":"a\u0000b"}])") << true
                                    << QString::fromUtf8("a\0b", 3);
@@ -297,19 +306,20 @@ void TestRecordsWorkBenchMenu::hostile_data()
         << QStringLiteral("x'; DROP TABLE menu; --\"");
     QTest::newRow("path pieces in ids")
         << QByteArray(R"({"resourceName":"../../etc/passwd","url":"/.."})")
-        << QByteArray(R"([{"menuId":"../..","parentId":"/","menuResourceName":"../../etc/passwd"}])")
+        << QByteArray(
+               R"([{"menuId":"../..","parentId":"/","menuResourceName":"../../etc/passwd"}])")
         << true << QStringLiteral("../../etc/passwd");
     for (const char *key : { "id", "parentId", "order" }) {
         QTest::newRow(qPrintable(QStringLiteral("favourite %1 as an object").arg(key)))
             << QByteArray("{\"") + key + "\":{}}" << QByteArray("[]") << false << QString();
     }
-    for (const char *key : { "menuId", "menuResourceName", "parentId", "menuResourceUrl",
-                             "functionId" }) {
+    for (const char *key :
+         { "menuId", "menuResourceName", "parentId", "menuResourceUrl", "functionId" }) {
         QTest::newRow(qPrintable(QStringLiteral("menu %1 as an array").arg(key)))
             << QByteArray("{}") << QByteArray("[{\"") + key + "\":[1]}]" << false << QString();
     }
-    QTest::newRow("elements that are texts") << QByteArray(R"("x")") << QByteArray(R"(["x"])")
-                                             << false << QString();
+    QTest::newRow("elements that are texts")
+        << QByteArray(R"("x")") << QByteArray(R"(["x"])") << false << QString();
     QTest::newRow("an order beyond an int, an id that is an object")
         << QByteArray(R"({"order":3000000000})") << QByteArray(R"([{"menuId":{}}])") << false
         << QString();

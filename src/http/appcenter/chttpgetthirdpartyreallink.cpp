@@ -66,8 +66,7 @@ bool isServiceHost(const QUrl &url)
 CHttpGetThirdPartyRealLink::CHttpGetThirdPartyRealLink(QObject *parent)
     : QObject(parent)
     , manager(new QNetworkAccessManager(this))
-{
-}
+{ }
 
 CHttpGetThirdPartyRealLink::~CHttpGetThirdPartyRealLink() = default;
 

@@ -9,8 +9,8 @@
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
+#include "json/jsonaccess.h"
 
 #include <QNetworkReply>
 #include <QUrl>
@@ -63,11 +63,12 @@ void HttpWorkBenchRelated::postOperation(const char *name, OperateType type, con
 {
     operateType = type;
     connect(&session, &CHttpSession::finished, this, replySlot, Qt::DirectConnection);
-    requestStartMs = WorkBenchRequest::post(
-        session,
-        { url, WorkBenchRequest::jsonContentType(), { { header, headerValue(argument) } },
-          QString() },
-        &monitorRecord, &businessError);
+    requestStartMs = WorkBenchRequest::post(session,
+                                            { url,
+                                              WorkBenchRequest::jsonContentType(),
+                                              { { header, headerValue(argument) } },
+                                              QString() },
+                                            &monitorRecord, &businessError);
     postedOperation = name;
     replyTimer.start(TimeoutScale::scaled(timeoutMs));
 }
@@ -115,9 +116,8 @@ void HttpWorkBenchRelated::getRoleList(QString employeeId)
                   &HttpWorkBenchRelated::slot_getWorkBenchRoleListFinish, kRoleListTimeoutMs);
 }
 
-std::optional<HttpReplyReader> HttpWorkBenchRelated::takeReply(QNetworkReply *reply,
-                                                               const QString &statusLine,
-                                                               bool logBody)
+std::optional<HttpReplyReader>
+HttpWorkBenchRelated::takeReply(QNetworkReply *reply, const QString &statusLine, bool logBody)
 {
     replyTimer.stop();
     const HttpReplyReader reader(reply);
@@ -231,9 +231,8 @@ void HttpWorkBenchRelated::reportBusinessError(const QString &detail)
 
 void HttpWorkBenchRelated::slot_getWorkBenchMyZtreeFinish(QNetworkReply *pReply)
 {
-    const std::optional<HttpReplyReader> reader
-        = takeReply(pReply, QStringLiteral("slot_getWorkBenchMyZtreeFinish() httpStatusCode="),
-                    false);
+    const std::optional<HttpReplyReader> reader = takeReply(
+        pReply, QStringLiteral("slot_getWorkBenchMyZtreeFinish() httpStatusCode="), false);
     if (!reader)
         return;
     QList<WorkBenchFuncIdData> items;
@@ -276,9 +275,8 @@ void HttpWorkBenchRelated::slot_getWorkBenchFunctionListFinish(QNetworkReply *pR
 
 void HttpWorkBenchRelated::slot_getWorkBenchFavouriteFinish(QNetworkReply *pReply)
 {
-    const std::optional<HttpReplyReader> reader
-        = takeReply(pReply, QStringLiteral("slot_getWorkBenchFavouriteFinish() httpStatusCode="),
-                    false);
+    const std::optional<HttpReplyReader> reader = takeReply(
+        pReply, QStringLiteral("slot_getWorkBenchFavouriteFinish() httpStatusCode="), false);
     if (!reader)
         return;
     QList<MenuTreeData> items;

@@ -30,8 +30,7 @@ bool readFavourites(const Json::Value &root, QList<MenuTreeData> *items);
 
 // Functions: each "funcationId" of "verId" in order, duplicates included; the
 // map holds each id's "version", the later one for a duplicate.
-bool readFunctionList(const Json::Value &root, QStringList *ids,
-                      QMap<QString, QString> *versions);
+bool readFunctionList(const Json::Value &root, QStringList *ids, QMap<QString, QString> *versions);
 
 // Menu trees: for each requested id in the caller's order, the function under
 // that key with its "versionCode" and its "menulist"; an id the reply lacks or
