@@ -66,7 +66,7 @@ void TestDevService::initTestCase()
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 
     static const QRegularExpression listening(
-        QStringLiteral("23 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
+        QStringLiteral("25 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
     QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_output)).hasMatch(), 30000);
     const int port = listening.match(QString::fromUtf8(m_output)).captured(1).toInt();
     QVERIFY(port > 0);
@@ -95,6 +95,7 @@ void TestDevService::answersTheSample_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("setCookie");
     QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<QByteArray>("location");
 
     const QByteArray version = "{\"code\":0,\"data\":{\"force\":false,\"version\":\"1.0.0\"}}";
     QFile loginFile(QFileInfo(kSample).absolutePath() + QStringLiteral("/sample-login.json"));
@@ -107,35 +108,52 @@ void TestDevService::answersTheSample_data()
                              R"("sample-event-icon","name":"Spring campaign","pcUrl":)"
                              R"("https://events.tovane.test/spring"}})";
 
+    const QByteArray desk = "https://workbench-portal.prd.tovane.test/ewpMobile/";
+    const QByteArray roles = R"({"code":"0","list":[{"butUrl":")" + desk
+        + R"(menu/index.html#/portal?desk=2","deskName":"Sales desk","id":"2","url":")" + desk
+        + R"(index.html#/portal?desk=2"},{"butUrl":")" + desk
+        + R"(menu/index.html#/portal?desk=1","deskName":"My desk","id":"1","url":")" + desk
+        + R"(index.html#/portal?desk=1"}]})";
+
     for (const QString &scheme : { QStringLiteral("http"), QStringLiteral("https") }) {
         const QByteArray tag = scheme.toLatin1() + ' ';
         QTest::newRow(tag + "inline JSON body")
             << QUrl(scheme + "://imcenter.prd.tovane.test/api/client/version?v=1")
-            << QByteArray("GET") << 200 << version << QByteArray() << 0;
+            << QByteArray("GET") << 200 << version << QByteArray() << 0 << QByteArray();
         QTest::newRow(tag + "body file and cookies")
             << QUrl(scheme + "://passport.prd.tovane.test/ids/login") << QByteArray("POST") << 200
-            << login << cookies << 0;
+            << login << cookies << 0 << QByteArray();
         QTest::newRow(tag + "other method")
             << QUrl(scheme + "://passport.prd.tovane.test/ids/login") << QByteArray("GET") << 404
-            << QByteArray() << QByteArray() << 0;
+            << QByteArray() << QByteArray() << 0 << QByteArray();
         QTest::newRow(tag + "status and delay")
             << QUrl(scheme + "://imcenter.prd.tovane.test/api/busy") << QByteArray("GET") << 503
-            << QByteArray("busy, try later") << QByteArray() << 200;
+            << QByteArray("busy, try later") << QByteArray() << 200 << QByteArray();
         // The special-attention list the main window asks for after login.
         QTest::newRow(tag + "attention list")
             << QUrl(scheme + "://imcenter.prd.tovane.test/center/attention/queryAttentionPeople.do")
             << QByteArray("POST") << 200
             << QByteArray("{\"code\":0,\"data\":{\"userIdList\":[\"10002\",\"10003\"],"
                           "\"version\":17}}")
-            << QByteArray() << 0;
+            << QByteArray() << 0 << QByteArray();
         QTest::newRow(tag + "application tasks")
             << QUrl(scheme
                     + "://workbench-api.prd.tovane.test/mdmobile-admin/workbench/getTaskAppList.do")
-            << QByteArray("POST") << 200 << tasks << QByteArray() << 0;
+            << QByteArray("POST") << 200 << tasks << QByteArray() << 0 << QByteArray();
         QTest::newRow(tag + "activity entry")
             << QUrl(scheme
                     + "://workbench-api.prd.tovane.test/mdmobile-admin/workbench/getEventInfo.do")
-            << QByteArray("POST") << 200 << event << QByteArray() << 0;
+            << QByteArray("POST") << 200 << event << QByteArray() << 0 << QByteArray();
+        // The desks the workbench button asks for, id "1" second in the reply.
+        QTest::newRow(tag + "workbench roles")
+            << QUrl(scheme + "://workbench-menu.prd.tovane.test/ewpMobileAdmin/myMenu/roleList")
+            << QByteArray("POST") << 200 << roles << QByteArray() << 0 << QByteArray();
+        // The mail button's authorisation link redirects to the mail site.
+        QTest::newRow(tag + "mail authorisation")
+            << QUrl(scheme + "://passport.prd.tovane.test/ids/oauth20/authorize?client_id=mail")
+            << QByteArray("GET") << 302 << QByteArray() << QByteArray() << 0
+            << QByteArray("https://mail-site.prd.tovane.test/kemweb-mail/tovaneImCallBack.htm"
+                          "?code=sample-code");
     }
 }
 
@@ -147,6 +165,7 @@ void TestDevService::answersTheSample()
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, setCookie);
     QFETCH(int, atLeastMs);
+    QFETCH(QByteArray, location);
 
     QElapsedTimer clock;
     clock.start();
@@ -164,6 +183,7 @@ void TestDevService::answersTheSample()
         QCOMPARE(reply->readAll(), body);
     }
     QCOMPARE(reply->rawHeader("Set-Cookie"), setCookie);
+    QCOMPARE(reply->rawHeader("Location"), location);
     QVERIFY2(clock.elapsed() >= atLeastMs, qPrintable(QString::number(clock.elapsed())));
     delete reply;
 }

@@ -4,11 +4,11 @@
 #include "appcenter/chttpapplicationoperationnew.h"
 
 #include "appcenter/appcenteroperationsupport.h"
+#include "appcenter/workbenchrequest.h"
 #include "constants/endpointregistry.h"
 #include "core/cpassportloginserver.h"
 #include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "monitor/monitorrecord.h"
 #include "json/jsonaccess.h"
 #include "json/jsonreader.h"
 
@@ -23,7 +23,6 @@ using AppCenterOperationSupport::operationLog;
 
 namespace {
 
-const QString kWorkBenchErrorTag = QStringLiteral("lumex-workBench-20001");
 constexpr int kReplyTimeoutMs = 10000;
 
 // A decimal integer that fits an int, sign allowed; nothing else.
@@ -142,32 +141,13 @@ bool CHttpApplicationOperationNew::postOperation(const Operation &operation,
         operateType = *operation.operateType;
     pendingFailure = operation.emitFailure;
 
-    QNetworkRequest request;
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded; charset=UTF-8;"));
-    request.setRawHeader(QByteArrayLiteral("User-Agent"), QByteArrayLiteral("PcClient"));
-    request.setUrl(QUrl(operation.endpoint));
-
-    requestStartMs = HttpClientSupport::nowMs();
-    monitorRecord.beginTime = monitorTimeNow();
-    monitorRecord.url = operation.endpoint;
-    monitorRecord.requestBody = operation.body;
-
     // Once for all requests of this client: a retried request's reply reaches
     // its slot once, as the first did.
     connect(&session, &CHttpSession::finished, this, operation.replySlot,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-
-    if (operation.reportsBusinessErrors) {
-        businessError.logTime = monitorTimeNow();
-        businessError.module = QStringLiteral("workBench");
-        businessError.activityName = QStringLiteral("Newworkbenchinterface");
-        businessError.errorInterface = operation.endpoint;
-    }
-
-    if (const AppContext *context = CommonFun::getAppContext())
-        request = context->prepareRequest(request);
-    session.post(request, operation.body);
+    requestStartMs = WorkBenchRequest::post(
+        session, { operation.endpoint, WorkBenchRequest::formContentType(), {}, operation.body },
+        &monitorRecord, operation.reportsBusinessErrors ? &businessError : nullptr);
 
     if (operation.guarded)
         replyTimer.start(TimeoutScale::scaled(kReplyTimeoutMs));
@@ -241,7 +221,7 @@ void CHttpApplicationOperationNew::failBusiness(const HttpReplyReader &reader, E
 
 void CHttpApplicationOperationNew::reportBusinessError(const HttpReplyReader &reader)
 {
-    HttpClientSupport::reportBusinessError(&businessError, kWorkBenchErrorTag, reader.bodyText());
+    WorkBenchRequest::reportBusinessError(&businessError, reader.bodyText());
 }
 
 void CHttpApplicationOperationNew::reportRefusedCode(const HttpReplyReader &reader,

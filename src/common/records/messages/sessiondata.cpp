@@ -1,5 +1,7 @@
 #include "records/messages/sessiondata.h"
 
+#include "records/messages/seqrangedata.h"
+
 #include <QStringList>
 
 SessionData::SessionData() = default;
@@ -15,21 +17,8 @@ QList<SeqRange> SessionData::parseRanges(const QString &text)
     const QStringList parts = text.split(QLatin1Char(','));
     ranges.reserve(parts.size());
     for (const QString &part : parts) {
-        SeqRange range;
-        const QStringList pieces = part.split(QLatin1Char('-'));
-        bool ok = false;
-        if (pieces.size() == 1) {
-            const qint64 value = pieces.at(0).trimmed().toLongLong(&ok, 10);
-            if (ok)
-                range = SeqRange(value, value);
-        } else if (pieces.size() == 2) {
-            bool okEnd = false;
-            const qint64 first = pieces.at(0).trimmed().toLongLong(&ok, 10);
-            const qint64 second = pieces.at(1).trimmed().toLongLong(&okEnd, 10);
-            if (ok && okEnd)
-                range = SeqRange(first, second);
-        }
-        ranges.append(range);
+        const SeqRangeData item(part);
+        ranges.append(SeqRange(item.begin, item.end));
     }
     return ranges;
 }
