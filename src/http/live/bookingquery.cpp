@@ -1,6 +1,7 @@
 #include "live/bookingquery.h"
 
 #include "live/bookingtime.h"
+#include "records/feed/appointdata.h"
 #include "log/clogmanger.h"
 
 BookingQuery &BookingQuery::text(const QString &name, const QString &value)
@@ -48,4 +49,19 @@ QString BookingQuery::toString() const
     QString body = m_query.query(QUrl::FullyEncoded);
     body.replace(QLatin1Char('+'), QLatin1String("%2B"));
     return body;
+}
+
+BookingQuery &BookingQuery::bookingUpdate(const AppointData &appointData)
+{
+    text(QStringLiteral("preId"), appointData.preId)
+        .text(QStringLiteral("subject"), appointData.subject)
+        .text(QStringLiteral("detail"), appointData.detail)
+        .text(QStringLiteral("details"), appointData.detail)
+        .time(QStringLiteral("beginDate"), appointData.beginDate)
+        .time(QStringLiteral("endDate"), appointData.endDate);
+    if (!appointData.guestList.isEmpty())
+        list(QStringLiteral("addGuestList"), appointData.guestList);
+    if (!appointData.delGuestList.isEmpty())
+        list(QStringLiteral("delGuestList"), appointData.delGuestList);
+    return number(QStringLiteral("remindTime"), appointData.remindTime);
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrlQuery>
 
+struct AppointData;
+
 // The query form of the booking clients' bodies: the pairs, in the order
 // added, rendered as a fully encoded query. Non-ASCII text goes as UTF-8
 // escapes, a blank as %20, "&" and "=" inside a value escaped; a "+" goes as
@@ -20,6 +22,11 @@ public:
     // The epoch milliseconds of a record time; nothing for an empty time, and
     // nothing but a warning for one that does not read.
     BookingQuery &time(const QString &name, const QString &localTime);
+    // What an update of a booked meeting or live broadcast sends first: its
+    // "preId", "subject", the detail as "detail" and "details", the times,
+    // the guests added ("addGuestList") and removed ("delGuestList") when
+    // there are any, and "remindTime".
+    BookingQuery &bookingUpdate(const AppointData &appointData);
 
     QString toString() const;
 

@@ -89,17 +89,7 @@ void HttpLiveAppoint::createPreLive(const AppointData &appointData)
 void HttpLiveAppoint::updatePreLive(const AppointData &appointData)
 {
     BookingQuery query;
-    query.text(QStringLiteral("preId"), appointData.preId)
-        .text(QStringLiteral("subject"), appointData.subject)
-        .text(QStringLiteral("detail"), appointData.detail)
-        .text(QStringLiteral("details"), appointData.detail)
-        .time(QStringLiteral("beginDate"), appointData.beginDate)
-        .time(QStringLiteral("endDate"), appointData.endDate);
-    if (!appointData.guestList.isEmpty())
-        query.list(QStringLiteral("addGuestList"), appointData.guestList);
-    if (!appointData.delGuestList.isEmpty())
-        query.list(QStringLiteral("delGuestList"), appointData.delGuestList);
-    query.number(QStringLiteral("remindTime"), appointData.remindTime);
+    query.bookingUpdate(appointData);
     addLiveSwitches(&query, appointData);
     query.text(QStringLiteral("version"), QStringLiteral("1"));
     send(QStringLiteral("LIVE_UPDATE_PRE_LIVE"), query.toString(),

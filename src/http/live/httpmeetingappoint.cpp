@@ -94,18 +94,7 @@ void HttpMeetingAppoint::createPreMeeting(const AppointData &appointData)
 void HttpMeetingAppoint::updatePreMeeting(const AppointData &appointData)
 {
     BookingQuery query;
-    query.text(QStringLiteral("preId"), appointData.preId)
-        .text(QStringLiteral("subject"), appointData.subject)
-        .text(QStringLiteral("detail"), appointData.detail)
-        .text(QStringLiteral("details"), appointData.detail)
-        .time(QStringLiteral("beginDate"), appointData.beginDate)
-        .time(QStringLiteral("endDate"), appointData.endDate);
-    if (!appointData.guestList.isEmpty())
-        query.list(QStringLiteral("addGuestList"), appointData.guestList);
-    if (!appointData.delGuestList.isEmpty())
-        query.list(QStringLiteral("delGuestList"), appointData.delGuestList);
-    query.number(QStringLiteral("remindTime"), appointData.remindTime)
-        .text(QStringLiteral("password"), appointData.password);
+    query.bookingUpdate(appointData).text(QStringLiteral("password"), appointData.password);
     addMeetingKind(&query, appointData);
     query.text(QStringLiteral("source"), QStringLiteral("zeo"));
     send(QStringLiteral("MEETING_UPDATE_PRE_MEETING"), query.toString(),
