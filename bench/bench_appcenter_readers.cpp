@@ -8,7 +8,7 @@
 // with and without the known map, which every record shares. Plain timed
 // program; --smoke runs it briefly.
 #include "appcenter/appcenterlistreader.h"
-#include "benchstats.h"
+#include "benchtiming.h"
 #include "records/feed/capplicationdatanew.h"
 #include "json/jsonaccess.h"
 
@@ -29,7 +29,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 struct FlatEntry
 {
@@ -198,22 +197,6 @@ QList<CApplicationDataNew> readRecords(const QByteArray &reply, int kind,
         records.append(record);
     }
     return records;
-}
-
-template<typename Work> double medianSeconds(int rounds, Work work)
-{
-    std::vector<double> seconds;
-    for (int r = 0; r < rounds; ++r) {
-        const Clock::time_point start = Clock::now();
-        work();
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return percentile(seconds, 0.5);
-}
-
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
 }
 
 // Bytes the records of one reading hold while they are alive.

@@ -3,7 +3,7 @@
 // QJsonDocument::fromJson of the same bytes in the same run: median times,
 // their ratio, the time per message, and the heap the read leaves in use with
 // its result held (mallinfo2). Plain timed program; --smoke runs it briefly.
-#include "benchstats.h"
+#include "benchtiming.h"
 #include "message/serverhistoryreader.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 // One reply of `count` messages, the same every run.
 QByteArray makeReply(int count)
@@ -58,22 +57,6 @@ QByteArray makeReply(int count)
     }
     body += "]";
     return body;
-}
-
-template<typename Work> double medianSeconds(int rounds, Work work)
-{
-    std::vector<double> seconds;
-    for (int r = 0; r < rounds; ++r) {
-        const Clock::time_point start = Clock::now();
-        work();
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return percentile(seconds, 0.5);
-}
-
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
 }
 
 struct Figures

@@ -3,7 +3,7 @@
 // node at a small and a large size, and the heap each holds at its peak
 // (mallinfo2). Plain timed program; --smoke runs it briefly at small sizes
 // and checks nothing. Figures come from a Release build.
-#include "benchstats.h"
+#include "benchtiming.h"
 #include "json/jsonaccess.h"
 #include "org/contactsearchreader.h"
 #include "org/orgreplyreader.h"
@@ -21,11 +21,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
 
 QByteArray employee(int id, const QByteArray &orgId)
 {

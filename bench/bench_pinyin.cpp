@@ -2,7 +2,7 @@
 // to the GBK encoding of the same names through QTextCodec, the step every
 // conversion needs. toPinyinInitials encodes each character on its own; its
 // ratio shows what that costs. Plain timed program; --smoke runs it briefly.
-#include "benchstats.h"
+#include "benchtiming.h"
 #include "pinyin/cchcharactertopp.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 // Names of two to four GB2312 characters (both levels), the same every run.
 QStringList makeNames(int count)
@@ -37,17 +36,6 @@ QStringList makeNames(int count)
         names << gbk->toUnicode(bytes);
     }
     return names;
-}
-
-template<typename Work> double medianSeconds(int rounds, Work work)
-{
-    std::vector<double> seconds;
-    for (int r = 0; r < rounds; ++r) {
-        const Clock::time_point start = Clock::now();
-        work();
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return percentile(seconds, 0.5);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // the roster and the friend-list shape. Reports median times, their ratio,
 // the time per member and the peak heap growth while reading (mallinfo2). Plain timed program;
 // --smoke runs it briefly.
-#include "benchstats.h"
+#include "benchtiming.h"
 #include "core/httpreplyreader.h"
 #include "roster/rostergroupreader.h"
 
@@ -47,7 +47,7 @@ QByteArray makeReply(int members, const RosterGroupReader::Keys &keys)
     return out;
 }
 
-size_t heapInUse()
+size_t heapHeldWithMappings()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
@@ -58,11 +58,11 @@ size_t heapInUse()
 // at the point it knows to be its highest.
 double peakGrowthMb(const std::function<void(const std::function<void()> &atPeak)> &work)
 {
-    const size_t base = heapInUse();
+    const size_t base = heapHeldWithMappings();
     std::atomic<bool> running { true };
     std::atomic<size_t> peak { base };
     const auto sample = [&] {
-        const size_t now = heapInUse();
+        const size_t now = heapHeldWithMappings();
         if (now > peak.load())
             peak.store(now);
     };

@@ -5,7 +5,7 @@
 // into a flat list of id, name, parent and address. Plain timed program;
 // --smoke runs it briefly.
 #include "appcenter/workbenchmenureader.h"
-#include "benchstats.h"
+#include "benchtiming.h"
 #include "json/jsonaccess.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 struct FlatEntry
 {
@@ -127,17 +126,6 @@ template<typename Read> size_t clientRead(const QByteArray &reply, Read read)
         || !WorkBenchMenuReader::readCode(root, &code) || code != QLatin1String("0"))
         return 0;
     return read(root);
-}
-
-template<typename Work> double medianSeconds(int rounds, Work work)
-{
-    std::vector<double> seconds;
-    for (int r = 0; r < rounds; ++r) {
-        const Clock::time_point start = Clock::now();
-        work();
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return percentile(seconds, 0.5);
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 // plain timed benchmarks that compare an operation with a plain statement.
 #include "benchstats.h"
 
+#include <malloc.h>
+
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -22,6 +25,25 @@ inline double medianMs(int rounds, const std::function<void()> &prepare,
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return percentile(times, 0.5);
+}
+
+// The median of `rounds` timed runs of `work`, in seconds.
+template<typename Work> double medianSeconds(int rounds, Work work)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> seconds;
+    for (int r = 0; r < rounds; ++r) {
+        const Clock::time_point start = Clock::now();
+        work();
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return percentile(seconds, 0.5);
+}
+
+// The bytes the heap has handed out and not taken back.
+inline size_t heapInUse()
+{
+    return mallinfo2().uordblks;
 }
 
 inline void reportRatio(const char *what, double ours, double baseline)
