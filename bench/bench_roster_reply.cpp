@@ -47,6 +47,7 @@ QByteArray makeReply(int members, const RosterGroupReader::Keys &keys)
     return out;
 }
 
+// The heap's blocks in use, counting those it mapped apart (a large reply's).
 size_t heapHeldWithMappings()
 {
     const struct mallinfo2 info = mallinfo2();
