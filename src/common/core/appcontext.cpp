@@ -12,8 +12,8 @@ namespace {
 
 // Guards the members that loader threads write (skin and bubble lists,
 // emoticon tables). It lives outside the object so that the layout shared
-// with the plug-ins stays as it is. Every access holds it only for one copy or
-// one assignment, so it never nests.
+// with the plug-ins stays as it is. Every access holds it only for one copy, one
+// assignment or one update that does not call back, so it never nests.
 QMutex &loaderMembersLock()
 {
     static QMutex lock;
@@ -24,6 +24,16 @@ template<typename T> T lockedCopy(const T &member)
 {
     QMutexLocker locker(&loaderMembersLock());
     return member;
+}
+
+// The change runs under the lock on the member itself; the caller's copy of
+// the old value, if any, is its own business.
+template<typename T> void lockedUpdate(T &member, const std::function<void(T &)> &change)
+{
+    if (!change)
+        return;
+    QMutexLocker locker(&loaderMembersLock());
+    change(member);
 }
 
 template<typename T> void lockedAssign(T &member, const T &value)
@@ -548,6 +558,45 @@ QMap<QString, int> AppContext::getEmojiCodeMap() const
 void AppContext::setEmojiCodeMap(const QMap<QString, int> &map)
 {
     lockedAssign(m_emojiCodeMap, map);
+}
+
+QList<QString> AppContext::getCloudPathList() const
+{
+    return lockedCopy(m_cloudPathList);
+}
+
+void AppContext::setCloudPathList(const QList<QString> &paths)
+{
+    lockedAssign(m_cloudPathList, paths);
+}
+
+void AppContext::updateEmoticonList(
+    const std::function<void(QMap<QString, QList<GIFEMOTICON>> &)> &change)
+{
+    lockedUpdate(m_emoticonList, change);
+}
+
+void AppContext::updateEmoticonGroupMap(
+    const std::function<void(QMap<QString, QStringList> &)> &change)
+{
+    lockedUpdate(m_emoticonGroupMap, change);
+}
+
+void AppContext::updateCloudEmoticonList(
+    const std::function<void(QMap<QString, GIFEMOTICON> &)> &change)
+{
+    lockedUpdate(m_cloudEmoticonList, change);
+}
+
+void AppContext::updatePromotionEmoticonList(
+    const std::function<void(QMap<QString, GIFEMOTICON> &)> &change)
+{
+    lockedUpdate(m_promotionEmoticonList, change);
+}
+
+void AppContext::updateCloudPathList(const std::function<void(QList<QString> &)> &change)
+{
+    lockedUpdate(m_cloudPathList, change);
 }
 
 void AppContext::setFeatureSwitches(const QMap<QString, QString> &switches)

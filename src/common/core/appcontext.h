@@ -252,6 +252,18 @@ public:
     void setCodeNameMap(const QMap<int, QString> &map);
     QMap<QString, int> getEmojiCodeMap() const;
     void setEmojiCodeMap(const QMap<QString, int> &map);
+    // The local picture paths of the cloud set, in display order.
+    QList<QString> getCloudPathList() const;
+    void setCloudPathList(const QList<QString> &paths);
+    // One read-modify-replace of a table under the tables' lock, so that a
+    // loader thread and the GUI thread changing different entries of one table
+    // never lose each other's change. The change must not call the context.
+    void updateEmoticonList(const std::function<void(QMap<QString, QList<GIFEMOTICON>> &)> &change);
+    void updateEmoticonGroupMap(const std::function<void(QMap<QString, QStringList> &)> &change);
+    void updateCloudEmoticonList(const std::function<void(QMap<QString, GIFEMOTICON> &)> &change);
+    void updatePromotionEmoticonList(
+        const std::function<void(QMap<QString, GIFEMOTICON> &)> &change);
+    void updateCloudPathList(const std::function<void(QList<QString> &)> &change);
 
     // Feature switches and limits.
     void setFeatureSwitches(const QMap<QString, QString> &switches);
@@ -366,7 +378,7 @@ private:
     MyProfileData m_myProfile;                               // 33
     QMap<QString, QList<GIFEMOTICON>> m_emoticonList;        // 34, locked
     QMap<QString, GIFEMOTICON> m_cloudEmoticonList;          // 35, locked
-    QList<QString> m_reservedListA;                          // 36
+    QList<QString> m_cloudPathList;                          // 36, locked
     QMap<QString, GIFEMOTICON> m_promotionEmoticonList;      // 37, locked
     QMap<QString, QString> m_textMapA;                       // 38
     QMap<QString, QStringList> m_emoticonGroupMap;           // 39, locked

@@ -1,0 +1,641 @@
+#include "custom/cimagethread.h"
+
+#include "core/commonfun.h"
+#include "custom/emoticongroupfile.h"
+#include "custom/emoticonlog.h"
+#include "custom/groupfilelocks.h"
+#include "custom/imageexportdialog.h"
+#include "custom/packzip.h"
+#include "custom/zipentryguard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCryptographicHash>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+namespace {
+
+enum ImageJob {
+    JobAdd = 0,
+    JobImport = 1,
+    JobExport = 2,
+    JobDelete = 4,
+    JobMoveToFirst = 6,
+    JobMoveToGroup = 7,
+    JobDeleteCloud = 8,
+    JobUpdateCloud = 9,
+    JobAppendCloud = 10,
+    JobResetCloud = 11,
+    JobResetPromotion = 12,
+};
+
+constexpr int kImportReadBlock = 64 * 1024;
+
+const QStringList kImportSuffixes = { QStringLiteral("gif"), QStringLiteral("jpg"),
+                                      QStringLiteral("jpeg"), QStringLiteral("bmp"),
+                                      QStringLiteral("png"), QStringLiteral("ico") };
+
+// "x.png" -> "png"; the text after the last dot of the name.
+QString suffixAfterLastDot(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+} // namespace
+
+CImageThread::CImageThread(QObject *parent)
+    : QThread(parent)
+{
+    qRegisterMetaType<QList<GIFEMOTICON>>("QList<GIFEMOTICON>");
+    connect(this, &QThread::finished, this, &CImageThread::slot_threadFinished);
+}
+
+void CImageThread::slot_threadFinished()
+{
+    deleteLater();
+}
+
+void CImageThread::setParam(const QString &group, const QString &groupFile,
+                            const QString &groupFolder, int existingCount,
+                            const QStringList &existingNames)
+{
+    QMutexLocker locker(&m_mutex);
+    m_group = group;
+    m_groupFile = groupFile;
+    m_groupFolder = groupFolder;
+    m_existingCount = existingCount;
+    m_existingNames = existingNames;
+}
+
+void CImageThread::startJob(int job)
+{
+    m_job = job;
+    start(QThread::InheritPriority);
+}
+
+void CImageThread::addEmo(const QStringList &files)
+{
+    QMutexLocker locker(&m_mutex);
+    m_sourceFiles = files;
+    startJob(JobAdd);
+}
+
+void CImageThread::importEmo(const QString &zipPath, const QString &prefix)
+{
+    QMutexLocker locker(&m_mutex);
+    m_zipPath = zipPath;
+    m_importPrefix = prefix;
+    startJob(JobImport);
+}
+
+void CImageThread::imageExport(const QString &exportPath)
+{
+    auto *dialog = new ImageExportDialog;
+    dialog->show();
+    connect(this, &CImageThread::signal_imageExportFinished, dialog,
+            &ImageExportDialog::slot_imageExportFinished);
+    QMutexLocker locker(&m_mutex);
+    m_exportPath = exportPath;
+    startJob(JobExport);
+}
+
+void CImageThread::deleteEmo(const QString &picturePath)
+{
+    QMutexLocker locker(&m_mutex);
+    m_picturePath = picturePath;
+    startJob(JobDelete);
+}
+
+void CImageThread::moveEmoToFirst(const QString &picturePath)
+{
+    QMutexLocker locker(&m_mutex);
+    m_picturePath = picturePath;
+    startJob(JobMoveToFirst);
+}
+
+void CImageThread::moveToGroup(const QString &targetGroup, const QString &targetFolder,
+                               const QString &picturePath, const QString &targetGroupFile)
+{
+    QMutexLocker locker(&m_mutex);
+    m_targetGroup = targetGroup;
+    m_targetFolder = targetFolder;
+    m_picturePath = picturePath;
+    m_targetGroupFile = targetGroupFile;
+    startJob(JobMoveToGroup);
+}
+
+void CImageThread::deleteCloudEmo(const QStringList &requestIds, const QString &version)
+{
+    QMutexLocker locker(&m_mutex);
+    m_requestIds = requestIds;
+    m_version = version;
+    startJob(JobDeleteCloud);
+}
+
+void CImageThread::updateCloudEmo(const QList<GIFEMOTICON> &entries, const QString &version)
+{
+    QMutexLocker locker(&m_mutex);
+    m_entries = entries;
+    m_version = version;
+    startJob(JobUpdateCloud);
+}
+
+void CImageThread::appendCloudEmo(const QList<GIFEMOTICON> &entries, const QString &version)
+{
+    QMutexLocker locker(&m_mutex);
+    m_entries = entries;
+    m_version = version;
+    startJob(JobAppendCloud);
+}
+
+void CImageThread::resetCloudEmo(const QList<GIFEMOTICON> &entries, const QString &version)
+{
+    QMutexLocker locker(&m_mutex);
+    m_entries = entries;
+    m_version = version;
+    startJob(JobResetCloud);
+}
+
+void CImageThread::resetPromptionEmo(const QList<GIFEMOTICON> &entries, const QString &version)
+{
+    QMutexLocker locker(&m_mutex);
+    m_entries = entries;
+    m_version = version;
+    startJob(JobResetPromotion);
+}
+
+void CImageThread::run()
+{
+    int job = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        job = m_job;
+    }
+    switch (job) {
+    case JobAdd:
+        runAdd();
+        break;
+    case JobImport:
+        runImport();
+        break;
+    case JobExport:
+        runExport();
+        break;
+    case JobDelete:
+        runDelete();
+        break;
+    case JobMoveToFirst:
+        runMoveToFirst();
+        break;
+    case JobMoveToGroup:
+        runMoveToGroup();
+        break;
+    case JobDeleteCloud:
+    case JobUpdateCloud:
+    case JobAppendCloud:
+    case JobResetCloud:
+    case JobResetPromotion:
+        runCloudJob(job);
+        break;
+    default:
+        break;
+    }
+}
+
+CImageThread::NodeMap CImageThread::pictureNode(const QString &name, const QString &showImage)
+{
+    NodeMap node;
+    node.insert(QStringLiteral("explain"), QString());
+    node.insert(QStringLiteral("image"), name);
+    node.insert(QStringLiteral("shortcut"), QString());
+    node.insert(QStringLiteral("showimage"), showImage);
+    return node;
+}
+
+QList<CImageThread::NodeMap> CImageThread::cloudNodes(const QList<GIFEMOTICON> &entries)
+{
+    QList<NodeMap> nodes;
+    for (const GIFEMOTICON &entry : entries) {
+        NodeMap node;
+        node.insert(QStringLiteral("imagename"), QFileInfo(entry.imagePath).fileName());
+        node.insert(QStringLiteral("imagetime"), entry.imageTime);
+        node.insert(QStringLiteral("requestId"), entry.requestId);
+        nodes.append(node);
+    }
+    return nodes;
+}
+
+void CImageThread::takeRecord(const QString &group, const QString &path, AddCounters &counters,
+                              QList<GIFEMOTICON> &batch)
+{
+    GIFEMOTICON record;
+    record.imagePath = path;
+    batch.append(record);
+    counters.added += 1;
+    if (counters.added % kBatchSize == 0) {
+        emit signal_addEmoticon(group, batch);
+        batch.clear();
+    }
+}
+
+void CImageThread::finishAdd(const QString &group, const QString &groupFile,
+                             const QList<NodeMap> &pending, QList<GIFEMOTICON> &batch,
+                             const AddCounters &counters, int existingCount)
+{
+    if (!batch.isEmpty()) {
+        emit signal_addEmoticon(group, batch);
+        batch.clear();
+    }
+    if (!pending.isEmpty()) {
+        if (!QFileInfo::exists(groupFile))
+            EmoticonGroupFile::createXmlFile(groupFile, QStringLiteral("emoticons"));
+        EmoticonGroupFile::appendNodeList(groupFile, QStringLiteral("emoticon"), pending);
+    }
+    QString tips = buildAddTips(counters.failed, counters.existing, counters.added,
+                                counters.tooLarge, existingCount);
+    if (counters.refused > 0)
+        tips += tr("zipEntryRefused").arg(counters.refused);
+    emit signal_addEmoFinished(tips, group);
+}
+
+void CImageThread::runAdd()
+{
+    QString group, groupFile, folder;
+    QStringList sources, existingNames;
+    int existingCount = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        group = m_group;
+        groupFile = m_groupFile;
+        folder = m_groupFolder;
+        sources = m_sourceFiles;
+        existingNames = m_existingNames;
+        existingCount = m_existingCount;
+    }
+    if (group.isEmpty())
+        group = tr("default");
+    QMutexLocker fileLock(GroupFileLocks::lockFor(groupFile));
+    AddCounters counters;
+    QList<NodeMap> pending;
+    QList<GIFEMOTICON> batch;
+    const QString absoluteFolder = QFileInfo(folder).absoluteFilePath();
+    for (QString path : qAsConst(sources)) {
+        if (counters.added + existingCount >= kMaxGroupSize)
+            continue;
+        if (QFileInfo(path).size() > kMaxPictureBytes) {
+            counters.tooLarge += 1;
+            continue;
+        }
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString md5 = CommonFun::fileMd5(path);
+        if (md5.isEmpty()) {
+            counters.failed += 1;
+            continue;
+        }
+        const QString name = md5 + QLatin1Char('.') + suffixAfterLastDot(path);
+        const QString target = absoluteFolder + QLatin1Char('/') + name;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+            counters.failed += 1;
+            continue;
+        }
+        const bool present = QFileInfo::exists(target);
+        if (present && existingNames.contains(name)) {
+            counters.existing += 1;
+            continue;
+        }
+        if (!present && !QFile::copy(path, target)) {
+            QFile::remove(target);
+            counters.failed += 1;
+            continue;
+        }
+        const QString fixed = CommonFun::fixImageSuffix(target, QString(), true);
+        if (fixed.isEmpty() || QFileInfo(fixed).size() == 0) {
+            // An empty or unreadable picture is not kept.
+            QFile::remove(target);
+            if (!fixed.isEmpty())
+                QFile::remove(fixed);
+            counters.failed += 1;
+            continue;
+        }
+        const QString storedName = md5 + QLatin1Char('.') + suffixAfterLastDot(fixed);
+        if (storedName != name && existingNames.contains(storedName)) {
+            // A picture with a wrong suffix that the group already holds
+            // under its real one.
+            if (fixed != target)
+                QFile::remove(target);
+            counters.existing += 1;
+            continue;
+        }
+        existingNames.append(storedName);
+        pending.append(pictureNode(storedName, QString()));
+        takeRecord(group, absoluteFolder + QLatin1Char('/') + storedName, counters, batch);
+    }
+    finishAdd(group, groupFile, pending, batch, counters, existingCount);
+}
+
+void CImageThread::runImport()
+{
+    QString group, groupFile, zipPath, prefix;
+    QStringList existingNames;
+    int existingCount = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        group = m_group;
+        groupFile = m_groupFile;
+        zipPath = m_zipPath;
+        prefix = m_importPrefix;
+        existingNames = m_existingNames;
+        existingCount = m_existingCount;
+    }
+    if (group.isEmpty())
+        group = tr("default");
+    QMutexLocker fileLock(GroupFileLocks::lockFor(groupFile));
+    AddCounters counters;
+    QList<NodeMap> pending;
+    QList<GIFEMOTICON> batch;
+    QuaZip pack(zipPath);
+    if (!pack.open(QuaZip::mdUnzip)) {
+        finishAdd(group, groupFile, pending, batch, counters, existingCount);
+        return;
+    }
+    QuaZipFile entry(&pack);
+    int processed = 0;
+    int walked = 0;
+    QByteArray buffer(kImportReadBlock, Qt::Uninitialized);
+    for (bool more = pack.goToFirstFile(); more; more = pack.goToNextFile()) {
+        if (++walked > ZipEntryGuard::kMaxEntries)
+            break;
+        if (counters.added + existingCount >= kMaxGroupSize)
+            break;
+        processed += 1;
+        QuaZipFileInfo64 info;
+        if (!pack.getCurrentFileInfo(&info))
+            continue;
+        const QString baseName = info.name.mid(info.name.lastIndexOf(QRegularExpression(
+                                                   QStringLiteral("[/\\\\]")))
+                                               + 1);
+        const QString ownSuffix = suffixAfterLastDot(baseName);
+        if (!kImportSuffixes.contains(ownSuffix.toLower()))
+            continue;
+        const QString reason = ZipEntryGuard::refusalReason(info);
+        if (!reason.isEmpty()) {
+            EMOTICON_LOG("CImageThread", 4)
+                << "CImageThread::importEmo refused entry, pack=" << zipPath
+                << ",entry=" << info.name << ",reason=" << reason;
+            counters.refused += 1;
+            counters.failed += 1;
+            continue;
+        }
+        if (!entry.open(QIODevice::ReadOnly)) {
+            entry.close();
+            continue;
+        }
+        // Read through a fixed buffer, never past one byte over the limit,
+        // whatever the entry declares.
+        QByteArray bytes;
+        bool readFailed = false;
+        while (bytes.size() < ZipEntryGuard::kReadLimit) {
+            const qint64 wanted
+                = qMin<qint64>(buffer.size(), ZipEntryGuard::kReadLimit - bytes.size());
+            const qint64 got = entry.read(buffer.data(), wanted);
+            if (got < 0) {
+                readFailed = true;
+                break;
+            }
+            if (got == 0)
+                break;
+            bytes.append(buffer.constData(), int(got));
+        }
+        if (bytes.size() > kMaxPictureBytes) {
+            entry.close();
+            counters.tooLarge += 1;
+            continue;
+        }
+        entry.close();
+        if (readFailed || entry.getZipError() != UNZ_OK) {
+            counters.failed += 1;
+            continue;
+        }
+        const QString md5
+            = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())
+                  .toUpper();
+        const QString path = prefix + md5 + QLatin1Char('.') + ownSuffix;
+        const QString name = QFileInfo(path).fileName();
+        if (QFileInfo::exists(path) && existingNames.contains(name)) {
+            counters.existing += 1;
+            continue;
+        }
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            counters.failed = processed;
+            break;
+        }
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            continue;
+        const bool wrote = out.write(bytes) == bytes.size() && out.flush();
+        out.close();
+        const QString fixed = wrote ? CommonFun::fixImageSuffix(path, QString(), true) : QString();
+        if (!fixed.isEmpty() && QFileInfo(fixed).size() > kMaxPictureBytes) {
+            QFile::remove(fixed);
+            counters.tooLarge += 1;
+        } else if (fixed.isEmpty() || QFileInfo(fixed).size() == 0) {
+            QFile::remove(path);
+            if (!fixed.isEmpty())
+                QFile::remove(fixed);
+            counters.failed += 1;
+        } else {
+            const QString storedName = QFileInfo(fixed).fileName();
+            existingNames.append(storedName);
+            pending.append(pictureNode(storedName, QString()));
+            takeRecord(group, fixed, counters, batch);
+        }
+    }
+    pack.close();
+    finishAdd(group, groupFile, pending, batch, counters, existingCount);
+}
+
+void CImageThread::runExport()
+{
+    QString groupFile, folder, exportPath;
+    {
+        QMutexLocker locker(&m_mutex);
+        groupFile = m_groupFile;
+        folder = m_groupFolder;
+        exportPath = m_exportPath;
+    }
+    bool written = false;
+    {
+        QMutexLocker fileLock(GroupFileLocks::lockFor(groupFile));
+        QList<EmoticonGroupFile::NodeMap> entries;
+        if (EmoticonGroupFile::readEntries(groupFile, &entries) == EmoticonGroupFile::ReadOk) {
+            PackZip pack;
+            pack.m_destination = exportPath;
+            QStringList collected;
+            for (const EmoticonGroupFile::NodeMap &entry : qAsConst(entries)) {
+                collected.append(QFileInfo(folder + QLatin1Char('/')
+                                           + entry.value(QStringLiteral("image")))
+                                     .absoluteFilePath());
+            }
+            collected.append(groupFile);
+            for (const QString &path : qAsConst(collected)) {
+                if (QFileInfo(path).isFile())
+                    pack.m_fileList.append(path);
+            }
+            written = pack.zipFiles();
+        }
+    }
+    if (!written) {
+        QFile::remove(exportPath);
+        emit signal_imageExportFailed();
+    }
+    emit signal_imageExportFinished();
+}
+
+void CImageThread::runDelete()
+{
+    QMutexLocker fileLock(GroupFileLocks::lockFor(m_groupFile));
+    EmoticonGroupFile::removeNode(m_groupFile, QStringLiteral("image"),
+                                  QFileInfo(m_picturePath).fileName());
+    QFile::remove(QFileInfo(m_picturePath).absoluteFilePath());
+    emit signal_deleteEmoFinished(m_group, m_picturePath);
+}
+
+void CImageThread::runMoveToFirst()
+{
+    const QString name = QFileInfo(m_picturePath).fileName();
+    {
+        QMutexLocker fileLock(GroupFileLocks::lockFor(m_groupFile));
+        EmoticonGroupFile::removeNode(m_groupFile, QStringLiteral("image"), name);
+        // The element is rebuilt: a shortcut or explanation it carried is not kept.
+        EmoticonGroupFile::prependNode(m_groupFile, QStringLiteral("emoticon"),
+                                       pictureNode(name, name));
+    }
+    emit signal_moveEmoToFirstFinished(m_group, m_picturePath);
+}
+
+void CImageThread::runMoveToGroup()
+{
+    QString source = QFileInfo(m_picturePath).absoluteFilePath();
+    if (!QFileInfo::exists(source)) {
+        emit signal_moveToGroupFinished(false, QString(), QString());
+        return;
+    }
+    source.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString name = CommonFun::fileMd5(source) + QLatin1Char('.') + suffixAfterLastDot(source);
+    const QString target = QFileInfo(m_targetFolder).absoluteFilePath() + QLatin1Char('/') + name;
+    QMutexLocker fileLock(GroupFileLocks::lockFor(m_targetGroupFile));
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        emit signal_moveToGroupFinished(false, QString(), QString());
+        emit signal_addEmoFinished(tr("failToAddExpression"), m_group);
+        return;
+    }
+    if (QFileInfo::exists(target) && m_existingNames.contains(name)) {
+        emit signal_moveToGroupFinished(false, QString(), QString());
+        emit signal_addEmoFinished(tr("expressionExist"), m_group);
+        return;
+    }
+    QFile::copy(source, target);
+    if (!QFileInfo::exists(m_targetGroupFile))
+        EmoticonGroupFile::createXmlFile(m_targetGroupFile, QStringLiteral("emoticons"));
+    EmoticonGroupFile::appendNode(m_targetGroupFile, QStringLiteral("emoticon"),
+                                  pictureNode(name, name));
+    fileLock.unlock();
+    emit signal_moveToGroupFinished(true, m_group, source);
+    GIFEMOTICON record;
+    record.imagePath = target;
+    emit signal_addEmoticon(m_targetGroup, { record });
+    emit signal_addEmoFinished(QString(), m_group);
+}
+
+void CImageThread::runCloudJob(int job)
+{
+    QMutexLocker fileLock(GroupFileLocks::lockFor(m_groupFile));
+    const QString element = QStringLiteral("emoticon");
+    const QString requestTag = QStringLiteral("requestId");
+    switch (job) {
+    case JobDeleteCloud:
+        if (!m_requestIds.isEmpty())
+            EmoticonGroupFile::removeNodes(m_groupFile, requestTag, m_requestIds);
+        break;
+    case JobUpdateCloud: {
+        const QList<NodeMap> nodes = cloudNodes(m_entries);
+        for (int i = 0; i < nodes.size(); ++i) {
+            EmoticonGroupFile::removeNode(m_groupFile, requestTag, m_entries.at(i).requestId);
+            EmoticonGroupFile::appendNode(m_groupFile, element, nodes.at(i));
+        }
+        break;
+    }
+    case JobAppendCloud:
+        if (m_entries.isEmpty())
+            return;
+        EmoticonGroupFile::writeNodeList(m_groupFile, element, cloudNodes(m_entries));
+        break;
+    case JobResetCloud:
+    case JobResetPromotion:
+        if (m_entries.isEmpty())
+            return;
+        if (QFileInfo::exists(m_groupFile))
+            QFile::remove(m_groupFile);
+        EmoticonGroupFile::writeNodeList(m_groupFile, element, cloudNodes(m_entries));
+        break;
+    default:
+        return;
+    }
+    fileLock.unlock();
+    if (job == JobResetPromotion)
+        emit signal_updatePromVersion(m_version);
+    else
+        emit signal_updateVersion(m_version);
+}
+
+QString CImageThread::buildAddTips(int failed, int existing, int added, int tooLarge,
+                                   int existingCount)
+{
+    QString tips;
+    if (added > 0) {
+        if (tooLarge > 0) {
+            if (existing == 0 && failed == 0)
+                tips = tr("addExpressSucc6M").arg(added).arg(tooLarge);
+            else if (existing == 0)
+                tips = tr("addExpressSuccExist6MHasFailure").arg(added).arg(failed).arg(tooLarge);
+            else if (failed == 0)
+                tips = tr("addExpressSuccExist6M").arg(added).arg(existing).arg(tooLarge);
+            else
+                tips = tr("addExpressSuccExistFail6M")
+                           .arg(added)
+                           .arg(existing)
+                           .arg(failed)
+                           .arg(tooLarge);
+        } else {
+            if (existing == 0 && failed == 0)
+                tips = tr("emoAlreadyAdd").arg(added);
+            else if (existing == 0)
+                tips = tr("successAndFailToAddExpression").arg(added).arg(failed);
+            else if (failed == 0)
+                tips = tr("successaddAndExistofExpression").arg(added).arg(existing);
+            else
+                tips = tr("expressAddSomeSuccessExsit").arg(added).arg(existing).arg(failed);
+        }
+        if (added + existingCount >= kMaxGroupSize)
+            tips += tr("emoSizeMaxTip");
+        return tips;
+    }
+    if (existingCount >= kMaxGroupSize)
+        return tr("emoGrpMaxSize");
+    if (tooLarge > 0) {
+        return existing > 0 ? tr("addExpressFailExist6M").arg(existing).arg(tooLarge)
+                            : tr("addExpressFail6M").arg(tooLarge);
+    }
+    if (existing > 0)
+        return tr("expressFailSomeExist").arg(existing);
+    return tr("failToAddExpression");
+}

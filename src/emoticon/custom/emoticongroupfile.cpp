@@ -1,0 +1,196 @@
+#include "custom/emoticongroupfile.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+constexpr int kIndent = 4;
+
+QDomDocument newDocument(const QString &rootName)
+{
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    document.appendChild(document.createElement(rootName));
+    return document;
+}
+
+// The children come out in key order, as the node map iterates.
+QDomElement buildElement(QDomDocument &document, const QString &elementName,
+                         const EmoticonGroupFile::NodeMap &node)
+{
+    QDomElement element = document.createElement(elementName);
+    for (auto it = node.constBegin(); it != node.constEnd(); ++it) {
+        QDomElement child = document.createElement(it.key());
+        child.appendChild(document.createTextNode(it.value()));
+        element.appendChild(child);
+    }
+    return element;
+}
+
+bool hasChildWithText(const QDomElement &entry, const QString &tag, const QString &value)
+{
+    for (QDomElement child = entry.firstChildElement(tag); !child.isNull();
+         child = child.nextSiblingElement(tag)) {
+        if (child.text() == value)
+            return true;
+    }
+    return false;
+}
+
+bool ensureParentFolder(const QString &path)
+{
+    return QDir().mkpath(QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+bool EmoticonGroupFile::load(const QString &path, QDomDocument *document)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    if (file.size() > kMaxFileBytes)
+        return false;
+    const QByteArray bytes = file.readAll();
+    // The program never writes a document type; entity declarations would
+    // only let a file expand without bound.
+    if (bytes.contains("<!ENTITY"))
+        return false;
+    return document->setContent(bytes, true);
+}
+
+bool EmoticonGroupFile::save(const QString &path, const QDomDocument &document)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    document.save(stream, kIndent, QDomNode::EncodingFromTextStream);
+    stream.flush();
+    return stream.status() == QTextStream::Ok && file.commit();
+}
+
+EmoticonGroupFile::ReadStatus EmoticonGroupFile::readEntries(const QString &path,
+                                                             QList<NodeMap> *entries)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly | QIODevice::Text))
+        return OpenFailed;
+    probe.close();
+    QDomDocument document;
+    if (!load(path, &document))
+        return ParseFailed;
+    const QDomElement root = document.documentElement();
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement())
+            continue;
+        NodeMap entry;
+        for (QDomElement child = node.firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement())
+            entry.insert(child.tagName(), child.text());
+        entries->append(entry);
+    }
+    return ReadOk;
+}
+
+bool EmoticonGroupFile::createXmlFile(const QString &path, const QString &rootName)
+{
+    if (!ensureParentFolder(path))
+        return false;
+    return save(path, newDocument(rootName));
+}
+
+bool EmoticonGroupFile::appendNodeList(const QString &path, const QString &elementName,
+                                       const QList<NodeMap> &nodes)
+{
+    QDomDocument document;
+    if (!load(path, &document))
+        return false;
+    QDomElement root = document.documentElement();
+    for (const NodeMap &node : nodes)
+        root.appendChild(buildElement(document, elementName, node));
+    return save(path, document);
+}
+
+bool EmoticonGroupFile::appendNode(const QString &path, const QString &elementName,
+                                   const NodeMap &node)
+{
+    return appendNodeList(path, elementName, { node });
+}
+
+bool EmoticonGroupFile::prependNode(const QString &path, const QString &elementName,
+                                    const NodeMap &node)
+{
+    QDomDocument document;
+    if (!load(path, &document))
+        return false;
+    QDomElement root = document.documentElement();
+    const QDomElement element = buildElement(document, elementName, node);
+    if (root.hasChildNodes())
+        root.insertBefore(element, root.firstChild());
+    else
+        root.appendChild(element);
+    return save(path, document);
+}
+
+bool EmoticonGroupFile::removeNode(const QString &path, const QString &tag, const QString &value)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QDomDocument document;
+    if (!load(path, &document))
+        return false;
+    QDomElement root = document.documentElement();
+    for (QDomElement entry = root.firstChildElement(); !entry.isNull();
+         entry = entry.nextSiblingElement()) {
+        if (hasChildWithText(entry, tag, value)) {
+            root.removeChild(entry);
+            break;
+        }
+    }
+    return save(path, document);
+}
+
+bool EmoticonGroupFile::removeNodes(const QString &path, const QString &tag,
+                                    const QStringList &values)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QDomDocument document;
+    if (!load(path, &document))
+        return false;
+    QDomElement root = document.documentElement();
+    QDomElement entry = root.firstChildElement();
+    while (!entry.isNull()) {
+        const QDomElement next = entry.nextSiblingElement();
+        for (const QString &value : values) {
+            if (hasChildWithText(entry, tag, value)) {
+                root.removeChild(entry);
+                break;
+            }
+        }
+        entry = next;
+    }
+    return save(path, document);
+}
+
+bool EmoticonGroupFile::writeNodeList(const QString &path, const QString &elementName,
+                                      const QList<NodeMap> &nodes)
+{
+    if (!ensureParentFolder(path))
+        return false;
+    if (QFileInfo::exists(path))
+        return appendNodeList(path, elementName, nodes);
+    QDomDocument document = newDocument(QStringLiteral("emotions"));
+    QDomElement root = document.documentElement();
+    for (const NodeMap &node : nodes)
+        root.appendChild(buildElement(document, elementName, node));
+    return save(path, document);
+}
