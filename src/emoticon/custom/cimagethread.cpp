@@ -282,7 +282,7 @@ void CImageThread::runAdd()
         existingCount = m_existingCount;
     }
     if (group.isEmpty())
-        group = tr("default");
+        group = QObject::tr("default");
     QMutexLocker fileLock(GroupFileLocks::lockFor(groupFile));
     AddCounters counters;
     QList<NodeMap> pending;
@@ -357,7 +357,7 @@ void CImageThread::runImport()
         existingCount = m_existingCount;
     }
     if (group.isEmpty())
-        group = tr("default");
+        group = QObject::tr("default");
     QMutexLocker fileLock(GroupFileLocks::lockFor(groupFile));
     AddCounters counters;
     QList<NodeMap> pending;
