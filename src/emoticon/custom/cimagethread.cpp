@@ -367,7 +367,6 @@ void CImageThread::runImport()
         finishAdd(group, groupFile, pending, batch, counters, existingCount);
         return;
     }
-    QuaZipFile entry(&pack);
     int processed = 0;
     int walked = 0;
     QByteArray buffer(kImportReadBlock, Qt::Uninitialized);
@@ -395,6 +394,8 @@ void CImageThread::runImport()
             counters.failed += 1;
             continue;
         }
+        // A fresh reader per entry: one that failed to close stays open.
+        QuaZipFile entry(&pack);
         if (!entry.open(QIODevice::ReadOnly)) {
             entry.close();
             continue;
