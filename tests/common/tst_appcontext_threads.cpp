@@ -91,6 +91,7 @@ class TestAppContextThreads : public QObject
 
 private slots:
     void loaderWritesWhileTheGuiThreadReads();
+    void updatesOfOneTableLoseNothing();
 };
 
 void TestAppContextThreads::loaderWritesWhileTheGuiThreadReads()
@@ -127,6 +128,34 @@ void TestAppContextThreads::loaderWritesWhileTheGuiThreadReads()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(context.getCodeNameMap().value(kRounds - 1), QString::number(kRounds - 1));
     QCOMPARE(context.getEmojiCodeMap().value(QString::number(kRounds - 1)), kRounds - 1);
+}
+
+void TestAppContextThreads::updatesOfOneTableLoseNothing()
+{
+    // Two threads change different entries of the same tables at once; every
+    // change survives, as a copy, change and replace could not promise.
+    AppContext context;
+    const int perThread = 2000;
+    const auto work = [&context](const QString &prefix) {
+        for (int i = 0; i < perThread; ++i) {
+            const QString key = prefix + QString::number(i);
+            context.updateEmoticonList(
+                [&](QMap<QString, QList<GIFEMOTICON>> &table) { table.insert(key, {}); });
+            context.updateEmoticonGroupMap(
+                [&](QMap<QString, QStringList> &table) { table[key].append(key); });
+            context.updateCloudPathList([&](QList<QString> &paths) { paths.append(key); });
+        }
+    };
+    QThread *loader = QThread::create([&work] { work(QStringLiteral("loader")); });
+    loader->start();
+    work(QStringLiteral("gui"));
+    QVERIFY(loader->wait(60000));
+    delete loader;
+    QCOMPARE(context.getEmoticonList().size(), 2 * perThread);
+    QCOMPARE(context.getEmoticonGroupMap().size(), 2 * perThread);
+    QCOMPARE(context.getCloudPathList().size(), 2 * perThread);
+    context.setCloudPathList({ QStringLiteral("a.png") });
+    QCOMPARE(context.getCloudPathList(), QList<QString> { QStringLiteral("a.png") });
 }
 
 TOVANE_TEST_MAIN(TestAppContextThreads, QCoreApplication)
