@@ -22,18 +22,18 @@
 
 namespace {
 
-enum ImageJob {
-    JobAdd = 0,
-    JobImport = 1,
-    JobExport = 2,
-    JobDelete = 4,
-    JobMoveToFirst = 6,
-    JobMoveToGroup = 7,
-    JobDeleteCloud = 8,
-    JobUpdateCloud = 9,
-    JobAppendCloud = 10,
-    JobResetCloud = 11,
-    JobResetPromotion = 12,
+enum WorkerJob {
+    WorkerJobAdd = 0,
+    WorkerJobImport = 1,
+    WorkerJobExport = 2,
+    WorkerJobDelete = 4,
+    WorkerJobMoveToFirst = 6,
+    WorkerJobMoveToGroup = 7,
+    WorkerJobDeleteCloud = 8,
+    WorkerJobUpdateCloud = 9,
+    WorkerJobAppendCloud = 10,
+    WorkerJobResetCloud = 11,
+    WorkerJobResetPromotion = 12,
 };
 
 constexpr int kImportReadBlock = 64 * 1024;
@@ -86,7 +86,7 @@ void CImageThread::addEmo(const QStringList &files)
 {
     QMutexLocker locker(&m_mutex);
     m_sourceFiles = files;
-    startJob(JobAdd);
+    startJob(WorkerJobAdd);
 }
 
 void CImageThread::importEmo(const QString &zipPath, const QString &prefix)
@@ -94,7 +94,7 @@ void CImageThread::importEmo(const QString &zipPath, const QString &prefix)
     QMutexLocker locker(&m_mutex);
     m_zipPath = zipPath;
     m_importPrefix = prefix;
-    startJob(JobImport);
+    startJob(WorkerJobImport);
 }
 
 void CImageThread::imageExport(const QString &exportPath)
@@ -105,21 +105,21 @@ void CImageThread::imageExport(const QString &exportPath)
             &ImageExportDialog::slot_imageExportFinished);
     QMutexLocker locker(&m_mutex);
     m_exportPath = exportPath;
-    startJob(JobExport);
+    startJob(WorkerJobExport);
 }
 
 void CImageThread::deleteEmo(const QString &picturePath)
 {
     QMutexLocker locker(&m_mutex);
     m_picturePath = picturePath;
-    startJob(JobDelete);
+    startJob(WorkerJobDelete);
 }
 
 void CImageThread::moveEmoToFirst(const QString &picturePath)
 {
     QMutexLocker locker(&m_mutex);
     m_picturePath = picturePath;
-    startJob(JobMoveToFirst);
+    startJob(WorkerJobMoveToFirst);
 }
 
 void CImageThread::moveToGroup(const QString &targetGroup, const QString &targetFolder,
@@ -130,7 +130,7 @@ void CImageThread::moveToGroup(const QString &targetGroup, const QString &target
     m_targetFolder = targetFolder;
     m_picturePath = picturePath;
     m_targetGroupFile = targetGroupFile;
-    startJob(JobMoveToGroup);
+    startJob(WorkerJobMoveToGroup);
 }
 
 void CImageThread::deleteCloudEmo(const QStringList &requestIds, const QString &version)
@@ -138,7 +138,7 @@ void CImageThread::deleteCloudEmo(const QStringList &requestIds, const QString &
     QMutexLocker locker(&m_mutex);
     m_requestIds = requestIds;
     m_version = version;
-    startJob(JobDeleteCloud);
+    startJob(WorkerJobDeleteCloud);
 }
 
 void CImageThread::updateCloudEmo(const QList<GIFEMOTICON> &entries, const QString &version)
@@ -146,7 +146,7 @@ void CImageThread::updateCloudEmo(const QList<GIFEMOTICON> &entries, const QStri
     QMutexLocker locker(&m_mutex);
     m_entries = entries;
     m_version = version;
-    startJob(JobUpdateCloud);
+    startJob(WorkerJobUpdateCloud);
 }
 
 void CImageThread::appendCloudEmo(const QList<GIFEMOTICON> &entries, const QString &version)
@@ -154,7 +154,7 @@ void CImageThread::appendCloudEmo(const QList<GIFEMOTICON> &entries, const QStri
     QMutexLocker locker(&m_mutex);
     m_entries = entries;
     m_version = version;
-    startJob(JobAppendCloud);
+    startJob(WorkerJobAppendCloud);
 }
 
 void CImageThread::resetCloudEmo(const QList<GIFEMOTICON> &entries, const QString &version)
@@ -162,7 +162,7 @@ void CImageThread::resetCloudEmo(const QList<GIFEMOTICON> &entries, const QStrin
     QMutexLocker locker(&m_mutex);
     m_entries = entries;
     m_version = version;
-    startJob(JobResetCloud);
+    startJob(WorkerJobResetCloud);
 }
 
 void CImageThread::resetPromptionEmo(const QList<GIFEMOTICON> &entries, const QString &version)
@@ -170,7 +170,7 @@ void CImageThread::resetPromptionEmo(const QList<GIFEMOTICON> &entries, const QS
     QMutexLocker locker(&m_mutex);
     m_entries = entries;
     m_version = version;
-    startJob(JobResetPromotion);
+    startJob(WorkerJobResetPromotion);
 }
 
 void CImageThread::run()
@@ -181,29 +181,29 @@ void CImageThread::run()
         job = m_job;
     }
     switch (job) {
-    case JobAdd:
+    case WorkerJobAdd:
         runAdd();
         break;
-    case JobImport:
+    case WorkerJobImport:
         runImport();
         break;
-    case JobExport:
+    case WorkerJobExport:
         runExport();
         break;
-    case JobDelete:
+    case WorkerJobDelete:
         runDelete();
         break;
-    case JobMoveToFirst:
+    case WorkerJobMoveToFirst:
         runMoveToFirst();
         break;
-    case JobMoveToGroup:
+    case WorkerJobMoveToGroup:
         runMoveToGroup();
         break;
-    case JobDeleteCloud:
-    case JobUpdateCloud:
-    case JobAppendCloud:
-    case JobResetCloud:
-    case JobResetPromotion:
+    case WorkerJobDeleteCloud:
+    case WorkerJobUpdateCloud:
+    case WorkerJobAppendCloud:
+    case WorkerJobResetCloud:
+    case WorkerJobResetPromotion:
         runCloudJob(job);
         break;
     default:
@@ -563,11 +563,11 @@ void CImageThread::runCloudJob(int job)
     const QString element = QStringLiteral("emoticon");
     const QString requestTag = QStringLiteral("requestId");
     switch (job) {
-    case JobDeleteCloud:
+    case WorkerJobDeleteCloud:
         if (!m_requestIds.isEmpty())
             EmoticonGroupFile::removeNodes(m_groupFile, requestTag, m_requestIds);
         break;
-    case JobUpdateCloud: {
+    case WorkerJobUpdateCloud: {
         const QList<NodeMap> nodes = cloudNodes(m_entries);
         for (int i = 0; i < nodes.size(); ++i) {
             EmoticonGroupFile::removeNode(m_groupFile, requestTag, m_entries.at(i).requestId);
@@ -575,13 +575,13 @@ void CImageThread::runCloudJob(int job)
         }
         break;
     }
-    case JobAppendCloud:
+    case WorkerJobAppendCloud:
         if (m_entries.isEmpty())
             return;
         EmoticonGroupFile::writeNodeList(m_groupFile, element, cloudNodes(m_entries));
         break;
-    case JobResetCloud:
-    case JobResetPromotion:
+    case WorkerJobResetCloud:
+    case WorkerJobResetPromotion:
         if (m_entries.isEmpty())
             return;
         if (QFileInfo::exists(m_groupFile))
@@ -592,7 +592,7 @@ void CImageThread::runCloudJob(int job)
         return;
     }
     fileLock.unlock();
-    if (job == JobResetPromotion)
+    if (job == WorkerJobResetPromotion)
         emit signal_updatePromVersion(m_version);
     else
         emit signal_updateVersion(m_version);

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kIndent = 4;
+constexpr int kGroupFileIndent = 4;
 
-QDomDocument newDocument(const QString &rootName)
+QDomDocument newGroupDocument(const QString &rootName)
 {
     QDomDocument document;
     document.appendChild(document.createProcessingInstruction(
@@ -21,7 +21,7 @@ QDomDocument newDocument(const QString &rootName)
 }
 
 // The children come out in key order, as the node map iterates.
-QDomElement buildElement(QDomDocument &document, const QString &elementName,
+QDomElement buildEntryElement(QDomDocument &document, const QString &elementName,
                          const EmoticonGroupFile::NodeMap &node)
 {
     QDomElement element = document.createElement(elementName);
@@ -33,7 +33,7 @@ QDomElement buildElement(QDomDocument &document, const QString &elementName,
     return element;
 }
 
-bool hasChildWithText(const QDomElement &entry, const QString &tag, const QString &value)
+bool entryHasChildText(const QDomElement &entry, const QString &tag, const QString &value)
 {
     for (QDomElement child = entry.firstChildElement(tag); !child.isNull();
          child = child.nextSiblingElement(tag)) {
@@ -43,7 +43,7 @@ bool hasChildWithText(const QDomElement &entry, const QString &tag, const QStrin
     return false;
 }
 
-bool ensureParentFolder(const QString &path)
+bool ensureGroupFileFolder(const QString &path)
 {
     return QDir().mkpath(QFileInfo(path).absolutePath());
 }
@@ -72,7 +72,7 @@ bool EmoticonGroupFile::save(const QString &path, const QDomDocument &document)
         return false;
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
-    document.save(stream, kIndent, QDomNode::EncodingFromTextStream);
+    document.save(stream, kGroupFileIndent, QDomNode::EncodingFromTextStream);
     stream.flush();
     return stream.status() == QTextStream::Ok && file.commit();
 }
@@ -102,9 +102,9 @@ EmoticonGroupFile::ReadStatus EmoticonGroupFile::readEntries(const QString &path
 
 bool EmoticonGroupFile::createXmlFile(const QString &path, const QString &rootName)
 {
-    if (!ensureParentFolder(path))
+    if (!ensureGroupFileFolder(path))
         return false;
-    return save(path, newDocument(rootName));
+    return save(path, newGroupDocument(rootName));
 }
 
 bool EmoticonGroupFile::appendNodeList(const QString &path, const QString &elementName,
@@ -115,7 +115,7 @@ bool EmoticonGroupFile::appendNodeList(const QString &path, const QString &eleme
         return false;
     QDomElement root = document.documentElement();
     for (const NodeMap &node : nodes)
-        root.appendChild(buildElement(document, elementName, node));
+        root.appendChild(buildEntryElement(document, elementName, node));
     return save(path, document);
 }
 
@@ -132,7 +132,7 @@ bool EmoticonGroupFile::prependNode(const QString &path, const QString &elementN
     if (!load(path, &document))
         return false;
     QDomElement root = document.documentElement();
-    const QDomElement element = buildElement(document, elementName, node);
+    const QDomElement element = buildEntryElement(document, elementName, node);
     if (root.hasChildNodes())
         root.insertBefore(element, root.firstChild());
     else
@@ -150,7 +150,7 @@ bool EmoticonGroupFile::removeNode(const QString &path, const QString &tag, cons
     QDomElement root = document.documentElement();
     for (QDomElement entry = root.firstChildElement(); !entry.isNull();
          entry = entry.nextSiblingElement()) {
-        if (hasChildWithText(entry, tag, value)) {
+        if (entryHasChildText(entry, tag, value)) {
             root.removeChild(entry);
             break;
         }
@@ -171,7 +171,7 @@ bool EmoticonGroupFile::removeNodes(const QString &path, const QString &tag,
     while (!entry.isNull()) {
         const QDomElement next = entry.nextSiblingElement();
         for (const QString &value : values) {
-            if (hasChildWithText(entry, tag, value)) {
+            if (entryHasChildText(entry, tag, value)) {
                 root.removeChild(entry);
                 break;
             }
@@ -184,13 +184,13 @@ bool EmoticonGroupFile::removeNodes(const QString &path, const QString &tag,
 bool EmoticonGroupFile::writeNodeList(const QString &path, const QString &elementName,
                                       const QList<NodeMap> &nodes)
 {
-    if (!ensureParentFolder(path))
+    if (!ensureGroupFileFolder(path))
         return false;
     if (QFileInfo::exists(path))
         return appendNodeList(path, elementName, nodes);
-    QDomDocument document = newDocument(QStringLiteral("emotions"));
+    QDomDocument document = newGroupDocument(QStringLiteral("emotions"));
     QDomElement root = document.documentElement();
     for (const NodeMap &node : nodes)
-        root.appendChild(buildElement(document, elementName, node));
+        root.appendChild(buildEntryElement(document, elementName, node));
     return save(path, document);
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int kIniFormat = 1;
+constexpr int kGroupListIniFormat = 1;
 
-QString folderKey(const QString &name)
+QString groupFolderKey(const QString &name)
 {
     return QLatin1String("/GroupFolder/") + name;
 }
@@ -42,16 +42,16 @@ EmoticonGroupList EmoticonGroupList::read(const QString &iniPath)
 
 void EmoticonGroupList::writeOrder(const QString &iniPath, const QStringList &order)
 {
-    CommonFun::setConfigValue(iniPath, QStringLiteral("/GroupList/groupList"), order, kIniFormat);
+    CommonFun::setConfigValue(iniPath, QStringLiteral("/GroupList/groupList"), order, kGroupListIniFormat);
 }
 
 void EmoticonGroupList::writeFolder(const QString &iniPath, const QString &name,
                                     const QString &folder)
 {
-    CommonFun::setConfigValue(iniPath, folderKey(name), folder, kIniFormat);
+    CommonFun::setConfigValue(iniPath, groupFolderKey(name), folder, kGroupListIniFormat);
 }
 
 void EmoticonGroupList::removeFolder(const QString &iniPath, const QString &name)
 {
-    CommonFun::removeConfigKey(iniPath, folderKey(name), kIniFormat);
+    CommonFun::removeConfigKey(iniPath, groupFolderKey(name), kGroupListIniFormat);
 }

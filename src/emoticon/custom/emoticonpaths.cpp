@@ -10,7 +10,7 @@
 
 namespace {
 
-struct SetFile
+struct EmoticonSetFile
 {
     const char *key;
     const char *filePrefix;
@@ -18,7 +18,7 @@ struct SetFile
 
 // The built-in sets that have a file, with the file's path up to the
 // language code. The emoji set has none.
-constexpr SetFile kSetFiles[] = {
+constexpr EmoticonSetFile kEmoticonSetFiles[] = {
     { "lumexemotion", "Resources/Emotion/Emotcion_" },
     { "classicemotion", "Resources/Emotion/classic/ClassicEmotcion_" },
     { "dragonballemotion", "Resources/Emotion/dragonball/DragonBallEmotcion_" },
@@ -28,7 +28,7 @@ constexpr SetFile kSetFiles[] = {
     { "pelemojiemotion", "Resources/Emotion/pelemoji/peloraEmojiEmotcion_" },
 };
 
-constexpr int kMaxNameBytes = 255;
+constexpr int kMaxPictureNameBytes = 255;
 
 } // namespace
 
@@ -49,7 +49,7 @@ QString groupListFile(const QString &userFolder)
 
 QString setFilePath(const QString &group)
 {
-    for (const SetFile &set : kSetFiles) {
+    for (const EmoticonSetFile &set : kEmoticonSetFiles) {
         if (group == QObject::tr(set.key)) {
             const QString relative = QLatin1String(set.filePrefix) + CommonFun::getLanguage()
                 + QLatin1String(".xml");
@@ -62,7 +62,7 @@ QString setFilePath(const QString &group)
 bool isSafeFolderName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && isPlainFileName(name)
-        && name.toUtf8().size() <= kMaxNameBytes;
+        && name.toUtf8().size() <= kMaxPictureNameBytes;
 }
 
 bool isSafePictureName(const QString &name)

@@ -17,7 +17,7 @@ constexpr qint64 kPackCopyBlock = 64 * 1024;
 constexpr int kPackMemoryLevel = 8;
 
 // Copies the file into the open entry; false when the entry refuses bytes.
-bool copyIntoEntry(QFile &source, QuaZipFile &entry)
+bool copyFileIntoEntry(QFile &source, QuaZipFile &entry)
 {
     QByteArray block;
     while (!source.atEnd()) {
@@ -30,7 +30,7 @@ bool copyIntoEntry(QFile &source, QuaZipFile &entry)
     return entry.getZipError() == ZIP_OK;
 }
 
-void printLine(const QString &line)
+void printPackLine(const QString &line)
 {
     QTextStream out(stdout);
     out << line.toLatin1() << '\n';
@@ -114,7 +114,7 @@ bool PackZip::writeArchive(const QStringList &entryNames)
             archive.close();
             return fail();
         }
-        const bool copied = copyIntoEntry(source, entry);
+        const bool copied = copyFileIntoEntry(source, entry);
         entry.close();
         if (!copied || entry.getZipError() != ZIP_OK) {
             archive.close();
@@ -123,14 +123,14 @@ bool PackZip::writeArchive(const QStringList &entryNames)
         source.close();
         const double progress = double(i) * 100 / count;
         emit Status(int(progress));
-        printLine(QStringLiteral("Status. %1% %2 %3")
+        printPackLine(QStringLiteral("Status. %1% %2 %3")
                       .arg(progress)
                       .arg(entryNames.at(i), zipSizeText(int(QFileInfo(path).size()))));
     }
     archive.close();
     if (archive.getZipError() != ZIP_OK)
         QDir::setCurrent(m_savedFolder);
-    printLine(QStringLiteral("End file %1 %2")
+    printPackLine(QStringLiteral("End file %1 %2")
                   .arg(m_zipPath, zipSizeText(int(QFileInfo(m_zipPath).size()))));
     emit Status(100);
     emit ZipEnd(m_zipPath);

@@ -12,20 +12,20 @@ constexpr quint64 kMaxRatio = 1000;
 constexpr quint32 kUnixTypeMask = 0170000;
 constexpr quint32 kUnixSymbolicLink = 0120000;
 
-bool isAbsoluteEntryName(const QString &name)
+bool isAbsoluteZipEntryName(const QString &name)
 {
     if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         return true;
     return name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter();
 }
 
-bool hasParentComponent(const QString &name)
+bool hasParentFolderComponent(const QString &name)
 {
     const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
     return parts.contains(QStringLiteral(".."));
 }
 
-bool isSymbolicLink(const QuaZipFileInfo64 &info)
+bool isSymbolicLinkEntry(const QuaZipFileInfo64 &info)
 {
     // The Unix mode in the external attributes' upper half, whatever host
     // the archive claims.
@@ -41,11 +41,11 @@ QString refusalReason(const QuaZipFileInfo64 &info)
     const QString &name = info.name;
     if (name.contains(QChar(0)))
         return QStringLiteral("name holds NUL");
-    if (isAbsoluteEntryName(name))
+    if (isAbsoluteZipEntryName(name))
         return QStringLiteral("absolute name");
-    if (hasParentComponent(name))
+    if (hasParentFolderComponent(name))
         return QStringLiteral("parent folder in name");
-    if (isSymbolicLink(info))
+    if (isSymbolicLinkEntry(info))
         return QStringLiteral("symbolic link");
     if (info.uncompressedSize > kRatioFloorBytes
         && info.uncompressedSize > kMaxRatio * info.compressedSize)
