@@ -250,6 +250,22 @@ void TestEmoticonWorker::samePictureTwice()
     QVERIFY(third.done());
     QCOMPARE(third.tips(), workerText("expressFailSomeExist").arg(1));
     QCOMPARE(imagesOf(first.file).size(), 2);
+
+    // Within one add, and for a picture stored under its real suffix that
+    // arrives again under a wrong one: no second element.
+    const QString misnamed = picture(root, 8, QStringLiteral("gif"));
+    Job once(root + "/other");
+    once.worker->addEmo({ misnamed, misnamed });
+    QVERIFY(once.done());
+    QCOMPARE(once.addedNames(), QStringList { md5Of(pngBytes(8)) + ".png" });
+    QCOMPARE(once.tips(), workerText("successaddAndExistofExpression").arg(1).arg(1));
+    Job later(root + "/other", 1, once.addedNames());
+    later.worker->addEmo({ misnamed });
+    QVERIFY(later.done());
+    QCOMPARE(later.tips(), workerText("expressFailSomeExist").arg(1));
+    QCOMPARE(imagesOf(once.file), once.addedNames());
+    QCOMPARE(QDir(root + "/other").entryList(QDir::Files),
+             (QStringList { md5Of(pngBytes(8)) + ".png", "UserDefine.xml" }));
 }
 
 void TestEmoticonWorker::suffixFollowsContent()

@@ -25,6 +25,11 @@ enum ManagerJob {
     ManagerJobDelete = 4,
     ManagerJobMoveToFirst = 6,
     ManagerJobMoveToGroup = 7,
+    ManagerJobDeleteCloud = 8,
+    ManagerJobUpdateCloud = 9,
+    ManagerJobAppendCloud = 10,
+    ManagerJobResetCloud = 11,
+    ManagerJobResetPromotion = 12,
 };
 
 // The groups whose file is not in a custom group's folder, in the order they
@@ -271,6 +276,11 @@ void CEmoticonManager::startWorker(int job)
     case ManagerJobDelete:
     case ManagerJobMoveToFirst:
     case ManagerJobMoveToGroup:
+    case ManagerJobDeleteCloud:
+    case ManagerJobUpdateCloud:
+    case ManagerJobAppendCloud:
+    case ManagerJobResetCloud:
+    case ManagerJobResetPromotion:
         break;
     default:
         return;
@@ -313,6 +323,21 @@ void CEmoticonManager::startWorker(int job)
         break;
     case ManagerJobMoveToGroup:
         worker->moveToGroup(m_targetGroup, m_targetFolder, m_picturePath, m_targetGroupFile);
+        break;
+    case ManagerJobDeleteCloud:
+        worker->deleteCloudEmo(m_idsToDrop, m_listVersion);
+        break;
+    case ManagerJobUpdateCloud:
+        worker->updateCloudEmo(m_entryList, m_listVersion);
+        break;
+    case ManagerJobAppendCloud:
+        worker->appendCloudEmo(m_entryList, m_listVersion);
+        break;
+    case ManagerJobResetCloud:
+        worker->resetCloudEmo(m_entryList, m_listVersion);
+        break;
+    case ManagerJobResetPromotion:
+        worker->resetPromptionEmo(m_entryList, m_listVersion);
         break;
     }
 }
