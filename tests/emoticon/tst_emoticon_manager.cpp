@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -53,7 +54,7 @@ QStringList sources(const QString &tag, const QList<int> &seeds)
     return paths;
 }
 
-// Adds pictures to a group through the manager and waits for the end.
+// Adds pictures to a group through the manager and waits for that add's end.
 bool addPictures(const QString &group, const QStringList &files)
 {
     CEmoticonManager *manager = CEmoticonManager::instance();
@@ -61,7 +62,16 @@ bool addPictures(const QString &group, const QStringList &files)
     manager->setAddFileList(files);
     manager->setCurrentGroup(group);
     manager->startWorker(0);
-    return finished.wait(30000);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        for (const QList<QVariant> &arguments : qAsConst(finished)) {
+            if (arguments.at(1).toString() == group)
+                return true;
+        }
+        finished.wait(100);
+    }
+    return false;
 }
 
 } // namespace
@@ -304,9 +314,12 @@ void TestEmoticonManager::moveToFrontAndToAnotherGroup()
     QVERIFY(QFileInfo::exists(manager->getGroupDir("elsewhere") + "/" + md5Name(43)));
 
     // Back again while the picture is already there: refused, reported once.
+    QSignalSpy tips(manager, &CEmoticonManager::signal_AddEmoTips);
     manager->moveToGroup("elsewhere", "elsewhere", manager->getGroupDir("elsewhere") + "/" + md5Name(43));
     QVERIFY(failed.wait(30000));
     QCOMPARE(failed.at(0).at(0).toBool(), false);
+    QTRY_VERIFY_WITH_TIMEOUT(!tips.isEmpty(), 30000);
+    QCOMPARE(tips.at(0).at(2).toString(), QStringLiteral("expressionExist"));
 }
 
 void TestEmoticonManager::deleteAllEmoticon()
