@@ -69,7 +69,11 @@ bool EmojiPacketReader::readPacket(const Json::Value &object, EmojiPacketDetail 
 bool EmojiPacketReader::readPacketList(const Json::Value &data, int status,
                                        QList<EmojiPacketDetail> *packets)
 {
-    if (!data.isNull() && !data.isObject())
+    if (data.isNull()) {
+        packets->clear();
+        return true;
+    }
+    if (!data.isObject())
         return false;
     JsonReader reader(data);
     const Json::Value &list = reader.readArray("list");
