@@ -116,6 +116,7 @@ private slots:
     void cleanup();
 
     void freshFile();
+    void fileCannotOpen();
     void versionRow_data();
     void versionRow();
     void nullVersion();
@@ -156,7 +157,8 @@ void TestEmojiPackStore::init()
     m_userDir = m_env->userDir();
     UserSettingData::instance()->strUserDir = m_userDir;
     m_store = std::make_unique<EmojiPlatformDatabaseInterface>();
-    if (QString::fromLatin1(QTest::currentTestFunction()) != QLatin1String("freshFile"))
+    const QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (name != QLatin1String("freshFile") && name != QLatin1String("fileCannotOpen"))
         QCOMPARE(m_store->initialize(), 0);
 }
 
@@ -217,6 +219,39 @@ void TestEmojiPackStore::freshFile()
     QCOMPARE(EmojiPlatformDatabaseInterface::connectionName(),
              QStringLiteral("EMOJI_PLATFORM_CONNECTION_")
                  + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16));
+}
+
+void TestEmojiPackStore::fileCannotOpen()
+{
+    // A file where the user's folder should be: nothing can be made there.
+    QFile blocker(m_userDir);
+    QVERIFY(QDir().mkpath(QFileInfo(m_userDir).path()));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    int result = 0;
+    QList<LogFileText::Entry> entries
+        = LogCapture::captureEntries([&] { result = m_store->initialize(); });
+    QVERIFY(result != 0);
+    QStringList errors = messagesAt(entries, QStringLiteral("ERROR"));
+    QVERIFY(errors.size() >= 2);
+    QCOMPARE(errors.first(), QStringLiteral("DB connection creation error!"));
+    QVERIFY(errors.at(1).startsWith(QStringLiteral("Error: Fail to create table.")));
+
+    // Every operation logs its failure and reads give the empty answers.
+    entries = LogCapture::captureEntries([&] {
+        m_store->addEmojiPacket(makePacket(QStringLiteral("p"), 1));
+        const EmojiPacketVersionInfo info = m_store->getEmojiPacketVersionInfo();
+        QCOMPARE(info.version, QStringLiteral("-1"));
+        QVERIFY(info.packets.isEmpty());
+        QVERIFY(m_store->getAddedEmojiPackets().isEmpty());
+        QVERIFY(m_store->getSavedEmojiPacketDetail(QStringLiteral("p")).packetId.isEmpty());
+    });
+    errors = messagesAt(entries, QStringLiteral("ERROR"));
+    QCOMPARE(errors.size(), 5);
+    QVERIFY(errors.at(0).startsWith(QStringLiteral("Error: Fail to addEmojiPacket.")));
+    QVERIFY(errors.at(1).startsWith(QStringLiteral("Error: Fail to addEmojisInPacket.")));
+    QVERIFY(errors.at(1).endsWith(QStringLiteral(" emoji: p-e0")));
+    QVERIFY(QFileInfo(m_userDir).isFile());
 }
 
 void TestEmojiPackStore::versionRow_data()
