@@ -16,16 +16,16 @@
 
 namespace {
 
-CLogStatement storeLog(int level, int line)
+CLogStatement emojiStoreLog(int level, int line)
 {
     static const QString location = QStringLiteral("Emoticon\\EmojiPlatformDatabaseInterface:");
     return CLogStatement(level, location + QString::number(line));
 }
 
-#define STORE_INFO storeLog(3, __LINE__)
-#define STORE_ERROR storeLog(5, __LINE__)
+#define EMOJI_STORE_INFO emojiStoreLog(3, __LINE__)
+#define EMOJI_STORE_ERROR emojiStoreLog(5, __LINE__)
 
-const char kConnectionPrefix[] = "EMOJI_PLATFORM_CONNECTION_";
+const char kEmojiConnectionPrefix[] = "EMOJI_PLATFORM_CONNECTION_";
 
 const QString kCreateVersion
     = QStringLiteral("CREATE TABLE IF NOT EXISTS \"version\" (\"user_id\" TEXT NOT NULL UNIQUE, "
@@ -86,30 +86,30 @@ const QString kDeletePacket
 const QString kDeleteEmojis
     = QStringLiteral("DELETE FROM \"emojis\" WHERE \"packet_id\" == :packet_id");
 
-using Bindings = QList<QPair<QString, QVariant>>;
+using EmojiBindings = QList<QPair<QString, QVariant>>;
 
-void bind(QSqlQuery &query, const Bindings &values)
+void bindEmojiValues(QSqlQuery &query, const EmojiBindings &values)
 {
     for (const auto &value : values)
         query.bindValue(value.first, DBSql::bindable(value.second));
 }
 
 // Prepares the fixed statement, binds its values by name and runs it.
-bool run(QSqlQuery &query, const QString &sql, const Bindings &values)
+bool runEmojiStatement(QSqlQuery &query, const QString &sql, const EmojiBindings &values)
 {
     if (!DBSql::prepare(query, sql))
         return false;
-    bind(query, values);
+    bindEmojiValues(query, values);
     return query.exec();
 }
 
-QString errorText(const QSqlQuery &query)
+QString emojiQueryError(const QSqlQuery &query)
 {
     return query.lastError().text();
 }
 
 // The member of a pack row by column name; `emojis` is not read back.
-EmojiPacketDetail readPacketRow(const QSqlQuery &query)
+EmojiPacketDetail readEmojiPacketRow(const QSqlQuery &query)
 {
     const QSqlRecord row = query.record();
     const auto text
@@ -139,7 +139,7 @@ QString joinedEmojiIds(const EmojiPacketDetail &packet)
     return ids.join(QLatin1Char(','));
 }
 
-QString currentUserKey()
+QString emojiUserKey()
 {
     return DBSql::nonNull(CommonFun::getCurrentUserId());
 }
@@ -164,7 +164,7 @@ QString EmojiPlatformDatabaseInterface::connectionName()
 {
     // The id's full width: two threads never share a connection.
     const auto threadId = reinterpret_cast<quintptr>(QThread::currentThreadId());
-    return QLatin1String(kConnectionPrefix) + QString::number(threadId, 16);
+    return QLatin1String(kEmojiConnectionPrefix) + QString::number(threadId, 16);
 }
 
 QSqlDatabase EmojiPlatformDatabaseInterface::connection()
@@ -190,7 +190,7 @@ QSqlDatabase EmojiPlatformDatabaseInterface::connection()
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     // Without a user folder there is no file to open.
     if (!db.isValid() || path.isEmpty() || !db.open())
-        STORE_ERROR << "DB connection creation error!";
+        EMOJI_STORE_ERROR << "DB connection creation error!";
     return db;
 }
 
@@ -226,10 +226,10 @@ int EmojiPlatformDatabaseInterface::createTables()
     };
     int failures = 0;
     const auto runStep = [&failures](QSqlQuery &query, const Step &step) {
-        if (run(query, step.sql, {})) {
-            STORE_INFO << step.success;
+        if (runEmojiStatement(query, step.sql, {})) {
+            EMOJI_STORE_INFO << step.success;
         } else {
-            STORE_ERROR << step.failure << errorText(query);
+            EMOJI_STORE_ERROR << step.failure << emojiQueryError(query);
             ++failures;
         }
     };
@@ -252,25 +252,26 @@ int EmojiPlatformDatabaseInterface::addEmojiPacket(const EmojiPacketDetail &pack
     db.transaction();
     {
         QSqlQuery query(db);
-        const bool ok = run(query, kReplacePacket,
-                            { { QStringLiteral(":packet_id"), packet.packetId },
-                              { QStringLiteral(":packet_name"), packet.name },
-                              { QStringLiteral(":packet_instroduction"), packet.introduction },
-                              { QStringLiteral(":packet_description"), packet.description },
-                              { QStringLiteral(":packet_status"), packet.status },
-                              { QStringLiteral(":packet_download_status"), packet.downloadStatus },
-                              { QStringLiteral(":cover_id"), packet.coverId },
-                              { QStringLiteral(":cover_name"), packet.coverName },
-                              { QStringLiteral(":background_id"), packet.backgroundId },
-                              { QStringLiteral(":background_name"), packet.backgroundName },
-                              { QStringLiteral(":diagram_id"), packet.diagramId },
-                              { QStringLiteral(":diagram_name"), packet.diagramName },
-                              { QStringLiteral(":emojis"), joinedEmojiIds(packet) } });
+        const bool ok = runEmojiStatement(
+            query, kReplacePacket,
+            { { QStringLiteral(":packet_id"), packet.packetId },
+              { QStringLiteral(":packet_name"), packet.name },
+              { QStringLiteral(":packet_instroduction"), packet.introduction },
+              { QStringLiteral(":packet_description"), packet.description },
+              { QStringLiteral(":packet_status"), packet.status },
+              { QStringLiteral(":packet_download_status"), packet.downloadStatus },
+              { QStringLiteral(":cover_id"), packet.coverId },
+              { QStringLiteral(":cover_name"), packet.coverName },
+              { QStringLiteral(":background_id"), packet.backgroundId },
+              { QStringLiteral(":background_name"), packet.backgroundName },
+              { QStringLiteral(":diagram_id"), packet.diagramId },
+              { QStringLiteral(":diagram_name"), packet.diagramName },
+              { QStringLiteral(":emojis"), joinedEmojiIds(packet) } });
         if (ok)
-            STORE_INFO << "addEmojiPacket id: " << packet.packetId << " name: " << packet.name
-                       << " successs !";
+            EMOJI_STORE_INFO << "addEmojiPacket id: " << packet.packetId << " name: " << packet.name
+                             << " successs !";
         else
-            STORE_ERROR << "Error: Fail to addEmojiPacket." << errorText(query);
+            EMOJI_STORE_ERROR << "Error: Fail to addEmojiPacket." << emojiQueryError(query);
     }
     // The emojis are written whatever became of the pack row.
     addEmojisInPacket(packet);
@@ -294,20 +295,20 @@ int EmojiPlatformDatabaseInterface::addEmojisInPacket(const EmojiPacketDetail &p
     for (const EmojiDetail &emoji : packet.emojis) {
         bool ok = false;
         if (prepared) {
-            bind(query,
-                 { { QStringLiteral(":packet_id"), emoji.packetId },
-                   { QStringLiteral(":emoji_id"), emoji.emojiId },
-                   { QStringLiteral(":emoji_index"), emoji.index },
-                   { QStringLiteral(":emoji_name"), emoji.emojiName },
-                   { QStringLiteral(":thumbnail_id"), emoji.thumbnailId },
-                   { QStringLiteral(":thumbnail_name"), emoji.thumbnailName } });
+            bindEmojiValues(query,
+                            { { QStringLiteral(":packet_id"), emoji.packetId },
+                              { QStringLiteral(":emoji_id"), emoji.emojiId },
+                              { QStringLiteral(":emoji_index"), emoji.index },
+                              { QStringLiteral(":emoji_name"), emoji.emojiName },
+                              { QStringLiteral(":thumbnail_id"), emoji.thumbnailId },
+                              { QStringLiteral(":thumbnail_name"), emoji.thumbnailName } });
             ok = query.exec();
         }
         if (ok)
-            STORE_INFO << "addEmojisInPacket successs!";
+            EMOJI_STORE_INFO << "addEmojisInPacket successs!";
         else
-            STORE_ERROR << "Error: Fail to addEmojisInPacket." << errorText(query)
-                        << " emoji: " << emoji.emojiId;
+            EMOJI_STORE_ERROR << "Error: Fail to addEmojisInPacket." << emojiQueryError(query)
+                              << " emoji: " << emoji.emojiId;
     }
     return 0;
 }
@@ -315,10 +316,10 @@ int EmojiPlatformDatabaseInterface::addEmojisInPacket(const EmojiPacketDetail &p
 int EmojiPlatformDatabaseInterface::delEmojiPacket(const QString &packetId)
 {
     QSqlQuery query(connection());
-    if (run(query, kDeletePacket, { { QStringLiteral(":packet_id"), packetId } }))
-        STORE_INFO << "delEmojiPacket id: " << packetId << " successs!";
+    if (runEmojiStatement(query, kDeletePacket, { { QStringLiteral(":packet_id"), packetId } }))
+        EMOJI_STORE_INFO << "delEmojiPacket id: " << packetId << " successs!";
     else
-        STORE_ERROR << "Error: Fail to delEmojiPacket." << errorText(query);
+        EMOJI_STORE_ERROR << "Error: Fail to delEmojiPacket." << emojiQueryError(query);
     return 0;
 }
 
@@ -335,10 +336,10 @@ int EmojiPlatformDatabaseInterface::delEmojiPackets(const QStringList &packetIds
 int EmojiPlatformDatabaseInterface::delEmojis(const QString &packetId)
 {
     QSqlQuery query(connection());
-    if (run(query, kDeleteEmojis, { { QStringLiteral(":packet_id"), packetId } }))
-        STORE_INFO << "delEmojis packet id: " << packetId << " successs!";
+    if (runEmojiStatement(query, kDeleteEmojis, { { QStringLiteral(":packet_id"), packetId } }))
+        EMOJI_STORE_INFO << "delEmojis packet id: " << packetId << " successs!";
     else
-        STORE_ERROR << "Error: Fail to delEmojis." << errorText(query);
+        EMOJI_STORE_ERROR << "Error: Fail to delEmojis." << emojiQueryError(query);
     return 0;
 }
 
@@ -347,13 +348,14 @@ QList<EmojiPacketDetail> EmojiPlatformDatabaseInterface::getAddedEmojiPackets()
     QList<EmojiPacketDetail> packets;
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    if (!run(query, kSelectPacketsByStatus, { { QStringLiteral(":packet_status"), 1 } })) {
-        STORE_ERROR << "Error: Fail to getAddedEmojiPackets." << errorText(query);
+    if (!runEmojiStatement(query, kSelectPacketsByStatus,
+                           { { QStringLiteral(":packet_status"), 1 } })) {
+        EMOJI_STORE_ERROR << "Error: Fail to getAddedEmojiPackets." << emojiQueryError(query);
         return packets;
     }
-    STORE_INFO << "getAddedEmojiPackets successs!";
+    EMOJI_STORE_INFO << "getAddedEmojiPackets successs!";
     while (query.next())
-        packets.append(readPacketRow(query));
+        packets.append(readEmojiPacketRow(query));
     for (EmojiPacketDetail &packet : packets)
         packet.emojis = getEmojisByPacketId(packet.packetId);
     return packets;
@@ -365,17 +367,19 @@ EmojiPacketDetail EmojiPlatformDatabaseInterface::getSavedEmojiPacketDetail(cons
     {
         QSqlQuery query(connection());
         query.setForwardOnly(true);
-        if (!run(query, kSelectPacket, { { QStringLiteral(":packet_id"), packetId } })) {
-            STORE_ERROR << "Error: Fail to getSavedEmojiPacketDetail." << errorText(query);
+        if (!runEmojiStatement(query, kSelectPacket,
+                               { { QStringLiteral(":packet_id"), packetId } })) {
+            EMOJI_STORE_ERROR << "Error: Fail to getSavedEmojiPacketDetail."
+                              << emojiQueryError(query);
             return packet;
         }
-        STORE_INFO << "getSavedEmojiPacketDetail successs!";
+        EMOJI_STORE_INFO << "getSavedEmojiPacketDetail successs!";
         if (!query.next())
             return packet;
-        packet = readPacketRow(query);
+        packet = readEmojiPacketRow(query);
     }
-    STORE_INFO << "getSavedEmojiPacketDetail id: " << packetId << " name: " << packet.name
-               << " successs !";
+    EMOJI_STORE_INFO << "getSavedEmojiPacketDetail id: " << packetId << " name: " << packet.name
+                     << " successs !";
     packet.emojis = getEmojisByPacketId(packet.packetId);
     return packet;
 }
@@ -385,11 +389,11 @@ QList<EmojiDetail> EmojiPlatformDatabaseInterface::getEmojisByPacketId(const QSt
     QList<EmojiDetail> emojis;
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    if (!run(query, kSelectEmojis, { { QStringLiteral(":packet_id"), packetId } })) {
-        STORE_ERROR << "Error: Fail to getEmojisByPacketId." << errorText(query);
+    if (!runEmojiStatement(query, kSelectEmojis, { { QStringLiteral(":packet_id"), packetId } })) {
+        EMOJI_STORE_ERROR << "Error: Fail to getEmojisByPacketId." << emojiQueryError(query);
         return emojis;
     }
-    STORE_INFO << "getEmojisByPacketId successs!";
+    EMOJI_STORE_INFO << "getEmojisByPacketId successs!";
     const QSqlRecord columns = query.record();
     const int index = columns.indexOf(QStringLiteral("emoji_index"));
     const int packet = columns.indexOf(QStringLiteral("packet_id"));
@@ -415,19 +419,20 @@ EmojiPacketVersionInfo EmojiPlatformDatabaseInterface::getEmojiPacketVersionInfo
     EmojiPacketVersionInfo info;
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    if (!run(query, kSelectVersion, { { QStringLiteral(":user_id"), currentUserKey() } })) {
-        STORE_ERROR << "Error: Fail to getEmojiPacketVersionInfo." << errorText(query);
+    if (!runEmojiStatement(query, kSelectVersion,
+                           { { QStringLiteral(":user_id"), emojiUserKey() } })) {
+        EMOJI_STORE_ERROR << "Error: Fail to getEmojiPacketVersionInfo." << emojiQueryError(query);
         return info;
     }
-    STORE_INFO << "getEmojiPacketVersionInfo successs!";
+    EMOJI_STORE_INFO << "getEmojiPacketVersionInfo successs!";
     if (query.next()) {
         // A NULL version reads as empty, so the caller asks the service anew.
         info.version = query.value(1).toString();
         const QString packets = query.value(2).toString();
         if (!packets.isEmpty())
             info.packets = packets.split(QLatin1Char(','), Qt::KeepEmptyParts);
-        STORE_INFO << "getEmojiPacketVersionInfo version: " << info.version
-                   << " packets: " << packets;
+        EMOJI_STORE_INFO << "getEmojiPacketVersionInfo version: " << info.version
+                         << " packets: " << packets;
     }
     return info;
 }
@@ -437,14 +442,14 @@ int EmojiPlatformDatabaseInterface::updateEmojiPacketsVersion(const QString &ver
 {
     const QString joined = packets.join(QLatin1Char(','));
     QSqlQuery query(connection());
-    if (run(query, kReplaceVersion,
-            { { QStringLiteral(":user_id"), currentUserKey() },
-              { QStringLiteral(":version"), version },
-              { QStringLiteral(":emoji_packets"), joined } }))
-        STORE_INFO << "updateEmojiPacketsVersion version: " << version << " packets: " << joined
-                   << " successs!";
+    if (runEmojiStatement(query, kReplaceVersion,
+                          { { QStringLiteral(":user_id"), emojiUserKey() },
+                            { QStringLiteral(":version"), version },
+                            { QStringLiteral(":emoji_packets"), joined } }))
+        EMOJI_STORE_INFO << "updateEmojiPacketsVersion version: " << version
+                         << " packets: " << joined << " successs!";
     else
-        STORE_ERROR << "Error: Fail to updateEmojiPacketsVersion." << errorText(query);
+        EMOJI_STORE_ERROR << "Error: Fail to updateEmojiPacketsVersion." << emojiQueryError(query);
     return 0;
 }
 
@@ -456,12 +461,12 @@ int EmojiPlatformDatabaseInterface::updateEmojiPacketsVersion(const EmojiPacketV
 int EmojiPlatformDatabaseInterface::updateDownloadStatus(const QString &packetId, int status)
 {
     QSqlQuery query(connection());
-    if (run(query, kUpdateDownloadStatus,
-            { { QStringLiteral(":packet_download_status"), status },
-              { QStringLiteral(":packet_id"), packetId } }))
-        STORE_INFO << "updateDownloadStatus successs!";
+    if (runEmojiStatement(query, kUpdateDownloadStatus,
+                          { { QStringLiteral(":packet_download_status"), status },
+                            { QStringLiteral(":packet_id"), packetId } }))
+        EMOJI_STORE_INFO << "updateDownloadStatus successs!";
     else
-        STORE_ERROR << "Error: Fail to updateDownloadStatus." << errorText(query);
+        EMOJI_STORE_ERROR << "Error: Fail to updateDownloadStatus." << emojiQueryError(query);
     return 0;
 }
 
@@ -469,12 +474,15 @@ int EmojiPlatformDatabaseInterface::updateDownloadProgress(const QString &packet
                                                            int emojiCount)
 {
     QSqlQuery query(connection());
-    if (run(query, kReplaceProgress,
-            { { QStringLiteral(":packet_id"), packetId },
-              { QStringLiteral(":emoji_index"), emojiIndex },
-              { QStringLiteral(":emoji_count"), emojiCount } }))
-        STORE_INFO << "updateDownloadProgress successs!";
+    if (runEmojiStatement(query, kReplaceProgress,
+                          { { QStringLiteral(":packet_id"), packetId },
+                            { QStringLiteral(":emoji_index"), emojiIndex },
+                            { QStringLiteral(":emoji_count"), emojiCount } }))
+        EMOJI_STORE_INFO << "updateDownloadProgress successs!";
     else
-        STORE_ERROR << "Error: Fail to updateDownloadProgress." << errorText(query);
+        EMOJI_STORE_ERROR << "Error: Fail to updateDownloadProgress." << emojiQueryError(query);
     return 0;
 }
+
+#undef EMOJI_STORE_INFO
+#undef EMOJI_STORE_ERROR
