@@ -117,6 +117,7 @@ private slots:
 
     void freshFile();
     void fileCannotOpen();
+    void nobodySignedIn();
     void versionRow_data();
     void versionRow();
     void nullVersion();
@@ -158,7 +159,8 @@ void TestEmojiPackStore::init()
     UserSettingData::instance()->strUserDir = m_userDir;
     m_store = std::make_unique<EmojiPlatformDatabaseInterface>();
     const QString name = QString::fromLatin1(QTest::currentTestFunction());
-    if (name != QLatin1String("freshFile") && name != QLatin1String("fileCannotOpen"))
+    if (name != QLatin1String("freshFile") && name != QLatin1String("fileCannotOpen")
+        && name != QLatin1String("nobodySignedIn"))
         QCOMPARE(m_store->initialize(), 0);
 }
 
@@ -252,6 +254,25 @@ void TestEmojiPackStore::fileCannotOpen()
     QVERIFY(errors.at(1).startsWith(QStringLiteral("Error: Fail to addEmojisInPacket.")));
     QVERIFY(errors.at(1).endsWith(QStringLiteral(" emoji: p-e0")));
     QVERIFY(QFileInfo(m_userDir).isFile());
+}
+
+void TestEmojiPackStore::nobodySignedIn()
+{
+    // Without a user folder no file is made anywhere, not even "/emojis.db".
+    UserSettingData::instance()->strUserDir.clear();
+    const QString working = QDir::currentPath() + QStringLiteral("/emojis.db");
+    const bool rootHadOne = QFileInfo::exists(QStringLiteral("/emojis.db"));
+    int result = 0;
+    const QList<LogFileText::Entry> entries
+        = LogCapture::captureEntries([&] { result = m_store->initialize(); });
+    QVERIFY(result != 0);
+    QCOMPARE(messagesAt(entries, QStringLiteral("ERROR")).value(0),
+             QStringLiteral("DB connection creation error!"));
+    QVERIFY(!QFileInfo::exists(working));
+    QCOMPARE(QFileInfo::exists(QStringLiteral("/emojis.db")), rootHadOne);
+    // Nothing is kept in some temporary database either.
+    m_store->updateEmojiPacketsVersion(QStringLiteral("5"), { QStringLiteral("p") });
+    QCOMPARE(m_store->getEmojiPacketVersionInfo().version, QStringLiteral("-1"));
 }
 
 void TestEmojiPackStore::versionRow_data()

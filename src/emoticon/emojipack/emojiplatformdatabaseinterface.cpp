@@ -173,7 +173,9 @@ QSqlDatabase EmojiPlatformDatabaseInterface::connection()
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isValid() && db.driver()->thread() == QThread::currentThread()) {
-            if (!db.isOpen())
+            // A connection made without a user folder stays closed: SQLite
+            // would open a temporary database for an empty name.
+            if (!db.isOpen() && !db.databaseName().isEmpty())
                 db.open();
             return db;
         }
