@@ -7,13 +7,16 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/chttpsession.h"
+#include "devserviceprocess.h"
 #include "emoji/emojipacketreader.h"
 #include "emoji/httpaddemojipacket.h"
+#include "emoji/httpcloudemotion.h"
 #include "emoji/httpgetemojipacketinfo.h"
 #include "emoji/httpgetemojipacketlist.h"
 #include "emoji/httpremoveemojipacket.h"
 #include "httptestkit.h"
 #include "records/account/loginuserinfo.h"
+#include "testenvironment.h"
 #include "testmain.h"
 #include "json/jsonaccess.h"
 
@@ -159,6 +162,8 @@ private slots:
     void deletedWhileWaiting();
     void records_data();
     void records();
+    // Last: the process reaches the dev service from here on.
+    void demoReplies();
 
 private:
     // Starts a client, waits for its one result, deletes it and waits until
@@ -197,6 +202,7 @@ void TestEmojiPackClients::initTestCase()
 {
     qRegisterMetaType<EmojiPacketDetail>("EmojiPacketDetail");
     qRegisterMetaType<QList<EmojiPacketDetail>>("QList<EmojiPacketDetail>");
+    qRegisterMetaType<QList<CloudEmotionData>>("QList<CloudEmotionData>");
     QString error;
     QVERIFY2(m_bench.start(&error), qPrintable(error));
     m_user.userId = QStringLiteral("u-emoji");
@@ -544,6 +550,56 @@ void TestEmojiPackClients::records()
     copy.emojis.append(EmojiDetail());
     assigned.emojis.clear();
     QCOMPARE(packetTexts(source), before);
+}
+
+void TestEmojiPackClients::demoReplies()
+{
+    DevServiceProcess devService;
+    QString error;
+    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+                              TestSupport::makeCaseDir(QStringLiteral("devservice")), &error),
+             qPrintable(error));
+    m_environment.setEnvironmentType(0);
+
+    QList<QVariant> result = run(List, QString(), 0);
+    QCOMPARE(result.value(0).toInt(), 0);
+    const auto listing = qvariant_cast<QList<EmojiPacketDetail>>(result.value(1));
+    QCOMPARE(listing.size(), 4);
+    result = run(Info, QStringLiteral("pack-cats"));
+    QCOMPARE(result.value(0).toInt(), 0);
+    QCOMPARE(packetOf(Info, result).packetId, QStringLiteral("pack-cats"));
+    QVERIFY(!packetOf(Info, result).emojis.isEmpty());
+    result = run(Add, QStringLiteral("pack-dogs"));
+    QCOMPARE(result.value(0).toInt(), 0);
+    QCOMPARE(packetOf(Add, result).packetId, QStringLiteral("pack-dogs"));
+    result = run(Remove, QStringLiteral("pack-dogs"));
+    QCOMPARE(result.value(0).toInt(), 0);
+
+    // The six cloud-emoticon routes: two pictures, a promotion set of three, the switch on.
+    const QList<QPair<std::function<void(HttpCloudEmotion *)>, int>> cloud {
+        { [](HttpCloudEmotion *c) { c->getCloudEmotionList(QStringLiteral("0")); }, 2 },
+        { [](HttpCloudEmotion *c) { c->addCloudEmotion({}); }, 2 },
+        { [](HttpCloudEmotion *c) { c->deleteCloudEmotion({ QStringLiteral("cloud-1") }); }, -1 },
+        { [](HttpCloudEmotion *c) { c->moveCloudEmotion({ QStringLiteral("cloud-2") }); }, 2 },
+        { [](HttpCloudEmotion *c) { c->getCloudPromotionEmotionList(QStringLiteral("0")); }, 3 },
+        { [](HttpCloudEmotion *c) { c->getCloudPromotionEnable(); }, -1 },
+    };
+    for (const auto &operation : cloud) {
+        QPointer<HttpCloudEmotion> client = new HttpCloudEmotion;
+        const ClientSignals signals_(client);
+        const ClientWatch watch(client);
+        operation.first(client);
+        WAIT_VERIFY(watch.allGone());
+        const QStringList names = signals_.emitted();
+        QCOMPARE(names.size(), 1);
+        const QList<QVariant> answer = signals_.first(names.at(0));
+        QCOMPARE(answer.value(0).toBool(), true);
+        if (operation.second >= 0)
+            QCOMPARE(qvariant_cast<QList<CloudEmotionData>>(answer.value(2)).size(),
+                     operation.second);
+        if (names.at(0) == QLatin1String("signal_getCloudPromotionEnableFinished"))
+            QCOMPARE(answer.value(2).toBool(), true);
+    }
 }
 
 TOVANE_TEST_MAIN(TestEmojiPackClients, QCoreApplication)
