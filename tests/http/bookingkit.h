@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserviceprocess.h"
 #include "fakeservice.h"
 #include "recordkit.h"
 #include "records/contacts/vcardinfo.h"
@@ -73,53 +74,7 @@ inline QString differences(const QList<QVariant> &args, const QList<QVariant> &d
     return RecordKit::differences(describe(args), describe(blank), expected);
 }
 
-// tovane-devservice serving the demo's replies file, as the demo starts it;
-// this process then reaches the service through it and trusts its CA.
-class DevService
-{
-public:
-    ~DevService()
-    {
-        m_program.terminate();
-        m_program.waitForFinished();
-    }
-
-    bool start(const QString &program, const QString &replies, const QString &dir, QString *error)
-    {
-        const QString caFile = dir + QStringLiteral("/devservice-ca.pem");
-        m_program.setProgram(program);
-        m_program.setArguments({ QStringLiteral("--port"), QStringLiteral("0"),
-                                 QStringLiteral("--replies"), replies, QStringLiteral("--ca-cert"),
-                                 caFile });
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_program.start();
-        if (!m_program.waitForStarted()) {
-            *error = m_program.errorString();
-            return false;
-        }
-        static const QRegularExpression listening(
-            QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
-        QByteArray output;
-        QRegularExpressionMatch match;
-        const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired() && !match.hasMatch()) {
-            m_program.waitForReadyRead(100);
-            output += m_program.readAllStandardOutput();
-            match = listening.match(QString::fromUtf8(output));
-        }
-        const QList<QSslCertificate> ca = QSslCertificate::fromPath(caFile);
-        if (!match.hasMatch() || ca.size() != 1) {
-            *error = QStringLiteral("the dev service did not start: ") + QString::fromUtf8(output);
-            return false;
-        }
-        FakeService::trustCertificate(ca.first());
-        FakeService::exportProxyEnvironment(
-            QUrl(QStringLiteral("http://127.0.0.1:") + match.captured(1)));
-        return true;
-    }
-
-private:
-    QProcess m_program;
-};
+// tovane-devservice serving the demo's replies file (devserviceprocess.h).
+using DevService = DevServiceProcess;
 
 } // namespace BookingKit

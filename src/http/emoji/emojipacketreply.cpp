@@ -1,0 +1,41 @@
+#include "emoji/emojipacketreply.h"
+
+#include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
+#include "json/jsonaccess.h"
+
+#include <QNetworkReply>
+
+EmojiPacketReply::EmojiPacketReply(QNetworkReply *reply, const QString &logLocation)
+{
+    const HttpReplyReader reader(reply);
+    reply->deleteLater();
+    HttpClientSupport::logFormReply(reader, logLocation);
+
+    const QNetworkReply::NetworkError error = reader.networkError();
+    if (error == QNetworkReply::ContentNotFoundError) {
+        m_code = kNotFound;
+        return;
+    }
+    // An HTTP error status is no answer either, whatever its body says.
+    if (error != QNetworkReply::NoError) {
+        m_code = kTransportFailed;
+        return;
+    }
+    Json::Value root;
+    if (reader.body().isEmpty() || !JsonAccess::parse(reader.body(), &root) || !root.isObject()) {
+        m_code = kNotFound;
+        return;
+    }
+    int code = 0;
+    if (!HttpClientSupport::readInt(root["code"], &code) && !root["code"].isNull()) {
+        m_code = kNotFound;
+        return;
+    }
+    m_code = code;
+    if (code != kSuccess) {
+        m_message = JsonAccess::toText(root["msg"]);
+        return;
+    }
+    m_data = root["data"];
+}
