@@ -28,6 +28,8 @@ public:
     void animateGeometry(int duration, const QRect &from, const QRect &to);
     void retranslateReply();
     bool isShown() const { return m_bShown; }
+    // Where the notice slides to.
+    QRect shownGeometry() const { return m_rectIn; }
 
 public slots:
     void slot_showWindow();
