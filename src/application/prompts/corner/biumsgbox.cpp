@@ -11,6 +11,7 @@
 #include "urgentcontent.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -128,8 +129,12 @@ void BiuMsgBox::setDuuMsgData(const DuuMsgData &msg)
     m_pShowTimer->stop();
     ui->Lookup_btn->setText(tr("duuQuickRead"));
     ui->lbl_text->setFixedHeight(CommonFun::scaleByDpi(kBiuDuuContentHeight));
-    ui->Sender_lab->setFixedWidth(CommonFun::scaleByDpi(kBiuDuuSenderWidth));
-    ui->Sender_lab->setText(QStringLiteral("Duu"));
+    // The form's 30 pixels, or the word's own width where the font is wider.
+    const QString duuWord = QStringLiteral("Duu");
+    ui->Sender_lab->setFixedWidth(
+        qMax(CommonFun::scaleByDpi(kBiuDuuSenderWidth),
+             QFontMetrics(ui->Sender_lab->font()).horizontalAdvance(duuWord) + 2));
+    ui->Sender_lab->setText(duuWord);
     ui->Sender_lab->setToolTip(QString());
     if (msg.level == 1) {
         const QPixmap warn(QString::fromLatin1(kBiuWarnPicture));
