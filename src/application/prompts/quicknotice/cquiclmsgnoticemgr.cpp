@@ -1,5 +1,6 @@
 #include "cquiclmsgnoticemgr.h"
 
+#include "core/timeoutscale.h"
 #include "quicknoticetexts.h"
 
 #include <QMutexLocker>
@@ -31,7 +32,7 @@ bool CQuiclMsgNoticeMgr::addNotice(const QString &jid, const MessageData *messag
 
 void CQuiclMsgNoticeMgr::startTimer()
 {
-    m_timer.start(kQuickMgrTimerMs);
+    m_timer.start(TimeoutScale::scaled(kQuickMgrTimerMs));
 }
 
 void CQuiclMsgNoticeMgr::slot_timeout()
