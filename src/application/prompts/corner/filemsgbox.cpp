@@ -127,7 +127,13 @@ void FileMsgBox::setdata(const QString &jid, const MessageData &message)
     }
 
     const QString fileName = message.fileName;
-    ui->FileIcon->setPixmap(getFileIcon(fileName));
+    // The cached icons are 32 pixels; the label is 32 at the window's scale.
+    const QPixmap icon = getFileIcon(fileName);
+    const int iconSide = CommonFun::scaleByDpi(32);
+    ui->FileIcon->setPixmap(icon.isNull() || icon.width() == iconSide
+                                ? icon
+                                : icon.scaled(iconSide, iconSide, Qt::KeepAspectRatio,
+                                              Qt::SmoothTransformation));
     ui->FileName_lab->setToolTip(CornerPopupFrame::plainToolTip(
         CommonFun::wrapTextByDisplayWidth(fileName, kFileToolTipWrap)));
     ui->FileName_lab->setText(CornerPopupFrame::elideRight(fileName, ui->FileName_lab->font(),
