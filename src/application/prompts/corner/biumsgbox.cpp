@@ -10,10 +10,8 @@
 #include "records/contacts/frienddata.h"
 #include "urgentcontent.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 namespace {

@@ -4,7 +4,7 @@
 #include "ciconbuttonex.h"
 #include "cmacminmaxbutton.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QTextDocument>

@@ -13,7 +13,6 @@
 #include "tray/systemtraymanager.h"
 
 #include <QFontMetrics>
-#include <QPushButton>
 #include <QTimer>
 
 namespace {
