@@ -2,6 +2,7 @@
 // answers to the chat panel and the main window, its life under the pointer,
 // the close request and the file-type icon lookup.
 #include "busrecorder.h"
+#include "core/timeoutscale.h"
 #include "corner/filemsgbox.h"
 #include "popuptestkit.h"
 #include "pushbuttonex.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace PopupTestKit;
 
@@ -220,9 +222,11 @@ void TestFileNotice::pointerKeepsIt()
     QTest::qWait(700); // more than the scaled 6 s
     QVERIFY(!box.isNull());
     leave(box);
-    QTest::qWait(100);
     QVERIFY(!box.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 2000);
+    QTimer *timer = box->findChild<QTimer *>();
+    QVERIFY(timer && timer->isActive());
+    QCOMPARE(timer->interval(), TimeoutScale::scaled(6000));
+    QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 3000);
 }
 
 void TestFileNotice::closeRequest_data()

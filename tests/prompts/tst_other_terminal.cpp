@@ -1,6 +1,7 @@
 // The other-terminal notice: what it says per event and terminal, the user's
 // name shortened, its life of 15 s, and dragging it.
 #include "core/commonfun.h"
+#include "core/timeoutscale.h"
 #include "corner/androidmsg.h"
 #include "corner/cornerpopups.h"
 #include "popuptestkit.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace PopupTestKit;
@@ -159,13 +161,14 @@ void TestOtherTerminal::livesFifteenSeconds()
 {
     sendToMain(4098, payload(qint32(0)));
     QPointer<AndroidMsg> first = AndroidMsg::instance();
-    QTest::qWait(500);
-    // A second event reuses the window and restarts its time.
+    QTimer *timer = first->findChild<QTimer *>();
+    QCOMPARE(timer->interval(), TimeoutScale::scaled(15000));
+    QTest::qWait(300);
+    // A second event reuses the window and starts its time again.
     sendToMain(4099, payload(qint32(1)));
     QCOMPARE(AndroidMsg::instance(), first.data());
-    QTest::qWait(400);
-    QVERIFY(!first.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 2000); // the scaled 15 s
+    QVERIFY(timer->remainingTime() > TimeoutScale::scaled(15000) - 200);
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 3000);
     sendToMain(4099, payload(qint32(1)));
     QVERIFY(AndroidMsg::instance()->isVisible());
 }

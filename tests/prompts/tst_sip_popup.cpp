@@ -1,12 +1,14 @@
 // The internet-phone popup: the caller and the request words, its life under
 // the pointer, closing by caller, and buttons that only hide it.
 #include "busrecorder.h"
+#include "core/timeoutscale.h"
 #include "corner/sipphonemsgbox.h"
 #include "popuptestkit.h"
 #include "testmain.h"
 
 #include <QLabel>
 #include <QTextDocument>
+#include <QTimer>
 
 using namespace PopupTestKit;
 
@@ -23,6 +25,11 @@ MessageData call(const QString &callerId, const QString &callerName)
 SipPhoneMsgBox *box()
 {
     return SipPhoneMsgBox::instance();
+}
+
+QTimer *showTimer()
+{
+    return box()->findChild<QTimer *>();
 }
 
 QLabel *text()
@@ -100,19 +107,23 @@ void TestSipPopup::callerAndRequest()
 void TestSipPopup::hidesByItself()
 {
     box()->setCallData(call(kZhang, QStringLiteral("张伟")));
-    QTest::qWait(100);
     QVERIFY(box()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!box()->isVisible(), 2000); // the scaled 5 s
+    QCOMPARE(showTimer()->interval(), TimeoutScale::scaled(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!box()->isVisible(), 3000);
 }
 
 void TestSipPopup::pointerKeepsItThenOneSecond()
 {
     box()->setCallData(call(kZhang, QStringLiteral("张伟")));
     enter(box());
+    QVERIFY(!showTimer()->isActive());
     QTest::qWait(500);
     QVERIFY(box()->isVisible());
     leave(box());
-    QTRY_VERIFY_WITH_TIMEOUT(!box()->isVisible(), 200); // the scaled 1 s, not 5 s
+    // The scaled 1 s after the pointer leaves, not the 5 s of a new popup.
+    QVERIFY(showTimer()->isActive());
+    QCOMPARE(showTimer()->interval(), TimeoutScale::scaled(1000));
+    QTRY_VERIFY_WITH_TIMEOUT(!box()->isVisible(), 3000);
 }
 
 void TestSipPopup::closeByCaller_data()
