@@ -18,7 +18,10 @@
 #include "records/services/agentdata.h"
 #include "records/services/cschanneldata.h"
 #include "records/services/cservicenumdata.h"
+#include "records/messages/latermsgdata.h"
 #include "records/urgent/dingmsgdata.h"
+#include "records/urgent/dingreplydata.h"
+#include "records/urgent/duumsgdata.h"
 
 #include <QDataStream>
 #include <QMap>
@@ -55,6 +58,8 @@ TEXT_FIELDS(MessageContentData, { "sc", &MessageContentData::sc },
             { "title", &MessageContentData::title })
 TEXT_FIELDS(DingMsgData, { "sessionId", &DingMsgData::sessionId },
             { "msgContent", &DingMsgData::msgContent })
+TEXT_FIELDS(DuuMsgData, { "sessionId", &DuuMsgData::sessionId },
+            { "msgContent", &DuuMsgData::msgContent })
 TEXT_FIELDS(DynamicServiceCard, { "iServiceCode", &DynamicServiceCard::iServiceCode },
             { "title", &DynamicServiceCard::title })
 TEXT_FIELDS(MeetingStartRecord, { "subject", &MeetingStartRecord::subject },
@@ -93,6 +98,49 @@ template<> void fillExtra(MucData *record, const QJsonObject &fields)
     record->headImage = textOf(fields, "headImage");
 }
 
+QStringList textsOf(const QJsonObject &fields, const char *key)
+{
+    QStringList texts;
+    for (const QJsonValue &value : fields.value(QLatin1String(key)).toArray())
+        texts.append(value.toString());
+    return texts;
+}
+
+// The members the urgent-message popups show.
+void fillUrgent(UrgentMsgCore *record, const QJsonObject &fields)
+{
+    record->createrJid = textOf(fields, "createrJid");
+    record->createrNickName = textOf(fields, "createrNickName");
+    record->createrShowName = textOf(fields, "createrShowName");
+    record->time = textOf(fields, "time");
+    record->type = fields.value(QLatin1String("type")).toInt();
+    record->unAckUserIds = textsOf(fields, "unAckUserIds");
+    for (const QString &name : textsOf(fields, "pictures")) {
+        DingMsgFileInfo picture;
+        picture.name = name;
+        record->picList.append(picture);
+    }
+}
+
+template<> void fillExtra(DingMsgData *record, const QJsonObject &fields)
+{
+    fillUrgent(record, fields);
+}
+
+template<> void fillExtra(DuuMsgData *record, const QJsonObject &fields)
+{
+    fillUrgent(record, fields);
+    record->level = fields.value(QLatin1String("level")).toInt();
+    record->category = fields.value(QLatin1String("category")).toBool();
+}
+
+template<> void fillExtra(TrayNoticeData *record, const QJsonObject &fields)
+{
+    record->kind = fields.value(QLatin1String("kind")).toInt();
+    record->number1 = fields.value(QLatin1String("number1")).toInt();
+    record->name = textOf(fields, "name");
+}
+
 template<> void fillExtra(CSChannelData *record, const QJsonObject &fields)
 {
     record->photoName = textOf(fields, "photoName");
@@ -124,6 +172,8 @@ using FriendMap = QMap<QString, FriendData>;
 using StringMapRecord = QMap<QString, QString>;
 using RequestList = QList<RequestData>;
 using MessageListMap = QMap<QString, QList<MessageData>>;
+using DingReplyList = QList<DingReplyData>;
+using LaterMessageList = QList<LaterMsgData>;
 
 QJsonObject keysOf(const QStringList &keys)
 {
@@ -146,6 +196,55 @@ const QList<RecordKind> &kinds()
         plainKind<TrayNoticeData>("TrayNoticeData"),
         plainKind<MessageContentData>("MessageContentData"),
         plainKind<DingMsgData>("DingMsgData"),
+        plainKind<DuuMsgData>("DuuMsgData"),
+        RecordKind {
+            // The replies of event 4818: "replies", objects of the members shown.
+            "QList<DingReplyData>",
+            [](void *record) { delete static_cast<DingReplyList *>(record); },
+            [](const QJsonObject &fields) -> void * {
+                auto *list = new DingReplyList;
+                for (const QJsonValue &value : fields.value(QLatin1String("replies")).toArray()) {
+                    const QJsonObject one = value.toObject();
+                    DingReplyData reply;
+                    reply.sessionId = textOf(one, "sessionId");
+                    reply.replierJid = textOf(one, "replierJid");
+                    reply.replierName = textOf(one, "replierName");
+                    reply.content = textOf(one, "content");
+                    reply.openValue = one.value(QLatin1String("number")).toInt();
+                    list->append(reply);
+                }
+                return list;
+            },
+            [](const void *record) {
+                QStringList keys;
+                for (const DingReplyData &reply : *static_cast<const DingReplyList *>(record))
+                    keys.append(reply.sessionId);
+                return keysOf(keys);
+            },
+        },
+        RecordKind {
+            // The unfinished messages of event 5058: "messages" of key, text and time.
+            "QList<LaterMsgData>",
+            [](void *record) { delete static_cast<LaterMessageList *>(record); },
+            [](const QJsonObject &fields) -> void * {
+                auto *list = new LaterMessageList;
+                for (const QJsonValue &value : fields.value(QLatin1String("messages")).toArray()) {
+                    const QJsonObject one = value.toObject();
+                    LaterMsgData message;
+                    message.laterText1 = textOf(one, "key");
+                    message.laterText5 = textOf(one, "text");
+                    message.laterText6 = textOf(one, "time");
+                    list->append(message);
+                }
+                return list;
+            },
+            [](const void *record) {
+                QStringList keys;
+                for (const LaterMsgData &message : *static_cast<const LaterMessageList *>(record))
+                    keys.append(message.laterText1);
+                return keysOf(keys);
+            },
+        },
         plainKind<DynamicServiceCard>("DynamicServiceCard"),
         plainKind<MeetingStartRecord>("MeetingStartRecord"),
         plainKind<VoteRecord>("VoteRecord"),
@@ -237,7 +336,19 @@ const ArgSpec kStringMap { Arg::StringMap };
 const QList<CodeSignature> &toMainSignatures()
 {
     static const QList<CodeSignature> all = {
+        { 4098, { kInt } },
+        { 4099, { kInt } },
         { 4105, { rec("QMap<QString,FriendData>") } },
+        { 4346, { kString } },
+        { 4347, { kString } },
+        { 4573, { rec("TrayNoticeData") } },
+        { 4617, { rec("TrayNoticeData") } },
+        { 4816, { kBool, kInt, kBool, kInt, rec("DingMsgData") } },
+        { 4818, { kBool, kInt, kInt, kInt, kInt, rec("QList<DingReplyData>") } },
+        { 4865, { kString, kString, kString, kString, kInt } },
+        { 4962, { kString, kString, kInt, kString, kString } },
+        { 5058, { rec("QList<LaterMsgData>") } },
+        { 5072, { kBool, kInt, kBool, kInt, rec("DuuMsgData") } },
         { 4400, { rec("QList<RequestData>") } },
         { 4522, { rec("SysUIData") } },
         { 4599, { kInt } },

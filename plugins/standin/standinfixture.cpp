@@ -94,7 +94,8 @@ bool StandinFixture::checkReply(const QString &code, const QJsonValue &value, QS
     if (chosen.isUndefined())
         return true;
     if (!chosen.isObject()) {
-        *error = QStringLiteral("reply ") + code + QStringLiteral(": byFirstString is not an object");
+        *error
+            = QStringLiteral("reply ") + code + QStringLiteral(": byFirstString is not an object");
         return false;
     }
     const QJsonObject choices = chosen.toObject();
@@ -132,6 +133,11 @@ QString StandinFixture::pluginId() const
 bool StandinFixture::showsLoginWindow() const
 {
     return m_section.value(QLatin1String("loginWindow")).toBool();
+}
+
+bool StandinFixture::pollsPushFeed() const
+{
+    return m_section.value(QLatin1String("pushFeed")).toBool();
 }
 
 bool StandinFixture::isSilent(int code) const

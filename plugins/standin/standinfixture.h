@@ -28,6 +28,9 @@ public:
     // "loginWindow": true asks SignInPanel to show its login window, naming
     // the action of the login request it receives.
     bool showsLoginWindow() const;
+    // "pushFeed": true has the stand-in poll the service stand-in's push
+    // feed and post its pushes to the main program.
+    bool pollsPushFeed() const;
     bool isSilent(int code) const;
     bool hasReply(int code) const;
     // The reply payload to `request`; a record reply allocates its record and

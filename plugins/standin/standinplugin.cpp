@@ -3,6 +3,7 @@
 #include "baseevent.h"
 #include "eventmanager.h"
 #include "pluginids.h"
+#include "standinpush.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,8 +14,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
 
 namespace {
+
+// Where the service stand-in keeps the pushes (FakePushFeed), asked every
+// quarter second; an answer that takes longer than a few seconds is given up.
+namespace FakePushFeedAddress {
+const char host[] = "pushes.tovane.test";
+const char path[] = "/pushes";
+} // namespace FakePushFeedAddress
+const int kFeedPollMs = 250;
+const int kFeedTimeoutMs = 3000;
 
 // The login requests carrying a password, and its position among the values.
 int passwordPosition(int code)
@@ -92,6 +106,65 @@ void StandinPlugin::setEventManager(EventManager *manager)
 {
     noteBindingStep(QStringLiteral("setEventManager"));
     m_bus = manager;
+    if (m_bus && m_fixture.pollsPushFeed())
+        startPushFeed();
+}
+
+void StandinPlugin::startPushFeed()
+{
+    if (m_feedTimer)
+        return;
+    // Through the program's proxy settings, as the program's own requests go.
+    m_feedNetwork = new QNetworkAccessManager(this);
+    m_feedTimer = new QTimer(this);
+    connect(m_feedTimer, &QTimer::timeout, this, &StandinPlugin::pollPushFeed);
+    m_feedTimer->start(kFeedPollMs);
+}
+
+void StandinPlugin::pollPushFeed()
+{
+    if (m_feedAsking)
+        return;
+    QUrl url(QStringLiteral("http://%1%2")
+                 .arg(QLatin1String(FakePushFeedAddress::host),
+                      QLatin1String(FakePushFeedAddress::path)));
+    url.setQuery(QStringLiteral("for=") + m_name);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kFeedTimeoutMs);
+    QNetworkReply *reply = m_feedNetwork->get(request);
+    m_feedAsking = true;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        m_feedAsking = false;
+        if (reply->error() != QNetworkReply::NoError) {
+            if (!m_feedUnreachableNoted)
+                qWarning("standin %s: the push feed is unreachable: %s", qPrintable(m_name),
+                         qPrintable(reply->errorString()));
+            m_feedUnreachableNoted = true;
+            return;
+        }
+        postPushes(reply->readAll());
+    });
+}
+
+void StandinPlugin::postPushes(const QByteArray &reply)
+{
+    const QJsonArray pushes = QJsonDocument::fromJson(reply).array();
+    for (const QJsonValue &value : pushes) {
+        const QJsonObject push = value.toObject();
+        QByteArray payload;
+        QString error;
+        if (!StandinPush::buildPayload(push, &payload, &error)) {
+            qWarning("standin %s: refused: %s", qPrintable(m_name), qPrintable(error));
+            continue;
+        }
+        const QString overridden = m_fixture.pluginId();
+        auto *event = new BaseEvent(
+            push.value(QLatin1String("code")).toInt(), payload, QLatin1String(PLUGIN_ID_MAIN),
+            overridden.isEmpty() ? QString::fromLatin1(STANDIN_GUID) : overridden);
+        event->async = true;
+        postAs(event);
+    }
 }
 
 QString StandinPlugin::pluginId()
@@ -173,8 +246,8 @@ void StandinPlugin::customEvent(QEvent *event)
         qint64 replyRecord = 0;
         QString replyType;
         e->payload = m_fixture.hasReply(e->code)
-                         ? m_fixture.reply(e->code, e->payload, &replyRecord, &replyType)
-                         : QByteArray();
+            ? m_fixture.reply(e->code, e->payload, &replyRecord, &replyType)
+            : QByteArray();
         json.insert(QStringLiteral("reply"), QString::fromLatin1(e->payload.toHex()));
         if (replyRecord && signature && signature->replyKept)
             m_keptRecords.append({ StandinDecode::recordKind(replyType), replyRecord });

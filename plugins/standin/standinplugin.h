@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QNetworkAccessManager;
+class QTimer;
 class QWidget;
 
 // A stand-in for one outside plug-in, built once per plug-in file name. It
@@ -57,6 +59,10 @@ private:
     // returned (4179 arrives before the event loop runs).
     void noteLoginRequest(const BaseEvent &event);
     void showLoginWindow(const QString &action);
+    // The push feed: asks for this stand-in's due pushes and posts each.
+    void startPushFeed();
+    void pollPushFeed();
+    void postPushes(const QByteArray &reply);
 
     const QString m_name;
     StandinFixture m_fixture;
@@ -69,4 +75,8 @@ private:
     QList<QJsonObject> m_received;
     // Record replies the plug-in keeps by the query contract: freed here.
     QList<StandinDecode::RecordRef> m_keptRecords;
+    QNetworkAccessManager *m_feedNetwork = nullptr;
+    QTimer *m_feedTimer = nullptr;
+    bool m_feedAsking = false;
+    bool m_feedUnreachableNoted = false;
 };

@@ -92,6 +92,8 @@ int main(int argc, char *argv[])
     FakeService service;
     for (const ReplyFile::Route &route : replies.routes())
         service.setReply(route.method, route.host, route.path, route.reply);
+    for (const QJsonObject &push : replies.pushes())
+        service.queuePush(push, push.value(QLatin1String("delay")).toInt());
     // The store answers the file routes of every environment's centre.
     std::unique_ptr<FakeObjectStore> store;
     if (parser.isSet(storeOption)) {
@@ -124,6 +126,8 @@ int main(int argc, char *argv[])
                          // The printed line is all this program keeps of a request.
                          service.clearLog();
                      });
+    if (!replies.pushes().isEmpty())
+        say(QStringLiteral("%1 pushes for the stand-ins").arg(replies.pushes().size()));
     say(QStringLiteral("%1 routes; listening on 127.0.0.1:%2")
             .arg(replies.routes().size())
             .arg(service.port()));

@@ -1,5 +1,7 @@
 #include "replyfile.h"
 
+#include "fakepushfeed.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -152,6 +154,7 @@ QString readRoute(const QJsonObject &object, const QString &folder, ReplyFile::R
 bool ReplyFile::load(const QString &fileName)
 {
     m_routes.clear();
+    m_pushes.clear();
     m_error.clear();
     QByteArray bytes;
     QString error;
@@ -168,10 +171,27 @@ bool ReplyFile::load(const QString &fileName)
         return false;
     }
     const QJsonObject top = document.object();
-    if (!document.isObject() || top.size() != 1 || !top.value(QLatin1String("routes")).isArray()) {
-        m_error = QStringLiteral("%1: must be an object holding only \"routes\", an array")
+    const bool withPushes = top.contains(QLatin1String("pushes"));
+    if (!document.isObject() || top.size() != (withPushes ? 2 : 1)
+        || !top.value(QLatin1String("routes")).isArray()
+        || (withPushes && !top.value(QLatin1String("pushes")).isArray())) {
+        m_error = QStringLiteral("%1: must be an object holding only \"routes\", an array, "
+                                 "and \"pushes\", an array")
                       .arg(fileName);
         return false;
+    }
+    const QJsonArray pushes = top.value(QLatin1String("pushes")).toArray();
+    for (int i = 0; i < pushes.size(); ++i) {
+        QString problem;
+        if (!pushes.at(i).isObject() || !FakePushFeed::check(pushes.at(i).toObject(), &problem)) {
+            m_error = QStringLiteral("%1: pushes[%2]: %3")
+                          .arg(fileName)
+                          .arg(i)
+                          .arg(problem.isEmpty() ? QStringLiteral("must be an object") : problem);
+            m_pushes.clear();
+            return false;
+        }
+        m_pushes.append(pushes.at(i).toObject());
     }
 
     const QString folder = QFileInfo(fileName).absolutePath();

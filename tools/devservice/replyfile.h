@@ -2,6 +2,7 @@
 
 #include "fakereply.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -11,6 +12,8 @@
 //     "status": 200, "headers": { "Content-Type": "application/json" },
 //     "cookies": [ "TGC=...; Path=/" ], "body": { ... } | "text",
 //     "bodyFile": "x.json", "delay": 250 }
+// and optionally "pushes", the bus events the stand-in plug-ins fetch and post
+// (the shape FakePushFeed describes, each due "delay" ms after the start).
 // Only host and path are required; "bodyFile" is relative to the file's
 // folder and excludes "body"; "delay" is in milliseconds. Anything else, a
 // wrong type or a duplicate route is an error naming the route and the key.
@@ -27,9 +30,11 @@ public:
 
     bool load(const QString &fileName);
     QList<Route> routes() const { return m_routes; }
+    QList<QJsonObject> pushes() const { return m_pushes; }
     QString errorString() const { return m_error; }
 
 private:
     QList<Route> m_routes;
+    QList<QJsonObject> m_pushes;
     QString m_error;
 };

@@ -90,6 +90,8 @@ int main(int argc, char *argv[])
         failures = galleryDialogs(writer);
     } else if (area == QLatin1String("tray")) {
         failures = galleryTray(writer);
+    } else if (area == QLatin1String("popups")) {
+        failures = galleryPopups(writer) + writer.failures();
     } else if (area == QLatin1String("mainwindow")) {
         failures = galleryMainWindow(writer);
     } else if (area == QLatin1String("webcontrols")) {

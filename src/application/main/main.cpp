@@ -5,6 +5,7 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/contexthashtables.h"
+#include "corner/cornerpopups.h"
 #include "core/cpassportloginserver.h"
 #include "core/cserversettings.h"
 #include "featureclientfactory.h"
@@ -154,6 +155,8 @@ int main(int argc, char *argv[])
     FeatureClientFactory::install();
     // The main window's inbound rows, before any plug-in can send them.
     MainWindowEventRows::add();
+    // The corner popups: the tray's host and their own rows.
+    CornerPopups::install();
 
     PluginManager::instance()->loadPlugin();
     LaunchArguments::send(LaunchArguments::parseAction(arguments));

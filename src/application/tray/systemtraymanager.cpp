@@ -1,5 +1,6 @@
 #include "systemtraymanager.h"
 
+#include "absentmainwindow.h"
 #include "absenttraypopups.h"
 #include "cmenuex.h"
 #include "core/commonfun.h"
@@ -188,13 +189,15 @@ TrayPopupHost *SystemTrayManager::popups() const
     return m_popups ? m_popups : &absent;
 }
 
+MainWindowAccess *SystemTrayManager::mainWindow() const
+{
+    static AbsentMainWindow absent;
+    return m_mainWindow ? m_mainWindow : &absent;
+}
+
 void SystemTrayManager::openChatWindow(const QString &jid, bool isService)
 {
-    if (!m_mainWindow) {
-        IMLOG_WARN << "no main window to open the conversation " << jid;
-        return;
-    }
-    m_mainWindow->openChatWindow(jid, isService, true);
+    mainWindow()->openChatWindow(jid, isService, true);
 }
 
 bool SystemTrayManager::isLoginFinished() const

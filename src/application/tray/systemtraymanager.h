@@ -40,6 +40,9 @@ public:
     // only logs; without popups each popup call only logs.
     void setMainWindow(MainWindowAccess *mainWindow);
     void setPopupHost(TrayPopupHost *popups);
+    // The main window for the popups that open a conversation; a stand-in
+    // that only logs until one is set. Never null.
+    MainWindowAccess *mainWindow() const;
 
     // 0 offline, 1 online, 2 leave, 4 busy.
     int presence() const { return m_nPresence; }
@@ -68,6 +71,8 @@ public:
     void abortShakeWithBox();
     bool isShaking() const;
     void clearRemoteNotice();
+    // A remote-assistance request waits for an answer.
+    bool hasRemoteNotice() const { return m_bRemoteNotice; }
     // Closes the remote-assistance popup when it shows; it clears the notice.
     void dismissRemotePopup();
     void showTrayNotice(TrayNoticeData &notice);

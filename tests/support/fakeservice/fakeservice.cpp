@@ -1,5 +1,6 @@
 #include "fakeservice.h"
 
+#include "fakepushfeed.h"
 #include "fakeserviceengine.h"
 #include "fakeservicestate.h"
 #include "testcertificateauthority.h"
@@ -13,8 +14,26 @@
 FakeService::FakeService(QObject *parent)
     : QObject(parent)
     , m_state(std::make_shared<FakeServiceState>())
+    , m_pushFeed(std::make_shared<FakePushFeed>())
 {
     qRegisterMetaType<FakeRequest>();
+    installPushFeed();
+}
+
+void FakeService::installPushFeed()
+{
+    std::shared_ptr<FakePushFeed> feed = m_pushFeed;
+    setResponder(QLatin1String(FakePushFeed::host()), QLatin1String(FakePushFeed::path()),
+                 [feed](const FakeRequest &request) { return feed->respond(request); });
+}
+
+bool FakeService::queuePush(const QJsonObject &push, int delayMs, QString *error)
+{
+    QString problem;
+    const bool queued = m_pushFeed->queue(push, delayMs, &problem);
+    if (error)
+        *error = problem;
+    return queued;
 }
 
 FakeService::~FakeService()
@@ -153,6 +172,8 @@ void FakeService::clearReplies()
     m_state->routes.clear();
     m_state->onceRoutes.clear();
     m_state->responders.clear();
+    lock.unlock();
+    installPushFeed();
 }
 
 QList<FakeRequest> FakeService::requests() const

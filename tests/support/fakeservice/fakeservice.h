@@ -3,6 +3,7 @@
 #include "fakereply.h"
 #include "fakerequest.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class FakePushFeed;
 class FakeServiceEngine;
 class QThread;
 struct FakeServiceState;
@@ -74,6 +76,11 @@ public:
     void removeReply(const QString &host, const QString &path, const QByteArray &method = {});
     void clearReplies();
 
+    // The push feed the stand-in plug-ins poll (FakePushFeed): a push due
+    // `delayMs` after the service was made. False with *error naming it when
+    // its shape is wrong. POSTs to the feed's path queue pushes too.
+    bool queuePush(const QJsonObject &push, int delayMs = 0, QString *error = nullptr);
+
     // The log, oldest first. The filtered form leaves out CONNECT requests: a
     // tunnel is not a request to the origin. A null path takes every path.
     QList<FakeRequest> requests() const;
@@ -108,7 +115,10 @@ private:
     friend class FakeServiceEngine;
     void postFinished(const FakeRequest &request);
 
+    void installPushFeed();
+
     std::shared_ptr<FakeServiceState> m_state;
+    std::shared_ptr<FakePushFeed> m_pushFeed;
     std::unique_ptr<TestCertificateAuthority> m_authority;
     QThread *m_thread = nullptr;
     FakeServiceEngine *m_engine = nullptr;

@@ -1,0 +1,172 @@
+// The internet-phone popup: the caller and the request words, its life under
+// the pointer, closing by caller, and buttons that only hide it.
+#include "busrecorder.h"
+#include "core/timeoutscale.h"
+#include "corner/sipphonemsgbox.h"
+#include "popuptestkit.h"
+#include "testmain.h"
+
+#include <QLabel>
+#include <QTextDocument>
+#include <QTimer>
+
+using namespace PopupTestKit;
+
+namespace {
+
+MessageData call(const QString &callerId, const QString &callerName)
+{
+    MessageData message;
+    message.senderJid = callerId;
+    message.msgText6 = callerName; // the calling party's name
+    return message;
+}
+
+SipPhoneMsgBox *box()
+{
+    return SipPhoneMsgBox::instance();
+}
+
+QTimer *showTimer()
+{
+    return box()->findChild<QTimer *>();
+}
+
+QLabel *text()
+{
+    return box()->findChild<QLabel *>(QStringLiteral("lbl_text"));
+}
+
+} // namespace
+
+class TestSipPopup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void callerAndRequest_data();
+    void callerAndRequest();
+    void hidesByItself();
+    void pointerKeepsItThenOneSecond();
+    void closeByCaller_data();
+    void closeByCaller();
+    void buttonsOnlyHide_data();
+    void buttonsOnlyHide();
+
+private:
+    Bed *m_bed = nullptr;
+};
+
+void TestSipPopup::initTestCase()
+{
+    m_bed = new Bed(QStringLiteral("sippopup"));
+}
+
+void TestSipPopup::cleanupTestCase()
+{
+    delete m_bed;
+}
+
+void TestSipPopup::init()
+{
+    box()->hide();
+    m_bed->clear();
+}
+
+void TestSipPopup::callerAndRequest_data()
+{
+    QTest::addColumn<QString>("caller");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("short") << "张伟" << false;
+    QTest::newRow("long") << QString(60, QChar(0x5F20)) << true;
+    QTest::newRow("markup") << "<img src=\"x.png\">" << true;
+    QTest::newRow("huge") << QString(1 << 20, QLatin1Char('w')) << true;
+}
+
+void TestSipPopup::callerAndRequest()
+{
+    QFETCH(QString, caller);
+    QFETCH(bool, elided);
+    box()->setCallData(call(kZhang, caller));
+    QVERIFY(box()->isVisible());
+    const QString shown = text()->text();
+    QCOMPARE(text()->textFormat(), Qt::PlainText);
+    QVERIFY(shown.endsWith(QStringLiteral("requestcall")));
+    QCOMPARE(shown.contains(QChar(0x2026)), elided);
+    if (!elided)
+        QCOMPARE(shown, caller + QStringLiteral("requestcall"));
+    QTextDocument tip;
+    tip.setHtml(text()->toolTip());
+    QCOMPARE(Qt::mightBeRichText(text()->toolTip()) ? tip.toPlainText() : text()->toolTip(),
+             caller + QStringLiteral("requestcall"));
+}
+
+void TestSipPopup::hidesByItself()
+{
+    box()->setCallData(call(kZhang, QStringLiteral("张伟")));
+    QVERIFY(box()->isVisible());
+    QCOMPARE(showTimer()->interval(), TimeoutScale::scaled(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!box()->isVisible(), 3000);
+}
+
+void TestSipPopup::pointerKeepsItThenOneSecond()
+{
+    box()->setCallData(call(kZhang, QStringLiteral("张伟")));
+    enter(box());
+    QVERIFY(!showTimer()->isActive());
+    QTest::qWait(500);
+    QVERIFY(box()->isVisible());
+    leave(box());
+    // The scaled 1 s after the pointer leaves, not the 5 s of a new popup.
+    QVERIFY(showTimer()->isActive());
+    QCOMPARE(showTimer()->interval(), TimeoutScale::scaled(1000));
+    QTRY_VERIFY_WITH_TIMEOUT(!box()->isVisible(), 3000);
+}
+
+void TestSipPopup::closeByCaller_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("visibleAfter");
+    QTest::newRow("shown, its caller") << true << kZhang << false;
+    QTest::newRow("shown, another caller") << true << kNoName << true;
+    QTest::newRow("hidden") << false << kZhang << false;
+}
+
+void TestSipPopup::closeByCaller()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, id);
+    QFETCH(bool, visibleAfter);
+    box()->setCallData(call(kZhang, QStringLiteral("张伟")));
+    if (!shown)
+        box()->hide();
+    box()->closeByCaller(id);
+    QCOMPARE(box()->isVisible(), visibleAfter);
+}
+
+void TestSipPopup::buttonsOnlyHide_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::newRow("accept") << "slot_accept";
+    QTest::newRow("refuse") << "slot_refuse";
+    QTest::newRow("look up") << "slot_lookup";
+    QTest::newRow("close") << "slot_close";
+}
+
+void TestSipPopup::buttonsOnlyHide()
+{
+    QFETCH(QString, slot);
+    box()->setCallData(call(kZhang, QStringLiteral("张伟")));
+    QMetaObject::invokeMethod(box(), qPrintable(slot));
+    QVERIFY(!box()->isVisible());
+    QCOMPARE(SipPhoneMsgBox::instance(), box());
+    QTest::qWait(50);
+    QVERIFY(m_bed->recorder()->events().isEmpty());
+}
+
+TOVANE_TEST_MAIN(TestSipPopup, QApplication)
+#include "tst_sip_popup.moc"
