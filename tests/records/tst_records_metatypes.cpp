@@ -38,6 +38,9 @@
 #include "records/services/signworkgroupstatusdata.h"
 #include "records/urgent/dingmsgdata.h"
 #include "records/urgent/duumsgdata.h"
+#include "records/contacts/medainfodata.h"
+#include "records/feed/reminderdata.h"
+#include "records/messages/clouduserinfo.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -297,6 +300,10 @@ const QList<Case> &cases()
              two<DBApplicationDataNew>(61)),
         CASE("DBMenuTreeData", DBMenuTreeData, filled<DBMenuTreeData>(63)),
         CASE("QList<DBMenuTreeData>", QList<DBMenuTreeData>, two<DBMenuTreeData>(64)),
+        // Cloud disk, reminders and medals
+        CASE("CloudUserInfo", CloudUserInfo, filled<CloudUserInfo>(70)),
+        CASE("QList<ReminderData>", QList<ReminderData>, two<ReminderData>(71)),
+        CASE("QList<MedaInfoData>", QList<MedaInfoData>, two<MedaInfoData>(73)),
     };
     return all;
 }
