@@ -3,6 +3,8 @@
 // replies, what runs while it waits and what waits for it, and the demo's
 // user through the dev service.
 #include "clienttestbench.h"
+#include "clouduserlookup.h"
+#include "clouduserqueryinstaller.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
@@ -55,6 +57,7 @@ private slots:
     void passportCalls_data();
     void passportCalls();
     void whileItWaits();
+    void answersTheBusQuestion();
     void overHttps();
     void fromDevService();
 
@@ -281,6 +284,21 @@ void TestCloudUserLookup::whileItWaits()
     QCOMPARE(clicked.count(), 0);
     QTRY_COMPARE(clicked.count(), 1);
     WAIT_VERIFY(lookup.isNull());
+}
+
+void TestCloudUserLookup::answersTheBusQuestion()
+{
+    // Event 4233's query, as start-up installs it.
+    script(FakeReply::json(R"({"code":0,"data":{"rootId":1,"imFolderId":2,"userId":3}})"));
+    CloudUserQueryInstaller::install();
+    QStringList found;
+    QVERIFY(CloudUserLookup::queryUser(&found));
+    QCOMPARE(found, (QStringList { "", "", "2", "1", "3" }));
+    script(FakeReply::stall());
+    QVERIFY(!CloudUserLookup::queryUser(&found));
+    QCOMPARE(found, (QStringList { "", "", "", "", "" }));
+    CloudUserLookup::setQuery({});
+    WAIT_COMPARE(liveReplies(), 0);
 }
 
 void TestCloudUserLookup::overHttps()

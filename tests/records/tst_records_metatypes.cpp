@@ -129,6 +129,9 @@ public slots:
     void take(const QList<DBApplicationDataNew> &v) { store(v); }
     void take(const DBMenuTreeData &v) { store(v); }
     void take(const QList<DBMenuTreeData> &v) { store(v); }
+    void take(const CloudUserInfo &v) { store(v); }
+    void take(const QList<ReminderData> &v) { store(v); }
+    void take(const QList<MedaInfoData> &v) { store(v); }
 
 private:
     template<typename T> void store(const T &value) { store(dumpAny(value)); }

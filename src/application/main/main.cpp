@@ -7,6 +7,7 @@
 #include "core/contexthashtables.h"
 #include "core/cpassportloginserver.h"
 #include "core/cserversettings.h"
+#include "clouduserqueryinstaller.h"
 #include "featureclientfactory.h"
 #include "launcharguments.h"
 #include "log/clogmanger.h"
@@ -152,6 +153,7 @@ int main(int argc, char *argv[])
     CommonFun::prepareMessageFileSettings();
     CommonFun::setUserSettings(UserSettingData::instance());
     FeatureClientFactory::install();
+    CloudUserQueryInstaller::install();
     // The main window's inbound rows, before any plug-in can send them.
     MainWindowEventRows::add();
 
