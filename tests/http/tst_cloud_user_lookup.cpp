@@ -8,6 +8,7 @@
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
+#include "core/timeoutscale.h"
 #include "devservicerun.h"
 #include "httptestkit.h"
 #include "testenvironment.h"
@@ -206,8 +207,9 @@ void TestCloudUserLookup::silentServiceIsBounded()
     const CloudUserInfo info = client->queryCloudUser();
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(fields(info), (QStringList { "", "", "", "", "" }));
-    // The scaled second (500 ms here), well before the session's own time-out.
-    QVERIFY2(elapsed >= 450 && elapsed < 4000, qPrintable(QString::number(elapsed)));
+    // The scaled second, well before the session's own (ten times longer) time-out.
+    const int bound = TimeoutScale::scaled(CHttpQueryCloudUser::kWaitMs);
+    QVERIFY2(elapsed >= bound - 50 && elapsed < 3 * bound, qPrintable(QString::number(elapsed)));
     WAIT_VERIFY(watch.allGone());
     WAIT_COMPARE(liveReplies(), 0);
     WAIT_VERIFY(m_monitor.idle());
@@ -314,8 +316,8 @@ void TestCloudUserLookup::fromDevService()
     m_environment.setEnvironmentType(0);
     DevServiceRun devService;
     QVERIFY(devService.start(TestSupport::makeCaseDir("devservice")));
-    // The wait is bounded (0.5 s here): on a loaded machine the first TLS
-    // handshake with a new service may take longer, so a few tries.
+    // The wait is bounded: on a loaded machine the first TLS handshake with
+    // a new service may take longer, so a few tries.
     CloudUserInfo info;
     for (int attempt = 0; attempt < 5 && info.userId.isEmpty(); ++attempt)
         info = lookUp();
