@@ -248,6 +248,7 @@ private slots:
     void downloads();
     void downloadFailures_data();
     void downloadFailures();
+    void untrustedStorage();
     void targetFolderMissing();
     void directoryAtTarget();
     void writeFailures_data();
@@ -419,6 +420,23 @@ void TestPictureTransfer::downloadFailures()
     QCOMPARE(fileBytes(target), QByteArray(kOldPicture));
     if (!logged.isEmpty())
         QCOMPARE(m_rig.log().count(logged), 1);
+}
+
+void TestPictureTransfer::untrustedStorage()
+{
+    // The storage's certificate is checked: one the test CA did not sign fails.
+    QByteArray bytes;
+    const QString objectId = putPicture(1000, &bytes);
+    m_rig.service().setTlsIdentity(m_rig.store().storageHost(),
+                                   FakeService::TlsIdentity::Untrusted);
+    const QString target = m_rig.path("u.png");
+    QVERIFY(writeFile(target, kOldPicture));
+    const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
+    m_rig.service().setTlsIdentity(m_rig.store().storageHost(), FakeService::TlsIdentity::Trusted);
+    QVERIFY(outcome.ended);
+    QCOMPARE(outcome.code(), 1007);
+    QCOMPARE(fileBytes(target), QByteArray(kOldPicture));
+    QVERIFY(!QFile::exists(target + ".tmp") || QFileInfo(target + ".tmp").size() == 0);
 }
 
 void TestPictureTransfer::targetFolderMissing()
