@@ -1,4 +1,5 @@
 #include "constants/builtinemoticontables.h"
+#include "core/commonfun.h"
 #include "json/jsonaccess.h"
 #include "testmain.h"
 #include "tovaneassets.h"
@@ -226,6 +227,8 @@ private slots:
     void initTestCase();
     void everyListedPictureOpens();
     void themePicturesForEveryTheme();
+    void sessionGroupIcons_data();
+    void sessionGroupIcons();
     void setPicturesLieInTheirSetFolders();
     void setFilesHoldTheCompiledInRows_data();
     void setFilesHoldTheCompiledInRows();
@@ -280,6 +283,22 @@ void TestGeneratedAssets::everyListedPictureOpens()
     QVERIFY(QDir(programDir() + QStringLiteral("/Resources/images/GuideWidget"))
                 .entryList({ QStringLiteral("*.png") }, QDir::Files)
                 .isEmpty());
+}
+
+void TestGeneratedAssets::sessionGroupIcons_data()
+{
+    QTest::addColumn<int>("group");
+    for (int group = 0; group <= 3; ++group)
+        QTest::newRow(qPrintable(QString::number(group))) << group;
+}
+
+void TestGeneratedAssets::sessionGroupIcons()
+{
+    // Every group the session list can show has its picture in the program folder.
+    QFETCH(int, group);
+    const QString path = programDir() + QLatin1Char('/') + CommonFun::getSessionGroupIcon(group);
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    QVERIFY2(!QImage(path).isNull(), qPrintable(path));
 }
 
 void TestGeneratedAssets::themePicturesForEveryTheme()

@@ -4,7 +4,10 @@
 #include "records/contacts/orgelement.h"
 #include "records/contacts/searchresponsedata.h"
 #include "records/contacts/searchuserdata.h"
+#include "records/messages/clouduserinfo.h"
 #include "records/messages/concernmessagedata.h"
+#include "records/contacts/medainfodata.h"
+#include "records/feed/reminderdata.h"
 
 namespace RecordKit {
 
@@ -77,6 +80,30 @@ void addOrgAndAttentionRecords(QVector<Record> *records)
         M(ConcernMessageData, top),
         M(ConcernMessageData, subType),
         M(ConcernMessageData, burnAfterRead)
+    }));
+    records->append(describe<CloudUserInfo>({
+        M(CloudUserInfo, reservedText1),
+        M(CloudUserInfo, reservedText2),
+        M(CloudUserInfo, imFolderId),
+        M(CloudUserInfo, rootId),
+        M(CloudUserInfo, userId)
+    }));
+    records->append(describe<ReminderData>({
+        M(ReminderData, id),
+        M(ReminderData, type),
+        M(ReminderData, objectId),
+        M(ReminderData, url),
+        M(ReminderData, hireYears),
+        M(ReminderData, currentTime),
+        M(ReminderData, userName),
+        M(ReminderData, content)
+    }));
+    records->append(describe<MedaInfoData>({
+        M(MedaInfoData, userMedalId),
+        M(MedaInfoData, medalSubName),
+        M(MedaInfoData, medalObjectId),
+        M(MedaInfoData, headObjectId),
+        M(MedaInfoData, wear)
     }));
 }
 // clang-format on

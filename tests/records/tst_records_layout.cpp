@@ -38,7 +38,10 @@
 #include "records/feed/topicdata.h"
 #include "records/feed/votecreatedata.h"
 #include "records/feed/voteinfodata.h"
+#include "records/messages/clouduserinfo.h"
 #include "records/messages/concernmessagedata.h"
+#include "records/contacts/medainfodata.h"
+#include "records/feed/reminderdata.h"
 #include "records/messages/csessiongroupdata.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/httpresponsedata.h"
@@ -292,7 +295,10 @@ const QVector<Check> &copyChecks()
                                            COPY_CHECK(OrgElement),
                                            COPY_CHECK(SearchUserData),
                                            COPY_CHECK(SearchResponseData),
-                                           COPY_CHECK(ConcernMessageData) };
+                                           COPY_CHECK(ConcernMessageData),
+                                           COPY_CHECK(CloudUserInfo),
+                                           COPY_CHECK(ReminderData),
+                                           COPY_CHECK(MedaInfoData) };
     return checks;
 }
 

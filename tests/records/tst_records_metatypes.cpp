@@ -38,6 +38,9 @@
 #include "records/services/signworkgroupstatusdata.h"
 #include "records/urgent/dingmsgdata.h"
 #include "records/urgent/duumsgdata.h"
+#include "records/contacts/medainfodata.h"
+#include "records/feed/reminderdata.h"
+#include "records/messages/clouduserinfo.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -126,6 +129,9 @@ public slots:
     void take(const QList<DBApplicationDataNew> &v) { store(v); }
     void take(const DBMenuTreeData &v) { store(v); }
     void take(const QList<DBMenuTreeData> &v) { store(v); }
+    void take(const CloudUserInfo &v) { store(v); }
+    void take(const QList<ReminderData> &v) { store(v); }
+    void take(const QList<MedaInfoData> &v) { store(v); }
 
 private:
     template<typename T> void store(const T &value) { store(dumpAny(value)); }
@@ -297,6 +303,10 @@ const QList<Case> &cases()
              two<DBApplicationDataNew>(61)),
         CASE("DBMenuTreeData", DBMenuTreeData, filled<DBMenuTreeData>(63)),
         CASE("QList<DBMenuTreeData>", QList<DBMenuTreeData>, two<DBMenuTreeData>(64)),
+        // Cloud disk, reminders and medals
+        CASE("CloudUserInfo", CloudUserInfo, filled<CloudUserInfo>(70)),
+        CASE("QList<ReminderData>", QList<ReminderData>, two<ReminderData>(71)),
+        CASE("QList<MedaInfoData>", QList<MedaInfoData>, two<MedaInfoData>(73)),
     };
     return all;
 }

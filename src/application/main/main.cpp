@@ -8,6 +8,7 @@
 #include "corner/cornerpopups.h"
 #include "core/cpassportloginserver.h"
 #include "core/cserversettings.h"
+#include "clouduserqueryinstaller.h"
 #include "featureclientfactory.h"
 #include "launcharguments.h"
 #include "log/clogmanger.h"
@@ -153,6 +154,7 @@ int main(int argc, char *argv[])
     CommonFun::prepareMessageFileSettings();
     CommonFun::setUserSettings(UserSettingData::instance());
     FeatureClientFactory::install();
+    CloudUserQueryInstaller::install();
     // The main window's inbound rows, before any plug-in can send them.
     MainWindowEventRows::add();
     // The corner popups: the tray's host and their own rows.

@@ -166,4 +166,19 @@ bool readCodeAndDataText(const HttpReplyReader &reader, const char *member, int 
     return readCodeAndDataTexts(reader, { { member, text } }, code);
 }
 
+CPassportLoginServer *passportServer()
+{
+    const AppContext *context = CommonFun::getAppContext();
+    return context ? context->getPassportLoginServer() : nullptr;
+}
+
+QString memberText(const Json::Value &object, const char *key)
+{
+    if (!object.isObject())
+        return QString();
+    bool failed = false;
+    const QString text = JsonAccess::toText(object[key], QString(), &failed);
+    return failed ? QString() : text;
+}
+
 } // namespace HttpClientSupport

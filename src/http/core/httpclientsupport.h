@@ -10,6 +10,7 @@
 #include <optional>
 
 class BusinessErrorRecord;
+class CPassportLoginServer;
 class CHttpSession;
 class QObject;
 class QTimer;
@@ -102,5 +103,12 @@ bool readCodeAndDataTexts(const HttpReplyReader &reader,
                           const QList<QPair<const char *, QString *>> &members, int *code);
 bool readCodeAndDataText(const HttpReplyReader &reader, const char *member, int *code,
                          QString *text);
+
+// The passport login server of the application context; null before start-up.
+CPassportLoginServer *passportServer();
+
+// An object's member as text: a string as it is, a number in decimal, a
+// boolean as "true"/"false"; missing, null or another type reads empty.
+QString memberText(const Json::Value &object, const char *key);
 
 } // namespace HttpClientSupport

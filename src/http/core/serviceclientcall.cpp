@@ -51,6 +51,13 @@ ServiceClientCall::ServiceClientCall(QObject *client, const Options &options)
     , m_session(new CHttpSession(client))
 { }
 
+ServiceClientCall::ServiceClientCall(QObject *client, const Options &options,
+                                     CHttpSession *session)
+    : m_client(client)
+    , m_options(options)
+    , m_session(session)
+{ }
+
 ServiceClientCall::~ServiceClientCall() = default;
 
 void ServiceClientCall::dispatch(const Request &request)

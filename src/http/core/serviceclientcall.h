@@ -169,6 +169,8 @@ public:
     };
 
     ServiceClientCall(QObject *client, const Options &options);
+    // The same on a session of the client's own kind (a child of the client).
+    ServiceClientCall(QObject *client, const Options &options, CHttpSession *session);
     ~ServiceClientCall();
     ServiceClientCall(const ServiceClientCall &) = delete;
     ServiceClientCall &operator=(const ServiceClientCall &) = delete;
