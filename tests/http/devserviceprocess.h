@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // tovane-devservice serving the demo's replies file, as the demo starts it;
@@ -16,19 +17,22 @@
 class DevServiceProcess
 {
 public:
-    ~DevServiceProcess()
-    {
-        m_program.terminate();
-        m_program.waitForFinished();
-    }
+    ~DevServiceProcess() { stop(); }
 
-    bool start(const QString &program, const QString &replies, const QString &dir, QString *error)
+    // Starts `program` with `replies`, its CA written into `dir` and, when
+    // `storeFolder` is not empty, the object store in that folder; waits until
+    // it listens and makes it this process's proxy.
+    bool start(const QString &program, const QString &replies, const QString &dir, QString *error,
+               const QString &storeFolder = QString())
     {
         const QString caFile = dir + QStringLiteral("/devservice-ca.pem");
+        QStringList arguments = { QStringLiteral("--port"),    QStringLiteral("0"),
+                                  QStringLiteral("--replies"), replies,
+                                  QStringLiteral("--ca-cert"), caFile };
+        if (!storeFolder.isEmpty())
+            arguments << QStringLiteral("--store") << storeFolder;
         m_program.setProgram(program);
-        m_program.setArguments({ QStringLiteral("--port"), QStringLiteral("0"),
-                                 QStringLiteral("--replies"), replies, QStringLiteral("--ca-cert"),
-                                 caFile });
+        m_program.setArguments(arguments);
         m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_program.start();
         if (!m_program.waitForStarted()) {
@@ -54,6 +58,17 @@ public:
         FakeService::exportProxyEnvironment(
             QUrl(QStringLiteral("http://127.0.0.1:") + match.captured(1)));
         return true;
+    }
+
+    // Stops the program; `back`, when given, becomes the proxy again.
+    void stop(FakeService *back = nullptr)
+    {
+        if (back)
+            back->exportProxyEnvironment();
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.terminate();
+            m_program.waitForFinished();
+        }
     }
 
 private:

@@ -9,7 +9,7 @@
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
 #include "core/timeoutscale.h"
-#include "devservicerun.h"
+#include "devserviceprocess.h"
 #include "httptestkit.h"
 #include "testenvironment.h"
 #include "testmain.h"
@@ -314,8 +314,11 @@ void TestCloudUserLookup::overHttps()
 void TestCloudUserLookup::fromDevService()
 {
     m_environment.setEnvironmentType(0);
-    DevServiceRun devService;
-    QVERIFY(devService.start(TestSupport::makeCaseDir("devservice")));
+    DevServiceProcess devService;
+    QString error;
+    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+                              TestSupport::makeCaseDir("devservice"), &error),
+             qPrintable(error));
     // The wait is bounded: on a loaded machine the first TLS handshake with
     // a new service may take longer, so a few tries.
     CloudUserInfo info;

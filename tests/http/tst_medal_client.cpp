@@ -7,7 +7,7 @@
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
-#include "devservicerun.h"
+#include "devserviceprocess.h"
 #include "medal/httpgloryhall.h"
 #include "testenvironment.h"
 #include "testmain.h"
@@ -334,8 +334,11 @@ void TestMedalClient::overHttps()
 void TestMedalClient::fromDevService()
 {
     m_environment.setEnvironmentType(0);
-    DevServiceRun devService;
-    QVERIFY(devService.start(TestSupport::makeCaseDir("devservice")));
+    DevServiceProcess devService;
+    QString error;
+    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+                              TestSupport::makeCaseDir("devservice"), &error),
+             qPrintable(error));
     const CallResult shown = run(HttpGloryHall::ShownMedals);
     const CallResult all = run(HttpGloryHall::AllMedals);
     devService.stop(&m_environment.service());

@@ -7,6 +7,7 @@
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
 #include "core/cpassportloginserver.h"
+#include "devserviceprocess.h"
 #include "fakeobjectstore.h"
 #include "testenvironment.h"
 #include "testmain.h"
@@ -16,11 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -773,30 +772,16 @@ void TestPictureTransfer::fromDevService()
     const QDir sample(QStringLiteral(SAMPLE_STORE));
     for (const QString &name : sample.entryList(QDir::Files))
         QVERIFY(QFile::copy(sample.filePath(name), folder + "/store/" + name));
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(DEVSERVICE_PROGRAM),
-                  { "--port", "0", "--replies", QStringLiteral(SAMPLE_REPLIES), "--ca-cert",
-                    folder + "/ca.pem", "--store", folder + "/store" });
-    QVERIFY(program.waitForStarted());
-    QByteArray output;
-    static const QRegularExpression listening(
-        QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        listening.match(QString::fromUtf8(output += program.readAllStandardOutput())).hasMatch(),
-        30000);
-    const int port = listening.match(QString::fromUtf8(output)).captured(1).toInt();
-    const QList<QSslCertificate> ca = QSslCertificate::fromPath(folder + "/ca.pem");
-    QCOMPARE(ca.size(), 1);
-    FakeService::trustCertificate(ca.first());
-    FakeService::exportProxyEnvironment(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    DevServiceProcess devService;
+    QString error;
+    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+                              folder, &error, folder + "/store"),
+             qPrintable(error));
 
     const QString objectId = "demo-emoticon-1";
     const QString target = m_rig.path("emoticon.png");
     const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
-    m_rig.service().exportProxyEnvironment();
-    program.terminate();
-    program.waitForFinished();
+    devService.stop(&m_rig.service());
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.downloads.at(0), (QVariantList { 0, QString(), objectId }));
     QCOMPARE(fileBytes(target), fileBytes(QStringLiteral(SAMPLE_STORE) + "/" + objectId));

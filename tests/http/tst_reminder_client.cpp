@@ -7,7 +7,7 @@
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
-#include "devservicerun.h"
+#include "devserviceprocess.h"
 #include "reminder/httpreminder.h"
 #include "testenvironment.h"
 #include "testmain.h"
@@ -289,8 +289,11 @@ void TestReminderClient::fromDevService()
 {
     // The demo's list: a birthday and a work anniversary.
     m_environment.setEnvironmentType(0);
-    DevServiceRun devService;
-    QVERIFY(devService.start(TestSupport::makeCaseDir("devservice")));
+    DevServiceProcess devService;
+    QString error;
+    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+                              TestSupport::makeCaseDir("devservice"), &error),
+             qPrintable(error));
     const CallResult result = run();
     devService.stop(&m_environment.service());
     QCOMPARE(result.signals_, 1);

@@ -8,7 +8,7 @@
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
-#include "devservicerun.h"
+#include "devserviceprocess.h"
 #include "testenvironment.h"
 #include "testmain.h"
 #include "transfer/httpsharefile.h"
@@ -418,8 +418,11 @@ void TestShareFileClient::overHttps()
 void TestShareFileClient::fromDevService()
 {
     writeIni("https", "imcenter.prd.tovane.test", "/center/groupshare/queryShareFile.do");
-    DevServiceRun devService;
-    QVERIFY(devService.start(TestSupport::makeCaseDir("devservice")));
+    DevServiceProcess devService;
+    QString error;
+    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+                              TestSupport::makeCaseDir("devservice"), &error),
+             qPrintable(error));
     const CallResult result = run(kListing);
     devService.stop(&m_environment.service());
     QCOMPARE(result.emitted, QStringList { "signal_mucpageFileInfoRecved" });

@@ -2,12 +2,9 @@
 // service stand-in: every download type byte for byte, the resume file and
 // ranged continuation, the program's own pictures, a full disk, pacing, and
 // the storage's refusals.
+#include "devserviceprocess.h"
 #include "testmain.h"
 #include "transferfixture.h"
-
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSslCertificate>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -398,29 +395,15 @@ void TestTransferDownload::fromDevService()
     QVERIFY(QDir().mkpath(folder + "/store"));
     const QByteArray avatar = Fixture::randomBytes(40000);
     QVERIFY(Fixture::writeFile(folder + "/store/demo-avatar-1", avatar));
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(DEVSERVICE_PROGRAM),
-                  { "--port", "0", "--replies", QStringLiteral(SAMPLE_REPLIES), "--ca-cert",
-                    folder + "/ca.pem", "--store", folder + "/store" });
-    QVERIFY(program.waitForStarted());
-    QByteArray output;
-    static const QRegularExpression listening(
-        QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        listening.match(QString::fromUtf8(output += program.readAllStandardOutput())).hasMatch(),
-        30000);
-    const int port = listening.match(QString::fromUtf8(output)).captured(1).toInt();
-    const QList<QSslCertificate> ca = QSslCertificate::fromPath(folder + "/ca.pem");
-    QCOMPARE(ca.size(), 1);
-    FakeService::trustCertificate(ca.first());
-    FakeService::exportProxyEnvironment(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    DevServiceProcess devService;
+    QString error;
+    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+                              folder, &error, folder + "/store"),
+             qPrintable(error));
 
     const QString target = m_fixture.path("avatar.png");
     const Run run = m_fixture.run(request(5, target, "avatar.png", "demo-avatar-1"));
-    m_fixture.service().exportProxyEnvironment();
-    program.terminate();
-    program.waitForFinished();
+    devService.stop(&m_fixture.service());
     QVERIFY(run.ended);
     QCOMPARE(run.result().errorMsg, QString());
     QCOMPARE(Fixture::fileSha1(target), Fixture::sha1Of(avatar));
