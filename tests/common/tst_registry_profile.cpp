@@ -164,7 +164,9 @@ void TestRegistryProfile::hostsComeFromTheProfile()
             const QString value = getter.text();
             const QString host
                 = value.contains(QLatin1String("://")) ? splitUrl(value).host : value;
-            if (qstrcmp(getter.name, "getOauthClientIdIm01") != 0)
+            // A fixed text (a client id, an address the service never had)
+            // names no host.
+            if (EndpointRegistry::entries[getter.entry].kind != EndpointRegistry::ValueKind::Text)
                 QVERIFY2(fixtureHosts.contains(host), getter.name);
         }
         QCOMPARE(splitUrl(getLiveApiUrl(QStringLiteral("LIVE_CREATE_ROOM"))).host,
