@@ -299,6 +299,20 @@ void TestRegistryProfile::generatorStopsOnBrokenInput_data()
                                       << ""
                                       << ""
                                       << "getter getUrlCenterUserSearch already reads";
+    QTest::newRow("empty text that holds a value") << "endpoints.tsv"
+                                                   << "getUrlClearNotice\t"
+                                                   << "\t-\t-\t-\t-\t-\tempty"
+                                                   << "\t-\t-\tx\t-\t-\tempty"
+                                                   << ""
+                                                   << ""
+                                                   << "only a text entry without a value is empty";
+    QTest::newRow("text without its value") << "endpoints.tsv"
+                                            << "getUrlClearNotice\t"
+                                            << "\t-\tempty"
+                                            << "\t-\t-"
+                                            << ""
+                                            << ""
+                                            << "a text entry needs its text";
     QTest::newRow("host with a port") << "profile.tsv"
                                       << "host\timcenter\tSIT\t"
                                       << ".invalid"
