@@ -297,6 +297,13 @@ void TestCircleCards::writer_data()
                                     "   \"uid\" : \"\",\n"
                                     "   \"vid\" : \"\"\n"
                                     "}\n";
+    // The styled writer escapes what is not ASCII; a reader reads it back.
+    QTest::newRow("link, Chinese") << "link" << QVariantList { utf8Text("同事"), "", "" }
+                                   << "{\n"
+                                      "   \"hlk\" : \"\",\n"
+                                      "   \"img\" : \"\",\n"
+                                      "   \"t\" : \"\\u540c\\u4e8b\"\n"
+                                      "}\n";
     QTest::newRow("link, quotes and a line feed")
         << "link" << QVariantList { "a \"b\"", "", "x\ny" }
         << "{\n"
@@ -358,7 +365,7 @@ void TestCircleCards::hostile_data()
                                         << kLink;
     QTest::newRow("a member an array") << "topic" << R"({"topicId":"t","partakeNum":[7]})"
                                        << kTopic << kTopic;
-    QTest::newRow("a text read as a number an object")
+    QTest::newRow("a number member an object")
         << "video" << R"({"id":"x","du":{}})" << kVideo << kVideo;
     QTest::newRow("sz 2^40") << "video" << R"({"sz":1099511627776})" << kVideo << kVideo;
     QTest::newRow("sz -2^31-1") << "video" << R"({"sz":-2147483649})" << kVideo << kVideo;

@@ -265,7 +265,7 @@ void TestCircleRequests::request_data()
         << getUrlCenterStatusUpdate() << true
         << QByteArray("nick=Ann&picUrls=p1%2C%2Cp2&picSizes=&picRects=640%2C480%2C100%2C50");
 
-    DynamicTopicCard topic { "t1", QString::fromUtf8("话题"), "d", "ph", "" };
+    DynamicTopicCard topic { "t1", "Talk", "d", "ph", "" };
     DynamicServiceCard service { "S01", "Title", "a&b", "i", "h", "p", "m" };
     DynamicVoteCard vote { "v1", "Lunch?", "Ann", "u1", true };
     DynamicLinkCard link { "Page", "img", "https://example.test/a?b=c" };
@@ -278,7 +278,10 @@ void TestCircleRequests::request_data()
                c->publishDynamic(data, 0);
            })
         << getUrlCenterStatusUpdate() << true
-        << "nick=Ann&type=1&info=" + encoded(DynamicTopicCard::toJson(topic));
+        << "nick=Ann&type=1&info="
+            + encoded("{\n   \"desc\" : \"d\",\n   \"name\" : \"Talk\",\n"
+                      "   \"partakeNum\" : \"0\",\n   \"photoId\" : \"ph\",\n"
+                      "   \"topicId\" : \"t1\"\n}\n");
     QTest::newRow("publish, service card")
         << CircleStart([=](HttpDynamicFun *c) {
                DynamicRequestData data = post("Ann");
