@@ -100,7 +100,7 @@ void TestEndpointRegistry::cleanupTestCase()
 
 void TestEndpointRegistry::registryShape()
 {
-    QCOMPARE(EndpointRegistry::entryCount, 396);
+    QCOMPARE(EndpointRegistry::entryCount, 397);
     int strings = 0, urls = 0, values = 0, withoutGetter = 0, twoGetters = 0, named = 0;
     for (int i = 0; i < EndpointRegistry::entryCount; ++i) {
         const EndpointRegistry::Entry &entry = EndpointRegistry::entries[i];
@@ -111,13 +111,13 @@ void TestEndpointRegistry::registryShape()
         twoGetters += entry.getters[1] != nullptr;
         named += (entry.getters[0] != nullptr) + (entry.getters[1] != nullptr);
     }
-    QCOMPARE(strings, 1584);
+    QCOMPARE(strings, 1588);
     QCOMPARE(urls, 388);
-    QCOMPARE(values, 8);
+    QCOMPARE(values, 9);
     QCOMPARE(withoutGetter, 14);
     QCOMPARE(twoGetters, 3);
-    QCOMPARE(named, 385);
-    QCOMPARE(EndpointRegistry::getterCount, 385);
+    QCOMPARE(named, 386);
+    QCOMPARE(EndpointRegistry::getterCount, 386);
 }
 
 void TestEndpointRegistry::gettersSharingAnEntry_data()
@@ -488,6 +488,8 @@ void TestEndpointRegistry::valueEntries()
     for (int kind = 0; kind < 4; ++kind) {
         m_context.setEnvironmentType(kind);
         QCOMPARE(getOauthClientIdIm01(), QStringLiteral("im_01"));
+        // The service has no address for clearing notices in any environment.
+        QVERIFY(getUrlClearNotice().isEmpty());
         QCOMPARE(getScreenSharePort(), kind >= PRE ? qint64(9998) : qint64(80));
         QCOMPARE(getUpgradeServerPort(), 80);
         QCOMPARE(getUrlOaRoot(argument), getUrlOaRoot(QString()));

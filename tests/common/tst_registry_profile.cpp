@@ -164,7 +164,9 @@ void TestRegistryProfile::hostsComeFromTheProfile()
             const QString value = getter.text();
             const QString host
                 = value.contains(QLatin1String("://")) ? splitUrl(value).host : value;
-            if (qstrcmp(getter.name, "getOauthClientIdIm01") != 0)
+            // A fixed text (a client id, an address the service never had)
+            // names no host.
+            if (EndpointRegistry::entries[getter.entry].kind != EndpointRegistry::ValueKind::Text)
                 QVERIFY2(fixtureHosts.contains(host), getter.name);
         }
         QCOMPARE(splitUrl(getLiveApiUrl(QStringLiteral("LIVE_CREATE_ROOM"))).host,
@@ -297,6 +299,20 @@ void TestRegistryProfile::generatorStopsOnBrokenInput_data()
                                       << ""
                                       << ""
                                       << "getter getUrlCenterUserSearch already reads";
+    QTest::newRow("empty text that holds a value") << "endpoints.tsv"
+                                                   << "getUrlClearNotice\t"
+                                                   << "\t-\t-\t-\t-\t-\tempty"
+                                                   << "\t-\t-\tx\t-\t-\tempty"
+                                                   << ""
+                                                   << ""
+                                                   << "only a text entry without a value is empty";
+    QTest::newRow("text without its value") << "endpoints.tsv"
+                                            << "getUrlClearNotice\t"
+                                            << "\t-\tempty"
+                                            << "\t-\t-"
+                                            << ""
+                                            << ""
+                                            << "a text entry needs its text";
     QTest::newRow("host with a port") << "profile.tsv"
                                       << "host\timcenter\tSIT\t"
                                       << ".invalid"

@@ -8,4 +8,10 @@ struct DynamicLinkCard
     QString t; // title
     QString img;
     QString hlk; // link
+
+    // Fills the card from its JSON text; a text that is no link card leaves
+    // it as it was.
+    void fromJson(const QString &json);
+    // The card's JSON text as a new status sends it.
+    static QString toJson(const DynamicLinkCard &card);
 };

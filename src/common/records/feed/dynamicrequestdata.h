@@ -26,7 +26,7 @@ struct DynamicRequestData
     DynamicRequestData &operator=(const DynamicRequestData &other);
     ~DynamicRequestData();
 
-    QString reservedText1;
+    QString reservedText1; // the acting user's id
     QString nick;
     QString content;
     QStringList picUrls;
@@ -40,16 +40,16 @@ struct DynamicRequestData
     DynamicLinkCard linkCard; // 5
     QString statusId;
     QString cmtId = QStringLiteral("0"); // "0": not a reply
-    QString reservedText2;
+    QString reservedText2; // the status ids of a batch refresh, as one text
     DynamicReqType reqType = UserStatuses;
     QString statusUid;
-    QString statusNick;
-    QString uid;
-    QString userNick;
+    QString statusNick; // nick of the status's author (praise)
+    QString uid; // the user a comment answers
+    QString userNick; // nick of the user a comment answers
     QString count;
     QString page;
     QString reservedText3;
-    QString requestKey; // not sent; names a pending request
+    QString requestKey; // not sent; the caller's key, handed back with the result
     QString lastId;
     QString reservedText4;
     int type = 0;

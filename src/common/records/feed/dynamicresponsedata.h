@@ -27,7 +27,7 @@ struct DynamicResponseData
     void setPhotoName(const QString &name);
 
     QString statusId; // "_id" in decimal
-    QString reservedText1;
+    QString reservedText1; // a status or comment being sent: the status's author
     QString reservedText2;
     QString commentId; // entries of `replies`: the comment's "_id"
     QString uid; // author

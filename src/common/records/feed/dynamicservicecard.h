@@ -12,4 +12,10 @@ struct DynamicServiceCard
     QString hlink;
     QString plink;
     QString mlink;
+
+    // Fills the card from its JSON text; a text that is no service card
+    // leaves it as it was.
+    void fromJson(const QString &json);
+    // The card's JSON text as a new status sends it.
+    static QString toJson(const DynamicServiceCard &card);
 };

@@ -13,4 +13,10 @@ struct DynamicVideoInfo
     QString pid; // preview picture id
     QString pn; // preview picture name
     int psz = 0; // preview picture size
+
+    // Fills the video from its JSON text, numbers as sent (neither scaled
+    // nor checked); a text that is no video card leaves it as it was.
+    void fromJson(const QString &json);
+    // The video's JSON text as a saved favourite keeps it.
+    static QString toJson(const DynamicVideoInfo &video);
 };

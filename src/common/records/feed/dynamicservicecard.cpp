@@ -1,0 +1,26 @@
+#include "records/feed/dynamicservicecard.h"
+
+#include "records/feed/dynamiccardjson.h"
+
+void DynamicServiceCard::fromJson(const QString &json)
+{
+    DynamicCardJson::read(json,
+                          { { "iServiceCode", &iServiceCode },
+                            { "title", &title },
+                            { "content", &content },
+                            { "img", &img },
+                            { "hlink", &hlink },
+                            { "plink", &plink },
+                            { "mlink", &mlink } });
+}
+
+QString DynamicServiceCard::toJson(const DynamicServiceCard &card)
+{
+    return DynamicCardJson::write({ { "iServiceCode", &card.iServiceCode },
+                                    { "title", &card.title },
+                                    { "content", &card.content },
+                                    { "img", &card.img },
+                                    { "hlink", &card.hlink },
+                                    { "plink", &card.plink },
+                                    { "mlink", &card.mlink } });
+}
