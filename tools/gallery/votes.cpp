@@ -20,6 +20,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -69,6 +70,14 @@ void enter(QWidget *target)
     QApplication::sendEvent(target, &event);
 }
 
+// As the vote card holds it: scaled with the card's tree, as tall as its items.
+void saveGrid(GalleryWriter &writer, VoteItemListWidget *grid, const QString &name)
+{
+    grid->adjustSize();
+    grid->resize(grid->width(), grid->sizeHint().height());
+    writer.save(grid, name);
+}
+
 VoteInfoData vote(int subType, int voteType, const QList<VoteOptionItem> &options)
 {
     VoteInfoData info;
@@ -85,7 +94,7 @@ VoteInfoData vote(int subType, int voteType, const QList<VoteOptionItem> &option
 
 void rows(GalleryWriter &writer, const QString &skin)
 {
-    const QString picture = QStringLiteral("gallery-row.png");
+    const QString picture = cachePicture(QStringLiteral("gallery-row.png"), 30);
     struct Look
     {
         const char *name;
@@ -102,13 +111,15 @@ void rows(GalleryWriter &writer, const QString &skin)
     };
     for (const Look &look : looks) {
         VoteMsgItemWidget row;
+        // A result arrives chosen; while voting a click on the bar chooses.
         row.setOptionData(look.showResult, look.canVote,
-                          option(1, QStringLiteral("Noodles with beef"), 3, look.share, false,
+                          option(1, QStringLiteral("Noodles with beef"), 3, look.share,
+                                 look.chosen && !look.canVote,
                                  look.withPicture ? picture : QString()),
                           12, look.showResult, QStringLiteral("v1"), look.voted, look.withPicture);
         if (look.hovered)
             enter(row.findChild<ProWidget *>(QStringLiteral("widget")));
-        if (look.chosen)
+        if (look.chosen && look.canVote)
             row.setSelected(true);
         writer.save(&row, QStringLiteral("row-%1-%2").arg(QLatin1String(look.name), skin));
     }
@@ -132,16 +143,21 @@ void tiles(GalleryWriter &writer, const QString &skin)
     };
     int hue = 190;
     for (const Look &look : looks) {
-        VotePicItemWidget tile;
-        tile.setOptionData(option(1, QStringLiteral("Sunrise over the hills"), 4, look.share,
-                                  look.chosen, cachePicture(QStringLiteral("tile%1.png").arg(hue), hue)),
-                           look.showResult, true, 12);
+        // In a host, as the grid holds it.
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(CommonFun::scaleMarginsByDpi(8, 8, 8, 8));
+        auto *tile = new VotePicItemWidget;
+        tile->setOptionData(option(1, QStringLiteral("Sunrise over the hills"), 4, look.share,
+                                   look.chosen, cachePicture(QStringLiteral("tile%1.png").arg(hue), hue)),
+                            look.showResult, true, 12);
+        layout->addWidget(tile);
         hue = (hue + 23) % 360;
         if (look.hovered) {
-            enter(&tile);
-            enter(tile.findChild<QWidget *>(QStringLiteral("backWidget")));
+            enter(tile);
+            enter(tile->findChild<QWidget *>(QStringLiteral("backWidget")));
         }
-        writer.save(&tile, QStringLiteral("tile-%1-%2").arg(QLatin1String(look.name), skin));
+        writer.save(&host, QStringLiteral("tile-%1-%2").arg(QLatin1String(look.name), skin));
     }
 }
 
@@ -149,6 +165,7 @@ void grids(GalleryWriter &writer, const QString &skin)
 {
     {
         VoteItemListWidget grid;
+        CommonFun::scaleWidgetByDpi(&grid);
         grid.initOptionList(vote(0, 2,
                                  { option(1, QStringLiteral("Noodles"), 5, QStringLiteral("41")),
                                    option(2, QStringLiteral("Dumplings"), 4, QStringLiteral("33")),
@@ -156,13 +173,13 @@ void grids(GalleryWriter &writer, const QString &skin)
                                    option(4, QStringLiteral("<b>Salad</b>"), 1, QStringLiteral("8")) }),
                             true, false);
         grid.slot_OptionSelect(QStringLiteral("o2"));
-        writer.save(&grid, QStringLiteral("grid-text-voting-%1").arg(skin));
+        saveGrid(writer, &grid, QStringLiteral("grid-text-voting-%1").arg(skin));
         grid.updateOptionList({ option(1, QStringLiteral("Noodles"), 5, QStringLiteral("41")),
                                 option(2, QStringLiteral("Dumplings"), 5, QStringLiteral("41"), true),
                                 option(3, QStringLiteral("Rice and curry"), 2, QStringLiteral("16")),
                                 option(4, QStringLiteral("<b>Salad</b>"), 1, QStringLiteral("8")) },
                               13, true, QStringLiteral("v1"), QStringLiteral("Team lunch"));
-        writer.save(&grid, QStringLiteral("grid-text-results-%1").arg(skin));
+        saveGrid(writer, &grid, QStringLiteral("grid-text-results-%1").arg(skin));
     }
     {
         QList<VoteOptionItem> options;
@@ -172,12 +189,13 @@ void grids(GalleryWriter &writer, const QString &skin)
             options << option(i + 1, QString::fromLatin1(titles[i]), i, QString::number(i * 4),
                               false, cachePicture(QStringLiteral("grid%1.png").arg(i), (i * 50) % 360));
         VoteItemListWidget grid;
+        CommonFun::scaleWidgetByDpi(&grid);
         grid.initOptionList(vote(1, 1, options), true, false);
         grid.slot_OptionSelect(QStringLiteral("o3"));
-        writer.save(&grid, QStringLiteral("grid-pictures-voting-%1").arg(skin));
+        saveGrid(writer, &grid, QStringLiteral("grid-pictures-voting-%1").arg(skin));
         options[2].optionSelect = true;
         grid.updateOptionList(options, 21, true, QStringLiteral("v1"), QStringLiteral("Trip"));
-        writer.save(&grid, QStringLiteral("grid-pictures-results-%1").arg(skin));
+        saveGrid(writer, &grid, QStringLiteral("grid-pictures-results-%1").arg(skin));
     }
 }
 
