@@ -51,8 +51,8 @@ void click(VoteItemListWidget &grid, const QString &id)
 {
     for (VoteMsgItemWidget *row : itemsOf<VoteMsgItemWidget>(grid)) {
         if (row->property("optionId").toString() == id)
-            QTest::mousePress(row->findChild<ProWidget *>(QStringLiteral("widget")),
-                              Qt::LeftButton, {}, QPoint(20, 10));
+            QTest::mousePress(row->findChild<ProWidget *>(QStringLiteral("widget")), Qt::LeftButton,
+                              {}, QPoint(20, 10));
     }
     for (VotePicItemWidget *tile : itemsOf<VotePicItemWidget>(grid)) {
         if (tile->property("optionId").toString() == id)
@@ -129,9 +129,7 @@ void TestVoteOptionGrid::init()
     m_bed->setMyUserId(QStringLiteral("me"));
 }
 
-void TestVoteOptionGrid::cleanup()
-{
-}
+void TestVoteOptionGrid::cleanup() { }
 
 void TestVoteOptionGrid::singleChoice_data()
 {
@@ -194,7 +192,8 @@ void TestVoteOptionGrid::tileLayout()
     VoteItemListWidget grid;
     grid.initOptionList(vote(1, 1, options(7)), true, false);
     QGridLayout *layout = gridOf(grid);
-    const QList<QPoint> places { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 2, 0 } };
+    const QList<QPoint> places { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 1, 0 },
+                                 { 1, 1 }, { 1, 2 }, { 2, 0 } };
     for (int i = 0; i < places.size(); ++i) {
         QLayoutItem *item = layout->itemAtPosition(places.at(i).x(), places.at(i).y());
         QVERIFY(item && qobject_cast<VotePicItemWidget *>(item->widget()));
@@ -219,7 +218,8 @@ void TestVoteOptionGrid::tileLayout()
 void TestVoteOptionGrid::tileLayoutAtFactorTwo()
 {
     qputenv("TOVANE_DPI", "192");
-    const TestSupport::ChildResult child = TestSupport::runChild(QStringLiteral("tilesAtFactorTwo"));
+    const TestSupport::ChildResult child
+        = TestSupport::runChild(QStringLiteral("tilesAtFactorTwo"));
     qputenv("TOVANE_DPI", "96");
     QVERIFY2(child.exitCode == 0, child.standardError.constData());
 }
@@ -289,13 +289,18 @@ void TestVoteOptionGrid::votersOffered_data()
     QTest::addColumn<bool>("voted");
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("anonymous launcher, ended") << "me" << "me" << true << true << 2 << false;
-    QTest::newRow("voted") << "me" << "other" << false << true << 1 << true;
-    QTest::newRow("launcher, ended") << "me" << "me" << false << false << 2 << true;
-    QTest::newRow("launcher, under way") << "me" << "me" << false << false << 1 << false;
-    QTest::newRow("id only contains the launcher's") << "me2" << "me" << false << false << 2
-                                                     << false;
-    QTest::newRow("empty launcher id") << "" << "" << false << false << 2 << false;
+    QTest::newRow("anonymous launcher, ended") << "me"
+                                               << "me" << true << true << 2 << false;
+    QTest::newRow("voted") << "me"
+                           << "other" << false << true << 1 << true;
+    QTest::newRow("launcher, ended") << "me"
+                                     << "me" << false << false << 2 << true;
+    QTest::newRow("launcher, under way") << "me"
+                                         << "me" << false << false << 1 << false;
+    QTest::newRow("id only contains the launcher's") << "me2"
+                                                     << "me" << false << false << 2 << false;
+    QTest::newRow("empty launcher id") << ""
+                                       << "" << false << false << 2 << false;
 }
 
 void TestVoteOptionGrid::votersOffered()
@@ -385,8 +390,10 @@ void TestVoteOptionGrid::hostileRecords_data()
     QTest::addColumn<QList<VoteOptionItem>>("list");
     QTest::addColumn<int>("voteType");
     const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-    QTest::newRow("markup title") << QList<VoteOptionItem> { option("o1", "<b>x</b>", 1, "50") } << 1;
-    QTest::newRow("1 MB title") << QList<VoteOptionItem> { option("o1", QString(1 << 20, 'W'), 1, "50") }
+    QTest::newRow("markup title") << QList<VoteOptionItem> { option("o1", "<b>x</b>", 1, "50") }
+                                  << 1;
+    QTest::newRow("1 MB title") << QList<VoteOptionItem> { option("o1", QString(1 << 20, 'W'), 1,
+                                                                  "50") }
                                 << 1;
     QTest::newRow("NUL in title") << QList<VoteOptionItem> { option("o1", nul, 1, "50") } << 1;
     QList<VoteOptionItem> shares;
@@ -426,7 +433,8 @@ void TestVoteOptionGrid::hostileRecords()
         if (list.size() == 1) {
             const QString title = list.first().title;
             if (subType == 0) {
-                QCOMPARE(itemsOf<VoteMsgItemWidget>(grid).first()
+                QCOMPARE(itemsOf<VoteMsgItemWidget>(grid)
+                             .first()
                              ->findChild<QLabel *>(QStringLiteral("label_2"))
                              ->text(),
                          title);

@@ -51,7 +51,8 @@ struct Shown
         if (row)
             return QStringLiteral("QLabel#piclbl{border-image:url('%1');}").arg(path);
         return stretched
-            ? QStringLiteral("QWidget#widget{border-image:url('%1'); background-repeat: no-repeat;}")
+            ? QStringLiteral(
+                  "QWidget#widget{border-image:url('%1'); background-repeat: no-repeat;}")
                   .arg(path)
             : QStringLiteral(
                   "QWidget#widget{background-image:url('%1'); background-repeat: no-repeat;}")
@@ -74,14 +75,13 @@ QByteArray encoded(const QImage &picture, const char *format)
 QByteArray twoFrameGif()
 {
     // GIF89a, 2 x 2, global palette of two colours, two image blocks.
-    const unsigned char bytes[] = {
-        'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0,
-        0xff, 0, 0, 0, 0, 0xff, // palette: red, blue
-        0x21, 0xf9, 4, 0, 10, 0, 0, 0, // graphic control, 0.1 s
-        0x2c, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 2, 0x44, 0x01, 0,
-        0x21, 0xf9, 4, 0, 10, 0, 0, 0,
-        0x2c, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 2, 0x8c, 0x01, 0,
-        0x3b };
+    const unsigned char bytes[]
+        = { 'G',  'I',  'F',  '8',  '9', 'a',  2,  0, 2, 0,    0x80, 0, 0,
+            0xff, 0,    0,    0,    0,   0xff, // palette: red, blue
+            0x21, 0xf9, 4,    0,    10,  0,    0,  0, // graphic control, 0.1 s
+            0x2c, 0,    0,    0,    0,   2,    0,  2, 0, 0,    2,    2, 0x44,
+            0x01, 0,    0x21, 0xf9, 4,   0,    10, 0, 0, 0,    0x2c, 0, 0,
+            0,    0,    2,    0,    2,   0,    0,  2, 2, 0x8c, 0x01, 0, 0x3b };
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof(bytes));
 }
 
@@ -100,7 +100,8 @@ QHash<QString, QString> fieldsOf(const FakeRequest &request)
 QStringList filesUnder(const QString &folder)
 {
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
@@ -111,8 +112,8 @@ QStringList filesUnder(const QString &folder)
 // cut at its middle.
 QImage expectedSquare(const QImage &picture, int side)
 {
-    const QImage scaled = picture.scaled(side, side, Qt::KeepAspectRatioByExpanding,
-                                         Qt::SmoothTransformation);
+    const QImage scaled
+        = picture.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const int x = scaled.width() >= scaled.height() ? (scaled.width() - side) / 2 : 0;
     const int y = scaled.width() >= scaled.height() ? 0 : (scaled.height() - side) / 2;
     return scaled.copy(x, y, side, side).convertToFormat(QImage::Format_RGB32);
@@ -142,7 +143,10 @@ TOVANE_CHILD_CASE(resizeAtFactorTwo)
         return 2;
     const QImage result(path);
     const QImage expected = expectedSquare(testPicture(100, 300), 284);
-    return result.size() == QSize(284, 284) && largestDifference(result.convertToFormat(QImage::Format_RGB32), expected) <= 2 ? 0 : 1;
+    return result.size() == QSize(284, 284)
+            && largestDifference(result.convertToFormat(QImage::Format_RGB32), expected) <= 2
+        ? 0
+        : 1;
 }
 
 class TestVoteOptionPicture : public QObject
@@ -223,10 +227,14 @@ void TestVoteOptionPicture::names_data()
     QTest::addColumn<QString>("objectId");
     QTest::addColumn<QString>("name");
     for (const char *kind : { "row", "tile" }) {
-        QTest::addRow("%s no dot", kind) << kind << "a1b2" << "a1b2.jpg.256x256.jpg";
-        QTest::addRow("%s png", kind) << kind << "a1b2.png" << "a1b2.png.256x256.png";
-        QTest::addRow("%s last dot", kind) << kind << "a.b.c" << "a.b.c.256x256.c";
-        QTest::addRow("%s dot first", kind) << kind << ".x" << ".x.256x256.x";
+        QTest::addRow("%s no dot", kind) << kind << "a1b2"
+                                         << "a1b2.jpg.256x256.jpg";
+        QTest::addRow("%s png", kind) << kind << "a1b2.png"
+                                      << "a1b2.png.256x256.png";
+        QTest::addRow("%s last dot", kind) << kind << "a.b.c"
+                                           << "a.b.c.256x256.c";
+        QTest::addRow("%s dot first", kind) << kind << ".x"
+                                            << ".x.256x256.x";
     }
 }
 
@@ -296,12 +304,12 @@ void TestVoteOptionPicture::download_data()
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<int>("tolerance");
     for (const char *kind : { "row", "tile" }) {
-        QTest::addRow("%s portrait png", kind) << kind << "tall.png" << QSize(100, 300)
-                                               << QByteArray("PNG") << 0;
+        QTest::addRow("%s portrait png", kind)
+            << kind << "tall.png" << QSize(100, 300) << QByteArray("PNG") << 0;
         // Saved again as JPEG (quality 100): its sharp edges ring a little.
         // A wrong cut differs by more than a hundred steps.
-        QTest::addRow("%s landscape jpeg", kind) << kind << "wide" << QSize(300, 100)
-                                                 << QByteArray("JPEG") << 32;
+        QTest::addRow("%s landscape jpeg", kind)
+            << kind << "wide" << QSize(300, 100) << QByteArray("JPEG") << 32;
     }
 }
 
@@ -337,8 +345,8 @@ void TestVoteOptionPicture::download()
     QVERIFY2(largestDifference(result, expected) <= tolerance,
              qPrintable(QString::number(largestDifference(result, expected))));
     // The cut is the middle: rows (or columns) 142 to 283 of the 426 scale.
-    const QImage scaled = decoded.scaled(142, 142, Qt::KeepAspectRatioByExpanding,
-                                         Qt::SmoothTransformation);
+    const QImage scaled
+        = decoded.scaled(142, 142, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     QCOMPARE(scaled.size(), size.width() < size.height() ? QSize(142, 426) : QSize(426, 142));
     const QImage middle = size.width() < size.height() ? scaled.copy(0, 142, 142, 142)
                                                        : scaled.copy(142, 0, 142, 142);
@@ -468,8 +476,10 @@ void TestVoteOptionPicture::logLines_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("owner");
-    QTest::newRow("row") << "row" << "VoteMsgItemWidget";
-    QTest::newRow("tile") << "tile" << "VotePicItemWidget";
+    QTest::newRow("row") << "row"
+                         << "VoteMsgItemWidget";
+    QTest::newRow("tile") << "tile"
+                          << "VotePicItemWidget";
 }
 
 void TestVoteOptionPicture::logLines()
@@ -487,13 +497,15 @@ void TestVoteOptionPicture::logLines()
         QStringLiteral(" %1::setVoteItemPic    m_strPicPath = %2").arg(owner, path),
         QStringLiteral(" %1::setVoteItemPic    picObjectId = logged.png").arg(owner),
         QStringLiteral("exit fun %1::setVoteItemPic(const QString& strObjectId))").arg(owner),
-        QStringLiteral("enter fun %1::slot_downPicDone(const HttpResponseData & repData) ").arg(owner),
+        QStringLiteral("enter fun %1::slot_downPicDone(const HttpResponseData & repData) ")
+            .arg(owner),
         QStringLiteral("enter fun %1::resizePic(QString strFilePath)").arg(owner),
         QStringLiteral("%1::resizePic  pixmap load success !").arg(owner),
         QStringLiteral("%1::resizePic  tmpPic save:1   strFilePath:%2").arg(owner, path),
         QStringLiteral("exit fun %1::resizePic(QString strFilePath)").arg(owner),
         QStringLiteral(" %1::slot_downPicDone    m_strPicPath = %2").arg(owner, path),
-        QStringLiteral("exit fun %1::slot_downPicDone(const HttpResponseData & repData)").arg(owner),
+        QStringLiteral("exit fun %1::slot_downPicDone(const HttpResponseData & repData)")
+            .arg(owner),
     };
     QStringList logged;
     for (const QString &line : m_log.linesSinceMark()) {

@@ -3,9 +3,9 @@
 // changes, the thumbnail's viewer and the voters cursor.
 #include "core/commonfun.h"
 #include "core/mainsignalsender.h"
-#include "records/account/sysuidata.h"
 #include "options/prowidget.h"
 #include "options/votemsgitemwidget.h"
+#include "records/account/sysuidata.h"
 #include "shared/voteoptionpicture.h"
 #include "testmain.h"
 #include "votetestkit.h"
@@ -26,7 +26,10 @@ struct Row
 {
     Row() { widget.resize(518, 40); }
     ProWidget *bar() const { return widget.findChild<ProWidget *>(QStringLiteral("widget")); }
-    QLabel *label(const char *name) const { return widget.findChild<QLabel *>(QLatin1String(name)); }
+    QLabel *label(const char *name) const
+    {
+        return widget.findChild<QLabel *>(QLatin1String(name));
+    }
     void send(QEvent::Type type)
     {
         QEvent event(type);
@@ -113,8 +116,9 @@ void TestVoteOptionRow::barPixels()
     const int h = 38;
     const int y = h / 2;
     auto check = [&](int x, const QColor &colour) {
-        QVERIFY2(near(picture.pixelColor(x, y), colour),
-                 qPrintable(QStringLiteral("x %1: %2").arg(x).arg(picture.pixelColor(x, y).name())));
+        QVERIFY2(
+            near(picture.pixelColor(x, y), colour),
+            qPrintable(QStringLiteral("x %1: %2").arg(x).arg(picture.pixelColor(x, y).name())));
     };
     if (frame) {
         const int filled = int(float(w - 3) * drawn);
@@ -150,13 +154,20 @@ void TestVoteOptionRow::states_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<QString>("track");
     QTest::addColumn<QString>("fill");
-    QTest::newRow("1") << 1 << "#ecfaeb" << "#a5e6ae";
-    QTest::newRow("2") << 2 << "#f4f4f4" << "#dddddd";
-    QTest::newRow("3") << 3 << "#f4f4f4" << "#dddddd";
-    QTest::newRow("4") << 4 << "#ecfaeb" << "#a5e6ae";
-    QTest::newRow("0 as 2") << 0 << "#f4f4f4" << "#dddddd";
-    QTest::newRow("5 as 2") << 5 << "#f4f4f4" << "#dddddd";
-    QTest::newRow("-1 as 2") << -1 << "#f4f4f4" << "#dddddd";
+    QTest::newRow("1") << 1 << "#ecfaeb"
+                       << "#a5e6ae";
+    QTest::newRow("2") << 2 << "#f4f4f4"
+                       << "#dddddd";
+    QTest::newRow("3") << 3 << "#f4f4f4"
+                       << "#dddddd";
+    QTest::newRow("4") << 4 << "#ecfaeb"
+                       << "#a5e6ae";
+    QTest::newRow("0 as 2") << 0 << "#f4f4f4"
+                            << "#dddddd";
+    QTest::newRow("5 as 2") << 5 << "#f4f4f4"
+                            << "#dddddd";
+    QTest::newRow("-1 as 2") << -1 << "#f4f4f4"
+                             << "#dddddd";
 }
 
 void TestVoteOptionRow::states()
@@ -182,19 +193,20 @@ void TestVoteOptionRow::optionData_data()
     QTest::addColumn<float>("ratio");
     QTest::addColumn<bool>("markShown");
     QTest::addColumn<bool>("pictureShown");
-    QTest::newRow("voting") << false << true << false << false << "25" << "" << 0.0f << true << false;
+    QTest::newRow("voting") << false << true << false << false << "25"
+                            << "" << 0.0f << true << false;
     QTest::newRow("voting, results public") << true << true << false << false << "25"
                                             << "3/12(25%)" << 0.25f << true << false;
-    QTest::newRow("voted, text") << true << false << true << false << "25" << "3/12(25%)" << 0.25f
-                                 << false << false;
-    QTest::newRow("voted, picture") << true << false << true << true << "25" << "3/12(25%)"
-                                    << 0.25f << false << true;
-    QTest::newRow("not voted, picture") << true << false << false << true << "25" << "3/12(25%)"
-                                        << 0.25f << true << false;
+    QTest::newRow("voted, text") << true << false << true << false << "25"
+                                 << "3/12(25%)" << 0.25f << false << false;
+    QTest::newRow("voted, picture") << true << false << true << true << "25"
+                                    << "3/12(25%)" << 0.25f << false << true;
+    QTest::newRow("not voted, picture") << true << false << false << true << "25"
+                                        << "3/12(25%)" << 0.25f << true << false;
     QTest::newRow("33.5 fills nothing") << true << false << true << false << "33.5"
                                         << "3/12(33.5%)" << 0.0f << false << false;
-    QTest::newRow("no results, no share") << false << false << true << false << "80" << ""
-                                          << 0.0f << false << false;
+    QTest::newRow("no results, no share") << false << false << true << false << "80"
+                                          << "" << 0.0f << false << false;
 }
 
 void TestVoteOptionRow::optionData()
@@ -209,9 +221,8 @@ void TestVoteOptionRow::optionData()
     QFETCH(bool, markShown);
     QFETCH(bool, pictureShown);
     Row row;
-    row.widget.setOptionData(showResult, canVote,
-                             option("o1", "<b>Noodles</b>", 3, percentage), 12, false, "v1",
-                             hasVoted, showPicture);
+    row.widget.setOptionData(showResult, canVote, option("o1", "<b>Noodles</b>", 3, percentage), 12,
+                             false, "v1", hasVoted, showPicture);
     QCOMPARE(row.label("label_2")->text(), QStringLiteral("<b>Noodles</b>"));
     QCOMPARE(row.label("label_2")->textFormat(), Qt::PlainText);
     QCOMPARE(!row.label("label")->isHidden(), !count.isEmpty());

@@ -4,9 +4,9 @@
 #include "cmenuex.h"
 #include "core/commonfun.h"
 #include "core/displayclock.h"
-#include "records/account/sysuidata.h"
 #include "dialogcloser.h"
 #include "options/votepicitemwidget.h"
+#include "records/account/sysuidata.h"
 #include "settings/userconfig.h"
 #include "shared/voteoptionpicture.h"
 #include "testmain.h"
@@ -131,15 +131,33 @@ void TestVoteOptionTile::looks_data()
     QTest::addColumn<QString>("percentage");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::newRow("0") << "0" << "0" << "0.001";
-    QTest::newRow("50") << "50" << "0.5" << "0.501";
-    QTest::newRow("33.5 as a number") << "33.5" << "0.335" << "0.336";
-    QTest::newRow("100") << "100" << "0.999" << "1";
-    QTest::newRow("abc") << "abc" << "0" << "0.001";
-    QTest::newRow("-5") << "-5" << "0" << "0.001";
-    QTest::newRow("1e9") << "1e9" << "0.999" << "1";
-    QTest::newRow("nan") << "nan" << "0" << "0.001";
-    QTest::newRow("inf") << "inf" << "0.999" << "1";
+    QTest::newRow("0") << "0"
+                       << "0"
+                       << "0.001";
+    QTest::newRow("50") << "50"
+                        << "0.5"
+                        << "0.501";
+    QTest::newRow("33.5 as a number") << "33.5"
+                                      << "0.335"
+                                      << "0.336";
+    QTest::newRow("100") << "100"
+                         << "0.999"
+                         << "1";
+    QTest::newRow("abc") << "abc"
+                         << "0"
+                         << "0.001";
+    QTest::newRow("-5") << "-5"
+                        << "0"
+                        << "0.001";
+    QTest::newRow("1e9") << "1e9"
+                         << "0.999"
+                         << "1";
+    QTest::newRow("nan") << "nan"
+                         << "0"
+                         << "0.001";
+    QTest::newRow("inf") << "inf"
+                         << "0.999"
+                         << "1";
 }
 
 void TestVoteOptionTile::looks()
@@ -248,9 +266,12 @@ void TestVoteOptionTile::markUnderPointer_data()
     QTest::addColumn<bool>("canVote");
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("hover");
-    QTest::newRow("voting") << true << "ThemeGreen" << "keim_ic_vote_hover.png";
-    QTest::newRow("closed") << false << "ThemeGreen" << "keim_ic_vote_hover.png";
-    QTest::newRow("blue") << true << "ThemeBlue" << "keim_ic_vote_hover02.png";
+    QTest::newRow("voting") << true << "ThemeGreen"
+                            << "keim_ic_vote_hover.png";
+    QTest::newRow("closed") << false << "ThemeGreen"
+                            << "keim_ic_vote_hover.png";
+    QTest::newRow("blue") << true << "ThemeBlue"
+                          << "keim_ic_vote_hover02.png";
 }
 
 void TestVoteOptionTile::markUnderPointer()
@@ -268,9 +289,9 @@ void TestVoteOptionTile::markUnderPointer()
     // A chosen tile keeps its mark.
     tile.tile.setSelected(true);
     tile.send(tile.part("backWidget"), QEvent::Enter);
-    QCOMPARE(tile.mark(), markPicture(theme == QLatin1String("ThemeBlue")
-                                          ? "keim_ic_vote_pressed02.png"
-                                          : "keim_ic_vote_pressed.png"));
+    QCOMPARE(tile.mark(),
+             markPicture(theme == QLatin1String("ThemeBlue") ? "keim_ic_vote_pressed02.png"
+                                                             : "keim_ic_vote_pressed.png"));
 }
 
 void TestVoteOptionTile::contextMenu_data()
@@ -294,8 +315,9 @@ void TestVoteOptionTile::contextMenu()
     if (where == QLatin1String("picture"))
         position = tile.part("widget")->mapTo(&tile.tile, QPoint(20, 100));
     else
-        position = tile.part(where.toLatin1().constData())
-                       ->mapTo(&tile.tile, tile.part(where.toLatin1().constData())->rect().center());
+        position
+            = tile.part(where.toLatin1().constData())
+                  ->mapTo(&tile.tile, tile.part(where.toLatin1().constData())->rect().center());
     int shown = 0;
     QTimer closer;
     closer.setInterval(10);
@@ -318,10 +340,22 @@ void TestVoteOptionTile::saveAs_data()
     QTest::addColumn<QString>("objectId");
     QTest::addColumn<QString>("answerName");
     QTest::addColumn<QString>("written"); // "copy", "jpeg" or "" (nothing)
-    QTest::newRow("gif copied, desktop") << "" << "moving.gif" << "saved.gif" << "copy";
-    QTest::newRow("png as jpeg") << "folder" << "still.png" << "saved.jpg" << "jpeg";
-    QTest::newRow("backslashes") << "back\\slash" << "still.png" << "saved.png" << "png";
-    QTest::newRow("missing picture") << "folder" << "absent.png" << "saved.png" << "";
+    QTest::newRow("gif copied, desktop") << ""
+                                         << "moving.gif"
+                                         << "saved.gif"
+                                         << "copy";
+    QTest::newRow("png as jpeg") << "folder"
+                                 << "still.png"
+                                 << "saved.jpg"
+                                 << "jpeg";
+    QTest::newRow("backslashes") << "back\\slash"
+                                 << "still.png"
+                                 << "saved.png"
+                                 << "png";
+    QTest::newRow("missing picture") << "folder"
+                                     << "absent.png"
+                                     << "saved.png"
+                                     << "";
 }
 
 void TestVoteOptionTile::saveAs()
@@ -337,9 +371,9 @@ void TestVoteOptionTile::saveAs()
         const QString stored = m_bed->userDir() + QLatin1Char('/') + remembered;
         folder = QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
         QDir().mkpath(folder);
-        CommonFun::setConfigValuesSync(m_bed->userDir() + QStringLiteral("/newConfig.ini"),
-                                       { { QStringLiteral("/defaulOpenPath/savePicPath"), stored } },
-                                       1);
+        CommonFun::setConfigValuesSync(
+            m_bed->userDir() + QStringLiteral("/newConfig.ini"),
+            { { QStringLiteral("/defaulOpenPath/savePicPath"), stored } }, 1);
     }
     QByteArray bytes;
     QString picture;
@@ -369,7 +403,8 @@ void TestVoteOptionTile::saveAs()
     tile.action(1)->trigger();
     QCOMPARE(closer.seen(), 1);
     const QString suffix = QFileInfo(picture).suffix();
-    QCOMPARE(proposed, folder + QLatin1Char('/') + VotePicItemWidget::tr("lumexPhoto")
+    QCOMPARE(proposed,
+             folder + QLatin1Char('/') + VotePicItemWidget::tr("lumexPhoto")
                  + QStringLiteral("20260304050607089.") + suffix);
     QCOMPARE(caption, VotePicItemWidget::tr("saveas"));
     QCOMPARE(filters.join(";;"), CommonFun::getImageFileFilter(suffix));
@@ -395,7 +430,8 @@ void TestVoteOptionTile::saveCancelled()
     const QString stored = m_bed->userDir() + QStringLiteral("/kept");
     QDir().mkpath(stored);
     CommonFun::setConfigValuesSync(m_bed->userDir() + QStringLiteral("/newConfig.ini"),
-                                   { { QStringLiteral("/defaulOpenPath/savePicPath"), stored } }, 1);
+                                   { { QStringLiteral("/defaulOpenPath/savePicPath"), stored } },
+                                   1);
     const QString picture = m_bed->cachePicture(QStringLiteral("still.png"), testPicture(142, 142));
     Tile tile;
     tile.tile.setOptionData(option("o1", "A", 1, "10", false, "still.png"), false, true, 3);

@@ -76,9 +76,8 @@ void Bed::startBus()
     if (m_recorder)
         return;
     if (m_pluginsDir.isEmpty())
-        m_pluginsDir = StandinBed::makePluginsDir(QStringLiteral("vote"),
-                                                  StandinBed::coreFiles()
-                                                      << QStringLiteral("TalkPanel.dll"));
+        m_pluginsDir = StandinBed::makePluginsDir(
+            QStringLiteral("vote"), StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll"));
     PluginManager::setPluginsDirectory(m_pluginsDir);
     PluginManager::instance()->loadPlugin();
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
@@ -107,7 +106,8 @@ QList<QPair<QString, QStringList>> Bed::viewerRequests() const
             continue;
         const QJsonArray args = event.value(QStringLiteral("args")).toArray();
         QStringList all;
-        for (const QJsonValue &value : args.at(1).toObject().value(QStringLiteral("value")).toArray())
+        for (const QJsonValue &value :
+             args.at(1).toObject().value(QStringLiteral("value")).toArray())
             all << value.toString();
         requests.append({ args.at(0).toObject().value(QStringLiteral("value")).toString(), all });
     }

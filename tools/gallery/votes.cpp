@@ -134,12 +134,9 @@ void tiles(GalleryWriter &writer, const QString &skin)
         const char *share;
     };
     const Look looks[] = {
-        { "idle", false, false, false, "0" },
-        { "hovered", false, false, true, "0" },
-        { "chosen", false, true, false, "0" },
-        { "count-0", true, false, false, "0" },
-        { "count-33.5", true, false, false, "33.5" },
-        { "count-100", true, true, false, "100" },
+        { "idle", false, false, false, "0" },         { "hovered", false, false, true, "0" },
+        { "chosen", false, true, false, "0" },        { "count-0", true, false, false, "0" },
+        { "count-33.5", true, false, false, "33.5" }, { "count-100", true, true, false, "100" },
     };
     int hue = 190;
     for (const Look &look : looks) {
@@ -149,7 +146,8 @@ void tiles(GalleryWriter &writer, const QString &skin)
         layout->setContentsMargins(CommonFun::scaleMarginsByDpi(8, 8, 8, 8));
         auto *tile = new VotePicItemWidget;
         tile->setOptionData(option(1, QStringLiteral("Sunrise over the hills"), 4, look.share,
-                                   look.chosen, cachePicture(QStringLiteral("tile%1.png").arg(hue), hue)),
+                                   look.chosen,
+                                   cachePicture(QStringLiteral("tile%1.png").arg(hue), hue)),
                             look.showResult, true, 12);
         layout->addWidget(tile);
         hue = (hue + 23) % 360;
@@ -166,28 +164,36 @@ void grids(GalleryWriter &writer, const QString &skin)
     {
         VoteItemListWidget grid;
         CommonFun::scaleWidgetByDpi(&grid);
-        grid.initOptionList(vote(0, 2,
-                                 { option(1, QStringLiteral("Noodles"), 5, QStringLiteral("41")),
-                                   option(2, QStringLiteral("Dumplings"), 4, QStringLiteral("33")),
-                                   option(3, QStringLiteral("Rice and curry"), 2, QStringLiteral("16")),
-                                   option(4, QStringLiteral("<b>Salad</b>"), 1, QStringLiteral("8")) }),
-                            true, false);
+        grid.initOptionList(
+            vote(0, 2,
+                 { option(1, QStringLiteral("Noodles"), 5, QStringLiteral("41")),
+                   option(2, QStringLiteral("Dumplings"), 4, QStringLiteral("33")),
+                   option(3, QStringLiteral("Rice and curry"), 2, QStringLiteral("16")),
+                   option(4, QStringLiteral("<b>Salad</b>"), 1, QStringLiteral("8")) }),
+            true, false);
         grid.slot_OptionSelect(QStringLiteral("o2"));
         saveGrid(writer, &grid, QStringLiteral("grid-text-voting-%1").arg(skin));
-        grid.updateOptionList({ option(1, QStringLiteral("Noodles"), 5, QStringLiteral("41")),
-                                option(2, QStringLiteral("Dumplings"), 5, QStringLiteral("41"), true),
-                                option(3, QStringLiteral("Rice and curry"), 2, QStringLiteral("16")),
-                                option(4, QStringLiteral("<b>Salad</b>"), 1, QStringLiteral("8")) },
-                              13, true, QStringLiteral("v1"), QStringLiteral("Team lunch"));
+        grid.updateOptionList(
+            { option(1, QStringLiteral("Noodles"), 5, QStringLiteral("41")),
+              option(2, QStringLiteral("Dumplings"), 5, QStringLiteral("41"), true),
+              option(3, QStringLiteral("Rice and curry"), 2, QStringLiteral("16")),
+              option(4, QStringLiteral("<b>Salad</b>"), 1, QStringLiteral("8")) },
+            13, true, QStringLiteral("v1"), QStringLiteral("Team lunch"));
         saveGrid(writer, &grid, QStringLiteral("grid-text-results-%1").arg(skin));
     }
     {
         QList<VoteOptionItem> options;
-        const char *titles[] = { "Mountains", "Lake", "Forest", "Desert", "Coast", "City",
+        const char *titles[] = { "Mountains",
+                                 "Lake",
+                                 "Forest",
+                                 "Desert",
+                                 "Coast",
+                                 "City",
                                  "A very long title of the seventh picture" };
         for (int i = 0; i < 7; ++i)
             options << option(i + 1, QString::fromLatin1(titles[i]), i, QString::number(i * 4),
-                              false, cachePicture(QStringLiteral("grid%1.png").arg(i), (i * 50) % 360));
+                              false,
+                              cachePicture(QStringLiteral("grid%1.png").arg(i), (i * 50) % 360));
         VoteItemListWidget grid;
         CommonFun::scaleWidgetByDpi(&grid);
         grid.initOptionList(vote(1, 1, options), true, false);

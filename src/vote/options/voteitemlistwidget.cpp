@@ -169,8 +169,8 @@ void VoteItemListWidget::updateOptionList(QList<VoteOptionItem> options, int vot
             }
             useRowSpacing();
             for (int i = 0; i < options.size(); ++i) {
-                VoteMsgItemWidget *row = makeRow(options.at(i), true, false, voteNum,
-                                                 canViewVoters, voteId, true, true, voteTitle);
+                VoteMsgItemWidget *row = makeRow(options.at(i), true, false, voteNum, canViewVoters,
+                                                 voteId, true, true, voteTitle);
                 ui->gridLayout->addWidget(row, i, 0);
             }
         }

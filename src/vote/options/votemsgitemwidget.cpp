@@ -7,6 +7,7 @@
 #include "records/messages/httpresponsedata.h"
 #include "shared/voteoptionpicture.h"
 #include "shared/voteskin.h"
+#include "shared/votestylesheet.h"
 #include "ui_votemsgitemwidget.h"
 
 #include <QEvent>
@@ -25,9 +26,10 @@ VoteMsgItemWidget::VoteMsgItemWidget(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint);
-    for (QWidget *watched : { static_cast<QWidget *>(ui->label), static_cast<QWidget *>(ui->label_2),
-                              static_cast<QWidget *>(ui->widget), static_cast<QWidget *>(ui->lblbtn),
-                              static_cast<QWidget *>(ui->piclbl) })
+    for (QWidget *watched :
+         { static_cast<QWidget *>(ui->label), static_cast<QWidget *>(ui->label_2),
+           static_cast<QWidget *>(ui->widget), static_cast<QWidget *>(ui->lblbtn),
+           static_cast<QWidget *>(ui->piclbl) })
         watched->installEventFilter(this);
     m_strLabelStyle = QStringLiteral("QLabel{font-size: 12px '微软雅黑'; color: rgba(%1, %2)}");
     refreshStyle();
@@ -92,8 +94,8 @@ void VoteMsgItemWidget::setVoteItemPic(const QString &strObjectId)
 
 void VoteMsgItemWidget::slot_downPicDone(const HttpResponseData &repData)
 {
-    VoteOptionPicture::finish({ kRowClass, ui->piclbl, VoteOptionPicture::Display::Label },
-                              repData, &m_strPicPath);
+    VoteOptionPicture::finish({ kRowClass, ui->piclbl, VoteOptionPicture::Display::Label }, repData,
+                              &m_strPicPath);
 }
 
 bool VoteMsgItemWidget::resizePic(QString strFilePath)
@@ -114,10 +116,10 @@ void VoteMsgItemWidget::refreshStyle()
     const QString labelStyle = CommonFun::scaleStyleSheetByDpi(
         m_strLabelStyle.arg(QStringLiteral("130,130,130")).arg(255));
     for (QLabel *label : { ui->label, ui->label_2 }) {
-        label->setStyleSheet(labelStyle);
+        applyStyleSheet(label, labelStyle);
         label->setAttribute(Qt::WA_TranslucentBackground);
     }
-    ui->lblbtn->setStyleSheet(QStringLiteral("background:transparent;"));
+    applyStyleSheet(ui->lblbtn, QStringLiteral("background:transparent;"));
     showCheckMark(VoteSkin::current().checkMarkPath(VoteSkin::CheckMark::Normal));
 }
 
@@ -138,10 +140,8 @@ void VoteMsgItemWidget::updateView()
         ui->piclbl->hide();
     }
     if (m_bShowResult) {
-        ui->label->setText(QStringLiteral("%1/%2(%3%)")
-                               .arg(m_nSelectNum)
-                               .arg(m_nVoteNum)
-                               .arg(m_strPercentage));
+        ui->label->setText(
+            QStringLiteral("%1/%2(%3%)").arg(m_nSelectNum).arg(m_nVoteNum).arg(m_strPercentage));
         ui->label->show();
     } else {
         ui->label->hide();
@@ -163,16 +163,15 @@ void VoteMsgItemWidget::setChecked(bool checked)
 
 void VoteMsgItemWidget::showCheckMark(const QString &path)
 {
-    ui->lblbtn->setPixmap(QPixmap(path).scaled(ui->lblbtn->size(), Qt::IgnoreAspectRatio,
-                                               Qt::FastTransformation));
+    ui->lblbtn->setPixmap(
+        QPixmap(path).scaled(ui->lblbtn->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 bool VoteMsgItemWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->widget) {
         if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-            && m_bCanViewVoters) {
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_bCanViewVoters) {
             // The way to the option's voters joins here.
         } else if (m_bCanVote) {
             switch (event->type()) {

@@ -10,6 +10,7 @@
 #include "settings/userconfig.h"
 #include "shared/voteoptionpicture.h"
 #include "shared/voteskin.h"
+#include "shared/votestylesheet.h"
 #include "shared/votetextelide.h"
 #include "ui_votepicitemwidget.h"
 
@@ -53,8 +54,8 @@ VotePicItemWidget::VotePicItemWidget(QWidget *parent)
     m_pMenu->addAction(m_pActLookup);
     m_pMenu->addAction(m_pActSaveAs);
 
-    for (QWidget *watched : { ui->btnWidget, ui->widget, static_cast<QWidget *>(ui->lblbtn),
-                              ui->backWidget })
+    for (QWidget *watched :
+         { ui->btnWidget, ui->widget, static_cast<QWidget *>(ui->lblbtn), ui->backWidget })
         watched->installEventFilter(this);
     // The templates are still empty: only the mark is set.
     setCheckIcon(false);
@@ -65,24 +66,26 @@ VotePicItemWidget::VotePicItemWidget(QWidget *parent)
         "padding-left:10px;color: rgba(%1, %2); font-size:12px;background-color: "
         "qlineargradient(spread : pad, x1 : 0, y1 : 0, x2 : 1, y2 : 0, stop : 0 rgba(%3, %4), "
         "stop : %5 rgba(%6, %7), stop : %8 rgba(%9, %10), stop : 1 rgba(%11, %12)); ");
-    setStyleSheet(backLook(false));
-    ui->lblbtn->setStyleSheet(QStringLiteral("background:transparent;"));
+    applyStyleSheet(this, backLook(false));
+    applyStyleSheet(ui->lblbtn, QStringLiteral("background:transparent;"));
     setCheckIcon(false);
-    ui->lblInfo->setStyleSheet(
+    applyStyleSheet(
+        ui->lblInfo,
         QStringLiteral("font-family:Microsoft YaHei; font-size:12px;padding-left:8px;"));
-    ui->lblprogress->setStyleSheet(m_strProgressStyle.arg(QStringLiteral("148,148,148"))
-                                       .arg(255)
-                                       .arg(QStringLiteral("255, 255, 255"))
-                                       .arg(255)
-                                       .arg(0)
-                                       .arg(QStringLiteral("255, 255, 255"))
-                                       .arg(255)
-                                       .arg(0)
-                                       .arg(QStringLiteral("0,0,0"))
-                                       .arg(0)
-                                       .arg(QStringLiteral("0,0,0"))
-                                       .arg(0));
-    ui->btnWidget->setStyleSheet(QStringLiteral("background:transparent;"));
+    applyStyleSheet(ui->lblprogress,
+                    m_strProgressStyle.arg(QStringLiteral("148,148,148"))
+                        .arg(255)
+                        .arg(QStringLiteral("255, 255, 255"))
+                        .arg(255)
+                        .arg(0)
+                        .arg(QStringLiteral("255, 255, 255"))
+                        .arg(255)
+                        .arg(0)
+                        .arg(QStringLiteral("0,0,0"))
+                        .arg(0)
+                        .arg(QStringLiteral("0,0,0"))
+                        .arg(0));
+    applyStyleSheet(ui->btnWidget, QStringLiteral("background:transparent;"));
 
     CommonFun::scaleWidgetByDpi(this);
     connect(m_pMenu, &QMenu::triggered, this, &VotePicItemWidget::slot_menuClick);
@@ -107,9 +110,8 @@ void VotePicItemWidget::setOptionData(VoteOptionItem option, bool showResult, bo
 
     QFont font(QStringLiteral("Microsoft YaHei"));
     font.setPixelSize(CommonFun::scaleByDpi(12));
-    ui->lblInfo->setText(elideTextToWidth(option.title,
-                                          ui->lblInfo->width() - 2 * CommonFun::scaleByDpi(8),
-                                          QFontMetrics(font)));
+    ui->lblInfo->setText(elideTextToWidth(
+        option.title, ui->lblInfo->width() - 2 * CommonFun::scaleByDpi(8), QFontMetrics(font)));
     ui->lblprogress->setText(QStringLiteral("%1/%2(%3%)")
                                  .arg(option.selectNum)
                                  .arg(voteNum)
@@ -148,8 +150,8 @@ void VotePicItemWidget::setVoteItemPic(const QString &strObjectId)
 
 void VotePicItemWidget::slot_downPicDone(const HttpResponseData &repData)
 {
-    VoteOptionPicture::finish({ kTileClass, ui->widget, VoteOptionPicture::Display::Area },
-                              repData, &m_strPicPath);
+    VoteOptionPicture::finish({ kTileClass, ui->widget, VoteOptionPicture::Display::Area }, repData,
+                              &m_strPicPath);
 }
 
 bool VotePicItemWidget::resizePic(QString strFilePath)
@@ -185,20 +187,20 @@ QString VotePicItemWidget::progressLook(const char *filled) const
 
 void VotePicItemWidget::applyIdleLook()
 {
-    setStyleSheet(backLook(false));
-    ui->lblprogress->setStyleSheet(progressLook(kIdleFill));
+    applyStyleSheet(this, backLook(false));
+    applyStyleSheet(ui->lblprogress, progressLook(kIdleFill));
 }
 
 void VotePicItemWidget::applyHoverLook()
 {
-    setStyleSheet(backLook(true));
-    ui->lblprogress->setStyleSheet(progressLook(kGreenFill));
+    applyStyleSheet(this, backLook(true));
+    applyStyleSheet(ui->lblprogress, progressLook(kGreenFill));
 }
 
 void VotePicItemWidget::applyChosenLook()
 {
-    setStyleSheet(backLook(true) + frameLook());
-    ui->lblprogress->setStyleSheet(progressLook(kGreenFill));
+    applyStyleSheet(this, backLook(true) + frameLook());
+    applyStyleSheet(ui->lblprogress, progressLook(kGreenFill));
 }
 
 void VotePicItemWidget::setCheckIcon(bool chosen)
@@ -209,8 +211,8 @@ void VotePicItemWidget::setCheckIcon(bool chosen)
 
 void VotePicItemWidget::showCheckMark(const QString &path)
 {
-    ui->lblbtn->setPixmap(QPixmap(path).scaled(ui->lblbtn->size(), Qt::IgnoreAspectRatio,
-                                               Qt::FastTransformation));
+    ui->lblbtn->setPixmap(
+        QPixmap(path).scaled(ui->lblbtn->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 void VotePicItemWidget::enterEvent(QEvent *event)
@@ -254,7 +256,7 @@ bool VotePicItemWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui->btnWidget && leftPress) {
         if (m_bCanVote) {
             // The pressed look; the grid's answer sets the final one.
-            setStyleSheet(backLook(true) + frameLook());
+            applyStyleSheet(this, backLook(true) + frameLook());
             emit signal_OptionSelect(m_strOptionId);
         }
         return true;
@@ -281,8 +283,8 @@ void VotePicItemWidget::slot_menuClick(QAction *action)
 
 void VotePicItemWidget::saveAs()
 {
-    QString folder = UserConfig::getDefaulOpenPathSavePicPath().replace(QLatin1Char('\\'),
-                                                                          QLatin1Char('/'));
+    QString folder
+        = UserConfig::getDefaulOpenPathSavePicPath().replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString suffix = QFileInfo(m_strPicPath).suffix();
@@ -297,8 +299,8 @@ void VotePicItemWidget::saveAs()
             if (QFileInfo::exists(answer))
                 QFile::remove(answer);
             QPixmap picture;
-            const bool copyBytes = filter.toLower().contains(QLatin1String("gif"))
-                || !picture.load(m_strPicPath);
+            const bool copyBytes
+                = filter.toLower().contains(QLatin1String("gif")) || !picture.load(m_strPicPath);
             // A name whose suffix names no format Qt writes keeps the bytes.
             if (copyBytes || !picture.save(answer))
                 QFile::copy(m_strPicPath, answer);

@@ -6,6 +6,7 @@
 #include "records/messages/httpresponsedata.h"
 #include "records/messages/httptransferrequest.h"
 #include "settings/usersettingdata.h"
+#include "shared/votestylesheet.h"
 #include "transfer/chttpfunnew.h"
 
 #include <QDir>
@@ -103,9 +104,11 @@ QString VoteOptionPicture::styleSheet(Display display, const QString &path, bool
     if (display == Display::Label)
         return QStringLiteral("QLabel#piclbl{border-image:url('%1');}").arg(path);
     if (stretched)
-        return QStringLiteral("QWidget#widget{border-image:url('%1'); background-repeat: no-repeat;}")
+        return QStringLiteral(
+                   "QWidget#widget{border-image:url('%1'); background-repeat: no-repeat;}")
             .arg(path);
-    return QStringLiteral("QWidget#widget{background-image:url('%1'); background-repeat: no-repeat;}")
+    return QStringLiteral(
+               "QWidget#widget{background-image:url('%1'); background-repeat: no-repeat;}")
         .arg(path);
 }
 
@@ -118,15 +121,14 @@ void VoteOptionPicture::show(QObject *owner, const Target &target, const QString
                        .arg(ownerClass);
     if (objectId.isEmpty()) {
         *picturePath = placeholderPath();
-        target.view->setStyleSheet(styleSheet(target.display, *picturePath, true));
+        applyStyleSheet(target.view, styleSheet(target.display, *picturePath, true));
         return;
     }
     *picturePath = cachePath(objectId);
     IMLOG_DEBUG << QStringLiteral(" %1::setVoteItemPic    m_strPicPath = ").arg(ownerClass)
                 << *picturePath;
     if (QFileInfo::exists(*picturePath)) {
-        target.view->setStyleSheet(
-            styleSheet(target.display, *picturePath, isGif(*picturePath)));
+        applyStyleSheet(target.view, styleSheet(target.display, *picturePath, isGif(*picturePath)));
     } else if (QFileInfo(*picturePath).fileName().toUtf8().size() <= kLongestFileName) {
         QList<Waiter> &waiters = downloadsUnderWay()[*picturePath];
         waiters.append({ owner, downloaded });
@@ -156,7 +158,7 @@ void VoteOptionPicture::finish(const Target &target, const HttpResponseData &res
         const bool gif = isGif(finalPath);
         if (!gif)
             resize(target.ownerClass, finalPath);
-        target.view->setStyleSheet(styleSheet(target.display, finalPath, gif));
+        applyStyleSheet(target.view, styleSheet(target.display, finalPath, gif));
         IMLOG_DEBUG << QStringLiteral(" %1::slot_downPicDone    m_strPicPath = ").arg(ownerClass)
                     << finalPath;
     }
@@ -177,12 +179,10 @@ bool VoteOptionPicture::resize(const char *ownerClass, const QString &filePath)
         if (picture.size() != target) {
             const QPixmap scaled
                 = picture.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            const int x = scaled.width() >= scaled.height()
-                ? (scaled.width() - target.width()) / 2
-                : 0;
-            const int y = scaled.width() >= scaled.height()
-                ? 0
-                : (scaled.height() - target.height()) / 2;
+            const int x
+                = scaled.width() >= scaled.height() ? (scaled.width() - target.width()) / 2 : 0;
+            const int y
+                = scaled.width() >= scaled.height() ? 0 : (scaled.height() - target.height()) / 2;
             saved = scaled.copy(QRect(QPoint(x, y), target)).save(filePath, nullptr, 100);
             IMLOG_DEBUG << QStringLiteral("%1::resizePic  tmpPic save:").arg(owner)
                         << QString::number(saved ? 1 : 0) << QStringLiteral("   strFilePath:")

@@ -56,8 +56,7 @@ public:
                      QString *picturePath,
                      const std::function<void(const HttpResponseData &)> &downloaded);
     // slot_downPicDone: shows a finished download, cut to the square first.
-    static void finish(const Target &target, const HttpResponseData &result,
-                       QString *picturePath);
+    static void finish(const Target &target, const HttpResponseData &result, QString *picturePath);
     // resizePic: the file becomes the centred DPI-scaled 142 x 142 square
     // (nothing changes for a file that does not load as a picture, or is
     // that square already).
