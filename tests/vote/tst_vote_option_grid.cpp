@@ -97,6 +97,7 @@ private slots:
     void singleChoice_data();
     void singleChoice();
     void multipleChoice();
+    void deselectingArrivedChoice();
     void tileLayout();
     void tileLayoutAtFactorTwo();
     void votedPictureVote();
@@ -185,6 +186,24 @@ void TestVoteOptionGrid::multipleChoice()
     QCOMPARE(reports.last().first().toStringList(), (QStringList { "o0", "o2", "o3" }));
     click(grid, "o4");
     QCOMPARE(reports.last().first().toStringList(), (QStringList { "o0", "o2", "o3" }));
+}
+
+void TestVoteOptionGrid::deselectingArrivedChoice()
+{
+    // An option that arrives chosen is not counted; deselecting it leaves the
+    // count at none, so two may still be chosen.
+    VoteItemListWidget grid;
+    QList<VoteOptionItem> list = options(4);
+    list[0].optionSelect = true;
+    grid.initOptionList(vote(0, 2, list), true, false);
+    tag(grid, list);
+    QSignalSpy reports(&grid, &VoteItemListWidget::signal_optionSelected);
+    click(grid, "o0");
+    QCOMPARE(reports.last().first().toStringList(), QStringList());
+    click(grid, "o0");
+    click(grid, "o1");
+    click(grid, "o2");
+    QCOMPARE(reports.last().first().toStringList(), (QStringList { "o0", "o1" }));
 }
 
 void TestVoteOptionGrid::tileLayout()
