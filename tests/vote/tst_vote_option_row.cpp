@@ -302,8 +302,16 @@ void TestVoteOptionRow::skinChange()
     row.widget.setOptionData(true, false, option("o1", "A", 2, "50", true), 4, false, "v1", false,
                              false);
     QCOMPARE(row.bar()->trackColor(), QStringLiteral("#ecfaeb"));
+    Row voting;
+    voting.widget.setOptionData(false, true, option("o2", "B"), 4, false, "v1", false, false);
+    voting.widget.setSelected(true);
+    const QColor green = buttonColour();
+    QVERIFY(near(grab(voting.bar()).pixelColor(0, 10), green));
     m_bed->useTheme(QStringLiteral("ThemeBlue"));
+    QVERIFY(buttonColour() != green);
     emit MainSignalSender::instance()->signal_skinChange(CommonFun::getCurrentSkin());
+    // The chosen bar's frame follows the skin.
+    QVERIFY(near(grab(voting.bar()).pixelColor(0, 10), buttonColour()));
     QCOMPARE(row.label("lblbtn")->pixmap(Qt::ReturnByValue).toImage(),
              markPicture("Resources/images/icon/keim_ic_vote_pressed02.png"));
     QVERIFY(markPicture("Resources/images/icon/keim_ic_vote_pressed02.png")

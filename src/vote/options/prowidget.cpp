@@ -14,15 +14,22 @@ ProWidget::ProWidget(QWidget *parent)
 
 void ProWidget::setState(int state, float ratio)
 {
-    m_fRatio = std::isnan(ratio) ? 0.0f : std::min(1.0f, std::max(0.0f, ratio));
+    const float clamped = std::isnan(ratio) ? 0.0f : std::min(1.0f, std::max(0.0f, ratio));
     const bool green = state == 1 || state == 4;
-    m_strTrackColor = green ? QStringLiteral("#ecfaeb") : QStringLiteral("#f4f4f4");
+    const QString track = green ? QStringLiteral("#ecfaeb") : QStringLiteral("#f4f4f4");
+    // The rows re-apply their state often; an unchanged bar is not painted again.
+    if (clamped == m_fRatio && track == m_strTrackColor)
+        return;
+    m_fRatio = clamped;
+    m_strTrackColor = track;
     m_strFillColor = green ? QStringLiteral("#a5e6ae") : QStringLiteral("#dddddd");
     repaint();
 }
 
 void ProWidget::setBorder(bool on)
 {
+    if (on == m_bBorder)
+        return;
     m_bBorder = on;
     repaint();
 }

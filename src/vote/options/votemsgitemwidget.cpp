@@ -106,6 +106,8 @@ bool VoteMsgItemWidget::resizePic(QString strFilePath)
 void VoteMsgItemWidget::slot_skinChange(const SysUIData &)
 {
     setChecked(m_bSelected);
+    // The frame takes the new skin's button colour.
+    ui->widget->update();
 }
 
 void VoteMsgItemWidget::refreshStyle()

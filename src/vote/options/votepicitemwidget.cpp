@@ -323,7 +323,12 @@ void VotePicItemWidget::slot_skinChange(const SysUIData &)
 
 void VotePicItemWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        if (m_pActLookup) {
+            m_pActLookup->setText(tr("lookupOriginalPic"));
+            m_pActSaveAs->setText(tr("saveas"));
+        }
+    }
     QWidget::changeEvent(event);
 }
