@@ -32,6 +32,7 @@ int galleryWebControls(GalleryWriter &writer);
 int galleryMainWindow(GalleryWriter &writer);
 // 1 when its stand-ins could not be prepared.
 int galleryPopups(GalleryWriter &writer);
+int galleryVotes(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);
 int galleryTrayIcon(GalleryWriter &writer);

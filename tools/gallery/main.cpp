@@ -94,6 +94,8 @@ int main(int argc, char *argv[])
         failures = galleryPopups(writer) + writer.failures();
     } else if (area == QLatin1String("mainwindow")) {
         failures = galleryMainWindow(writer);
+    } else if (area == QLatin1String("votes")) {
+        failures = galleryVotes(writer);
     } else if (area == QLatin1String("webcontrols")) {
         failures = galleryWebControls(writer);
     } else {

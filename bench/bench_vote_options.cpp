@@ -1,0 +1,321 @@
+// The option area of a vote card against bare Qt widgets showing the same:
+// grids of 50 options (the creation form's limit) and 1,000 (what the service
+// may send), text and picture votes with cached pictures. The bare column is a
+// QVBoxLayout of rows, two QLabels with the same texts and style sheets over a
+// QProgressBar at the share; the bare tiles a QGridLayout of QLabels showing
+// the same cached pictures. Timed: initOptionList until painted once, then
+// updateOptionList to the results until painted; measured: the resident
+// memory the filled area adds (CommonFun::getProcessMemoryKB), each in a
+// process of its own. The area must stay within 2.0 times the bare time and
+// 1.5 times its memory, and 1,000 options within 1.2 times twenty times the
+// 50-option time. Plain timed program; --smoke runs it briefly.
+#include "benchtiming.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "options/voteitemlistwidget.h"
+#include "settings/usersettingdata.h"
+#include "shared/voteoptionpicture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+enum class Kind { Text, Picture };
+
+const QString kLabelStyle
+    = QStringLiteral("QLabel{font-size: 12px '微软雅黑'; color: rgba(130,130,130, 255)}");
+
+VoteInfoData makeVote(Kind kind, int count, bool results)
+{
+    VoteInfoData info;
+    info.voteId = QStringLiteral("v1");
+    info.voteTitle = QStringLiteral("Where shall we go");
+    info.userId = QStringLiteral("someone");
+    info.voteSubType = kind == Kind::Picture ? 1 : 0;
+    info.voteType = 1;
+    info.voteStatus = 1;
+    info.voteNum = count * 3;
+    for (int i = 0; i < count; ++i) {
+        VoteOptionItem option;
+        option.optionId = QStringLiteral("o%1").arg(i, 5, 10, QLatin1Char('0'));
+        option.title = QStringLiteral("Option number %1").arg(i);
+        option.objectId = kind == Kind::Picture ? QStringLiteral("p%1.png").arg(i) : QString();
+        option.selectNum = results ? i % 7 : 0;
+        option.totalPercentage = results ? QString::number((i * 13) % 100) : QStringLiteral("0");
+        info.options << option;
+    }
+    return info;
+}
+
+void cachePictures(int count)
+{
+    QDir().mkpath(VoteOptionPicture::cacheFolder());
+    const QSize side = CommonFun::scaleSizeByDpi(QSize(142, 142));
+    for (int i = 0; i < count; ++i) {
+        const QString path = VoteOptionPicture::cachePath(QStringLiteral("p%1.png").arg(i));
+        if (QFileInfo::exists(path))
+            continue;
+        QImage picture(side, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv((i * 37) % 360, 120, 220));
+        QPainter painter(&picture);
+        painter.fillRect(0, side.height() / 2, side.width(), side.height() / 2,
+                         QColor::fromHsv((i * 53) % 360, 160, 140));
+        painter.end();
+        picture.save(path);
+    }
+}
+
+QString countText(const VoteOptionItem &option, int voteNum)
+{
+    return QStringLiteral("%1/%2(%3%)")
+        .arg(option.selectNum)
+        .arg(voteNum)
+        .arg(option.totalPercentage);
+}
+
+// The bare column row: two labels over a progress bar.
+QWidget *bareRow(const VoteOptionItem &option, int voteNum, const QString &thumbnail)
+{
+    auto *row = new QWidget;
+    auto *outer = new QHBoxLayout(row);
+    outer->setContentsMargins(1, 1, 1, 1);
+    if (!thumbnail.isEmpty()) {
+        auto *picture = new QLabel;
+        picture->setFixedSize(38, 38);
+        picture->setScaledContents(true);
+        picture->setPixmap(QPixmap(thumbnail));
+        outer->addWidget(picture);
+    }
+    auto *bar = new QProgressBar;
+    bar->setFixedHeight(38);
+    bar->setTextVisible(false);
+    bar->setValue(option.totalPercentage.toInt());
+    auto *inner = new QHBoxLayout(bar);
+    auto *title = new QLabel(option.title);
+    auto *count = new QLabel(countText(option, voteNum));
+    for (QLabel *label : { title, count }) {
+        label->setStyleSheet(kLabelStyle);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        inner->addWidget(label);
+    }
+    outer->addWidget(bar);
+    return row;
+}
+
+// One filled area, ours or the bare one.
+class Area
+{
+public:
+    Area(bool ours, Kind kind, int count)
+        : m_ours(ours)
+        , m_kind(kind)
+        , m_count(count)
+    { }
+
+    void init()
+    {
+        const VoteInfoData info = makeVote(m_kind, m_count, false);
+        if (m_ours) {
+            m_grid = std::make_unique<VoteItemListWidget>();
+            m_grid->initOptionList(info, true, false);
+            m_top = m_grid.get();
+        } else {
+            m_bare = std::make_unique<QWidget>();
+            m_bare->setFixedWidth(540);
+            if (m_kind == Kind::Text) {
+                auto *column = new QVBoxLayout(m_bare.get());
+                for (const VoteOptionItem &option : info.options)
+                    column->addWidget(bareRow(option, info.voteNum, QString()));
+            } else {
+                auto *grid = new QGridLayout(m_bare.get());
+                for (int i = 0; i < info.options.size(); ++i) {
+                    auto *tile = new QLabel;
+                    tile->setFixedSize(142, 142);
+                    tile->setPixmap(
+                        QPixmap(VoteOptionPicture::cachePath(info.options.at(i).objectId)));
+                    grid->addWidget(tile, i / 3, i % 3);
+                }
+            }
+            m_top = m_bare.get();
+        }
+        paint();
+    }
+
+    void update()
+    {
+        const VoteInfoData info = makeVote(m_kind, m_count, true);
+        if (m_ours) {
+            m_grid->updateOptionList(info.options, info.voteNum, true, info.voteId, info.voteTitle);
+        } else if (m_kind == Kind::Text) {
+            auto *column = static_cast<QVBoxLayout *>(m_bare->layout());
+            for (int i = 0; i < column->count(); ++i) {
+                QWidget *row = column->itemAt(i)->widget();
+                row->findChild<QProgressBar *>()->setValue(
+                    info.options.at(i).totalPercentage.toInt());
+                row->findChildren<QLabel *>().last()->setText(
+                    countText(info.options.at(i), info.voteNum));
+            }
+        } else {
+            auto *grid = static_cast<QGridLayout *>(m_bare->layout());
+            while (QLayoutItem *item = grid->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            for (int i = 0; i < info.options.size(); ++i) {
+                grid->addWidget(bareRow(info.options.at(i), info.voteNum,
+                                        VoteOptionPicture::cachePath(info.options.at(i).objectId)),
+                                i, 0);
+            }
+        }
+        paint();
+    }
+
+private:
+    void paint()
+    {
+        m_top->resize(m_top->width(), m_top->sizeHint().height());
+        m_top->grab();
+    }
+
+    bool m_ours;
+    Kind m_kind;
+    int m_count;
+    std::unique_ptr<VoteItemListWidget> m_grid;
+    std::unique_ptr<QWidget> m_bare;
+    QWidget *m_top = nullptr;
+};
+
+const char *kindName(Kind kind)
+{
+    return kind == Kind::Text ? "text" : "picture";
+}
+
+// The resident memory one filled area adds, measured in a child of its own.
+double memoryKb(bool ours, Kind kind, int count)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--memory"),
+                  ours ? QStringLiteral("ours") : QStringLiteral("bare"),
+                  QLatin1String(kindName(kind)), QString::number(count),
+                  UserSettingData::instance()->strUserDir });
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+int measureMemory(const QStringList &args)
+{
+    const bool ours = args.value(0) == QLatin1String("ours");
+    const Kind kind = args.value(1) == QLatin1String("picture") ? Kind::Picture : Kind::Text;
+    const int count = args.value(2).toInt();
+    UserSettingData::instance()->strUserDir = args.value(3);
+    // Everything a first area loads once (fonts, styles, plug-ins) is loaded
+    // by a small one first, in both.
+    {
+        Area warm(ours, kind, 3);
+        warm.init();
+        warm.update();
+    }
+    const qint64 before = CommonFun::getProcessMemoryKB();
+    Area area(ours, kind, count);
+    area.init();
+    area.update();
+    std::printf("%lld\n", static_cast<long long>(CommonFun::getProcessMemoryKB() - before));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    AppContext context;
+    CommonFun::setAppContext(&context);
+    const QStringList args = app.arguments();
+    const int memoryAt = args.indexOf(QStringLiteral("--memory"));
+    if (memoryAt > 0)
+        return measureMemory(args.mid(memoryAt + 1));
+
+    const bool smoke = args.contains(QStringLiteral("--smoke"));
+    QTemporaryDir userDir;
+    UserSettingData::instance()->strUserDir = userDir.path();
+    const std::vector<int> counts
+        = smoke ? std::vector<int> { 10, 20 } : std::vector<int> { 50, 1000 };
+    const int rounds = smoke ? 1 : 5;
+    cachePictures(counts.back());
+
+    bool within = true;
+    for (Kind kind : { Kind::Text, Kind::Picture }) {
+        double oursInit[2] = {};
+        for (size_t c = 0; c < counts.size(); ++c) {
+            const int count = counts.at(c);
+            std::unique_ptr<Area> ours, bare;
+            // Alternating, so both meet the same machine.
+            const double initOurs = medianMs(
+                rounds, [&] { ours = std::make_unique<Area>(true, kind, count); },
+                [&] { ours->init(); });
+            const double initBare = medianMs(
+                rounds, [&] { bare = std::make_unique<Area>(false, kind, count); },
+                [&] { bare->init(); });
+            const double updateOurs = medianMs(
+                rounds,
+                [&] {
+                    ours = std::make_unique<Area>(true, kind, count);
+                    ours->init();
+                },
+                [&] { ours->update(); });
+            const double updateBare = medianMs(
+                rounds,
+                [&] {
+                    bare = std::make_unique<Area>(false, kind, count);
+                    bare->init();
+                },
+                [&] { bare->update(); });
+            ours.reset();
+            bare.reset();
+            oursInit[c] = initOurs;
+            char what[96];
+            std::snprintf(what, sizeof what, "%s, %d options: initOptionList, painted",
+                          kindName(kind), count);
+            reportRatio(what, initOurs, initBare);
+            std::snprintf(what, sizeof what, "%s, %d options: updateOptionList, painted",
+                          kindName(kind), count);
+            reportRatio(what, updateOurs, updateBare);
+            const double memoryOurs = memoryKb(true, kind, count);
+            const double memoryBare = memoryKb(false, kind, count);
+            std::printf("%-58s %9.0f KB  baseline %9.0f KB  ratio %.2f\n",
+                        (QByteArray(kindName(kind)) + ", " + QByteArray::number(count)
+                         + " options: resident memory")
+                            .constData(),
+                        memoryOurs, memoryBare, memoryBare > 0 ? memoryOurs / memoryBare : 0.0);
+            if (initOurs > 2.0 * initBare || updateOurs > 2.0 * updateBare || memoryOurs < 0
+                || (memoryBare > 0 && memoryOurs > 1.5 * memoryBare))
+                within = false;
+        }
+        const double scale = double(counts.back()) / counts.front();
+        std::printf("%s: %d options take %.2f times the %d-option time (limit %.1f)\n",
+                    kindName(kind), counts.back(), oursInit[1] / oursInit[0], counts.front(),
+                    1.2 * scale);
+        if (oursInit[1] > 1.2 * scale * oursInit[0])
+            within = false;
+    }
+    std::printf("%s\n", within ? "within the limits" : "OUTSIDE THE LIMITS");
+    CommonFun::setAppContext(nullptr);
+    // The smoke run's timings mean nothing.
+    return smoke || within ? 0 : 1;
+}

@@ -1,0 +1,468 @@
+// The picture tile: its looks as style sheets, the count line, the title,
+// the check button while voting and not, the check mark under the pointer,
+// where the context menu opens, saving the picture and viewing it.
+#include "cmenuex.h"
+#include "core/commonfun.h"
+#include "core/displayclock.h"
+#include "dialogcloser.h"
+#include "options/votepicitemwidget.h"
+#include "records/account/sysuidata.h"
+#include "settings/userconfig.h"
+#include "shared/voteoptionpicture.h"
+#include "testmain.h"
+#include "votetestkit.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+using namespace VoteTestKit;
+
+namespace {
+
+const char kIdle[] = "QWidget{background-color: rgba(244,244,244, 255);}";
+const char kGreen[] = "QWidget{background-color: rgba(235,251,235, 255);}";
+
+QString line(const char *filled, const QString &start, const QString &end)
+{
+    return QStringLiteral("padding-left:10px;color: rgba(148,148,148, 255); font-size:12px;"
+                          "background-color: qlineargradient(spread : pad, x1 : 0, y1 : 0, x2 : 1, "
+                          "y2 : 0, stop : 0 rgba(%1, 255), stop : %2 rgba(%1, 255), stop : %3 "
+                          "rgba(0,0,0, 0), stop : 1 rgba(0,0,0, 0)); ")
+        .arg(QLatin1String(filled), start, end);
+}
+
+QString frame()
+{
+    return QStringLiteral("QWidget#backWidget{border:1px solid %1;}")
+        .arg(CommonFun::getCurrentSkin().color49);
+}
+
+// Counts what reaches a widget.
+class EventCounter : public QObject
+{
+public:
+    explicit EventCounter(QEvent::Type type)
+        : m_type(type)
+    { }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
+struct Tile
+{
+    QWidget *part(const char *name) const { return tile.findChild<QWidget *>(QLatin1String(name)); }
+    QLabel *label(const char *name) const { return tile.findChild<QLabel *>(QLatin1String(name)); }
+    QString line() const { return label("lblprogress")->styleSheet(); }
+    QImage mark() const { return label("lblbtn")->pixmap(Qt::ReturnByValue).toImage(); }
+    void send(QObject *target, QEvent::Type type)
+    {
+        QEvent event(type);
+        QCoreApplication::sendEvent(target, &event);
+    }
+    QAction *action(int index) const { return tile.findChild<CMenuEx *>()->actions().at(index); }
+    VotePicItemWidget tile;
+};
+
+QImage markPicture(const QString &name)
+{
+    return QPixmap(QStringLiteral("Resources/images/icon/") + name)
+        .scaled(18, 18, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .toImage();
+}
+
+} // namespace
+
+class TestVoteOptionTile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void looks_data();
+    void looks();
+    void countLine();
+    void title();
+    void checkButton_data();
+    void checkButton();
+    void leaveChosen();
+    void markUnderPointer_data();
+    void markUnderPointer();
+    void contextMenu_data();
+    void contextMenu();
+    void saveAs_data();
+    void saveAs();
+    void saveCancelled();
+    void view();
+
+private:
+    std::unique_ptr<Bed> m_bed;
+};
+
+void TestVoteOptionTile::init()
+{
+    m_bed.reset(new Bed);
+    DisplayClock::setFixedNow(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89)));
+}
+
+void TestVoteOptionTile::cleanup()
+{
+    DisplayClock::useSystemTime();
+    m_bed.reset();
+}
+
+void TestVoteOptionTile::looks_data()
+{
+    QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("0") << "0"
+                       << "0"
+                       << "0.001";
+    QTest::newRow("50") << "50"
+                        << "0.5"
+                        << "0.501";
+    QTest::newRow("33.5 as a number") << "33.5"
+                                      << "0.335"
+                                      << "0.336";
+    QTest::newRow("100") << "100"
+                         << "0.999"
+                         << "1";
+    QTest::newRow("abc") << "abc"
+                         << "0"
+                         << "0.001";
+    QTest::newRow("-5") << "-5"
+                        << "0"
+                        << "0.001";
+    QTest::newRow("1e9") << "1e9"
+                         << "0.999"
+                         << "1";
+    QTest::newRow("nan") << "nan"
+                         << "0"
+                         << "0.001";
+    QTest::newRow("inf") << "inf"
+                         << "0.999"
+                         << "1";
+}
+
+void TestVoteOptionTile::looks()
+{
+    QFETCH(QString, percentage);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    Tile tile;
+    tile.tile.setOptionData(option("o1", "A", 1, percentage), false, true, 3);
+    QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kIdle));
+    QCOMPARE(tile.line(), line("221,221,221", start, end));
+
+    tile.send(&tile.tile, QEvent::Enter);
+    QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen));
+    QCOMPARE(tile.line(), line("165,231,176", start, end));
+
+    tile.tile.setSelected(true);
+    QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen) + frame());
+    QCOMPARE(tile.line(), line("165,231,176", start, end));
+
+    tile.tile.setSelected(false);
+    QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen));
+    tile.send(&tile.tile, QEvent::Leave);
+    QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kIdle));
+    QCOMPARE(tile.line(), line("221,221,221", start, end));
+}
+
+void TestVoteOptionTile::countLine()
+{
+    Tile hidden;
+    hidden.tile.setOptionData(option("o1", "A", 3, "33.5"), false, true, 12);
+    QVERIFY(hidden.label("lblprogress")->isHidden());
+    Tile shown;
+    shown.tile.setOptionData(option("o1", "A", 3, "33.5"), true, false, 12);
+    QVERIFY(!shown.label("lblprogress")->isHidden());
+    QCOMPARE(shown.label("lblprogress")->text(), QStringLiteral("3/12(33.5%)"));
+}
+
+void TestVoteOptionTile::title()
+{
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    Tile tile;
+    const int room = tile.label("lblInfo")->width() - 16;
+    QCOMPARE(room, 126);
+
+    tile.tile.setOptionData(option("o1", "<b>x</b>"), false, true, 1);
+    QCOMPARE(tile.label("lblInfo")->text(), QStringLiteral("<b>x</b>"));
+    QCOMPARE(tile.label("lblInfo")->textFormat(), Qt::PlainText);
+
+    const QString longTitle = QStringLiteral("A very long option title that cannot fit the tile");
+    tile.tile.setOptionData(option("o1", longTitle), false, true, 1);
+    const QString shown = tile.label("lblInfo")->text();
+    QVERIFY(shown.endsWith(QLatin1String("...")));
+    QVERIFY(longTitle.startsWith(shown.chopped(3)));
+    QVERIFY(metrics.horizontalAdvance(shown) <= room);
+    // One more character would not have fitted.
+    QVERIFY(metrics.horizontalAdvance(longTitle.left(shown.size() - 2) + QStringLiteral("..."))
+            > room);
+}
+
+void TestVoteOptionTile::checkButton_data()
+{
+    QTest::addColumn<bool>("canVote");
+    QTest::newRow("voting") << true;
+    QTest::newRow("closed") << false;
+}
+
+void TestVoteOptionTile::checkButton()
+{
+    QFETCH(bool, canVote);
+    Tile tile;
+    tile.tile.setOptionData(option("o4", "A", 1, "10"), false, canVote, 3);
+    tile.tile.show();
+    QSignalSpy selects(&tile.tile, &VotePicItemWidget::signal_OptionSelect);
+    EventCounter reached(QEvent::MouseButtonPress);
+    tile.tile.installEventFilter(&reached);
+    const QString lineBefore = tile.line();
+
+    QTest::mousePress(tile.part("btnWidget"), Qt::LeftButton);
+    QCOMPARE(reached.count, 0); // consumed either way
+    QCOMPARE(selects.size(), canVote ? 1 : 0);
+    if (canVote) {
+        QCOMPARE(selects.first().first().toString(), QStringLiteral("o4"));
+        QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen) + frame());
+        QCOMPARE(tile.line(), lineBefore); // the line waits for the grid
+    } else {
+        QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kIdle));
+    }
+    QVERIFY(!tile.tile.isSelected());
+}
+
+void TestVoteOptionTile::leaveChosen()
+{
+    Tile tile;
+    tile.tile.setOptionData(option("o1", "A", 1, "10", true), false, true, 3);
+    tile.send(&tile.tile, QEvent::Enter);
+    tile.send(&tile.tile, QEvent::Leave);
+    QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen) + frame());
+    QCOMPARE(tile.mark(), markPicture("keim_ic_vote_pressed.png"));
+}
+
+void TestVoteOptionTile::markUnderPointer_data()
+{
+    QTest::addColumn<bool>("canVote");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("hover");
+    QTest::newRow("voting") << true << "ThemeGreen"
+                            << "keim_ic_vote_hover.png";
+    QTest::newRow("closed") << false << "ThemeGreen"
+                            << "keim_ic_vote_hover.png";
+    QTest::newRow("blue") << true << "ThemeBlue"
+                          << "keim_ic_vote_hover02.png";
+}
+
+void TestVoteOptionTile::markUnderPointer()
+{
+    QFETCH(bool, canVote);
+    QFETCH(QString, theme);
+    QFETCH(QString, hover);
+    m_bed->useTheme(theme);
+    Tile tile;
+    tile.tile.setOptionData(option("o1", "A"), false, canVote, 3);
+    tile.send(tile.part("backWidget"), QEvent::Enter);
+    QCOMPARE(tile.mark(), markPicture(hover));
+    tile.send(tile.part("backWidget"), QEvent::Leave);
+    QCOMPARE(tile.mark(), markPicture("keim_ic_vote_normal.png"));
+    // A chosen tile keeps its mark.
+    tile.tile.setSelected(true);
+    tile.send(tile.part("backWidget"), QEvent::Enter);
+    QCOMPARE(tile.mark(),
+             markPicture(theme == QLatin1String("ThemeBlue") ? "keim_ic_vote_pressed02.png"
+                                                             : "keim_ic_vote_pressed.png"));
+}
+
+void TestVoteOptionTile::contextMenu_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("picture") << "picture" << true;
+    QTest::newRow("check mark") << "lblbtn" << false;
+    QTest::newRow("title") << "lblInfo" << false;
+    QTest::newRow("count line") << "lblprogress" << false;
+}
+
+void TestVoteOptionTile::contextMenu()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, opens);
+    Tile tile;
+    tile.tile.setOptionData(option("o1", "A", 1, "10"), true, true, 3);
+    tile.tile.show();
+    QPoint position;
+    if (where == QLatin1String("picture"))
+        position = tile.part("widget")->mapTo(&tile.tile, QPoint(20, 100));
+    else
+        position
+            = tile.part(where.toLatin1().constData())
+                  ->mapTo(&tile.tile, tile.part(where.toLatin1().constData())->rect().center());
+    int shown = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            ++shown;
+            menu->close();
+        }
+    });
+    closer.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, tile.tile.mapToGlobal(position));
+    QCoreApplication::sendEvent(&tile.tile, &event);
+    QTest::qWait(50);
+    QCOMPARE(shown, opens ? 1 : 0);
+}
+
+void TestVoteOptionTile::saveAs_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("objectId");
+    QTest::addColumn<QString>("answerName");
+    QTest::addColumn<QString>("written"); // "copy", "jpeg" or "" (nothing)
+    QTest::newRow("gif copied, desktop") << ""
+                                         << "moving.gif"
+                                         << "saved.gif"
+                                         << "copy";
+    QTest::newRow("png as jpeg") << "folder"
+                                 << "still.png"
+                                 << "saved.jpg"
+                                 << "jpeg";
+    QTest::newRow("backslashes") << "back\\slash"
+                                 << "still.png"
+                                 << "saved.png"
+                                 << "png";
+    QTest::newRow("missing picture") << "folder"
+                                     << "absent.png"
+                                     << "saved.png"
+                                     << "";
+}
+
+void TestVoteOptionTile::saveAs()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, objectId);
+    QFETCH(QString, answerName);
+    QFETCH(QString, written);
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QDir().mkpath(desktop);
+    QString folder = desktop;
+    if (!remembered.isEmpty()) {
+        const QString stored = m_bed->userDir() + QLatin1Char('/') + remembered;
+        folder = QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        QDir().mkpath(folder);
+        CommonFun::setConfigValuesSync(
+            m_bed->userDir() + QStringLiteral("/newConfig.ini"),
+            { { QStringLiteral("/defaulOpenPath/savePicPath"), stored } }, 1);
+    }
+    QByteArray bytes;
+    QString picture;
+    if (objectId.endsWith(QLatin1String(".gif"))) {
+        bytes = QByteArray("GIF89a") + QByteArray(40, '\x01'); // not even a picture: copied as is
+        picture = m_bed->cacheBytes(objectId, bytes);
+    } else if (written.isEmpty()) {
+        picture = VoteOptionPicture::cachePath(objectId);
+    } else {
+        picture = m_bed->cachePicture(objectId, testPicture(142, 142));
+    }
+    Tile tile;
+    tile.tile.setOptionData(option("o1", "A", 1, "10", false, objectId), false, true, 3);
+    QCOMPARE(tile.tile.pictureFile(), picture);
+
+    const QString target = m_bed->userDir() + QStringLiteral("/chosen/") + answerName;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QString proposed;
+    QString caption;
+    QStringList filters;
+    DialogCloser closer([&](QFileDialog *dialog) {
+        proposed = dialog->selectedFiles().value(0);
+        caption = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        DialogCloser::choose(dialog, target);
+    });
+    tile.action(1)->trigger();
+    QCOMPARE(closer.seen(), 1);
+    const QString suffix = QFileInfo(picture).suffix();
+    QCOMPARE(proposed,
+             folder + QLatin1Char('/') + VotePicItemWidget::tr("lumexPhoto")
+                 + QStringLiteral("20260304050607089.") + suffix);
+    QCOMPARE(caption, VotePicItemWidget::tr("saveas"));
+    QCOMPARE(filters.join(";;"), CommonFun::getImageFileFilter(suffix));
+
+    QFile saved(target);
+    if (written.isEmpty()) {
+        QVERIFY(!saved.exists());
+    } else if (written == QLatin1String("copy")) {
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), bytes);
+    } else {
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray head = saved.read(4);
+        QCOMPARE(head.startsWith("\xff\xd8"), written == QLatin1String("jpeg"));
+        QCOMPARE(head.startsWith("\x89PNG"), written == QLatin1String("png"));
+    }
+    // The answer's folder is remembered for the next time.
+    QTRY_COMPARE(UserConfig::getDefaulOpenPathSavePicPath(), QFileInfo(target).absolutePath());
+}
+
+void TestVoteOptionTile::saveCancelled()
+{
+    const QString stored = m_bed->userDir() + QStringLiteral("/kept");
+    QDir().mkpath(stored);
+    CommonFun::setConfigValuesSync(m_bed->userDir() + QStringLiteral("/newConfig.ini"),
+                                   { { QStringLiteral("/defaulOpenPath/savePicPath"), stored } },
+                                   1);
+    const QString picture = m_bed->cachePicture(QStringLiteral("still.png"), testPicture(142, 142));
+    Tile tile;
+    tile.tile.setOptionData(option("o1", "A", 1, "10", false, "still.png"), false, true, 3);
+    DialogCloser closer([](QFileDialog *dialog) { dialog->reject(); });
+    tile.action(1)->trigger();
+    QCOMPARE(closer.seen(), 1);
+    QTest::qWait(50);
+    QCOMPARE(UserConfig::getDefaulOpenPathSavePicPath(), stored);
+    QCOMPARE(QDir(stored).entryList(QDir::Files), QStringList());
+    QVERIFY(QFileInfo::exists(picture));
+}
+
+void TestVoteOptionTile::view()
+{
+    const QString picture = m_bed->cachePicture(QStringLiteral("seen.png"), testPicture(142, 142));
+    m_bed->startBus();
+    Tile tile;
+    tile.tile.setOptionData(option("o1", "A", 1, "10", false, "seen.png"), false, true, 3);
+    QCOMPARE(tile.action(0)->text(), VotePicItemWidget::tr("lookupOriginalPic"));
+    QCOMPARE(tile.action(1)->text(), VotePicItemWidget::tr("saveas"));
+    tile.action(0)->trigger();
+    tile.tile.show();
+    QTest::mouseDClick(tile.part("widget"), Qt::LeftButton, {}, QPoint(20, 100));
+    QCoreApplication::sendPostedEvents();
+    const auto requests = m_bed->viewerRequests();
+    QCOMPARE(requests.size(), 2);
+    for (const auto &request : requests) {
+        QCOMPARE(request.first, picture);
+        QCOMPARE(request.second, QStringList { picture });
+    }
+}
+
+TOVANE_TEST_MAIN(TestVoteOptionTile, QApplication)
+#include "tst_vote_option_tile.moc"

@@ -1,0 +1,70 @@
+#pragma once
+
+// What the option tests share: the program folder as working folder, an
+// application context with a user whose data folder is a sandbox, option
+// records, pictures put into the "votePic" cache, and the viewer requests
+// (bus event 4494) the TalkPanel stand-in received.
+#include "records/feed/voteinfodata.h"
+
+#include <QColor>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class AppContext;
+class BusRecorder;
+class CModifyConfigFile;
+class QWidget;
+
+namespace VoteTestKit {
+
+class Bed
+{
+public:
+    // With `context`, that context (the HTTP test environment's) is used;
+    // otherwise a fresh one is installed.
+    explicit Bed(AppContext *context = nullptr);
+    ~Bed();
+
+    AppContext *context() const { return m_external ? m_external : m_context.get(); }
+    QString userDir() const { return m_userDir.path(); }
+    QString cacheFolder() const;
+    // Writes a picture into the cache under the option's cache name.
+    QString cachePicture(const QString &objectId, const QImage &picture) const;
+    QString cacheBytes(const QString &objectId, const QByteArray &bytes) const;
+
+    // The core stand-ins and TalkPanel loaded, the bus recorded.
+    void startBus();
+    void stopBus();
+    // The (current, all) pairs of every 4494 the picture viewer got.
+    QList<QPair<QString, QStringList>> viewerRequests() const;
+
+    // The user's own id (the launcher test compares it).
+    void setMyUserId(const QString &userId);
+    void useTheme(const QString &themeName);
+
+private:
+    std::shared_ptr<AppContext> m_context;
+    AppContext *m_external = nullptr;
+    QTemporaryDir m_userDir;
+    CModifyConfigFile *m_writer = nullptr;
+    QString m_pluginsDir;
+    BusRecorder *m_recorder = nullptr;
+};
+
+VoteOptionItem option(const QString &optionId, const QString &title, int selectNum = 0,
+                      const QString &percentage = QString(), bool chosen = false,
+                      const QString &objectId = QString());
+VoteInfoData vote(int subType, int voteType, const QList<VoteOptionItem> &options);
+
+// A picture in one colour with a mark in each quarter, so crops can be told apart.
+QImage testPicture(int width, int height);
+QImage grab(QWidget *widget);
+bool near(const QColor &actual, const QColor &expected, int tolerance = 2);
+
+} // namespace VoteTestKit
