@@ -50,6 +50,16 @@ QCefView *viewOf(QWidget *window)
     return window->findChild<QCefView *>(QStringLiteral("webEngineView"));
 }
 
+// The band is a window of its own over the desktop.
+MyRubberBand *rubberBand()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *band = qobject_cast<MyRubberBand *>(widget))
+            return band;
+    }
+    return nullptr;
+}
+
 QList<CEmbedBrowser *> openBrowsers()
 {
     QList<CEmbedBrowser *> found;
@@ -110,10 +120,12 @@ void TestEmbedBrowser::cleanupTestCase()
 
 void TestEmbedBrowser::cleanup()
 {
+    QList<QPointer<CEmbedBrowser>> windows;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<CEmbedBrowser *>(widget))
-            delete widget;
+        if (auto *browser = qobject_cast<CEmbedBrowser *>(widget))
+            windows << browser;
     }
+    qDeleteAll(windows);
     m_service.clearLog();
 }
 
@@ -252,7 +264,8 @@ void TestEmbedBrowser::edgeCursorsAndBand()
     QTRY_COMPARE(window.cursor().shape(), Qt::SizeHorCursor);
     QTest::mouseMove(&window, QPoint(886, 616));
     QTRY_COMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
-    QTest::mouseMove(&window, QPoint(400, 300));
+    // Back inside, over the title bar.
+    QTest::mouseMove(&window, QPoint(400, 20));
     QTRY_COMPARE(window.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(window.hitTestEdges(886, 1), 6);
 
@@ -261,7 +274,7 @@ void TestEmbedBrowser::edgeCursorsAndBand()
     QTest::mouseMove(&window, QPoint(886, 616));
     QTRY_COMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
     QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(886, 616));
-    auto *band = QApplication::desktop()->findChild<MyRubberBand *>();
+    MyRubberBand *band = rubberBand();
     QVERIFY(band && band->isVisible());
     QCOMPARE(band->geometry(), before);
     QMouseEvent drag(QEvent::MouseMove, QPoint(986, 666), window.mapToGlobal(QPoint(986, 666)),
@@ -299,7 +312,7 @@ void TestEmbedBrowser::maximisedIgnoresPresses()
     QApplication::sendEvent(&window, &drag);
     QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 500));
     QCOMPARE(window.geometry(), maximised);
-    auto *band = QApplication::desktop()->findChild<MyRubberBand *>();
+    MyRubberBand *band = rubberBand();
     QVERIFY(!band || !band->isVisible());
 
     window.slot_max();
