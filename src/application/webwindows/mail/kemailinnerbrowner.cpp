@@ -442,7 +442,8 @@ void KeMailInnerBrowner::slot_loadProgress(int iProgress)
         ui->webViewloadProgress->hide();
         ui->webViewloadProgress->setValue(0);
     }
-    if (iProgress <= 0)
+    // A stopped load still reports its progress: the failure page stays.
+    if (iProgress <= 0 || m_timedOut)
         return;
     showPage(WebViewPage);
 }
