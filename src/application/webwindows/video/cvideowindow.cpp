@@ -43,6 +43,7 @@ CVideoWindow::CVideoWindow(QWidget *parent)
     ui->closeVideoBtn->setText(QCoreApplication::translate("CVideoWindow", kCloseText));
 
     m_positionTimer = new QTimer(this);
+    m_positionTimer->setObjectName(QStringLiteral("positionTimer"));
     connect(m_positionTimer, &QTimer::timeout, this, &CVideoWindow::slot_getCurPlayTime);
     CMediaPlayer *player = CMediaPlayer::instance();
     connect(player, &CMediaPlayer::signal_currentPlayTime, this, &CVideoWindow::slot_updataCurPlayTime);
