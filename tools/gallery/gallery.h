@@ -30,6 +30,7 @@ int galleryDialogs(GalleryWriter &writer);
 int galleryTray(GalleryWriter &writer);
 int galleryWebControls(GalleryWriter &writer);
 int galleryMainWindow(GalleryWriter &writer);
+int galleryWebWindows(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);
 int galleryTrayIcon(GalleryWriter &writer);
