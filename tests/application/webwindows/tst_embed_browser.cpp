@@ -4,7 +4,6 @@
 #include "controlstestkit.h"
 #include "core/myrubberband.h"
 #include "fakeservice.h"
-#include "qcefview/qcefview.h"
 #include "trayhost.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
@@ -43,11 +42,6 @@ QString address(const QString &path)
 QString glyphOf(QWidget *window, const char *button)
 {
     return window->findChild<QWidget *>(QLatin1String(button))->findChild<QPushButton *>()->text();
-}
-
-QCefView *viewOf(QWidget *window)
-{
-    return window->findChild<QCefView *>(QStringLiteral("webEngineView"));
 }
 
 // The band is a window of its own over the desktop.

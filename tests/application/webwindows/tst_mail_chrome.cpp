@@ -181,6 +181,9 @@ void TestMailChrome::initTestCase()
     m_service.trustCaCertificate();
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     m_inbox = serve(&m_service, QStringLiteral("inbox"), QStringLiteral("Inbox"));
+    // The engine's first start is slow on a busy machine; no case's guard pays for it.
+    QVERIFY(loadedChrome(m_inbox));
+    m_service.clearLog();
 }
 
 void TestMailChrome::cleanupTestCase()
@@ -247,7 +250,7 @@ void TestMailChrome::construction()
 void TestMailChrome::loadUrlShowsLoadingAndArmsTheGuard()
 {
     const QString path = QStringLiteral("/mail/slow.html");
-    m_service.setReply(kHost, path, FakeReply().setBody(page(QStringLiteral("slow"))).setDelay(1500));
+    m_service.setReply(kHost, path, FakeReply().setBody(page(QStringLiteral("slow"))).setDelay(500));
     KeMailInnerBrowner chrome;
     chrome.show();
     chrome.loadUrl(QUrl(address(path)));

@@ -1,10 +1,10 @@
 #include "mail/kemailinnerbrowner.h"
 #include "ui_kemailinnerbrowner.h"
 
+#include "browserchromesupport.h"
+
 #include "cmenuex.h"
 #include "core/commonfun.h"
-#include "core/shelllauncher.h"
-#include "core/timeoutscale.h"
 #include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "mail/kemailembedbrowser.h"
@@ -12,11 +12,8 @@
 #include "settings/usersettingdata.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QImage>
-#include <QMimeData>
 #include <QMovie>
 #include <QNetworkReply>
 #include <QPainter>
@@ -36,13 +33,6 @@ const QString kTryAgainStyle = QStringLiteral(
     "QPushButton#btnTryAgain{font-family:'微软雅黑'; font-size:12px; background:transparent; color:%1;border: none; }"
     "QPushButton#btnTryAgain::pressed{background:transparent;}");
 
-// An address for the log: without its query, fragment and user part, which
-// may carry tickets.
-QString loggableAddress(const QUrl &url)
-{
-    return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
-}
-
 // {"uid": id} for every part of the comma-separated ids, empty parts included.
 Json::Value vcardsOf(const QString &memberIds)
 {
@@ -60,6 +50,7 @@ Json::Value vcardsOf(const QString &memberIds)
 KeMailInnerBrowner::KeMailInnerBrowner(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::KeMailInnerBrowner)
+    , m_loadGuard(kLoadTimeoutMs)
 {
     qRegisterMetaType<QAction *>();
     qRegisterMetaType<QNetworkRequest>();
@@ -137,8 +128,7 @@ void KeMailInnerBrowner::initWidget()
     connect(m_menu, &QMenu::triggered, this, &KeMailInnerBrowner::slot_menuClicked);
     connect(view, &QCefView::loadingStateChanged, this, &KeMailInnerBrowner::onLoadingStateChanged);
     connect(view, &QMailCefView::signal_notifyBrowserPopup, this, &KeMailInnerBrowner::slot_notifyBrowserPopup);
-    m_loadTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_loadTimer, &QTimer::timeout, this, &KeMailInnerBrowner::slot_loadTimeOut);
+    connect(&m_loadGuard, &PageLoadGuard::timeout, this, &KeMailInnerBrowner::slot_loadTimeOut);
 
     using V = QMailCefView;
     using C = KeMailInnerBrowner;
@@ -179,18 +169,11 @@ void KeMailInnerBrowner::refreshNavigation()
         updateNavigationButtons();
 }
 
-void KeMailInnerBrowner::restartTimeout()
-{
-    m_loadTimer.stop();
-    m_timedOut = false;
-    m_loadTimer.start(TimeoutScale::scaled(kLoadTimeoutMs));
-}
-
 void KeMailInnerBrowner::loadUrl(QUrl url)
 {
-    IMLOG_DEBUG << QStringLiteral("load url = ") + loggableAddress(url);
+    IMLOG_DEBUG << QStringLiteral("load url = ") + BrowserChromeSupport::loggableAddress(url);
     showPage(LoadingPage);
-    restartTimeout();
+    m_loadGuard.restart();
     ui->webViewloadProgress->setValue(0);
     ui->webViewloadProgress->show();
     if (ui->webEngineView->isbrowserStartInit())
@@ -278,20 +261,13 @@ void KeMailInnerBrowner::setTitleVisible(bool visible)
 
 void KeMailInnerBrowner::showPage(int page)
 {
-    if (page < LoadingPage || page > LoadFailedPage)
-        return;
-    ui->stackedWidget->setCurrentIndex(page);
-    if (page == LoadingPage)
-        m_loadingMovie->start();
-    else
-        m_loadingMovie->stop();
-    refreshNavigation();
+    if (BrowserChromeSupport::showStackPage(ui->stackedWidget, m_loadingMovie, page))
+        refreshNavigation();
 }
 
 void KeMailInnerBrowner::updateNavigationButtons()
 {
-    ui->backbutton->setEnabled(ui->webEngineView->browserCanGoBack());
-    ui->forwardbutton->setEnabled(ui->webEngineView->browserCanGoForward());
+    BrowserChromeSupport::updateNavigation(ui->webEngineView, ui->backbutton, ui->forwardbutton);
 }
 
 void KeMailInnerBrowner::runSelectUserInfo(QString text)
@@ -398,25 +374,21 @@ void KeMailInnerBrowner::elideTitle()
 {
     if (m_title.isEmpty())
         return;
-    const QFontMetrics metrics = ui->webViewTitle->fontMetrics();
     const int room = ui->buttonWidget->width() - ui->widget_2->width() - ui->widget_3->width()
         - CommonFun::scaleByDpi(30);
-    if (metrics.horizontalAdvance(m_title) > room)
-        ui->webViewTitle->setText(metrics.elidedText(m_title, Qt::ElideRight, room));
-    else
-        ui->webViewTitle->setText(m_title);
+    BrowserChromeSupport::showTitle(ui->webViewTitle, m_title, room);
 }
 
 void KeMailInnerBrowner::slot_loadFinished(bool bSuccess)
 {
-    m_loadTimer.stop();
+    m_loadGuard.stop();
     IMLOG_DEBUG << QStringLiteral("loadresult = %1").arg(bSuccess ? 1 : 0);
     ui->webViewloadProgress->hide();
     ui->webViewloadProgress->setValue(0);
     m_loading = false;
     ui->refreshbutton->setIconText(kReloadGlyph, 16, 0);
     ui->refreshbutton->setToolTip(QObject::tr("refresh"));
-    showPage(m_timedOut ? LoadFailedPage : WebViewPage);
+    showPage(m_loadGuard.isTimedOut() ? LoadFailedPage : WebViewPage);
 }
 
 void KeMailInnerBrowner::slot_UrlClicked(QUrl url)
@@ -426,7 +398,7 @@ void KeMailInnerBrowner::slot_UrlClicked(QUrl url)
         return;
     }
     showPage(LoadingPage);
-    restartTimeout();
+    m_loadGuard.restart();
     ui->webEngineView->loadUrl(true, url.toString());
 }
 
@@ -443,7 +415,7 @@ void KeMailInnerBrowner::slot_loadProgress(int iProgress)
         ui->webViewloadProgress->setValue(0);
     }
     // A stopped load still reports its progress: the failure page stays.
-    if (iProgress <= 0 || m_timedOut)
+    if (iProgress <= 0 || m_loadGuard.isTimedOut())
         return;
     showPage(WebViewPage);
 }
@@ -488,7 +460,7 @@ void KeMailInnerBrowner::slot_refresh()
         ui->webEngineView->triggerPageAction(QCefView::Stop);
         return;
     }
-    restartTimeout();
+    m_loadGuard.restart();
     ui->webEngineView->triggerPageAction(QCefView::Reload);
 }
 
@@ -519,7 +491,7 @@ void KeMailInnerBrowner::slot_menuClicked(QAction *pAction)
 
 void KeMailInnerBrowner::slot_WebClickDownload(QNetworkRequest linkRequest)
 {
-    IMLOG_DEBUG << QStringLiteral("download url = ") + loggableAddress(linkRequest.url());
+    IMLOG_DEBUG << QStringLiteral("download url = ") + BrowserChromeSupport::loggableAddress(linkRequest.url());
 }
 
 void KeMailInnerBrowner::on_readyRead()
@@ -545,14 +517,13 @@ void KeMailInnerBrowner::slot_addObject()
 void KeMailInnerBrowner::slot_tryAgain()
 {
     showPage(LoadingPage);
-    restartTimeout();
+    m_loadGuard.restart();
     ui->webEngineView->triggerPageAction(QCefView::Reload);
 }
 
 void KeMailInnerBrowner::slot_loadTimeOut()
 {
-    m_timedOut = true;
-    m_loadTimer.stop();
+    m_loadGuard.markTimedOut();
     ui->webEngineView->browserStopLoad();
     showPage(LoadFailedPage);
 }
@@ -587,23 +558,10 @@ void KeMailInnerBrowner::slot_openLink(QUrl url)
 
 void KeMailInnerBrowner::slot_copyUrl()
 {
-    QClipboard *clipboard = QApplication::clipboard();
-    if (clipboard->ownsClipboard())
-        clipboard->clear();
-    auto *data = new QMimeData;
-    data->setText(QUrl(ui->webEngineView->url()).toString());
-    clipboard->setMimeData(data);
+    BrowserChromeSupport::copyAddress(ui->webEngineView);
 }
 
 void KeMailInnerBrowner::slot_openWidthDefaultBrowser()
 {
-    // Only web addresses leave for the desktop's browser.
-    const QUrl url(ui->webEngineView->url());
-    const QString scheme = url.scheme().toLower();
-    if (url.isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        IMLOG_WARN << QStringLiteral("KeMailInnerBrowner: not opened in the browser, not a web address: ")
-                + loggableAddress(url);
-        return;
-    }
-    ShellLauncher::current()->openUrl(url);
+    BrowserChromeSupport::openAddressInBrowser(ui->webEngineView, QStringLiteral("KeMailInnerBrowner"));
 }

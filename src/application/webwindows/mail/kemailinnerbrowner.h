@@ -1,10 +1,10 @@
 #pragma once
 
 #include "mail/kemailinnerwebobject.h"
+#include "pageloadguard.h"
 
 #include <QNetworkRequest>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -119,7 +119,6 @@ private:
     void initWidget();
     void elideTitle();
     void refreshNavigation();
-    void restartTimeout();
     void connectLinkClicks();
     void disconnectLinkClicks();
     void setActionInMenu(QAction *action, bool inMenu);
@@ -141,6 +140,5 @@ private:
     bool m_fixedPage = false;
     QString m_currentUrl;
     KeMailInnerWebObject m_webObject;
-    QTimer m_loadTimer;
-    bool m_timedOut = false;
+    PageLoadGuard m_loadGuard;
 };
