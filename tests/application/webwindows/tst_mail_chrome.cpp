@@ -644,6 +644,17 @@ void TestMailChrome::copyAndOpen()
                       Qt::LeftButton);
     QCOMPARE(launcher.urls, QList<QUrl>{QUrl(m_inbox)});
 
+    // A secure page goes as well.
+    const QString secure = QStringLiteral("https://") + kHost + QStringLiteral("/mail/secure.html");
+    m_service.setReply(kHost, QStringLiteral("/mail/secure.html"),
+                       FakeReply().setBody(page(QStringLiteral("secure"))).addHeader("Content-Type", "text/html"));
+    auto tls = loadedChrome(secure);
+    QVERIFY(tls);
+    launcher.urls.clear();
+    QTest::mouseClick(tls->findChild<QWidget *>(QStringLiteral("openBtn"))->findChild<QPushButton *>(),
+                      Qt::LeftButton);
+    QCOMPARE(launcher.urls, QList<QUrl>{QUrl(secure)});
+
     // A page that is no web address stays in the program.
     QTemporaryDir folder;
     const QString file = WebFixtures::writeTo(folder.path(), QStringLiteral("solid.html"));
