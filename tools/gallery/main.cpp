@@ -5,6 +5,7 @@
 #include "core/commonfun.h"
 #include "gallery.h"
 #include "platform.h"
+#include "qcefview/ccefmanager.h"
 #include "trayhost.h"
 
 #include <QApplication>
@@ -46,6 +47,9 @@ int main(int argc, char *argv[])
     if (argc > 1 && (qstrcmp(argv[1], "tray") == 0 || qstrcmp(argv[1], "mainwindow") == 0)
         && !TestSupport::TrayHost::start())
         return 1;
+    // The page windows show real pages: the engine's preparation comes first.
+    if (argc > 1 && qstrcmp(argv[1], "webwindows") == 0)
+        CCefManager::prepareApplication();
     QApplication app(argc, argv);
     Platform::keepGraphicsDriversLoaded();
     const QStringList args = app.arguments();
@@ -98,6 +102,8 @@ int main(int argc, char *argv[])
         failures = galleryVotes(writer);
     } else if (area == QLatin1String("webcontrols")) {
         failures = galleryWebControls(writer);
+    } else if (area == QLatin1String("webwindows")) {
+        failures = galleryWebWindows(writer);
     } else {
         std::fprintf(stderr, "gallery: unknown area %s\n", qPrintable(area));
         failures = 1;

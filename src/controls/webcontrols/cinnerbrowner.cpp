@@ -1,9 +1,10 @@
 #include "cinnerbrowner.h"
 #include "ui_cinnerbrowner.h"
 
+#include "browserchromesupport.h"
+
 #include "cmenuex.h"
 #include "core/commonfun.h"
-#include "core/timeoutscale.h"
 #include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "qcefview/pageviewsupport.h"
@@ -11,10 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
-#include <QMimeData>
 #include <QMovie>
 #include <QNetworkReply>
 #include <QScreen>
@@ -35,18 +33,12 @@ const QString kTryAgainStyle = QStringLiteral(
     "QPushButton#btnTryAgain{font-family:'微软雅黑'; font-size:12px; background:transparent; color:%1;border: none; }"
     "QPushButton#btnTryAgain::pressed{background:transparent;}");
 
-// An address for the log: without its query, fragment and user part, which
-// may carry tickets.
-QString loggable(const QUrl &url)
-{
-    return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
-}
-
 } // namespace
 
 CInnerBrowner::CInnerBrowner(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::CInnerBrowner)
+    , m_loadGuard(kLoadTimeoutMs)
 {
     ui->setupUi(this);
     IMLOG_DEBUG << QStringLiteral("initWidget");
@@ -116,10 +108,7 @@ CInnerBrowner::CInnerBrowner(QWidget *parent)
     connect(&m_webObject, &InnerWebObject::signal_mailShare, this, &CInnerBrowner::signal_mailShare);
     connect(&m_webObject, &InnerWebObject::signal_scheduleSelect, this, &CInnerBrowner::signal_scheduleSelect);
     connect(&m_webObject, &InnerWebObject::signal_onLineDocShare, this, &CInnerBrowner::signal_onLineDocShare);
-    // Never early: a page gets its whole time.
-    m_loadTimer.setTimerType(Qt::PreciseTimer);
-    m_loadTimer.setInterval(TimeoutScale::scaled(kLoadTimeoutMs));
-    connect(&m_loadTimer, &QTimer::timeout, this, &CInnerBrowner::slot_loadTimeOut);
+    connect(&m_loadGuard, &PageLoadGuard::timeout, this, &CInnerBrowner::slot_loadTimeOut);
 
     showPage(LoadingPage);
     updateNavigationButtons();
@@ -132,7 +121,7 @@ CInnerBrowner::~CInnerBrowner()
 
 void CInnerBrowner::loadUrl(const QUrl &url)
 {
-    IMLOG_DEBUG << QStringLiteral("load url = ") + loggable(url);
+    IMLOG_DEBUG << QStringLiteral("load url = ") + BrowserChromeSupport::loggableAddress(url);
     showPage(WebViewPage);
     ui->webViewloadProgress->setValue(0);
     ui->webViewloadProgress->setVisible(true);
@@ -205,20 +194,13 @@ void CInnerBrowner::setTitleVisible(bool visible)
 
 void CInnerBrowner::showPage(int page)
 {
-    if (page < LoadingPage || page > LoadFailedPage)
-        return;
-    ui->stackedWidget->setCurrentIndex(page);
-    if (page == LoadingPage)
-        m_loadingMovie->start();
-    else
-        m_loadingMovie->stop();
-    updateNavigationUnlessGloryHall();
+    if (BrowserChromeSupport::showStackPage(ui->stackedWidget, m_loadingMovie, page))
+        updateNavigationUnlessGloryHall();
 }
 
 void CInnerBrowner::updateNavigationButtons()
 {
-    ui->backbutton->setEnabled(ui->webEngineView->browserCanGoBack());
-    ui->forwardbutton->setEnabled(ui->webEngineView->browserCanGoForward());
+    BrowserChromeSupport::updateNavigation(ui->webEngineView, ui->backbutton, ui->forwardbutton);
 }
 
 void CInnerBrowner::updateNavigationUnlessGloryHall()
@@ -319,20 +301,19 @@ QString CInnerBrowner::grabPagePicture()
 
 void CInnerBrowner::restartLoadTimer()
 {
-    m_timedOut = false;
-    m_loadTimer.start();
+    m_loadGuard.restart();
 }
 
 void CInnerBrowner::slot_loadFinished(bool ok)
 {
-    m_loadTimer.stop();
+    m_loadGuard.stop();
     IMLOG_DEBUG << QStringLiteral("loadresult = %1").arg(ok);
     ui->webViewloadProgress->hide();
     ui->webViewloadProgress->setValue(0);
     ui->refreshbutton->setIconText(kReloadGlyph, 16, 0);
     ui->refreshbutton->setToolTip(QObject::tr("refresh"));
     m_loading = false;
-    showPage(m_timedOut ? LoadFailedPage : WebViewPage);
+    showPage(m_loadGuard.isTimedOut() ? LoadFailedPage : WebViewPage);
     emit signal_loadFinished(ok);
 }
 
@@ -388,13 +369,9 @@ void CInnerBrowner::updateTitle()
 {
     if (m_title.isEmpty())
         return;
-    const QFontMetrics metrics = ui->webViewTitle->fontMetrics();
     const int available = ui->buttonWidget->width() - ui->widget_2->width() - ui->widget_3->width()
         - CommonFun::scaleByDpi(30);
-    if (metrics.horizontalAdvance(m_title) > available)
-        ui->webViewTitle->setText(metrics.elidedText(m_title, Qt::ElideRight, available));
-    else
-        ui->webViewTitle->setText(m_title);
+    BrowserChromeSupport::showTitle(ui->webViewTitle, m_title, available);
 }
 
 void CInnerBrowner::resizeEvent(QResizeEvent *event)
@@ -447,7 +424,7 @@ void CInnerBrowner::slot_menuClicked(QAction *action)
 
 void CInnerBrowner::slot_WebClickDownload(QNetworkRequest request)
 {
-    IMLOG_DEBUG << QStringLiteral("download url = ") + loggable(request.url());
+    IMLOG_DEBUG << QStringLiteral("download url = ") + BrowserChromeSupport::loggableAddress(request.url());
 }
 
 void CInnerBrowner::on_readyRead()
@@ -478,8 +455,7 @@ void CInnerBrowner::slot_tryAgain()
 void CInnerBrowner::slot_loadTimeOut()
 {
     IMLOG_DEBUG << QStringLiteral("CInnerBrowner::slot_loadTimeOut");
-    m_timedOut = true;
-    m_loadTimer.stop();
+    m_loadGuard.markTimedOut();
     ui->webViewloadProgress->hide();
     ui->webEngineView->browserStopLoad();
     showPage(LoadFailedPage);
@@ -487,17 +463,12 @@ void CInnerBrowner::slot_loadTimeOut()
 
 void CInnerBrowner::slot_copyUrl()
 {
-    QClipboard *clipboard = QApplication::clipboard();
-    if (clipboard->ownsClipboard())
-        clipboard->clear();
-    auto *data = new QMimeData;
-    data->setText(QUrl(ui->webEngineView->url()).toString());
-    clipboard->setMimeData(data);
+    BrowserChromeSupport::copyAddress(ui->webEngineView);
 }
 
 void CInnerBrowner::slot_openWidthDefaultBrowser()
 {
-    QDesktopServices::openUrl(QUrl(ui->webEngineView->url()));
+    BrowserChromeSupport::openAddressInBrowser(ui->webEngineView, QStringLiteral("CInnerBrowner"));
 }
 
 void CInnerBrowner::onLoadingStateChanged(bool isLoading, bool canGoBack, bool canGoForward)

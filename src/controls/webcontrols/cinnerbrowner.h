@@ -1,9 +1,9 @@
 #pragma once
 
 #include "innerwebobject.h"
+#include "pageloadguard.h"
 
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -20,7 +20,7 @@ class CInnerBrowner;
 // The in-app browser panel: a tool bar (back, forward, refresh, title, copy,
 // open, more menu) over a mail-kind page view, with a progress line, a
 // loading page and a failure page offering a retry. A load that does not end
-// within 20 s is stopped. The page's requests reach the owner as signals; the
+// within 20 s is stopped; only web addresses go to the desktop's browser. The page's requests reach the owner as signals; the
 // owner's answers go to the page as scripts.
 class CInnerBrowner : public QWidget
 {
@@ -128,6 +128,5 @@ private:
     bool m_gloryHallMode = false;
     QString m_currentUrl;
     InnerWebObject m_webObject;
-    QTimer m_loadTimer;
-    bool m_timedOut = false;
+    PageLoadGuard m_loadGuard;
 };

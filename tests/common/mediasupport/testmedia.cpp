@@ -30,7 +30,7 @@ bool writeWav(const QString &path, int milliseconds)
     return out.status() == QDataStream::Ok;
 }
 
-bool makeMp4(const QString &path, QString *error)
+bool makeMp4(const QString &path, QString *error, const QSize &size)
 {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty()) {
@@ -42,7 +42,7 @@ bool makeMp4(const QString &path, QString *error)
     process.start(ffmpeg,
                   { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("testsrc=size=320x240:rate=10:duration=1"),
+                    QStringLiteral("testsrc=size=%1x%2:rate=10:duration=1").arg(size.width()).arg(size.height()),
                     QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
                     QStringLiteral("yuv420p"), path });
     if (!process.waitForStarted()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 // Small media for the player tests, made in a test's case folder.
@@ -7,8 +8,8 @@ namespace TestMedia {
 
 // A mono 8 kHz 16-bit WAV of a 440 Hz tone.
 bool writeWav(const QString &path, int milliseconds);
-// A one-second 320x240 H.264 MP4 without sound, made by ffmpeg (found on the
-// path, started by absolute path); *error says why when it fails.
-bool makeMp4(const QString &path, QString *error);
+// A one-second H.264 MP4 without sound of that picture size, made by ffmpeg
+// (found on the path, started by absolute path); *error says why when it fails.
+bool makeMp4(const QString &path, QString *error, const QSize &size = QSize(320, 240));
 
 } // namespace TestMedia

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// What the frameless page windows' title bars share: the smallest size at
+// 96 DPI, the title band's height and the buttons' glyphs.
+namespace PageWindowTitleBar {
+
+constexpr int kMinimumWidth = 888;
+constexpr int kMinimumHeight = 618;
+constexpr int kTitleBandHeight = 73;
+inline QString closeGlyph() { return QString(QChar(0xE62C)); }
+inline QString minGlyph() { return QString(QChar(0xE62A)); }
+inline QString maxGlyph() { return QString(QChar(0xE62B)); }
+inline QString restoreGlyph() { return QString(QChar(0xE635)); }
+
+} // namespace PageWindowTitleBar
