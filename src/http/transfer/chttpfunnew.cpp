@@ -12,6 +12,7 @@
 #include "monitor/cmonitorloggeraccess.h"
 #include "transfer/httpfiledownload.h"
 #include "transfer/resumefilewriter.h"
+#include "transfer/storagesteps.h"
 #include "json/jsonaccess.h"
 
 #include <QCoreApplication>
@@ -466,26 +467,10 @@ void CHttpFunNew::slot_httpProgress(qint64 done, qint64 total)
         m_secondTimer->start(TimeoutScale::scaled(kStepTimeoutMs));
 }
 
-void CHttpFunNew::startStepTimer(QTimer **timer, void (CHttpFunNew::*slot)(), int ms)
-{
-    if (!*timer) {
-        *timer = new QTimer(this);
-        (*timer)->setSingleShot(true);
-        connect(*timer, &QTimer::timeout, this, slot);
-    }
-    (*timer)->start(TimeoutScale::scaled(ms));
-}
-
 QNetworkAccessManager *CHttpFunNew::networkManager()
 {
-    if (!m_networkManager) {
-        m_networkManager = new QNetworkAccessManager(this);
-        // The sessions' proxy: the system configuration unless start-up set one.
-        const QList<QNetworkAccessManager *> pool = CHttpSession::networkManagers();
-        if (!pool.isEmpty())
-            m_networkManager->setProxy(pool.first()->proxy());
-        m_networkManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
+    if (!m_networkManager)
+        m_networkManager = StorageSteps::createManager(this);
     return m_networkManager;
 }
 
@@ -611,7 +596,8 @@ void CHttpFunNew::httpUpload(const HttpResponseData &ticket)
     m_secondReply
         = m_isVessa ? manager->put(request, multiPart) : manager->post(request, multiPart);
     multiPart->setParent(m_secondReply);
-    startStepTimer(&m_secondTimer, &CHttpFunNew::slot_SecondReplyDisconnect, kStepTimeoutMs);
+    StorageSteps::startTimer(this, &m_secondTimer, &CHttpFunNew::slot_SecondReplyDisconnect,
+                             kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::uploadProgress, this, &CHttpFunNew::slot_httpProgress);
     connect(m_secondReply, &QNetworkReply::finished, this, &CHttpFunNew::slot_uploadFinished);
 }
@@ -761,7 +747,8 @@ void CHttpFunNew::queryObjectID()
     request.url = getUrlCenterImGetObjectId();
     request.body.text(QStringLiteral("requestId"), m_storageRequestId);
     makeCall(&m_objectIdCall)->send(request, this, &CHttpFunNew::slot_QueryObjectID);
-    startStepTimer(&m_objectIdTimer, &CHttpFunNew::slot_QueryObjectIDDisconnect, kStepTimeoutMs);
+    StorageSteps::startTimer(this, &m_objectIdTimer, &CHttpFunNew::slot_QueryObjectIDDisconnect,
+                             kStepTimeoutMs);
     IMLOG_INFO << "HttpFunNew::queryObjectID(),m_QueryObjectIDTimer start.";
 }
 
@@ -891,7 +878,8 @@ void CHttpFunNew::ShareMucFile(const QString &requestId)
         .text(QStringLiteral("groupId"), m_request.receiver)
         .text(QStringLiteral("requestId"), requestId);
     makeCall(&m_shareCall)->send(request, this, &CHttpFunNew::slot_ShareMucFileFinish);
-    startStepTimer(&m_shareTimer, &CHttpFunNew::slot_ShareMucFileDisconnect, kStepTimeoutMs);
+    StorageSteps::startTimer(this, &m_shareTimer, &CHttpFunNew::slot_ShareMucFileDisconnect,
+                             kStepTimeoutMs);
     IMLOG_INFO << "HttpFunNew::ShareMucFile share timer started";
 }
 
@@ -1116,7 +1104,8 @@ void CHttpFunNew::httpDownload(const QString &url)
                                  QStringLiteral("T"));
 
     m_secondReply = networkManager()->get(request);
-    startStepTimer(&m_secondTimer, &CHttpFunNew::slot_SecondReplyDisconnect, kStepTimeoutMs);
+    StorageSteps::startTimer(this, &m_secondTimer, &CHttpFunNew::slot_SecondReplyDisconnect,
+                             kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::downloadProgress, this, &CHttpFunNew::slot_httpProgress);
     connect(m_secondReply, &QNetworkReply::finished, this, &CHttpFunNew::slot_downloadFinished);
     connect(m_secondReply, &QNetworkReply::readyRead, this, &CHttpFunNew::slot_readyRead);

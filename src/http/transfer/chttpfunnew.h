@@ -118,7 +118,6 @@ private:
 
     // A step of the IM centre (callback, object id, share, cloud save).
     ServiceClientCall *makeCall(std::unique_ptr<ServiceClientCall> *slot);
-    void startStepTimer(QTimer **timer, void (CHttpFunNew::*slot)(), int ms);
     QNetworkAccessManager *networkManager();
     void addEndFields(int status);
 

@@ -13,6 +13,7 @@
 #include "monitor/cmonitorloggeraccess.h"
 #include "transfer/chttpfunnew.h"
 #include "transfer/httpfiledownload.h"
+#include "transfer/storagesteps.h"
 #include "json/jsonaccess.h"
 
 #include <QFile>
@@ -167,7 +168,8 @@ void HttpPicFun::sendFirstStep(CHttpSession *session)
     m_monitorRecord.beginTime = monitorTimeNow();
     m_monitorRecord.url = m_request.url;
     m_monitorRecord.requestBody = body;
-    startStepTimer(&m_firstTimer, &HttpPicFun::slot_firstReplyTimeOut);
+    StorageSteps::startTimer(this, &m_firstTimer, &HttpPicFun::slot_firstReplyTimeOut,
+                             kStepTimeoutMs);
     if (const AppContext *context = CommonFun::getAppContext())
         request = context->prepareRequest(request);
     session->post(request, body);
@@ -192,26 +194,10 @@ void HttpPicFun::uploadPic(HttpTransferRequest request)
     sendFirstStep(m_uploadSession);
 }
 
-void HttpPicFun::startStepTimer(QTimer **timer, void (HttpPicFun::*slot)())
-{
-    if (!*timer) {
-        *timer = new QTimer(this);
-        (*timer)->setSingleShot(true);
-        connect(*timer, &QTimer::timeout, this, slot);
-    }
-    (*timer)->start(TimeoutScale::scaled(kStepTimeoutMs));
-}
-
 QNetworkAccessManager *HttpPicFun::storageManager()
 {
-    if (!m_storageManager) {
-        m_storageManager = new QNetworkAccessManager(this);
-        // The sessions' proxy: the system configuration unless start-up set one.
-        const QList<QNetworkAccessManager *> pool = CHttpSession::networkManagers();
-        if (!pool.isEmpty())
-            m_storageManager->setProxy(pool.first()->proxy());
-        m_storageManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
+    if (!m_storageManager)
+        m_storageManager = StorageSteps::createManager(this);
     return m_storageManager;
 }
 
@@ -327,7 +313,8 @@ void HttpPicFun::slot_httpProgress(qlonglong done, qlonglong total)
     Q_UNUSED(done)
     Q_UNUSED(total)
     if (!m_finished)
-        startStepTimer(&m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut);
+        StorageSteps::startTimer(this, &m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut,
+                                 kStepTimeoutMs);
 }
 
 // ---------------------------------------------------------------- download
@@ -411,7 +398,8 @@ void HttpPicFun::sendSecondDownRequest(const QUrl &storageUrl)
     m_transferRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(), QStringLiteral("T"));
 
     m_secondReply = storageManager()->get(request);
-    startStepTimer(&m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut);
+    StorageSteps::startTimer(this, &m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut,
+                             kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::downloadProgress, this, &HttpPicFun::slot_httpProgress);
     connect(m_secondReply, &QNetworkReply::readyRead, this, &HttpPicFun::slot_readyRead);
     connect(m_secondReply, &QNetworkReply::finished, this,
@@ -664,7 +652,8 @@ void HttpPicFun::sendSecondUpRequest(const QString &url, const QString &authoriz
     QNetworkAccessManager *manager = storageManager();
     m_secondReply = m_isVessa ? manager->put(request, multiPart) : manager->post(request, multiPart);
     multiPart->setParent(m_secondReply);
-    startStepTimer(&m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut);
+    StorageSteps::startTimer(this, &m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut,
+                             kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::uploadProgress, this, &HttpPicFun::slot_httpProgress);
     connect(m_secondReply, &QNetworkReply::finished, this,
             &HttpPicFun::slot_secondUpRequestFinished);

@@ -102,7 +102,6 @@ private:
     void finishDownload(Error_Code code, const QString &text);
     void finishUpload(const QString &errorStr, const QString &requestId = QString());
     void endTransfer();
-    void startStepTimer(QTimer **timer, void (HttpPicFun::*slot)());
     void stepTimedOut(bool firstStep);
     void closeTemporaryFile();
     void reportFirstSample(QNetworkReply *reply, const QByteArray &body);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/chttpsession.h"
+#include "core/timeoutscale.h"
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QTimer>
+
+// What the transfer clients' storage steps share: their own network manager
+// and their step timers.
+namespace StorageSteps {
+
+// A manager for the object storage, owned by `owner`: the sessions' proxy
+// (the system configuration unless start-up set one); redirects are handed to
+// the caller, which reads the storage's "Location" itself.
+inline QNetworkAccessManager *createManager(QObject *owner)
+{
+    auto *manager = new QNetworkAccessManager(owner);
+    const QList<QNetworkAccessManager *> pool = CHttpSession::networkManagers();
+    if (!pool.isEmpty())
+        manager->setProxy(pool.first()->proxy());
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    return manager;
+}
+
+// (Re)starts the single-shot step timer `*timer` for `ms` (scaled), making it
+// on first use as a child of `owner` that calls `slot`.
+template<class Owner> void startTimer(Owner *owner, QTimer **timer, void (Owner::*slot)(), int ms)
+{
+    if (!*timer) {
+        *timer = new QTimer(owner);
+        (*timer)->setSingleShot(true);
+        QObject::connect(*timer, &QTimer::timeout, owner, slot);
+    }
+    (*timer)->start(TimeoutScale::scaled(ms));
+}
+
+} // namespace StorageSteps
