@@ -87,13 +87,9 @@ bool fail(const char *reason)
     return false;
 }
 
-} // namespace
-
-bool TestSupport::TrayHost::start()
+// One try at the display and its notification area.
+bool startHost()
 {
-    const QByteArray running = qgetenv(kHostVariable);
-    if (!running.isEmpty() && running == qgetenv("DISPLAY"))
-        return true; // a child of the program that started it
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return fail("no pipe");
@@ -107,7 +103,6 @@ bool TestSupport::TrayHost::start()
     if (g_server <= 0 || number.isEmpty())
         return fail("Xvfb did not start");
     const QByteArray display = ':' + number;
-    std::atexit(stopHost);
 
     qputenv("DISPLAY", display);
     const char *const tray[] = { "trayer", "--edge", "bottom", "--align", "right",
@@ -124,6 +119,26 @@ bool TestSupport::TrayHost::start()
         QThread::msleep(20);
     }
     qputenv(kHostVariable, display);
+    return true;
+}
+
+} // namespace
+
+bool TestSupport::TrayHost::start()
+{
+    const QByteArray running = qgetenv(kHostVariable);
+    if (!running.isEmpty() && running == qgetenv("DISPLAY"))
+        return true; // a child of the program that started it
+    std::atexit(stopHost);
+    // Tests start displays side by side: a number another server has just
+    // given up can still be going away when ours takes it, and the tray then
+    // finds no display. A fresh server takes another number.
+    const int kAttempts = 3;
+    bool started = false;
+    for (int attempt = 0; attempt < kAttempts && !started; ++attempt)
+        started = startHost();
+    if (!started)
+        return false;
     qputenv("QT_QPA_PLATFORM", "xcb");
     // Widgets on the tray host need no OpenGL. Without the GLX integration no
     // GL driver is loaded: a program that also links the web engine would
