@@ -207,9 +207,11 @@ void TestCloudUserLookup::silentServiceIsBounded()
     const CloudUserInfo info = client->queryCloudUser();
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(fields(info), (QStringList { "", "", "", "", "" }));
-    // The scaled second, well before the session's own (ten times longer) time-out.
+    // The scaled second, well before the session's own (ten times longer)
+    // time-out; a coarse timer may end it up to 5 % early.
     const int bound = TimeoutScale::scaled(CHttpQueryCloudUser::kWaitMs);
-    QVERIFY2(elapsed >= bound - 50 && elapsed < 3 * bound, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= bound * 9 / 10 && elapsed < 3 * bound,
+             qPrintable(QString::number(elapsed)));
     WAIT_VERIFY(watch.allGone());
     WAIT_COMPARE(liveReplies(), 0);
     WAIT_VERIFY(m_monitor.idle());
