@@ -44,11 +44,7 @@ CEmbedBrowser *CEmbedBrowser::instance()
 
 void CEmbedBrowser::initWidget()
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_MouseTracking);
-    setWindowIcon(QIcon(QStringLiteral("Resources/Images/SysTrayIcon/MiniToTaskBar.png")));
+    applyWindowKind(this);
     ui->background->setTitleHeight(kTitleBandHeight);
 
     ui->btnClose->setIconText(closeGlyph(), 12, 3);

@@ -39,11 +39,7 @@ KeMailEmbedBrowser *KeMailEmbedBrowser::instance()
 
 void KeMailEmbedBrowser::initWidget()
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_MouseTracking);
-    setWindowIcon(QIcon(QStringLiteral("Resources/Images/SysTrayIcon/MiniToTaskBar.png")));
+    applyWindowKind(this);
     setWindowTitle(QObject::tr("embedBrowser"));
     ui->background->setTitleHeight(kTitleBandHeight);
 
