@@ -6,7 +6,7 @@
 #include "ui_cmainwindownew.h"
 
 #include "core/commonfun.h"
-#include "geometry/framehittest.h"
+#include "framehittest.h"
 #include "geometry/rememberedplacement.h"
 #include "geometry/resizerectangle.h"
 #include "geometry/shakesteps.h"

@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include <cstdlib>
 
 FramelessGeometry::FramelessGeometry(int minimumWidth, int minimumHeight, double scaleFactor)
     : m_factor(scaleFactor > 0 ? scaleFactor : 1.0)
@@ -17,39 +16,8 @@ int FramelessGeometry::scaled(int value) const
 
 int FramelessGeometry::edgeMask(const QPoint &pos, const QRect &windowRect, bool resizingOff) const
 {
-    if (resizingOff)
-        return 0;
-    const int band = scaled(5);
-    int mask = 0;
-    if (std::abs(pos.x()) < band)
-        mask |= Left;
-    if (std::abs(pos.y()) < band)
-        mask |= Top;
-    if (std::abs(windowRect.right() - pos.x()) < band)
-        mask |= Right;
-    if (std::abs(windowRect.bottom() - pos.y()) < band)
-        mask |= Bottom;
-    return mask;
-}
-
-Qt::CursorShape FramelessGeometry::cursorFor(int edgeMask)
-{
-    switch (edgeMask) {
-    case Left:
-    case Right:
-        return Qt::SizeHorCursor;
-    case Top:
-    case Bottom:
-        return Qt::SizeVerCursor;
-    case Left | Top:
-    case Right | Bottom:
-        return Qt::SizeFDiagCursor;
-    case Top | Right:
-    case Left | Bottom:
-        return Qt::SizeBDiagCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
+    // The band is open at s(5): a point s(5) away is outside it.
+    return resizingOff ? 0 : FrameHitTest::region(pos, windowRect, scaled(5) - 1);
 }
 
 QRect FramelessGeometry::resizeTarget(int edgeMask, const QPoint &cursor, const QRect &geometry,
@@ -66,14 +34,14 @@ QRect FramelessGeometry::resizeTarget(int edgeMask, const QPoint &cursor, const 
     QRect target = geometry;
 
     switch (edgeMask) {
-    case Left: {
+    case FrameHitTest::Left: {
         const int width = x + w - gx;
         target = QRect(QPoint(width < minW ? x + w - minW : gx, y), QSize(width, h));
         if (width > available.width())
             target = QRect(QPoint(x + w - available.width(), y), QSize(available.width(), h));
         break;
     }
-    case Top: {
+    case FrameHitTest::Top: {
         const int height = y + h - gy;
         if (height < minH)
             target = QRect(QPoint(x, y + h - minH), QSize(w, height));
@@ -83,29 +51,29 @@ QRect FramelessGeometry::resizeTarget(int edgeMask, const QPoint &cursor, const 
             target = QRect(QPoint(x, y + h - available.height()), QSize(w, available.height()));
         break;
     }
-    case Left | Top: {
+    case FrameHitTest::Left | FrameHitTest::Top: {
         const int left = qMin(gx, x + w - minW);
         const int top = qMin(gy, y + h - minH);
         target = QRect(QPoint(left, top), QSize(x + w - left, y + h - top));
         break;
     }
-    case Right:
+    case FrameHitTest::Right:
         target = QRect(QPoint(x, y), QSize(gx - x, h));
         break;
-    case Top | Right: {
+    case FrameHitTest::Top | FrameHitTest::Right: {
         const int top = qMin(gy, y + h - minH);
         target = QRect(QPoint(x, top), QSize(gx - x, y + h - top));
         break;
     }
-    case Bottom:
+    case FrameHitTest::Bottom:
         target = QRect(QPoint(x, y), QSize(w, gy - y));
         break;
-    case Left | Bottom: {
+    case FrameHitTest::Left | FrameHitTest::Bottom: {
         const int left = qMin(gx, x + w - minW);
         target = QRect(QPoint(left, y), QSize(x + w - left, gy - y));
         break;
     }
-    case Right | Bottom:
+    case FrameHitTest::Right | FrameHitTest::Bottom:
         // Both corner points belong to the rectangle.
         target = QRect(QPoint(x, y), QPoint(gx, gy));
         break;

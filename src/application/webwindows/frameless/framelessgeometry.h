@@ -4,6 +4,8 @@
 #include <QRect>
 #include <Qt>
 
+#include "framehittest.h"
+
 // The rules of a frameless page window's own frame, without widgets: which
 // edges the pointer is near and the cursor that says so, the rectangle an
 // edge drag ends in, how far down a move may go, the maximised rectangle and
@@ -12,8 +14,6 @@
 class FramelessGeometry
 {
 public:
-    enum Edge { Left = 1, Top = 2, Right = 4, Bottom = 8 };
-
     // The smallest the window gets by a drag, at 96 DPI.
     FramelessGeometry(int minimumWidth, int minimumHeight, double scaleFactor);
 
@@ -22,10 +22,11 @@ public:
     int minimumWidth() const { return m_minimumWidth; }
     int minimumHeight() const { return m_minimumHeight; }
 
-    // The edges within s(5) of the point (window coordinates); windowRect is
-    // the window's own rectangle. 0 while resizing is off.
+    // The edges (FrameHitTest's bits) within s(5) of the point (window
+    // coordinates); windowRect is the window's own rectangle. 0 while
+    // resizing is off.
     int edgeMask(const QPoint &pos, const QRect &windowRect, bool resizingOff = false) const;
-    static Qt::CursorShape cursorFor(int edgeMask);
+    static Qt::CursorShape cursorFor(int edgeMask) { return FrameHitTest::cursorFor(edgeMask); }
 
     // Where the window goes when the edges of the mask are dragged to the
     // global cursor position; geometry is the window's current one,
