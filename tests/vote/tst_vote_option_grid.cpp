@@ -233,8 +233,13 @@ void TestVoteOptionGrid::tileLayout()
     QCOMPARE(gridOf(text)->verticalSpacing(), 4);
     QCOMPARE(text.findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout"))->contentsMargins(),
              QMargins(10, 5, 10, 5));
-    for (int i = 0; i < 4; ++i)
-        QVERIFY(qobject_cast<VoteMsgItemWidget *>(gridOf(text)->itemAtPosition(i, 0)->widget()));
+    for (int i = 0; i < 4; ++i) {
+        QWidget *row = gridOf(text)->itemAtPosition(i, 0)->widget();
+        QVERIFY(qobject_cast<VoteMsgItemWidget *>(row));
+        // A row starts as a tool window; in the grid it is a child.
+        QCOMPARE(row->parentWidget(), &text);
+        QVERIFY(!row->isWindow());
+    }
 }
 
 void TestVoteOptionGrid::tileLayoutAtFactorTwo()
