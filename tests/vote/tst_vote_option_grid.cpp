@@ -8,6 +8,7 @@
 #include "options/voteitemlistwidget.h"
 #include "options/votemsgitemwidget.h"
 #include "options/votepicitemwidget.h"
+#include "shared/voteskin.h"
 #include "testmain.h"
 #include "votetestkit.h"
 
@@ -100,6 +101,8 @@ private slots:
     void deselectingArrivedChoice();
     void tileLayout();
     void tileLayoutAtFactorTwo();
+    void chosenBeforeShown_data();
+    void chosenBeforeShown();
     void votedPictureVote();
     void updateTextVote();
     void updatePictureVote();
@@ -230,8 +233,13 @@ void TestVoteOptionGrid::tileLayout()
     QCOMPARE(gridOf(text)->verticalSpacing(), 4);
     QCOMPARE(text.findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout"))->contentsMargins(),
              QMargins(10, 5, 10, 5));
-    for (int i = 0; i < 4; ++i)
-        QVERIFY(qobject_cast<VoteMsgItemWidget *>(gridOf(text)->itemAtPosition(i, 0)->widget()));
+    for (int i = 0; i < 4; ++i) {
+        QWidget *row = gridOf(text)->itemAtPosition(i, 0)->widget();
+        QVERIFY(qobject_cast<VoteMsgItemWidget *>(row));
+        // A row starts as a tool window; in the grid it is a child.
+        QCOMPARE(row->parentWidget(), &text);
+        QVERIFY(!row->isWindow());
+    }
 }
 
 void TestVoteOptionGrid::tileLayoutAtFactorTwo()
@@ -241,6 +249,42 @@ void TestVoteOptionGrid::tileLayoutAtFactorTwo()
         = TestSupport::runChild(QStringLiteral("tilesAtFactorTwo"));
     qputenv("TOVANE_DPI", "96");
     QVERIFY2(child.exitCode == 0, child.standardError.constData());
+}
+
+void TestVoteOptionGrid::chosenBeforeShown_data()
+{
+    QTest::addColumn<bool>("arrives");
+    QTest::newRow("arrives chosen") << true;
+    QTest::newRow("clicked") << false;
+}
+
+void TestVoteOptionGrid::chosenBeforeShown()
+{
+    // A tile chosen before the grid is first painted shows the chosen look:
+    // the green ground under its title and the frame in the button colour.
+    QFETCH(bool, arrives);
+    QList<VoteOptionItem> list = options(3);
+    list[1].optionSelect = arrives;
+    VoteItemListWidget grid;
+    grid.initOptionList(vote(1, 1, list), true, false);
+    tag(grid, list);
+    if (!arrives)
+        click(grid, "o1");
+    const QImage picture = grab(&grid);
+    const QList<VotePicItemWidget *> tiles = itemsOf<VotePicItemWidget>(grid);
+    QCOMPARE(tiles.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const bool chosen = i == 1;
+        QCOMPARE(tiles.at(i)->isSelected(), chosen);
+        auto *title = tiles.at(i)->findChild<QLabel *>(QStringLiteral("lblInfo"));
+        const QColor ground = picture.pixelColor(
+            title->mapTo(&grid, QPoint(title->width() - 6, title->height() - 4)));
+        QVERIFY2(near(ground, chosen ? QColor(235, 251, 235) : QColor(244, 244, 244)),
+                 qPrintable(QStringLiteral("tile %1: %2").arg(i).arg(ground.name())));
+        auto *frame = tiles.at(i)->findChild<QWidget *>(QStringLiteral("backWidget"));
+        const QColor edge = picture.pixelColor(frame->mapTo(&grid, QPoint(0, frame->height() / 2)));
+        QCOMPARE(near(edge, QColor(VoteSkin::current().buttonColour)), chosen);
+    }
 }
 
 void TestVoteOptionGrid::votedPictureVote()

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace VoteTestKit;
 
@@ -73,7 +74,23 @@ struct Tile
         QEvent event(type);
         QCoreApplication::sendEvent(target, &event);
     }
-    QAction *action(int index) const { return tile.findChild<CMenuEx *>()->actions().at(index); }
+    // An action of the context menu, reached as a user reaches it: the menu
+    // opened over the picture (it is made on the first request), then closed.
+    QAction *action(int index)
+    {
+        tile.show();
+        QAction *found = nullptr;
+        QTimer::singleShot(0, &tile, [&] {
+            if (auto *menu = qobject_cast<CMenuEx *>(QApplication::activePopupWidget())) {
+                found = menu->actions().value(index);
+                menu->close();
+            }
+        });
+        const QPoint position = part("widget")->mapTo(&tile, QPoint(20, 100));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, position, tile.mapToGlobal(position));
+        QCoreApplication::sendEvent(&tile, &event);
+        return found;
+    }
     VotePicItemWidget tile;
 };
 

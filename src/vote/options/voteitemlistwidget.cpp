@@ -47,8 +47,11 @@ VoteMsgItemWidget *VoteItemListWidget::makeRow(const VoteOptionItem &option, boo
                                                const QString &voteId, bool hasVoted,
                                                bool showPicture, const QString &voteTitle)
 {
-    // Made without parent (a row is a tool window until a layout takes it).
+    // Made without parent (a row is a tool window until a layout takes it),
+    // and put into the grid before it is filled: moved in later, its style
+    // sheets, picture and all, would be worked out a second time.
     auto *row = new VoteMsgItemWidget;
+    row->setParent(this, row->windowFlags() & ~Qt::WindowType_Mask);
     row->setOptionData(showResult, canVote, option, voteNum, canViewVoters, voteId, hasVoted,
                        showPicture);
     row->setHostWindowType(m_nHostWindowType);
@@ -85,7 +88,9 @@ void VoteItemListWidget::initOptionList(const VoteInfoData &info, bool canVote, 
         m_mapPicItems.clear();
         for (int i = 0; i < m_optionList.size(); ++i) {
             const VoteOptionItem &option = m_optionList.at(i);
-            auto *tile = new VotePicItemWidget;
+            // Made in the grid: a tile moved into it would have its style
+            // sheets, picture and all, worked out a second time.
+            auto *tile = new VotePicItemWidget(this);
             tile->setOptionData(option, m_bShowResult, m_bCanVote, info.voteNum);
             ui->gridLayout->addWidget(tile, i / 3, i % 3);
             m_mapPicItems.insert(option.optionId, tile);
@@ -164,7 +169,6 @@ void VoteItemListWidget::updateOptionList(QList<VoteOptionItem> options, int vot
                 if (!tile)
                     continue;
                 ui->gridLayout->removeWidget(tile);
-                tile->close();
                 delete tile;
             }
             useRowSpacing();

@@ -115,14 +115,18 @@ void VoteMsgItemWidget::refreshStyle()
     ui->widget->setState(m_bCanVote ? 3 : (m_bSelected ? 1 : 2), m_fRatio);
     ui->label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui->label_2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The check mark keeps no style sheet of its own: a label paints no
+    // ground unless a sheet gives it one, and a sheet above the row that gave
+    // every label a ground would cover the title's and count's part of the bar
+    // as well. A styled label costs a few kilobytes a row, and a card may
+    // hold a thousand rows.
     const QString labelStyle = CommonFun::scaleStyleSheetByDpi(
         m_strLabelStyle.arg(QStringLiteral("130,130,130")).arg(255));
     for (QLabel *label : { ui->label, ui->label_2 }) {
         applyStyleSheet(label, labelStyle);
         label->setAttribute(Qt::WA_TranslucentBackground);
     }
-    applyStyleSheet(ui->lblbtn, QStringLiteral("background:transparent;"));
-    showCheckMark(VoteSkin::current().checkMarkPath(VoteSkin::CheckMark::Normal));
+    showCheckMark(VoteSkin::current(), VoteSkin::CheckMark::Normal);
 }
 
 void VoteMsgItemWidget::updateView()
@@ -131,8 +135,10 @@ void VoteMsgItemWidget::updateView()
     if (m_bHasVoted) {
         ui->lblbtn->hide();
         if (m_bShowPicture) {
-            ui->piclbl->show();
+            // The picture first: showing polishes the label, and a style
+            // sheet set after that would polish it once more.
             setVoteItemPic(m_option.objectId);
+            ui->piclbl->show();
             ui->piclbl->setCursor(Qt::PointingHandCursor);
         } else {
             ui->piclbl->hide();
@@ -154,19 +160,18 @@ void VoteMsgItemWidget::setChecked(bool checked)
 {
     const VoteSkin skin = VoteSkin::current();
     if (checked) {
-        showCheckMark(skin.checkMarkPath(VoteSkin::CheckMark::Pressed));
+        showCheckMark(skin, VoteSkin::CheckMark::Pressed);
         ui->widget->setBorder(m_bCanVote);
     } else {
-        showCheckMark(skin.checkMarkPath(VoteSkin::CheckMark::Normal));
+        showCheckMark(skin, VoteSkin::CheckMark::Normal);
         ui->widget->setState(3, m_fRatio);
         ui->widget->setBorder(false);
     }
 }
 
-void VoteMsgItemWidget::showCheckMark(const QString &path)
+void VoteMsgItemWidget::showCheckMark(const VoteSkin &skin, VoteSkin::CheckMark look)
 {
-    ui->lblbtn->setPixmap(
-        QPixmap(path).scaled(ui->lblbtn->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    ui->lblbtn->setPixmap(skin.checkMark(look, ui->lblbtn->size()));
 }
 
 bool VoteMsgItemWidget::eventFilter(QObject *watched, QEvent *event)

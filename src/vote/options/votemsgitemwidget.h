@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/feed/voteoptionitem.h"
+#include "shared/voteskin.h"
 
 #include <QString>
 #include <QWidget>
@@ -53,7 +54,7 @@ private:
     void refreshStyle();
     void updateView();
     void setChecked(bool checked);
-    void showCheckMark(const QString &path);
+    void showCheckMark(const VoteSkin &skin, VoteSkin::CheckMark look);
 
     Ui::VoteMsgItemWidget *ui;
     bool m_bShowResult = false;

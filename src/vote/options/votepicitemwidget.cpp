@@ -47,18 +47,9 @@ VotePicItemWidget::VotePicItemWidget(QWidget *parent)
     , ui(new Ui::VotePicItemWidget)
 {
     ui->setupUi(this);
-    m_pMenu = new CMenuEx(ui->widget);
-    m_pMenu->setMenuStyle(2);
-    m_pActLookup = new QAction(tr("lookupOriginalPic"), ui->widget);
-    m_pActSaveAs = new QAction(tr("saveas"), ui->widget);
-    m_pMenu->addAction(m_pActLookup);
-    m_pMenu->addAction(m_pActSaveAs);
-
     for (QWidget *watched :
          { ui->btnWidget, ui->widget, static_cast<QWidget *>(ui->lblbtn), ui->backWidget })
         watched->installEventFilter(this);
-    // The templates are still empty: only the mark is set.
-    setCheckIcon(false);
 
     m_strBackStyle = QStringLiteral("QWidget{background-color: rgba(%1, %2);}");
     m_strFrameStyle = QStringLiteral("QWidget#backWidget{border:1px solid %1;}");
@@ -67,11 +58,14 @@ VotePicItemWidget::VotePicItemWidget(QWidget *parent)
         "qlineargradient(spread : pad, x1 : 0, y1 : 0, x2 : 1, y2 : 0, stop : 0 rgba(%3, %4), "
         "stop : %5 rgba(%6, %7), stop : %8 rgba(%9, %10), stop : 1 rgba(%11, %12)); ");
     applyStyleSheet(this, backLook(false));
-    applyStyleSheet(ui->lblbtn, QStringLiteral("background:transparent;"));
+    // The fixed looks inside the frame, in one sheet read once per tile: the
+    // check button and its mark let the picture show through, and the title's
+    // font.
+    applyStyleSheet(ui->backWidget,
+                    QStringLiteral("QWidget#btnWidget, QLabel#lblbtn{background:transparent;}"
+                                   "QLabel#lblInfo{font-family:Microsoft YaHei; font-size:12px;"
+                                   "padding-left:8px;}"));
     setCheckIcon(false);
-    applyStyleSheet(
-        ui->lblInfo,
-        QStringLiteral("font-family:Microsoft YaHei; font-size:12px;padding-left:8px;"));
     applyStyleSheet(ui->lblprogress,
                     m_strProgressStyle.arg(QStringLiteral("148,148,148"))
                         .arg(255)
@@ -85,10 +79,8 @@ VotePicItemWidget::VotePicItemWidget(QWidget *parent)
                         .arg(0)
                         .arg(QStringLiteral("0,0,0"))
                         .arg(0));
-    applyStyleSheet(ui->btnWidget, QStringLiteral("background:transparent;"));
 
     CommonFun::scaleWidgetByDpi(this);
-    connect(m_pMenu, &QMenu::triggered, this, &VotePicItemWidget::slot_menuClick);
     connect(MainSignalSender::instance(), &MainSignalSender::signal_skinChange, this,
             &VotePicItemWidget::slot_skinChange);
 }
@@ -205,14 +197,27 @@ void VotePicItemWidget::applyChosenLook()
 
 void VotePicItemWidget::setCheckIcon(bool chosen)
 {
-    showCheckMark(VoteSkin::current().checkMarkPath(chosen ? VoteSkin::CheckMark::Pressed
-                                                           : VoteSkin::CheckMark::Normal));
+    showCheckMark(chosen ? VoteSkin::CheckMark::Pressed : VoteSkin::CheckMark::Normal);
 }
 
-void VotePicItemWidget::showCheckMark(const QString &path)
+void VotePicItemWidget::showCheckMark(VoteSkin::CheckMark look)
 {
-    ui->lblbtn->setPixmap(
-        QPixmap(path).scaled(ui->lblbtn->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    ui->lblbtn->setPixmap(VoteSkin::current().checkMark(look, ui->lblbtn->size()));
+}
+
+CMenuEx *VotePicItemWidget::menu()
+{
+    // Made on the first request: a grid of many tiles opens few menus.
+    if (!m_pMenu) {
+        m_pMenu = new CMenuEx(ui->widget);
+        m_pMenu->setMenuStyle(2);
+        m_pActLookup = new QAction(tr("lookupOriginalPic"), ui->widget);
+        m_pActSaveAs = new QAction(tr("saveas"), ui->widget);
+        m_pMenu->addAction(m_pActLookup);
+        m_pMenu->addAction(m_pActSaveAs);
+        connect(m_pMenu, &QMenu::triggered, this, &VotePicItemWidget::slot_menuClick);
+    }
+    return m_pMenu;
 }
 
 void VotePicItemWidget::enterEvent(QEvent *event)
@@ -245,7 +250,7 @@ void VotePicItemWidget::contextMenuEvent(QContextMenuEvent *event)
     const QRect picture(ui->widget->mapTo(this, QPoint(0, 0)), ui->widget->size());
     const QRect checkMark(ui->lblbtn->mapTo(this, QPoint(0, 0)), ui->lblbtn->size());
     if (picture.contains(event->pos()) && !checkMark.contains(event->pos()))
-        m_pMenu->exec(QCursor::pos());
+        menu()->exec(QCursor::pos());
 }
 
 bool VotePicItemWidget::eventFilter(QObject *watched, QEvent *event)
@@ -266,15 +271,17 @@ bool VotePicItemWidget::eventFilter(QObject *watched, QEvent *event)
         MainEventProcess::showHtmlImg(m_strPicPath, { m_strPicPath });
     } else if (watched == ui->backWidget && !m_bSelected) {
         if (type == QEvent::Enter)
-            showCheckMark(VoteSkin::current().checkMarkPath(VoteSkin::CheckMark::Hover));
+            showCheckMark(VoteSkin::CheckMark::Hover);
         else if (type == QEvent::Leave)
-            showCheckMark(VoteSkin::current().checkMarkPath(VoteSkin::CheckMark::Normal));
+            showCheckMark(VoteSkin::CheckMark::Normal);
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void VotePicItemWidget::slot_menuClick(QAction *action)
 {
+    if (!action)
+        return;
     if (action == m_pActLookup)
         MainEventProcess::showHtmlImg(m_strPicPath, { m_strPicPath });
     else if (action == m_pActSaveAs)

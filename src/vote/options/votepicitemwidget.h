@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/feed/voteoptionitem.h"
+#include "shared/voteskin.h"
 
 #include <QString>
 #include <QWidget>
@@ -18,7 +19,8 @@ struct HttpResponseData;
 // a count line filled from the left with the option's share. While the user
 // may vote, the tile follows the pointer and a press on the check button asks
 // the grid to choose the option. A double-click on the picture opens the
-// picture viewer; its context menu views the picture or saves it to a file.
+// picture viewer; its context menu, made when first asked for, views the
+// picture or saves it to a file.
 class VotePicItemWidget : public QWidget
 {
     Q_OBJECT
@@ -60,7 +62,8 @@ private:
     QString frameLook() const;
     QString progressLook(const char *filled) const;
     void setCheckIcon(bool chosen);
-    void showCheckMark(const QString &path);
+    void showCheckMark(VoteSkin::CheckMark look);
+    CMenuEx *menu();
     void saveAs();
 
     Ui::VotePicItemWidget *ui;

@@ -3,6 +3,9 @@
 #include "core/commonfun.h"
 #include "records/account/sysuidata.h"
 
+#include <QPixmapCache>
+#include <QSize>
+
 VoteSkin VoteSkin::current()
 {
     return of(CommonFun::getCurrentSkin());
@@ -16,10 +19,16 @@ VoteSkin VoteSkin::of(const SysUIData &skin)
     vote.nameColour = skin.color19;
     vote.greyIconColour = skin.color55;
     vote.themeColour = skin.color4;
-    vote.checkRadioStyles = skin.checkBoxStyle + skin.checkBoxUncheckedHoverStyle
-        + skin.checkBoxCheckedStyle + skin.checkBoxCheckedHoverStyle + skin.checkBoxDisabledStyle
-        + skin.radioButtonStyle + skin.radioUncheckedHoverStyle + skin.radioCheckedStyle
-        + skin.radioCheckedHoverStyle + skin.radioDisabledStyle;
+    vote.checkRadioRules = QStringList { skin.checkBoxStyle,
+                                         skin.checkBoxUncheckedHoverStyle,
+                                         skin.checkBoxCheckedStyle,
+                                         skin.checkBoxCheckedHoverStyle,
+                                         skin.checkBoxDisabledStyle,
+                                         skin.radioButtonStyle,
+                                         skin.radioUncheckedHoverStyle,
+                                         skin.radioCheckedStyle,
+                                         skin.radioCheckedHoverStyle,
+                                         skin.radioDisabledStyle };
     return vote;
 }
 
@@ -37,4 +46,19 @@ QString VoteSkin::checkMarkPath(CheckMark look) const
         break;
     }
     return QStringLiteral("Resources/images/icon/keim_ic_vote_normal.png");
+}
+
+QPixmap VoteSkin::checkMark(CheckMark look, const QSize &size) const
+{
+    // Every option shows a mark and changes it on hover and choice: the
+    // scaled marks are kept, so neither the file nor the scaling is redone.
+    const QString path = checkMarkPath(look);
+    const QString key
+        = QStringLiteral("vote-check-mark:%1:%2x%3").arg(path).arg(size.width()).arg(size.height());
+    QPixmap mark;
+    if (!QPixmapCache::find(key, &mark)) {
+        mark = QPixmap(path).scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QPixmapCache::insert(key, mark);
+    }
+    return mark;
 }

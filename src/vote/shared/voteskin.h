@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
+#include <QStringList>
 
+class QSize;
 class SysUIData;
 
 // The current skin as the vote windows read it: the few colours they paint
@@ -18,11 +21,15 @@ struct VoteSkin
     // belong to the skin named "ThemeBlue" (case-sensitive); the not-chosen
     // mark is the same in every skin.
     QString checkMarkPath(CheckMark look) const;
+    // The check mark scaled to `size`, made once per picture and size.
+    QPixmap checkMark(CheckMark look, const QSize &size) const;
+    // The ten check-box and radio rules joined, in record order.
+    QString checkRadioStyles() const { return checkRadioRules.join(QString()); }
 
     QString themeName;
     QString buttonColour; // primary button background
     QString nameColour; // clickable names
     QString greyIconColour;
     QString themeColour;
-    QString checkRadioStyles; // the ten check-box and radio rules, in record order
+    QStringList checkRadioRules; // the ten check-box and radio rules, in record order
 };
