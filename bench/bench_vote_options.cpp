@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
@@ -114,14 +115,18 @@ QWidget *bareRow(const VoteOptionItem &option, int voteNum, const QString &thumb
     return row;
 }
 
-// One filled area, ours or the bare one.
+// One filled area, ours or the bare one. Timed areas paint into one canvas
+// kept across runs, so the time is the widgets' painting and not a fresh
+// canvas of up to 160 MB mapped for every run; the memory runs grab a
+// canvas of their own, which is freed before they measure.
 class Area
 {
 public:
-    Area(bool ours, Kind kind, int count)
+    Area(bool ours, Kind kind, int count, QImage *canvas = nullptr)
         : m_ours(ours)
         , m_kind(kind)
         , m_count(count)
+        , m_canvas(canvas)
     { }
 
     void init()
@@ -186,12 +191,22 @@ private:
     void paint()
     {
         m_top->resize(m_top->width(), m_top->sizeHint().height());
-        m_top->grab();
+        if (!m_canvas) {
+            m_top->grab();
+            return;
+        }
+        if (m_canvas->width() < m_top->width() || m_canvas->height() < m_top->height()) {
+            *m_canvas = QImage(qMax(m_canvas->width(), m_top->width()),
+                               qMax(m_canvas->height(), m_top->height()),
+                               QImage::Format_ARGB32_Premultiplied);
+        }
+        m_top->render(m_canvas);
     }
 
     bool m_ours;
     Kind m_kind;
     int m_count;
+    QImage *m_canvas;
     std::unique_ptr<VoteItemListWidget> m_grid;
     std::unique_ptr<QWidget> m_bare;
     QWidget *m_top = nullptr;
@@ -259,6 +274,7 @@ int main(int argc, char *argv[])
     const int rounds = smoke ? 1 : 5;
     cachePictures(counts.back());
 
+    QImage canvas;
     bool within = true;
     for (Kind kind : { Kind::Text, Kind::Picture }) {
         double oursInit[2] = {};
@@ -267,22 +283,22 @@ int main(int argc, char *argv[])
             std::unique_ptr<Area> ours, bare;
             // Alternating, so both meet the same machine.
             const double initOurs = medianMs(
-                rounds, [&] { ours = std::make_unique<Area>(true, kind, count); },
+                rounds, [&] { ours = std::make_unique<Area>(true, kind, count, &canvas); },
                 [&] { ours->init(); });
             const double initBare = medianMs(
-                rounds, [&] { bare = std::make_unique<Area>(false, kind, count); },
+                rounds, [&] { bare = std::make_unique<Area>(false, kind, count, &canvas); },
                 [&] { bare->init(); });
             const double updateOurs = medianMs(
                 rounds,
                 [&] {
-                    ours = std::make_unique<Area>(true, kind, count);
+                    ours = std::make_unique<Area>(true, kind, count, &canvas);
                     ours->init();
                 },
                 [&] { ours->update(); });
             const double updateBare = medianMs(
                 rounds,
                 [&] {
-                    bare = std::make_unique<Area>(false, kind, count);
+                    bare = std::make_unique<Area>(false, kind, count, &canvas);
                     bare->init();
                 },
                 [&] { bare->update(); });
