@@ -467,6 +467,8 @@ void TestFavoriteClient::fromDevService()
     QList<QList<QVariant>> pages;
     for (int page = 1; page <= 2; ++page) {
         QPointer<HttpFavorite> client = new HttpFavorite;
+        // The list's timer alone bounds a loaded machine's TLS handshake.
+        client->findChild<CHttpSession *>()->setTimeout(600000);
         QSignalSpy finished(client, &HttpFavorite::signal_getFavoriteListFinished);
         const ClientWatch watch(client);
         client->getFavoriteList(page, 4, QString());

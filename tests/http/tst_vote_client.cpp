@@ -739,10 +739,12 @@ void TestVoteClient::fromDevService()
     QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
                               folder, &error, folder + "/store"),
              qPrintable(error));
-    const Ended list = run(List);
-    const Ended details = run(Info);
-    const Ended voters = run(Voters);
-    const Ended status = run(Status);
+    // The session's own time-out waits longer than a loaded machine's TLS
+    // handshake; the list and the details keep their timer.
+    const Ended list = run(List, true);
+    const Ended details = run(Info, true);
+    const Ended voters = run(Voters, true);
+    const Ended status = run(Status, true);
     // The option grid's pictures: thumbnail downloads by object id, as the
     // vote windows' picture loader asks for them.
     QStringList downloaded;

@@ -81,13 +81,12 @@ void HttpFavorite::addFavorite(const FavoriteData &favorite)
     m_call.send(request, this, &HttpFavorite::slot_addFavoriteFinished);
 }
 
-bool HttpFavorite::noticeOverdue(const ServiceClientCall::Reply &reply)
+void HttpFavorite::noticeOverdue(const ServiceClientCall::Reply &reply)
 {
     if (reply.status() != 480)
-        return false;
+        return;
     if (CPassportLoginServer *server = HttpClientSupport::passportServer())
         server->UserOverdue();
-    return true;
 }
 
 bool HttpFavorite::isAnswerAt200(const ServiceClientCall::Reply &reply)

@@ -53,8 +53,8 @@ protected slots:
 
 private:
     ServiceClientCall::Request request(const QString &url) const;
-    // The overdue notice after a 480; true when the reply had one.
-    static bool noticeOverdue(const ServiceClientCall::Reply &reply);
+    // After a 480: the passport server hears that the login expired.
+    static void noticeOverdue(const ServiceClientCall::Reply &reply);
     // An answer, or a body that did not parse, at status 200.
     static bool isAnswerAt200(const ServiceClientCall::Reply &reply);
     void resolveGetFavoriteListJson(const ServiceClientCall::Reply &reply);
