@@ -111,8 +111,8 @@ struct Ended
 
 QByteArray manyFavorites(int count)
 {
-    QByteArray json = R"({"code":0,"totalCount":)" + QByteArray::number(count)
-        + R"(,"favoriteList":[)";
+    QByteArray json
+        = R"({"code":0,"totalCount":)" + QByteArray::number(count) + R"(,"favoriteList":[)";
     for (int i = 0; i < count; ++i)
         json += (i ? "," : "") + QByteArray(R"({"favoriteCode":)") + QByteArray::number(i)
             + R"(,"favoriteType":"webMessage","content":{"t":"x","hlk":"https://x.test/"}})";
@@ -218,8 +218,8 @@ void TestFavoriteClient::requestBodies_data()
     QTest::newRow("search") << int(Search)
                             << QByteArray("pageNo=1&pageSize=20&version=20160930&searchText=a%20b");
     QTest::newRow("delete") << int(Delete) << QByteArray("favoriteCode=-5");
-    QTest::newRow("add") << int(Add)
-                         << "favoriteJson=" + QUrl::toPercentEncoding(FavoriteData::toJson(chatFavorite()));
+    QTest::newRow("add") << int(
+        Add) << "favoriteJson=" + QUrl::toPercentEncoding(FavoriteData::toJson(chatFavorite()));
 }
 
 void TestFavoriteClient::requestBodies()
@@ -232,7 +232,8 @@ void TestFavoriteClient::requestBodies()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).method, QByteArray("POST"));
     QCOMPARE(requests.at(0).body, body);
-    QCOMPARE(requests.at(0).header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(requests.at(0).header("Content-Type"),
+             QByteArray("application/x-www-form-urlencoded"));
     QVERIFY(requests.at(0).hasCookie("imAuthId"));
     if (call == Add) {
         // The item as the service reads it back: its kind and message.
@@ -252,56 +253,84 @@ void TestFavoriteClient::outcomes_data()
 
     const QString listLine
         = "HttpFavorite::slot_getFavoriteListFinished ERROR,获取收藏列表失败,statusCode=";
-    const QString addLine = "HttpFavorite::slot_addFavoriteFinished ERROR,添加收藏失败，http返回码为";
+    const QString addLine
+        = "HttpFavorite::slot_addFavoriteFinished ERROR,添加收藏失败，http返回码为";
     const QString deleteLine
         = "HttpFavorite::slot_deleteFavoriteFinished ERROR,删除收藏失败，http返回码为";
     const FakeReply notJson = FakeReply::json("<html>oops</html>");
 
     QTest::newRow("list without code")
-        << int(List) << FakeReply::json(R"({"totalCount":3,"favoriteList":[{"favoriteCode":1,"favoriteType":"webMessage"}]})")
-        << "list(true, 1, 20, 3, [1 webMessage], 200)" << "-" << "-";
+        << int(List)
+        << FakeReply::json(
+               R"({"totalCount":3,"favoriteList":[{"favoriteCode":1,"favoriteType":"webMessage"}]})")
+        << "list(true, 1, 20, 3, [1 webMessage], 200)"
+        << "-"
+        << "-";
     QTest::newRow("list code 3")
-        << int(List) << FakeReply::json(R"({"code":3,"totalCount":3,"favoriteList":[{"favoriteCode":1,"favoriteType":"webMessage"}]})")
-        << "list(false, 1, 20, 0, [], 200)" << "-" << "body";
+        << int(List)
+        << FakeReply::json(
+               R"({"code":3,"totalCount":3,"favoriteList":[{"favoriteCode":1,"favoriteType":"webMessage"}]})")
+        << "list(false, 1, 20, 0, [], 200)"
+        << "-"
+        << "body";
     QTest::newRow("list not JSON") << int(List) << notJson << "list(false, 1, 20, 0, [], 200)"
                                    << "HttpFavorite::resolveGetFavoriteListJson Error,json解析失败,"
                                    << "body";
     QTest::newRow("list 500") << int(List) << FakeReply().setStatus(500).setBody("down")
-                              << "list(false, 1, 20, 0, [], 500)" << listLine + "500" << "500";
-    QTest::newRow("list 999") << int(List) << FakeReply().setStatus(999)
-                              << "list(false, 1, 20, 0, [], 999)"
-                              << "HttpFavorite::slot_getFavoriteListFinished ERROR,服务降级,statusCode=999"
-                              << "-";
+                              << "list(false, 1, 20, 0, [], 500)" << listLine + "500"
+                              << "500";
+    QTest::newRow("list 999")
+        << int(List) << FakeReply().setStatus(999) << "list(false, 1, 20, 0, [], 999)"
+        << "HttpFavorite::slot_getFavoriteListFinished ERROR,服务降级,statusCode=999"
+        << "-";
     QTest::newRow("list 480") << int(List) << FakeReply().setStatus(480)
-                              << "list(false, 1, 20, 0, [], 480)" << listLine + "480" << "480";
+                              << "list(false, 1, 20, 0, [], 480)" << listLine + "480"
+                              << "480";
     QTest::newRow("list dropped") << int(List) << FakeReply::drop()
-                                  << "list(false, 1, 20, 0, [], 0)" << listLine + "0" << "0";
+                                  << "list(false, 1, 20, 0, [], 0)" << listLine + "0"
+                                  << "0";
 
     QTest::newRow("add code 0") << int(Add) << FakeReply::json(R"({"code":0})") << "add(true, 200)"
-                                << "-" << "-";
+                                << "-"
+                                << "-";
     // The service holds the item already.
     QTest::newRow("add code 1") << int(Add) << FakeReply::json(R"({"code":1})") << "add(true, 200)"
-                                << "-" << "-";
+                                << "-"
+                                << "-";
     QTest::newRow("add code 2") << int(Add) << FakeReply::json(R"({"code":2})") << "add(false, 200)"
-                                << "-" << "body";
-    QTest::newRow("add not JSON") << int(Add) << notJson << "add(false, 200)" << "-" << "body";
-    QTest::newRow("add 999") << int(Add) << FakeReply().setStatus(999) << "add(false, 999)" << "-"
+                                << "-"
+                                << "body";
+    QTest::newRow("add not JSON") << int(Add) << notJson << "add(false, 200)"
+                                  << "-"
+                                  << "body";
+    QTest::newRow("add 999") << int(Add) << FakeReply().setStatus(999) << "add(false, 999)"
+                             << "-"
                              << "-";
     QTest::newRow("add 500") << int(Add) << FakeReply().setStatus(500) << "add(false, 500)"
-                             << addLine + "500" << "-";
+                             << addLine + "500"
+                             << "-";
     QTest::newRow("add 480") << int(Add) << FakeReply().setStatus(480) << "add(false, 480)"
-                             << addLine + "480" << "-";
+                             << addLine + "480"
+                             << "-";
 
-    QTest::newRow("delete code 0") << int(Delete) << FakeReply::json(R"({"code":0})")
-                                   << "delete(true, -5, 200)" << "-" << "-";
-    QTest::newRow("delete code 2") << int(Delete) << FakeReply::json(R"({"code":2})")
-                                   << "delete(false, -5, 200)" << "-" << "body";
+    QTest::newRow("delete code 0")
+        << int(Delete) << FakeReply::json(R"({"code":0})") << "delete(true, -5, 200)"
+        << "-"
+        << "-";
+    QTest::newRow("delete code 2")
+        << int(Delete) << FakeReply::json(R"({"code":2})") << "delete(false, -5, 200)"
+        << "-"
+        << "body";
     QTest::newRow("delete 500") << int(Delete) << FakeReply().setStatus(500)
-                                << "delete(false, -5, 500)" << deleteLine + "500" << "-";
+                                << "delete(false, -5, 500)" << deleteLine + "500"
+                                << "-";
     QTest::newRow("delete 999") << int(Delete) << FakeReply().setStatus(999)
-                                << "delete(false, -5, 999)" << "-" << "-";
-    QTest::newRow("delete dropped") << int(Delete) << FakeReply::drop()
-                                    << "delete(false, -5, 0)" << deleteLine + "0" << "-";
+                                << "delete(false, -5, 999)"
+                                << "-"
+                                << "-";
+    QTest::newRow("delete dropped")
+        << int(Delete) << FakeReply::drop() << "delete(false, -5, 0)" << deleteLine + "0"
+        << "-";
 }
 
 void TestFavoriteClient::outcomes()
@@ -373,12 +402,12 @@ void TestFavoriteClient::hostileReplies_data()
     QTest::newRow("favoriteList an object")
         << QByteArray(R"({"code":0,"totalCount":1,"favoriteList":{"favoriteType":"webMessage"}})")
         << "list(true, 1, 20, 1, [], 200)";
-    QTest::newRow("elements numbers")
-        << QByteArray(R"({"code":0,"totalCount":2,"favoriteList":[5,"x",null,{"favoriteCode":7,"favoriteType":"webMessage"}]})")
-        << "list(true, 1, 20, 2, [7 webMessage], 200)";
-    QTest::newRow("kind not a text")
-        << QByteArray(R"({"code":0,"totalCount":1,"favoriteList":[{"favoriteCode":7,"favoriteType":{}}]})")
-        << "list(true, 1, 20, 1, [], 200)";
+    QTest::newRow("elements numbers") << QByteArray(
+        R"({"code":0,"totalCount":2,"favoriteList":[5,"x",null,{"favoriteCode":7,"favoriteType":"webMessage"}]})")
+                                      << "list(true, 1, 20, 2, [7 webMessage], 200)";
+    QTest::newRow("kind not a text") << QByteArray(
+        R"({"code":0,"totalCount":1,"favoriteList":[{"favoriteCode":7,"favoriteType":{}}]})")
+                                     << "list(true, 1, 20, 1, [], 200)";
     QTest::newRow("totalCount beyond 32 bits")
         << QByteArray(R"({"code":0,"totalCount":4294967301,"favoriteList":[]})")
         << "list(true, 1, 20, 0, [], 200)";
@@ -390,16 +419,15 @@ void TestFavoriteClient::hostileReplies_data()
         << R"({"code":0,"totalCount":1,"favoriteList":[{"favoriteCode":7,"favoriteType":"webMessage","content":{"t":")"
             + megabyte + "\"}}]}"
         << "list(true, 1, 20, 1, [7 webMessage], 200)";
-    QTest::newRow("NUL, quotes and SQL")
-        << QByteArray(R"({"code":0,"totalCount":1,"favoriteList":[{"favoriteCode":7,"favoriteType":"webMessage","content":{"t":"a\u0000b\"'; DROP TABLE x; --"}}]})")
-        << "list(true, 1, 20, 1, [7 webMessage], 200)";
-    QTest::newRow("10000 items") << manyFavorites(10000)
-                                 << "list(true, 1, 20, 10000, [" + [] {
-                                        QStringList items;
-                                        for (int i = 0; i < 10000; ++i)
-                                            items << QString::number(i) + " webMessage";
-                                        return items.join(", ");
-                                    }() + "], 200)";
+    QTest::newRow("NUL, quotes and SQL") << QByteArray(
+        R"({"code":0,"totalCount":1,"favoriteList":[{"favoriteCode":7,"favoriteType":"webMessage","content":{"t":"a\u0000b\"'; DROP TABLE x; --"}}]})")
+                                         << "list(true, 1, 20, 1, [7 webMessage], 200)";
+    QTest::newRow("10000 items") << manyFavorites(10000) << "list(true, 1, 20, 10000, [" + [] {
+        QStringList items;
+        for (int i = 0; i < 10000; ++i)
+            items << QString::number(i) + " webMessage";
+        return items.join(", ");
+    }() + "], 200)";
 }
 
 void TestFavoriteClient::hostileReplies()
@@ -491,8 +519,9 @@ void TestFavoriteClient::fromDevService()
     QCOMPARE(pages.at(0).at(4).value<QList<FavoriteData>>().size(), 4);
     QCOMPARE(pages.at(1).at(4).value<QList<FavoriteData>>().size(), 2);
     QCOMPARE(codes.size(), 6);
-    QCOMPARE(kinds, (QSet<QString> { "chatMessage", "webMessage", "serviceMessage",
-                                     "serviceMixMessage", "dynamicMessage" }));
+    QCOMPARE(kinds,
+             (QSet<QString> { "chatMessage", "webMessage", "serviceMessage", "serviceMixMessage",
+                              "dynamicMessage" }));
 }
 
 TOVANE_TEST_MAIN(TestFavoriteClient, QCoreApplication)

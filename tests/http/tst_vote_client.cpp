@@ -8,12 +8,12 @@
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
-#include "records/messages/httptransferrequest.h"
-#include "transfer/chttpfunnew.h"
 #include "devserviceprocess.h"
 #include "recordkit.h"
+#include "records/messages/httptransferrequest.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "transfer/chttpfunnew.h"
 #include "vote/httpvote.h"
 
 #include <QDir>
@@ -94,7 +94,8 @@ void start(HttpVote *client, int call, const VoteCreateData &data = sampleVote()
         client->removeVote(QStringLiteral("v1"));
         break;
     default:
-        client->sendVoteResult(QStringLiteral("v1"), { QStringLiteral("11"), QStringLiteral("12") });
+        client->sendVoteResult(QStringLiteral("v1"),
+                               { QStringLiteral("11"), QStringLiteral("12") });
         break;
     }
 }
@@ -141,9 +142,9 @@ QString describe(const QVariant &value)
 QString describe(const QString &signal, const QList<QVariant> &arguments)
 {
     static const QMap<QString, QString> names {
-        { "signal_getVoteListFinished", "list" },     { "signal_getVoteInfoFinished", "info" },
-        { "signal_createVoteFinished", "create" },    { "signal_removeVoteFinished", "remove" },
-        { "signal_sendVoteResultFinished", "send" },  { "signal_getVoteStatusFinished", "status" },
+        { "signal_getVoteListFinished", "list" },    { "signal_getVoteInfoFinished", "info" },
+        { "signal_createVoteFinished", "create" },   { "signal_removeVoteFinished", "remove" },
+        { "signal_sendVoteResultFinished", "send" }, { "signal_getVoteStatusFinished", "status" },
         { "signal_getVoteUserFinished", "voters" },
     };
     QStringList parts;
@@ -325,8 +326,8 @@ void TestVoteClient::requestBodies_data()
     QTest::addColumn<FakeReply>("reply");
 
     const FakeReply ok = FakeReply::json(R"({"code":0})");
-    QTest::newRow("voters") << int(Voters) << QByteArray("voteId=v1&optionId=o1&pageNo=1&pageSize=1000")
-                            << ok;
+    QTest::newRow("voters") << int(Voters)
+                            << QByteArray("voteId=v1&optionId=o1&pageNo=1&pageSize=1000") << ok;
     QTest::newRow("details") << int(Info) << QByteArray("voteId=v1") << ok;
     QTest::newRow("list") << int(List) << QByteArray("pageNo=2&pageSize=20&type=1") << ok;
     QTest::newRow("status") << int(Status) << QByteArray("voteId=v1") << ok;
@@ -345,7 +346,8 @@ void TestVoteClient::requestBodies()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).method, QByteArray("POST"));
     QCOMPARE(requests.at(0).body, body);
-    QCOMPARE(requests.at(0).header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(requests.at(0).header("Content-Type"),
+             QByteArray("application/x-www-form-urlencoded"));
     QVERIFY(requests.at(0).hasCookie("imAuthId"));
 }
 
@@ -377,33 +379,47 @@ void TestVoteClient::statuses_data()
         };
         row("list") << int(List) << column.reply
                     << QString("list(false, 1, 2, 20, 0, 0 votes, %1)").arg(status)
-                    << "HttpVote::slot_getVoteListFinished ERROR,投票列表获取失败,statusCode=" + status
+                    << "HttpVote::slot_getVoteListFinished ERROR,投票列表获取失败,statusCode="
+                + status
                     << "-";
-        row("details") << int(Info) << column.reply
-                       << QString("info(false, 'v1', default, %1)").arg(status)
-                       << (degraded ? QString("HttpVote::slot_getVoteInfoFinished ERROR,获取投票详情失败 服务降级,statusCode=999")
-                                    : "HttpVote::slot_getVoteInfoFinished ERROR,获取投票详情失败,statusCode=" + status)
-                       << "-";
+        row("details")
+            << int(Info) << column.reply << QString("info(false, 'v1', default, %1)").arg(status)
+            << (degraded ? QString("HttpVote::slot_getVoteInfoFinished ERROR,获取投票详情失败 "
+                                   "服务降级,statusCode=999")
+                         : "HttpVote::slot_getVoteInfoFinished ERROR,获取投票详情失败,statusCode="
+                        + status)
+            << "-";
         row("create") << int(Create) << column.reply
                       << QString("create(false, null, %1)").arg(status)
-                      << (degraded ? QString("HttpVote::slot_createVoteFinished ERROR,服务降级,http返回码为999")
-                                   : "HttpVote::slot_createVoteFinished ERROR,发布投票提交投票信息到服务端,http返回码为" + status)
+                      << (degraded ? QString(
+                              "HttpVote::slot_createVoteFinished ERROR,服务降级,http返回码为999")
+                                   : "HttpVote::slot_createVoteFinished "
+                                     "ERROR,发布投票提交投票信息到服务端,http返回码为"
+                                  + status)
                       << (degraded ? QString("-") : QString::fromUtf8(column.reply.body));
-        row("removal") << int(Remove) << column.reply
-                       << QString("remove(false, 'v1', %1)").arg(status)
-                       << (degraded ? QString("HttpVote::slot_removeVoteFinished ERROR,服务降级，http返回码为999")
-                                    : "HttpVote::slot_removeVoteFinished ERROR,删除投票失败，http返回码为" + status)
-                       << "-";
+        row("removal")
+            << int(Remove) << column.reply << QString("remove(false, 'v1', %1)").arg(status)
+            << (degraded
+                    ? QString("HttpVote::slot_removeVoteFinished ERROR,服务降级，http返回码为999")
+                    : "HttpVote::slot_removeVoteFinished ERROR,删除投票失败，http返回码为" + status)
+            << "-";
         row("vote") << int(Send) << column.reply
                     << QString("send(false, 'v1', default, %1)").arg(status)
-                    << (degraded ? QString("HttpVote::slot_sendVoteResultFinished ERROR,发送投票结果到服务器失败,服务降级，http返回码为999")
-                                 : "HttpVote::slot_sendVoteResultFinished ERROR,发送投票结果到服务器失败，http返回码为" + status)
+                    << (degraded
+                            ? QString("HttpVote::slot_sendVoteResultFinished "
+                                      "ERROR,发送投票结果到服务器失败,服务降级，http返回码为999")
+                            : "HttpVote::slot_sendVoteResultFinished "
+                              "ERROR,发送投票结果到服务器失败，http返回码为"
+                                + status)
                     << "-";
-        row("status") << int(Status) << column.reply << QString("status(-1, 'v1')")
-                      << "HttpVote::slot_getVoteStatusFinished ERROR,获取当前投票有效性状态,http返回码为" + status
-                      << "-";
+        row("status")
+            << int(Status) << column.reply << QString("status(-1, 'v1')")
+            << "HttpVote::slot_getVoteStatusFinished ERROR,获取当前投票有效性状态,http返回码为"
+                + status
+            << "-";
         row("voters") << int(Voters) << column.reply
-                      << QString("voters(false, 0 voters, 0, %1)").arg(status) << "-" << "-";
+                      << QString("voters(false, 0 voters, 0, %1)").arg(status) << "-"
+                      << "-";
     }
 }
 
@@ -447,29 +463,40 @@ void TestVoteClient::readers_data()
     const QByteArray notJson = "<html>oops</html>";
     QTest::newRow("details, title only")
         << int(Info) << QByteArray(R"({"code":0,"data":{"voteTitle":"Only"}})")
-        << R"(info(true, 'v1', vote(voteTitle="Only", voteId="v1"), 200))" << "-" << false;
-    QTest::newRow("details removed") << int(Info) << QByteArray(R"({"code":1,"data":{"voteTitle":"x"}})")
-                                     << R"(info(false, 'v1', vote(voteId="v1", voteStatus=3), 200))"
-                                     << "-" << false;
-    QTest::newRow("details code 4") << int(Info) << QByteArray(R"({"code":4,"data":{"voteTitle":"x"}})")
-                                    << "info(false, 'v1', default, 200)" << "-" << false;
-    QTest::newRow("details not JSON") << int(Info) << notJson << "info(false, 'v1', default, 200)"
-                                      << "HttpVote::resolveVoteInfoJson Error,json解析失败," << false;
+        << R"(info(true, 'v1', vote(voteTitle="Only", voteId="v1"), 200))"
+        << "-" << false;
+    QTest::newRow("details removed")
+        << int(Info) << QByteArray(R"({"code":1,"data":{"voteTitle":"x"}})")
+        << R"(info(false, 'v1', vote(voteId="v1", voteStatus=3), 200))"
+        << "-" << false;
+    QTest::newRow("details code 4")
+        << int(Info) << QByteArray(R"({"code":4,"data":{"voteTitle":"x"}})")
+        << "info(false, 'v1', default, 200)"
+        << "-" << false;
+    QTest::newRow("details not JSON")
+        << int(Info) << notJson << "info(false, 'v1', default, 200)"
+        << "HttpVote::resolveVoteInfoJson Error,json解析失败," << false;
     QTest::newRow("vote result")
         << int(Send) << QByteArray(R"({"code":0,"data":{"partakeNum":3,"voteNum":2}})")
-        << R"(send(true, 'v1', vote(partakeNum=3, voteId="v1", voteNum=2), 200))" << "-" << false;
+        << R"(send(true, 'v1', vote(partakeNum=3, voteId="v1", voteNum=2), 200))"
+        << "-" << false;
     QTest::newRow("vote on a removed poll")
         << int(Send) << QByteArray(R"({"code":1})")
-        << R"(send(false, 'v1', vote(voteId="v1", voteStatus=3), 200))" << "-" << false;
-    QTest::newRow("vote result not JSON") << int(Send) << notJson << "send(false, 'v1', default, 200)"
-                                          << "HttpVote::resolveVoteResultJson Error,json解析失败,"
-                                          << false;
+        << R"(send(false, 'v1', vote(voteId="v1", voteStatus=3), 200))"
+        << "-" << false;
+    QTest::newRow("vote result not JSON")
+        << int(Send) << notJson << "send(false, 'v1', default, 200)"
+        << "HttpVote::resolveVoteResultJson Error,json解析失败," << false;
     QTest::newRow("empty list") << int(List) << QByteArray(R"({"code":0,"count":0,"result":[]})")
-                                << "list(true, 1, 2, 20, 0, 0 votes, 200)" << "-" << false;
-    QTest::newRow("list code 2") << int(List) << QByteArray(R"({"code":2,"count":5,"result":[{"id":"x"}]})")
-                                 << "list(false, 1, 2, 20, 0, 0 votes, 200)" << "-" << false;
-    QTest::newRow("list not JSON") << int(List) << notJson << "list(false, 1, 2, 20, 0, 0 votes, 200)"
-                                   << "HttpVote::resolveVoteListJson Error,json解析失败," << false;
+                                << "list(true, 1, 2, 20, 0, 0 votes, 200)"
+                                << "-" << false;
+    QTest::newRow("list code 2") << int(List)
+                                 << QByteArray(R"({"code":2,"count":5,"result":[{"id":"x"}]})")
+                                 << "list(false, 1, 2, 20, 0, 0 votes, 200)"
+                                 << "-" << false;
+    QTest::newRow("list not JSON")
+        << int(List) << notJson << "list(false, 1, 2, 20, 0, 0 votes, 200)"
+        << "HttpVote::resolveVoteListJson Error,json解析失败," << false;
     QTest::newRow("status 0") << int(Status) << QByteArray(R"({"code":0})") << "status(1, 'v1')"
                               << "-" << false;
     QTest::newRow("status 1") << int(Status) << QByteArray(R"({"code":1})") << "status(3, 'v1')"
@@ -478,25 +505,33 @@ void TestVoteClient::readers_data()
                               << "-" << false;
     QTest::newRow("status 7") << int(Status) << QByteArray(R"({"code":7})") << "status(-1, 'v1')"
                               << "-" << false;
-    QTest::newRow("status not JSON") << int(Status) << notJson << "status(-1, 'v1')" << "-" << false;
-    QTest::newRow("voters code 1") << int(Voters) << QByteArray(R"({"code":1,"result":[{"userId":"u"}]})")
-                                   << "voters(false, 0 voters, 1, 200)" << "-" << false;
-    QTest::newRow("voters code 3") << int(Voters) << QByteArray(R"({"code":3})")
-                                   << "voters(false, 0 voters, 0, 200)" << "-" << false;
+    QTest::newRow("status not JSON") << int(Status) << notJson << "status(-1, 'v1')"
+                                     << "-" << false;
+    QTest::newRow("voters code 1")
+        << int(Voters) << QByteArray(R"({"code":1,"result":[{"userId":"u"}]})")
+        << "voters(false, 0 voters, 1, 200)"
+        << "-" << false;
+    QTest::newRow("voters code 3")
+        << int(Voters) << QByteArray(R"({"code":3})") << "voters(false, 0 voters, 0, 200)"
+        << "-" << false;
     QTest::newRow("voters not JSON") << int(Voters) << notJson << "voters(false, 0 voters, 0, 200)"
                                      << "-" << false;
     QTest::newRow("created") << int(Create) << QByteArray(R"({"code":0,"voteId":"n9"})")
-                             << "create(true, 'n9', 200)" << "-" << false;
-    QTest::newRow("create refused") << int(Create) << QByteArray(R"({"code":5,"voteId":"n9"})")
-                                    << "create(false, null, 200)" << "-" << true;
-    QTest::newRow("create not JSON") << int(Create) << notJson << "create(false, null, 200)" << "-"
-                                     << true;
+                             << "create(true, 'n9', 200)"
+                             << "-" << false;
+    QTest::newRow("create refused")
+        << int(Create) << QByteArray(R"({"code":5,"voteId":"n9"})") << "create(false, null, 200)"
+        << "-" << true;
+    QTest::newRow("create not JSON") << int(Create) << notJson << "create(false, null, 200)"
+                                     << "-" << true;
     QTest::newRow("removed") << int(Remove) << QByteArray(R"({"code":0})")
-                             << "remove(true, 'v1', 200)" << "-" << false;
-    QTest::newRow("removal refused") << int(Remove) << QByteArray(R"({"code":2})")
-                                     << "remove(false, 'v1', 200)" << "-" << true;
-    QTest::newRow("removal not JSON") << int(Remove) << notJson << "remove(false, 'v1', 200)" << "-"
-                                      << true;
+                             << "remove(true, 'v1', 200)"
+                             << "-" << false;
+    QTest::newRow("removal refused")
+        << int(Remove) << QByteArray(R"({"code":2})") << "remove(false, 'v1', 200)"
+        << "-" << true;
+    QTest::newRow("removal not JSON") << int(Remove) << notJson << "remove(false, 'v1', 200)"
+                                      << "-" << true;
 }
 
 void TestVoteClient::readers()
@@ -597,8 +632,8 @@ void TestVoteClient::hostileReplies_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("result");
 
-    for (const QByteArray &code : { QByteArray("\"0\""), QByteArray("0.5"), QByteArray("1e300"),
-                                    QByteArray("{\"n\":0}") }) {
+    for (const QByteArray &code :
+         { QByteArray("\"0\""), QByteArray("0.5"), QByteArray("1e300"), QByteArray("{\"n\":0}") }) {
         const QByteArray head = "{\"code\":" + code;
         QTest::addRow("details, code %s", code.constData())
             << int(Info) << head + R"(,"data":{"voteTitle":"x"}})"
@@ -609,27 +644,31 @@ void TestVoteClient::hostileReplies_data()
         QTest::addRow("voters, code %s", code.constData())
             << int(Voters) << head + R"(,"result":[{"userId":"u"}]})"
             << "voters(false, 0 voters, 0, 200)";
-        QTest::addRow("status, code %s", code.constData())
-            << int(Status) << head + "}" << "status(-1, 'v1')";
-        QTest::addRow("removal, code %s", code.constData())
-            << int(Remove) << head + "}" << "remove(false, 'v1', 200)";
+        QTest::addRow("status, code %s", code.constData()) << int(Status) << head + "}"
+                                                           << "status(-1, 'v1')";
+        QTest::addRow("removal, code %s", code.constData()) << int(Remove) << head + "}"
+                                                            << "remove(false, 'v1', 200)";
     }
-    QTest::newRow("root an array") << int(Info) << QByteArray(R"([{"code":0}])")
-                                   << "info(false, 'v1', default, 200)";
-    QTest::newRow("data an array") << int(Info) << QByteArray(R"({"code":0,"data":[{"voteTitle":"x"}]})")
-                                   << R"(info(true, 'v1', vote(voteId="v1"), 200))";
+    QTest::newRow("root an array")
+        << int(Info) << QByteArray(R"([{"code":0}])") << "info(false, 'v1', default, 200)";
+    QTest::newRow("data an array")
+        << int(Info) << QByteArray(R"({"code":0,"data":[{"voteTitle":"x"}]})")
+        << R"(info(true, 'v1', vote(voteId="v1"), 200))";
     QTest::newRow("sublist an object")
         << int(Send) << QByteArray(R"({"code":0,"data":{"sublist":{"title":"x"}}})")
         << R"(send(true, 'v1', vote(voteId="v1"), 200))";
-    QTest::newRow("result an object") << int(List) << QByteArray(R"({"code":0,"count":1,"result":{"id":"x"}})")
-                                      << "list(true, 1, 2, 20, 1, 0 votes, 200)";
-    QTest::newRow("voters an object") << int(Voters) << QByteArray(R"({"code":0,"result":{"userId":"u"}})")
-                                      << "voters(true, 0 voters, 0, 200)";
-    QTest::newRow("elements numbers") << int(List)
-                                      << QByteArray(R"({"code":0,"count":3,"result":[1,"x",null,{"id":"k"}]})")
-                                      << "list(true, 1, 2, 20, 3, 1 votes, 200)";
-    QTest::newRow("voters numbers") << int(Voters) << QByteArray(R"({"code":0,"result":[7,[],{"userId":"u"}]})")
-                                    << "voters(true, 1 voters, 0, 200)";
+    QTest::newRow("result an object")
+        << int(List) << QByteArray(R"({"code":0,"count":1,"result":{"id":"x"}})")
+        << "list(true, 1, 2, 20, 1, 0 votes, 200)";
+    QTest::newRow("voters an object")
+        << int(Voters) << QByteArray(R"({"code":0,"result":{"userId":"u"}})")
+        << "voters(true, 0 voters, 0, 200)";
+    QTest::newRow("elements numbers")
+        << int(List) << QByteArray(R"({"code":0,"count":3,"result":[1,"x",null,{"id":"k"}]})")
+        << "list(true, 1, 2, 20, 3, 1 votes, 200)";
+    QTest::newRow("voters numbers")
+        << int(Voters) << QByteArray(R"({"code":0,"result":[7,[],{"userId":"u"}]})")
+        << "voters(true, 1 voters, 0, 200)";
     QTest::newRow("options numbers")
         << int(Info) << QByteArray(R"({"code":0,"data":{"sublist":[3,{"title":"t"}]}})")
         << R"(info(true, 'v1', vote(voteId="v1", options=size 1, options.[0].title="t", )"
@@ -637,20 +676,23 @@ void TestVoteClient::hostileReplies_data()
            R"(options.[0].totalPercentage=<null>, options.[0].optionSelect=false), 200))";
     QTest::newRow("wrong member types")
         << int(Info)
-        << QByteArray(R"({"code":0,"data":{"voteTitle":{},"endTime":"5","voteType":1e300,"sharingMode":"yes","partakeNum":[1]}})")
+        << QByteArray(
+               R"({"code":0,"data":{"voteTitle":{},"endTime":"5","voteType":1e300,"sharingMode":"yes","partakeNum":[1]}})")
         << R"(info(true, 'v1', vote(voteId="v1"), 200))";
     QTest::newRow("count beyond 32 bits")
         << int(List) << QByteArray(R"({"code":0,"count":4294967301,"result":[]})")
         << "list(true, 1, 2, 20, 5, 0 votes, 200)";
-    QTest::newRow("count 1e300") << int(List) << QByteArray(R"({"code":0,"count":1e300,"result":[]})")
+    QTest::newRow("count 1e300") << int(List)
+                                 << QByteArray(R"({"code":0,"count":1e300,"result":[]})")
                                  << "list(true, 1, 2, 20, 0, 0 votes, 200)";
     const QByteArray megabyte(1 << 20, 'x');
     QTest::newRow("1 MB title") << int(Info)
                                 << R"({"code":0,"data":{"voteTitle":")" + megabyte + "\"}}"
-                                << R"(info(true, 'v1', vote(voteTitle=")" + QString::fromLatin1(megabyte)
-            + R"(", voteId="v1"), 200))";
+                                << R"(info(true, 'v1', vote(voteTitle=")"
+            + QString::fromLatin1(megabyte) + R"(", voteId="v1"), 200))";
     QTest::newRow("NUL, quotes and SQL")
-        << int(Info) << QByteArray(R"({"code":0,"data":{"voteTitle":"a\u0000b\"'; DROP TABLE x; --"}})")
+        << int(Info)
+        << QByteArray(R"({"code":0,"data":{"voteTitle":"a\u0000b\"'; DROP TABLE x; --"}})")
         << QStringLiteral("info(true, 'v1', vote(voteTitle=\"a") + QChar(0)
             + QStringLiteral("b\"'; DROP TABLE x; --\", voteId=\"v1\"), 200)");
     QTest::newRow("10000 polls") << int(List) << manyVotes(10000)
@@ -716,7 +758,8 @@ void TestVoteClient::overHttps()
     m_environment.setEnvironmentType(0);
     QCOMPARE(QUrl(urlOf(Info)).scheme(), QString("https"));
     script(Info, FakeReply::json(R"({"code":0,"data":{"voteTitle":"s"}})"));
-    QCOMPARE(run(Info).result, QString(R"(info(true, 'v1', vote(voteTitle="s", voteId="v1"), 200))"));
+    QCOMPARE(run(Info).result,
+             QString(R"(info(true, 'v1', vote(voteTitle="s", voteId="v1"), 200))"));
     const QList<FakeRequest> requests = sent(Info);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).scheme, QString("https"));
@@ -783,8 +826,9 @@ void TestVoteClient::fromDevService()
                 pictures << item.objectId;
         }
     }
-    QCOMPARE(pictures, (QStringList { "vote-demo-pic-1", "vote-demo-pic-2", "vote-demo-pic-3",
-                                      "vote-demo-pic-4" }));
+    QCOMPARE(pictures,
+             (QStringList { "vote-demo-pic-1", "vote-demo-pic-2", "vote-demo-pic-3",
+                            "vote-demo-pic-4" }));
 
     QCOMPARE(details.signals_, 1);
     QVERIFY(details.arguments.at(0).toBool());

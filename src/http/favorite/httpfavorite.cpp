@@ -4,8 +4,8 @@
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/timeoutscale.h"
-#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
+#include "json/jsonaccess.h"
 
 #include <QNetworkReply>
 #include <QTimer>
@@ -120,12 +120,14 @@ void HttpFavorite::slot_getFavoriteListFinished(QNetworkReply *pReply)
         resolveGetFavoriteListJson(*reply);
     } else if (reply->status() == 999) {
         emitListFailure(999);
-        IMLOG_INFO << "HttpFavorite::slot_getFavoriteListFinished ERROR,服务降级,statusCode=" << 999;
+        IMLOG_INFO << "HttpFavorite::slot_getFavoriteListFinished ERROR,服务降级,statusCode="
+                   << 999;
     } else {
         m_call.reportBusiness(QLatin1String(kFavoriteError), QString::number(reply->status()));
         emitListFailure(reply->status());
-        IMLOG_INFO << "HttpFavorite::slot_getFavoriteListFinished ERROR,获取收藏列表失败,statusCode="
-                   << reply->status();
+        IMLOG_INFO
+            << "HttpFavorite::slot_getFavoriteListFinished ERROR,获取收藏列表失败,statusCode="
+            << reply->status();
     }
     finish();
 }

@@ -67,8 +67,7 @@ void HttpVote::createVote(const VoteCreateData &data)
     m_call.send(request, this, &HttpVote::slot_createVoteFinished);
 }
 
-void HttpVote::getVoteUser(const QString &voteId, const QString &optionId, int pageNo,
-                           int pageSize)
+void HttpVote::getVoteUser(const QString &voteId, const QString &optionId, int pageNo, int pageSize)
 {
     ServiceClientCall::Request request = this->request(getUrlCenterVoteQueryVoteUser());
     request.body.text(QStringLiteral("voteId"), voteId)
@@ -144,9 +143,8 @@ HttpVote::StatusColumn HttpVote::columnOf(const ServiceClientCall::Reply &reply)
     case 200:
         // A reply the session marked as an expired login, or one cut short,
         // is no answer even at 200.
-        return reply.isAnswer() || reply.outcome() == ServiceClientCall::Unreadable
-            ? AnswerColumn
-            : OtherColumn;
+        return reply.isAnswer() || reply.outcome() == ServiceClientCall::Unreadable ? AnswerColumn
+                                                                                    : OtherColumn;
     default:
         return OtherColumn;
     }
@@ -161,8 +159,8 @@ void HttpVote::finish()
 
 void HttpVote::emitListFailure(int status)
 {
-    emit signal_getVoteListFinished(false, nType, nPageNumber, nPageSize, 0,
-                                    QList<VoteInfoData>(), status);
+    emit signal_getVoteListFinished(false, nType, nPageNumber, nPageSize, 0, QList<VoteInfoData>(),
+                                    status);
 }
 
 void HttpVote::slot_getVoteListFinished(QNetworkReply *pReply)
@@ -193,8 +191,9 @@ void HttpVote::slot_getVoteInfoFinished(QNetworkReply *pReply)
         break;
     case DegradedColumn:
         emit signal_getVoteInfoFinished(false, strVoteId, VoteInfoData(), 999);
-        IMLOG_INFO << "HttpVote::slot_getVoteInfoFinished ERROR,获取投票详情失败 服务降级,statusCode="
-                   << 999;
+        IMLOG_INFO
+            << "HttpVote::slot_getVoteInfoFinished ERROR,获取投票详情失败 服务降级,statusCode="
+            << 999;
         break;
     case OtherColumn:
         emit signal_getVoteInfoFinished(false, strVoteId, VoteInfoData(), reply->status());
@@ -221,8 +220,9 @@ void HttpVote::slot_createVoteFinished(QNetworkReply *pReply)
     case OtherColumn:
         m_call.reportBusiness(QLatin1String(kVoteError), reply->bodyText());
         emit signal_createVoteFinished(false, QString(), reply->status());
-        IMLOG_INFO << "HttpVote::slot_createVoteFinished ERROR,发布投票提交投票信息到服务端,http返回码为"
-                   << reply->status();
+        IMLOG_INFO
+            << "HttpVote::slot_createVoteFinished ERROR,发布投票提交投票信息到服务端,http返回码为"
+            << reply->status();
         break;
     }
     finish();
@@ -268,8 +268,9 @@ void HttpVote::slot_sendVoteResultFinished(QNetworkReply *pReply)
         break;
     case OtherColumn:
         emit signal_sendVoteResultFinished(false, strVoteId, VoteInfoData(), reply->status());
-        IMLOG_INFO << "HttpVote::slot_sendVoteResultFinished ERROR,发送投票结果到服务器失败，http返回码为"
-                   << reply->status();
+        IMLOG_INFO
+            << "HttpVote::slot_sendVoteResultFinished ERROR,发送投票结果到服务器失败，http返回码为"
+            << reply->status();
         break;
     }
     finish();
@@ -284,8 +285,9 @@ void HttpVote::slot_getVoteStatusFinished(QNetworkReply *pReply)
         resolveVoteStatusJson(*reply);
     } else {
         emit signal_getVoteStatusFinished(-1, strVoteId);
-        IMLOG_INFO << "HttpVote::slot_getVoteStatusFinished ERROR,获取当前投票有效性状态,http返回码为"
-                   << reply->status();
+        IMLOG_INFO
+            << "HttpVote::slot_getVoteStatusFinished ERROR,获取当前投票有效性状态,http返回码为"
+            << reply->status();
     }
     finish();
 }

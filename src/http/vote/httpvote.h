@@ -67,8 +67,8 @@ signals:
                                        int nStatusCode);
     // nCode: 1 valid and shareable, 2 no longer shareable, 3 removed, -1 unknown.
     void signal_getVoteStatusFinished(int nCode, QString strVoteId);
-    void signal_getVoteUserFinished(bool bSucced, QList<VoteOptionSelectInfo> list,
-                                    int nCode = 0, int nStatusCode = 200);
+    void signal_getVoteUserFinished(bool bSucced, QList<VoteOptionSelectInfo> list, int nCode = 0,
+                                    int nStatusCode = 200);
 
 protected slots:
     void slot_getVoteListFinished(QNetworkReply *pReply);

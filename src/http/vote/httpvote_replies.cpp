@@ -1,8 +1,8 @@
 // HttpVote: what a status-200 reply says, read into the poll records.
 #include "vote/httpvote.h"
 
-#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
+#include "json/jsonaccess.h"
 
 #include <json/value.h>
 
@@ -48,7 +48,8 @@ bool voteFlag(const Json::Value &object, const char *key)
 
 // The object elements of an array member, in order; nothing when the member
 // is no array.
-template<typename Take> void forEachVoteObject(const Json::Value &object, const char *key, Take take)
+template<typename Take>
+void forEachVoteObject(const Json::Value &object, const char *key, Take take)
 {
     const Json::Value &array = voteMember(object, key);
     if (!array.isArray())
