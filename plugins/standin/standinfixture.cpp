@@ -6,8 +6,50 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtGlobal>
+
+namespace {
+
+// The first text of a request; empty when it starts with none.
+QString firstTextOf(const QByteArray &request)
+{
+    QDataStream in(request);
+    QString first;
+    in >> first;
+    return in.status() == QDataStream::Ok ? first : QString();
+}
+
+// What a chat plug-in makes of a rendered message for its one-line digest:
+// the text without its tags and with the entities the renderers write
+// decoded, its lines (a line break or a paragraph each) trimmed and joined
+// by a blank, empty ones left out.
+QString plainTextOf(const QString &html)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("<br\\s*/?>|</p>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString text = html;
+    // The markup's own line feeds are blanks, as a browser takes them.
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(lineEnd, QStringLiteral("\n"));
+    text.remove(tag);
+    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "))
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#39;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    }
+    return lines.join(QLatin1Char(' '));
+}
+
+} // namespace
 
 StandinFixture StandinFixture::load(const QString &standinName)
 {
@@ -164,10 +206,8 @@ QJsonObject StandinFixture::replyTo(int code, const QByteArray &request) const
     const QJsonObject choices = reply.value(QLatin1String("byFirstString")).toObject();
     if (choices.isEmpty())
         return reply;
-    QDataStream in(request);
-    QString first;
-    in >> first;
-    if (in.status() == QDataStream::Ok && choices.contains(first))
+    const QString first = firstTextOf(request);
+    if (choices.contains(first))
         return choices.value(first).toObject();
     return reply;
 }
@@ -192,6 +232,10 @@ QByteArray StandinFixture::reply(int code, const QByteArray &request, qint64 *re
     } else if (reply.contains(QLatin1String("int64"))) {
         const QJsonValue value = reply.value(QLatin1String("int64"));
         out << (value.isString() ? value.toString().toLongLong() : qint64(value.toDouble()));
+    } else if (reply.contains(QLatin1String("plainText"))) {
+        out << plainTextOf(firstTextOf(request));
+    } else if (reply.contains(QLatin1String("echo"))) {
+        out << firstTextOf(request);
     } else if (reply.contains(QLatin1String("bytes"))) {
         return QByteArray::fromBase64(reply.value(QLatin1String("bytes")).toString().toLatin1());
     } else if (reply.contains(QLatin1String("record"))) {

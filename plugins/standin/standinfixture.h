@@ -13,7 +13,10 @@
 //                                "fields": {"jid": "u1"}} } },
 //     "SignInPanel": { "loginWindow": true } }
 // A reply is one of "int", "bool", "string", "stringList", "int64", "bytes"
-// (base64) or "record" (a new heap record with "fields"). A reply may also
+// (base64), "record" (a new heap record with "fields"), "plainText" (the
+// request's first text read as HTML and answered as plain text, as a chat
+// plug-in digests a rendered message) or "echo" (the request's first text
+// unchanged); the value of the last two is not read. A reply may also
 // choose by the request's first text: "byFirstString": {"u1": {"int": 3}}
 // answers a request starting with "u1" so; other requests get the reply's own
 // value, or an empty payload when it has none. A missing or bad fixture reads

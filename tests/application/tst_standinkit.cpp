@@ -72,6 +72,8 @@ private slots:
     void replies();
     void repliesByFirstString_data();
     void repliesByFirstString();
+    void textReplies_data();
+    void textReplies();
     void recordRepliesCarryShownFields();
     void replyReplacedWhileLoaded();
     void badFixtureReadsAsEmpty_data();
@@ -155,6 +157,38 @@ void TestStandinKit::repliesByFirstString()
                                                                      QJsonObject { { "4255", reply } } } } } });
     loadTalkCore(QTest::currentDataTag());
     QCOMPARE(query(4255, first), payload);
+}
+
+// A chat plug-in's digest of a rendered message, and the text handed back.
+void TestStandinKit::textReplies_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("plain text of paragraphs")
+        << "plainText" << "<p><span style=\"color:#ff0000;\">a &lt;b&gt; &amp;&nbsp;&nbsp;c</span></p>\n"
+                          "<p><br/></p>\n<p><span>d</span></p>\n"
+        << "a <b> &  c d";
+    QTest::newRow("plain text of a link and a picture")
+        << "plainText"
+        << "<span><a href='web://urllink//http://a.test' style=\"\">http://a.test</a></span>"
+           "<img src=\"file:///x.png\" name=\"x\"/>"
+        << "http://a.test";
+    QTest::newRow("plain text of plain text") << "plainText" << "  it's\nsaid  " << "it's said";
+    QTest::newRow("echo") << "echo" << "<p>x &amp; y</p>\n" << "<p>x &amp; y</p>\n";
+    QTest::newRow("echo of nothing") << "echo" << "" << "";
+}
+
+void TestStandinKit::textReplies()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, request);
+    QFETCH(QString, answer);
+    StandinBed::useFixture("text", { { "TalkCore", QJsonObject { { "replies",
+                                                                   QJsonObject { { "4260", QJsonObject { { kind, true } } } } } } } });
+    loadTalkCore(QTest::currentDataTag());
+    QCOMPARE(query(4260, request), written(answer));
 }
 
 namespace {

@@ -60,7 +60,7 @@ MessageData message(int type, const QString &time = kTime, const QString &sender
     MessageData msg;
     msg.displayKind = type;
     msg.time = time;
-    msg.msgText3 = sender;
+    msg.senderName = sender;
     return msg;
 }
 

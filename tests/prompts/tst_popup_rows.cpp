@@ -165,7 +165,7 @@ void TestPopupRows::hostileText()
     MessageData file;
     file.displayKind = 1;
     file.fileName = text;
-    file.msgText6 = text;
+    file.displayName = text;
     FileMsgBox::instance()->setdata(kZhang, file);
     QVERIFY(showsAsTyped(labelText(FileMsgBox::instance(), "FileName_lab"), text));
     FileMsgBox::instance()->close();
@@ -186,7 +186,7 @@ void TestPopupRows::hostileText()
     VNCMsgBox::instance()->dismiss();
 
     MessageData call;
-    call.msgText6 = text;
+    call.displayName = text;
     SipPhoneMsgBox::instance()->setCallData(call);
     const QString caller = labelText(SipPhoneMsgBox::instance(), "lbl_text");
     QVERIFY(showsAsTyped(caller.chopped(int(qstrlen("requestcall"))), text));
@@ -202,7 +202,7 @@ void TestPopupRows::hostileText()
 
     CQuickMsgNoticeWidget quick;
     MessageData message;
-    message.msgText3 = text;
+    message.senderName = text;
     message.content = text;
     quick.setData(kZhang, message);
     QVERIFY(showsAsTyped(labelText(&quick, "label_content"), text));

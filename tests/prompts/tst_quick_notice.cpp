@@ -19,7 +19,7 @@ MessageData message(int chatType, const QString &text)
 {
     MessageData data;
     data.chatType = chatType;
-    data.msgText3 = QStringLiteral("张伟");
+    data.senderName = QStringLiteral("张伟");
     data.content = text;
     data.noticeContent.sc = QStringLiteral("a.pdf");
     return data;

@@ -18,7 +18,7 @@ MessageData call(const QString &callerId, const QString &callerName)
 {
     MessageData message;
     message.senderJid = callerId;
-    message.msgText6 = callerName; // the calling party's name
+    message.displayName = callerName; // the calling party's name
     return message;
 }
 

@@ -43,7 +43,7 @@ void TestRecordsMessages::messageDefaults()
     QCOMPARE(message.subtp, 0);
     QCOMPARE(message.displayKind, 0);
     QVERIFY(!message.msgSlots.dateTime.isValid()); // member 49's date
-    QVERIFY(message.msgMap.isEmpty() && message.msgList.isEmpty());
+    QVERIFY(message.picDownloads.isEmpty() && message.msgList.isEmpty());
 
     // Every text, embedded records included, starts null; every other number
     // and flag starts at 0 or false.
@@ -67,7 +67,7 @@ void TestRecordsMessages::messageEquality_data()
     QTest::addColumn<bool>("equal");
     QTest::newRow("first text") << "msgText1" << false;
     QTest::newRow("member 61") << "msgText39" << false;
-    QTest::newRow("member 60") << "msgText38" << true;
+    QTest::newRow("member 60") << "sequence" << true;
     QTest::newRow("content") << "content" << true;
     QTest::newRow("sender") << "senderJid" << true;
     QTest::newRow("chat type") << "chatType" << true;
@@ -85,8 +85,8 @@ void TestRecordsMessages::messageEquality()
         b.msgText1 += "x";
     else if (member == "msgText39")
         b.msgText39 += "x";
-    else if (member == "msgText38")
-        b.msgText38 += "x";
+    else if (member == "sequence")
+        b.sequence += "x";
     else if (member == "content")
         b.content += "x";
     else if (member == "senderJid")

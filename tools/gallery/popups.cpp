@@ -172,7 +172,7 @@ int galleryPopups(GalleryWriter &writer)
 
     MessageData call;
     call.senderJid = QString::fromLatin1(kColleague);
-    call.msgText6 = QStringLiteral("张伟（研发中心）");
+    call.displayName = QStringLiteral("张伟（研发中心）");
     SipPhoneMsgBox::instance()->setCallData(call);
     writer.save(SipPhoneMsgBox::instance(), QStringLiteral("sip-call"));
     SipPhoneMsgBox::instance()->hide();
@@ -194,7 +194,7 @@ int galleryPopups(GalleryWriter &writer)
 
     CQuickMsgNoticeWidget quick;
     MessageData message;
-    message.msgText3 = QStringLiteral("张伟");
+    message.senderName = QStringLiteral("张伟");
     message.content = QStringLiteral("晚上一起吃饭吗？我在楼下等你，顺便把文件带给你。");
     quick.setData(QString::fromLatin1(kColleague), message);
     writer.save(&quick, QStringLiteral("quicknotice"));

@@ -79,7 +79,7 @@ MessageData messageOf(const Row &row, int order)
     msg.displayKind = row.type;
     msg.time = QStringLiteral("2026-12-14 10:%1:00").arg(order, 2, 10, QLatin1Char('0'));
     if (row.type == 38)
-        msg.msgText3 = QString::fromUtf8(row.name);
+        msg.senderName = QString::fromUtf8(row.name);
     return msg;
 }
 

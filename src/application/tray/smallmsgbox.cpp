@@ -45,7 +45,7 @@ QString postingServiceCode(const MessageData &msg)
 
 QString senderName(const MessageData &msg)
 {
-    return msg.msgText3;
+    return msg.senderName;
 }
 
 QString countText(int count)

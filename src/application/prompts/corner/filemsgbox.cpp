@@ -37,7 +37,7 @@ QString groupIdOf(const MessageData &message)
 // group id and the sender's own name.
 QString groupSenderText(const MessageData &message)
 {
-    return MainEventProcess::queryEvent4457(message.senderJid, message.chatJid, message.msgText3);
+    return MainEventProcess::queryEvent4457(message.senderJid, message.chatJid, message.senderName);
 }
 
 QString groupNotice(int type)

@@ -17,12 +17,12 @@ const int kSipAfterLeaveMs = 1000;
 const char kSipCallingIcon[]
     = "QLabel{border-image: url(Resources/images/VoIP/ic_voip_calling.png);}";
 
-// The message fields the popup reads: the calling party's name (the record's
-// ninth text) and the two texts its answers carry (the two just before the
+// The message fields the popup reads: the calling party's name (the sender
+// name to show) and the two texts its answers carry (the two just before the
 // file name).
 QString callerName(const MessageData &message)
 {
-    return message.msgText6;
+    return message.displayName;
 }
 
 QString answerText1(const MessageData &message)

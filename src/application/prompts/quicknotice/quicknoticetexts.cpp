@@ -13,7 +13,7 @@ QuickNoticeTexts QuickNoticeTexts::of(const QString &jid, const MessageData &mes
         texts.sender = group.roomRemarks.isEmpty() ? group.roomName : group.roomRemarks;
     } else {
         // The sender's display name and, below, the message's display text.
-        texts.sender = message.msgText3;
+        texts.sender = message.senderName;
         texts.avatarPath = MainEventProcess::getFriendData(jid).card.photoPath;
     }
     texts.message = message.content;

@@ -132,17 +132,21 @@ private:
     const char *m_what;
 };
 
-// The elements of an array that are objects, in order; each other element is
-// left out with its DEBUG line.
+// The elements of an array that are objects, in order; the others are left
+// out, with one DEBUG line for the array however many there are.
 template<typename Each>
 void favoriteForEachObject(const FavoriteItemFields &fields, const char *key, Each each)
 {
+    int skipped = 0;
     for (const Json::Value &element : fields.array(key)) {
         if (element.isObject())
             each(FavoriteItemFields(element, key));
         else
-            fields.skip(key);
+            ++skipped;
     }
+    if (skipped > 0)
+        IMLOG_DEBUG << "favorite item: " << skipped << " elements of \"" << key
+                    << "\" are no objects; left out";
 }
 
 // A post's address travels as JSON text holding an object of province, city

@@ -55,7 +55,8 @@ template<int N> struct MessageCarriedTexts
 // One chat message in memory. The chat plug-ins hand it to the main program's
 // file prompts, tray and favorites, and receive it back, as a heap copy that
 // the receiver frees: member order and types are part of the plug-in
-// interface. The members named msg... are the plug-ins' own.
+// interface. The members named msg... are the plug-ins' own; the others are
+// read or written by the main program (the tray, the prompts, the favourites).
 struct MessageData
 {
     MessageData();
@@ -72,27 +73,27 @@ struct MessageData
 
     QString msgText1;
     QString senderJid;
-    QString msgText2;
+    QString body; // the stored body; the favourites renderer leaves its HTML here
     QString time;
     int chatType = 2; // 3 is a group room
     bool msgFlag1 = false;
     QString chatJid;
-    QString msgText3;
+    QString senderName; // the sender's name as the message carries it
     bool msgFlag2 = false;
-    QString msgText4;
-    QString msgText5;
-    QString msgText6;
+    QString targetId; // the id a file message names as its owner
+    QString nameColor; // colour of the shown sender name
+    QString displayName; // the sender name to show
     bool msgFlag3 = false;
-    QString msgText7;
+    QString mediaDuration;
     bool msgFlag4 = false;
-    QString msgText8;
-    QString msgText9;
-    QString msgText10;
-    QString msgText11;
-    QString msgText12;
-    QString msgText13;
-    QString msgText14;
-    QString msgText15;
+    QString mediaName;
+    QString mediaSizeText; // formatted, with its unit
+    QString mediaLocalPath;
+    QString mediaId;
+    QString posterId;
+    QString posterLocalPath;
+    QString posterName;
+    QString videoRotation;
     QString msgText16;
     QString msgText17;
     bool msgFlag5 = false;
@@ -100,36 +101,36 @@ struct MessageData
     bool msgFlag7 = false;
     bool msgFlag8 = false;
     int displayKind = 0; // 14 cloud file, 17 discussion-group file, 39 no attachment
-    QString msgText18;
-    QString msgText19;
-    QString msgText20;
-    QString msgText21;
-    QString msgText22;
-    bool msgFlag9 = false;
-    QString msgText23;
-    QString msgText24;
-    QString msgText25;
+    QString latitudeText;
+    QString longitudeText;
+    QString address;
+    QString locationLink;
+    QString cardPicture;
+    bool cardSystemAvatar = false;
+    QString cardEnterpriseCode;
+    QString cardId;
+    QString cardName;
     QString msgText26;
     QString msgText27;
     QString fileName;
-    QString msgText28;
-    QString msgText29;
-    QString msgText30;
+    QString fileSizeText; // bytes in decimal, or formatted for a received-file notice
+    QString fileOwnerId;
+    QString fileId;
     bool msgFlag10 = false;
-    QString msgText31;
+    QString cloudFileId;
     QString msgText32;
     MessageCarriedSlots msgSlots;
-    bool msgFlag11 = false;
+    bool mentionsMe = false; // a group text names the user or everyone
     int msgValue1 = 1;
     QString content;
-    QString msgText33;
-    QString msgText34;
+    QString summary; // the one-line digest
+    QString fileStatus;
     QString msgText35;
-    QMap<QString, QString> msgMap;
-    QString msgText36;
-    bool msgFlag12 = false;
-    QString msgText37;
-    QString msgText38;
+    QMap<QString, QString> picDownloads; // pictures to fetch: download key -> local name
+    QString altHtml; // the second HTML form of a rendered message
+    bool burnAfterRead = false;
+    QString picNames; // local names of the pictures, joined by ","
+    QString sequence; // put on emoticon pictures
     QString msgText39;
     GroupNoticeData groupNotice;
     MessageContentData noticeContent;
@@ -153,7 +154,7 @@ struct MessageData
     QString msgText48;
     ApprovalMessageContent approvalContent;
     MessageCarriedMixed msgMixed;
-    int msgValue3 = 0;
+    int recallType = 0; // 1 by its sender, 2 by an administrator, 3 reported
     int msgValue4 = 0;
     MessageCarriedTexts<6> msgTexts6;
     int msgValue5 = 0;
