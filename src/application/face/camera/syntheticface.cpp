@@ -61,7 +61,7 @@ void drawFace(cv::Mat &frame, cv::Point centre, int faceHeight, bool eyesOpen)
     for (int side : { -1, 1 }) {
         const cv::Point eyeCentre(centre.x + side * eyeDx, eyeY);
         // Brow.
-        cv::ellipse(frame, eyeCentre - cv::Point(0, scaled(h, 0.075)),
+        cv::ellipse(frame, eyeCentre - cv::Point(0, scaled(h, 0.1)),
                     cv::Size(scaled(h, 0.1), scaled(h, 0.03)), 0, 190, 350, kHair,
                     scaled(h, 0.025), cv::LINE_AA);
         if (eyesOpen) {
@@ -71,7 +71,7 @@ void drawFace(cv::Mat &frame, cv::Point centre, int faceHeight, bool eyesOpen)
         } else {
             // The lid covers the eye; only the lashes' line stays.
             cv::ellipse(frame, eyeCentre, eye, 0, 0, 360, kLid, cv::FILLED, cv::LINE_AA);
-            cv::ellipse(frame, eyeCentre, eye, 0, 0, 180, kLash, std::max(1, scaled(h, 0.008)),
+            cv::ellipse(frame, eyeCentre, eye, 0, 0, 180, kLash, std::max(1, scaled(h, 0.006)),
                         cv::LINE_AA);
         }
     }
@@ -95,7 +95,7 @@ void drawFrame(cv::Mat &frame, int frameNumber, int rate)
     const int cycle = 2 * (rate > 0 ? rate : 15);
     const bool eyesOpen = frameNumber % cycle < cycle - 3;
     // A slow drift of a few pixels, as a head never holds still.
-    const double phase = frameNumber * 0.15;
+    const double phase = frameNumber * 0.3;
     const cv::Point drift(int(std::lround(3 * std::sin(phase))),
                           int(std::lround(2 * std::cos(phase * 0.7))));
     drawFace(frame, cv::Point(frame.cols / 2, frame.rows / 2 + frame.rows / 24) + drift,
