@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/ccamerads.h"
+#include "library/ifacelibrary.h"
 #include "monitor/monitorrecord.h"
 
 #include <QImage>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-class IFaceLibrary;
 class QNetworkAccessManager;
 
 // The face engine: runs the login and the enrolment scan on the face worker
