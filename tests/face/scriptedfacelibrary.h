@@ -46,8 +46,7 @@ public:
     int FaceDetectInit(const char *modelDir) override;
     int FaceActionLiveInit(const char *modelDir) override;
     int MultiFrameFaceInit(const FaceParam &param, const char *modelDir) override;
-    int FaceActionLiveDetect(cv::Mat frame, int action, cv::Mat &output,
-                             int keepFrames) override;
+    int FaceActionLiveDetect(cv::Mat frame, int action, cv::Mat &output, int keepFrames) override;
     int FaceActionLiveReset() override;
     int MultiFrameFaceAdd(const cv::Mat &frame) override;
     int MultiFrameFaceGet(cv::Mat &face) override;

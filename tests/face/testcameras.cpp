@@ -64,10 +64,7 @@ public:
         return m_open;
     }
     void close() override { m_open = false; }
-    cv::Size frameSize() const override
-    {
-        return m_open ? m_frames.first().size() : cv::Size();
-    }
+    cv::Size frameSize() const override { return m_open ? m_frames.first().size() : cv::Size(); }
     bool read(cv::Mat &frame, int) override
     {
         if (!m_open)
@@ -94,8 +91,7 @@ void install(const QString &spec, std::shared_ptr<Record> record)
 void installFrames(const QList<cv::Mat> &frames, std::shared_ptr<Record> record)
 {
     CameraBackend::setFactory([frames, record] {
-        return std::make_unique<WatchedBackend>(std::make_unique<FrameListBackend>(frames),
-                                                record);
+        return std::make_unique<WatchedBackend>(std::make_unique<FrameListBackend>(frames), record);
     });
 }
 

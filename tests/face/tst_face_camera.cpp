@@ -63,10 +63,10 @@ void TestFaceCamera::deviceQueries_data()
                                         << 64 << true << QByteArray("Front");
     QTest::newRow("two devices, second") << "synthetic:Front=generated;Back Camera=busy" << 2 << 1
                                          << 64 << true << QByteArray("Back Camera");
-    QTest::newRow("index past the last") << "synthetic:Front=generated;Back=busy" << 2 << 2 << 64
-                                         << true << QByteArray("untouched");
-    QTest::newRow("negative index") << "synthetic:Front=generated" << 1 << -1 << 64 << true
-                                    << QByteArray("untouched");
+    QTest::newRow("index past the last")
+        << "synthetic:Front=generated;Back=busy" << 2 << 2 << 64 << true << QByteArray("untouched");
+    QTest::newRow("negative index")
+        << "synthetic:Front=generated" << 1 << -1 << 64 << true << QByteArray("untouched");
     QTest::newRow("300 bytes into 16") << "synthetic:" + QString::fromLatin1(longName) + "=dark"
                                        << 1 << 0 << 16 << true << QByteArray(15, 'n');
 }
@@ -164,8 +164,7 @@ void TestFaceCamera::videoFileLoops()
     const QList<int> levels { 20, 70, 120, 170, 220 };
     {
         cv::VideoWriter writer(path.toStdString(), cv::CAP_OPENCV_MJPEG,
-                               cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 15,
-                               cv::Size(160, 120));
+                               cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 15, cv::Size(160, 120));
         QVERIFY(writer.isOpened());
         for (int level : levels)
             writer.write(cv::Mat(120, 160, CV_8UC3, cv::Scalar(level, level, level)));
@@ -227,7 +226,8 @@ void TestFaceCamera::v4l2DevicesFromTheClassFolder()
             continue;
         }
         const QString name = entry.section(QLatin1Char('='), 1);
-        const QString folder = classFolder + QLatin1Char('/') + entry.section(QLatin1Char('='), 0, 0);
+        const QString folder
+            = classFolder + QLatin1Char('/') + entry.section(QLatin1Char('='), 0, 0);
         QVERIFY(QDir().mkpath(folder));
         if (name.isEmpty())
             continue;

@@ -48,7 +48,8 @@ QList<QList<QPair<QString, QString>>> faceRecords()
         QList<QPair<QString, QString>> fields;
         for (const QString &entry : record.fields) {
             const QStringList pieces = entry.split(QLatin1Char(':'));
-            fields.append({ pieces.value(0), QUrl::fromPercentEncoding(pieces.value(1).toLatin1()) });
+            fields.append(
+                { pieces.value(0), QUrl::fromPercentEncoding(pieces.value(1).toLatin1()) });
         }
         records.append(fields);
     }
@@ -215,40 +216,59 @@ void TestFaceCompare::replies_data()
     QTest::addColumn<QString>("recordedConfidence");
 
     const QString absent = QStringLiteral("<absent>");
-    QTest::newRow("200 {}") << FakeReply::json("{}") << true << 0 << "" << "" << 0.0f << "success"
-                            << "0" << "0";
+    QTest::newRow("200 {}") << FakeReply::json("{}") << true << 0 << ""
+                            << "" << 0.0f << "success"
+                            << "0"
+                            << "0";
     QTest::newRow("a match") << FakeReply::json(R"({"status":0,"msg":"match","requestId":"req-7",)"
                                                 R"("data":{"confidence":0.93}})")
-                             << true << 0 << "match" << "req-7" << 0.93f << "success" << "0" << "0";
+                             << true << 0 << "match"
+                             << "req-7" << 0.93f << "success"
+                             << "0"
+                             << "0";
     QTest::newRow("0.87") << FakeReply::json(R"({"status":0,"data":{"confidence":0.87}})") << true
-                          << 0 << "" << "" << 0.87f << "success" << "0" << "0";
-    QTest::newRow("a whole confidence") << FakeReply::json(R"({"status":0,"data":{"confidence":1}})")
-                                        << true << 0 << "" << "" << 1.0f << "success" << "0" << "1";
+                          << 0 << ""
+                          << "" << 0.87f << "success"
+                          << "0"
+                          << "0";
+    QTest::newRow("a whole confidence")
+        << FakeReply::json(R"({"status":0,"data":{"confidence":1}})") << true << 0 << ""
+        << "" << 1.0f << "success"
+        << "0"
+        << "1";
     QTest::newRow("no match") << FakeReply::json(R"({"status":4003,"msg":"not in group",)"
                                                  R"("requestId":"req-8"})")
-                              << true << 4003 << "not in group" << "req-8" << 0.0f << "success"
-                              << "4003" << "0";
-    QTest::newRow("500") << FakeReply::json(R"({"status":0})").setStatus(500) << false << 1000
-                         << "" << "" << 0.0f << "false" << absent << absent;
+                              << true << 4003 << "not in group"
+                              << "req-8" << 0.0f << "success"
+                              << "4003"
+                              << "0";
+    QTest::newRow("500") << FakeReply::json(R"({"status":0})").setStatus(500) << false << 1000 << ""
+                         << "" << 0.0f << "false" << absent << absent;
     QTest::newRow("HTML") << FakeReply().setBody("<html><body>gateway</body></html>") << false
-                          << 1000 << "" << "" << 0.0f << "false" << absent << absent;
+                          << 1000 << ""
+                          << "" << 0.0f << "false" << absent << absent;
     QTest::newRow("array root") << FakeReply::json(R"([{"status":0}])") << false << 1000 << ""
                                 << "" << 0.0f << "false" << absent << absent;
-    QTest::newRow("status as text") << FakeReply::json(R"({"status":"0","msg":"match"})") << false
-                                    << 1000 << "" << "" << 0.0f << "false" << absent << absent;
+    QTest::newRow("status as text")
+        << FakeReply::json(R"({"status":"0","msg":"match"})") << false << 1000 << ""
+        << "" << 0.0f << "false" << absent << absent;
     QTest::newRow("confidence as text")
         << FakeReply::json(R"({"status":0,"data":{"confidence":"0.9"}})") << false << 1000 << ""
         << "" << 0.0f << "false" << absent << absent;
-    QTest::newRow("data an array") << FakeReply::json(R"({"status":0,"data":[0.9]})") << false
-                                   << 1000 << "" << "" << 0.0f << "false" << absent << absent;
+    QTest::newRow("data an array")
+        << FakeReply::json(R"({"status":0,"data":[0.9]})") << false << 1000 << ""
+        << "" << 0.0f << "false" << absent << absent;
     QTest::newRow("msg a number") << FakeReply::json(R"({"status":0,"msg":5})") << false << 1000
-                                  << "" << "" << 0.0f << "false" << absent << absent;
-    QTest::newRow("dropped connection") << FakeReply::drop() << false << 1000 << "" << "" << 0.0f
-                                        << "false" << absent << absent;
+                                  << ""
+                                  << "" << 0.0f << "false" << absent << absent;
+    QTest::newRow("dropped connection") << FakeReply::drop() << false << 1000 << ""
+                                        << "" << 0.0f << "false" << absent << absent;
     const QString longMessage(1024 * 1024, QLatin1Char('m'));
     QTest::newRow("1 MB msg") << FakeReply::json(R"({"status":0,"msg":")" + longMessage.toLatin1()
                                                  + R"("})")
-                              << true << 0 << longMessage << "" << 0.0f << "success" << "0" << "0";
+                              << true << 0 << longMessage << "" << 0.0f << "success"
+                              << "0"
+                              << "0";
 }
 
 void TestFaceCompare::replies()
@@ -285,7 +305,8 @@ void TestFaceCompare::replies()
     const auto &fields = records.first();
     QStringList names { "KE", "FaceDetectAppId", "FaceDetectAppKey", "FaceDetectGroupId" };
     if (success)
-        names << "StatusCode" << "FaceDetectConfidence";
+        names << "StatusCode"
+              << "FaceDetectConfidence";
     names << "ResCode";
     QCOMPARE(namesOf(fields), names);
     QCOMPARE(valueOf(fields, "KE"), QStringLiteral("KE0042"));
@@ -316,8 +337,8 @@ void TestFaceCompare::timeOutAbortsAndAnswersOnce()
     QCOMPARE(results.first().at(0).toBool(), false);
     QCOMPARE(results.first().at(1).toInt(), 1000);
     // The stand-in sees the request go away; nothing more comes of it.
-    QTRY_VERIFY_WITH_TIMEOUT(!compareRequests().isEmpty() && compareRequests().first().clientAborted,
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !compareRequests().isEmpty() && compareRequests().first().clientAborted, 30000);
     QTRY_COMPARE(engine->findChildren<QNetworkReply *>().size(), 0);
     QCOMPARE(results.size(), 1);
     // No record yet: the request's fields wait for the next handled reply,
@@ -367,8 +388,8 @@ void TestFaceCompare::secretsStayOut()
     auto engine = newEngine();
     engine->setSignClock([] { return qint64(1700000000); });
     engine->setNonceSource([] { return QStringLiteral("c3d5e7f90a1b2c3d4e5f60718293a4b5"); });
-    const QString sign = QStringLiteral(
-        "bae9d054e67cdb43bd617e119e3e3954167c9c7c073e257b08916ceb341830e2");
+    const QString sign
+        = QStringLiteral("bae9d054e67cdb43bd617e119e3e3954167c9c7c073e257b08916ceb341830e2");
     const QString picture = TovaneFaceDetect::imageToBase64Jpeg(facePicture());
     QSignalSpy results(engine.get(), &TovaneFaceDetect::sign_TovaneFaceDetect_compareingroupFinish);
     m_log.mark();

@@ -52,11 +52,11 @@ FakeReply compareRoute(const FakeRequest &request)
         problems << "content length";
     // The styled writer: keys in order, three blanks per level.
     const QByteArray &body = request.body;
-    const QList<QByteArray> keys { "\n   \"appId\" : ",        "\n   \"compareInGroup\" : {",
-                                   "\n      \"ctfno\" : ",     "\n      \"fileData\" : ",
-                                   "\n      \"groupId\" : ",   "\n      \"livenessScene\" : 2",
-                                   "\n   \"sign\" : {",         "\n      \"nonce\" : ",
-                                   "\n      \"sign\" : ",      "\n      \"timestamp\" : " };
+    const QList<QByteArray> keys { "\n   \"appId\" : ",      "\n   \"compareInGroup\" : {",
+                                   "\n      \"ctfno\" : ",   "\n      \"fileData\" : ",
+                                   "\n      \"groupId\" : ", "\n      \"livenessScene\" : 2",
+                                   "\n   \"sign\" : {",      "\n      \"nonce\" : ",
+                                   "\n      \"sign\" : ",    "\n      \"timestamp\" : " };
     int at = 0;
     for (const QByteArray &key : keys) {
         const int found = body.indexOf(key, at);
@@ -83,7 +83,8 @@ FakeReply compareRoute(const FakeRequest &request)
                               "JPG"))
         problems << "picture";
     QJsonObject reply { { "status", problems.isEmpty() ? 0 : 4003 },
-                        { "msg", problems.isEmpty() ? QStringLiteral("match") : problems.join(',') },
+                        { "msg",
+                          problems.isEmpty() ? QStringLiteral("match") : problems.join(',') },
                         { "requestId",
                           QStringLiteral("%1x%2:%3")
                               .arg(picture.width())
@@ -146,8 +147,11 @@ struct Scan
         }
         return found;
     }
-    bool compareFinished() const { return events.contains(QStringLiteral("compare:1"))
-                                          || events.contains(QStringLiteral("compare:0")); }
+    bool compareFinished() const
+    {
+        return events.contains(QStringLiteral("compare:1"))
+            || events.contains(QStringLiteral("compare:0"));
+    }
     int pendingReplies() const { return engine->findChildren<QNetworkReply *>().size(); }
 
     std::shared_ptr<ScriptedFaceLibrary::Script> script;
@@ -264,11 +268,12 @@ void TestFaceEngine::cameraStart_data()
     QTest::newRow("only a screen recorder")
         << "synthetic:screen-capture-recorder=generated" << false << QList<int>();
     QTest::newRow("a screen recorder, then a camera")
-        << "synthetic:screen-capture-recorder=generated;Front=generated" << true << QList<int> { 1 };
+        << "synthetic:screen-capture-recorder=generated;Front=generated" << true
+        << QList<int> { 1 };
     QTest::newRow("first busy, second opened")
         << "synthetic:Busy=busy;Front=generated" << true << QList<int> { 1 };
-    QTest::newRow("first without frames") << "synthetic:Dark=dark;Front=generated" << true
-                                          << QList<int> { 0, 1 };
+    QTest::newRow("first without frames")
+        << "synthetic:Dark=dark;Front=generated" << true << QList<int> { 0, 1 };
     QTest::newRow("all busy") << "synthetic:A=busy;B=busy" << false << QList<int>();
 }
 
@@ -300,9 +305,12 @@ void TestFaceEngine::modelLoadingFailure_data()
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("FaceDetectInit") << "FaceDetectInit" << "FaceDetectInit result:-3";
-    QTest::newRow("FaceActionLiveInit") << "FaceActionLiveInit" << "FaceActionLiveInit result:-3";
-    QTest::newRow("MultiFrameFaceInit") << "MultiFrameFaceInit" << "MultiFrameFaceInit result:-3";
+    QTest::newRow("FaceDetectInit") << "FaceDetectInit"
+                                    << "FaceDetectInit result:-3";
+    QTest::newRow("FaceActionLiveInit") << "FaceActionLiveInit"
+                                        << "FaceActionLiveInit result:-3";
+    QTest::newRow("MultiFrameFaceInit") << "MultiFrameFaceInit"
+                                        << "MultiFrameFaceInit result:-3";
 }
 
 void TestFaceEngine::modelLoadingFailure()
@@ -429,8 +437,8 @@ void TestFaceEngine::scanRequestDuringAScanRefused()
                 [engine] { engine->beginFaceDetectLogin(QStringLiteral("u9"), QString(), true); },
                 Qt::QueuedConnection);
         if (previews == 4)
-            QMetaObject::invokeMethod(engine, [] { TovaneFaceDetect::stopScan(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                engine, [] { TovaneFaceDetect::stopScan(); }, Qt::QueuedConnection);
     };
     scan.engine->beginFaceDetectLogin(QStringLiteral("u8"), QString(), false);
     QCOMPARE(scan.previews.size(), 4);
@@ -464,8 +472,9 @@ void TestFaceEngine::releaseDuringAScan()
     QVERIFY(!scan.camera->open);
     QVERIFY(!scan.events.contains("capture:1"));
     const int first = scan.script->calls.indexOf("MultiFrameFaceRelease");
-    QCOMPARE(scan.script->calls.mid(first, 3),
-             (QStringList { "MultiFrameFaceRelease", "FaceActionLiveRelease", "FaceDetectRelease" }));
+    QCOMPARE(
+        scan.script->calls.mid(first, 3),
+        (QStringList { "MultiFrameFaceRelease", "FaceActionLiveRelease", "FaceDetectRelease" }));
     // The models are loaded again for the next scan.
     scan.onCatch = [](int) { TovaneFaceDetect::stopScan(); };
     scan.engine->beginFaceDetectLogin(QStringLiteral("u1"), QString(), false);
@@ -481,14 +490,22 @@ void TestFaceEngine::thresholds_data()
     QTest::addColumn<float>("expectedConfidence");
 
     const QList<int> defaults { 3, 6, 6 };
-    QTest::newRow("no file") << "" << "" << false << defaults << 0.5f;
-    QTest::newRow("no keys") << "<none>" << "<none>" << true << defaults << 0.5f;
-    QTest::newRow("0") << "0" << "0" << true << defaults << 0.5f;
-    QTest::newRow("not numbers") << "abc" << "abc" << true << defaults << 0.5f;
-    QTest::newRow("negative") << "-1" << "-0.2" << true << defaults << 0.5f;
-    QTest::newRow("confidence above 1") << "7" << "1.5" << true << QList<int> { 7, 7, 7 } << 0.5f;
-    QTest::newRow("set") << "7" << "0.8" << true << QList<int> { 7, 7, 7 } << 0.8f;
-    QTest::newRow("confidence 1") << "2" << "1" << true << QList<int> { 2, 2, 2 } << 1.0f;
+    QTest::newRow("no file") << ""
+                             << "" << false << defaults << 0.5f;
+    QTest::newRow("no keys") << "<none>"
+                             << "<none>" << true << defaults << 0.5f;
+    QTest::newRow("0") << "0"
+                       << "0" << true << defaults << 0.5f;
+    QTest::newRow("not numbers") << "abc"
+                                 << "abc" << true << defaults << 0.5f;
+    QTest::newRow("negative") << "-1"
+                              << "-0.2" << true << defaults << 0.5f;
+    QTest::newRow("confidence above 1") << "7"
+                                        << "1.5" << true << QList<int> { 7, 7, 7 } << 0.5f;
+    QTest::newRow("set") << "7"
+                         << "0.8" << true << QList<int> { 7, 7, 7 } << 0.8f;
+    QTest::newRow("confidence 1") << "2"
+                                  << "1" << true << QList<int> { 2, 2, 2 } << 1.0f;
 }
 
 void TestFaceEngine::thresholds()
@@ -541,8 +558,7 @@ void TestFaceEngine::savedPicture()
         | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(picture.permissions() & modes, QFile::ReadOwner | QFile::WriteOwner);
     QFileInfo folder(picture.absolutePath());
-    QCOMPARE(folder.permissions() & modes,
-             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(folder.permissions() & modes, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!path.startsWith(userDir.path()));
     QImage saved;
     QVERIFY(saved.load(path, "JPG"));

@@ -101,16 +101,26 @@ void TestFaceLibrary::initialisation_data()
     QTest::addColumn<QString>("eye");
     QTest::addColumn<bool>("folderExists");
 
-    QTest::newRow("no model folder") << "missing" << "missing" << false;
-    QTest::newRow("face cascade missing") << "missing" << "present" << true;
-    QTest::newRow("eye cascade missing") << "present" << "missing" << true;
-    QTest::newRow("face cascade empty") << "empty" << "present" << true;
-    QTest::newRow("eye cascade empty") << "present" << "empty" << true;
-    QTest::newRow("face cascade noise") << "noise" << "present" << true;
-    QTest::newRow("eye cascade noise") << "present" << "noise" << true;
-    QTest::newRow("folder for the face cascade") << "folder" << "present" << true;
-    QTest::newRow("folder for the eye cascade") << "present" << "folder" << true;
-    QTest::newRow("all present") << "present" << "present" << true;
+    QTest::newRow("no model folder") << "missing"
+                                     << "missing" << false;
+    QTest::newRow("face cascade missing") << "missing"
+                                          << "present" << true;
+    QTest::newRow("eye cascade missing") << "present"
+                                         << "missing" << true;
+    QTest::newRow("face cascade empty") << "empty"
+                                        << "present" << true;
+    QTest::newRow("eye cascade empty") << "present"
+                                       << "empty" << true;
+    QTest::newRow("face cascade noise") << "noise"
+                                        << "present" << true;
+    QTest::newRow("eye cascade noise") << "present"
+                                       << "noise" << true;
+    QTest::newRow("folder for the face cascade") << "folder"
+                                                 << "present" << true;
+    QTest::newRow("folder for the eye cascade") << "present"
+                                                << "folder" << true;
+    QTest::newRow("all present") << "present"
+                                 << "present" << true;
 }
 
 void TestFaceLibrary::initialisation()
@@ -159,7 +169,8 @@ void TestFaceLibrary::initialisation()
         QCOMPARE(faceResult + eyeResult + multiResult, 0);
     // Nothing that failed to load answers.
     cv::Mat output;
-    const int detect = library.FaceActionLiveDetect(faceFrame(kCentre, kHeight, true), 3, output, 100);
+    const int detect
+        = library.FaceActionLiveDetect(faceFrame(kCentre, kHeight, true), 3, output, 100);
     QCOMPARE(detect >= 0, faceResult == 0 && eyeResult == 0);
 }
 
@@ -213,10 +224,10 @@ void TestFaceLibrary::faceSearch_data()
     SyntheticFace::drawBackground(blank);
     QTest::newRow("blank") << blank << false << cv::Point();
     QTest::newRow("noise") << noiseFrame() << false << cv::Point();
-    QTest::newRow("half off the left edge") << faceFrame(cv::Point(0, 120), kHeight, true) << false
-                                            << cv::Point();
-    QTest::newRow("half off the bottom") << faceFrame(cv::Point(160, 240), kHeight, true) << false
-                                         << cv::Point();
+    QTest::newRow("half off the left edge")
+        << faceFrame(cv::Point(0, 120), kHeight, true) << false << cv::Point();
+    QTest::newRow("half off the bottom")
+        << faceFrame(cv::Point(160, 240), kHeight, true) << false << cv::Point();
 }
 
 void TestFaceLibrary::faceSearch()
@@ -239,11 +250,12 @@ void TestFaceLibrary::faceSearch()
     QCOMPARE(seen.rows, 2);
     const cv::Rect face(seen.at<int>(0, 0), seen.at<int>(0, 1), seen.at<int>(0, 2),
                         seen.at<int>(0, 3));
-    QVERIFY2(face.contains(centre), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                   .arg(face.x)
-                                                   .arg(face.y)
-                                                   .arg(face.width)
-                                                   .arg(face.height)));
+    QVERIFY2(face.contains(centre),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(face.x)
+                            .arg(face.y)
+                            .arg(face.width)
+                            .arg(face.height)));
     // The band lies across the eyes, in the upper half of the face.
     const cv::Rect band(seen.at<int>(1, 0), seen.at<int>(1, 1), seen.at<int>(1, 2),
                         seen.at<int>(1, 3));
@@ -329,8 +341,8 @@ void TestFaceLibrary::otherActionsAnswerZero()
     cv::Mat seen;
     for (int action : { 1, 4 }) {
         for (bool open : { true, false, true })
-            QCOMPARE(loaded.library.FaceActionLiveDetect(faceFrame(kCentre, kHeight, open),
-                                                         action, seen, 100),
+            QCOMPARE(loaded.library.FaceActionLiveDetect(faceFrame(kCentre, kHeight, open), action,
+                                                         seen, 100),
                      0);
     }
     QVERIFY(loaded.library.FaceActionLiveDetect(cv::Mat(), 3, seen, 100) < 0);

@@ -106,26 +106,24 @@ void TestFacePipeline::matToQImage_data()
                                 << qRgb(128, 128, 128);
     cv::Mat bgr(2, 3, CV_8UC3, cv::Scalar(0, 0, 0));
     bgr.at<cv::Vec3b>(1, 2) = cv::Vec3b(255, 0, 0);
-    QTest::newRow("8-bit BGR, blue") << bgr << int(QImage::Format_RGB888) << QPoint(2, 1)
-                                     << qRgb(0, 0, 255);
+    QTest::newRow("8-bit BGR, blue")
+        << bgr << int(QImage::Format_RGB888) << QPoint(2, 1) << qRgb(0, 0, 255);
     cv::Mat bgra(2, 2, CV_8UC4, cv::Scalar(10, 20, 30, 255));
     QTest::newRow("8-bit BGRA") << bgra << int(QImage::Format_ARGB32) << QPoint(1, 1)
                                 << qRgba(30, 20, 10, 255);
     // A region of a wider matrix: its rows are further apart than its width.
     cv::Mat wide(4, 9, CV_8UC3, cv::Scalar(0, 255, 0));
     wide.at<cv::Vec3b>(2, 4) = cv::Vec3b(0, 0, 255);
-    QTest::newRow("region of a wider matrix") << cv::Mat(wide, cv::Rect(3, 1, 3, 2))
-                                              << int(QImage::Format_RGB888) << QPoint(1, 1)
-                                              << qRgb(255, 0, 0);
+    QTest::newRow("region of a wider matrix")
+        << cv::Mat(wide, cv::Rect(3, 1, 3, 2)) << int(QImage::Format_RGB888) << QPoint(1, 1)
+        << qRgb(255, 0, 0);
     cv::Mat greyWide(4, 9, CV_8UC1, cv::Scalar(7));
     greyWide.at<uchar>(3, 5) = 200;
     QTest::newRow("grey region") << cv::Mat(greyWide, cv::Rect(4, 2, 3, 2))
                                  << int(QImage::Format_Indexed8) << QPoint(1, 1)
                                  << qRgb(200, 200, 200);
-    QTest::newRow("16-bit") << cv::Mat(2, 2, CV_16UC3, cv::Scalar(1)) << -1 << QPoint()
-                            << QRgb(0);
-    QTest::newRow("float") << cv::Mat(2, 2, CV_32FC1, cv::Scalar(0.5)) << -1 << QPoint()
-                           << QRgb(0);
+    QTest::newRow("16-bit") << cv::Mat(2, 2, CV_16UC3, cv::Scalar(1)) << -1 << QPoint() << QRgb(0);
+    QTest::newRow("float") << cv::Mat(2, 2, CV_32FC1, cv::Scalar(0.5)) << -1 << QPoint() << QRgb(0);
     QTest::newRow("empty") << cv::Mat() << -1 << QPoint() << QRgb(0);
 }
 
@@ -159,8 +157,8 @@ void TestFacePipeline::base64Jpeg()
     picture.fill(qRgb(30, 160, 90));
     const QString text = TovaneFaceDetect::imageToBase64Jpeg(picture);
     QVERIFY(!text.isEmpty());
-    const QByteArray bytes = QByteArray::fromBase64(text.toLatin1(),
-                                                    QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray bytes
+        = QByteArray::fromBase64(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     QVERIFY(bytes.startsWith("\xff\xd8"));
     QImage decoded;
     QVERIFY(decoded.loadFromData(bytes, "JPG"));
@@ -182,8 +180,8 @@ void TestFacePipeline::stepWithoutFrame()
     cv::Mat frame(2, 2, CV_8UC3, cv::Scalar(1, 2, 3));
     const cv::Mat frameBefore = frame;
     for (bool multiFrame : { false, true }) {
-        const cv::Mat face
-            = engine.TovaneFaceDetect_getFaceMat(angle, clarity, bright, preview, frame, multiFrame);
+        const cv::Mat face = engine.TovaneFaceDetect_getFaceMat(angle, clarity, bright, preview,
+                                                                frame, multiFrame);
         QVERIFY(face.empty());
         QCOMPARE(angle, 0);
         QCOMPARE(clarity, 0);

@@ -92,6 +92,4 @@ IplImage *CCameraDS::captureFrame()
     return m_frame;
 }
 
-void CCameraDS::routeCrossbar()
-{
-}
+void CCameraDS::routeCrossbar() { }

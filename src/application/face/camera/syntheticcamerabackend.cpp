@@ -7,8 +7,7 @@
 SyntheticCameraBackend::SyntheticCameraBackend(const QList<Device> &devices, int rate)
     : m_devices(devices)
     , m_rate(std::max(0, rate))
-{
-}
+{ }
 
 std::unique_ptr<SyntheticCameraBackend> SyntheticCameraBackend::fromSpec(const QString &spec)
 {

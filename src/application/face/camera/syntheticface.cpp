@@ -62,8 +62,8 @@ void drawFace(cv::Mat &frame, cv::Point centre, int faceHeight, bool eyesOpen)
         const cv::Point eyeCentre(centre.x + side * eyeDx, eyeY);
         // Brow.
         cv::ellipse(frame, eyeCentre - cv::Point(0, scaled(h, 0.1)),
-                    cv::Size(scaled(h, 0.1), scaled(h, 0.03)), 0, 190, 350, kHair,
-                    scaled(h, 0.025), cv::LINE_AA);
+                    cv::Size(scaled(h, 0.1), scaled(h, 0.03)), 0, 190, 350, kHair, scaled(h, 0.025),
+                    cv::LINE_AA);
         if (eyesOpen) {
             cv::ellipse(frame, eyeCentre, eye, 0, 0, 360, kWhite, cv::FILLED, cv::LINE_AA);
             cv::circle(frame, eyeCentre, scaled(h, 0.038), kIris, cv::FILLED, cv::LINE_AA);

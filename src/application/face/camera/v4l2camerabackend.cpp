@@ -11,15 +11,14 @@
 
 V4l2CameraBackend::V4l2CameraBackend(const QString &classFolder)
     : m_classFolder(classFolder)
-{
-}
+{ }
 
 QList<int> V4l2CameraBackend::deviceNumbers() const
 {
     static const QRegularExpression videoEntry(QStringLiteral("^video(\\d+)$"));
     QList<int> numbers;
-    const QStringList entries = QDir(m_classFolder).entryList(QDir::Dirs | QDir::System
-                                                              | QDir::NoDotAndDotDot);
+    const QStringList entries
+        = QDir(m_classFolder).entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         const QRegularExpressionMatch match = videoEntry.match(entry);
         bool ok = false;

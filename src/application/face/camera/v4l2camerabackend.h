@@ -10,7 +10,8 @@
 class V4l2CameraBackend : public CameraBackend
 {
 public:
-    explicit V4l2CameraBackend(const QString &classFolder = QStringLiteral("/sys/class/video4linux"));
+    explicit V4l2CameraBackend(const QString &classFolder
+                               = QStringLiteral("/sys/class/video4linux"));
 
     QList<QByteArray> deviceNames() override;
     bool open(int index, int width, int height) override;

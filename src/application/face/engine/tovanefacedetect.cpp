@@ -301,8 +301,7 @@ void TovaneFaceDetect::runScan(ScanKind kind, const QString &userId, bool savePi
     const bool login = kind == ScanKind::Login;
     if (scanRunning.exchange(true)) {
         // A request queued during a scan reaches it between two steps.
-        IMLOG_WARN << "TovaneFaceDetect::" << scanName(login)
-                   << "() refused: a scan is running";
+        IMLOG_WARN << "TovaneFaceDetect::" << scanName(login) << "() refused: a scan is running";
         return;
     }
     IMLOG_DEBUG << "entry fun TovaneFaceDetect::" << scanName(login) << "() " << userId;
@@ -368,8 +367,7 @@ void TovaneFaceDetect::runScan(ScanKind kind, const QString &userId, bool savePi
                 if (login)
                     TovaneFaceDetect_compareingroup(CommonFun::getFaceAppId(),
                                                     CommonFun::getFaceAppSecret(), userId,
-                                                    matToQImage(face),
-                                                    CommonFun::getFaceGroupId());
+                                                    matToQImage(face), CommonFun::getFaceGroupId());
                 else
                     emit signal_faceUpdateFinished(true, matToQImage(face));
                 break;

@@ -87,8 +87,8 @@ public:
     bool TovaneFaceDetect_checkShakeHead(const cv::Mat &frame);
     cv::Mat TovaneFaceDetect_getFaceMat(int &angleScore, int &clarityScore, int &brightScore,
                                         QImage &preview, cv::Mat &frame, bool multiFrame);
-    void TovaneFaceDetect_compareingroup(QString appId, QString appKey, QString ctfno,
-                                         QImage face, QString groupId);
+    void TovaneFaceDetect_compareingroup(QString appId, QString appKey, QString ctfno, QImage face,
+                                         QString groupId);
 
 public slots:
     void beginFaceDetectLogin(const QString &userId, const QString &name, bool savePicture);

@@ -5,9 +5,9 @@
 #include "constants/endpointregistry.h"
 #include "core/timeoutscale.h"
 #include "face/httpfacedetect.h"
-#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorloggeraccess.h"
+#include "json/jsonaccess.h"
 
 #include <QDateTime>
 #include <QNetworkReply>
@@ -26,8 +26,8 @@ QString replyText(const QNetworkReply *reply)
 
 // The reply's fields: false when the body is no JSON object or a field has
 // the wrong type. Absent fields read as 0 or empty.
-bool readCompareReply(const QByteArray &body, int *status, QString *message,
-                      QString *requestId, double *confidence)
+bool readCompareReply(const QByteArray &body, int *status, QString *message, QString *requestId,
+                      double *confidence)
 {
     Json::Value root;
     if (!JsonAccess::parse(body, &root) || !root.isObject())
@@ -61,17 +61,16 @@ void TovaneFaceDetect::setNonceSource(std::function<QString()> nonce)
     m_nonceSource = std::move(nonce);
 }
 
-QString TovaneFaceDetect::makeSign(const QString &appId, const QString &appKey,
-                                   qint64 &timestamp, QString &nonce)
+QString TovaneFaceDetect::makeSign(const QString &appId, const QString &appKey, qint64 &timestamp,
+                                   QString &nonce)
 {
     timestamp = m_signClock ? m_signClock() : QDateTime::currentSecsSinceEpoch();
     nonce = m_nonceSource ? m_nonceSource() : QUuid::createUuid().toString(QUuid::Id128);
     return HttpFaceDetect::makeSign(appId, appKey, timestamp, nonce);
 }
 
-void TovaneFaceDetect::TovaneFaceDetect_compareingroup(QString appId, QString appKey,
-                                                       QString ctfno, QImage face,
-                                                       QString groupId)
+void TovaneFaceDetect::TovaneFaceDetect_compareingroup(QString appId, QString appKey, QString ctfno,
+                                                       QImage face, QString groupId)
 {
     IMLOG_DEBUG << "Entry TovaneFaceDetect::TovaneFaceDetect_compareingroup ctfno: " << ctfno
                 << " appId:" << appId;

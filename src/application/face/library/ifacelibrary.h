@@ -22,8 +22,8 @@ public:
     virtual int MultiFrameFaceInit(const FaceParam &param, const char *modelDir) = 0;
 
     // 1 when the action is seen on this frame.
-    virtual int FaceActionLiveDetect(cv::Mat frame, int action, cv::Mat &output,
-                                     int keepFrames) = 0;
+    virtual int FaceActionLiveDetect(cv::Mat frame, int action, cv::Mat &output, int keepFrames)
+        = 0;
     virtual int FaceActionLiveReset() = 0;
 
     virtual int MultiFrameFaceAdd(const cv::Mat &frame) = 0;

@@ -26,9 +26,7 @@ bool isBgrFrame(const cv::Mat &frame)
 
 } // namespace
 
-TovaneFaceDetectDLL::TovaneFaceDetectDLL(std::FILE *)
-{
-}
+TovaneFaceDetectDLL::TovaneFaceDetectDLL(std::FILE *) { }
 
 TovaneFaceDetectDLL::~TovaneFaceDetectDLL() = default;
 
@@ -235,9 +233,9 @@ int TovaneFaceDetectDLL::MultiFrameFaceAdd(const cv::Mat &frame)
     if (m_param.withMargin) {
         const int dx = face.width / 5;
         const int dy = face.height / 5;
-        crop = clipped(cv::Rect(face.x - dx, face.y - dy, face.width + 2 * dx,
-                                face.height + 2 * dy),
-                       frame.size());
+        crop
+            = clipped(cv::Rect(face.x - dx, face.y - dy, face.width + 2 * dx, face.height + 2 * dy),
+                      frame.size());
     }
     cv::Mat laplacian;
     cv::Laplacian(m_grey(face), laplacian, CV_64F);
@@ -265,10 +263,9 @@ int TovaneFaceDetectDLL::MultiFrameFaceGet(cv::Mat &face)
         return 0;
     auto chosen = m_held.end() - 1;
     if (m_param.pickSharpest)
-        chosen = std::max_element(m_held.begin(), m_held.end(),
-                                  [](const HeldFace &a, const HeldFace &b) {
-                                      return a.sharpness < b.sharpness;
-                                  });
+        chosen = std::max_element(
+            m_held.begin(), m_held.end(),
+            [](const HeldFace &a, const HeldFace &b) { return a.sharpness < b.sharpness; });
     face = chosen->picture.clone();
     return 1;
 }

@@ -56,8 +56,7 @@ public:
     int FaceActionLiveInit(const char *modelDir) override;
     int MultiFrameFaceInit(const FaceParam &param, const char *modelDir) override;
 
-    int FaceActionLiveDetect(cv::Mat frame, int action, cv::Mat &output,
-                             int keepFrames) override;
+    int FaceActionLiveDetect(cv::Mat frame, int action, cv::Mat &output, int keepFrames) override;
     int FaceActionLiveReset() override;
 
     int MultiFrameFaceAdd(const cv::Mat &frame) override;
