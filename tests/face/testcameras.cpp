@@ -84,7 +84,11 @@ private:
 void install(const QString &spec, std::shared_ptr<Record> record)
 {
     CameraBackend::setFactory([spec, record] {
-        return std::make_unique<WatchedBackend>(CameraBackend::fromSpec(spec), record);
+        std::unique_ptr<CameraBackend> inner = CameraBackend::fromSpec(spec);
+        // A text naming no camera gives none.
+        if (!inner)
+            inner = CameraBackend::fromSpec(QStringLiteral("synthetic:"));
+        return std::make_unique<WatchedBackend>(std::move(inner), record);
     });
 }
 
