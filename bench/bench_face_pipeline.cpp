@@ -1,0 +1,189 @@
+// The face engine's scan steps against a bare OpenCV face search loop, on the
+// same in-memory frames (the synthetic camera's drawn face, blinking). A
+// step captures a frame, mirrors it, makes the preview, checks the blink
+// with our face library, then captures a second frame for the multi-frame
+// capture, as a scan does after the blink. The bare loop only makes each
+// frame grey, equalises it and runs the frontal face cascade with the same
+// parameters. OpenCV runs on one thread in both.
+//
+// Prints frames per second and process CPU time per frame of both and their
+// ratio, and the resident memory after 500 and after 5,000 steps.
+// Marks: CPU per frame at most 1.5 times the bare loop's; resident memory
+// after 5,000 steps at most 8 MiB above that after 500.
+// Plain timed program; --smoke runs it briefly (the marks are not judged).
+#include "camera/camerabackend.h"
+#include "camera/syntheticface.h"
+#include "engine/tovanefacedetect.h"
+#include "library/tovanefacedetectdll.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+const QString kModels = QStringLiteral(TOVANE_FACE_MODEL_DIR);
+
+// The frames, handed out in turn without a copy, as a camera's driver
+// hands out its buffers.
+class MemoryCamera : public CameraBackend
+{
+public:
+    explicit MemoryCamera(const std::vector<cv::Mat> *frames)
+        : m_frames(frames)
+    { }
+    QList<QByteArray> deviceNames() override { return { QByteArray("Memory camera") }; }
+    bool open(int index, int, int) override { return index == 0; }
+    void close() override { }
+    cv::Size frameSize() const override { return m_frames->front().size(); }
+    bool read(cv::Mat &frame, int) override
+    {
+        frame = (*m_frames)[m_next++ % m_frames->size()];
+        return true;
+    }
+
+private:
+    const std::vector<cv::Mat> *m_frames;
+    size_t m_next = 0;
+};
+
+double processCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+double wallMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+long residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+struct Run
+{
+    double wall = 0;
+    double cpu = 0;
+    int frames = 0;
+    double framesPerSecond() const { return wall > 0 ? frames * 1000.0 / wall : 0; }
+    double cpuPerFrame() const { return frames ? cpu / frames : 0; }
+};
+
+// One scan step on the engine; returns the frames it captured.
+int engineStep(TovaneFaceDetect &engine, IFaceLibrary &library)
+{
+    int angle = 0, clarity = 0, bright = 0;
+    QImage preview;
+    cv::Mat frame;
+    engine.TovaneFaceDetect_getFaceMat(angle, clarity, bright, preview, frame, false);
+    engine.TovaneFaceDetect_checkEyeStation(frame);
+    const cv::Mat face
+        = engine.TovaneFaceDetect_getFaceMat(angle, clarity, bright, preview, frame, true);
+    if (!face.empty()) {
+        // As a scan does with its picture: the next capture starts over.
+        library.FaceActionLiveReset();
+        library.MultiFrameFaceReset();
+    }
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const int steps = smoke ? 40 : 1000;
+    const int memorySteps = smoke ? 100 : 5000;
+    const int memoryBase = smoke ? 20 : 500;
+    cv::setNumThreads(1);
+
+    std::vector<cv::Mat> frames;
+    for (int i = 0; i < 60; ++i) {
+        cv::Mat frame(240, 320, CV_8UC3);
+        SyntheticFace::drawFrame(frame, i, 15);
+        frames.push_back(frame);
+    }
+    CameraBackend::setFactory([&frames] { return std::make_unique<MemoryCamera>(&frames); });
+
+    auto ownLibrary = std::make_unique<TovaneFaceDetectDLL>();
+    TovaneFaceDetectDLL &library = *ownLibrary;
+    TovaneFaceDetect engine(std::move(ownLibrary));
+    engine.setModelDirectory(kModels);
+    if (!engine.TovaneFaceDetect_initModels() || engine.TovaneFaceDetect_initCamera() != 1) {
+        std::fprintf(stderr, "bench_face_pipeline: no models in %s or no camera\n",
+                     qPrintable(kModels));
+        return 1;
+    }
+    cv::CascadeClassifier cascade(
+        (kModels + QStringLiteral("/haarcascade_frontalface_default.xml")).toStdString());
+
+    auto timed = [](int count, const std::function<int()> &work) {
+        Run run;
+        const double wall = wallMs();
+        const double cpu = processCpuMs();
+        for (int i = 0; i < count; ++i)
+            run.frames += work();
+        run.wall = wallMs() - wall;
+        run.cpu = processCpuMs() - cpu;
+        return run;
+    };
+    size_t next = 0;
+    int facesFound = 0;
+    auto bareFrame = [&] {
+        cv::Mat grey, equalised;
+        cv::cvtColor(frames[next++ % frames.size()], grey, cv::COLOR_BGR2GRAY);
+        cv::equalizeHist(grey, equalised);
+        std::vector<cv::Rect> faces;
+        cascade.detectMultiScale(equalised, faces, 1.1, 3, 0, cv::Size(40, 40));
+        facesFound += !faces.empty();
+        return 1;
+    };
+
+    // Warm both up, then measure them in turn.
+    timed(10, [&] { return engineStep(engine, library); });
+    timed(20, bareFrame);
+    const Run ours = timed(steps, [&] { return engineStep(engine, library); });
+    facesFound = 0;
+    const Run bare = timed(ours.frames, bareFrame);
+
+    const double cpuRatio = bare.cpuPerFrame() > 0 ? ours.cpuPerFrame() / bare.cpuPerFrame() : 0;
+    std::printf("%-28s %8.1f frames/s  CPU %6.2f ms/frame\n", "engine steps",
+                ours.framesPerSecond(), ours.cpuPerFrame());
+    std::printf("%-28s %8.1f frames/s  CPU %6.2f ms/frame\n", "bare face search",
+                bare.framesPerSecond(), bare.cpuPerFrame());
+    std::printf("CPU per frame ratio %.2f (mark 1.5); bare loop found a face on %d of %d frames\n",
+                cpuRatio, facesFound, bare.frames);
+
+    timed(memoryBase - 10 - steps > 0 ? memoryBase - 10 - steps : 0,
+          [&] { return engineStep(engine, library); });
+    const long baseKb = residentKb();
+    timed(memorySteps - memoryBase, [&] { return engineStep(engine, library); });
+    const long endKb = residentKb();
+    const double growthMiB = (endKb - baseKb) / 1024.0;
+    std::printf("resident memory: %ld KiB after %d steps, %ld KiB after %d (+%.2f MiB, mark 8)\n",
+                baseKb, memoryBase, endKb, memorySteps, growthMiB);
+
+    const bool within = cpuRatio <= 1.5 && growthMiB <= 8;
+    std::printf("%s\n", within ? "within the limits" : "OUTSIDE THE LIMITS");
+    return smoke || within ? 0 : 1;
+}
