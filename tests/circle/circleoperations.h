@@ -57,7 +57,7 @@ inline QList<Operation> operations()
     const QMap<int, int> praiseCodes { { 302, 10001 }, { 413, 10001 }, { 480, 10001 },
                                        { 500, 10001 }, { 999, 999 },   { 0, 10001 } };
     return {
-        { "publish",
+        { "publishDynamic",
           [](HttpDynamicFun *c) { c->publishDynamic(onStatus(), kTag); },
           getUrlCenterStatusUpdate(),
           "signal_publishDynamicDone",
