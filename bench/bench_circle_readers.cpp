@@ -121,8 +121,7 @@ int main(int argc, char *argv[])
             const QList<DynamicResponseData> posts = check.read(text);
             if (posts.size() != statuses || posts.constLast().comments.size() != 20
                 || posts.constLast().pictureDimensions.size() != 9) {
-                std::fprintf(stderr, "bench_circle_readers: %d statuses did not read\n",
-                             statuses);
+                std::fprintf(stderr, "bench_circle_readers: %d statuses did not read\n", statuses);
                 return 1;
             }
         }

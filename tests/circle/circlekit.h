@@ -40,9 +40,9 @@ inline QVariantMap post(const DynamicResponseData &p)
             QVariantList { praise.reservedNumber, praise.uid, praise.nick, praise.reservedText }));
     QVariantList comments;
     for (const DynamicCommentData &c : p.comments)
-        comments.append(QVariant(QVariantList { c.cmtId, c.uid, c.nick, c.reservedText,
-                                                c.replyCMTId, c.replyUid, c.replyNick,
-                                                c.photoName, c.comment, c.create }));
+        comments.append(
+            QVariant(QVariantList { c.cmtId, c.uid, c.nick, c.reservedText, c.replyCMTId,
+                                    c.replyUid, c.replyNick, c.photoName, c.comment, c.create }));
     QVariantList replies;
     for (const DynamicResponseData &reply : p.replies)
         replies.append(post(reply));
@@ -80,10 +80,10 @@ inline QVariantMap post(const DynamicResponseData &p)
           QVariantList { p.serviceCard.iServiceCode, p.serviceCard.title, p.serviceCard.content,
                          p.serviceCard.img, p.serviceCard.hlink, p.serviceCard.plink,
                          p.serviceCard.mlink } },
-        { "videoInfo",
-          QVariantList { v.id, v.n, v.sz, v.du, v.ro, v.pid, v.pn, v.psz } },
-        { "voteCard", QVariantList { p.voteCard.vid, p.voteCard.t, p.voteCard.n, p.voteCard.uid,
-                                     p.voteCard.sm } },
+        { "videoInfo", QVariantList { v.id, v.n, v.sz, v.du, v.ro, v.pid, v.pn, v.psz } },
+        { "voteCard",
+          QVariantList { p.voteCard.vid, p.voteCard.t, p.voteCard.n, p.voteCard.uid,
+                         p.voteCard.sm } },
         { "linkCard", QVariantList { p.linkCard.t, p.linkCard.img, p.linkCard.hlk } },
         { "replyCMTId", p.replyCMTId },
         { "replyUid", p.replyUid },
@@ -110,11 +110,16 @@ inline QVariantMap topic(const TopicData &t)
     QVariantList admins;
     for (const TopicAdmin &admin : t.admins)
         admins.append(QVariant(QVariantList { admin.userId, admin.nickName, admin.reservedText }));
-    return { { "topicId", t.topicId },       { "name", t.name },
-             { "desc", t.desc },             { "topicPic", t.topicPic },
-             { "photoid", t.photoid },       { "partakeNum", t.partakeNum },
-             { "classifyId", t.classifyId }, { "avatarPhotoId", t.avatarPhotoId },
-             { "recommended", t.recommended }, { "admins", admins },
+    return { { "topicId", t.topicId },
+             { "name", t.name },
+             { "desc", t.desc },
+             { "topicPic", t.topicPic },
+             { "photoid", t.photoid },
+             { "partakeNum", t.partakeNum },
+             { "classifyId", t.classifyId },
+             { "avatarPhotoId", t.avatarPhotoId },
+             { "recommended", t.recommended },
+             { "admins", admins },
              { "property", t.property } };
 }
 

@@ -35,8 +35,8 @@ QByteArray homeWith(const QByteArray &post)
     return R"({"code":0,"data":{"statuses":[)" + post + "]}}";
 }
 
-const char *const kPostReaders[] = { "getDynamic",  "getDynamicById", "getForumEssenseStatus",
-                                     "getHomeTimeline", "getHotStatus", "getSquareList" };
+const char *const kPostReaders[] = { "getDynamic",      "getDynamicById", "getForumEssenseStatus",
+                                     "getHomeTimeline", "getHotStatus",   "getSquareList" };
 
 QString readerName(const QString &op)
 {
@@ -124,8 +124,8 @@ void TestCirclePostReaders::stickyFirst_data()
     QTest::newRow("essence") << "getForumEssenseStatus" << QByteArray("stickyStatus") << five;
     QTest::newRow("hot") << "getHotStatus" << QByteArray("stickyStatus") << five;
     QTest::newRow("square") << "getSquareList" << QByteArray("stickyStatuses") << five;
-    QTest::newRow("home: no sticky list") << "getHomeTimeline" << QByteArray("stickyStatuses")
-                                          << QStringList { "3", "4", "5" };
+    QTest::newRow("home: no sticky list")
+        << "getHomeTimeline" << QByteArray("stickyStatuses") << QStringList { "3", "4", "5" };
 }
 
 void TestCirclePostReaders::stickyFirst()
@@ -153,7 +153,8 @@ void TestCirclePostReaders::blocks_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QByteArray>("list");
-    QTest::addColumn<QVariantList>("expected"); // title, isForum, essense, audited, topicName, topics
+    QTest::addColumn<QVariantList>(
+        "expected"); // title, isForum, essense, audited, topicName, topics
 
     const QVariantList all { "T", true, true, 0, "N", "12" };
     const QVariantList sticky { "T", false, true, 0, "N", "12" };
@@ -186,9 +187,8 @@ void TestCirclePostReaders::blocks()
         : R"({"code":0,"data":{")" + list + R"(":[)" + post + "]}}";
     const CircleKit::Result result = read(op, body);
     QCOMPARE(result.count, 1);
-    const DynamicResponseData p = list.isEmpty()
-        ? result.raw.value(2).value<DynamicResponseData>()
-        : postsOf(result, op).value(0);
+    const DynamicResponseData p = list.isEmpty() ? result.raw.value(2).value<DynamicResponseData>()
+                                                 : postsOf(result, op).value(0);
     QCOMPARE((QVariantList { p.title, p.isForum, p.essense, p.audited, p.topicName, p.topics }),
              expected);
 }
@@ -201,22 +201,23 @@ void TestCirclePostReaders::members_data()
 
     QTest::newRow("topics []") << QByteArray(R"({"topics":[]})") << "topics" << QVariant("-1");
     QTest::newRow("topics missing") << QByteArray("{}") << "topics" << QVariant("");
-    QTest::newRow("topics [12, 13]") << QByteArray(R"({"topics":[12,13]})") << "topics"
-                                     << QVariant("12");
+    QTest::newRow("topics [12, 13]")
+        << QByteArray(R"({"topics":[12,13]})") << "topics" << QVariant("12");
     const QByteArray pictures = R"({"pictures":[{"photoid":"a","size":"1","width":100},)"
                                 R"({"photoid":"b","size":"2","width":0,"height":5},)"
                                 R"({"photoid":"c","size":"3","width":4,"height":3}]})";
-    QTest::newRow("pictures: ids") << pictures << "pictures" << QVariant(QStringList { "a", "b", "c" });
-    QTest::newRow("pictures: sizes") << pictures << "pictureSizes"
-                                     << QVariant(QStringList { "1", "2", "3" });
+    QTest::newRow("pictures: ids")
+        << pictures << "pictures" << QVariant(QStringList { "a", "b", "c" });
+    QTest::newRow("pictures: sizes")
+        << pictures << "pictureSizes" << QVariant(QStringList { "1", "2", "3" });
     QTest::newRow("pictures: only whole dimensions")
         << pictures << "pictureDimensions" << QVariant(QVariantList { QVariantList { 4, 3 } });
-    QTest::newRow("address empty") << QByteArray(R"({"address":"","lat":1.5})") << "address"
-                                   << QVariant("");
-    QTest::newRow("address empty keeps lat") << QByteArray(R"({"address":"","lat":1.5})")
-                                             << "lat" << QVariant(1.5);
-    QTest::newRow("address not JSON") << QByteArray(R"({"address":"Main St","lng":2})")
-                                      << "region" << QVariant("");
+    QTest::newRow("address empty")
+        << QByteArray(R"({"address":"","lat":1.5})") << "address" << QVariant("");
+    QTest::newRow("address empty keeps lat")
+        << QByteArray(R"({"address":"","lat":1.5})") << "lat" << QVariant(1.5);
+    QTest::newRow("address not JSON")
+        << QByteArray(R"({"address":"Main St","lng":2})") << "region" << QVariant("");
     QTest::newRow("address not JSON keeps lng")
         << QByteArray(R"({"address":"Main St","lng":2})") << "lng" << QVariant(2.0);
     const QByteArray pcd
@@ -229,8 +230,8 @@ void TestCirclePostReaders::members_data()
                                   << QVariant(true);
     QTest::newRow("praiseFlag 2") << QByteArray(R"({"praiseFlag":2})") << "praiseFlag"
                                   << QVariant(false);
-    QTest::newRow("praiseFlag true") << QByteArray(R"({"praiseFlag":true})") << "praiseFlag"
-                                     << QVariant(true);
+    QTest::newRow("praiseFlag true")
+        << QByteArray(R"({"praiseFlag":true})") << "praiseFlag" << QVariant(true);
     QTest::newRow("readCount -5") << QByteArray(R"({"readCount":-5})") << "readCount"
                                   << QVariant(qint64(-5));
     QTest::newRow("type missing") << QByteArray("{}") << "type" << QVariant("0");
@@ -239,37 +240,42 @@ void TestCirclePostReaders::members_data()
         << QByteArray(R"({"type":6,"info":"{\"t\":\"T\"}"})") << "linkCard" << QVariant(noLink);
     QTest::newRow("type missing reads no info")
         << QByteArray(R"({"info":"{\"t\":\"T\"}"})") << "linkCard" << QVariant(noLink);
-    QTest::newRow("topic card")
-        << QByteArray(R"({"type":1,"info":"{\"topicId\":\"t\",\"name\":\"n\",\"desc\":\"d\",)"
-                      R"(\"photoId\":\"p\",\"partakeNum\":7}"})")
-        << "topicCard" << QVariant(QVariantList { "t", "n", "d", "p", "7" });
-    QTest::newRow("service card")
-        << QByteArray(R"({"type":2,"info":"{\"iServiceCode\":\"S\",\"title\":\"T\",)"
-                      R"(\"content\":\"C\",\"img\":\"I\",\"hlink\":\"H\",\"plink\":\"P\",)"
-                      R"(\"mlink\":\"M\"}"})")
-        << "serviceCard" << QVariant(QVariantList { "S", "T", "C", "I", "H", "P", "M" });
-    QTest::newRow("video")
-        << QByteArray(R"({"type":3,"info":"{\"id\":\"v\",\"n\":\"f\",\"sz\":2,\"du\":3,)"
-                      R"(\"ro\":90,\"pid\":\"pp\",\"pn\":\"pn\",\"psz\":4}"})")
-        << "videoInfo" << QVariant(QVariantList { "v", "f", 2, 3, 90, "pp", "pn", 4 });
-    QTest::newRow("vote card")
-        << QByteArray(R"({"type":4,"info":"{\"vid\":\"v1\",\"t\":\"T\",\"n\":\"N\",)"
-                      R"(\"uid\":\"u\",\"sm\":true}"})")
-        << "voteCard" << QVariant(QVariantList { "v1", "T", "N", "u", true });
-    QTest::newRow("link card")
-        << QByteArray(R"({"type":5,"info":"{\"t\":\"T\",\"img\":\"i\",\"hlk\":\"h\"}"})")
-        << "linkCard" << QVariant(QVariantList { "T", "i", "h" });
+    QTest::newRow("topic card") << QByteArray(
+        R"({"type":1,"info":"{\"topicId\":\"t\",\"name\":\"n\",\"desc\":\"d\",)"
+        R"(\"photoId\":\"p\",\"partakeNum\":7}"})")
+                                << "topicCard"
+                                << QVariant(QVariantList { "t", "n", "d", "p", "7" });
+    QTest::newRow("service card") << QByteArray(
+        R"({"type":2,"info":"{\"iServiceCode\":\"S\",\"title\":\"T\",)"
+        R"(\"content\":\"C\",\"img\":\"I\",\"hlink\":\"H\",\"plink\":\"P\",)"
+        R"(\"mlink\":\"M\"}"})") << "serviceCard"
+                                  << QVariant(QVariantList { "S", "T", "C", "I", "H", "P", "M" });
+    QTest::newRow("video") << QByteArray(
+        R"({"type":3,"info":"{\"id\":\"v\",\"n\":\"f\",\"sz\":2,\"du\":3,)"
+        R"(\"ro\":90,\"pid\":\"pp\",\"pn\":\"pn\",\"psz\":4}"})")
+                           << "videoInfo"
+                           << QVariant(QVariantList { "v", "f", 2, 3, 90, "pp", "pn", 4 });
+    QTest::newRow("vote card") << QByteArray(
+        R"({"type":4,"info":"{\"vid\":\"v1\",\"t\":\"T\",\"n\":\"N\",)"
+        R"(\"uid\":\"u\",\"sm\":true}"})")
+                               << "voteCard"
+                               << QVariant(QVariantList { "v1", "T", "N", "u", true });
+    QTest::newRow("link card") << QByteArray(
+        R"({"type":5,"info":"{\"t\":\"T\",\"img\":\"i\",\"hlk\":\"h\"}"})")
+                               << "linkCard" << QVariant(QVariantList { "T", "i", "h" });
     QTest::newRow("link card not JSON")
         << QByteArray(R"({"type":5,"info":"https://example.test/a"})") << "linkCard"
         << QVariant(noLink);
-    QTest::newRow("praises")
-        << QByteArray(R"({"praises":[{"uid":"a","nick":"A"},{"uid":"b"}]})") << "praises"
-        << QVariant(QVariantList { QVariantList { 0, "a", "A", "" }, QVariantList { 0, "b", "", "" } });
+    QTest::newRow("praises") << QByteArray(R"({"praises":[{"uid":"a","nick":"A"},{"uid":"b"}]})")
+                             << "praises"
+                             << QVariant(QVariantList { QVariantList { 0, "a", "A", "" },
+                                                        QVariantList { 0, "b", "", "" } });
     QTest::newRow("comments as records")
         << QByteArray(R"({"comments":[{"_id":5,"uid":"u","nick":"n","comment":"c","create":9.9,)"
                       R"("replyCMTId":0,"replyUid":"ru","replyNick":"rn","photoName":"ph"}]})")
         << "comments"
-        << QVariant(QVariantList { QVariantList { "5", "u", "n", "", "0", "ru", "rn", "ph", "c", "9" } });
+        << QVariant(QVariantList {
+               QVariantList { "5", "u", "n", "", "0", "ru", "rn", "ph", "c", "9" } });
     QTest::newRow("author") << QByteArray(R"({"uid":"u1","nick":"Ann","photoName":"a.png"})")
                             << "photoName" << QVariant("a.png");
 }
@@ -304,8 +310,8 @@ void TestCirclePostReaders::singlePost_data()
         << 0 << answersNone << QVariantList { "w", "W", "0", "", "" } << false;
     QTest::newRow("answers comment 7, tag 1")
         << 1 << answers7 << QVariantList { "w", "W", "7", "to", "To" } << true;
-    QTest::newRow("tag 5 leaves isForum") << 5 << answersNone
-                                          << QVariantList { "w", "W", "0", "", "" } << false;
+    QTest::newRow("tag 5 leaves isForum")
+        << 5 << answersNone << QVariantList { "w", "W", "0", "", "" } << false;
 }
 
 void TestCirclePostReaders::singlePost()
@@ -315,10 +321,10 @@ void TestCirclePostReaders::singlePost()
     QFETCH(QVariantList, expected);
     QFETCH(bool, isForum);
     const QByteArray body = R"({"code":0,"data":{"_id":42,"isForum":true,"topics":["t7"],)"
-                            R"("comments":[)" + comment + "]}}";
-    const CircleKit::Result result = read("getDynamicById", body, [tag](HttpDynamicFun *c) {
-        c->getDynamicById(onStatus(), tag);
-    });
+                            R"("comments":[)"
+        + comment + "]}}";
+    const CircleKit::Result result = read(
+        "getDynamicById", body, [tag](HttpDynamicFun *c) { c->getDynamicById(onStatus(), tag); });
     QCOMPARE(result.name, QStringLiteral("signal_getDynamicByIdDone"));
     QCOMPARE(result.raw.mid(0, 2), (QVariantList { true, tag }));
     const DynamicResponseData post = result.raw.value(2).value<DynamicResponseData>();
@@ -358,8 +364,8 @@ void TestCirclePostReaders::topicHeader()
     const QByteArray body = R"({"code":0,"data":{"name":"N","desc":"D","photoid":"ph",)"
                             R"("topicPic":3,"admin":[{"userId":"a","nickName":"A"}],)"
                             R"("partakeNum":-4,"statuses":[{"_id":1}]}})";
-    const QString url = reqType == 2 ? getUrlCenterStatusGetStatusByTopic()
-                                     : getUrlCenterStatusUserTimeline();
+    const QString url
+        = reqType == 2 ? getUrlCenterStatusGetStatusByTopic() : getUrlCenterStatusUserTimeline();
     m_environment.service().setReply(QUrl(url).host(), QUrl(url).path(), FakeReply::json(body));
     const CircleKit::Result result = CircleKit::run([reqType](HttpDynamicFun *c) {
         DynamicRequestData data;
@@ -390,9 +396,9 @@ void TestCirclePostReaders::frame_data()
         const bool single = QLatin1String(name) == QLatin1String("getDynamicById");
         const auto row = [&](const char *what) { return &QTest::addRow("%s: %s", name, what); };
         if (single)
-            *row("code 1024 is a refusal") << op.name << QByteArray(R"({"code":1024})")
-                                           << op.failureSignal << failure << true << "1024"
-                                           << QString();
+            *row("code 1024 is a refusal")
+                << op.name << QByteArray(R"({"code":1024})") << op.failureSignal << failure << true
+                << "1024" << QString();
         else
             // The essence list takes no tag: it hands back 0.
             *row("code 1024") << op.name << QByteArray(R"({"code":1024})") << "signal_inblack"
@@ -411,12 +417,11 @@ void TestCirclePostReaders::frame_data()
                               << op.failureSignal << failure << true << QString() << QString();
         *row("not JSON") << op.name << QByteArray("<html>busy</html>") << op.failureSignal
                          << failure << true << QString() << QString();
-        *row("empty body") << op.name << QByteArray() << op.failureSignal << failure << false
-                           << QString()
-                           << QStringLiteral("HttpDynamicFun::%1 strJson.isEmpty")
-                                  .arg(readerName(name));
-        *row("code \"0\"") << op.name << QByteArray(R"({"code":"0","data":{}})")
-                           << op.failureSignal << failure << false << QString() << QString();
+        *row("empty body")
+            << op.name << QByteArray() << op.failureSignal << failure << false << QString()
+            << QStringLiteral("HttpDynamicFun::%1 strJson.isEmpty").arg(readerName(name));
+        *row("code \"0\"") << op.name << QByteArray(R"({"code":"0","data":{}})") << op.failureSignal
+                           << failure << false << QString() << QString();
         *row("code 0.5") << op.name << QByteArray(R"({"code":0.5,"data":{}})") << op.failureSignal
                          << failure << false << QString() << QString();
     }
@@ -466,8 +471,10 @@ void TestCirclePostReaders::hostile_data()
     const auto home = [](const char *name, const QByteArray &post) {
         QTest::addRow("home: %s", name) << "getHomeTimeline" << homeWith(post);
     };
-    QTest::newRow("home: data an array") << "getHomeTimeline" << QByteArray(R"({"code":0,"data":[]})");
-    QTest::newRow("home: data a text") << "getHomeTimeline" << QByteArray(R"({"code":0,"data":"x"})");
+    QTest::newRow("home: data an array")
+        << "getHomeTimeline" << QByteArray(R"({"code":0,"data":[]})");
+    QTest::newRow("home: data a text")
+        << "getHomeTimeline" << QByteArray(R"({"code":0,"data":"x"})");
     QTest::newRow("home: statuses an object")
         << "getHomeTimeline" << QByteArray(R"({"code":0,"data":{"statuses":{}}})");
     home("a status a string, after a good one", R"({"_id":1},"x")");
@@ -496,12 +503,11 @@ void TestCirclePostReaders::hostile_data()
     QTest::newRow("home: root an array") << "getHomeTimeline" << QByteArray(R"([{"code":0}])");
     QTest::newRow("home: truncated")
         << "getHomeTimeline" << QByteArray(R"({"code":0,"data":{"statuses":[{"_id":1)");
-    QTest::newRow("home: deep nesting")
-        << "getHomeTimeline"
-        << R"({"code":0,"data":{"statuses":[{"x":)" + QByteArray(5000, '[')
-            + QByteArray(5000, ']') + "}]}}";
-    QTest::newRow("by id: data a string") << "getDynamicById"
-                                          << QByteArray(R"({"code":0,"data":"x"})");
+    QTest::newRow("home: deep nesting") << "getHomeTimeline"
+                                        << R"({"code":0,"data":{"statuses":[{"x":)"
+            + QByteArray(5000, '[') + QByteArray(5000, ']') + "}]}}";
+    QTest::newRow("by id: data a string")
+        << "getDynamicById" << QByteArray(R"({"code":0,"data":"x"})");
     QTest::newRow("by id: a comment a number")
         << "getDynamicById" << QByteArray(R"({"code":0,"data":{"comments":[1]}})");
     QTest::newRow("by id: topics of objects")

@@ -222,8 +222,9 @@ void TestCircleReplies::ownCheck_data()
         { true, 0, "key-1", "s1", kTag, "1", 1 }, false, QString(), 1);
     row("praise, not JSON", "praiseDynamic", "<html>", praise,
         { false, 10001, "key-1", "s1", kTag, "", 0 }, false, QString(), 1);
-    row("praise, countPraise 2^40", "praiseDynamic", R"({"code":0,"id":5,"countPraise":1099511627776})",
-        praise, { false, 10001, "key-1", "s1", kTag, "", 0 }, false, QString(), 1);
+    row("praise, countPraise 2^40", "praiseDynamic",
+        R"({"code":0,"id":5,"countPraise":1099511627776})", praise,
+        { false, 10001, "key-1", "s1", kTag, "", 0 }, false, QString(), 1);
     row("praise, id as an object", "praiseDynamic", R"({"code":0,"id":{}})", praise,
         { false, 10001, "key-1", "s1", kTag, "", 0 }, false, QString(), 1);
     row("praise, root an array", "praiseDynamic", R"([{"code":0}])", praise,
@@ -248,30 +249,27 @@ void TestCircleReplies::ownCheck_data()
     row("notice count, code 0", "getNoticeCount",
         R"({"code":0,"data":{"countNotice":4,"imgId":"p9"}})", count, { true, 4, kTag, "p9" },
         false, QString(), 1);
-    row("notice count, no data", "getNoticeCount", R"({"code":0})", count,
-        { false, 0, kTag, "" }, false, QString(), 1);
+    row("notice count, no data", "getNoticeCount", R"({"code":0})", count, { false, 0, kTag, "" },
+        false, QString(), 1);
     row("notice count, data an array", "getNoticeCount", R"({"code":0,"data":[1]})", count,
         { false, 0, kTag, "" }, false, QString(), 1);
-    row("notice count, count as text", "getNoticeCount",
-        R"({"code":0,"data":{"countNotice":"4"}})", count, { false, 0, kTag, "" }, false,
-        QString(), 1);
-    row("notice count, code 6", "getNoticeCount", R"({"code":6})", count, { false, 0, 0, "" },
-        true, "6", 1);
+    row("notice count, count as text", "getNoticeCount", R"({"code":0,"data":{"countNotice":"4"}})",
+        count, { false, 0, kTag, "" }, false, QString(), 1);
+    row("notice count, code 6", "getNoticeCount", R"({"code":6})", count, { false, 0, 0, "" }, true,
+        "6", 1);
     const QString admin = QStringLiteral("signal_queryForumAdminFinished");
     row("admin list, topics []", "queryForumAdmin", R"({"code":0,"data":{"topics":[]}})", admin,
         { true, QStringList() }, false, QString(), 1);
-    row("admin list, two topics", "queryForumAdmin",
-        R"({"code":0,"data":{"topics":["t1","t2"]}})", admin, { true, QStringList { "t1", "t2" } },
+    row("admin list, two topics", "queryForumAdmin", R"({"code":0,"data":{"topics":["t1","t2"]}})",
+        admin, { true, QStringList { "t1", "t2" } }, false, QString(), 1);
+    row("admin list, topics null", "queryForumAdmin", R"({"code":0,"data":{"topics":null}})", admin,
+        { true, QStringList() }, false, QString(), 1);
+    row("admin list, no data", "queryForumAdmin", R"({"code":0})", admin, { false, QStringList() },
         false, QString(), 1);
-    row("admin list, topics null", "queryForumAdmin", R"({"code":0,"data":{"topics":null}})",
-        admin, { true, QStringList() }, false, QString(), 1);
-    row("admin list, no data", "queryForumAdmin", R"({"code":0})", admin,
-        { false, QStringList() }, false, QString(), 1);
-    row("admin list, a topic an object", "queryForumAdmin",
-        R"({"code":0,"data":{"topics":[{}]}})", admin, { false, QStringList() }, false, QString(),
-        1);
-    row("admin list, code 3", "queryForumAdmin", R"({"code":3})", admin,
-        { false, QStringList() }, true, QString(), 1);
+    row("admin list, a topic an object", "queryForumAdmin", R"({"code":0,"data":{"topics":[{}]}})",
+        admin, { false, QStringList() }, false, QString(), 1);
+    row("admin list, code 3", "queryForumAdmin", R"({"code":3})", admin, { false, QStringList() },
+        true, QString(), 1);
     row("admin list, code as text: no sample", "queryForumAdmin", R"({"code":"0"})", admin,
         { false, QStringList() }, false, QString(), 0);
     row("pin, code 0", "setForumTop", R"({"code":0})", "signal_setForumTopFinished",
@@ -416,12 +414,11 @@ void TestCircleReplies::recordsOfTheRequest_data()
     QTest::newRow("praise") << "praiseDynamic"
                             << FakeReply::json(R"({"code":0,"id":1,"countPraise":1})")
                             << "statusId=s1&praiseNick=Ann&bePraiseUid=u2&bePraiseNick=" << false;
-    QTest::newRow("praise, refused") << "praiseDynamic" << FakeReply::json(R"({"code":7})")
-                                     << "statusId=s1&praiseNick=Ann&bePraiseUid=u2&bePraiseNick="
-                                     << true;
-    QTest::newRow("delete comment, refused")
-        << "deleteComment" << FakeReply::json(R"({"code":3})")
-        << "statusUid=u2&statusId=s1&cmtId=0" << true;
+    QTest::newRow("praise, refused")
+        << "praiseDynamic" << FakeReply::json(R"({"code":7})")
+        << "statusId=s1&praiseNick=Ann&bePraiseUid=u2&bePraiseNick=" << true;
+    QTest::newRow("delete comment, refused") << "deleteComment" << FakeReply::json(R"({"code":3})")
+                                             << "statusUid=u2&statusId=s1&cmtId=0" << true;
     QTest::newRow("pin") << "setForumTop" << FakeReply::json(R"({"code":0})")
                          << "statusId=s1&top=1&topicId=t9&timeLimit=24" << false;
     QTest::newRow("notice list, recorded after the post")

@@ -223,8 +223,8 @@ void TestCircleResultReaders::reader_data()
     row("newest id, code 5", "getLatestStatusId", R"({"code":5})", { false, kTag, noPost }, false,
         "5");
     row("newest id, not JSON", "getLatestStatusId", "<html>", { false, kTag, noPost });
-    row("newest id, code 1024", "getLatestStatusId", R"({"code":1024})", { kTag }, false,
-        QString(), inblack);
+    row("newest id, code 1024", "getLatestStatusId", R"({"code":1024})", { kTag }, false, QString(),
+        inblack);
 
     // Notices.
     DynamicResponseData notice;
@@ -276,8 +276,8 @@ void TestCircleResultReaders::reader_data()
     row("hot topics", "getHotTopics", twoTopics, { true, kTag, twoOf("none") });
     row("hot topics, code 1024", "getHotTopics", R"({"code":1024})", { kTag }, false, QString(),
         inblack);
-    row("hot topics, data null", "getHotTopics", R"({"code":0,"data":null})",
-        { false, kTag, none }, true);
+    row("hot topics, data null", "getHotTopics", R"({"code":0,"data":null})", { false, kTag, none },
+        true);
     row("search", "searchTopic", twoTopics, { true, kTag, twoOf("none") });
     row("search, code 1024", "searchTopic", R"({"code":1024})", { false, kTag, none }, true,
         "1024");
@@ -345,13 +345,12 @@ void TestCircleResultReaders::hostile_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("businessError");
 
-    const auto row = [](const char *name, const char *op, const QByteArray &body,
-                        bool businessError = true) {
-        QTest::newRow(name) << QString::fromLatin1(op) << body << businessError;
-    };
-    const auto data = [](const QByteArray &inside) {
-        return R"({"code":0,"data":)" + inside + "}";
-    };
+    const auto row
+        = [](const char *name, const char *op, const QByteArray &body, bool businessError = true) {
+              QTest::newRow(name) << QString::fromLatin1(op) << body << businessError;
+          };
+    const auto data
+        = [](const QByteArray &inside) { return R"({"code":0,"data":)" + inside + "}"; };
     // Comments and results.
     row("comments: data an array", "getCommentContent", data("[]"));
     row("comments: comments an object", "getCommentContent", data(R"({"comments":{}})"));
@@ -375,8 +374,7 @@ void TestCircleResultReaders::hostile_data()
     row("batch: praiseFlag a text", "updateDynamic", data(R"({"statuses":[{"praiseFlag":"1"}]})"));
     row("batch: topics a number", "updateDynamic", data(R"({"statuses":[{"topics":5}]})"));
     row("batch: a praise a number", "updateDynamic", data(R"({"statuses":[{"praises":[1]}]})"));
-    row("batch: info an array", "updateDynamic",
-        data(R"({"statuses":[{"type":4,"info":[]}]})"));
+    row("batch: info an array", "updateDynamic", data(R"({"statuses":[{"type":4,"info":[]}]})"));
     // Notices.
     row("notices: notices an object", "getNoticeContent", data(R"({"notices":{}})"));
     row("notices: a notice a string", "getNoticeContent", data(R"({"notices":["n"]})"));
@@ -395,13 +393,15 @@ void TestCircleResultReaders::hostile_data()
     row("class topics: admin an object", "getTopicListById", data(R"({"topics":[{"admin":{}}]})"));
     row("class topics: recommended a text", "getTopicListById",
         data(R"({"topics":[{"recommended":"1"}]})"));
-    row("class topics: an admin a number", "getTopicListById", data(R"({"topics":[{"admin":[3]}]})"));
+    row("class topics: an admin a number", "getTopicListById",
+        data(R"({"topics":[{"admin":[3]}]})"));
     row("classes: classifyList an object", "getTopicClass", data(R"({"classifyList":{}})"));
     row("classes: a class a string", "getTopicClass", data(R"({"classifyList":["c"]})"));
     row("classes: topicList a number", "getTopicClass",
         data(R"({"classifyList":[{"_id":1,"topicList":7}]})"));
     row("classes: a later topic a string", "getTopicClass",
-        data(R"({"classifyList":[{"_id":1,"topicList":[{"_id":1}]},{"_id":2,"topicList":["x"]}]})"));
+        data(
+            R"({"classifyList":[{"_id":1,"topicList":[{"_id":1}]},{"_id":2,"topicList":["x"]}]})"));
     // Any family: bodies that are no JSON object.
     row("topics: truncated", "searchTopic", R"({"code":0,"data":{"topics":[{"_id":1)");
     row("notices: root an array", "getNoticeContent", R"([{"code":0}])");

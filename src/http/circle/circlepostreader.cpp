@@ -8,8 +8,7 @@ namespace CirclePostReader {
 
 namespace {
 
-void readPictures(CircleJsonValues &values, const Json::Value &pictures,
-                  DynamicResponseData *post)
+void readPictures(CircleJsonValues &values, const Json::Value &pictures, DynamicResponseData *post)
 {
     for (const Json::Value &picture : pictures) {
         post->pictures.append(values.text(picture, "photoid"));

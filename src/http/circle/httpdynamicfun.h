@@ -266,10 +266,9 @@ private:
     // The frame every reader shares: the empty body, the parse, "code",
     // "data" and the reports. `read` gets "data" (an object) and reads it
     // through `values`, whose failure makes the reply unreadable.
+    using ReadData = std::function<void(CircleJsonValues &values, const Json::Value &data)>;
     ReaderEnd readReply(const QString &strJson, const QString &location, const ReaderRules &rules,
-                        const std::function<void(CircleJsonValues &values,
-                                                 const Json::Value &data)> &read,
-                        int *code);
+                        const ReadData &read, int *code);
     // The reader's signal for how its reply ended: `succeed` emits the
     // success; the others are the operation's failure and signal_inblack.
     void endReader(ReaderEnd end, ReplyKind kind, int code, const std::function<void()> &succeed);

@@ -8,8 +8,8 @@
 #include "circle/circletopicreader.h"
 #include "circle/httpdynamicfun.h"
 
-#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
+#include "json/jsonaccess.h"
 
 #include <cstring>
 
@@ -40,11 +40,12 @@ using CircleBlock = CirclePostReader::Block;
 // a topic's list carry the audit state.
 constexpr CircleBlock kCircleHotBlock { false, true, true, false, true, CircleBlock::TopicAsNumber,
                                         false };
-constexpr CircleBlock kCircleAuditedBlock { true, true, true, true, true,
-                                            CircleBlock::TopicAsNumber, false };
-constexpr CircleBlock kCircleSingleBlock { true, false, true, true, true,
-                                           CircleBlock::TopicAsText, false,
-                                           CircleBlock::CommentPosts };
+constexpr CircleBlock kCircleAuditedBlock { true, true, true,
+                                            true, true, CircleBlock::TopicAsNumber,
+                                            false };
+constexpr CircleBlock kCircleSingleBlock {
+    true, false, true, true, true, CircleBlock::TopicAsText, false, CircleBlock::CommentPosts
+};
 
 // A text the signals hand out; never a null one.
 QString circleNonNull(const QString &text)
@@ -54,9 +55,9 @@ QString circleNonNull(const QString &text)
 
 } // namespace
 
-HttpDynamicFun::ReaderEnd HttpDynamicFun::readReply(
-    const QString &strJson, const QString &location, const ReaderRules &rules,
-    const std::function<void(CircleJsonValues &values, const Json::Value &data)> &read, int *code)
+HttpDynamicFun::ReaderEnd HttpDynamicFun::readReply(const QString &strJson, const QString &location,
+                                                    const ReaderRules &rules, const ReadData &read,
+                                                    int *code)
 {
     *code = kCircleUnreadable;
     if (strJson.isEmpty()) {
@@ -314,9 +315,8 @@ void HttpDynamicFun::resolveJsonGetTopicListById(QString strJson)
                                         &topics);
         },
         &code);
-    endReader(end, TopicListByIdReply, code, [&] {
-        emit signal_getTopicListByIdDone(true, m_strId, m_nSendReqType, topics);
-    });
+    endReader(end, TopicListByIdReply, code,
+              [&] { emit signal_getTopicListByIdDone(true, m_strId, m_nSendReqType, topics); });
 }
 
 void HttpDynamicFun::resolveJsonGetTopicClassifyList(QString strJson)
@@ -348,8 +348,8 @@ void HttpDynamicFun::resolveJsonGetDynamic(QString strJson)
                 header = CircleTopicReader::readHeader(values, data, m_strId);
             CirclePostReader::readList(values, values.member(data, "stickyStatuses"),
                                        CirclePostReader::kStickyBlock, &posts);
-            CirclePostReader::readList(values, values.member(data, "statuses"),
-                                       kCircleAuditedBlock, &posts);
+            CirclePostReader::readList(values, values.member(data, "statuses"), kCircleAuditedBlock,
+                                       &posts);
         },
         &code);
     endReader(end, GetDynamicReply, code, [&] {

@@ -190,8 +190,7 @@ const HttpDynamicFun::ReplyRoute &HttpDynamicFun::replyRoute(ReplyKind kind)
         // LatestStatusIdReply
         { &H::resolveJsonGetLatestStatusId, nullptr,
           [](H *c, int) {
-              emit c->signal_getLatestStatusIdDone(false, c->m_nSendReqType,
-                                                   DynamicResponseData());
+              emit c->signal_getLatestStatusIdDone(false, c->m_nSendReqType, DynamicResponseData());
           },
           nullptr, R::NoCode, 0 },
         // SetEssenseReply
@@ -301,8 +300,8 @@ const HttpDynamicFun::ReplyRoute &HttpDynamicFun::replyRoute(ReplyKind kind)
               emit c->signal_queryForumAdminFinished(true, topics);
               return true;
           },
-          [](H *c, int) { emit c->signal_queryForumAdminFinished(false, QStringList()); },
-          nullptr, R::NoCode, 0 },
+          [](H *c, int) { emit c->signal_queryForumAdminFinished(false, QStringList()); }, nullptr,
+          R::NoCode, 0 },
     };
     return routes[kind];
 }
@@ -392,8 +391,8 @@ bool HttpDynamicFun::checkReply(const QString &body, ReplyKind kind)
 
 void HttpDynamicFun::reportForumError(const QString &strJson)
 {
-    HttpClientSupport::reportBusinessError(&m_businessError,
-                                           QStringLiteral("lumex-forum-20001"), strJson);
+    HttpClientSupport::reportBusinessError(&m_businessError, QStringLiteral("lumex-forum-20001"),
+                                           strJson);
 }
 
 void HttpDynamicFun::slot_publishDynamicFinished(QNetworkReply *pReply)
