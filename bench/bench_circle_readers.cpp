@@ -1,0 +1,182 @@
+// Reading colleague-circle home timelines: HttpDynamicFun's reader, from the
+// reply text to the emitted list of statuses, against JsonAccess::parse of
+// the same bytes, measured alternately in the same run. Replies of 100,
+// 1,000 and 5,000 statuses, each with 9 pictures, 20 praises and 20
+// comments. Prints the median times and their ratio (within 3), and the heap
+// the emitted list holds as a multiple of the reply's size (below 8), with
+// the peak heap growth while reading beside it. Plain timed program; --smoke
+// runs it briefly.
+#include "benchstats.h"
+#include "circle/httpdynamicfun.h"
+#include "json/jsonaccess.h"
+
+#include <QCoreApplication>
+
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' allocator keeps its own count; mallinfo2 does not see it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The reader as the reply slot calls it.
+class TimelineReader : public HttpDynamicFun
+{
+public:
+    QList<DynamicResponseData> read(const QString &body)
+    {
+        QList<DynamicResponseData> emitted;
+        connect(this, &HttpDynamicFun::signal_getHomeTimelineFinished, this,
+                [&](bool ok, int, QList<DynamicResponseData> posts) {
+                    if (ok)
+                        emitted = posts;
+                });
+        resolveJsonGetHomeTimeline(body);
+        disconnect(this, &HttpDynamicFun::signal_getHomeTimelineFinished, this, nullptr);
+        return emitted;
+    }
+};
+
+QByteArray makeTimeline(int statuses)
+{
+    QByteArray out = R"({"code":0,"data":{"statuses":[)";
+    for (int s = 0; s < statuses; ++s) {
+        const QByteArray id = QByteArray::number(100000 + s);
+        if (s)
+            out += ',';
+        out += R"({"_id":)" + id + R"(,"uid":"u)" + id + R"(","nick":"同事 )" + id
+            + R"(","photoName":"head-)" + id + R"(.png","content":"今天的分享 status )" + id
+            + R"( with some words of text","title":"T)" + id
+            + R"(","create":1700000000123,"countComment":20,"readCount":300,"countPraise":20,)"
+              R"("isForum":false,"essense":false,"topicName":"话题","topics":[12],"type":5,)"
+              R"("info":"{\"t\":\"Page\",\"img\":\"i.png\",\"hlk\":\"https://example.test/a\"}",)"
+              R"("praiseFlag":1,"lat":31.2,"lng":121.5,)"
+              R"("address":"{\"province\":\"P\",\"city\":\"C\",\"district\":\"D\"}","pictures":[)";
+        for (int p = 0; p < 9; ++p)
+            out += QByteArray(p ? "," : "") + R"({"photoid":"pic-)" + id + '-'
+                + QByteArray::number(p) + R"(","size":"20480","width":640,"height":480})";
+        out += R"(],"praises":[)";
+        for (int p = 0; p < 20; ++p)
+            out += QByteArray(p ? "," : "") + R"({"uid":"p)" + QByteArray::number(p)
+                + R"(","nick":"赞 )" + QByteArray::number(p) + "\"}";
+        out += R"(],"comments":[)";
+        for (int c = 0; c < 20; ++c) {
+            const QByteArray cid = QByteArray::number(c);
+            out += QByteArray(c ? "," : "") + R"({"_id":)" + id + cid + R"(,"uid":"a)" + cid
+                + R"(","nick":"A)" + cid + R"(","comment":"回复 comment )" + cid
+                + R"(","create":1700000000456,"replyCMTId":0,"replyUid":"w)" + cid
+                + R"(","replyNick":"W)" + cid + R"(","photoName":"h)" + cid + ".png\"}";
+        }
+        out += "]}";
+    }
+    out += "]}}";
+    return out;
+}
+
+// The heap's blocks in use.
+size_t heapHeld()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+double elapsedMs(const std::function<void()> &work)
+{
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const QList<int> sizes = smoke ? QList<int> { 20, 100 } : QList<int> { 100, 1000, 5000 };
+
+    std::printf("%8s %9s %10s %9s %7s %10s %9s %9s\n", "statuses", "body MB", "reader ms",
+                "parse ms", "ratio", "list MB", "list x", "peak x");
+    bool ok = true;
+    for (const int statuses : sizes) {
+        const QByteArray body = makeTimeline(statuses);
+        const QString text = QString::fromUtf8(body);
+        // The reader must really read everything it is timed on.
+        {
+            TimelineReader check;
+            const QList<DynamicResponseData> posts = check.read(text);
+            if (posts.size() != statuses || posts.constLast().comments.size() != 20
+                || posts.constLast().pictureDimensions.size() != 9) {
+                std::fprintf(stderr, "bench_circle_readers: %d statuses did not read\n", statuses);
+                return 1;
+            }
+        }
+
+        const int rounds = smoke ? 2 : (statuses >= 5000 ? 9 : 31);
+        std::vector<double> readerTimes;
+        std::vector<double> parseTimes;
+        for (int r = 0; r < rounds; ++r) {
+            readerTimes.push_back(elapsedMs([&] {
+                TimelineReader reader;
+                const QList<DynamicResponseData> posts = reader.read(text);
+                Q_UNUSED(posts)
+            }));
+            parseTimes.push_back(elapsedMs([&] {
+                Json::Value root;
+                JsonAccess::parse(body, &root);
+            }));
+        }
+        const double readerMs = percentile(readerTimes, 0.5);
+        const double parseMs = percentile(parseTimes, 0.5);
+
+        // The heap the emitted list holds once the reader is done, and the
+        // most the heap grew while it read (its JSON tree included).
+        const size_t base = heapHeld();
+        std::atomic<bool> running { true };
+        std::atomic<size_t> peak { base };
+        std::thread sampler([&] {
+            while (running.load()) {
+                const size_t now = heapHeld();
+                if (now > peak.load())
+                    peak.store(now);
+            }
+        });
+        QList<DynamicResponseData> kept;
+        {
+            TimelineReader reader;
+            kept = reader.read(text);
+        }
+        running.store(false);
+        sampler.join();
+        const size_t after = heapHeld();
+        const double listBytes = after > base ? double(after - base) : 0.0;
+        const double peakBytes = peak.load() > base ? double(peak.load() - base) : 0.0;
+        kept.clear();
+
+        const double ratio = readerMs / parseMs;
+        const double listRatio = listBytes / body.size();
+        const double peakRatio = peakBytes / body.size();
+        std::printf("%8d %9.2f %10.2f %9.2f %7.2f %10.2f %9.2f %9.2f\n", statuses,
+                    body.size() / 1048576.0, readerMs, parseMs, ratio, listBytes / 1048576.0,
+                    listRatio, peakRatio);
+        if (ratio > 3.0 || listRatio > 8.0)
+            ok = false;
+    }
+    std::printf("targets (time <= 3x the parse, the list's heap < 8x the body): %s\n",
+                ok ? "met" : "NOT met");
+    return smoke || ok ? 0 : 1;
+}
