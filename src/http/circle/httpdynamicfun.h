@@ -12,7 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <json/value.h>
+
+#include <functional>
+
 class CHttpSession;
+class CircleJsonValues;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -28,8 +33,11 @@ class QNetworkRequest;
 // session's finished() to its reply slot. Every result signal has defaults
 // for its trailing parameters, so a receiver may connect a shortened form.
 //
-// The reply slots only release the reply and the client so far; reading the
-// replies and emitting the results follows with the reply readers.
+// Every request ends in exactly one outcome: its result signal (success or
+// failure), signal_inblack for a user on the black list, or
+// signal_UserAuthorityError("490"). The reply slot reports the request's
+// timing sample to the monitor (clearNotice excepted), the service's refusals
+// also as business errors, and releases the reply and the client.
 class HttpDynamicFun : public QObject
 {
     Q_OBJECT
@@ -148,8 +156,9 @@ signals:
     void signal_queryForumAdminFinished(bool bSucceed, QStringList topicList = QStringList());
 
 protected slots:
-    // One per operation, connected to the session's finished(). Until the
-    // reply readers land, each releases the reply and the client.
+    // One per operation, connected to the session's finished(): the reply
+    // frame with the operation's row of the reply table (reader or own check,
+    // failure values, what it reports).
     void slot_publishDynamicFinished(QNetworkReply *pReply);
     void slot_DeleteDynamicFinished(QNetworkReply *pReply);
     void slot_GetDynamicFinished(QNetworkReply *pReply);
@@ -178,8 +187,93 @@ protected slots:
     void slot_clearNoticeFinished(QNetworkReply *pReply);
     void slot_queryForumAdminFinished(QNetworkReply *pReply);
 
+protected:
+    // The readers of a status-200 body, one per operation that has one. Each
+    // emits its operation's result (or signal_inblack) and writes the
+    // service's refusal into the sample and the business record; an empty
+    // body logs "HttpDynamicFun::<reader> strJson.isEmpty" and fails.
+    void resolveJsonPublishDynamic(QString strJson);
+    void resolveJsonDeleteDynamic(QString strJson);
+    void resolveJsonGetDynamic(QString strJson);
+    void resolveJsonUpdateDynamic(QString strJson);
+    void resolveJsonCommentDynamic(QString strJson);
+    void resolveJsonGetNoticeContent(QString strJson);
+    void resolveJsonGetCommentContent(QString strJson);
+    void resolveJsonGetTopicClassifyList(QString strJson);
+    void resolveJsonGetTopicListById(QString strJson);
+    void resolveJsonSearchTopic(QString strJson);
+    void resolveJsonGetDynamicById(QString strJson);
+    void resolveJsonGetLatestTopic(QString strJson);
+    void resolveJsonGetHomeTimeline(QString strJson);
+    void resolveJsonGetSquareList(QString strJson);
+    void resolveJsonGetHotTopics(QString strJson);
+    void resolveJsonGetHotStatus(QString strJson);
+    void resolveJsonGetLatestStatusId(QString strJson);
+    void resolveJsonGetForumEssenseStatus(QString strJson);
+
 private:
     using ReplySlot = void (HttpDynamicFun::*)(QNetworkReply *);
+
+    // The reply slots, in the order of the reply table.
+    enum ReplyKind {
+        PublishReply,
+        DeleteDynamicReply,
+        GetDynamicReply,
+        UpdateDynamicReply,
+        CommentReply,
+        DeleteCommentReply,
+        PraiseReply,
+        CancelPraiseReply,
+        CommentContentReply,
+        DynamicByIdReply,
+        HomeTimelineReply,
+        SquareListReply,
+        HotStatusReply,
+        EssenseStatusReply,
+        LatestStatusIdReply,
+        SetEssenseReply,
+        SetTopReply,
+        BlackListReply,
+        HotTopicsReply,
+        LatestTopicReply,
+        TopicClassReply,
+        TopicListByIdReply,
+        SearchTopicReply,
+        NoticeCountReply,
+        NoticeContentReply,
+        ClearNoticeReply,
+        ForumAdminReply,
+        ReplyKindCount
+    };
+    struct ReplyRoute;
+    static const ReplyRoute &replyRoute(ReplyKind kind);
+    // The reply frame every slot runs.
+    void handleReply(QNetworkReply *reply, ReplyKind kind);
+    // Status 200 of a slot that checks the reply itself; false when the
+    // sample is not reported.
+    bool checkReply(const QString &body, ReplyKind kind);
+    // Emits the failure values of the operation of `kind` with `code`.
+    void fail(ReplyKind kind, int code);
+
+    // How a reader's reply ended.
+    enum class ReaderEnd {
+        Read, // code 0 (or another success code) and "data" read
+        Refused, // the service's non-zero code
+        Failed, // no usable reply; the code to hand out is 10001
+        InBlack, // code 1024 where the reader treats it apart
+    };
+    struct ReaderRules;
+    // The frame every reader shares: the empty body, the parse, "code",
+    // "data" and the reports. `read` gets "data" (an object) and reads it
+    // through `values`, whose failure makes the reply unreadable.
+    ReaderEnd readReply(const QString &strJson, const QString &location, const ReaderRules &rules,
+                        const std::function<void(CircleJsonValues &values,
+                                                 const Json::Value &data)> &read,
+                        int *code);
+    // The reader's signal for how its reply ended: `succeed` emits the
+    // success; the others are the operation's failure and signal_inblack.
+    void endReader(ReaderEnd end, ReplyKind kind, int code, const std::function<void()> &succeed);
+    void reportForumError(const QString &strJson);
 
     // How a request departs from the common recipe in what it records.
     enum Recording {
@@ -197,8 +291,6 @@ private:
     void recordRequest(const QString &url, const QString &body, Recording recording);
     void recordBusinessContext(const QNetworkRequest &request);
     void replaceSession();
-    // Releases the reply and the client.
-    void release(QNetworkReply *reply);
 
     CHttpSession *m_httpSession = nullptr;
     QString m_strId;
