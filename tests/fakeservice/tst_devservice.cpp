@@ -36,6 +36,8 @@ private slots:
     void answersTheSample();
     void logsOneLinePerRequestWithoutSecrets();
     void servesTheStore();
+    void routesByForm_data();
+    void routesByForm();
     void brokenFile_data();
     void brokenFile();
 
@@ -66,7 +68,7 @@ void TestDevService::initTestCase()
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 
     static const QRegularExpression listening(
-        QStringLiteral("40 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
+        QStringLiteral("50 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
     QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_output)).hasMatch(), 30000);
     const int port = listening.match(QString::fromUtf8(m_output)).captured(1).toInt();
     QVERIFY(port > 0);
@@ -238,6 +240,45 @@ void TestDevService::servesTheStore()
     delete reply;
 }
 
+void TestDevService::routesByForm_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("holds"); // a text of the reply
+
+    // The demo's poll details: one route per poll id, then one for any other.
+    QTest::newRow("first poll") << QByteArray("voteId=v1") << 200 << "团队午餐吃什么？";
+    QTest::newRow("field among others")
+        << QByteArray("a=1&voteId=v2&b=%20") << 200 << "新办公室的装修风格";
+    QTest::newRow("encoded value") << QByteArray("voteId=%76%33") << 200 << "年会节目投票";
+    QTest::newRow("other poll") << QByteArray("voteId=v9") << 200 << "{\"code\":1}";
+    QTest::newRow("no field") << QByteArray() << 200 << "{\"code\":1}";
+}
+
+void TestDevService::routesByForm()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, holds);
+    QNetworkRequest request(
+        QUrl(QStringLiteral("https://imcenter.prd.tovane.test/center/vote/getVoteInfo.do")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkReply *reply = m_manager->post(request, body);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+    const QString text = QString::fromUtf8(reply->readAll());
+    QVERIFY2(text.contains(holds), qPrintable(text.left(200)));
+    delete reply;
+
+    // A form route answers its method only.
+    reply = m_manager->get(request);
+    QSignalSpy got(reply, &QNetworkReply::finished);
+    QVERIFY(got.wait(15000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+    delete reply;
+}
+
 void TestDevService::brokenFile_data()
 {
     QTest::addColumn<QByteArray>("content"); // null: no file at all
@@ -277,6 +318,15 @@ void TestDevService::brokenFile_data()
     QTest::newRow("duplicate route") << QByteArray("{\"routes\": [{" + host + "\"path\": \"/a\"}, {"
                                                    + host + "\"path\": \"/a\"}]}")
                                      << QStringList() << "routes[1]: repeats an earlier route";
+    QTest::newRow("form not an object")
+        << routes(", \"form\": [\"a\"]") << QStringList() << "\"form\" must be an object";
+    QTest::newRow("form field not text")
+        << routes(", \"form\": {\"page\": 1}") << QStringList()
+        << "form field \"page\" must be a text";
+    QTest::newRow("duplicate form route")
+        << QByteArray("{\"routes\": [{" + host + "\"path\": \"/a\", \"form\": {\"p\": \"1\"}}, {"
+                      + host + "\"path\": \"/a\", \"form\": {\"p\": \"1\"}}]}")
+        << QStringList() << "routes[1]: repeats an earlier route";
     QTest::newRow("bad port") << QByteArray("{\"routes\": []}")
                               << QStringList { QStringLiteral("--port"), QStringLiteral("70000") }
                               << "--port must be a number from 0 to 65535";

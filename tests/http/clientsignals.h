@@ -18,7 +18,9 @@ public:
         const QMetaObject *meta = client->metaObject();
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
-            if (method.methodType() != QMetaMethod::Signal)
+            // A signal with default arguments has clones that fire with it.
+            if (method.methodType() != QMetaMethod::Signal
+                || (method.attributes() & QMetaMethod::Cloned))
                 continue;
             m_names.append(QString::fromLatin1(method.name()));
             m_spies.push_back(std::make_unique<QSignalSpy>(client, method));

@@ -27,6 +27,7 @@
 #include "records/feed/deskbrowserhistorydata.h"
 #include "records/feed/votecreatedata.h"
 #include "records/feed/voteinfodata.h"
+#include "records/feed/voteoptionselectinfo.h"
 #include "records/messages/csessiongroupdata.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/httpresponsedata.h"
@@ -974,7 +975,7 @@ void addGeneratedRecords(QVector<Record> *records)
         M(VoteInfoData, voteSubType),
         M(VoteInfoData, voteResType),
         M(VoteInfoData, voteStatus),
-        M(VoteInfoData, voteValue1),
+        M(VoteInfoData, code),
         M(VoteInfoData, voteValue2),
         M(VoteInfoData, voteValue3),
         M(VoteInfoData, voteFlag1),
@@ -983,6 +984,13 @@ void addGeneratedRecords(QVector<Record> *records)
         M(VoteInfoData, voteNum),
         M(VoteInfoData, anonYmous),
         M(VoteInfoData, options)
+    }));
+    records->append(describe<VoteOptionSelectInfo>({
+        M(VoteOptionSelectInfo, userId),
+        M(VoteOptionSelectInfo, objectId),
+        M(VoteOptionSelectInfo, userName),
+        M(VoteOptionSelectInfo, employeeCode),
+        M(VoteOptionSelectInfo, subTime)
     }));
     records->append(describe<LocalFileData>({
         M(LocalFileData, uniqueKey),

@@ -38,6 +38,7 @@
 #include "records/feed/topicdata.h"
 #include "records/feed/votecreatedata.h"
 #include "records/feed/voteinfodata.h"
+#include "records/feed/voteoptionselectinfo.h"
 #include "records/messages/clouduserinfo.h"
 #include "records/messages/concernmessagedata.h"
 #include "records/contacts/medainfodata.h"
@@ -247,6 +248,7 @@ const QVector<Check> &copyChecks()
                                            COPY_CHECK(VoteOptionItem),
                                            COPY_CHECK(VoteCreateData),
                                            COPY_CHECK(VoteInfoData),
+                                           COPY_CHECK(VoteOptionSelectInfo),
                                            COPY_CHECK(LocalFileData),
                                            COPY_CHECK(NoticeData),
                                            COPY_CHECK(MucTopicInfoData),

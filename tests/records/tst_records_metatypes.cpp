@@ -22,6 +22,8 @@
 #include "records/feed/favoritedata.h"
 #include "records/feed/topicclassdata.h"
 #include "records/feed/topicdata.h"
+#include "records/feed/voteinfodata.h"
+#include "records/feed/voteoptionselectinfo.h"
 #include "records/messages/csessiongroupdata.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/httpresponsedata.h"
@@ -132,6 +134,9 @@ public slots:
     void take(const CloudUserInfo &v) { store(v); }
     void take(const QList<ReminderData> &v) { store(v); }
     void take(const QList<MedaInfoData> &v) { store(v); }
+    void take(const VoteInfoData &v) { store(v); }
+    void take(const QList<VoteInfoData> &v) { store(v); }
+    void take(const QList<VoteOptionSelectInfo> &v) { store(v); }
 
 private:
     template<typename T> void store(const T &value) { store(dumpAny(value)); }
@@ -307,6 +312,11 @@ const QList<Case> &cases()
         CASE("CloudUserInfo", CloudUserInfo, filled<CloudUserInfo>(70)),
         CASE("QList<ReminderData>", QList<ReminderData>, two<ReminderData>(71)),
         CASE("QList<MedaInfoData>", QList<MedaInfoData>, two<MedaInfoData>(73)),
+        // Polls and their voters
+        CASE("VoteInfoData", VoteInfoData, filled<VoteInfoData>(74)),
+        CASE("QList<VoteInfoData>", QList<VoteInfoData>, two<VoteInfoData>(75)),
+        CASE("QList<VoteOptionSelectInfo>", QList<VoteOptionSelectInfo>,
+             two<VoteOptionSelectInfo>(77)),
     };
     return all;
 }

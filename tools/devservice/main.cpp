@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cstdio>
 #include <memory>
@@ -90,8 +91,30 @@ int main(int argc, char *argv[])
         return fail(replies.errorString(), 2);
 
     FakeService service;
-    for (const ReplyFile::Route &route : replies.routes())
-        service.setReply(route.method, route.host, route.path, route.reply);
+    // A host and path with routes for some form fields answer through one
+    // responder that tries its routes in file order; the others as they are.
+    QHash<QString, QList<ReplyFile::Route>> byForm;
+    for (const ReplyFile::Route &route : replies.routes()) {
+        if (!route.form.isEmpty())
+            byForm.insert(route.host + route.path, {});
+    }
+    for (const ReplyFile::Route &route : replies.routes()) {
+        const QString key = route.host + route.path;
+        if (byForm.contains(key))
+            byForm[key].append(route);
+        else
+            service.setReply(route.method, route.host, route.path, route.reply);
+    }
+    for (const QList<ReplyFile::Route> &routes : qAsConst(byForm)) {
+        service.setResponder(routes.first().host, routes.first().path,
+                             [routes](const FakeRequest &request) {
+                                 for (const ReplyFile::Route &route : routes) {
+                                     if (route.matches(request))
+                                         return route.reply;
+                                 }
+                                 return FakeReply().setStatus(404);
+                             });
+    }
     for (const QJsonObject &push : replies.pushes())
         service.queuePush(push, push.value(QLatin1String("delay")).toInt());
     // The store answers the file routes of every environment's centre.

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QUrl>
 
 namespace {
 
@@ -54,7 +55,7 @@ QString readRoute(const QJsonObject &object, const QString &folder, ReplyFile::R
                                        QStringLiteral("method"),  QStringLiteral("status"),
                                        QStringLiteral("headers"), QStringLiteral("cookies"),
                                        QStringLiteral("body"),    QStringLiteral("bodyFile"),
-                                       QStringLiteral("delay") };
+                                       QStringLiteral("delay"),   QStringLiteral("form") };
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!known.contains(it.key()))
             return QStringLiteral("unknown key \"%1\"").arg(it.key());
@@ -139,6 +140,18 @@ QString readRoute(const QJsonObject &object, const QString &folder, ReplyFile::R
             return QStringLiteral("cannot read body file %1: %2").arg(name, error);
     }
 
+    if (object.contains(QLatin1String("form"))) {
+        const QJsonValue form = object.value(QLatin1String("form"));
+        if (!form.isObject() || form.toObject().isEmpty())
+            return QStringLiteral("\"form\" must be an object of field names and texts");
+        const QJsonObject fields = form.toObject();
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (!it.value().isString())
+                return QStringLiteral("form field \"%1\" must be a text").arg(it.key());
+            route->form.append({ it.key(), it.value().toString() });
+        }
+    }
+
     if (object.contains(QLatin1String("delay"))) {
         const QJsonValue delay = object.value(QLatin1String("delay"));
         const double value = delay.toDouble(-1);
@@ -149,7 +162,38 @@ QString readRoute(const QJsonObject &object, const QString &folder, ReplyFile::R
     return QString();
 }
 
+// The decoded name=value pairs of a form text ("+" stays a plus, as the
+// program's clients encode a blank as "%20").
+QList<QPair<QString, QString>> formFields(const QByteArray &text)
+{
+    QList<QPair<QString, QString>> fields;
+    for (const QByteArray &pair : text.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const int equals = pair.indexOf('=');
+        const QByteArray name = equals < 0 ? pair : pair.left(equals);
+        const QByteArray value = equals < 0 ? QByteArray() : pair.mid(equals + 1);
+        fields.append({ QUrl::fromPercentEncoding(name), QUrl::fromPercentEncoding(value) });
+    }
+    return fields;
+}
+
 } // namespace
+
+bool ReplyFile::Route::matches(const FakeRequest &request) const
+{
+    if (!method.isEmpty() && method != request.method)
+        return false;
+    if (form.isEmpty())
+        return true;
+    const QList<QPair<QString, QString>> fields
+        = formFields(request.body) + formFields(request.query.toUtf8());
+    for (const auto &field : form) {
+        if (!fields.contains(field))
+            return false;
+    }
+    return true;
+}
 
 bool ReplyFile::load(const QString &fileName)
 {
@@ -202,8 +246,10 @@ bool ReplyFile::load(const QString &fileName)
         const QString problem = routes.at(i).isObject()
             ? readRoute(routes.at(i).toObject(), folder, &route)
             : QStringLiteral("must be an object");
-        const QString key
+        QString key
             = QString::fromLatin1(route.method) + QLatin1Char(' ') + route.host + route.path;
+        for (const auto &field : route.form)
+            key += QLatin1Char('\n') + field.first + QLatin1Char('=') + field.second;
         if (!problem.isEmpty() || seen.contains(key)) {
             m_error = QStringLiteral("%1: routes[%2]: %3")
                           .arg(fileName)

@@ -15,3 +15,9 @@ struct DynamicLinkCard
     // The card's JSON text as a new status sends it.
     static QString toJson(const DynamicLinkCard &card);
 };
+
+// The same link: equal titles and addresses; the picture is not compared.
+inline bool operator==(const DynamicLinkCard &left, const DynamicLinkCard &right)
+{
+    return left.t == right.t && left.hlk == right.hlk;
+}

@@ -1,6 +1,7 @@
 #include "records/feed/dynamicservicecard.h"
 
 #include "records/feed/dynamiccardjson.h"
+#include "records/messages/messagecontentdata.h"
 
 void DynamicServiceCard::fromJson(const QString &json)
 {
@@ -23,4 +24,17 @@ QString DynamicServiceCard::toJson(const DynamicServiceCard &card)
                                     { "hlink", &card.hlink },
                                     { "plink", &card.plink },
                                     { "mlink", &card.mlink } });
+}
+
+DynamicServiceCard DynamicServiceCard::fromMessageContent(const MessageContentData &message)
+{
+    DynamicServiceCard card;
+    card.iServiceCode = message.sc;
+    card.title = message.title;
+    card.content = message.content;
+    card.img = message.img;
+    card.hlink = message.hlink;
+    card.plink = message.plink;
+    card.mlink = message.mlink;
+    return card;
 }

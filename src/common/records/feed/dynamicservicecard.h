@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct MessageContentData;
+
 // The service-number card a colleague-circle status carries (status type 2).
 struct DynamicServiceCard
 {
@@ -18,4 +20,6 @@ struct DynamicServiceCard
     void fromJson(const QString &json);
     // The card's JSON text as a new status sends it.
     static QString toJson(const DynamicServiceCard &card);
+    // The card a service-number message is shared to the circle as.
+    static DynamicServiceCard fromMessageContent(const MessageContentData &message);
 };

@@ -1,11 +1,13 @@
 #include "records/feed/favoritedata.h"
 
+#include "bodies/linkmessagecontent.h"
 #include "records/feed/dynamicrequestdata.h"
 #include "records/feed/dynamicresponsedata.h"
 #include "records/feed/favoritechatdata.h"
 #include "records/feed/favoriteservicedata.h"
 #include "records/feed/favoriteservicemixdata.h"
 #include "records/feed/favoritewebdata.h"
+#include "records/messages/messagecontentdata.h"
 
 #include <utility>
 
@@ -20,6 +22,15 @@ template<typename T> void release(T *&record)
 {
     delete record;
     record = nullptr;
+}
+
+// The copy is made before the old record goes, so storing a record into
+// the slot that holds it is safe.
+template<typename T> void replaceRecord(T *&slot, const T &record)
+{
+    T *copy = new T(record);
+    delete slot;
+    slot = copy;
 }
 
 } // namespace
@@ -77,4 +88,114 @@ void FavoriteData::swap(FavoriteData &other) noexcept
     std::swap(dynamicRequest, other.dynamicRequest);
     std::swap(dynamicMessage, other.dynamicMessage);
     std::swap(webMessage, other.webMessage);
+}
+
+void FavoriteData::setServiceData(const FavoriteServiceData &data)
+{
+    replaceRecord(serviceMessage, data);
+}
+
+void FavoriteData::setServiceMixData(const FavoriteServiceMixData &data)
+{
+    replaceRecord(serviceMixMessage, data);
+}
+
+void FavoriteData::setChatData(const FavoriteChatData &data)
+{
+    replaceRecord(chatMessage, data);
+}
+
+void FavoriteData::setDynamicRequest(const DynamicRequestData &data)
+{
+    replaceRecord(dynamicRequest, data);
+}
+
+void FavoriteData::setDynamicResponse(const DynamicResponseData &data)
+{
+    replaceRecord(dynamicMessage, data);
+}
+
+void FavoriteData::setWebData(const FavoriteWebData &data)
+{
+    replaceRecord(webMessage, data);
+}
+
+FavoriteData FavoriteData::fromChatData(const FavoriteChatData &chat)
+{
+    FavoriteData favorite;
+    favorite.favoriteType = QStringLiteral("chatMessage");
+    favorite.setChatData(chat);
+    return favorite;
+}
+
+FavoriteData FavoriteData::fromServiceCardContent(const MessageContentData &card)
+{
+    FavoriteServiceData service;
+    service.iServiceCode = card.sc;
+    service.title = card.title;
+    service.content = card.content;
+    service.img = card.img;
+    service.hlink = card.hlink;
+    service.plink = card.plink;
+    service.mlink = card.mlink;
+    service.se = card.se;
+    FavoriteData favorite;
+    favorite.favoriteType = QStringLiteral("serviceMessage");
+    favorite.setServiceData(service);
+    return favorite;
+}
+
+FavoriteData FavoriteData::fromServiceMixContent(const MessageContentData &mix)
+{
+    FavoriteServiceMixData service;
+    service.iServiceCode = mix.sc;
+    service.title = mix.title;
+    service.content = mix.content;
+    service.se = mix.se;
+    service.type = mix.srvType;
+    service.at = mix.at;
+    service.imgs = mix.imgs;
+    FavoriteData favorite;
+    favorite.favoriteType = QStringLiteral("serviceMixMessage");
+    favorite.setServiceMixData(service);
+    return favorite;
+}
+
+FavoriteData FavoriteData::fromLinkRecord(const LinkMessageContent &link)
+{
+    FavoriteWebData web;
+    web.t = link.t;
+    web.img = link.img;
+    web.hlk = link.hlk;
+    FavoriteData favorite;
+    favorite.favoriteType = QStringLiteral("webMessage");
+    favorite.setWebData(web);
+    return favorite;
+}
+
+LinkMessageContent FavoriteData::toLinkRecord(const FavoriteData &favorite)
+{
+    LinkMessageContent link;
+    if (const FavoriteWebData *web = favorite.webMessage) {
+        link.t = web->t;
+        link.img = web->img;
+        link.hlk = web->hlk;
+    }
+    return link;
+}
+
+MessageContentData FavoriteData::toServiceCardContent(const FavoriteData &favorite)
+{
+    MessageContentData card;
+    if (const FavoriteServiceData *service = favorite.serviceMessage) {
+        card.sc = service->iServiceCode;
+        card.title = service->title;
+        card.tp = QStringLiteral("2"); // one service card
+        card.content = service->content;
+        card.img = service->img;
+        card.hlink = service->hlink;
+        card.plink = service->plink;
+        card.mlink = service->mlink;
+    }
+    return card;
 }

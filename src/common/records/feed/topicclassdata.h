@@ -10,4 +10,10 @@ struct TopicClassData
     QString name;
 };
 
+// The same class: equal ids, whatever the names.
+inline bool operator==(const TopicClassData &left, const TopicClassData &right)
+{
+    return left.classifyId == right.classifyId;
+}
+
 Q_DECLARE_METATYPE(TopicClassData)

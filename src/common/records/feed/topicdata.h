@@ -22,4 +22,12 @@ struct TopicData
     int property = 0;
 };
 
+// The same topic: equal ids, and equal classes unless the left one was listed
+// under any class ("-1"). Not symmetric: only the left side's "-1" matches all.
+inline bool operator==(const TopicData &left, const TopicData &right)
+{
+    return left.topicId == right.topicId
+        && (left.classifyId == right.classifyId || left.classifyId == QLatin1String("-1"));
+}
+
 Q_DECLARE_METATYPE(TopicData)

@@ -17,8 +17,10 @@ struct VoteInfoData
     qint8 voteSubType = 0;
     qint8 voteResType = 0;
     int voteStatus = 0; // 3 when the detail reply's "code" is 1
-    // Twelve bytes the poll windows keep for themselves.
-    int voteValue1 = 0;
+    // The service's code for this poll (a list item's "code", or the vote
+    // reply's) as a signed 8-bit value: 300 reads 44.
+    int code = 0;
+    // Eight bytes the poll windows keep for themselves.
     int voteValue2 = 0;
     int voteValue3 = 0;
     bool voteFlag1 = false;
@@ -30,3 +32,10 @@ struct VoteInfoData
 };
 
 Q_DECLARE_METATYPE(VoteInfoData)
+
+// Known to the metatype system under these names before main, so queued
+// signals carry them across threads.
+[[maybe_unused]] static const int voteinfodataMetaTypeIds[] = {
+    qRegisterMetaType<VoteInfoData>("VoteInfoData"),
+    qRegisterMetaType<QList<VoteInfoData>>("QList<VoteInfoData>"),
+};
