@@ -436,6 +436,19 @@ void TestFacadeRelay::relay_data()
                R"({"code":0,"data":{"enable":true,"requestId":"p1","fileName":"p.gif"}})")
         << "signal_getCloudPromotionEnableFinished" << QVariantList { true, 0, true, "p1" };
 
+    // Favorites: the delete's HTTP status is not passed on.
+    QTest::newRow("getFavoriteList")
+        << FacadeCall([](HttpMgr *f) { f->getFavoriteList(3, 50, "a b"); })
+        << getUrlCenterFavoritesGetFavoriteList()
+        << QByteArray("pageNo=3&pageSize=50&version=20160930&searchText=a%20b")
+        << FakeReply::json(R"({"code":0,"totalCount":42,"favoriteList":[]})")
+        << "signal_getFavoriteListFinished" << QVariantList { true, 3, 50, 42, any, 200 };
+    QTest::newRow("deleteFavorite, two values")
+        << FacadeCall([](HttpMgr *f) { f->deleteFavorite(5000000000); })
+        << getUrlCenterFavoritesRemoveFavorite() << QByteArray("favoriteCode=5000000000")
+        << code0() << "signal_deleteFavoriteFinished"
+        << QVariantList { true, qlonglong(5000000000) };
+
     // Medals.
     QTest::newRow("getAllMedalsByPage")
         << FacadeCall([](HttpMgr *f) { f->getAllMedalsByPage("u1", 2, 30); })
@@ -595,7 +608,8 @@ void TestFacadeRelay::relay()
     QCOMPARE(clientSignals.names(), QStringList { signal });
     const QVariantList relayed = facadeSignals.emissions().first().arguments;
     const QVariantList given = clientSignals.emissions().first().arguments;
-    QCOMPARE(relayed.size(), given.size());
+    // The facade may shorten a signal (the favourite delete), never reorder it.
+    QVERIFY(relayed.size() <= given.size());
     for (int i = 0; i < relayed.size(); ++i)
         QVERIFY2(sameArgument(relayed.at(i), given.at(i)), qPrintable(QString::number(i)));
     QVERIFY(arguments.size() <= relayed.size());

@@ -12,6 +12,7 @@
 #include "records/contacts/vcardinfo.h"
 #include "records/feed/dynamicrequestdata.h"
 #include "records/feed/dynamicresponsedata.h"
+#include "records/feed/favoritedata.h"
 #include "records/feed/topicclassdata.h"
 #include "records/feed/topicdata.h"
 #include "records/messages/concernmessagedata.h"
@@ -31,7 +32,7 @@ class QNetworkAccessManager;
 
 // The one entry through which windows start the service calls of the contact,
 // profile, organisation, message-history, attention, colleague-circle,
-// emoticon, medal and group-file clients.
+// emoticon, favorite, medal and group-file clients.
 //
 // Every operation makes one client with the facade as its parent, connects the
 // client's result signals to the facade's signals of the same names and then
@@ -138,6 +139,10 @@ public:
     void moveCloudEmotion(QStringList requestIds);
     void getCloudPromotionEmotionList(QString version);
     void getCloudPromotionEnable();
+
+    // Favorites (HttpFavorite).
+    void getFavoriteList(int pageNo, int pageSize, QString searchText);
+    void deleteFavorite(qint64 favoriteCode);
 
     // Medals (HttpGloryHall).
     void getAllMedalsByPage(QString userId, int pageNo, int pageSize);
@@ -330,6 +335,12 @@ signals:
     void signal_getCloudPromotionEnableFinished(bool bSucced, int nCode, bool bIsEnable,
                                                 const QString &strIconId,
                                                 const QString &strFileName);
+
+    void signal_getFavoriteListFinished(bool bSucced, int nPageNumber, int nPageSize,
+                                        int nTotalCount, QList<FavoriteData> favoriteDataList,
+                                        int nStatusCode);
+    // The client's HTTP status is not passed on.
+    void signal_deleteFavoriteFinished(bool bSucced, qlonglong nFavoriteCode);
 
     void signal_getAllMedalsByPageFinished(bool bSucced, QString strJid,
                                            QList<MedaInfoData> dataList);

@@ -1,7 +1,8 @@
-// Cloud and promotion emoticons, medals and a group chat's shared files.
+// Cloud and promotion emoticons, favorites, medals and a group chat's shared files.
 #include "facade/httpmgr.h"
 
 #include "emoji/httpcloudemotion.h"
+#include "favorite/httpfavorite.h"
 #include "medal/httpgloryhall.h"
 #include "transfer/httpsharefile.h"
 
@@ -51,6 +52,22 @@ void HttpMgr::getCloudPromotionEnable()
     connect(client, &HttpCloudEmotion::signal_getCloudPromotionEnableFinished, this,
             &HttpMgr::signal_getCloudPromotionEnableFinished);
     client->getCloudPromotionEnable();
+}
+
+void HttpMgr::getFavoriteList(int pageNo, int pageSize, QString searchText)
+{
+    auto *client = new HttpFavorite(this);
+    connect(client, &HttpFavorite::signal_getFavoriteListFinished, this,
+            &HttpMgr::signal_getFavoriteListFinished);
+    client->getFavoriteList(pageNo, pageSize, searchText);
+}
+
+void HttpMgr::deleteFavorite(qint64 favoriteCode)
+{
+    auto *client = new HttpFavorite(this);
+    connect(client, &HttpFavorite::signal_deleteFavoriteFinished, this,
+            &HttpMgr::signal_deleteFavoriteFinished);
+    client->deleteFavorite(favoriteCode);
 }
 
 void HttpMgr::getAllMedalsByPage(QString userId, int pageNo, int pageSize)
