@@ -27,7 +27,8 @@ using namespace HttpTestKit;
 namespace {
 
 const QString kDownloadPath = QStringLiteral("/center/im/downloadObject.do");
-const QString kFailureLine = QStringLiteral("HttpMgr::slot_downloadAvatarFinished fail strMedalId:");
+const QString kFailureLine
+    = QStringLiteral("HttpMgr::slot_downloadAvatarFinished fail strMedalId:");
 
 } // namespace
 
@@ -106,8 +107,8 @@ QStringList TestFacadeAvatar::sandboxFiles() const
     return files;
 }
 
-void TestFacadeAvatar::download(HttpMgr *facade, const QString &objectName,
-                                const QString &savePath, int kind, const QString &medalId)
+void TestFacadeAvatar::download(HttpMgr *facade, const QString &objectName, const QString &savePath,
+                                int kind, const QString &medalId)
 {
     const SignalRecorder results(facade);
     facade->downloadAvatar(QStringLiteral("tag1"), objectName, savePath, kind,
@@ -132,27 +133,32 @@ void TestFacadeAvatar::names_data()
     QTest::addColumn<QString>("savedAs");
 
     const QString head = QStringLiteral("/home/u/pictures/head");
-    QTest::newRow("no dot, thumbnail")
-        << "abc" << true << head << "abc" << "abc.120x120.jpg" << head + ".jpg";
-    QTest::newRow("no dot") << "abc" << false << head << "abc" << "abc.jpg" << head + ".jpg";
-    QTest::newRow("two dots, thumbnail")
-        << "a.b.png" << true << head << "a.b" << "a.b.png.120x120.png" << head + ".jpg";
-    QTest::newRow("two dots") << "a.b.png" << false << head << "a.b" << "a.b.png" << head + ".jpg";
+    QTest::newRow("no dot, thumbnail") << "abc" << true << head << "abc"
+                                       << "abc.120x120.jpg" << head + ".jpg";
+    QTest::newRow("no dot") << "abc" << false << head << "abc"
+                            << "abc.jpg" << head + ".jpg";
+    QTest::newRow("two dots, thumbnail") << "a.b.png" << true << head << "a.b"
+                                         << "a.b.png.120x120.png" << head + ".jpg";
+    QTest::newRow("two dots") << "a.b.png" << false << head << "a.b"
+                              << "a.b.png" << head + ".jpg";
     QTest::newRow("a dot only in a folder name gets .jpg")
-        << "abc" << false << "/home/u/.local/share/Tovane/medal/m1" << "abc" << "abc.jpg"
+        << "abc" << false << "/home/u/.local/share/Tovane/medal/m1"
+        << "abc"
+        << "abc.jpg"
         << "/home/u/.local/share/Tovane/medal/m1.jpg";
     QTest::newRow("a dot in the file name stays")
-        << "abc" << false << "/home/u/.local/share/Tovane/medal/m1.png" << "abc" << "abc.jpg"
+        << "abc" << false << "/home/u/.local/share/Tovane/medal/m1.png"
+        << "abc"
+        << "abc.jpg"
         << "/home/u/.local/share/Tovane/medal/m1.png";
     QTest::newRow("separators and .. go into the names only")
-        << "../../etc/x.png" << false << head << "../../etc/x" << "../../etc/x.png"
-        << head + ".jpg";
+        << "../../etc/x.png" << false << head << "../../etc/x"
+        << "../../etc/x.png" << head + ".jpg";
     const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b.png");
-    QTest::newRow("NUL") << withNul << false << head << withNul.left(3) << withNul
-                         << head + ".jpg";
+    QTest::newRow("NUL") << withNul << false << head << withNul.left(3) << withNul << head + ".jpg";
     const QString huge(1 << 20, QLatin1Char('x'));
-    QTest::newRow("1 MB") << huge + ".png" << true << head << huge
-                          << huge + ".png.120x120.png" << head + ".jpg";
+    QTest::newRow("1 MB") << huge + ".png" << true << head << huge << huge + ".png.120x120.png"
+                          << head + ".jpg";
 }
 
 void TestFacadeAvatar::names()
@@ -186,8 +192,8 @@ void TestFacadeAvatar::medalPictureFetchedOnce()
     QCOMPARE(downloadRequests(), 2);
     QCOMPARE(results.count(), 2);
     QCOMPARE(results.emissions().at(1).arguments.first().value<HttpResponseData>().requestKind, 5);
-    const HttpResponseData data = results.emissions().first().arguments.first()
-                                      .value<HttpResponseData>();
+    const HttpResponseData data
+        = results.emissions().first().arguments.first().value<HttpResponseData>();
     QCOMPARE(data.errorMsg, QString());
     QCOMPARE(data.transferId, QStringLiteral("tag1"));
     QCOMPARE(data.requestKind, 6);
@@ -225,8 +231,8 @@ void TestFacadeAvatar::failedMedalPictureIsAskedAgain()
     download(&facade, QStringLiteral("x1.png"), path(QStringLiteral("m1")), 6,
              QStringLiteral("medal-7"));
     QCOMPARE(results.count(), 1);
-    const HttpResponseData failed = results.emissions().first().arguments.first()
-                                        .value<HttpResponseData>();
+    const HttpResponseData failed
+        = results.emissions().first().arguments.first().value<HttpResponseData>();
     QVERIFY(!failed.errorMsg.isEmpty());
     QCOMPARE(failed.context2, QStringLiteral("medal-7"));
     QCOMPARE(m_bench.log().count(kFailureLine + QStringLiteral("medal-7")), 1);
@@ -256,8 +262,8 @@ void TestFacadeAvatar::otherKindsFetchedEveryTime()
 
     QCOMPARE(downloadRequests(), 3);
     QCOMPARE(results.count(), 3);
-    const HttpResponseData failed = results.emissions().at(2).arguments.first()
-                                        .value<HttpResponseData>();
+    const HttpResponseData failed
+        = results.emissions().at(2).arguments.first().value<HttpResponseData>();
     QVERIFY(!failed.errorMsg.isEmpty());
     QCOMPARE(failed.requestKind, 5);
     QCOMPARE(failed.fileUrl, QStringLiteral("absent"));
@@ -290,8 +296,8 @@ void TestFacadeAvatar::hostileObjectNamesStayInTheRequest()
     download(&facade, objectId + QStringLiteral(".png"), path(QStringLiteral("saved")), 5);
 
     QCOMPARE(results.count(), 1);
-    const HttpResponseData data = results.emissions().first().arguments.first()
-                                      .value<HttpResponseData>();
+    const HttpResponseData data
+        = results.emissions().first().arguments.first().value<HttpResponseData>();
     QCOMPARE(data.errorMsg.isEmpty(), stored);
     QCOMPARE(sandboxFiles(), stored ? QStringList { "saved.jpg" } : QStringList());
     const QList<FakeRequest> requests = m_service.requests(centreHost(), kDownloadPath);
@@ -315,8 +321,8 @@ void TestFacadeAvatar::refusedRequestStillAnswersOnce()
         QTRY_COMPARE_WITH_TIMEOUT(results.count(), i + 1, 30000);
     }
     QCOMPARE(downloadRequests(), 0);
-    const HttpResponseData data = results.emissions().first().arguments.first()
-                                      .value<HttpResponseData>();
+    const HttpResponseData data
+        = results.emissions().first().arguments.first().value<HttpResponseData>();
     QCOMPARE(data.errorMsg, QStringLiteral("error Parameter!"));
     QCOMPARE(data.requestKind, 6);
     QCOMPARE(data.context2, QStringLiteral("m1"));

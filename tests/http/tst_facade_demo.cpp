@@ -33,8 +33,7 @@ void TestFacadeDemo::initTestCase()
     QString error;
     QVERIFY2(m_environment.start(&error), qPrintable(error));
     m_environment.setEnvironmentType(0);
-    QVERIFY2(m_devService.start(QStringLiteral(DEVSERVICE_PROGRAM),
-                                QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(m_devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
                                 TestSupport::makeCaseDir(QStringLiteral("devservice")), &error),
              qPrintable(error));
 }
@@ -45,9 +44,8 @@ void TestFacadeDemo::loginCalls_data()
     QTest::addColumn<QString>("signal");
     QTest::addColumn<QVariantList>("values"); // leading values; invalid: a record
 
-    QTest::newRow("notice count")
-        << FacadeCall([](HttpMgr *f) { f->getNoticeCount(0); }) << "signal_getNoticeCountDone"
-        << QVariantList { true, 3, 0, "" };
+    QTest::newRow("notice count") << FacadeCall([](HttpMgr *f) { f->getNoticeCount(0); })
+                                  << "signal_getNoticeCountDone" << QVariantList { true, 3, 0, "" };
     QTest::newRow("newest post id")
         << FacadeCall([](HttpMgr *f) { f->getLatestStatusId(false, 0); })
         << "signal_getLatestStatusIdDone" << QVariantList { true, 0, QVariant() };

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -58,8 +59,7 @@ bool sameArgument(const QVariant &left, const QVariant &right)
 {
     if (left.userType() != right.userType())
         return false;
-    if (left.userType() >= QMetaType::User
-        && !QMetaType::hasRegisteredComparators(left.userType()))
+    if (left.userType() >= QMetaType::User && !QMetaType::hasRegisteredComparators(left.userType()))
         return true;
     return left == right;
 }
@@ -82,6 +82,7 @@ private slots:
     void overlappingCallsAnswerInReplyOrder_data();
     void overlappingCallsAnswerInReplyOrder();
     void cloudAndPromotionListsAnswerApart();
+    void sharedNoticesReachEveryListener();
 
 private:
     bool onlyManagerLeft() const;
@@ -152,10 +153,10 @@ void TestFacadeRelay::relay_data()
     const QVariant any;
 
     // Roster, groups and friends.
-    QTest::newRow("getGroupList")
-        << FacadeCall([](HttpMgr *f) { f->getGroupList(25); }) << getUrlCenterRosterGetRoster()
-        << QByteArray("version=25") << FakeReply::json(R"({"code":1})") << "signal_getGroupFail"
-        << QVariantList { 200 };
+    QTest::newRow("getGroupList") << FacadeCall([](HttpMgr *f) { f->getGroupList(25); })
+                                  << getUrlCenterRosterGetRoster() << QByteArray("version=25")
+                                  << FakeReply::json(R"({"code":1})") << "signal_getGroupFail"
+                                  << QVariantList { 200 };
     QTest::newRow("createGroup, roster")
         << FacadeCall([](HttpMgr *f) { f->createGroup("G 1", true); })
         << getUrlCenterRosterCreateRosterGroup() << QByteArray("groupName=G%201")
@@ -166,10 +167,10 @@ void TestFacadeRelay::relay_data()
         << getUrlCenterFriendCreateFriendGroup() << QByteArray("groupName=G%201")
         << FakeReply::json(R"({"code":0,"groupId":"g7"})") << "signal_groupCreated"
         << QVariantList { true, "G 1", any, false };
-    QTest::newRow("deleteGroup")
-        << FacadeCall([](HttpMgr *f) { f->deleteGroup("g1", false); })
-        << getUrlCenterFriendRemoveFriendGroup() << QByteArray("groupId=g1") << code0()
-        << "signal_groupDeleted" << QVariantList { true, "g1", false };
+    QTest::newRow("deleteGroup") << FacadeCall([](HttpMgr *f) { f->deleteGroup("g1", false); })
+                                 << getUrlCenterFriendRemoveFriendGroup()
+                                 << QByteArray("groupId=g1") << code0() << "signal_groupDeleted"
+                                 << QVariantList { true, "g1", false };
     QTest::newRow("changeGroupName")
         << FacadeCall([](HttpMgr *f) { f->changeGroupName("g1", "New", true); })
         << getUrlCenterRosterRenameRosterGroup() << QByteArray("groupId=g1&newGroupName=New")
@@ -180,19 +181,22 @@ void TestFacadeRelay::relay_data()
         << QByteArray("groupId=g1&groupName=G&userIdToAdd=u1&nickNameToAdd=Tom&opResource=pc")
         << code0() << "signal_friendAdded" << QVariantList { "u1", "Tom", "g1", "G" };
     QTest::newRow("batchAddFriend")
-        << FacadeCall([](HttpMgr *f) { f->batchAddFriend({ "a", "b" }, "g1", "G"); })
+        << FacadeCall([](HttpMgr *f) {
+               f->batchAddFriend({ "a", "b" }, "g1", "G");
+           })
         << getUrlCenterRosterBatchCreateRosterItem()
         << QByteArray("groupId=g1&groupName=G&userIdToAdd=a_b&opResource=pc") << code0()
         << "signal_friendBatchAdded" << QVariantList { QStringList { "a", "b" }, "g1", "G" };
-    QTest::newRow("deleteFriend")
-        << FacadeCall([](HttpMgr *f) { f->deleteFriend("u1"); })
-        << getUrlCenterRosterRemoveRosterItem() << QByteArray("userIdToDel=u1") << code0()
-        << "signal_friendDeleted" << QVariantList { "u1" };
-    QTest::newRow("moveFriend")
-        << FacadeCall([](HttpMgr *f) { f->moveFriend("u1", "g1", "g2", false); })
-        << getUrlCenterFriendMoveFriendItem()
-        << QByteArray("userIdsToMove=u1&oldGroupId=g1&newGroupId=g2") << code0()
-        << "signal_friendMoved" << QVariantList { true, "u1", "g1", "g2", false };
+    QTest::newRow("deleteFriend") << FacadeCall([](HttpMgr *f) { f->deleteFriend("u1"); })
+                                  << getUrlCenterRosterRemoveRosterItem()
+                                  << QByteArray("userIdToDel=u1") << code0()
+                                  << "signal_friendDeleted" << QVariantList { "u1" };
+    QTest::newRow("moveFriend") << FacadeCall([](HttpMgr *f) {
+        f->moveFriend("u1", "g1", "g2", false);
+    }) << getUrlCenterFriendMoveFriendItem()
+                                << QByteArray("userIdsToMove=u1&oldGroupId=g1&newGroupId=g2")
+                                << code0() << "signal_friendMoved"
+                                << QVariantList { true, "u1", "g1", "g2", false };
     QTest::newRow("changeRemarkName, the jid only in the result")
         << FacadeCall([](HttpMgr *f) { f->changeRemarkName("u1@im", "Tom", "u1"); })
         << getUrlCenterRosterUpdateRosterItem() << QByteArray("userIdToEdit=u1&newNickName=Tom")
@@ -210,8 +214,8 @@ void TestFacadeRelay::relay_data()
     QTest::newRow("confirmOutsideFriend, opResource pc added")
         << FacadeCall([](HttpMgr *f) { f->confirmOutsideFriend("r1", 1, "g1", "N"); })
         << getUrlCenterFriendConfirmAddFriend()
-        << QByteArray("inviteRequestId=r1&status=1&opResource=pc&groupId=g1&nickName=N")
-        << code0() << "signal_confirmOutsideFriend" << QVariantList { "r1", 2, true, 0 };
+        << QByteArray("inviteRequestId=r1&status=1&opResource=pc&groupId=g1&nickName=N") << code0()
+        << "signal_confirmOutsideFriend" << QVariantList { "r1", 2, true, 0 };
     QTest::newRow("deleteOutsideFriend, opResource pc added")
         << FacadeCall([](HttpMgr *f) { f->deleteOutsideFriend("f1"); })
         << getUrlCenterFriendRemoveFriend() << QByteArray("friendUserId=f1&opResource=pc")
@@ -223,84 +227,94 @@ void TestFacadeRelay::relay_data()
             << FakeReply::json(R"({"code":1})") << "signal_getOutsideFriendList"
             << QVariantList { any, any, false };
     QTest::newRow("getRequestStatus")
-        << FacadeCall([](HttpMgr *f) { f->getRequestStatus({ "1", "2" }); })
+        << FacadeCall([](HttpMgr *f) {
+               f->getRequestStatus({ "1", "2" });
+           })
         << getUrlCenterFriendGetRequestStatus() << QByteArray("requestIdList=1%2C2")
         << FakeReply::json(R"({"code":1})") << "signal_getRequestStatus" << QVariantList { false };
-    QTest::newRow("getUserLabel")
-        << FacadeCall([](HttpMgr *f) { f->getUserLabel("u1"); })
-        << getUrlCenterLabelGetUserLabel() << QByteArray("userId=u1")
-        << FakeReply::json(R"({"code":0,"data":{"count":3,"exist":true}})") << "signal_getUserLabel"
-        << QVariantList { "u1", 3, true };
+    QTest::newRow("getUserLabel") << FacadeCall([](HttpMgr *f) { f->getUserLabel("u1"); })
+                                  << getUrlCenterLabelGetUserLabel() << QByteArray("userId=u1")
+                                  << FakeReply::json(
+                                         R"({"code":0,"data":{"count":3,"exist":true}})")
+                                  << "signal_getUserLabel" << QVariantList { "u1", 3, true };
 
     // Profile cards, e-mails and labels.
-    QTest::newRow("getVcardInfo")
-        << FacadeCall([](HttpMgr *f) { f->getVcardInfo("u9", 4); }) << getUrlCenterUserGetVCard()
-        << QByteArray() << FakeReply::json(R"({"code":0})") << "signal_getVcardInfoSuccess"
-        << QVariantList { "u9" };
-    QTest::newRow("updateVcard")
-        << FacadeCall([](HttpMgr *f) { f->updateVcard(R"({"sign":"s"})"); })
-        << getUrlCenterUserEditVCard() << QByteArray() << code0() << "signal_updateVcard"
-        << QVariantList {};
-    QTest::newRow("getEmail")
-        << FacadeCall([](HttpMgr *f) { f->getEmail("room1", true); })
-        << getUrlCenterUserGetEmails() << QByteArray() << code0() << "signal_getEmailResult"
-        << QVariantList {};
+    QTest::newRow("getVcardInfo") << FacadeCall([](HttpMgr *f) { f->getVcardInfo("u9", 4); })
+                                  << getUrlCenterUserGetVCard()
+                                  << QByteArray("userId=u9&fullVersion=4")
+                                  << FakeReply::json(R"({"code":0})")
+                                  << "signal_getVcardInfoSuccess" << QVariantList { "u9" };
+    QTest::newRow("updateVcard") << FacadeCall([](HttpMgr *f) {
+        f->updateVcard(R"({"sign":"s"})");
+    }) << getUrlCenterUserEditVCard()
+                                 << QByteArray("vCardJson=%7B%22sign%22%3A%22s%22%7D") << code0()
+                                 << "signal_updateVcard" << QVariantList {};
+    QTest::newRow("getEmail") << FacadeCall([](HttpMgr *f) { f->getEmail("room1", true); })
+                              << getUrlCenterUserGetEmails() << QByteArray("roomId=room1")
+                              << code0() << "signal_getEmailResult" << QVariantList {};
     QTest::newRow("addUserLabels")
         << FacadeCall([](HttpMgr *f) { f->addUserLabels("0", "good", "u1", "f1"); })
-        << getUrlCenterUserInfoAddUserLabel() << QByteArray() << FakeReply::json(R"({"code":7})")
-        << "signal_addUserLabelsFail" << QVariantList {};
-    QTest::newRow("confirmLabel")
-        << FacadeCall([](HttpMgr *f) { f->confirmLabel("L1", "u1"); })
-        << getUrlCenterUserInfoConfirmUserLabel() << QByteArray() << code0()
-        << "signal_confirmLabel" << QVariantList {};
-    QTest::newRow("deleteLabel")
-        << FacadeCall([](HttpMgr *f) { f->deleteLabel("L1", "u1"); })
-        << getUrlCenterUserInfoDeleteUserLabel() << QByteArray()
-        << FakeReply::json(R"({"code":5})") << "signal_deleteLabelFail" << QVariantList {};
+        << getUrlCenterUserInfoAddUserLabel() << QByteArray("labelflag=0&label=good&friendjid=f1")
+        << FakeReply::json(R"({"code":7})") << "signal_addUserLabelsFail" << QVariantList {};
+    QTest::newRow("confirmLabel") << FacadeCall([](HttpMgr *f) { f->confirmLabel("L1", "u1"); })
+                                  << getUrlCenterUserInfoConfirmUserLabel()
+                                  << QByteArray("userId=u1&labelId=L1") << code0()
+                                  << "signal_confirmLabel" << QVariantList {};
+    QTest::newRow("deleteLabel") << FacadeCall([](HttpMgr *f) { f->deleteLabel("L1", "u1"); })
+                                 << getUrlCenterUserInfoDeleteUserLabel()
+                                 << QByteArray("userId=u1&labelId=L1")
+                                 << FakeReply::json(R"({"code":5})") << "signal_deleteLabelFail"
+                                 << QVariantList {};
 
     // Organisation tree and search.
     QTest::newRow("searchOrgElements")
         << FacadeCall([](HttpMgr *f) { f->searchOrgElements("o1", "C1"); })
-        << getUrlCenterOrganizationGetOrgAndEmp() << QByteArray()
+        << getUrlCenterOrganizationGetOrgAndEmp() << QByteArray("orgId=o1")
         << FakeReply::json(R"({"code":0,"org":[],"emp":[]})") << "signal_searchOrgElements"
         << QVariantList { any, "C1" };
     QTest::newRow("locateOrgElements")
         << FacadeCall([](HttpMgr *f) { f->locateOrgElements("u1", false); })
-        << getUrlCenterOrganizationGetPCLocation() << QByteArray() << FakeReply().setStatus(204)
-        << "signal_noLocate" << QVariantList { 204 };
+        << getUrlCenterOrganizationGetPCLocation() << QByteArray("empId=u1&type=EMP")
+        << FakeReply().setStatus(204) << "signal_noLocate" << QVariantList { 204 };
     QTest::newRow("fuzzySearch")
         << FacadeCall([](HttpMgr *f) { f->fuzzySearch("tom", true, 1, 20); })
-        << getUrlCenterUserSearch() << QByteArray() << FakeReply::json(R"({"code":0,"data":{}})")
-        << "signal_searchFinished" << QVariantList { any, any, any, any, "tom" };
+        << getUrlCenterUserSearch()
+        << QByteArray("searchText=tom&containOrg=true&pageNo=1&pageSize=20")
+        << FakeReply::json(R"({"code":0,"data":{}})") << "signal_searchFinished"
+        << QVariantList { any, any, any, any, "tom" };
 
     // Authorisation requests of system messages.
-    QTest::newRow("getAuthRequestStatus")
-        << FacadeCall([](HttpMgr *f) { f->getAuthRequestStatus({ "q1", "q2" }, "t"); })
-        << getUrlCenterSysmsgQuerySysMsgStatus() << QByteArray("requestIdList=q1%2Cq2")
-        << FakeReply::json(R"({"code":0,"data":{"q1":1}})") << "signal_getAuthRequestStatus"
-        << QVariantList { true };
+    QTest::newRow("getAuthRequestStatus") << FacadeCall([](HttpMgr *f) {
+        f->getAuthRequestStatus({ "q1", "q2" }, "t");
+    }) << getUrlCenterSysmsgQuerySysMsgStatus()
+                                          << QByteArray("requestIdList=q1%2Cq2")
+                                          << FakeReply::json(R"({"code":0,"data":{"q1":1}})")
+                                          << "signal_getAuthRequestStatus" << QVariantList { true };
     QTest::newRow("updateAuthRequestStatus")
         << FacadeCall([](HttpMgr *f) { f->updateAuthRequestStatus("q1", "s1", "t", "2"); })
-        << getUrlCenterSysmsgComfirmApply() << QByteArray("reqId=q1&seqId=s1&status=2")
-        << code0() << "signal_updateAuthRequestStatus" << QVariantList { true, "q1", "2" };
+        << getUrlCenterSysmsgComfirmApply() << QByteArray("reqId=q1&seqId=s1&status=2") << code0()
+        << "signal_updateAuthRequestStatus" << QVariantList { true, "q1", "2" };
 
     // Colleague circle and forum.
     QTest::newRow("publishDynamic, 490 as the shared authority error")
         << FacadeCall([](HttpMgr *f) { f->publishDynamic(DynamicRequestData(), 1); })
-        << getUrlCenterStatusUpdate() << QByteArray() << FakeReply().setStatus(490)
+        << getUrlCenterStatusUpdate() << QByteArray("nick=") << FakeReply().setStatus(490)
         << "signal_UserAuthorityError" << QVariantList { "490" };
     QTest::newRow("deleteDynamic")
         << FacadeCall([](HttpMgr *f) { f->deleteDynamic(post("s1", "u1"), 1); })
         << getUrlCenterStatusDestroy() << QByteArray("statusUid=u1&statusId=s1") << code0()
         << "signal_deleteDynamicDone" << QVariantList { true, any, 1 };
-    QTest::newRow("getDynamic")
-        << FacadeCall([](HttpMgr *f) { f->getDynamic(DynamicRequestData(), 1); })
-        << getUrlCenterStatusUserTimeline() << QByteArray() << FakeReply::json(R"({"code":3})")
-        << "signal_getDynamicDone" << QVariantList { false, any, any, 1 };
+    QTest::newRow("getDynamic") << FacadeCall([](HttpMgr *f) {
+        f->getDynamic(DynamicRequestData(), 1);
+    }) << getUrlCenterStatusUserTimeline()
+                                << QByteArray("nickNum=20&withComments=true&isForum=true")
+                                << FakeReply::json(R"({"code":3})") << "signal_getDynamicDone"
+                                << QVariantList { false, any, any, 1 };
     QTest::newRow("updateDynamic")
         << FacadeCall([](HttpMgr *f) { f->updateDynamic(DynamicRequestData(), 1); })
-        << getUrlCenterStatusLatestBatch() << QByteArray() << FakeReply::json(R"({"code":3})")
-        << "signal_updateDynamicDone" << QVariantList { false, any, 1 };
+        << getUrlCenterStatusLatestBatch() << QByteArray("statusIds=&nickNum=20")
+        << FakeReply::json(R"({"code":3})") << "signal_updateDynamicDone"
+        << QVariantList { false, any, 1 };
     QTest::newRow("getDynamicById")
         << FacadeCall([](HttpMgr *f) { f->getDynamicById(post("s1", "u1"), 0); })
         << getUrlCenterStatusShowById()
@@ -309,58 +323,70 @@ void TestFacadeRelay::relay_data()
         << QVariantList { false, 0 };
     QTest::newRow("commentDynamic")
         << FacadeCall([](HttpMgr *f) { f->commentDynamic(post("s1", "u1"), 1); })
-        << getUrlCenterStatusAddComment() << QByteArray() << FakeReply().setStatus(500)
-        << "signal_commentDynamicDone" << QVariantList { false, 10001, 1 };
+        << getUrlCenterStatusAddComment()
+        << QByteArray("statusId=s1&statusUid=u1&uid=&nick=&replyCMTId=0&replyNick=&comment=")
+        << FakeReply().setStatus(500) << "signal_commentDynamicDone"
+        << QVariantList { false, 10001, 1 };
     QTest::newRow("deleteComment")
         << FacadeCall([](HttpMgr *f) { f->deleteComment(post("s1", "u1"), 1); })
-        << getUrlCenterStatusRemoveComment() << QByteArray() << code0()
-        << "signal_deleteCommentDone" << QVariantList { true, 0, "s1", any, 1 };
+        << getUrlCenterStatusRemoveComment() << QByteArray("statusUid=u1&statusId=s1&cmtId=0")
+        << code0() << "signal_deleteCommentDone" << QVariantList { true, 0, "s1", any, 1 };
     QTest::newRow("getCommentContent")
         << FacadeCall([](HttpMgr *f) { f->getCommentContent(post("s1", "u1"), 1); })
-        << getUrlCenterStatusGetComments() << QByteArray() << FakeReply::json(R"({"code":3})")
-        << "signal_getCommentContentDone" << QVariantList { false, any, any, 1 };
+        << getUrlCenterStatusGetComments() << QByteArray("statusUid=u1&statusId=s1&count=10")
+        << FakeReply::json(R"({"code":3})") << "signal_getCommentContentDone"
+        << QVariantList { false, any, any, 1 };
     QTest::newRow("praiseDynamic")
         << FacadeCall([](HttpMgr *f) { f->praiseDynamic(post("s1", "u1"), 1); })
-        << getUrlCenterStatusAddPraise() << QByteArray()
+        << getUrlCenterStatusAddPraise()
+        << QByteArray("statusId=s1&praiseNick=&bePraiseUid=u1&bePraiseNick=")
         << FakeReply::json(R"({"code":0,"id":57,"countPraise":3})") << "signal_praiseDynamicDone"
         << QVariantList { true, 0, any, any, 1, "57", 3 };
-    QTest::newRow("cancelPraise")
-        << FacadeCall([](HttpMgr *f) { f->cancelPraise(post("s1", "u1"), 1); })
-        << getUrlCenterStatusCancelPraise() << QByteArray()
-        << FakeReply::json(R"({"code":0,"countPraise":2})") << "signal_cancelPraiseDone"
-        << QVariantList { true, 0, any, any, 1, 2 };
+    QTest::newRow("cancelPraise") << FacadeCall([](HttpMgr *f) {
+        f->cancelPraise(post("s1", "u1"), 1);
+    }) << getUrlCenterStatusCancelPraise()
+                                  << QByteArray("statusId=s1&statusUid=u1")
+                                  << FakeReply::json(R"({"code":0,"countPraise":2})")
+                                  << "signal_cancelPraiseDone"
+                                  << QVariantList { true, 0, any, any, 1, 2 };
     QTest::newRow("getNoticeCount")
         << FacadeCall([](HttpMgr *f) { f->getNoticeCount(1); }) << getUrlCenterNoticeGetCount()
         << QByteArray("") << FakeReply::json(R"({"code":0,"data":{"countNotice":7,"imgId":"i9"}})")
         << "signal_getNoticeCountDone" << QVariantList { true, 7, 1, "i9" };
     QTest::newRow("getNoticeContent")
         << FacadeCall([](HttpMgr *f) { f->getNoticeContent(DynamicRequestData(), 1); })
-        << getUrlCenterNoticeGetList() << QByteArray() << FakeReply::json(R"({"code":3})")
-        << "signal_getNoticeContentDone" << QVariantList { false, 1 };
+        << getUrlCenterNoticeGetList() << QByteArray("&isForum=true")
+        << FakeReply::json(R"({"code":3})") << "signal_getNoticeContentDone"
+        << QVariantList { false, 1 };
     QTest::newRow("clearNotice, no address")
         << FacadeCall([](HttpMgr *f) { f->clearNotice(DynamicRequestData(), 1); }) << QString()
         << QByteArray() << FakeReply() << "signal_clearNoticeDone" << QVariantList { false, 1 };
     QTest::newRow("getHomeTimeline, black list")
         << FacadeCall([](HttpMgr *f) { f->getHomeTimeline(DynamicRequestData(), true, 1); })
-        << getUrlCenterStatusHomeTimeline() << QByteArray()
+        << getUrlCenterStatusHomeTimeline()
+        << QByteArray("withComments=true&autoFresh=true&isForum=true")
         << FakeReply::json(R"({"code":1024})") << "signal_inblack" << QVariantList { 1 };
     QTest::newRow("getSquareList")
         << FacadeCall([](HttpMgr *f) { f->getSquareList(DynamicRequestData(), false, 1); })
-        << getUrlCenterStatusGetSquareStatus() << QByteArray() << FakeReply::json(R"({"code":3})")
+        << getUrlCenterStatusGetSquareStatus()
+        << QByteArray("withComments=true&count=&isForum=true") << FakeReply::json(R"({"code":3})")
         << "signal_getSquareListFinished" << QVariantList { false, 1 };
-    QTest::newRow("getHotStatus")
-        << FacadeCall([](HttpMgr *f) { f->getHotStatus(DynamicRequestData(), 1); })
-        << getUrlCenterStatusGetHotStatus() << QByteArray() << FakeReply::json(R"({"code":3})")
-        << "signal_getHotStatusDone" << QVariantList { false, 1 };
-    QTest::newRow("getHotTopics")
-        << FacadeCall([](HttpMgr *f) { f->getHotTopics(DynamicRequestData(), 1); })
-        << getUrlCenterTopicGetHotTopics() << QByteArray() << FakeReply::json(R"({"code":3})")
-        << "signal_getHotTopicsDone" << QVariantList { false, 1 };
+    QTest::newRow("getHotStatus") << FacadeCall([](HttpMgr *f) {
+        f->getHotStatus(DynamicRequestData(), 1);
+    }) << getUrlCenterStatusGetHotStatus()
+                                  << QByteArray("offset=&count=&withComments=true&isForum=true")
+                                  << FakeReply::json(R"({"code":3})") << "signal_getHotStatusDone"
+                                  << QVariantList { false, 1 };
+    QTest::newRow("getHotTopics") << FacadeCall([](HttpMgr *f) {
+        f->getHotTopics(DynamicRequestData(), 1);
+    }) << getUrlCenterTopicGetHotTopics()
+                                  << QByteArray("") << FakeReply::json(R"({"code":3})")
+                                  << "signal_getHotTopicsDone" << QVariantList { false, 1 };
     QTest::newRow("getLatestStatusId")
         << FacadeCall([](HttpMgr *f) { f->getLatestStatusId(true, 1); })
         << getUrlCenterStatusGetSquareLatestStatusId() << QByteArray("isForum=true")
-        << FakeReply::json(R"({"code":0,"data":{"statusId":42}})")
-        << "signal_getLatestStatusIdDone" << QVariantList { true, 1 };
+        << FakeReply::json(R"({"code":0,"data":{"statusId":42}})") << "signal_getLatestStatusIdDone"
+        << QVariantList { true, 1 };
     QTest::newRow("getLatestTopic, nSendReqType 0")
         << FacadeCall([](HttpMgr *f) { f->getLatestTopic(true); })
         << getUrlCenterTopicPartakeTopicList() << QByteArray("&isForum=true")
@@ -373,15 +399,18 @@ void TestFacadeRelay::relay_data()
         << QVariantList { false, 1 };
     QTest::newRow("getTopicListById")
         << FacadeCall([](HttpMgr *f) { f->getTopicListById(DynamicRequestData(), "c1", 1); })
-        << getUrlCenterTopicListByClassify() << QByteArray() << FakeReply::json(R"({"code":3})")
-        << "signal_getTopicListByIdDone" << QVariantList { false, "c1", 1 };
-    QTest::newRow("searchTopic")
-        << FacadeCall([](HttpMgr *f) { f->searchTopic(DynamicRequestData(), "k", 1); })
-        << getUrlCenterTopicSearchTopic() << QByteArray() << FakeReply::json(R"({"code":3})")
-        << "signal_searchTopicDone" << QVariantList { false, 1 };
+        << getUrlCenterTopicListByClassify() << QByteArray("classifyId=c1")
+        << FakeReply::json(R"({"code":3})") << "signal_getTopicListByIdDone"
+        << QVariantList { false, "c1", 1 };
+    QTest::newRow("searchTopic") << FacadeCall([](HttpMgr *f) {
+        f->searchTopic(DynamicRequestData(), "k", 1);
+    }) << getUrlCenterTopicSearchTopic()
+                                 << QByteArray("keys=k&isForum=true")
+                                 << FakeReply::json(R"({"code":3})") << "signal_searchTopicDone"
+                                 << QVariantList { false, 1 };
     QTest::newRow("getForumEssenseStatus")
         << FacadeCall([](HttpMgr *f) { f->getForumEssenseStatus(DynamicRequestData()); })
-        << getUrlCenterStatusGetEssenseStatus() << QByteArray()
+        << getUrlCenterStatusGetEssenseStatus() << QByteArray("offset=&count=")
         << FakeReply::json(R"({"code":3})") << "signal_getForumEssenseStatusFinished"
         << QVariantList { false };
     QTest::newRow("setForumEssense")
@@ -405,23 +434,33 @@ void TestFacadeRelay::relay_data()
     QTest::newRow("getCloudEmotionList")
         << FacadeCall([](HttpMgr *f) { f->getCloudEmotionList("5"); })
         << getUrlCenterEmojiOperateDownloadAllEmoji() << QByteArray("userId=&version=5")
-        << FakeReply::json(
-               R"({"code":0,"data":{"version":6,"datalist":[{"fileName":"a.gif","requestId":"c1"}]}})")
+        << FakeReply::json(R"({"code":0,"data":{"version":6,)"
+                           R"("datalist":[{"fileName":"a.gif","requestId":"c1"}]}})")
         << "signal_getCloudEmotionListFinished" << QVariantList { true, 0, any, "6" };
     CloudEmotionData emoticon;
     emoticon.requestId = QStringLiteral("r1");
     for (const char *version : { "3", "anything" })
         QTest::addRow("addCloudEmotion, version %s dropped", version)
             << FacadeCall([=](HttpMgr *f) { f->addCloudEmotion({ emoticon }, version); })
-            << getUrlCenterEmojiOperateAddEmoji() << QByteArray() << FakeReply::json(R"({"code":2})")
-            << "signal_addCloudEmotionFinished" << QVariantList { false, 2 };
+            << getUrlCenterEmojiOperateAddEmoji()
+            << QByteArray("userId=&emojiJsons=%5B%7B%22requestId%22%3A%22r1%22%2C%22height%22%3A"
+                          "%220%22%2C%22width%22%3A%220%22%2C%22fileName%22%3A%22%22%7D%5D"
+                          "&source=pc")
+            << FakeReply::json(R"({"code":2})") << "signal_addCloudEmotionFinished"
+            << QVariantList { false, 2 };
     QTest::newRow("deleteCloudEmotion")
         << FacadeCall([](HttpMgr *f) { f->deleteCloudEmotion({ "r1" }); })
-        << getUrlCenterEmojiOperateDeleteEmoji() << QByteArray() << FakeReply::json(R"({"code":2})")
-        << "signal_deleteCloudEmotionFinished" << QVariantList { false, 2 };
+        << getUrlCenterEmojiOperateDeleteEmoji()
+        << QByteArray("userId=&reqIds=%5B%7B%22requestId%22%3A%22r1%22%7D%5D&source=pc")
+        << FakeReply::json(R"({"code":2})") << "signal_deleteCloudEmotionFinished"
+        << QVariantList { false, 2 };
     QTest::newRow("moveCloudEmotion")
-        << FacadeCall([](HttpMgr *f) { f->moveCloudEmotion({ "r2", "r1" }); })
-        << getUrlCenterEmojiOperateChangeEmojiOrder() << QByteArray()
+        << FacadeCall([](HttpMgr *f) {
+               f->moveCloudEmotion({ "r2", "r1" });
+           })
+        << getUrlCenterEmojiOperateChangeEmojiOrder()
+        << QByteArray("userId=&reqIds=%5B%7B%22requestId%22%3A%22r2%22%7D%2C%7B%22requestId%22%3A%"
+                      "22r1%22%7D%5D&source=pc")
         << FakeReply::json(R"({"code":2})") << "signal_moveCloudEmotionFinished"
         << QVariantList { false, 2 };
     QTest::newRow("getCloudPromotionEmotionList")
@@ -445,9 +484,8 @@ void TestFacadeRelay::relay_data()
         << "signal_getFavoriteListFinished" << QVariantList { true, 3, 50, 42, any, 200 };
     QTest::newRow("deleteFavorite, two values")
         << FacadeCall([](HttpMgr *f) { f->deleteFavorite(5000000000); })
-        << getUrlCenterFavoritesRemoveFavorite() << QByteArray("favoriteCode=5000000000")
-        << code0() << "signal_deleteFavoriteFinished"
-        << QVariantList { true, qlonglong(5000000000) };
+        << getUrlCenterFavoritesRemoveFavorite() << QByteArray("favoriteCode=5000000000") << code0()
+        << "signal_deleteFavoriteFinished" << QVariantList { true, qlonglong(5000000000) };
 
     // Medals.
     QTest::newRow("getAllMedalsByPage")
@@ -473,13 +511,12 @@ void TestFacadeRelay::relay_data()
         << shareUrl(kShareDown) << QByteArray("groupid=room&index=1&page=10&value=rep")
         << FakeReply::json(R"({"code":3})") << "signal_searchfileInfosFailed"
         << QVariantList { "room" };
-    QTest::newRow("uploadMucShareFile")
-        << FacadeCall([](HttpMgr *f) {
-               f->uploadMucShareFile("x", "y", "D1", "a.txt", "room", "12");
-           })
-        << shareUrl(kShareUp) << QByteArray("filedownid=D1&filename=a.txt&filesize=12&groupid=room")
-        << FakeReply::json(R"({"code":0,"fileid":"S1"})") << "signal_mucShareFileUploadSuccess"
-        << QVariantList { "room" };
+    QTest::newRow("uploadMucShareFile") << FacadeCall([](HttpMgr *f) {
+        f->uploadMucShareFile("x", "y", "D1", "a.txt", "room", "12");
+    }) << shareUrl(kShareUp) << QByteArray("filedownid=D1&filename=a.txt&filesize=12&groupid=room")
+                                        << FakeReply::json(R"({"code":0,"fileid":"S1"})")
+                                        << "signal_mucShareFileUploadSuccess"
+                                        << QVariantList { "room" };
     QTest::newRow("deleteMucShareFile")
         << FacadeCall([](HttpMgr *f) { f->deleteMucShareFile("x", "y", "room", "F1"); })
         << shareUrl(kShareDele) << QByteArray("fileid=F1") << code0() << "signal_deleteSuccess"
@@ -487,18 +524,23 @@ void TestFacadeRelay::relay_data()
 
     // Server message history: the deletions say nothing, whatever the answer.
     QTest::newRow("getServerMessage")
-        << FacadeCall([](HttpMgr *f) { f->getServerMessage("s1", { { 3, 5 } }, "chat"); })
-        << getUrlCenterMessageSearchById() << QByteArray()
-        << FakeReply::json(R"([{"tp":3,"sid":"s1","mid":"m1","bd":"hi"}])") << "signal_getServerMessageFinished"
-        << QVariantList { true, "s1", "chat" };
+        << FacadeCall([](HttpMgr *f) {
+               f->getServerMessage("s1", { { 3, 5 } }, "chat");
+           })
+        << getUrlCenterMessageSearchById() << QByteArray("sessionId=s1&seqRegion=3-5")
+        << FakeReply::json(R"([{"tp":3,"sid":"s1","mid":"m1","bd":"hi"}])")
+        << "signal_getServerMessageFinished" << QVariantList { true, "s1", "chat" };
     QTest::newRow("deleteServerMessageBySeqRange")
         << FacadeCall([](HttpMgr *f) { f->deleteServerMessageBySeqRange("s1", "3", "5"); })
         << getUrlCenterMessageDelete()
         << QByteArray("sessionId=s1&startSeq=3&endSeq=5&opResource=pc") << code0() << QString()
         << QVariantList {};
     QTest::newRow("deleteServerMessageBySeqList")
-        << FacadeCall([](HttpMgr *f) { f->deleteServerMessageBySeqList("s1", { "3", "7" }); })
-        << getUrlCenterMessageDeleteBySeqList() << QByteArray()
+        << FacadeCall([](HttpMgr *f) {
+               f->deleteServerMessageBySeqList("s1", { "3", "7" });
+           })
+        << getUrlCenterMessageDeleteBySeqList()
+        << QByteArray("sessionId=s1&seqList=3%2C7&opResource=pc")
         << FakeReply::json(R"({"code":9})") << QString() << QVariantList {};
     QTest::newRow("deleteServerMessageByTime, failed")
         << FacadeCall([](HttpMgr *f) { f->deleteServerMessageByTime("s1", "100", "200"); })
@@ -514,27 +556,32 @@ void TestFacadeRelay::relay_data()
         << getUrlCenterMessageCheckStatus() << QByteArray("msgId=m1") << code0()
         << "signal_getNotReceiptMessageSendResultFinished" << QVariantList {};
     QTest::newRow("getNotReceiptMsgListSendResult")
-        << FacadeCall([](HttpMgr *f) { f->getNotReceiptMsgListSendResult("s1", { "m1", "m2" }); })
-        << getUrlCenterMessageCheckMessageStatusList() << QByteArray()
+        << FacadeCall([](HttpMgr *f) {
+               f->getNotReceiptMsgListSendResult("s1", { "m1", "m2" });
+           })
+        << getUrlCenterMessageCheckMessageStatusList() << QByteArray("msgIds=m1%2Cm2")
         << FakeReply::json(R"({"code":0,"data":[{"msgId":"m1","status":true}]})")
         << "signal_getNotReceiptMsgListSendResultFinished" << QVariantList { true, "s1" };
 
     // Mentions and special attention: the receipts say nothing.
     QTest::newRow("queryAtMeMessageList")
         << FacadeCall([](HttpMgr *f) { f->queryAtMeMessageList(1700000000000, 20); })
-        << getUrlCenterAtQueryAtMessage() << QByteArray() << FakeReply::json(R"({"code":3})")
-        << "signal_queryAtMeMessageListFinished" << QVariantList { false };
+        << getUrlCenterAtQueryAtMessage() << QByteArray("startTime=1700000000000&pageSize=20")
+        << FakeReply::json(R"({"code":3})") << "signal_queryAtMeMessageListFinished"
+        << QVariantList { false };
     QTest::newRow("deleteAtMeMessage")
         << FacadeCall([](HttpMgr *f) { f->deleteAtMeMessage(1, "s1"); })
-        << getUrlCenterAtRemoveAtMessage() << QByteArray() << code0()
+        << getUrlCenterAtRemoveAtMessage() << QByteArray("type=1&sessionId=s1") << code0()
         << "signal_deleteAtMeMessageFinished" << QVariantList { true };
     QTest::newRow("sendAtMeMessageList")
         << FacadeCall([](HttpMgr *f) { f->sendAtMeMessageList("s1,s2"); })
-        << getUrlCenterAtAtSessionReceipt() << QByteArray() << code0() << QString()
-        << QVariantList {};
+        << getUrlCenterAtAtSessionReceipt() << QByteArray("sessionId=s1%2Cs2&source=pc") << code0()
+        << QString() << QVariantList {};
     QTest::newRow("operateConcernPeople")
-        << FacadeCall([](HttpMgr *f) { f->operateConcernPeople({ "u1", "u2" }, 1); })
-        << getUrlCenterAttentionAttentionPeople() << QByteArray() << code0()
+        << FacadeCall([](HttpMgr *f) {
+               f->operateConcernPeople({ "u1", "u2" }, 1);
+           })
+        << getUrlCenterAttentionAttentionPeople() << QByteArray("userIds=u1%2Cu2&type=1") << code0()
         << "signal_operateConcernPeopleFinished" << QVariantList { true, any, 1 };
     QTest::newRow("queryConcernPeopleList")
         << FacadeCall([](HttpMgr *f) { f->queryConcernPeopleList("-1"); })
@@ -544,21 +591,21 @@ void TestFacadeRelay::relay_data()
         << QVariantList { true, QStringList { "u2", "u3" }, "17" };
     QTest::newRow("queryConcernMessageList")
         << FacadeCall([](HttpMgr *f) { f->queryConcernMessageList(1700000000000, 20); })
-        << getUrlCenterAttentionQueryAttentionMessage() << QByteArray()
-        << FakeReply::json(R"({"code":3})") << "signal_queryConcernMessageListFinished"
-        << QVariantList { false };
+        << getUrlCenterAttentionQueryAttentionMessage()
+        << QByteArray("startTime=1700000000000&pageSize=20") << FakeReply::json(R"({"code":3})")
+        << "signal_queryConcernMessageListFinished" << QVariantList { false };
     QTest::newRow("queryConcernTopSessions")
         << FacadeCall([](HttpMgr *f) { f->queryConcernTopSessions(); })
-        << getUrlCenterAttentionTopSessions() << QByteArray() << FakeReply::json(R"({"code":3})")
+        << getUrlCenterAttentionTopSessions() << QByteArray("") << FakeReply::json(R"({"code":3})")
         << "signal_queryConcernTopSessionsFinished" << QVariantList { false };
     QTest::newRow("deleteConcernMessage")
-        << FacadeCall([](HttpMgr *f) { f->deleteConcernMessage(1, "s1_9"); })
-        << getUrlCenterAttentionDeleteAttentionMessage() << QByteArray() << code0()
+        << FacadeCall([](HttpMgr *f) { f->deleteConcernMessage(3, "s1_9"); })
+        << getUrlCenterAttentionDeleteAttentionMessage() << QByteArray("type=3&msg=s1_9") << code0()
         << "signal_deleteConcernMessageFinished" << QVariantList { true };
     QTest::newRow("sendConcernMessageList")
         << FacadeCall([](HttpMgr *f) { f->sendConcernMessageList("s1"); })
-        << getUrlCenterAttentionAttentionSessionReceipt() << QByteArray() << code0() << QString()
-        << QVariantList {};
+        << getUrlCenterAttentionAttentionSessionReceipt() << QByteArray("sessionId=s1&source=pc")
+        << code0() << QString() << QVariantList {};
 }
 
 void TestFacadeRelay::relay()
@@ -699,12 +746,12 @@ void TestFacadeRelay::cloudAndPromotionListsAnswerApart()
 {
     const QUrl cloud(getUrlCenterEmojiOperateDownloadAllEmoji());
     const QUrl promotion(getUrlCenterEmojiOperateDownloadAllPromotionEmoji());
-    m_service.setReply(cloud.host(), cloud.path(),
-                       FakeReply::json(R"({"code":0,"data":{"version":7,"datalist":[]}})")
-                           .setGated());
-    m_service.setReply(promotion.host(), promotion.path(),
-                       FakeReply::json(R"({"code":0,"data":{"version":3,"datalist":[]}})")
-                           .setGated());
+    m_service.setReply(
+        cloud.host(), cloud.path(),
+        FakeReply::json(R"({"code":0,"data":{"version":7,"datalist":[]}})").setGated());
+    m_service.setReply(
+        promotion.host(), promotion.path(),
+        FakeReply::json(R"({"code":0,"data":{"version":3,"datalist":[]}})").setGated());
     const SignalRecorder facadeSignals(m_facade.get());
     m_facade->getCloudEmotionList(QStringLiteral("1"));
     m_facade->getCloudPromotionEmotionList(QStringLiteral("1"));
@@ -720,6 +767,39 @@ void TestFacadeRelay::cloudAndPromotionListsAnswerApart()
         QCOMPARE(emission.arguments.at(0), QVariant(true));
         QCOMPARE(emission.arguments.at(3), QVariant(isCloud ? "7" : "3"));
     }
+}
+
+// The authority error and the black list name no operation: one listener
+// hears them for every colleague-circle call in flight, each with its own
+// request-type number where the signal carries one.
+void TestFacadeRelay::sharedNoticesReachEveryListener()
+{
+    for (const QString &url : { getUrlCenterStatusUpdate(), getUrlCenterStatusShowById() })
+        scriptGated(url, FakeReply().setStatus(490));
+    for (const QString &url :
+         { getUrlCenterStatusHomeTimeline(), getUrlCenterStatusGetSquareStatus() })
+        scriptGated(url, FakeReply::json(R"({"code":1024})"));
+    const SignalRecorder facadeSignals(m_facade.get());
+    m_facade->publishDynamic(DynamicRequestData(), 0);
+    m_facade->getDynamicById(post("s1", "u1"), 1);
+    m_facade->getHomeTimeline(DynamicRequestData(), false, 2);
+    m_facade->getSquareList(DynamicRequestData(), false, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.gateHeld(), 4, 30000);
+    m_service.releaseGate();
+    QTRY_COMPARE_WITH_TIMEOUT(facadeSignals.count(), 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(onlyManagerLeft(), 30000);
+
+    QCOMPARE(facadeSignals.count("signal_UserAuthorityError"), 2);
+    QCOMPARE(facadeSignals.count("signal_inblack"), 2);
+    QList<int> blackListed;
+    for (const SignalRecorder::Emission &emission : facadeSignals.emissions()) {
+        if (emission.name == QLatin1String("signal_inblack"))
+            blackListed.append(emission.arguments.first().toInt());
+        else
+            QCOMPARE(emission.arguments.first(), QVariant("490"));
+    }
+    std::sort(blackListed.begin(), blackListed.end());
+    QCOMPARE(blackListed, QList<int>({ 2, 3 }));
 }
 
 TOVANE_TEST_MAIN(TestFacadeRelay, QCoreApplication)

@@ -123,8 +123,7 @@ QMap<QString, FullEmission> fullEmissions()
         { "signal_queryForumAdminFinished",
           { [](HttpMgr *f) { emit f->signal_queryForumAdminFinished(true, { "t1" }); },
             { true, QStringList { "t1" } } } },
-        { "signal_inblack",
-          { [](HttpMgr *f) { emit f->signal_inblack(1); }, { 1 } } },
+        { "signal_inblack", { [](HttpMgr *f) { emit f->signal_inblack(1); }, { 1 } } },
         { "signal_searchFinished",
           { [](HttpMgr *f) {
                emit f->signal_searchFinished(SearchResponseData(), 2, OrgElementList(), MucData(),
@@ -160,8 +159,7 @@ public slots:
         note("latest status id", { bSucced, nSendReqType, data.statusId });
     }
     void slot_getCloudPromotionEnableFinished(bool bSucced, int nCode, bool bIsEnable,
-                                              const QString &strIconId,
-                                              const QString &strFileName)
+                                              const QString &strIconId, const QString &strFileName)
     {
         note("promotion switch", { bSucced, nCode, bIsEnable, strIconId, strFileName });
     }
@@ -267,29 +265,29 @@ void TestFacadeSignatures::callerConnections_data()
                emit f->signal_getCloudEmotionListFinished(true, 0, oneEmoticon(), "6");
            })
         << "cloud list" << QVariantList { true, 0, "r1", "6" };
-    QTest::newRow("cloud add")
-        << QByteArray(
-               SIGNAL(signal_addCloudEmotionFinished(bool, int, QList<CloudEmotionData>, QString)))
-        << QByteArray(
-               SLOT(slot_addCloudEmotionFinished(bool, int, QList<CloudEmotionData>, QString)))
-        << Emit([](HttpMgr *f) {
-               emit f->signal_addCloudEmotionFinished(true, 0, oneEmoticon(), "7");
-           })
-        << "cloud add" << QVariantList { true, 0, "r1", "7" };
+    QTest::newRow("cloud add") << QByteArray(
+        SIGNAL(signal_addCloudEmotionFinished(bool, int, QList<CloudEmotionData>, QString)))
+                               << QByteArray(SLOT(slot_addCloudEmotionFinished(
+                                      bool, int, QList<CloudEmotionData>, QString)))
+                               << Emit([](HttpMgr *f) {
+                                      emit f->signal_addCloudEmotionFinished(true, 0, oneEmoticon(),
+                                                                             "7");
+                                  })
+                               << "cloud add" << QVariantList { true, 0, "r1", "7" };
     QTest::newRow("cloud delete")
         << QByteArray(SIGNAL(signal_deleteCloudEmotionFinished(bool, int, QString)))
         << QByteArray(SLOT(slot_deleteCloudEmotionFinished(bool, int, QString)))
         << Emit([](HttpMgr *f) { emit f->signal_deleteCloudEmotionFinished(false, 3, "8"); })
         << "cloud delete" << QVariantList { false, 3, "8" };
-    QTest::newRow("cloud move")
-        << QByteArray(
-               SIGNAL(signal_moveCloudEmotionFinished(bool, int, QList<CloudEmotionData>, QString)))
-        << QByteArray(
-               SLOT(slot_moveCloudEmotionFinished(bool, int, QList<CloudEmotionData>, QString)))
-        << Emit([](HttpMgr *f) {
-               emit f->signal_moveCloudEmotionFinished(true, 0, oneEmoticon(), "9");
-           })
-        << "cloud move" << QVariantList { true, 0, "r1", "9" };
+    QTest::newRow("cloud move") << QByteArray(
+        SIGNAL(signal_moveCloudEmotionFinished(bool, int, QList<CloudEmotionData>, QString)))
+                                << QByteArray(SLOT(slot_moveCloudEmotionFinished(
+                                       bool, int, QList<CloudEmotionData>, QString)))
+                                << Emit([](HttpMgr *f) {
+                                       emit f->signal_moveCloudEmotionFinished(true, 0,
+                                                                               oneEmoticon(), "9");
+                                   })
+                                << "cloud move" << QVariantList { true, 0, "r1", "9" };
     QTest::newRow("promotion list")
         << QByteArray(SIGNAL(signal_getCloudPromotionEmotionListFinished(
                bool, int, QList<CloudEmotionData>, QString)))
@@ -304,8 +302,8 @@ void TestFacadeSignatures::callerConnections_data()
     QTest::newRow("authority error")
         << QByteArray(SIGNAL(signal_UserAuthorityError(QString)))
         << QByteArray(SLOT(slot_UserAuthorityError(QString)))
-        << Emit([](HttpMgr *f) { emit f->signal_UserAuthorityError("490"); })
-        << "authority error" << QVariantList { "490" };
+        << Emit([](HttpMgr *f) { emit f->signal_UserAuthorityError("490"); }) << "authority error"
+        << QVariantList { "490" };
 }
 
 void TestFacadeSignatures::callerConnections()
@@ -316,13 +314,16 @@ void TestFacadeSignatures::callerConnections()
     QFETCH(QString, call);
     QFETCH(QVariantList, values);
 
-    HttpMgr facade;
+    // The callers reach the one facade of the process.
+    HttpMgr *facade = HttpMgr::instance();
+    QCOMPARE(HttpMgr::instance(), facade);
+    QCOMPARE(facade->parent(), nullptr);
     CallerEnds caller;
-    QVERIFY(QObject::connect(&facade, facadeSignal.constData(), &caller, callerEnd.constData()));
+    QVERIFY(QObject::connect(facade, facadeSignal.constData(), &caller, callerEnd.constData()));
     // The emoticon manager's own signal carries the list on to its panel.
     QObject::connect(&caller, &CallerEnds::signal_getCloudEmotionListFinished, &caller,
                      &CallerEnds::slot_relayedCloudList);
-    emission(&facade);
+    emission(facade);
     QCOMPARE(caller.lastCall, call);
     QCOMPARE(caller.lastValues, values);
 }
@@ -348,8 +349,7 @@ void TestFacadeSignatures::shortenedForms_data()
         covered.insert(name);
         const FullEmission &full = emissions.value(name);
         QTest::newRow(method.methodSignature().constData())
-            << method.methodSignature() << full.send
-            << full.values.mid(0, method.parameterCount());
+            << method.methodSignature() << full.send << full.values.mid(0, method.parameterCount());
     }
     QCOMPARE(covered.size(), emissions.size());
 }

@@ -69,8 +69,7 @@ public:
     // frdjid is not sent; it comes back in the result.
     void changeRemarkName(QString frdjid, QString newNickName, QString userIdToEdit);
     void searchOutsideFriend(QString searchText);
-    void addOutsideFriend(QString friendUserId, QString reason, QString groupId,
-                          QString nickName);
+    void addOutsideFriend(QString friendUserId, QString reason, QString groupId, QString nickName);
     // Both are sent with the operation source "pc".
     void confirmOutsideFriend(QString inviteRequestId, int status, QString groupId,
                               QString nickName);
@@ -154,8 +153,8 @@ public:
                             QString page);
     void searchFileInfo(QString unused1, QString unused2, QString groupid, QString index,
                         QString page, QString value);
-    void uploadMucShareFile(QString unused1, QString unused2, QString downloadId,
-                            QString fileName, QString groupid, QString fileSize);
+    void uploadMucShareFile(QString unused1, QString unused2, QString downloadId, QString fileName,
+                            QString groupid, QString fileSize);
     void deleteMucShareFile(QString unused1, QString unused2, QString roomId, QString fileId);
 
     // Server message history (HttpHistoryMsg). The three deletions report

@@ -169,8 +169,7 @@ void HttpMgr::updateVcard(QString vCardJson)
 void HttpMgr::getEmail(QString id, bool isRoom)
 {
     auto *client = new HttpProfileFun(this);
-    connect(client, &HttpProfileFun::signal_getEmailResult, this,
-            &HttpMgr::signal_getEmailResult);
+    connect(client, &HttpProfileFun::signal_getEmailResult, this, &HttpMgr::signal_getEmailResult);
     client->getEmails(id, isRoom);
 }
 
@@ -233,8 +232,7 @@ void HttpMgr::getAuthRequestStatus(QStringList requestIdList, QString type)
     auto *client = new HttpOpenPlatForm(this, m_networkManager);
     connect(client, &HttpOpenPlatForm::signal_getAuthRequestStatus, this,
             &HttpMgr::signal_getAuthRequestStatus);
-    connect(client, &HttpOpenPlatForm::signal_operateFailed, this,
-            &HttpMgr::signal_operateFailed);
+    connect(client, &HttpOpenPlatForm::signal_operateFailed, this, &HttpMgr::signal_operateFailed);
     client->querySysMsgStatus(requestIdList, type);
 }
 
@@ -245,7 +243,6 @@ void HttpMgr::updateAuthRequestStatus(QString reqId, QString seqId, QString type
             &HttpMgr::signal_updateAuthRequestStatus);
     connect(client, &HttpOpenPlatForm::signal_regetAuthRequestStatus, this,
             &HttpMgr::signal_regetAuthRequestStatus);
-    connect(client, &HttpOpenPlatForm::signal_operateFailed, this,
-            &HttpMgr::signal_operateFailed);
+    connect(client, &HttpOpenPlatForm::signal_operateFailed, this, &HttpMgr::signal_operateFailed);
     client->comfirmApply(reqId, seqId, type, status);
 }
