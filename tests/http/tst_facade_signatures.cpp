@@ -1,9 +1,21 @@
 // The connections the program's callers make to the API facade by signature
 // text, and every shortened form of its signals with defaults: each connects
 // and delivers the leading values of what the facade emits.
+#include "attention/httpatme.h"
+#include "attention/httpconernoperation.h"
+#include "circle/httpdynamicfun.h"
+#include "emoji/httpcloudemotion.h"
 #include "facade/httpmgr.h"
+#include "favorite/httpfavorite.h"
+#include "medal/httpgloryhall.h"
+#include "message/httphistorymsg.h"
+#include "message/httpopenplatform.h"
+#include "org/httporgfun.h"
+#include "profile/httpprofilefun.h"
+#include "roster/httpcontactfun.h"
 #include "signalrecorder.h"
 #include "testmain.h"
+#include "transfer/httpsharefile.h"
 
 #include <QMap>
 #include <QTest>
@@ -215,6 +227,7 @@ private slots:
     void callerConnections();
     void shortenedForms_data();
     void shortenedForms();
+    void signalsKeepTheClientsTypes();
 };
 
 void TestFacadeSignatures::callerConnections_data()
@@ -371,6 +384,49 @@ void TestFacadeSignatures::shortenedForms()
         if (values.at(i).isValid())
             QCOMPARE(delivered.at(i), values.at(i));
     }
+}
+
+// Each relayed signal declares the parameter types of the client signal of
+// the same name (the favourite delete a leading part of them), so every
+// signal-to-signal relay can be made.
+void TestFacadeSignatures::signalsKeepTheClientsTypes()
+{
+    const QList<const QMetaObject *> clients {
+        &HttpContactFun::staticMetaObject, &HttpProfileFun::staticMetaObject,
+        &HttpOrgFun::staticMetaObject,     &HttpOpenPlatForm::staticMetaObject,
+        &HttpDynamicFun::staticMetaObject, &HttpCloudEmotion::staticMetaObject,
+        &HttpFavorite::staticMetaObject,   &HttpGloryHall::staticMetaObject,
+        &HttpShareFile::staticMetaObject,  &HttpHistoryMsg::staticMetaObject,
+        &HttpAtMe::staticMetaObject,       &HttpConernOperation::staticMetaObject,
+    };
+    const QMetaObject &facade = HttpMgr::staticMetaObject;
+    int relayed = 0;
+    for (int i = facade.methodOffset(); i < facade.methodCount(); ++i) {
+        const QMetaMethod signal = facade.method(i);
+        if (signal.methodType() != QMetaMethod::Signal
+            || (signal.attributes() & QMetaMethod::Cloned))
+            continue;
+        // The download result is the facade's own.
+        if (signal.name() == "signal_downloadAvatarFinished")
+            continue;
+        bool found = false;
+        for (const QMetaObject *client : clients) {
+            for (int j = client->methodOffset(); j < client->methodCount(); ++j) {
+                const QMetaMethod source = client->method(j);
+                if (source.methodType() != QMetaMethod::Signal || source.name() != signal.name()
+                    || (source.attributes() & QMetaMethod::Cloned))
+                    continue;
+                found = true;
+                QList<QByteArray> types = source.parameterTypes();
+                if (signal.name() == "signal_deleteFavoriteFinished")
+                    types = types.mid(0, signal.parameterCount());
+                QVERIFY2(signal.parameterTypes() == types, signal.methodSignature().constData());
+            }
+        }
+        QVERIFY2(found, signal.methodSignature().constData());
+        ++relayed;
+    }
+    QCOMPARE(relayed, 100);
 }
 
 TOVANE_TEST_MAIN(TestFacadeSignatures, QCoreApplication)

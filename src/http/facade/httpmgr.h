@@ -75,7 +75,7 @@ public:
                               QString nickName);
     void deleteOutsideFriend(QString friendUserId);
     // The second value is not used.
-    void getOutsideFriendList(int version, int unused = 0);
+    void getOutsideFriendList(int version, int unused);
     void getRequestStatus(QStringList requestIdList);
     void getUserLabel(QString userId);
 
