@@ -48,8 +48,6 @@ class HttpMgr : public QObject
     Q_OBJECT
 
 public:
-    using ShareFileListing = QMap<QString, QList<QMap<QString, QVariant>>>;
-
     // Created on first use, without parent, and never deleted.
     static HttpMgr *instance();
 
