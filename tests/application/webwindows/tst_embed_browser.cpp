@@ -200,8 +200,10 @@ void TestEmbedBrowser::popups()
     const QList<CEmbedBrowser *> opened = openBrowsers();
     QCOMPARE(opened.size(), opens ? 1 : 0);
     if (!opens) {
+        // Nothing loads the address. (A page of an earlier case may still ask
+        // for its icon, so only this case's host is looked at.)
         QTest::qWait(100);
-        QCOMPARE(m_service.requests().size(), 0);
+        QCOMPARE(m_service.requests(kHost, QStringLiteral("/go")).size(), 0);
         return;
     }
     CEmbedBrowser *popup = opened.first();
