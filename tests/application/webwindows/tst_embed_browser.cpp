@@ -196,14 +196,20 @@ void TestEmbedBrowser::popups()
     QFETCH(QString, target);
     QFETCH(bool, opens);
     CEmbedBrowser opener;
+    const int requestsBefore = m_service.requests().size();
     opener.slot_notifyBrowserPopup(target);
     const QList<CEmbedBrowser *> opened = openBrowsers();
     QCOMPARE(opened.size(), opens ? 1 : 0);
     if (!opens) {
-        // Nothing loads the address. (A page of an earlier case may still ask
-        // for its icon, so only this case's host is looked at.)
+        // Nothing loads the address. A page of an earlier case may still ask
+        // for its icon; any other request is this case's.
         QTest::qWait(100);
-        QCOMPARE(m_service.requests(kHost, QStringLiteral("/go")).size(), 0);
+        QStringList loaded;
+        for (const FakeRequest &request : m_service.requests().mid(requestsBefore)) {
+            if (request.path != QLatin1String("/favicon.ico"))
+                loaded << request.host + request.path;
+        }
+        QCOMPARE(loaded, QStringList());
         return;
     }
     CEmbedBrowser *popup = opened.first();
