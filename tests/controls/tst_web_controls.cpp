@@ -261,7 +261,7 @@ void TestWebControls::captchaTicketReachesPage()
     widget.getVerifyCodeTicket(0);
     QCOMPARE(currentPage(&widget), QStringLiteral("loadingPage"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(ticketRequests().size(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(ticketRequests().size(), 1, kWait);
     const FakeRequest request = ticketRequests().first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
@@ -270,9 +270,9 @@ void TestWebControls::captchaTicketReachesPage()
                  .hasMatch(),
              request.body.constData());
 
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("picPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("picPage"), kWait);
     auto *view = widget.findChild<QCefView *>(QStringLiteral("webEngineView"));
-    QTRY_COMPARE_WITH_TIMEOUT(run(view, QStringLiteral("tickets.length")).toInt(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(run(view, QStringLiteral("tickets.length")).toInt(), 1, kWait);
     QCOMPARE(run(view, QStringLiteral("tickets[0]")).toString(), ticket);
 }
 
@@ -284,20 +284,20 @@ void TestWebControls::captchaTokensAndCancel()
     QSignalSpy tokens(&widget, &CaptchaPlatformWidget::signal_captchaPlatformToken);
     QSignalSpy cancels(&widget, &CaptchaPlatformWidget::signal_cancelToken);
     widget.getVerifyCodeTicket(0);
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("picPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("picPage"), kWait);
     auto *view = widget.findChild<QCefView *>(QStringLiteral("webEngineView"));
-    QTRY_VERIFY_WITH_TIMEOUT(bridgeConnected(view), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(bridgeConnected(view), kWait);
     const QString uuid = QString::fromUtf8(ticketRequests().first().body.mid(5));
 
     run(view, QStringLiteral("imJsInterface.slot_setToken('token-a'); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(tokens.size(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(tokens.size(), 1, kWait);
     QCOMPARE(tokens.at(0), QVariantList({uuid, QStringLiteral("token-a"), 0}));
     run(view, QStringLiteral("imJsInterface.startSetCaptchaTokenUI('token-b'); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(tokens.size(), 2, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(tokens.size(), 2, kWait);
     QCOMPARE(tokens.at(1), QVariantList({uuid, QStringLiteral("token-b"), 0}));
 
     run(view, QStringLiteral("imJsInterface.slot_cancelToken(); imJsInterface.startCancelCaptchaTokenUI(); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(cancels.size(), 2, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(cancels.size(), 2, kWait);
     QCOMPARE(cancels.at(0), QVariantList({0}));
     QCOMPARE(cancels.at(1), QVariantList({0}));
 }
@@ -329,7 +329,7 @@ void TestWebControls::captchaFailures()
     auto *retry = widget.findChild<QPushButton *>(QStringLiteral("btnRetry"));
     widget.getVerifyCodeTicket(0);
     QVERIFY(!retry->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("errorPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("errorPage"), kWait);
     QVERIFY(retry->isEnabled());
 }
 
@@ -341,11 +341,12 @@ void TestWebControls::captchaLateReplyStillLoads()
     CaptchaPlatformWidget widget;
     widget.show();
     widget.getVerifyCodeTicket(0);
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("errorPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("errorPage"), kWait);
     QVERIFY(ticketRequests().isEmpty() || !ticketRequests().first().isFinished());
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("picPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("picPage"), kWait);
     auto *view = widget.findChild<QCefView *>(QStringLiteral("webEngineView"));
-    QTRY_COMPARE_WITH_TIMEOUT(run(view, QStringLiteral("tickets.join()")).toString(), QStringLiteral("late"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(run(view, QStringLiteral("tickets.join()")).toString(),
+                                 QStringLiteral("late"), kWait);
 }
 
 void TestWebControls::captchaRetryKeepsLatestRequest()
@@ -357,21 +358,22 @@ void TestWebControls::captchaRetryKeepsLatestRequest()
     widget.show();
     QSignalSpy tokens(&widget, &CaptchaPlatformWidget::signal_captchaPlatformToken);
     widget.getVerifyCodeTicket(0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.gateHeld(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.gateHeld(), 1, kWait);
     widget.slot_retryGetTicket();
-    QTRY_COMPARE_WITH_TIMEOUT(ticketRequests().size(), 2, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(ticketRequests().size(), 2, kWait);
     const QByteArray firstUuid = ticketRequests().at(0).body;
     const QByteArray secondUuid = ticketRequests().at(1).body;
     QVERIFY(firstUuid != secondUuid);
 
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("picPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("picPage"), kWait);
     auto *view = widget.findChild<QCefView *>(QStringLiteral("webEngineView"));
-    QTRY_COMPARE_WITH_TIMEOUT(run(view, QStringLiteral("tickets.join()")).toString(), QStringLiteral("second"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(run(view, QStringLiteral("tickets.join()")).toString(),
+                                 QStringLiteral("second"), kWait);
     m_service.releaseGate();
-    QTRY_VERIFY_WITH_TIMEOUT(ticketRequests().at(0).isFinished(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(bridgeConnected(view), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(ticketRequests().at(0).isFinished(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(bridgeConnected(view), kWait);
     run(view, QStringLiteral("imJsInterface.slot_setToken('solved'); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(tokens.size(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(tokens.size(), 1, kWait);
     QCOMPARE(tokens.at(0).at(0).toString(), QString::fromUtf8(secondUuid.mid(5)));
     QCOMPARE(run(view, QStringLiteral("tickets.join()")).toString(), QStringLiteral("second"));
 }
@@ -397,7 +399,7 @@ std::unique_ptr<CInnerBrowner> TestWebControls::browserOnStalledPage()
     browser->show();
     const QString path = QStringLiteral("/meeting-web/stall.html");
     browser->loadUrl(QUrl(pageUrl(path)));
-    if (!QTest::qWaitFor([&] { return m_service.requests(kPageHost, path).size() == 1; }, kWait))
+    if (!WebPageWait::until([&] { return m_service.requests(kPageHost, path).size() == 1; }, kWait))
         return nullptr;
     return browser;
 }
@@ -420,11 +422,12 @@ void TestWebControls::browserLoadsAndReportsProgress()
     QVERIFY(finished.wait(kWait));
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(currentPage(&browser), QStringLiteral("webViewPage"));
-    QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisibleTo(&browser), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!progress->isVisibleTo(&browser), kWait);
     QCOMPARE(progress->value(), 0);
     QVERIFY2(std::any_of(values.begin(), values.end(), [](int value) { return value > 0; }),
              "the progress line never moved");
-    QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("Page first")}), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList { QStringLiteral("Page first") }),
+                                kWait);
     QCOMPARE(browser.findChild<QLabel *>(QStringLiteral("webViewTitle"))->text(), QStringLiteral("Page first"));
 }
 
@@ -434,12 +437,16 @@ void TestWebControls::browserStalledLoadTimesOut()
     QVERIFY(browser);
     auto *view = browser->findChild<QCefView *>(QStringLiteral("webEngineView"));
     browser->loadUrl(QUrl(pageUrl(QStringLiteral("/meeting-web/stall.html"))));
-    QTRY_VERIFY_WITH_TIMEOUT(view->browserIsLoading(), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(browser.get()), QStringLiteral("loadFailedPage"), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->browserIsLoading(), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(browser.get()), QStringLiteral("loadFailedPage"),
+                                 kWait);
     QVERIFY(!browser->findChild<QProgressBar *>(QStringLiteral("webViewloadProgress"))->isVisibleTo(browser.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(!view->browserIsLoading(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(m_service.requests(kPageHost, QStringLiteral("/meeting-web/stall.html")).first().isFinished(),
-                             kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!view->browserIsLoading(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
+        m_service.requests(kPageHost, QStringLiteral("/meeting-web/stall.html"))
+            .first()
+            .isFinished(),
+        kWait);
 
     // An end reported after the time-out keeps the failure page.
     QSignalSpy finished(browser.get(), &CInnerBrowner::signal_loadFinished);
@@ -464,8 +471,9 @@ void TestWebControls::browserSecondLoadRestartsTimer()
     m_service.setReply(kPageHost, QStringLiteral("/meeting-web/stall2.html"), FakeReply::stall());
     browser.loadUrl(QUrl(pageUrl(QStringLiteral("/meeting-web/stall2.html"))));
     QCOMPARE(pageOf(view), page);
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(kPageHost, QStringLiteral("/meeting-web/stall2.html")).size(), 1, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&browser), QStringLiteral("loadFailedPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        m_service.requests(kPageHost, QStringLiteral("/meeting-web/stall2.html")).size(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&browser), QStringLiteral("loadFailedPage"), kWait);
     QVERIFY(sinceSecond.elapsed() >= TimeoutScale::scaled(20000) - 50);
 }
 
@@ -475,12 +483,13 @@ void TestWebControls::browserRefreshWhileLoadingStops()
     QVERIFY(owner);
     CInnerBrowner &browser = *owner;
     auto *view = browser.findChild<QCefView *>(QStringLiteral("webEngineView"));
-    QTRY_VERIFY_WITH_TIMEOUT(view->browserIsLoading(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->browserIsLoading(), kWait);
     // Loading has started: the refresh button cancels.
-    QTRY_COMPARE_WITH_TIMEOUT(browser.findChild<QWidget *>(QStringLiteral("refreshbutton"))->toolTip(),
-                              QObject::tr("cancel"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        browser.findChild<QWidget *>(QStringLiteral("refreshbutton"))->toolTip(),
+        QObject::tr("cancel"), kWait);
     browser.slot_refresh();
-    QTRY_VERIFY_WITH_TIMEOUT(!view->browserIsLoading(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!view->browserIsLoading(), kWait);
     QCOMPARE(m_service.requests(kPageHost, QStringLiteral("/meeting-web/stall.html")).size(), 1);
 }
 
@@ -492,7 +501,8 @@ void TestWebControls::browserRetryReloads()
     QVERIFY(browser);
     m_service.setReply(kPageHost, path, FakeReply::stall());
     browser->slot_refresh();
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(browser.get()), QStringLiteral("loadFailedPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(browser.get()), QStringLiteral("loadFailedPage"),
+                                 kWait);
 
     m_service.setReply(kPageHost, path, html(mailPage(QStringLiteral("flaky again"))));
     QSignalSpy finished(browser.get(), &CInnerBrowner::signal_loadFinished);
@@ -512,18 +522,19 @@ void TestWebControls::browserHistoryAndGloryHall()
     auto *view = browser->findChild<QCefView *>(QStringLiteral("webEngineView"));
     auto backEnabled = [back] { return back->findChild<QPushButton *>()->isEnabled(); };
     auto forwardEnabled = [forward] { return forward->findChild<QPushButton *>()->isEnabled(); };
-    QTRY_VERIFY_WITH_TIMEOUT(!backEnabled(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!backEnabled(), kWait);
 
     QSignalSpy finished(browser.get(), &CInnerBrowner::signal_loadFinished);
     browser->loadUrl(QUrl(pageUrl(QStringLiteral("/meeting-web/second.html"))));
     QVERIFY(finished.wait(kWait));
-    QTRY_VERIFY_WITH_TIMEOUT(backEnabled() && !forwardEnabled(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(backEnabled() && !forwardEnabled(), kWait);
 
     browser->slot_back();
     QCOMPARE(currentPage(browser.get()), QStringLiteral("loadingPage"));
-    QTRY_COMPARE_WITH_TIMEOUT(QUrl(view->url()).path(), QStringLiteral("/meeting-web/first.html"), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 2, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!backEnabled() && forwardEnabled(), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(QUrl(view->url()).path(),
+                                 QStringLiteral("/meeting-web/first.html"), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(finished.size() >= 2, kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!backEnabled() && forwardEnabled(), kWait);
     QCOMPARE(currentPage(browser.get()), QStringLiteral("webViewPage"));
 
     // Glory-hall mode: no forward button, and page switches leave the
@@ -539,7 +550,8 @@ void TestWebControls::browserHistoryAndGloryHall()
     QVERIFY(backEnabled());
     browser->slot_forward();
     QCOMPARE(currentPage(browser.get()), QStringLiteral("webViewPage"));
-    QTRY_COMPARE_WITH_TIMEOUT(QUrl(view->url()).path(), QStringLiteral("/meeting-web/second.html"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(QUrl(view->url()).path(),
+                                 QStringLiteral("/meeting-web/second.html"), kWait);
 }
 
 void TestWebControls::browserTitleElides()
@@ -556,9 +568,9 @@ void TestWebControls::browserTitleElides()
     const int narrowLength = label->text().size();
 
     browser.resize(1400, 400);
-    QTRY_COMPARE(label->text(), title);
+    WEB_TRY_COMPARE(label->text(), title);
     browser.resize(300, 400);
-    QTRY_VERIFY(label->text().endsWith(QChar(0x2026)) && label->text().size() < narrowLength);
+    WEB_TRY_VERIFY(label->text().endsWith(QChar(0x2026)) && label->text().size() < narrowLength);
 }
 
 void TestWebControls::browserHiddenToolBarStillReportsTitle()
@@ -570,9 +582,10 @@ void TestWebControls::browserHiddenToolBarStillReportsTitle()
     QSignalSpy titles(&browser, &CInnerBrowner::signal_titleChanged);
     QSignalSpy finished(&browser, &CInnerBrowner::signal_loadFinished);
     browser.loadUrl(QUrl(pageUrl(QStringLiteral("/meeting-web/third.html"))));
-    QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("Page third")}), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList { QStringLiteral("Page third") }),
+                                kWait);
     QCOMPARE(browser.findChild<QLabel *>(QStringLiteral("webViewTitle"))->text(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
     browser.slot_loadProgress(50);
     QVERIFY(!browser.findChild<QProgressBar *>(QStringLiteral("webViewloadProgress"))->isVisibleTo(&browser));
 }
@@ -628,7 +641,7 @@ void TestWebControls::browserScriptsReachPage()
     auto browser = loadedBrowser(QStringLiteral("/meeting-web/first.html"));
     QVERIFY(browser);
     auto *view = browser->findChild<QCefView *>(QStringLiteral("webEngineView"));
-    QTRY_VERIFY_WITH_TIMEOUT(bridgeConnected(view), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(bridgeConnected(view), kWait);
 
     browser->setSelectContactResult(QStringLiteral("a,,b"));
     browser->setShareMember(QStringLiteral(R"(u1,u'2")"), QStringLiteral(R"(g\1)"));
@@ -641,8 +654,8 @@ void TestWebControls::browserScriptsReachPage()
         QStringLiteral(R"(result:{"name":"it's"})"),
         QStringLiteral(R"(info:{"uid":"u1"})"),
     };
-    QTRY_COMPARE_WITH_TIMEOUT(run(view, QStringLiteral("received.join('\\n')")).toString(),
-                              expected.join(QLatin1Char('\n')), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(run(view, QStringLiteral("received.join('\\n')")).toString(),
+                                 expected.join(QLatin1Char('\n')), kWait);
 }
 
 void TestWebControls::browserPageCalls_data()
@@ -682,11 +695,11 @@ void TestWebControls::browserPageCalls()
     auto browser = loadedBrowser(QStringLiteral("/meeting-web/second.html"));
     QVERIFY(browser);
     auto *view = browser->findChild<QCefView *>(QStringLiteral("webEngineView"));
-    QTRY_VERIFY_WITH_TIMEOUT(bridgeConnected(view), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(bridgeConnected(view), kWait);
     QSignalSpy spy(browser.get(), signal.constData());
     QVERIFY(spy.isValid());
     run(view, script + QStringLiteral("; 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, kWait);
     QCOMPARE(spy.first(), arguments);
 }
 
@@ -696,7 +709,7 @@ void TestWebControls::browserCopyOpenAndPicture()
     QVERIFY(browser);
     const QString address = pageUrl(QStringLiteral("/meeting-web/first.html"));
     auto *view = browser->findChild<QCefView *>(QStringLiteral("webEngineView"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->url(), address, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->url(), address, kWait);
 
     QApplication::clipboard()->setText(QStringLiteral("before"));
     browser->copyUrlToClipboard();
@@ -750,7 +763,7 @@ void TestWebControls::webWindowLayout()
         QVERIFY(window->findChild<QWidget *>(QStringLiteral("macMinMaxWidget"))->isHidden());
     }
     window->close();
-    QTRY_VERIFY(!guard);
+    WEB_TRY_VERIFY(!guard);
 }
 
 void TestWebControls::webWindowLoads()
@@ -780,7 +793,7 @@ void TestWebControls::webWindowClosesOnce()
     QSignalSpy closed(window, &InnerBrowserWithNoBtn::signal_close);
     QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("btnClose"))->findChild<QPushButton *>(),
                       Qt::LeftButton);
-    QTRY_VERIFY(!guard);
+    WEB_TRY_VERIFY(!guard);
     QCOMPARE(closed.size(), 1);
 }
 
@@ -833,14 +846,15 @@ void TestWebControls::webWindowInputMethod()
     QVERIFY(QTest::qWaitForWindowActive(window));
     run(view, QStringLiteral("document.getElementById('field').focus(); 1"));
     QWidget *engineInput = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((engineInput = QApplication::focusWidget()) != nullptr
-                                 && engineInput != view && view->isAncestorOf(engineInput),
-                             kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT((engineInput = QApplication::focusWidget()) != nullptr
+                                    && engineInput != view && view->isAncestorOf(engineInput),
+                                kWait);
     QInputMethodEvent typed(QString(), {});
     typed.setCommitString(QStringLiteral("中文"));
     QApplication::sendEvent(engineInput, &typed);
-    QTRY_COMPARE_WITH_TIMEOUT(run(view, QStringLiteral("document.getElementById('field').value")).toString(),
-                              QStringLiteral("中文"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        run(view, QStringLiteral("document.getElementById('field').value")).toString(),
+        QStringLiteral("中文"), kWait);
 }
 
 void TestWebControls::webWindowDownloadRedirects()
@@ -854,7 +868,8 @@ void TestWebControls::webWindowDownloadRedirects()
     InnerBrowserWithNoBtn window(true);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.startDownload(QUrl(QStringLiteral("http://%1/hop?n=0").arg(kFilesHost)));
-    QTRY_COMPARE_WITH_TIMEOUT(messagesContaining(QStringLiteral("too many redirections")), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(messagesContaining(QStringLiteral("too many redirections")), 1,
+                                 kWait);
     const QList<FakeRequest> hops = m_service.requests(kFilesHost, path);
     QCOMPARE(hops.size(), 1 + InnerBrowserWithNoBtn::kMaxRedirects);
     QCOMPARE(hops.last().query, QStringLiteral("n=%1").arg(InnerBrowserWithNoBtn::kMaxRedirects));
@@ -869,7 +884,7 @@ void TestWebControls::webWindowDownloadRefusesWrongCertificate()
     InnerBrowserWithNoBtn window(true);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.startDownload(QUrl(QStringLiteral("https://%1/file.bin").arg(host)));
-    QTRY_COMPARE_WITH_TIMEOUT(messagesContaining(QStringLiteral("down load error")), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(messagesContaining(QStringLiteral("down load error")), 1, kWait);
     QVERIFY(m_service.requests(host, QStringLiteral("/file.bin")).isEmpty());
     QCOMPARE(messagesContaining(QStringLiteral("download file error")), 0);
 
@@ -877,8 +892,10 @@ void TestWebControls::webWindowDownloadRefusesWrongCertificate()
     // the data is dropped with its log line.
     m_service.setTlsIdentity(host, FakeService::TlsIdentity::Trusted);
     window.startDownload(QUrl(QStringLiteral("https://%1/file.bin").arg(host)));
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(host, QStringLiteral("/file.bin")).size(), 1, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(messagesContaining(QStringLiteral("download file error")), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(host, QStringLiteral("/file.bin")).size(), 1,
+                                 kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(messagesContaining(QStringLiteral("download file error")), 1,
+                                 kWait);
 }
 
 TOVANE_WEB_TEST_MAIN(TestWebControls)

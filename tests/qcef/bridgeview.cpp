@@ -44,7 +44,7 @@ bool BridgeView::loadAndWait(const QString &url)
     else
         navigateToUrl(url);
     // Loaded, and its bridge connected: events reach it from then on.
-    return QTest::qWaitFor(
+    return WebPageWait::until(
         [&] {
             auto *main = static_cast<QCefViewPage *>(page());
             return lifeSpan && loadEnds > ends && main

@@ -8,6 +8,7 @@
 #include "qcefview/qcefevent.h"
 #include "webfixtures.h"
 #include "webgallery.h"
+#include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
 
@@ -134,7 +135,8 @@ void TestBridgeFrame::objectHoldsTheKindsFunctionsReadOnly()
                  .toString(),
              QStringLiteral("TypeError"));
     QCOMPARE(m_view->run(QStringLiteral("imJsInterface.slot_setToken('token')")).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1,
+                                 wait());
     QVERIFY(m_view->callsOf(QStringLiteral("slot_praise")).isEmpty());
     const BridgeView::Call call = m_view->callsOf(QStringLiteral("slot_setToken")).first();
     QCOMPARE(call.arguments, QVariantList { QStringLiteral("token") });
@@ -145,9 +147,9 @@ void TestBridgeFrame::objectHoldsTheKindsFunctionsReadOnly()
     QCefEvent event("CaptchaPlatformEvent");
     event.setStringProperty("jsContents", QStringLiteral("note('event: hello from TovaneIM')"));
     QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), event));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.length")).toInt(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.length")).toInt(), 1, wait());
     // Painted: the page marks its left edge once it received something.
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
         m_view->grab().toImage().pixelColor(15, 200) == QColor(0x1e, 0x8c, 0xc8), wait());
     QVERIFY(!WebGallery::save(m_view->grab().toImage(), QStringLiteral("bridge_captcha_page"))
                  .isEmpty());
@@ -190,14 +192,13 @@ void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath()
         const QJsonArray address { url.mid(int(qstrlen("script:"))) };
         m_view->run(QStringLiteral("location.href = %1[0]; 1")
                         .arg(QString::fromUtf8(QJsonDocument(address).toJson(QJsonDocument::Compact))));
-        QTRY_VERIFY_WITH_TIMEOUT(m_view->loadEnds > ends
-                                     && m_view->run(QStringLiteral("location.host")).toString()
-                                         == QLatin1String("pages.example"),
-                                 wait());
-        QTRY_VERIFY_WITH_TIMEOUT(static_cast<QCefViewPage *>(m_view->page())
-                                     ->bridgeClient()
-                                     ->isDocumentConnected(),
-                                 wait());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(m_view->loadEnds > ends
+                                        && m_view->run(QStringLiteral("location.host")).toString()
+                                            == QLatin1String("pages.example"),
+                                    wait());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(
+            static_cast<QCefViewPage *>(m_view->page())->bridgeClient()->isDocumentConnected(),
+            wait());
     } else {
         QVERIFY(m_view->loadAndWait(url));
     }
@@ -220,8 +221,8 @@ void TestBridgeFrame::argumentsArriveTyped()
                                       " imJsInterface.slot_cancelToken()].join()"))
                  .toString(),
              QStringLiteral("true,true"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
-                              wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
+                                 wait());
     const QVariantList arguments = m_view->callsOf(QStringLiteral("getAuthList")).first().arguments;
     const QVariantList expected { true, 7, 7.5, 2147483648.0, QStringLiteral("a"), 0, 0, 0, 0, 0 };
     QCOMPARE(arguments, expected);
@@ -237,8 +238,8 @@ void TestBridgeFrame::argumentsArriveTyped()
 void TestBridgeFrame::callsBeforeTheChannelArriveInOrder()
 {
     QVERIFY(m_view->loadAndWait(captchaUrl()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 3,
-                              wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 3,
+                                 wait());
     for (int index = 0; index < 3; ++index) {
         QCOMPARE(m_view->callsOf(QStringLiteral("startSetTicketUI")).at(index).arguments,
                  (QVariantList { QStringLiteral("early"), index + 1 }));
@@ -249,8 +250,8 @@ void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
 {
     QVERIFY(m_view->loadAndWait(captchaUrl(QStringLiteral("?withFrame=1"))));
     // Each frame's early calls carry its own id.
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 6,
-                              wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 6,
+                                 wait());
     QSet<int> ids;
     for (const BridgeView::Call &call : m_view->callsOf(QStringLiteral("startSetTicketUI")))
         ids << call.frameId;
@@ -263,7 +264,8 @@ void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
                 ->run(QStringLiteral("document.getElementById('inner').contentWindow"
                                      ".imJsInterface.slot_setToken('inner')"))
                 .toBool());
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1,
+                                 wait());
     const int innerId = m_view->callsOf(QStringLiteral("slot_setToken")).first().frameId;
     QVERIFY(ids.contains(innerId));
     const int mainId
@@ -273,7 +275,7 @@ void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
     QCefEvent event("CaptchaPlatformEvent");
     event.setStringProperty("jsContents", QStringLiteral("note('to inner')"));
     QVERIFY(m_view->triggerEvent(innerId, QStringLiteral("CaptchaPlatform"), event));
-    QTRY_COMPARE_WITH_TIMEOUT(
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
         m_view
             ->run(QStringLiteral("document.getElementById('inner').contentWindow.received"
                                  ".join()"))
@@ -284,9 +286,9 @@ void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
     // Broadcast: every captcha frame.
     event.setStringProperty("jsContents", QStringLiteral("note('to all')"));
     QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), event));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
-                              QStringLiteral("to all"), wait());
-    QTRY_COMPARE_WITH_TIMEOUT(
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
+                                 QStringLiteral("to all"), wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
         m_view
             ->run(QStringLiteral("document.getElementById('inner').contentWindow.received"
                                  ".join()"))
@@ -297,7 +299,7 @@ void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
     auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
     QVERIFY(client->hasFrame(innerId));
     m_view->run(QStringLiteral("document.getElementById('inner').src = 'other.html'; 1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!client->hasFrame(innerId), wait());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!client->hasFrame(innerId), wait());
     QVERIFY(!m_view->triggerEvent(innerId, QStringLiteral("CaptchaPlatform"), event));
     QVERIFY(m_view->triggerEvent(mainId, QStringLiteral("CaptchaPlatform"), event));
 }
@@ -322,8 +324,8 @@ void TestBridgeFrame::eventsRunInTheKindsFrames()
     QCefEvent marker("CaptchaPlatformEvent");
     marker.setStringProperty("jsContents", QStringLiteral("note('marker')"));
     QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), marker));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
-                              QStringLiteral("marker"), wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
+                                 QStringLiteral("marker"), wait());
 }
 
 void TestBridgeFrame::forgedMessagesAchieveNothing()
@@ -346,8 +348,8 @@ void TestBridgeFrame::forgedMessagesAchieveNothing()
         " 'QCefClient#InvokeMethodNotify', entries: [['int', 77], ['string', 'CaptchaPlatform'],"
         " ['string', 'slot_setToken']] } });"
         "imJsInterface.slot_cancelToken('marker'); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
-                              wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
+                                 wait());
     QVERIFY(m_view->callsOf(QStringLiteral("forged")).isEmpty());
     QVERIFY(m_view->callsOf(QStringLiteral("slot_setToken")).isEmpty());
     auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
@@ -367,7 +369,7 @@ void TestBridgeFrame::forgedMessagesAchieveNothing()
     callFrom(frameId + 1, QStringLiteral("getAuthList"));
     callFrom(frameId, QStringLiteral("slot_praise"));
     callFrom(frameId, QStringLiteral("getAuthList"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("getAuthList")).size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("getAuthList")).size(), 1, wait());
     QCOMPARE(m_view->callsOf(QStringLiteral("getAuthList")).first().frameId, frameId);
     QVERIFY(m_view->callsOf(QStringLiteral("slot_praise")).isEmpty());
 }

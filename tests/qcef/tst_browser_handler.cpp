@@ -65,8 +65,8 @@ std::unique_ptr<RecordingView> loadedView(const QString &url)
     view->resize(480, 320);
     view->show();
     view->loadUrl(false, url);
-    if (!QTest::qWaitFor([&] { return !view->linesOf(QStringLiteral("loadEnd")).isEmpty(); },
-                         waitMs()))
+    if (!WebPageWait::until([&] { return !view->linesOf(QStringLiteral("loadEnd")).isEmpty(); },
+                            waitMs()))
         return nullptr;
     return view;
 }
@@ -144,20 +144,20 @@ void TestBrowserHandler::popups()
                                   action == QLatin1String("ctrl-click") ? Qt::ControlModifier
                                                                         : Qt::NoModifier));
     if (opens) {
-        QTRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, waitMs());
+        WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, waitMs());
         QPointer<QCefViewPage> popup(handler->popupBrowsers().first());
         QPointer<QWebEngineView> window(handler->popupWindow(popup));
         QVERIFY(window);
         QVERIFY(window->isWindow());
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(window->isVisible(), waitMs());
         QCOMPARE(window->page(), popup.data());
         // The popup reports to the same relay as the main page.
-        QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() > loadsBefore,
-                                 waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() > loadsBefore,
+                                    waitMs());
         QCOMPARE(popup->url().host(),
                  QUrl(action == QLatin1String("click") ? kPopupUrl : action.mid(5)).host());
         if (action == QLatin1String("click")) {
-            QTRY_VERIFY_WITH_TIMEOUT(
+            WEB_TRY_VERIFY_WITH_TIMEOUT(
                 window->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8), waitMs());
             QVERIFY(!WebGallery::save(window->grab().toImage(), QStringLiteral("qcefview_popup"))
                          .isEmpty());
@@ -165,11 +165,11 @@ void TestBrowserHandler::popups()
         QVERIFY(view->linesOf(QStringLiteral("popup")).isEmpty());
         // It closes with the main page.
         handler->CloseBrowsers(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!popup && !window, waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(!popup && !window, waitMs());
         return;
     }
     if (!reported.isEmpty())
-        QTRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("popup")).isEmpty(), waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("popup")).isEmpty(), waitMs());
     // A round trip to the page fences what the action would still send.
     QVERIFY(runScript(view.get(), QStringLiteral("1")));
     QCoreApplication::processEvents();
@@ -195,7 +195,7 @@ void TestBrowserHandler::closeBrowsers()
     QVERIFY(view);
     QCefViewBrowserHandler *handler = handlerOf(view.get());
     QVERIFY(runScript(view.get(), QStringLiteral("window.open('%1'); 1").arg(kPopupUrl)));
-    QTRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, waitMs());
     QPointer<QCefViewPage> popup(handler->popupBrowsers().first());
     QPointer<QCefViewPage> main(handler->MainBrowser());
     QVERIFY(main);
@@ -206,7 +206,7 @@ void TestBrowserHandler::closeBrowsers()
     // Returns at once; the pages go from the next turn on.
     QVERIFY(main && popup);
     QVERIFY(!handler->IsMainBrowserClosing());
-    QTRY_VERIFY_WITH_TIMEOUT(!main && !popup, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!main && !popup, waitMs());
     QVERIFY(handler->IsMainBrowserClosing());
     QVERIFY(!handler->MainBrowser());
     QVERIFY(handler->popupBrowsers().isEmpty());

@@ -146,8 +146,8 @@ void TestNavigationPolicy::pageNavigations()
     else
         view->navigateToUrl(pageUrl(QStringLiteral("/links.html")));
     view->lines.clear();
-    QTRY_VERIFY2_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")),
-                              qPrintable(view->lines.join(QStringLiteral(" | "))), wait);
+    WEB_TRY_VERIFY2_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")),
+                                 qPrintable(view->lines.join(QStringLiteral(" | "))), wait);
     view->lines.clear();
 
     const QString verb = action.section(QLatin1Char(' '), 0, 0);
@@ -158,10 +158,10 @@ void TestNavigationPolicy::pageNavigations()
         view->navigateToUrl(target);
 
     if (!expectedLink.isEmpty())
-        QTRY_VERIFY2_WITH_TIMEOUT(!view->linesOf(QStringLiteral("link")).isEmpty(),
-                                  qPrintable(view->lines.join(QStringLiteral(" | "))), wait);
+        WEB_TRY_VERIFY2_WITH_TIMEOUT(!view->linesOf(QStringLiteral("link")).isEmpty(),
+                                     qPrintable(view->lines.join(QStringLiteral(" | "))), wait);
     if (expectedUrl != pageUrl(QStringLiteral("/links.html")))
-        QTRY_COMPARE_WITH_TIMEOUT(view->url(), expectedUrl, wait);
+        WEB_TRY_COMPARE_WITH_TIMEOUT(view->url(), expectedUrl, wait);
     // A round trip to the page fences whatever the action would still send.
     QVERIFY(PageClicks::centreOf(view, QStringLiteral("none")).x() < 0);
     QCOMPARE(view->url(), expectedUrl);

@@ -129,8 +129,8 @@ RecordingView *TestPageFiles::pageWithInput(const QString &attributes, int slot)
         view->show();
         view->loadUrl(false, address);
     }
-    if (!QTest::qWaitFor([&] { return !view->linesOf(QStringLiteral("loadEnd")).isEmpty(); },
-                         waitMs()))
+    if (!WebPageWait::until([&] { return !view->linesOf(QStringLiteral("loadEnd")).isEmpty(); },
+                            waitMs()))
         return nullptr;
     return view.get();
 }
@@ -160,15 +160,15 @@ void TestPageFiles::uploadRule()
     DialogCloser closer([](QFileDialog *dialog) { dialog->reject(); });
     QVERIFY(PageClicks::click(view, QStringLiteral("f")));
     if (expected.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, waitMs());
+        WEB_TRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, waitMs());
         QCOMPARE(view->linesOf(QStringLiteral("upload")), QStringList());
         QCOMPARE(chosenNames(view), QString());
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("upload")), QStringList { expected },
-                              waitMs());
-    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(view), QStringLiteral("first.png|second.pdf"),
-                              waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("upload")), QStringList { expected },
+                                 waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(view), QStringLiteral("first.png|second.pdf"),
+                                 waitMs());
     QCOMPARE(closer.seen(), 0);
 }
 
@@ -184,19 +184,19 @@ void TestPageFiles::answersReachTheirOwnPage()
         // Clicked again until the second page asks: the engine can drop a
         // click that comes while the first page's chooser is still open.
         const auto secondAsked = [&] { return !second->linesOf(QStringLiteral("upload")).isEmpty(); };
-        QTest::qWaitFor(
+        WebPageWait::until(
             [&] {
                 if (secondAsked())
                     return true;
                 PageClicks::click(second, QStringLiteral("f"));
-                return QTest::qWaitFor(secondAsked, 2000);
+                return WebPageWait::until(secondAsked, 2000);
             },
             waitMs());
         return QStringList { m_first };
     };
     QVERIFY(PageClicks::click(first, QStringLiteral("f")));
-    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(first), QStringLiteral("first.png"), waitMs());
-    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(second), QStringLiteral("second.pdf"), waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(first), QStringLiteral("first.png"), waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(second), QStringLiteral("second.pdf"), waitMs());
     first->answerChooser({ m_second });
     second->answerChooser({ m_first });
     QCOMPARE(chosenNames(first), QStringLiteral("first.png"));
@@ -207,7 +207,7 @@ void TestPageFiles::answersReachTheirOwnPage()
     QVERIFY(cancelled);
     cancelled->chooser = [](const QStringList &) { return QStringList(); };
     QVERIFY(PageClicks::click(cancelled, QStringLiteral("f")));
-    QTRY_VERIFY_WITH_TIMEOUT(!cancelled->linesOf(QStringLiteral("upload")).isEmpty(), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!cancelled->linesOf(QStringLiteral("upload")).isEmpty(), waitMs());
     QCOMPARE(chosenNames(cancelled), QString());
 }
 
@@ -247,7 +247,7 @@ void TestPageFiles::defaultChooserDialog()
         chosen = DialogCloser::choose(dialog, m_first);
     });
     QVERIFY(PageClicks::click(view, QStringLiteral("f")));
-    QTRY_COMPARE_WITH_TIMEOUT(chosenNames(view), QStringLiteral("first.png"), waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(view), QStringLiteral("first.png"), waitMs());
     QVERIFY(chosen);
     QCOMPARE(title, QStringLiteral("打开文件"));
     QCOMPARE(filters, QStringList { "*.png *.pdf" });
@@ -285,13 +285,13 @@ void TestPageFiles::downloadAsksWhereToSave()
         chosen = DialogCloser::choose(dialog, target.filePath(QStringLiteral("saved.txt")));
     });
     view->navigateToUrl(QStringLiteral("http://") + kHost + QStringLiteral("/download"));
-    QTRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, waitMs());
     QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("x.txt"));
     QCOMPARE(QFileInfo(proposed).absolutePath(), QDir(downloads).absolutePath());
     if (accepted) {
         QVERIFY(chosen);
         QFile saved(target.filePath(QStringLiteral("saved.txt")));
-        QTRY_VERIFY_WITH_TIMEOUT(saved.exists() && saved.size() == 16, waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(saved.exists() && saved.size() == 16, waitMs());
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("downloaded bytes"));
     } else {

@@ -11,6 +11,7 @@
 #include "qcefview/qcefevent.h"
 #include "webfixtures.h"
 #include "webgallery.h"
+#include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
 
@@ -154,7 +155,7 @@ QString TestPageKinds::receivedAfterMarker(const QString &tag, const QString &fr
         return QStringLiteral("<not sent>");
     const QString script = frameWindow(frame) + QStringLiteral(".received.join()");
     // What arrived by then, marker or not.
-    static_cast<void>(QTest::qWaitFor(
+    static_cast<void>(WebPageWait::until(
         [&] { return m_view->run(script).toString().endsWith(QLatin1String("marker")); }, wait()));
     return m_view->run(script).toString();
 }
@@ -221,8 +222,8 @@ void TestPageKinds::familyPagesShowTheirObjects()
     QCOMPARE(m_view->run(QStringLiteral("bridgeKeys()")).toStringList(), functionsOf(client));
     QCOMPARE(m_view->run(QStringLiteral("window.%1.%2(1, 'two')").arg(property, method)).toBool(),
              true);
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->acceptedTags, QStringList { tag + QLatin1Char(' ') + method },
-                              wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->acceptedTags,
+                                 QStringList { tag + QLatin1Char(' ') + method }, wait());
     QCOMPARE(m_view->callsOf(method).size(), 1);
     QCOMPARE(m_view->callsOf(method).first().arguments,
              (QVariantList { 1, QStringLiteral("two") }));
@@ -243,8 +244,8 @@ void TestPageKinds::nameOfAnotherKindSendsNothing()
                  .toString(),
              QStringLiteral("TypeError"));
     QVERIFY(m_view->run(QStringLiteral("messageObject.slot_getFocus()")).toBool());
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->acceptedTags,
-                              QStringList { QStringLiteral("FavorDynamic slot_getFocus") }, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        m_view->acceptedTags, QStringList { QStringLiteral("FavorDynamic slot_getFocus") }, wait());
 }
 
 void TestPageKinds::chatAndMailPageShowsTheMailObject()
@@ -258,8 +259,8 @@ void TestPageKinds::chatAndMailPageShowsTheMailObject()
              false);
     QVERIFY(broadcastNote(QStringLiteral("ChatView"), QStringLiteral("chat")));
     QVERIFY(broadcastNote(QStringLiteral("Mail"), QStringLiteral("mail")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
-                              QStringLiteral("chat,mail"), wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
+                                 QStringLiteral("chat,mail"), wait());
 }
 
 void TestPageKinds::chatSubEventsGoToTheFirstKindHoldingAClient()
@@ -267,18 +268,18 @@ void TestPageKinds::chatSubEventsGoToTheFirstKindHoldingAClient()
     // The merged-messages page takes "ChatSub".
     QVERIFY(m_view->loadAndWait(serviceUrl("/res/MergeMsgIndex.html")));
     QVERIFY(broadcastNote(QStringLiteral("ChatSub"), QStringLiteral("sub")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
-                              QStringLiteral("sub"), wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
+                                 QStringLiteral("sub"), wait());
 
     // Two sub-page kinds in two frames: only the earlier row's frames.
     QVERIFY(m_view->loadAndWait(
         serviceUrl("/res/host.html?frame=/res/NoticeIndex.html&frame=/res/MergeMsgIndex.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
         m_view->run(frameWindow("f1") + QStringLiteral(".document.readyState === 'complete'"))
             .toBool(),
         wait());
     QVERIFY(broadcastNote(QStringLiteral("ChatSub"), QStringLiteral("sub")));
-    QTRY_COMPARE_WITH_TIMEOUT(
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
         m_view->run(frameWindow("f1") + QStringLiteral(".received.join()")).toString(),
         QStringLiteral("sub"), wait());
     QCOMPARE(m_view->run(frameWindow("f0") + QStringLiteral(".received.join()")).toString(),
@@ -288,7 +289,7 @@ void TestPageKinds::chatSubEventsGoToTheFirstKindHoldingAClient()
     // chat frame is taken and changes nothing.
     QVERIFY(m_view->loadAndWait(serviceUrl("/res/index/index.html?frame=/res/MergeMsgIndex.html")));
     QVERIFY(m_view->run(QStringLiteral("messageObject.slot_scroll()")).toBool());
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_scroll")).size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_scroll")).size(), 1, wait());
     QCefEvent event("TestEvent");
     event.setStringProperty("jsContents", QStringLiteral("note('addressed')"));
     QVERIFY(m_view->triggerEvent(m_view->callsOf(QStringLiteral("slot_scroll")).first().frameId,
@@ -323,7 +324,7 @@ void TestPageKinds::sharedAndSilentTags()
     QVERIFY(m_view->loadAndWait(portalUrl("/ewpMobile/index.html")));
     QVERIFY(broadcastNote(QStringLiteral("WebTab"), QStringLiteral("tab")));
     QVERIFY(broadcastNote(QStringLiteral("WorkBench"), QStringLiteral("bench")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1, wait());
     QCOMPARE(m_view->run(QStringLiteral("received.join()")).toString(),
              QStringLiteral("getShareMember()"));
 }
@@ -339,10 +340,10 @@ void TestPageKinds::portalPageAndWorkbenchEvents()
     QCefEvent event("WorkBenchEvent");
     event.setIntProperty("count", 3);
     QVERIFY(m_view->broadcastEvent(QStringLiteral("WorkBench"), event));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1, wait());
     QCOMPARE(m_view->run(QStringLiteral("'count' in imJsInterface")).toBool(), false);
     QVERIFY(m_view->broadcastEvent(QStringLiteral("WorkBench"), event));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 2, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 2, wait());
 }
 
 void TestPageKinds::workbenchObjectWithoutThePortalTab()
@@ -359,8 +360,8 @@ void TestPageKinds::workbenchObjectWithoutThePortalTab()
                                       " imJsInterface.openAppDetail('app')].join()"))
                  .toString(),
              QStringLiteral("undefined,undefined,true"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->acceptedTags,
-                              QStringList { QStringLiteral("WorkBench openAppDetail") }, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->acceptedTags,
+                                 QStringList { QStringLiteral("WorkBench openAppDetail") }, wait());
 
     // Values of four types become read-only properties, then one share call.
     QCefEvent event("WorkBenchEvent");
@@ -369,7 +370,7 @@ void TestPageKinds::workbenchObjectWithoutThePortalTab()
     event.setDoubleProperty("ratio", 2.5);
     event.setStringProperty("jsContents", QStringLiteral("note('ran')"));
     QVERIFY(m_view->broadcastEvent(QStringLiteral("WorkBench"), event));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1, wait());
     QCOMPARE(m_view
                  ->run(QStringLiteral(
                      "[typeof imJsInterface.flag, typeof imJsInterface.count,"
@@ -394,12 +395,12 @@ void TestPageKinds::workbenchObjectWithoutThePortalTab()
     };
     raw(QJsonArray {});
     raw(QJsonArray { QJsonArray { "items", QJsonArray { "list", QJsonArray { 1, 2 } } } });
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 3, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 3, wait());
     QCOMPARE(m_view->run(QStringLiteral("'items' in imJsInterface")).toBool(), false);
     event.setIntProperty("count", 4);
     QVERIFY(m_view->broadcastEvent(QStringLiteral("WorkBench"), event));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("imJsInterface.count")).toInt(), 4,
-                              wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("imJsInterface.count")).toInt(), 4,
+                                 wait());
     QVERIFY(!WebGallery::save(m_view->grab().toImage(), QStringLiteral("page_kind_workbench"))
                  .isEmpty());
 }
@@ -408,22 +409,23 @@ void TestPageKinds::userFormFrameThatLeavesTakesNoEvents()
 {
     QVERIFY(m_view->loadAndWait(serviceUrl("/res/host.html?frame=/res/userForm.html")));
     const QString form = frameWindow(QStringLiteral("f0"));
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
         m_view->run(QStringLiteral("'messageObject' in %1").arg(form)).toBool(), wait());
     QVERIFY(m_view->run(form + QStringLiteral(".messageObject.slot_onOpenFile()")).toBool());
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_onOpenFile")).size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_onOpenFile")).size(), 1,
+                                 wait());
     const int formId = m_view->callsOf(QStringLiteral("slot_onOpenFile")).first().frameId;
     QCOMPARE(receivedAfterMarker(QStringLiteral("ChatSub"), QStringLiteral("f0")),
              QStringLiteral("marker"));
 
     auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
     m_view->run(QStringLiteral("document.getElementById('f0').src = '/res/plain.html'; 1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!client->hasFrame(formId), wait());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!client->hasFrame(formId), wait());
     QCefEvent event("TestEvent");
     event.setStringProperty("jsContents", QStringLiteral("note('late')"));
     QVERIFY(!m_view->triggerEvent(formId, QStringLiteral("ChatSub"), event));
     QVERIFY(broadcastNote(QStringLiteral("ChatSub"), QStringLiteral("late")));
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
         m_view->run(form + QStringLiteral(".document.readyState === 'complete'")).toBool(), wait());
     QCOMPARE(m_view->run(form + QStringLiteral(".received.join()")).toString(), QString());
     QVERIFY(client->frameIds().isEmpty());

@@ -7,6 +7,7 @@
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "webengineprocesses.h"
 #include "webfixtures.h"
+#include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
 
@@ -118,20 +119,20 @@ void TestPageQueries::answersReachThePage()
     QFETCH(QString, expected);
     openAskingPage();
     QVERIFY(m_view->run(QStringLiteral("ask('question')")).toInt() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
     const QCefQuery query = m_view->queries.first();
     QCOMPARE(query.reqeust(), QStringLiteral("question"));
     QVERIFY(query.id() > 0);
     QVERIFY(answer(m_view.get(), query, success, QStringLiteral("the answer"), error));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(), expected,
-                              wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
+                                 expected, wait());
 }
 
 void TestPageQueries::secondAnswerAndPersistentQueryAnswerOnce()
 {
     openAskingPage();
     m_view->run(QStringLiteral("ask('once'); ask('kept', true); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
     const QCefQuery once = m_view->queries.at(0);
     const QCefQuery kept = m_view->queries.at(1);
     QVERIFY(once.id() != kept.id());
@@ -139,20 +140,20 @@ void TestPageQueries::secondAnswerAndPersistentQueryAnswerOnce()
     QVERIFY(!answer(m_view.get(), once, true, QStringLiteral("second")));
     QVERIFY(answer(m_view.get(), kept, true, QStringLiteral("persistent")));
     QVERIFY(!answer(m_view.get(), kept, true, QStringLiteral("again")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
-                              QStringLiteral("ok:first|ok:persistent"), wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
+                                 QStringLiteral("ok:first|ok:persistent"), wait());
 }
 
 void TestPageQueries::answersReachOnlyTheAskingFrame()
 {
     openAskingPage(QStringLiteral("?withFrame=1"));
     const QString inner = QStringLiteral("document.getElementById('inner').contentWindow");
-    QTRY_VERIFY_WITH_TIMEOUT(m_view
-                                 ->run(QStringLiteral("%1.document.readyState === 'complete'"
-                                                      " && typeof %1.QCefQuery === 'function'")
-                                           .arg(inner))
-                                 .toBool(),
-                             wait());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(m_view
+                                    ->run(QStringLiteral("%1.document.readyState === 'complete'"
+                                                         " && typeof %1.QCefQuery === 'function'")
+                                              .arg(inner))
+                                    .toBool(),
+                                wait());
     QCOMPARE(m_view
                  ->run(QStringLiteral("(function (w) { w.eval(%1); return 1; })(%2)")
                            .arg(QStringLiteral("'")
@@ -164,10 +165,10 @@ void TestPageQueries::answersReachOnlyTheAskingFrame()
              1);
     // Both frames ask at once, with the same page-side query number.
     m_view->run(QStringLiteral("ask('main'); %1.ask('inner'); 1").arg(inner));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
     for (const QCefQuery &query : m_view->queries)
         QVERIFY(answer(m_view.get(), query, true, QStringLiteral("for ") + query.reqeust()));
-    QTRY_COMPARE_WITH_TIMEOUT(
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
         m_view->run(QStringLiteral("%1.answers.join('|')").arg(inner)).toString(),
         QStringLiteral("ok:for inner"), wait());
     QCOMPARE(m_view->run(QStringLiteral("answers.join('|')")).toString(),
@@ -188,7 +189,7 @@ void TestPageQueries::cancelledQueriesAnswerFalse()
     QFETCH(QString, how);
     openAskingPage();
     m_view->run(QStringLiteral("window.asked = ask('pending'); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
     auto *queries = m_view->findChild<QCefQueryHandler *>();
     QCOMPARE(queries->pendingCount(), 1);
     if (how == QLatin1String("page")) {
@@ -201,17 +202,17 @@ void TestPageQueries::cancelledQueriesAnswerFalse()
     } else {
         auto *handler = m_view->findChild<QCefViewBrowserHandler *>();
         handler->CloseBrowsers(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!handler->MainBrowser(), wait());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(!handler->MainBrowser(), wait());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, wait());
     QVERIFY(!answer(m_view.get(), m_view->queries.first(), true, QStringLiteral("late")));
     if (how == QLatin1String("refused")) {
         // The document kept its frames: it asks and is answered as before.
         m_view->run(QStringLiteral("ask('after'); 1"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
+        WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
         QVERIFY(answer(m_view.get(), m_view->queries.last(), true, QStringLiteral("still here")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
-                                  QStringLiteral("ok:still here"), wait());
+        WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
+                                     QStringLiteral("ok:still here"), wait());
     }
 }
 
@@ -219,7 +220,7 @@ void TestPageQueries::rendererEndCancelsQueries()
 {
     openAskingPage();
     m_view->run(QStringLiteral("ask('pending'); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
     qint64 renderer = 0;
     for (const EngineProcess &process : WebEngineProcesses::ofThisProcess()) {
         if (process.kind == QLatin1String("renderer"))
@@ -228,7 +229,7 @@ void TestPageQueries::rendererEndCancelsQueries()
     QVERIFY(renderer != 0);
     QCOMPARE(::kill(pid_t(renderer), SIGKILL), 0);
     auto *queries = m_view->findChild<QCefQueryHandler *>();
-    QTRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, wait());
     QVERIFY(!answer(m_view.get(), m_view->queries.first(), true, QStringLiteral("late")));
 }
 
@@ -238,9 +239,9 @@ void TestPageQueries::queryNoViewTakesFailsAtOnce()
     // The host has let go of the page's frames while the page still asks.
     static_cast<QCefViewPage *>(m_view->page())->bridgeClient()->forgetFrames();
     QVERIFY(m_view->run(QStringLiteral("ask('orphan')")).toInt() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
-                              QStringLiteral("fail:%1:").arg(PageBridgeClient::kQueryNotTaken),
-                              wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
+                                 QStringLiteral("fail:%1:").arg(PageBridgeClient::kQueryNotTaken),
+                                 wait());
     QVERIFY(m_view->queries.isEmpty());
 }
 

@@ -81,7 +81,7 @@ bool loadAndWait(QCefView *view, const QString &url, bool bridged = true)
 {
     QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
     view->loadUrl(false, url);
-    return QTest::qWaitFor(
+    return WebPageWait::until(
         [&] {
             QCefViewPage *page = pageOf(view);
             return !finished.isEmpty() && page
@@ -115,8 +115,8 @@ void defineResultObject(QCefView *view)
 
 bool waitForNote(QCefView *view, const QString &text)
 {
-    return QTest::qWaitFor([&] { return received(view).split(QLatin1Char('|')).contains(text); },
-                           wait());
+    return WebPageWait::until([&] { return received(view).split(QLatin1Char('|')).contains(text); },
+                              wait());
 }
 
 void saveGallery(QCefView *view, const QString &name)
@@ -131,7 +131,7 @@ void saveGallery(QCefView *view, const QString &name)
         const QImage image = view->grab().toImage();
         return image.pixel(image.width() / 2, image.height() - 3) == qRgb(200, 30, 120);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(painted(), wait());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(painted(), wait());
     QVERIFY(
         !WebGallery::save(view->grab().toImage(), QStringLiteral("page_view_") + name).isEmpty());
 }
@@ -192,7 +192,7 @@ void TestPageViews::captchaPage()
                        "imJsInterface.slot_cancelToken(1, 2);"
                        "imJsInterface.startSetCaptchaTokenUI('tok-2');"
                        "imJsInterface.startSetTicketUI(); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(tickets.size(), earlyTickets + 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(tickets.size(), earlyTickets + 1, wait());
     QCOMPARE(tokens.size(), 1);
     QCOMPARE(tokens.first().first().toString(), QStringLiteral("tok-1"));
     QCOMPARE(cancels.size(), 1);
@@ -242,7 +242,7 @@ void TestPageViews::mailPage()
                        "messageObject.slot_mailShare(20);"
                        "messageObject.startCreateMeetingUI(1, 'm-8', 'j1,j2');"
                        "messageObject.slot_openGloryHall('http://hall.test/'); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(hall.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(hall.size(), 1, wait());
     QCOMPARE(hall.first().first().toString(), QStringLiteral("http://hall.test/"));
     QCOMPARE(meetings.size(), 1);
     QCOMPARE(meetings.first(), (QVariantList { 2, QStringLiteral("m-7") }));
@@ -280,7 +280,7 @@ void TestPageViews::chatPage()
                        "messageObject.slot_scroll(false);"
                        "messageObject.slot_posMention('12');"
                        "messageObject.slot_cardclicked('u', 'pc', 'mob'); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(cards.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(cards.size(), 1, wait());
     QCOMPARE(cards.first(),
              (QVariantList { QStringLiteral("u"), QStringLiteral("pc"), QStringLiteral("mob") }));
     QCOMPARE(scrolls.size(), 1);
@@ -293,7 +293,7 @@ void TestPageViews::chatPage()
     QVERIFY(waitForNote(&view, QStringLiteral("chat script")));
     const QString image = QStringLiteral("data:image/png;base64,iVBOR'w0\"KG");
     view.toHtmlImg(image);
-    QTRY_COMPARE_WITH_TIMEOUT(images.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(images.size(), 1, wait());
     QCOMPARE(images.first().at(0).toString(), image);
     QVERIFY(images.first().at(1).toString().contains(QLatin1String("chat script")));
     saveGallery(&view, QStringLiteral("chat"));
@@ -314,7 +314,7 @@ void TestPageViews::favouritesPage()
                        "messageObject.slot_showFriendDynamic('u1', 'Ann');"
                        "messageObject.slot_showVoteDetail('v9', 'Lunch', 'Where');"
                        "messageObject.slot_showShareLink('http://l.test/'); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(links.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(links.size(), 1, wait());
     QCOMPARE(links.first().first().toString(), QStringLiteral("http://l.test/"));
     QCOMPARE(votes.size(), 1);
     QCOMPARE(
@@ -325,7 +325,7 @@ void TestPageViews::favouritesPage()
     view.runJsProc(QStringLiteral("note('favourites script')"));
     QVERIFY(waitForNote(&view, QStringLiteral("favourites script")));
     view.toHtmlImg(QStringLiteral("picture text"));
-    QTRY_COMPARE_WITH_TIMEOUT(images.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(images.size(), 1, wait());
     QCOMPARE(images.first().at(0).toString(), QStringLiteral("picture text"));
     QVERIFY(images.first().at(1).toString().contains(QLatin1String("favourites script")));
     saveGallery(&view, QStringLiteral("favourites"));
@@ -388,8 +388,8 @@ void TestPageViews::queryIsAnsweredWithoutABox()
                        "QCefQuery({ request: 'abc', persistent: false,"
                        "  onSuccess: function (r) { answers.push('ok:' + r); },"
                        "  onFailure: function (c, m) { answers.push('fail:' + c); } }); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(run(&view, QStringLiteral("answers.join()")).toString(),
-                              QStringLiteral("ok:ABC"), wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(run(&view, QStringLiteral("answers.join()")).toString(),
+                                 QStringLiteral("ok:ABC"), wait());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
@@ -415,7 +415,7 @@ void TestPageViews::loadOutcomes()
     QSignalSpy finished(&view, &QMailCefView::loadFinished);
     QSignalSpy errors(&view, &QMailCefView::loadError);
     view.loadUrl(false, page);
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !errors.isEmpty(), wait());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !errors.isEmpty(), wait());
     if (outcome == QLatin1String("error")) {
         QVERIFY(finished.isEmpty());
         QCOMPARE(errors.first().at(2).toString(), page);

@@ -1,6 +1,7 @@
 #include "core/timeoutscale.h"
 #include "qcefview/qcefview.h"
 #include "webfixtures.h"
+#include "webpagewait.h"
 #include "webtestmain.h"
 
 #include <QFileInfo>
@@ -101,7 +102,7 @@ void TestProgramExports::moduleSubclassLoadsAPage()
     view->resize(400, 300);
     view->show();
     view->loadUrl(false, QUrl::fromLocalFile(page).toString());
-    QTRY_COMPARE_WITH_TIMEOUT(loadEnds(view.get()), 1, TimeoutScale::scaled(30000));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(loadEnds(view.get()), 1, TimeoutScale::scaled(30000));
     QCOMPARE(view->title(), QStringLiteral("View fixture"));
     QVERIFY(!titles.isEmpty());
     view.reset();

@@ -133,7 +133,7 @@ void TestQCefViewLoad::reportsInOrder()
     view->navigateToUrl(pageUrl(QStringLiteral("/second.html")));
     QVERIFY(view->lines.isEmpty());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty(), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty(), waitMs());
     QCOMPARE(view->linesOf(QStringLiteral("loadEnd")),
              QStringList { QStringLiteral("loadEnd %1").arg(status) });
     QCOMPARE(view->linesOf(QStringLiteral("lifeSpan")),
@@ -160,8 +160,8 @@ void TestQCefViewLoad::reportsInOrder()
     QVERIFY(m_service.requests(kHost, QStringLiteral("/second.html")).isEmpty());
     if (status == 200)
         QCOMPARE(m_service.requests(kHost, QStringLiteral("/view.html")).size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(view->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8),
-                             waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
+        view->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8), waitMs());
     if (status == 200) {
         QVERIFY(!WebGallery::save(view->grab().toImage(), QStringLiteral("qcefview_fixture"))
                      .isEmpty());
@@ -197,14 +197,14 @@ void TestQCefViewLoad::loadOutcomes()
     auto view = makeView();
     view->loadUrl(false, pageUrl(path));
     if (expected.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(view->firstIndexOf(QStringLiteral("loadStart")) >= 0, waitMs());
-        QTRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).size() == 1, waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(view->firstIndexOf(QStringLiteral("loadStart")) >= 0, waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).size() == 1, waitMs());
         view->browserStopLoad();
-        QTRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("state 0 0 0")), waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("state 0 0 0")), waitMs());
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty()
-                                     || !view->linesOf(QStringLiteral("loadError")).isEmpty(),
-                                 waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty()
+                                        || !view->linesOf(QStringLiteral("loadError")).isEmpty(),
+                                    waitMs());
     }
     if (path == QLatin1String("/missing.html")) {
         QVERIFY(
@@ -212,7 +212,7 @@ void TestQCefViewLoad::loadOutcomes()
     }
     // A later load's report fences anything the first would still send.
     view->navigateToUrl(pageUrl(QStringLiteral("/second.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
         view->linesOf(QStringLiteral("loadEnd")).contains(QStringLiteral("loadEnd 200")), waitMs());
     QStringList outcomes
         = view->linesOf(QStringLiteral("loadEnd")) + view->linesOf(QStringLiteral("loadError"));
@@ -225,20 +225,20 @@ void TestQCefViewLoad::historyActionsAndHtmlStrings()
     QApplication::clipboard()->setText(QStringLiteral("before"));
     auto view = makeView();
     view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, waitMs());
     view->navigateToUrl(pageUrl(QStringLiteral("/second.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 2, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 2, waitMs());
     QVERIFY(view->browserCanGoBack());
     QVERIFY(!view->browserCanGoForward());
     view->browserGoBack();
-    QTRY_COMPARE_WITH_TIMEOUT(view->url(), pageUrl(QStringLiteral("/view.html")), waitMs());
-    QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 3, waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->url(), pageUrl(QStringLiteral("/view.html")), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 3, waitMs());
     QVERIFY(view->browserCanGoForward());
 
     // Select all and copy reach the clipboard.
     view->triggerPageAction(QCefView::SelectAll);
     view->triggerPageAction(QCefView::Copy);
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
         QApplication::clipboard()->text().contains(QStringLiteral("Fixture words")), waitMs());
     // Undo and Redo do nothing: typed text stays.
     QCOMPARE(script(view.get(),
@@ -259,7 +259,7 @@ void TestQCefViewLoad::historyActionsAndHtmlStrings()
     const QString address = pageUrl(QStringLiteral("/string.html"));
     view->navigateToString(
         QStringLiteral("<html><title>From a string</title><body>s</body></html>"), address);
-    QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 4, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 4, waitMs());
     QCOMPARE(view->linesOf(QStringLiteral("loadEnd")).last(), QStringLiteral("loadEnd 0"));
     QCOMPARE(script(view.get(), QStringLiteral("location.href")).toString(), address);
     QCOMPARE(view->url(), address);
@@ -270,7 +270,7 @@ void TestQCefViewLoad::historyActionsAndHtmlStrings()
     const QString huge
         = QStringLiteral("<p>") + QString(QCefViewPage::kMaxHtmlAddressLength, QLatin1Char('x'));
     view->navigateToString(huge, pageUrl(QStringLiteral("/huge.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadError")).isEmpty(), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadError")).isEmpty(), waitMs());
     QCOMPARE(
         view->linesOf(QStringLiteral("loadError")),
         QStringList { "loadError -2 net::ERR_FAILED " + pageUrl(QStringLiteral("/huge.html")) });
@@ -290,10 +290,11 @@ void TestQCefViewLoad::popupAndSizeReachOnlyLoadUrlViews()
     auto constructed = makeView(url);
     auto loaded = makeView();
     loaded->loadUrl(false, url);
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
         loaded->lines.contains(QStringLiteral("popup http://elsewhere.test/x?a=1")), waitMs());
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded->linesOf(QStringLiteral("size")).isEmpty(), waitMs());
-    QTRY_VERIFY_WITH_TIMEOUT(!constructed->linesOf(QStringLiteral("loadEnd")).isEmpty(), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!loaded->linesOf(QStringLiteral("size")).isEmpty(), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!constructed->linesOf(QStringLiteral("loadEnd")).isEmpty(),
+                                waitMs());
     // The constructed view's page did the same: a round trip to it fences its reports.
     QVERIFY(script(constructed.get(), QStringLiteral("1")).isValid());
     QCoreApplication::processEvents();
@@ -307,7 +308,7 @@ void TestQCefViewLoad::secondLoadUrlReplacesPageAndRelay()
 {
     auto view = makeView();
     view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, waitMs());
     QPointer<QCefViewBrowserHandler> firstHandler(handlerOf(view.get()));
     QPointer<QWebEnginePage> firstPage(mainPageOf(view.get()));
     QVERIFY(firstPage);
@@ -315,7 +316,7 @@ void TestQCefViewLoad::secondLoadUrlReplacesPageAndRelay()
     view->loadUrl(false, pageUrl(QStringLiteral("/second.html")));
     QVERIFY(!firstHandler);
     QVERIFY(!firstPage);
-    QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 2, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 2, waitMs());
     QCOMPARE(view->linesOf(QStringLiteral("lifeSpan")).size(), 2);
     QCOMPARE(view->url(), pageUrl(QStringLiteral("/second.html")));
 
@@ -325,7 +326,7 @@ void TestQCefViewLoad::secondLoadUrlReplacesPageAndRelay()
     {
         auto doomed = makeView();
         doomed->loadUrl(false, pageUrl(QStringLiteral("/slow.html")));
-        QTRY_VERIFY_WITH_TIMEOUT(
+        WEB_TRY_VERIFY_WITH_TIMEOUT(
             m_service.requests(kHost, QStringLiteral("/slow.html")).size() == 1, waitMs());
         QPointer<QWebEnginePage> page(mainPageOf(doomed.get()));
         QVERIFY(page);
@@ -334,21 +335,21 @@ void TestQCefViewLoad::secondLoadUrlReplacesPageAndRelay()
     }
     // The surviving view keeps working.
     view->navigateToUrl(pageUrl(QStringLiteral("/view.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 3, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 3, waitMs());
 }
 
 void TestQCefViewLoad::pageWidgetPaintsTypesAndShowsNoMenu()
 {
     auto view = makeView();
     view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, waitMs());
     QVERIFY(view->getCefWinId() != 0);
 
     // Still painted and still typed into after the native id was taken.
-    QTRY_VERIFY_WITH_TIMEOUT(view->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8),
-                             waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
+        view->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8), waitMs());
     QWidget *input = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((input = inputWidgetOf(view.get())) != nullptr, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT((input = inputWidgetOf(view.get())) != nullptr, waitMs());
     QCOMPARE(script(view.get(),
                     QStringLiteral("document.getElementById('field').focus(); "
                                    "document.activeElement.id"))
@@ -358,7 +359,7 @@ void TestQCefViewLoad::pageWidgetPaintsTypesAndShowsNoMenu()
     view->activateWindow();
     input->setFocus();
     QTest::keyClicks(input, QStringLiteral("abc"));
-    QTRY_COMPARE_WITH_TIMEOUT(
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
         script(view.get(), QStringLiteral("document.getElementById('field').value")).toString(),
         QStringLiteral("abc"), waitMs());
     // The C key only types: the clipboard keeps its text.

@@ -3,6 +3,7 @@
 #include "recordingview.h"
 #include "webengineprocesses.h"
 #include "webfixtures.h"
+#include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
 
@@ -62,31 +63,31 @@ void TestRenderCrash::killedRendererIsReportedAndReloadedOnce()
     view->resize(400, 300);
     view->show();
     view->loadUrl(false, QStringLiteral("http://") + kHost + QStringLiteral("/view.html"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 1, wait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 1, wait);
     QCOMPARE(m_service.requests(kHost, QStringLiteral("/view.html")).size(), 1);
 
     qint64 pid = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((pid = rendererPid()) != 0, wait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT((pid = rendererPid()) != 0, wait);
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("terminated")),
-                              QStringList { QStringLiteral("terminated 1") }, wait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("terminated")),
+                                 QStringList { QStringLiteral("terminated 1") }, wait);
     // Reloaded: the service sees the page again and it ends loading.
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/view.html")).size(), 2,
-                              wait);
-    QTRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 2, wait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/view.html")).size(), 2,
+                                 wait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 2, wait);
 
     // A second death within the interval is only reported.
     qint64 second = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((second = rendererPid()) != 0 && second != pid, wait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT((second = rendererPid()) != 0 && second != pid, wait);
     QCOMPARE(::kill(pid_t(second), SIGKILL), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("terminated")).size(), 2, wait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("terminated")).size(), 2, wait);
     QCOMPARE(view->linesOf(QStringLiteral("terminated")).last(), QStringLiteral("terminated 1"));
     // A reload would have been asked for before the report arrived; a load of
     // the program's now shows whether the page was fetched again.
     view->navigateToUrl(QStringLiteral("http://") + kHost + QStringLiteral("/other.html"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/other.html")).size(), 1,
-                              wait);
-    QTRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 3, wait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/other.html")).size(), 1,
+                                 wait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 3, wait);
     QCOMPARE(m_service.requests(kHost, QStringLiteral("/view.html")).size(), 2);
 }
 

@@ -103,7 +103,7 @@ void TestViewCookies::passportCookies()
     view->resize(400, 300);
     view->show();
     view->loadUrl(flag, m_passportPage);
-    QTRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), waitMs());
     const QList<FakeRequest> requests = m_environment.service().requests(
         HttpTestKit::passportHost(), QStringLiteral("/ids/page.html"));
     QCOMPARE(requests.size(), 1);
@@ -121,7 +121,7 @@ void TestViewCookies::visitReportsEachCookieOnce()
     view->resize(400, 300);
     view->show();
     view->loadUrl(true, m_passportPage);
-    QTRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), waitMs());
     QCOMPARE(script(view.get(),
                     QStringLiteral("document.cookie='visible=1; path=/';"
                                    "document.cookie='blank=; path=/';"
@@ -131,17 +131,17 @@ void TestViewCookies::visitReportsEachCookieOnce()
                                    "cookie " + CommonFun::getRememberMeCookieName() + "=r9",
                                    QStringLiteral("cookie visible=1") };
     // The store reports the page's cookies in its own time.
-    QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                 view->lines.clear();
-                                 view->VisitAllCookies();
-                                 QCoreApplication::processEvents();
-                                 QStringList seen = view->linesOf(QStringLiteral("cookie"));
-                                 seen.sort();
-                                 QStringList sorted = expected;
-                                 sorted.sort();
-                                 return seen == sorted;
-                             }()),
-                             waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(([&] {
+                                    view->lines.clear();
+                                    view->VisitAllCookies();
+                                    QCoreApplication::processEvents();
+                                    QStringList seen = view->linesOf(QStringLiteral("cookie"));
+                                    seen.sort();
+                                    QStringList sorted = expected;
+                                    sorted.sort();
+                                    return seen == sorted;
+                                }()),
+                                waitMs());
 }
 
 TOVANE_WEB_TEST_MAIN(TestViewCookies)

@@ -2,6 +2,7 @@
 #include "httptestkit.h"
 #include "recordingview.h"
 #include "webfixtures.h"
+#include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
 
@@ -58,9 +59,9 @@ void TestViewTls::identities()
     view->resize(400, 300);
     view->show();
     view->loadUrl(false, url);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty()
-                                 || !view->linesOf(QStringLiteral("loadError")).isEmpty(),
-                             TimeoutScale::scaled(30000));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty()
+                                    || !view->linesOf(QStringLiteral("loadError")).isEmpty(),
+                                TimeoutScale::scaled(30000));
     if (loads) {
         QCOMPARE(view->linesOf(QStringLiteral("loadEnd")), QStringList { "loadEnd 200" });
         QCOMPARE(service.requests(host, QStringLiteral("/view.html")).size(), 1);

@@ -199,8 +199,8 @@ void TestWebEngineE2e::pageShowsThroughTheIniProxy()
 
     // Painting is the behaviour: the fixture's colour fills the view.
     const QPoint centre(view->width() / 2, view->height() / 2);
-    QTRY_COMPARE_WITH_TIMEOUT(view->grab().toImage().pixelColor(centre), kSolidColour,
-                              TimeoutScale::scaled(20000));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->grab().toImage().pixelColor(centre), kSolidColour,
+                                 TimeoutScale::scaled(20000));
     QVERIFY(!WebGallery::save(view->grab().toImage(), QStringLiteral("webengine_e2e_solid"))
                      .isEmpty());
 }
@@ -300,8 +300,8 @@ void TestWebEngineE2e::withoutIniTheEngineConnectsDirectly()
     QCOMPARE(values.value(QStringLiteral("loaded")), QStringLiteral("0"));
     QCOMPARE(m_service.requestCount(), requestsBefore);
     QCOMPARE(m_systemProxy.requestCount(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(enginesEnded(values.value(QStringLiteral("engines"))),
-                             TimeoutScale::scaled(10000));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(enginesEnded(values.value(QStringLiteral("engines"))),
+                                TimeoutScale::scaled(10000));
 }
 
 void TestWebEngineE2e::runsFromDirectoryWithChineseNameAndSpace()
@@ -329,8 +329,8 @@ void TestWebEngineE2e::runsFromDirectoryWithChineseNameAndSpace()
     QVERIFY(!engines.isEmpty());
     for (const QString &entry : engines)
         QCOMPARE(entry.section(QLatin1Char('\t'), 1), copiedWeb);
-    QTRY_VERIFY_WITH_TIMEOUT(enginesEnded(values.value(QStringLiteral("engines"))),
-                             TimeoutScale::scaled(10000));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(enginesEnded(values.value(QStringLiteral("engines"))),
+                                TimeoutScale::scaled(10000));
 }
 
 TOVANE_WEB_TEST_MAIN(TestWebEngineE2e)

@@ -5,6 +5,7 @@
 #include "core/myrubberband.h"
 #include "fakeservice.h"
 #include "trayhost.h"
+#include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
 
@@ -163,7 +164,8 @@ void TestEmbedBrowser::openUrlLoadsWithoutShowing()
     window.openUrl(QString(), QString(), address(QStringLiteral("/first.html")));
     QCOMPARE(menu->actions().size(), 0);
     QVERIFY(!window.isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/first.html")).size(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/first.html")).size(), 1,
+                                 kWait);
     QVERIFY(!window.isVisible());
 
     // With a message id the two actions stay.
@@ -177,7 +179,7 @@ void TestEmbedBrowser::titleFollowsThePage()
     CEmbedBrowser window;
     window.show();
     window.openUrl(QString(), QString(), address(QStringLiteral("/first.html")));
-    QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("First page"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("First page"), kWait);
     window.slot_titleChanged(QString());
     QCOMPARE(window.windowTitle(), QObject::tr("embedBrowser"));
 }
@@ -203,7 +205,7 @@ void TestEmbedBrowser::popups()
     if (!opens) {
         // Nothing loads the address. A page of an earlier case may still ask
         // for its icon; any other request is this case's.
-        QTest::qWait(100);
+        WebPageWait::idle(100);
         QStringList loaded;
         for (const FakeRequest &request : m_service.requests().mid(requestsBefore)) {
             if (request.path != QLatin1String("/favicon.ico"))
@@ -215,8 +217,8 @@ void TestEmbedBrowser::popups()
     CEmbedBrowser *popup = opened.first();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(popup->pos(), QPoint((available.width() - 888) / 2, (available.height() - 618) / 2));
-    QTRY_VERIFY_WITH_TIMEOUT(popup->isActiveWindow(), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Popup"), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(popup->isActiveWindow(), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Popup"), kWait);
     QCOMPARE(popup->findChild<QMenu *>()->actions().size(), 0);
 }
 
@@ -243,7 +245,7 @@ void TestEmbedBrowser::closeFromOutsideIsDeferred()
     QVERIFY(QTest::qWaitForWindowExposed(outside));
     QVERIFY(!outside->close());
     QVERIFY(outside && outside->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(outside.isNull(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(outside.isNull(), kWait);
 
     QPointer<CEmbedBrowser> button = new CEmbedBrowser;
     button->show();
@@ -251,7 +253,7 @@ void TestEmbedBrowser::closeFromOutsideIsDeferred()
     QTest::mouseClick(button->findChild<QWidget *>(QStringLiteral("btnClose"))->findChild<QPushButton *>(),
                       Qt::LeftButton);
     QVERIFY(!button->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(button.isNull(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(button.isNull(), kWait);
 }
 
 void TestEmbedBrowser::edgeCursorsAndBand()
@@ -263,18 +265,18 @@ void TestEmbedBrowser::edgeCursorsAndBand()
     const QRect before = window.frameGeometry();
 
     QTest::mouseMove(&window, QPoint(1, 300));
-    QTRY_COMPARE(window.cursor().shape(), Qt::SizeHorCursor);
+    WEB_TRY_COMPARE(window.cursor().shape(), Qt::SizeHorCursor);
     QTest::mouseMove(&window, QPoint(886, 616));
-    QTRY_COMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
+    WEB_TRY_COMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
     // Back inside, over the title bar.
     QTest::mouseMove(&window, QPoint(400, 20));
-    QTRY_COMPARE(window.cursor().shape(), Qt::ArrowCursor);
+    WEB_TRY_COMPARE(window.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(window.hitTestEdges(886, 1), 6);
 
     // A press on the bottom-right corner shows the band; a drag moves only
     // the band; the release gives the window the band's frame.
     QTest::mouseMove(&window, QPoint(886, 616));
-    QTRY_COMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
+    WEB_TRY_COMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
     QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(886, 616));
     MyRubberBand *band = rubberBand();
     QVERIFY(band && band->isVisible());
@@ -287,7 +289,7 @@ void TestEmbedBrowser::edgeCursorsAndBand()
     QCOMPARE(window.frameGeometry(), before);
     QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(986, 666));
     QVERIFY(!band->isVisible());
-    QTRY_COMPARE(window.geometry(), target);
+    WEB_TRY_COMPARE(window.geometry(), target);
 }
 
 void TestEmbedBrowser::maximisedIgnoresPresses()
@@ -299,14 +301,14 @@ void TestEmbedBrowser::maximisedIgnoresPresses()
     const QRect normal = window.frameGeometry();
     window.slot_max();
     const QRect available = window.screen()->availableGeometry();
-    QTRY_COMPARE(window.geometry(), available.adjusted(-4, -4, 4, 4));
+    WEB_TRY_COMPARE(window.geometry(), available.adjusted(-4, -4, 4, 4));
     QCOMPARE(glyphOf(&window, "btnMax"), QString(QChar(0xE635)));
     QCOMPARE(window.findChild<QWidget *>(QStringLiteral("btnMax"))->toolTip(), QObject::tr("restore"));
 
     // An edge shows the arrow; a press and a drag change nothing.
     QTest::mouseMove(&window, QPoint(6, 400));
     QTest::mouseMove(&window, QPoint(5, 400));
-    QTRY_COMPARE(window.cursor().shape(), Qt::ArrowCursor);
+    WEB_TRY_COMPARE(window.cursor().shape(), Qt::ArrowCursor);
     const QRect maximised = window.geometry();
     QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 400));
     QMouseEvent drag(QEvent::MouseMove, QPoint(200, 500), window.mapToGlobal(QPoint(200, 500)),
@@ -318,7 +320,7 @@ void TestEmbedBrowser::maximisedIgnoresPresses()
     QVERIFY(!band || !band->isVisible());
 
     window.slot_max();
-    QTRY_COMPARE(window.frameGeometry(), normal);
+    WEB_TRY_COMPARE(window.frameGeometry(), normal);
     QCOMPARE(glyphOf(&window, "btnMax"), QString(QChar(0xE62B)));
 }
 
@@ -347,7 +349,8 @@ void TestEmbedBrowser::doubleClickToggles()
                       Qt::MouseButtons(buttons), Qt::NoModifier);
     QApplication::sendEvent(&window, &click);
     if (toggles)
-        QTRY_COMPARE(window.geometry(), window.screen()->availableGeometry().adjusted(-4, -4, 4, 4));
+        WEB_TRY_COMPARE(window.geometry(),
+                        window.screen()->availableGeometry().adjusted(-4, -4, 4, 4));
     else
         QCOMPARE(window.frameGeometry(), normal);
 }

@@ -11,6 +11,7 @@
 #include "settings/usersettingdata.h"
 #include "trayhost.h"
 #include "webfixtures.h"
+#include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
 
@@ -222,7 +223,9 @@ KeMailInnerBrowner *TestMailChrome::sharedChrome()
 {
     if (!m_shared) {
         m_shared = loadedChrome(m_inbox);
-        if (!m_shared || !QTest::qWaitFor([this] { return bridgeConnected(viewOf(m_shared.get())); }, kWait))
+        if (!m_shared
+            || !WebPageWait::until([this] { return bridgeConnected(viewOf(m_shared.get())); },
+                                   kWait))
             return nullptr;
     }
     run(viewOf(m_shared.get()), QStringLiteral("received = []; 1"));
@@ -257,7 +260,7 @@ void TestMailChrome::loadUrlShowsLoadingAndArmsTheGuard()
     QCOMPARE(currentPage(&chrome), QStringLiteral("loadingPage"));
     QCOMPARE(progressOf(&chrome)->value(), 0);
     QVERIFY(progressOf(&chrome)->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("webViewPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("webViewPage"), kWait);
 }
 
 void TestMailChrome::progress_data()
@@ -317,10 +320,11 @@ void TestMailChrome::timeoutStopsTheLoad()
     QElapsedTimer clock;
     clock.start();
     chrome->loadUrl(QUrl(address(path)));
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(chrome.get()), QStringLiteral("loadFailedPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(chrome.get()), QStringLiteral("loadFailedPage"),
+                                 kWait);
     QVERIFY(clock.elapsed() >= TimeoutScale::scaled(60000) - 50);
-    QTRY_VERIFY_WITH_TIMEOUT(!viewOf(chrome.get())->browserIsLoading(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).first().isFinished(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!viewOf(chrome.get())->browserIsLoading(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).first().isFinished(), kWait);
 
     // An end reported after the guard fired keeps the failure page.
     invoke(chrome.get(), "slot_loadFinished", Q_ARG(bool, true));
@@ -336,11 +340,12 @@ void TestMailChrome::secondLoadRestartsTheGuard()
     m_service.setReply(kHost, first, FakeReply::stall());
     m_service.setReply(kHost, second, FakeReply::stall());
     chrome->loadUrl(QUrl(address(first)));
-    QTest::qWait(TimeoutScale::scaled(60000) / 2);
+    WebPageWait::idle(TimeoutScale::scaled(60000) / 2);
     QElapsedTimer sinceSecond;
     sinceSecond.start();
     chrome->loadUrl(QUrl(address(second)));
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(chrome.get()), QStringLiteral("loadFailedPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(chrome.get()), QStringLiteral("loadFailedPage"),
+                                 kWait);
     QVERIFY(sinceSecond.elapsed() >= TimeoutScale::scaled(60000) - 50);
 }
 
@@ -351,14 +356,14 @@ void TestMailChrome::retryReloads()
     KeMailInnerBrowner chrome;
     chrome.show();
     chrome.loadUrl(QUrl(address(path)));
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("loadFailedPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("loadFailedPage"), kWait);
 
     m_service.setReply(kHost, path, FakeReply().setBody(page(QStringLiteral("flaky"))));
     QSignalSpy finished(viewOf(&chrome), &QMailCefView::loadFinished);
     QTest::mouseClick(chrome.findChild<QPushButton *>(QStringLiteral("btnTryAgain")), Qt::LeftButton);
     QCOMPARE(currentPage(&chrome), QStringLiteral("loadingPage"));
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("webViewPage"), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).size() >= 2, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("webViewPage"), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).size() >= 2, kWait);
 }
 
 void TestMailChrome::refresh()
@@ -371,17 +376,18 @@ void TestMailChrome::refresh()
     QCOMPARE(m_service.requests(kHost, path).size(), 1);
     invoke(chrome.get(), "slot_refresh");
     QCOMPARE(currentPage(chrome.get()), QStringLiteral("webViewPage"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, path).size(), 2, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, path).size(), 2, kWait);
 
     // Loading: a stop.
     const QString stall = QStringLiteral("/mail/refresh-stall.html");
     m_service.setReply(kHost, stall, FakeReply::stall());
     chrome->loadUrl(QUrl(address(stall)));
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, stall).size(), 1, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(chrome->findChild<QWidget *>(QStringLiteral("refreshbutton"))->toolTip(),
-                              QObject::tr("cancel"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, stall).size(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        chrome->findChild<QWidget *>(QStringLiteral("refreshbutton"))->toolTip(),
+        QObject::tr("cancel"), kWait);
     invoke(chrome.get(), "slot_refresh");
-    QTRY_VERIFY_WITH_TIMEOUT(!viewOf(chrome.get())->browserIsLoading(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!viewOf(chrome.get())->browserIsLoading(), kWait);
     QCOMPARE(m_service.requests(kHost, stall).size(), 1);
 }
 
@@ -450,8 +456,8 @@ void TestMailChrome::openUrlByLocal()
     chrome.setOpenUrlByLocal(false);
     emit viewOf(&chrome)->linkClicked(QUrl(address(path)));
     QCOMPARE(currentPage(&chrome), QStringLiteral("loadingPage"));
-    QTRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("webViewPage"), kWait);
-    QTest::qWait(200);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("webViewPage"), kWait);
+    WebPageWait::idle(200);
     QCOMPARE(m_service.requests(kHost, path).size(), 1);
     QCOMPARE(local.size(), 0);
 
@@ -460,7 +466,7 @@ void TestMailChrome::openUrlByLocal()
     QCOMPARE(local.size(), 1);
     QCOMPARE(local.first().first().toString(), address(QStringLiteral("/mail/elsewhere.html")));
     QCOMPARE(currentPage(&chrome), QStringLiteral("webViewPage"));
-    QTest::qWait(200);
+    WebPageWait::idle(200);
     QCOMPARE(m_service.requests(kHost, QStringLiteral("/mail/elsewhere.html")).size(), 0);
 }
 
@@ -501,8 +507,8 @@ void TestMailChrome::viewSignalsReachTheChrome()
     QVERIFY(chrome);
     ChromeSignals fired(chrome);
     run(viewOf(chrome), QStringLiteral("messageObject.") + script + QStringLiteral("; 1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!fired.fired().isEmpty(), kWait);
-    QTest::qWait(50);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!fired.fired().isEmpty(), kWait);
+    WebPageWait::idle(50);
     QCOMPARE(fired.fired(), (QMap<QString, int>{{signal, 1}}));
     QCOMPARE(fired.arguments(signal), arguments);
 }
@@ -528,8 +534,8 @@ void TestMailChrome::scriptTextsArriveExactly()
     chrome->runSelectUserResult(text);
     const QString expected = QStringLiteral("share:") + text + QStringLiteral("|") + text
         + QStringLiteral("|room\x01result:") + text;
-    QTRY_COMPARE_WITH_TIMEOUT(run(viewOf(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected,
-                              kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        run(viewOf(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected, kWait);
 }
 
 void TestMailChrome::selectUserInfo_data()
@@ -555,8 +561,8 @@ void TestMailChrome::selectUserInfo()
     chrome->runSelectUserResult(QStringLiteral("marker"));
     const QString expected = received.isEmpty() ? QStringLiteral("result:marker")
                                                 : received + QStringLiteral("\x01result:marker");
-    QTRY_COMPARE_WITH_TIMEOUT(run(viewOf(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected,
-                              kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        run(viewOf(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected, kWait);
 }
 
 void TestMailChrome::replies()
@@ -572,8 +578,9 @@ void TestMailChrome::replies()
         QStringLiteral("contacts:{\"code\":0,\"data\":{\"vcards\":[{\"uid\":\"u1\"},{\"uid\":\"\"},"
                        "{\"uid\":\"u'2\"}]}}"),
     };
-    QTRY_COMPARE_WITH_TIMEOUT(run(viewOf(chrome), QStringLiteral("received.join('\\n')")).toString(),
-                              expected.join(QLatin1Char('\n')), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        run(viewOf(chrome), QStringLiteral("received.join('\\n')")).toString(),
+        expected.join(QLatin1Char('\n')), kWait);
 }
 
 void TestMailChrome::menuActions_data()
@@ -661,7 +668,8 @@ void TestMailChrome::copyAndOpen()
     QVERIFY(!file.isEmpty());
     auto local = loadedChrome(QUrl::fromLocalFile(file).toString());
     QVERIFY(local);
-    QTRY_VERIFY_WITH_TIMEOUT(viewOf(local.get())->url().startsWith(QLatin1String("file:")), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(viewOf(local.get())->url().startsWith(QLatin1String("file:")),
+                                kWait);
     launcher.urls.clear();
     QTest::mouseClick(local->findChild<QWidget *>(QStringLiteral("openBtn"))->findChild<QPushButton *>(),
                       Qt::LeftButton);
@@ -686,7 +694,7 @@ void TestMailChrome::popups()
     emit viewOf(chrome)->signal_notifyBrowserPopup(popupAddress);
     QCOMPARE(openPopups().size(), 1);
     KeMailEmbedBrowser *popup = openPopups().first();
-    QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Compose"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Compose"), kWait);
     QCOMPARE(m_service.requests(kHost, QStringLiteral("/mail/popup.html")).size(), 1);
 }
 
@@ -705,7 +713,7 @@ void TestMailChrome::starUserMode()
 
     emit viewOf(&chrome)->linkClicked(QUrl(address(path)));
     QCOMPARE(currentPage(&chrome), QStringLiteral("loadingPage"));
-    QTest::qWait(300);
+    WebPageWait::idle(300);
     QCOMPARE(m_service.requests(kHost, path).size(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "qcefview/qmailcefview.h"
 #include "standinbed.h"
 #include "trayhost.h"
+#include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
 
@@ -89,7 +90,7 @@ void TestMailPopup::showUrlLoadsAndShowsInPlace()
     popup->showUrl(m_inbox);
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->pos(), before);
-    QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Documents"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Documents"), kWait);
     QCOMPARE(m_service.requests(kHost, QStringLiteral("/mail/documents.html")).size(), 1);
     QCOMPARE(popup->size(), QSize(888, 618));
 }
@@ -142,9 +143,9 @@ void TestMailPopup::onlineDocumentShare()
 
     auto *popup = new KeMailEmbedBrowser;
     popup->showUrl(m_inbox);
-    QTRY_VERIFY_WITH_TIMEOUT(bridgeConnected(viewOf(popup)), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(bridgeConnected(viewOf(popup)), kWait);
     run(viewOf(popup), QStringLiteral("messageObject.slot_onLineDocShare(4); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.events().size(), 1, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(recorder.events().size(), 1, kWait);
     const QJsonObject event = recorder.events().first();
     QCOMPARE(event.value("code").toInt(), 5002);
     QCOMPARE(recorder.receivers(), QStringList{QStringLiteral("TalkPanel")});
@@ -157,8 +158,8 @@ void TestMailPopup::onlineDocumentShare()
     popup->findChild<KeMailInnerBrowner *>()->runSelectUserResult(QStringLiteral("marker"));
     const QString expected = received.isEmpty() ? QStringLiteral("result:marker")
                                                 : received + QStringLiteral("\x01result:marker");
-    QTRY_COMPARE_WITH_TIMEOUT(run(viewOf(popup), QStringLiteral("received.join('\\x01')")).toString(), expected,
-                              kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        run(viewOf(popup), QStringLiteral("received.join('\\x01')")).toString(), expected, kWait);
 }
 
 void TestMailPopup::frameBehavesAsTheFamily()
@@ -177,17 +178,17 @@ void TestMailPopup::frameBehavesAsTheFamily()
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(popup, &drag);
     QTest::mouseRelease(popup, Qt::LeftButton, Qt::NoModifier, grip + QPoint(50, 30));
-    QTRY_COMPARE(popup->frameGeometry().topLeft(), start.topLeft() + QPoint(50, 30));
+    WEB_TRY_COMPARE(popup->frameGeometry().topLeft(), start.topLeft() + QPoint(50, 30));
 
     const QRect normal = popup->frameGeometry();
     popup->slot_max();
-    QTRY_COMPARE(popup->geometry(), popup->screen()->availableGeometry().adjusted(-4, -4, 4, 4));
+    WEB_TRY_COMPARE(popup->geometry(), popup->screen()->availableGeometry().adjusted(-4, -4, 4, 4));
     popup->slot_max();
-    QTRY_COMPARE(popup->frameGeometry(), normal);
+    WEB_TRY_COMPARE(popup->frameGeometry(), normal);
 
     QVERIFY(!popup->close());
     QVERIFY(popup);
-    QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(popup.isNull(), kWait);
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestMailPopup, QApplication,

@@ -11,6 +11,50 @@
 
 #include <memory>
 
+namespace {
+
+// How often a waiting condition is looked at; the events in between are
+// handled as they come.
+constexpr int kCheckIntervalMs = 5;
+
+} // namespace
+
+bool WebPageWait::until(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    bool held = false;
+    bool checking = false;
+    // The condition may itself wait on a script, in a loop of its own: the
+    // check does not run again inside it.
+    QTimer check;
+    check.setInterval(kCheckIntervalMs);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (checking)
+            return;
+        checking = true;
+        held = condition();
+        checking = false;
+        if (held)
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start();
+    deadline.start(timeoutMs);
+    loop.exec();
+    return held || condition();
+}
+
+void WebPageWait::idle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 bool WebPageWait::load(QWebEnginePage *page, const QUrl &url, bool *ok, int timeoutMs)
 {
     QSignalSpy finished(page, &QWebEnginePage::loadFinished);
