@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTextStream>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -57,7 +56,7 @@ double timeToColour(const std::function<QWidget *()> &open)
     QWidget *widget = open();
     widget->resize(320, 240);
     widget->show();
-    if (!QTest::qWaitFor([widget] { return showsColour(widget); }, 30000))
+    if (!WebPageWait::until([widget] { return showsColour(widget); }, 30000))
         return -1;
     return timer.nsecsElapsed() / 1e6;
 }
