@@ -158,6 +158,7 @@ void VoteOptionDetail::clearDisplay()
     m_pModel->clear();
     m_voterList.clear();
     m_nPageNo = 1;
+    m_nCellCount = 0;
     m_bAllShown = false;
     m_bFetching = false;
     m_bLoadComplete = false;
@@ -213,6 +214,7 @@ void VoteOptionDetail::makeCell(int position, bool withYear)
     ui->tableView->setRowHeight(row, CommonFun::scaleByDpi(60));
     ui->tableView->setColumnWidth(column, CommonFun::scaleByDpi(160));
     m_mapVoterItems[voter.userId] = item;
+    m_nCellCount = qMax(m_nCellCount, position + 1);
 }
 
 void VoteOptionDetail::slot_ScrollBarValueChang(int value)
@@ -220,8 +222,10 @@ void VoteOptionDetail::slot_ScrollBarValueChang(int value)
     if (value != ui->tableView->verticalScrollBar()->maximum() || m_bAllShown)
         return;
     const int count = m_voterList.size();
-    const int first = m_nPageNo * m_nPageSize;
-    int last = (m_nPageNo + 1) * m_nPageSize - 1;
+    // From the first voter without a cell: a page that ended short at the end
+    // of the loaded voters is completed once more voters have come.
+    const int first = m_nCellCount;
+    int last = first + m_nPageSize - 1;
     ++m_nPageNo;
     if (count == 0)
         last = 0;
@@ -331,7 +335,8 @@ void VoteOptionDetail::slot_UpdateFrdHead(QString strJid, QString strFilePath)
 
 void VoteOptionDetail::slot_showVcard(QModelIndex nIndex)
 {
-    if (!nIndex.isValid() || !m_pModel->itemFromIndex(nIndex))
+    // item(), not itemFromIndex(): that one makes an item for an empty position.
+    if (!nIndex.isValid() || !m_pModel->item(nIndex.row(), nIndex.column()))
         return;
     const QString userId = nIndex.data(TableViewDelegate::UserIdRole).toString();
     if (!userId.isEmpty())

@@ -97,6 +97,7 @@ private:
     int m_nPageNo = 1;
     int m_nPageSize = 15;
     bool m_bAllShown = false;
+    int m_nCellCount = 0; // voters with a cell: the first of them
     QStringList m_pendingJids;
     QStringList m_requestedJids;
     QTimer *m_pVcardTimer = nullptr;
