@@ -6,6 +6,7 @@
 #include "platform.h"
 
 #include <QDeadlineTimer>
+#include <QtEndian>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,9 +18,8 @@
 namespace {
 
 const char kHelperName[] = "tovane-xlsxwriter";
-// Sheets are handed over in pieces of about this size, so the stream is never
-// held whole beside the document.
-constexpr int kChunkBytes = 1 << 20;
+// The stream goes over in pieces of this size.
+constexpr qint64 kChunkBytes = 1 << 20;
 
 void appendU16(QByteArray &bytes, quint16 value)
 {
@@ -57,7 +57,7 @@ XlsxDocument::XlsxDocument(const QString &fileName)
     : m_fileName(fileName)
     , m_helperPath(defaultHelperPath())
 {
-    m_sheets.push_back(Sheet { QStringLiteral("Sheet1"), {}, {} });
+    m_sheets.push_back(Sheet { QStringLiteral("Sheet1"), {}, {}, 0, 0, true });
 }
 
 QString XlsxDocument::defaultHelperPath()
@@ -117,7 +117,7 @@ bool XlsxDocument::addSheet(const QString &name)
 {
     if (!isValidSheetName(name) || indexOf(name) >= 0)
         return false;
-    m_sheets.push_back(Sheet { name, {}, {} });
+    m_sheets.push_back(Sheet { name, {}, {}, 0, 0, true });
     m_current = int(m_sheets.size()) - 1;
     return true;
 }
@@ -142,13 +142,50 @@ bool XlsxDocument::write(int row, int column, const QString &text)
         || column > int(XlsxFrames::kMaxColumns))
         return false;
     Sheet &sheet = m_sheets[size_t(m_current)];
-    if (!sheet.cells.empty()) {
-        const Cell &last = sheet.cells.back();
-        if (quint32(row) < last.row || (quint32(row) == last.row && column <= last.column))
-            sheet.inOrder = false;
-    }
-    sheet.cells.push_back(Cell { quint32(row), quint16(column), cellText(text) });
+    if (quint32(row) < sheet.lastRow || (quint32(row) == sheet.lastRow && column <= sheet.lastColumn))
+        sheet.inOrder = false;
+    sheet.lastRow = quint32(row);
+    sheet.lastColumn = quint16(column);
+    const QByteArray utf8 = cellText(text).toUtf8();
+    sheet.cells.append(char(XlsxFrames::Cell));
+    appendU32(sheet.cells, quint32(6 + utf8.size()));
+    appendU32(sheet.cells, quint32(row));
+    appendU16(sheet.cells, quint16(column));
+    sheet.cells.append(utf8);
     return true;
+}
+
+void XlsxDocument::putInOrder(Sheet &sheet)
+{
+    // Cells written out of order go over in order; the last write of a cell wins.
+    struct Frame
+    {
+        quint32 row;
+        quint16 column;
+        int offset;
+        int size;
+    };
+    std::vector<Frame> frames;
+    const auto *bytes = reinterpret_cast<const uchar *>(sheet.cells.constData());
+    for (int at = 0; at < sheet.cells.size();) {
+        const int size = 5 + int(qFromLittleEndian<quint32>(bytes + at + 1));
+        frames.push_back({ qFromLittleEndian<quint32>(bytes + at + 5),
+                           qFromLittleEndian<quint16>(bytes + at + 9), at, size });
+        at += size;
+    }
+    std::stable_sort(frames.begin(), frames.end(), [](const Frame &a, const Frame &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    QByteArray ordered;
+    ordered.reserve(sheet.cells.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const bool overwritten = i + 1 < frames.size() && frames[i + 1].row == frames[i].row
+            && frames[i + 1].column == frames[i].column;
+        if (!overwritten)
+            ordered.append(sheet.cells.constData() + frames[i].offset, frames[i].size);
+    }
+    sheet.cells = ordered;
+    sheet.inOrder = true;
 }
 
 QStringList XlsxDocument::sheetNames() const
@@ -185,23 +222,9 @@ bool XlsxDocument::saveAs(const QString &fileName)
     }
     temporary.close();
 
-    // Cells written out of order go over in order; the last write of a cell wins.
     for (Sheet &sheet : m_sheets) {
-        if (sheet.inOrder)
-            continue;
-        std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const Cell &a, const Cell &b) {
-            return a.row != b.row ? a.row < b.row : a.column < b.column;
-        });
-        std::vector<Cell> unique;
-        for (Cell &cell : sheet.cells) {
-            if (!unique.empty() && unique.back().row == cell.row
-                && unique.back().column == cell.column)
-                unique.back() = std::move(cell);
-            else
-                unique.push_back(std::move(cell));
-        }
-        sheet.cells.swap(unique);
-        sheet.inOrder = true;
+        if (!sheet.inOrder)
+            putInOrder(sheet);
     }
     const bool written = runHelper(target.absoluteFilePath(), temporary.fileName());
     if (!written)
@@ -226,25 +249,26 @@ bool XlsxDocument::runHelper(const QString &target, const QString &temporary)
         return false;
     }
 
-    auto send = [&](QByteArray &chunk, bool force) {
-        if (chunk.size() < kChunkBytes && !force)
-            return true;
-        process.write(chunk);
-        chunk.clear();
-        while (process.bytesToWrite() > 0) {
-            if (process.state() != QProcess::Running || deadline.hasExpired()
-                || !process.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
-                return process.bytesToWrite() == 0;
+    // Hands bytes over and waits until the helper took them, so no more than
+    // one piece is held beside the document.
+    auto send = [&](const char *data, qint64 size) {
+        for (qint64 at = 0; at < size; at += kChunkBytes) {
+            process.write(data + at, qMin<qint64>(kChunkBytes, size - at));
+            while (process.bytesToWrite() > 0) {
+                if (process.state() != QProcess::Running || deadline.hasExpired()
+                    || !process.waitForBytesWritten(
+                        int(qMax<qint64>(1, deadline.remainingTime()))))
+                    return false;
+            }
         }
         return true;
     };
 
-    QByteArray chunk;
-    chunk.append(XlsxFrames::kMagic, sizeof XlsxFrames::kMagic);
-    chunk.append(char(XlsxFrames::kVersion));
+    QByteArray head(XlsxFrames::kMagic, sizeof XlsxFrames::kMagic);
+    head.append(char(XlsxFrames::kVersion));
     bool sent = true;
     for (const Sheet &sheet : m_sheets) {
-        appendFrame(chunk, XlsxFrames::Sheet, sheet.name.toUtf8());
+        appendFrame(head, XlsxFrames::Sheet, sheet.name.toUtf8());
         for (const auto &width : sheet.widths) {
             QByteArray payload;
             appendU16(payload, width.first);
@@ -252,27 +276,20 @@ bool XlsxDocument::runHelper(const QString &target, const QString &temporary)
             std::memcpy(&bits, &width.second, sizeof bits);
             for (int shift = 0; shift < 64; shift += 8)
                 payload.append(char((bits >> shift) & 0xFF));
-            appendFrame(chunk, XlsxFrames::ColumnWidth, payload);
+            appendFrame(head, XlsxFrames::ColumnWidth, payload);
         }
-        for (const Cell &cell : sheet.cells) {
-            const QByteArray text = cell.text.toUtf8();
-            chunk.append(char(XlsxFrames::Cell));
-            appendU32(chunk, quint32(6 + text.size()));
-            appendU32(chunk, cell.row);
-            appendU16(chunk, cell.column);
-            chunk.append(text);
-            if (!(sent = send(chunk, false)))
-                break;
-        }
+        sent = send(head.constData(), head.size())
+            && send(sheet.cells.constData(), sheet.cells.size());
+        head.clear();
         if (!sent)
             break;
     }
     if (sent) {
         QByteArray active;
         appendU32(active, quint32(m_current + 1));
-        appendFrame(chunk, XlsxFrames::ActiveSheet, active);
-        appendFrame(chunk, XlsxFrames::End, QByteArray());
-        sent = send(chunk, true);
+        appendFrame(head, XlsxFrames::ActiveSheet, active);
+        appendFrame(head, XlsxFrames::End, QByteArray());
+        sent = send(head.constData(), head.size());
     }
     process.closeWriteChannel();
 

@@ -53,21 +53,19 @@ public:
     static QString cellText(const QString &text);
 
 private:
-    struct Cell
-    {
-        quint32 row;
-        quint16 column;
-        QString text;
-    };
     struct Sheet
     {
         QString name;
         std::vector<std::pair<quint16, double>> widths;
-        std::vector<Cell> cells;
-        bool inOrder = true; // cells recorded in row, column order
+        // The cells as the helper takes them: Cell frames, one after another.
+        QByteArray cells;
+        quint32 lastRow = 0;
+        quint16 lastColumn = 0;
+        bool inOrder = true; // frames in row, column order, each cell once
     };
 
     int indexOf(const QString &name) const;
+    static void putInOrder(Sheet &sheet);
     bool runHelper(const QString &target, const QString &temporary);
 
     QString m_fileName;

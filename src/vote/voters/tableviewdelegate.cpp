@@ -2,32 +2,12 @@
 
 #include "core/commonfun.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStandardItemModel>
 
 TableViewDelegate::TableViewDelegate(QObject *parent)
     : QItemDelegate(parent)
 {
-}
-
-QPixmap TableViewDelegate::roundHead(const QString &path, int diameter)
-{
-    // The file's time is part of the key: a new picture saved under the same
-    // name is shown, not the old one.
-    const QFileInfo file(path);
-    const QString key = QStringLiteral("voterhead:%1:%2:%3")
-                            .arg(diameter)
-                            .arg(file.lastModified().toMSecsSinceEpoch())
-                            .arg(path);
-    QPixmap round;
-    if (!QPixmapCache::find(key, &round)) {
-        round = CommonFun::roundPixmapFromFile(path, diameter);
-        QPixmapCache::insert(key, round);
-    }
-    return round;
 }
 
 void TableViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -40,8 +20,8 @@ void TableViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
                      CommonFun::scaleSizeByDpi(QSize(40, 40)));
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPixmap round
-        = roundHead(index.data(HeadPathRole).toString(), CommonFun::scaleByDpi(40));
+    const QPixmap round = CommonFun::roundPixmapFromFile(index.data(HeadPathRole).toString(),
+                                                         CommonFun::scaleByDpi(40));
     if (!round.isNull())
         painter->drawPixmap(head, round);
 

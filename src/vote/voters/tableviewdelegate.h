@@ -22,8 +22,4 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
-
-    // The round picture of a head file at a diameter; made once per file and
-    // size while the pixmap cache keeps it.
-    static QPixmap roundHead(const QString &path, int diameter);
 };
