@@ -128,6 +128,7 @@ private slots:
     void pagingEnds_data();
     void pagingEnds();
     void pagingFailure();
+    void stalePageDropped();
     void heads();
     void headUpdates();
     void clicks();
@@ -540,6 +541,26 @@ void TestVoteVotersWindow::pagingFailure()
     for (const FakeRequest &request : voterRequests())
         pages << fieldsOf(request).value("pageNo");
     QCOMPARE(pages, (QStringList { "2", "2", "3" }));
+}
+
+void TestVoteVotersWindow::stalePageDropped()
+{
+    // A page asked for the earlier display arrives after a new first page:
+    // it is not added to the new voters, and the new display asks afresh.
+    FakeService &service = m_environment.service();
+    service.queueReply(votersHost(), votersPath(), page(voters(1000, 1000)).setGated());
+    Hosted hosted;
+    deliver(hosted, 1000, 2500);
+    scrollToLowWater(hosted);
+    QTRY_COMPARE(service.gateHeld(), 1);
+    hosted.window->setVoteUsers(true, voters(20, 5000), 200);
+    QVERIFY(!hosted.window->isFetching());
+    QCOMPARE(service.releaseGate(1), 1);
+    WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
+    QTest::qWait(50);
+    QCOMPARE(hosted.window->voterList().size(), 20);
+    QCOMPARE(hosted.window->voterList().first().userId, QStringLiteral("p05000"));
+    QCOMPARE(voterRequests().size(), 1);
 }
 
 void TestVoteVotersWindow::heads()

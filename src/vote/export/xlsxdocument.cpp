@@ -146,11 +146,15 @@ bool XlsxDocument::write(int row, int column, const QString &text)
         sheet.inOrder = false;
     sheet.lastRow = quint32(row);
     sheet.lastColumn = quint16(column);
-    const QByteArray utf8 = cellText(text).toUtf8();
-    sheet.cells.append(char(XlsxFrames::Cell));
-    appendU32(sheet.cells, quint32(6 + utf8.size()));
-    appendU32(sheet.cells, quint32(row));
-    appendU16(sheet.cells, quint16(column));
+    // Most texts go as they are; only the rest is cleaned first.
+    const bool clean = text.size() <= kCellTextLimit && !text.contains(QChar(0));
+    const QByteArray utf8 = clean ? text.toUtf8() : cellText(text).toUtf8();
+    uchar head[11];
+    head[0] = XlsxFrames::Cell;
+    qToLittleEndian<quint32>(quint32(6 + utf8.size()), head + 1);
+    qToLittleEndian<quint32>(quint32(row), head + 5);
+    qToLittleEndian<quint16>(quint16(column), head + 9);
+    sheet.cells.append(reinterpret_cast<const char *>(head), sizeof head);
     sheet.cells.append(utf8);
     return true;
 }

@@ -64,6 +64,12 @@ VoteOptionDetail::VoteOptionDetail(QWidget *parent)
     ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->tableView->setMouseTracking(true);
     ui->tableView->setShowGrid(false);
+    // Every row and column of voter cells has one size: new rows take it
+    // without a resize each.
+    ui->tableView->verticalHeader()->setMinimumSectionSize(1);
+    ui->tableView->verticalHeader()->setDefaultSectionSize(CommonFun::scaleByDpi(60));
+    ui->tableView->horizontalHeader()->setMinimumSectionSize(1);
+    ui->tableView->horizontalHeader()->setDefaultSectionSize(CommonFun::scaleByDpi(160));
 
     applyStyles();
     ui->macMinMaxWidget->hide();
@@ -151,6 +157,10 @@ void VoteOptionDetail::setOptionInfo(const QString &voteId, const VoteOptionItem
 
 void VoteOptionDetail::clearDisplay()
 {
+    // The own record once per first page, not once per cell.
+    const FriendData me = MainEventProcess::getMyFriendData();
+    m_strMyJid = me.jid;
+    m_strMyHeadPath = me.card.photoPath;
     // A new first page starts from nothing: no cell, head request or page
     // answer of the earlier display stays.
     ++m_nDelivery;
@@ -162,6 +172,8 @@ void VoteOptionDetail::clearDisplay()
     m_bAllShown = false;
     m_bFetching = false;
     m_bLoadComplete = false;
+    for (const QString &jid : qAsConst(m_pendingJids))
+        m_listedJids.remove(jid);
     m_pendingJids.clear();
     m_pVcardTimer->stop();
     if (!m_strExportFile.isEmpty()) {
@@ -211,8 +223,13 @@ void VoteOptionDetail::makeCell(int position, bool withYear)
     const int row = position / 3;
     const int column = position % 3;
     m_pModel->setItem(row, column, item);
-    ui->tableView->setRowHeight(row, CommonFun::scaleByDpi(60));
-    ui->tableView->setColumnWidth(column, CommonFun::scaleByDpi(160));
+    // Each resize lays the view out again: only when the size changes.
+    const int height = CommonFun::scaleByDpi(60);
+    const int width = CommonFun::scaleByDpi(160);
+    if (ui->tableView->rowHeight(row) != height)
+        ui->tableView->setRowHeight(row, height);
+    if (ui->tableView->columnWidth(column) != width)
+        ui->tableView->setColumnWidth(column, width);
     m_mapVoterItems[voter.userId] = item;
     m_nCellCount = qMax(m_nCellCount, position + 1);
 }
@@ -295,17 +312,18 @@ void VoteOptionDetail::slot_retry()
 
 QString VoteOptionDetail::getHeadPath(const QString &jid)
 {
-    const FriendData me = MainEventProcess::getMyFriendData();
-    const bool own = !jid.isEmpty() && jid == me.jid;
-    const QString stored = own ? me.card.photoPath : MainEventProcess::getFriendData(jid).card.photoPath;
+    const bool own = !jid.isEmpty() && jid == m_strMyJid;
+    const QString stored
+        = own ? m_strMyHeadPath : MainEventProcess::getFriendData(jid).card.photoPath;
     if (!stored.isEmpty()) {
         const QString path = QFileInfo(stored).absoluteFilePath();
         if (QImageReader(path).canRead())
             return path;
     }
-    if (!own && !jid.isEmpty() && !MainEventProcess::queryEvent4339(jid)
-        && !m_pendingJids.contains(jid) && !m_requestedJids.contains(jid)) {
+    if (!own && !jid.isEmpty() && !m_listedJids.contains(jid)
+        && !MainEventProcess::queryEvent4339(jid)) {
         m_pendingJids.append(jid);
+        m_listedJids.insert(jid);
         if (!m_pVcardTimer->isActive())
             m_pVcardTimer->start(TimeoutScale::scaled(kVcardIntervalMs));
     }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -100,6 +101,8 @@ private:
     int m_nCellCount = 0; // voters with a cell: the first of them
     QStringList m_pendingJids;
     QStringList m_requestedJids;
+    // Every jid in one of the two lists, for the look-up a cell makes.
+    QSet<QString> m_listedJids;
     QTimer *m_pVcardTimer = nullptr;
     QString m_strPicPath;
     QMap<QString, QStandardItem *> m_mapVoterItems;

@@ -39,11 +39,11 @@ std::uint16_t u16At(const unsigned char *bytes)
 }
 
 // The number of characters of well-formed UTF-8 without NUL, or -1.
-long characterCount(const std::string &text)
+long characterCount(const unsigned char *text, size_t size)
 {
     long count = 0;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
+    for (size_t i = 0; i < size;) {
+        const unsigned char lead = text[i];
         size_t length = 0;
         std::uint32_t code = 0;
         if (lead == 0)
@@ -63,10 +63,10 @@ long characterCount(const std::string &text)
         } else {
             return -1;
         }
-        if (i + length > text.size())
+        if (i + length > size)
             return -1;
         for (size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            const unsigned char next = text[i + k];
             if ((next & 0xC0) != 0x80)
                 return -1;
             code = code << 6 | (next & 0x3F);
@@ -124,7 +124,11 @@ public:
             const std::uint32_t length = u32At(head + 1);
             if (length > XlsxFrames::kMaxPayload)
                 return fail(Malformed, "frame longer than any frame");
-            payload.resize(length);
+            // One byte more for the NUL the library's texts end with.
+            if (payload.size() < size_t(length) + 1)
+                payload.resize(size_t(length) + 1);
+            payload[length] = 0;
+            m_length = length;
             if (!readExactly(payload.data(), length))
                 return fail(Malformed, "frame longer than the stream");
             if (command == XlsxFrames::End) {
@@ -157,18 +161,18 @@ private:
     {
         switch (command) {
         case XlsxFrames::Sheet: {
-            const std::string name(payload.begin(), payload.end());
-            const long characters = characterCount(name);
+            const long characters = characterCount(payload.data(), m_length);
             if (characters < 1 || characters > long(XlsxFrames::kMaxSheetNameCharacters))
                 return fail(Malformed, "bad sheet name");
-            lxw_worksheet *sheet = workbook_add_worksheet(m_workbook, name.c_str());
+            lxw_worksheet *sheet = workbook_add_worksheet(
+                m_workbook, reinterpret_cast<const char *>(payload.data()));
             if (!sheet)
                 return fail(Malformed, "sheet name refused");
             m_sheets.push_back({ sheet, 0 });
             return Written;
         }
         case XlsxFrames::ColumnWidth: {
-            if (payload.size() != 10 || m_sheets.empty())
+            if (m_length != 10 || m_sheets.empty())
                 return fail(Malformed, "bad column width");
             const std::uint16_t column = u16At(payload.data());
             double width = 0;
@@ -184,7 +188,7 @@ private:
             return Written;
         }
         case XlsxFrames::Cell: {
-            if (payload.size() < 6 || m_sheets.empty())
+            if (m_length < 6 || m_sheets.empty())
                 return fail(Malformed, "bad cell");
             const std::uint32_t row = u32At(payload.data());
             const std::uint16_t column = u16At(payload.data() + 4);
@@ -192,18 +196,18 @@ private:
             if (row < 1 || row > XlsxFrames::kMaxRows || column < 1
                 || column > XlsxFrames::kMaxColumns || row < open.lastRow)
                 return fail(Malformed, "cell outside the sheet");
-            const std::string text(payload.begin() + 6, payload.end());
-            const long characters = characterCount(text);
+            const long characters = characterCount(payload.data() + 6, m_length - 6);
             if (characters < 0 || characters > long(XlsxFrames::kMaxCellCharacters))
                 return fail(Malformed, "bad cell text");
             open.lastRow = row;
-            if (worksheet_write_string(open.sheet, row - 1, column - 1, text.c_str(), nullptr)
+            if (worksheet_write_string(open.sheet, row - 1, column - 1,
+                                       reinterpret_cast<const char *>(payload.data() + 6), nullptr)
                 != LXW_NO_ERROR)
                 return fail(Malformed, "cell refused");
             return Written;
         }
         case XlsxFrames::ActiveSheet: {
-            if (payload.size() != 4)
+            if (m_length != 4)
                 return fail(Malformed, "bad active sheet");
             const std::uint32_t number = u32At(payload.data());
             if (number < 1 || number > m_sheets.size())
@@ -233,6 +237,7 @@ private:
     std::string m_folder;
     lxw_workbook *m_workbook = nullptr;
     std::vector<OpenSheet> m_sheets;
+    std::uint32_t m_length = 0; // of the frame being taken
     bool m_renamed = false;
 };
 
@@ -244,6 +249,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: tovane-xlsxwriter TARGET TEMPORARY < operations\n");
         return Usage;
     }
+    // The stream comes through a pipe: read it in large pieces.
+    static char buffer[1 << 16];
+    std::setvbuf(stdin, buffer, _IOFBF, sizeof buffer);
     Writer writer(argv[1], argv[2]);
     return writer.run();
 }
