@@ -54,8 +54,7 @@ class HelperWatch
 public:
     HelperWatch()
         : m_thread([this] { watch(); })
-    {
-    }
+    { }
     ~HelperWatch() { stop(); }
     long stop()
     {
@@ -173,8 +172,9 @@ int runWindow(int count, const QString &target)
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (qobject_cast<NoticeWidget *>(widget))
             notices << widget->findChild<QLabel *>()->text();
-    if (notices != QStringList { QCoreApplication::translate("VoteOptionDetail",
-                                                             "exportVotingOptionDetailsComplete") }) {
+    if (notices
+        != QStringList { QCoreApplication::translate("VoteOptionDetail",
+                                                     "exportVotingOptionDetailsComplete") }) {
         std::fprintf(stderr, "bench_vote_export: %s\n", qPrintable(notices.join(", ")));
         return 2;
     }

@@ -62,8 +62,7 @@ public:
     BenchVoters(QWidget *parent, int total)
         : VoteOptionDetail(parent)
         , m_total(total)
-    {
-    }
+    { }
     int asked = 0;
 
 protected:
@@ -255,8 +254,9 @@ int main(int argc, char *argv[])
     const int side = args.indexOf(QStringLiteral("--side"));
     if (side > 0) {
         const int total = args.value(side + 2).toInt();
-        return args.value(side + 1) == QLatin1String("window") ? runWindow(total)
-                                                               : runBare(total, args.value(side + 3));
+        return args.value(side + 1) == QLatin1String("window")
+            ? runWindow(total)
+            : runBare(total, args.value(side + 3));
     }
     const bool smoke = args.contains(QStringLiteral("--smoke"));
     const int total = smoke ? 1200 : 10000;

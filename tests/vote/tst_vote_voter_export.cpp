@@ -205,8 +205,9 @@ void TestVoteVoterExport::defaultName()
     QCOMPARE(mode, QFileDialog::AcceptSave);
     // The program hands over " (*.xlsx)"; the dialog shows it without the blank.
     QCOMPARE(filters, QStringList { "(*.xlsx)" });
-    QCOMPARE(folder,
-             QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).absolutePath());
+    QCOMPARE(
+        folder,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).absolutePath());
     QCOMPARE(name, tr("votingOptionDetails") + QStringLiteral("20250102.xlsx"));
     // Cancelled: nothing written, nothing shown, the button as it was.
     QCOMPARE(helperRuns(), 0);
@@ -233,7 +234,8 @@ void TestVoteVoterExport::sheets()
     if (count > 0)
         list[0].subTime = QDateTime(QDate(2024, 12, 31), QTime(23, 5)).toMSecsSinceEpoch();
     const QString path = m_folder->filePath(QStringLiteral("voters.xlsx"));
-    QVERIFY(VoterWorkbook::write(list, { tr("jobNumber"), tr("userName"), tr("votingTime") }, path));
+    QVERIFY(
+        VoterWorkbook::write(list, { tr("jobNumber"), tr("userName"), tr("votingTime") }, path));
 
     const WorkbookReader book(path);
     QVERIFY2(book.isValid(), qPrintable(book.error()));

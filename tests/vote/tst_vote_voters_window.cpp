@@ -85,9 +85,9 @@ QString checkCellPixels()
     if (!near(darkest(32, 14), QColor(143, 143, 143), 3))
         return QStringLiteral("time drawn in ") + darkest(32, 14).name();
     if (!near(darkest(0, 14), Qt::white))
-    // A glyph may reach a pixel beyond its line; a pixel's margin is left.
-    if (!near(darkest(0, 13), Qt::white))
-        return QStringLiteral("something drawn above the name: ") + darkest(0, 13).name();
+        // A glyph may reach a pixel beyond its line; a pixel's margin is left.
+        if (!near(darkest(0, 13), Qt::white))
+            return QStringLiteral("something drawn above the name: ") + darkest(0, 13).name();
     if (!near(darkest(48, 12), Qt::white))
         return QStringLiteral("something drawn below the time: ") + darkest(48, 12).name();
     return QString();
@@ -233,17 +233,21 @@ void TestVoteVotersWindow::form_data()
     QTest::newRow("optionWidget") << "optionWidget"
                                   << "QWidget{background-color: rgba(231,234,234, 255);  "
                                      "font-size:14px; color: rgba(35,35,35, 255);}";
-    QTest::newRow("titleWidget") << "titleWidget"
-                                 << "QWidget#titleWidget{background-color: rgba(241,244,244, 255);}";
+    QTest::newRow("titleWidget")
+        << "titleWidget"
+        << "QWidget#titleWidget{background-color: rgba(241,244,244, 255);}";
     QTest::newRow("detailWidget")
-        << "detailWidget" << "QWidget#detailWidget{background-color: rgba(241,244,244, 255);}";
+        << "detailWidget"
+        << "QWidget#detailWidget{background-color: rgba(241,244,244, 255);}";
     QTest::newRow("tableView") << "tableView"
                                << "QTableView{background-color: rgba(241,244,244, 255);}";
-    QTest::newRow("numlbl") << "numlbl" << "font-size:12px; color: rgba(143,143,143, 255);";
+    QTest::newRow("numlbl") << "numlbl"
+                            << "font-size:12px; color: rgba(143,143,143, 255);";
     QTest::newRow("retryBtn") << "retryBtn"
                               << "QPushButton{color: rgba(36,126,255, 255); background: "
                                  "transparent;font: 14px 'Microsoft YaHei'; border-style:none;}";
-    QTest::newRow("label_2") << "label_2" << "QLabel#label_2{font: 12px '微软雅黑';}";
+    QTest::newRow("label_2") << "label_2"
+                             << "QLabel#label_2{font: 12px '微软雅黑';}";
     QTest::newRow("titlelabel") << "titlelabel"
                                 << "font-family:Microsoft YaHei; font-size:14px; color:#000000;";
     QTest::newRow("btnExport")
@@ -375,8 +379,9 @@ void TestVoteVotersWindow::emptyDelivery()
 {
     Hosted hosted;
     deliver(hosted, 0, 0);
-    QCOMPARE(hosted.window->findChild<QStackedWidget *>("stackedWidget")->currentWidget()->objectName(),
-             QStringLiteral("detailpage"));
+    QCOMPARE(
+        hosted.window->findChild<QStackedWidget *>("stackedWidget")->currentWidget()->objectName(),
+        QStringLiteral("detailpage"));
     QCOMPARE(hosted.model()->rowCount(), 0);
     hosted.scrollToBottom();
     QCOMPARE(hosted.model()->rowCount(), 0);
@@ -404,8 +409,9 @@ void TestVoteVotersWindow::failures()
     auto *retry = hosted.window->findChild<QPushButton *>("retryBtn");
     if (status == 999) {
         QVERIFY(text->isVisible());
-        QCOMPARE(text->text(), QCoreApplication::translate("VoteOptionDetail",
-                                                           "serviceUnavailableTryAgainLater"));
+        QCOMPARE(
+            text->text(),
+            QCoreApplication::translate("VoteOptionDetail", "serviceUnavailableTryAgainLater"));
         QVERIFY(!retry->isVisible());
         return;
     }
@@ -432,7 +438,8 @@ void TestVoteVotersWindow::newFirstDelivery()
     QVERIFY(hosted.window->allShown());
     const QList<VoteOptionSelectInfo> others = voters(5, 500);
     hosted.window->setVoteUsers(true, others, 200);
-    QCOMPARE(cellUserIds(hosted), (QStringList { "p00500", "p00501", "p00502", "p00503", "p00504" }));
+    QCOMPARE(cellUserIds(hosted),
+             (QStringList { "p00500", "p00501", "p00502", "p00503", "p00504" }));
     QCOMPARE(hosted.model()->rowCount(), 2);
     QVERIFY(!hosted.window->allShown());
     // An earlier voter's new head reaches no cell.
@@ -582,9 +589,11 @@ void TestVoteVotersWindow::heads()
         = Platform::programDirectory() + "/Resources/images/FriendDetail/defaultHead.png";
     QStringList heads;
     for (int i = 0; i < list.size(); ++i)
-        heads << hosted.model()->item(i / 3, i % 3)->data(TableViewDelegate::HeadPathRole).toString();
-    QCOMPARE(heads, (QStringList { m_myHead, defaultHead, m_headFile, defaultHead, defaultHead,
-                                   defaultHead }));
+        heads
+            << hosted.model()->item(i / 3, i % 3)->data(TableViewDelegate::HeadPathRole).toString();
+    QCOMPARE(
+        heads,
+        (QStringList { m_myHead, defaultHead, m_headFile, defaultHead, defaultHead, defaultHead }));
 
     auto *timer = hosted.window->findChild<QTimer *>();
     QVERIFY(timer && timer->isActive());
@@ -624,8 +633,8 @@ void TestVoteVotersWindow::headUpdates()
     const qint64 now = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).toMSecsSinceEpoch();
     hosted.window->setOptionInfo(QStringLiteral("v1"),
                                  option(QStringLiteral("o1"), QStringLiteral("Tea"), 2), false);
-    hosted.window->setVoteUsers(
-        true, { voter(kMissingA, "a", now), voter(kMissingB, "b", now) }, 200);
+    hosted.window->setVoteUsers(true, { voter(kMissingA, "a", now), voter(kMissingB, "b", now) },
+                                200);
     const QString red = m_heads.filePath(QStringLiteral("red.png"));
     QImage picture(60, 60, QImage::Format_RGB32);
     picture.fill(QColor(230, 20, 20));

@@ -141,10 +141,12 @@ void TestXlsxDocument::cellTexts_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("chinese") << "张伟 投票" << "张伟 投票";
-    QTest::newRow("markup") << "&<>\"'" << "&<>\"'";
-    const QString controls = QStringLiteral("a") + QChar(1) + QChar(0x1f) + QChar(0x0b)
-        + QStringLiteral("\tb\nc");
+    QTest::newRow("chinese") << "张伟 投票"
+                             << "张伟 投票";
+    QTest::newRow("markup") << "&<>\"'"
+                            << "&<>\"'";
+    const QString controls
+        = QStringLiteral("a") + QChar(1) + QChar(0x1f) + QChar(0x0b) + QStringLiteral("\tb\nc");
     QTest::newRow("control characters") << controls << controls;
     QTest::newRow("NUL dropped") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << "ab";
     QTest::newRow("40000 characters")
@@ -158,8 +160,10 @@ void TestXlsxDocument::cellTexts_data()
     for (int i = 0; i < XlsxDocument::kCellTextLimit; ++i)
         keptSmiles += smile;
     QTest::newRow("40000 emoji") << smiles << keptSmiles;
-    QTest::newRow("formula stays text") << "=1+2" << "=1+2";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("formula stays text") << "=1+2"
+                                        << "=1+2";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestXlsxDocument::cellTexts()
@@ -216,9 +220,8 @@ void TestXlsxDocument::brokenStreams_data()
     QTest::newRow("column 0") << good + cellFrame(2, 0, "x") + end;
     QTest::newRow("row past the sheet") << good + cellFrame(1048577, 1, "x") + end;
     QTest::newRow("row going back") << good + cellFrame(3, 1, "x") + cellFrame(2, 1, "y") + end;
-    QTest::newRow("cell before a sheet")
-        << QByteArray(XlsxFrames::kMagic, 4) + char(XlsxFrames::kVersion) + cellFrame(1, 1, "x")
-            + end;
+    QTest::newRow("cell before a sheet") << QByteArray(XlsxFrames::kMagic, 4)
+            + char(XlsxFrames::kVersion) + cellFrame(1, 1, "x") + end;
     QTest::newRow("NUL in a text") << good + cellFrame(2, 1, QByteArray("a\0b", 3)) + end;
     QTest::newRow("broken UTF-8") << good + cellFrame(2, 1, "\xC3(") + end;
     QTest::newRow("sheet name refused") << good + frame(XlsxFrames::Sheet, "a/b") + end;
@@ -261,8 +264,8 @@ void TestXlsxDocument::helperMissingOrFailing()
     const QString failing = folder.filePath(QStringLiteral("failing.sh"));
     writeFile(failing, "#!/bin/sh\ncat >/dev/null\nexit 3\n");
     QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const QString &helper :
-         { folder.filePath(QStringLiteral("absent")), failing, QStringLiteral("relative/helper") }) {
+    for (const QString &helper : { folder.filePath(QStringLiteral("absent")), failing,
+                                   QStringLiteral("relative/helper") }) {
         XlsxDocument document(target);
         document.setHelperPath(helper);
         QVERIFY(document.write(1, 1, QStringLiteral("new")));

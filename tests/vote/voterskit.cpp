@@ -75,11 +75,11 @@ QHash<QString, QString> fieldsOf(const FakeRequest &request)
 QJsonObject standinFixture(const QString &headPicture)
 {
     auto contact = [](const QString &jid, const QString &photo, int version) {
-        return QJsonObject { { "record", "FriendData" },
-                             { "fields",
-                               QJsonObject { { "jid", jid },
-                                             { "photoPath", photo },
-                                             { "version", version } } } };
+        return QJsonObject {
+            { "record", "FriendData" },
+            { "fields",
+              QJsonObject { { "jid", jid }, { "photoPath", photo }, { "version", version } } }
+        };
     };
     QJsonObject contacts = contact(QString(), QString(), 1);
     contacts.insert("byFirstString",
@@ -93,10 +93,11 @@ QJsonObject standinFixture(const QString &headPicture)
         { "bool", false },
         { "byFirstString", QJsonObject { { kKnownElsewhere, QJsonObject { { "bool", true } } } } },
     };
-    return { { "TalkCore",
-               QJsonObject { { "replies",
-                               QJsonObject { { "4157", contacts },
-                                             { "4339", fetchedElsewhere } } } } } };
+    return {
+        { "TalkCore",
+          QJsonObject {
+              { "replies", QJsonObject { { "4157", contacts }, { "4339", fetchedElsewhere } } } } }
+    };
 }
 
 Hosted::Hosted()

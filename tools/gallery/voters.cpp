@@ -79,7 +79,8 @@ QString teaPicture()
 
 QList<VoteOptionSelectInfo> fortyVoters()
 {
-    static const char *const names[] = { "张伟", "李娜", "王强", "刘洋", "陈静", "杨帆", "赵磊", "黄敏" };
+    static const char *const names[]
+        = { "张伟", "李娜", "王强", "刘洋", "陈静", "杨帆", "赵磊", "黄敏" };
     const qint64 start = QDateTime(QDate::currentDate(), QTime(9, 0)).toMSecsSinceEpoch();
     QList<VoteOptionSelectInfo> voters;
     for (int i = 0; i < 40; ++i) {
@@ -134,7 +135,7 @@ int galleryVoters(GalleryWriter &writer)
         // Every other voter's own picture arrives, as the peer core reports it.
         for (int i = 0; i < 15; i += 2)
             emit MainSignalSender::instance()->signal_UpdateFrdHead(voters[i].userId,
-                                                                     headPicture(heads.path(), i));
+                                                                    headPicture(heads.path(), i));
         writer.save(&list.host, QStringLiteral("voters-list"));
     }
     {
@@ -159,7 +160,8 @@ int galleryVoters(GalleryWriter &writer)
         loading.window->setVoteUsers(true, voters.mid(0, 1000), 200);
         loading.host.show();
         const QString target = heads.filePath(QStringLiteral("voters.xlsx"));
-        DialogCloser closer([target](QFileDialog *dialog) { DialogCloser::choose(dialog, target); });
+        DialogCloser closer(
+            [target](QFileDialog *dialog) { DialogCloser::choose(dialog, target); });
         QTest::mouseClick(loading.window->findChild<QPushButton *>(QStringLiteral("btnExport")),
                           Qt::LeftButton);
         writer.save(&loading.host, QStringLiteral("voters-export-loading"));

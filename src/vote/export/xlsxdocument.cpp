@@ -6,11 +6,11 @@
 #include "platform.h"
 
 #include <QDeadlineTimer>
-#include <QtEndian>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -142,7 +142,8 @@ bool XlsxDocument::write(int row, int column, const QString &text)
         || column > int(XlsxFrames::kMaxColumns))
         return false;
     Sheet &sheet = m_sheets[size_t(m_current)];
-    if (quint32(row) < sheet.lastRow || (quint32(row) == sheet.lastRow && column <= sheet.lastColumn))
+    if (quint32(row) < sheet.lastRow
+        || (quint32(row) == sheet.lastRow && column <= sheet.lastColumn))
         sheet.inOrder = false;
     sheet.lastRow = quint32(row);
     sheet.lastColumn = quint16(column);
@@ -260,8 +261,7 @@ bool XlsxDocument::runHelper(const QString &target, const QString &temporary)
             process.write(data + at, qMin<qint64>(kChunkBytes, size - at));
             while (process.bytesToWrite() > 0) {
                 if (process.state() != QProcess::Running || deadline.hasExpired()
-                    || !process.waitForBytesWritten(
-                        int(qMax<qint64>(1, deadline.remainingTime()))))
+                    || !process.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
                     return false;
             }
         }

@@ -7,8 +7,7 @@
 
 TableViewDelegate::TableViewDelegate(QObject *parent)
     : QItemDelegate(parent)
-{
-}
+{ }
 
 void TableViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const
@@ -16,8 +15,9 @@ void TableViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     if (!qobject_cast<const QStandardItemModel *>(index.model()))
         return;
     const QRect cell = option.rect;
-    const QRect head(QPoint(cell.x() + CommonFun::scaleByDpi(10), cell.y() + CommonFun::scaleByDpi(10)),
-                     CommonFun::scaleSizeByDpi(QSize(40, 40)));
+    const QRect head(
+        QPoint(cell.x() + CommonFun::scaleByDpi(10), cell.y() + CommonFun::scaleByDpi(10)),
+        CommonFun::scaleSizeByDpi(QSize(40, 40)));
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const QPixmap round = CommonFun::roundPixmapFromFile(index.data(HeadPathRole).toString(),
@@ -26,8 +26,8 @@ void TableViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawPixmap(head, round);
 
     const int textWidth = cell.x() + cell.width() - head.right() - CommonFun::scaleByDpi(10);
-    const QRect name(head.right() + CommonFun::scaleByDpi(10), head.top() + CommonFun::scaleByDpi(4),
-                     textWidth, CommonFun::scaleByDpi(16));
+    const QRect name(head.right() + CommonFun::scaleByDpi(10),
+                     head.top() + CommonFun::scaleByDpi(4), textWidth, CommonFun::scaleByDpi(16));
     QFont font(QStringLiteral("Microsoft Yahei"));
     font.setPixelSize(CommonFun::scaleByDpi(12));
     painter->setFont(font);

@@ -62,8 +62,8 @@ signals:
 
 public slots:
     void slot_ScrollBarValueChang(int value);
-    void slot_getVoteUserFinished(bool bSucced, QList<VoteOptionSelectInfo> datalist,
-                                  int nCode = 0, int nStatusCode = 200);
+    void slot_getVoteUserFinished(bool bSucced, QList<VoteOptionSelectInfo> datalist, int nCode = 0,
+                                  int nStatusCode = 200);
     void slot_retry();
     void slot_getVcard();
     void slot_UpdateFrdHead(QString strJid, QString strFilePath);
