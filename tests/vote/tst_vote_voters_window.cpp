@@ -599,10 +599,14 @@ void TestVoteVotersWindow::heads()
     QVERIFY(timer && timer->isActive());
     QCOMPARE(timer->interval(), TimeoutScale::scaled(1000));
     // One contact a tick, in order, each once.
+    QElapsedTimer sinceFirst;
     QTRY_COMPARE(m_bed->received("PeerCore", 4159).size(), 1);
-    QTest::qWait(TimeoutScale::scaled(1000) / 3);
-    QCOMPARE(m_bed->received("PeerCore", 4159).size(), 1);
+    sinceFirst.start();
+    QVERIFY(timer->isActive());
     QTRY_COMPARE(m_bed->received("PeerCore", 4159).size(), 2);
+    // A tick later, not at once (a coarse timer may fire 5 % early).
+    QVERIFY2(sinceFirst.elapsed() >= TimeoutScale::scaled(1000) * 9 / 10 - 50,
+             qPrintable(QString::number(sinceFirst.elapsed())));
     QTRY_VERIFY(!timer->isActive());
     QTest::qWait(TimeoutScale::scaled(1000) * 2);
     const QList<QJsonObject> requests = m_bed->received("PeerCore", 4159);
