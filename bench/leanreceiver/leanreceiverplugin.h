@@ -6,10 +6,17 @@
 #include <QObject>
 #include <QString>
 
-// A plug-in built for bench_bus only: it answers every synchronous event with
-// one fixed payload and records nothing, so that a timed query measures the
-// bus and not the receiver. Built once per core plug-in file name, like the
-// stand-ins, and loaded by the real plug-in manager.
+class BaseEvent;
+
+// A plug-in built for the benchmarks only: it answers every synchronous event
+// with one fixed payload and records nothing, so that a timed query measures
+// the bus and not the receiver. Built once per core plug-in file name, like
+// the stand-ins, and loaded by the real plug-in manager.
+//
+// With TOVANE_LEAN_CONTACT_HEADS naming a folder (bench_vote_voters), the
+// TalkCore one answers as the chat core does for a contact: 4157 with one
+// fixed contact record (the asked jid, its head picture "<folder>/<jid>.png",
+// version 1) and 4339 with false.
 class LeanReceiverPlugin : public QObject, public IPlugin
 {
     Q_OBJECT
@@ -32,6 +39,9 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
+    bool answerContact(BaseEvent *event) const;
+
     const QString m_id;
+    const QString m_contactHeads;
     const QByteArray m_answer;
 };

@@ -114,6 +114,24 @@ QList<QPair<QString, QStringList>> Bed::viewerRequests() const
     return requests;
 }
 
+QList<QJsonObject> Bed::received(const QString &standin, int code) const
+{
+    QList<QJsonObject> found;
+    if (!m_recorder)
+        return found;
+    for (const QJsonObject &event : m_recorder->eventsFor(standin)) {
+        if (event.value(QStringLiteral("code")).toInt() == code)
+            found.append(event);
+    }
+    return found;
+}
+
+void Bed::clearReceived()
+{
+    if (m_recorder)
+        m_recorder->clear();
+}
+
 void Bed::setMyUserId(const QString &userId)
 {
     MyProfileData profile;

@@ -43,6 +43,9 @@ public:
     void stopBus();
     // The (current, all) pairs of every 4494 the picture viewer got.
     QList<QPair<QString, QStringList>> viewerRequests() const;
+    // The events of `code` the stand-in `standin` ("PeerCore") received.
+    QList<QJsonObject> received(const QString &standin, int code) const;
+    void clearReceived();
 
     // The user's own id (the launcher test compares it).
     void setMyUserId(const QString &userId);

@@ -223,5 +223,7 @@ int galleryVotes(GalleryWriter &writer)
         tiles(writer, skin.themeName);
         grids(writer, skin.themeName);
     }
+    CommonFun::setCurrentSkin(green);
+    galleryVoters(writer);
     return writer.failures();
 }

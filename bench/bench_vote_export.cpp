@@ -1,0 +1,269 @@
+// The voters' export against libxlsxwriter used directly: 100,000 loaded
+// voters (21 sheets) written by the window's writeExportFile until its
+// complete notice, against this program writing the same cells, widths and
+// sheets with libxlsxwriter itself, with the same workbook options (constant
+// memory, temporary files beside the target). Each side runs in a child
+// process of this program holding the same voters; the window's side counts
+// its own peak resident memory and the helper's (read from /proc while it
+// runs). Under AddressSanitizer the sides run without its quarantine of freed
+// memory. (This program may link
+// libxlsxwriter: nothing in it brings QuaZip.) The export must stay within
+// 1.3 times the direct time and 1.5 times its memory. Plain timed program;
+// --smoke runs it briefly.
+#include "benchstats.h"
+#include "noticewidget.h"
+#include "voters/voteoptiondetail.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+long peakResidentKB(const QString &process = QStringLiteral("self"))
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The helper's peak resident memory, read from /proc while it runs: the
+// children's figure of getrusage would count the pages of this process that
+// the helper's fork shared before its exec.
+class HelperWatch
+{
+public:
+    HelperWatch()
+        : m_thread([this] { watch(); })
+    { }
+    ~HelperWatch() { stop(); }
+    long stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_peakKB;
+    }
+
+private:
+    void watch()
+    {
+        const QString parent = QString::number(QCoreApplication::applicationPid());
+        QString helper;
+        while (!m_stop) {
+            if (helper.isEmpty()) {
+                for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+                    if (!stat.open(QIODevice::ReadOnly))
+                        continue;
+                    const QByteArray line = stat.readAll();
+                    const int close = line.lastIndexOf(')');
+                    if (line.contains("(tovane-xlsxwri")
+                        && line.mid(close + 2).split(' ').value(1) == parent.toLatin1())
+                        helper = entry;
+                }
+            } else {
+                m_peakKB = qMax(m_peakKB, peakResidentKB(helper));
+            }
+            // Looking for it walks /proc: not too often while the cells are made.
+            std::this_thread::sleep_for(std::chrono::milliseconds(helper.isEmpty() ? 20 : 2));
+        }
+    }
+
+    std::atomic<bool> m_stop { false };
+    long m_peakKB = 0;
+    std::thread m_thread;
+};
+
+QList<VoteOptionSelectInfo> makeVoters(int count)
+{
+    const qint64 firstVote = QDateTime(QDate(2025, 3, 1), QTime(8, 0)).toMSecsSinceEpoch();
+    QList<VoteOptionSelectInfo> voters;
+    for (int i = 0; i < count; ++i) {
+        VoteOptionSelectInfo voter;
+        voter.userId = QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0'));
+        voter.userName = QStringLiteral("投票人%1").arg(i);
+        voter.employeeCode = QStringLiteral("E%1").arg(i);
+        voter.subTime = firstVote + qint64(i) * 60000;
+        voters << voter;
+    }
+    return voters;
+}
+
+// The direct side: prints milliseconds and its peak KB.
+int runDirect(int count, const QString &target)
+{
+    const QList<VoteOptionSelectInfo> voters = makeVoters(count);
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray folder = QFileInfo(target).absolutePath().toLocal8Bit();
+    const QByteArray temporary = (target + QStringLiteral(".part")).toLocal8Bit();
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = folder.data();
+    lxw_workbook *workbook = workbook_new_opt(temporary.constData(), &options);
+    const QByteArray headers[] = {
+        QCoreApplication::translate("VoteOptionDetail", "jobNumber").toUtf8(),
+        QCoreApplication::translate("VoteOptionDetail", "userName").toUtf8(),
+        QCoreApplication::translate("VoteOptionDetail", "votingTime").toUtf8(),
+    };
+    lxw_worksheet *sheet = nullptr;
+    int sheetNumber = 1;
+    lxw_row_t row = 0;
+    for (const VoteOptionSelectInfo &voter : voters) {
+        if (row == 0 || row > 4999) {
+            const QByteArray name = "Sheet" + QByteArray::number(sheetNumber++);
+            sheet = workbook_add_worksheet(workbook, name.constData());
+            worksheet_set_column(sheet, 2, 2, 16.0, nullptr);
+            for (lxw_col_t column = 0; column < 3; ++column)
+                worksheet_write_string(sheet, 0, column, headers[column].constData(), nullptr);
+            row = 1;
+        }
+        worksheet_write_string(sheet, row, 0, voter.employeeCode.toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, row, 1, voter.userName.toUtf8().constData(), nullptr);
+        const QString time = QDateTime::fromMSecsSinceEpoch(voter.subTime)
+                                 .toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        worksheet_write_string(sheet, row, 2, time.toUtf8().constData(), nullptr);
+        ++row;
+    }
+    if (workbook_close(workbook) != LXW_NO_ERROR
+        || std::rename(temporary.constData(), target.toLocal8Bit().constData()) != 0)
+        return 2;
+    std::printf("%lld %ld\n", static_cast<long long>(clock.elapsed()), peakResidentKB());
+    return 0;
+}
+
+// The window's side: prints milliseconds and the peak KB of it and its helper.
+int runWindow(int count, const QString &target)
+{
+    QList<VoteOptionSelectInfo> voters = makeVoters(count);
+    VoteOptionDetail window;
+    VoteOptionItem option;
+    option.optionId = QStringLiteral("o1");
+    option.selectNum = count;
+    window.setOptionInfo(QStringLiteral("v1"), option, false);
+    window.setVoteUsers(true, voters, 200);
+    voters.clear(); // the window holds them now
+    HelperWatch helper;
+    QElapsedTimer clock;
+    clock.start();
+    window.writeExportFile(target);
+    const qint64 elapsed = clock.elapsed();
+    QStringList notices;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<NoticeWidget *>(widget))
+            notices << widget->findChild<QLabel *>()->text();
+    if (notices
+        != QStringList { QCoreApplication::translate("VoteOptionDetail",
+                                                     "exportVotingOptionDetailsComplete") }) {
+        std::fprintf(stderr, "bench_vote_export: %s\n", qPrintable(notices.join(", ")));
+        return 2;
+    }
+    const long helperKB = helper.stop();
+    if (helperKB <= 0) {
+        std::fprintf(stderr, "bench_vote_export: the helper was not seen\n");
+        return 2;
+    }
+    std::printf("%lld %ld\n", static_cast<long long>(elapsed), peakResidentKB() + helperKB);
+    return 0;
+}
+
+struct Run
+{
+    double ms = -1;
+    double kb = -1;
+};
+
+// Under AddressSanitizer the sides run without its quarantine of freed
+// memory, which would count up to 256 MB of resident memory per process
+// (the window's side has two) and is no part of what is compared.
+QProcessEnvironment childEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizer.isEmpty())
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + QStringLiteral(":quarantine_size_mb=0"));
+    return environment;
+}
+
+Run runChild(const QString &program, const QStringList &args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setProcessEnvironment(childEnvironment());
+    child.start(program, args);
+    if (!child.waitForFinished(1800000) || child.exitCode() != 0)
+        return {};
+    const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split(' ');
+    return { values.value(0).toDouble(), values.value(1).toDouble() };
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    const QStringList args = QCoreApplication::arguments();
+    if (args.value(1) == QLatin1String("--window"))
+        return runWindow(args.value(2).toInt(), args.value(3));
+    if (args.value(1) == QLatin1String("--direct"))
+        return runDirect(args.value(2).toInt(), args.value(3));
+    const bool smoke = args.contains(QStringLiteral("--smoke"));
+    const int count = smoke ? 6000 : 100000;
+    const int rounds = smoke ? 1 : 3;
+    QTemporaryDir folder;
+    std::vector<double> windowMs, directMs, windowKb, directKb;
+    for (int round = 0; round < rounds; ++round) {
+        const QString target = folder.filePath(QStringLiteral("voters%1.xlsx").arg(round));
+        const Run window = runChild(QCoreApplication::applicationFilePath(),
+                                    { QStringLiteral("--window"), QString::number(count),
+                                      target + QStringLiteral(".window.xlsx") });
+        const Run plain = runChild(QCoreApplication::applicationFilePath(),
+                                   { QStringLiteral("--direct"), QString::number(count), target });
+        if (window.ms < 0 || plain.ms < 0) {
+            std::fprintf(stderr, "bench_vote_export: a side failed\n");
+            return 1;
+        }
+        windowMs.push_back(window.ms);
+        directMs.push_back(plain.ms);
+        windowKb.push_back(window.kb);
+        directKb.push_back(plain.kb);
+    }
+    const double ms = percentile(windowMs, 0.5);
+    const double baseMs = percentile(directMs, 0.5);
+    const double kb = percentile(windowKb, 0.5);
+    const double baseKb = percentile(directKb, 0.5);
+    const double timeRatio = baseMs > 0 ? ms / baseMs : 0;
+    const double memoryRatio = baseKb > 0 ? kb / baseKb : 0;
+    const int sheets = (count + 4998) / 4999;
+    std::printf("%d voters (%d sheets), writeExportFile to its notice: %8.0f ms  direct %8.0f ms  "
+                "ratio %.2f (limit 1.3)\n",
+                count, sheets, ms, baseMs, timeRatio);
+    std::printf("%d voters, peak resident memory (with the helper): %8.0f KB  direct %8.0f KB  "
+                "ratio %.2f (limit 1.5)\n",
+                count, kb, baseKb, memoryRatio);
+    const bool within = timeRatio <= 1.3 && memoryRatio <= 1.5;
+    std::printf("%s\n", within ? "within the limits" : "OUTSIDE THE LIMITS");
+    return smoke || within ? 0 : 1;
+}
