@@ -114,6 +114,16 @@ QList<QPair<QString, QStringList>> Bed::viewerRequests() const
     return requests;
 }
 
+QList<int> Bed::eventCodesFor(const QString &name) const
+{
+    QList<int> codes;
+    if (m_recorder) {
+        for (const QJsonObject &event : m_recorder->eventsFor(name))
+            codes << event.value(QStringLiteral("code")).toInt();
+    }
+    return codes;
+}
+
 void Bed::setMyUserId(const QString &userId)
 {
     MyProfileData profile;

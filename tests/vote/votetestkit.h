@@ -43,6 +43,8 @@ public:
     void stopBus();
     // The (current, all) pairs of every 4494 the picture viewer got.
     QList<QPair<QString, QStringList>> viewerRequests() const;
+    // The codes of the events the stand-in `name` ("SlabCore") received.
+    QList<int> eventCodesFor(const QString &name) const;
 
     // The user's own id (the launcher test compares it).
     void setMyUserId(const QString &userId);
