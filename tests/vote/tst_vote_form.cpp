@@ -15,9 +15,9 @@
 #include "records/messages/httpresponsedata.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
+#include "vote/httpvote.h"
 #include "voteformkit.h"
 #include "votetestkit.h"
-#include "vote/httpvote.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -156,7 +156,8 @@ void TestVoteForm::initTestCase()
 void TestVoteForm::init()
 {
     m_bed.reset(new VoteTestKit::Bed);
-    UserSettingData::instance()->strNewIMInfoIni = m_iniDir.filePath(QStringLiteral("newIMInfo.ini"));
+    UserSettingData::instance()->strNewIMInfoIni
+        = m_iniDir.filePath(QStringLiteral("newIMInfo.ini"));
     QFile::remove(UserSettingData::instance()->strNewIMInfoIni);
     DisplayClock::setFixedNow(kNow);
 }
@@ -185,8 +186,7 @@ void TestVoteForm::launchPermission_data()
         QTest::addRow("muted, %s", chat) << group("o", "m", disabled, {}, me) << true;
         QTest::addRow("plain member, %s", chat)
             << group("o", "m", disabled, other, other, other) << disabled;
-        QTest::addRow("leader in another case, %s", chat)
-            << group("o", "ME", disabled) << disabled;
+        QTest::addRow("leader in another case, %s", chat) << group("o", "ME", disabled) << disabled;
         QTest::addRow("sub-owner in another case, %s", chat)
             << group("o", "m", disabled, { "Me" }) << disabled;
         QTest::addRow("exempt in another case, %s", chat)
@@ -209,13 +209,27 @@ void TestVoteForm::endTimeRule_data()
     QTest::addColumn<QString>("hour");
     QTest::addColumn<QString>("minute");
     QTest::addColumn<bool>("past");
-    QTest::newRow("a week ahead") << "2026-03-17" << "14" << "35" << false;
-    QTest::newRow("next minute") << "2026-03-10" << "14" << "36" << false;
-    QTest::newRow("current minute, seconds gone") << "2026-03-10" << "14" << "35" << true;
-    QTest::newRow("earlier hour") << "2026-03-10" << "13" << "59" << true;
-    QTest::newRow("yesterday") << "2026-03-09" << "23" << "59" << true;
-    QTest::newRow("no date") << "" << "14" << "36" << true;
-    QTest::newRow("not a date") << "2026-02-30" << "14" << "36" << true;
+    QTest::newRow("a week ahead") << "2026-03-17"
+                                  << "14"
+                                  << "35" << false;
+    QTest::newRow("next minute") << "2026-03-10"
+                                 << "14"
+                                 << "36" << false;
+    QTest::newRow("current minute, seconds gone") << "2026-03-10"
+                                                  << "14"
+                                                  << "35" << true;
+    QTest::newRow("earlier hour") << "2026-03-10"
+                                  << "13"
+                                  << "59" << true;
+    QTest::newRow("yesterday") << "2026-03-09"
+                               << "23"
+                               << "59" << true;
+    QTest::newRow("no date") << ""
+                             << "14"
+                             << "36" << true;
+    QTest::newRow("not a date") << "2026-02-30"
+                                << "14"
+                                << "36" << true;
 }
 
 void TestVoteForm::endTimeRule()
@@ -260,11 +274,19 @@ void TestVoteForm::freshForm()
     QCOMPARE(form->maximumSize(), QSize(580, 572));
     QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
+    {
+        // An opener's parent makes it window-modal, never a child inside it.
+        QWidget opener;
+        auto *owned = new ForceVoteWidget(&opener);
+        QVERIFY(owned->isWindow());
+        QCOMPARE(owned->parentWidget(), &opener);
+    }
 
     const QList<VoteImgUpLoad *> list = editors(form);
     QCOMPARE(list.size(), 2);
     for (int index = 0; index < 2; ++index) {
-        QCOMPARE(placeholder(list[index]), VoteImgUpLoad::tr("forceVoteChoice") + QString::number(index + 1));
+        QCOMPARE(placeholder(list[index]),
+                 VoteImgUpLoad::tr("forceVoteChoice") + QString::number(index + 1));
         QVERIFY(!deleteShown(list[index]));
         QVERIFY(list[index]->isTextEmpty());
         QVERIFY(list[index]->isPictureEmpty());
@@ -272,9 +294,9 @@ void TestVoteForm::freshForm()
 
     QVERIFY(part<QRadioButton>(form, "singleSelectRadio")->isChecked());
     QVERIFY(!part<QRadioButton>(form, "multiSelectRadio")->isChecked());
-    for (const char *hidden : { "maxNumberDescriptionLabel", "maxNumberWidget",
-                                "itemDescriptionLabel", "shareModeWidget", "widget_9", "label_13",
-                                "macMinMaxWidget" })
+    for (const char *hidden :
+         { "maxNumberDescriptionLabel", "maxNumberWidget", "itemDescriptionLabel",
+           "shareModeWidget", "widget_9", "label_13", "macMinMaxWidget" })
         QVERIFY2(!shown(form, hidden), hidden);
     QVERIFY(part<QRadioButton>(form, "votePeopleSeeRadio")->isChecked());
     QVERIFY(!part<QRadioButton>(form, "everySeeRadio")->isChecked());
@@ -295,7 +317,8 @@ void TestVoteForm::freshForm()
     QCOMPARE(calendar->date(), QDate(2026, 3, 17));
     QCOMPARE(calendar->minimumDate(), kNow.date());
     QCOMPARE(calendar->calendarWidget()->size(), QSize(220, 243));
-    QCOMPARE(form->voteData().endTime, QDateTime(QDate(2026, 3, 17), QTime(14, 35)).toMSecsSinceEpoch());
+    QCOMPARE(form->voteData().endTime,
+             QDateTime(QDate(2026, 3, 17), QTime(14, 35)).toMSecsSinceEpoch());
     QVERIFY(!launchEnabled(form));
 
     // Title up to 30 characters, options up to 20.
@@ -359,7 +382,8 @@ void TestVoteForm::deleteButtons()
     ForceVoteWidget *form = newForm();
     form->slot_addChoice();
     QCOMPARE(editors(form).size(), 3);
-    QCOMPARE(placeholder(editors(form)[2]), VoteImgUpLoad::tr("forceVoteChoice") + QStringLiteral("3"));
+    QCOMPARE(placeholder(editors(form)[2]),
+             VoteImgUpLoad::tr("forceVoteChoice") + QStringLiteral("3"));
     for (VoteImgUpLoad *editor : editors(form))
         QVERIFY(deleteShown(editor));
     deleteOption(form, editors(form)[1]);
@@ -377,7 +401,8 @@ void TestVoteForm::fiftyOptions()
     form->slot_addChoice();
     QCOMPARE(editors(form).size(), 50);
     QVERIFY(!addEnabled(form));
-    QCOMPARE(placeholder(editors(form).last()), VoteImgUpLoad::tr("forceVoteChoice") + QStringLiteral("50"));
+    QCOMPARE(placeholder(editors(form).last()),
+             VoteImgUpLoad::tr("forceVoteChoice") + QStringLiteral("50"));
     deleteOption(form, editors(form)[10]);
     QCOMPARE(editors(form).size(), 49);
     QVERIFY(addEnabled(form));
@@ -439,12 +464,14 @@ void TestVoteForm::renumbering_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("deleted");
     QTest::addColumn<QStringList>("numbers"); // the placeholders' numbers left
-    QTest::newRow("first of three empty") << QStringList { "", "", "" } << 0 << QStringList { "1", "2" };
-    QTest::newRow("middle of three empty") << QStringList { "", "", "" } << 1 << QStringList { "1", "2" };
-    QTest::newRow("text keeps its number") << QStringList { "", "Rice", "" } << 0
-                                           << QStringList { "2", "2" };
-    QTest::newRow("text before the deleted") << QStringList { "", "Rice", "", "" } << 2
-                                             << QStringList { "1", "2", "3" };
+    QTest::newRow("first of three empty")
+        << QStringList { "", "", "" } << 0 << QStringList { "1", "2" };
+    QTest::newRow("middle of three empty")
+        << QStringList { "", "", "" } << 1 << QStringList { "1", "2" };
+    QTest::newRow("text keeps its number")
+        << QStringList { "", "Rice", "" } << 0 << QStringList { "2", "2" };
+    QTest::newRow("text before the deleted")
+        << QStringList { "", "Rice", "", "" } << 2 << QStringList { "1", "2", "3" };
 }
 
 void TestVoteForm::renumbering()
@@ -469,14 +496,22 @@ void TestVoteForm::radioPairs_data()
     QTest::addColumn<QString>("clicked");
     QTest::addColumn<QString>("partner");
     QTest::addColumn<bool>("mostChoicesShown");
-    QTest::newRow("multiple") << "multiSelectRadio" << "singleSelectRadio" << true;
-    QTest::newRow("single") << "singleSelectRadio" << "multiSelectRadio" << false;
-    QTest::newRow("everybody sees") << "everySeeRadio" << "votePeopleSeeRadio" << false;
-    QTest::newRow("voters see") << "votePeopleSeeRadio" << "everySeeRadio" << false;
-    QTest::newRow("deny sharing") << "denyShareRadio" << "permitShareRadio" << false;
-    QTest::newRow("permit sharing") << "permitShareRadio" << "denyShareRadio" << false;
-    QTest::newRow("public") << "makePublicRadio" << "anonymousRadio" << false;
-    QTest::newRow("anonymous") << "anonymousRadio" << "makePublicRadio" << false;
+    QTest::newRow("multiple") << "multiSelectRadio"
+                              << "singleSelectRadio" << true;
+    QTest::newRow("single") << "singleSelectRadio"
+                            << "multiSelectRadio" << false;
+    QTest::newRow("everybody sees") << "everySeeRadio"
+                                    << "votePeopleSeeRadio" << false;
+    QTest::newRow("voters see") << "votePeopleSeeRadio"
+                                << "everySeeRadio" << false;
+    QTest::newRow("deny sharing") << "denyShareRadio"
+                                  << "permitShareRadio" << false;
+    QTest::newRow("permit sharing") << "permitShareRadio"
+                                    << "denyShareRadio" << false;
+    QTest::newRow("public") << "makePublicRadio"
+                            << "anonymousRadio" << false;
+    QTest::newRow("anonymous") << "anonymousRadio"
+                               << "makePublicRadio" << false;
 }
 
 void TestVoteForm::radioPairs()
@@ -492,7 +527,8 @@ void TestVoteForm::radioPairs()
     chosen->click();
     QVERIFY(chosen->isChecked());
     QVERIFY(!other->isChecked());
-    for (const char *name : { "maxNumberDescriptionLabel", "maxNumberWidget", "itemDescriptionLabel" })
+    for (const char *name :
+         { "maxNumberDescriptionLabel", "maxNumberWidget", "itemDescriptionLabel" })
         QCOMPARE(shown(form, name), mostChoicesShown);
     const VoteCreateData data = form->voteData();
     const QHash<QString, bool> expected {
@@ -691,32 +727,58 @@ void TestVoteForm::captionsAfterLanguageChange_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("title") << "titleLabel" << "发起投票";
-    QTest::newRow("title row") << "titleLabel_2" << "投票标题：";
-    QTest::newRow("options") << "label" << "投票选项：";
-    QTest::newRow("add") << "addChoiceBtn" << "添加选项";
-    QTest::newRow("mode") << "voteModelLabel" << "投票方式：";
-    QTest::newRow("single") << "singleSelectRadio" << "单选";
-    QTest::newRow("multiple") << "multiSelectRadio" << "多选";
-    QTest::newRow("most") << "maxNumberDescriptionLabel" << "最多选";
-    QTest::newRow("item") << "itemDescriptionLabel" << "项";
-    QTest::newRow("end") << "label_5" << "截止时间：";
-    QTest::newRow("result") << "label_6" << "投票结果：";
-    QTest::newRow("voters see") << "votePeopleSeeRadio" << "仅投票人可见";
-    QTest::newRow("everybody sees") << "everySeeRadio" << "所有人可见";
-    QTest::newRow("sharing") << "label_7" << "分享方式：";
-    QTest::newRow("permit") << "permitShareRadio" << "允许分享";
-    QTest::newRow("deny") << "denyShareRadio" << "禁止分享";
-    QTest::newRow("launch") << "forceVoteBtn" << "发起投票";
-    QTest::newRow("cancel") << "btnCancel" << "取消";
-    QTest::newRow("placeholder") << "lineEdit" << "请输入投票标题（30字以内）";
-    QTest::newRow("failure") << "label_13" << "投票发布失败，请重试";
-    QTest::newRow("hour") << "labHour" << "时";
-    QTest::newRow("minute") << "labMinute" << "分";
-    QTest::newRow("privacy") << "labPrivate" << "投票隐私：";
-    QTest::newRow("public") << "makePublicRadio" << "公开";
-    QTest::newRow("anonymous") << "anonymousRadio" << "匿名";
-    QTest::newRow("choice count") << "labChoiceCount" << "最多可添加50个选项";
+    QTest::newRow("title") << "titleLabel"
+                           << "发起投票";
+    QTest::newRow("title row") << "titleLabel_2"
+                               << "投票标题：";
+    QTest::newRow("options") << "label"
+                             << "投票选项：";
+    QTest::newRow("add") << "addChoiceBtn"
+                         << "添加选项";
+    QTest::newRow("mode") << "voteModelLabel"
+                          << "投票方式：";
+    QTest::newRow("single") << "singleSelectRadio"
+                            << "单选";
+    QTest::newRow("multiple") << "multiSelectRadio"
+                              << "多选";
+    QTest::newRow("most") << "maxNumberDescriptionLabel"
+                          << "最多选";
+    QTest::newRow("item") << "itemDescriptionLabel"
+                          << "项";
+    QTest::newRow("end") << "label_5"
+                         << "截止时间：";
+    QTest::newRow("result") << "label_6"
+                            << "投票结果：";
+    QTest::newRow("voters see") << "votePeopleSeeRadio"
+                                << "仅投票人可见";
+    QTest::newRow("everybody sees") << "everySeeRadio"
+                                    << "所有人可见";
+    QTest::newRow("sharing") << "label_7"
+                             << "分享方式：";
+    QTest::newRow("permit") << "permitShareRadio"
+                            << "允许分享";
+    QTest::newRow("deny") << "denyShareRadio"
+                          << "禁止分享";
+    QTest::newRow("launch") << "forceVoteBtn"
+                            << "发起投票";
+    QTest::newRow("cancel") << "btnCancel"
+                            << "取消";
+    QTest::newRow("placeholder") << "lineEdit"
+                                 << "请输入投票标题（30字以内）";
+    QTest::newRow("failure") << "label_13"
+                             << "投票发布失败，请重试";
+    QTest::newRow("hour") << "labHour"
+                          << "时";
+    QTest::newRow("minute") << "labMinute"
+                            << "分";
+    QTest::newRow("privacy") << "labPrivate"
+                             << "投票隐私：";
+    QTest::newRow("public") << "makePublicRadio"
+                            << "公开";
+    QTest::newRow("anonymous") << "anonymousRadio"
+                               << "匿名";
+    QTest::newRow("choice count") << "labChoiceCount"
+                                  << "最多可添加50个选项";
 }
 
 void TestVoteForm::captionsAfterLanguageChange()

@@ -12,9 +12,9 @@
 #include "records/account/loginuserinfo.h"
 #include "standinbed.h"
 #include "testmain.h"
+#include "vote/httpvote.h"
 #include "voteformkit.h"
 #include "votetestkit.h"
-#include "vote/httpvote.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -40,7 +40,8 @@ QJsonObject room(const QString &manager, bool chatDisabled, const QStringList &m
     return QJsonObject {
         { "record", "MucData" },
         { "fields",
-          QJsonObject { { "ownerJid", "owner" }, { "managerJid", manager },
+          QJsonObject { { "ownerJid", "owner" },
+                        { "managerJid", manager },
                         { "isChatDisable", chatDisabled },
                         { "roomList1", QJsonArray::fromStringList(muted) },
                         { "roomList2", QJsonArray::fromStringList(exempt) } } },
@@ -93,7 +94,10 @@ private:
         typeOption(editors(m_form)[1], QStringLiteral("a=b&c"));
         return m_form;
     }
-    int groupQueries() const { return m_bed->eventCodesFor(QStringLiteral("SlabCore")).count(4422); }
+    int groupQueries() const
+    {
+        return m_bed->eventCodesFor(QStringLiteral("SlabCore")).count(4422);
+    }
 
     HttpTestKit::Environment m_environment;
     std::unique_ptr<VoteTestKit::Bed> m_bed;
@@ -121,18 +125,17 @@ void TestVoteFormLaunch::init()
     StandinBed::useFixture(
         QStringLiteral("voteform"),
         { { "SlabCore",
-            QJsonObject { { "replies",
-                            QJsonObject { { "4422",
-                                            QJsonObject { { "byFirstString",
-                                                            QJsonObject {
-                                                                { "open", room("m", false) },
-                                                                { "closed", room("m", true) },
-                                                                { "exempt",
-                                                                  room("m", true, {}, { kMe }) },
-                                                                { "muted",
-                                                                  room("m", false, { kMe }) },
-                                                                { "mine", room(kMe, true) },
-                                                            } } } } } } } } });
+            QJsonObject {
+                { "replies",
+                  QJsonObject { { "4422",
+                                  QJsonObject { { "byFirstString",
+                                                  QJsonObject {
+                                                      { "open", room("m", false) },
+                                                      { "closed", room("m", true) },
+                                                      { "exempt", room("m", true, {}, { kMe }) },
+                                                      { "muted", room("m", false, { kMe }) },
+                                                      { "mine", room(kMe, true) },
+                                                  } } } } } } } } });
     m_bed->startBus();
 }
 

@@ -184,7 +184,8 @@ void TestVotePictureEditor::sizeLimit()
         QVERIFY(!shown(&editor, "widget_6"));
         QVERIFY(!shown(&editor, "labFail"));
         // The add button is as it was.
-        QVERIFY(shown(&editor, "widget_7") && part(&editor, "widget_7")->findChild<QLabel *>("label")->isVisibleTo(&editor));
+        QVERIFY(shown(&editor, "widget_7")
+                && part(&editor, "widget_7")->findChild<QLabel *>("label")->isVisibleTo(&editor));
         QCOMPARE(began.count(), 0);
         QTest::qWait(100);
         QVERIFY(tickets().isEmpty());
@@ -199,8 +200,7 @@ void TestVotePictureEditor::sizeLimit()
     QCOMPARE(began.count(), 1);
     QVERIFY(!editor.isPictureEmpty());
     QVERIFY(m_store->hasObject(editor.objectId()));
-    QCOMPARE(m_store->objectSha1(editor.objectId()).toLower(),
-             CommonFun::fileSha1(path).toLower());
+    QCOMPARE(m_store->objectSha1(editor.objectId()).toLower(), CommonFun::fileSha1(path).toLower());
     QVERIFY(!shown(&editor, "widget_5"));
     QVERIFY(part(&editor, "label_2")->isVisibleTo(&editor));
 }
@@ -210,9 +210,10 @@ void TestVotePictureEditor::uploadOrder()
     const QString path = writePicture(file(QStringLiteral("order.png")));
     const QString key = VoteImgUpLoad::taskKeyOf(path, kNow);
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{32}[0-9]{17}$")).match(key).hasMatch());
-    QCOMPARE(key.left(32),
-             QString::fromLatin1(
-                 QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex().toUpper()));
+    QCOMPARE(
+        key.left(32),
+        QString::fromLatin1(
+            QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex().toUpper()));
     QCOMPARE(key.mid(32), QStringLiteral("20260310143525123"));
 
     const HttpTransferRequest request = VoteImgUpLoad::uploadRequest(path, key);
@@ -242,8 +243,8 @@ void TestVotePictureEditor::progress_data()
     QTest::addColumn<int>("value");
     QTest::newRow("half") << qint64(1000) << QList<Report> { { true, 500 } } << 50;
     QTest::newRow("another task key") << qint64(1000) << QList<Report> { { false, 900 } } << 0;
-    QTest::newRow("a lower value") << qint64(1000) << QList<Report> { { true, 600 }, { true, 300 } }
-                                   << 60;
+    QTest::newRow("a lower value")
+        << qint64(1000) << QList<Report> { { true, 600 }, { true, 300 } } << 60;
     QTest::newRow("above the size") << qint64(1000) << QList<Report> { { true, 5000 } } << 100;
     QTest::newRow("0-byte picture") << qint64(0) << QList<Report> { { true, 0 } } << 100;
 }
@@ -335,10 +336,10 @@ void TestVotePictureEditor::pictureDialog()
     const QString objectId = editor.objectId();
     QVERIFY(!objectId.isEmpty());
     const QString ini = UserSettingData::instance()->strNewConfigIni;
-    WAIT_VERIFY(CommonFun::readConfigValue(ini, QStringLiteral("/defaulOpenPath/addPictruePath"),
-                                           QString())
-                    .toString()
-                == QFileInfo(picture).absolutePath());
+    WAIT_VERIFY(
+        CommonFun::readConfigValue(ini, QStringLiteral("/defaulOpenPath/addPictruePath"), QString())
+            .toString()
+        == QFileInfo(picture).absolutePath());
 
     // The next dialog opens there; cancelling it changes nothing.
     QString secondFolder;
@@ -456,6 +457,7 @@ void TestVotePictureEditor::hostileFiles_data()
     QTest::newRow("quotes in the name") << "a\"b'c.png" << true;
     QTest::newRow("a newline in the name") << "a\nb.png" << true;
     QTest::newRow("Chinese name") << "图片 一.png" << true;
+    QTest::newRow("a JPEG named .png") << "jpeg" << true;
     QTest::newRow("not a picture, named .png") << "text" << false;
     QTest::newRow("a folder") << "folder" << false;
     QTest::newRow("removed before the upload") << "removed" << false;
@@ -477,15 +479,21 @@ void TestVotePictureEditor::hostileFiles()
     } else if (kind == QLatin1String("removed")) {
         path = writePicture(file(QStringLiteral("gone.png")));
         QVERIFY(QFile::remove(path));
+    } else if (kind == QLatin1String("jpeg")) {
+        path = writePicture(file(QStringLiteral("photo.png")), QSize(40, 30), "JPEG");
     } else {
         path = writePicture(file(kind));
         QVERIFY(QFileInfo::exists(path));
     }
+    const QStringList before
+        = QDir(m_files->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     VoteImgUpLoad editor;
     typeOption(&editor, QStringLiteral("Rice"));
     uploadAndWait(&editor, path);
     QCOMPARE(!editor.isPictureEmpty(), uploads);
     QVERIFY(editor.isComplete());
+    // The user's folder is left as it was: nothing renamed, copied or removed.
+    QCOMPARE(QDir(m_files->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     if (uploads) {
         QCOMPARE(m_store->objectSha1(editor.objectId()).toLower(),
                  CommonFun::fileSha1(path).toLower());

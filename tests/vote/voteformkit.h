@@ -3,9 +3,9 @@
 // What the vote creation form's tests share: its controls by object name, the
 // option editors in list order, typing and choosing as a user does, and
 // pictures written to a folder.
+#include "ciconbuttonex.h"
 #include "clineeditex.h"
 #include "comboboxex.h"
-#include "ciconbuttonex.h"
 #include "cpushbuttoniconex.h"
 #include "form/forcevotewidget.h"
 #include "form/voteimgupload.h"

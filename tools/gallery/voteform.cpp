@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLayout>
@@ -23,8 +25,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QRadioButton>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTranslator>
 

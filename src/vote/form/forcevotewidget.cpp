@@ -94,7 +94,8 @@ ForceVoteWidget::ForceVoteWidget(QWidget *parent)
     m_skin = CommonFun::getCurrentSkin();
     ui->verticalWidget->setSkinData(m_skin);
     ui->scrollArea->installEventFilter(this);
-    ui->scrollArea->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:0px;}"));
+    ui->scrollArea->setStyleSheet(
+        QStringLiteral("QScrollArea{background:transparent;border:0px;}"));
     ui->scrollArea->verticalScrollBar()->setStyleSheet(SCROLLBAR_STYLE_LEAVE);
 
     initForm();
@@ -103,8 +104,7 @@ ForceVoteWidget::ForceVoteWidget(QWidget *parent)
     // The scroll area's content sits below the viewport, which the form's
     // scaling passes by.
     CommonFun::scaleWidgetByDpi(ui->scrollAreaWidgetContents);
-    ui->dateEditnext_2->calendarWidget()->setFixedSize(
-        CommonFun::scaleSizeByDpi(QSize(220, 243)));
+    ui->dateEditnext_2->calendarWidget()->setFixedSize(CommonFun::scaleSizeByDpi(QSize(220, 243)));
     setStyleSheet(formStyleSheet());
 }
 
@@ -178,12 +178,11 @@ void ForceVoteWidget::initForm()
 void ForceVoteWidget::applyCalendarLocale()
 {
     const UserSettingData *settings = CommonFun::getUserSettings();
-    const QString language
-        = settings ? CommonFun::readConfigValue(settings->strNewIMInfoIni,
-                                                QStringLiteral("/languageSetting/language"),
-                                                QString())
-                         .toString()
-                   : QString();
+    const QString language = settings
+        ? CommonFun::readConfigValue(settings->strNewIMInfoIni,
+                                     QStringLiteral("/languageSetting/language"), QString())
+              .toString()
+        : QString();
     QLocale::Language calendarLanguage = QLocale::English;
     if (language == QLatin1String("zh_CN") || language == QLatin1String("zh_TW"))
         calendarLanguage = QLocale::Chinese;
@@ -225,8 +224,7 @@ void ForceVoteWidget::retranslateTexts()
 
 void ForceVoteWidget::initConnections()
 {
-    connect(ui->lineEdit, &CLineEditEx::textChanged, this,
-            &ForceVoteWidget::slot_setVoteBtnEnable);
+    connect(ui->lineEdit, &CLineEditEx::textChanged, this, &ForceVoteWidget::slot_setVoteBtnEnable);
     connect(ui->macMinMaxWidget, &CMacMinMaxButton::closeClicked, this,
             &ForceVoteWidget::slot_close);
     connect(ui->btnCancel, &PushButtonEx::clicked, this, &ForceVoteWidget::slot_close);
@@ -263,7 +261,8 @@ QList<VoteImgUpLoad *> ForceVoteWidget::choices() const
 {
     QList<VoteImgUpLoad *> list;
     for (int index = 0; index < ui->verticalLayout_8->count(); ++index) {
-        if (auto *choice = qobject_cast<VoteImgUpLoad *>(ui->verticalLayout_8->itemAt(index)->widget()))
+        if (auto *choice
+            = qobject_cast<VoteImgUpLoad *>(ui->verticalLayout_8->itemAt(index)->widget()))
             list.append(choice);
     }
     return list;
@@ -403,8 +402,7 @@ void ForceVoteWidget::slot_timeChange()
 
 bool ForceVoteWidget::isEndTimeInvalid()
 {
-    const QDateTime end = VoteEndTime::compose(ui->lineEdit_4->text(),
-                                               ui->hourCombo->currentText(),
+    const QDateTime end = VoteEndTime::compose(ui->lineEdit_4->text(), ui->hourCombo->currentText(),
                                                ui->minuteCombo->currentText());
     if (!VoteEndTime::isPast(end, DisplayClock::now())) {
         ui->widget_9->hide();
@@ -460,9 +458,8 @@ VoteCreateData ForceVoteWidget::voteData() const
 {
     VoteCreateData data;
     data.voteTitle = ui->lineEdit->text();
-    data.voteType = ui->singleSelectRadio->isChecked()
-        ? 1
-        : ui->selectNumCombo->currentText().toInt();
+    data.voteType
+        = ui->singleSelectRadio->isChecked() ? 1 : ui->selectNumCombo->currentText().toInt();
     data.endTime = VoteEndTime::compose(ui->lineEdit_4->text(), ui->hourCombo->currentText(),
                                         ui->minuteCombo->currentText())
                        .toMSecsSinceEpoch();

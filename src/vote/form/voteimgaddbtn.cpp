@@ -48,10 +48,10 @@ void VoteImgAddBtn::setPicture(const QString &path)
     const QPixmap picture = QPixmap::fromImage(reader.read());
     const QSize side = CommonFun::scaleSizeByDpi(QSize(50, 50));
     ui->label_3->resize(side);
-    ui->label_3->setPixmap(picture.isNull()
-                               ? QPixmap()
-                               : picture.scaled(ui->label_3->size(), Qt::KeepAspectRatio,
-                                                Qt::SmoothTransformation));
+    ui->label_3->setPixmap(
+        picture.isNull()
+            ? QPixmap()
+            : picture.scaled(ui->label_3->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     ui->label_3->show();
 }
 

@@ -54,8 +54,7 @@ VoteImgUpLoad::VoteImgUpLoad(QWidget *parent)
 
     connect(ui->widget_7, &VoteImgAddBtn::signal_imgAdd, this, &VoteImgUpLoad::slot_uploadPic);
     connect(ui->firstChoicelin, &CLineEditEx::signal_delete, this, &VoteImgUpLoad::signal_delete);
-    connect(ui->firstChoicelin, &CLineEditEx::textChanged, this,
-            &VoteImgUpLoad::slot_textChanged);
+    connect(ui->firstChoicelin, &CLineEditEx::textChanged, this, &VoteImgUpLoad::slot_textChanged);
     connect(ui->pushButton_2, &QPushButton::clicked, this, &VoteImgUpLoad::slot_cancelUploadPic);
 }
 
@@ -178,8 +177,7 @@ void VoteImgUpLoad::uploadPicture(const QString &chosenPath)
 
 QString VoteImgUpLoad::taskKeyOf(const QString &path, const QDateTime &moment)
 {
-    return CommonFun::md5HexOfText(path)
-        + moment.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    return CommonFun::md5HexOfText(path) + moment.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
 }
 
 HttpTransferRequest VoteImgUpLoad::uploadRequest(const QString &path, const QString &taskKey)
