@@ -82,6 +82,14 @@ QString textOf(const QJsonObject &fields, const char *key)
     return fields.value(QLatin1String(key)).toString();
 }
 
+QStringList textsOf(const QJsonObject &fields, const char *key)
+{
+    QStringList texts;
+    for (const QJsonValue &value : fields.value(QLatin1String(key)).toArray())
+        texts.append(value.toString());
+    return texts;
+}
+
 template<> void fillExtra(FriendData *record, const QJsonObject &fields)
 {
     record->mysetname = textOf(fields, "mysetname");
@@ -96,14 +104,13 @@ template<> void fillExtra(MucData *record, const QJsonObject &fields)
 {
     record->roomRemarks = textOf(fields, "roomRemarks");
     record->headImage = textOf(fields, "headImage");
-}
-
-QStringList textsOf(const QJsonObject &fields, const char *key)
-{
-    QStringList texts;
-    for (const QJsonValue &value : fields.value(QLatin1String(key)).toArray())
-        texts.append(value.toString());
-    return texts;
+    // Who may speak in the group (the vote form's launch check).
+    record->ownerJid = textOf(fields, "ownerJid");
+    record->managerJid = textOf(fields, "managerJid");
+    record->isChatDisable = fields.value(QLatin1String("isChatDisable")).toBool();
+    record->subOwners = textsOf(fields, "subOwners");
+    record->roomList1 = textsOf(fields, "roomList1");
+    record->roomList2 = textsOf(fields, "roomList2");
 }
 
 // The members the urgent-message popups show.

@@ -221,7 +221,13 @@ void TestStandinKit::recordRepliesCarryShownFields()
     const QJsonObject mucReply { { "record", "MucData" },
                                  { "fields", QJsonObject { { "roomName", "Room" },
                                                            { "roomRemarks", "Ours" },
-                                                           { "headImage", "/g.png" } } } };
+                                                           { "headImage", "/g.png" },
+                                                           { "ownerJid", "owner" },
+                                                           { "managerJid", "manager" },
+                                                           { "isChatDisable", true },
+                                                           { "subOwners", QJsonArray { "s1" } },
+                                                           { "roomList1", QJsonArray { "m1" } },
+                                                           { "roomList2", QJsonArray { "e1", "e2" } } } } };
     const QJsonObject channelReply {
         { "record", "CSChannelData" },
         { "fields", QJsonObject { { "channelName", "Help" }, { "photoName", "p.png" } } }
@@ -246,6 +252,12 @@ void TestStandinKit::recordRepliesCarryShownFields()
     QCOMPARE(group.roomName, QString("Room"));
     QCOMPARE(group.roomRemarks, QString("Ours"));
     QCOMPARE(group.headImage, QString("/g.png"));
+    QCOMPARE(group.ownerJid, QString("owner"));
+    QCOMPARE(group.managerJid, QString("manager"));
+    QVERIFY(group.isChatDisable);
+    QCOMPARE(group.subOwners, QStringList { "s1" });
+    QCOMPARE(group.roomList1, QStringList { "m1" });
+    QCOMPARE(group.roomList2, (QStringList { "e1", "e2" }));
     const CSChannelData channel = takeRecord<CSChannelData>(query(4799));
     QCOMPARE(channel.channelName, QString("Help"));
     QCOMPARE(channel.photoName, QString("p.png"));

@@ -788,6 +788,8 @@ void TestVoteClient::fromDevService()
     const Ended details = run(Info, true);
     const Ended voters = run(Voters, true);
     const Ended status = run(Status, true);
+    // A vote launched from the creation form gets a new id.
+    const Ended created = run(Create, true);
     // The option grid's pictures: thumbnail downloads by object id, as the
     // vote windows' picture loader asks for them.
     QStringList downloaded;
@@ -811,6 +813,7 @@ void TestVoteClient::fromDevService()
     }
     devService.stop(&m_environment.service());
     QCOMPARE(downloaded.size(), 4);
+    QCOMPARE(created.result, QStringLiteral("create(true, 'v-new-1', 200)"));
 
     QCOMPARE(list.signals_, 1);
     QVERIFY(list.arguments.at(0).toBool());

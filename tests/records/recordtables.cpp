@@ -958,7 +958,7 @@ void addGeneratedRecords(QVector<Record> *records)
         M(VoteCreateData, sharingMode),
         M(VoteCreateData, anonYmous),
         M(VoteCreateData, voteTitle),
-        M(VoteCreateData, voteText1),
+        M(VoteCreateData, roomId),
         M(VoteCreateData, voteSubType),
         M(VoteCreateData, options)
     }));

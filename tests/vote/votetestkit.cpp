@@ -132,6 +132,16 @@ void Bed::clearReceived()
         m_recorder->clear();
 }
 
+QList<int> Bed::eventCodesFor(const QString &name) const
+{
+    QList<int> codes;
+    if (m_recorder) {
+        for (const QJsonObject &event : m_recorder->eventsFor(name))
+            codes << event.value(QStringLiteral("code")).toInt();
+    }
+    return codes;
+}
+
 void Bed::setMyUserId(const QString &userId)
 {
     MyProfileData profile;

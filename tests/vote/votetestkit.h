@@ -46,6 +46,8 @@ public:
     // The events of `code` the stand-in `standin` ("PeerCore") received.
     QList<QJsonObject> received(const QString &standin, int code) const;
     void clearReceived();
+    // The codes of the events the stand-in `name` ("SlabCore") received.
+    QList<int> eventCodesFor(const QString &name) const;
 
     // The user's own id (the launcher test compares it).
     void setMyUserId(const QString &userId);

@@ -35,6 +35,8 @@ int galleryPopups(GalleryWriter &writer);
 int galleryVotes(GalleryWriter &writer);
 // Part of the votes area: the voters window of an option.
 int galleryVoters(GalleryWriter &writer);
+// Part of the votes area: the vote creation form in one skin.
+void galleryVoteForm(GalleryWriter &writer, const QString &skin);
 int galleryWebWindows(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);

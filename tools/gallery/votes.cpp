@@ -222,6 +222,7 @@ int galleryVotes(GalleryWriter &writer)
         rows(writer, skin.themeName);
         tiles(writer, skin.themeName);
         grids(writer, skin.themeName);
+        galleryVoteForm(writer, skin.themeName);
     }
     CommonFun::setCurrentSkin(green);
     galleryVoters(writer);

@@ -11,7 +11,7 @@ struct VoteCreateData
     bool sharingMode = false;
     bool anonYmous = false;
     QString voteTitle;
-    QString voteText1;
+    QString roomId; // the chat room the poll is launched in; not sent
     int voteSubType = 0;
     QList<VoteOptionItem> options;
 };
