@@ -96,6 +96,12 @@ ModalAnswerer::Answer ModalAnswerer::typing(const QString &text)
 
 void ModalAnswerer::look()
 {
+    // A dialog that was answered and hidden may run again (an input asked
+    // anew after a refusal): it gets the next answer then.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() && widget->property("modalAnswered").toBool())
+            widget->setProperty("modalAnswered", false);
+    }
     QWidget *dialog = QApplication::activeModalWidget();
     // Windows that are merely application-modal (the program's small forms)
     // are the test's own to drive; file dialogs are DialogCloser's.
