@@ -662,7 +662,7 @@ void CEmoticonManager::slot_downPicDone(Error_Code nCode, QString errorStr, QStr
         return;
     QString local = m_cloudDownloads.take(id);
     if (!errorStr.isEmpty() && nCode != PicDownloaded) {
-        CLOUD_LOG(1) << "CEmoticonManager::slot_downPicDone errorStr:" << errorStr
+        CLOUD_LOG(2) << "CEmoticonManager::slot_downPicDone errorStr:" << errorStr
                      << " nCode:" << int(nCode);
         local = failedPicturePath();
     } else if (!QFileInfo::exists(local)) {
@@ -677,7 +677,7 @@ void CEmoticonManager::slot_downPrompPicDone(Error_Code nCode, QString errorStr,
         return;
     QString local = m_promDownloads.take(id);
     if (!errorStr.isEmpty() && nCode != PicDownloaded) {
-        CLOUD_LOG(1) << "CEmoticonManager::slot_downPrompPicDone errorStr:" << errorStr
+        CLOUD_LOG(2) << "CEmoticonManager::slot_downPrompPicDone errorStr:" << errorStr
                      << " nCode:" << int(nCode);
         local = failedPicturePath();
     } else if (!QFileInfo::exists(local)) {

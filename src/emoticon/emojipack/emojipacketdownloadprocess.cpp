@@ -12,6 +12,8 @@
 EmojiPacketDownloadProcess::EmojiPacketDownloadProcess(QObject *parent)
     : QObject(parent)
 {
+    connect(this, &EmojiPacketDownloadProcess::signal_downloadPackagePicturesFinish, this,
+            [this] { m_reported = true; });
 }
 
 // ---- entries ------------------------------------------------------------------------

@@ -44,6 +44,8 @@ public:
 
     QString packetId() const { return m_record.packetId; }
     Kind kind() const { return m_kind; }
+    // The pack or pictures outcome has been emitted.
+    bool hasReported() const { return m_reported; }
 
 signals:
     void signal_downloadPackageCoverFinish(QString strPackageID, bool bResult,
@@ -104,6 +106,7 @@ private:
     QList<EmojiDetail> m_pictureQueue;
     EmojiDetail m_singleEntry;
     bool m_abort = false;
+    bool m_reported = false;
     Kind m_kind = KindNone;
     bool m_done[PartCount] = {};
 };

@@ -54,8 +54,6 @@ private:
     // The detail chain of the packs a refresh found new, one request at a time.
     void fetchNextPacketDetail(const QStringList &pending, const QList<EmojiPacketDetail> &results);
     void finishDetailChain(QList<EmojiPacketDetail> results);
-    // A refresh that got no list: the stored packs in the stored order.
-    void answerStoredPackets(int code);
     void removeLocalEmojiPacket(const QString &packetId, const QString &text);
     void removeEmojiPacketFiles(const EmojiPacketDetail &packet);
     void writeVersionInfo();
