@@ -9,8 +9,11 @@
 #include "emojipack/emojipacketpaths.h"
 #include "fakeobjectstore.h"
 #include "httptestkit.h"
+#include "logprobe.h"
+#include "testenvironment.h"
 #include "records/account/emojipacketdetail.h"
 #include "records/account/loginuserinfo.h"
+#include "settings/usersettingdata.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +35,12 @@ public:
         m_environment.setEnvironmentType(2);
         m_account.userId = QStringLiteral("u86");
         m_environment.context()->setLoginUserInfo(&m_account);
+        // The user's own folder, where the store "emojis.db" lies.
+        UserSettingData::instance()->strUserDir = TestSupport::makeCaseDir(QStringLiteral("user"));
+        const QString logPath
+            = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
+        HttpTestKit::startLog(m_environment.context(), logPath);
+        m_log.setPath(logPath);
         return true;
     }
 
@@ -48,7 +57,10 @@ public:
                                                     centreHost());
         m_store->install(&service());
         QDir(userPackRoot()).removeRecursively();
+        m_log.mark();
     }
+
+    LogProbe &log() { return m_log; }
 
     FakeService &service() { return m_environment.service(); }
     FakeObjectStore &store() { return *m_store; }
@@ -145,6 +157,7 @@ public:
 private:
     HttpTestKit::Environment m_environment;
     LoginUserInfo m_account;
+    LogProbe m_log;
     std::unique_ptr<QTemporaryDir> m_sandbox;
     std::unique_ptr<FakeObjectStore> m_store;
 };
