@@ -11,11 +11,11 @@
 #include "custom/emoticonlog.h"
 #include "custom/loademotionthread.h"
 #include "errormessage.h"
+#include "panel/addfolderhistory.h"
 #include "panel/cimagetable.h"
 #include "panel/deleteemogroupwidget.h"
 #include "panel/groupnameprompt.h"
 #include "records/account/sysuidata.h"
-#include "settings/userconfig.h"
 
 #include <QAction>
 #include <QFile>
@@ -39,22 +39,6 @@ void showNotice(const QString &text)
 {
     ErrorMessage notice(QString(), QStringLiteral("确定"), nullptr);
     notice.showMessage(CImageSelect::tr("tip"), text);
-}
-
-QString rememberedAddFolder()
-{
-    return UserConfig::getDefaulOpenPathAddEmotionPath().replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
-void rememberAddFolder(const QString &firstFile)
-{
-    const QString path = QString(firstFile).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (path.contains(rememberedAddFolder()))
-        return;
-    int cut = firstFile.lastIndexOf(QLatin1Char('/'));
-    if (cut < 0)
-        cut = firstFile.lastIndexOf(QLatin1Char('\\'));
-    UserConfig::setDefaulOpenPathAddEmotionPath(firstFile.left(cut));
 }
 
 } // namespace
@@ -651,7 +635,7 @@ void CImageSelect::AddEmotion()
         return;
     }
     const QStringList files = QFileDialog::getOpenFileNames(
-        nullptr, tr("selectpic"), rememberedAddFolder(),
+        nullptr, tr("selectpic"), AddFolderHistory::folder(),
         tr("imageFile") + QStringLiteral("(*.png *.xpm *.jpg *.jpeg *.ico *.gif *.bmp)"));
     activateWindow();
     showNormal();
@@ -664,7 +648,7 @@ void CImageSelect::AddEmotion()
     manager->setCurrentGroup(m_currentGroup);
     manager->setAddFileList(files);
     manager->startWorker(0);
-    rememberAddFolder(files.first());
+    AddFolderHistory::remember(files.first());
     setIndex();
 }
 

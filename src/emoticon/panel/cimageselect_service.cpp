@@ -9,6 +9,12 @@
 #include "core/commonfun.h"
 #include "custom/cemoticonmanager.h"
 #include "custom/emoticonlog.h"
+#include "emojipack/emojiplatform.h"
+#include "json/jsonaccess.h"
+#include "panel/addfolderhistory.h"
+#include "settings/chttpsubmitlog.h"
+
+#include <QFileDialog>
 
 #define SERVICE_LOG(level) EMOTICON_LOG("CImageSelect", (level))
 
@@ -35,6 +41,7 @@ void CImageSelect::refreshGroups()
         rebuildAllGroups();
         showGroupButtons(0);
     }
+    EmojiPlatform::instance()->getSelfEmojiPacket();
 }
 
 void CImageSelect::openPackManager()
@@ -60,9 +67,37 @@ void CImageSelect::showAddedEmotionPackage(const QString &packetId)
 
 void CImageSelect::addCloudPictures()
 {
+    const QStringList files = QFileDialog::getOpenFileNames(
+        nullptr, tr("selectpic"), AddFolderHistory::folder(),
+        tr("imageFile") + QStringLiteral("(*.png *.xpm *.jpg *.jpeg *.ico *.gif *.bmp)"));
+    activateWindow();
+    showNormal();
+    repaint();
+    if (files.isEmpty())
+        return;
+    AddFolderHistory::remember(files.first());
+    CEmoticonManager::instance()->addCloudEmoticons(files);
 }
 
 void CImageSelect::reportPackUsage(const QString &code)
 {
-    Q_UNUSED(code);
+    const AppContext *context = CommonFun::getAppContext();
+    const QString packetId = context ? context->findGroupOf(code) : QString();
+    if (packetId.isEmpty())
+        return;
+    const EmojiPacketDetail record = EmojiPlatform::instance()->getSavedEmojiPacketDetail(packetId);
+    QString emoticonName;
+    for (const EmojiDetail &emoji : record.emojis) {
+        if (emoji.emojiId == code) {
+            emoticonName = emoji.emojiName;
+            break;
+        }
+    }
+    Json::Value report(Json::objectValue);
+    report["emoticonId"] = JsonAccess::fromText(code);
+    report["emoticonName"] = JsonAccess::fromText(emoticonName);
+    report["emoticonsId"] = JsonAccess::fromText(record.packetId);
+    report["emoticonsName"] = JsonAccess::fromText(record.name);
+    // The client goes by itself once answered; nobody waits for it.
+    (new CHttpSubmitLog(nullptr))->submitLog(12, JsonAccess::writeStyled(report));
 }

@@ -324,9 +324,9 @@ void CImageTable::downloadPendingPictures()
     const QList<GIFEMOTICON> records = m_pendingDownloads.values();
     m_pendingDownloads.clear();
     if (isCloudGroup())
-        {} /*AWAIT86 CEmoticonManager::instance()->downloadCloudPics(records); */
+        CEmoticonManager::instance()->downloadCloudPics(records);
     else
-        {} /*AWAIT86 CEmoticonManager::instance()->downloadPromPics(records); */
+        CEmoticonManager::instance()->downloadPromPics(records);
 }
 
 void CImageTable::sortItems(bool descending)
@@ -439,9 +439,9 @@ void CImageTable::slot_itemClicked(const QModelIndex &index)
             cell->setData(loadingPicture(), PathRole);
             cell->setData(QPixmap(loadingPicture()), Qt::DecorationRole);
             if (isCloudGroup())
-                {} /*AWAIT86 CEmoticonManager::instance()->downloadCloudPics({ record }); */
+                CEmoticonManager::instance()->downloadCloudPics({ record });
             else
-                {} /*AWAIT86 CEmoticonManager::instance()->downloadPromPics({ record }); */
+                CEmoticonManager::instance()->downloadPromPics({ record });
             return;
         }
     }
@@ -525,7 +525,7 @@ void CImageTable::slot_triggerAction(QAction *pAction)
     if (pAction == m_deleteAction) {
         if (isCloudGroup()) {
             if (!m_selectedRequestId.isEmpty())
-                {} /*AWAIT86 manager->deleteCloudEmoticon({ m_selectedRequestId }); */
+                manager->deleteCloudEmoticon({ m_selectedRequestId });
         } else if (m_pendingRow == -1) {
             manager->deleteEmoticon(m_groupName, m_selectedPath);
             m_pendingRow = m_clickedRow;
@@ -546,7 +546,7 @@ void CImageTable::slot_triggerAction(QAction *pAction)
             // The add cell stands for no picture of the service.
             QStringList keys = m_cells.keys();
             keys.removeAll(kAddCellKey);
-            {} /*AWAIT86 manager->deleteCloudEmoticon(keys); */
+            manager->deleteCloudEmoticon(keys);
         } else {
             clearData();
             manager->deleteAllEmoticon(m_groupName);
@@ -554,7 +554,7 @@ void CImageTable::slot_triggerAction(QAction *pAction)
         }
     } else if (pAction == m_moveFirstAction) {
         if (isCloudGroup()) {
-            {} /*AWAIT86 manager->moveCloudEmoticonToFirst({ m_selectedRequestId }); */
+            manager->moveCloudEmoticonToFirst({ m_selectedRequestId });
         } else if (m_pendingRow == -1) {
             m_pendingRow = m_clickedRow;
             const QStandardItem *item = m_model->item(m_pendingRow);
