@@ -250,6 +250,9 @@ void CImageSelect::showPanel(const QString &jid, int panelKind)
 {
     m_jid = jid;
     CEmoticonManager::instance()->setOwnerKey(jid);
+    // An auto-hide still due from an earlier deactivation would close the
+    // panel the user has just asked for.
+    m_hideTimer.stop();
     if (panelKind == m_panelKind) {
         if (isVisible()) {
             hidePanel();
