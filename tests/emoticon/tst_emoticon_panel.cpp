@@ -160,6 +160,8 @@ void TestEmoticonPanel::cleanupTestCase()
     };
     WAIT_VERIFY(settled());
     settle();
+    // The report's client goes once its reply is in.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete m_recorder;
     StandinBed::reset();
 }
