@@ -11,6 +11,7 @@
 #include "records/account/gifemoticon.h"
 #include "records/account/loginuserinfo.h"
 #include "records/contacts/myprofiledata.h"
+#include "settings/usersettingdata.h"
 #include "testenvironment.h"
 
 #include <QColor>
@@ -33,6 +34,11 @@ public:
         profile.card.userId = m_account.userId;
         m_environment.context()->setMyProfile(profile);
         QDir().mkpath(EmoticonPaths::userFolder(m_account.userId));
+        // The user's settings file, where the dialogs' folders are kept.
+        UserSettingData *settings = UserSettingData::instance();
+        settings->strNewConfigIni
+            = TestSupport::makeCaseDir(QStringLiteral("settings")) + QStringLiteral("/newConfig.ini");
+        m_environment.context()->setUserSettings(settings);
         return true;
     }
 

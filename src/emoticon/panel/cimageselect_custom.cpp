@@ -58,7 +58,9 @@ void CImageSelect::rebuildAllGroups()
 
 int CImageSelect::groupBarBudget() const
 {
-    return ui->groupWrapWidget->width() - 2;
+    // The wrap's width is fixed; before the panel is first laid out its
+    // geometry does not show it yet.
+    return ui->groupWrapWidget->minimumWidth() - 2;
 }
 
 int CImageSelect::groupTextWidth(const QWidget *button, const QString &name) const
