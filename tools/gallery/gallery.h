@@ -33,6 +33,7 @@ int galleryMainWindow(GalleryWriter &writer);
 // 1 when its stand-ins could not be prepared.
 int galleryPopups(GalleryWriter &writer);
 int galleryVotes(GalleryWriter &writer);
+int galleryEmoticon(GalleryWriter &writer);
 int galleryWebWindows(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);

@@ -75,6 +75,8 @@ CPushBttonWithMenu *CImageSelect::makeGroupButton(const QString &name) const
     auto *button = new CPushBttonWithMenu(const_cast<CImageSelect *>(this));
     button->setText(name);
     button->setCheckable(true);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
     button->setRightClickMenu(true);
     const SysUIData skin = CommonFun::getCurrentSkin();
     button->setStyleSheet(CommonFun::scaleStyleSheetByDpi(
