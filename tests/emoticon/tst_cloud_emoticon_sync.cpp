@@ -428,7 +428,8 @@ void TestCloudEmoticonSync::gifSizeLimit()
     QCOMPARE(notices.texts.first(),
              uploaded ? tr86("emoAlreadyAdd").arg(1) : tr86("cloudImgOversize"));
     QCOMPARE(uploads(), uploaded ? 1 : 0);
-    QCOMPARE(QDir(cloudFolder()).entryList(QDir::Files).size(), uploaded ? 2 : 0);
+    // The picture and, written by a worker, the list file.
+    WAIT_COMPARE(QDir(cloudFolder()).entryList(QDir::Files).size(), uploaded ? 2 : 0);
 }
 
 void TestCloudEmoticonSync::picturesAreScaledToSixHundred_data()
@@ -479,7 +480,7 @@ void TestCloudEmoticonSync::pictureAlreadyInTheSetIsRefused()
     QCOMPARE(notices.texts.last(), tr86("expressionExist"));
     QTest::qWait(100);
     QCOMPARE(uploads(), uploadsBefore);
-    QCOMPARE(QDir(cloudFolder()).entryList(QDir::Files).size(), 2); // picture and list file
+    WAIT_COMPARE(QDir(cloudFolder()).entryList(QDir::Files).size(), 2); // picture and list file
 }
 
 void TestCloudEmoticonSync::secondAddDuringAnUploadIsRefused()
