@@ -152,9 +152,11 @@ void TestEmojiPlatform::cleanup()
 void TestEmojiPlatform::waitQuiet()
 {
     m_rig.service().releaseGate();
-    WAIT_COMPARE(EmojiPacketTransfer::inFlight(), 0);
-    WAIT_COMPARE(EmojiPacketDownloader::instance()->registeredJobs(), 0);
-    WAIT_COMPARE(platformChildren(), 0);
+    // All at once: a client's answer may start downloads.
+    QTRY_VERIFY_WITH_TIMEOUT(EmojiPacketTransfer::inFlight() == 0
+                                 && EmojiPacketDownloader::instance()->registeredJobs() == 0
+                                 && platformChildren() == 0,
+                             30000);
 }
 
 int TestEmojiPlatform::platformChildren() const

@@ -74,10 +74,7 @@ void publishCloudPaths(const QList<QString> &paths)
 
 void storeVersion(int kind, const QString &version)
 {
-    if (BasicInfoDBOperateThread *worker = CommonFun::getBasicInfoDBOperateThread())
-        worker->updateEmoVersion(kind, version);
-    else
-        CLOUD_LOG(4) << "CEmoticonManager: no database worker, version not stored";
+    BasicInfoDBOperateThread::instance()->updateEmoVersion(kind, version);
 }
 
 GIFEMOTICON cloudRecord(const QString &path, const QString &time, const QString &requestId)
