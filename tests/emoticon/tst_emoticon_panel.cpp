@@ -6,12 +6,16 @@
 #include "panel/cimageselect.h"
 #include "panel/cimagetable.h"
 #include "pickertestrig.h"
+#include "iplugin.h"
+#include "pluginids.h"
 #include "pluginmanager.h"
 #include "settings/usersettingdata.h"
 #include "standinbed.h"
 #include "testmain.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -110,6 +114,7 @@ private slots:
     void selectionWhileHidden();
     void cloudAddCellOffline();
     void setBarArrows();
+    void chatStandinAsksForThePicker();
 
 private:
     void showFresh(int kind = 0);
@@ -459,6 +464,42 @@ void TestEmoticonPanel::setBarArrows()
         delete item->widget();
         delete item;
     }
+}
+
+void TestEmoticonPanel::chatStandinAsksForThePicker()
+{
+    IPlugin *talk = PluginManager::instance()->getPlugin(QLatin1String(PLUGIN_ID_TALKPANEL));
+    QVERIFY(talk);
+    std::unique_ptr<QWidget> chat(talk->createWidget(nullptr));
+    chat->show();
+    auto *button = chat->findChild<QPushButton *>("emoticonButton");
+    QVERIFY(button);
+    m_recorder->watchMain(true);
+    button->click();
+    settle();
+    QJsonObject asked;
+    for (const QJsonObject &event : m_recorder->eventsFor(QStringLiteral("Main"))) {
+        if (event.value("code").toInt() == 4806)
+            asked = event;
+    }
+    QVERIFY(!asked.isEmpty());
+    QDataStream in(QByteArray::fromHex(asked.value("payload").toString().toLatin1()));
+    QString chatId;
+    QPoint point;
+    int kind = -1;
+    bool customEntry = false;
+    bool keepOnScreen = false;
+    in >> chatId >> point >> kind >> customEntry >> keepOnScreen;
+    QCOMPARE(chatId, QStringLiteral("standin-chat@tovane.test"));
+    QCOMPARE(point, button->mapToGlobal(QPoint(0, button->height())));
+    QCOMPARE(kind, 0);
+    QVERIFY(customEntry && keepOnScreen);
+
+    // The emoticon the picker sends shows on the panel.
+    showFresh(0);
+    panel()->slot_selectEmoticon(QObject::tr("lumexemotion"), "/:wx", "/nowhere/wx.png");
+    settle();
+    QCOMPARE(chat->findChild<QLabel *>("emoticonSelection")->text(), QStringLiteral("/:wx /nowhere/wx.png"));
 }
 
 TOVANE_TEST_MAIN(TestEmoticonPanel, QApplication)
