@@ -77,6 +77,7 @@ private slots:
     void moveToFullGroup();
     void confirmedMove();
     void cloudDeleteAllLeavesTheAddCellOut();
+    void cancelledDeleteAllChangesNothing();
     void addCellFollowsTheSize();
     void toolTipShowsNamesLiterally();
 
@@ -455,6 +456,25 @@ void TestEmoticonGrid::cloudDeleteAllLeavesTheAddCellOut()
         QVERIFY2(body.contains(id), body.constData());
     QVERIFY2(!body.contains("\"0\"") && !body.contains("=0&") && !body.endsWith("=0"),
              body.constData());
+}
+
+void TestEmoticonGrid::cancelledDeleteAllChangesNothing()
+{
+    const QString picture = writeSquare(m_dir + "/keep/a.png", 10);
+    publishGroup("default", { record(picture) });
+    auto grid = makeGrid("default", { record(picture) });
+    QSignalSpy deletedAll(grid.get(), &CImageTable::signal_deleteAllEmotion);
+    ModalAnswerer answers;
+    answers.push(&ModalAnswerer::cancel);
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellCentre(grid.get(), 0));
+    grid->contextMenu()->close();
+    // The confirmation is freed either way (the leak check would say).
+    grid->deleteAllAction()->trigger();
+    QCOMPARE(answers.seen(), 1);
+    QCOMPARE(deletedAll.count(), 0);
+    QCOMPARE(grid->itemModel()->rowCount(), 1);
+    QVERIFY(QFile::exists(picture));
+    QCOMPARE(CEmoticonManager::getEmoticonByGroup("default").size(), 1);
 }
 
 void TestEmoticonGrid::addCellFollowsTheSize()
