@@ -444,6 +444,7 @@ void TestEmoticonGrid::cloudDeleteAllLeavesTheAddCellOut()
                               QStringLiteral("c%1").arg(i), QString::number(10 + i)));
     auto grid = makeGrid(kCloud, records);
     ModalAnswerer answers;
+    QSignalSpy answered(CEmoticonManager::instance(), &CEmoticonManager::signal_deleteCloudEmotionFinished);
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellCentre(grid.get(), 1));
     grid->contextMenu()->close();
     m_rig.service().clearLog();
@@ -456,6 +457,8 @@ void TestEmoticonGrid::cloudDeleteAllLeavesTheAddCellOut()
         QVERIFY2(body.contains(id), body.constData());
     QVERIFY2(!body.contains("\"0\"") && !body.contains("=0&") && !body.endsWith("=0"),
              body.constData());
+    // The manager has handled the answer (or its notice) before the next case.
+    WAIT_VERIFY(!answered.isEmpty() || answers.seen() > 1);
 }
 
 void TestEmoticonGrid::cancelledDeleteAllChangesNothing()
