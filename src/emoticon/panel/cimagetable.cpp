@@ -39,6 +39,14 @@ QString playablePath(const QString &imagePath)
     return imagePath;
 }
 
+// A cell's still picture, read once for the cell: the grid keeps at most a
+// window of cells, so Qt's global pixmap cache would only hold on to the
+// pictures of cells long gone.
+QPixmap stillPicture(const QString &path)
+{
+    return QPixmap::fromImage(QImage(path));
+}
+
 QString cellToolTip(const GIFEMOTICON &record)
 {
     // Names come from the user and from packs: shown as text, never as markup.
@@ -187,7 +195,7 @@ void CImageTable::addItem(const GIFEMOTICON &record, bool append)
             m_pendingDownloads.insert(record.imageTime, record);
         }
     }
-    item->setData(QPixmap(item->data(StillPathRole).toString()), Qt::DecorationRole);
+    item->setData(stillPicture(item->data(StillPathRole).toString()), Qt::DecorationRole);
     if (!record.shortcut.isEmpty())
         item->setToolTip(cellToolTip(record));
     if (append)
@@ -350,7 +358,7 @@ void CImageTable::stopHover()
 {
     if (m_movie && !m_movie->fileName().isEmpty()) {
         if (m_hoveredItem) {
-            m_hoveredItem->setData(QPixmap(m_hoveredItem->data(StillPathRole).toString()),
+            m_hoveredItem->setData(stillPicture(m_hoveredItem->data(StillPathRole).toString()),
                                    Qt::DecorationRole);
         }
         m_animationOwners.remove(m_movie->fileName());
