@@ -182,6 +182,12 @@ bool StandinFixture::pollsPushFeed() const
     return m_section.value(QLatin1String("pushFeed")).toBool();
 }
 
+QString StandinFixture::chatId() const
+{
+    const QString id = m_section.value(QLatin1String("chatId")).toString();
+    return id.isEmpty() ? QStringLiteral("standin-chat@tovane.test") : id;
+}
+
 bool StandinFixture::isSilent(int code) const
 {
     const QJsonArray silent = m_section.value(QLatin1String("silent")).toArray();

@@ -34,6 +34,8 @@ public:
     // "pushFeed": true has the stand-in poll the service stand-in's push
     // feed and post its pushes to the main program.
     bool pollsPushFeed() const;
+    // "chatId": the chat TalkPanel's emoticon button asks the picker for.
+    QString chatId() const;
     bool isSilent(int code) const;
     bool hasReply(int code) const;
     // The reply payload to `request`; a record reply allocates its record and

@@ -3,6 +3,7 @@
 #include "baseevent.h"
 #include "eventmanager.h"
 #include "pluginids.h"
+#include "standinchatpanel.h"
 #include "standinpush.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -88,13 +90,44 @@ StandinPlugin::~StandinPlugin()
 
 QWidget *StandinPlugin::createWidget(QWidget *parent)
 {
-    if (!m_panel) {
+    if (!m_panel && m_name == QLatin1String("TalkPanel")) {
+        m_panel = makeChatPanel(parent);
+    } else if (!m_panel) {
         auto *label = new QLabel(m_name, parent);
         label->setObjectName(m_name + QStringLiteral("Panel"));
         label->setAlignment(Qt::AlignCenter);
         m_panel = label;
     }
     return m_panel;
+}
+
+QWidget *StandinPlugin::makeChatPanel(QWidget *parent)
+{
+    auto *panel = new StandinChatPanel(m_name, parent);
+    panel->setObjectName(m_name + QStringLiteral("Panel"));
+    // Both connections end with the plug-in: a window may keep the panel.
+    connect(panel->emoticonButton(), &QPushButton::clicked, this, [this, panel] {
+        // The picker for the fixture's chat, kind 0, with the custom entry,
+        // kept on screen.
+        QByteArray payload;
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out << m_fixture.chatId() << panel->pickerPoint() << 0 << true << true;
+        const QString overridden = m_fixture.pluginId();
+        auto *event = new BaseEvent(4806, payload, QLatin1String(PLUGIN_ID_MAIN),
+                                    overridden.isEmpty() ? QString::fromLatin1(STANDIN_GUID)
+                                                         : overridden);
+        event->async = true;
+        postAs(event);
+    });
+    connect(this, &StandinPlugin::eventRecorded, panel, [panel](const QJsonObject &event) {
+        const int code = event.value(QLatin1String("code")).toInt();
+        if (code != 4807 && code != 4808)
+            return;
+        const QJsonArray args = event.value(QLatin1String("args")).toArray();
+        panel->showSelection(args.at(1).toObject().value(QLatin1String("value")).toString(),
+                             args.at(2).toObject().value(QLatin1String("value")).toString());
+    });
+    return panel;
 }
 
 QObject *StandinPlugin::eventTarget()

@@ -54,6 +54,8 @@ protected:
 
 private:
     void record(const QJsonObject &event);
+    // TalkPanel's panel: an emoticon button and the last emoticon received.
+    QWidget *makeChatPanel(QWidget *parent);
     void noteBindingStep(const QString &step);
     // SignInPanel: the login request's action, shown after the request has
     // returned (4179 arrives before the event loop runs).

@@ -6,7 +6,13 @@
 #include "records/account/loginuserinfo.h"
 #include "records/contacts/myprofiledata.h"
 
+#include "ciconbuttonex.h"
+#include "pushbuttonex.h"
+
+#include <QAbstractButton>
 #include <QBuffer>
+#include <QPushButton>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +92,30 @@ bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entr
     }
     zip.close();
     return zip.getZipError() == 0;
+}
+
+bool clickControl(QWidget *window, const char *name)
+{
+    const QString objectName = QLatin1String(name);
+    if (auto *glyph = window->findChild<CIconButtonEx *>(objectName)) {
+        auto *inner = glyph->findChild<QPushButton *>();
+        if (!inner)
+            return false;
+        QTest::mouseClick(inner, Qt::LeftButton);
+        return true;
+    }
+    if (auto *styled = window->findChild<PushButtonEx *>(objectName)) {
+        auto *inner = styled->findChild<QPushButton *>();
+        if (!inner)
+            return false;
+        inner->click();
+        return true;
+    }
+    if (auto *button = window->findChild<QAbstractButton *>(objectName)) {
+        button->click();
+        return true;
+    }
+    return false;
 }
 
 } // namespace EmoticonTestKit

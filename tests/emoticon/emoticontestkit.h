@@ -8,6 +8,7 @@
 #include <memory>
 
 class AppContext;
+class QWidget;
 struct LoginUserInfo;
 
 namespace EmoticonTestKit {
@@ -37,5 +38,11 @@ QByteArray readFile(const QString &path);
 bool writePicture(const QString &path, int seed);
 // A zip of the given entries (name, bytes), deflated.
 bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries);
+
+// Clicks the window's control of that name as the pointer does: a glyph
+// button (which answers a mouse release only), a styled push button or a
+// plain one. The hidden title-bar group's buttons of the same names are
+// passed over. False when there is no such control.
+bool clickControl(QWidget *window, const char *name);
 
 } // namespace EmoticonTestKit

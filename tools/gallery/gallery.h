@@ -37,6 +37,7 @@ int galleryVotes(GalleryWriter &writer);
 int galleryVoters(GalleryWriter &writer);
 // Part of the votes area: the vote creation form in one skin.
 void galleryVoteForm(GalleryWriter &writer, const QString &skin);
+int galleryEmoticon(GalleryWriter &writer);
 int galleryWebWindows(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);

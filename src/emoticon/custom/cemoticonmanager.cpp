@@ -84,6 +84,7 @@ CEmoticonManager::CEmoticonManager()
     m_cloudFolder = m_userFolder + QLatin1String("/cloud");
     qRegisterMetaType<QList<GIFEMOTICON>>("QList<GIFEMOTICON>");
     MANAGER_LOG(3) << "exit CEmoticonManager::CEmoticonManager";
+    connectCloudService();
 }
 
 QString CEmoticonManager::groupListFile() const
@@ -303,6 +304,10 @@ void CEmoticonManager::startWorker(int job)
             &CEmoticonManager::slot_moveToGroupFinished, Qt::QueuedConnection);
     connect(worker, &CImageThread::signal_imageExportFailed, this,
             &CEmoticonManager::slot_imageExportFailed, Qt::QueuedConnection);
+    connect(worker, &CImageThread::signal_updateVersion, this,
+            &CEmoticonManager::slot_updateVersion, Qt::QueuedConnection);
+    connect(worker, &CImageThread::signal_updatePromVersion, this,
+            &CEmoticonManager::slot_updatePromVersion, Qt::QueuedConnection);
     switch (job) {
     case ManagerJobAdd:
         m_busy = true;

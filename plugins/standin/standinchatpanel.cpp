@@ -1,0 +1,34 @@
+#include "standinchatpanel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+StandinChatPanel::StandinChatPanel(const QString &caption, QWidget *parent)
+    : QWidget(parent)
+    , m_emoticonButton(new QPushButton(QStringLiteral("☺"), this))
+    , m_selection(new QLabel(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(caption, this);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addStretch();
+    layout->addWidget(title);
+    layout->addWidget(m_selection, 0, Qt::AlignCenter);
+    layout->addStretch();
+    layout->addWidget(m_emoticonButton, 0, Qt::AlignLeft);
+    m_emoticonButton->setObjectName(QStringLiteral("emoticonButton"));
+    m_emoticonButton->setFixedSize(32, 32);
+    m_selection->setObjectName(QStringLiteral("emoticonSelection"));
+    m_selection->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+QPoint StandinChatPanel::pickerPoint() const
+{
+    return m_emoticonButton->mapToGlobal(QPoint(0, m_emoticonButton->height()));
+}
+
+void StandinChatPanel::showSelection(const QString &code, const QString &picture)
+{
+    m_selection->setText(code + QLatin1Char(' ') + picture);
+}

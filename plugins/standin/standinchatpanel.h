@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The chat panel's stand-in shown where the main window embeds TalkPanel:
+// its caption, an emoticon button that asks the main program for the
+// emoticon picker (event 4806) and the code and picture of the last emoticon
+// the picker sent (events 4807 and 4808).
+class StandinChatPanel : public QWidget
+{
+public:
+    explicit StandinChatPanel(const QString &caption, QWidget *parent = nullptr);
+
+    QPushButton *emoticonButton() const { return m_emoticonButton; }
+    // Where the picker opens: the button's global lower-left point.
+    QPoint pickerPoint() const;
+    void showSelection(const QString &code, const QString &picture);
+
+private:
+    QPushButton *m_emoticonButton = nullptr;
+    QLabel *m_selection = nullptr;
+};
