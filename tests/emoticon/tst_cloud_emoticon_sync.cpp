@@ -162,6 +162,8 @@ private slots:
     void picturesAreScaledToSixHundred_data();
     void picturesAreScaledToSixHundred();
     void pictureAlreadyInTheSetIsRefused();
+    void uploadNeverTakesAnotherPictureOfTheSameName();
+    void unreadablePictureIsRefused();
     void secondAddDuringAnUploadIsRefused();
     void failedRegistrationEndsTheUpload_data();
     void failedRegistrationEndsTheUpload();
@@ -483,6 +485,40 @@ void TestCloudEmoticonSync::pictureAlreadyInTheSetIsRefused()
     WAIT_COMPARE(QDir(cloudFolder()).entryList(QDir::Files).size(), 2); // picture and list file
 }
 
+void TestCloudEmoticonSync::uploadNeverTakesAnotherPictureOfTheSameName()
+{
+    serveRegistration();
+    const QStringList picked = paths(1, 100);
+    // A different picture under the same name already lies in the cloud folder.
+    const QString stranger = cloudFolder() + "/" + QFileInfo(picked.first()).fileName();
+    QVERIFY(writeFile(stranger, pictureBytes(8, 8, 999)));
+    QSignalSpy added(manager(), &CEmoticonManager::signal_addCloudEmotionFinished);
+    NoticeWatch notices;
+
+    manager()->addCloudEmoticons(picked);
+    WAIT_COMPARE(added.size(), 1);
+    const GIFEMOTICON record = added.first().at(0).value<QList<GIFEMOTICON>>().first();
+    QCOMPARE(m_store->objectBytes(record.requestId), readFile(picked.first()));
+    QCOMPARE(readFile(stranger), pictureBytes(8, 8, 999));
+}
+
+void TestCloudEmoticonSync::unreadablePictureIsRefused()
+{
+    NoticeWatch notices;
+    QSignalSpy menu(manager(), &CEmoticonManager::signal_isCloudTableMenuEnable);
+    manager()->addCloudEmoticons({ m_sandbox->filePath(QStringLiteral("pick/missing.png")) });
+    WAIT_COMPARE(notices.texts, QStringList { tr86("cloudImgAddFail") });
+    WAIT_COMPARE(menu.size(), 2);
+    const QString notAPicture = m_sandbox->filePath(QStringLiteral("pick/text.png"));
+    QVERIFY(writeFile(notAPicture, "no picture"));
+    manager()->addCloudEmoticons({ notAPicture });
+    WAIT_COMPARE(notices.texts, (QStringList { tr86("cloudImgAddFail"), tr86("cloudImgAddFail") }));
+    QTest::qWait(50);
+    QCOMPARE(uploads(), 0);
+    // Nothing of them is left in the cloud folder.
+    QCOMPARE(QDir(cloudFolder()).entryList(QDir::Files), QStringList());
+}
+
 void TestCloudEmoticonSync::secondAddDuringAnUploadIsRefused()
 {
     service().setReply(hostOf(getUrlCenterEmojiOperateAddEmoji()),
@@ -720,7 +756,10 @@ void TestCloudEmoticonSync::failedDownloadsShowTheFailurePicture()
     manager()->downloadCloudPics({ cloudRecord(cloudFolder() + "/gone.png", "gone") });
     manager()->downloadPromPics(
         { cloudRecord(manager()->promotionFolder() + "/p-gone.png", "p-gone") });
-    WAIT_COMPARE(done.size(), 2);
+    // A picture whose folder cannot be made (a file stands in its way).
+    QVERIFY(writeFile(cloudFolder() + "/blocker", "x"));
+    manager()->downloadCloudPics({ cloudRecord(cloudFolder() + "/blocker/x.png", "blocked") });
+    WAIT_COMPARE(done.size(), 3);
     QSet<int> kinds;
     for (const QList<QVariant> &report : done) {
         QCOMPARE(report.at(1).toString(), failed);
