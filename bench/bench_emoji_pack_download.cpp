@@ -127,14 +127,14 @@ qint64 timeBaseline(const QStringList &ids, const QString &folder, bool freshMan
                         QStringLiteral("application/x-www-form-urlencoded"));
         first.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                            QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply *located = wait(manager.post(
-            first, "fileType=temporary&isThumbnail=false&requestId=" + id.toUtf8()));
+        QNetworkReply *located = wait(
+            manager.post(first, "fileType=temporary&isThumbnail=false&requestId=" + id.toUtf8()));
         const QUrl storage = located->header(QNetworkRequest::LocationHeader).toUrl();
         located->deleteLater();
         QNetworkReply *reply = wait(manager.get(QNetworkRequest(storage)));
         QFile file(folder + QLatin1Char('/') + id);
-        const bool ok = reply->error() == QNetworkReply::NoError
-            && file.open(QIODevice::WriteOnly) && file.write(reply->readAll()) > 0;
+        const bool ok = reply->error() == QNetworkReply::NoError && file.open(QIODevice::WriteOnly)
+            && file.write(reply->readAll()) > 0;
         reply->deleteLater();
         if (!ok)
             return -1;

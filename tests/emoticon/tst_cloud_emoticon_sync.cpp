@@ -223,8 +223,8 @@ void TestCloudEmoticonSync::initTestCase()
     m_service.exportProxyEnvironment();
     m_service.trustCaCertificate();
     context->setEnvironmentType(2);
-    HttpTestKit::startLog(context, TestSupport::makeCaseDir(QStringLiteral("IMLog"))
-                                       + QStringLiteral("/Debug.log"));
+    HttpTestKit::startLog(
+        context, TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log"));
     QVERIFY(manager());
 }
 
@@ -364,9 +364,8 @@ void TestCloudEmoticonSync::promotionNothingNewLoadsTheLocalFileOnce()
     manager()->requestPromotionEmoticons(QString());
     WAIT_COMPARE(loaded.size(), 1);
     manager()->requestPromotionEmoticons(QString());
-    WAIT_COMPARE(service().requests(hostOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji()))
-                     .size(),
-                 2);
+    WAIT_COMPARE(
+        service().requests(hostOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji())).size(), 2);
     QTest::qWait(300);
     QCOMPARE(loaded.size(), 1);
 }
@@ -390,8 +389,7 @@ void TestCloudEmoticonSync::uploadFillsTheSetInBatchesOfTen()
     QStringList sorted = ids;
     sorted.sort();
     QCOMPARE(ids, sorted);
-    QCOMPARE(notices.texts,
-             QStringList { tr86("successAndFailToAddExpression").arg(10).arg(15) });
+    QCOMPARE(notices.texts, QStringList { tr86("successAndFailToAddExpression").arg(10).arg(15) });
     if (m_translated)
         QVERIFY2(notices.texts.first().contains("10") && notices.texts.first().contains("15"),
                  qPrintable(notices.texts.first()));
@@ -591,8 +589,9 @@ void TestCloudEmoticonSync::deleteWhileDownloadingIsRefused()
 
     manager()->deleteCloudEmoticon({ QStringLiteral("slow") });
     WAIT_COMPARE(notices.texts, QStringList { tr86("downingCloudImg") });
-    QCOMPARE(service().requests(hostOf(getUrlCenterEmojiOperateDeleteEmoji()),
-                                pathOf(getUrlCenterEmojiOperateDeleteEmoji()))
+    QCOMPARE(service()
+                 .requests(hostOf(getUrlCenterEmojiOperateDeleteEmoji()),
+                           pathOf(getUrlCenterEmojiOperateDeleteEmoji()))
                  .size(),
              0);
     QSignalSpy done(manager(), &CEmoticonManager::signal_upadteImagePath);
@@ -606,13 +605,14 @@ void TestCloudEmoticonSync::deleteAndMove()
                                        cloudRecord(cloudFolder() + "/b.png", "rb"),
                                        cloudRecord(cloudFolder() + "/c.png", "rc") };
     seedCloudSet(records);
-    service().setReply(hostOf(getUrlCenterEmojiOperateChangeEmojiOrder()),
-                       pathOf(getUrlCenterEmojiOperateChangeEmojiOrder()),
-                       answer(QJsonObject {
-                           { "version", 7 },
-                           { "datalist", QJsonArray { QJsonObject { { "fileName", "c.png" },
-                                                                    { "requestId", "rc" },
-                                                                    { "updateTime", "9" } } } } }));
+    service().setReply(
+        hostOf(getUrlCenterEmojiOperateChangeEmojiOrder()),
+        pathOf(getUrlCenterEmojiOperateChangeEmojiOrder()),
+        answer(QJsonObject {
+            { "version", 7 },
+            { "datalist",
+              QJsonArray { QJsonObject {
+                  { "fileName", "c.png" }, { "requestId", "rc" }, { "updateTime", "9" } } } } }));
     QSignalSpy moved(manager(), &CEmoticonManager::signal_moveCloudEmotionFinished);
     manager()->moveCloudEmoticonToFirst({ QStringLiteral("rc") });
     WAIT_COMPARE(moved.size(), 1);
@@ -688,13 +688,14 @@ void TestCloudEmoticonSync::promotionResultCleansTheFolder()
     service().setReply(
         hostOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji()),
         pathOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji()),
-        answer(QJsonObject {
-            { "version", 1 },
-            { "datalist",
-              QJsonArray { QJsonObject { { "fileName", "wave.gif" }, { "requestId", "promo-1" },
-                                         { "time", "1" } },
-                           QJsonObject { { "fileName", "cheer.gif" }, { "requestId", "promo-2" },
-                                         { "time", "2" } } } } }));
+        answer(QJsonObject { { "version", 1 },
+                             { "datalist",
+                               QJsonArray { QJsonObject { { "fileName", "wave.gif" },
+                                                          { "requestId", "promo-1" },
+                                                          { "time", "1" } },
+                                            QJsonObject { { "fileName", "cheer.gif" },
+                                                          { "requestId", "promo-2" },
+                                                          { "time", "2" } } } } }));
     QSignalSpy loaded(manager(), &CEmoticonManager::signal_PromEmoLoadedFinish);
 
     manager()->requestPromotionEmoticons(QStringLiteral("keep-me"));
@@ -750,8 +751,8 @@ void TestCloudEmoticonSync::downloadsArePacedAndOrdered()
 
 void TestCloudEmoticonSync::failedDownloadsShowTheFailurePicture()
 {
-    const QString failed
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/images/icon/failed.png");
+    const QString failed = QCoreApplication::applicationDirPath()
+        + QStringLiteral("/Resources/images/icon/failed.png");
     QSignalSpy done(manager(), &CEmoticonManager::signal_upadteImagePath);
     manager()->downloadCloudPics({ cloudRecord(cloudFolder() + "/gone.png", "gone") });
     manager()->downloadPromPics(
@@ -793,9 +794,9 @@ void TestCloudEmoticonSync::notifications()
     seedCloudSet({ cloudRecord(cloudFolder() + "/a.png", "ra"),
                    cloudRecord(cloudFolder() + "/b.png", "rb") });
     manager()->setCloudPageState(CEmoticonManager::CloudPageState(state));
-    const QList<CloudEmotionData> records
-        = type == 1 ? QList<CloudEmotionData> { notified("../x.png", "rx") }
-                    : QList<CloudEmotionData> { notified("b.png", "rb") };
+    const QList<CloudEmotionData> records = type == 1
+        ? QList<CloudEmotionData> { notified("../x.png", "rx") }
+        : QList<CloudEmotionData> { notified("b.png", "rb") };
 
     manager()->onCloudEmoticonNotify(type, records, QStringLiteral("ignored"));
     const auto effect = [&] {
