@@ -10,10 +10,10 @@
 #include "fakeobjectstore.h"
 #include "httptestkit.h"
 #include "logprobe.h"
-#include "testenvironment.h"
 #include "records/account/emojipacketdetail.h"
 #include "records/account/loginuserinfo.h"
 #include "settings/usersettingdata.h"
+#include "testenvironment.h"
 
 #include <QDir>
 #include <QFile>

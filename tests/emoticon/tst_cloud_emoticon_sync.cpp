@@ -162,6 +162,8 @@ private slots:
     void picturesAreScaledToSixHundred_data();
     void picturesAreScaledToSixHundred();
     void pictureAlreadyInTheSetIsRefused();
+    void uploadNeverTakesAnotherPictureOfTheSameName();
+    void unreadablePictureIsRefused();
     void secondAddDuringAnUploadIsRefused();
     void failedRegistrationEndsTheUpload_data();
     void failedRegistrationEndsTheUpload();
@@ -221,8 +223,8 @@ void TestCloudEmoticonSync::initTestCase()
     m_service.exportProxyEnvironment();
     m_service.trustCaCertificate();
     context->setEnvironmentType(2);
-    HttpTestKit::startLog(context, TestSupport::makeCaseDir(QStringLiteral("IMLog"))
-                                       + QStringLiteral("/Debug.log"));
+    HttpTestKit::startLog(
+        context, TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log"));
     QVERIFY(manager());
 }
 
@@ -362,9 +364,8 @@ void TestCloudEmoticonSync::promotionNothingNewLoadsTheLocalFileOnce()
     manager()->requestPromotionEmoticons(QString());
     WAIT_COMPARE(loaded.size(), 1);
     manager()->requestPromotionEmoticons(QString());
-    WAIT_COMPARE(service().requests(hostOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji()))
-                     .size(),
-                 2);
+    WAIT_COMPARE(
+        service().requests(hostOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji())).size(), 2);
     QTest::qWait(300);
     QCOMPARE(loaded.size(), 1);
 }
@@ -388,8 +389,7 @@ void TestCloudEmoticonSync::uploadFillsTheSetInBatchesOfTen()
     QStringList sorted = ids;
     sorted.sort();
     QCOMPARE(ids, sorted);
-    QCOMPARE(notices.texts,
-             QStringList { tr86("successAndFailToAddExpression").arg(10).arg(15) });
+    QCOMPARE(notices.texts, QStringList { tr86("successAndFailToAddExpression").arg(10).arg(15) });
     if (m_translated)
         QVERIFY2(notices.texts.first().contains("10") && notices.texts.first().contains("15"),
                  qPrintable(notices.texts.first()));
@@ -483,6 +483,40 @@ void TestCloudEmoticonSync::pictureAlreadyInTheSetIsRefused()
     WAIT_COMPARE(QDir(cloudFolder()).entryList(QDir::Files).size(), 2); // picture and list file
 }
 
+void TestCloudEmoticonSync::uploadNeverTakesAnotherPictureOfTheSameName()
+{
+    serveRegistration();
+    const QStringList picked = paths(1, 100);
+    // A different picture under the same name already lies in the cloud folder.
+    const QString stranger = cloudFolder() + "/" + QFileInfo(picked.first()).fileName();
+    QVERIFY(writeFile(stranger, pictureBytes(8, 8, 999)));
+    QSignalSpy added(manager(), &CEmoticonManager::signal_addCloudEmotionFinished);
+    NoticeWatch notices;
+
+    manager()->addCloudEmoticons(picked);
+    WAIT_COMPARE(added.size(), 1);
+    const GIFEMOTICON record = added.first().at(0).value<QList<GIFEMOTICON>>().first();
+    QCOMPARE(m_store->objectBytes(record.requestId), readFile(picked.first()));
+    QCOMPARE(readFile(stranger), pictureBytes(8, 8, 999));
+}
+
+void TestCloudEmoticonSync::unreadablePictureIsRefused()
+{
+    NoticeWatch notices;
+    QSignalSpy menu(manager(), &CEmoticonManager::signal_isCloudTableMenuEnable);
+    manager()->addCloudEmoticons({ m_sandbox->filePath(QStringLiteral("pick/missing.png")) });
+    WAIT_COMPARE(notices.texts, QStringList { tr86("cloudImgAddFail") });
+    WAIT_COMPARE(menu.size(), 2);
+    const QString notAPicture = m_sandbox->filePath(QStringLiteral("pick/text.png"));
+    QVERIFY(writeFile(notAPicture, "no picture"));
+    manager()->addCloudEmoticons({ notAPicture });
+    WAIT_COMPARE(notices.texts, (QStringList { tr86("cloudImgAddFail"), tr86("cloudImgAddFail") }));
+    QTest::qWait(50);
+    QCOMPARE(uploads(), 0);
+    // Nothing of them is left in the cloud folder.
+    QCOMPARE(QDir(cloudFolder()).entryList(QDir::Files), QStringList());
+}
+
 void TestCloudEmoticonSync::secondAddDuringAnUploadIsRefused()
 {
     service().setReply(hostOf(getUrlCenterEmojiOperateAddEmoji()),
@@ -555,8 +589,9 @@ void TestCloudEmoticonSync::deleteWhileDownloadingIsRefused()
 
     manager()->deleteCloudEmoticon({ QStringLiteral("slow") });
     WAIT_COMPARE(notices.texts, QStringList { tr86("downingCloudImg") });
-    QCOMPARE(service().requests(hostOf(getUrlCenterEmojiOperateDeleteEmoji()),
-                                pathOf(getUrlCenterEmojiOperateDeleteEmoji()))
+    QCOMPARE(service()
+                 .requests(hostOf(getUrlCenterEmojiOperateDeleteEmoji()),
+                           pathOf(getUrlCenterEmojiOperateDeleteEmoji()))
                  .size(),
              0);
     QSignalSpy done(manager(), &CEmoticonManager::signal_upadteImagePath);
@@ -570,13 +605,14 @@ void TestCloudEmoticonSync::deleteAndMove()
                                        cloudRecord(cloudFolder() + "/b.png", "rb"),
                                        cloudRecord(cloudFolder() + "/c.png", "rc") };
     seedCloudSet(records);
-    service().setReply(hostOf(getUrlCenterEmojiOperateChangeEmojiOrder()),
-                       pathOf(getUrlCenterEmojiOperateChangeEmojiOrder()),
-                       answer(QJsonObject {
-                           { "version", 7 },
-                           { "datalist", QJsonArray { QJsonObject { { "fileName", "c.png" },
-                                                                    { "requestId", "rc" },
-                                                                    { "updateTime", "9" } } } } }));
+    service().setReply(
+        hostOf(getUrlCenterEmojiOperateChangeEmojiOrder()),
+        pathOf(getUrlCenterEmojiOperateChangeEmojiOrder()),
+        answer(QJsonObject {
+            { "version", 7 },
+            { "datalist",
+              QJsonArray { QJsonObject {
+                  { "fileName", "c.png" }, { "requestId", "rc" }, { "updateTime", "9" } } } } }));
     QSignalSpy moved(manager(), &CEmoticonManager::signal_moveCloudEmotionFinished);
     manager()->moveCloudEmoticonToFirst({ QStringLiteral("rc") });
     WAIT_COMPARE(moved.size(), 1);
@@ -652,13 +688,14 @@ void TestCloudEmoticonSync::promotionResultCleansTheFolder()
     service().setReply(
         hostOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji()),
         pathOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji()),
-        answer(QJsonObject {
-            { "version", 1 },
-            { "datalist",
-              QJsonArray { QJsonObject { { "fileName", "wave.gif" }, { "requestId", "promo-1" },
-                                         { "time", "1" } },
-                           QJsonObject { { "fileName", "cheer.gif" }, { "requestId", "promo-2" },
-                                         { "time", "2" } } } } }));
+        answer(QJsonObject { { "version", 1 },
+                             { "datalist",
+                               QJsonArray { QJsonObject { { "fileName", "wave.gif" },
+                                                          { "requestId", "promo-1" },
+                                                          { "time", "1" } },
+                                            QJsonObject { { "fileName", "cheer.gif" },
+                                                          { "requestId", "promo-2" },
+                                                          { "time", "2" } } } } }));
     QSignalSpy loaded(manager(), &CEmoticonManager::signal_PromEmoLoadedFinish);
 
     manager()->requestPromotionEmoticons(QStringLiteral("keep-me"));
@@ -714,13 +751,16 @@ void TestCloudEmoticonSync::downloadsArePacedAndOrdered()
 
 void TestCloudEmoticonSync::failedDownloadsShowTheFailurePicture()
 {
-    const QString failed
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/images/icon/failed.png");
+    const QString failed = QCoreApplication::applicationDirPath()
+        + QStringLiteral("/Resources/images/icon/failed.png");
     QSignalSpy done(manager(), &CEmoticonManager::signal_upadteImagePath);
     manager()->downloadCloudPics({ cloudRecord(cloudFolder() + "/gone.png", "gone") });
     manager()->downloadPromPics(
         { cloudRecord(manager()->promotionFolder() + "/p-gone.png", "p-gone") });
-    WAIT_COMPARE(done.size(), 2);
+    // A picture whose folder cannot be made (a file stands in its way).
+    QVERIFY(writeFile(cloudFolder() + "/blocker", "x"));
+    manager()->downloadCloudPics({ cloudRecord(cloudFolder() + "/blocker/x.png", "blocked") });
+    WAIT_COMPARE(done.size(), 3);
     QSet<int> kinds;
     for (const QList<QVariant> &report : done) {
         QCOMPARE(report.at(1).toString(), failed);
@@ -754,9 +794,9 @@ void TestCloudEmoticonSync::notifications()
     seedCloudSet({ cloudRecord(cloudFolder() + "/a.png", "ra"),
                    cloudRecord(cloudFolder() + "/b.png", "rb") });
     manager()->setCloudPageState(CEmoticonManager::CloudPageState(state));
-    const QList<CloudEmotionData> records
-        = type == 1 ? QList<CloudEmotionData> { notified("../x.png", "rx") }
-                    : QList<CloudEmotionData> { notified("b.png", "rb") };
+    const QList<CloudEmotionData> records = type == 1
+        ? QList<CloudEmotionData> { notified("../x.png", "rx") }
+        : QList<CloudEmotionData> { notified("b.png", "rb") };
 
     manager()->onCloudEmoticonNotify(type, records, QStringLiteral("ignored"));
     const auto effect = [&] {

@@ -242,11 +242,10 @@ void TestEmojiPackDownloader::abort()
     const EmojiPacketDetail pack = m_rig.makePack(QStringLiteral("abort"), 3);
     Rig::writePackFiles(pack);
     const EmojiDetail last = pack.emojis.last();
-    const QString gated = gatePicture ? EmojiPacketPaths::picturePath(last)
-                                      : EmojiPacketPaths::thumbnailPath(last);
+    const QString gated
+        = gatePicture ? EmojiPacketPaths::picturePath(last) : EmojiPacketPaths::thumbnailPath(last);
     QVERIFY(QFile::remove(gated));
-    m_rig.store().setPacing(gatePicture ? last.emojiId : last.thumbnailId,
-                            FakeReply().setGated());
+    m_rig.store().setPacing(gatePicture ? last.emojiId : last.thumbnailId, FakeReply().setGated());
     PackWatch watch(pack.packetId);
 
     EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);

@@ -35,8 +35,10 @@ QString pathOf(const QString &url)
 
 QJsonObject packJson(const EmojiPacketDetail &pack, bool withEmojis = true)
 {
-    QJsonObject object { { "emojiPacketId", pack.packetId }, { "name", pack.name },
-                         { "coverId", pack.coverId },        { "coverName", pack.coverName } };
+    QJsonObject object { { "emojiPacketId", pack.packetId },
+                         { "name", pack.name },
+                         { "coverId", pack.coverId },
+                         { "coverName", pack.coverName } };
     if (!withEmojis)
         return object;
     object.insert("backgroundId", pack.backgroundId);
@@ -55,8 +57,8 @@ QJsonObject packJson(const EmojiPacketDetail &pack, bool withEmojis = true)
 
 FakeReply answer(const QJsonObject &data)
 {
-    return FakeReply::json(
-        QJsonDocument(QJsonObject { { "code", 0 }, { "data", data } }).toJson(QJsonDocument::Compact));
+    return FakeReply::json(QJsonDocument(QJsonObject { { "code", 0 }, { "data", data } })
+                               .toJson(QJsonDocument::Compact));
 }
 
 FakeReply refusal(int code, const QString &message)
@@ -138,8 +140,8 @@ void TestEmojiPlatform::init()
 {
     m_rig.reset();
     QSqlQuery query(QSqlDatabase::database(EmojiPlatformDatabaseInterface::connectionName()));
-    for (const char *table : { "version", "emojis", "emoji_packets",
-                               "emoji_packets_download_status" })
+    for (const char *table :
+         { "version", "emojis", "emoji_packets", "emoji_packets_download_status" })
         QVERIFY(query.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
 }
 
@@ -273,17 +275,19 @@ void TestEmojiPlatform::secondRefreshWhileOneRunsIsRefused()
     const QList<EmojiPacketDetail> packs { m_rig.makePack("pa", 1) };
     serveList(packs, 2);
     serveDetails(packs);
-    m_rig.service().setReply(hostOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
-                             pathOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
-                             answer(QJsonObject { { "version", 2 },
-                                                  { "list", QJsonArray { packJson(packs.first(), false) } } })
-                                 .setGated());
+    m_rig.service().setReply(
+        hostOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
+        pathOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
+        answer(QJsonObject { { "version", 2 },
+                             { "list", QJsonArray { packJson(packs.first(), false) } } })
+            .setGated());
     QSignalSpy answers(platform(), &EmojiPlatform::signal_GetSelfEmojiPacket);
 
     platform()->getSelfEmojiPacket();
     WAIT_COMPARE(m_rig.service().gateHeld(), 1);
     platform()->getSelfEmojiPacket();
-    QCOMPARE(m_rig.log().count(QStringLiteral("You are getting emoji packet, try later again.")), 1);
+    QCOMPARE(m_rig.log().count(QStringLiteral("You are getting emoji packet, try later again.")),
+             1);
     m_rig.service().releaseGate();
     WAIT_COMPARE(answers.size(), 1);
     waitQuiet();
@@ -333,8 +337,8 @@ void TestEmojiPlatform::failedRefreshAnswersTheStoredPacks_data()
                                  << QStringList { "A", "B" } << false;
     QTest::newRow("a pack missing") << QStringList { "A", "B", "C" } << QStringList { "A", "C" }
                                     << QStringList { "A", "", "C" } << false;
-    QTest::newRow("a pack unlisted") << QStringList { "A" } << QStringList { "A", "X" }
-                                     << QStringList { "A" } << true;
+    QTest::newRow("a pack unlisted")
+        << QStringList { "A" } << QStringList { "A", "X" } << QStringList { "A" } << true;
     QTest::newRow("no order") << QStringList {} << QStringList { "A", "B", "C" } << QStringList {}
                               << true;
 }
@@ -391,7 +395,8 @@ void TestEmojiPlatform::emptyStoredVersionAsksWithMinusOne()
 void TestEmojiPlatform::stalledListFreesTheGuard()
 {
     m_rig.service().setReply(hostOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
-                             pathOf(getUrlCenterEmojiPacketGetEmojiPacketList()), FakeReply::stall());
+                             pathOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
+                             FakeReply::stall());
     QSignalSpy answers(platform(), &EmojiPlatform::signal_GetSelfEmojiPacket);
     platform()->getSelfEmojiPacket();
     WAIT_COMPARE(answers.size(), 1);
@@ -406,9 +411,10 @@ void TestEmojiPlatform::addStoresEmitsAndDownloads()
     const EmojiPacketDetail pack = m_rig.makePack("pd", 2);
     storeOwnPacks({ m_rig.makePack("pa", 1) }, { "pa", "pd" }, QStringLiteral("1"));
     refresh(); // loads the stored order into the platform
-    m_rig.service().setReply(hostOf(getUrlCenterEmojiPacketAddEmojiPacket()),
-                             pathOf(getUrlCenterEmojiPacketAddEmojiPacket()),
-                             answer(QJsonObject { { "version", 9 }, { "emojiPacket", packJson(pack) } }));
+    m_rig.service().setReply(
+        hostOf(getUrlCenterEmojiPacketAddEmojiPacket()),
+        pathOf(getUrlCenterEmojiPacketAddEmojiPacket()),
+        answer(QJsonObject { { "version", 9 }, { "emojiPacket", packJson(pack) } }));
     QSignalSpy added(platform(), &EmojiPlatform::signal_AddEmojiPacket);
     QSignalSpy finishes(platform(), &EmojiPlatform::signal_downloadPackageFinish);
 

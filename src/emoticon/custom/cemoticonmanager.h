@@ -78,7 +78,10 @@ public:
     QMap<QString, GIFEMOTICON> getCloudEmoticonMap() const;
     void setCloudEmoticonMap(const QMap<QString, GIFEMOTICON> &map);
     // An upload is under way (from its start to its summary).
-    bool isUploadingCloud() const { return !m_uploadQueue.isEmpty() || !m_uploadedRecords.isEmpty(); }
+    bool isUploadingCloud() const
+    {
+        return !m_uploadQueue.isEmpty() || !m_uploadedRecords.isEmpty();
+    }
 
 signals:
     void signal_addemo(QString strJid, QString strGroup, QList<GIFEMOTICON> emoList, int nCount);
@@ -91,8 +94,7 @@ signals:
     void signal_moveToOtherSuccess(bool bSuccess, QString strGroup);
     void signal_moveToFirst(QString strGroup, QString strImage);
     void signal_getCloudEmotionListFinished(bool bSucced, int nCode,
-                                            QList<CloudEmotionData> dataList,
-                                            QString strVersion);
+                                            QList<CloudEmotionData> dataList, QString strVersion);
     void signal_addCloudEmotionFinished(QList<GIFEMOTICON> emoList);
     void signal_upadteImagePath(QString strReqId, QString strImagePath, int nType);
     void signal_deleteCloudEmotionFinished(QStringList reqIdList);

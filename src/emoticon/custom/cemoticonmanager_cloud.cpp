@@ -359,7 +359,8 @@ void CEmoticonManager::uploadNextCloudBatch()
         reportCloudAddResult();
         return;
     }
-    const int batch = std::min({ remaining, kCloudMaxSize - int(cloudTable().size()), kUploadBatch });
+    const int batch
+        = std::min({ remaining, kCloudMaxSize - int(cloudTable().size()), kUploadBatch });
     if (startCloudUploads(batch, false) == 0) {
         m_uploadQueue.clear();
         reportCloudAddResult();
@@ -393,12 +394,12 @@ void CEmoticonManager::deleteCloudEmoticon(const QStringList &requestIds)
     HttpMgr::instance()->deleteCloudEmotion(requestIds);
 }
 
-void CEmoticonManager::slot_deleteCloudEmotionFinished(bool bSucced, int nCode,
-                                                       QString strVersion)
+void CEmoticonManager::slot_deleteCloudEmotionFinished(bool bSucced, int nCode, QString strVersion)
 {
     Q_UNUSED(strVersion)
     if (!bSucced) {
-        CLOUD_LOG(4) << "CEmoticonManager::slot_deleteCloudEmotionFinished() failed, code=" << nCode;
+        CLOUD_LOG(4) << "CEmoticonManager::slot_deleteCloudEmotionFinished() failed, code="
+                     << nCode;
         showCloudMessage(tr("cloudImgDeleFail"));
         return;
     }
@@ -407,8 +408,7 @@ void CEmoticonManager::slot_deleteCloudEmotionFinished(bool bSucced, int nCode,
     emit signal_deleteCloudEmotionFinished(ids);
 }
 
-void CEmoticonManager::removeCloudEmoticons(const QStringList &requestIds,
-                                            const QString &version)
+void CEmoticonManager::removeCloudEmoticons(const QStringList &requestIds, const QString &version)
 {
     QMap<QString, GIFEMOTICON> table = cloudTable();
     QList<QString> paths = cloudPaths();
@@ -485,8 +485,7 @@ void CEmoticonManager::requestCloudEmoticons(int force)
     HttpMgr::instance()->getCloudEmotionList(version);
 }
 
-void CEmoticonManager::saveCloudEmoticons(const QList<GIFEMOTICON> &records,
-                                          const QString &version)
+void CEmoticonManager::saveCloudEmoticons(const QList<GIFEMOTICON> &records, const QString &version)
 {
     m_entryList = records;
     m_currentGroup = QObject::tr("cloudImg");
@@ -500,8 +499,9 @@ void CEmoticonManager::requestPromotionEmoticons(const QString &keepFragment)
     HttpMgr::instance()->getCloudPromotionEmotionList(DBCloudImg::getPromotionImgVersion());
 }
 
-void CEmoticonManager::slot_getCloudPromotionEmotionListFinished(
-    bool bSucced, int nCode, QList<CloudEmotionData> dataList, QString strVersion)
+void CEmoticonManager::slot_getCloudPromotionEmotionListFinished(bool bSucced, int nCode,
+                                                                 QList<CloudEmotionData> dataList,
+                                                                 QString strVersion)
 {
     CLOUD_LOG(2) << "entry fun CEmoticonManager::slot_getCloudPromotionEmotionListFinished(),code="
                  << nCode;
@@ -575,7 +575,8 @@ void CEmoticonManager::downloadPromPics(const QList<GIFEMOTICON> &records)
 
 QString CEmoticonManager::failedPicturePath() const
 {
-    return QCoreApplication::applicationDirPath() + QLatin1String("/Resources/images/icon/failed.png");
+    return QCoreApplication::applicationDirPath()
+        + QLatin1String("/Resources/images/icon/failed.png");
 }
 
 namespace {

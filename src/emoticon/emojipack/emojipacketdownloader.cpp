@@ -130,8 +130,7 @@ void EmojiPacketDownloader::slot_downloadPackageCoverFinish(QString strPackageID
     emit signal_downloadPackageCoverFinish(strPackageID, bResult, strPicturePath);
 }
 
-void EmojiPacketDownloader::slot_downloadPackageBackgroundFinish(QString strPackageID,
-                                                                 bool bResult,
+void EmojiPacketDownloader::slot_downloadPackageBackgroundFinish(QString strPackageID, bool bResult,
                                                                  QString strPicturePath)
 {
     releaseSender();
@@ -145,8 +144,7 @@ void EmojiPacketDownloader::slot_downloadPackageDiagramFinish(QString strPackage
     emit signal_downloadPackageDiagramFinish(strPackageID, bResult, strPicturePath);
 }
 
-void EmojiPacketDownloader::slot_downloadPackageThumbnailsFinish(QString strPackageID,
-                                                                 bool bResult)
+void EmojiPacketDownloader::slot_downloadPackageThumbnailsFinish(QString strPackageID, bool bResult)
 {
     releaseSender();
     emit signal_downloadPackageThumbnailsFinish(strPackageID, bResult);

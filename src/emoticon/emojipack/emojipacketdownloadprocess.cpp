@@ -272,8 +272,7 @@ void EmojiPacketDownloadProcess::slot_downloadPackageBackgroundFinish(Error_Code
     singleFileDone(PartBackground, code);
 }
 
-void EmojiPacketDownloadProcess::slot_downloadPackageDiagramFinish(Error_Code code,
-                                                                   const QString &,
+void EmojiPacketDownloadProcess::slot_downloadPackageDiagramFinish(Error_Code code, const QString &,
                                                                    const QString &)
 {
     PROCESS_LOG() << "entry slot_downloadPackageDiagramFinish packetID = " << m_record.packetId
@@ -405,8 +404,7 @@ void EmojiPacketDownloadProcess::downloadNextPackagePicture()
         partSucceeded(PartPictures);
 }
 
-void EmojiPacketDownloadProcess::slot_downLoadPackagePictureFinish(Error_Code code,
-                                                                   const QString &,
+void EmojiPacketDownloadProcess::slot_downLoadPackagePictureFinish(Error_Code code, const QString &,
                                                                    const QString &)
 {
     PROCESS_LOG() << "entry slot_downLoadPackagePictureFinish packetID = " << m_record.packetId

@@ -77,8 +77,8 @@ private slots:
 
 private:
     enum Part { PartCover, PartBackground, PartDiagram, PartThumbnails, PartPictures, PartCount };
-    using PartSlot = void (EmojiPacketDownloadProcess::*)(Error_Code, const QString &,
-                                                          const QString &);
+    using PartSlot
+        = void (EmojiPacketDownloadProcess::*)(Error_Code, const QString &, const QString &);
 
     bool enter(const char *entry, const EmojiPacketDetail &packet, Kind kind);
     bool initLocalPath();

@@ -15,8 +15,7 @@ QHash<QString, QPointer<EmojiPacketTransfer>> &transfersByPath()
 
 } // namespace
 
-EmojiPacketTransfer *EmojiPacketTransfer::fetch(const QString &localPath,
-                                                const QString &objectId,
+EmojiPacketTransfer *EmojiPacketTransfer::fetch(const QString &localPath, const QString &objectId,
                                                 const QString &fileName)
 {
     if (EmojiPacketTransfer *running = transfersByPath().value(localPath))
@@ -46,8 +45,7 @@ int EmojiPacketTransfer::inFlight()
 
 EmojiPacketTransfer::EmojiPacketTransfer(const QString &localPath)
     : m_localPath(localPath)
-{
-}
+{ }
 
 EmojiPacketTransfer::~EmojiPacketTransfer()
 {

@@ -27,8 +27,7 @@ signals:
                                 const QString &requestId);
 
 private slots:
-    void slot_downloadPicDone(Error_Code nCode, const QString &errorStr,
-                              const QString &requestId);
+    void slot_downloadPicDone(Error_Code nCode, const QString &errorStr, const QString &requestId);
 
 private:
     explicit EmojiPacketTransfer(const QString &localPath);

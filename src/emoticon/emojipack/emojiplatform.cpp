@@ -72,8 +72,8 @@ void EmojiPlatform::getSelfEmojiPacket()
     auto *client = new HttpGetEmojiPacketList(this);
     connect(client, &HttpGetEmojiPacketList::signal_OnRequestFinish, this,
             &EmojiPlatform::mergeEmojiPacketWithRemote);
-    const int sent = client->getEmojiPacketList(HttpGetEmojiPacketList::kTypeOwn,
-                                                versionInfo.version);
+    const int sent
+        = client->getEmojiPacketList(HttpGetEmojiPacketList::kTypeOwn, versionInfo.version);
     if (sent != 0) {
         // Nothing was sent, so no answer comes: answer as a failed list.
         delete client;
@@ -96,8 +96,8 @@ void EmojiPlatform::mergeEmojiPacketWithRemote(int iCode, QList<EmojiPacketDetai
                         << " return local added list.";
         busyMutex.unlock();
         bool mismatch = false;
-        QList<EmojiPacketDetail> arranged = arrangeByOrder(addedPackets, versionInfo.packets,
-                                                           &mismatch);
+        QList<EmojiPacketDetail> arranged
+            = arrangeByOrder(addedPackets, versionInfo.packets, &mismatch);
         if (mismatch) {
             arranged.erase(std::remove_if(arranged.begin(), arranged.end(),
                                           [](const EmojiPacketDetail &packet) {
@@ -167,8 +167,8 @@ void EmojiPlatform::finishDetailChain(QList<EmojiPacketDetail> results)
         packet.status = 1;
     database->addEmojiPackets(results);
     addedPackets = results + addedPackets;
-    const QList<EmojiPacketDetail> arranged = arrangeByOrder(addedPackets, versionInfo.packets,
-                                                             nullptr);
+    const QList<EmojiPacketDetail> arranged
+        = arrangeByOrder(addedPackets, versionInfo.packets, nullptr);
     busyMutex.unlock();
     emit signal_GetSelfEmojiPacket(0, arranged);
     downloader->downloadEmotionPackets(arranged);

@@ -18,8 +18,7 @@ class EmojiPlatformInterface : public QObject
 public:
     explicit EmojiPlatformInterface(QObject *parent = nullptr)
         : QObject(parent)
-    {
-    }
+    { }
 
 signals:
     void signal_GetSelfEmojiPacket(int iCode, QList<EmojiPacketDetail> listEmojiPacket);

@@ -1,0 +1,220 @@
+// The emoji-pack downloader against a plain QNetworkAccessManager: a pack of
+// 100 emojis (thumbnails and pictures of about 20 KB, a cover, a background
+// and a diagram) fetched through the downloader from the object store of the
+// service stand-in, against the same 203 files fetched one after another by
+// GETs of the same storage routes. Reports both times, their ratio (which
+// must stay within 2.5) and what the start of the complete pack, which sends
+// nothing, costs per file. A third figure fetches the files the plain way
+// with a new manager per file, as the picture transfer opens a storage
+// connection of its own for every file. --smoke uses a pack of 5 emojis and
+// checks only that everything arrives.
+#include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
+#include "emojipack/emojipacketdownloader.h"
+#include "emojipack/emojipacketpaths.h"
+#include "fakeobjectstore.h"
+#include "fakeservice.h"
+#include "records/account/loginuserinfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+constexpr double kMaxRatio = 2.5;
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QByteArray fileBytes(const QString &id, int size)
+{
+    QByteArray bytes;
+    bytes.reserve(size);
+    quint32 state = qHash(id) | 1u;
+    while (bytes.size() < size) {
+        state = state * 1664525u + 1013904223u;
+        bytes.append(char(state >> 24));
+    }
+    return bytes;
+}
+
+EmojiPacketDetail makePack(FakeObjectStore *store, int emojiCount, int fileSize)
+{
+    EmojiPacketDetail pack;
+    pack.packetId = QStringLiteral("bench-pack");
+    pack.coverId = QStringLiteral("bench-cover");
+    pack.coverName = QStringLiteral("cover.png");
+    pack.backgroundId = QStringLiteral("bench-bg");
+    pack.backgroundName = QStringLiteral("background.png");
+    pack.diagramId = QStringLiteral("bench-diagram");
+    pack.diagramName = QStringLiteral("diagram.gif");
+    QStringList ids { pack.coverId, pack.backgroundId, pack.diagramId };
+    for (int i = 0; i < emojiCount; ++i) {
+        EmojiDetail emoji;
+        emoji.index = i;
+        emoji.packetId = pack.packetId;
+        emoji.emojiId = QStringLiteral("bench-e%1").arg(i);
+        emoji.emojiName = QStringLiteral("e%1.gif").arg(i);
+        emoji.thumbnailId = QStringLiteral("bench-t%1").arg(i);
+        emoji.thumbnailName = QStringLiteral("t%1.png").arg(i);
+        pack.emojis.append(emoji);
+        ids << emoji.thumbnailId << emoji.emojiId;
+    }
+    for (const QString &id : ids)
+        store->putObject(id, fileBytes(id, fileSize));
+    return pack;
+}
+
+// The downloader's whole pack, to its end; -1 when it failed.
+qint64 timeDownloader(const EmojiPacketDetail &pack)
+{
+    QEventLoop loop;
+    bool success = false;
+    QObject context;
+    QObject::connect(EmojiPacketDownloader::instance(),
+                     &EmojiPacketDownloader::signal_downloadPackageFinish, &context,
+                     [&](const QString &, bool result) {
+                         success = result;
+                         loop.quit();
+                     });
+    QElapsedTimer clock;
+    clock.start();
+    EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const qint64 elapsed = clock.elapsed();
+    return success ? elapsed : -1;
+}
+
+QNetworkReply *wait(QNetworkReply *reply)
+{
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    return reply;
+}
+
+// The same objects by the same routes, one after another into files: the
+// centre's form POST answered with the signed storage URL, then its GET;
+// -1 on a failure.
+qint64 timeBaseline(const QStringList &ids, const QString &folder, bool freshManager)
+{
+    std::unique_ptr<QNetworkAccessManager> shared(new QNetworkAccessManager);
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &id : ids) {
+        std::unique_ptr<QNetworkAccessManager> own(freshManager ? new QNetworkAccessManager
+                                                                : nullptr);
+        QNetworkAccessManager &manager = freshManager ? *own : *shared;
+        QNetworkRequest first { QUrl(getUrlCenterImDownloadObject()) };
+        first.setHeader(QNetworkRequest::ContentTypeHeader,
+                        QStringLiteral("application/x-www-form-urlencoded"));
+        first.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                           QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply *located = wait(
+            manager.post(first, "fileType=temporary&isThumbnail=false&requestId=" + id.toUtf8()));
+        const QUrl storage = located->header(QNetworkRequest::LocationHeader).toUrl();
+        located->deleteLater();
+        QNetworkReply *reply = wait(manager.get(QNetworkRequest(storage)));
+        QFile file(folder + QLatin1Char('/') + id);
+        const bool ok = reply->error() == QNetworkReply::NoError && file.open(QIODevice::WriteOnly)
+            && file.write(reply->readAll()) > 0;
+        reply->deleteLater();
+        if (!ok)
+            return -1;
+    }
+    return clock.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const int emojiCount = smoke ? 5 : 100;
+    const int fileSize = 20 * 1024;
+
+    QTemporaryDir sandbox;
+    qputenv("HOME", sandbox.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", sandbox.filePath(QStringLiteral("data")).toLocal8Bit());
+    AppContext context;
+    CPassportLoginServer holder;
+    context.setPassportLoginServer(&holder);
+    LoginUserInfo account;
+    account.userId = QStringLiteral("bench");
+    context.setLoginUserInfo(&account);
+    CommonFun::setAppContext(&context);
+    context.setEnvironmentType(2);
+
+    FakeService service;
+    if (!service.start()) {
+        out() << "FakeService: " << service.errorString() << Qt::endl;
+        return 2;
+    }
+    service.exportProxyEnvironment();
+    service.trustCaCertificate();
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    FakeObjectStore store(sandbox.filePath(QStringLiteral("store")),
+                          QUrl(getUrlCenterImDownloadObject()).host());
+    store.install(&service);
+
+    const EmojiPacketDetail pack = makePack(&store, emojiCount, fileSize);
+    QDir(EmojiPacketPaths::packFolder(pack.packetId)).removeRecursively();
+    const qint64 downloader = timeDownloader(pack);
+
+    QStringList ids { pack.coverId, pack.backgroundId, pack.diagramId };
+    for (const EmojiDetail &emoji : pack.emojis)
+        ids << emoji.thumbnailId << emoji.emojiId;
+    const QString baselineFolder = sandbox.filePath(QStringLiteral("baseline"));
+    QDir().mkpath(baselineFolder);
+    const qint64 baseline = timeBaseline(ids, baselineFolder, false);
+    const qint64 freshBaseline = timeBaseline(ids, baselineFolder, true);
+
+    // The pack is complete now: a start looks every file up and sends nothing.
+    service.clearLog();
+    QElapsedTimer clock;
+    clock.start();
+    const int rounds = smoke ? 3 : 50;
+    int reported = 0;
+    QObject watch;
+    QObject::connect(EmojiPacketDownloader::instance(),
+                     &EmojiPacketDownloader::signal_downloadPackageFinish, &watch,
+                     [&](const QString &, bool result) { reported += result ? 1 : 0; });
+    for (int i = 0; i < rounds; ++i)
+        EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
+    const double perFileUs = double(clock.nsecsElapsed()) / 1000.0 / rounds / ids.size();
+    QCoreApplication::processEvents();
+    const int requests = service.requestCount();
+
+    out() << "files: " << ids.size() << " of " << fileSize << " bytes" << Qt::endl;
+    out() << "downloader: " << downloader << " ms" << Qt::endl;
+    out() << "plain QNetworkAccessManager, one after another: " << baseline << " ms" << Qt::endl;
+    out() << "the same, a new manager per file: " << freshBaseline << " ms" << Qt::endl;
+    const double ratio = baseline > 0 ? double(downloader) / double(baseline) : 0;
+    out() << "ratio: " << QString::number(ratio, 'f', 2) << " (must stay within " << kMaxRatio
+          << ")" << Qt::endl;
+    out() << "complete pack start: " << QString::number(perFileUs, 'f', 2)
+          << " us per file, requests " << requests << Qt::endl;
+    service.stop();
+
+    if (downloader < 0 || baseline < 0 || reported != rounds || requests != 0)
+        return 1;
+    return smoke || ratio <= kMaxRatio ? 0 : 1;
+}
