@@ -172,6 +172,11 @@ QString StandinFixture::pluginId() const
     return m_section.value(QLatin1String("pluginId")).toString();
 }
 
+QString StandinFixture::caption() const
+{
+    return m_section.value(QLatin1String("caption")).toString();
+}
+
 bool StandinFixture::showsLoginWindow() const
 {
     return m_section.value(QLatin1String("loginWindow")).toBool();

@@ -11,7 +11,7 @@
 //   { "TalkCore": { "pluginId": "...", "silent": [4157],
 //                   "replies": { "4339": {"bool": true}, "4157": {"record": "FriendData",
 //                                "fields": {"jid": "u1"}} } },
-//     "SignInPanel": { "loginWindow": true } }
+//     "SignInPanel": { "loginWindow": true }, "TalkPanel": { "caption": "Chats" } }
 // A reply is one of "int", "bool", "string", "stringList", "int64", "bytes"
 // (base64), "record" (a new heap record with "fields"), "plainText" (the
 // request's first text read as HTML and answered as plain text, as a chat
@@ -28,6 +28,9 @@ public:
 
     bool isEmpty() const { return m_section.isEmpty(); }
     QString pluginId() const;
+    // "caption": the text of the panel the stand-in supplies; its name when
+    // the fixture gives none.
+    QString caption() const;
     // "loginWindow": true asks SignInPanel to show its login window, naming
     // the action of the login request it receives.
     bool showsLoginWindow() const;

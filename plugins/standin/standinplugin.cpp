@@ -89,7 +89,8 @@ StandinPlugin::~StandinPlugin()
 QWidget *StandinPlugin::createWidget(QWidget *parent)
 {
     if (!m_panel) {
-        auto *label = new QLabel(m_name, parent);
+        const QString caption = m_fixture.caption();
+        auto *label = new QLabel(caption.isEmpty() ? m_name : caption, parent);
         label->setObjectName(m_name + QStringLiteral("Panel"));
         label->setAlignment(Qt::AlignCenter);
         m_panel = label;

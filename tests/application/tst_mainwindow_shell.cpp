@@ -374,11 +374,32 @@ void TestMainWindowShell::methodOrder()
 {
     const QMetaObject *meta = window()->metaObject();
     const QStringList expected {
-        "signal_showSysMsg(MessageData)", "signal_notifyWindowsSize()", "slot_nohide()",
-        "slot_skinChange(SysUIData)", "slot_showMainWindow()", "slot_skinChangeWidgetShow()",
+        "signal_showSysMsg(MessageData)", "signal_notifyWindowsSize()", "slot_login()",
+        "slot_logout()", "slot_showReceiveMessage()", "slot_showScreenshot()", "slot_nohide()",
+        "slot_skinChange(SysUIData)", "slot_receiveNewVersion()", "slot_showMainWindow()",
+        "slot_showRemindPage()", "slot_skinChangeWidgetShow()",
+        "slot_subServiceNum(CServiceNumData)", "slot_picNotexist()",
+        "slot_updateFriendNamePY(int,QMap<QString,QString>)", "slot_appStatusFinish(bool)",
         "slot_showFestivalIcon(QString,QString,QString)", "slot_showMax()", "slot_showMini()",
-        "slot_screenCountChanged(int)", "slot_setToolTip(QString)", "slot_hideByBtnClose()",
-        "slot_SkinBGChange(QString)", "slot_signShow()", "slot_shakeTimeout()",
+        "slot_GetMailThirdPartyRealLinkFinish(bool,QString)", "slot_screenCountChanged(int)",
+        "slot_getCloudPromotionEnableFinished(bool,int,bool,QString,QString)",
+        "slot_closeTovaneMailContainer(int)",
+        "slot_queryConcernPeopleListFinished(bool,QStringList&,QString&)",
+        "slot_setToolTip(QString)", "slot_showSysSettingDig()", "slot_showSysMenu()",
+        "slot_showMessageCount(int)", "slot_hideByBtnClose()", "slot_OpenHotKeySetUi()",
+        "slot_openClearFileUI()", "slot_SkinBGChange(QString)",
+        "slot_getFileTransferMaxSize(bool,qlonglong)", "slot_signShow()",
+        "slot_buttonClicked(int)", "slot_getNoticeCountDone(bool,int,int,QString)",
+        "slot_shakeTimeout()", "slot_handleMenu(QAction*)", "slot_getLatestStatusId()",
+        "slot_getLatestStatusIdDone(bool,int,DynamicResponseData)",
+        "slot_getReminderListFinished(bool,QList<ReminderData>)",
+        "slot_refreshLoginData(QString,QString)", "slot_refreshOrgWidget()",
+        "slot_GetThirdPartyRealLinkFinish(bool,QString)", "slot_openInnerBrowser()",
+        "slot_closeInnerBrowser()", "slot_getAppTaskList()",
+        "slot_getAppTaskListFinish(bool,QMap<QString,QString>)", "slot_getEventInfo()",
+        "slot_getEventInfoFinish(bool,CApplicationDataNew)",
+        "slot_notifyDownloadAppIconResult(QString,QString)",
+        "slot_getWorkBenchRoleListFinish(QList<WorkBenchRoleData>)", "getAllConcernedPeople()",
     };
     QStringList declared;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)

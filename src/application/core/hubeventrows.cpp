@@ -81,6 +81,14 @@ void noHide(BaseEvent *)
     hub()->emitNoHide();
 }
 
+void appIconDownloaded(BaseEvent *event)
+{
+    QString appCode;
+    QString iconPath;
+    InboundPayload::read(event->payload, appCode, iconPath);
+    hub()->emitNotifyDownloadAppIconResult(appCode, iconPath);
+}
+
 void logout(BaseEvent *)
 {
     hub()->emitLoginState(false);
@@ -110,6 +118,7 @@ const QHash<int, HubEventRows::Row> &HubEventRows::rows()
         { 4310, &noHide },
         { 4379, &logout },
         { 4408, &conversationOpened },
+        { 4618, &appIconDownloaded },
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "baseevent.h"
 #include "eventmanager.h"
 #include "inboundpayload.h"
+#include "operationeventrows.h"
 #include "window/cmainwindownew.h"
 
 namespace {
@@ -53,5 +54,6 @@ bool MainWindowEventRows::add()
     added &= bus->addMainEventRow(4658, &rowMaximise);
     added &= bus->addMainEventRow(4659, &rowShowWindow);
     added &= bus->addMainEventRow(4994, &rowShowFestivalIcon);
+    added &= OperationEventRows::add();
     return added;
 }

@@ -5,6 +5,8 @@
 #include "cmenuex.h"
 #include "core/commonfun.h"
 #include "core/myrubberband.h"
+#include "eventmanager.h"
+#include "facade/httpmgr.h"
 #include "geometry/windowlimits.h"
 #include "maineventprocess.h"
 #include "mainsignalsender.h"
@@ -83,10 +85,18 @@ CMainWindowNew::CMainWindowNew(QWidget *parent)
     auto *loader = new CLoadDefaultDataThread;
     connect(loader, &QThread::finished, loader, &QObject::deleteLater);
     loader->start();
+
+    // The tray and the unread box open conversations through this window.
+    SystemTrayManager::instance()->setMainWindow(this);
+    // The feature switches re-apply to the buttons whenever a list arrives.
+    EventManager::setFeatureButtonsUpdater([] { CMainWindowNew::instance()->updateFeatureButtons(); });
 }
 
 CMainWindowNew::~CMainWindowNew()
 {
+    EventManager::setFeatureButtonsUpdater({});
+    if (SystemTrayManager::instance()->mainWindow() == this)
+        SystemTrayManager::instance()->setMainWindow(nullptr);
     if (m_pRubberBand)
         m_pRubberBand->deleteLater();
     if (s_instance == this)
@@ -105,8 +115,22 @@ void CMainWindowNew::connectSignalSlot()
     MainSignalSender *hub = MainSignalSender::instance();
     connect(hub, &MainSignalSender::signal_noHide, this, &CMainWindowNew::slot_nohide);
     connect(hub, &MainSignalSender::signal_skinChange, this, &CMainWindowNew::slot_skinChange);
+    connect(hub, &MainSignalSender::signal_receiveNewVersion, this,
+            &CMainWindowNew::slot_receiveNewVersion);
+    connect(hub, &MainSignalSender::signal_login, this, &CMainWindowNew::slot_login);
+    connect(hub, &MainSignalSender::signal_logout, this, &CMainWindowNew::slot_logout);
+    connect(hub, &MainSignalSender::signal_notifyDownloadAppIconResult, this,
+            &CMainWindowNew::slot_notifyDownloadAppIconResult);
     connect(hub, &MainSignalSender::signal_showFestivalIcon, this,
             &CMainWindowNew::slot_showFestivalIcon);
+    for (ContactBtn *button :
+         { ui->btnMessage, ui->btnContact, ui->btnApplication, ui->btnDynamic, ui->btnSetting,
+           ui->btnCollect, ui->btnHistoyMessage, ui->btnCustomerService, ui->btnFileManage,
+           ui->btnWorkBench, ui->btnMail, ui->btnSchedule, ui->btnOnlineDoc, ui->btnMultiMeeting })
+        connect(button, &ContactBtn::sign_btnClicked, this, &CMainWindowNew::slot_buttonClicked);
+    HttpMgr *http = HttpMgr::instance();
+    connect(http, &HttpMgr::signal_getNoticeCountDone, this,
+            &CMainWindowNew::slot_getNoticeCountDone);
     connect(ui->macMinMaxWidget, &CMacMinMaxButton::minClicked, this,
             &CMainWindowNew::slot_showMini);
     connect(ui->macMinMaxWidget, &CMacMinMaxButton::maxClicked, this,
@@ -115,6 +139,10 @@ void CMainWindowNew::connectSignalSlot()
     auto screensChanged = [this] { slot_screenCountChanged(QGuiApplication::screens().size()); };
     connect(qApp, &QGuiApplication::screenAdded, this, screensChanged);
     connect(qApp, &QGuiApplication::screenRemoved, this, screensChanged);
+    connect(http, &HttpMgr::signal_getCloudPromotionEnableFinished, this,
+            &CMainWindowNew::slot_getCloudPromotionEnableFinished);
+    connect(http, &HttpMgr::signal_queryConcernPeopleListFinished, this,
+            &CMainWindowNew::slot_queryConcernPeopleListFinished);
     MAINWINDOW_LOG(3) << "exit fun CMainWindowNew::connectSignalSlot()";
 }
 
