@@ -265,6 +265,9 @@ void rowInnerBrowser(BaseEvent *event)
     qint32 height = 0;
     QString url;
     InboundPayload::read(event->payload, width, height, url);
+    // No page named, no window to open.
+    if (url.isEmpty())
+        return;
     window()->openInnerBrowserUrl(width, height, url);
 }
 
