@@ -29,6 +29,12 @@ void CMainWindowNew::applyBadgeNumber(QLabel *badge, int count, bool yaheiFont)
 {
     const BadgeNumber::Look look = BadgeNumber::forCount(count);
     badge->setFixedSize(CommonFun::scaleSizeByDpi(look.size));
+    // The style's 12 px would win over the font's size: the glyph's size goes
+    // into the style too.
+    QString style = m_badgeStyleTemplate.arg(8);
+    if (look.glyph)
+        style += QStringLiteral("font-size:%1px;").arg(BadgeNumber::kManyGlyphPixels);
+    badge->setStyleSheet(CommonFun::scaleStyleSheetByDpi(style));
     if (look.glyph) {
         QFont font = CommonFun::getIconFont();
         font.setPixelSize(CommonFun::scaleByDpi(BadgeNumber::kManyGlyphPixels));
