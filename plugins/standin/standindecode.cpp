@@ -146,6 +146,31 @@ template<> void fillExtra(CSChannelData *record, const QJsonObject &fields)
     record->photoName = textOf(fields, "photoName");
 }
 
+template<> void fillExtra(PresenceData *record, const QJsonObject &fields)
+{
+    record->pcShow = PresenceData::ePcShowType(fields.value(QLatin1String("pcShow")).toInt());
+    record->reservedInt1 = fields.value(QLatin1String("reservedInt1")).toInt();
+}
+
+template<> void fillExtra(LoginConfigData *record, const QJsonObject &fields)
+{
+    record->statusText = textOf(fields, "statusText");
+    record->status = fields.value(QLatin1String("status")).toInt();
+    record->mobileLogin = fields.value(QLatin1String("mobileLogin")).toBool();
+    record->agent = fields.value(QLatin1String("agent")).toBool();
+    record->loginType = qint8(fields.value(QLatin1String("loginType")).toInt());
+}
+
+// Further members a record's description carries when they are set (what
+// the receivers read); a record without them is described by its texts.
+template<typename T> void describeExtra(const T *, QJsonObject *) { }
+
+template<> void describeExtra(const LoginConfigData *record, QJsonObject *fields)
+{
+    if (record->status != 0)
+        fields->insert(QStringLiteral("status"), record->status);
+}
+
 template<typename T> RecordKind plainKind(const char *name)
 {
     return RecordKind {
@@ -163,6 +188,7 @@ template<typename T> RecordKind plainKind(const char *name)
             for (const auto &field : TextFields<T>::list())
                 fields.insert(QLatin1String(field.first),
                               static_cast<const T *>(record)->*field.second);
+            describeExtra(static_cast<const T *>(record), &fields);
             return fields;
         },
     };

@@ -58,7 +58,7 @@ struct MenuSeen
 };
 
 // Clicks "more" and reads the menu while it runs, then closes it.
-MenuSeen openMenu()
+MenuSeen openMenuOnce()
 {
     MenuSeen seen;
     QTimer poll;
@@ -78,6 +78,16 @@ MenuSeen openMenu()
     });
     poll.start(20);
     window()->slot_buttonClicked(6);
+    return seen;
+}
+
+// Without a window manager a popup's pointer grab may fail and close it at
+// once; the click is then made again.
+MenuSeen openMenu()
+{
+    MenuSeen seen;
+    for (int attempt = 0; attempt < 5 && seen.items.isEmpty(); ++attempt)
+        seen = openMenuOnce();
     return seen;
 }
 

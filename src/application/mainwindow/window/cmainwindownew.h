@@ -1,12 +1,18 @@
 #pragma once
 
+#include "account/accountrecords.h"
+#include "records/account/loginconfigdata.h"
+#include "records/contacts/multiplevcard.h"
+#include "records/contacts/presencedata.h"
 #include "records/feed/capplicationdatanew.h"
 #include "records/messages/messagedata.h"
 #include "tray/mainwindowaccess.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QNetworkCookie>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -17,6 +23,8 @@
 #include <functional>
 
 class ActivityWidget;
+class BaseDialogEx;
+class EmojiPacketDetail;
 class CServiceNumData;
 class CloudEmotionData;
 class ContactBtn;
@@ -72,6 +80,42 @@ public:
     // Skin.
     void applySavedSkin();
 
+    // Login completion and connection state.
+    void loginSuccess(const PresenceData::ePcShowType &showType);
+    void showRedStarTips();
+    // The pack id -> emoji ids map of the packs the user added; a later pack
+    // with the same id replaces the earlier one.
+    static QMap<QString, QStringList> emojiGroupMap(const QList<EmojiPacketDetail> &packets);
+
+    // Presence as the plug-ins read it: the status in force while the socket
+    // is lost is the one kept in the login record.
+    int getReportedStatus() const;
+    int selectedStatus() const { return m_selectedStatus; }
+    bool isNotLoggedIn() const { return m_bNotLoggedIn; }
+    void sendLoginStatus();
+
+    // Relogin, account switch and forced logout: a new copy of the program
+    // logs in, this one exits. Modes 0 relogin, 1 changeUser, 2 forcelogout.
+    void restartLoginWidget(int mode, const QString &platform);
+    void onHttpLoginFailed(const QString &strErrorCode, const QString &text2 = QString(),
+                           const QString &text3 = QString(), const QString &text4 = QString());
+
+    // Exit, logout and close.
+    void closeMainWindow();
+    void submitLogoutLog(bool send, bool quitAfterwards);
+    bool killProcessByName(const QString &name);
+
+    // Own profile and head image.
+    void setMyLocalHeadImage();
+    void updateMultiInfo();
+    void submitLoginTypeLog(int loginType);
+
+    // Enterprise registration and the login record.
+    void setLoginConfig(LoginConfigData record);
+
+    // Face threshold and face look-up at login.
+    void getARFaceThreshold();
+    void findPersonFace(const QString &userId);
     // Operations the plug-ins reach over the event bus.
     void openChatWindow(const QString &jid, bool serviceNumber, bool show) override;
     bool isLoginFinished() const override { return m_bAfterLoginStarted; }
@@ -130,42 +174,80 @@ signals:
     void signal_notifyWindowsSize();
 
 public slots:
+    // In the order of the window's meta-object.
     void slot_login();
     void slot_logout();
+    void slot_reopen();
+    void slot_loggerChanged(QString text);
     void slot_showReceiveMessage();
     void slot_showScreenshot();
+    void slot_changeUser(QString user);
     void slot_nohide();
     void slot_skinChange(const SysUIData &skindata);
     void slot_receiveNewVersion();
+    void slot_notifyRegisterState(int state);
     void slot_showMainWindow();
     void slot_showRemindPage();
+    void slot_forceLogoutByMobile(QString platform);
+    void slot_accountHasLocked();
     void slot_skinChangeWidgetShow();
+    void slot_openEnterpriseRegisterWidget();
+    void slot_reloginAfterEnterpriseRegister(QString password);
+    void slot_reloginAfterChangeMultiCompany(QString companyCode, QString account,
+                                             QString password);
+    void slot_openEnterpriseJoinWidget();
+    void slot_queryUserJoinApplyFinish(bool ok, int code, QueryUserJoinApplyResult result);
     void slot_subServiceNum(const CServiceNumData &record);
     void slot_picNotexist();
     void slot_updateFriendNamePY(int nType, QMap<QString, QString> mapData);
     void slot_appStatusFinish(bool bNeedUpdated);
     void slot_showFestivalIcon(QString strTitle, QString strFestivalUrl, const QString &strIcon);
+    void slot_openProgramers(QString title, QString url);
+    void slot_closeProgrammersDayWebPage();
+    void slot_aRFaceThresholdFinish(bool bSuccess, int nCode, qlonglong nVersion, QString strMsg,
+                                    QString strClarityScore, QString strAngleScore,
+                                    QString strBrightScore, QString strConfidence);
+    void slot_findPersonFaceFinish(bool bSuccess, int nCode, QString strMsg, QString strRequestId);
     void slot_showMax();
     void slot_showMini();
+    void slot_closeAll();
     void slot_GetMailThirdPartyRealLinkFinish(bool bSuccess, QString strRealLink);
     void slot_screenCountChanged(int newCount);
     void slot_getCloudPromotionEnableFinished(bool bSucced, int nCode, bool bIsEnable,
                                               const QString &strIconId,
                                               const QString &strFileName);
+    void slot_cookieAdded(QNetworkCookie cookie);
     void slot_closeTovaneMailContainer(int nType);
     void slot_queryConcernPeopleListFinished(bool bIsSucess, QStringList &strJids,
                                              QString &strVersion);
+    void slot_getVcardByMobileFinish(bool ok, int code, QList<MULTIPLEVCARD> vcards, QString msg);
+    void slot_exitWithoutNotice();
     void slot_setToolTip(QString tip);
     void slot_showSysSettingDig();
     void slot_showSysMenu();
+    void slot_exit();
+    void slot_setMyProfileData();
+    void slot_pActOnline();
+    void slot_pActAway();
+    void slot_pActBusy();
+    void slot_pActOffline();
+    void slot_disconnectnet(bool b);
+    void slot_timeUpDate();
+    void slot_IsConnected(bool connectedNow);
+    void slot_changeSocketError();
     void slot_showMessageCount(int nCount);
     void slot_hideByBtnClose();
+    void slot_ReconnectOutMsgTip();
     void slot_OpenHotKeySetUi();
     void slot_openClearFileUI();
     void slot_SkinBGChange(QString name);
+    void slot_UserOverdue();
+    void slot_backToLoginWindow();
+    void slot_closeLoginNoticeDlg();
     void slot_getFileTransferMaxSize(bool ok, qlonglong size);
     void slot_signShow();
     void slot_buttonClicked(int btnType);
+    void slot_changePresenceStatus();
     void slot_getNoticeCountDone(bool bSucced, int count, int nSendReqType,
                                  const QString &noticeImgId);
     void slot_shakeTimeout();
@@ -175,6 +257,8 @@ public slots:
                                     const DynamicResponseData &data);
     void slot_getReminderListFinished(bool ok, const QList<ReminderData> &reminders);
     void slot_refreshLoginData(const QString &text1, const QString &text2);
+    void slot_updateFrdHead(QString jid, QString path);
+    void slot_UpdateFrdLabelHead(QString jid, QString path);
     void slot_refreshOrgWidget();
     void slot_GetThirdPartyRealLinkFinish(bool bSuccess, QString strRealLink);
     void slot_openInnerBrowser();
@@ -184,7 +268,9 @@ public slots:
     void slot_getEventInfo();
     void slot_getEventInfoFinish(bool bSuccess, const CApplicationDataNew &eventData);
     void slot_notifyDownloadAppIconResult(QString strAppCode, QString strIconPath);
+    void slot_checkNetworkLimitedDone(bool bSuccess, bool bLimited);
     void slot_getWorkBenchRoleListFinish(const QList<WorkBenchRoleData> &roles);
+    void slot_logoutTimeout();
     void getAllConcernedPeople();
 
 protected:
@@ -211,6 +297,19 @@ private:
     // Skin helpers.
     void setLeftAreaStyles(const SysUIData &skin);
     void createTips();
+    // Login and presence helpers.
+    void setStatusPicture(const QString &pictureTemplate);
+    void applyPresence(int showType, int windowStatus, const QString &pictureTemplate,
+                       bool relogin);
+    // The size and left width kept for the next start, in design pixels.
+    QSize windowSizeToRemember() const;
+    int leftWidthToRemember();
+    void setOwnName(const QString &name);
+    void setCrashParams();
+    void resumeMeeting();
+    void startNextCopy(const QStringList &arguments, const QString &passwordFile);
+    void reportNextCopyFailed();
+    QLabel *makeRedDot(QWidget *button);
     // Navigation helpers.
     enum class Panel { Chat, Contacts, Circle, Favorites, WorkBench, Meetings };
     // Puts plug-in `pluginId`'s panel into `layout`; false, with the plug-in's
@@ -276,6 +375,33 @@ private:
     QString m_strStatusIcon;
     bool m_bFirstLogin = true;
 
+    // Login, connection and presence state.
+    LoginConfigData m_loginUser;
+    bool m_bConnected = false;
+    bool m_isloggerChange = false;
+    bool isSocketError = false;
+    bool m_bNotLoggedIn = true;
+    bool m_bNotifyOffline = true;
+    bool m_bOffline = false;
+    int m_displayStatus = 1;
+    int m_statusNow = 1;
+    int m_selectedStatus = 0;
+    int m_reportStatus = 0;
+    bool m_bAutoAway = false;
+    bool m_bAutoBusy = false;
+    // Set by the after-login start-up (startAfterLogin).
+    bool m_bStartupDone = false;
+    bool m_bEmotionThreadStarted = false;
+    QTimer *m_pReconnectTipTimer = nullptr;
+    QString m_concernVersion = QStringLiteral("-1");
+    QList<QNetworkCookie> m_cookies;
+    QLabel *m_pOnlineDocRedDot = nullptr;
+    QLabel *m_pSettingRedDot = nullptr;
+    QLabel *m_pCustomerServiceRedDot = nullptr;
+    // Relogin, exit and profile.
+    BaseDialogEx *m_pLoginNoticeDlg = nullptr;
+    QString m_strOwnFullName;
+
     // Skin tips, the activity entry and the windows that travel with this one.
     bool m_bSkinWidgetOpened = true;
     QLabel *m_pSkinTipDot = nullptr;
@@ -333,7 +459,6 @@ private:
     QMap<int, QPointer<QWidget>> m_mailContainers;
 
     // Refreshes.
-    QString m_strConcernVersion = QStringLiteral("-1");
     bool m_bPromotionEnabled = false;
     QString m_strPromotionIconId;
     bool m_bStatusIdConnected = false;

@@ -29,6 +29,7 @@
 #include "settings/userconfig.h"
 #include "statistics/statisticslogaccess.h"
 #include "widgets/activitywidget.h"
+#include "analytics/vkwrapper.h"
 
 #include <json/json.h>
 
@@ -447,6 +448,8 @@ void CMainWindowNew::updateFeatureButtons()
 
 void CMainWindowNew::startAnalytics()
 {
-    // The analytics library's stand-in comes with the login side of the window.
-    MissingWindow::open(QStringLiteral("VkWrapper"));
+    VkWrapper *analytics = VkWrapper::getInstance();
+    analytics->InitVkLib();
+    analytics->StartReport();
+    analytics->LoginReport(CommonFun::getCurrentUserId());
 }

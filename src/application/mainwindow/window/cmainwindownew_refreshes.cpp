@@ -34,11 +34,10 @@ void loadStoredFollowed(const QString &uid)
 
 void CMainWindowNew::getAllConcernedPeople()
 {
-    if (m_strConcernVersion == QLatin1String("-1")) {
-        const QString stored = DBConcernJidList::getVersion(CommonFun::getCurrentUserId());
-        m_strConcernVersion = stored.isEmpty() ? QStringLiteral("0") : stored;
-    }
-    HttpMgr::instance()->queryConcernPeopleList(m_strConcernVersion);
+    // "0" for a user without a stored list.
+    if (m_concernVersion == QLatin1String("-1"))
+        m_concernVersion = DBConcernJidList::getVersion(CommonFun::getCurrentUserId());
+    HttpMgr::instance()->queryConcernPeopleList(m_concernVersion);
 }
 
 void CMainWindowNew::slot_queryConcernPeopleListFinished(bool bIsSucess, QStringList &strJids,
@@ -50,14 +49,14 @@ void CMainWindowNew::slot_queryConcernPeopleListFinished(bool bIsSucess, QString
         loadStoredFollowed(uid);
         return;
     }
-    if (strVersion == m_strConcernVersion) {
+    if (strVersion == m_concernVersion) {
         loadStoredFollowed(uid);
         return;
     }
     storeFollowed(strJids);
     if (BasicInfoDBOperateThread *worker = BasicInfoDBOperateThread::instance())
         worker->updateTimeAndJids(uid, strVersion, FollowedIds::join(strJids));
-    m_strConcernVersion = strVersion;
+    m_concernVersion = strVersion;
 }
 
 void CMainWindowNew::slot_updateFriendNamePY(int nType, QMap<QString, QString> mapData)
