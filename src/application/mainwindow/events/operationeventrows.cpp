@@ -168,6 +168,11 @@ void rowMinimise(BaseEvent *)
     window()->showMinimized();
 }
 
+template<int Command> void rowCommand(BaseEvent *)
+{
+    window()->runCommand(Command);
+}
+
 void rowContactCard(BaseEvent *event)
 {
     QString contactId;
@@ -353,6 +358,8 @@ bool OperationEventRows::add()
         { 4577, &rowFileManager },
         { 4615, &rowMessageCount },
         { 4657, &rowMinimise },
+        { 4661, &rowCommand<2> },
+        { 4662, &rowCommand<3> },
         { 4663, &rowContactCard },
         { 4668, &rowContactCardEx },
         { 4683, &rowAfterLogin },

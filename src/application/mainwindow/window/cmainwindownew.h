@@ -127,6 +127,9 @@ public:
     void openChatByKey(const QString &chatKey, bool flag);
     void openGroupChat(const MucData &record);
     void forwardToChat(const QString &text1, const QString &text2, const QStringList &items);
+    // 1 checks for an update, 2 restarts into the login window, 3 exits
+    // without asking; other values do nothing.
+    void runCommand(int command);
     void openContactCard(const QString &contactId);
     void openContactCardEx(const QString &contactId, bool flag);
     void startAfterLogin();

@@ -74,6 +74,24 @@ void CMainWindowNew::forwardToChat(const QString &text1, const QString &text2,
     MainEventProcess::sendEvent4420(text1, text2, items);
 }
 
+void CMainWindowNew::runCommand(int command)
+{
+    switch (command) {
+    case 1:
+        // The version check comes with the background checks.
+        MissingWindow::open(QStringLiteral("CMainWindowNew::slot_checkUpdate"));
+        break;
+    case 2:
+        restartLoginWidget(1, QString());
+        break;
+    case 3:
+        slot_exitWithoutNotice();
+        break;
+    default:
+        break;
+    }
+}
+
 void CMainWindowNew::openContactCard(const QString &contactId)
 {
     slot_showMainWindow();
