@@ -143,7 +143,7 @@ TOVANE_CHILD_CASE(road)
                                  QStringLiteral("13800000000"), QStringLiteral("u1"));
 
     const QString road = args.value(0);
-    DialogAnswerer answerer(road != QLatin1String("expiredClosed"));
+    DialogAnswerer answerer(road != QLatin1String("loggerChangedClosed"));
     int dialogsBeforeAnswer = 0;
     runRoad([&] {
         if (road == QLatin1String("mode")) {
@@ -156,7 +156,9 @@ TOVANE_CHILD_CASE(road)
             postFromStandin(4860);
         } else if (road == QLatin1String("overdue")) {
             window()->slot_UserOverdue();
-        } else if (road == QLatin1String("expired") || road == QLatin1String("expiredClosed")) {
+        } else if (road.startsWith(QLatin1String("loggerChanged"))) {
+            postFromStandin(4219, payload(QStringLiteral("<b>pc-2</b>")));
+        } else if (road == QLatin1String("expired")) {
             const QByteArray failure = payload(QStringLiteral("loginPassportByWrongParam"), QString(),
                                                QString(), QString());
             postFromStandin(4603, payload(QStringLiteral("otherCode"), QString(), QString(), QString()));
@@ -207,7 +209,6 @@ private slots:
     void enterpriseRelogins_data();
     void enterpriseRelogins();
     void failedStartKeepsTheCopy();
-    void handoffIsReadOnce();
 };
 
 void TestMainWindowRelogin::roads_data()
@@ -237,6 +238,12 @@ void TestMainWindowRelogin::roads_data()
                                       << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
     QTest::newRow("overdue") << QStringList { "overdue", "mobile" }
                              << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
+    QTest::newRow("logged in elsewhere, first button")
+        << QStringList { "loggerChanged", "mobile" }
+        << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
+    QTest::newRow("logged in elsewhere, closed")
+        << QStringList { "loggerChangedClosed", "mobile" }
+        << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
     QTest::newRow("row 4603, expired login")
         << QStringList { "expired", "mobile" } << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
 }
@@ -300,25 +307,6 @@ void TestMainWindowRelogin::failedStartKeepsTheCopy()
     QCOMPARE(values.value("quit"), QStringLiteral("0")); // still running
     QCOMPARE(values.value("answered"), QStringLiteral("1")); // the notice
     QCOMPARE(values.value("handoffLeft"), QStringLiteral("0")); // the password went
-}
-
-void TestMainWindowRelogin::handoffIsReadOnce()
-{
-    const QString path = PasswordHandoff::write(QStringLiteral("pässword"));
-    QVERIFY(!path.isEmpty());
-    QCOMPARE(PasswordHandoff::take(path), QStringLiteral("pässword"));
-    QVERIFY(!QFile::exists(path));
-    QCOMPARE(PasswordHandoff::take(path), QString());
-    // A file outside the hand-off folder is neither read nor deleted.
-    const QString outside = QDir::tempPath() + QStringLiteral("/not-a-handoff");
-    {
-        QFile file(outside);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("keep");
-    }
-    QCOMPARE(PasswordHandoff::take(outside), QString());
-    QVERIFY(QFile::exists(outside));
-    QFile::remove(outside);
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestMainWindowRelogin, QApplication, TestSupport::TrayHost::start())

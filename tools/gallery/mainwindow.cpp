@@ -10,12 +10,14 @@
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "records/account/sysuidata.h"
+#include "records/contacts/myprofiledata.h"
 #include "tovaneassets.h"
 #include "vcardheadlabel.h"
 #include "widgets/contactbtn.h"
 #include "window/cmainwindownew.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
@@ -108,6 +110,87 @@ int saveButtons(GalleryWriter &writer, const SysUIData &theme)
     return writer.save(&strip, QStringLiteral("contactbtn-types")) ? 0 : 1;
 }
 
+// A notice of the main window, grabbed while it is up and then closed.
+QPixmap noticeOf(const std::function<void()> &open)
+{
+    QPixmap picture;
+    QTimer::singleShot(300, [&picture] {
+        QWidget *notice = QApplication::activeModalWidget();
+        if (!notice) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QDialog *>(widget) && widget->isVisible())
+                    notice = widget;
+            }
+        }
+        if (notice) {
+            picture = notice->grab();
+            notice->close();
+        }
+    });
+    open();
+    waitFor([&picture] { return !picture.isNull(); }, 5000);
+    return picture;
+}
+
+// The own card after login: the name and avatar filled, the presence dot in
+// its four states, the window offline, and the two notices the login road
+// shows without ending the program (an expired login, a failed join query).
+int saveOwnCard(GalleryWriter &writer, CMainWindowNew *window)
+{
+    int failures = 0;
+    MyProfileData profile;
+    profile.jid = QStringLiteral("u1");
+    profile.card.nickName = QStringLiteral("李娜");
+    CommonFun::setMyProfileData(profile);
+    window->slot_setMyProfileData();
+    CommonFun::setConnected(true);
+
+    QWidget *photo = window->findChild<QWidget *>(QStringLiteral("photoWidget"));
+    QWidget *name = window->findChild<QWidget *>(QStringLiteral("lblName"));
+    const struct
+    {
+        const char *name;
+        void (CMainWindowNew::*choose)();
+    } states[] = {
+        { "online", &CMainWindowNew::slot_pActOnline },
+        { "away", &CMainWindowNew::slot_pActAway },
+        { "busy", &CMainWindowNew::slot_pActBusy },
+        { "offline", &CMainWindowNew::slot_pActOffline },
+    };
+    for (const auto &state : states) {
+        (window->*state.choose)();
+        QCoreApplication::processEvents();
+        // Drawn from the window, which paints the bar's colour behind the card.
+        const QRect area = QRect(photo->mapTo(window, QPoint(0, 0)), photo->size())
+                               .united(QRect(name->mapTo(window, QPoint(0, 0)), name->size()))
+                               .adjusted(-8, -8, 8, 8);
+        failures += writer.savePicture(window->grab(area),
+                                       QStringLiteral("owncard-%1").arg(QLatin1String(state.name)))
+                        ? 0
+                        : 1;
+    }
+    failures += writer.save(window, QStringLiteral("window-offline")) ? 0 : 1;
+    CommonFun::setConnected(false);
+    window->slot_pActOnline();
+
+    failures += writer.savePicture(
+                    noticeOf([window] {
+                        window->onHttpLoginFailed(QStringLiteral("loginPassportByWrongParam"));
+                    }),
+                    QStringLiteral("notice-expired-login"))
+                    ? 0
+                    : 1;
+    window->slot_closeLoginNoticeDlg();
+    failures += writer.savePicture(
+                    noticeOf([window] {
+                        window->slot_queryUserJoinApplyFinish(false, 0, QueryUserJoinApplyResult());
+                    }),
+                    QStringLiteral("notice-join-query-failed"))
+                    ? 0
+                    : 1;
+    return failures;
+}
+
 } // namespace
 
 int galleryMainWindow(GalleryWriter &writer)
@@ -157,6 +240,8 @@ int galleryMainWindow(GalleryWriter &writer)
     failures += writer.savePicture(windowWithMenu(window), QStringLiteral("window-presence-menu"))
                     ? 0
                     : 1;
+
+    failures += saveOwnCard(writer, window);
 
     setTipsSwitch(true);
     window->applySavedSkin();

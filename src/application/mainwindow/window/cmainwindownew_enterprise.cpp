@@ -20,10 +20,14 @@
 namespace {
 
 // The add-members wizard (AddCompanyMemberWidget) belongs to the onboarding
-// windows; `mode` says which of its pages would open.
-void openCompanyWizard(int mode)
+// windows; `mode` says which of its pages would open, `pending` the two
+// texts of a pending application (mode 2).
+void openCompanyWizard(int mode, const QStringList &pending = QStringList())
 {
-    MissingWindow::open(QStringLiteral("AddCompanyMemberWidget mode %1").arg(mode));
+    QString name = QStringLiteral("AddCompanyMemberWidget mode %1").arg(mode);
+    if (!pending.isEmpty())
+        name += QLatin1Char(' ') + pending.join(QLatin1Char(','));
+    MissingWindow::open(name);
 }
 
 void showNotice(const QString &content)
@@ -87,9 +91,8 @@ void CMainWindowNew::slot_queryUserJoinApplyFinish(bool ok, int code, QueryUserJ
         showNotice(QStringLiteral("网络状况不佳，请耐心等待？"));
         return;
     }
-    MAINWINDOW_LOG(3) << "join applications: code " << code << ", " << result.companyName;
     if (code == 0)
-        openCompanyWizard(2);
+        openCompanyWizard(2, { result.companyName, result.companyAdmin });
     else if (code == 1)
         openCompanyWizard(3);
     else

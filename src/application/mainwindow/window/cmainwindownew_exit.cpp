@@ -20,7 +20,6 @@
 #include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 
 void CMainWindowNew::closeMainWindow()
 {
@@ -84,13 +83,12 @@ void CMainWindowNew::slot_exitWithoutNotice()
 
     const QSize remembered = windowSizeToRemember();
     if (UserSettingData *settings = CommonFun::getUserSettings()) {
-        QSettings ini(settings->strNewConfigIni, QSettings::IniFormat);
-        ini.setIniCodec("UTF-8");
-        ini.beginGroup(QStringLiteral("RectNew"));
-        ini.setValue(QStringLiteral("height"), remembered.height());
-        ini.setValue(QStringLiteral("width"), remembered.width());
-        ini.setValue(QStringLiteral("leftwidth"), leftWidthToRemember());
-        ini.endGroup();
+        // Through the configuration writer, behind the writes it still holds
+        // for the same file, and done when this returns.
+        const QVariantMap rect { { QStringLiteral("/RectNew/height"), remembered.height() },
+                                 { QStringLiteral("/RectNew/width"), remembered.width() },
+                                 { QStringLiteral("/RectNew/leftwidth"), leftWidthToRemember() } };
+        CommonFun::setConfigValuesSync(settings->strNewConfigIni, rect, 1);
     }
 
     killProcessByName(QStringLiteral("mplayer.exe"));
