@@ -12,6 +12,7 @@
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "standinbed.h"
+#include "testenvironment.h"
 #include "testmain.h"
 #include "trayhost.h"
 #include "widgets/activitywidget.h"
@@ -21,6 +22,8 @@
 #include "cfeaturecontrol.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QStackedWidget>
@@ -162,6 +165,7 @@ private:
 
 void TestMainWindowNavigation::initTestCase()
 {
+    qputenv("TOVANE_STANDIN_RECORD", QFile::encodeName(TestSupport::makeCaseDir("navigation-records")));
     QVERIFY(m_bed.start(QStringLiteral("navigation")));
     QVERIFY(m_service.start(m_bed));
     addOnDemandStandins();
@@ -287,6 +291,12 @@ void TestMainWindowNavigation::workbenchTwice()
     };
     QTRY_COMPARE(roleRequests(), 2);
     QCOMPARE(clickIds().mid(clickIds().size() - 2), (QStringList { "2_1_3", "2_1_3" }));
+    // The analytics library was started by the first workbench click only.
+    QStringList calls;
+    for (const QJsonObject &call : BusRecorder::readRecordFile(
+             QDir(qEnvironmentVariable("TOVANE_STANDIN_RECORD")).filePath("VkWrapper.jsonl")))
+        calls.append(call.value(QLatin1String("call")).toString());
+    QCOMPARE(calls, (QStringList { "InitVkLib", "StartReport", "LoginReport" }));
     // Embedded once, long ago; the unanswered role lists count as fewer than two roles.
     QVERIFY(!codesTo(*m_bed.recorder, QStringLiteral("DeskPanel")).contains(4996));
     QTRY_COMPARE(codesTo(*m_bed.recorder, QStringLiteral("DeskPanel")), (QList<int> { 4947, 4947 }));
