@@ -140,15 +140,18 @@ void TestMainWindowEnterprise::loginRecord()
              qPrintable(content));
     QVERIFY(child(QStringLiteral("btnCustomerService"))->isVisibleTo(window()));
     QCOMPARE(redDots("btnCustomerService"), 1);
+    m_bed.setting(QStringLiteral("basicSetting/isagent")); // behind the queued writes
     QVERIFY(UserConfig::getBasicIsagent());
 
     // Known as an agent already: no second dot. After a drop: no report.
     postFromStandin(4215, payload(false));
     m_service.clearLog();
+    m_bed.setting(QStringLiteral("basicSetting/isagent"));
     handOver(QStringLiteral("acc"), true, false);
     QCOMPARE(redDots("btnCustomerService"), 1);
     // No longer an agent: the setting follows.
     handOver(QStringLiteral("acc"), false, false);
+    m_bed.setting(QStringLiteral("basicSetting/isagent"));
     QVERIFY(!UserConfig::getBasicIsagent());
     QTest::qWait(200);
     QVERIFY(m_service.requests(loginReportUrl().host(), loginReportUrl().path()).isEmpty());

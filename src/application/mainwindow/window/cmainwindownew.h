@@ -302,8 +302,7 @@ private:
     void createTips();
     // Login and presence helpers.
     void setStatusPicture(const QString &pictureTemplate);
-    void applyPresence(int showType, int windowStatus, const QString &pictureTemplate,
-                       bool relogin);
+    void applyPresence(int showType, int windowStatus, const QString &pictureTemplate);
     // The size and left width kept for the next start, in design pixels.
     QSize windowSizeToRemember() const;
     int leftWidthToRemember();
@@ -402,7 +401,7 @@ private:
     QLabel *m_pSettingRedDot = nullptr;
     QLabel *m_pCustomerServiceRedDot = nullptr;
     // Relogin, exit and profile.
-    BaseDialogEx *m_pLoginNoticeDlg = nullptr;
+    QPointer<BaseDialogEx> m_pLoginNoticeDlg;
     QString m_strOwnFullName;
 
     // Skin tips, the activity entry and the windows that travel with this one.

@@ -73,29 +73,28 @@ void CMainWindowNew::slot_changePresenceStatus()
 void CMainWindowNew::slot_pActOnline()
 {
     MAINWINDOW_LOG(3) << "entry CMainWindowNew::slot_pActOnline()";
-    applyPresence(1, 1, PresencePictures::online(), true);
+    applyPresence(1, 1, PresencePictures::online());
 }
 
 void CMainWindowNew::slot_pActAway()
 {
     MAINWINDOW_LOG(3) << "entry CMainWindowNew::slot_pActAway()";
-    applyPresence(2, 2, PresencePictures::away(), true);
+    applyPresence(2, 2, PresencePictures::away());
 }
 
 void CMainWindowNew::slot_pActBusy()
 {
     MAINWINDOW_LOG(3) << "entry CMainWindowNew::slot_pActBusy()";
-    applyPresence(4, 3, PresencePictures::busy(), true);
+    applyPresence(4, 3, PresencePictures::busy());
 }
 
 // The three "on" choices: a relogin request while the connection is lost or
 // the account was taken over, a presence request while offline is shown,
 // else the change itself.
-void CMainWindowNew::applyPresence(int showType, int windowStatus, const QString &pictureTemplate,
-                                   bool relogin)
+void CMainWindowNew::applyPresence(int showType, int windowStatus, const QString &pictureTemplate)
 {
     SystemTrayManager *tray = SystemTrayManager::instance();
-    if (relogin && (m_isloggerChange || isSocketError)) {
+    if (m_isloggerChange || isSocketError) {
         MAINWINDOW_LOG(3) << "presence " << showType << ": relogin (m_isloggerChange||isSocketError)";
         if (showType == 1) {
             if (!isSocketError || m_selectedStatus == 1)

@@ -94,6 +94,8 @@ void CMainWindowNew::onHttpLoginFailed(const QString &strErrorCode, const QStrin
         m_pLoginNoticeDlg
             = new BaseDialogEx(nullptr, tr("tip"), tr("reloginbecauseofexpiredaccount"), 180, 6, 0);
         m_pLoginNoticeDlg->setModal(true);
+        // Gone once closed; the pointer then lets a later failure show it again.
+        m_pLoginNoticeDlg->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_pLoginNoticeDlg, &BaseDialogEx::signal_OkBtnClicked, this,
                 &CMainWindowNew::slot_backToLoginWindow);
         connect(m_pLoginNoticeDlg, &BaseDialogEx::signal_CloseBtnClicked, this,
