@@ -103,7 +103,7 @@ void TestDevService::answersTheSample_data()
     QFile loginFile(QFileInfo(kSample).absolutePath() + QStringLiteral("/sample-login.json"));
     QVERIFY(loginFile.open(QIODevice::ReadOnly));
     const QByteArray login = loginFile.readAll();
-    const QByteArray cookies = "TGC=sample-tgc; Path=/; HttpOnly\nrememberMe=sample-rm; Path=/";
+    const QByteArray cookies = "IMTGC=sample-tgc; Path=/; HttpOnly\nim_ids_r_me=sample-rm; Path=/";
     const QByteArray tasks = R"({"code":"0","result":[{"appCode":"sample-approval","menuName":)"
                              R"("Approvals"},{"appCode":"sample-mail","menuName":"Mail tasks"}]})";
     const QByteArray event = R"({"code":"0","result":{"appCode":"sample-event","icon":)"
