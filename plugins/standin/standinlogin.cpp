@@ -7,6 +7,7 @@
 #include "records/account/loginconfigdata.h"
 #include "records/account/loginuserinfo.h"
 #include "records/contacts/myprofiledata.h"
+#include "settings/usersettingdata.h"
 #include "standindecode.h"
 #include "standinpush.h"
 
@@ -180,6 +181,9 @@ void StandinLogin::handOver(const QJsonObject &data, QNetworkReply *reply)
     m_user->userId = userId;
     m_user->companyCode = textOf(m_login, "company");
     m_context->setLoginUserInfo(m_user);
+    // The user's folder and settings, as a login panel loads them.
+    if (UserSettingData *settings = m_context->getUserSettings())
+        settings->loadUserSettings(userId);
 
     MyProfileData profile;
     profile.jid = userId;

@@ -17,10 +17,10 @@ struct LoginUserInfo;
 // SignInPanel's login, from the fixture's "login" section: a small window
 // naming the login request's action and the account, with a "Log in" button.
 // Logging in posts the passport login through the program's proxy settings.
-// A success hands the passport cookies and the user to the context, closes the
-// window and posts what a login panel posts after a login (4174 with a heap
-// LoginConfigData, 4212, 4177, 4134, 4121, 4683, 4198, 4600), then the
-// fixture's "afterLogin" events. A failure shows the reason and posts nothing.
+// A success hands the passport cookies, the user and the user's settings to
+// the context, closes the window and posts what a login panel posts after a
+// login (4174 with a heap LoginConfigData, 4212, 4177, 4134, 4121, 4683, 4198,
+// 4600), then the fixture's "afterLogin" events. A failure shows the reason and posts nothing.
 class StandinLogin : public QObject
 {
     Q_OBJECT
