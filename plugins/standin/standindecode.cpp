@@ -380,6 +380,11 @@ const QList<CodeSignature> &toMainSignatures()
         { 4599, { kInt } },
         { 4600, { kStringMap } },
         { 4650, { kInt } },
+        // A login panel's login.
+        { 4174, { rec("LoginConfigData") } },
+        { 4177, { kInt } },
+        { 4134, { kBool } },
+        { 4198, { kString } },
         { 5118, { kString } },
         { 5119, { kString } },
     };

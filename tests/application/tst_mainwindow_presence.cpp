@@ -3,7 +3,10 @@
 // the automatic away and busy states and the row that stores the chosen
 // status in the login record.
 #include "busrecorder.h"
+#include "basicinfo/dblogininfo.h"
 #include "core/commonfun.h"
+#include "core/db.h"
+#include "records/account/dblogindata.h"
 #include "core/useractivity.h"
 #include "mainwindowtestkit.h"
 #include "records/account/loginconfigdata.h"
@@ -267,6 +270,19 @@ void TestMainWindowPresence::offline()
     QCOMPARE(askInt(4463), 6);
     QVERIFY(dotShows("Offline"));
     QCOMPARE(m_bed.setting(QStringLiteral("RectNew/width")), QStringLiteral("1111"));
+
+    // With a saved account the size and left width are kept for the next start.
+    QVERIFY(DB::openDB(QStringLiteral("u1"), TestSupport::makeCaseDir(QStringLiteral("db")), true));
+    DBLoginData saved;
+    saved.loginKey = QStringLiteral("u1");
+    saved.trueAccount = QStringLiteral("13800000000");
+    QVERIFY(DBLoginInfo::saveLoginAccount(saved));
+    window()->resize(1000, 700);
+    window()->slot_pActOffline();
+    QCOMPARE(m_bed.setting(QStringLiteral("RectNew/width")), QStringLiteral("1000"));
+    QCOMPARE(m_bed.setting(QStringLiteral("RectNew/height")), QStringLiteral("700"));
+    QCOMPARE(m_bed.setting(QStringLiteral("RectNew/leftwidth")), QStringLiteral("247"));
+    DB::closeAllDatabases();
 }
 
 void TestMainWindowPresence::clickIds_data()

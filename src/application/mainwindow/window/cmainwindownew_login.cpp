@@ -3,6 +3,7 @@
 
 #include "ui_cmainwindownew.h"
 
+#include "basicinfo/contacts/dbconcernjidlist.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
@@ -17,14 +18,11 @@
 #include "settings/httpclientsetting.h"
 #include "settings/userconfig.h"
 #include "settings/usersettingdata.h"
-#include "basicinfo/contacts/dbconcernjidlist.h"
 #include "statistics/statisticslogaccess.h"
 #include "tray/systemtraymanager.h"
 #include "zocrashhandler.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 

@@ -18,8 +18,6 @@
 #include "analytics/vkwrapper.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
 
