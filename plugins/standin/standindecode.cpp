@@ -153,6 +153,31 @@ template<> void fillExtra(CSChannelData *record, const QJsonObject &fields)
     record->photoName = textOf(fields, "photoName");
 }
 
+template<> void fillExtra(PresenceData *record, const QJsonObject &fields)
+{
+    record->pcShow = PresenceData::ePcShowType(fields.value(QLatin1String("pcShow")).toInt());
+    record->reservedInt1 = fields.value(QLatin1String("reservedInt1")).toInt();
+}
+
+template<> void fillExtra(LoginConfigData *record, const QJsonObject &fields)
+{
+    record->statusText = textOf(fields, "statusText");
+    record->status = fields.value(QLatin1String("status")).toInt();
+    record->mobileLogin = fields.value(QLatin1String("mobileLogin")).toBool();
+    record->agent = fields.value(QLatin1String("agent")).toBool();
+    record->loginType = qint8(fields.value(QLatin1String("loginType")).toInt());
+}
+
+// Further members a record's description carries when they are set (what
+// the receivers read); a record without them is described by its texts.
+template<typename T> void describeExtra(const T *, QJsonObject *) { }
+
+template<> void describeExtra(const LoginConfigData *record, QJsonObject *fields)
+{
+    if (record->status != 0)
+        fields->insert(QStringLiteral("status"), record->status);
+}
+
 template<typename T> RecordKind plainKind(const char *name)
 {
     return RecordKind {
@@ -170,6 +195,7 @@ template<typename T> RecordKind plainKind(const char *name)
             for (const auto &field : TextFields<T>::list())
                 fields.insert(QLatin1String(field.first),
                               static_cast<const T *>(record)->*field.second);
+            describeExtra(static_cast<const T *>(record), &fields);
             return fields;
         },
     };
@@ -361,6 +387,11 @@ const QList<CodeSignature> &toMainSignatures()
         { 4599, { kInt } },
         { 4600, { kStringMap } },
         { 4650, { kInt } },
+        // A login panel's login.
+        { 4174, { rec("LoginConfigData") } },
+        { 4177, { kInt } },
+        { 4134, { kBool } },
+        { 4198, { kString } },
         { 5118, { kString } },
         { 5119, { kString } },
     };

@@ -100,6 +100,16 @@ bool StandinFixture::parse(const QByteArray &text, const QString &standinName, Q
         *error = QStringLiteral("silent is not a list");
         return false;
     }
+    if (candidate.contains(QLatin1String("login"))
+        && !candidate.value(QLatin1String("login")).isObject()) {
+        *error = QStringLiteral("login is not an object");
+        return false;
+    }
+    if (candidate.contains(QLatin1String("afterLogin"))
+        && !candidate.value(QLatin1String("afterLogin")).isArray()) {
+        *error = QStringLiteral("afterLogin is not a list");
+        return false;
+    }
     const QJsonValue replies = candidate.value(QLatin1String("replies"));
     if (!replies.isUndefined() && !replies.isObject()) {
         *error = QStringLiteral("replies is not an object");
@@ -172,9 +182,29 @@ QString StandinFixture::pluginId() const
     return m_section.value(QLatin1String("pluginId")).toString();
 }
 
+QString StandinFixture::caption() const
+{
+    return m_section.value(QLatin1String("caption")).toString();
+}
+
 bool StandinFixture::showsLoginWindow() const
 {
     return m_section.value(QLatin1String("loginWindow")).toBool();
+}
+
+QJsonObject StandinFixture::login() const
+{
+    return m_section.value(QLatin1String("login")).toObject();
+}
+
+QJsonArray StandinFixture::afterLogin() const
+{
+    return m_section.value(QLatin1String("afterLogin")).toArray();
+}
+
+QString StandinFixture::trustedCertificate() const
+{
+    return m_section.value(QLatin1String("trustCertificate")).toString();
 }
 
 bool StandinFixture::pollsPushFeed() const

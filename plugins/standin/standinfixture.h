@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -11,7 +12,8 @@
 //   { "TalkCore": { "pluginId": "...", "silent": [4157],
 //                   "replies": { "4339": {"bool": true}, "4157": {"record": "FriendData",
 //                                "fields": {"jid": "u1"}} } },
-//     "SignInPanel": { "loginWindow": true } }
+//     "SignInPanel": { "loginWindow": true, "login": {...}, "afterLogin": [...] },
+//     "TalkPanel": { "caption": "Chats" } }
 // A reply is one of "int", "bool", "string", "stringList", "int64", "bytes"
 // (base64), "record" (a new heap record with "fields"), "plainText" (the
 // request's first text read as HTML and answered as plain text, as a chat
@@ -28,9 +30,23 @@ public:
 
     bool isEmpty() const { return m_section.isEmpty(); }
     QString pluginId() const;
+    // "caption": the text of the panel the stand-in supplies; its name when
+    // the fixture gives none.
+    QString caption() const;
     // "loginWindow": true asks SignInPanel to show its login window, naming
     // the action of the login request it receives.
     bool showsLoginWindow() const;
+    // SignInPanel's "login": the account, its test "password", "userId",
+    // "company", "name", "mobile", "avatar", "showType", "agent",
+    // "mobileLogin" and "auto" (log in at once on a new login). Empty when
+    // the stand-in has none.
+    QJsonObject login() const;
+    // SignInPanel's "afterLogin": events posted after a login, each typed as
+    // the service stand-in's pushes are ({"code": N, "payload": [...]}).
+    QJsonArray afterLogin() const;
+    // "trustCertificate": a PEM file whose CA this process trusts, so that
+    // the program reaches the dev service over https.
+    QString trustedCertificate() const;
     // "pushFeed": true has the stand-in poll the service stand-in's push
     // feed and post its pushes to the main program.
     bool pollsPushFeed() const;

@@ -4,6 +4,7 @@
 #include "eventmanager.h"
 #include "pluginids.h"
 #include "standinchatpanel.h"
+#include "standinlogin.h"
 #include "standinpush.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 
 namespace {
@@ -73,7 +76,39 @@ QJsonObject withoutSecrets(const QJsonObject &event)
 StandinPlugin::StandinPlugin()
     : m_name(QStringLiteral(STANDIN_NAME))
     , m_fixture(StandinFixture::load(m_name))
-{ }
+{
+    trustFixtureCertificate();
+    if (m_name == QLatin1String("SignInPanel") && !m_fixture.login().isEmpty()) {
+        m_login = new StandinLogin(
+            m_fixture.login(), m_fixture.afterLogin(),
+            [this](int code, const QByteArray &payload) { postToMain(code, payload); }, this);
+    }
+}
+
+void StandinPlugin::trustFixtureCertificate()
+{
+    const QString path = m_fixture.trustedCertificate();
+    if (path.isEmpty())
+        return;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path);
+    if (certificates.isEmpty()) {
+        qWarning("standin %s: no certificate in %s", qPrintable(m_name), qPrintable(path));
+        return;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(config);
+}
+
+void StandinPlugin::postToMain(int code, const QByteArray &payload)
+{
+    const QString overridden = m_fixture.pluginId();
+    auto *event = new BaseEvent(code, payload, QLatin1String(PLUGIN_ID_MAIN),
+                                overridden.isEmpty() ? QString::fromLatin1(STANDIN_GUID)
+                                                     : overridden);
+    event->async = true;
+    postAs(event);
+}
 
 StandinPlugin::~StandinPlugin()
 {
@@ -93,7 +128,8 @@ QWidget *StandinPlugin::createWidget(QWidget *parent)
     if (!m_panel && m_name == QLatin1String("TalkPanel")) {
         m_panel = makeChatPanel(parent);
     } else if (!m_panel) {
-        auto *label = new QLabel(m_name, parent);
+        const QString caption = m_fixture.caption();
+        auto *label = new QLabel(caption.isEmpty() ? m_name : caption, parent);
         label->setObjectName(m_name + QStringLiteral("Panel"));
         label->setAlignment(Qt::AlignCenter);
         m_panel = label;
@@ -103,7 +139,8 @@ QWidget *StandinPlugin::createWidget(QWidget *parent)
 
 QWidget *StandinPlugin::makeChatPanel(QWidget *parent)
 {
-    auto *panel = new StandinChatPanel(m_name, parent);
+    const QString caption = m_fixture.caption();
+    auto *panel = new StandinChatPanel(caption.isEmpty() ? m_name : caption, parent);
     panel->setObjectName(m_name + QStringLiteral("Panel"));
     // Both connections end with the plug-in: a window may keep the panel.
     connect(panel->emoticonButton(), &QPushButton::clicked, this, [this, panel] {
@@ -191,12 +228,7 @@ void StandinPlugin::postPushes(const QByteArray &reply)
             qWarning("standin %s: refused: %s", qPrintable(m_name), qPrintable(error));
             continue;
         }
-        const QString overridden = m_fixture.pluginId();
-        auto *event = new BaseEvent(
-            push.value(QLatin1String("code")).toInt(), payload, QLatin1String(PLUGIN_ID_MAIN),
-            overridden.isEmpty() ? QString::fromLatin1(STANDIN_GUID) : overridden);
-        event->async = true;
-        postAs(event);
+        postToMain(push.value(QLatin1String("code")).toInt(), payload);
     }
 }
 
@@ -211,6 +243,8 @@ void StandinPlugin::setGlobalData(AppContext *context)
 {
     noteBindingStep(QStringLiteral("setGlobalData"));
     m_context = context;
+    if (m_login)
+        m_login->setContext(context);
 }
 
 void StandinPlugin::noteBindingStep(const QString &step)
@@ -305,7 +339,8 @@ void StandinPlugin::record(const QJsonObject &event)
 
 void StandinPlugin::noteLoginRequest(const BaseEvent &event)
 {
-    if (m_name != QLatin1String("SignInPanel") || !m_fixture.showsLoginWindow())
+    if (m_name != QLatin1String("SignInPanel")
+        || (!m_fixture.showsLoginWindow() && !m_login))
         return;
     QString action;
     if (event.code == 4179) {
@@ -325,6 +360,10 @@ void StandinPlugin::noteLoginRequest(const BaseEvent &event)
 
 void StandinPlugin::showLoginWindow(const QString &action)
 {
+    if (m_login) {
+        m_login->show(action);
+        return;
+    }
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     if (!m_loginWindow) {

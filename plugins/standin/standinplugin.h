@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class QNetworkAccessManager;
+class StandinLogin;
 class QTimer;
 class QWidget;
 
@@ -61,6 +62,10 @@ private:
     // returned (4179 arrives before the event loop runs).
     void noteLoginRequest(const BaseEvent &event);
     void showLoginWindow(const QString &action);
+    // "trustCertificate": the dev service's CA, trusted by this process.
+    void trustFixtureCertificate();
+    // Posts one event from this stand-in to the main program.
+    void postToMain(int code, const QByteArray &payload);
     // The push feed: asks for this stand-in's due pushes and posts each.
     void startPushFeed();
     void pollPushFeed();
@@ -73,6 +78,8 @@ private:
     QStringList m_bindingSteps;
     QPointer<QWidget> m_panel;
     QPointer<QWidget> m_loginWindow;
+    // SignInPanel with a "login" section: the login window that logs in.
+    StandinLogin *m_login = nullptr;
     mutable QMutex m_mutex;
     QList<QJsonObject> m_received;
     // Record replies the plug-in keeps by the query contract: freed here.

@@ -17,10 +17,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+#include <QAction>
 
 // Counts the list loaders that have gone (each deletes itself once its lists
 // are published), so that a test ends only after they wrote into its context.
@@ -143,6 +147,47 @@ void postFromStandin(int code, const QByteArray &payload)
     EventManager::instance()->dispatch(event);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
+}
+
+QByteArray askMain(int code, const QByteArray &payload)
+{
+    BaseEvent event(code, payload, QLatin1String(PLUGIN_ID_MAIN), QLatin1String(PLUGIN_ID_TALKPANEL));
+    EventManager::instance()->dispatch(&event);
+    return event.payload;
+}
+
+QStringList argValues(const QJsonObject &event)
+{
+    QStringList values;
+    for (const QJsonValue &arg : event.value(QLatin1String("args")).toArray()) {
+        const QJsonObject object = arg.toObject();
+        if (object.contains(QLatin1String("fields"))) {
+            values.append(QString::fromUtf8(
+                QJsonDocument(object.value(QLatin1String("fields")).toObject())
+                    .toJson(QJsonDocument::Compact)));
+        } else {
+            values.append(object.value(QLatin1String("value")).toVariant().toString());
+        }
+    }
+    return values;
+}
+
+bool chooseFromPresenceMenu(int index)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup || popup->actions().size() <= index)
+            return;
+        popup->actions().at(index)->trigger();
+        popup->close();
+        chosen = true;
+    });
+    QWidget *dot = child(QStringLiteral("lblStatus"));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(6, 6), dot->mapToGlobal(QPoint(6, 6)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dot, &release);
+    return chosen;
 }
 
 void mouseToWindow(QEvent::Type type, const QPoint &pos, Qt::MouseButton button,

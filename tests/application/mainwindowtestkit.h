@@ -74,6 +74,16 @@ template<typename... Values> QByteArray payload(const Values &...values)
 
 // Posts event `code` to the main program as TalkPanel does, and lets it run.
 void postFromStandin(int code, const QByteArray &payload = QByteArray());
+// Sends event `code` to the main program synchronously, as a plug-in asking;
+// the reply it leaves in the payload.
+QByteArray askMain(int code, const QByteArray &payload = QByteArray());
+// The values of an event's decoded arguments, as texts (a record's fields as
+// its compact JSON).
+QStringList argValues(const QJsonObject &event);
+
+// Opens the presence menu under the dot as a click does and chooses its entry
+// `index` (0 online, 1 leave, 2 busy, 3 offline). False when no menu came.
+bool chooseFromPresenceMenu(int index);
 
 // Sends a mouse event of `type` to the window at `pos` (window coordinates)
 // or, for `globalPos`, at that screen point.

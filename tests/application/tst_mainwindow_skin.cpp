@@ -77,6 +77,7 @@ private slots:
     void savedSkin();
     void mediterraneanGradient();
     void littleCatPresencePictures();
+    void savedSkinRedrawsTheDot();
     void tipsNeedTheSwitch();
     void skinChangeFromThePlugins();
     void pickerOpening();
@@ -192,6 +193,20 @@ void TestMainWindowSkin::littleCatPresencePictures()
     window()->slot_skinChange(cat);
     auto *dot = child<QLabel>(QStringLiteral("lblStatus"));
     QCOMPARE(dot->pixmap()->toImage(), statusPicture(QStringLiteral("ThemeGreen")));
+}
+
+// On a login the connection's dot comes before the saved skin: the dot drawn
+// without a skin name takes the saved skin's picture.
+void TestMainWindowSkin::savedSkinRedrawsTheDot()
+{
+    window()->slot_skinChange(SysUIData());
+    auto *dot = child<QLabel>(QStringLiteral("lblStatus"));
+    QVERIFY(!dot->pixmap() || dot->pixmap()->isNull());
+    m_bed.writeSetting(QStringLiteral("SkinSetting/SkinName"), QStringLiteral("ThemeBlue"));
+    m_bed.writeSetting(QStringLiteral("SkinSetting/ChatBubble"), QString());
+    postFromStandin(4198, payload(QStringLiteral("unused")));
+    QVERIFY(dot->pixmap());
+    QCOMPARE(dot->pixmap()->toImage(), statusPicture(QStringLiteral("ThemeBlue")));
 }
 
 void TestMainWindowSkin::tipsNeedTheSwitch()

@@ -2,22 +2,30 @@
 #include "busrecorder.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
 #include "eventmanager.h"
+#include "fakeservice.h"
 #include "iplugin.h"
 #include "records/contacts/frienddata.h"
 #include "records/contacts/mucdata.h"
 #include "records/services/cschanneldata.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
+#include "records/account/loginuserinfo.h"
 #include "standinbed.h"
 #include "standinprobe.h"
+#include "testenvironment.h"
 #include "testmain.h"
 
 #include <QDataStream>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QNetworkProxyFactory>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -35,6 +43,41 @@ QByteArray query(int code, const QString &first = QStringLiteral("request"))
     BaseEvent event(code, written(first), PLUGIN_ID_TALKCORE, PLUGIN_ID_MAIN);
     EventManager::instance()->dispatch(&event);
     return event.payload;
+}
+
+const char kPassword[] = "right-password";
+
+// SignInPanel with a login section for `account`, and its "afterLogin" events.
+void loadSignInPanel(const QString &caseName, const QJsonObject &login,
+                     const QJsonArray &afterLogin = {})
+{
+    StandinBed::useFixture(caseName, { { "SignInPanel", QJsonObject { { "login", login },
+                                                                      { "afterLogin", afterLogin } } } });
+    StandinBed::makePluginsDir(caseName, { "SignInPanel.dll" });
+    PluginManager::instance()->loadPlugin();
+}
+
+void askForLogin(const QString &action)
+{
+    BaseEvent event(4179, written(action), PLUGIN_ID_SIGNINPANEL, PLUGIN_ID_MAIN);
+    EventManager::instance()->dispatch(&event);
+}
+
+QWidget *loginWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("SignInPanelLoginWindow"))
+            return widget;
+    }
+    return nullptr;
+}
+
+QList<int> codesOf(const QList<QJsonObject> &events)
+{
+    QList<int> codes;
+    for (const QJsonObject &event : events)
+        codes.append(event.value("code").toInt());
+    return codes;
 }
 
 void loadTalkCore(const QString &caseName)
@@ -81,14 +124,32 @@ private slots:
     void panelMadeOnce();
     void panelTakenByAWindow();
     void recordsOfAChildProcess();
+    void login_data();
+    void login();
+    void loginKeepsNoPassword();
 
 private:
     AppContext m_context;
+    CPassportLoginServer m_passport;
+    FakeService m_service;
 };
 
 void TestStandinKit::initTestCase()
 {
     CommonFun::setAppContext(&m_context);
+    m_context.setPassportLoginServer(&m_passport);
+    QVERIFY(m_service.start());
+    m_service.exportProxyEnvironment();
+    m_service.trustCaCertificate();
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    // The passport answers the test password only.
+    m_service.setResponder("passport.prd.tovane.test", "/ids/login", [](const FakeRequest &request) {
+        if (!request.body.contains(QByteArray("password=") + kPassword))
+            return FakeReply::json(R"({"code":"1","msg":"wrong password"})");
+        return FakeReply::json(R"({"code":"0","data":{"userId":"u1","imAuthId":"auth-1"}})")
+            .addCookie("IMTGC=tgc-1; Path=/; HttpOnly")
+            .addCookie("im_ids_r_me=rm-1; Path=/");
+    });
 }
 
 void TestStandinKit::cleanup()
@@ -380,6 +441,116 @@ void TestStandinKit::recordsOfAChildProcess()
     QCOMPARE(events.at(1).value("flag").toBool(), false);
     QCOMPARE(events.at(1).value("values").toArray(), QJsonArray { "7" });
     QCOMPARE(events.at(1).value("receiver").toString(), QString("TalkCore"));
+}
+
+// The login window: by its button, or at once with "auto" for a new login only;
+// a success hands over the passport cookies, the user and the profile, closes
+// the window and posts the login's events in order, then "afterLogin"; a wrong
+// password shows the service's reason and posts nothing.
+void TestStandinKit::login_data()
+{
+    QTest::addColumn<bool>("autoLogin");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("button") << false << "newlogin" << kPassword << "";
+    QTest::newRow("auto") << true << "newlogin" << kPassword << "";
+    QTest::newRow("auto waits on a relogin") << true << "relogin" << kPassword << "";
+    QTest::newRow("wrong password") << false << "newlogin" << "guess" << "wrong password";
+}
+
+void TestStandinKit::login()
+{
+    QFETCH(bool, autoLogin);
+    QFETCH(QString, action);
+    QFETCH(QString, password);
+    QFETCH(QString, reason);
+    m_service.clearLog();
+    m_passport.clear();
+    BusRecorder recorder;
+    recorder.standInForMain({});
+    const QJsonObject login { { "account", "acc" },     { "password", password },
+                              { "userId", "u1" },       { "company", "C1" },
+                              { "name", "<b>Ann" },     { "mobile", "13800000000" },
+                              { "showType", 2 },        { "auto", autoLogin },
+                              { "switches", QJsonObject { { "19", "1" } } } };
+    const QJsonArray afterLogin { QJsonObject {
+        { "code", 4803 }, { "payload", QJsonArray { QJsonObject { { "string", "Android" } } } } } };
+    loadSignInPanel(QTest::currentDataTag(), login, afterLogin);
+    askForLogin(action);
+    QTRY_VERIFY(loginWindow() && loginWindow()->isVisible());
+    QCOMPARE(loginWindow()->findChild<QLabel *>("SignInPanelLoginText")->text(),
+             action + "\nacc");
+    if (!reason.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, "standin SignInPanel: login failed: wrong password");
+    const bool clicks = !autoLogin || action != QLatin1String("newlogin");
+    if (clicks) {
+        QCOMPARE(m_service.requests("passport.prd.tovane.test", "/ids/login").size(), 0);
+        loginWindow()->findChild<QPushButton *>("SignInPanelLoginButton")->click();
+    }
+    QTRY_COMPARE(m_service.requests("passport.prd.tovane.test", "/ids/login").size(), 1);
+
+    if (!reason.isEmpty()) {
+        QTRY_COMPARE(loginWindow()->findChild<QLabel *>("SignInPanelLoginReason")->text(), reason);
+        QVERIFY(loginWindow()->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(recorder.events().size(), 0);
+        QVERIFY(m_passport.getAuthId().isEmpty());
+        QVERIFY(!m_context.getLoginUserInfo());
+        PluginManager::instance()->unloadAll();
+        return;
+    }
+    QVERIFY(recorder.waitForCount(9));
+    QCOMPARE(codesOf(recorder.events()),
+             (QList<int> { 4174, 4212, 4177, 4134, 4121, 4683, 4198, 4600, 4803 }));
+    const QJsonObject config = recorder.events().at(0);
+    QCOMPARE(config.value("args").toArray().at(0).toObject().value("fields").toObject()
+                 .value("accountName").toString(), QString("acc"));
+    // The heap record went to the main program and was freed there, once.
+    QCOMPARE(config.value("freed").toArray().size(), 1);
+    QCOMPARE(recorder.events().at(2).value("args").toArray().at(0).toObject().value("value")
+                 .toVariant().toInt(), 2);
+    QCOMPARE(m_passport.getAuthId(), QString("auth-1"));
+    QCOMPARE(m_passport.getTGC(), QString("tgc-1"));
+    QCOMPARE(m_passport.getRemCookie(), QString("rm-1"));
+    QVERIFY(m_context.getLoginUserInfo());
+    QCOMPARE(CommonFun::getCurrentUserId(), QString("u1"));
+    QCOMPARE(CommonFun::getMyFriendData().card.nickName, QString("<b>Ann"));
+    QCOMPARE(CommonFun::getMyFriendData().card.companyCode, QString("C1"));
+    // The window closed without ending the program.
+    QTRY_VERIFY(!loginWindow());
+    PluginManager::instance()->unloadAll();
+    QVERIFY(!m_context.getLoginUserInfo());
+    m_passport.clear();
+}
+
+// The test password reaches the service only: neither the record files nor
+// any event carries it.
+void TestStandinKit::loginKeepsNoPassword()
+{
+    const QString records = TestSupport::makeCaseDir("loginRecords");
+    qputenv("TOVANE_STANDIN_RECORD", QFile::encodeName(records));
+    BusRecorder recorder;
+    recorder.standInForMain({});
+    loadSignInPanel("noPassword", { { "account", "acc" }, { "password", kPassword },
+                                    { "userId", "u1" }, { "auto", true } });
+    askForLogin("newlogin");
+    QVERIFY(recorder.waitForCount(8));
+    qunsetenv("TOVANE_STANDIN_RECORD");
+    QByteArray written;
+    QDirIterator files(records, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        written += file.readAll();
+    }
+    QVERIFY(written.contains("4179"));
+    QVERIFY(!written.contains(kPassword));
+    for (const QJsonObject &event : recorder.events())
+        QVERIFY(!QJsonDocument(event).toJson().contains(kPassword));
+    PluginManager::instance()->unloadAll();
+    m_passport.clear();
 }
 
 TOVANE_TEST_MAIN(TestStandinKit, QApplication)

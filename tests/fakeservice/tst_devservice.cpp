@@ -68,7 +68,7 @@ void TestDevService::initTestCase()
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 
     static const QRegularExpression listening(
-        QStringLiteral("56 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
+        QStringLiteral("62 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
     QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_output)).hasMatch(), 30000);
     const int port = listening.match(QString::fromUtf8(m_output)).captured(1).toInt();
     QVERIFY(port > 0);
@@ -103,7 +103,7 @@ void TestDevService::answersTheSample_data()
     QFile loginFile(QFileInfo(kSample).absolutePath() + QStringLiteral("/sample-login.json"));
     QVERIFY(loginFile.open(QIODevice::ReadOnly));
     const QByteArray login = loginFile.readAll();
-    const QByteArray cookies = "TGC=sample-tgc; Path=/; HttpOnly\nrememberMe=sample-rm; Path=/";
+    const QByteArray cookies = "IMTGC=sample-tgc; Path=/; HttpOnly\nim_ids_r_me=sample-rm; Path=/";
     const QByteArray tasks = R"({"code":"0","result":[{"appCode":"sample-approval","menuName":)"
                              R"("Approvals"},{"appCode":"sample-mail","menuName":"Mail tasks"}]})";
     const QByteArray event = R"({"code":"0","result":{"appCode":"sample-event","icon":)"

@@ -71,6 +71,14 @@ public:
         }
     }
 
+    // What the service printed since start() returned or the last call: one
+    // line per request (method, URL without query, status).
+    QByteArray takeOutput()
+    {
+        m_program.waitForReadyRead(0);
+        return m_program.readAllStandardOutput();
+    }
+
 private:
     QProcess m_program;
 };

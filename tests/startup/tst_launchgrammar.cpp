@@ -1,5 +1,9 @@
+#include "core/passwordhandoff.h"
 #include "launcharguments.h"
 #include "testmain.h"
+
+#include <QDir>
+#include <QFile>
 
 Q_DECLARE_METATYPE(LaunchArguments::Action::Kind)
 
@@ -10,6 +14,9 @@ class TestLaunchGrammar : public QObject
 private slots:
     void parse_data();
     void parse();
+    void passwordFile_data();
+    void passwordFile();
+    void passwordFileOutsideTheHandoffFolder();
 };
 
 void TestLaunchGrammar::parse_data()
@@ -163,6 +170,67 @@ void TestLaunchGrammar::parse()
         QCOMPARE(action.values, values);
         QVERIFY(action.action.isEmpty() && action.userId.isEmpty());
     }
+}
+
+// The relogins' password comes in a hand-off file the running copy wrote:
+// read and deleted before the action goes out; a missing file is an empty
+// password. The old "/password:" form is still read.
+void TestLaunchGrammar::passwordFile_data()
+{
+    using Kind = LaunchArguments::Action::Kind;
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QStringList>("values");
+
+    const QStringList enterprise { "/action:reloginAfterEnterpriseRegister", "/userPhone:138" };
+    const QStringList company { "/action:reloginAfterChangeMultiCompany", "/companycode:c1",
+                                "/account:a1" };
+    QTest::newRow("enterprise register") << enterprise << true
+                                         << Kind::ReloginAfterEnterpriseRegister
+                                         << QStringList { "138", "pa ss|wörd" };
+    QTest::newRow("company switch") << company << true << Kind::ReloginAfterChangeMultiCompany
+                                    << QStringList { "c1", "a1", "pa ss|wörd" };
+    QTest::newRow("file missing") << company << false << Kind::ReloginAfterChangeMultiCompany
+                                  << QStringList { "c1", "a1", "" };
+}
+
+void TestLaunchGrammar::passwordFile()
+{
+    using Kind = LaunchArguments::Action::Kind;
+    QFETCH(QStringList, before);
+    QFETCH(bool, fileThere);
+    QFETCH(Kind, kind);
+    QFETCH(QStringList, values);
+
+    QString path = PasswordHandoff::write(QStringLiteral("pa ss|wörd"));
+    QVERIFY(!path.isEmpty());
+    if (!fileThere)
+        QVERIFY(QFile::remove(path));
+    const LaunchArguments::Action action
+        = LaunchArguments::parseAction(before + QStringList { "/passwordFile:" + path });
+    QCOMPARE(action.kind, kind);
+    QCOMPARE(action.values, values);
+    QVERIFY(!QFile::exists(path));
+    // Read once: a second start with the same list gets no password.
+    const LaunchArguments::Action again
+        = LaunchArguments::parseAction(before + QStringList { "/passwordFile:" + path });
+    QCOMPARE(again.values.last(), QString());
+}
+
+void TestLaunchGrammar::passwordFileOutsideTheHandoffFolder()
+{
+    const QString outside = QDir::tempPath() + QStringLiteral("/tovane-not-a-handoff");
+    {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    const LaunchArguments::Action action = LaunchArguments::parseAction(
+        { "/action:reloginAfterEnterpriseRegister", "/userPhone:138", "/passwordFile:" + outside });
+    QCOMPARE(action.values, (QStringList { "138", "" }));
+    QVERIFY(QFile::exists(outside)); // neither read nor deleted
+    QFile::remove(outside);
 }
 
 TOVANE_TEST_MAIN(TestLaunchGrammar, QCoreApplication)

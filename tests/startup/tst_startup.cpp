@@ -130,6 +130,7 @@ class TestStartup : public QObject
 private slots:
     void startAndStop_data();
     void startAndStop();
+    void passwordHandedOver();
     void loginWindowAfterTheRequest();
 
 private:
@@ -322,6 +323,47 @@ void TestStartup::startAndStop()
     QCOMPARE(fields.at(4).toString(), sandbox.logDir());
     QCOMPARE(fields.at(5).toString(), QStringLiteral("TovaneIM_WAIT"));
     QVERIFY(!QFile::exists(sandbox.logDir() + QStringLiteral("/TovaneIM_crash.txt")));
+}
+
+// A relogin after a company switch as the running copy starts it: the
+// password in a hand-off file, which the new copy reads and deletes before
+// its login request; its command line never holds the password.
+void TestStartup::passwordHandedOver()
+{
+    ProgramSandbox sandbox(QStringLiteral("handoff"));
+    const QString folder = sandbox.dataHome + QStringLiteral("/TovaneIM/handoff");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner));
+    const QString file = folder + QStringLiteral("/relogin-test");
+    {
+        QFile handoff(file);
+        QVERIFY(handoff.open(QIODevice::WriteOnly));
+        handoff.write("s3cret pass");
+    }
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    QProcess program;
+    program.setProcessEnvironment(sandbox.environment(false));
+    program.setProgram(QStringLiteral(TOVANE_MAIN_PROGRAM));
+    program.setArguments({ "/action:reloginAfterChangeMultiCompany", "/companycode:c9",
+                           "/account:acct", "/passwordFile:" + file });
+    program.start();
+    QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(!loginRequests(sandbox.recordDir).isEmpty()
+                                 || program.state() == QProcess::NotRunning,
+                             120000);
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(program.processId()));
+    QVERIFY(commandLine.open(QIODevice::ReadOnly));
+    QVERIFY(!commandLine.readAll().contains("s3cret"));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(60000));
+
+    const QList<QJsonObject> requests = loginRequests(sandbox.recordDir);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().value(QLatin1String("code")).toInt(), 4206);
+    QCOMPARE(valuesOf(requests.first()), (QStringList { "c9", "acct", sha256("s3cret pass") }));
+    QVERIFY(!QFile::exists(file));
 }
 
 // Last: closing the window asks the application to quit.

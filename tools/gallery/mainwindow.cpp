@@ -1,7 +1,9 @@
 // The main window as the user first sees it: in the four looks (two colour
 // themes, a gradient theme and a personality theme), with the chat panel's
 // stand-in on its first page, with the first-run tips, with the presence
-// menu open; and every navigation button, selected and not.
+// menu open; and every navigation button, selected and not; then each tab
+// with its stand-in's panel, the marks on the bar, the main menu and the
+// activity entry.
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "gallery.h"
@@ -9,13 +11,17 @@
 #include "mainsignalsender.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
+#include "records/account/loginuserinfo.h"
 #include "records/account/sysuidata.h"
+#include "records/contacts/multiplevcard.h"
+#include "records/contacts/myprofiledata.h"
 #include "tovaneassets.h"
 #include "vcardheadlabel.h"
 #include "widgets/contactbtn.h"
 #include "window/cmainwindownew.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
@@ -108,6 +114,159 @@ int saveButtons(GalleryWriter &writer, const SysUIData &theme)
     return writer.save(&strip, QStringLiteral("contactbtn-types")) ? 0 : 1;
 }
 
+// A notice of the main window, grabbed while it is up and then closed.
+QPixmap noticeOf(const std::function<void()> &open)
+{
+    QPixmap picture;
+    QTimer::singleShot(300, [&picture] {
+        QWidget *notice = QApplication::activeModalWidget();
+        if (!notice) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QDialog *>(widget) && widget->isVisible())
+                    notice = widget;
+            }
+        }
+        if (notice) {
+            picture = notice->grab();
+            notice->close();
+        }
+    });
+    open();
+    waitFor([&picture] { return !picture.isNull(); }, 5000);
+    return picture;
+}
+
+// The own card after login: the name and avatar filled, the presence dot in
+// its four states, the window offline, and the two notices the login road
+// shows without ending the program (an expired login, a failed join query).
+int saveOwnCard(GalleryWriter &writer, CMainWindowNew *window)
+{
+    int failures = 0;
+    MyProfileData profile;
+    profile.jid = QStringLiteral("u1");
+    profile.card.nickName = QStringLiteral("李娜");
+    CommonFun::setMyProfileData(profile);
+    window->slot_setMyProfileData();
+    CommonFun::setConnected(true);
+
+    QWidget *photo = window->findChild<QWidget *>(QStringLiteral("photoWidget"));
+    QWidget *name = window->findChild<QWidget *>(QStringLiteral("lblName"));
+    const struct
+    {
+        const char *name;
+        void (CMainWindowNew::*choose)();
+    } states[] = {
+        { "online", &CMainWindowNew::slot_pActOnline },
+        { "away", &CMainWindowNew::slot_pActAway },
+        { "busy", &CMainWindowNew::slot_pActBusy },
+        { "offline", &CMainWindowNew::slot_pActOffline },
+    };
+    for (const auto &state : states) {
+        (window->*state.choose)();
+        QCoreApplication::processEvents();
+        // Drawn from the window, which paints the bar's colour behind the card.
+        const QRect area = QRect(photo->mapTo(window, QPoint(0, 0)), photo->size())
+                               .united(QRect(name->mapTo(window, QPoint(0, 0)), name->size()))
+                               .adjusted(-8, -8, 8, 8);
+        failures += writer.savePicture(window->grab(area),
+                                       QStringLiteral("owncard-%1").arg(QLatin1String(state.name)))
+                        ? 0
+                        : 1;
+    }
+    failures += writer.save(window, QStringLiteral("window-offline")) ? 0 : 1;
+    CommonFun::setConnected(false);
+    window->slot_pActOnline();
+
+    failures += writer.savePicture(
+                    noticeOf([window] {
+                        window->onHttpLoginFailed(QStringLiteral("loginPassportByWrongParam"));
+                    }),
+                    QStringLiteral("notice-expired-login"))
+                    ? 0
+                    : 1;
+    window->slot_closeLoginNoticeDlg();
+    failures += writer.savePicture(
+                    noticeOf([window] {
+                        window->slot_queryUserJoinApplyFinish(false, 0, QueryUserJoinApplyResult());
+                    }),
+                    QStringLiteral("notice-join-query-failed"))
+                    ? 0
+                    : 1;
+    return failures;
+}
+
+// The window with its main menu open above "more".
+QPixmap windowWithMainMenu(CMainWindowNew *window)
+{
+    QPixmap picture;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, window, [window, &picture, &poll] {
+        QWidget *menu = QApplication::activePopupWidget();
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(menu->pos()), menu->grab());
+        menu->close();
+    });
+    poll.start(50);
+    window->slot_buttonClicked(6);
+    return picture;
+}
+
+// Each tab with its stand-in's panel, the marks on the bar, the main menu
+// and the activity entry.
+int saveTabs(GalleryWriter &writer, CMainWindowNew *window)
+{
+    int failures = 0;
+    const struct
+    {
+        int type;
+        const char *name;
+    } tabs[] = { { 0, "messages" }, { 1, "contacts" },  { 3, "colleague-circle" },
+                 { 4, "favorites" }, { 5, "workbench" }, { 13, "meetings" } };
+    for (const auto &tab : tabs) {
+        window->slot_buttonClicked(tab.type);
+        QCoreApplication::processEvents();
+        failures += writer.save(window, QStringLiteral("tab-%1").arg(QLatin1String(tab.name))) ? 0 : 1;
+    }
+    window->slot_buttonClicked(0);
+
+    window->findChild<QWidget *>(QStringLiteral("btnCustomerService"))->show();
+    window->setAgentUnreadMessageCount(1, false);
+    const struct
+    {
+        int count;
+        const char *name;
+    } badges[] = { { 9, "badges-9" }, { 10, "badges-10" }, { 100, "badges-100" } };
+    for (const auto &badge : badges) {
+        window->slot_showMessageCount(badge.count);
+        window->setDynamicNoticeCount(badge.count, QString());
+        QCoreApplication::processEvents();
+        failures += writer.save(window, QLatin1String(badge.name)) ? 0 : 1;
+    }
+    window->slot_showMessageCount(0);
+    window->setDynamicNoticeCount(0, QString());
+    window->setAgentUnreadMessageCount(0, false);
+    window->findChild<QWidget *>(QStringLiteral("btnCustomerService"))->hide();
+
+    // Built once per process: with management and the switch, nine items.
+    if (LoginUserInfo *account = CommonFun::getAppContext()
+                                     ? CommonFun::getAppContext()->getLoginUserInfo()
+                                     : nullptr)
+        account->loginFlag10 = true;
+    CommonFun::setMultipleVcardList({ MULTIPLEVCARD(), MULTIPLEVCARD() });
+    failures += writer.savePicture(windowWithMainMenu(window), QStringLiteral("window-main-menu"))
+                    ? 0
+                    : 1;
+
+    window->updateFeatureButtons();
+    QCoreApplication::processEvents();
+    failures += writer.save(window, QStringLiteral("window-activity")) ? 0 : 1;
+    return failures;
+}
+
 } // namespace
 
 int galleryMainWindow(GalleryWriter &writer)
@@ -158,11 +317,14 @@ int galleryMainWindow(GalleryWriter &writer)
                     ? 0
                     : 1;
 
+    failures += saveOwnCard(writer, window);
+
     setTipsSwitch(true);
     window->applySavedSkin();
     window->resize(window->size() + QSize(1, 0));
     window->resize(window->size() - QSize(1, 0));
     failures += writer.save(window, QStringLiteral("window-tips")) ? 0 : 1;
+    failures += saveTabs(writer, window);
     window->hide();
 
     failures += saveButtons(writer, themeNamed(QStringLiteral("ThemeGreen")));

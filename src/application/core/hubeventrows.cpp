@@ -81,9 +81,41 @@ void noHide(BaseEvent *)
     hub()->emitNoHide();
 }
 
+void appIconDownloaded(BaseEvent *event)
+{
+    QString appCode;
+    QString iconPath;
+    InboundPayload::read(event->payload, appCode, iconPath);
+    hub()->emitNotifyDownloadAppIconResult(appCode, iconPath);
+}
+
 void logout(BaseEvent *)
 {
     hub()->emitLoginState(false);
+}
+
+void changeSocketError(BaseEvent *)
+{
+    hub()->emitChangeSocketError();
+}
+
+void registerState(BaseEvent *event)
+{
+    qint32 state = 0;
+    InboundPayload::read(event->payload, state);
+    hub()->emitNotifyRegisterState(state);
+}
+
+void forceLogoutByMobile(BaseEvent *event)
+{
+    QString platform;
+    InboundPayload::read(event->payload, platform);
+    hub()->emitForceLogoutByMobile(platform);
+}
+
+void accountHasLocked(BaseEvent *)
+{
+    hub()->emitAccountHasLocked();
 }
 
 void conversationOpened(BaseEvent *event)
@@ -104,12 +136,17 @@ const QHash<int, HubEventRows::Row> &HubEventRows::rows()
         { 4121, &myProfileReceived },
         { 4134, &connectedState },
         { 4194, &disconnected },
+        { 4210, &changeSocketError },
         { 4212, &login },
         { 4215, &disconnectNet },
         { 4219, &loggerChanged },
         { 4310, &noHide },
         { 4379, &logout },
         { 4408, &conversationOpened },
+        { 4564, &registerState },
+        { 4618, &appIconDownloaded },
+        { 4803, &forceLogoutByMobile },
+        { 4860, &accountHasLocked },
     };
     return table;
 }

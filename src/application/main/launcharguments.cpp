@@ -1,5 +1,6 @@
 #include "launcharguments.h"
 
+#include "core/passwordhandoff.h"
 #include "maineventprocess.h"
 
 namespace {
@@ -14,6 +15,16 @@ QString valueOf(const QString &argument, const char *switchText)
     QString value = argument;
     value.remove(QLatin1String(switchText), Qt::CaseSensitive);
     return value;
+}
+
+// The password of a relogin: from the hand-off file a running copy wrote
+// ("/passwordFile:", read and deleted here), or as the argument's text.
+QString passwordOf(const QString &argument)
+{
+    static const QLatin1String fileSwitch("/passwordFile:");
+    if (argument.startsWith(fileSwitch))
+        return PasswordHandoff::take(argument.mid(fileSwitch.size()));
+    return valueOf(argument, "/password:");
 }
 
 bool mobileFlag(const QString &argument)
@@ -76,7 +87,7 @@ LaunchArguments::Action LaunchArguments::parseAction(const QStringList &argument
             Action result;
             result.kind = Action::ReloginAfterEnterpriseRegister;
             result.values = QStringList { valueOf(arguments[1], "/userPhone:"),
-                                          valueOf(arguments[2], "/password:") };
+                                          passwordOf(arguments[2]) };
             return result;
         }
         if (name == QLatin1String("reloginAfterChangeMultiCompany") && count == 4) {
@@ -84,7 +95,7 @@ LaunchArguments::Action LaunchArguments::parseAction(const QStringList &argument
             result.kind = Action::ReloginAfterChangeMultiCompany;
             result.values = QStringList { valueOf(arguments[1], "/companycode:"),
                                           valueOf(arguments[2], "/account:"),
-                                          valueOf(arguments[3], "/password:") };
+                                          passwordOf(arguments[3]) };
             return result;
         }
         return Action();

@@ -4,8 +4,9 @@
 #include <QStringList>
 
 // The command line of TovaneIM: the server environment, taken first from
-// wherever it stands, then the launch action read from what remains. Both are
-// pure functions of the argument list; nothing here logs (the list may hold a
+// wherever it stands, then the launch action read from what remains. Both
+// depend on the argument list only, except that a relogin's "/passwordFile:"
+// hand-off file is read and deleted; nothing here logs (the list may hold a
 // password).
 class LaunchArguments
 {

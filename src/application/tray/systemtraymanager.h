@@ -65,6 +65,8 @@ public:
     void showNewMessage(const QString &jid, const MessageData &message);
     void delfrdMsgById(const QString &jid, const QString &sequence);
     void clickTrayIcon();
+    // Unread messages wait behind the tray icon.
+    bool hasPendingMessages() const { return !m_pendingJids.isEmpty(); }
     // Shows the unread box with its rows (an empty box stays hidden).
     void showUnreadBox();
     void abortAllShake();

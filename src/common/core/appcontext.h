@@ -299,6 +299,8 @@ public:
     QString findGroupOf(const QString &name) const;
     QList<MULTIPLEVCARD> getMultipleVcardList() const { return m_multipleVcardList; }
     void setMultipleVcardList(const QList<MULTIPLEVCARD> &list) { m_multipleVcardList = list; }
+    QStringList getConcernPeopleList() const { return m_concernPeopleList; }
+    void setConcernPeopleList(const QStringList &ids) { m_concernPeopleList = ids; }
     QMap<QString, QString> getAppTaskMap() const { return m_appTaskMap; }
     void setAppTaskMap(const QMap<QString, QString> &map) { m_appTaskMap = map; }
 
@@ -425,4 +427,7 @@ private:
     StatisticsLog *m_statisticsLog = nullptr;                // 80
     QList<QString> m_loadedPlugins;                          // 81
     // clang-format on
+    // Past the members the plug-ins know: the ids of the people the user
+    // follows with special attention, kept by the main window.
+    QStringList m_concernPeopleList;
 };

@@ -1,6 +1,7 @@
 // Windows, screens and the system: centring, the position clamp, the system
 // name and the probes of processor, memory, input and full-screen state.
 #include "core/commonfun.h"
+#include "core/useractivity.h"
 
 #include "core/windowcentring.h"
 #include "platform.h"
@@ -132,12 +133,12 @@ bool CommonFun::isVistaOrLater()
 
 bool CommonFun::isFullScreenAppInFront()
 {
-    return Platform::isFullScreenWindowActive();
+    return UserActivity::current()->fullScreenAppInFront();
 }
 
 int CommonFun::getIdleSeconds()
 {
-    return Platform::idleSeconds();
+    return UserActivity::current()->idleSeconds();
 }
 
 int CommonFun::getCpuUsage()

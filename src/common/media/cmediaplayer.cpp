@@ -8,10 +8,25 @@
 #include <QCursor>
 #include <QProcess>
 
+namespace {
+
+CMediaPlayer *g_player = nullptr;
+
+} // namespace
+
 CMediaPlayer *CMediaPlayer::instance()
 {
-    static CMediaPlayer *const player = new CMediaPlayer;
-    return player;
+    if (!g_player)
+        g_player = new CMediaPlayer;
+    return g_player;
+}
+
+bool CMediaPlayer::endRunningPlayer()
+{
+    if (!g_player || !g_player->process)
+        return false;
+    g_player->endPlayerProcess();
+    return true;
 }
 
 CMediaPlayer::CMediaPlayer(QWidget *parent)

@@ -44,6 +44,9 @@ public:
 
     // Ends the player process this object started, and only that one.
     void endPlayerProcess();
+    // Ends the player process of the process-wide player when one was made
+    // and runs a player; true when a player was told to end. Makes no player.
+    static bool endRunningPlayer();
 
 signals:
     void signal_playing_time(QObject *pObject, QString filePath, QString strPercent);

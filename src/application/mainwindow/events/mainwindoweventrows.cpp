@@ -3,7 +3,11 @@
 #include "baseevent.h"
 #include "eventmanager.h"
 #include "inboundpayload.h"
+#include "records/account/loginconfigdata.h"
+#include "operationeventrows.h"
 #include "window/cmainwindownew.h"
+
+#include <QDataStream>
 
 namespace {
 
@@ -43,15 +47,111 @@ void rowShowFestivalIcon(BaseEvent *event)
     mainWindow()->slot_showFestivalIcon(title, url, icon);
 }
 
+template<typename T> void answer(BaseEvent *event, const T &value)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << value;
+    event->payload = bytes;
+}
+
+void rowLoginConfig(BaseEvent *event)
+{
+    qint64 address = 0;
+    InboundPayload::read(event->payload, address);
+    const auto record = InboundPayload::takeRecord<LoginConfigData>(address);
+    if (record)
+        mainWindow()->setLoginConfig(*record);
+}
+
+void rowPresenceStatus(BaseEvent *event)
+{
+    answer(event, qint32(mainWindow()->selectedStatus()));
+}
+
+void rowLoginSuccess(BaseEvent *event)
+{
+    qint32 showType = 0;
+    InboundPayload::read(event->payload, showType);
+    const auto type = PresenceData::ePcShowType(showType);
+    mainWindow()->loginSuccess(type);
+}
+
+void rowReportedStatus(BaseEvent *event)
+{
+    answer(event, qint32(mainWindow()->getReportedStatus()));
+}
+
+void rowNotLoggedIn(BaseEvent *event)
+{
+    answer(event, mainWindow()->isNotLoggedIn());
+}
+
+void rowSendLoginStatus(BaseEvent *)
+{
+    mainWindow()->sendLoginStatus();
+}
+
+void rowLoginFailed(BaseEvent *event)
+{
+    QString code;
+    QString text2;
+    QString text3;
+    QString text4;
+    InboundPayload::read(event->payload, code, text2, text3, text4);
+    mainWindow()->onHttpLoginFailed(code, text2, text3, text4);
+}
+
+void rowCloseMainWindow(BaseEvent *)
+{
+    mainWindow()->closeMainWindow();
+}
+
+void rowOpenCampaign(BaseEvent *event)
+{
+    QString title;
+    QString url;
+    InboundPayload::read(event->payload, title, url);
+    mainWindow()->slot_openProgramers(title, url);
+}
+
+void rowEnterpriseRegister(BaseEvent *)
+{
+    mainWindow()->slot_openEnterpriseRegisterWidget();
+}
+
+void rowEnterpriseJoin(BaseEvent *)
+{
+    mainWindow()->slot_openEnterpriseJoinWidget();
+}
+
+void rowUpdateMultiInfo(BaseEvent *)
+{
+    mainWindow()->updateMultiInfo();
+}
+
 } // namespace
 
 bool MainWindowEventRows::add()
 {
     EventManager *bus = EventManager::instance();
-    bool added = bus->addMainEventRow(4198, &rowApplySavedSkin);
+    bool added = bus->addMainEventRow(4174, &rowLoginConfig);
+    added &= bus->addMainEventRow(4176, &rowPresenceStatus);
+    added &= bus->addMainEventRow(4177, &rowLoginSuccess);
+    added &= bus->addMainEventRow(4198, &rowApplySavedSkin);
+    added &= bus->addMainEventRow(4463, &rowReportedStatus);
+    added &= bus->addMainEventRow(4464, &rowNotLoggedIn);
     added &= bus->addMainEventRow(4523, &rowShowSkinPicker);
+    added &= bus->addMainEventRow(4582, &rowSendLoginStatus);
+    added &= bus->addMainEventRow(4603, &rowLoginFailed);
+    added &= bus->addMainEventRow(4656, &rowCloseMainWindow);
     added &= bus->addMainEventRow(4658, &rowMaximise);
     added &= bus->addMainEventRow(4659, &rowShowWindow);
+    added &= bus->addMainEventRow(4862, &rowOpenCampaign);
+    added &= bus->addMainEventRow(4907, &rowEnterpriseRegister);
+    added &= bus->addMainEventRow(4908, &rowEnterpriseJoin);
     added &= bus->addMainEventRow(4994, &rowShowFestivalIcon);
+    added &= bus->addMainEventRow(5063, &rowUpdateMultiInfo);
+    added &= OperationEventRows::add();
     return added;
 }

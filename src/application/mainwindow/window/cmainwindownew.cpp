@@ -5,6 +5,8 @@
 #include "cmenuex.h"
 #include "core/commonfun.h"
 #include "core/myrubberband.h"
+#include "eventmanager.h"
+#include "facade/httpmgr.h"
 #include "geometry/windowlimits.h"
 #include "maineventprocess.h"
 #include "mainsignalsender.h"
@@ -53,6 +55,7 @@ CMainWindowNew::CMainWindowNew(QWidget *parent)
     activateWindow();
 
     m_pTimer = new QTimer(this);
+    connect(m_pTimer, &QTimer::timeout, this, &CMainWindowNew::slot_timeUpDate);
     m_pTimer->start(1000);
     m_pUpdateTimer = new QTimer(this);
     m_pDelayedUpdateTimer = new QTimer(this);
@@ -83,10 +86,18 @@ CMainWindowNew::CMainWindowNew(QWidget *parent)
     auto *loader = new CLoadDefaultDataThread;
     connect(loader, &QThread::finished, loader, &QObject::deleteLater);
     loader->start();
+
+    // The tray and the unread box open conversations through this window.
+    SystemTrayManager::instance()->setMainWindow(this);
+    // The feature switches re-apply to the buttons whenever a list arrives.
+    EventManager::setFeatureButtonsUpdater([] { CMainWindowNew::instance()->updateFeatureButtons(); });
 }
 
 CMainWindowNew::~CMainWindowNew()
 {
+    EventManager::setFeatureButtonsUpdater({});
+    if (SystemTrayManager::instance()->mainWindow() == this)
+        SystemTrayManager::instance()->setMainWindow(nullptr);
     if (m_pRubberBand)
         m_pRubberBand->deleteLater();
     if (s_instance == this)
@@ -100,13 +111,59 @@ void CMainWindowNew::connectSignalSlot()
     SystemTrayManager *tray = SystemTrayManager::instance();
     connect(tray, &SystemTrayManager::signal_showMainWindow, this,
             &CMainWindowNew::slot_showMainWindow);
+    connect(tray, &SystemTrayManager::signal_pAct1, this, &CMainWindowNew::slot_pActOnline);
+    connect(tray, &SystemTrayManager::signal_pAct2, this, &CMainWindowNew::slot_pActAway);
+    connect(tray, &SystemTrayManager::signal_pAct3, this, &CMainWindowNew::slot_pActBusy);
+    connect(tray, &SystemTrayManager::signal_pAct5, this, &CMainWindowNew::slot_pActOffline);
+    connect(tray, &SystemTrayManager::signal_changeuser, this, &CMainWindowNew::slot_changeUser);
+    connect(tray, &SystemTrayManager::signal_closeMainWindow, this,
+            &CMainWindowNew::slot_exitWithoutNotice);
+    MainSignalSender *hub = MainSignalSender::instance();
+    connect(hub, &MainSignalSender::signal_myProfileReceived, this,
+            &CMainWindowNew::slot_setMyProfileData);
+    connect(hub, &MainSignalSender::signal_myProfileReceived, tray,
+            &SystemTrayManager::slot_setSystemToolTip);
+    connect(hub, &MainSignalSender::signal_loggerChanged, this,
+            &CMainWindowNew::slot_loggerChanged);
+    connect(hub, &MainSignalSender::signal_disConnectNet, this,
+            &CMainWindowNew::slot_disconnectnet, Qt::DirectConnection);
+    connect(hub, &MainSignalSender::signal_isConnected, this, &CMainWindowNew::slot_IsConnected);
+    connect(hub, &MainSignalSender::signal_changeSocketError, this,
+            &CMainWindowNew::slot_changeSocketError);
+    connect(MainWindowWarn::instance(), &MainWindowWarn::signal_close, this,
+            &CMainWindowNew::slot_exit);
     connect(MainWindowWarn::instance(), &MainWindowWarn::signal_hide, this,
             &CMainWindowNew::slot_hideByBtnClose);
-    MainSignalSender *hub = MainSignalSender::instance();
     connect(hub, &MainSignalSender::signal_noHide, this, &CMainWindowNew::slot_nohide);
+    connect(hub, &MainSignalSender::signal_application_reopen, this, &CMainWindowNew::slot_reopen);
     connect(hub, &MainSignalSender::signal_skinChange, this, &CMainWindowNew::slot_skinChange);
+    connect(hub, &MainSignalSender::signal_receiveNewVersion, this,
+            &CMainWindowNew::slot_receiveNewVersion);
+    connect(hub, &MainSignalSender::signal_notifyRegisterState, this,
+            &CMainWindowNew::slot_notifyRegisterState);
+    connect(hub, &MainSignalSender::signal_login, this, &CMainWindowNew::slot_login);
+    connect(hub, &MainSignalSender::signal_logout, this, &CMainWindowNew::slot_logout);
+    connect(hub, &MainSignalSender::signal_forceLogoutByMobile, this,
+            &CMainWindowNew::slot_forceLogoutByMobile);
+    connect(hub, &MainSignalSender::signal_UpdateFrdHead, this, &CMainWindowNew::slot_updateFrdHead);
+    connect(hub, &MainSignalSender::signal_UpdateFrdLabelHead, this,
+            &CMainWindowNew::slot_UpdateFrdLabelHead);
+    connect(hub, &MainSignalSender::signal_accountHasLocked, this,
+            &CMainWindowNew::slot_accountHasLocked);
+    connect(hub, &MainSignalSender::signal_notifyDownloadAppIconResult, this,
+            &CMainWindowNew::slot_notifyDownloadAppIconResult);
     connect(hub, &MainSignalSender::signal_showFestivalIcon, this,
             &CMainWindowNew::slot_showFestivalIcon);
+    for (ContactBtn *button :
+         { ui->btnMessage, ui->btnContact, ui->btnApplication, ui->btnDynamic, ui->btnSetting,
+           ui->btnCollect, ui->btnHistoyMessage, ui->btnCustomerService, ui->btnFileManage,
+           ui->btnWorkBench, ui->btnMail, ui->btnSchedule, ui->btnOnlineDoc, ui->btnMultiMeeting })
+        connect(button, &ContactBtn::sign_btnClicked, this, &CMainWindowNew::slot_buttonClicked);
+    HttpMgr *http = HttpMgr::instance();
+    connect(http, &HttpMgr::signal_getNoticeCountDone, this,
+            &CMainWindowNew::slot_getNoticeCountDone);
+    connect(ui->macMinMaxWidget, &CMacMinMaxButton::closeClicked, this,
+            &CMainWindowNew::slot_closeAll);
     connect(ui->macMinMaxWidget, &CMacMinMaxButton::minClicked, this,
             &CMainWindowNew::slot_showMini);
     connect(ui->macMinMaxWidget, &CMacMinMaxButton::maxClicked, this,
@@ -115,6 +172,10 @@ void CMainWindowNew::connectSignalSlot()
     auto screensChanged = [this] { slot_screenCountChanged(QGuiApplication::screens().size()); };
     connect(qApp, &QGuiApplication::screenAdded, this, screensChanged);
     connect(qApp, &QGuiApplication::screenRemoved, this, screensChanged);
+    connect(http, &HttpMgr::signal_getCloudPromotionEnableFinished, this,
+            &CMainWindowNew::slot_getCloudPromotionEnableFinished);
+    connect(http, &HttpMgr::signal_queryConcernPeopleListFinished, this,
+            &CMainWindowNew::slot_queryConcernPeopleListFinished);
     MAINWINDOW_LOG(3) << "exit fun CMainWindowNew::connectSignalSlot()";
 }
 
@@ -182,18 +243,6 @@ void CMainWindowNew::retranslateTexts()
     SystemTrayManager::instance()->retranslate();
 }
 
-QPixmap CMainWindowNew::loadStatusPixmap(const QString &path)
-{
-    QString file = path;
-    if (!CommonFun::isConnected()) {
-        m_strStatusIcon = m_strOfflineIcon;
-        file = m_strStatusIcon.arg(m_presencePictureSkin);
-    }
-    if (CommonFun::getDpiScale() == 1.0)
-        return QPixmap(file);
-    return CommonFun::roundPixmapFromFile(file, CommonFun::scaleByDpi(12));
-}
-
 void CMainWindowNew::showPresenceMenu()
 {
     if (!m_pPresenceMenu) {
@@ -204,6 +253,7 @@ void CMainWindowNew::showPresenceMenu()
         m_pActBusy = m_pPresenceMenu->addAction(tr("busy"));
         m_pActOffline = m_pPresenceMenu->addAction(tr("offline"));
         for (QAction *action : { m_pActOnline, m_pActAway, m_pActBusy, m_pActOffline }) {
+            connect(action, &QAction::triggered, this, &CMainWindowNew::slot_changePresenceStatus);
             connect(action, &QAction::triggered, SystemTrayManager::instance(),
                     &SystemTrayManager::slot_setSystemToolTip);
         }

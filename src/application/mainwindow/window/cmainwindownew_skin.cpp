@@ -77,6 +77,9 @@ void CMainWindowNew::applySavedSkin()
     setLeftAreaStyles(skin);
     ui->newYearWidget->hide();
     m_presencePictureSkin = presencePictureSkinOf(skin);
+    // A dot drawn before the saved skin was known (the connection comes
+    // first on a login) takes the skin's picture.
+    ui->lblStatus->setPixmap(loadStatusPixmap(m_strStatusIcon.arg(m_presencePictureSkin)));
     ui->widget_MacButton->hide();
 
     if (EventManager::instance()->isFeatureEnabled(kTipsFeature))

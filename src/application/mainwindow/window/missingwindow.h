@@ -8,4 +8,6 @@ class MissingWindow
 {
 public:
     static void open(const QString &className);
+    // The same with what the window would have been given (never a secret).
+    static void open(const QString &className, const QString &detail);
 };

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AppContext;
+class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
+struct LoginUserInfo;
+
+// SignInPanel's login, from the fixture's "login" section: a small window
+// naming the login request's action and the account, with a "Log in" button.
+// Logging in posts the passport login through the program's proxy settings.
+// A success hands the passport cookies, the user and the user's settings to
+// the context, closes the window and posts what a login panel posts after a
+// login (4174 with a heap LoginConfigData, 4212, 4177, 4134, 4121, 4683, 4198,
+// 4600), then the fixture's "afterLogin" events. A failure shows the reason and posts nothing.
+class StandinLogin : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Posts one event from this stand-in to the main program.
+    using Poster = std::function<void(int code, const QByteArray &payload)>;
+
+    StandinLogin(const QJsonObject &login, const QJsonArray &afterLogin, Poster poster,
+                 QObject *parent = nullptr);
+    ~StandinLogin() override;
+
+    void setContext(AppContext *context) { m_context = context; }
+    // Shows the window for a login request; "auto" logs in at once, for a
+    // "newlogin" only.
+    void show(const QString &action);
+    QWidget *window() const { return m_window; }
+
+private:
+    void logIn();
+    void loginFinished(QNetworkReply *reply);
+    void handOver(const QJsonObject &data, QNetworkReply *reply);
+    void postLoginEvents();
+
+    const QJsonObject m_login;
+    const QJsonArray m_afterLogin;
+    const Poster m_poster;
+    AppContext *m_context = nullptr;
+    QPointer<QWidget> m_window;
+    QLabel *m_text = nullptr;
+    QLabel *m_reason = nullptr;
+    QNetworkAccessManager *m_network = nullptr;
+    bool m_loggingIn = false;
+    LoginUserInfo *m_user = nullptr;
+};

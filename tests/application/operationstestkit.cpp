@@ -1,0 +1,103 @@
+#include "operationstestkit.h"
+
+#include "core/cpassportloginserver.h"
+#include "fakeservice.h"
+#include "mainwindowtestkit.h"
+#include "pluginmanager.h"
+#include "standinbed.h"
+#include "statistics/statisticslog.h"
+
+#include <QApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QAbstractButton>
+#include <QPointer>
+#include <QTimer>
+
+namespace OperationsTestKit {
+
+void addOnDemandStandins(const QStringList &except)
+{
+    const QString dir = PluginManager::pluginsDirectory();
+    for (const QString &file : StandinBed::onDemandFiles()) {
+        if (except.contains(file) || QFile::exists(dir + QLatin1Char('/') + file))
+            continue;
+        StandinBed::copyAs(dir, file, file);
+    }
+}
+
+QStringList clickIds()
+{
+    QFile file(StatisticsLog::failLogFilePath());
+    QStringList ids;
+    if (!file.open(QIODevice::ReadOnly))
+        return ids;
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return ids;
+    QDomElement item = document.documentElement().firstChildElement();
+    for (; !item.isNull(); item = item.nextSiblingElement())
+        ids.append(item.attribute(QStringLiteral("content")));
+    return ids;
+}
+
+QVariantList argsOf(const QJsonObject &event)
+{
+    QVariantList values;
+    for (const QJsonValue &arg : event.value(QLatin1String("args")).toArray())
+        values.append(arg.toObject().value(QLatin1String("value")).toVariant());
+    return values;
+}
+
+QString textsOf(QWidget *widget)
+{
+    QStringList texts;
+    for (QLabel *label : widget->findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts.join(QLatin1Char('\n'));
+}
+
+void closeNextModal(QString *seen, int timeoutMs)
+{
+    auto *timer = new QTimer;
+    auto *waited = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, seen, timeoutMs] {
+        QWidget *modal = QApplication::activeModalWidget();
+        *waited += 20;
+        if (!modal && *waited < timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        if (!modal)
+            return;
+        if (seen)
+            *seen = textsOf(modal);
+        modal->close();
+    });
+    timer->start(20);
+}
+
+Service::Service()
+    : m_service(std::make_unique<FakeService>())
+    , m_holder(std::make_unique<CPassportLoginServer>())
+{ }
+
+Service::~Service()
+{
+    m_service->stop();
+}
+
+bool Service::start(MainWindowBed &bed)
+{
+    bed.context.setPassportLoginServer(m_holder.get());
+    if (!m_service->start())
+        return false;
+    m_service->exportProxyEnvironment();
+    m_service->trustCaCertificate();
+    return true;
+}
+
+} // namespace OperationsTestKit

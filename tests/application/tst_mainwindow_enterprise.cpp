@@ -1,0 +1,283 @@
+// The login record's entries and the enterprise windows against the
+// service's stand-in: the login report on the first login only, the
+// customer-service, mail and calendar entries, the add-members list, the
+// registration and joining windows, and the campaign page.
+#include "busrecorder.h"
+#include "basedialogex.h"
+#include "constants/endpointregistry.h"
+#include "core/commonfun.h"
+#include "core/cpassportloginserver.h"
+#include "fakeservice.h"
+#include "log/clogthread.h"
+#include "log/logfilewriter.h"
+#include "logsupport/logcapture.h"
+#include "mainwindowtestkit.h"
+#include "records/account/loginconfigdata.h"
+#include "records/contacts/myprofiledata.h"
+#include "settings/cmodifyconfigfile.h"
+#include "settings/userconfig.h"
+#include "testmain.h"
+#include "trayhost.h"
+#include "window/cmainwindownew.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+using namespace MainWindowTestKit;
+
+namespace {
+
+QUrl joinQueryUrl()
+{
+    return QUrl(getUrlCenterCompanyQueryUserJoinApply());
+}
+
+QUrl loginReportUrl()
+{
+    return QUrl(getUrlMonitorWebLogSubmitLog());
+}
+
+void handOver(const QString &account, bool agent, bool mobileLogin)
+{
+    auto *record = new LoginConfigData;
+    record->accountName = account;
+    record->userId = QStringLiteral("u1");
+    record->agent = agent;
+    record->mobileLogin = mobileLogin;
+    record->loginType = 3;
+    postFromStandin(4174, payload(qint64(quintptr(record))));
+}
+
+int redDots(const char *button)
+{
+    return child(QLatin1String(button))->findChildren<QLabel *>(QStringLiteral("redStarTip")).size();
+}
+
+} // namespace
+
+class TestMainWindowEnterprise : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void loginRecord();
+    void entriesBySwitches_data();
+    void entriesBySwitches();
+    void addMembersOncePerLogin();
+    void registerWindow();
+    void joinQuery_data();
+    void joinQuery();
+    void campaignPage();
+
+private:
+    QStringList warningsSince(int before);
+    int warningCount() { return warningsSince(0).size(); }
+
+    MainWindowBed m_bed;
+    FakeService m_service;
+    CPassportLoginServer m_passport;
+    LogCapture m_log;
+};
+
+QStringList TestMainWindowEnterprise::warningsSince(int before)
+{
+    return m_log
+        .textsUpToNow([](const LogFileText::Entry &entry) {
+            return entry.level == QLatin1String("WARN") ? entry.message : QString();
+        })
+        .filter(QRegularExpression(QStringLiteral(".+")))
+        .mid(before);
+}
+
+void TestMainWindowEnterprise::initTestCase()
+{
+    QVERIFY(m_service.start());
+    m_service.exportProxyEnvironment();
+    m_service.trustCaCertificate();
+    QVERIFY(m_bed.start(QStringLiteral("enterprise")));
+    m_bed.context.setPassportLoginServer(&m_passport);
+    m_log.bind(&m_bed.context, TestSupport::makeCaseDir(QStringLiteral("log")) + "/Debug.log");
+    const QUrl report = loginReportUrl();
+    m_service.setReply(report.host(), report.path(), FakeReply().setJson("{\"code\":\"0\"}"));
+    MyProfileData profile;
+    profile.card.mobile = QStringLiteral("13800000000");
+    profile.card.nickName = QStringLiteral("Sample User");
+    CommonFun::setMyProfileData(profile);
+    window();
+}
+
+void TestMainWindowEnterprise::init()
+{
+    m_service.clearLog();
+}
+
+void TestMainWindowEnterprise::cleanupTestCase()
+{
+    m_bed.stop();
+    m_log.thread->stop();
+    delete m_log.thread;
+    delete m_log.writer;
+    m_service.stop();
+}
+
+void TestMainWindowEnterprise::loginRecord()
+{
+    // The first login reports its type; the agent gets the entry and one red dot.
+    handOver(QStringLiteral("acc"), true, false);
+    QTRY_COMPARE(m_service.requests(loginReportUrl().host(), loginReportUrl().path()).size(), 1);
+    const QUrlQuery form(QString::fromUtf8(
+        m_service.requests(loginReportUrl().host(), loginReportUrl().path()).first().body));
+    QCOMPARE(form.queryItemValue("type"), QStringLiteral("2"));
+    const QString content = form.queryItemValue("content", QUrl::FullyDecoded);
+    QVERIFY2(content.contains("\"loginType\"") && content.contains("\"deviceType\""),
+             qPrintable(content));
+    QVERIFY(child(QStringLiteral("btnCustomerService"))->isVisibleTo(window()));
+    QCOMPARE(redDots("btnCustomerService"), 1);
+    m_bed.setting(QStringLiteral("basicSetting/isagent")); // behind the queued writes
+    QVERIFY(UserConfig::getBasicIsagent());
+
+    // Known as an agent already: no second dot. After a drop: no report.
+    postFromStandin(4215, payload(false));
+    m_service.clearLog();
+    m_bed.setting(QStringLiteral("basicSetting/isagent"));
+    handOver(QStringLiteral("acc"), true, false);
+    QCOMPARE(redDots("btnCustomerService"), 1);
+    // No longer an agent: the setting follows.
+    handOver(QStringLiteral("acc"), false, false);
+    m_bed.setting(QStringLiteral("basicSetting/isagent"));
+    QVERIFY(!UserConfig::getBasicIsagent());
+    QTest::qWait(200);
+    QVERIFY(m_service.requests(loginReportUrl().host(), loginReportUrl().path()).isEmpty());
+}
+
+void TestMainWindowEnterprise::entriesBySwitches_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<bool>("mail");
+    QTest::addColumn<bool>("calendar");
+    QTest::newRow("both") << QStringList { "MAIL", "CALENDAR" } << true << true;
+    QTest::newRow("mail") << QStringList { "MAIL" } << true << false;
+    QTest::newRow("calendar") << QStringList { "CALENDAR" } << false << true;
+    QTest::newRow("none") << QStringList { "OTHER" } << false << false;
+}
+
+void TestMainWindowEnterprise::entriesBySwitches()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(bool, mail);
+    QFETCH(bool, calendar);
+    QMap<QString, QString> map;
+    for (const QString &name : switches)
+        map.insert(name, QStringLiteral("1"));
+    m_bed.context.setFeatureSwitches(map);
+    handOver(QStringLiteral("acc"), false, false);
+    QCOMPARE(child(QStringLiteral("btnMail"))->isVisibleTo(window()), mail);
+    QCOMPARE(child(QStringLiteral("btnSchedule"))->isVisibleTo(window()), calendar);
+}
+
+void TestMainWindowEnterprise::addMembersOncePerLogin()
+{
+    const QString ini = m_bed.settings.strUsersInfoIni;
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("company/needAddMember"),
+                          QStringList { "other", "newboss", "newboss" });
+    }
+    auto stored = [&] {
+        QMetaObject::invokeMethod(m_bed.writer, [] {}, Qt::BlockingQueuedConnection);
+        QSettings settings(ini, QSettings::IniFormat);
+        return settings.value(QStringLiteral("company/needAddMember")).toStringList();
+    };
+    const int before = warningCount();
+    // Not a mobile login: the list stays.
+    handOver(QStringLiteral("newboss"), false, false);
+    QCOMPARE(stored(), (QStringList { "other", "newboss", "newboss" }));
+    QCOMPARE(warningCount(), before);
+
+    handOver(QStringLiteral("newboss"), false, true);
+    QCOMPARE(stored(), (QStringList { "other", "newboss" }));
+    QCOMPARE(warningsSince(before), QStringList { "window not available: AddCompanyMemberWidget mode 1" });
+    handOver(QStringLiteral("newboss"), false, true);
+    QCOMPARE(stored(), QStringList { "other" });
+    handOver(QStringLiteral("newboss"), false, true);
+    QCOMPARE(stored(), QStringList { "other" });
+    QCOMPARE(warningsSince(before).size(), 2);
+}
+
+void TestMainWindowEnterprise::registerWindow()
+{
+    const int before = warningCount();
+    postFromStandin(4907);
+    QCOMPARE(warningsSince(before), QStringList { "window not available: AddCompanyMemberWidget mode 0" });
+}
+
+void TestMainWindowEnterprise::joinQuery_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("warning"); // empty: a notice instead
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("applications pending")
+        << 200
+        << QByteArray("{\"code\":0,\"data\":{\"dataList\":[{\"companyName\":\"Acme <b>\","
+                      "\"companyAdmin\":\"Boss\"}]}}")
+        << "window not available: AddCompanyMemberWidget mode 2 Acme <b>,Boss" << "";
+    QTest::newRow("none pending") << 200 << QByteArray("{\"code\":1}")
+                                  << "window not available: AddCompanyMemberWidget mode 3" << "";
+    QTest::newRow("other code") << 200 << QByteArray("{\"code\":7}") << "" << "加载失败";
+    QTest::newRow("failure") << 500 << QByteArray("{}") << "" << "网络状况不佳，请耐心等待？";
+}
+
+void TestMainWindowEnterprise::joinQuery()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, warning);
+    QFETCH(QString, notice);
+    m_service.setReply(joinQueryUrl().host(), joinQueryUrl().path(),
+                       FakeReply().setStatus(status).setJson(body));
+    QString shown;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto *dialog = qobject_cast<BaseDialogEx *>(QApplication::activeModalWidget())) {
+            for (QLabel *label : dialog->findChildren<QLabel *>()) {
+                if (!label->text().isEmpty())
+                    shown += label->text() + QLatin1Char('|');
+            }
+            dialog->reject();
+        }
+    });
+    watch.start(20);
+    const int before = warningCount();
+    postFromStandin(4908);
+    QTRY_VERIFY(!m_service.requests(joinQueryUrl().host(), joinQueryUrl().path()).isEmpty());
+    const QUrlQuery form(QString::fromUtf8(
+        m_service.requests(joinQueryUrl().host(), joinQueryUrl().path()).first().body));
+    QCOMPARE(form.queryItemValue("mobile"), QStringLiteral("13800000000"));
+    if (!warning.isEmpty()) {
+        QTRY_COMPARE(warningsSince(before), QStringList { warning });
+        QVERIFY(shown.isEmpty());
+    } else {
+        QTRY_VERIFY(shown.contains(notice));
+        QCOMPARE(warningsSince(before), QStringList());
+    }
+}
+
+void TestMainWindowEnterprise::campaignPage()
+{
+    const int before = warningCount();
+    postFromStandin(4862, payload(QStringLiteral("Programmers' day"), QStringLiteral("https://x.test/")));
+    QCOMPARE(warningsSince(before),
+             QStringList { "window not available: ProgrammersDayWebPageManager Programmers' day" });
+}
+
+TOVANE_TEST_MAIN_PREPARED(TestMainWindowEnterprise, QApplication, TestSupport::TrayHost::start())
+#include "tst_mainwindow_enterprise.moc"

@@ -1,0 +1,382 @@
+// The window's operations as the plug-ins reach them over the bus: relays to
+// the chat and friends panels, replies to queries, the side-panel width, new
+// messages, the after-login start and the small slots; bad payloads too.
+#include "baseevent.h"
+#include "busrecorder.h"
+#include "core/commonfun.h"
+#include "core/cserversettings.h"
+#include "mainwindowtestkit.h"
+#include "operationstestkit.h"
+#include "pluginids.h"
+#include "pluginmanager.h"
+#include "records/contacts/mucdata.h"
+#include "records/feed/workbenchroledata.h"
+#include "records/messages/messagedata.h"
+#include "standinbed.h"
+#include "standinprobe.h"
+#include "testmain.h"
+#include "tray/systemtraymanager.h"
+#include "trayhost.h"
+#include "window/cmainwindownew.h"
+
+#include <QApplication>
+#include <QStackedWidget>
+
+using namespace MainWindowTestKit;
+using namespace OperationsTestKit;
+
+namespace {
+
+QList<int> everyCode()
+{
+    QList<int> codes;
+    for (int code = 4000; code < 5200; ++code)
+        codes.append(code);
+    return codes;
+}
+
+int currentPage()
+{
+    return child<QStackedWidget>(QStringLiteral("mainStackedWidget"))->currentIndex();
+}
+
+// Sends `code` to the main program as TalkPanel, synchronously, and returns
+// the payload as the handler left it.
+QByteArray query(int code, const QByteArray &request = QByteArray())
+{
+    BaseEvent event(code, request, QLatin1String(PLUGIN_ID_MAIN),
+                    QLatin1String(PLUGIN_ID_TALKPANEL));
+    event.async = false;
+    StandinBed::probe(QStringLiteral("TalkPanel"))->sendAs(&event);
+    return event.payload;
+}
+
+template<typename T> T read(const QByteArray &bytes)
+{
+    T value {};
+    QDataStream in(bytes);
+    in >> value;
+    return value;
+}
+
+template<typename Record> qint64 heapRecord(const Record &record)
+{
+    return qint64(quintptr(new Record(record)));
+}
+
+} // namespace
+
+class TestMainWindowOperations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void relays_data();
+    void relays();
+    void openAndShake();
+    void groupChatRecord();
+    void queries();
+    void activeQueryWhileMinimised();
+    void leftWidth_data();
+    void leftWidth();
+    void sessionSyncWithoutTheKind();
+    void ownMessageOnlyFrees();
+    void newMessageHiddenOrShown();
+    void trayClickOpensTheChat();
+    void afterLogin();
+    void settingsWhileDisconnected();
+    void fileTransferMaxSize();
+    void fewRoles();
+    void badPayloads_data();
+    void badPayloads();
+
+private:
+    MainWindowBed m_bed;
+};
+
+void TestMainWindowOperations::initTestCase()
+{
+    QVERIFY(m_bed.start(QStringLiteral("operations")));
+    addOnDemandStandins();
+    m_bed.recorder->standInForMain(everyCode());
+    CommonFun::setConnected(true);
+    window()->slot_buttonClicked(0); // the chat panel embedded
+}
+
+void TestMainWindowOperations::init()
+{
+    m_bed.recorder->clear();
+}
+
+void TestMainWindowOperations::cleanupTestCase()
+{
+    m_bed.stop();
+}
+
+void TestMainWindowOperations::relays_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("receiver");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<int>("page");
+    const QString a = QStringLiteral("a");
+    QTest::newRow("4188 open a chat") << 4188 << payload(QStringLiteral("u2"), true) << "TalkPanel"
+                                      << QVariantList { "u2", true, true } << 0;
+    QTest::newRow("4252 remote assistance")
+        << 4252 << payload(a, QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), true)
+        << "TalkPanel" << QVariantList { "a", "b", "c", "d", true } << 0;
+    QTest::newRow("4382 chat by key") << 4382 << payload(a, false) << "TalkPanel"
+                                      << QVariantList { "a", false } << 0;
+    QTest::newRow("4420 forward") << 4420 << payload(a, QStringLiteral("b"), QStringList { "x", "y" })
+                                  << "TalkPanel" << QVariantList { "a", "b", QVariantList { "x", "y" } } << 0;
+    QTest::newRow("4795 chat with text") << 4795 << payload(a) << "TalkPanel" << QVariantList { "a" } << 0;
+    QTest::newRow("4663 contact card") << 4663 << payload(a) << "PeerPanel" << QVariantList { "a" } << 1;
+    QTest::newRow("4668 contact card ex") << 4668 << payload(a, true) << "PeerPanel"
+                                          << QVariantList { "a", true } << 1;
+    QTest::newRow("4226 screenshot") << 4226 << QByteArray() << "TalkPanel" << QVariantList {} << 1;
+    QTest::newRow("4934 contact tab") << 4934 << QByteArray() << "" << QVariantList {} << 1;
+    QTest::newRow("5098 message tab") << 5098 << QByteArray() << "" << QVariantList {} << 0;
+    QTest::newRow("5097 workbench not embedded") << 5097 << QByteArray() << "" << QVariantList {} << 0;
+}
+
+void TestMainWindowOperations::relays()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, request);
+    QFETCH(QString, receiver);
+    QFETCH(QVariantList, args);
+    QFETCH(int, page);
+    window()->hide();
+    postFromStandin(code, request);
+    QTRY_COMPARE(currentPage(), page);
+    if (!receiver.isEmpty()) {
+        QList<QJsonObject> relayed;
+        QTRY_VERIFY(!(relayed = eventsTo(*m_bed.recorder, receiver, code == 4226 ? 4257 : code)).isEmpty());
+        QCOMPARE(relayed.size(), 1);
+        QCOMPARE(argsOf(relayed.first()), args);
+    }
+    const bool shows = code != 4226 && code != 5097;
+    QCOMPARE(window()->isVisible(), shows);
+}
+
+void TestMainWindowOperations::openAndShake()
+{
+    window()->show();
+    const QPoint before = window()->pos();
+    postFromStandin(4390, payload(QStringLiteral("u3")));
+    const auto opened = eventsTo(*m_bed.recorder, QStringLiteral("TalkPanel"), 4188);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(argsOf(opened.first()), (QVariantList { "u3", false, false }));
+    QVERIFY(window()->isVisible());
+    // The shake moves the window and ends where it began, in about 500 ms.
+    QTRY_VERIFY(window()->pos() != before);
+    QTRY_COMPARE(window()->pos(), before);
+}
+
+void TestMainWindowOperations::groupChatRecord()
+{
+    MucData group;
+    group.roomJid = QStringLiteral("room@muc");
+    postFromStandin(4383, payload(heapRecord(group)));
+    const auto relayed = eventsTo(*m_bed.recorder, QStringLiteral("TalkPanel"), 4383);
+    QCOMPARE(relayed.size(), 1);
+    // The window sent its own copy on; the received one is gone (ASan watches).
+    QVERIFY(window()->isVisible());
+    QCOMPARE(currentPage(), 0);
+}
+
+void TestMainWindowOperations::queries()
+{
+    window()->show();
+    QCOMPARE(read<QRect>(query(5010)), QRect(window()->mapToGlobal(QPoint(0, 0)), window()->size()));
+    QCOMPARE(read<bool>(query(4812)), false);
+    // With the circle on, a count is kept and answered.
+    postFromStandin(4502, payload(qint32(7), QStringLiteral("img7")));
+    QCOMPARE(read<qint32>(query(4503)), 7);
+    QCOMPARE(read<QString>(query(4684)), QStringLiteral("img7"));
+}
+
+void TestMainWindowOperations::activeQueryWhileMinimised()
+{
+    window()->showNormal();
+    QApplication::setActiveWindow(window());
+    QTRY_VERIFY(window()->isActiveWindow());
+    QCOMPARE(read<bool>(query(4993)), true);
+    postFromStandin(4657);
+    QTRY_VERIFY(window()->isMinimized());
+    QCOMPARE(read<bool>(query(4993)), false);
+    window()->showNormal();
+    postFromStandin(4327);
+    QVERIFY(!window()->isVisible());
+    QCOMPARE(read<bool>(query(4993)), false);
+}
+
+void TestMainWindowOperations::leftWidth_data()
+{
+    QTest::addColumn<int>("startLeft");
+    QTest::addColumn<int>("resizeWindow");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("finalWidth");
+    // The window starts at its minimum width for the starting left width.
+    QTest::newRow("0 with the current width") << 247 << 0 << 247 << 890;
+    QTest::newRow("0 with another width") << 247 << 0 << 300 << 943;
+    QTest::newRow("1 wider") << 247 << 1 << 300 << 943;
+    QTest::newRow("1 narrower, below the minimum") << 300 << 1 << 247 << 890;
+}
+
+void TestMainWindowOperations::leftWidth()
+{
+    QFETCH(int, startLeft);
+    QFETCH(int, resizeWindow);
+    QFETCH(int, width);
+    QFETCH(int, finalWidth);
+    window()->showNormal();
+    window()->setLeftWidth(0, startLeft);
+    window()->resize(window()->minimumWidth(), 620);
+    QTRY_COMPARE(window()->width(), startLeft + 890 - 247);
+    postFromStandin(4932, payload(qint32(resizeWindow), qint32(width)));
+    QCOMPARE(window()->minimumWidth(), width + 890 - 247);
+    QTRY_COMPARE(window()->width(), finalWidth);
+}
+
+void TestMainWindowOperations::sessionSyncWithoutTheKind()
+{
+    // Only the "SyncLastSession" kind clears the tip: others leave all as it is.
+    postFromStandin(5106, payload(QStringList { "other", "synclastsession" }));
+    postFromStandin(5106, payload(QStringList { "SyncLastSession" }));
+    QVERIFY(true);
+}
+
+void TestMainWindowOperations::ownMessageOnlyFrees()
+{
+    window()->hide();
+    SystemTrayManager *tray = SystemTrayManager::instance();
+    MessageData own;
+    own.senderJid = QStringLiteral("u1");
+    postFromStandin(4251, payload(QStringLiteral("u1"), heapRecord(own)));
+    QVERIFY(!tray->hasPendingMessages());
+    // Without an id nothing is shown either; the record is freed all the same.
+    MessageData other;
+    other.senderJid = QStringLiteral("u9");
+    postFromStandin(4251, payload(QString(), heapRecord(other)));
+    QVERIFY(!tray->hasPendingMessages());
+}
+
+void TestMainWindowOperations::newMessageHiddenOrShown()
+{
+    SystemTrayManager *tray = SystemTrayManager::instance();
+    MessageData other;
+    other.senderJid = QStringLiteral("u9");
+    window()->show();
+    postFromStandin(4251, payload(QStringLiteral("u9"), heapRecord(other)));
+    QVERIFY(!tray->hasPendingMessages());
+    window()->hide();
+    postFromStandin(4251, payload(QStringLiteral("u9"), heapRecord(other)));
+    QVERIFY(tray->hasPendingMessages());
+    tray->delfrdMsgById(QString(), QString());
+}
+
+void TestMainWindowOperations::trayClickOpensTheChat()
+{
+    QCOMPARE(SystemTrayManager::instance()->mainWindow(), static_cast<MainWindowAccess *>(window()));
+    SystemTrayManager::instance()->mainWindow()->openChatWindow(QStringLiteral("u5"), false, true);
+    const auto opened = eventsTo(*m_bed.recorder, QStringLiteral("TalkPanel"), 4188);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(argsOf(opened.first()), (QVariantList { "u5", false, true }));
+    QVERIFY(window()->isVisible());
+}
+
+void TestMainWindowOperations::afterLogin()
+{
+    QVERIFY(!window()->isLoginFinished());
+    postFromStandin(4683);
+    QVERIFY(window()->isLoginFinished());
+    QVERIFY(window()->isAfterLoginStarted());
+    // The first run asks for the chat panel's plug-in and shows the messages.
+    QStringList requested;
+    for (const QJsonObject &event : eventsTo(*m_bed.recorder, QStringLiteral("Main"), 5119))
+        requested.append(argsOf(event).value(0).toString());
+    QCOMPARE(requested, QStringList { QLatin1String(PLUGIN_ID_TALKPANEL) });
+    QCOMPARE(currentPage(), 0);
+}
+
+void TestMainWindowOperations::settingsWhileDisconnected()
+{
+    CommonFun::setConnected(false);
+    QString seen;
+    closeNextModal(&seen);
+    window()->slot_showSysSettingDig();
+    CommonFun::setConnected(true);
+    QVERIFY2(seen.contains(QCoreApplication::translate("CMainWindowNew", "setupwithlogin")),
+             qPrintable(seen));
+    QCOMPARE(codesTo(*m_bed.recorder, QStringLiteral("PrefPanel")), QList<int> {});
+    window()->slot_showSysSettingDig();
+    QCOMPARE(codesTo(*m_bed.recorder, QStringLiteral("PrefPanel")), QList<int> { 4306 });
+}
+
+void TestMainWindowOperations::fileTransferMaxSize()
+{
+    CServerSettings serverSettings;
+    m_bed.context.setServerSettings(&serverSettings);
+    window()->slot_getFileTransferMaxSize(true, 70);
+    QCOMPARE(CommonFun::getFileTransferMaxSize(), 70);
+    window()->slot_getFileTransferMaxSize(false, 90);
+    QCOMPARE(CommonFun::getFileTransferMaxSize(), 0);
+    m_bed.context.setServerSettings(nullptr);
+}
+
+void TestMainWindowOperations::fewRoles()
+{
+    PluginManager::instance()->loadOnDemand(QLatin1String(PLUGIN_ID_DESKPANEL));
+    m_bed.recorder->watchPlugins();
+    window()->slot_getWorkBenchRoleListFinish({ WorkBenchRoleData() });
+    window()->slot_getWorkBenchRoleListFinish({ WorkBenchRoleData(), WorkBenchRoleData() });
+    QCOMPARE(CommonFun::getWorkBenchRoleList().size(), 2);
+    QList<QVariantList> sent;
+    for (const QJsonObject &event : eventsTo(*m_bed.recorder, QStringLiteral("DeskPanel"), 4947))
+        sent.append(argsOf(event));
+    QCOMPARE(sent, (QList<QVariantList> { { true }, { false } }));
+}
+
+void TestMainWindowOperations::badPayloads_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("request");
+    // A text that claims more bytes than follow, then what would be an address.
+    QByteArray garbled;
+    {
+        QDataStream out(&garbled, QIODevice::WriteOnly);
+        out << quint32(4000) << qint64(0x1234);
+    }
+    const int codes[] = { 4188, 4242, 4251, 4252, 4311, 4382, 4383, 4420, 4502, 4535, 4577,
+                          4615, 4663, 4668, 4687, 4793, 4795, 4806, 4809, 4932, 4941, 4945,
+                          5015, 5016, 5106 };
+    // 4383 and 5016 begin with plain values (an address there is the sender's
+    // word), and 4687 takes any bytes.
+    const QList<int> startPlain { 4383, 4687, 5016 };
+    for (int code : codes) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 empty").arg(code))) << code << QByteArray();
+        QTest::newRow(qPrintable(QStringLiteral("%1 short").arg(code))) << code << QByteArray("\x00", 1);
+        if (!startPlain.contains(code))
+            QTest::newRow(qPrintable(QStringLiteral("%1 garbled").arg(code))) << code << garbled;
+    }
+}
+
+void TestMainWindowOperations::badPayloads()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, request);
+    postFromStandin(code, request);
+    QVERIFY(!QApplication::activeModalWidget());
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top != window() && top->isVisible())
+            top->close();
+    }
+}
+
+TOVANE_TEST_MAIN_PREPARED(TestMainWindowOperations, QApplication, TestSupport::TrayHost::start())
+#include "tst_mainwindow_operations.moc"

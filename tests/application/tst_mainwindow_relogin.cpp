@@ -1,0 +1,313 @@
+// Relogin, account switch and forced logout: every road starts the next copy
+// of the program with its launch arguments (on a recording starter) and ends
+// this one. Each case runs in a child, which the exit really ends.
+#include "accounts/callluserinfodb.h"
+#include "basedialogex.h"
+#include "core/commonfun.h"
+#include "core/passwordhandoff.h"
+#include "core/programstarter.h"
+#include "core/timeoutscale.h"
+#include "mainsignalsender.h"
+#include "mainwindowtestkit.h"
+#include "records/account/loginconfigdata.h"
+#include "testmain.h"
+#include "tray/systemtraymanager.h"
+#include "trayhost.h"
+#include "window/cmainwindownew.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+using namespace MainWindowTestKit;
+
+namespace {
+
+// The permission bits as the system keeps them, in octal.
+QString modeOf(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    return QString::number(status.st_mode & 0777, 8);
+}
+
+class RecordingStarter : public ProgramStarter
+{
+public:
+    bool start(const QString &absolutePath, const QStringList &arguments) override
+    {
+        program = absolutePath;
+        calls.append(arguments);
+        // What the next copy would find: the hand-off file as it is now.
+        for (const QString &argument : arguments) {
+            if (argument.startsWith(QLatin1String("/passwordFile:"))) {
+                const QFileInfo file(argument.mid(14));
+                handoffMode = modeOf(file.absoluteFilePath());
+                folderMode = modeOf(file.absolutePath());
+                QFile read(file.absoluteFilePath());
+                if (read.open(QIODevice::ReadOnly))
+                    handoffText = QString::fromUtf8(read.readAll());
+                handoffPath = file.absoluteFilePath();
+            }
+        }
+        return succeed;
+    }
+    QString program;
+    QList<QStringList> calls;
+    QString handoffPath;
+    QString handoffText;
+    QString handoffMode;
+    QString folderMode;
+    bool succeed = true;
+};
+
+// Answers every modal dialog and notice that comes up: `accept` as OK, else
+// closed. Counts what it answered.
+class DialogAnswerer : public QObject
+{
+public:
+    explicit DialogAnswerer(bool accept)
+        : m_accept(accept)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+        m_timer.start(20);
+    }
+    int answered = 0;
+
+private:
+    void look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(widget);
+            if (!dialog || !dialog->isVisible() || m_seen.contains(dialog))
+                continue;
+            m_seen.append(dialog);
+            ++answered;
+            if (auto *notice = qobject_cast<BaseDialogEx *>(dialog); notice && m_accept)
+                QMetaObject::invokeMethod(notice, "signal_OkBtnClicked");
+            if (m_accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        }
+    }
+    bool m_accept;
+    QTimer m_timer;
+    QList<QDialog *> m_seen;
+};
+
+void handOverLoginRecord(bool mobileLogin)
+{
+    auto *record = new LoginConfigData;
+    record->accountName = QStringLiteral("13800000000");
+    record->userId = QStringLiteral("u1");
+    record->mobileLogin = mobileLogin;
+    postFromStandin(4174, payload(qint64(quintptr(record))));
+}
+
+// Runs `road` once the loop runs, then the loop until the exit quits it (or
+// a second passes: a copy that keeps running).
+int runRoad(const std::function<void()> &road)
+{
+    bool quit = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
+    QTimer::singleShot(0, road);
+    QTimer::singleShot(TimeoutScale::scaled(4000), [] { QCoreApplication::exit(3); });
+    const int code = QCoreApplication::exec();
+    std::printf("quit=%d\n", quit && code == 0 ? 1 : 0);
+    return code;
+}
+
+} // namespace
+
+// args: the road, then its values.
+TOVANE_CHILD_CASE(road)
+{
+    QApplication::setQuitOnLastWindowClosed(false); // as the program runs
+    MainWindowBed bed;
+    if (!bed.start(QStringLiteral("relogin-") + args.value(0)))
+        return 2;
+    RecordingStarter starter;
+    starter.succeed = args.value(0) != QLatin1String("failedStart");
+    ProgramStarter::setCurrent(&starter);
+    window();
+    handOverLoginRecord(args.value(1) == QLatin1String("mobile"));
+    CAllUserInfoDB::saveUserInfo(QStringLiteral("C0"), QStringLiteral("acc0"),
+                                 QStringLiteral("13800000000"), QStringLiteral("u1"));
+
+    const QString road = args.value(0);
+    DialogAnswerer answerer(road != QLatin1String("loggerChangedClosed"));
+    int dialogsBeforeAnswer = 0;
+    runRoad([&] {
+        if (road == QLatin1String("mode")) {
+            window()->restartLoginWidget(args.value(2).toInt(), args.value(3));
+        } else if (road == QLatin1String("trayChangeUser")) {
+            emit SystemTrayManager::instance()->signal_changeuser(QStringLiteral("someone"));
+        } else if (road == QLatin1String("forceLogout")) {
+            postFromStandin(4803, payload(args.value(2)));
+        } else if (road == QLatin1String("locked")) {
+            postFromStandin(4860);
+        } else if (road == QLatin1String("overdue")) {
+            window()->slot_UserOverdue();
+        } else if (road.startsWith(QLatin1String("loggerChanged"))) {
+            postFromStandin(4219, payload(QStringLiteral("<b>pc-2</b>")));
+        } else if (road == QLatin1String("expired")) {
+            const QByteArray failure = payload(QStringLiteral("loginPassportByWrongParam"), QString(),
+                                               QString(), QString());
+            postFromStandin(4603, payload(QStringLiteral("otherCode"), QString(), QString(), QString()));
+            postFromStandin(4603, failure);
+            postFromStandin(4603, failure);
+            int shown = 0;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                shown += qobject_cast<BaseDialogEx *>(widget) && widget->isVisible() ? 1 : 0;
+            dialogsBeforeAnswer = shown;
+        } else if (road == QLatin1String("changeCompany") || road == QLatin1String("failedStart")) {
+            window()->slot_reloginAfterChangeMultiCompany(QStringLiteral("C1"), QStringLiteral("acc"),
+                                                          QStringLiteral("s3cret pass"));
+        } else if (road == QLatin1String("registered")) {
+            window()->slot_reloginAfterEnterpriseRegister(QStringLiteral("s3cret pass"));
+        }
+    });
+
+    std::printf("calls=%d\n", int(starter.calls.size()));
+    if (!starter.calls.isEmpty())
+        std::printf("args=%s\n", qPrintable(starter.calls.first().join(QLatin1Char('|'))));
+    std::printf("program=%d\n", starter.program == QCoreApplication::applicationFilePath() ? 1 : 0);
+    std::printf("shownAtOnce=%d\n", dialogsBeforeAnswer);
+    std::printf("answered=%d\n", answerer.answered);
+    std::printf("handoffText=%s\n", qPrintable(starter.handoffText));
+    std::printf("handoffMode=%s\n", qPrintable(starter.handoffMode));
+    std::printf("folderMode=%s\n", qPrintable(starter.folderMode));
+    std::printf("handoffLeft=%d\n", !starter.handoffPath.isEmpty() && QFile::exists(starter.handoffPath) ? 1 : 0);
+    int deleted = -1;
+    for (const UserUidInfoData &row : CAllUserInfoDB::getAllUserInfo()) {
+        if (row.Uid == QLatin1String("u1"))
+            deleted = row.isDelete;
+    }
+    std::printf("deleted=%d\n", deleted);
+    std::printf("visible=%d\n", window()->isVisible() ? 1 : 0);
+    std::fflush(stdout);
+    ProgramStarter::setCurrent(nullptr);
+    bed.stop();
+    return 0;
+}
+
+class TestMainWindowRelogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roads_data();
+    void roads();
+    void enterpriseRelogins_data();
+    void enterpriseRelogins();
+    void failedStartKeepsTheCopy();
+};
+
+void TestMainWindowRelogin::roads_data()
+{
+    QTest::addColumn<QStringList>("childArgs");
+    QTest::addColumn<QString>("arguments"); // empty: nothing started
+    QTest::addColumn<int>("answered");
+
+    QTest::newRow("relogin") << QStringList { "mode", "mobile", "0", "" }
+                             << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 0;
+    QTest::newRow("change user") << QStringList { "mode", "account", "1", "" }
+                                 << "/action:changeUser|/userID:u1|/IsMobileLogin:false" << 0;
+    QTest::newRow("forced logout") << QStringList { "mode", "mobile", "2", "android" }
+                                   << "/action:forcelogout|/userID:u1|/IsMobileLogin:true|/Platform:android"
+                                   << 0;
+    QTest::newRow("unknown mode") << QStringList { "mode", "mobile", "7", "x" }
+                                  << "/action:|/userID:u1|/IsMobileLogin:true" << 0;
+    QTest::newRow("tray user switch") << QStringList { "trayChangeUser", "mobile" }
+                                      << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 0;
+    QTest::newRow("row 4803, empty platform")
+        << QStringList { "forceLogout", "mobile", "" }
+        << "/action:forcelogout|/userID:u1|/IsMobileLogin:true|/Platform:" << 0;
+    QTest::newRow("row 4803") << QStringList { "forceLogout", "account", "ios" }
+                              << "/action:forcelogout|/userID:u1|/IsMobileLogin:false|/Platform:ios"
+                              << 0;
+    QTest::newRow("row 4860, locked") << QStringList { "locked", "mobile" }
+                                      << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
+    QTest::newRow("overdue") << QStringList { "overdue", "mobile" }
+                             << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
+    QTest::newRow("logged in elsewhere, first button")
+        << QStringList { "loggerChanged", "mobile" }
+        << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
+    QTest::newRow("logged in elsewhere, closed")
+        << QStringList { "loggerChangedClosed", "mobile" }
+        << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
+    QTest::newRow("row 4603, expired login")
+        << QStringList { "expired", "mobile" } << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
+}
+
+void TestMainWindowRelogin::roads()
+{
+    QFETCH(QStringList, childArgs);
+    QFETCH(QString, arguments);
+    QFETCH(int, answered);
+    const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("road"), childArgs);
+    QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
+    const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
+    QCOMPARE(values.value("calls"), QStringLiteral("1"));
+    QCOMPARE(values.value("args"), arguments);
+    QCOMPARE(values.value("program"), QStringLiteral("1"));
+    QCOMPARE(values.value("answered"), QString::number(answered));
+    // This copy ended through the exit.
+    QCOMPARE(values.value("quit"), QStringLiteral("1"));
+    if (childArgs.first() == QLatin1String("expired"))
+        QCOMPARE(values.value("shownAtOnce"), QStringLiteral("1"));
+}
+
+void TestMainWindowRelogin::enterpriseRelogins_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("argumentsBeforeFile");
+    QTest::newRow("company switch")
+        << "changeCompany"
+        << "/action:reloginAfterChangeMultiCompany|/companycode:C1|/account:acc";
+    QTest::newRow("registration") << "registered"
+                                  << "/action:reloginAfterEnterpriseRegister|/userPhone:13800000000";
+}
+
+void TestMainWindowRelogin::enterpriseRelogins()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, argumentsBeforeFile);
+    const TestSupport::ChildResult result
+        = TestSupport::runChild(QStringLiteral("road"), { road, "mobile" });
+    QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
+    const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
+    const QString arguments = values.value("args");
+    QVERIFY2(arguments.startsWith(argumentsBeforeFile + "|/passwordFile:/"), qPrintable(arguments));
+    QVERIFY(!arguments.contains("s3cret"));
+    QVERIFY(!result.standardOutput.contains("/password:"));
+    QCOMPARE(values.value("handoffText"), QStringLiteral("s3cret pass"));
+    QCOMPARE(values.value("handoffMode"), QStringLiteral("600"));
+    QCOMPARE(values.value("folderMode"), QStringLiteral("700"));
+    QCOMPARE(values.value("handoffLeft"), QStringLiteral("1")); // for the next copy to take
+    QCOMPARE(values.value("deleted"), QStringLiteral("1"));
+    QCOMPARE(values.value("quit"), QStringLiteral("1"));
+}
+
+void TestMainWindowRelogin::failedStartKeepsTheCopy()
+{
+    const TestSupport::ChildResult result
+        = TestSupport::runChild(QStringLiteral("road"), { "failedStart", "mobile" });
+    QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
+    const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
+    QCOMPARE(values.value("calls"), QStringLiteral("1"));
+    QCOMPARE(values.value("quit"), QStringLiteral("0")); // still running
+    QCOMPARE(values.value("answered"), QStringLiteral("1")); // the notice
+    QCOMPARE(values.value("handoffLeft"), QStringLiteral("0")); // the password went
+}
+
+TOVANE_TEST_MAIN_PREPARED(TestMainWindowRelogin, QApplication, TestSupport::TrayHost::start())
+#include "tst_mainwindow_relogin.moc"
