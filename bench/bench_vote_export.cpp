@@ -10,6 +10,7 @@
 // libxlsxwriter: nothing in it brings QuaZip.) The export must stay within
 // 1.3 times the direct time and 1.5 times its memory. Plain timed program;
 // --smoke runs it briefly.
+#include "benchchildrun.h"
 #include "benchstats.h"
 #include "noticewidget.h"
 #include "voters/voteoptiondetail.h"
@@ -187,37 +188,6 @@ int runWindow(int count, const QString &target)
     return 0;
 }
 
-struct Run
-{
-    double ms = -1;
-    double kb = -1;
-};
-
-// Under AddressSanitizer the sides run without its quarantine of freed
-// memory, which would count up to 256 MB of resident memory per process
-// (the window's side has two) and is no part of what is compared.
-QProcessEnvironment childEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
-    if (!sanitizer.isEmpty())
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           sanitizer + QStringLiteral(":quarantine_size_mb=0"));
-    return environment;
-}
-
-Run runChild(const QString &program, const QStringList &args)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.setProcessEnvironment(childEnvironment());
-    child.start(program, args);
-    if (!child.waitForFinished(1800000) || child.exitCode() != 0)
-        return {};
-    const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split(' ');
-    return { values.value(0).toDouble(), values.value(1).toDouble() };
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -236,11 +206,12 @@ int main(int argc, char *argv[])
     std::vector<double> windowMs, directMs, windowKb, directKb;
     for (int round = 0; round < rounds; ++round) {
         const QString target = folder.filePath(QStringLiteral("voters%1.xlsx").arg(round));
-        const Run window = runChild(QCoreApplication::applicationFilePath(),
-                                    { QStringLiteral("--window"), QString::number(count),
-                                      target + QStringLiteral(".window.xlsx") });
-        const Run plain = runChild(QCoreApplication::applicationFilePath(),
-                                   { QStringLiteral("--direct"), QString::number(count), target });
+        const ChildRun window = runBenchChild(QCoreApplication::applicationFilePath(),
+                                              { QStringLiteral("--window"), QString::number(count),
+                                                target + QStringLiteral(".window.xlsx") });
+        const ChildRun plain
+            = runBenchChild(QCoreApplication::applicationFilePath(),
+                            { QStringLiteral("--direct"), QString::number(count), target });
         if (window.ms < 0 || plain.ms < 0) {
             std::fprintf(stderr, "bench_vote_export: a side failed\n");
             return 1;

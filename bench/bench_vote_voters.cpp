@@ -10,6 +10,7 @@
 // painted; measured: the resident memory that grows meanwhile; each side in a
 // process of its own. The window must stay within 2.0 times the bare time and
 // 1.5 times its memory growth. Plain timed program; --smoke runs it briefly.
+#include "benchchildrun.h"
 #include "benchstats.h"
 #include "core/commonfun.h"
 #include "pluginmanager.h"
@@ -200,38 +201,13 @@ int runBare(int total, const QString &heads)
     return 0;
 }
 
-struct Run
+ChildRun runChild(const QString &side, int total, const QString &heads)
 {
-    double ms = -1;
-    double kb = -1;
-};
-
-// Under AddressSanitizer the sides run without its quarantine of freed
-// memory, which would count up to 256 MB of resident memory per process
-// (the window's side has two) and is no part of what is compared.
-QProcessEnvironment childEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
-    if (!sanitizer.isEmpty())
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           sanitizer + QStringLiteral(":quarantine_size_mb=0"));
-    return environment;
-}
-
-Run runChild(const QString &side, int total, const QString &heads)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment environment = childEnvironment();
+    QProcessEnvironment environment = benchChildEnvironment();
     environment.insert(QStringLiteral("TOVANE_LEAN_CONTACT_HEADS"), heads);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                { QStringLiteral("--side"), side, QString::number(total), heads });
-    if (!child.waitForFinished(1800000) || child.exitCode() != 0)
-        return {};
-    const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split(' ');
-    return { values.value(0).toDouble(), values.value(1).toDouble() };
+    return runBenchChild(QCoreApplication::applicationFilePath(),
+                         { QStringLiteral("--side"), side, QString::number(total), heads },
+                         environment);
 }
 
 // Half the voters have a head picture of their own on disk.
@@ -265,8 +241,8 @@ int main(int argc, char *argv[])
     makeHeads(heads.path(), total);
     std::vector<double> windowMs, bareMs, windowKb, bareKb;
     for (int round = 0; round < rounds; ++round) {
-        const Run window = runChild(QStringLiteral("window"), total, heads.path());
-        const Run bare = runChild(QStringLiteral("bare"), total, heads.path());
+        const ChildRun window = runChild(QStringLiteral("window"), total, heads.path());
+        const ChildRun bare = runChild(QStringLiteral("bare"), total, heads.path());
         if (window.ms < 0 || bare.ms < 0) {
             std::fprintf(stderr, "bench_vote_voters: a side failed\n");
             return 1;
