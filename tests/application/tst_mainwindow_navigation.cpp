@@ -252,12 +252,12 @@ void TestMainWindowNavigation::buttons()
     if (!receiver.isEmpty())
         QCOMPARE(codesTo(*m_bed.recorder, receiver), codes);
     if (!panel.isEmpty()) {
-        auto *embedded = window()->findChild<QLabel *>(panel);
+        auto *embedded = window()->findChild<QWidget *>(panel);
         QVERIFY(embedded);
         QCOMPARE(embedded->parentWidget(), pages()->widget(page));
         QCOMPARE(window()->focusProxy(), embedded);
         QVERIFY(embedded->testAttribute(Qt::WA_MouseTracking));
-        QCOMPARE(pages()->widget(page)->findChildren<QLabel *>(panel).size(), 1);
+        QCOMPARE(pages()->widget(page)->findChildren<QWidget *>(panel).size(), 1);
     }
     const QStringList clicks = clickIds().mid(clicksBefore);
     QCOMPARE(clicks, clickId.isEmpty() ? QStringList() : QStringList { clickId });
