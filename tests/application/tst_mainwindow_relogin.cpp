@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -84,14 +85,22 @@ public:
 private:
     void look()
     {
+        // Answering one dialog may delete another (a notice deleted on
+        // close): the list is taken as guarded pointers first.
+        QList<QPointer<QDialog>> shown;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QDialog *>(widget);
-            if (!dialog || !dialog->isVisible() || m_seen.contains(dialog))
+            if (auto *dialog = qobject_cast<QDialog *>(widget))
+                shown.append(dialog);
+        }
+        for (const QPointer<QDialog> &dialog : shown) {
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
                 continue;
-            m_seen.append(dialog);
+            dialog->setProperty("answered", true);
             ++answered;
             if (auto *notice = qobject_cast<BaseDialogEx *>(dialog); notice && m_accept)
                 QMetaObject::invokeMethod(notice, "signal_OkBtnClicked");
+            if (!dialog)
+                continue;
             if (m_accept)
                 dialog->accept();
             else
@@ -100,7 +109,6 @@ private:
     }
     bool m_accept;
     QTimer m_timer;
-    QList<QDialog *> m_seen;
 };
 
 void handOverLoginRecord(bool mobileLogin)

@@ -25,16 +25,23 @@ QList<LogFileText::Entry> LogCapture::entriesUpToNow(bool *arrived)
     static int calls = 0;
     const QString mark = QStringLiteral("sentinel") + QString::number(++calls);
     CLogManger::instance()->write(1, mark, mark);
+    // Lines written after the mark (a timer's, another thread's) may follow
+    // it in the file: what counts is everything before it.
     QList<LogFileText::Entry> entries;
+    int markAt = -1;
     *arrived = QTest::qWaitFor(
         [&] {
             writer->flush();
             entries = LogFileText::parse(LogFileText::readFile(path));
-            return !entries.isEmpty() && entries.last().location == mark;
+            for (markAt = entries.size() - 1; markAt >= 0; --markAt) {
+                if (entries.at(markAt).location == mark)
+                    return true;
+            }
+            return false;
         },
         10000);
     if (*arrived)
-        entries.removeLast();
+        entries.erase(entries.begin() + markAt, entries.end());
     return entries;
 }
 
