@@ -203,30 +203,29 @@ int main(int argc, char *argv[])
     const int count = smoke ? 6000 : 100000;
     const int rounds = smoke ? 1 : 3;
     QTemporaryDir folder;
-    std::vector<double> windowMs, directMs, windowKb, directKb;
-    for (int round = 0; round < rounds; ++round) {
-        const QString target = folder.filePath(QStringLiteral("voters%1.xlsx").arg(round));
-        const ChildRun window = runBenchChild(QCoreApplication::applicationFilePath(),
-                                              { QStringLiteral("--window"), QString::number(count),
-                                                target + QStringLiteral(".window.xlsx") });
-        const ChildRun plain
-            = runBenchChild(QCoreApplication::applicationFilePath(),
-                            { QStringLiteral("--direct"), QString::number(count), target });
-        if (window.ms < 0 || plain.ms < 0) {
-            std::fprintf(stderr, "bench_vote_export: a side failed\n");
-            return 1;
-        }
-        windowMs.push_back(window.ms);
-        directMs.push_back(plain.ms);
-        windowKb.push_back(window.kb);
-        directKb.push_back(plain.kb);
+    ChildRunMedians medians;
+    const bool ran = runBenchRounds(
+        rounds,
+        [&](int round) {
+            const QString target = folder.filePath(QStringLiteral("voters%1.xlsx").arg(round));
+            return std::make_pair(
+                runBenchChild(QCoreApplication::applicationFilePath(),
+                              { QStringLiteral("--window"), QString::number(count),
+                                target + QStringLiteral(".window.xlsx") }),
+                runBenchChild(QCoreApplication::applicationFilePath(),
+                              { QStringLiteral("--direct"), QString::number(count), target }));
+        },
+        &medians);
+    if (!ran) {
+        std::fprintf(stderr, "bench_vote_export: a side failed\n");
+        return 1;
     }
-    const double ms = percentile(windowMs, 0.5);
-    const double baseMs = percentile(directMs, 0.5);
-    const double kb = percentile(windowKb, 0.5);
-    const double baseKb = percentile(directKb, 0.5);
-    const double timeRatio = baseMs > 0 ? ms / baseMs : 0;
-    const double memoryRatio = baseKb > 0 ? kb / baseKb : 0;
+    const double ms = medians.ms;
+    const double baseMs = medians.baseMs;
+    const double kb = medians.kb;
+    const double baseKb = medians.baseKb;
+    const double timeRatio = medians.timeRatio();
+    const double memoryRatio = medians.memoryRatio();
     const int sheets = (count + 4998) / 4999;
     std::printf("%d voters (%d sheets), writeExportFile to its notice: %8.0f ms  direct %8.0f ms  "
                 "ratio %.2f (limit 1.3)\n",

@@ -239,25 +239,24 @@ int main(int argc, char *argv[])
     const int rounds = smoke ? 1 : 3;
     QTemporaryDir heads;
     makeHeads(heads.path(), total);
-    std::vector<double> windowMs, bareMs, windowKb, bareKb;
-    for (int round = 0; round < rounds; ++round) {
-        const ChildRun window = runChild(QStringLiteral("window"), total, heads.path());
-        const ChildRun bare = runChild(QStringLiteral("bare"), total, heads.path());
-        if (window.ms < 0 || bare.ms < 0) {
-            std::fprintf(stderr, "bench_vote_voters: a side failed\n");
-            return 1;
-        }
-        windowMs.push_back(window.ms);
-        bareMs.push_back(bare.ms);
-        windowKb.push_back(window.kb);
-        bareKb.push_back(bare.kb);
+    ChildRunMedians medians;
+    const bool ran = runBenchRounds(
+        rounds,
+        [&](int) {
+            return std::make_pair(runChild(QStringLiteral("window"), total, heads.path()),
+                                  runChild(QStringLiteral("bare"), total, heads.path()));
+        },
+        &medians);
+    if (!ran) {
+        std::fprintf(stderr, "bench_vote_voters: a side failed\n");
+        return 1;
     }
-    const double ms = percentile(windowMs, 0.5);
-    const double baseMs = percentile(bareMs, 0.5);
-    const double kb = percentile(windowKb, 0.5);
-    const double baseKb = percentile(bareKb, 0.5);
-    const double timeRatio = baseMs > 0 ? ms / baseMs : 0;
-    const double memoryRatio = baseKb > 0 ? kb / baseKb : 0;
+    const double ms = medians.ms;
+    const double baseMs = medians.baseMs;
+    const double kb = medians.kb;
+    const double baseKb = medians.baseKb;
+    const double timeRatio = medians.timeRatio();
+    const double memoryRatio = medians.memoryRatio();
     std::printf("%d voters, scrolled to the end and painted: %9.0f ms  bare table %9.0f ms  "
                 "ratio %.2f (limit 2.0)\n",
                 total, ms, baseMs, timeRatio);
