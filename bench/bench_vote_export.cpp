@@ -31,7 +31,6 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
-#include <vector>
 
 namespace {
 
