@@ -9,6 +9,7 @@
 #include "testenvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTest>
 #include <QUrl>
@@ -82,12 +83,21 @@ public:
         return service().requests(QUrl(url).host(), QUrl(url).path());
     }
 
-    // How often `text` stands in the log so far.
-    int logCount(const QString &text) const
+    // Where the log ends now; counting from there sees only later lines.
+    qint64 logMark() const
+    {
+        CLogManger::instance()->flush();
+        return QFileInfo(m_logPath).size();
+    }
+
+    // How often `text` stands in the log, from `from` (a mark) on. The hostile
+    // rows leave megabytes in the log: later checks count from a mark rather
+    // than reading all of it at every poll.
+    int logCount(const QString &text, qint64 from = 0) const
     {
         CLogManger::instance()->flush();
         QFile file(m_logPath);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
             return 0;
         return QString::fromUtf8(file.readAll()).count(text);
     }
@@ -127,8 +137,7 @@ public:
             script(url, FakeReply::stall());
         const QString refresh = QStringLiteral("CPassportLoginServer::ManualRefreshAuthID return");
         const QString overdue = QStringLiteral("CPassportLoginServer::UserOverdue return direct.");
-        const int refreshes = logCount(refresh);
-        const int overdues = logCount(overdue);
+        const qint64 mark = logMark();
 
         const auto spies = run(start, outcome.signal.isEmpty() ? 0 : 1);
         if (QTest::currentTestFailed())
@@ -167,10 +176,8 @@ public:
             QCOMPARE(failed.last().value("ResCode"), outcome.resCode);
         }
         const bool told = outcome.tellsPassport && outcome.reply == QLatin1String("status");
-        QTRY_COMPARE_WITH_TIMEOUT(logCount(refresh), refreshes + (told && status == 302 ? 1 : 0),
-                                  10000);
-        QTRY_COMPARE_WITH_TIMEOUT(logCount(overdue), overdues + (told && status == 480 ? 1 : 0),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(logCount(refresh, mark), told && status == 302 ? 1 : 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(logCount(overdue, mark), told && status == 480 ? 1 : 0, 10000);
     }
 
 private:
