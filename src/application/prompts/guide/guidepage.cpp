@@ -94,6 +94,8 @@ GuidePage::GuidePage()
     const QString dotStyle = QStringLiteral("background-color: %1;").arg(themeColour());
     for (int i = 0; i < m_pageCount; ++i) {
         auto *dot = new QLabel(this);
+        // Named, so that the window's scaling reaches it.
+        dot->setObjectName(QStringLiteral("pageDot%1").arg(i));
         dot->setFixedSize(kGuideDotSize);
         ui->labelLayout->addWidget(dot);
         m_dots.append(dot);
