@@ -188,6 +188,8 @@ void TestFirstRunGuide::paging()
     QCOMPARE(state(guide), QStringLiteral("<> oxo 2.png"));
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(state(guide), QStringLiteral("<- oox 3.png"));
+    guide->slot_closeContinueButtonClick();
+    QCOMPARE(state(guide), QStringLiteral("<- oox 3.png"));
     QTest::mouseClick(previous, Qt::LeftButton);
     QCOMPARE(state(guide), QStringLiteral("<> oxo 2.png"));
     QTest::mouseClick(previous, Qt::LeftButton);
@@ -233,10 +235,10 @@ void TestFirstRunGuide::drag()
 // shows them and notes it in a real Version.ini; later starts show nothing.
 void TestFirstRunGuide::startUpShowsItOnce()
 {
-    const QString ini = TestSupport::makeCaseDir(QStringLiteral("version-once"))
-        + QStringLiteral("/Version.ini");
-    const QString folder = QCoreApplication::applicationDirPath()
-        + QStringLiteral("/Resources/images/GuideWidget");
+    const QString ini
+        = TestSupport::makeCaseDir(QStringLiteral("version-once")) + QStringLiteral("/Version.ini");
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/images/GuideWidget");
     QVERIFY(StartupHelpers::showFirstRunGuide(ini, folder));
     QPointer<GuidePage> guide = GuidePage::instance();
     QVERIFY(guide->isVisible());
@@ -273,19 +275,19 @@ void TestFirstRunGuide::loginFromArguments_data()
     QTest::newRow("relogin false")
         << QStringList { "/action:relogin", "/userID:u42", "/IsMobileLogin:false" }
         << QStringList { "relogin", "u42", "false", "" };
-    QTest::newRow("relogin true")
-        << QStringList { "/action:relogin", "/userID:u42", "/IsMobileLogin:true" }
-        << QStringList { "relogin", "u42", "true", "" };
-    QTest::newRow("relogin with two") << QStringList { "/action:relogin", "/userID:u42" }
-                                      << QStringList();
+    QTest::newRow("relogin true") << QStringList { "/action:relogin", "/userID:u42",
+                                                   "/IsMobileLogin:true" }
+                                  << QStringList { "relogin", "u42", "true", "" };
+    QTest::newRow("relogin with two")
+        << QStringList { "/action:relogin", "/userID:u42" } << QStringList();
     QTest::newRow("relogin with four")
         << QStringList { "/action:relogin", "/userID:u42", "/IsMobileLogin:false", "x" }
         << QStringList();
-    QTest::newRow("quick link")
-        << QStringList { "/uin:u7", "/IsMobileLogin:false", "/quicklunch:open" }
-        << QStringList { "quicklink", "u7", "false", "open" };
-    QTest::newRow("quick link with two") << QStringList { "/uin:u7", "/IsMobileLogin:false" }
-                                         << QStringList();
+    QTest::newRow("quick link") << QStringList { "/uin:u7", "/IsMobileLogin:false",
+                                                 "/quicklunch:open" }
+                                << QStringList { "quicklink", "u7", "false", "open" };
+    QTest::newRow("quick link with two")
+        << QStringList { "/uin:u7", "/IsMobileLogin:false" } << QStringList();
     QTest::newRow("another action")
         << QStringList { "/action:changeUser", "/userID:u42", "/IsMobileLogin:false" }
         << QStringList();

@@ -185,8 +185,8 @@ void TestHeadLabel::headPath()
     HeadLabel label;
     label.resize(kSide);
     label.setHeadPath(path);
-    const QImage shown = label.pixmap(Qt::ReturnByValue).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage shown
+        = label.pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shown.size(), kSide);
     if (picture)
         QCOMPARE(shown.pixel(30, 30), qRgb(20, 160, 60));

@@ -110,8 +110,8 @@ void TestLoadingMask::paintsOnlyTheMiddleBox()
     QCOMPARE(picture.size(), QSize(525, 415));
 
     // Corners and the area round the box stay clear.
-    for (const QPoint &clear : { QPoint(0, 0), QPoint(524, 414), QPoint(200, 200),
-                                 QPoint(320, 200), QPoint(260, 150), QPoint(260, 260) })
+    for (const QPoint &clear : { QPoint(0, 0), QPoint(524, 414), QPoint(200, 200), QPoint(320, 200),
+                                 QPoint(260, 150), QPoint(260, 260) })
         QVERIFY2(qAlpha(picture.pixel(clear)) == 0,
                  qPrintable(QStringLiteral("%1,%2").arg(clear.x()).arg(clear.y())));
     // The box sits at (220, 165), 80 x 85: half-transparent black inside.

@@ -98,7 +98,8 @@ void TestTipDialog::tipTypes()
     QCOMPARE(buttonText(&dialog), QStringLiteral("确定"));
     QCOMPARE(dialog.tipMode(), mode);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("提示"));
-    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblTitle"))->text(), QStringLiteral("提示"));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
+             QStringLiteral("提示"));
 }
 
 void TestTipDialog::unknownTypeChangesNothing()

@@ -57,9 +57,9 @@ void GuidePage::setPictureFolder(const QString &folder)
 
 QString GuidePage::pictureFolder()
 {
-    return s_guideFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-            + QStringLiteral("/Resources/images/GuideWidget")
-                                   : s_guideFolder;
+    return s_guideFolder.isEmpty()
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/images/GuideWidget")
+        : s_guideFolder;
 }
 
 GuidePage::GuidePage()

@@ -15,7 +15,8 @@ LoadingMaskWidget::LoadingMaskWidget(QWidget *parent)
     ui->label->setText(tr("loading"));
     // Relative to the working directory, the program folder; a missing file
     // leaves an invalid movie and the caption alone.
-    m_pMovie = new QMovie(QStringLiteral("Resources/Html/messageTemplate/index/images/loading.gif"));
+    m_pMovie
+        = new QMovie(QStringLiteral("Resources/Html/messageTemplate/index/images/loading.gif"));
     ui->lblLoadingGif->setMovie(m_pMovie);
 }
 

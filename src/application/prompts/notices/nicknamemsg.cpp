@@ -25,8 +25,7 @@ NicknameMsg::NicknameMsg()
     , ui(new Ui::NicknameMsg)
     , m_backgroundStyle(QStringLiteral(
           "QWidget#widget{border-image:url(Resources/images/CommonCtrls/keim_noti_bg.png);}"))
-    , m_titleStyle(QStringLiteral(
-          "QWidget#titlewidget{font-family:\"微软雅黑\";font-size:14px;}"))
+    , m_titleStyle(QStringLiteral("QWidget#titlewidget{font-family:\"微软雅黑\";font-size:14px;}"))
 {
     ui->setupUi(this);
     applyFormTexts();
