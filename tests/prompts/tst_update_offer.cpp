@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -55,6 +56,7 @@ private slots:
     void changeLog_data();
     void changeLog();
     void bottomRightCorner();
+    void languageChangeSetsTheKeys();
     void deletedBoxIsMadeAnew();
 
 private:
@@ -164,6 +166,24 @@ void TestUpdateOffer::bottomRightCorner()
     QCOMPARE(box->size(), QSize(286, 192));
     QCOMPARE(box->pos(),
              QPoint(available.right() - box->width(), available.bottom() - box->height()));
+}
+
+void TestUpdateOffer::languageChangeSetsTheKeys()
+{
+    GrayUpdateMsgBox *box = GrayUpdateMsgBox::instance();
+    // Without the catalogue the keys themselves show, which proves they are set.
+    QCoreApplication::removeTranslator(&m_chinese);
+    QTRY_COMPARE(box->findChild<QLabel *>(QStringLiteral("titleLab"))->text(),
+                 QStringLiteral("lumexHasPublishGrayVersion"));
+    QCOMPARE(box->findChild<QLabel *>(QStringLiteral("updateTipLab"))->text(),
+             QStringLiteral("updateContent"));
+    QCOMPARE(box->findChild<PushButtonEx *>(QStringLiteral("Accept_btn"))->text(),
+             QStringLiteral("experenceNow"));
+    QCOMPARE(box->findChild<PushButtonEx *>(QStringLiteral("Refuse_btn"))->text(),
+             QStringLiteral("neverUpdate"));
+    QCoreApplication::installTranslator(&m_chinese);
+    QTRY_COMPARE(box->findChild<QLabel *>(QStringLiteral("titleLab"))->text(),
+                 QStringLiteral("新版本抢先体验"));
 }
 
 void TestUpdateOffer::deletedBoxIsMadeAnew()
