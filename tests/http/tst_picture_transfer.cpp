@@ -12,6 +12,7 @@
 #include "testenvironment.h"
 #include "testmain.h"
 #include "transfer/httppicfun.h"
+#include "transfer/storagesteps.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -428,6 +429,8 @@ void TestPictureTransfer::untrustedStorage()
     const QString objectId = putPicture(1000, &bytes);
     m_rig.service().setTlsIdentity(m_rig.store().storageHost(),
                                    FakeService::TlsIdentity::Untrusted);
+    // A connection the earlier cases opened (and verified) would be reused.
+    StorageSteps::sharedManager()->clearConnectionCache();
     const QString target = m_rig.path("u.png");
     QVERIFY(writeFile(target, kOldPicture));
     const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));

@@ -134,6 +134,13 @@ HttpPicFun::HttpPicFun(QObject *parent)
 
 HttpPicFun::~HttpPicFun()
 {
+    // The storage manager is shared and outlives the client: a reply still
+    // running (the client deleted before its result) goes with it.
+    if (m_secondReply) {
+        disconnect(m_secondReply, nullptr, this, nullptr);
+        m_secondReply->abort();
+        delete m_secondReply;
+    }
     closeTemporaryFile();
 }
 
@@ -194,12 +201,6 @@ void HttpPicFun::uploadPic(HttpTransferRequest request)
     sendFirstStep(m_uploadSession);
 }
 
-QNetworkAccessManager *HttpPicFun::storageManager()
-{
-    if (!m_storageManager)
-        m_storageManager = StorageSteps::createManager(this);
-    return m_storageManager;
-}
 
 void HttpPicFun::reportFirstSample(QNetworkReply *reply, const QByteArray &body)
 {
@@ -397,7 +398,7 @@ void HttpPicFun::sendSecondDownRequest(const QUrl &storageUrl)
     m_transferRecord.addField(QStringLiteral("Url"), urlForLog(storageUrl), QStringLiteral("S"));
     m_transferRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(), QStringLiteral("T"));
 
-    m_secondReply = storageManager()->get(request);
+    m_secondReply = StorageSteps::sharedManager()->get(request);
     StorageSteps::startTimer(this, &m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut,
                              kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::downloadProgress, this, &HttpPicFun::slot_httpProgress);
@@ -649,7 +650,7 @@ void HttpPicFun::sendSecondUpRequest(const QString &url, const QString &authoriz
     m_transferRecord.addNumberField(QStringLiteral("FileSize"), file->size(), QStringLiteral("D"));
     m_transferRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(), QStringLiteral("T"));
 
-    QNetworkAccessManager *manager = storageManager();
+    QNetworkAccessManager *manager = StorageSteps::sharedManager();
     m_secondReply = m_isVessa ? manager->put(request, multiPart) : manager->post(request, multiPart);
     multiPart->setParent(m_secondReply);
     StorageSteps::startTimer(this, &m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut,

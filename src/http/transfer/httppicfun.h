@@ -36,8 +36,8 @@ Q_DECLARE_METATYPE(Error_Code)
 // Moves one picture between a local file and the object storage in two steps:
 // the IM centre's file API answers with the signed storage URL of the picture
 // (a redirect the first-step session hands back) or with an upload ticket, and
-// the bytes then go to or come from the storage on the client's own network
-// manager, TLS verified. An upload to the vessa storage ends with the
+// the bytes then go to or come from the storage on the network manager the
+// thread's picture transfers share, TLS verified. An upload to the vessa storage ends with the
 // service's callback.
 //
 // Callers create one client per picture, connect its signal and call
@@ -106,14 +106,12 @@ private:
     void closeTemporaryFile();
     void reportFirstSample(QNetworkReply *reply, const QByteArray &body);
     void addEndFields(int status);
-    QNetworkAccessManager *storageManager();
 
     HttpTransferRequest m_request;
     Operation m_operation = Operation::None;
     CHttpSession *m_uploadSession;
     HttpFileDownload *m_downloadSession;
     CHttpSession *m_callbackSession = nullptr;
-    QNetworkAccessManager *m_storageManager = nullptr;
     QNetworkReply *m_secondReply = nullptr;
     QTimer *m_firstTimer = nullptr;
     QTimer *m_secondTimer = nullptr;

@@ -27,6 +27,14 @@ inline QNetworkAccessManager *createManager(QObject *owner)
     return manager;
 }
 
+// The storage manager the picture transfers of the calling thread share, so
+// that one picture after another reuses the storage's open connections
+// instead of opening (and for TLS, negotiating) a new one each. It lives as
+// long as its thread; its proxy follows the sessions' at every call. A client
+// that uses it aborts and deletes its own replies, since the manager does not
+// go with the client.
+QNetworkAccessManager *sharedManager();
+
 // (Re)starts the single-shot step timer `*timer` for `ms` (scaled), making it
 // on first use as a child of `owner` that calls `slot`.
 template<class Owner> void startTimer(Owner *owner, QTimer **timer, void (Owner::*slot)(), int ms)
