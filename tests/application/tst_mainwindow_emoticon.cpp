@@ -268,6 +268,11 @@ void TestMainWindowEmoticon::addDialogReportsAMissingPicture()
     QCOMPARE(dialogs().size(), 1);
     QVERIFY(dialog->isVisible());
     dialog->close();
+
+    // A request without pictures opens nothing.
+    postFromStandin(4809, payload(QStringList()));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestMainWindowEmoticon::cloudPictures_data()

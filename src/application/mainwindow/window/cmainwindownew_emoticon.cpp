@@ -54,6 +54,9 @@ void CMainWindowNew::showEmoticonPicker(const QString &owner, const QPoint &at, 
 
 void CMainWindowNew::showAddEmoticonDialog(const QStringList &pictures)
 {
+    // A modal dialog to add nothing would only stand in the user's way.
+    if (pictures.isEmpty())
+        return;
     if (!m_pAddEmoSelect) {
         m_pAddEmoSelect = new AddEmoSelectWidget;
         connect(m_pAddEmoSelect.data(), &AddEmoSelectWidget::signal_picNotexist, this,
