@@ -10,6 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -49,6 +53,29 @@ bool waitUntil(const std::function<bool()> &done, int ms)
         QTest::qWait(50);
     }
     return true;
+}
+
+// run-demo's own "afterLogin" events.
+QJsonArray demoAfterLogin()
+{
+    const QJsonObject fixture
+        = DemoProgramRun::runDemoFixture(QStringLiteral(RUN_DEMO_SCRIPT), QString());
+    return fixture.value("SignInPanel").toObject().value("afterLogin").toArray();
+}
+
+// Hands `push` to the dev service's feed, which the stand-in it names polls.
+bool pushToStandin(const QJsonObject &push)
+{
+    QNetworkAccessManager network;
+    const QUrl proxy(QString::fromLocal8Bit(qgetenv("http_proxy")));
+    network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), quint16(proxy.port())));
+    QNetworkRequest request(QUrl(QStringLiteral("http://pushes.tovane.test/pushes")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = network.post(request, QJsonDocument(push).toJson());
+    const bool answered = waitUntil([reply] { return reply->isFinished(); }, 10000);
+    const bool accepted = answered && reply->error() == QNetworkReply::NoError;
+    delete reply;
+    return accepted;
 }
 
 // Whether a line of `record` is event `code` carrying `text`.
@@ -107,8 +134,7 @@ void TestDemoLogin::loginThenExit()
     m_run = std::make_unique<DemoProgramRun>(QStringLiteral(TOVANE_MAIN_PROGRAM),
                                              QStringLiteral(RUN_DEMO_SCRIPT));
     QString error;
-    QVERIFY2(m_run->prepare(m_root + QStringLiteral("/exit"), caFile(),
-                            QJsonArray { QJsonObject { { "code", 4656 } } }, &error),
+    QVERIFY2(m_run->prepare(m_root + QStringLiteral("/exit"), caFile(), demoAfterLogin(), &error),
              qPrintable(error));
     m_service.takeOutput();
 
@@ -117,22 +143,41 @@ void TestDemoLogin::loginThenExit()
     program.setProgram(m_run->program());
     program.start();
     QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
-    // The main window and the tray icon appear; the close after the login ends it.
+    // The main window and the tray icon appear; the chat panel is loaded and
+    // the after-login start asks the service for the notice count, the
+    // tasks, the activity entry and the reminders.
     bool windowSeen = false;
     bool trayIconSeen = false;
-    const bool ended = waitUntil(
+    QByteArray requests;
+    const QList<QByteArray> afterLogin { "/center/notice/getCount.do 200",
+                                         "/workbench/getTaskAppList.do 200",
+                                         "/workbench/getEventInfo.do 200",
+                                         "/center/reminder/getReminder.do 200" };
+    const bool started = waitUntil(
         [&] {
             if (!windowSeen)
                 windowSeen = Platform::findProcessMainWindow(program.processId()) != 0;
             if (!trayIconSeen)
                 trayIconSeen = !trayIcons().isEmpty();
-            return program.state() == QProcess::NotRunning;
+            requests += m_service.takeOutput();
+            bool asked = true;
+            for (const QByteArray &request : afterLogin)
+                asked = asked && requests.contains(request);
+            return (windowSeen && trayIconSeen && asked)
+                   || program.state() == QProcess::NotRunning;
         },
         120000);
-    QVERIFY2(ended, "TovaneIM did not end within two minutes");
-    const QByteArray errors = program.readAllStandardError();
+    QVERIFY2(started, requests.constData());
     QVERIFY(windowSeen);
     QVERIFY(trayIconSeen);
+    // The chat panel's plug-in was loaded: it received the feature switches.
+    QVERIFY(recorded(m_run->recordOf(QStringLiteral("TalkPanel")), 4600, QString()));
+
+    // Closing the window, as the login panel asks, with exit chosen ends it.
+    QVERIFY(pushToStandin(QJsonObject { { "sender", "SignInCore" }, { "code", 4656 } }));
+    const bool ended = waitUntil([&] { return program.state() == QProcess::NotRunning; }, 120000);
+    QVERIFY2(ended, "TovaneIM did not end within two minutes");
+    const QByteArray errors = program.readAllStandardError();
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.constData());
     QVERIFY2(program.exitCode() == 0, errors.constData());
 
@@ -141,7 +186,7 @@ void TestDemoLogin::loginThenExit()
     QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
     QVERIFY2(lines.last().endsWith(kExitLine), qPrintable(lines.last()));
-    const QByteArray requests = m_service.takeOutput();
+    requests += m_service.takeOutput();
     QVERIFY2(requests.contains("POST https://passport.prd.tovane.test/ids/login 200"),
              requests.constData());
     QVERIFY2(requests.contains("/monitor-web/log/submitLogAnonymous.do 200"), requests.constData());
