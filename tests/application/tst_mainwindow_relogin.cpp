@@ -160,6 +160,8 @@ TOVANE_CHILD_CASE(road)
             emit SystemTrayManager::instance()->signal_changeuser(QStringLiteral("someone"));
         } else if (road == QLatin1String("forceLogout")) {
             postFromStandin(4803, payload(args.value(2)));
+        } else if (road == QLatin1String("row")) {
+            postFromStandin(args.value(2).toInt());
         } else if (road == QLatin1String("locked")) {
             postFromStandin(4860);
         } else if (road == QLatin1String("overdue")) {
@@ -242,6 +244,11 @@ void TestMainWindowRelogin::roads_data()
     QTest::newRow("row 4803") << QStringList { "forceLogout", "account", "ios" }
                               << "/action:forcelogout|/userID:u1|/IsMobileLogin:false|/Platform:ios"
                               << 0;
+    // The plug-ins' restart and exit commands.
+    QTest::newRow("row 4661, restart")
+        << QStringList { "row", "mobile", "4661" }
+        << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 0;
+    QTest::newRow("row 4662, exit") << QStringList { "row", "mobile", "4662" } << "" << 0;
     QTest::newRow("row 4860, locked") << QStringList { "locked", "mobile" }
                                       << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
     QTest::newRow("overdue") << QStringList { "overdue", "mobile" }
@@ -264,9 +271,10 @@ void TestMainWindowRelogin::roads()
     const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("road"), childArgs);
     QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
-    QCOMPARE(values.value("calls"), QStringLiteral("1"));
+    QCOMPARE(values.value("calls"), arguments.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     QCOMPARE(values.value("args"), arguments);
-    QCOMPARE(values.value("program"), QStringLiteral("1"));
+    if (!arguments.isEmpty())
+        QCOMPARE(values.value("program"), QStringLiteral("1"));
     QCOMPARE(values.value("answered"), QString::number(answered));
     // This copy ended through the exit.
     QCOMPARE(values.value("quit"), QStringLiteral("1"));

@@ -1,37 +1,28 @@
+#include "demoprogramrun.h"
 #include "devserviceprocess.h"
 #include "platform.h"
 #include "testenvironment.h"
 #include "testmain.h"
 #include "trayhost.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
 const QString kExitLine = QStringLiteral("IM退出") + QString(49, QLatin1Char('-'));
-
-// The stand-in fixture tools/run-demo writes, its CA path replaced by `caFile`.
-QJsonObject runDemoFixture(const QString &caFile)
-{
-    QFile script(QStringLiteral(RUN_DEMO_SCRIPT));
-    if (!script.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(script.readAll());
-    const int start = text.indexOf(QLatin1String("<<FIXTURE\n"));
-    const int end = text.indexOf(QLatin1String("\nFIXTURE\n"), start);
-    if (start < 0 || end < 0)
-        return {};
-    QString fixture = text.mid(start + 10, end - start - 10);
-    fixture.replace(QLatin1String("$demo/ca.pem"), caFile);
-    return QJsonDocument::fromJson(fixture.toUtf8()).object();
-}
 
 // The program's icon-sized windows on the tray host's display (its tray
 // icon, embedded in the host), as xwininfo lists them.
@@ -51,97 +42,193 @@ QStringList trayIcons()
     return found;
 }
 
+// Runs the event loop until `done` holds or `ms` milliseconds of real time
+// have passed (QTRY's time-out counts its pauses, not the checks' own time).
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// run-demo's own "afterLogin" events.
+QJsonArray demoAfterLogin()
+{
+    const QJsonObject fixture
+        = DemoProgramRun::runDemoFixture(QStringLiteral(RUN_DEMO_SCRIPT), QString());
+    return fixture.value("SignInPanel").toObject().value("afterLogin").toArray();
+}
+
+// Hands `push` to the dev service's feed, which the stand-in it names polls.
+bool pushToStandin(const QJsonObject &push)
+{
+    QNetworkAccessManager network;
+    const QUrl proxy(QString::fromLocal8Bit(qgetenv("http_proxy")));
+    network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), quint16(proxy.port())));
+    QNetworkRequest request(QUrl(QStringLiteral("http://pushes.tovane.test/pushes")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = network.post(request, QJsonDocument(push).toJson());
+    const bool answered = waitUntil([reply] { return reply->isFinished(); }, 10000);
+    const bool accepted = answered && reply->error() == QNetworkReply::NoError;
+    delete reply;
+    return accepted;
+}
+
+// Whether a line of `record` is event `code` carrying `text`.
+bool recorded(const QString &record, int code, const QString &text)
+{
+    const QString codeField = QStringLiteral("\"code\":%1").arg(code);
+    for (const QString &line : record.split('\n')) {
+        if (line.contains(codeField) && line.contains(text))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // tools/run-demo's service and fixture with the login made at once: the real
 // program shows its main window and its tray icon; an "afterLogin" close with
-// exit chosen ends it with 0 after the logout report reached the service.
+// exit chosen ends it with 0 after the logout report reached the service; a
+// forced logout from another device starts the next copy, which asks its
+// login panel for "forcelogout", and ends this one with 0.
 class TestDemoLogin : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanup();
     void loginThenExit();
+    void forcedLogoutStartsTheNextCopy();
+
+private:
+    QString caFile() const { return m_root + QStringLiteral("/devservice-ca.pem"); }
+
+    DevServiceProcess m_service;
+    QString m_root;
+    std::unique_ptr<DemoProgramRun> m_run;
 };
+
+void TestDemoLogin::initTestCase()
+{
+    m_root = TestSupport::makeCaseDir(QStringLiteral("demo"));
+    QString error;
+    QVERIFY2(m_service.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+                             m_root, &error),
+             qPrintable(error));
+}
+
+void TestDemoLogin::cleanup()
+{
+    // Whatever a case left running (a copy it started included) ends here.
+    m_run.reset();
+}
 
 void TestDemoLogin::loginThenExit()
 {
-    const QString root = TestSupport::makeCaseDir(QStringLiteral("demo"));
-    for (const char *sub : { "home", "data", "config", "cache", "runtime", "record" })
-        QVERIFY(QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub)));
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    DevServiceProcess service;
+    m_run = std::make_unique<DemoProgramRun>(QStringLiteral(TOVANE_MAIN_PROGRAM),
+                                             QStringLiteral(RUN_DEMO_SCRIPT));
     QString error;
-    QVERIFY2(service.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES), root,
-                           &error),
+    QVERIFY2(m_run->prepare(m_root + QStringLiteral("/exit"), caFile(), demoAfterLogin(), &error),
              qPrintable(error));
-
-    QJsonObject fixture = runDemoFixture(root + QStringLiteral("/devservice-ca.pem"));
-    QJsonObject panel = fixture.value("SignInPanel").toObject();
-    QJsonObject login = panel.value("login").toObject();
-    QCOMPARE(login.value("name").toString(), QStringLiteral("Sample User"));
-    login.insert("auto", true);
-    panel.insert("login", login);
-    panel.insert("afterLogin", QJsonArray { QJsonObject { { "code", 4656 } } });
-    fixture.insert("SignInPanel", panel);
-    QFile fixtureFile(root + QStringLiteral("/fixture.json"));
-    QVERIFY(fixtureFile.open(QIODevice::WriteOnly));
-    fixtureFile.write(QJsonDocument(fixture).toJson());
-    fixtureFile.close();
-
-    // Closing the main window exits, without asking.
-    {
-        QSettings config(root + QStringLiteral("/home/Documents/TovaneImFiles/10001/newConfig.ini"),
-                         QSettings::IniFormat);
-        config.setValue(QStringLiteral("basicSetting/mainwindowWarn"), QStringLiteral("1"));
-        config.setValue(QStringLiteral("basicSetting/closeMainWindow"), QStringLiteral("1"));
-    }
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("TOVANE_STANDIN_RECORD"), root + QStringLiteral("/record"));
-    env.insert(QStringLiteral("TOVANE_STANDIN_FIXTURE"), fixtureFile.fileName());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), TestSupport::TrayHost::display());
+    m_service.takeOutput();
 
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProgram(QStringLiteral(TOVANE_MAIN_PROGRAM));
+    program.setProcessEnvironment(m_run->environment());
+    program.setProgram(m_run->program());
     program.start();
     QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
-    // The main window and the tray icon appear; the close after the login ends it.
+    // The main window and the tray icon appear; the chat panel is loaded and
+    // the after-login start asks the service for the notice count, the
+    // tasks, the activity entry and the reminders.
     bool windowSeen = false;
     bool trayIconSeen = false;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QByteArray requests;
+    const QList<QByteArray> afterLogin { "/center/notice/getCount.do 200",
+                                         "/workbench/getTaskAppList.do 200",
+                                         "/workbench/getEventInfo.do 200",
+                                         "/center/reminder/getReminder.do 200" };
+    const bool started = waitUntil(
         [&] {
             if (!windowSeen)
                 windowSeen = Platform::findProcessMainWindow(program.processId()) != 0;
             if (!trayIconSeen)
                 trayIconSeen = !trayIcons().isEmpty();
-            return program.state() == QProcess::NotRunning;
-        }(),
+            requests += m_service.takeOutput();
+            bool asked = true;
+            for (const QByteArray &request : afterLogin)
+                asked = asked && requests.contains(request);
+            return (windowSeen && trayIconSeen && asked)
+                   || program.state() == QProcess::NotRunning;
+        },
         120000);
-    const QByteArray errors = program.readAllStandardError();
+    QVERIFY2(started, requests.constData());
     QVERIFY(windowSeen);
     QVERIFY(trayIconSeen);
+    // The chat panel's plug-in was loaded: it received the feature switches.
+    QVERIFY(recorded(m_run->recordOf(QStringLiteral("TalkPanel")), 4600, QString()));
+
+    // Closing the window, as the login panel asks, with exit chosen ends it.
+    QVERIFY(pushToStandin(QJsonObject { { "sender", "SignInCore" }, { "code", 4656 } }));
+    const bool ended = waitUntil([&] { return program.state() == QProcess::NotRunning; }, 120000);
+    QVERIFY2(ended, "TovaneIM did not end within two minutes");
+    const QByteArray errors = program.readAllStandardError();
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.constData());
     QVERIFY2(program.exitCode() == 0, errors.constData());
 
-    QFile log(root + QStringLiteral("/data/TovaneIM/IMLog/Debug.log"));
+    QFile log(m_run->debugLog());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
     QVERIFY2(lines.last().endsWith(kExitLine), qPrintable(lines.last()));
-    const QByteArray requests = service.takeOutput();
+    requests += m_service.takeOutput();
     QVERIFY2(requests.contains("POST https://passport.prd.tovane.test/ids/login 200"),
              requests.constData());
     QVERIFY2(requests.contains("/monitor-web/log/submitLogAnonymous.do 200"), requests.constData());
+}
+
+void TestDemoLogin::forcedLogoutStartsTheNextCopy()
+{
+    m_run = std::make_unique<DemoProgramRun>(QStringLiteral(TOVANE_MAIN_PROGRAM),
+                                             QStringLiteral(RUN_DEMO_SCRIPT));
+    QString error;
+    const QJsonObject forcedLogout { { "code", 4803 },
+                                     { "payload", QJsonArray { QJsonObject {
+                                                      { "string", "mobile" } } } } };
+    QVERIFY2(m_run->prepare(m_root + QStringLiteral("/relogin"), caFile(),
+                            QJsonArray { forcedLogout }, &error),
+             qPrintable(error));
+
+    QProcess program;
+    program.setProcessEnvironment(m_run->environment());
+    program.setProgram(m_run->program());
+    // The next copy inherits the first one's output channels: nothing here
+    // reads them, so neither copy can fill a pipe and stall.
+    program.setStandardOutputFile(m_root + QStringLiteral("/relogin/stdout.log"));
+    program.setStandardErrorFile(m_root + QStringLiteral("/relogin/stderr.log"));
+    program.start();
+    QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(recorded(m_run->recordOf(QStringLiteral("SignInPanel")), 4179,
+                     QStringLiteral("newlogin")));
+
+    // The next copy runs on its own and asks its login panel for a forced
+    // logout's login, naming the user and the other device.
+    QVERIFY2(waitUntil(
+                 [&] {
+                     return recorded(m_run->recordOf(QStringLiteral("SignInPanel")), 4179,
+                                     QStringLiteral("forcelogout"));
+                 },
+                 120000),
+             "the next copy asked for no forced logout's login within two minutes");
+    QCOMPARE(m_run->runningCopies().size(), 1);
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestDemoLogin, QApplication, TestSupport::TrayHost::start())
