@@ -104,6 +104,9 @@ int main(int argc, char *argv[])
         failures = galleryEmoticon(writer);
     } else if (area == QLatin1String("webcontrols")) {
         failures = galleryWebControls(writer);
+    } else if (area == QLatin1String("promptscorner")) {
+        // Until it joins the prompts area.
+        failures = galleryPromptsCorner(writer) + writer.failures();
     } else if (area == QLatin1String("webwindows")) {
         failures = galleryWebWindows(writer);
     } else {

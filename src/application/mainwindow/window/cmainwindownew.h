@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class ActivityWidget;
 class BaseDialogEx;
@@ -40,6 +41,7 @@ class MyRubberBand;
 class QAction;
 class QLabel;
 class QTimer;
+class SysMessage;
 class SysUIData;
 class TipLabel;
 
@@ -151,7 +153,7 @@ public:
     void showWorkBenchTab();
     void showMessageTab();
     void clearSessionSyncTip();
-    void openLaterMessages();
+    void openLaterMessages() override;
     void showCustomerServiceDot();
 
     // Navigation and panels.
@@ -171,6 +173,10 @@ public:
 
     // Mail container.
     void openMailContainer(int kind, const QString &url);
+
+    // Prompts: the system notice the window holds, the mobile-app window.
+    SysMessage *sysMessage() const { return m_pSysMessage.get(); }
+    void showMobileDownload();
 
 signals:
     void signal_showSysMsg(const MessageData &message);
@@ -329,6 +335,8 @@ private:
     void startAnalytics();
     void submitUsageLog(int type);
     void loadOnDemand(const char *pluginId);
+    // Prompt helpers.
+    void initPrompts();
     // Menu helpers.
     void buildMainMenu();
     void refreshMainMenu();
@@ -464,4 +472,7 @@ private:
     bool m_bPromotionEnabled = false;
     QString m_strPromotionIconId;
     bool m_bStatusIdConnected = false;
+
+    // Prompts.
+    std::unique_ptr<SysMessage> m_pSysMessage;
 };
