@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 
 using namespace MainWindowTestKit;
 using namespace OperationsTestKit;
@@ -135,10 +136,10 @@ void TestMobileDownload::oneWindow()
     QVERIFY(download->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(download->windowTitle(),
              QCoreApplication::translate("CMobileDownUrl", "mobilelumex"));
-    // The download page of the registry, a host of the default profile.
+    // The host of the registry's download page, a host of the default profile.
     const QString address = download->findChild<QLabel *>("lblDownUrl")->text();
-    QCOMPARE(address, getUrlMobileDownload());
-    QVERIFY(address.contains(QLatin1String(".test/")));
+    QCOMPARE(address, QUrl(getUrlMobileDownload()).host());
+    QVERIFY(address.endsWith(QLatin1String(".test")));
     QCOMPARE(openWindows().size(), 1);
 }
 

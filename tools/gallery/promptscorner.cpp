@@ -11,7 +11,21 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTranslator>
+
+namespace {
+
+// A window shown for the first time paints its icon-font glyphs a turn later.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
 
 int galleryPromptsCorner(GalleryWriter &writer)
 {
@@ -25,6 +39,7 @@ int galleryPromptsCorner(GalleryWriter &writer)
     LaterMsgBox *later = LaterMsgBox::instance();
     later->addMessage(QStringLiteral("later-1"), QStringLiteral("请在周五前把季度报告的初稿发给我，谢谢！"),
                       now.addSecs(-3600).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    settle();
     writer.save(later, QStringLiteral("later-one"));
     later->addMessageCount(2);
     writer.save(later, QStringLiteral("later-count"));
@@ -32,10 +47,12 @@ int galleryPromptsCorner(GalleryWriter &writer)
 
     LiveAppointTip *live = LiveAppointTip::instance();
     live->setAppoint(QStringLiteral("live-1"), QStringLiteral("新产品发布会"), 2, 0, 0);
+    settle();
     writer.save(live, QStringLiteral("booking-live"));
     delete live;
     LiveAppointTip *meeting = LiveAppointTip::instance();
     meeting->setAppoint(QStringLiteral("meeting-1"), QStringLiteral("季度经营分析会"), 1, 2, 1);
+    settle();
     writer.save(meeting, QStringLiteral("booking-meeting"));
     delete meeting;
 
@@ -47,6 +64,8 @@ int galleryPromptsCorner(GalleryWriter &writer)
     writer.save(&notice, QStringLiteral("system-notice"));
 
     CMobileDownUrl *download = CMobileDownUrl::instance();
+    download->show();
+    settle();
     writer.save(download, QStringLiteral("mobile-download"));
     delete download;
 

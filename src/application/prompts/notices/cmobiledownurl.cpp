@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QUrl>
 
 namespace {
 
@@ -50,8 +51,9 @@ CMobileDownUrl::CMobileDownUrl(QWidget *parent)
     ui->lblTip->setText(tr("scanToDownloadLumexAppMobileClient"));
     ui->lblDownTip->setText(tr("alsoAccessibleViaMobileBrowser"));
     ui->lblInstall->setText(tr("downloadAndInstall"));
-    // The download page's address as the registry names it, fixed for the run.
-    ui->lblDownUrl->setText(getUrlMobileDownload());
+    // The host of the download page the registry names: what a phone's
+    // browser is pointed at, fixed for the run.
+    ui->lblDownUrl->setText(QUrl(getUrlMobileDownload()).host());
 
     ui->btnClose->setIconText(QString(QChar(0xE62C)), 12, 3);
     ui->btnClose->setToolTip(tr("close"));

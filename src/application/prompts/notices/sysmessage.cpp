@@ -1,6 +1,7 @@
 #include "sysmessage.h"
 #include "ui_sysmessage.h"
 
+#include "core/commonfun.h"
 #include "records/messages/messagedata.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ SysMessage::SysMessage(QWidget *parent)
     // The form's own text; a language change puts the translated key in.
     ui->CloseButton->setText(QStringLiteral("关闭"));
     connect(ui->CloseButton, &PushButtonEx::clicked, this, &SysMessage::slot_close);
+    CommonFun::scaleWidgetByDpi(this);
 }
 
 SysMessage::~SysMessage()
