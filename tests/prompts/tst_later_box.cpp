@@ -23,8 +23,6 @@
 
 using namespace PopupTestKit;
 
-namespace {
-
 // The main window's double, counting the requests to show the later messages.
 class LaterMainWindow : public RecordingMainWindow
 {
@@ -32,6 +30,8 @@ public:
     void openLaterMessages() override { ++laterOpened; }
     int laterOpened = 0;
 };
+
+namespace {
 
 LaterMsgBox *box()
 {
@@ -99,6 +99,7 @@ private slots:
     void timeLine();
     void laterResets();
     void dealNowOpensMainWindow();
+    void dealNowWithoutMainWindow();
     void closeGlyphResets();
     void hostileText_data();
     void hostileText();
@@ -226,6 +227,17 @@ void TestLaterBox::dealNowOpensMainWindow()
     sendLater(QStringLiteral("k1"), QStringLiteral("again"), QString());
     QCOMPARE(label("lbl_text")->text(), QStringLiteral("again"));
     m_mainWindow.laterOpened = 0;
+}
+
+void TestLaterBox::dealNowWithoutMainWindow()
+{
+    // Before the main window exists the request only logs; the box still goes.
+    SystemTrayManager::instance()->setMainWindow(nullptr);
+    sendLater(QStringLiteral("k1"), QStringLiteral("early"), QString());
+    press("btnOprate");
+    QVERIFY(!box()->isVisible());
+    SystemTrayManager::instance()->setMainWindow(&m_mainWindow);
+    QCOMPARE(m_mainWindow.laterOpened, 0);
 }
 
 void TestLaterBox::closeGlyphResets()
