@@ -176,6 +176,7 @@ QString roleByPath(const QString &rest)
         { "/pclogin/", "client-download" },
         { "/lxdownload.html", "client-download" },
         { "/updates/", "client-download" },
+        { "/mobile/", "client-download" },
         { "/calendar/", "calendar" },
         { "/#/main", "calendar" },
         { "/#/im/copyto", "online-office" },

@@ -41,6 +41,8 @@ private slots:
     void age();
     void shortAndMessageTimes_data();
     void shortAndMessageTimes();
+    void chatTime_data();
+    void chatTime();
     void durationText_data();
     void durationText();
     void transferRates_data();
@@ -229,6 +231,33 @@ void TestCommonFunTime::shortAndMessageTimes()
     // The stored text with milliseconds reads the same.
     const QString withMs = item.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
     QCOMPARE(CommonFun::formatMessageTime(withMs), messageTime);
+}
+
+void TestCommonFunTime::chatTime_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("expected");
+    // Now is 2024-03-15 12:00.
+    QTest::newRow("today") << stored(at(2024, 3, 15, 9, 5)) << "今天 09:05";
+    QTest::newRow("later today") << stored(at(2024, 3, 15, 23, 59)) << "今天 23:59";
+    QTest::newRow("yesterday") << stored(at(2024, 3, 14, 0, 0)) << "昨天 00:00";
+    QTest::newRow("the day before") << stored(at(2024, 3, 13, 18, 30)) << "前天 18:30";
+    QTest::newRow("earlier this year") << stored(at(2024, 1, 2, 8, 0)) << "01-02 08:00";
+    QTest::newRow("later this year") << stored(at(2024, 3, 20, 8, 0)) << "03-20 08:00";
+    QTest::newRow("an earlier year") << stored(at(2023, 12, 31, 23, 0)) << "2023-12-31 23:00";
+    QTest::newRow("with milliseconds") << "2024-03-14 07:08:09.123" << "昨天 07:08";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("garbage") << "soon" << "";
+    QTest::newRow("no seconds") << "2024-03-15 09:05" << "";
+    QTest::newRow("impossible date") << "2024-02-30 09:05:00" << "";
+}
+
+void TestCommonFunTime::chatTime()
+{
+    QFETCH(QString, time);
+    QFETCH(QString, expected);
+    DisplayClock::setFixedNow(at(2024, 3, 15, 12, 0));
+    QCOMPARE(CommonFun::formatChatTime(time), expected);
 }
 
 void TestCommonFunTime::durationText_data()

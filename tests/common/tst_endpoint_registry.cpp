@@ -100,7 +100,7 @@ void TestEndpointRegistry::cleanupTestCase()
 
 void TestEndpointRegistry::registryShape()
 {
-    QCOMPARE(EndpointRegistry::entryCount, 397);
+    QCOMPARE(EndpointRegistry::entryCount, 398);
     int strings = 0, urls = 0, values = 0, withoutGetter = 0, twoGetters = 0, named = 0;
     for (int i = 0; i < EndpointRegistry::entryCount; ++i) {
         const EndpointRegistry::Entry &entry = EndpointRegistry::entries[i];
@@ -111,13 +111,13 @@ void TestEndpointRegistry::registryShape()
         twoGetters += entry.getters[1] != nullptr;
         named += (entry.getters[0] != nullptr) + (entry.getters[1] != nullptr);
     }
-    QCOMPARE(strings, 1588);
-    QCOMPARE(urls, 388);
+    QCOMPARE(strings, 1592);
+    QCOMPARE(urls, 389);
     QCOMPARE(values, 9);
     QCOMPARE(withoutGetter, 14);
     QCOMPARE(twoGetters, 3);
-    QCOMPARE(named, 386);
-    QCOMPARE(EndpointRegistry::getterCount, 386);
+    QCOMPARE(named, 387);
+    QCOMPARE(EndpointRegistry::getterCount, 387);
 }
 
 void TestEndpointRegistry::gettersSharingAnEntry_data()
@@ -178,13 +178,13 @@ void TestEndpointRegistry::schemePatterns()
         patterns[schemes.join(QLatin1Char(','))]++;
     }
     const QMap<QString, int> expected = {
-        { "https,https,http,https", 265 }, { "http,http,http,http", 39 },
+        { "https,https,http,https", 266 }, { "http,http,http,http", 39 },
         { "https,http,http,http", 38 },    { "https,https,https,https", 29 },
         { "https,http,http,https", 11 },   { "https,https,http,http", 6 },
     };
     QCOMPARE(patterns, expected);
-    const int expectedHttps[4] = { 349, 300, 29, 305 };
-    const int expectedHttp[4] = { 39, 88, 359, 83 };
+    const int expectedHttps[4] = { 350, 301, 29, 306 };
+    const int expectedHttp[4] = { 39, 88, 360, 83 };
     for (int kind = 0; kind < 4; ++kind) {
         QCOMPARE(https[kind], expectedHttps[kind]);
         QCOMPARE(http[kind], expectedHttp[kind]);
@@ -201,7 +201,7 @@ void TestEndpointRegistry::hostRoles_data()
         { "workbench-api", 19 },   { "monitor-upload", 5 },
         { "workbench-portal", 4 }, { "log-submission", 3 },
         { "workbench-menu", 3 },   { "sso", 3 },
-        { "client-download", 3 },  { "face-recognition", 2 },
+        { "client-download", 4 },  { "face-recognition", 2 },
         { "calendar", 2 },         { "online-office", 2 },
         { "object-storage", 2 },   { "office-automation", 2 },
         { "enterprise-admin", 1 }, { "verification-code", 1 },
@@ -221,7 +221,7 @@ void TestEndpointRegistry::hostRoles()
     int total = 0;
     for (int count : check.entriesPerRole())
         total += count;
-    QCOMPARE(total, 388);
+    QCOMPARE(total, 389);
 }
 
 void TestEndpointRegistry::hostSharing()

@@ -44,3 +44,6 @@ int galleryWebWindows(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);
 int galleryTrayIcon(GalleryWriter &writer);
+// Part of the prompts area: the later box, the booking tips, the system notice
+// and the mobile-app download window.
+int galleryPromptsCorner(GalleryWriter &writer);

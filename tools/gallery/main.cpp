@@ -101,6 +101,8 @@ int main(int argc, char *argv[])
     } else if (area == QLatin1String("votes")) {
         failures = galleryVotes(writer);
     } else if (area == QLatin1String("prompts")) {
+        // Both parts count their failures in the writer.
+        galleryPromptsCorner(writer);
         failures = galleryPrompts(writer);
     } else if (area == QLatin1String("emoticon")) {
         failures = galleryEmoticon(writer);

@@ -205,6 +205,30 @@ void laterMessages(BaseEvent *event)
         tray()->showLaterMsgList(*messages);
 }
 
+// One message kept for later: its key, text and time.
+void laterMessage(BaseEvent *event)
+{
+    QString key;
+    QString text;
+    QString time;
+    InboundPayload::read(event->payload, key, text, time);
+    tray()->showLaterMsg(key, text, time);
+}
+
+// A booked live broadcast or meeting is due. The number after the id is the
+// sender's own and not passed on.
+void bookingDue(BaseEvent *event)
+{
+    QString id;
+    qint32 unused = 0;
+    QString title;
+    qint32 type = 0;
+    qint32 kind = 0;
+    qint32 roomType = 0;
+    InboundPayload::read(event->payload, id, unused, title, type, kind, roomType);
+    tray()->showLiveAppointTip(id, title, type, kind, roomType);
+}
+
 void duuMessage(BaseEvent *event)
 {
     const UrgentPayload urgent = readUrgentPayload(event->payload);
@@ -260,7 +284,9 @@ const QHash<int, TrayEventRows::Row> &TrayEventRows::rows()
         { 4691, &conversationRead },
         { 4816, &dingMessage },
         { 4818, &dingReplies },
+        { 5057, &laterMessage },
         { 5058, &laterMessages },
+        { 5064, &bookingDue },
         { 5072, &duuMessage },
         { 5076, &duuAcknowledged },
         { 5105, &groupNamed },

@@ -19,4 +19,8 @@ public:
     // False until the main window's after-login start-up has run; never
     // cleared afterwards.
     virtual bool isLoginFinished() const = 0;
+
+    // The messages kept for later: the message tab, the chat panel told to
+    // list them, the window brought up. Without a main window it only logs.
+    virtual void openLaterMessages();
 };

@@ -337,6 +337,9 @@ public:
     static QString formatShortTime(const QString &time);
     static QString formatMessageTimeWithToday(const QString &time);
     static QString formatMessageTime(const QString &time);
+    // A stored time as a reminder shows it: the day as a word or a date, a
+    // space and the clock time; empty when the text is no time.
+    static QString formatChatTime(const QString &time);
     // Text form: 1小时1分1秒.
     static QString formatDurationText(qint64 seconds);
     static qint64 getTransferRate(qint64 startMs, qint64 endMs, qint64 bytes);

@@ -169,6 +169,27 @@ QString CommonFun::formatMessageTime(const QString &time)
     return messageTimeText(time, false);
 }
 
+QString CommonFun::formatChatTime(const QString &time)
+{
+    const QDateTime stored = readStoredTime(time);
+    if (!stored.isValid())
+        return QString();
+    const QDateTime now = DisplayClock::now();
+    const QString clock = stored.toString(kClockFormat);
+    if (stored.date().year() != now.date().year())
+        return stored.toString(QStringLiteral("yyyy-MM-dd ")) + clock;
+    switch (daysToToday(stored, now)) {
+    case 0:
+        return dayWord("lgToday") + QLatin1Char(' ') + clock;
+    case 1:
+        return dayWord("yesterday") + QLatin1Char(' ') + clock;
+    case 2:
+        return dayWord("thedaybeforeyesterday") + QLatin1Char(' ') + clock;
+    default:
+        return stored.toString(QStringLiteral("MM-dd ")) + clock;
+    }
+}
+
 QString CommonFun::formatDurationText(qint64 seconds)
 {
     const qint64 hours = seconds / 3600;

@@ -11,6 +11,7 @@
 #include "maineventprocess.h"
 #include "mainsignalsender.h"
 #include "mainwindowlog.h"
+#include "notices/sysmessage.h"
 #include "settings/userconfig.h"
 #include "skinchange/cloaddefaultdatathread.h"
 #include "statistics/statisticslogaccess.h"
@@ -89,6 +90,7 @@ CMainWindowNew::CMainWindowNew(QWidget *parent)
 
     // The tray and the unread box open conversations through this window.
     SystemTrayManager::instance()->setMainWindow(this);
+    initPrompts();
     // The feature switches re-apply to the buttons whenever a list arrives.
     EventManager::setFeatureButtonsUpdater([] { CMainWindowNew::instance()->updateFeatureButtons(); });
 }

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class ActivityWidget;
 class AddEmoSelectWidget;
@@ -42,6 +43,7 @@ class MyRubberBand;
 class QAction;
 class QLabel;
 class QTimer;
+class SysMessage;
 class SysUIData;
 class TipLabel;
 
@@ -153,7 +155,7 @@ public:
     void showWorkBenchTab();
     void showMessageTab();
     void clearSessionSyncTip();
-    void openLaterMessages();
+    void openLaterMessages() override;
     void showCustomerServiceDot();
 
     // Navigation and panels.
@@ -173,6 +175,10 @@ public:
 
     // Mail container.
     void openMailContainer(int kind, const QString &url);
+
+    // Prompts: the system notice the window holds, the mobile-app window.
+    SysMessage *sysMessage() const { return m_pSysMessage.get(); }
+    void showMobileDownload();
 
 signals:
     void signal_showSysMsg(const MessageData &message);
@@ -331,6 +337,8 @@ private:
     void startAnalytics();
     void submitUsageLog(int type);
     void loadOnDemand(const char *pluginId);
+    // Prompt helpers.
+    void initPrompts();
     // Menu helpers.
     void buildMainMenu();
     void refreshMainMenu();
@@ -474,4 +482,6 @@ private:
     // Emoticons: the picker once made, the add-to-group dialog.
     QPointer<CImageSelect> m_pImageSelect;
     QPointer<AddEmoSelectWidget> m_pAddEmoSelect;
+    // Prompts.
+    std::unique_ptr<SysMessage> m_pSysMessage;
 };

@@ -104,7 +104,7 @@ void CMainWindowNew::slot_handleMenu(QAction *pAction)
         MissingWindow::open(QStringLiteral("CMainWindowNew::slot_checkUpdate"));
     } else if (pAction == m_pActMobile) {
         statistics->submitLog(QStringLiteral("2_3_7"));
-        MissingWindow::open(QStringLiteral("CMobileDownUrl"));
+        showMobileDownload();
     } else if (pAction == m_pActEnterpriseManage) {
         statistics->submitLog(QStringLiteral("2_3_8"));
         const QString url = getUrlIdsLoginEadmin2();

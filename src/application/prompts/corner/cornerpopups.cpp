@@ -3,7 +3,8 @@
 #include "androidmsg.h"
 #include "biumsgbox.h"
 #include "filemsgbox.h"
-#include "log/clogmanger.h"
+#include "latermsgbox.h"
+#include "liveappointtip.h"
 #include "popupeventrows.h"
 #include "tray/systemtraymanager.h"
 #include "vncmsgbox.h"
@@ -96,17 +97,18 @@ void CornerPopups::showDingReplyMsg(DingReplyData &reply)
     (new BiuMsgBox)->setDingReplyMsg(reply);
 }
 
-void CornerPopups::addLaterMsg(const QString &key, const QString &, const QString &)
+void CornerPopups::addLaterMsg(const QString &key, const QString &text, const QString &time)
 {
-    IMLOG_WARN << "no LaterMsgBox to show the unfinished message " << key;
+    LaterMsgBox::instance()->addMessage(key, text, time);
 }
 
 void CornerPopups::addLaterMsgCount(int count)
 {
-    IMLOG_WARN << "no LaterMsgBox to show " << count << " unfinished messages";
+    LaterMsgBox::instance()->addMessageCount(count);
 }
 
-void CornerPopups::showLiveAppointTip(const QString &id, const QString &, int, int, int)
+void CornerPopups::showLiveAppointTip(const QString &id, const QString &title, int type, int kind,
+                                      int roomType)
 {
-    IMLOG_WARN << "no LiveAppointTip to show the booking " << id;
+    LiveAppointTip::instance()->setAppoint(id, title, type, kind, roomType);
 }

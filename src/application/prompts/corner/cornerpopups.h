@@ -7,9 +7,9 @@
 class BiuMsgBox;
 
 // The corner popups behind the tray: the other-terminal notice, the file
-// notice, the remote-assistance popup and the urgent-message boxes (one box
-// for the duu queue, a box per ding message and reply). The later box and the
-// booking tip are not part of the program yet: those calls log.
+// notice, the remote-assistance popup, the urgent-message boxes (one box
+// for the duu queue, a box per ding message and reply), the later box and the
+// booking tip.
 class CornerPopups : public TrayPopupHost
 {
 public:
