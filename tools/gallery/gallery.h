@@ -42,3 +42,5 @@ int galleryWebWindows(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);
 int galleryTrayIcon(GalleryWriter &writer);
+// The reminder window, the blessings window and the prompts' item views.
+int galleryReminders(GalleryWriter &writer);

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -275,6 +276,8 @@ void RemidePage::startPictureDownload(const ReminderData &reminder, const QStrin
                    << " is already on its way";
         return;
     }
+    // The download lands beside its target; the folder may not exist yet.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     auto *transfer = new CHttpFunNew;
     connect(transfer, &CHttpFunNew::signal_httpRequestFinished, this,
             &RemidePage::slot_downloadFinished);
@@ -436,6 +439,7 @@ void RemidePage::slot_openHireLink()
     }
     // A second click replaces the first: one click, one page.
     releaseLinkResolver();
+    m_hireLinkPending = true;
     auto *resolver = new CHttpGetThirdPartyRealLink;
     m_linkResolver = resolver;
     connect(resolver,
@@ -474,6 +478,10 @@ void RemidePage::slot_GetThirdPartyRealLinkFinish(bool, const QString &strRealLi
 
 void RemidePage::openHireTarget(const QString &resolved)
 {
+    // The click's first outcome opens the page; a second one finds nothing pending.
+    if (!m_hireLinkPending)
+        return;
+    m_hireLinkPending = false;
     const QString target = ReminderLinks::hireTarget(resolved, m_hireLink);
     if (target.isEmpty())
         return;

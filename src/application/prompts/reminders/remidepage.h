@@ -92,4 +92,5 @@ private:
     // The resolver of the hire-link click under way; whichever of it and the
     // link timer answers first opens the page, the other is ignored.
     QPointer<CHttpGetThirdPartyRealLink> m_linkResolver;
+    bool m_hireLinkPending = false;
 };
