@@ -2,11 +2,14 @@
 // stand-in behind the passport's sign-in hop, a page at a size of its own,
 // the close and minimise buttons, the input-method filter and the skin.
 #include "constants/endpointregistry.h"
+#include "cmacminmaxbutton.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
 #include "httptestkit.h"
 #include "mainsignalsender.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "qcefview/qcefview.h"
 #include "records/account/sysuidata.h"
 #include "sendblessings.h"
@@ -45,7 +48,8 @@ QCefView *viewOf(SendBlessings *window)
 QString pageTitle(SendBlessings *window)
 {
     QCefView *view = viewOf(window);
-    return view && view->mainPage() ? view->mainPage()->title() : QString();
+    auto *handler = view ? view->findChild<QCefViewBrowserHandler *>() : nullptr;
+    return handler && handler->MainBrowser() ? handler->MainBrowser()->title() : QString();
 }
 
 void clickButton(SendBlessings *window, const char *name)

@@ -241,7 +241,7 @@ void TestReminderPages::cleanup()
 void TestReminderPages::pageOrder_data()
 {
     QTest::addColumn<QList<ReminderData>>("list");
-    QTest::addColumn<QStringList>("delayed"); // object ids the store answers late
+    QTest::addColumn<QStringList>("delayed"); // object ids the store holds back
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("birthday, hire, events in list order")
@@ -268,9 +268,13 @@ void TestReminderPages::pageOrder()
     m_store->putObject(QStringLiteral("late.png"), picture(Qt::red));
     m_store->putObject(QStringLiteral("early.png"), picture(Qt::blue));
     for (const QString &objectId : delayed)
-        m_store->setPacing(objectId, FakeReply().setDelay(600));
+        m_store->setPacing(objectId, FakeReply().setGated());
 
     page()->showReminders(list);
+    // The held pictures come last, once the others are in.
+    WAIT_VERIFY(m_environment.service().gateHeld() == delayed.size()
+                && markers().size() == expected.size() - delayed.size());
+    m_environment.service().releaseGate();
     WAIT_VERIFY(markers().size() == expected.size());
     waitForNetwork();
     QCOMPARE(markers().size(), expected.size());
@@ -437,7 +441,7 @@ void TestReminderPages::hostileTexts_data()
     QTest::newRow("markup") << "<img src=\"http://evil.test/x.png\"><b>bold</b>";
     QTest::newRow("ampersand") << "Tom &amp; Jerry & co";
     QTest::newRow("one megabyte") << QString(1 << 20, QLatin1Char('x'));
-    QTest::newRow("NUL") << QString::fromUtf16(u"a\u0000b");
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
 }
 
 void TestReminderPages::hostileTexts()
@@ -465,7 +469,7 @@ void TestReminderPages::hostileObjectIds_data()
     QTest::newRow("slash") << "../../escape";
     QTest::newRow("backslash") << "..\\escape";
     QTest::newRow("dot dot") << "..";
-    QTest::newRow("NUL") << QString::fromUtf16(u"x\u0000.png");
+    QTest::newRow("NUL") << QStringLiteral("x") + QChar(0) + QStringLiteral(".png");
     QTest::newRow("absolute") << "/tmp/escape";
 }
 
@@ -515,9 +519,19 @@ void TestReminderPages::hireContent()
     QTextDocument document;
     document.setHtml(label->text());
     const QTextBlock first = document.firstBlock();
-    QCOMPARE(first.text(), heading);
+    QVERIFY(first.text().startsWith(heading));
     QVERIFY(first.begin().fragment().charFormat().fontWeight() > QFont::Normal);
-    QCOMPARE(first.next().text(), QString(6, QChar(0xA0)) + body);
+    QCOMPARE(first.begin().fragment().text(), heading);
+    // The body follows the bold heading, indented by six spaces.
+    QString shown;
+    for (QTextBlock block = first; block.isValid(); block = block.next())
+        shown += block.text() + QLatin1Char('\n');
+    const QString indent(6, QChar(0xA0));
+    QVERIFY2(shown.contains(indent + body), qPrintable(shown));
+    QStringList expected { heading };
+    if (!body.isEmpty())
+        expected << body;
+    QCOMPARE(shown.remove(QChar(0xA0)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
 }
 
 void TestReminderPages::singlePage()

@@ -73,7 +73,7 @@ void TestRequestTree::releases_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("onArea");
     QTest::addColumn<int>("button");
-    QTest::addColumn<int>("signals");
+    QTest::addColumn<int>("emitted");
     QTest::addColumn<bool>("selected");
     QTest::newRow("left over the delete area") << 0 << true << int(Qt::LeftButton) << 1 << true;
     QTest::newRow("right over the delete area") << 0 << true << int(Qt::RightButton) << 0 << true;
@@ -87,7 +87,7 @@ void TestRequestTree::releases()
     QFETCH(int, row);
     QFETCH(bool, onArea);
     QFETCH(int, button);
-    QFETCH(int, signals);
+    QFETCH(int, emitted);
     QFETCH(bool, selected);
     QSignalSpy deleted(m_view.get(), &ReQuestTree::signal_delindex);
     const QPoint at = onArea ? inArea(row) : onName(row);
@@ -95,8 +95,8 @@ void TestRequestTree::releases()
     move(at);
     send(QEvent::MouseButtonPress, at, mouseButton, mouseButton);
     send(QEvent::MouseButtonRelease, at, mouseButton, Qt::NoButton);
-    QCOMPARE(deleted.size(), signals);
-    if (signals)
+    QCOMPARE(deleted.size(), emitted);
+    if (emitted)
         QCOMPARE(deleted.first().first().value<QModelIndex>(), m_model->index(row, 0));
     QCOMPARE(m_view->selectionModel()->isRowSelected(row, QModelIndex()), selected);
     // An inactive row keeps no hover flag, whatever the mouse did.

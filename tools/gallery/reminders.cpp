@@ -8,6 +8,8 @@
 #include "core/commonfun.h"
 #include "fakeservice.h"
 #include "gallery.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "qcefview/qcefview.h"
 #include "reminders/remidepage.h"
 #include "sendblessings.h"
@@ -164,10 +166,11 @@ int blessingsWindow(GalleryWriter &writer)
     QCefView *view = window->findChild<QCefView *>(QStringLiteral("webEngineView"));
     bool loaded = false;
     const bool painted = waitFor([&] {
-        if (!view || !view->mainPage())
+        auto *handler = view ? view->findChild<QCefViewBrowserHandler *>() : nullptr;
+        if (!handler || !handler->MainBrowser())
             return false;
         if (!loaded) {
-            loaded = view->mainPage()->title() == QLatin1String("送祝福");
+            loaded = handler->MainBrowser()->title() == QLatin1String("送祝福");
             return false;
         }
         const QImage picture = view->grab().toImage();
