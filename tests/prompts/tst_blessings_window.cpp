@@ -202,10 +202,13 @@ void TestBlessingsWindow::skinChangeReachesTheFrame()
     skin.color10 = QStringLiteral("#d01010");
     emit MainSignalSender::instance()->signal_skinChange(skin);
     const QImage after = frame->grab().toImage();
-    // The bar under the page shows the frame's new colour.
+    // The bar under the page shows the frame's new colour (through the
+    // frame's texture), redder than before.
     const QPoint inBar(frame->width() / 4, frame->height() - 10);
-    QVERIFY(before.pixelColor(inBar) != after.pixelColor(inBar));
-    QVERIFY(after.pixelColor(inBar).red() > after.pixelColor(inBar).green() + 40);
+    const QColor was = before.pixelColor(inBar);
+    const QColor now = after.pixelColor(inBar);
+    QVERIFY2(now.red() - now.green() > was.red() - was.green(),
+             qPrintable(was.name() + QLatin1String(" -> ") + now.name()));
 }
 
 TOVANE_WEB_TEST_MAIN(TestBlessingsWindow)

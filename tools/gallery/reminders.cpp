@@ -36,6 +36,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTranslator>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -70,7 +71,7 @@ ReminderData reminder(const QString &type, const QString &id)
     ReminderData data;
     data.type = type;
     data.id = id;
-    data.userName = QStringLiteral("Sample User");
+    data.userName = QStringLiteral("李娜");
     data.content = QStringLiteral("入职五周年快乐\n感谢你五年来的陪伴与付出，愿你在新的一年里继续与我们同行，"
                                   "收获更多成长与喜悦。");
     return data;
@@ -142,11 +143,24 @@ QByteArray wishPage()
     return QByteArray();
 }
 
+int blessingsWindowOnPage(GalleryWriter &writer, const QByteArray &page);
+
 int blessingsWindow(GalleryWriter &writer)
 {
     const QByteArray page = wishPage();
     if (page.isEmpty())
         return failed("the replies file has no blessings page");
+    // The PRE environment: its pages are plain http, no certificate to trust.
+    AppContext *context = CommonFun::getAppContext();
+    const int environment = context->getEnvironmentType();
+    context->setEnvironmentType(2);
+    const int result = blessingsWindowOnPage(writer, page);
+    context->setEnvironmentType(environment);
+    return result;
+}
+
+int blessingsWindowOnPage(GalleryWriter &writer, const QByteArray &page)
+{
     FakeService service;
     if (!service.start())
         return failed("the service stand-in did not start");
@@ -170,7 +184,7 @@ int blessingsWindow(GalleryWriter &writer)
         if (!handler || !handler->MainBrowser())
             return false;
         if (!loaded) {
-            loaded = handler->MainBrowser()->title() == QLatin1String("送祝福");
+            loaded = handler->MainBrowser()->title() == QStringLiteral("送祝福");
             return false;
         }
         const QImage picture = view->grab().toImage();
@@ -178,6 +192,14 @@ int blessingsWindow(GalleryWriter &writer)
         return seen.red() > 200 && seen.green() < 140;
     });
     if (!painted) {
+        auto *handler = view ? view->findChild<QCefViewBrowserHandler *>() : nullptr;
+        const QImage picture = view ? view->grab().toImage() : QImage();
+        std::fprintf(stderr, "gallery reminders: title \"%s\", colour %s\n",
+                     handler && handler->MainBrowser()
+                         ? qPrintable(handler->MainBrowser()->title())
+                         : "",
+                     qPrintable(picture.isNull() ? QString()
+                                                 : picture.pixelColor(picture.width() / 2, 8).name()));
         writer.save(window, QStringLiteral("failed-blessings"));
         return failed("the blessings page did not paint");
     }
@@ -191,6 +213,10 @@ class RequestRowDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), CommonFun::scaleByDpi(28));
+    }
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
@@ -230,8 +256,12 @@ void sendMove(QAbstractItemView *view, const QPoint &at)
 QStandardItemModel *cityModel(QObject *parent, const QStringList &names)
 {
     auto *model = new QStandardItemModel(parent);
-    for (const QString &name : names)
-        model->appendRow(new QStandardItem(name));
+    // The picker's rows: tall enough for the remove icon.
+    for (const QString &name : names) {
+        auto *item = new QStandardItem(name);
+        item->setSizeHint(QSize(0, CommonFun::scaleByDpi(26)));
+        model->appendRow(item);
+    }
     return model;
 }
 
@@ -262,7 +292,7 @@ void views(GalleryWriter &writer)
     CityListView chosen;
     chosen.setItemDelegate(&cityDelegate);
     chosen.setModel(cityModel(&chosen, names));
-    chosen.resize(CommonFun::scaleByDpi(220), CommonFun::scaleByDpi(110));
+    chosen.resize(CommonFun::scaleByDpi(220), CommonFun::scaleByDpi(90));
     chosen.show();
     chosen.viewport()->grab();
     chosen.setCurrentIndex(chosen.model()->index(0, 0));
@@ -292,6 +322,10 @@ void views(GalleryWriter &writer)
 
 int galleryReminders(GalleryWriter &writer)
 {
+    // The texts as a user of the default language reads them.
+    QTranslator chinese;
+    if (chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
+        QCoreApplication::installTranslator(&chinese);
     QTemporaryDir home;
     int failures = reminderPages(writer, home);
     views(writer);

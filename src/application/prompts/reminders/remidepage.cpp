@@ -110,6 +110,9 @@ RemidePage::RemidePage()
 
     CommonFun::scaleWidgetByDpi(this);
     const QSize size(CommonFun::scaleByDpi(kReminderWidth), CommonFun::scaleByDpi(kReminderHeight));
+    // The pages and the controls over them fill the window at every scale.
+    ui->stackedWidget->setGeometry(QRect(QPoint(0, 0), size));
+    ui->widget->setGeometry(QRect(QPoint(0, 0), size));
     const QRect desktop = availableDesktop();
     move(desktop.x() + (desktop.width() - size.width()) / 2,
          desktop.y() + (desktop.height() - size.height()) / 2);
