@@ -7,8 +7,10 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/timeoutscale.h"
+#include "devserviceprocess.h"
 #include "fakeobjectstore.h"
 #include "httptestkit.h"
+#include "reminder/httpreminder.h"
 #include "reminders/remidepage.h"
 #include "settings/cmodifyconfigfile.h"
 #include "settings/userconfig.h"
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
 #include <memory>
@@ -118,6 +121,7 @@ private slots:
     void hireLink_data();
     void hireLink();
     void hireLinkTimerFirstLateResultIgnored();
+    void demoRepliesGreetTheDemoUser();
 
 private:
     RemidePage *page() const { return RemidePage::instance(); }
@@ -770,6 +774,58 @@ void TestReminderPages::hireLinkTimerFirstLateResultIgnored()
     waitForNetwork();
     QTest::qWait(TimeoutScale::scaled(5000) + 200);
     QCOMPARE(m_catcher.urls, QList<QUrl> { QUrl(hire) });
+}
+
+// What the demo shows: the dev service's reminder list, its event picture
+// from the demo's object store and its redirecting hire link.
+void TestReminderPages::demoRepliesGreetTheDemoUser()
+{
+    QTemporaryDir dir;
+    const QString storeFolder = dir.filePath(QStringLiteral("store"));
+    QDir().mkpath(storeFolder);
+    for (const QFileInfo &file : QDir(QStringLiteral(SAMPLE_STORE)).entryInfoList(QDir::Files))
+        QVERIFY(QFile::copy(file.filePath(), storeFolder + QLatin1Char('/') + file.fileName()));
+    DevServiceProcess devService;
+    QString error;
+    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+                              dir.path(), &error, storeFolder),
+             qPrintable(error));
+    m_environment.setEnvironmentType(0);
+    const auto restore = qScopeGuard([&] {
+        devService.stop(&m_environment.service());
+        m_environment.setEnvironmentType(2);
+    });
+
+    QList<ReminderData> reminders;
+    bool answered = false;
+    auto *client = new HttpReminder;
+    connect(client, &HttpReminder::signal_getReminderListFinished, this,
+            [&](bool ok, const QList<ReminderData> &list) {
+                answered = ok;
+                reminders = list;
+            });
+    client->getReminderList();
+    WAIT_VERIFY(!reminders.isEmpty());
+    QVERIFY(answered);
+
+    page()->showReminders(reminders);
+    WAIT_VERIFY(markers().size() == 3);
+    QCOMPARE(walk(), (QStringList { "birthWidget", "hireWidget", "reminder-event-1.png" }));
+    QVERIFY(child<QWidget>("birthWidget")->findChild<QLabel *>()->text().contains(
+        QLatin1String("Sample User")));
+    QVERIFY(QImage(picDir() + QStringLiteral("reminder-event-1.png")).width() > 0);
+    child<QPushButton>("prePageBtn")->click();
+    clickHireButton();
+    WAIT_VERIFY(!m_catcher.urls.isEmpty());
+    QCOMPARE(m_catcher.urls,
+             QList<QUrl> { QUrl("https://imcenter.prd.tovane.test/res/wish/index.html?from=anniversary") });
+
+    // The next start greets with nothing already shown.
+    waitForWriter();
+    page()->close();
+    page()->showReminders(reminders);
+    QTest::qWait(100);
+    QVERIFY(!page()->isVisible());
 }
 
 TOVANE_TEST_MAIN(TestReminderPages, QApplication)
