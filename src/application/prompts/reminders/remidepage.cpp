@@ -49,6 +49,11 @@ QString resourcePath(const QString &relative)
     return QFileInfo(QCoreApplication::applicationDirPath() + relative).absoluteFilePath();
 }
 
+QSize scaledWindowSize()
+{
+    return QSize(CommonFun::scaleByDpi(kReminderWidth), CommonFun::scaleByDpi(kReminderHeight));
+}
+
 QRect availableDesktop()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -109,13 +114,11 @@ RemidePage::RemidePage()
     connect(ui->pushButton, &QPushButton::clicked, this, &RemidePage::slot_openHireLink);
 
     CommonFun::scaleWidgetByDpi(this);
-    const QSize size(CommonFun::scaleByDpi(kReminderWidth), CommonFun::scaleByDpi(kReminderHeight));
     // The pages and the controls over them fill the window at every scale.
-    ui->stackedWidget->setGeometry(QRect(QPoint(0, 0), size));
-    ui->widget->setGeometry(QRect(QPoint(0, 0), size));
-    const QRect desktop = availableDesktop();
-    move(desktop.x() + (desktop.width() - size.width()) / 2,
-         desktop.y() + (desktop.height() - size.height()) / 2);
+    const QRect whole(QPoint(0, 0), scaledWindowSize());
+    ui->stackedWidget->setGeometry(whole);
+    ui->widget->setGeometry(whole);
+    centreOnDesktop();
 }
 
 RemidePage::~RemidePage()
@@ -187,7 +190,7 @@ void RemidePage::showReminders(const QList<ReminderData> &reminders)
     }
     ui->stackedWidget->setCurrentIndex(m_pageOrder.at(m_nCurrentPos));
     updateCursor();
-    showCentred();
+    showAndStoreEvents();
 }
 
 void RemidePage::addBirthdayPage(const ReminderData &reminder)
@@ -305,14 +308,13 @@ QWidget *RemidePage::addPicturePage(const QString &path, const QString &link)
     return page;
 }
 
-QLabel *RemidePage::addMarker()
+void RemidePage::addMarker()
 {
     auto *marker = new QLabel(this);
     marker->setFixedSize(CommonFun::scaleByDpi(15), CommonFun::scaleByDpi(4));
     marker->setStyleSheet(m_markers.isEmpty() ? m_currentMarkerStyle : m_markerStyle);
     ui->labLayout->addWidget(marker);
     m_markers.append(marker);
-    return marker;
 }
 
 void RemidePage::updateCursor()
@@ -327,12 +329,17 @@ void RemidePage::updateArrows(int lastPosition)
     ui->prePageBtn->setVisible(m_nCurrentPos > 0);
 }
 
-void RemidePage::showCentred()
+void RemidePage::centreOnDesktop()
 {
-    const QSize size(CommonFun::scaleByDpi(kReminderWidth), CommonFun::scaleByDpi(kReminderHeight));
+    const QSize size = scaledWindowSize();
     const QRect desktop = availableDesktop();
     move(desktop.x() + (desktop.width() - size.width()) / 2,
          desktop.y() + (desktop.height() - size.height()) / 2);
+}
+
+void RemidePage::showAndStoreEvents()
+{
+    centreOnDesktop();
     show();
     raise();
     UserConfig::setReminderEvremindList(m_shownEvents);
@@ -406,7 +413,7 @@ void RemidePage::slot_downloadFinished(const HttpResponseData &data)
         close();
         return;
     }
-    showCentred();
+    showAndStoreEvents();
 }
 
 void RemidePage::openCurrentPageLink()

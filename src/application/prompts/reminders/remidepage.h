@@ -63,10 +63,12 @@ private:
     bool addEventPage(const ReminderData &reminder);
     QWidget *addPicturePage(const QString &path, const QString &link);
     void startPictureDownload(const ReminderData &reminder, const QString &path);
-    QLabel *addMarker();
+    void addMarker();
     void updateCursor();
     void updateArrows(int lastPosition);
-    void showCentred();
+    void centreOnDesktop();
+    // Shows the window in the desktop's centre and stores the shown events.
+    void showAndStoreEvents();
     void openCurrentPageLink();
     void openHireTarget(const QString &resolved);
     void releaseLinkResolver();
