@@ -473,6 +473,7 @@ void TestReminderPages::hostileObjectIds_data()
     QTest::newRow("slash") << "../../escape";
     QTest::newRow("backslash") << "..\\escape";
     QTest::newRow("dot dot") << "..";
+    QTest::newRow("dot: the folder itself") << ".";
     QTest::newRow("NUL") << QStringLiteral("x") + QChar(0) + QStringLiteral(".png");
     QTest::newRow("absolute") << "/tmp/escape";
 }
