@@ -9,7 +9,9 @@
 #include "fakeservice.h"
 #include "mainwindowtestkit.h"
 #include "operationstestkit.h"
+#include "constants/endpointregistry.h"
 #include "records/messages/messagedata.h"
+#include "reminders/remidepage.h"
 #include "testmain.h"
 #include "tray/systemtraymanager.h"
 #include "trayhost.h"
@@ -190,14 +192,30 @@ void TestMainWindowRefreshes::pinyin()
 
 void TestMainWindowRefreshes::reminders()
 {
-    window()->slot_showRemindPage();
+    const QUrl route(getUrlCenterReminderGetReminder());
     auto asked = [this] {
         int count = 0;
         for (const FakeRequest &request : m_service.fake().requests())
             count += request.path.endsWith(QLatin1String("/reminder/getReminder.do")) ? 1 : 0;
         return count;
     };
+    // A failed list shows nothing.
+    m_service.fake().setReply(route.host(), route.path(), FakeReply().setStatus(500));
+    window()->slot_showRemindPage();
     QTRY_COMPARE(asked(), 1);
+    QTest::qWait(100);
+    QVERIFY(!RemidePage::instance()->isVisible());
+
+    // A list goes to the reminder window.
+    m_service.fake().setReply(
+        route.host(), route.path(),
+        FakeReply::json(R"({"code":0,"result":[{"id":"rm-t1","type":"birthday","userName":"u1"}]})"));
+    window()->slot_showRemindPage();
+    QTRY_COMPARE(asked(), 2);
+    QTRY_VERIFY(RemidePage::instance()->isVisible());
+    QVERIFY(RemidePage::instance()->findChild<QWidget *>(QStringLiteral("birthWidget")));
+    RemidePage::instance()->close();
+    m_service.fake().removeReply(route.host(), route.path());
 }
 
 void TestMainWindowRefreshes::hotKey_data()

@@ -47,3 +47,5 @@ int galleryTrayIcon(GalleryWriter &writer);
 // Part of the prompts area: the later box, the booking tips, the system notice
 // and the mobile-app download window.
 int galleryPromptsCorner(GalleryWriter &writer);
+// The reminder window, the blessings window and the prompts' item views.
+int galleryReminders(GalleryWriter &writer);

@@ -9,10 +9,10 @@
 #include "facade/httpmgr.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
-#include "missingwindow.h"
 #include "records/feed/dynamicresponsedata.h"
 #include "records/feed/reminderdata.h"
 #include "refreshes/followedids.h"
+#include "reminders/remidepage.h"
 #include "reminder/httpreminder.h"
 #include "tray/systemtraymanager.h"
 #include "workers/basicinfodboperatethread.h"
@@ -112,9 +112,7 @@ void CMainWindowNew::slot_getReminderListFinished(bool ok, const QList<ReminderD
 {
     if (!ok)
         return;
-    // The reminder page (RemidePage) is not part of the program yet.
-    MissingWindow::open(QStringLiteral("RemidePage::setReminderList"),
-                        QStringLiteral("%1 reminders").arg(reminders.size()));
+    RemidePage::instance()->showReminders(reminders);
 }
 
 void CMainWindowNew::slot_showReceiveMessage()
