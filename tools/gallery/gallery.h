@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class EmojiPacketDetail;
 class QPixmap;
 class QWidget;
 
@@ -38,6 +39,13 @@ int galleryVoters(GalleryWriter &writer);
 // Part of the votes area: the vote creation form in one skin.
 void galleryVoteForm(GalleryWriter &writer, const QString &skin);
 int galleryEmoticon(GalleryWriter &writer);
+// Part of the emoticon area: the picker's cloud, promotion and pack pages.
+int galleryEmoticonServicePages(GalleryWriter &writer);
+int galleryEmojiPack(GalleryWriter &writer);
+// A pack with its cover, diagram, background and emoji pictures drawn into its
+// pack folder.
+EmojiPacketDetail galleryMakeEmojiPack(const QString &id, const QString &name,
+                                       const QString &introduction, int hue, int emojis);
 int galleryWebWindows(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);
