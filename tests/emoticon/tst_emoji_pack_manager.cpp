@@ -211,6 +211,7 @@ QPoint TestEmojiPackManager::buttonOf(List *list, const QString &id)
 
 QPoint TestEmojiPackManager::textOf(List *list, const QString &id)
 {
+    paint(list);
     QStandardItem *item = list->itemOf(id);
     const QRect row = item ? list->visualRect(item->index()) : QRect();
     return QPoint(row.x() + 120, row.center().y());
@@ -351,6 +352,8 @@ void TestEmojiPackManager::buttonClicksAddAndFollowTheDownload()
     WAIT_COMPARE(m_rig.addRequests(), QStringList { "pa" });
     emit EmojiPlatform::instance()->signal_downloadPackageProgress("pa", 1, 4);
     QCOMPARE(list->itemOf("pa")->data(List::ProgressRole).toDouble(), 0.25);
+    WAIT_COMPARE(m_rig.service().gateHeld(), 1);
+    QCOMPARE(stateOf(list, "pa"), int(List::StateDownloading));
     m_rig.service().releaseGate();
     WAIT_COMPARE(finishes.size(), 1);
     QCOMPARE(stateOf(list, "pa"), int(List::StateAdded));
@@ -362,7 +365,8 @@ void TestEmojiPackManager::buttonClicksAddAndFollowTheDownload()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonOf(list, "pa"));
     QCOMPARE(stateOf(list, "pa"), int(List::StateDownloading));
     WAIT_COMPARE(m_rig.addRequests(), (QStringList { "pa", "pa" }));
-    WAIT_COMPARE(finishes.size(), 2);
+    WAIT_COMPARE(finishes.size(), 3);
+    QCOMPARE(stateOf(list, "pa"), int(List::StateAdded));
     // The row that came as Retry adds too.
     m_rig.serveAdd(pack("pf"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonOf(list, "pf"));
@@ -387,6 +391,8 @@ void TestEmojiPackManager::refusedAddTurnsTheRowToRetry()
 void TestEmojiPackManager::otherClicksOpenTheDetail()
 {
     const QList<EmojiPacketDetail> packs { pack("pa"), pack("po", 1, 1), pack("pd") };
+    // po is the user's own: the listing shows it as Added.
+    m_rig.storeOwnPacks({ packs.at(1) });
     CloudEmoticonManagerWidget *window = openWindow(packs);
     QVERIFY(window);
     const ManagerForm ui(window);
@@ -402,6 +408,7 @@ void TestEmojiPackManager::otherClicksOpenTheDetail()
     };
     list->updatePacketState("pd", List::StateDownloading, 0.5);
     int opened = 0;
+    QCOMPARE(stateOf(list, "po"), int(List::StateAdded));
     for (const Case &click : { Case { "pa", false }, Case { "po", true }, Case { "pd", true } }) {
         const QPoint at = click.onButton ? buttonOf(list, click.id) : textOf(list, click.id);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -415,7 +422,8 @@ void TestEmojiPackManager::otherClicksOpenTheDetail()
         QCOMPARE(ui->detailWidget->shownPacket().packetId, QString(click.id));
         window->slot_back();
     }
-    QCOMPARE(m_rig.detailRequests(), (QStringList { "pa", "po", "pd" }));
+    // The own pack's detail comes from the store.
+    QCOMPARE(m_rig.detailRequests(), (QStringList { "pa", "pd" }));
     QVERIFY(adds.isEmpty());
     QVERIFY(m_rig.addRequests().isEmpty());
 
@@ -522,13 +530,14 @@ void TestEmojiPackManager::failedDeleteChangesNothing()
     ui->removeListView->setPacketList({ pack("pa", 1, 1) });
     window->showPage(CloudEmoticonManagerWidget::OwnPacksPage);
     m_rig.serveRemove(4002);
+    const int stateBefore = stateOf(ui->addListView, "pa");
     QSignalSpy deleted(EmojiPlatform::instance(), &EmojiPlatform::signal_DeleteEmojiPacket);
 
     QTest::mouseClick(ui->removeListView->viewport(), Qt::LeftButton, {},
                       buttonOf(ui->removeListView, "pa"));
     WAIT_COMPARE(deleted.size(), 1);
     QCOMPARE(ui->removeListView->itemModel()->rowCount(), 1);
-    QCOMPARE(stateOf(ui->addListView, "pa"), int(List::StateAdded));
+    QCOMPARE(stateOf(ui->addListView, "pa"), stateBefore);
     QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->removePage);
 }
 
@@ -567,6 +576,8 @@ void TestEmojiPackManager::emptyAnswersShowTheEmptyPage()
 void TestEmojiPackManager::backFromTheDetailPage()
 {
     const QList<EmojiPacketDetail> packs { pack("pa", 1, 1), pack("pb") };
+    // pa is the user's own: its detail comes from the store, with its grid.
+    m_rig.storeOwnPacks({ packs.first() });
     CloudEmoticonManagerWidget *window = openWindow(packs);
     QVERIFY(window);
     const ManagerForm ui(window);

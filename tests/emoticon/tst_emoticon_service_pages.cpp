@@ -121,12 +121,23 @@ QStringList cellIds(CImageTable *grid)
 {
     QStringList ids;
     for (int row = 0; row < grid->itemModel()->rowCount(); ++row) {
+        // The cloud grid's add cell ("0") is no picture of the set.
         const QString id
             = grid->itemModel()->index(row, 0).data(CImageTable::RequestIdRole).toString();
-        if (!id.isEmpty())
+        if (!id.isEmpty() && id != QLatin1String("0"))
             ids.append(id);
     }
     return ids;
+}
+
+QString pathOfCell(CImageTable *grid, const QString &id)
+{
+    for (int row = 0; row < grid->itemModel()->rowCount(); ++row) {
+        const QModelIndex cell = grid->itemModel()->index(row, 0);
+        if (cell.data(CImageTable::RequestIdRole).toString() == id)
+            return cell.data(CImageTable::PathRole).toString();
+    }
+    return QString();
 }
 
 } // namespace
@@ -496,9 +507,9 @@ void TestEmoticonServicePages::managerSignalsReachTheCloudGrid()
     const QString moved = cloudFolder() + "/a2.png";
     writeFile(moved, pngBytes(4));
     emit manager()->signal_upadteImagePath(QStringLiteral("ra"), moved, 0);
-    QCOMPARE(grid->itemModel()->index(0, 0).data(CImageTable::PathRole).toString(), moved);
+    QCOMPARE(pathOfCell(grid, QStringLiteral("ra")), moved);
     emit manager()->signal_upadteImagePath(QStringLiteral("pp"), moved, 1);
-    QCOMPARE(promotion->itemModel()->index(0, 0).data(CImageTable::PathRole).toString(), moved);
+    QCOMPARE(pathOfCell(promotion, QStringLiteral("pp")), moved);
     emit manager()->signal_deleteCloudEmotionFinished({ QStringLiteral("rb") });
     QCOMPARE(cellIds(grid), QStringList { "ra" });
     emit manager()->signal_isCloudTableMenuEnable(false);
