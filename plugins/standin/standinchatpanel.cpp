@@ -25,7 +25,7 @@ StandinChatPanel::StandinChatPanel(const QString &caption, QWidget *parent)
 
 QPoint StandinChatPanel::pickerPoint() const
 {
-    return m_emoticonButton->mapToGlobal(QPoint(0, m_emoticonButton->height()));
+    return m_emoticonButton->mapToGlobal(QPoint(0, 0));
 }
 
 void StandinChatPanel::showSelection(const QString &code, const QString &picture)

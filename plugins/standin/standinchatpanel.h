@@ -15,7 +15,8 @@ public:
     explicit StandinChatPanel(const QString &caption, QWidget *parent = nullptr);
 
     QPushButton *emoticonButton() const { return m_emoticonButton; }
-    // Where the picker opens: the button's global lower-left point.
+    // Where the picker's lower-left corner goes: the button's global top-left
+    // point, so that the picker opens just above it, as a chat window's does.
     QPoint pickerPoint() const;
     void showSelection(const QString &code, const QString &picture);
 

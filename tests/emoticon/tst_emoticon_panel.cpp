@@ -491,7 +491,8 @@ void TestEmoticonPanel::chatStandinAsksForThePicker()
     bool keepOnScreen = false;
     in >> chatId >> point >> kind >> customEntry >> keepOnScreen;
     QCOMPARE(chatId, QStringLiteral("standin-chat@tovane.test"));
-    QCOMPARE(point, button->mapToGlobal(QPoint(0, button->height())));
+    // The picker opens just above the button.
+    QCOMPARE(point, button->mapToGlobal(QPoint(0, 0)));
     QCOMPARE(kind, 0);
     QVERIFY(customEntry && keepOnScreen);
 

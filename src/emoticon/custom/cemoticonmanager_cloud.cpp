@@ -74,7 +74,14 @@ void publishCloudPaths(const QList<QString> &paths)
 
 void storeVersion(int kind, const QString &version)
 {
-    BasicInfoDBOperateThread::instance()->updateEmoVersion(kind, version);
+    // No worker while the user's database is closed (before login, during
+    // exit): the version is not kept, and the next list is asked for in full.
+    BasicInfoDBOperateThread *worker = BasicInfoDBOperateThread::instance();
+    if (!worker) {
+        CLOUD_LOG(4) << "no database for the emoticon version" << kind;
+        return;
+    }
+    worker->updateEmoVersion(kind, version);
 }
 
 GIFEMOTICON cloudRecord(const QString &path, const QString &time, const QString &requestId)

@@ -19,7 +19,7 @@ CMainWindowNew *window()
     return CMainWindowNew::instance();
 }
 
-template<typename T> void answer(BaseEvent *event, const T &value)
+template<typename T> void answerQuery(BaseEvent *event, const T &value)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -133,12 +133,12 @@ void rowNoticeCount(BaseEvent *event)
 
 void rowAnswerNoticeCount(BaseEvent *event)
 {
-    answer(event, qint32(window()->dynamicNoticeCount()));
+    answerQuery(event, qint32(window()->dynamicNoticeCount()));
 }
 
 void rowAnswerNoticeText(BaseEvent *event)
 {
-    answer(event, window()->dynamicNoticeImageId());
+    answerQuery(event, window()->dynamicNoticeImageId());
 }
 
 void rowHotKeyConflict(BaseEvent *event)
@@ -237,7 +237,7 @@ void rowAddEmoticon(BaseEvent *event)
 
 void rowPickerVisible(BaseEvent *event)
 {
-    answer(event, window()->isEmoticonPickerVisible());
+    answerQuery(event, window()->isEmoticonPickerVisible());
 }
 
 void rowContactPanel(BaseEvent *)
@@ -287,12 +287,12 @@ void rowMailContainer(BaseEvent *event)
 void rowAnswerActive(BaseEvent *event)
 {
     CMainWindowNew *main = window();
-    answer(event, main->isVisible() && !main->isMinimized() && main->isActiveWindow());
+    answerQuery(event, main->isVisible() && !main->isMinimized() && main->isActiveWindow());
 }
 
 void rowAnswerRect(BaseEvent *event)
 {
-    answer(event, window()->getGlobalRect());
+    answerQuery(event, window()->getGlobalRect());
 }
 
 void rowCloudEmoticons(BaseEvent *event)

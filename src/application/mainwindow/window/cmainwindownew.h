@@ -23,6 +23,8 @@
 #include <functional>
 
 class ActivityWidget;
+class AddEmoSelectWidget;
+class CImageSelect;
 class BaseDialogEx;
 class EmojiPacketDetail;
 class CServiceNumData;
@@ -335,6 +337,10 @@ private:
     // Counter helpers.
     QLabel *makeBadge(QWidget *button, const QSize &size, int radius);
     void applyBadgeNumber(QLabel *badge, int count, bool yaheiFont);
+    // Emoticon helpers (cmainwindownew_emoticon.cpp).
+    CImageSelect *emoticonPicker();
+    void startEmoticonLoader();
+    void storeAddedEmojiPacks();
 
     static CMainWindowNew *s_instance;
     Ui::CMainWindowNew *ui;
@@ -464,4 +470,8 @@ private:
     bool m_bPromotionEnabled = false;
     QString m_strPromotionIconId;
     bool m_bStatusIdConnected = false;
+
+    // Emoticons: the picker once made, the add-to-group dialog.
+    QPointer<CImageSelect> m_pImageSelect;
+    QPointer<AddEmoSelectWidget> m_pAddEmoSelect;
 };

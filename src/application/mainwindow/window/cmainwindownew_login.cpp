@@ -10,11 +10,9 @@
 #include "facade/httpmgr.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
-#include "missingwindow.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "presencepictures.h"
-#include "records/account/emojipacketdetail.h"
 #include "settings/httpclientsetting.h"
 #include "settings/userconfig.h"
 #include "settings/usersettingdata.h"
@@ -111,11 +109,7 @@ void CMainWindowNew::loginSuccess(const PresenceData::ePcShowType &showType)
     }
     MainEventProcess::sendEvent4598();
 
-    if (!m_bEmotionThreadStarted) {
-        // The built-in emoticons load once per process.
-        MissingWindow::open(QStringLiteral("LoadEmotionThread"));
-        m_bEmotionThreadStarted = true;
-    }
+    startEmoticonLoader();
     HttpMgr::instance()->getCloudPromotionEnable();
     getARFaceThreshold();
     if (CommonFun::isFeatureEnabled(15) && m_bFirstLogin)
@@ -185,13 +179,7 @@ void CMainWindowNew::slot_IsConnected(bool connectedNow)
             m_concernVersion = DBConcernJidList::getVersion(CommonFun::getCurrentUserId());
         HttpMgr::instance()->queryConcernPeopleList(m_concernVersion);
 
-        // The packs the user added come from the emoji-pack platform.
-        MissingWindow::open(QStringLiteral("EmojiPlatform::getAddedEmojiPackets"));
-        const QMap<QString, QStringList> groups = emojiGroupMap({});
-        if (!groups.isEmpty()) {
-            if (AppContext *context = CommonFun::getAppContext())
-                context->setGroupListMap(groups);
-        }
+        storeAddedEmojiPacks();
         MAINWINDOW_LOG(3) << "exit slot_IsConnected(bool connectednow  if)";
     } else {
         m_displayStatus = 5;
@@ -245,19 +233,6 @@ void CMainWindowNew::setCrashParams()
     };
     for (const auto &pair : pairs)
         CrashHandler_SetCrashParams(pair[0].constData(), pair[1].constData());
-}
-
-QMap<QString, QStringList> CMainWindowNew::emojiGroupMap(const QList<EmojiPacketDetail> &packets)
-{
-    QMap<QString, QStringList> groups;
-    for (const EmojiPacketDetail &packet : packets) {
-        QStringList ids;
-        ids.reserve(packet.emojis.size());
-        for (const EmojiDetail &emoji : packet.emojis)
-            ids.append(emoji.emojiId);
-        groups.insert(packet.packetId, ids);
-    }
-    return groups;
 }
 
 void CMainWindowNew::slot_disconnectnet(bool b)

@@ -8,14 +8,11 @@
 #include "core/commonfun.h"
 #include "core/timeoutscale.h"
 #include "basedialogex.h"
-#include "errormessage.h"
-#include "geometry/pickerplacement.h"
 #include "geometry/windowlimits.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
 #include "missingwindow.h"
 #include "pluginids.h"
-#include "records/account/cloudemotiondata.h"
 #include "records/contacts/mucdata.h"
 #include "records/feed/workbenchroledata.h"
 #include "records/services/cservicenumdata.h"
@@ -23,8 +20,6 @@
 #include "innerbrowserwithnobtn.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QScreen>
 #include <QTimer>
 
 void CMainWindowNew::openChatWindow(const QString &jid, bool serviceNumber, bool show)
@@ -158,51 +153,6 @@ void CMainWindowNew::showDynamicTopic(const QString &topic)
     showDynamicPanel(topic);
 }
 
-void CMainWindowNew::showEmoticonPicker(const QString &owner, const QPoint &at, int mode,
-                                        bool partsShown, bool keepOnScreen)
-{
-    // The picker (CImageSelect) is not part of the program yet; where it would
-    // open is computed as it will be.
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    const QPoint placed = PickerPlacement::place(at, QSize(), available, keepOnScreen);
-    MissingWindow::open(QStringLiteral("CImageSelect"),
-                        QStringLiteral("owner %1 mode %2 at %3,%4 parts %5")
-                            .arg(owner)
-                            .arg(mode)
-                            .arg(placed.x())
-                            .arg(placed.y())
-                            .arg(partsShown ? 1 : 0));
-}
-
-void CMainWindowNew::showAddEmoticonDialog(const QStringList &pictures)
-{
-    MissingWindow::open(QStringLiteral("AddEmoSelectWidget"),
-                        QStringLiteral("%1 pictures").arg(pictures.size()));
-}
-
-bool CMainWindowNew::isEmoticonPickerVisible() const
-{
-    // No picker exists until the emoticon picker is part of the program.
-    return false;
-}
-
-void CMainWindowNew::addCloudEmoticons(const QStringList &emoticons)
-{
-    // Without a picker nothing can be busy loading: the list goes to the manager.
-    MissingWindow::open(QStringLiteral("CEmoticonManager::addCloudEmoticons"),
-                        QStringLiteral("%1 emoticons").arg(emoticons.size()));
-}
-
-void CMainWindowNew::queueCloudEmoticon(int, const QList<CloudEmotionData> &, const QString &)
-{
-    // Queued only while the picker exists and is loading its cloud page.
-    if (!isEmoticonPickerVisible())
-        return;
-}
-
 void CMainWindowNew::setLeftWidth(int resizeWindow, int width)
 {
     if (resizeWindow == 0) {
@@ -312,12 +262,6 @@ void CMainWindowNew::slot_receiveNewVersion()
 void CMainWindowNew::slot_subServiceNum(const CServiceNumData &record)
 {
     MainEventProcess::sendEvent4622(record);
-}
-
-void CMainWindowNew::slot_picNotexist()
-{
-    ErrorMessage message(QString(), QStringLiteral("确定"));
-    message.showMessage(tr("tip"), tr("noexistpicture"));
 }
 
 void CMainWindowNew::slot_showSysSettingDig()
