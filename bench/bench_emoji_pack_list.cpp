@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -81,7 +82,7 @@ void repaint(QListView *list)
 int main(int argc, char *argv[])
 {
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
-    const int rounds = smoke ? 3 : 30;
+    const int rounds = smoke ? 3 : 41;
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -132,10 +133,16 @@ int main(int argc, char *argv[])
     repaint(&list);
     repaint(&bare);
 
-    const double ours = medianMs(
-        rounds, [] {}, [&] { repaint(&list); });
-    const double baseline = medianMs(
-        rounds, [] {}, [&] { repaint(&bare); });
+    // Rounds alternate between the two lists, so a busy spell of the machine
+    // weighs on both.
+    std::vector<double> ourTimes;
+    std::vector<double> bareTimes;
+    for (int round = 0; round < rounds; ++round) {
+        ourTimes.push_back(medianMs(1, [] {}, [&] { repaint(&list); }));
+        bareTimes.push_back(medianMs(1, [] {}, [&] { repaint(&bare); }));
+    }
+    const double ours = percentile(ourTimes, 0.5);
+    const double baseline = percentile(bareTimes, 0.5);
     reportRatio("add list, 50 rows, covers on disk", ours, baseline);
     const double ratio = ours / std::max(baseline, 1e-6);
     std::printf("ratio %.2f (limit %.1f)\n", ratio, kRatioLimit);
