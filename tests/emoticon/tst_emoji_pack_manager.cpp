@@ -4,6 +4,7 @@
 // going back, the rows' pixels, and the panel's add-pack button.
 #include "basedialogex.h"
 #include "cpushbttonwithmenu.h"
+#include "devserviceprocess.h"
 #include "modalanswerer.h"
 #include "packwindow/cloudemoticonmanagerlistview.h"
 #include "packwindow/cloudemoticonmanagerlistviewdelegate.h"
@@ -139,6 +140,8 @@ private slots:
     void barPixels_data();
     void barPixels();
     void closingDeletesTheWindow();
+    // Last: the dev service becomes the proxy.
+    void demoData();
 
 private:
     CloudEmoticonManagerWidget *openWindow(const QList<EmojiPacketDetail> &packs);
@@ -745,6 +748,62 @@ void TestEmojiPackManager::closingDeletesTheWindow()
     m_window = qobject_cast<CloudEmoticonManagerWidget *>(panel->packManager());
     QVERIFY(m_window);
     WAIT_VERIFY(Rig::quiet());
+}
+
+void TestEmojiPackManager::demoData()
+{
+    // The demo's service and object store, as tools/run-demo starts them.
+    const QString dir = TestSupport::makeCaseDir(QStringLiteral("demo"));
+    const QString store = dir + QStringLiteral("/store");
+    QDir().mkpath(store);
+    for (const QFileInfo &object : QDir(QStringLiteral(SAMPLE_STORE)).entryInfoList(QDir::Files))
+        QVERIFY(QFile::copy(object.absoluteFilePath(), store + "/" + object.fileName()));
+    DevServiceProcess devService;
+    QString error;
+    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+                              dir, &error, store),
+             qPrintable(error));
+    m_rig.context()->setEnvironmentType(0);
+    QSignalSpy listing(EmojiPlatform::instance(), &EmojiPlatform::signal_GetAllEmojiPacket);
+    QSignalSpy finishes(EmojiPlatform::instance(), &EmojiPlatform::signal_downloadPackageFinish);
+    m_window = new CloudEmoticonManagerWidget;
+    m_window->show();
+    const ManagerForm ui(m_window);
+    WAIT_COMPARE(listing.size(), 1);
+
+    List *list = ui->addListView;
+    QCOMPARE(list->itemModel()->rowCount(), 4);
+    for (const char *id : { "pack-cats", "pack-dogs", "pack-office", "pack-festival" })
+        QVERIFY2(list->itemOf(id), id);
+    // The covers come from the store.
+    WAIT_VERIFY(list->itemOf("pack-dogs")->data(List::CoverRole).toString()
+                != QStringLiteral("Resources/images/icon/promotiondefault.png"));
+    QVERIFY(
+        EmojiPacketPaths::isPresent(list->itemOf("pack-dogs")->data(List::CoverRole).toString()));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonOf(list, "pack-dogs"));
+    QCOMPARE(stateOf(list, "pack-dogs"), int(List::StateDownloading));
+    WAIT_COMPARE(finishes.size(), 1);
+    QCOMPARE(finishes.first(), (QList<QVariant> { "pack-dogs", true }));
+    QCOMPARE(stateOf(list, "pack-dogs"), int(List::StateAdded));
+    const EmojiPacketDetail stored
+        = EmojiPlatform::instance()->getSavedEmojiPacketDetail("pack-dogs");
+    QCOMPARE(stored.downloadStatus, 1);
+    QVERIFY(!stored.emojis.isEmpty());
+    for (const EmojiDetail &emoji : stored.emojis)
+        QVERIFY(EmojiPacketPaths::isPresent(EmojiPacketPaths::picturePath(emoji)));
+
+    // The picker shows the pack's button once the own packs come back.
+    CImageSelect *panel = CImageSelect::instance();
+    panel->slot_GetSelfEmojiPacket(0, EmojiPlatform::instance()->getAddedEmojiPackets());
+    QVERIFY(panel->packButtons().contains(QStringLiteral("pack-dogs")));
+    panel->showPanel(QStringLiteral("chat@tovane.test"), 0);
+    static_cast<QAbstractButton *>(panel->packButtons().value("pack-dogs"))->click();
+    auto *grid = panel->findChild<CImageTable *>(QStringLiteral("addedEmotionPackageTable"));
+    QCOMPARE(grid->itemModel()->rowCount(), stored.emojis.size());
+    panel->hidePanel();
+    WAIT_VERIFY(Rig::quiet());
+    devService.stop(&m_rig.service());
 }
 
 TOVANE_TEST_MAIN(TestEmojiPackManager, QApplication)
