@@ -2,6 +2,7 @@
 #include "ui_emotiondetail.h"
 
 #include "constants/shareddefinitions.h"
+#include "core/commonfun.h"
 #include "emojipack/emojipacketpaths.h"
 #include "emojipack/emojiplatform.h"
 
@@ -43,6 +44,9 @@ void EmotionDetail::initStyle()
     ui->progressBar->setFixedHeight(10);
     ui->progressBar->setRange(0, 100);
     ui->progressBar->setValue(0);
+    // The page's contents lie below the scroll area's viewport, which the
+    // window's scaling passes over.
+    CommonFun::scaleWidgetByDpi(ui->scrollAreaWidgetContents);
     setBackground(defaultBackground());
     ui->btnCancel->setIcon(QIcon(QStringLiteral("Resources/images/icon/ic_main_delete1.png")));
     ui->btnCancel->setToolTip(tr("cancel"));
