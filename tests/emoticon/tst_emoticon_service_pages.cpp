@@ -9,6 +9,7 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/db.h"
+#include "core/safebasename.h"
 #include "cpushbttonwithmenu.h"
 #include "custom/cemoticonmanager.h"
 #include "dbtestkit.h"
@@ -545,6 +546,13 @@ void TestEmoticonServicePages::promotionPicture()
     WAIT_VERIFY(button->styleSheet().contains(folder + "/icon-b.png"));
     QCOMPARE(readFile(folder + "/icon-b.png"), pngBytes(6));
 
+    // An id from the service names a file in the promotion folder only.
+    const QString plain = folder + "/" + safeBaseName(QStringLiteral("../escape")) + ".png";
+    QCOMPARE(QFileInfo(plain).absolutePath(), QDir(folder).absolutePath());
+    QVERIFY(writeFile(plain, pngBytes(8)));
+    m_panel->setPromotionEmoticon(true, QStringLiteral("../escape"));
+    QVERIFY(button->styleSheet().contains(plain));
+
     // A failed download keeps the picture.
     const QString kept = button->styleSheet();
     m_panel->setPromotionEmoticon(true, QStringLiteral("icon-missing"));
@@ -661,7 +669,9 @@ void TestEmoticonServicePages::checkedPackAcrossAnswers()
 
 void TestEmoticonServicePages::packPageShowsThePack()
 {
-    const EmojiPacketDetail pack = makePack("pd", 6);
+    EmojiPacketDetail pack = makePack("pd", 6);
+    // A name from the service stays inside the pack folder.
+    pack.emojis[5].emojiName = QStringLiteral("../../escape.png");
     storeOwnPack(pack, 1);
     m_panel->showPanel(QStringLiteral("chat@tovane.test"), 0);
     m_panel->slot_GetSelfEmojiPacket(0, { pack });
@@ -678,6 +688,10 @@ void TestEmoticonServicePages::packPageShowsThePack()
     QCOMPARE(cell.data(CImageTable::PathRole).toString(),
              EmojiPacketPaths::picturePath(pack.emojis.at(2)));
     QCOMPARE(cell.data(CImageTable::RequestIdRole).toString(), QStringLiteral("pd-e2"));
+    const QString escaped = grid->itemModel()->index(5, 0).data(CImageTable::PathRole).toString();
+    QCOMPARE(QFileInfo(escaped).absolutePath(),
+             QDir(EmojiPacketPaths::packFolder("pd")).absolutePath());
+    QCOMPARE(escaped, EmojiPacketPaths::packFolder("pd") + safeBaseName("../../escape.png"));
 
     // Reports of another pack change nothing; the shown one's move the bar.
     auto *progress = part<QProgressBar>("progressBar");
