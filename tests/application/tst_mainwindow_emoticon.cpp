@@ -86,6 +86,7 @@ private slots:
     void otherDevicesChanges();
     void loginLoadsTheBuiltInSets();
     void addedPacksMapped();
+    void promotionAnswerReachesThePicker();
 
 private:
     MainWindowBed m_bed;
@@ -365,6 +366,27 @@ void TestMainWindowEmoticon::addedPacksMapped()
         { QStringLiteral("p2"), { QStringLiteral("e3") } },
     };
     QCOMPARE(m_bed.context.getGroupListMap(), expected);
+}
+
+void TestMainWindowEmoticon::promotionAnswerReachesThePicker()
+{
+    CImageSelect *picker = CImageSelect::instance();
+    window()->showEmoticonPicker(QStringLiteral("chat@tovane.test"), QPoint(300, 500), 0, true,
+                                 true);
+    window()->slot_getCloudPromotionEnableFinished(true, 0, false, QStringLiteral("prom2"),
+                                                   QString());
+    QVERIFY(!picker->isPromotionEnabled());
+    QCOMPARE(picker->promotionIconId(), QStringLiteral("prom2"));
+    // A failed answer hands the picker the state kept before.
+    window()->slot_getCloudPromotionEnableFinished(false, 500, true, QStringLiteral("prom3"),
+                                                   QString());
+    QVERIFY(!picker->isPromotionEnabled());
+    QCOMPARE(picker->promotionIconId(), QStringLiteral("prom2"));
+    window()->slot_getCloudPromotionEnableFinished(true, 0, true, QStringLiteral("prom1"),
+                                                   QString());
+    QVERIFY(picker->isPromotionEnabled());
+    QCOMPARE(picker->promotionIconId(), QStringLiteral("prom1"));
+    picker->hidePanel();
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestMainWindowEmoticon, QApplication, TestSupport::TrayHost::start())

@@ -15,6 +15,7 @@
 #include "panel/deleteemogroupwidget.h"
 #include "records/account/loginuserinfo.h"
 #include "records/contacts/myprofiledata.h"
+#include "settings/usersettingdata.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,6 +88,8 @@ int galleryEmoticon(GalleryWriter &writer)
     MyProfileData profile;
     profile.card.userId = account.userId;
     context->setMyProfile(profile);
+    // The added packs' store "emojis.db" lies in the scratch folder.
+    UserSettingData::instance()->strUserDir = scratch.path();
 
     publish(QObject::tr("lumexemotion"), defaultSet());
     QList<GIFEMOTICON> faces;
@@ -154,6 +157,8 @@ int galleryEmoticon(GalleryWriter &writer)
     auto *exporting = new ImageExportDialog;
     writer.save(exporting, QStringLiteral("export"));
     exporting->close();
+
+    galleryEmoticonServicePages(writer);
 
     // The user's folder goes with the run.
     for (const QString &group : groups)

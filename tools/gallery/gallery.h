@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class EmojiPacketDetail;
 class QPixmap;
 class QWidget;
 
@@ -40,6 +41,13 @@ void galleryVoteForm(GalleryWriter &writer, const QString &skin);
 int galleryEmoticon(GalleryWriter &writer);
 // The small prompt windows, the first-run guide and the avatar label.
 int galleryPrompts(GalleryWriter &writer);
+// Part of the emoticon area: the picker's cloud, promotion and pack pages.
+int galleryEmoticonServicePages(GalleryWriter &writer);
+int galleryEmojiPack(GalleryWriter &writer);
+// A pack with its cover, diagram, background and emoji pictures drawn into its
+// pack folder.
+EmojiPacketDetail galleryMakeEmojiPack(const QString &id, const QString &name,
+                                       const QString &introduction, int hue, int emojis);
 int galleryWebWindows(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);

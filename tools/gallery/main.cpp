@@ -106,6 +106,8 @@ int main(int argc, char *argv[])
         failures = galleryPrompts(writer);
     } else if (area == QLatin1String("emoticon")) {
         failures = galleryEmoticon(writer);
+    } else if (area == QLatin1String("emojipack")) {
+        failures = galleryEmojiPack(writer);
     } else if (area == QLatin1String("webcontrols")) {
         failures = galleryWebControls(writer);
     } else if (area == QLatin1String("webwindows")) {

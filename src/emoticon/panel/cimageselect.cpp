@@ -159,6 +159,7 @@ CImageSelect::CImageSelect()
     connect(manager, &CEmoticonManager::signal_moveToFirst, this, &CImageSelect::slot_moveToFirst);
     connect(MainSignalSender::instance(), &MainSignalSender::signal_skinChange, this,
             &CImageSelect::slot_skinChange);
+    connectServicePages();
 
     setDefaultEmoticonData();
     initGroups();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "records/account/cloudemotiondata.h"
+#include "records/account/emojipacketdetail.h"
 #include "records/account/gifemoticon.h"
+#include "transfer/httppicfun.h"
 
 #include <QList>
 #include <QMap>
@@ -17,6 +20,7 @@ class CPushBttonWithMenu;
 class DeleteEmoGroupWidget;
 class QAbstractButton;
 class QAction;
+class QMovie;
 class SysUIData;
 
 namespace Ui {
@@ -32,7 +36,9 @@ class CImageSelect;
 //
 // The sources are split by concern: cimageselect.cpp the panel, its set bar
 // and the selection; cimageselect_custom.cpp the custom section;
-// cimageselect_service.cpp the service-fed buttons.
+// cimageselect_service.cpp the service-fed buttons; cimageselect_servicepages.cpp
+// the cloud page, the promotion set, the pack buttons and pages and the pack
+// manager window.
 class CImageSelect : public QWidget
 {
     Q_OBJECT
@@ -83,6 +89,13 @@ public:
     QStringList loadedGroups() const { return m_loadedGroups; }
     DeleteEmoGroupWidget *deleteGroupDialog() const { return m_deleteGroupDialog; }
 
+    // The service pages: a re-sync of the cloud page, and what tests look at.
+    void resetCloudPage();
+    QWidget *packManager() const { return m_packManager.data(); }
+    QMap<QString, QWidget *> packButtons() const { return m_packButtons; }
+    QString promotionIconId() const { return m_promotionIconId; }
+    bool isPromotionEnabled() const { return m_promotionEnabled; }
+
 public slots:
     void slot_selectEmoticon(QString strGroup, QString strShortCut, QString strImageName);
     void slot_groupBtnClicked();
@@ -120,6 +133,22 @@ public slots:
     void slot_delEmoGroup(int mode, QString group, QString target);
     void slot_loadedDefineEmo(QString group);
     void slot_selfDefineEmo();
+
+    // The service pages.
+    void slot_getCloudEmotionListFinished(bool bSucced, int nCode, QList<CloudEmotionData> dataList,
+                                          const QString &strVersion);
+    void slot_loadedLocalCloudEmotion();
+    void slot_addCloudEmotionFinished(QList<GIFEMOTICON> emoList);
+    void slot_deleteCloudEmotionFinished(const QStringList &reqIdList);
+    void slot_moveCloudEmotionFinished(QList<GIFEMOTICON> emoList);
+    void slot_upadteImagePath(const QString &strReqId, const QString &strImagePath, int nType);
+    void slot_isCloudTableMenuEnable(bool bEnable);
+    void slot_PromEmoLoadedFinish();
+    void slot_downPicDone(Error_Code nCode, const QString &errorStr, const QString &id);
+    void slot_GetSelfEmojiPacket(int iCode, QList<EmojiPacketDetail> listEmojiPacket);
+    void slot_downloadPackageProgress(QString strPackageID, qint64 iComplete, qint64 iTotal);
+    void slot_downloadPackageFinish(QString strPackageID, bool bResult);
+    void slot_RetryDownloadEmotionPackage();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -166,6 +195,11 @@ private:
     void showPromotionPage();
     void showAddedEmotionPackage(const QString &packetId);
     void addCloudPictures();
+    void connectServicePages();
+    void showCloudEmoticons(bool skipServer);
+    void showEmojiPacketButtons(const QList<EmojiPacketDetail> &packets);
+    QString promotionPicturePath(const QString &iconId) const;
+    void setSetBarScroll(int value);
 
     Ui::CImageSelect *ui;
     QString m_jid;
@@ -208,6 +242,20 @@ private:
     CPushBttonWithMenu *m_addPackButton = nullptr;
     QMap<QString, QWidget *> m_packButtons;
     QStringList m_loadedGroups;
+
+    // The service pages.
+    bool m_cloudShown = false;
+    bool m_cloudLocalLoaded = false;
+    bool m_cloudServerAnswered = false;
+    bool m_cloudServerFailed = true;
+    QMovie *m_cloudMovie = nullptr;
+    QMovie *m_promotionMovie = nullptr;
+    QList<CloudEmotionData> m_serverCloudList;
+    bool m_cloudRequestPending = false;
+    QString m_cloudVersion;
+    bool m_promotionFirstOpen = true;
+    // The window deletes itself when closed; the pointer then reads null.
+    QPointer<QWidget> m_packManager;
 
     static CImageSelect *s_instance;
 };

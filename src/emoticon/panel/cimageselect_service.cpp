@@ -1,14 +1,13 @@
-// The buttons of the emoticon panel that the service feeds: the cloud set,
-// the promotion set, the add-pack button and one button per added emoji
-// pack. Here they switch to their pages; what the pages show is filled by
-// the cloud, promotion and pack parts of the panel.
+// What the emoticon panel asks of the service around its pages: refreshing
+// the groups and the own packs, adding pictures to the cloud set and the
+// usage report of a pack emoticon. The pages themselves are in
+// cimageselect_servicepages.cpp.
 #include "panel/cimageselect.h"
 #include "ui_cimageselect.h"
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "custom/cemoticonmanager.h"
-#include "custom/emoticonlog.h"
 #include "emojipack/emojiplatform.h"
 #include "json/jsonaccess.h"
 #include "panel/addfolderhistory.h"
@@ -16,19 +15,11 @@
 
 #include <QFileDialog>
 
-#define SERVICE_LOG(level) EMOTICON_LOG("CImageSelect", (level))
-
 namespace {
 
 enum ServicePage { ServiceCloudPage = 7, ServicePromotionPage = 8, ServicePackPage = 9 };
 
 } // namespace
-
-void CImageSelect::setPromotionEmoticon(bool enabled, const QString &iconId)
-{
-    m_promotionIconId = iconId;
-    m_promotionEnabled = enabled;
-}
 
 void CImageSelect::refreshGroups()
 {
@@ -42,27 +33,6 @@ void CImageSelect::refreshGroups()
         showGroupButtons(0);
     }
     EmojiPlatform::instance()->getSelfEmojiPacket();
-}
-
-void CImageSelect::openPackManager()
-{
-    SERVICE_LOG(2) << "CImageSelect::openPackManager()";
-}
-
-void CImageSelect::showCloudPage()
-{
-    ui->stackedWidget->setCurrentIndex(ServiceCloudPage);
-}
-
-void CImageSelect::showPromotionPage()
-{
-    ui->stackedWidget->setCurrentIndex(ServicePromotionPage);
-}
-
-void CImageSelect::showAddedEmotionPackage(const QString &packetId)
-{
-    SERVICE_LOG(2) << "entry fun CImageSelect::showAddedEmotionPackage(),package=" << packetId;
-    ui->stackedWidget->setCurrentIndex(ServicePackPage);
 }
 
 void CImageSelect::addCloudPictures()

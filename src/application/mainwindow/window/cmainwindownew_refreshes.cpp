@@ -9,6 +9,7 @@
 #include "facade/httpmgr.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
+#include "panel/cimageselect.h"
 #include "records/feed/dynamicresponsedata.h"
 #include "records/feed/reminderdata.h"
 #include "refreshes/followedids.h"
@@ -96,8 +97,9 @@ void CMainWindowNew::slot_getCloudPromotionEnableFinished(bool bSucced, int nCod
         m_bPromotionEnabled = bIsEnable;
         m_strPromotionIconId = strIconId;
     }
-    // The emoticon picker (CImageSelect) is not part of the program yet: the
-    // state is kept here and handed over when it is made.
+    // A picker not made yet gets the state when it is made.
+    if (m_pImageSelect)
+        m_pImageSelect->setPromotionEmoticon(m_bPromotionEnabled, m_strPromotionIconId);
 }
 
 void CMainWindowNew::slot_showRemindPage()
