@@ -6,6 +6,7 @@
 #include "records/contacts/presencedata.h"
 #include "records/feed/capplicationdatanew.h"
 #include "records/messages/messagedata.h"
+#include "monitor/monitorrecord.h"
 #include "tray/mainwindowaccess.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QNetworkCookie>
+#include <QNetworkReply>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -23,6 +25,10 @@
 #include <functional>
 
 class ActivityWidget;
+class CDBCheckThread;
+class CWaitLoading;
+class UpgradeDialog;
+class upGrade;
 class BaseDialogEx;
 class EmojiPacketDetail;
 class CServiceNumData;
@@ -172,6 +178,9 @@ public:
     // Mail container.
     void openMailContainer(int kind, const QString &url);
 
+    // Database check and repair.
+    void checkDB();
+
 signals:
     void signal_showSysMsg(const MessageData &message);
     void signal_notifyWindowsSize();
@@ -200,10 +209,18 @@ public slots:
                                              QString password);
     void slot_openEnterpriseJoinWidget();
     void slot_queryUserJoinApplyFinish(bool ok, int code, QueryUserJoinApplyResult result);
+    void slot_checkDiskFreeSpace();
     void slot_subServiceNum(const CServiceNumData &record);
     void slot_picNotexist();
     void slot_updateFriendNamePY(int nType, QMap<QString, QString> mapData);
     void slot_appStatusFinish(bool bNeedUpdated);
+    void slot_checkVersion();
+    void slot_CheckVersionResult(bool bSuccess, QString versionNo, bool bUpdate, QString changeLog,
+                                 QString downloadUrl, QString imName, QString url,
+                                 qlonglong postponeTime, qlonglong type, qlonglong versionSize);
+    void slot_checkGrayVersion();
+    void slot_updateNewestGrayVersion();
+    void slot_noMoreRemindCurtGrayUpdate();
     void slot_showFestivalIcon(QString strTitle, QString strFestivalUrl, const QString &strIcon);
     void slot_openProgramers(QString title, QString url);
     void slot_closeProgrammersDayWebPage();
@@ -239,14 +256,18 @@ public slots:
     void slot_IsConnected(bool connectedNow);
     void slot_changeSocketError();
     void slot_showMessageCount(int nCount);
+    void slot_LoginTip(QString text);
     void slot_hideByBtnClose();
+    void slot_autoUpdate();
     void slot_ReconnectOutMsgTip();
+    void slot_checkDiskTimeOut();
     void slot_OpenHotKeySetUi();
     void slot_openClearFileUI();
     void slot_SkinBGChange(QString name);
     void slot_UserOverdue();
     void slot_backToLoginWindow();
     void slot_closeLoginNoticeDlg();
+    void slot_checkUpdate();
     void slot_getFileTransferMaxSize(bool ok, qlonglong size);
     void slot_signShow();
     void slot_buttonClicked(int btnType);
@@ -255,6 +276,8 @@ public slots:
                                  const QString &noticeImgId);
     void slot_shakeTimeout();
     void slot_handleMenu(QAction *pAction);
+    void slot_dbCheckResult(int nResult);
+    void slot_cancelCheck();
     void slot_getLatestStatusId();
     void slot_getLatestStatusIdDone(bool bSucced, int nSendReqType,
                                     const DynamicResponseData &data);
@@ -264,6 +287,7 @@ public slots:
     void slot_UpdateFrdLabelHead(QString jid, QString path);
     void slot_refreshOrgWidget();
     void slot_GetThirdPartyRealLinkFinish(bool bSuccess, QString strRealLink);
+    void slot_noFreeSpace();
     void slot_openInnerBrowser();
     void slot_closeInnerBrowser();
     void slot_getAppTaskList();
@@ -274,7 +298,14 @@ public slots:
     void slot_checkNetworkLimitedDone(bool bSuccess, bool bLimited);
     void slot_getWorkBenchRoleListFinish(const QList<WorkBenchRoleData> &roles);
     void slot_logoutTimeout();
+    // Declared for the updater's download; the updater program downloads.
+    void slot_readyRead();
+    void slot_downlaodFinished();
+    void slot_downloadError(QNetworkReply::NetworkError code);
+    void replyFinished(QNetworkReply *reply);
     void getAllConcernedPeople();
+    void slot_checkLocalDataBase();
+    void slot_freeRes();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -464,4 +495,20 @@ private:
     bool m_bPromotionEnabled = false;
     QString m_strPromotionIconId;
     bool m_bStatusIdConnected = false;
+
+    // Version check, database check and cache trimming.
+    void offerUpdate(int mode, const QString &version, qint64 size, const QString &changeLog,
+                     const std::function<void(int choice)> &afterChoice);
+    void handOverToUpdater(const QString &downloadUrl, const QString &url, const QString &imName);
+    void slot_localDataBaseChecked(bool ok);
+    QString agentChannelFolder();
+    void handOverToRepair(const QString &dataPath, const QString &agentPath, int code);
+    upGrade *m_pUpGrade = nullptr;
+    UpgradeDialog *m_pUpgradeDialog = nullptr;
+    bool m_bCheckDB = false;
+    CWaitLoading *m_pWaitLoading = nullptr;
+    QPointer<CDBCheckThread> m_pDBCheckThread;
+    bool m_bLocalDBPrompted = false;
+    bool m_bLocalDBConnected = false;
+    MonitorRecord m_dbCheckMonitor;
 };
