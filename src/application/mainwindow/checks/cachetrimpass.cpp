@@ -1,11 +1,14 @@
 #include "cachetrimpass.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,25 +28,49 @@ CacheTrimPass::CacheTrimPass(const QString &folder, const Rule &rule,
 
 void CacheTrimPass::walk(const QString &folder, int depth)
 {
-    const QDir dir(folder);
-    const QFileInfoList entries
-        = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                            QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink())
+    // One status read per entry, of the entry itself: a link is seen as a
+    // link and never followed. Hidden entries are skipped, as a listing does.
+    const QByteArray encodedFolder = QFile::encodeName(folder);
+    DIR *dir = ::opendir(encodedFolder.constData());
+    if (!dir)
+        return;
+    struct Entry
+    {
+        QString name;
+        bool isDir;
+        qint64 size;
+        qint64 modifiedMs;
+    };
+    QVector<Entry> entries;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *found = ::readdir(dir)) {
+        if (found->d_name[0] == '.')
             continue;
-        if (entry.isDir()) {
+        struct stat status;
+        if (::fstatat(dirFd, found->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const bool isDir = S_ISDIR(status.st_mode);
+        if (!isDir && !S_ISREG(status.st_mode))
+            continue;
+        entries.append({ QFile::decodeName(found->d_name), isDir, qint64(status.st_size),
+                         qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000 });
+    }
+    ::closedir(dir);
+    // The order of a listing: by name, without regard to case.
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    for (const Entry &entry : entries) {
+        const QString path = folder + QLatin1Char('/') + entry.name;
+        if (entry.isDir) {
             if (depth < kMaxDepth)
-                walk(entry.absoluteFilePath(), depth + 1);
+                walk(path, depth + 1);
             continue;
         }
-        if (!entry.isFile())
+        if (m_excluded.contains(path) || m_excluded.contains(entry.name))
             continue;
-        const QString path = entry.absoluteFilePath();
-        if (m_excluded.contains(path) || m_excluded.contains(entry.fileName()))
-            continue;
-        m_totalSize += entry.size();
-        m_files.append({ path, entry.lastModified().toMSecsSinceEpoch() });
+        m_totalSize += entry.size;
+        m_files.append({ path, entry.modifiedMs });
     }
 }
 
@@ -53,7 +80,7 @@ int CacheTrimPass::run(void (*between)())
     m_totalSize = 0;
     if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
         return 0;
-    walk(QFileInfo(m_folder).absoluteFilePath(), 0);
+    walk(QDir::cleanPath(QFileInfo(m_folder).absoluteFilePath()), 0);
     if (m_rule.sizeAbove >= 0 && m_totalSize <= m_rule.sizeAbove)
         return 0;
     if (m_files.size() <= m_rule.keep)
