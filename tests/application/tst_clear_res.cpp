@@ -148,7 +148,8 @@ void TestClearRes::walkOrderDecidesInTheCircleCache()
     int index = 0;
     for (const QString &sub : subFolders) {
         for (int i = 0; i < 700; ++i, ++index) {
-            const QString path = QStringLiteral("%1/%2/p%3").arg(folder, sub).arg(i, 4, 10, QLatin1Char('0'));
+            const QString path
+                = QStringLiteral("%1/%2/p%3").arg(folder, sub).arg(i, 4, 10, QLatin1Char('0'));
             QVERIFY(makeFile(path, 300 * kMiB / 2100 + 1, 5000 - index));
             walkOrder.append(QFileInfo(path).absoluteFilePath());
         }
@@ -235,7 +236,8 @@ void TestClearRes::linksAreNeitherFollowedNorDeleted()
 
 void TestClearRes::missingFolderIsAnEmptyPass()
 {
-    const QString missing = TestSupport::makeCaseDir(QStringLiteral("missing")) + QStringLiteral("/none");
+    const QString missing
+        = TestSupport::makeCaseDir(QStringLiteral("missing")) + QStringLiteral("/none");
     QCOMPARE(CacheTrimPass(missing, { 0, -1, true }, {}).run(), 0);
     QCOMPARE(CacheTrimPass(QString(), { 0, -1, true }, {}).run(), 0);
     QVERIFY(!QFileInfo::exists(missing));
@@ -297,7 +299,8 @@ void TestClearRes::workerTrimsTheUsersCachesAndGoes()
     for (int i = 0; i < 4; ++i)
         QVERIFY(makeFile(updates + QStringLiteral("setup%1.exe").arg(i), kMiB, 100 - i));
     // The oldest of each cache is still shown by the chat panel.
-    const QStringList excluded { QStringLiteral("h0000"), QFileInfo(circle + "c0000").absoluteFilePath(),
+    const QStringList excluded { QStringLiteral("h0000"),
+                                 QFileInfo(circle + "c0000").absoluteFilePath(),
                                  QStringLiteral("setup0.exe") };
 
     QPointer<ClearRes> worker = new ClearRes;

@@ -11,9 +11,9 @@
 #include "core/timeoutscale.h"
 #include "cwaitloading.h"
 #include "log/clogthread.h"
-#include "maineventprocess.h"
 #include "log/logfilewriter.h"
 #include "logsupport/logcapture.h"
+#include "maineventprocess.h"
 #include "mainwindowtestkit.h"
 #include "modalanswerer.h"
 #include "monitor/cmonitorlogger.h"
@@ -31,11 +31,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -68,7 +68,8 @@ QString messagesPath()
 
 QString agentPath()
 {
-    return userDir() + QLatin1Char('/') + QLatin1String(kChannel) + QStringLiteral("/agentDataNew.db");
+    return userDir() + QLatin1Char('/') + QLatin1String(kChannel)
+        + QStringLiteral("/agentDataNew.db");
 }
 
 // A sound database of a few pages.
@@ -78,7 +79,8 @@ bool makeDatabase(const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     bool made = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
         db.setDatabaseName(path);
         if (db.open()) {
             QSqlQuery query(db);
@@ -121,10 +123,12 @@ void setAgent(bool agent)
     record.agent = agent;
     window()->setLoginConfig(record);
     StandinBed::probe(QStringLiteral("TalkCore"))
-        ->setReply(4748, QJsonObject { { "record", "AgentData" },
-                                       { "fields", QJsonObject { { "agentJid", "a1" },
-                                                                 { "name", "Agent" },
-                                                                 { "channelId", kChannel } } } });
+        ->setReply(4748,
+                   QJsonObject { { "record", "AgentData" },
+                                 { "fields",
+                                   QJsonObject { { "agentJid", "a1" },
+                                                 { "name", "Agent" },
+                                                 { "channelId", kChannel } } } });
 }
 
 int waitingWindows()
@@ -163,6 +167,8 @@ QString text(const char *key)
     return QCoreApplication::translate("QObject", key);
 }
 
+} // namespace
+
 // Records the programs it is asked to start, into a file as well: the
 // process may end right after.
 class RecordingStarter : public ProgramStarter
@@ -184,8 +190,6 @@ public:
     bool succeed = false;
     QString recordFile;
 };
-
-} // namespace
 
 // A repair accepted: args the damage bits, agent flag, "start" or "fail",
 // the record file, the environment kind. Prints its folders first: a repair
@@ -222,8 +226,9 @@ TOVANE_CHILD_CASE(repair)
     QCoreApplication::exec();
     // Only a repair that did not start comes back here.
     std::printf("calls=%d\n", starter.calls);
-    std::printf("failNotice=%d\n",
-                answerer.showed(QCoreApplication::translate("CMainWindowNew", "repairStartFailed")));
+    std::printf(
+        "failNotice=%d\n",
+        answerer.showed(QCoreApplication::translate("CMainWindowNew", "repairStartFailed")));
     std::fflush(stdout);
     ProgramStarter::setCurrent(nullptr);
     log.thread->stop();
@@ -256,13 +261,16 @@ TOVANE_CHILD_CASE(selfTest)
         bool arrived = false;
         int count = 0;
         for (const LogFileText::Entry &entry : log.entriesUpToNow(&arrived))
-            count += entry.message.startsWith(QLatin1String("local database self-test answered")) ? 1 : 0;
+            count += entry.message.startsWith(QLatin1String("local database self-test answered"))
+                ? 1
+                : 0;
         return count;
     };
     window()->slot_checkLocalDataBase();
-    QTest::qWaitFor([&] { return answers() >= 2; }, 10000);
+    const bool first = QTest::qWaitFor([&] { return answers() >= 2; }, 10000);
     window()->slot_checkLocalDataBase();
-    QTest::qWaitFor([&] { return answers() >= 4; }, 10000);
+    const bool second = QTest::qWaitFor([&] { return answers() >= 4; }, 10000);
+    std::printf("answered=%d\n", first && second ? 1 : 0);
     if (args.value(0) == QLatin1String("oneFails"))
         emit CommonFun::getBasicInfoDBOperateThread()->signal_checkMessageDBResult(false);
     QTest::qWait(300);
@@ -309,8 +317,7 @@ private:
 
 QStringList TestMainWindowDbCheck::logSince(int before)
 {
-    return m_log
-        .textsUpToNow([](const LogFileText::Entry &entry) { return entry.message; })
+    return m_log.textsUpToNow([](const LogFileText::Entry &entry) { return entry.message; })
         .mid(before);
 }
 
@@ -374,7 +381,8 @@ void TestMainWindowDbCheck::results()
     QCOMPARE(waitingWindows(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen(), 1, 30000);
     QCOMPARE(waitingWindows(), 0);
-    QVERIFY(logSince(before).contains(QStringLiteral("enter CMainWindowNew::slot_dbCheckResult：%1").arg(code)));
+    QVERIFY(logSince(before).contains(
+        QStringLiteral("enter CMainWindowNew::slot_dbCheckResult：%1").arg(code)));
     QVERIFY(answerer.showed(text(code == 0 ? "sqlnormal" : "sqldamage")));
 
     const QList<MonitorRecord> added = dbCheckRecords().mid(records);
@@ -405,7 +413,9 @@ void TestMainWindowDbCheck::oneRunForTwoRequests()
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen(), 1, 30000);
     QTest::qWait(300);
     QCOMPARE(answerer.seen(), 1);
-    QCOMPARE(logSince(before).filter(QStringLiteral("enter CMainWindowNew::slot_dbCheckResult")).size(), 1);
+    QCOMPARE(
+        logSince(before).filter(QStringLiteral("enter CMainWindowNew::slot_dbCheckResult")).size(),
+        1);
     QCOMPARE(waitingWindows(), 0);
 }
 
@@ -424,7 +434,8 @@ void TestMainWindowDbCheck::cancelledCheckShowsNothing()
     QVERIFY(waiting);
     emit waiting->signal_cancel();
     QTRY_VERIFY_WITH_TIMEOUT(
-        logSince(before).contains("exit CMainWindowNew::slot_dbCheckResult:m_bCheckDB is false"), 30000);
+        logSince(before).contains("exit CMainWindowNew::slot_dbCheckResult:m_bCheckDB is false"),
+        30000);
     QCOMPARE(waitingWindows(), 0);
     QTest::qWait(100);
     QCOMPARE(answerer.seen(), 0);
@@ -484,11 +495,16 @@ void TestMainWindowDbCheck::repair_data()
     QTest::addColumn<QString>("agentArgument"); // "agent": the agent folder
     QTest::addColumn<QString>("arguments");
 
-    QTest::newRow("1, PRD") << int(Basic) << 0 << "" << "1|environment:PRD";
-    QTest::newRow("2, SIT") << int(Messages) << 1 << "" << "2|environment:SIT";
-    QTest::newRow("3, PRE") << int(Agent) << 2 << "agent" << "3|environment:PRE";
-    QTest::newRow("4, PREXG") << Basic + Messages << 3 << "" << "4|environment:PREXG";
-    QTest::newRow("5, unknown kind") << Basic + Agent << 7 << "agent" << "5|environment:PRD";
+    QTest::newRow("1, PRD") << int(Basic) << 0 << ""
+                            << "1|environment:PRD";
+    QTest::newRow("2, SIT") << int(Messages) << 1 << ""
+                            << "2|environment:SIT";
+    QTest::newRow("3, PRE") << int(Agent) << 2 << "agent"
+                            << "3|environment:PRE";
+    QTest::newRow("4, PREXG") << Basic + Messages << 3 << ""
+                              << "4|environment:PREXG";
+    QTest::newRow("5, unknown kind") << Basic + Agent << 7 << "agent"
+                                     << "5|environment:PRD";
 }
 
 void TestMainWindowDbCheck::repair()
@@ -497,8 +513,8 @@ void TestMainWindowDbCheck::repair()
     QFETCH(int, kind);
     QFETCH(QString, agentArgument);
     QFETCH(QString, arguments);
-    const QString record = TestSupport::makeCaseDir(QStringLiteral("repairrecord"))
-        + QStringLiteral("/started.txt");
+    const QString record
+        = TestSupport::makeCaseDir(QStringLiteral("repairrecord")) + QStringLiteral("/started.txt");
     const TestSupport::ChildResult result = TestSupport::runChild(
         QStringLiteral("repair"),
         { QString::number(damaged), "1", "start", record, QString::number(kind) });
@@ -514,9 +530,11 @@ void TestMainWindowDbCheck::repair()
     QCOMPARE(lines.value(0), QStringLiteral("DbMend.exe"));
     const QString dataPath = values.value("user");
     QVERIFY(!dataPath.isEmpty());
-    const QString agentPath = agentArgument.isEmpty() ? QString() : dataPath + QStringLiteral("/ch1");
-    QCOMPARE(lines.value(1), QStringLiteral("datapath:%1|agentDataPath:%2|repariType:%3")
-                                 .arg(dataPath, agentPath, arguments));
+    const QString agentPath
+        = agentArgument.isEmpty() ? QString() : dataPath + QStringLiteral("/ch1");
+    QCOMPARE(lines.value(1),
+             QStringLiteral("datapath:%1|agentDataPath:%2|repariType:%3")
+                 .arg(dataPath, agentPath, arguments));
 
     // The queued settings write and the log's last lines reached their files.
     QSettings ini(dataPath + QStringLiteral("/newConfig.ini"), QSettings::IniFormat);
@@ -563,7 +581,8 @@ void TestMainWindowDbCheck::repairOfAMissingFile()
 
 void TestMainWindowDbCheck::repairThatDoesNotStart()
 {
-    const QString record = TestSupport::makeCaseDir(QStringLiteral("failrecord")) + QStringLiteral("/r.txt");
+    const QString record
+        = TestSupport::makeCaseDir(QStringLiteral("failrecord")) + QStringLiteral("/r.txt");
     const TestSupport::ChildResult result = TestSupport::runChild(
         QStringLiteral("repair"), { QString::number(Basic), "0", "fail", record, "0" });
     QVERIFY2(!result.crashed, result.standardError.constData());
@@ -585,11 +604,13 @@ void TestMainWindowDbCheck::selfTest()
 {
     QFETCH(QString, mode);
     QFETCH(int, answers);
-    const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("selfTest"), { mode });
+    const TestSupport::ChildResult result
+        = TestSupport::runChild(QStringLiteral("selfTest"), { mode });
     QVERIFY2(!result.crashed, result.standardError.constData());
     QCOMPARE(result.exitCode, 0);
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     // Each answer reaches the window once: the connections are made once.
+    QCOMPARE(values.value("answered"), QStringLiteral("1"));
     QCOMPARE(values.value("answers"), QString::number(answers));
     QCOMPARE(values.value("asked"), QStringLiteral("1"));
     QCOMPARE(values.value("question"), QStringLiteral("1"));

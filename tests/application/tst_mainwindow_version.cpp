@@ -36,7 +36,8 @@ using namespace MainWindowTestKit;
 
 namespace {
 
-const char kAutomatic[] = "window not available: upGrade::connectToServer manual=0 searching=0 auto=1";
+const char kAutomatic[]
+    = "window not available: upGrade::connectToServer manual=0 searching=0 auto=1";
 const char kManual[] = "window not available: upGrade::connectToServer manual=1 searching=1 auto=0";
 
 QString usersInfoIni()
@@ -49,14 +50,16 @@ QString usersInfoIni()
 QString usersInfo(const QString &key)
 {
     if (CModifyConfigFile *writer = CModifyConfigFile::instance())
-        QMetaObject::invokeMethod(writer, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            writer, [] {}, Qt::BlockingQueuedConnection);
     return QSettings(usersInfoIni(), QSettings::IniFormat).value(key).toString();
 }
 
 void writeUsersInfo(const QVariantMap &values)
 {
     if (CModifyConfigFile *writer = CModifyConfigFile::instance())
-        QMetaObject::invokeMethod(writer, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            writer, [] {}, Qt::BlockingQueuedConnection);
     QDir().mkpath(QFileInfo(usersInfoIni()).absolutePath());
     QSettings ini(usersInfoIni(), QSettings::IniFormat);
     ini.clear();
@@ -119,14 +122,16 @@ TOVANE_CHILD_CASE(handOver)
     std::printf("program=%s\n", qPrintable(QFileInfo(starter.program).fileName()));
     std::printf("programDir=%d\n",
                 QFileInfo(starter.program).absolutePath() == QCoreApplication::applicationDirPath()
-                    ? 1 : 0);
-    std::printf("args=%s\n",
-                qPrintable(starter.calls.value(0).join(QLatin1Char('|'))));
+                    ? 1
+                    : 0);
+    std::printf("args=%s\n", qPrintable(starter.calls.value(0).join(QLatin1Char('|'))));
     std::printf("flag=%s\n", qPrintable(usersInfo(QStringLiteral("grayNowayTip/ischeaked"))));
-    std::printf("open=%d\n", bed.context.getBasicInfoDb() && bed.context.getBasicInfoDb()->isOpen());
+    std::printf("open=%d\n",
+                bed.context.getBasicInfoDb() && bed.context.getBasicInfoDb()->isOpen());
     std::printf("notices=%d\n", answerer.seen());
-    std::printf("failNotice=%d\n",
-                answerer.showed(QCoreApplication::translate("CMainWindowNew", "updaterStartFailed")));
+    std::printf(
+        "failNotice=%d\n",
+        answerer.showed(QCoreApplication::translate("CMainWindowNew", "updaterStartFailed")));
     std::fflush(stdout);
     DB::closeAllDatabases();
     ProgramStarter::setCurrent(nullptr);
@@ -287,23 +292,33 @@ void TestMainWindowVersion::betaOffer_data()
     const QVariantMap none;
     const QVariantMap skipped { { "bateNowayTip/ischeaked", "1" },
                                 { "bateNoTipVersion/versionNum", "5.45.0.0" } };
-    QTest::newRow("newer beta") << true << "5.45.0.0" << 2LL << none << "" << "2 5.45.0.0";
-    QTest::newRow("fewer parts, newer") << true << "5.45" << 2LL << none << "" << "2 5.45";
-    QTest::newRow("empty version") << true << "" << 2LL << none << "5.45.0.0" << "";
+    QTest::newRow("newer beta") << true << "5.45.0.0" << 2LL << none << ""
+                                << "2 5.45.0.0";
+    QTest::newRow("fewer parts, newer") << true << "5.45" << 2LL << none << ""
+                                        << "2 5.45";
+    QTest::newRow("empty version") << true << "" << 2LL << none << "5.45.0.0"
+                                   << "";
     QTest::newRow("failure: gray check") << false << "5.46" << 2LL << none << "5.45.0.0"
                                          << "1 5.45.0.0";
     QTest::newRow("type 1: gray check") << true << "5.46" << 1LL << none << "5.45.0.0"
                                         << "1 5.45.0.0";
-    QTest::newRow("type 1, no gray") << true << "5.46" << 1LL << none << "" << "";
-    QTest::newRow("skipped") << true << "5.45.0.0" << 2LL << skipped << "" << "";
-    QTest::newRow("after the skipped") << true << "5.45.0.1" << 2LL << skipped << "" << "2 5.45.0.1";
+    QTest::newRow("type 1, no gray") << true << "5.46" << 1LL << none << ""
+                                     << "";
+    QTest::newRow("skipped") << true << "5.45.0.0" << 2LL << skipped << ""
+                             << "";
+    QTest::newRow("after the skipped") << true << "5.45.0.1" << 2LL << skipped << ""
+                                       << "2 5.45.0.1";
     QTest::newRow("skip flag off") << true << "5.45.0.0" << 2LL
                                    << QVariantMap { { "bateNowayTip/ischeaked", "0" },
                                                     { "bateNoTipVersion/versionNum", "5.45.0.0" } }
-                                   << "" << "2 5.45.0.0";
-    QTest::newRow("equal") << true << "5.44.3.0" << 2LL << none << "" << "";
-    QTest::newRow("older by an earlier part") << true << "5.43.9" << 2LL << none << "" << "";
-    QTest::newRow("older by the last part") << true << "5.44.2.99" << 2LL << none << "" << "";
+                                   << ""
+                                   << "2 5.45.0.0";
+    QTest::newRow("equal") << true << "5.44.3.0" << 2LL << none << ""
+                           << "";
+    QTest::newRow("older by an earlier part") << true << "5.43.9" << 2LL << none << ""
+                                              << "";
+    QTest::newRow("older by the last part") << true << "5.44.2.99" << 2LL << none << ""
+                                            << "";
 }
 
 void TestMainWindowVersion::betaOffer()
@@ -331,8 +346,10 @@ void TestMainWindowVersion::betaOffer()
     QCOMPARE(warningsSince(before), expected);
     // A beta dialog closed without a choice clears the beta skip flag only.
     const QString flag = usersInfo(QStringLiteral("bateNowayTip/ischeaked"));
-    QCOMPARE(flag, shown.startsWith(QLatin1Char('2')) ? QStringLiteral("0")
-                                                       : stored.value("bateNowayTip/ischeaked").toString());
+    QCOMPARE(flag,
+             shown.startsWith(QLatin1Char('2'))
+                 ? QStringLiteral("0")
+                 : stored.value("bateNowayTip/ischeaked").toString());
     QCOMPARE(usersInfo(QStringLiteral("grayNowayTip/ischeaked")), QString());
 }
 
@@ -349,15 +366,16 @@ void TestMainWindowVersion::grayOffer_data()
                              << QVariantMap { { "grayNowayTip/ischeaked", "1" },
                                               { "grayNoTipVersion/versionNum", "5.45.0.0" } }
                              << false;
-    QTest::newRow("another skipped") << "5.45.0.1"
-                                     << QVariantMap { { "grayNowayTip/ischeaked", "1" },
-                                                      { "grayNoTipVersion/versionNum", "5.45.0.0" } }
-                                     << true;
-    QTest::newRow("beta skip keys do not count") << "5.45.0.0"
-                                                 << QVariantMap { { "bateNowayTip/ischeaked", "1" },
-                                                                  { "bateNoTipVersion/versionNum",
-                                                                    "5.45.0.0" } }
-                                                 << true;
+    QTest::newRow("another skipped")
+        << "5.45.0.1"
+        << QVariantMap { { "grayNowayTip/ischeaked", "1" },
+                         { "grayNoTipVersion/versionNum", "5.45.0.0" } }
+        << true;
+    QTest::newRow("beta skip keys do not count")
+        << "5.45.0.0"
+        << QVariantMap { { "bateNowayTip/ischeaked", "1" },
+                         { "bateNoTipVersion/versionNum", "5.45.0.0" } }
+        << true;
     QTest::newRow("equal") << "5.44.3.0" << none << false;
     QTest::newRow("older by an earlier part") << "5.43.9" << none << false;
     QTest::newRow("numbers, not texts") << "5.44.10" << none << true;
@@ -373,7 +391,8 @@ void TestMainWindowVersion::grayOffer()
     const int before = warningCount();
     window()->slot_checkGrayVersion();
     const QStringList expected = shown
-        ? QStringList { QStringLiteral("window not available: UpgradeDialog mode=1 version=%1 size=7340032")
+        ? QStringList { QStringLiteral(
+                            "window not available: UpgradeDialog mode=1 version=%1 size=7340032")
                             .arg(gray) }
         : QStringList {};
     QCOMPARE(warningsSince(before), expected);
@@ -386,20 +405,28 @@ void TestMainWindowVersion::choices_data()
 {
     QTest::addColumn<int>("channel");
     QTest::addColumn<int>("choice");
-    QTest::addColumn<QString>("flag");    // after the choice; "-" untouched
+    QTest::addColumn<QString>("flag"); // after the choice; "-" untouched
     QTest::addColumn<QString>("skipped"); // "-" untouched
     QTest::addColumn<bool>("download");
 
     const int beta = UpdateOffer::Beta;
     const int gray = UpdateOffer::Gray;
-    QTest::newRow("beta closed") << beta << 0 << "0" << "-" << false;
-    QTest::newRow("beta skip") << beta << 1 << "1" << "5.45.0.0" << false;
-    QTest::newRow("beta download") << beta << 2 << "0" << "-" << true;
-    QTest::newRow("beta other") << beta << 7 << "-" << "-" << false;
-    QTest::newRow("gray closed") << gray << 0 << "-" << "-" << false;
-    QTest::newRow("gray skip") << gray << 1 << "1" << "5.45.0.0" << false;
-    QTest::newRow("gray download") << gray << 2 << "0" << "-" << true;
-    QTest::newRow("gray other") << gray << 7 << "-" << "-" << false;
+    QTest::newRow("beta closed") << beta << 0 << "0"
+                                 << "-" << false;
+    QTest::newRow("beta skip") << beta << 1 << "1"
+                               << "5.45.0.0" << false;
+    QTest::newRow("beta download") << beta << 2 << "0"
+                                   << "-" << true;
+    QTest::newRow("beta other") << beta << 7 << "-"
+                                << "-" << false;
+    QTest::newRow("gray closed") << gray << 0 << "-"
+                                 << "-" << false;
+    QTest::newRow("gray skip") << gray << 1 << "1"
+                               << "5.45.0.0" << false;
+    QTest::newRow("gray download") << gray << 2 << "0"
+                                   << "-" << true;
+    QTest::newRow("gray other") << gray << 7 << "-"
+                                << "-" << false;
 }
 
 void TestMainWindowVersion::choices()
@@ -413,7 +440,8 @@ void TestMainWindowVersion::choices()
     writeUsersInfo({ { offer.skipFlagKey().mid(1), "untouched" },
                      { offer.skippedVersionKey().mid(1), "untouched" } });
     QCOMPARE(offer.applyChoice(choice, QStringLiteral("5.45.0.0")), download);
-    QCOMPARE(usersInfo(offer.skipFlagKey().mid(1)), flag == QLatin1String("-") ? "untouched" : flag);
+    QCOMPARE(usersInfo(offer.skipFlagKey().mid(1)),
+             flag == QLatin1String("-") ? "untouched" : flag);
     QCOMPARE(usersInfo(offer.skippedVersionKey().mid(1)),
              skipped == QLatin1String("-") ? "untouched" : skipped);
     // A skipped version is offered no more; the next one is.
@@ -475,8 +503,9 @@ void TestMainWindowVersion::grayRowFromTheUpdateWindow()
     setGrayRelease(m_bed.context, QStringLiteral("5.45.0.0"));
     const int before = warningCount();
     postFromStandin(4207);
-    QCOMPARE(warningsSince(before),
-             QStringList { "window not available: UpgradeDialog mode=1 version=5.45.0.0 size=7340032" });
+    QCOMPARE(
+        warningsSince(before),
+        QStringList { "window not available: UpgradeDialog mode=1 version=5.45.0.0 size=7340032" });
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestMainWindowVersion, QApplication, TestSupport::TrayHost::start())

@@ -22,31 +22,50 @@ void TestVersionNumber::compare_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<int>("order"); // the sign of compare(offered, current)
 
-    QTest::newRow("fewer parts, newer") << "5.45" << "5.44.3.0" << 1;
-    QTest::newRow("equal") << "5.44.3.0" << "5.44.3.0" << 0;
-    QTest::newRow("after a skipped one") << "5.45.0.1" << "5.45.0.0" << 1;
-    QTest::newRow("a larger earlier part decides") << "5.43.9" << "5.44.3.0" << -1;
-    QTest::newRow("older in the last part") << "5.44.2.99" << "5.44.3.0" << -1;
-    QTest::newRow("numbers, not texts") << "5.44.10.0" << "5.44.9.0" << 1;
-    QTest::newRow("a missing part reads 0") << "5.44.3" << "5.44.3.0" << 0;
-    QTest::newRow("more parts, newer") << "5.44.3.0.1" << "5.44.3" << 1;
-    QTest::newRow("leading zeros") << "5.044.03" << "5.44.3.0" << 0;
-    QTest::newRow("empty parts read 0") << "5..3" << "5.0.3" << 0;
-    QTest::newRow("trailing dot") << "5.44." << "5.44" << 0;
-    QTest::newRow("empty against a version") << "" << "5.44.3.0" << -1;
-    QTest::newRow("both empty") << "" << "" << 0;
-    QTest::newRow("letters read 0") << "5.4a.9" << "5.0.9" << 0;
-    QTest::newRow("letters are not newer") << "5.x" << "5.44" << -1;
-    QTest::newRow("a sign is not a number") << "5.-1" << "5.0" << 0;
-    QTest::newRow("plus sign") << "5.+1" << "5.0" << 0;
-    QTest::newRow("spaces are not digits") << "5. 45" << "5.0" << 0;
+    QTest::newRow("fewer parts, newer") << "5.45"
+                                        << "5.44.3.0" << 1;
+    QTest::newRow("equal") << "5.44.3.0"
+                           << "5.44.3.0" << 0;
+    QTest::newRow("after a skipped one") << "5.45.0.1"
+                                         << "5.45.0.0" << 1;
+    QTest::newRow("a larger earlier part decides") << "5.43.9"
+                                                   << "5.44.3.0" << -1;
+    QTest::newRow("older in the last part") << "5.44.2.99"
+                                            << "5.44.3.0" << -1;
+    QTest::newRow("numbers, not texts") << "5.44.10.0"
+                                        << "5.44.9.0" << 1;
+    QTest::newRow("a missing part reads 0") << "5.44.3"
+                                            << "5.44.3.0" << 0;
+    QTest::newRow("more parts, newer") << "5.44.3.0.1"
+                                       << "5.44.3" << 1;
+    QTest::newRow("leading zeros") << "5.044.03"
+                                   << "5.44.3.0" << 0;
+    QTest::newRow("empty parts read 0") << "5..3"
+                                        << "5.0.3" << 0;
+    QTest::newRow("trailing dot") << "5.44."
+                                  << "5.44" << 0;
+    QTest::newRow("empty against a version") << ""
+                                             << "5.44.3.0" << -1;
+    QTest::newRow("both empty") << ""
+                                << "" << 0;
+    QTest::newRow("letters read 0") << "5.4a.9"
+                                    << "5.0.9" << 0;
+    QTest::newRow("letters are not newer") << "5.x"
+                                           << "5.44" << -1;
+    QTest::newRow("a sign is not a number") << "5.-1"
+                                            << "5.0" << 0;
+    QTest::newRow("plus sign") << "5.+1"
+                               << "5.0" << 0;
+    QTest::newRow("spaces are not digits") << "5. 45"
+                                           << "5.0" << 0;
     QTest::newRow("full-width digits are not digits") << QStringLiteral("5.\uFF19") << "5.0" << 0;
     QTest::newRow("400 digits") << QStringLiteral("5.") + QString(400, QLatin1Char('9'))
                                 << "5.44.3.0" << 1;
     QTest::newRow("400 digits, one apart")
         << QStringLiteral("5.1") + QString(399, QLatin1Char('0'))
         << QStringLiteral("5.") + QString(399, QLatin1Char('9')) << 1;
-    QTest::newRow("past 64 bits") << "5.18446744073709551617" << "5.18446744073709551616" << 1;
+    QTest::newRow("past 64 bits") << "5.18446744073709551617"
+                                  << "5.18446744073709551616" << 1;
 }
 
 void TestVersionNumber::compare()
@@ -74,8 +93,8 @@ void TestVersionNumber::hugeTextsAnswerAtOnce_data()
     for (int i = 0; i < 100000; ++i)
         manyParts += QStringLiteral(".0");
     QTest::newRow("100,000 zero parts") << manyParts << "5.44.3.0" << 0;
-    QTest::newRow("100,000 parts, last newer") << manyParts + QStringLiteral(".1") << "5.44.3.0"
-                                               << 1;
+    QTest::newRow("100,000 parts, last newer")
+        << manyParts + QStringLiteral(".1") << "5.44.3.0" << 1;
     QTest::newRow("100,000 dots") << QString(100000, QLatin1Char('.')) << "0" << 0;
 }
 

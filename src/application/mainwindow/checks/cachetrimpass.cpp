@@ -18,13 +18,11 @@ const int kMaxDepth = 64;
 
 } // namespace
 
-CacheTrimPass::CacheTrimPass(const QString &folder, const Rule &rule,
-                             const QStringList &excluded)
+CacheTrimPass::CacheTrimPass(const QString &folder, const Rule &rule, const QStringList &excluded)
     : m_folder(folder)
     , m_rule(rule)
     , m_excluded(excluded)
-{
-}
+{ }
 
 void CacheTrimPass::walk(const QString &folder, int depth)
 {
@@ -86,10 +84,9 @@ int CacheTrimPass::run(void (*between)())
     if (m_files.size() <= m_rule.keep)
         return 0;
     if (m_rule.oldestFirst) {
-        std::stable_sort(m_files.begin(), m_files.end(),
-                         [](const CachedFile &a, const CachedFile &b) {
-                             return a.modifiedMs < b.modifiedMs;
-                         });
+        std::stable_sort(
+            m_files.begin(), m_files.end(),
+            [](const CachedFile &a, const CachedFile &b) { return a.modifiedMs < b.modifiedMs; });
     }
     const int surplus = m_files.size() - m_rule.keep;
     int deleted = 0;

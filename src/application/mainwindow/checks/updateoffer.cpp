@@ -6,8 +6,7 @@
 UpdateOffer::UpdateOffer(Channel channel, const QString &usersInfoIni)
     : m_channel(channel)
     , m_ini(usersInfoIni)
-{
-}
+{ }
 
 QString UpdateOffer::skipFlagKey() const
 {

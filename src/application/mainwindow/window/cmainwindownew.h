@@ -1,12 +1,12 @@
 #pragma once
 
 #include "account/accountrecords.h"
+#include "monitor/monitorrecord.h"
 #include "records/account/loginconfigdata.h"
 #include "records/contacts/multiplevcard.h"
 #include "records/contacts/presencedata.h"
 #include "records/feed/capplicationdatanew.h"
 #include "records/messages/messagedata.h"
-#include "monitor/monitorrecord.h"
 #include "tray/mainwindowaccess.h"
 
 #include <QByteArray>
@@ -500,7 +500,7 @@ private:
     void offerUpdate(int mode, const QString &version, qint64 size, const QString &changeLog,
                      const std::function<void(int choice)> &afterChoice);
     void handOverToUpdater(const QString &downloadUrl, const QString &url, const QString &imName);
-    void slot_localDataBaseChecked(bool ok);
+    void onLocalDataBaseChecked(bool ok);
     QString agentChannelFolder();
     void handOverToRepair(const QString &dataPath, const QString &agentPath, int code);
     upGrade *m_pUpGrade = nullptr;

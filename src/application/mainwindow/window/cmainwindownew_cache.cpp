@@ -13,14 +13,8 @@ void CMainWindowNew::slot_freeRes()
     worker->start(QThread::InheritPriority);
 }
 
-void CMainWindowNew::slot_checkDiskFreeSpace()
-{
-}
+void CMainWindowNew::slot_checkDiskFreeSpace() { }
 
-void CMainWindowNew::slot_checkDiskTimeOut()
-{
-}
+void CMainWindowNew::slot_checkDiskTimeOut() { }
 
-void CMainWindowNew::slot_noFreeSpace()
-{
-}
+void CMainWindowNew::slot_noFreeSpace() { }

@@ -4,8 +4,8 @@
 
 #include "basedialogex.h"
 #include "checks/helperprogram.h"
-#include "core/commonfun.h"
 #include "core/cdbcheckthread.h"
+#include "core/commonfun.h"
 #include "core/db.h"
 #include "core/safebasename.h"
 #include "cwaitloading.h"
@@ -204,10 +204,10 @@ void CMainWindowNew::slot_checkLocalDataBase()
         m_bLocalDBConnected = true;
         if (messages)
             connect(messages, &DBMessageOperateThread::signal_checkMessageDBResult, this,
-                    &CMainWindowNew::slot_localDataBaseChecked);
+                    &CMainWindowNew::onLocalDataBaseChecked);
         if (basicInfo)
             connect(basicInfo, &BasicInfoDBOperateThread::signal_checkMessageDBResult, this,
-                    &CMainWindowNew::slot_localDataBaseChecked);
+                    &CMainWindowNew::onLocalDataBaseChecked);
     }
     if (messages)
         emit messages->signal_checkMessageDB();
@@ -215,7 +215,7 @@ void CMainWindowNew::slot_checkLocalDataBase()
         emit basicInfo->signal_checkMessageDB();
 }
 
-void CMainWindowNew::slot_localDataBaseChecked(bool ok)
+void CMainWindowNew::onLocalDataBaseChecked(bool ok)
 {
     MAINWINDOW_LOG(3) << "local database self-test answered: " << ok;
     if (ok || m_bLocalDBPrompted)

@@ -61,9 +61,9 @@ void CMainWindowNew::slot_checkUpdate()
 {
     if (!CommonFun::isVistaOrLater()) {
         logNoUpdateBeforeVista();
-        auto *notice = new BaseDialogEx(nullptr, QObject::tr("tip"),
-                                        QStringLiteral("XP系统已无法提供更新，请升级系统后再尝试更新"),
-                                        180, 6, 0);
+        auto *notice = new BaseDialogEx(
+            nullptr, QObject::tr("tip"),
+            QStringLiteral("XP系统已无法提供更新，请升级系统后再尝试更新"), 180, 6, 0);
         notice->execDialog();
         delete notice;
         return;
@@ -90,9 +90,9 @@ void CMainWindowNew::slot_checkVersion()
 }
 
 void CMainWindowNew::slot_CheckVersionResult(bool bSuccess, QString versionNo, bool,
-                                             QString changeLog, QString downloadUrl,
-                                             QString imName, QString url, qlonglong,
-                                             qlonglong type, qlonglong versionSize)
+                                             QString changeLog, QString downloadUrl, QString imName,
+                                             QString url, qlonglong, qlonglong type,
+                                             qlonglong versionSize)
 {
     if (!CommonFun::isVistaOrLater()) {
         logNoUpdateBeforeVista();
@@ -176,8 +176,7 @@ void CMainWindowNew::handOverToUpdater(const QString &downloadUrl, const QString
                                        const QString &imName)
 {
     const QStringList arguments { downloadUrl, url, imName,
-                                  HelperProgram::environmentName(
-                                      CommonFun::getEnvironmentType()) };
+                                  HelperProgram::environmentName(CommonFun::getEnvironmentType()) };
     if (!HelperProgram::start(QStringLiteral("NetPatch.exe"), arguments)) {
         // Nothing is closed: the program goes on as it was.
         ErrorMessage notice(QStringLiteral("确定"));
@@ -188,18 +187,10 @@ void CMainWindowNew::handOverToUpdater(const QString &downloadUrl, const QString
     QCoreApplication::quit();
 }
 
-void CMainWindowNew::slot_readyRead()
-{
-}
+void CMainWindowNew::slot_readyRead() { }
 
-void CMainWindowNew::slot_downlaodFinished()
-{
-}
+void CMainWindowNew::slot_downlaodFinished() { }
 
-void CMainWindowNew::slot_downloadError(QNetworkReply::NetworkError)
-{
-}
+void CMainWindowNew::slot_downloadError(QNetworkReply::NetworkError) { }
 
-void CMainWindowNew::replyFinished(QNetworkReply *)
-{
-}
+void CMainWindowNew::replyFinished(QNetworkReply *) { }
