@@ -18,14 +18,19 @@
 #include "modalanswerer.h"
 #include "settings/cmodifyconfigfile.h"
 #include "settings/httpfeaturecontrol.h"
+#include "standinbed.h"
+#include "standinprobe.h"
 #include "testmain.h"
 #include "trayhost.h"
 #include "window/cmainwindownew.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -139,6 +144,53 @@ TOVANE_CHILD_CASE(handOver)
     return 0;
 }
 
+// The first login's timers, with time-outs scaled down 200 times: the
+// beta check at the service after 600 s, the cache trimming after 900 s
+// (the update folder down to its newest two, the file the chat panel names kept).
+TOVANE_CHILD_CASE(afterLogin)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    FakeService service;
+    if (!service.start())
+        return 2;
+    service.exportProxyEnvironment();
+    service.trustCaCertificate();
+    MainWindowBed bed;
+    if (!bed.start(QStringLiteral("afterlogin")))
+        return 2;
+    // The environment whose version check is plain http: the scaled-down
+    // time-out leaves no time for a TLS handshake.
+    bed.context.setEnvironmentType(2);
+    const QString updates = CommonFun::getAppSettingsDir() + QStringLiteral("/Update/");
+    QDir().mkpath(updates);
+    for (int i = 0; i < 5; ++i) {
+        QFile file(updates + QStringLiteral("setup%1.exe").arg(i));
+        if (!file.open(QIODevice::WriteOnly)
+            || !file.setFileTime(QDateTime::currentDateTime().addSecs(-100 + i),
+                                 QFileDevice::FileModificationTime))
+            return 2;
+    }
+    StandinBed::probe(QStringLiteral("TalkPanel"))
+        ->setReply(4918, QJsonObject { { "stringList", QJsonArray { "setup0.exe" } } });
+    CommonFun::setConnected(true);
+    window();
+    postFromStandin(4683);
+    const QUrl check(getUrlCenterClientVersionCheck());
+    const bool checked = QTest::qWaitFor(
+        [&] { return service.requests(check.host(), check.path()).size() == 1; }, 10000);
+    const bool trimmed
+        = QTest::qWaitFor([&] { return QDir(updates).entryList(QDir::Files).size() == 3; }, 10000);
+    std::printf("checked=%d\n", checked ? 1 : 0);
+    std::printf("trimmed=%d\n", trimmed ? 1 : 0);
+    std::printf("left=%s\n",
+                qPrintable(QDir(updates).entryList(QDir::Files).join(QLatin1Char(','))));
+    std::fflush(stdout);
+    QTest::qWait(100);
+    bed.stop();
+    service.stop();
+    return 0;
+}
+
 class TestMainWindowVersion : public QObject
 {
     Q_OBJECT
@@ -161,6 +213,7 @@ private slots:
     void updaterHandOver();
     void updaterThatDoesNotStart();
     void grayRowFromTheUpdateWindow();
+    void firstLoginArmsTheChecks();
 
 private:
     QStringList warningsSince(int before);
@@ -506,6 +559,19 @@ void TestMainWindowVersion::grayRowFromTheUpdateWindow()
     QCOMPARE(
         warningsSince(before),
         QStringList { "window not available: UpgradeDialog mode=1 version=5.45.0.0 size=7340032" });
+}
+
+void TestMainWindowVersion::firstLoginArmsTheChecks()
+{
+    qputenv("TOVANE_TIMEOUT_SCALE", "0.005");
+    const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("afterLogin"));
+    qunsetenv("TOVANE_TIMEOUT_SCALE");
+    QVERIFY2(!result.crashed, result.standardError.constData());
+    QCOMPARE(result.exitCode, 0);
+    const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
+    QCOMPARE(values.value("checked"), QStringLiteral("1"));
+    QCOMPARE(values.value("trimmed"), QStringLiteral("1"));
+    QCOMPARE(values.value("left"), QStringLiteral("setup0.exe,setup3.exe,setup4.exe"));
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestMainWindowVersion, QApplication, TestSupport::TrayHost::start())
