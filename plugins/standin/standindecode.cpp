@@ -46,7 +46,8 @@ TEXT_FIELDS(CServiceNumData, { "servicecode", &CServiceNumData::servicecode },
             { "name", &CServiceNumData::name })
 TEXT_FIELDS(CSChannelData, { "channelId", &CSChannelData::channelId },
             { "channelName", &CSChannelData::channelName })
-TEXT_FIELDS(AgentData, { "agentJid", &AgentData::agentJid }, { "name", &AgentData::name })
+TEXT_FIELDS(AgentData, { "agentJid", &AgentData::agentJid }, { "name", &AgentData::name },
+            { "channelId", &AgentData::channelId })
 TEXT_FIELDS(AppointData, { "preId", &AppointData::preId }, { "subject", &AppointData::subject })
 TEXT_FIELDS(PresenceData, { "userId", &PresenceData::userId })
 TEXT_FIELDS(SysUIData, { "themeName", &SysUIData::themeName })

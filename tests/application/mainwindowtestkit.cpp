@@ -139,6 +139,27 @@ QList<QJsonObject> eventsTo(const BusRecorder &recorder, const QString &receiver
     return found;
 }
 
+QAction *mainMenuAction(const char *key)
+{
+    const QString text = QCoreApplication::translate("CMainWindowNew", key);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (QAction *each : window()->findChildren<QAction *>()) {
+            if (each->text() == text)
+                return each;
+        }
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&poll] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                poll.stop();
+                popup->close();
+            }
+        });
+        poll.start(20);
+        window()->slot_buttonClicked(6);
+    }
+    return nullptr;
+}
+
 void postFromStandin(int code, const QByteArray &payload)
 {
     auto *event = new BaseEvent(code, payload, QLatin1String(PLUGIN_ID_MAIN),

@@ -17,6 +17,7 @@ class BusRecorder;
 class LoaderWatch;
 class CModifyConfigFile;
 class CMainWindowNew;
+class QAction;
 class QWidget;
 
 // What the main window's tests share: the program folder as working folder
@@ -84,6 +85,10 @@ QStringList argValues(const QJsonObject &event);
 // Opens the presence menu under the dot as a click does and chooses its entry
 // `index` (0 online, 1 leave, 2 busy, 3 offline). False when no menu came.
 bool chooseFromPresenceMenu(int index);
+
+// The main menu's item for the message key `key` (context CMainWindowNew);
+// the menu is opened once by the "more" button when it was never built.
+QAction *mainMenuAction(const char *key);
 
 // Sends a mouse event of `type` to the window at `pos` (window coordinates)
 // or, for `globalPos`, at that screen point.

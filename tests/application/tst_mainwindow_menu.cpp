@@ -8,6 +8,7 @@
 #include "core/shelllauncher.h"
 #include "fakeservice.h"
 #include "mainwindowtestkit.h"
+#include "modalanswerer.h"
 #include "operationstestkit.h"
 #include "pluginmanager.h"
 #include "standinbed.h"
@@ -178,6 +179,7 @@ private:
     MainWindowBed m_bed;
     Service m_service;
     RecordingLauncher m_launcher;
+    ModalAnswerer m_answerer;
 };
 
 void TestMainWindowMenu::initTestCase()
@@ -273,9 +275,10 @@ void TestMainWindowMenu::items_data()
                                      << QVariantList { "" };
     QTest::newRow("log upload loads AvCore") << "uploadLog" << "2_3_5" << "AvCore" << QList<int> { 5053 }
                                              << QVariantList {};
-    // Their windows come with other parts of the program.
+    // The checks answer in windows of their own (the answerer closes the notice).
     QTest::newRow("database repair") << "databaseRepair" << "2_3_4" << "" << QList<int> {} << QVariantList {};
     QTest::newRow("version check") << "checkNewVersion" << "2_3_6" << "" << QList<int> {} << QVariantList {};
+    // Their windows come with other parts of the program.
     QTest::newRow("mobile app") << "mobilelumex" << "2_3_7" << "" << QList<int> {} << QVariantList {};
     QTest::newRow("enterprise switch") << "switchBusinesses" << "2_3_9" << "" << QList<int> {} << QVariantList {};
 }

@@ -74,8 +74,8 @@ const QList<QueryCase> &queryCases()
     const QJsonObject group { { "roomJid", "g9" }, { "roomName", "Team" } };
     const QJsonObject noService { { "servicecode", "" }, { "name", "" } };
     const QJsonObject service { { "servicecode", "s9" }, { "name", "News" } };
-    const QJsonObject noAgent { { "agentJid", "" }, { "name", "" } };
-    const QJsonObject agent { { "agentJid", "a9" }, { "name", "Agent" } };
+    const QJsonObject noAgent { { "agentJid", "" }, { "name", "" }, { "channelId", "" } };
+    const QJsonObject agent { { "agentJid", "a9" }, { "name", "Agent" }, { "channelId", "c9" } };
     const QJsonObject noChannel { { "channelId", "" }, { "channelName", "" } };
     const QJsonObject channel { { "channelId", "c9" }, { "channelName", "Help" } };
     const QJsonObject asked { { "userId", "p1" } };

@@ -3,9 +3,12 @@
 // stand-in on its first page, with the first-run tips, with the presence
 // menu open; and every navigation button, selected and not; then each tab
 // with its stand-in's panel, the marks on the bar, the main menu and the
-// activity entry.
+// activity entry; and the database check's waiting window and notices.
+#include "basedialogex.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "cwaitloading.h"
+#include "errormessage.h"
 #include "gallery.h"
 #include "iplugin.h"
 #include "mainsignalsender.h"
@@ -267,6 +270,33 @@ int saveTabs(GalleryWriter &writer, CMainWindowNew *window)
     return failures;
 }
 
+// The database check's windows, with the translated texts: the waiting
+// window, the sound notice, the repair question and the missing-file notice.
+int saveDatabaseCheck(GalleryWriter &writer)
+{
+    int failures = 0;
+    CWaitLoading waiting;
+    waiting.setWindowTitleText(QObject::tr("checkDatabase"));
+    waiting.setText(QObject::tr("waitMonmentForDatabaseCheck"));
+    failures += writer.save(&waiting, QStringLiteral("dbcheck-waiting")) ? 0 : 1;
+    waiting.hide();
+    for (const char *key : { "sqlnormal", "sqlnotexist" }) {
+        BaseDialogEx notice(nullptr, QObject::tr("tip"), QObject::tr(key), 180, 6, 0);
+        failures += writer.save(&notice, QStringLiteral("dbcheck-%1").arg(QLatin1String(key))) ? 0 : 1;
+    }
+    ErrorMessage question;
+    question.setButtonText(QObject::tr("sure"), QObject::tr("cancel"));
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *running = QApplication::activeModalWidget()) {
+            saved = writer.save(running, QStringLiteral("dbcheck-sqldamage"));
+            running->close();
+        }
+    });
+    question.showConfirmMessage(QObject::tr("tip"), QObject::tr("sqldamage"));
+    return failures + (saved ? 0 : 1);
+}
+
 } // namespace
 
 int galleryMainWindow(GalleryWriter &writer)
@@ -328,6 +358,7 @@ int galleryMainWindow(GalleryWriter &writer)
     window->hide();
 
     failures += saveButtons(writer, themeNamed(QStringLiteral("ThemeGreen")));
+    failures += saveDatabaseCheck(writer);
     QCoreApplication::removeTranslator(&translator);
     PluginManager::instance()->unloadAll();
     return failures;

@@ -4,6 +4,7 @@
 #include "eventmanager.h"
 #include "inboundpayload.h"
 #include "records/account/loginconfigdata.h"
+#include "checkeventrows.h"
 #include "operationeventrows.h"
 #include "window/cmainwindownew.h"
 
@@ -153,5 +154,6 @@ bool MainWindowEventRows::add()
     added &= bus->addMainEventRow(4994, &rowShowFestivalIcon);
     added &= bus->addMainEventRow(5063, &rowUpdateMultiInfo);
     added &= OperationEventRows::add();
+    added &= CheckEventRows::add();
     return added;
 }

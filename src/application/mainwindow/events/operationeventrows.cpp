@@ -358,6 +358,7 @@ bool OperationEventRows::add()
         { 4577, &rowFileManager },
         { 4615, &rowMessageCount },
         { 4657, &rowMinimise },
+        { 4660, &rowCommand<1> },
         { 4661, &rowCommand<2> },
         { 4662, &rowCommand<3> },
         { 4663, &rowContactCard },

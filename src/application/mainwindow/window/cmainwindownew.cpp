@@ -2,6 +2,7 @@
 
 #include "ui_cmainwindownew.h"
 
+#include "checks/upgrade.h"
 #include "cmenuex.h"
 #include "core/commonfun.h"
 #include "core/myrubberband.h"
@@ -60,6 +61,9 @@ CMainWindowNew::CMainWindowNew(QWidget *parent)
     m_pTimer->start(1000);
     m_pUpdateTimer = new QTimer(this);
     m_pDelayedUpdateTimer = new QTimer(this);
+    connect(m_pUpdateTimer, &QTimer::timeout, this, &CMainWindowNew::slot_autoUpdate);
+    connect(m_pDelayedUpdateTimer, &QTimer::timeout, this, &CMainWindowNew::slot_autoUpdate);
+    m_pUpGrade = new upGrade;
 
     setMinimumHeight(620);
     resize(sizeHint());
@@ -102,6 +106,7 @@ CMainWindowNew::~CMainWindowNew()
         SystemTrayManager::instance()->setMainWindow(nullptr);
     if (m_pRubberBand)
         m_pRubberBand->deleteLater();
+    delete m_pUpGrade;
     if (s_instance == this)
         s_instance = nullptr;
     delete ui;

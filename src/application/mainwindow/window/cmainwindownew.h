@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/accountrecords.h"
+#include "monitor/monitorrecord.h"
 #include "records/account/loginconfigdata.h"
 #include "records/contacts/multiplevcard.h"
 #include "records/contacts/presencedata.h"
@@ -13,6 +14,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QNetworkCookie>
+#include <QNetworkReply>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -26,6 +28,10 @@
 class ActivityWidget;
 class AddEmoSelectWidget;
 class CImageSelect;
+class CDBCheckThread;
+class CWaitLoading;
+class UpgradeDialog;
+class upGrade;
 class BaseDialogEx;
 class EmojiPacketDetail;
 class CServiceNumData;
@@ -179,6 +185,8 @@ public:
     // Prompts: the system notice the window holds, the mobile-app window.
     SysMessage *sysMessage() const { return m_pSysMessage.get(); }
     void showMobileDownload();
+    // Database check and repair.
+    void checkDB();
 
 signals:
     void signal_showSysMsg(const MessageData &message);
@@ -208,10 +216,18 @@ public slots:
                                              QString password);
     void slot_openEnterpriseJoinWidget();
     void slot_queryUserJoinApplyFinish(bool ok, int code, QueryUserJoinApplyResult result);
+    void slot_checkDiskFreeSpace();
     void slot_subServiceNum(const CServiceNumData &record);
     void slot_picNotexist();
     void slot_updateFriendNamePY(int nType, QMap<QString, QString> mapData);
     void slot_appStatusFinish(bool bNeedUpdated);
+    void slot_checkVersion();
+    void slot_CheckVersionResult(bool bSuccess, QString versionNo, bool bUpdate, QString changeLog,
+                                 QString downloadUrl, QString imName, QString url,
+                                 qlonglong postponeTime, qlonglong type, qlonglong versionSize);
+    void slot_checkGrayVersion();
+    void slot_updateNewestGrayVersion();
+    void slot_noMoreRemindCurtGrayUpdate();
     void slot_showFestivalIcon(QString strTitle, QString strFestivalUrl, const QString &strIcon);
     void slot_openProgramers(QString title, QString url);
     void slot_closeProgrammersDayWebPage();
@@ -247,14 +263,18 @@ public slots:
     void slot_IsConnected(bool connectedNow);
     void slot_changeSocketError();
     void slot_showMessageCount(int nCount);
+    void slot_LoginTip(QString text);
     void slot_hideByBtnClose();
+    void slot_autoUpdate();
     void slot_ReconnectOutMsgTip();
+    void slot_checkDiskTimeOut();
     void slot_OpenHotKeySetUi();
     void slot_openClearFileUI();
     void slot_SkinBGChange(QString name);
     void slot_UserOverdue();
     void slot_backToLoginWindow();
     void slot_closeLoginNoticeDlg();
+    void slot_checkUpdate();
     void slot_getFileTransferMaxSize(bool ok, qlonglong size);
     void slot_signShow();
     void slot_buttonClicked(int btnType);
@@ -263,6 +283,8 @@ public slots:
                                  const QString &noticeImgId);
     void slot_shakeTimeout();
     void slot_handleMenu(QAction *pAction);
+    void slot_dbCheckResult(int nResult);
+    void slot_cancelCheck();
     void slot_getLatestStatusId();
     void slot_getLatestStatusIdDone(bool bSucced, int nSendReqType,
                                     const DynamicResponseData &data);
@@ -272,6 +294,7 @@ public slots:
     void slot_UpdateFrdLabelHead(QString jid, QString path);
     void slot_refreshOrgWidget();
     void slot_GetThirdPartyRealLinkFinish(bool bSuccess, QString strRealLink);
+    void slot_noFreeSpace();
     void slot_openInnerBrowser();
     void slot_closeInnerBrowser();
     void slot_getAppTaskList();
@@ -282,7 +305,14 @@ public slots:
     void slot_checkNetworkLimitedDone(bool bSuccess, bool bLimited);
     void slot_getWorkBenchRoleListFinish(const QList<WorkBenchRoleData> &roles);
     void slot_logoutTimeout();
+    // Declared for the updater's download; the updater program downloads.
+    void slot_readyRead();
+    void slot_downlaodFinished();
+    void slot_downloadError(QNetworkReply::NetworkError code);
+    void replyFinished(QNetworkReply *reply);
     void getAllConcernedPeople();
+    void slot_checkLocalDataBase();
+    void slot_freeRes();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -484,4 +514,19 @@ private:
     QPointer<AddEmoSelectWidget> m_pAddEmoSelect;
     // Prompts.
     std::unique_ptr<SysMessage> m_pSysMessage;
+    // Version check, database check and cache trimming.
+    void offerUpdate(int mode, const QString &version, qint64 size, const QString &changeLog,
+                     const std::function<void(int choice)> &afterChoice);
+    void handOverToUpdater(const QString &downloadUrl, const QString &url, const QString &imName);
+    void onLocalDataBaseChecked(bool ok);
+    QString agentChannelFolder();
+    void handOverToRepair(const QString &dataPath, const QString &agentPath, int code);
+    upGrade *m_pUpGrade = nullptr;
+    UpgradeDialog *m_pUpgradeDialog = nullptr;
+    bool m_bCheckDB = false;
+    CWaitLoading *m_pWaitLoading = nullptr;
+    QPointer<CDBCheckThread> m_pDBCheckThread;
+    bool m_bLocalDBPrompted = false;
+    bool m_bLocalDBConnected = false;
+    MonitorRecord m_dbCheckMonitor;
 };

@@ -101,7 +101,7 @@ void CMainWindowNew::loginSuccess(const PresenceData::ePcShowType &showType)
         slot_IsConnected(true);
     }
     if (!m_bFirstLogin) {
-        // The automatic update check (slot_autoUpdate) is the version check's.
+        slot_autoUpdate();
         auto *setting = new HttpClientSetting;
         connect(setting, &HttpClientSetting::signal_checkNetworkLimitedDone, this,
                 &CMainWindowNew::slot_checkNetworkLimitedDone);

@@ -96,12 +96,10 @@ void CMainWindowNew::slot_handleMenu(QAction *pAction)
         submitUsageLog(2);
     } else if (pAction == m_pActDbRepair) {
         statistics->submitLog(QStringLiteral("2_3_4"));
-        // The database check comes with the background checks.
-        MissingWindow::open(QStringLiteral("CMainWindowNew::checkDB"));
+        checkDB();
     } else if (pAction == m_pActCheckVersion) {
         statistics->submitLog(QStringLiteral("2_3_6"));
-        // The version check comes with the background checks.
-        MissingWindow::open(QStringLiteral("CMainWindowNew::slot_checkUpdate"));
+        slot_checkUpdate();
     } else if (pAction == m_pActMobile) {
         statistics->submitLog(QStringLiteral("2_3_7"));
         showMobileDownload();

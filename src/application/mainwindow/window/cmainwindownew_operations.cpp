@@ -73,8 +73,7 @@ void CMainWindowNew::runCommand(int command)
 {
     switch (command) {
     case 1:
-        // The version check comes with the background checks.
-        MissingWindow::open(QStringLiteral("CMainWindowNew::slot_checkUpdate"));
+        slot_checkUpdate();
         break;
     case 2:
         restartLoginWidget(1, QString());
@@ -126,10 +125,15 @@ void CMainWindowNew::startAfterLogin()
     if (m_bFirstLogin) {
         MainEventProcess::requestPluginLoad(QString::fromLatin1(PLUGIN_ID_TALKPANEL));
         switchToTab(0);
+        QTimer::singleShot(TimeoutScale::scaled(15000), this,
+                           &CMainWindowNew::slot_checkLocalDataBase);
+        QTimer::singleShot(TimeoutScale::scaled(900000), this, &CMainWindowNew::slot_freeRes);
     }
     QTimer::singleShot(TimeoutScale::scaled(1000), this, &CMainWindowNew::slot_getAppTaskList);
     QTimer::singleShot(TimeoutScale::scaled(2000), this, &CMainWindowNew::slot_getEventInfo);
     QTimer::singleShot(TimeoutScale::scaled(5000), this, &CMainWindowNew::slot_showRemindPage);
+    if (CommonFun::isVistaOrLater())
+        QTimer::singleShot(TimeoutScale::scaled(600000), this, &CMainWindowNew::slot_checkVersion);
     m_bAfterLoginStarted = true;
 }
 
@@ -304,4 +308,10 @@ void CMainWindowNew::slot_getWorkBenchRoleListFinish(const QList<WorkBenchRoleDa
 {
     CommonFun::setWorkBenchRoleList(roles);
     MainEventProcess::sendEvent4947(roles.size() < 2);
+}
+
+void CMainWindowNew::slot_LoginTip(QString text)
+{
+    ErrorMessage notice(QStringLiteral("确定"));
+    notice.showMessage(tr("tip"), text);
 }
