@@ -172,6 +172,10 @@ public:
     // Mail container.
     void openMailContainer(int kind, const QString &url);
 
+    // Favorites panel (cmainwindownew_favorites.cpp).
+    bool isMaxWindow() const { return m_bMaximized; }
+    void showFavoritePanel();
+
 signals:
     void signal_showSysMsg(const MessageData &message);
     void signal_notifyWindowsSize();
