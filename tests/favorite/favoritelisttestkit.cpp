@@ -28,10 +28,25 @@ namespace FavoriteListTestKit {
 
 namespace {
 
+HttpTestKit::Environment *&environmentSlot()
+{
+    static HttpTestKit::Environment *environment = nullptr;
+    return environment;
+}
+
+// One environment per program, ended while the application object still
+// exists: its service thread must stop before Qt's network and TLS go.
 HttpTestKit::Environment &sharedEnvironment()
 {
-    static HttpTestKit::Environment environment;
-    return environment;
+    HttpTestKit::Environment *&environment = environmentSlot();
+    if (!environment) {
+        environment = new HttpTestKit::Environment;
+        qAddPostRoutine([] {
+            delete environmentSlot();
+            environmentSlot() = nullptr;
+        });
+    }
+    return *environment;
 }
 
 QString pathOf(const QString &url)
@@ -246,7 +261,7 @@ void Bed::startBus()
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
     m_recorder = new BusRecorder;
     m_recorder->watchPlugins();
-    m_recorder->watchMain(true);
+    m_recorder->standInForMain({});
 }
 
 QList<QVariantList> Bed::received(const QString &receiver, int code) const

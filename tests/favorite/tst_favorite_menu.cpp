@@ -260,15 +260,20 @@ void TestFavoriteMenu::deleteResult()
     QCOMPARE(synced.count(), 0);
 }
 
+// After a delete page 1 is read again; here the service still lists the
+// deleted favourite, so page 1 brings nothing new and page 2 follows at once.
 void TestFavoriteMenu::deleteRefillsFromPageOne()
 {
     QVERIFY(loadedView(chatItems(25), 1, 25));
     QCOMPARE(m_bed->listRequests().size(), 1);
     m_view->slot_deleteFavoriteResult(true, 1000, 200);
-    QTRY_COMPARE_WITH_TIMEOUT(m_bed->listRequests().size(), 2, 30000);
-    QCOMPARE(m_bed->listRequests().last().pageNo, 1);
-    // Page 1 again brings the one that moved up; the others are known.
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->rowModel()->rowCount(), 9, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed->listRequests().size(), 3, 30000);
+    QList<int> pages;
+    for (const ListRequest &request : m_bed->listRequests())
+        pages << request.pageNo;
+    QCOMPARE(pages, (QList<int> { 1, 1, 2 }));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->rowModel()->rowCount(), 19, 30000);
+    QVERIFY(!m_view->itemOf(1000));
 }
 
 void TestFavoriteMenu::deleteOnTheSearchViewSyncs()

@@ -19,6 +19,7 @@
 
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
@@ -197,7 +198,7 @@ void TestFavoritePanel::pageSwitches()
 void TestFavoritePanel::unavailableNoticeHides()
 {
     m_panel->slot_switchStackPage(6);
-    NoticeWidget *notice = nullptr;
+    QPointer<NoticeWidget> notice;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *found = qobject_cast<NoticeWidget *>(widget); found && found->isVisible())
             notice = found;
@@ -212,7 +213,7 @@ void TestFavoritePanel::unavailableNoticeHides()
                pane->height() / 2 + pane->y() - notice->height() / 2 - 30));
     QCOMPARE(notice->pos(), expected);
     // Two seconds, scaled for the test.
-    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice || !notice->isVisible(), 5000);
 }
 
 void TestFavoritePanel::buttonsPerKind_data()
