@@ -104,6 +104,8 @@ int main(int argc, char *argv[])
         failures = galleryEmoticon(writer);
     } else if (area == QLatin1String("webcontrols")) {
         failures = galleryWebControls(writer);
+    } else if (area == QLatin1String("favorites")) {
+        failures = galleryFavorites(writer);
     } else if (area == QLatin1String("webwindows")) {
         failures = galleryWebWindows(writer);
     } else {

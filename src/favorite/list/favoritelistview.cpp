@@ -35,6 +35,8 @@ FavoriteListView::FavoriteListView(QWidget *parent)
     // exactly once per page.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     installEventFilter(this);
+    // The handle shows only while the mouse is over the list.
+    verticalScrollBar()->setStyleSheet(SCROLLBAR_STYLE_LEAVE);
 
     m_pModel = new QStandardItemModel;
     m_pDelegate = new FavoriteDelegate;
