@@ -116,6 +116,7 @@ void FavoriteListView::clearRows()
     m_nCurentQuryPage = 1;
     m_nTotalPage = 0;
     m_favoriteCodes.clear();
+    m_knownCodes.clear();
     m_itemMap.clear();
     m_picMap.clear();
     m_nPressedCode = 0;
@@ -199,7 +200,7 @@ void FavoriteListView::slot_showServerSearchedResult(QList<FavoriteData> favorit
     int added = 0;
     for (const FavoriteData &favorite : qAsConst(favorites)) {
         const qint64 code = favorite.favoriteCode;
-        if (m_favoriteCodes.contains(code))
+        if (m_knownCodes.contains(code))
             continue;
         const QString &kind = favorite.favoriteType;
         if (kind == QLatin1String("serviceMessage"))
@@ -216,6 +217,7 @@ void FavoriteListView::slot_showServerSearchedResult(QList<FavoriteData> favorit
             addUnsupportedItem(favorite);
         m_favoriteMap.insert(code, favorite);
         m_favoriteCodes.append(code);
+        m_knownCodes.insert(code);
         ++added;
     }
     if (m_pModel->rowCount() > 0)

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMap>
 #include <QModelIndex>
+#include <QSet>
 #include <QString>
 
 class CMenuEx;
@@ -139,6 +140,7 @@ private:
     QString m_strSearch;
     QWidget *m_pSearchEdit = nullptr;
     QList<qint64> m_favoriteCodes;
+    QSet<qint64> m_knownCodes; // m_favoriteCodes for lookups: a long list stays fast
     QMap<qint64, FavoriteData> m_favoriteMap;
     QMap<qint64, QStandardItem *> m_itemMap;
     QMap<qint64, QString> m_picMap;
