@@ -12,9 +12,11 @@
 #include "httptestkit.h"
 #include "list/favoritelistview.h"
 #include "list/favoriterowroles.h"
+#include "childprocess.h"
 #include "testmain.h"
 
 #include <QDirIterator>
+#include <cstdio>
 #include <QJsonDocument>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -51,6 +53,9 @@ private slots:
     void builders_data();
     void builders();
     void fileRowHasThreeParts();
+    void lineCounts_data();
+    void lineCounts();
+    void sizesAtFactorTwo();
     void timeText_data();
     void timeText();
     void chatPictureWaitsForItsKey();
@@ -202,6 +207,64 @@ void TestFavoriteRows::fileRowHasThreeParts()
     QCOMPARE(parts.size(), 3);
     QCOMPARE(parts.at(1), QStringLiteral("report.docx"));
     QCOMPARE(parts.at(2), QStringLiteral("2KB"));
+}
+
+void TestFavoriteRows::lineCounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("short") << "一行" << 1;
+    QTest::newRow("two lines") << QString(20, QChar(0x5b57)) << 2;
+    QTest::newRow("cut at three") << QString(200, QChar(0x5b57)) << 3;
+    QTest::newRow("line feeds") << "a\nb" << 2;
+}
+
+void TestFavoriteRows::lineCounts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QCOMPARE(m_view->countTextLines(text), lines);
+    // A mixed message is as tall as its title's lines.
+    const QStandardItem *built = build(mixItem(90, text, QString()));
+    QCOMPARE(built->data(TextLines).toInt(), lines);
+    QCOMPARE(built->sizeHint(), QSize(249, 20 * lines + 167));
+}
+
+// The row sizes scale with the screen: the same builders in a process at
+// twice the DPI.
+void TestFavoriteRows::sizesAtFactorTwo()
+{
+    const QByteArray own = qgetenv("TOVANE_DPI");
+    qputenv("TOVANE_DPI", "192");
+    const TestSupport::ChildResult child = TestSupport::runChild(QStringLiteral("rowSizes"));
+    qputenv("TOVANE_DPI", own);
+    QVERIFY2(!child.crashed, child.standardError.constData());
+    QCOMPARE(child.exitCode, 0);
+    const QMap<QString, QString> sizes = TestSupport::parseKeyValueLines(child.standardOutput);
+    QCOMPARE(sizes.value("service"), QStringLiteral("498x250"));
+    QCOMPARE(sizes.value("web"), QStringLiteral("498x250"));
+    QCOMPARE(sizes.value("post"), QStringLiteral("498x254"));
+    QCOMPARE(sizes.value("mixed"), QStringLiteral("498x374"));
+    QCOMPARE(sizes.value("other"), QStringLiteral("498x254"));
+}
+
+TOVANE_CHILD_CASE(rowSizes)
+{
+    Q_UNUSED(args);
+    FavoriteListView view;
+    QList<FavoriteData> page { favoriteOf(serviceItem(1, "t", "", "https://a.test")),
+                               favoriteOf(webItem(2, "t", "", "https://a.test")),
+                               favoriteOf(postItem(3, "words", {})),
+                               favoriteOf(mixItem(4, "title", QString())),
+                               favoriteOf(otherItem(5, "other")) };
+    view.slot_showServerSearchedResult(page);
+    const char *names[] = { "service", "web", "post", "mixed", "other" };
+    for (int code = 1; code <= 5; ++code) {
+        const QSize size = view.itemOf(code)->sizeHint();
+        std::printf("%s=%dx%d\n", names[code - 1], size.width(), size.height());
+    }
+    return 0;
 }
 
 void TestFavoriteRows::timeText_data()
