@@ -83,26 +83,35 @@ QJsonObject item(int i, const QString &userDir)
     case 1:
     case 2:
         content.insert("subType", 1);
-        content.insert("body", QStringLiteral("第%1条消息：明天上午十点评审新版界面，请带上设计稿，"
-                                              "会后把意见汇总发到群里。").arg(i));
+        content.insert("body",
+                       QStringLiteral("第%1条消息：明天上午十点评审新版界面，请带上设计稿，"
+                                      "会后把意见汇总发到群里。")
+                           .arg(i));
         break;
     case 3:
         writePicture(userDir + "/picFavorite/" + picture, i);
         content.insert("subType", 3);
-        content.insert("body", json({ { "id", picture }, { "fid", "f" + picture }, { "sz", 100 } }));
+        content.insert("body",
+                       json({ { "id", picture }, { "fid", "f" + picture }, { "sz", 100 } }));
         break;
     case 4:
         content.insert("subType", 23);
-        content.insert("body", json({ { "id", QStringLiteral("file%1").arg(i) },
-                                      { "n", QStringLiteral("报告%1.docx").arg(i) },
-                                      { "sz", 1000 + i } }));
+        content.insert("body",
+                       json({ { "id", QStringLiteral("file%1").arg(i) },
+                              { "n", QStringLiteral("报告%1.docx").arg(i) },
+                              { "sz", 1000 + i } }));
         break;
     case 5:
         kind = QStringLiteral("serviceMessage");
         writePicture(userDir + "/picFavorite/" + picture, i);
-        content = { { "iServiceCode", "svc" }, { "serviceName", "人事服务" }, { "serviceIcon", "" },
-                    { "title", QStringLiteral("年假安排通知 %1").arg(i) }, { "content", "" },
-                    { "img", picture }, { "hlink", "https://hr.tovane.test" }, { "se", false } };
+        content = { { "iServiceCode", "svc" },
+                    { "serviceName", "人事服务" },
+                    { "serviceIcon", "" },
+                    { "title", QStringLiteral("年假安排通知 %1").arg(i) },
+                    { "content", "" },
+                    { "img", picture },
+                    { "hlink", "https://hr.tovane.test" },
+                    { "se", false } };
         break;
     case 6:
         kind = QStringLiteral("webMessage");
@@ -123,17 +132,24 @@ QJsonObject item(int i, const QString &userDir)
     case 8:
         kind = QStringLiteral("serviceMixMessage");
         writePicture(userDir + "/picFavorite/" + picture, i);
-        content = { { "iServiceCode", "" }, { "serviceName", "公司新闻" }, { "serviceIcon", "" },
-                    { "title", QStringLiteral("新办公室下月启用 %1").arg(i) }, { "content", "" },
-                    { "at", "" }, { "type", 1 }, { "se", false },
+        content = { { "iServiceCode", "" },
+                    { "serviceName", "公司新闻" },
+                    { "serviceIcon", "" },
+                    { "title", QStringLiteral("新办公室下月启用 %1").arg(i) },
+                    { "content", "" },
+                    { "at", "" },
+                    { "type", 1 },
+                    { "se", false },
                     { "imgs", QJsonArray { QJsonObject { { "id", "1" }, { "fid", picture } } } } };
         break;
     default:
         kind = QStringLiteral("noteMessage");
         break;
     }
-    return { { "favoriteCode", 1000000 + i }, { "createTime", 1797292800000LL - i * 60000LL },
-             { "favoriteType", kind }, { "content", content } };
+    return { { "favoriteCode", 1000000 + i },
+             { "createTime", 1797292800000LL - i * 60000LL },
+             { "favoriteType", kind },
+             { "content", content } };
 }
 
 QList<FavoriteData> readPages(const QList<QJsonObject> &items)
@@ -274,7 +290,8 @@ int main(int argc, char *argv[])
     const QString fixture = scratch.filePath(QStringLiteral("fixture.json"));
     QFile fixtureFile(fixture);
     if (fixtureFile.open(QIODevice::WriteOnly))
-        fixtureFile.write(R"({"TalkPanel":{"replies":{"4260":{"plainText":true},"4261":{"echo":true}}}})");
+        fixtureFile.write(
+            R"({"TalkPanel":{"replies":{"4260":{"plainText":true},"4261":{"echo":true}}}})");
     fixtureFile.close();
     qputenv("TOVANE_STANDIN_FIXTURE", QFile::encodeName(fixture));
     PluginManager::setPluginsDirectory(QCoreApplication::applicationDirPath()

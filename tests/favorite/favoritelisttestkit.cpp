@@ -68,8 +68,7 @@ QString formValue(const QUrlQuery &form, const QString &key)
 
 Bed::Bed()
     : m_account(std::make_unique<LoginUserInfo>())
-{
-}
+{ }
 
 Bed::~Bed()
 {
@@ -191,9 +190,8 @@ void Bed::serveFavorites(const QJsonArray &items, int total)
                     matching.append(item);
             }
             QJsonArray page;
-            for (int i = (pageNo - 1) * pageSize; i >= 0 && i < pageNo * pageSize
-                 && i < matching.size();
-                 ++i)
+            for (int i = (pageNo - 1) * pageSize;
+                 i >= 0 && i < pageNo * pageSize && i < matching.size(); ++i)
                 page.append(matching.at(i));
             const QJsonObject reply { { "code", 0 },
                                       { "totalCount", total >= 0 ? total : matching.size() },
@@ -317,8 +315,8 @@ QJsonObject webItem(qint64 code, const QString &title, const QString &img, const
                              { "hlk", link } } } };
 }
 
-QJsonObject serviceItem(qint64 code, const QString &title, const QString &img,
-                        const QString &hlink, bool se)
+QJsonObject serviceItem(qint64 code, const QString &title, const QString &img, const QString &hlink,
+                        bool se)
 {
     return { { "favoriteCode", code },
              { "createTime", 0 },
@@ -362,12 +360,9 @@ QJsonObject postItem(qint64 code, const QString &text, const QStringList &photoI
     QJsonArray pictures;
     for (const QString &id : photoIds)
         pictures.append(QJsonObject { { "photoid", id } });
-    QJsonObject content { { "creater", "zhang" },
-                          { "nickName", "Zhang" },
-                          { "employeeCode", "E1" },
-                          { "photoName", "" },
-                          { "content", text },
-                          { "create", 0 },
+    QJsonObject content { { "creater", "zhang" },   { "nickName", "Zhang" },
+                          { "employeeCode", "E1" }, { "photoName", "" },
+                          { "content", text },      { "create", 0 },
                           { "pictures", pictures } };
     if (!type.isEmpty())
         content.insert(QStringLiteral("type"), type);

@@ -88,8 +88,8 @@ private:
 // Favourite items as the service sends them.
 QJsonObject chatItem(qint64 code, int subType, const QString &body, qint64 createTime = 0);
 QJsonObject webItem(qint64 code, const QString &title, const QString &img, const QString &link);
-QJsonObject serviceItem(qint64 code, const QString &title, const QString &img,
-                        const QString &hlink, bool se = false);
+QJsonObject serviceItem(qint64 code, const QString &title, const QString &img, const QString &hlink,
+                        bool se = false);
 QJsonObject mixItem(qint64 code, const QString &title, const QString &firstPicture);
 QJsonObject postItem(qint64 code, const QString &text, const QStringList &photoIds,
                      const QString &type = QString(), const QJsonObject &body = QJsonObject());

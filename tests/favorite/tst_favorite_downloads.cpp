@@ -114,8 +114,10 @@ void TestFavoriteDownloads::servicePicture_data()
 {
     QTest::addColumn<QString>("pictureId");
     QTest::addColumn<QString>("localName");
-    QTest::newRow("no dot gets .png locally") << "pic1" << "pic1.png";
-    QTest::newRow("a dot keeps the name") << "pic2.jpg" << "pic2.jpg";
+    QTest::newRow("no dot gets .png locally") << "pic1"
+                                              << "pic1.png";
+    QTest::newRow("a dot keeps the name") << "pic2.jpg"
+                                          << "pic2.jpg";
 }
 
 void TestFavoriteDownloads::servicePicture()
@@ -251,7 +253,8 @@ void TestFavoriteDownloads::cardPictureSignalsOnSuccessOnly()
     QSignalSpy badSpy(bad.data(), &ShareServicePicDownload::signal_downloadServicePhotoSucess);
     bad->downloadServicePicture(QString(), QStringLiteral("nothing"));
     QVERIFY(goodSpy.wait(30000));
-    QCOMPARE(goodSpy.first().first().toString(), m_bed->favoritePicDir() + QStringLiteral("card.png"));
+    QCOMPARE(goodSpy.first().first().toString(),
+             m_bed->favoritePicDir() + QStringLiteral("card.png"));
     QTRY_VERIFY(bad.isNull());
     QTRY_VERIFY(good.isNull());
     QCOMPARE(badSpy.count(), 0);

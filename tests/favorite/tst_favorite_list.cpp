@@ -3,11 +3,11 @@
 // count, a page of mostly known favourites pulling the next at once, the
 // search as typed and stored trimmed, the service's 999, failures keeping
 // the rows, no paging offline, and what a press on a row opens.
+#include "constants/windowconstants.h"
 #include "favoritelisttestkit.h"
 #include "httptestkit.h"
 #include "list/favoritelistview.h"
 #include "list/favoriterowroles.h"
-#include "constants/windowconstants.h"
 #include "testmain.h"
 
 #include <QScreen>
@@ -106,9 +106,9 @@ void TestFavoriteList::pageSizeOffscreen()
     m_bed->serveFavorites(QJsonArray());
     FavoriteListView view;
     const int available = QGuiApplication::primaryScreen()->availableGeometry().height();
-    QCOMPARE(view.pageCount(),
-             FavoriteListView::pageSizeFor(available,
-                                           FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT));
+    QCOMPARE(
+        view.pageCount(),
+        FavoriteListView::pageSizeFor(available, FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT));
     QCOMPARE(available, 600);
     QCOMPARE(view.pageCount(), 10);
 }

@@ -42,9 +42,9 @@ const qint64 kCodeB = Q_INT64_C(9007199254740991);
 
 QString fileBody(const QString &name, qint64 size)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject { { "id", "file-9" }, { "n", name },
-                                                         { "sz", size } })
-                                 .toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject { { "id", "file-9" }, { "n", name }, { "sz", size } })
+            .toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -218,8 +218,7 @@ void TestFavoriteMenu::enabled()
     m_bed->setConnected(connected);
     m_view->prepareMenu(indexOf(1));
     const QList<bool> shown { entry("favorite_openurl")->isEnabled(),
-                              entry("transmit")->isEnabled(),
-                              entry("shareToFriends")->isEnabled(),
+                              entry("transmit")->isEnabled(), entry("shareToFriends")->isEnabled(),
                               entry("delete")->isEnabled() };
     QCOMPARE(shown, states);
 }
@@ -376,8 +375,10 @@ void TestFavoriteMenu::offlineNotices_data()
     QTest::addColumn<QJsonObject>("item");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("key");
-    QTest::newRow("delete") << chatItem(1, 1, "x") << "delete" << "notdelete";
-    QTest::newRow("forward chat") << chatItem(1, 1, "x") << "forward" << "notforwardoffline";
+    QTest::newRow("delete") << chatItem(1, 1, "x") << "delete"
+                            << "notdelete";
+    QTest::newRow("forward chat") << chatItem(1, 1, "x") << "forward"
+                                  << "notforwardoffline";
     QTest::newRow("forward service") << serviceItem(1, "t", "", "https://a.test") << "forward"
                                      << "notforwardoffline";
     QTest::newRow("forward file") << chatItem(1, 21, fileBody("a.txt", 5)) << "forward"

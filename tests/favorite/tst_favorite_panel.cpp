@@ -3,8 +3,8 @@
 // buttons per kind, chat picture tasks and their results reaching the list,
 // the max/restore glyph on size notifications, a double click right of the
 // list, and skin and language changes.
-#include "csearchlineeditex.h"
 #include "ciconbuttonex.h"
+#include "csearchlineeditex.h"
 #include "downloads/favoritetransfers.h"
 #include "fakeobjectstore.h"
 #include "favoritelisttestkit.h"
@@ -43,9 +43,9 @@ namespace {
 
 QString pictureBody(const QString &id, const QString &fid)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject { { "id", id }, { "fid", fid },
-                                                         { "sz", 1 }, { "tp", 0 } })
-                                 .toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject { { "id", id }, { "fid", fid }, { "sz", 1 }, { "tp", 0 } })
+            .toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -76,8 +76,14 @@ private:
     {
         return m_panel->findChild<T *>(QLatin1String(name));
     }
-    QString leftPage() const { return child<QStackedWidget>("stackedWidget")->currentWidget()->objectName(); }
-    QString rightPage() const { return child<QStackedWidget>("stackedWidget_2")->currentWidget()->objectName(); }
+    QString leftPage() const
+    {
+        return child<QStackedWidget>("stackedWidget")->currentWidget()->objectName();
+    }
+    QString rightPage() const
+    {
+        return child<QStackedWidget>("stackedWidget_2")->currentWidget()->objectName();
+    }
     bool shown(const char *button) const { return !child<CIconButtonEx>(button)->isHidden(); }
 
     std::unique_ptr<Bed> m_bed;
@@ -170,13 +176,20 @@ void TestFavoritePanel::pageSwitches_data()
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
     QTest::addColumn<bool>("buttonsHidden");
-    QTest::newRow("0") << 0 << "emptyPage" << "page" << true;
-    QTest::newRow("1") << 1 << "favoriteInitPage" << "PicMsgPage" << false;
-    QTest::newRow("2") << 2 << "favoriteSearchPage" << "PicMsgPage" << false;
-    QTest::newRow("3") << 3 << "noSearchPage" << "PicMsgPage" << false;
-    QTest::newRow("4") << 4 << "favoriteInitPage" << "page" << true;
-    QTest::newRow("5") << 5 << "failPage" << "PicMsgPage" << false;
-    QTest::newRow("7 nothing") << 7 << "favoriteInitPage" << "PicMsgPage" << false;
+    QTest::newRow("0") << 0 << "emptyPage"
+                       << "page" << true;
+    QTest::newRow("1") << 1 << "favoriteInitPage"
+                       << "PicMsgPage" << false;
+    QTest::newRow("2") << 2 << "favoriteSearchPage"
+                       << "PicMsgPage" << false;
+    QTest::newRow("3") << 3 << "noSearchPage"
+                       << "PicMsgPage" << false;
+    QTest::newRow("4") << 4 << "favoriteInitPage"
+                       << "page" << true;
+    QTest::newRow("5") << 5 << "failPage"
+                       << "PicMsgPage" << false;
+    QTest::newRow("7 nothing") << 7 << "favoriteInitPage"
+                               << "PicMsgPage" << false;
 }
 
 void TestFavoritePanel::pageSwitches()
@@ -208,9 +221,9 @@ void TestFavoritePanel::unavailableNoticeHides()
         QLatin1String("serviceUnavailableTryAgainLater")));
     // Placed from the right pane's middle, 30 pixels higher.
     const QWidget *pane = child<QWidget>("right_boottom_widget");
-    const QPoint expected = pane->mapToGlobal(
-        QPoint(pane->width() / 2 + pane->x() - notice->width() / 2,
-               pane->height() / 2 + pane->y() - notice->height() / 2 - 30));
+    const QPoint expected
+        = pane->mapToGlobal(QPoint(pane->width() / 2 + pane->x() - notice->width() / 2,
+                                   pane->height() / 2 + pane->y() - notice->height() / 2 - 30));
     QCOMPARE(notice->pos(), expected);
     // Two seconds, scaled for the test.
     QTRY_VERIFY_WITH_TIMEOUT(!notice || !notice->isVisible(), 5000);

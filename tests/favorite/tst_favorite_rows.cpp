@@ -4,6 +4,7 @@
 // previews fetched from the object store, the service pictures' success and
 // failure, head reports by code, results after a reset, the post text with
 // its links, mentions and topics, and hostile names kept inside the folders.
+#include "childprocess.h"
 #include "core/displayclock.h"
 #include "core/mainsignalsender.h"
 #include "downloads/favoritetransfers.h"
@@ -12,15 +13,14 @@
 #include "httptestkit.h"
 #include "list/favoritelistview.h"
 #include "list/favoriterowroles.h"
-#include "childprocess.h"
 #include "testmain.h"
 
 #include <QDirIterator>
-#include <cstdio>
 #include <QJsonDocument>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QUrlQuery>
+#include <cstdio>
 
 using namespace FavoriteListTestKit;
 using namespace FavoriteRowRoles;
@@ -34,8 +34,13 @@ QString bodyOf(const QJsonObject &object)
 
 QString picture(const QString &id, const QString &fid, int tp = 0, const QString &pkid = {})
 {
-    return bodyOf({ { "id", id }, { "fid", fid }, { "sz", 10 }, { "w", 10 }, { "h", 10 },
-                    { "tp", tp }, { "pkid", pkid } });
+    return bodyOf({ { "id", id },
+                    { "fid", fid },
+                    { "sz", 10 },
+                    { "w", 10 },
+                    { "h", 10 },
+                    { "tp", tp },
+                    { "pkid", pkid } });
 }
 
 const QString kPlaceholder = QStringLiteral("Resources/images/favorite/icon_default.png");
@@ -146,8 +151,8 @@ void TestFavoriteRows::builders_data()
     QTest::newRow("service card") << serviceItem(1, "Leave plan", "", "https://hr.test/a")
                                   << "serviceMessage" << 0 << "Leave plan" << 125
                                   << "https://hr.test/a";
-    QTest::newRow("web link") << webItem(2, "Notes", "", "https://docs.test/n") << "webMessage"
-                              << 0 << "Notes" << 125 << "https://docs.test/n";
+    QTest::newRow("web link") << webItem(2, "Notes", "", "https://docs.test/n") << "webMessage" << 0
+                              << "Notes" << 125 << "https://docs.test/n";
     QTest::newRow("mixed, one line") << mixItem(3, "New office", QString()) << "serviceMixMessage"
                                      << 3 << "New office" << 20 + 167 << "";
     QTest::newRow("chat text") << chatItem(4, 1, "hello") << "chatMessage" << 1 << "hello" << 127
@@ -158,18 +163,18 @@ void TestFavoriteRows::builders_data()
                                   << "[pic]" << 167 << "";
     QTest::newRow("post text") << postItem(7, "just words", {}) << "dynamicMessage" << 1
                                << "just words" << 127 << "";
-    QTest::newRow("post topic mark") << postItem(8, "see", {}, "1") << "dynamicMessage" << 1
-                                     << "see[topic]" << 127 << "";
-    QTest::newRow("post vote mark") << postItem(9, "", {}, "4") << "dynamicMessage" << 1
-                                    << "[vote]" << 127 << "";
-    QTest::newRow("post link mark") << postItem(10, "x", {}, "5") << "dynamicMessage" << 1
-                                    << "x[webmessage]" << 127 << "";
+    QTest::newRow("post topic mark")
+        << postItem(8, "see", {}, "1") << "dynamicMessage" << 1 << "see[topic]" << 127 << "";
+    QTest::newRow("post vote mark")
+        << postItem(9, "", {}, "4") << "dynamicMessage" << 1 << "[vote]" << 127 << "";
+    QTest::newRow("post link mark")
+        << postItem(10, "x", {}, "5") << "dynamicMessage" << 1 << "x[webmessage]" << 127 << "";
     QTest::newRow("unsupported kind") << otherItem(11, "noteMessage") << "invalidMessage" << 0
                                       << "favoriteNoSupport" << 127 << "";
     for (int subType : { 5, 12, 33 })
         QTest::addRow("chat subType %d", subType)
-            << chatItem(20 + subType, subType, "{}") << "invalidMessage" << 0
-            << "favoriteNoSupport" << 127 << "";
+            << chatItem(20 + subType, subType, "{}") << "invalidMessage" << 0 << "favoriteNoSupport"
+            << 127 << "";
 }
 
 void TestFavoriteRows::builders()
@@ -336,8 +341,10 @@ void TestFavoriteRows::postThumbnails_data()
 {
     QTest::addColumn<QString>("photoId");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("no suffix") << "abc" << "abc.jpg.256x256.jpg";
-    QTest::newRow("png") << "abc.png" << "abc.png.256x256.png";
+    QTest::newRow("no suffix") << "abc"
+                               << "abc.jpg.256x256.jpg";
+    QTest::newRow("png") << "abc.png"
+                         << "abc.png.256x256.png";
 }
 
 void TestFavoriteRows::postThumbnails()
@@ -380,8 +387,9 @@ void TestFavoriteRows::onePostPictureFillsEveryRow()
 void TestFavoriteRows::videoPreview()
 {
     m_bed->store().putObject(QStringLiteral("prev"), QByteArrayLiteral("preview"));
-    const QJsonObject video { { "id", "v1" }, { "n", "v.mp4" }, { "pid", "prev.jpg" },
-                              { "pn", "prev.jpg" } };
+    const QJsonObject video {
+        { "id", "v1" }, { "n", "v.mp4" }, { "pid", "prev.jpg" }, { "pn", "prev.jpg" }
+    };
     QStandardItem *built = build(postItem(54, "clip", {}, "3", video));
     QCOMPARE(built->data(AttachmentType).toString(), QStringLiteral("3"));
     QCOMPARE(built->data(PicturePath).toString(), kPlaceholder);
@@ -436,13 +444,20 @@ void TestFavoriteRows::dynamicText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "hello" << "hello";
-    QTest::newRow("link") << "see http://a.test/x now" << "see networkLink now";
-    QTest::newRow("two links") << "www.a.test and https://b.test" << "networkLink and networkLink";
-    QTest::newRow("mention") << "hi {{@u2|Li Na}}!" << "hi @Li Na!";
-    QTest::newRow("mention without id") << "hi {{@|x}}" << "hi ";
-    QTest::newRow("topic") << "{{#Launch#|abc12}} done" << "#Launch# done";
-    QTest::newRow("both") << "{{@u2|Li}} in {{#T#|t1}}" << "@Li in #T#";
+    QTest::newRow("plain") << "hello"
+                           << "hello";
+    QTest::newRow("link") << "see http://a.test/x now"
+                          << "see networkLink now";
+    QTest::newRow("two links") << "www.a.test and https://b.test"
+                               << "networkLink and networkLink";
+    QTest::newRow("mention") << "hi {{@u2|Li Na}}!"
+                             << "hi @Li Na!";
+    QTest::newRow("mention without id") << "hi {{@|x}}"
+                                        << "hi ";
+    QTest::newRow("topic") << "{{#Launch#|abc12}} done"
+                           << "#Launch# done";
+    QTest::newRow("both") << "{{@u2|Li}} in {{#T#|t1}}"
+                          << "@Li in #T#";
 }
 
 void TestFavoriteRows::dynamicText()

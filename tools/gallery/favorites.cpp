@@ -79,18 +79,22 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
         favorite.setChatData(data);
         favorites << favorite;
     };
-    chat(1, 1, QStringLiteral("明天上午十点评审新版界面，请带上设计稿。会后把意见汇总发到群里，"
-                              "周五之前确定最终方案。"),
+    chat(1, 1,
+         QStringLiteral("明天上午十点评审新版界面，请带上设计稿。会后把意见汇总发到群里，"
+                        "周五之前确定最终方案。"),
          0);
     chat(2, 3,
-         QString::fromUtf8(QJsonDocument(QJsonObject { { "id", "team.png" }, { "fid", "f-team" },
-                                                       { "sz", 1000 }, { "tp", 0 } })
+         QString::fromUtf8(QJsonDocument(QJsonObject { { "id", "team.png" },
+                                                       { "fid", "f-team" },
+                                                       { "sz", 1000 },
+                                                       { "tp", 0 } })
                                .toJson(QJsonDocument::Compact)),
          86400000LL * 3);
     chat(3, 23,
-         QString::fromUtf8(QJsonDocument(QJsonObject { { "id", "file-1" }, { "n", "季度报告.docx" },
-                                                       { "sz", 48213 } })
-                               .toJson(QJsonDocument::Compact)),
+         QString::fromUtf8(
+             QJsonDocument(
+                 QJsonObject { { "id", "file-1" }, { "n", "季度报告.docx" }, { "sz", 48213 } })
+                 .toJson(QJsonDocument::Compact)),
          86400000LL * 40);
 
     FavoriteServiceData service;
@@ -228,11 +232,12 @@ int galleryFavorites(GalleryWriter &writer)
         std::fprintf(stderr, "gallery: cannot write the stand-ins' fixture\n");
         return 1;
     }
-    const QJsonObject fixture { { "TalkPanel",
-                                  QJsonObject { { "replies",
-                                                  QJsonObject {
-                                                      { "4260", QJsonObject { { "plainText", true } } },
-                                                      { "4261", QJsonObject { { "echo", true } } } } } } } };
+    const QJsonObject fixture {
+        { "TalkPanel",
+          QJsonObject { { "replies",
+                          QJsonObject { { "4260", QJsonObject { { "plainText", true } } },
+                                        { "4261", QJsonObject { { "echo", true } } } } } } }
+    };
     file.write(QJsonDocument(fixture).toJson());
     file.close();
     qputenv("TOVANE_STANDIN_FIXTURE", QFile::encodeName(fixturePath));

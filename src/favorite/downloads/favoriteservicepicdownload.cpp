@@ -7,8 +7,7 @@
 
 FavoriteServicePicDownload::FavoriteServicePicDownload(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void FavoriteServicePicDownload::downloadServicePicture(qint64 favoriteCode,
                                                         const QString &pictureId)
@@ -21,12 +20,11 @@ void FavoriteServicePicDownload::downloadServicePicture(qint64 favoriteCode,
     request.setType(5);
     request.objectId = pictureId;
     request.fileName = pictureId;
-    request.localPath = FavoriteDownloadPaths::pictureDir()
-        + FavoriteDownloadPaths::pictureFileName(pictureId);
+    request.localPath
+        = FavoriteDownloadPaths::pictureDir() + FavoriteDownloadPaths::pictureFileName(pictureId);
     request.transferId = pictureId;
-    FavoriteTransfers::instance()->fetch(request, this, [this](const HttpResponseData &result) {
-        slot_downloadFinished(result);
-    });
+    FavoriteTransfers::instance()->fetch(
+        request, this, [this](const HttpResponseData &result) { slot_downloadFinished(result); });
     IMLOG_INFO << "exit FavoriteServicePicDownload::downloadServicePicture().";
 }
 

@@ -14,16 +14,15 @@ FavoriteTransfers *FavoriteTransfers::instance()
 
 FavoriteTransfers::FavoriteTransfers(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QString FavoriteTransfers::keyOf(const QString &localPath)
 {
     return QDir::cleanPath(QFileInfo(localPath).absoluteFilePath());
 }
 
-void FavoriteTransfers::fetch(const HttpTransferRequest &request, QObject *receiver,
-                              Report report, int resourceType)
+void FavoriteTransfers::fetch(const HttpTransferRequest &request, QObject *receiver, Report report,
+                              int resourceType)
 {
     const QString key = keyOf(request.localPath);
     Waiter waiter { request.transferId, receiver, std::move(report) };

@@ -10,8 +10,7 @@
 
 ShareMediaDownload::ShareMediaDownload(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void ShareMediaDownload::download(const QString &strSessionId, const QString &strSequenceId,
                                   MediaFileType eType, const QString &strFilePath,

@@ -7,8 +7,7 @@
 
 ShareServicePicDownload::ShareServicePicDownload(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void ShareServicePicDownload::downloadServicePicture(const QString &strKept,
                                                      const QString &strObjectId)
@@ -22,12 +21,11 @@ void ShareServicePicDownload::downloadServicePicture(const QString &strKept,
     request.objectId = strObjectId;
     request.fileName = strObjectId;
     request.isThumbnail = false;
-    request.localPath = FavoriteDownloadPaths::pictureDir()
-        + FavoriteDownloadPaths::pictureFileName(strObjectId);
+    request.localPath
+        = FavoriteDownloadPaths::pictureDir() + FavoriteDownloadPaths::pictureFileName(strObjectId);
     request.transferId = strObjectId;
-    FavoriteTransfers::instance()->fetch(request, this, [this](const HttpResponseData &result) {
-        slot_downloadFinished(result);
-    });
+    FavoriteTransfers::instance()->fetch(
+        request, this, [this](const HttpResponseData &result) { slot_downloadFinished(result); });
     IMLOG_INFO << "exit ServicePicDownload::downloadServicePicture().";
 }
 

@@ -75,8 +75,7 @@ FavoriteDelegate::FavoriteDelegate(QObject *parent)
     , m_textColour(QStringLiteral("#666666"))
     , m_timeColour(QStringLiteral("#999999"))
     , m_background(QStringLiteral("#ffffff"))
-{
-}
+{ }
 
 void FavoriteDelegate::setMouseInside(bool inside)
 {
@@ -163,8 +162,8 @@ void FavoriteDelegate::paintChatRow(QPainter *painter, const QStyleOptionViewIte
                      (w - s(24)), 3, m_textColour, s(14));
         break;
     case PictureBody: {
-        const QPixmap picture = cachedPicture(index.data(PicturePath).toString(),
-                                              PictureForm::Cropped, pictureBox);
+        const QPixmap picture
+            = cachedPicture(index.data(PicturePath).toString(), PictureForm::Cropped, pictureBox);
         if (!picture.isNull())
             painter->drawPixmap(rect.x() + s(12), rect.y() + s(42), picture);
         break;
@@ -173,8 +172,8 @@ void FavoriteDelegate::paintChatRow(QPainter *painter, const QStyleOptionViewIte
         const int lines = index.data(TextLines).toInt();
         paintWrapped(painter, QRect(rect.x() + s(12), rect.y() + s(42), w - s(24), s(20 * lines)),
                      body, (w - s(24)), 3, m_textColour, s(14));
-        const QPixmap picture = cachedPicture(index.data(PicturePath).toString(),
-                                              PictureForm::Cropped, pictureBox);
+        const QPixmap picture
+            = cachedPicture(index.data(PicturePath).toString(), PictureForm::Cropped, pictureBox);
         if (!picture.isNull())
             painter->drawPixmap(rect.x() + s(12), rect.y() + s(20 * lines + 47), picture);
         break;
@@ -240,9 +239,8 @@ void FavoriteDelegate::paintDynamicRow(QPainter *painter, const QStyleOptionView
     }
     case TextAndPictureBody: {
         const int lines = index.data(TextLines).toInt();
-        paintWrapped(painter,
-                     QRect(rect.x() + s(12), rect.y() + s(42), (w - s(24)), s(20 * lines)), body,
-                     (w - s(24)), 3, m_textColour, s(14));
+        paintWrapped(painter, QRect(rect.x() + s(12), rect.y() + s(42), (w - s(24)), s(20 * lines)),
+                     body, (w - s(24)), 3, m_textColour, s(14));
         const QPixmap picture
             = cachedPicture(index.data(PicturePath).toString(), PictureForm::Plain, QSize());
         if (!picture.isNull())

@@ -150,9 +150,8 @@ void FavoriteListView::slot_searchFavorite(QString strSearch)
     requestNextPage();
 }
 
-void FavoriteListView::slot_httpSearchedFavoriteList(bool bSucced, int nPageNumber,
-                                                     int nPageSize, int nTotalCount,
-                                                     QList<FavoriteData> favorites,
+void FavoriteListView::slot_httpSearchedFavoriteList(bool bSucced, int nPageNumber, int nPageSize,
+                                                     int nTotalCount, QList<FavoriteData> favorites,
                                                      int nStatusCode)
 {
     if (m_type == 1) {

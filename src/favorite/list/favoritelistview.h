@@ -84,8 +84,7 @@ signals:
     void signal_closeDialog(qlonglong);
     void signal_showSearchServerResult(QList<FavoriteData>);
     void signal_switchStackPage(int);
-    void signal_downMessageDataPic(qlonglong nFavoriteCode, QString &strFile,
-                                   QString &strFileName);
+    void signal_downMessageDataPic(qlonglong nFavoriteCode, QString &strFile, QString &strFileName);
     void signal_syncDelInitPageItem(qlonglong);
 
 public slots:

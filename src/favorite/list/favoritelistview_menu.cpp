@@ -1,6 +1,7 @@
 #include "list/favoritelistview.h"
 
 #include "basedialogex.h"
+#include "bodies/linkmessagecontent.h"
 #include "chat/favoritechatdatamgr.h"
 #include "cmenuex.h"
 #include "core/eventrecords.h"
@@ -9,7 +10,6 @@
 #include "favorite/httpfavorite.h"
 #include "list/favoriterowroles.h"
 #include "log/clogmanger.h"
-#include "bodies/linkmessagecontent.h"
 #include "records/feed/dynamicservicecard.h"
 #include "records/feed/favoritechatdata.h"
 #include "records/feed/favoriteservicedata.h"
@@ -134,15 +134,16 @@ void FavoriteListView::menuClick(QAction *action)
             m_nPressedCode = pressed;
         } else if (kind == QLatin1String("webMessage")) {
             const LinkMessageContent link = FavoriteData::toLinkRecord(favorite);
-            MainEventProcess::sendEvent4665(QString(),
-                                            FourTextRecord { link.t, link.img, link.hlk, link.desc });
+            MainEventProcess::sendEvent4665(
+                QString(), FourTextRecord { link.t, link.img, link.hlk, link.desc });
         }
     } else if (action == m_pOpenUrlAction) {
         if (!item)
             return;
         const QUrl url = QUrl::fromUserInput(item->data(Link).toString());
         const QString scheme = url.scheme().toLower();
-        if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        if (!url.isValid()
+            || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
             IMLOG_WARN << "FavoriteListView::menuClick refused to open a link that is not a web "
                           "address";
             return;

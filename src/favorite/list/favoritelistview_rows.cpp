@@ -129,8 +129,8 @@ QString FavoriteListView::personHead(qint64 favoriteCode, const QString &photoNa
 
 QString FavoriteListView::servicePicture(qint64 favoriteCode, const QString &pictureId)
 {
-    const QString path = FavoriteDownloadPaths::pictureDir()
-        + FavoriteDownloadPaths::pictureFileName(pictureId);
+    const QString path
+        = FavoriteDownloadPaths::pictureDir() + FavoriteDownloadPaths::pictureFileName(pictureId);
     if (QFileInfo(path).isFile())
         return path;
     if (!pictureId.isEmpty())
@@ -361,8 +361,8 @@ void FavoriteListView::addDynamicItem(const FavoriteData &favorite)
     item->setData(picture, PicturePath);
 
     const QString content = post->content;
-    const int kind = !picture.isEmpty() ? (content.isEmpty() ? PictureBody : TextAndPictureBody)
-                                        : TextBody;
+    const int kind
+        = !picture.isEmpty() ? (content.isEmpty() ? PictureBody : TextAndPictureBody) : TextBody;
     item->setData(kind, BodyKind);
 
     QString text = convertDynamicText(content.trimmed());
@@ -412,8 +412,8 @@ void FavoriteListView::addUnsupportedItem(const FavoriteData &favorite)
 {
     auto *item = new QStandardItem;
     item->setData(QString::fromLatin1(kInvalidKind), Kind);
-    item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH,
-                            FavoriteListViewConstants::TYPE_1_2_HEIGHT));
+    item->setSizeHint(
+        QSize(FavoriteListViewConstants::ITEM_WIDTH, FavoriteListViewConstants::TYPE_1_2_HEIGHT));
     item->setData(tr("favoriteNoSupport"), Body);
     item->setData(favorite.favoriteCode, Code);
     appendRow(item, favorite.favoriteCode);
@@ -422,7 +422,8 @@ void FavoriteListView::addUnsupportedItem(const FavoriteData &favorite)
 QString FavoriteListView::getTimeStr(qint64 msecs) const
 {
     const QDateTime now = DisplayClock::now();
-    const QString date = QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date
+        = QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd"));
     IMLOG_DEBUG << "entry fun FavoriteListView::getTimeStr,secs" << QString::number(msecs)
                 << "msg_date:" << date;
     if (date == now.toString(QStringLiteral("yyyy-MM-dd")))
@@ -438,9 +439,9 @@ int FavoriteListView::countTextLines(const QString &text) const
     QFont font(QStringLiteral("Microsoft YaHei"));
     font.setWeight(QFont::Normal);
     font.setPixelSize(CommonFun::scaleByDpi(14));
-    const QString wrapped = CommonFun::wrapTextToWidth(
-        FavoriteListViewConstants::ITEM_WIDTH - CommonFun::scaleByDpi(24), text,
-        QFontMetrics(font), 3);
+    const QString wrapped = CommonFun::wrapTextToWidth(FavoriteListViewConstants::ITEM_WIDTH
+                                                           - CommonFun::scaleByDpi(24),
+                                                       text, QFontMetrics(font), 3);
     return wrapped.split(QLatin1Char('\n')).size();
 }
 
@@ -448,8 +449,8 @@ QString FavoriteListView::convertDynamicText(const QString &input) const
 {
     QString text = MainEventProcess::queryEvent4261(input);
     if (!text.isEmpty()) {
-        static const QRegularExpression link(QStringLiteral(
-            "((http|https|ftp)://|(www)\\.)(\\w+)(\\.?[\\.a-z0-9/:?%&=\\-_+#;,]*)"));
+        static const QRegularExpression link(
+            QStringLiteral("((http|https|ftp)://|(www)\\.)(\\w+)(\\.?[\\.a-z0-9/:?%&=\\-_+#;,]*)"));
         QString rest = text;
         QString output;
         for (int links = 0; links < kMaxMarks; ++links) {
@@ -560,7 +561,8 @@ void FavoriteListView::slot_updateServiceImage(bool bRes, qlonglong nFavoriteCod
                 << " strObjectId " << strObjectId << " path " << strPath;
     if (!bRes || !m_itemMap.contains(nFavoriteCode))
         return;
-    setRowPicture(nFavoriteCode, FavoriteDownloadPaths::pictureDir()
+    setRowPicture(nFavoriteCode,
+                  FavoriteDownloadPaths::pictureDir()
                       + FavoriteDownloadPaths::pictureFileName(strObjectId));
     viewport()->update();
 }
@@ -573,8 +575,8 @@ void FavoriteListView::slot_notifyDownloadServiceIconResult(QString strServiceCo
 
 void FavoriteListView::updateServiceIcon(const QString &favoriteCode, const QString &path)
 {
-    IMLOG_DEBUG << "enter  fun FavoriteListView::updateServiceIcon strFavoriteCode "
-                << favoriteCode << " strPath " << path;
+    IMLOG_DEBUG << "enter  fun FavoriteListView::updateServiceIcon strFavoriteCode " << favoriteCode
+                << " strPath " << path;
     bool ok = false;
     const qint64 code = favoriteCode.toLongLong(&ok);
     if (favoriteCode.isEmpty() || !ok)

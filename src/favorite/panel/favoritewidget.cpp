@@ -106,8 +106,7 @@ void FavoriteWidget::initStyle()
 {
     m_initListStyle = QStringLiteral("QWidget#initListView{background-color: transparent;}");
     m_searchListStyle = QStringLiteral("QWidget#searchListView{background-color: transparent;}");
-    m_noResultStyle
-        = QStringLiteral("QLabel#label_4{font: 12px '微软雅黑'; color: rgba(%1, %2);}");
+    m_noResultStyle = QStringLiteral("QLabel#label_4{font: 12px '微软雅黑'; color: rgba(%1, %2);}");
     m_noContentStyle = QStringLiteral("QLabel#label_2{font: 14px '微软雅黑'; color: rgba(%1, %2)}");
     m_defaultPictureStyle = QStringLiteral("QLabel#label{font: 20px '微软雅黑';}");
     m_separatorStyle = QStringLiteral("QLabel#favoriteSeparator{background-color: rgba(%1, %2);}");

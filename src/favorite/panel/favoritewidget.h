@@ -57,8 +57,7 @@ public slots:
     void slot_forwardFavorite();
     void slot_downloadChatPicture(QString strFileId, QString strFileName);
     void slot_downloadChatPictureFinished(HttpResponseData responseData);
-    void slot_downMessageDataPic(qlonglong nFavoriteCode, QString &strFileId,
-                                 QString &strFileName);
+    void slot_downMessageDataPic(qlonglong nFavoriteCode, QString &strFileId, QString &strFileName);
     void slot_skinChange(SysUIData skindata);
 
 protected:
