@@ -70,6 +70,7 @@ private slots:
     void postThumbnails_data();
     void postThumbnails();
     void onePostPictureFillsEveryRow();
+    void postPictureKeepsTmpInsideItsPath();
     void videoPreview();
     void servicePicture();
     void headReportsByCode();
@@ -382,6 +383,24 @@ void TestFavoriteRows::onePostPictureFillsEveryRow()
     const QString path = m_bed->dynamicDir() + QStringLiteral("shared.jpg.256x256.jpg");
     QTRY_COMPARE_WITH_TIMEOUT(first->data(PicturePath).toString(), path, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(second->data(PicturePath).toString(), path, 30000);
+}
+
+// Only a trailing ".tmp" leaves the finished file's path: a folder or name
+// holding ".tmp" elsewhere stays as it is.
+void TestFavoriteRows::postPictureKeepsTmpInsideItsPath()
+{
+    QStandardItem *built = build(postItem(55, "a", { "p.tmp.x" }));
+    const QString folder = m_bed->dynamicDir() + QStringLiteral("a.tmpdir/");
+    const QString written = folder + QStringLiteral("p.tmp.x.jpg.tmp");
+    writePicture(written);
+    HttpResponseData result;
+    result.filePath = written;
+    result.transferId = QStringLiteral("p.tmp.x");
+    m_view->slot_downDynamicFirstPicDone(result);
+    const QString finished = folder + QStringLiteral("p.tmp.x.jpg");
+    QCOMPARE(built->data(PicturePath).toString(), finished);
+    QVERIFY(QFile::exists(finished));
+    QVERIFY(!QFile::exists(written));
 }
 
 void TestFavoriteRows::videoPreview()
