@@ -219,8 +219,8 @@ void TestMainWindowNavigation::buttons_data()
         << 2 << 0 << "btnMessage" << "" << "TalkPanel" << QList<int> {} << "";
     QTest::newRow("colleague circle embeds FeedPanel")
         << 3 << 3 << "btnDynamic" << "FeedPanelPanel" << "FeedPanel" << QList<int> { 4311, 4692 } << "";
-    QTest::newRow("favorites")
-        << 4 << 4 << "btnCollect" << "" << "FeedPanel" << QList<int> {} << "2_2_4";
+    QTest::newRow("favorites embeds the favorites panel")
+        << 4 << 4 << "btnCollect" << "favoriteWidget" << "FeedPanel" << QList<int> {} << "2_2_4";
     QTest::newRow("workbench embeds DeskPanel")
         << 5 << 5 << "btnWorkBench" << "DeskPanelPanel" << "DeskPanel" << QList<int> { 4996 } << "2_1_3";
     QTest::newRow("message manager")

@@ -225,6 +225,9 @@ void TestSignalHub::inboundEventsEmit_data()
     QTest::newRow("4219") << 4219 << payloadOf(QStringLiteral("pc-2")) << QByteArray(SIGNAL(signal_loggerChanged(QString)))
                           << QVariantList { QStringLiteral("pc-2") };
     QTest::newRow("4379") << 4379 << QByteArray() << QByteArray(SIGNAL(signal_logout())) << QVariantList {};
+    QTest::newRow("4624") << 4624 << payloadOf(QStringLiteral("9007199254740993"), QStringLiteral("/h/s.png"))
+                          << QByteArray(SIGNAL(signal_notifyDownloadServiceIconResult(QString, QString)))
+                          << QVariantList { QStringLiteral("9007199254740993"), QStringLiteral("/h/s.png") };
     QTest::newRow("4408") << 4408 << payloadOf(id) << QByteArray(SIGNAL(signal_StrToBlock(QString))) << QVariantList { id };
     QTest::newRow("4105 zero address") << 4105 << payloadOf(qint64(0))
                                        << QByteArray(SIGNAL(signal_friendInfo(QMap<QString, FriendData>))) << QVariantList();

@@ -485,7 +485,7 @@ void TestFavoriteClient::overHttps()
 
 void TestFavoriteClient::fromDevService()
 {
-    // The demo's favourites: two pages, the five kinds among them.
+    // The demo's favourites: two pages, the five kinds and an unknown one among them.
     m_environment.setEnvironmentType(0);
     DevServiceProcess devService;
     QString error;
@@ -510,18 +510,18 @@ void TestFavoriteClient::fromDevService()
     QSet<qint64> codes;
     for (const QList<QVariant> &page : pages) {
         QVERIFY(page.at(0).toBool());
-        QCOMPARE(page.at(3).toInt(), 6);
+        QCOMPARE(page.at(3).toInt(), 16);
         for (const FavoriteData &favorite : page.at(4).value<QList<FavoriteData>>()) {
             kinds.insert(favorite.favoriteType);
             codes.insert(favorite.favoriteCode);
         }
     }
-    QCOMPARE(pages.at(0).at(4).value<QList<FavoriteData>>().size(), 4);
-    QCOMPARE(pages.at(1).at(4).value<QList<FavoriteData>>().size(), 2);
-    QCOMPARE(codes.size(), 6);
+    QCOMPARE(pages.at(0).at(4).value<QList<FavoriteData>>().size(), 10);
+    QCOMPARE(pages.at(1).at(4).value<QList<FavoriteData>>().size(), 6);
+    QCOMPARE(codes.size(), 16);
     QCOMPARE(kinds,
              (QSet<QString> { "chatMessage", "webMessage", "serviceMessage", "serviceMixMessage",
-                              "dynamicMessage" }));
+                              "dynamicMessage", "noteMessage" }));
 }
 
 TOVANE_TEST_MAIN(TestFavoriteClient, QCoreApplication)

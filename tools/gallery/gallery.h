@@ -57,3 +57,4 @@ int galleryTrayIcon(GalleryWriter &writer);
 int galleryPromptsCorner(GalleryWriter &writer);
 // The reminder window, the blessings window and the prompts' item views.
 int galleryReminders(GalleryWriter &writer);
+int galleryFavorites(GalleryWriter &writer);

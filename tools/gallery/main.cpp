@@ -110,6 +110,8 @@ int main(int argc, char *argv[])
         failures = galleryEmojiPack(writer);
     } else if (area == QLatin1String("webcontrols")) {
         failures = galleryWebControls(writer);
+    } else if (area == QLatin1String("favorites")) {
+        failures = galleryFavorites(writer);
     } else if (area == QLatin1String("webwindows")) {
         failures = galleryWebWindows(writer);
     } else if (area == QLatin1String("reminders")) {

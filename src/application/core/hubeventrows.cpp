@@ -89,6 +89,14 @@ void appIconDownloaded(BaseEvent *event)
     hub()->emitNotifyDownloadAppIconResult(appCode, iconPath);
 }
 
+void serviceIconDownloaded(BaseEvent *event)
+{
+    QString id;
+    QString iconPath;
+    InboundPayload::read(event->payload, id, iconPath);
+    hub()->emitNotifyDownloadServiceIconResult(id, iconPath);
+}
+
 void logout(BaseEvent *)
 {
     hub()->emitLoginState(false);
@@ -145,6 +153,7 @@ const QHash<int, HubEventRows::Row> &HubEventRows::rows()
         { 4408, &conversationOpened },
         { 4564, &registerState },
         { 4618, &appIconDownloaded },
+        { 4624, &serviceIconDownloaded },
         { 4803, &forceLogoutByMobile },
         { 4860, &accountHasLocked },
     };

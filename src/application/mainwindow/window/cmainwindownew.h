@@ -187,6 +187,9 @@ public:
     void showMobileDownload();
     // Database check and repair.
     void checkDB();
+    // Favorites panel (cmainwindownew_favorites.cpp).
+    bool isMaxWindow() const { return m_bMaximized; }
+    void showFavoritePanel();
 
 signals:
     void signal_showSysMsg(const MessageData &message);

@@ -18,7 +18,6 @@
 #include "json/jsonaccess.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
-#include "missingwindow.h"
 #include "navigation/navigationpages.h"
 #include "navigation/workbenchemployeeid.h"
 #include "pluginids.h"
@@ -168,9 +167,7 @@ void CMainWindowNew::slot_buttonClicked(int btnType)
     case 4:
         selectButton(ui->btnCollect);
         ui->mainStackedWidget->setCurrentIndex(4);
-        // The favorites panel (FavoriteWidget) is not part of the program yet:
-        // its page stays empty.
-        MissingWindow::open(QStringLiteral("FavoriteWidget"));
+        showFavoritePanel();
         submitUsageLog(4);
         statisticsId = QStringLiteral("2_2_4");
         break;

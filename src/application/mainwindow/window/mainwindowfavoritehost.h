@@ -1,0 +1,14 @@
+#pragma once
+
+#include "panel/favoritewindowhost.h"
+
+// The main window as the favourites panel's host: its title buttons act on
+// the main window.
+class MainWindowFavoriteHost : public FavoriteWindowHost
+{
+public:
+    bool isMaxWindow() const override;
+    void maxMainWindow() override;
+    void minimizeMainWindow() override;
+    void closeMainWindow() override;
+};

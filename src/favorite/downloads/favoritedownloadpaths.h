@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where the favourites keep what they download, and how a name from a
+// favourite becomes a file there.
+namespace FavoriteDownloadPaths {
+
+// The favourites picture folder (made when missing), ending in "/".
+QString pictureDir();
+// A picture id as its local file name: one plain name, ".png" added when it
+// has no ".".
+QString pictureFileName(const QString &pictureId);
+// The path a transfer reported, without a trailing ".tmp".
+QString finishedPath(const QString &reported);
+// Moves "<path>.tmp" over `path` when it is there and drops its resume
+// record "<path>.tmp.cfg".
+void completeDownload(const QString &path);
+
+} // namespace FavoriteDownloadPaths

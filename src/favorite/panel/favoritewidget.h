@@ -1,0 +1,93 @@
+#pragma once
+
+#include "records/feed/favoritedata.h"
+#include "records/messages/httpresponsedata.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class FavoriteListView;
+#include "records/account/sysuidata.h"
+
+namespace Ui {
+class favoriteWidget;
+}
+
+// The favourites panel of the main window: a search box above the list
+// pages (all favourites, search results, the empty, no-result and failure
+// notices) on the left; on the right the forward and delete buttons, the
+// window's title buttons and the detail pages, which show the default
+// picture until a favourite's page opens. It also fetches the pictures of
+// favourited chat messages into the favourites picture folder and hands them
+// to the list. One per process (instance).
+class FavoriteWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static FavoriteWidget *instance();
+    ~FavoriteWidget() override;
+
+    // Each press of the main window's favourites button: the current search
+    // again when the box holds one, else the whole list from its first page.
+    void refreshFavorite();
+    void updateMaxButton();
+    void retranslateTexts();
+
+    // What tests and the gallery read.
+    FavoriteListView *initListView() const;
+    FavoriteListView *searchListView() const;
+    int listMode() const { return m_listMode; }
+    QString searchText() const { return m_searchText; }
+    QMap<QString, QStringList> pictureTasks() const { return m_pictureTasks; }
+    QString currentFavoriteCode() const { return m_currentCode; }
+
+public slots:
+    void slot_openFavoriteDiag(FavoriteData &favoriteData);
+    void slot_searchFavorite(QString text);
+    void slot_min();
+    void slot_max();
+    void slot_close();
+    void slot_switchStackPage(int page);
+    void slot_syncDelInitPageItem(qlonglong favoriteCode);
+    void slot_notifyWindowsSize();
+    void slot_deleteFavorite();
+    void slot_forwardFavorite();
+    void slot_downloadChatPicture(QString strFileId, QString strFileName);
+    void slot_downloadChatPictureFinished(HttpResponseData responseData);
+    void slot_downMessageDataPic(qlonglong nFavoriteCode, QString &strFileId, QString &strFileName);
+    void slot_skinChange(SysUIData skindata);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    explicit FavoriteWidget(QWidget *parent = nullptr);
+
+    void initStyle();
+    void initConnect();
+    void applyPaneColours(const SysUIData &skin, bool rounded);
+    void downloadChatPicture(const QString &taskId, const QString &code, const QString &fileId,
+                             const QString &fileName);
+    void notifyChatPictureResult(bool success, const QString &taskId, const QString &code,
+                                 const QString &fileId, const QString &fileName,
+                                 const QString &path);
+    void showChatPictures(const FavoriteData &favorite);
+    void maximiseHost();
+
+    Ui::favoriteWidget *ui;
+    bool m_maximised = false;
+    QString m_searchText;
+    int m_listMode = 1;
+    QString m_currentCode;
+    QMap<QString, QStringList> m_pictureTasks;
+    QString m_initListStyle;
+    QString m_searchListStyle;
+    QString m_noResultStyle;
+    QString m_noContentStyle;
+    QString m_defaultPictureStyle;
+    QString m_separatorStyle;
+};

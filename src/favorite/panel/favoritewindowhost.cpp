@@ -1,0 +1,46 @@
+#include "panel/favoritewindowhost.h"
+
+#include "log/clogmanger.h"
+
+namespace {
+
+class UnsetWindowHost : public FavoriteWindowHost
+{
+public:
+    bool isMaxWindow() const override
+    {
+        warn("isMaxWindow");
+        return false;
+    }
+    void maxMainWindow() override { warn("maxMainWindow"); }
+    void minimizeMainWindow() override { warn("minimizeMainWindow"); }
+    void closeMainWindow() override { warn("closeMainWindow"); }
+
+private:
+    static void warn(const char *operation)
+    {
+        IMLOG_WARN << "FavoriteWindowHost::" << operation << " without a window host";
+    }
+};
+
+FavoriteWindowHost *&hostSlot()
+{
+    static FavoriteWindowHost *host = nullptr;
+    return host;
+}
+
+} // namespace
+
+FavoriteWindowHost::~FavoriteWindowHost() = default;
+
+FavoriteWindowHost *FavoriteWindowHost::current()
+{
+    static UnsetWindowHost unset;
+    FavoriteWindowHost *host = hostSlot();
+    return host ? host : &unset;
+}
+
+void FavoriteWindowHost::setCurrent(FavoriteWindowHost *host)
+{
+    hostSlot() = host;
+}
