@@ -5,6 +5,7 @@
 #include "ui_cmainwindownew.h"
 
 #include "cmenuex.h"
+#include "errormessage.h"
 #include "core/commonfun.h"
 #include "core/timeoutscale.h"
 #include "basedialogex.h"
