@@ -4,6 +4,7 @@
 #include "eventmanager.h"
 #include "pluginids.h"
 #include "standinchatpanel.h"
+#include "standindecode.h"
 #include "standinlogin.h"
 #include "standinpush.h"
 
@@ -303,7 +304,33 @@ void StandinPlugin::customEvent(QEvent *event)
     json.insert(QStringLiteral("receiver"), m_name);
 
     const StandinDecode::CodeSignature *signature = StandinDecode::signatureOf(e->code, false);
-    json.insert(QStringLiteral("freed"), StandinDecode::freeReceived(signature, records));
+    QJsonArray freed = StandinDecode::freeReceived(signature, records);
+    if (m_name == QLatin1String("FeedPanel") && (e->code == 4311 || e->code == 4923)) {
+        // A colleague-circle page of kind 1 carries a vote card to share, by
+        // the address of a heap copy the feed panel frees.
+        bool maximised = false;
+        QString argument;
+        QByteArray request;
+        qint32 kind = 0;
+        QDataStream in(e->payload);
+        in >> maximised >> argument >> request >> kind;
+        qint64 address = 0;
+        if (in.status() == QDataStream::Ok && kind == 1) {
+            QDataStream cardIn(request);
+            cardIn >> address;
+            if (cardIn.status() != QDataStream::Ok)
+                address = 0;
+        }
+        if (const StandinDecode::RecordKind *card = StandinDecode::recordKind(
+                QStringLiteral("DynamicVoteCard"));
+            card && address) {
+            json.insert(QStringLiteral("card"),
+                        card->describe(reinterpret_cast<const void *>(quintptr(address))));
+            card->destroy(reinterpret_cast<void *>(quintptr(address)));
+            freed.append(StandinDecode::addressText(address));
+        }
+    }
+    json.insert(QStringLiteral("freed"), freed);
 
     const bool silent = m_fixture.isSilent(e->code);
     if (silent)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct DynamicVoteCard;
+
 // What the tray and the unread box need of the main window. The main window
 // implements it and sets itself once on the tray manager; tests pass a
 // recording double.
@@ -19,4 +21,8 @@ public:
     // False until the main window's after-login start-up has run; never
     // cleared afterwards.
     virtual bool isLoginFinished() const = 0;
+
+    // Brings up the main window on the colleague circle with a vote card to
+    // share there. Without a main window it only logs a warning.
+    virtual void shareVoteToCircle(const DynamicVoteCard &card);
 };

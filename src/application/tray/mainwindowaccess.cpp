@@ -1,0 +1,9 @@
+#include "mainwindowaccess.h"
+
+#include "log/clogmanger.h"
+#include "records/feed/dynamicvotecard.h"
+
+void MainWindowAccess::shareVoteToCircle(const DynamicVoteCard &card)
+{
+    IMLOG_WARN << "no main window to share the vote " << card.vid;
+}
