@@ -40,6 +40,9 @@ VoteDetailWidget::VoteDetailWidget()
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint);
     ui->backgroundWidget->setTitleHeight(CommonFun::scaleByDpi(38));
+    // The card is as wide as the page: a vertical scroll bar must not bring a
+    // horizontal one.
+    ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strBackgroundStyle = QStringLiteral("QWidget{background: rgba(%1, %2);border-style:none;}");
     m_strBackgroundColorStyle = QStringLiteral("QWidget{background-color: rgba(%1, %2);}");
     initConnections();
