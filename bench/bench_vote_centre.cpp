@@ -111,7 +111,7 @@ int runCentre(int total)
     int shown = 0;
     while (shown < total) {
         QCoreApplication::processEvents();
-        const int cards = centre->voteList()->cards().size();
+        const int cards = centre->voteList()->count();
         if (cards == shown && !centre->isLoading() && centre->isAllLoaded())
             break;
         if (cards == shown && !centre->isLoading()) {
@@ -121,7 +121,6 @@ int runCentre(int total)
             continue;
         }
         if (cards > shown) {
-            area->widget()->adjustSize();
             QCoreApplication::processEvents();
             centre->repaint();
             pages.push_back(centre->pageClock.nsecsElapsed() / 1e6);
@@ -202,7 +201,6 @@ int runBare(int total)
         clock.start();
         for (int i = from; i < qMin(total, from + kPage); ++i)
             layout->addWidget(bareCard(voteAt(i)));
-        column->adjustSize();
         QCoreApplication::processEvents();
         area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
         area.repaint();

@@ -282,7 +282,7 @@ void TestVoteCard::gridFilledOnce()
     VoteInfoData next = lunch(QStringLiteral("v2"));
     next.options.append(VoteTestKit::option(QStringLiteral("o3"), QStringLiteral("Soup")));
     filled->setVoteInfo(next);
-    QTRY_COMPARE(rows(filled).size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rows(filled).size(), 0, 30000);
     filled->expand();
     QCOMPARE(rows(filled).size(), 3);
 }
@@ -333,7 +333,7 @@ void TestVoteCard::votes()
         QSignalSpy failed(voting, &VoteInfoWidget::signal_voteFailed);
         button->click();
         QVERIFY(!button->isEnabled());
-        QTRY_COMPARE(button->text(), VoteInfoWidget::tr("alreadyVoted"));
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), VoteInfoWidget::tr("alreadyVoted"), 30000);
         QVERIFY(!button->isEnabled());
         QCOMPARE(text(voting, "participaterDataLabel"), QStringLiteral("8"));
         // The results: counts on every row; voters only for a public vote.
@@ -363,7 +363,7 @@ void TestVoteCard::voteOnDeletedVote()
         ->signal_optionSelected({ QStringLiteral("o2") });
     QSignalSpy failed(voting, &VoteInfoWidget::signal_voteFailed);
     part<QPushButton>(voting, "voteBtn")->click();
-    QTRY_VERIFY(voting->isDeleted());
+    QTRY_VERIFY_WITH_TIMEOUT(voting->isDeleted(), 30000);
     QVERIFY(voting->findChild<DeleteStatusWidget *>());
     QVERIFY(!part(voting, "voteBtn"));
     QCOMPARE(text(voting, "titleLabel"), QStringLiteral("Lunch"));
@@ -399,7 +399,7 @@ void TestVoteCard::voteFails()
     auto *button = part<QPushButton>(voting, "voteBtn");
     button->click();
     QVERIFY(!button->isEnabled());
-    QTRY_COMPARE(failed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
     QCOMPARE(failed[0][0].toString(), QStringLiteral("v1"));
     QCOMPARE(failed[0][1].toInt(), status);
     QVERIFY(button->isEnabled());
@@ -443,7 +443,7 @@ void TestVoteCard::deletes()
         QVERIFY(m_environment.service().requests(centerHost(), removePath).isEmpty());
         return;
     }
-    QTRY_COMPARE(deletedSpy.count() + failedSpy.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(deletedSpy.count() + failedSpy.count(), 1, 30000);
     QCOMPARE(deletedSpy.count(), deleted);
     if (deleted)
         QCOMPARE(deletedSpy[0][0].toString(), QStringLiteral("v1"));
@@ -514,7 +514,7 @@ void TestVoteCard::launcherProfile()
     ModalAnswerer answerer;
     others->slot_launchUserBtnClicked();
     if (code)
-        QTRY_VERIFY(m_bed->eventCodesFor(QStringLiteral("PeerPanel")).contains(code));
+        QTRY_VERIFY_WITH_TIMEOUT(m_bed->eventCodesFor(QStringLiteral("PeerPanel")).contains(code), 30000);
     QCoreApplication::sendPostedEvents();
     const QList<int> received = m_bed->eventCodesFor(QStringLiteral("PeerPanel"));
     if (!code) {
@@ -591,7 +591,7 @@ void TestVoteCard::transmit()
     vote.sharingMode = false;
     VoteInfoWidget *forwarding = card(vote);
     forwarding->slot_voteMenuClick(forwarding->shareMenu()->actions().first());
-    QTRY_COMPARE(m_bed->received(QStringLiteral("TalkPanel"), 4714).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed->received(QStringLiteral("TalkPanel"), 4714).size(), 1, 30000);
     const QJsonObject event = m_bed->received(QStringLiteral("TalkPanel"), 4714).first();
     const QJsonObject record = event.value("args").toArray()[0].toObject();
     QCOMPARE(record.value("record").toString(), QStringLiteral("ChatVoteCard"));

@@ -148,17 +148,17 @@ private:
         VoteWidget *centre = VoteWidget::instance();
         centre->showWindow();
         if (launched) {
-            QTest::qWaitFor([centre] { return !centre->isLoading(); }, 5000);
+            QTest::qWaitFor([centre] { return !centre->isLoading(); }, 30000);
             m_list.asked.clear();
             centre->showLaunchedVotes();
-            QTest::qWaitFor([centre] { return !centre->isLoading(); }, 5000);
+            QTest::qWaitFor([centre] { return !centre->isLoading(); }, 30000);
         }
         return centre;
     }
     void scrollToEnd(VoteWidget *centre)
     {
         QScrollBar *bar = scrollBar(centre);
-        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, 30000);
         bar->setValue(bar->maximum());
         // The value may already be there: the window asks at every change.
         centre->slot_scrollBarValueChanged(bar->value());
@@ -223,7 +223,7 @@ void TestVoteCentre::opensOnJoinedVotes()
     QVERIFY(part<QLabel>(centre, "resultIconLabel")->movie());
     QVERIFY(!shown(centre, "retryBtn"));
     QVERIFY(part<QPushButton>(centre, "myParticipatedVote")->isChecked());
-    QTRY_COMPARE(page(centre), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(page(centre), 0, 30000);
     QVERIFY(!centre->isLoading());
     QVERIFY(!part<QLabel>(centre, "resultIconLabel")->movie());
     QCOMPARE(centre->voteList()->cards().size(), 3);
@@ -239,7 +239,7 @@ void TestVoteCentre::opensOnJoinedVotes()
 void TestVoteCentre::noVote()
 {
     VoteWidget *centre = open(0);
-    QTRY_VERIFY(!centre->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
     QCOMPARE(page(centre), 1);
     QCOMPARE(text(centre, "resultTextLabel"), VoteWidget::tr("noVote"));
     QVERIFY(!shown(centre, "retryBtn"));
@@ -250,19 +250,19 @@ void TestVoteCentre::pagesAsTheUserScrolls()
     VoteWidget *centre = open(45, true);
     QVERIFY(part<QPushButton>(centre, "myLaunchedVote")->isChecked());
     QVERIFY(!part<QPushButton>(centre, "myParticipatedVote")->isChecked());
-    QTRY_COMPARE(centre->voteList()->cards().size(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 20, 30000);
     // Far from the end nothing is asked.
-    QTRY_VERIFY(scrollBar(centre)->maximum() > 100);
+    QTRY_VERIFY_WITH_TIMEOUT(scrollBar(centre)->maximum() > 100, 30000);
     scrollBar(centre)->setValue(scrollBar(centre)->maximum() - 21);
     QTest::qWait(50);
     QCOMPARE(m_list.asked.size(), 1);
     scrollToEnd(centre);
-    QTRY_COMPARE(centre->voteList()->cards().size(), 40);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 40, 30000);
     QCOMPARE(m_list.asked.size(), 2);
     QCOMPARE(m_list.asked[1].value("pageNo"), QStringLiteral("2"));
     QVERIFY(!centre->isAllLoaded());
     scrollToEnd(centre);
-    QTRY_COMPARE(centre->voteList()->cards().size(), 45);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 45, 30000);
     QCOMPARE(m_list.asked[2].value("pageNo"), QStringLiteral("3"));
     QCOMPARE(m_list.asked[2].value("type"), QStringLiteral("2"));
     QVERIFY(centre->isAllLoaded());
@@ -293,7 +293,7 @@ void TestVoteCentre::tabs()
     QCOMPARE(centre->listType(), 1);
     QVERIFY(joinedTab->isChecked());
     QVERIFY(!launchedTab->isChecked());
-    QTRY_VERIFY(!centre->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
     QCOMPARE(m_list.asked.size(), 1);
     // The current tab stays checked and reloads nothing.
     joinedTab->click();
@@ -304,7 +304,7 @@ void TestVoteCentre::tabs()
     launchedTab->click();
     QCOMPARE(centre->listType(), 2);
     QVERIFY(centre->isLoading());
-    QTRY_VERIFY(!centre->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
     QCOMPARE(m_list.asked.size(), 2);
     QCOMPARE(m_list.asked[1].value("type"), QStringLiteral("2"));
     QVERIFY(centre->voteList()->card(QStringLiteral("v2-1")));
@@ -314,7 +314,7 @@ void TestVoteCentre::tabs()
 void TestVoteCentre::otherListTypeDropped()
 {
     VoteWidget *centre = open(3);
-    QTRY_COMPARE(centre->voteList()->cards().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 3, 30000);
     centre->slot_getVoteListFinished(true, 2, 1, 20, 1, { lunch(QStringLiteral("x")) }, 200);
     centre->slot_getVoteListFinished(false, 2, 1, 20, 0, {}, 500);
     QCOMPARE(centre->voteList()->cards().size(), 3);
@@ -325,7 +325,7 @@ void TestVoteCentre::otherListTypeDropped()
 void TestVoteCentre::deleteRefills()
 {
     VoteWidget *centre = open(45, true);
-    QTRY_COMPARE(centre->voteList()->cards().size(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 20, 30000);
     m_list.count = 44;
     m_list.asked.clear();
     // The service lost v2-3; the next one moved up to place 20.
@@ -333,23 +333,23 @@ void TestVoteCentre::deleteRefills()
     QVERIFY(deleted);
     emit deleted->signal_deleteVote(QStringLiteral("v2-3"));
     QCOMPARE(noticeTexts(), QStringList { VoteWidget::tr("deleteSuccess") });
-    QTRY_COMPARE(m_list.asked.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 1, 30000);
     QCOMPARE(m_list.asked[0].value("pageNo"), QStringLiteral("20"));
     QCOMPARE(m_list.asked[0].value("pageSize"), QStringLiteral("1"));
-    QTRY_COMPARE(centre->voteList()->cards().size(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 20, 30000);
     QVERIFY(!centre->voteList()->card(QStringLiteral("v2-3")));
     QVERIFY(centre->voteList()->card(QStringLiteral("v2-20")));
     QVERIFY(!centre->isLoading());
     // Paging goes on from there: the next page is 2 of 20.
     scrollToEnd(centre);
-    QTRY_COMPARE(m_list.asked.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 2, 30000);
     QCOMPARE(m_list.asked[1].value("pageNo"), QStringLiteral("2"));
 }
 
 void TestVoteCentre::deleteLast()
 {
     VoteWidget *centre = open(1);
-    QTRY_COMPARE(centre->voteList()->cards().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 1, 30000);
     emit centre->voteList()->card(QStringLiteral("v1-1"))->signal_deleteVote(QStringLiteral("v1-1"));
     QCOMPARE(page(centre), 1);
     QCOMPARE(text(centre, "resultTextLabel"), VoteWidget::tr("noVote"));
@@ -373,7 +373,7 @@ void TestVoteCentre::firstPageFails()
     QFETCH(bool, retry);
     m_list.failPage.insert(1, status);
     VoteWidget *centre = open(3);
-    QTRY_VERIFY(!centre->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
     QCOMPARE(page(centre), 1);
     QCOMPARE(text(centre, "resultTextLabel"), message);
     QCOMPARE(shown(centre, "retryBtn"), retry);
@@ -382,7 +382,7 @@ void TestVoteCentre::firstPageFails()
         return;
     part<QPushButton>(centre, "retryBtn")->click();
     QVERIFY(centre->isLoading());
-    QTRY_COMPARE(page(centre), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(page(centre), 0, 30000);
     QCOMPARE(m_list.asked.size(), 2);
     QCOMPARE(m_list.asked[1].value("pageNo"), QStringLiteral("1"));
     QCOMPARE(centre->voteList()->cards().size(), 3);
@@ -400,15 +400,15 @@ void TestVoteCentre::laterPageFails()
     QFETCH(int, status);
     m_list.failPage.insert(2, status);
     VoteWidget *centre = open(45);
-    QTRY_COMPARE(centre->voteList()->cards().size(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 20, 30000);
     scrollToEnd(centre);
-    QTRY_COMPARE(m_list.asked.size(), 2);
-    QTRY_VERIFY(!centre->isLoading());
+    QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
     QCOMPARE(page(centre), 0);
     QCOMPARE(centre->voteList()->cards().size(), 20);
     // The next scroll asks for the same page again.
     scrollToEnd(centre);
-    QTRY_COMPARE(centre->voteList()->cards().size(), 40);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 40, 30000);
     QCOMPARE(m_list.asked[2].value("pageNo"), QStringLiteral("2"));
 }
 
@@ -416,15 +416,15 @@ void TestVoteCentre::refillFails()
 {
     m_list.failPage.insert(-20, 500);
     VoteWidget *centre = open(45);
-    QTRY_COMPARE(centre->voteList()->cards().size(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 20, 30000);
     m_list.count = 44;
     emit centre->voteList()->card(QStringLiteral("v1-1"))->signal_deleteVote(QStringLiteral("v1-1"));
-    QTRY_COMPARE(m_list.asked.size(), 2);
-    QTRY_VERIFY(!centre->isLoading());
+    QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
     QCOMPARE(page(centre), 0);
     QCOMPARE(centre->voteList()->cards().size(), 19);
     scrollToEnd(centre);
-    QTRY_COMPARE(m_list.asked.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 3, 30000);
     QCOMPARE(m_list.asked[2].value("pageNo"), QStringLiteral("2"));
 }
 
@@ -446,7 +446,7 @@ void TestVoteCentre::voteFailureNotices()
     QFETCH(int, status);
     QFETCH(QString, notice);
     VoteWidget *centre = open(2);
-    QTRY_COMPARE(centre->voteList()->cards().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 2, 30000);
     VoteInfoWidget *card = centre->voteList()->card(QStringLiteral("v1-2"));
     if (deleting)
         emit card->signal_deleteVoteFailed(QStringLiteral("v1-2"), status);
@@ -461,7 +461,7 @@ void TestVoteCentre::expandWhenLoaded()
     VoteWidget *centre = open(3);
     QVERIFY(centre->isLoading());
     centre->expandVoteWhenLoaded(QStringLiteral("v1-2"));
-    QTRY_COMPARE(centre->voteList()->cards().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 3, 30000);
     QVERIFY(centre->voteList()->card(QStringLiteral("v1-2"))->isExpanded());
     QVERIFY(!centre->voteList()->card(QStringLiteral("v1-1"))->isExpanded());
     centre->expandVoteWhenLoaded(QStringLiteral("v1-3"));

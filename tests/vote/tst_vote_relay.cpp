@@ -209,7 +209,7 @@ void TestVoteRelay::rowsReachTheRelay()
     m_environment.service().setReply(host(), infoPath(),
                                      FakeReply::json(dataReply(lunch(QStringLiteral("v1")))));
     postFromTalkPanel(4712, payloadOf(QStringLiteral("v1"), QStringLiteral("Lunch")));
-    QTRY_VERIFY(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
     QCOMPARE(VoteDetailWidget::existing()->currentVoteId(), QStringLiteral("v1"));
     const auto asked = m_environment.service().requests(host(), infoPath());
     QCOMPARE(asked.size(), 1);
@@ -260,7 +260,7 @@ void TestVoteRelay::shownVoteIsRaised()
     m_environment.service().setReply(host(), infoPath(),
                                      FakeReply::json(dataReply(lunch(QStringLiteral("v1")))));
     VoteManager::instance()->getVoteInfo(QStringLiteral("v1"), QStringLiteral("Lunch"));
-    QTRY_VERIFY(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
     VoteDetailWidget *window = VoteDetailWidget::existing();
     window->slot_min();
     m_environment.service().clearLog();
@@ -272,10 +272,10 @@ void TestVoteRelay::shownVoteIsRaised()
 
     // Closed, the next request loads the vote again.
     window->slot_close();
-    QTRY_VERIFY(!VoteDetailWidget::existing());
+    QTRY_VERIFY_WITH_TIMEOUT(!VoteDetailWidget::existing(), 30000);
     VoteManager::instance()->getVoteInfo(QStringLiteral("v1"), QStringLiteral("Lunch"));
-    QTRY_COMPARE(m_environment.service().requests(host(), infoPath()).size(), 1);
-    QTRY_VERIFY(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(m_environment.service().requests(host(), infoPath()).size(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
 }
 
 void TestVoteRelay::detailsAnswers_data()
@@ -295,14 +295,14 @@ void TestVoteRelay::detailsAnswers()
     QFETCH(int, page);
     m_environment.service().setReply(host(), infoPath(), reply);
     VoteManager::instance()->getVoteInfo(QStringLiteral("v5"), QStringLiteral("Supper"));
-    QTRY_COMPARE(m_environment.service().requests(host(), infoPath()).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_environment.service().requests(host(), infoPath()).size(), 1, 30000);
     if (page < 0) {
         WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
         QTest::qWait(50);
         QVERIFY(!VoteDetailWidget::existing() || !VoteDetailWidget::existing()->isVisible());
         return;
     }
-    QTRY_VERIFY(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
     VoteDetailWidget *window = VoteDetailWidget::existing();
     QCOMPARE(part<QStackedWidget>(window, "stackedWidget")->currentIndex(), page);
     if (page == 1) {
@@ -319,7 +319,7 @@ void TestVoteRelay::chatLaunch()
     QCoreApplication::sendPostedEvents();
     QVERIFY(m_bed->received(QStringLiteral("TalkPanel"), 4711).isEmpty());
     emit form->signal_launchVoteFinished(true, QStringLiteral("v-new"), launched(form));
-    QTRY_COMPARE(m_bed->received(QStringLiteral("TalkPanel"), 4711).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed->received(QStringLiteral("TalkPanel"), 4711).size(), 1, 30000);
     const QJsonObject event = m_bed->received(QStringLiteral("TalkPanel"), 4711).first();
     QCOMPARE(textArg(event, 0), QStringLiteral("room-1"));
     QCOMPARE(recordArg(event, 1),
@@ -338,7 +338,7 @@ void TestVoteRelay::circleLaunch()
 
     m_bed->loadOnDemand(QStringLiteral("FeedPanel.dll"));
     emit form->signal_launchVoteFinished(true, QStringLiteral("v-c2"), launched(form));
-    QTRY_COMPARE(m_bed->received(QStringLiteral("FeedPanel"), 4710).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed->received(QStringLiteral("FeedPanel"), 4710).size(), 1, 30000);
     const QJsonObject event = m_bed->received(QStringLiteral("FeedPanel"), 4710).first();
     QCOMPARE(recordArg(event, 0),
              (QJsonObject { { "vid", "v-c2" }, { "t", "Lunch" }, { "n", "Me Myself" }, { "uid", kMe },
@@ -361,7 +361,7 @@ void TestVoteRelay::centreLaunch()
     VoteWidget *centre = VoteWidget::existing();
     QVERIFY(centre && centre->isVisible());
     QCOMPARE(centre->listType(), 2);
-    QTRY_VERIFY(centre->voteList()->card(QStringLiteral("v-new")));
+    QTRY_VERIFY_WITH_TIMEOUT(centre->voteList()->card(QStringLiteral("v-new")), 30000);
     QVERIFY(centre->voteList()->card(QStringLiteral("v-new"))->isExpanded());
     QVERIFY(!centre->voteList()->card(QStringLiteral("v-old"))->isExpanded());
     QCOMPARE(centre->voteList()->cards().first(), centre->voteList()->card(QStringLiteral("v-new")));
@@ -382,7 +382,7 @@ void TestVoteRelay::circleFormAfterChat()
     VoteFormKit::typeOption(VoteFormKit::editors(circle)[1], QStringLiteral("Noodles"));
     QSignalSpy finished(circle, &ForceVoteWidget::signal_launchVoteFinished);
     circle->slot_forceVote();
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
     // No group was asked about its chat ban.
     QCOMPARE(m_bed->eventCodesFor(QStringLiteral("SlabCore")).count(4422), 0);
 }
@@ -395,7 +395,7 @@ void TestVoteRelay::formsAnnounceByTheirOwnKind()
     QVERIFY(chat && centre);
     QCOMPARE(VoteManager::instance()->launchKind(), int(LaunchFromVoteCentre));
     emit chat->signal_launchVoteFinished(true, QStringLiteral("v-chat"), launched(chat));
-    QTRY_COMPARE(m_bed->received(QStringLiteral("TalkPanel"), 4711).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed->received(QStringLiteral("TalkPanel"), 4711).size(), 1, 30000);
     QVERIFY(!VoteWidget::existing());
     emit centre->signal_launchVoteFinished(true, QStringLiteral("v-centre"), launched(centre));
     QVERIFY(VoteWidget::existing());

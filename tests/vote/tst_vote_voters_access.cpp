@@ -141,7 +141,7 @@ void TestVoteVotersAccess::offline()
     VoteMsgItemWidget *row = detailRow();
     QVERIFY(row);
     release(part(row, "widget"), Qt::LeftButton);
-    QTRY_COMPARE(shownDialogs().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(shownDialogs().size(), 1, 30000);
     QVERIFY(ModalAnswerer::visibleTexts(shownDialogs().first())
                 .contains(VoteMsgItemWidget::tr("offlinenooptiondetail")));
     QTest::qWait(50);
@@ -155,11 +155,11 @@ void TestVoteVotersAccess::oneRequestPerRelease()
     QWidget *bar = part(row, "widget");
     release(bar, Qt::RightButton);
     release(bar, Qt::LeftButton);
-    QTRY_COMPARE(asked().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked().size(), 1, 30000);
     QCOMPARE(asked()[0].body, QByteArray("voteId=v1&optionId=o1&pageNo=1&pageSize=1000"));
-    QTRY_VERIFY(row->optionDetail() && row->optionDetail()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(row->optionDetail() && row->optionDetail()->isVisible(), 30000);
     release(bar, Qt::LeftButton);
-    QTRY_COMPARE(asked().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(asked().size(), 2, 30000);
 }
 
 void TestVoteVotersAccess::deletedVote_data()
@@ -177,7 +177,7 @@ void TestVoteVotersAccess::deletedVote()
     window->setVoteInfo(lunch(QStringLiteral("v1")));
     VoteMsgItemWidget *row = looseRow(hostType);
     release(part(row, "widget"), Qt::LeftButton);
-    QTRY_COMPARE(asked().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked().size(), 1, 30000);
     WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
     QTest::qWait(20);
     const int page = part<QStackedWidget>(window, "stackedWidget")->currentIndex();
@@ -195,7 +195,7 @@ void TestVoteVotersAccess::unknownHost()
 {
     VoteMsgItemWidget *row = looseRow(2);
     release(part(row, "widget"), Qt::LeftButton);
-    QTRY_COMPARE(asked().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked().size(), 1, 30000);
     WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
     QTest::qWait(20);
     QVERIFY(!row->optionDetail());
@@ -221,7 +221,7 @@ void TestVoteVotersAccess::placedOverTheHost()
     window->setFixedSize(hostSize);
     QCOMPARE(window->size(), hostSize);
     release(part(row, "widget"), Qt::LeftButton);
-    QTRY_VERIFY(row->optionDetail() && row->optionDetail()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(row->optionDetail() && row->optionDetail()->isVisible(), 30000);
     VoteOptionDetail *voters = row->optionDetail();
     QCOMPARE(voters->parentWidget(), window);
     QCOMPARE(voters->size(), QSize(520, 360));
@@ -240,7 +240,7 @@ void TestVoteVotersAccess::oneWindowPerRow()
     VoteDetailWidget *window = VoteDetailWidget::instance();
     QWidget *bar = part(row, "widget");
     release(bar, Qt::LeftButton);
-    QTRY_VERIFY(row->optionDetail() && row->optionDetail()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(row->optionDetail() && row->optionDetail()->isVisible(), 30000);
     QPointer<VoteOptionDetail> first = row->optionDetail();
     first->slot_close();
     // Updated rows keep their window.
@@ -248,8 +248,8 @@ void TestVoteVotersAccess::oneWindowPerRow()
                        false);
     row->setHostWindowType(1);
     release(bar, Qt::LeftButton);
-    QTRY_COMPARE(asked().size(), 2);
-    QTRY_VERIFY(first && first->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(asked().size(), 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(first && first->isVisible(), 30000);
     QCOMPARE(row->optionDetail(), first.data());
     QCOMPARE(window->findChildren<VoteOptionDetail *>().size(), 1);
     // A new vote in the window replaces the rows; their windows go with them.

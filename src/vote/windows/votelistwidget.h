@@ -25,6 +25,7 @@ public:
     void expandVote(const QString &voteId);
 
     VoteInfoWidget *card(const QString &voteId) const { return m_cards.value(voteId); }
+    int count() const { return m_cards.size(); }
     // The cards in column order.
     QList<VoteInfoWidget *> cards() const;
 
