@@ -2,6 +2,7 @@
 // outcomes, the mask, and its life as a singleton that closing deletes.
 #include "card/deletestatuswidget.h"
 #include "noticewidget.h"
+#include "options/votemsgitemwidget.h"
 #include "testmain.h"
 #include "votecardkit.h"
 #include "votetestkit.h"
@@ -113,6 +114,16 @@ void TestVoteDetailWindow::pages()
     window->setVoteInfo(lunch(QStringLiteral("v3")));
     QCOMPARE(page(window), 0);
     QCOMPARE(window->voteCard()->voteInfo().voteId, QStringLiteral("v3"));
+
+    // A card turned into its deleted form (a vote answered with code 1) makes
+    // way for a fresh one when the next vote comes.
+    window->voteCard()->setDeleted(QStringLiteral("v3"), QStringLiteral("Lunch"));
+    window->setVoteInfo(lunch(QStringLiteral("v4")));
+    QVERIFY(!window->voteCard()->isDeleted());
+    QCOMPARE(window->voteCard()->voteInfo().voteId, QStringLiteral("v4"));
+    QVERIFY(window->voteCard()->isExpanded());
+    QCOMPARE(window->voteCard()->findChildren<VoteMsgItemWidget *>().size(), 2);
+    QTRY_COMPARE(window->findChildren<VoteInfoWidget *>().size(), 1);
 }
 
 void TestVoteDetailWindow::notices_data()
