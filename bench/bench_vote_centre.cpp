@@ -67,8 +67,7 @@ public:
     explicit BenchCentre(int total)
         : VoteWidget(false)
         , m_total(total)
-    {
-    }
+    { }
     int asked = 0;
     QElapsedTimer pageClock;
 
@@ -144,31 +143,40 @@ QWidget *bareCard(const VoteInfoData &vote)
     form.setupUi(card);
     const QString grey = QStringLiteral("143,143,143");
     card->setStyleSheet(
-        QStringLiteral("QWidget{background-color: rgba(%1, %2);}").arg(QStringLiteral("255,255,255")).arg(255)
+        QStringLiteral("QWidget{background-color: rgba(%1, %2);}")
+            .arg(QStringLiteral("255,255,255"))
+            .arg(255)
         + QStringLiteral("QLabel#launchLabel,QLabel#launchSpacerLabel,QLabel#participaterDataLabel{"
-                         "color: rgba(%1, %2);font:12px 'Microsoft YaHei';}").arg(grey).arg(255)
+                         "color: rgba(%1, %2);font:12px 'Microsoft YaHei';}")
+              .arg(grey)
+              .arg(255)
         + QStringLiteral("QLabel#peopleLabel,QLabel#participateLabel,QLabel#participateSpacerLabel,"
                          "QLabel#optionLabel{color: rgba(%1, %2);font:12px 'Microsoft YaHei';}")
               .arg(grey)
               .arg(255)
         + QStringLiteral("QLabel#privacySpacerLabel,QLabel#privacyLabel{color: rgba(%1, %2);"
-                         "font:12px 'Microsoft YaHei';}").arg(grey).arg(255)
-        + QStringLiteral("QLabel#timeDescriptionLabel,QLabel#startTimeLabel,QLabel#rangeLabel,"
-                         "QLabel#endTimeDataLabel{color: rgba(%1, %2);font:12px 'Microsoft YaHei';}")
+                         "font:12px 'Microsoft YaHei';}")
+              .arg(grey)
+              .arg(255)
+        + QStringLiteral(
+              "QLabel#timeDescriptionLabel,QLabel#startTimeLabel,QLabel#rangeLabel,"
+              "QLabel#endTimeDataLabel{color: rgba(%1, %2);font:12px 'Microsoft YaHei';}")
               .arg(grey)
               .arg(255));
     form.foldIconLabel->setStyleSheet(QStringLiteral("QLabel{rgba(%1, %2);}").arg(grey).arg(255));
-    form.spacerLabel->setStyleSheet(
-        QStringLiteral("border-top:1px dashed rgba(%1, %2);").arg(QStringLiteral("224,224,224")).arg(255));
+    form.spacerLabel->setStyleSheet(QStringLiteral("border-top:1px dashed rgba(%1, %2);")
+                                        .arg(QStringLiteral("224,224,224"))
+                                        .arg(255));
     form.launchUserBtn->setStyleSheet(
         QStringLiteral("QPushButton{background: transparent;color: %1;font:12px 'Microsoft YaHei';"
                        "text-align:left;}QPushButton:disabled{color: %2;}")
             .arg(QStringLiteral("#34BB9C"), QStringLiteral("#8f8f8f")));
     form.voteBtn->setStyleSheet(
-        QStringLiteral("QPushButton{background-color:%1;color:#ffffff;font: 14px 'Microsoft YaHei';"
-                       "border-radius:2px;border-style:none;}QPushButton:hover{background-color:%1;}"
-                       "QPushButton:hover:pressed{background-color:%1;}QPushButton:disabled{"
-                       "background-color:#c8c8c8;}")
+        QStringLiteral(
+            "QPushButton{background-color:%1;color:#ffffff;font: 14px 'Microsoft YaHei';"
+            "border-radius:2px;border-style:none;}QPushButton:hover{background-color:%1;}"
+            "QPushButton:hover:pressed{background-color:%1;}QPushButton:disabled{"
+            "background-color:#c8c8c8;}")
             .arg(QStringLiteral("#34BB9C")));
     form.foldIconLabel->setText(QString(QChar(0xE71A)));
     form.titleLabel->setText(vote.voteTitle);

@@ -37,8 +37,7 @@ StandinVoteStrip::StandinVoteStrip(int launchCode, const QString &roomId, bool w
     layout->addLayout(m_cards);
 }
 
-void StandinVoteStrip::addCard(const QString &voteId, const QString &title,
-                               const QString &launcher)
+void StandinVoteStrip::addCard(const QString &voteId, const QString &title, const QString &launcher)
 {
     const QString name = QStringLiteral("voteCard_") + voteId;
     if (voteId.isEmpty() || findChild<QPushButton *>(name))

@@ -461,7 +461,8 @@ void TestVoteCard::exportsResults_data()
     QTest::addColumn<bool>("withOptions");
     QTest::addColumn<bool>("chosen");
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("results") << true << true << QByteArray("Lunch\nNoodles    6/10(60%)\nRice    4/10(40%)\n");
+    QTest::newRow("results") << true << true
+                             << QByteArray("Lunch\nNoodles    6/10(60%)\nRice    4/10(40%)\n");
     QTest::newRow("no options") << false << true << QByteArray("Lunch\n");
     QTest::newRow("cancelled") << true << false << QByteArray();
 }
@@ -514,7 +515,8 @@ void TestVoteCard::launcherProfile()
     ModalAnswerer answerer;
     others->slot_launchUserBtnClicked();
     if (code)
-        QTRY_VERIFY_WITH_TIMEOUT(m_bed->eventCodesFor(QStringLiteral("PeerPanel")).contains(code), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_bed->eventCodesFor(QStringLiteral("PeerPanel")).contains(code),
+                                 30000);
     QCoreApplication::sendPostedEvents();
     const QList<int> received = m_bed->eventCodesFor(QStringLiteral("PeerPanel"));
     if (!code) {
@@ -595,8 +597,9 @@ void TestVoteCard::transmit()
     const QJsonObject event = m_bed->received(QStringLiteral("TalkPanel"), 4714).first();
     const QJsonObject record = event.value("args").toArray()[0].toObject();
     QCOMPARE(record.value("record").toString(), QStringLiteral("ChatVoteCard"));
-    QCOMPARE(record.value("fields").toObject(),
-             (QJsonObject { { "uid", "other" }, { "n", "Ann" }, { "t", "Lunch" }, { "vid", "v1" } }));
+    QCOMPARE(
+        record.value("fields").toObject(),
+        (QJsonObject { { "uid", "other" }, { "n", "Ann" }, { "t", "Lunch" }, { "vid", "v1" } }));
     QCOMPARE(event.value("freed").toArray().size(), 1);
 }
 

@@ -190,9 +190,8 @@ void TestVoteCentre::init()
     m_environment.service().clearReplies();
     m_environment.service().clearLog();
     m_list = VoteListService();
-    m_environment.service().setResponder(host(), listPath(), [this](const FakeRequest &request) {
-        return m_list.answer(request);
-    });
+    m_environment.service().setResponder(
+        host(), listPath(), [this](const FakeRequest &request) { return m_list.answer(request); });
 }
 
 void TestVoteCentre::cleanup()
@@ -273,7 +272,8 @@ void TestVoteCentre::pagesAsTheUserScrolls()
     bool logged = false;
     for (const LogFileText::Entry &entry : m_log.entriesUpToNow(&arrived))
         logged = logged
-            || entry.message == QStringLiteral("VoteWidget::slot_scrollBarValueChanged(),已加载完所有数据.");
+            || entry.message
+                == QStringLiteral("VoteWidget::slot_scrollBarValueChanged(),已加载完所有数据.");
     QVERIFY(arrived);
     QVERIFY(logged);
     // Cards in the server's order.
@@ -350,7 +350,9 @@ void TestVoteCentre::deleteLast()
 {
     VoteWidget *centre = open(1);
     QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 1, 30000);
-    emit centre->voteList()->card(QStringLiteral("v1-1"))->signal_deleteVote(QStringLiteral("v1-1"));
+    emit centre->voteList()
+        ->card(QStringLiteral("v1-1"))
+        ->signal_deleteVote(QStringLiteral("v1-1"));
     QCOMPARE(page(centre), 1);
     QCOMPARE(text(centre, "resultTextLabel"), VoteWidget::tr("noVote"));
     QVERIFY(!shown(centre, "retryBtn"));
@@ -418,7 +420,9 @@ void TestVoteCentre::refillFails()
     VoteWidget *centre = open(45);
     QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 20, 30000);
     m_list.count = 44;
-    emit centre->voteList()->card(QStringLiteral("v1-1"))->signal_deleteVote(QStringLiteral("v1-1"));
+    emit centre->voteList()
+        ->card(QStringLiteral("v1-1"))
+        ->signal_deleteVote(QStringLiteral("v1-1"));
     QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
     QCOMPARE(page(centre), 0);
@@ -437,7 +441,8 @@ void TestVoteCentre::voteFailureNotices_data()
     QTest::newRow("vote, 999") << false << 999 << degraded;
     QTest::newRow("vote, 200") << false << 200 << VoteWidget::tr("vote") + VoteWidget::tr("fail");
     QTest::newRow("delete, 999") << true << 999 << degraded;
-    QTest::newRow("delete, 500") << true << 500 << VoteWidget::tr("delete") + VoteWidget::tr("fail");
+    QTest::newRow("delete, 500") << true << 500
+                                 << VoteWidget::tr("delete") + VoteWidget::tr("fail");
 }
 
 void TestVoteCentre::voteFailureNotices()

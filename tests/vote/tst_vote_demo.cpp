@@ -8,16 +8,16 @@
 #include "core/commonfun.h"
 #include "devserviceprocess.h"
 #include "httptestkit.h"
+#include "options/voteitemlistwidget.h"
 #include "options/votemsgitemwidget.h"
 #include "options/votepicitemwidget.h"
-#include "options/voteitemlistwidget.h"
 #include "records/account/loginuserinfo.h"
 #include "relay/votemanager.h"
 #include "testenvironment.h"
 #include "testmain.h"
 #include "votecardkit.h"
-#include "votetestkit.h"
 #include "voters/voteoptiondetail.h"
+#include "votetestkit.h"
 #include "windows/votedetailwidget.h"
 #include "windows/votelistwidget.h"
 #include "windows/votewidget.h"
@@ -107,8 +107,8 @@ void TestVoteDemo::cleanupTestCase()
 void TestVoteDemo::textVote()
 {
     VoteManager::instance()->getVoteInfo(QStringLiteral("v1"), QStringLiteral("团队午餐吃什么？"));
-    QTRY_VERIFY_WITH_TIMEOUT(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
     VoteDetailWidget *window = VoteDetailWidget::existing();
     VoteInfoWidget *card = window->voteCard();
     QCOMPARE(text(card, "titleLabel"), QStringLiteral("团队午餐吃什么？"));
@@ -142,7 +142,8 @@ void TestVoteDemo::textVote()
 
 void TestVoteDemo::pictureVote()
 {
-    VoteManager::instance()->getVoteInfo(QStringLiteral("v2"), QStringLiteral("新办公室的装修风格"));
+    VoteManager::instance()->getVoteInfo(QStringLiteral("v2"),
+                                         QStringLiteral("新办公室的装修风格"));
     QTRY_VERIFY_WITH_TIMEOUT(VoteDetailWidget::existing()->currentVoteId() == QStringLiteral("v2"),
                              30000);
     VoteInfoWidget *card = VoteDetailWidget::existing()->voteCard();

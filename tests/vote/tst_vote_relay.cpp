@@ -209,7 +209,8 @@ void TestVoteRelay::rowsReachTheRelay()
     m_environment.service().setReply(host(), infoPath(),
                                      FakeReply::json(dataReply(lunch(QStringLiteral("v1")))));
     postFromTalkPanel(4712, payloadOf(QStringLiteral("v1"), QStringLiteral("Lunch")));
-    QTRY_VERIFY_WITH_TIMEOUT(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
     QCOMPARE(VoteDetailWidget::existing()->currentVoteId(), QStringLiteral("v1"));
     const auto asked = m_environment.service().requests(host(), infoPath());
     QCOMPARE(asked.size(), 1);
@@ -260,7 +261,8 @@ void TestVoteRelay::shownVoteIsRaised()
     m_environment.service().setReply(host(), infoPath(),
                                      FakeReply::json(dataReply(lunch(QStringLiteral("v1")))));
     VoteManager::instance()->getVoteInfo(QStringLiteral("v1"), QStringLiteral("Lunch"));
-    QTRY_VERIFY_WITH_TIMEOUT(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
     VoteDetailWidget *window = VoteDetailWidget::existing();
     window->slot_min();
     m_environment.service().clearLog();
@@ -274,8 +276,10 @@ void TestVoteRelay::shownVoteIsRaised()
     window->slot_close();
     QTRY_VERIFY_WITH_TIMEOUT(!VoteDetailWidget::existing(), 30000);
     VoteManager::instance()->getVoteInfo(QStringLiteral("v1"), QStringLiteral("Lunch"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_environment.service().requests(host(), infoPath()).size(), 1, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_environment.service().requests(host(), infoPath()).size(), 1,
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
 }
 
 void TestVoteRelay::detailsAnswers_data()
@@ -295,14 +299,16 @@ void TestVoteRelay::detailsAnswers()
     QFETCH(int, page);
     m_environment.service().setReply(host(), infoPath(), reply);
     VoteManager::instance()->getVoteInfo(QStringLiteral("v5"), QStringLiteral("Supper"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_environment.service().requests(host(), infoPath()).size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_environment.service().requests(host(), infoPath()).size(), 1,
+                              30000);
     if (page < 0) {
         WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
         QTest::qWait(50);
         QVERIFY(!VoteDetailWidget::existing() || !VoteDetailWidget::existing()->isVisible());
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        VoteDetailWidget::existing() && VoteDetailWidget::existing()->isVisible(), 30000);
     VoteDetailWidget *window = VoteDetailWidget::existing();
     QCOMPARE(part<QStackedWidget>(window, "stackedWidget")->currentIndex(), page);
     if (page == 1) {
@@ -323,7 +329,8 @@ void TestVoteRelay::chatLaunch()
     const QJsonObject event = m_bed->received(QStringLiteral("TalkPanel"), 4711).first();
     QCOMPARE(textArg(event, 0), QStringLiteral("room-1"));
     QCOMPARE(recordArg(event, 1),
-             (QJsonObject { { "uid", kMe }, { "n", "Me Myself" }, { "t", "Lunch" }, { "vid", "v-new" } }));
+             (QJsonObject {
+                 { "uid", kMe }, { "n", "Me Myself" }, { "t", "Lunch" }, { "vid", "v-new" } }));
     QCOMPARE(event.value("freed").toArray().size(), 1);
 }
 
@@ -341,7 +348,10 @@ void TestVoteRelay::circleLaunch()
     QTRY_COMPARE_WITH_TIMEOUT(m_bed->received(QStringLiteral("FeedPanel"), 4710).size(), 1, 30000);
     const QJsonObject event = m_bed->received(QStringLiteral("FeedPanel"), 4710).first();
     QCOMPARE(recordArg(event, 0),
-             (QJsonObject { { "vid", "v-c2" }, { "t", "Lunch" }, { "n", "Me Myself" }, { "uid", kMe },
+             (QJsonObject { { "vid", "v-c2" },
+                            { "t", "Lunch" },
+                            { "n", "Me Myself" },
+                            { "uid", kMe },
                             { "sm", true } }));
     QCOMPARE(event.value("freed").toArray().size(), 1);
 }
@@ -351,9 +361,10 @@ void TestVoteRelay::centreLaunch()
     VoteInfoData fresh = lunch(QStringLiteral("v-new"), kMe);
     m_environment.service().setReply(
         host(), listPath(),
-        FakeReply::json("{\"code\":0,\"count\":2,\"result\":[" + voteJson(fresh).replace("\"voteId\"", "\"id\"") + ","
-                        + voteJson(lunch(QStringLiteral("v-old"), kMe)).replace("\"voteId\"", "\"id\"")
-                        + "]}"));
+        FakeReply::json(
+            "{\"code\":0,\"count\":2,\"result\":[" + voteJson(fresh).replace("\"voteId\"", "\"id\"")
+            + "," + voteJson(lunch(QStringLiteral("v-old"), kMe)).replace("\"voteId\"", "\"id\"")
+            + "]}"));
     ForceVoteWidget *form = openForm(LaunchFromVoteCentre);
     QVERIFY(form);
     QCOMPARE(form->windowModality(), Qt::ApplicationModal);
@@ -364,7 +375,8 @@ void TestVoteRelay::centreLaunch()
     QTRY_VERIFY_WITH_TIMEOUT(centre->voteList()->card(QStringLiteral("v-new")), 30000);
     QVERIFY(centre->voteList()->card(QStringLiteral("v-new"))->isExpanded());
     QVERIFY(!centre->voteList()->card(QStringLiteral("v-old"))->isExpanded());
-    QCOMPARE(centre->voteList()->cards().first(), centre->voteList()->card(QStringLiteral("v-new")));
+    QCOMPARE(centre->voteList()->cards().first(),
+             centre->voteList()->card(QStringLiteral("v-new")));
     QVERIFY(m_bed->received(QStringLiteral("TalkPanel"), 4711).isEmpty());
 }
 

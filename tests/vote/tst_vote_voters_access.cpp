@@ -12,8 +12,8 @@
 #include "records/account/loginuserinfo.h"
 #include "testmain.h"
 #include "votecardkit.h"
-#include "votetestkit.h"
 #include "voters/voteoptiondetail.h"
+#include "votetestkit.h"
 #include "windows/votedetailwidget.h"
 #include "windows/votewidget.h"
 
@@ -112,9 +112,8 @@ void TestVoteVotersAccess::init()
     m_environment.service().clearReplies();
     m_environment.service().clearLog();
     m_environment.service().setReply(host(), usersPath(), FakeReply::json(kVoters));
-    m_environment.service().setReply(
-        host(), QUrl(getUrlCenterVoteGetVotelistByDetail()).path(),
-        FakeReply::json(R"({"code":0,"count":0,"result":[]})"));
+    m_environment.service().setReply(host(), QUrl(getUrlCenterVoteGetVotelistByDetail()).path(),
+                                     FakeReply::json(R"({"code":0,"count":0,"result":[]})"));
     CommonFun::setConnected(true);
 }
 

@@ -41,12 +41,12 @@ inline QString text(const QObject *owner, const char *name)
 inline VoteInfoData lunch(const QString &voteId = QStringLiteral("v1"),
                           const QString &userId = QStringLiteral("other"))
 {
-    VoteInfoData vote = VoteTestKit::vote(
-        0, 1,
-        { VoteTestKit::option(QStringLiteral("o1"), QStringLiteral("Noodles"), 6,
-                              QStringLiteral("60")),
-          VoteTestKit::option(QStringLiteral("o2"), QStringLiteral("Rice"), 4,
-                              QStringLiteral("40")) });
+    VoteInfoData vote
+        = VoteTestKit::vote(0, 1,
+                            { VoteTestKit::option(QStringLiteral("o1"), QStringLiteral("Noodles"),
+                                                  6, QStringLiteral("60")),
+                              VoteTestKit::option(QStringLiteral("o2"), QStringLiteral("Rice"), 4,
+                                                  QStringLiteral("40")) });
     vote.voteId = voteId;
     vote.userId = userId;
     vote.userName = QStringLiteral("Ann");

@@ -6,8 +6,8 @@
 #include "card/voteinfowidget.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "records/account/loginuserinfo.h"
 #include "gallery.h"
+#include "records/account/loginuserinfo.h"
 #include "records/contacts/myprofiledata.h"
 #include "shared/voteoptionpicture.h"
 #include "voters/voteoptiondetail.h"
@@ -29,8 +29,7 @@ class OfflineCentre : public VoteWidget
 public:
     OfflineCentre()
         : VoteWidget(false)
-    {
-    }
+    { }
     void loading() { showParticipatedVotes(); }
 
 protected:
@@ -131,8 +130,8 @@ QList<VoteInfoData> someVotes(const QString &prefix, int count)
 
 void cards(GalleryWriter &writer)
 {
-    const VoteInfoData others = cardVote(QStringLiteral("g1"), QStringLiteral("午饭吃什么"),
-                                         QStringLiteral("colleague"));
+    const VoteInfoData others
+        = cardVote(QStringLiteral("g1"), QStringLiteral("午饭吃什么"), QStringLiteral("colleague"));
     saveCard(writer, others, false, QStringLiteral("vote-card-collapsed"));
     saveCard(writer, others, true, QStringLiteral("vote-card-expanded-another"));
     saveCard(writer, cardVote(QStringLiteral("g2"), QStringLiteral("午饭吃什么"), kGalleryMe), true,
@@ -151,8 +150,8 @@ void cards(GalleryWriter &writer)
     official.userId = QStringLiteral("ke6005626532");
     saveCard(writer, official, false, QStringLiteral("vote-card-official-account"));
 
-    VoteInfoData pictures = cardVote(QStringLiteral("g3"), QStringLiteral("选一道菜"),
-                                     QStringLiteral("colleague"));
+    VoteInfoData pictures
+        = cardVote(QStringLiteral("g3"), QStringLiteral("选一道菜"), QStringLiteral("colleague"));
     pictures.voteSubType = 1;
     pictures.voteType = 2;
     pictures.options = {
@@ -207,12 +206,13 @@ void centre(GalleryWriter &writer)
         people << voter;
     }
     loading->showMask();
-    voters->setOptionInfo(QStringLiteral("j0"), cardOption(QStringLiteral("o1"), QStringLiteral("米饭"), 12, 100),
-                          false);
+    voters->setOptionInfo(QStringLiteral("j0"),
+                          cardOption(QStringLiteral("o1"), QStringLiteral("米饭"), 12, 100), false);
     voters->setVoteUsers(true, people, 200);
     voters->show();
     voters->raise();
-    voters->move((loading->width() - voters->width()) / 2, (loading->height() - voters->height()) / 2);
+    voters->move((loading->width() - voters->width()) / 2,
+                 (loading->height() - voters->height()) / 2);
     writer.save(loading, QStringLiteral("vote-centre-voters-over-mask"));
     delete voters;
     loading->slot_closeMask();

@@ -104,9 +104,8 @@ void VoteInfoWidget::applyStyle()
     ui->foldIconLabel->setStyleSheet(m_strFoldIconStyle.arg(grey).arg(255));
     ui->spacerLabel->setStyleSheet(m_strSpacerStyle.arg(QStringLiteral("224,224,224")).arg(255));
     const VoteSkin skin = VoteSkin::current();
-    ui->launchUserBtn->setStyleSheet(
-        m_strLaunchUserStyle.arg(skin.nameColour)
-        + m_strLaunchUserDisabledStyle.arg(QStringLiteral("#8f8f8f")));
+    ui->launchUserBtn->setStyleSheet(m_strLaunchUserStyle.arg(skin.nameColour)
+                                     + m_strLaunchUserDisabledStyle.arg(QStringLiteral("#8f8f8f")));
     ui->voteBtn->setStyleSheet(m_strVoteBtnStyle.arg(skin.buttonColour));
 
     QFont iconFont = CommonFun::getIconFont();
@@ -135,10 +134,10 @@ void VoteInfoWidget::createMenu()
 void VoteInfoWidget::showStatusPicture(const QString &path)
 {
     const QPixmap picture(path);
-    ui->statusLabel->setPixmap(
-        picture.isNull() ? QPixmap()
-                         : picture.scaled(ui->statusLabel->size(), Qt::IgnoreAspectRatio,
-                                          Qt::SmoothTransformation));
+    ui->statusLabel->setPixmap(picture.isNull()
+                                   ? QPixmap()
+                                   : picture.scaled(ui->statusLabel->size(), Qt::IgnoreAspectRatio,
+                                                    Qt::SmoothTransformation));
 }
 
 bool VoteInfoWidget::isLauncher() const
@@ -161,7 +160,7 @@ void VoteInfoWidget::setVoteInfo(const VoteInfoData &voteInfo)
     } else {
         ui->launchUserBtn->setEnabled(true);
         ui->launchUserBtn->setText(m_voteInfo.userId == kOfficialAccount ? tr("lumexteam")
-                                                                        : m_voteInfo.userName);
+                                                                         : m_voteInfo.userName);
         ui->deleteBtn->hide();
         ui->exportBtn->hide();
     }
@@ -175,10 +174,9 @@ void VoteInfoWidget::setVoteInfo(const VoteInfoData &voteInfo)
     // Only a choice enables it.
     ui->voteBtn->setEnabled(false);
     m_selectedOptionIds.clear();
-    ui->optionLabel->setText(m_voteInfo.voteType == 1
-                                 ? tr("singleChoice")
-                                 : tr("forceVoteMax") + QString::number(m_voteInfo.voteType)
-                                     + tr("forceVoteItem"));
+    ui->optionLabel->setText(m_voteInfo.voteType == 1 ? tr("singleChoice")
+                                                      : tr("forceVoteMax")
+                                     + QString::number(m_voteInfo.voteType) + tr("forceVoteItem"));
     ui->privacyLabel->setText(m_voteInfo.anonYmous ? tr("voteAnoynmous") : tr("votePublic"));
     ui->startTimeLabel->setText(cardLocalTime(m_voteInfo.createTime));
     ui->endTimeDataLabel->setText(cardLocalTime(m_voteInfo.endTime));
@@ -317,9 +315,8 @@ void VoteInfoWidget::slot_skinChange(const SysUIData &)
     if (m_bDeleted)
         return;
     ui->voteBtn->setStyleSheet(m_strVoteBtnStyle.arg(VoteSkin::current().buttonColour));
-    ui->launchUserBtn->setStyleSheet(
-        m_strLaunchUserStyle.arg(VoteSkin::current().nameColour)
-        + m_strLaunchUserDisabledStyle.arg(QStringLiteral("#8f8f8f")));
+    ui->launchUserBtn->setStyleSheet(m_strLaunchUserStyle.arg(VoteSkin::current().nameColour)
+                                     + m_strLaunchUserDisabledStyle.arg(QStringLiteral("#8f8f8f")));
 }
 
 void VoteInfoWidget::slot_launchUserBtnClicked()
@@ -338,9 +335,8 @@ void VoteInfoWidget::slot_launchUserBtnClicked()
 
 void VoteInfoWidget::slot_exportBtnClicked()
 {
-    const QString folder = QDir(QStandardPaths::writableLocation(
-                                    QStandardPaths::DocumentsLocation))
-                               .absolutePath();
+    const QString folder
+        = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath();
     const QString fileName = QFileDialog::getSaveFileName(nullptr, tr("exportVotingResults"),
                                                           folder, QStringLiteral(" (*.txt)"));
     if (fileName.isEmpty())

@@ -41,8 +41,8 @@ QWidget *VoteMsgItemWidget::hostWindow() const
 }
 
 void VoteMsgItemWidget::slot_getVoteUserFinished(bool bSucced,
-                                                 const QList<VoteOptionSelectInfo> &list,
-                                                 int nCode, int nStatusCode)
+                                                 const QList<VoteOptionSelectInfo> &list, int nCode,
+                                                 int nStatusCode)
 {
     if (nCode == 1) {
         // The vote is gone: the detail window says so; the centre keeps its card.

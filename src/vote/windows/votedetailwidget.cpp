@@ -13,7 +13,8 @@
 namespace {
 
 QPointer<VoteDetailWidget> s_window;
-const QString kDetailDeletedPicture = QStringLiteral("Resources/images/vote/vote_status_deleted.png");
+const QString kDetailDeletedPicture
+    = QStringLiteral("Resources/images/vote/vote_status_deleted.png");
 
 } // namespace
 
@@ -127,17 +128,17 @@ void VoteDetailWidget::showDeletedVote(QString voteId, QString title)
     const QPixmap picture(kDetailDeletedPicture);
     ui->statusLabel->setPixmap(picture.isNull()
                                    ? QPixmap()
-                                   : picture.scaled(ui->statusLabel->size(),
-                                                    Qt::IgnoreAspectRatio, Qt::FastTransformation));
+                                   : picture.scaled(ui->statusLabel->size(), Qt::IgnoreAspectRatio,
+                                                    Qt::FastTransformation));
 }
 
 void VoteDetailWidget::showLoadFailed()
 {
     const QPixmap picture(QStringLiteral("Resources/images/FriendDetail/failed.png"));
-    ui->label_2->setPixmap(picture.isNull() ? QPixmap()
-                                            : picture.scaled(ui->label_2->size(),
-                                                             Qt::IgnoreAspectRatio,
-                                                             Qt::FastTransformation));
+    ui->label_2->setPixmap(
+        picture.isNull()
+            ? QPixmap()
+            : picture.scaled(ui->label_2->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
     ui->label->setText(tr("serviceUnavailableTryAgainLater"));
     ui->stackedWidget->setCurrentIndex(2);
 }
@@ -204,7 +205,8 @@ void VoteDetailWidget::slot_deleteVoteFailed(QString, int nStatusCode)
 
 void VoteDetailWidget::slot_voteFailed(QString, int nStatusCode)
 {
-    showNotice(nStatusCode == 999 ? tr("serviceUnavailableTryAgainLater") : tr("vote") + tr("fail"));
+    showNotice(nStatusCode == 999 ? tr("serviceUnavailableTryAgainLater")
+                                  : tr("vote") + tr("fail"));
 }
 
 bool VoteDetailWidget::eventFilter(QObject *watched, QEvent *event)

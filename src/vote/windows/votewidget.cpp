@@ -48,13 +48,15 @@ VoteWidget::VoteWidget(bool requestFirstPage)
     ui->backgroundWidget->setTitleHeight(CommonFun::scaleByDpi(36));
 
     m_strTitleStyle = QStringLiteral("QLabel{font: 14px 'Microsoft YaHei';}");
-    m_strBackgroundStyle = QStringLiteral(
-        "QWidget{border-top-left-radius:2px;border-bottom-left-radius:2px;}");
+    m_strBackgroundStyle
+        = QStringLiteral("QWidget{border-top-left-radius:2px;border-bottom-left-radius:2px;}");
     m_strLeftStyle = QStringLiteral("QWidget{background-color: rgba(%1, %2)}");
-    m_strVoteButtonStyle = QStringLiteral("QPushButton{background-color: %1;color: %2;font: 14px "
-                                          "'Microsoft YaHei';border-radius:2px;border-style:none;}");
+    m_strVoteButtonStyle
+        = QStringLiteral("QPushButton{background-color: %1;color: %2;font: 14px "
+                         "'Microsoft YaHei';border-radius:2px;border-style:none;}");
     m_strVoteButtonHoverStyle = QStringLiteral("QPushButton:hover{background-color: %1;}");
-    m_strVoteButtonPressedStyle = QStringLiteral("QPushButton:hover:pressed{background-color: %1;}");
+    m_strVoteButtonPressedStyle
+        = QStringLiteral("QPushButton:hover:pressed{background-color: %1;}");
     m_strVoteButtonDisabledStyle
         = QStringLiteral("QPushButton:disabled{background-color: rgba(%1, %2);}");
     m_strTabStyle = QStringLiteral(
@@ -132,11 +134,10 @@ void VoteWidget::applyStyle()
               .arg(127);
     ui->myParticipatedVote->setStyleSheet(tabs);
     ui->myLaunchedVote->setStyleSheet(tabs);
-    ui->stackedWidget->setStyleSheet(
-        m_strStackedStyle.arg(QStringLiteral("231,234,234")).arg(255));
+    ui->stackedWidget->setStyleSheet(m_strStackedStyle.arg(QStringLiteral("231,234,234")).arg(255));
     ui->retryBtn->setStyleSheet(m_strRetryStyle.arg(QStringLiteral("36,126,255")).arg(255));
-    ui->voteButton->setIcon(CommonFun::iconFontPixmap(QString(QChar(0xE61A)), Qt::white,
-                                                      QSize(30, 30), 16));
+    ui->voteButton->setIcon(
+        CommonFun::iconFontPixmap(QString(QChar(0xE61A)), Qt::white, QSize(30, 30), 16));
 }
 
 void VoteWidget::slot_skinChange(const SysUIData &)
@@ -218,9 +219,10 @@ void VoteWidget::showLoading()
     m_bLoading = true;
     stopAnimation();
     ui->resultIconLabel->setFixedSize(CommonFun::scaleSizeByDpi(QSize(60, 60)));
-    m_pLoadingMovie = new QMovie(QCoreApplication::applicationDirPath()
-                                     + QStringLiteral("/Resources/images/SearchFriend/keim_Loading.gif"),
-                                 QByteArray(), this);
+    m_pLoadingMovie
+        = new QMovie(QCoreApplication::applicationDirPath()
+                         + QStringLiteral("/Resources/images/SearchFriend/keim_Loading.gif"),
+                     QByteArray(), this);
     if (m_pLoadingMovie->isValid()) {
         ui->resultIconLabel->setMovie(m_pLoadingMovie);
         m_pLoadingMovie->start();
@@ -244,10 +246,10 @@ void VoteWidget::showResultPicture(const QString &path)
 {
     ui->resultIconLabel->setFixedSize(CommonFun::scaleSizeByDpi(QSize(180, 140)));
     const QPixmap picture(QCoreApplication::applicationDirPath() + path);
-    ui->resultIconLabel->setPixmap(
-        picture.isNull() ? QPixmap()
-                         : picture.scaled(ui->resultIconLabel->size(), Qt::KeepAspectRatio,
-                                          Qt::SmoothTransformation));
+    ui->resultIconLabel->setPixmap(picture.isNull() ? QPixmap()
+                                                    : picture.scaled(ui->resultIconLabel->size(),
+                                                                     Qt::KeepAspectRatio,
+                                                                     Qt::SmoothTransformation));
 }
 
 void VoteWidget::showNoVote()
@@ -303,9 +305,9 @@ void VoteWidget::slot_retryBtnClicked()
     requestVoteList(m_nPageNumber, kPageSize, m_nListType);
 }
 
-void VoteWidget::slot_getVoteListFinished(bool bSuccess, int nType, int nPageNumber,
-                                          int nPageSize, int nTotalCount,
-                                          QList<VoteInfoData> voteList, int nStatusCode)
+void VoteWidget::slot_getVoteListFinished(bool bSuccess, int nType, int nPageNumber, int nPageSize,
+                                          int nTotalCount, QList<VoteInfoData> voteList,
+                                          int nStatusCode)
 {
     IMLOG_DEBUG << "entry fun VoteWidget::slot_getVoteListFinished(),bSuccess=" << int(bSuccess)
                 << ",ntype=" << nType << ",nPagenumber:" << nPageNumber << ",nTotalCount"
@@ -385,7 +387,8 @@ void VoteWidget::slot_removeVoteFailed(int nStatusCode)
 
 void VoteWidget::slot_voteFailed(int nStatusCode)
 {
-    showNotice(nStatusCode == 999 ? tr("serviceUnavailableTryAgainLater") : tr("vote") + tr("fail"));
+    showNotice(nStatusCode == 999 ? tr("serviceUnavailableTryAgainLater")
+                                  : tr("vote") + tr("fail"));
 }
 
 void VoteWidget::slot_launchVote()
