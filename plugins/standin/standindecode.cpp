@@ -12,7 +12,9 @@
 #include "records/contacts/presencedata.h"
 #include "records/contacts/requestdata.h"
 #include "records/feed/appointdata.h"
+#include "records/feed/chatvotecard.h"
 #include "records/feed/dynamicservicecard.h"
+#include "records/feed/dynamicvotecard.h"
 #include "records/messages/messagecontentdata.h"
 #include "records/messages/messagedata.h"
 #include "records/services/agentdata.h"
@@ -65,8 +67,10 @@ TEXT_FIELDS(DynamicServiceCard, { "iServiceCode", &DynamicServiceCard::iServiceC
             { "title", &DynamicServiceCard::title })
 TEXT_FIELDS(MeetingStartRecord, { "subject", &MeetingStartRecord::subject },
             { "extra", &MeetingStartRecord::extra })
-TEXT_FIELDS(VoteRecord, { "voteId", &VoteRecord::voteId }, { "title", &VoteRecord::title },
-            { "creator", &VoteRecord::creator }, { "extra", &VoteRecord::extra })
+TEXT_FIELDS(ChatVoteCard, { "uid", &ChatVoteCard::uid }, { "n", &ChatVoteCard::n },
+            { "t", &ChatVoteCard::t }, { "vid", &ChatVoteCard::vid })
+TEXT_FIELDS(DynamicVoteCard, { "vid", &DynamicVoteCard::vid }, { "t", &DynamicVoteCard::t },
+            { "n", &DynamicVoteCard::n }, { "uid", &DynamicVoteCard::uid })
 TEXT_FIELDS(FourTextRecord, { "text1", &FourTextRecord::text1 },
             { "text2", &FourTextRecord::text2 }, { "text3", &FourTextRecord::text3 },
             { "text4", &FourTextRecord::text4 })
@@ -160,6 +164,16 @@ template<> void fillExtra(PresenceData *record, const QJsonObject &fields)
     record->reservedInt1 = fields.value(QLatin1String("reservedInt1")).toInt();
 }
 
+template<> void fillExtra(ChatVoteCard *record, const QJsonObject &fields)
+{
+    record->sm = fields.value(QLatin1String("sm")).toBool();
+}
+
+template<> void fillExtra(DynamicVoteCard *record, const QJsonObject &fields)
+{
+    record->sm = fields.value(QLatin1String("sm")).toBool();
+}
+
 template<> void fillExtra(LoginConfigData *record, const QJsonObject &fields)
 {
     record->statusText = textOf(fields, "statusText");
@@ -177,6 +191,19 @@ template<> void describeExtra(const LoginConfigData *record, QJsonObject *fields
 {
     if (record->status != 0)
         fields->insert(QStringLiteral("status"), record->status);
+}
+
+// A vote card's sharing flag: a receiver's card shows whether it may be passed on.
+template<> void describeExtra(const ChatVoteCard *record, QJsonObject *fields)
+{
+    if (record->sm)
+        fields->insert(QStringLiteral("sm"), true);
+}
+
+template<> void describeExtra(const DynamicVoteCard *record, QJsonObject *fields)
+{
+    if (record->sm)
+        fields->insert(QStringLiteral("sm"), true);
 }
 
 template<typename T> RecordKind plainKind(const char *name)
@@ -281,7 +308,8 @@ const QList<RecordKind> &kinds()
         },
         plainKind<DynamicServiceCard>("DynamicServiceCard"),
         plainKind<MeetingStartRecord>("MeetingStartRecord"),
-        plainKind<VoteRecord>("VoteRecord"),
+        plainKind<ChatVoteCard>("ChatVoteCard"),
+        plainKind<DynamicVoteCard>("DynamicVoteCard"),
         plainKind<FourTextRecord>("FourTextRecord"),
         plainKind<ThreeTextRecord>("ThreeTextRecord"),
         RecordKind {

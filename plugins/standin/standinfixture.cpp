@@ -218,6 +218,11 @@ QString StandinFixture::chatId() const
     return id.isEmpty() ? QStringLiteral("standin-chat@tovane.test") : id;
 }
 
+QJsonArray StandinFixture::votes() const
+{
+    return m_section.value(QLatin1String("votes")).toArray();
+}
+
 bool StandinFixture::isSilent(int code) const
 {
     const QJsonArray silent = m_section.value(QLatin1String("silent")).toArray();

@@ -52,6 +52,9 @@ public:
     bool pollsPushFeed() const;
     // "chatId": the chat TalkPanel's emoticon button asks the picker for.
     QString chatId() const;
+    // "votes": the vote cards the panel's vote strip shows at first, each
+    // {"id", "title", "launcher"}.
+    QJsonArray votes() const;
     bool isSilent(int code) const;
     bool hasReply(int code) const;
     // The reply payload to `request`; a record reply allocates its record and

@@ -4,6 +4,8 @@
 #include "eventmanager.h"
 #include "pluginids.h"
 #include "standinchatpanel.h"
+#include "standinvotestrip.h"
+#include "standindecode.h"
 #include "standinlogin.h"
 #include "standinpush.h"
 
@@ -20,6 +22,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -127,6 +130,8 @@ QWidget *StandinPlugin::createWidget(QWidget *parent)
 {
     if (!m_panel && m_name == QLatin1String("TalkPanel")) {
         m_panel = makeChatPanel(parent);
+    } else if (!m_panel && m_name == QLatin1String("FeedPanel")) {
+        m_panel = makeFeedPanel(parent);
     } else if (!m_panel) {
         const QString caption = m_fixture.caption();
         auto *label = new QLabel(caption.isEmpty() ? m_name : caption, parent);
@@ -156,6 +161,8 @@ QWidget *StandinPlugin::makeChatPanel(QWidget *parent)
         event->async = true;
         postAs(event);
     });
+    auto *strip = makeVoteStrip(4709, true, panel);
+    panel->layout()->addWidget(strip);
     connect(this, &StandinPlugin::eventRecorded, panel, [panel](const QJsonObject &event) {
         const int code = event.value(QLatin1String("code")).toInt();
         if (code != 4807 && code != 4808)
@@ -165,6 +172,61 @@ QWidget *StandinPlugin::makeChatPanel(QWidget *parent)
                              args.at(2).toObject().value(QLatin1String("value")).toString());
     });
     return panel;
+}
+
+QWidget *StandinPlugin::makeFeedPanel(QWidget *parent)
+{
+    const QString caption = m_fixture.caption();
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(m_name + QStringLiteral("Panel"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *title = new QLabel(caption.isEmpty() ? m_name : caption, panel);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addStretch();
+    layout->addWidget(title);
+    layout->addStretch();
+    layout->addWidget(makeVoteStrip(4708, false, panel));
+    return panel;
+}
+
+// The vote strip: the fixture's cards, and those announced to this stand-in
+// (4711 to the chat panel, 4710 to the feed panel) as they arrive.
+StandinVoteStrip *StandinPlugin::makeVoteStrip(int launchCode, bool withCentre, QWidget *panel)
+{
+    auto *strip = new StandinVoteStrip(
+        launchCode, m_fixture.chatId(), withCentre,
+        [this](int code, const QByteArray &payload) {
+            const QString overridden = m_fixture.pluginId();
+            auto *event = new BaseEvent(code, payload, QLatin1String(PLUGIN_ID_MAIN),
+                                        overridden.isEmpty() ? QString::fromLatin1(STANDIN_GUID)
+                                                             : overridden);
+            event->async = true;
+            postAs(event);
+        },
+        panel);
+    for (const QJsonValue &value : m_fixture.votes()) {
+        const QJsonObject vote = value.toObject();
+        strip->addCard(vote.value(QLatin1String("id")).toString(),
+                       vote.value(QLatin1String("title")).toString(),
+                       vote.value(QLatin1String("launcher")).toString());
+    }
+    const int announced = launchCode == 4709 ? 4711 : 4710;
+    const int cardArg = launchCode == 4709 ? 1 : 0;
+    connect(this, &StandinPlugin::eventRecorded, strip,
+            [strip, announced, cardArg](const QJsonObject &event) {
+                if (event.value(QLatin1String("code")).toInt() != announced)
+                    return;
+                const QJsonObject card = event.value(QLatin1String("args"))
+                                             .toArray()
+                                             .at(cardArg)
+                                             .toObject()
+                                             .value(QLatin1String("fields"))
+                                             .toObject();
+                strip->addCard(card.value(QLatin1String("vid")).toString(),
+                               card.value(QLatin1String("t")).toString(),
+                               card.value(QLatin1String("n")).toString());
+            });
+    return strip;
 }
 
 QObject *StandinPlugin::eventTarget()
@@ -303,7 +365,33 @@ void StandinPlugin::customEvent(QEvent *event)
     json.insert(QStringLiteral("receiver"), m_name);
 
     const StandinDecode::CodeSignature *signature = StandinDecode::signatureOf(e->code, false);
-    json.insert(QStringLiteral("freed"), StandinDecode::freeReceived(signature, records));
+    QJsonArray freed = StandinDecode::freeReceived(signature, records);
+    if (m_name == QLatin1String("FeedPanel") && (e->code == 4311 || e->code == 4923)) {
+        // A colleague-circle page of kind 1 carries a vote card to share, by
+        // the address of a heap copy the feed panel frees.
+        bool maximised = false;
+        QString argument;
+        QByteArray request;
+        qint32 kind = 0;
+        QDataStream in(e->payload);
+        in >> maximised >> argument >> request >> kind;
+        qint64 address = 0;
+        if (in.status() == QDataStream::Ok && kind == 1) {
+            QDataStream cardIn(request);
+            cardIn >> address;
+            if (cardIn.status() != QDataStream::Ok)
+                address = 0;
+        }
+        if (const StandinDecode::RecordKind *card = StandinDecode::recordKind(
+                QStringLiteral("DynamicVoteCard"));
+            card && address) {
+            json.insert(QStringLiteral("card"),
+                        card->describe(reinterpret_cast<const void *>(quintptr(address))));
+            card->destroy(reinterpret_cast<void *>(quintptr(address)));
+            freed.append(StandinDecode::addressText(address));
+        }
+    }
+    json.insert(QStringLiteral("freed"), freed);
 
     const bool silent = m_fixture.isSilent(e->code);
     if (silent)

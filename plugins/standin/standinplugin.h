@@ -14,6 +14,7 @@
 class QNetworkAccessManager;
 class StandinLogin;
 class QTimer;
+class StandinVoteStrip;
 class QWidget;
 
 // A stand-in for one outside plug-in, built once per plug-in file name. It
@@ -57,6 +58,8 @@ private:
     void record(const QJsonObject &event);
     // TalkPanel's panel: an emoticon button and the last emoticon received.
     QWidget *makeChatPanel(QWidget *parent);
+    QWidget *makeFeedPanel(QWidget *parent);
+    StandinVoteStrip *makeVoteStrip(int launchCode, bool withCentre, QWidget *panel);
     void noteBindingStep(const QString &step);
     // SignInPanel: the login request's action, shown after the request has
     // returned (4179 arrives before the event loop runs).

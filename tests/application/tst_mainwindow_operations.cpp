@@ -9,7 +9,9 @@
 #include "operationstestkit.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
+#include "cfeaturecontrol.h"
 #include "records/contacts/mucdata.h"
+#include "records/feed/dynamicvotecard.h"
 #include "records/feed/workbenchroledata.h"
 #include "records/messages/messagedata.h"
 #include "standinbed.h"
@@ -20,6 +22,8 @@
 #include "window/cmainwindownew.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStackedWidget>
 
 using namespace MainWindowTestKit;
@@ -92,6 +96,7 @@ private slots:
     void fewRoles();
     void badPayloads_data();
     void badPayloads();
+    void shareVoteToCircle();
 
 private:
     MainWindowBed m_bed;
@@ -376,6 +381,30 @@ void TestMainWindowOperations::badPayloads()
         if (top != window() && top->isVisible())
             top->close();
     }
+}
+
+// A vote card shared from a vote window: the window comes up on the circle,
+// and the feed panel gets the card (page kind 1) and frees it once.
+void TestMainWindowOperations::shareVoteToCircle()
+{
+    CFeatureControl::setFeatureSwitches({ { QStringLiteral("WEIBO_TOPIC"), QStringLiteral("1") } });
+    window()->hide();
+    DynamicVoteCard card;
+    card.vid = QStringLiteral("v7");
+    card.t = QStringLiteral("Lunch");
+    card.n = QStringLiteral("Ann");
+    card.uid = QStringLiteral("u7");
+    card.sm = true;
+    window()->shareVoteToCircle(card);
+    QVERIFY(window()->isVisible());
+    QCOMPARE(currentPage(), 3);
+    const auto sent = eventsTo(*m_bed.recorder, QStringLiteral("FeedPanel"), 4311);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(argsOf(sent.first()).last().toInt(), 1);
+    QCOMPARE(sent.first().value("card").toObject(),
+             (QJsonObject { { "vid", "v7" }, { "t", "Lunch" }, { "n", "Ann" }, { "uid", "u7" },
+                            { "sm", true } }));
+    QCOMPARE(sent.first().value("freed").toArray().size(), 1);
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestMainWindowOperations, QApplication, TestSupport::TrayHost::start())

@@ -13,7 +13,9 @@
 #include "records/account/traynoticedata.h"
 #include "records/contacts/mucdata.h"
 #include "records/feed/appointdata.h"
+#include "records/feed/chatvotecard.h"
 #include "records/feed/dynamicservicecard.h"
+#include "records/feed/dynamicvotecard.h"
 #include "records/messages/messagecontentdata.h"
 #include "records/messages/messagedata.h"
 #include "records/services/cservicenumdata.h"
@@ -263,14 +265,15 @@ const QHash<QString, std::function<void()>> &calls()
         { "sendEvent4692", [] { MainEventProcess::sendEvent4692(); } },
         { "sendEvent4693", [] { MainEventProcess::sendEvent4693(Sample::number(0)); } },
         { "sendEvent4710",
-          [] { MainEventProcess::sendEvent4710(Sample::record<VoteRecord>("VoteRecord", 0)); } },
+          [] { MainEventProcess::sendEvent4710(
+              Sample::record<DynamicVoteCard>("DynamicVoteCard", 0)); } },
         { "sendEvent4711",
           [] {
               MainEventProcess::sendEvent4711(Sample::text(0),
-                                              Sample::record<VoteRecord>("VoteRecord", 1));
+                                              Sample::record<ChatVoteCard>("ChatVoteCard", 1));
           } },
         { "sendEvent4714",
-          [] { MainEventProcess::sendEvent4714(Sample::record<VoteRecord>("VoteRecord", 0)); } },
+          [] { MainEventProcess::sendEvent4714(Sample::record<ChatVoteCard>("ChatVoteCard", 0)); } },
         { "sendEvent4717",
           [] {
               MainEventProcess::sendEvent4717(Sample::text(0), Sample::text(1), Sample::text(2),

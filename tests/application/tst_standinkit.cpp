@@ -6,8 +6,11 @@
 #include "eventmanager.h"
 #include "fakeservice.h"
 #include "iplugin.h"
+#include "maineventprocess.h"
 #include "records/contacts/frienddata.h"
 #include "records/contacts/mucdata.h"
+#include "records/feed/chatvotecard.h"
+#include "records/feed/dynamicvotecard.h"
 #include "records/services/cschanneldata.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
@@ -127,6 +130,7 @@ private slots:
     void login_data();
     void login();
     void loginKeepsNoPassword();
+    void voteStrips();
 
 private:
     AppContext m_context;
@@ -551,6 +555,69 @@ void TestStandinKit::loginKeepsNoPassword()
         QVERIFY(!QJsonDocument(event).toJson().contains(kPassword));
     PluginManager::instance()->unloadAll();
     m_passport.clear();
+}
+
+// The chat and feed panels' vote strips: the fixture's cards, the buttons'
+// events to the main program, and the cards the main program announces.
+void TestStandinKit::voteStrips()
+{
+    StandinBed::useFixture(
+        "votestrip",
+        { { "TalkPanel",
+            QJsonObject { { "chatId", "room-7" },
+                          { "votes", QJsonArray { QJsonObject { { "id", "v1" },
+                                                                { "title", "Lunch" },
+                                                                { "launcher", "Ann" } } } } } },
+          { "FeedPanel", QJsonObject {} } });
+    StandinBed::makePluginsDir("votestrip", { "TalkPanel.dll", "FeedPanel.dll" });
+    PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
+    PluginManager::instance()->loadPluginDllInst(QStringLiteral("FeedPanel.dll"));
+    QList<QPair<int, QByteArray>> toMain;
+    EventManager::instance()->setMainEventHook([&toMain](BaseEvent *event) {
+        toMain.append({ event->code, event->payload });
+        return true;
+    });
+    QWidget *chat = PluginManager::instance()->getPlugin(PLUGIN_ID_TALKPANEL)->createWidget(nullptr);
+    QWidget *feed = PluginManager::instance()->getPlugin(PLUGIN_ID_FEEDPANEL)->createWidget(nullptr);
+    auto button = [](QWidget *panel, const QString &name) {
+        return panel->findChild<QPushButton *>(name);
+    };
+    QVERIFY(button(chat, "voteCard_v1"));
+    QCOMPARE(button(chat, "voteCard_v1")->text(), QStringLiteral("Lunch · Ann"));
+    QVERIFY(!button(feed, "voteCentreButton"));
+
+    button(chat, "voteLaunchButton")->click();
+    button(chat, "voteCentreButton")->click();
+    button(chat, "voteCard_v1")->click();
+    button(feed, "voteLaunchButton")->click();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    EventManager::instance()->setMainEventHook({});
+    QCOMPARE(toMain.size(), 4);
+    QCOMPARE(toMain[0].first, 4709);
+    QCOMPARE(toMain[0].second, written(QStringLiteral("room-7")));
+    QCOMPARE(toMain[1], qMakePair(4713, QByteArray()));
+    QByteArray opened;
+    {
+        QDataStream out(&opened, QIODevice::WriteOnly);
+        out << QStringLiteral("v1") << QStringLiteral("Lunch");
+    }
+    QCOMPARE(toMain[2], qMakePair(4712, opened));
+    QCOMPARE(toMain[3], qMakePair(4708, QByteArray()));
+
+    ChatVoteCard chatCard { QStringLiteral("u2"), QStringLiteral("Bo"), QStringLiteral("Tea"),
+                            QStringLiteral("v2"), false };
+    MainEventProcess::sendEvent4711(QStringLiteral("room-7"), chatCard);
+    DynamicVoteCard circleCard { QStringLiteral("v3"), QStringLiteral("Trip"), QStringLiteral("Cy"),
+                                 QStringLiteral("u3"), true };
+    MainEventProcess::sendEvent4710(circleCard);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(button(chat, "voteCard_v2"));
+    QCOMPARE(button(chat, "voteCard_v2")->text(), QStringLiteral("Tea · Bo"));
+    QVERIFY(button(feed, "voteCard_v3"));
+    QCOMPARE(button(feed, "voteCard_v3")->text(), QStringLiteral("Trip · Cy"));
+    PluginManager::instance()->unloadAll();
 }
 
 TOVANE_TEST_MAIN(TestStandinKit, QApplication)

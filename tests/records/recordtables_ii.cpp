@@ -31,6 +31,7 @@
 #include "records/account/bubblepackdata.h"
 #include "records/account/sysuidata.h"
 #include "records/feed/capplicationdatanew.h"
+#include "records/feed/chatvotecard.h"
 #include "records/feed/dbapplicationdatanew.h"
 #include "records/feed/dbmenutreedata.h"
 #include "records/feed/dynamicrequestdata.h"
@@ -93,6 +94,13 @@ void addSharedRecordsII(QVector<Record> *records)
         M(DynamicVoteCard, n),
         M(DynamicVoteCard, uid),
         M(DynamicVoteCard, sm)
+    }));
+    records->append(describe<ChatVoteCard>({
+        M(ChatVoteCard, uid),
+        M(ChatVoteCard, n),
+        M(ChatVoteCard, t),
+        M(ChatVoteCard, vid),
+        M(ChatVoteCard, sm)
     }));
     records->append(describe<DynamicLinkCard>({
         M(DynamicLinkCard, t),

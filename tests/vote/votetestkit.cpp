@@ -71,18 +71,26 @@ QString Bed::cacheBytes(const QString &objectId, const QByteArray &bytes) const
     return path;
 }
 
-void Bed::startBus()
+void Bed::startBus(const QStringList &onDemand)
 {
     if (m_recorder)
         return;
     if (m_pluginsDir.isEmpty())
         m_pluginsDir = StandinBed::makePluginsDir(
-            QStringLiteral("vote"), StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll"));
+            QStringLiteral("vote"),
+            StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll") << onDemand);
     PluginManager::setPluginsDirectory(m_pluginsDir);
     PluginManager::instance()->loadPlugin();
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
     m_recorder = new BusRecorder;
     m_recorder->watchPlugins();
+}
+
+void Bed::loadOnDemand(const QString &fileName)
+{
+    PluginManager::instance()->loadPluginDllInst(fileName);
+    if (m_recorder)
+        m_recorder->watchPlugins();
 }
 
 void Bed::stopBus()

@@ -38,9 +38,13 @@ public:
     QString cachePicture(const QString &objectId, const QImage &picture) const;
     QString cacheBytes(const QString &objectId, const QByteArray &bytes) const;
 
-    // The core stand-ins and TalkPanel loaded, the bus recorded.
-    void startBus();
+    // The core stand-ins and TalkPanel loaded, the bus recorded; `onDemand`
+    // names further stand-ins ("FeedPanel.dll") put into the folder, loaded
+    // later through the plug-in manager.
+    void startBus(const QStringList &onDemand = {});
     void stopBus();
+    // Loads one of the `onDemand` stand-ins and records what it receives.
+    void loadOnDemand(const QString &fileName);
     // The (current, all) pairs of every 4494 the picture viewer got.
     QList<QPair<QString, QStringList>> viewerRequests() const;
     // The events of `code` the stand-in `standin` ("PeerCore") received.

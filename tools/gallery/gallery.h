@@ -36,6 +36,8 @@ int galleryPopups(GalleryWriter &writer);
 int galleryVotes(GalleryWriter &writer);
 // Part of the votes area: the voters window of an option.
 int galleryVoters(GalleryWriter &writer);
+// Part of the votes area: the vote card, the detail window and the vote centre.
+int galleryVoteCards(GalleryWriter &writer);
 // Part of the votes area: the vote creation form in one skin.
 void galleryVoteForm(GalleryWriter &writer, const QString &skin);
 int galleryEmoticon(GalleryWriter &writer);

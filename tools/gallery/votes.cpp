@@ -226,5 +226,6 @@ int galleryVotes(GalleryWriter &writer)
     }
     CommonFun::setCurrentSkin(green);
     galleryVoters(writer);
+    galleryVoteCards(writer);
     return writer.failures();
 }

@@ -16,16 +16,6 @@ struct MeetingStartRecord
     QString extra;
 };
 
-// Events 4710, 4711 and 4714: a vote.
-struct VoteRecord
-{
-    QString voteId;
-    QString title;
-    QString creator;
-    QString extra;
-    bool flag = false;
-};
-
 // Event 4665.
 struct FourTextRecord
 {

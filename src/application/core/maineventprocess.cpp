@@ -9,7 +9,9 @@
 #include "records/account/traynoticedata.h"
 #include "records/contacts/mucdata.h"
 #include "records/feed/appointdata.h"
+#include "records/feed/chatvotecard.h"
 #include "records/feed/dynamicservicecard.h"
+#include "records/feed/dynamicvotecard.h"
 #include "records/messages/messagecontentdata.h"
 #include "records/messages/messagedata.h"
 #include "records/services/cservicenumdata.h"
@@ -538,26 +540,26 @@ void MainEventProcess::sendEvent4693(int number)
     send({ 4693, PLUGIN_ID_FEEDPANEL, Async, payloadOf(number) });
 }
 
-void MainEventProcess::sendEvent4710(const VoteRecord &record)
+void MainEventProcess::sendEvent4710(const DynamicVoteCard &card)
 {
     if (!isLoaded(PLUGIN_ID_FEEDPANEL))
         return;
     EventManager::ReleaseRecord release;
-    const qint64 address = heapCopy(record, &release);
+    const qint64 address = heapCopy(card, &release);
     send({ 4710, PLUGIN_ID_FEEDPANEL, Async, payloadOf(address), release });
 }
 
-void MainEventProcess::sendEvent4711(const QString &roomId, const VoteRecord &record)
+void MainEventProcess::sendEvent4711(const QString &roomId, const ChatVoteCard &card)
 {
     EventManager::ReleaseRecord release;
-    const qint64 address = heapCopy(record, &release);
+    const qint64 address = heapCopy(card, &release);
     send({ 4711, PLUGIN_ID_TALKPANEL, Async, payloadOf(roomId, address), release });
 }
 
-void MainEventProcess::sendEvent4714(const VoteRecord &record)
+void MainEventProcess::sendEvent4714(const ChatVoteCard &card)
 {
     EventManager::ReleaseRecord release;
-    const qint64 address = heapCopy(record, &release);
+    const qint64 address = heapCopy(card, &release);
     send({ 4714, PLUGIN_ID_TALKPANEL, Async, payloadOf(address), release });
 }
 

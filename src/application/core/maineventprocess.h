@@ -29,7 +29,8 @@ struct FourTextRecord;
 struct FriendData;
 struct PresenceData;
 struct TrayNoticeData;
-struct VoteRecord;
+struct ChatVoteCard;
+struct DynamicVoteCard;
 
 // The main program's orders and notices to the plug-ins: one static operation
 // per message, fixing its code, target, mode and payload. A record travels as
@@ -145,9 +146,9 @@ public:
     static void sendEvent4692();
     // number: not called; what it carries is not known
     static void sendEvent4693(int number);
-    static void sendEvent4710(const VoteRecord &record);
-    static void sendEvent4711(const QString &roomId, const VoteRecord &record);
-    static void sendEvent4714(const VoteRecord &record);
+    static void sendEvent4710(const DynamicVoteCard &card);
+    static void sendEvent4711(const QString &roomId, const ChatVoteCard &card);
+    static void sendEvent4714(const ChatVoteCard &card);
     static void sendEvent4717(const QString &sender, const QString &taskId, const QString &fileName,
                               const QString &fileId, const QString &localPath, qint64 fileSize);
     static void sendEvent4720(int messageType, const QString &storedBody,

@@ -21,6 +21,7 @@
 #include "pluginmanager.h"
 #include "qcefview/ccefmanager.h"
 #include "records/account/sysuidata.h"
+#include "relay/voteeventrows.h"
 #include "settings/cmodifyconfigfile.h"
 #include "settings/usersettingdata.h"
 #include "startuphelpers.h"
@@ -157,6 +158,8 @@ int main(int argc, char *argv[])
     CloudUserQueryInstaller::install();
     // The main window's inbound rows, before any plug-in can send them.
     MainWindowEventRows::add();
+    // The vote windows' rows.
+    VoteEventRows::add();
     // The corner popups: the tray's host and their own rows.
     CornerPopups::install();
 

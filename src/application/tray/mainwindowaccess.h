@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct DynamicVoteCard;
+
 // What the tray and the unread box need of the main window. The main window
 // implements it and sets itself once on the tray manager; tests pass a
 // recording double.
@@ -23,4 +25,7 @@ public:
     // The messages kept for later: the message tab, the chat panel told to
     // list them, the window brought up. Without a main window it only logs.
     virtual void openLaterMessages();
+    // Brings up the main window on the colleague circle with a vote card to
+    // share there. Without a main window it only logs a warning.
+    virtual void shareVoteToCircle(const DynamicVoteCard &card);
 };

@@ -9,6 +9,7 @@
 #include "shared/voteskin.h"
 #include "shared/votestylesheet.h"
 #include "ui_votemsgitemwidget.h"
+#include "voters/voteoptiondetail.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -40,6 +41,7 @@ VoteMsgItemWidget::VoteMsgItemWidget(QWidget *parent)
 
 VoteMsgItemWidget::~VoteMsgItemWidget()
 {
+    delete m_pOptionDetail;
     delete ui;
 }
 
@@ -179,7 +181,7 @@ bool VoteMsgItemWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui->widget) {
         if (event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_bCanViewVoters) {
-            // The way to the option's voters joins here.
+            requestVoters();
         } else if (m_bCanVote) {
             switch (event->type()) {
             case QEvent::Enter:

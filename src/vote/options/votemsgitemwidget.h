@@ -1,8 +1,11 @@
 #pragma once
 
 #include "records/feed/voteoptionitem.h"
+#include "records/feed/voteoptionselectinfo.h"
 #include "shared/voteskin.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -10,6 +13,7 @@ namespace Ui {
 class VoteMsgItemWidget;
 }
 class SysUIData;
+class VoteOptionDetail;
 struct HttpResponseData;
 
 // One option of a vote as a row: the bar (ProWidget) with the check mark, the
@@ -36,6 +40,8 @@ public:
     static bool resizePic(QString strFilePath);
 
     QString pictureFile() const { return m_strPicPath; }
+    // The option's voters window, once a voters answer has shown it.
+    VoteOptionDetail *optionDetail() const;
 
     QString m_strVoteTitle;
 
@@ -45,6 +51,8 @@ signals:
 public slots:
     void slot_skinChange(const SysUIData &skin);
     void slot_downPicDone(const HttpResponseData &repData);
+    void slot_getVoteUserFinished(bool bSucced, const QList<VoteOptionSelectInfo> &list,
+                                  int nCode = 0, int nStatusCode = 200);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,6 +63,9 @@ private:
     void updateView();
     void setChecked(bool checked);
     void showCheckMark(const VoteSkin &skin, VoteSkin::CheckMark look);
+    // The way to the option's voters (votemsgitemwidget_voters.cpp).
+    void requestVoters();
+    QWidget *hostWindow() const;
 
     Ui::VoteMsgItemWidget *ui;
     bool m_bShowResult = false;
@@ -74,4 +85,7 @@ private:
     QString m_strPicPath;
     int m_nHostWindowType = 0;
     QString m_strLabelStyle;
+    // One voters window per row, a child of the host window; the row deletes
+    // it when it goes, and a row moved to another host gets a new one.
+    QPointer<VoteOptionDetail> m_pOptionDetail;
 };

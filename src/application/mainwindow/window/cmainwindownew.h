@@ -129,6 +129,8 @@ public:
     // Operations the plug-ins reach over the event bus.
     void openChatWindow(const QString &jid, bool serviceNumber, bool show) override;
     bool isLoginFinished() const override { return m_bAfterLoginStarted; }
+    // Votes: a card shared to the colleague circle.
+    void shareVoteToCircle(const DynamicVoteCard &card) override;
     bool isAfterLoginStarted() const { return m_bAfterLoginStarted; }
     void setPendingText(const QString &text) { m_strPendingText = text; }
     void notifyMessage(const QString &jid, const MessageData &message);
