@@ -53,6 +53,7 @@ const QList<Row> &rows()
         { 4272, "sendEvent4272", { { PLUGIN_ID_PEERPANEL, "PeerPanel", Guard::WhenLoaded } }, Mode::Async, Source::Empty, true, false, {  }, Owner::Receiver },
         { 4278, "showVcard", { { PLUGIN_ID_PEERPANEL, "PeerPanel", Guard::WhenLoaded } }, Mode::Sync, Source::Main, true, false, { kString }, Owner::Receiver },
         { 4279, "sendEvent4279", { { PLUGIN_ID_TALKCORE, "TalkCore", Guard::Always }, { PLUGIN_ID_EXTBRIDGE, "ExtBridge", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kInt, kInt }, Owner::Receiver },
+        { 4282, "sendEvent4282", { { PLUGIN_ID_PEERPANEL, "PeerPanel", Guard::Always } }, Mode::Async, Source::Main, true, false, {  }, Owner::Receiver },
         { 4292, "sendEvent4292", { { PLUGIN_ID_SLABCORE, "SlabCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kString }, Owner::Receiver },
         { 4299, "sendEvent4299", { { PLUGIN_ID_SLABCORE, "SlabCore", Guard::Always } }, Mode::Sync, Source::Main, true, false, { kBool }, Owner::Receiver },
         { 4306, "showSysSetting", { { PLUGIN_ID_PREFPANEL, "PrefPanel", Guard::LoadFirst } }, Mode::Sync, Source::Main, true, false, { kInt }, Owner::Receiver },

@@ -145,6 +145,7 @@ const QHash<QString, std::function<void()>> &calls()
         { "showVcard", [] { MainEventProcess::showVcard(Sample::text(0)); } },
         { "sendEvent4279",
           [] { MainEventProcess::sendEvent4279(Sample::number(0), Sample::number(1)); } },
+        { "sendEvent4282", [] { MainEventProcess::sendEvent4282(); } },
         { "sendEvent4292", [] { MainEventProcess::sendEvent4292(Sample::text(0)); } },
         { "sendEvent4299", [] { MainEventProcess::sendEvent4299(Sample::flag(0)); } },
         { "showSysSetting", [] { MainEventProcess::showSysSetting(Sample::number(0)); } },

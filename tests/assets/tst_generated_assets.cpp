@@ -40,7 +40,7 @@ const QRegularExpression kLook(QStringLiteral(
     "|icon:[a-z0-9_]+(@(muted|theme|nav|white|alert|success|warning|info))?"
     "|status:(online|busy|away|offline)|avatar(:[1-8])?|avatar-group|spinner(:\\d+)?"
     "|preview|mark(:(online|busy|away|offline))?|badge:\\d+"
-    "|emoticon(:[0-9A-F]{2,6}(-[0-9A-F]{2,6})*)?|neutral)$"));
+    "|emoticon(:[0-9A-F]{2,6}(-[0-9A-F]{2,6})*)?|guide:[1-3]|neutral)$"));
 
 // The Material icons by name, from the package's CSS list of code points.
 QHash<QString, uint> materialCodePoints()
@@ -279,10 +279,11 @@ void TestGeneratedAssets::everyListedPictureOpens()
         }
     }
     QVERIFY(compiledIn > 0);
-    // The guide shows only when its folder has pictures; none ship.
-    QVERIFY(QDir(programDir() + QStringLiteral("/Resources/images/GuideWidget"))
-                .entryList({ QStringLiteral("*.png") }, QDir::Files)
-                .isEmpty());
+    // The first start shows the guide: its folder holds its three pages.
+    QCOMPARE(QDir(programDir() + QStringLiteral("/Resources/images/GuideWidget"))
+                 .entryList({ QStringLiteral("*.png") }, QDir::Files, QDir::Name),
+             QStringList({ QStringLiteral("1.png"), QStringLiteral("2.png"),
+                           QStringLiteral("3.png") }));
 }
 
 void TestGeneratedAssets::sessionGroupIcons_data()

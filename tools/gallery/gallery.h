@@ -38,6 +38,8 @@ int galleryVoters(GalleryWriter &writer);
 // Part of the votes area: the vote creation form in one skin.
 void galleryVoteForm(GalleryWriter &writer, const QString &skin);
 int galleryEmoticon(GalleryWriter &writer);
+// The small prompt windows, the first-run guide and the avatar label.
+int galleryPrompts(GalleryWriter &writer);
 int galleryWebWindows(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);

@@ -100,6 +100,8 @@ int main(int argc, char *argv[])
         failures = galleryMainWindow(writer);
     } else if (area == QLatin1String("votes")) {
         failures = galleryVotes(writer);
+    } else if (area == QLatin1String("prompts")) {
+        failures = galleryPrompts(writer);
     } else if (area == QLatin1String("emoticon")) {
         failures = galleryEmoticon(writer);
     } else if (area == QLatin1String("webcontrols")) {

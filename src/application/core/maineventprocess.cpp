@@ -207,6 +207,11 @@ void MainEventProcess::sendEvent4279(int presence, int presenceValue)
                payloadOf(presence, presenceValue));
 }
 
+void MainEventProcess::sendEvent4282()
+{
+    send({ 4282, PLUGIN_ID_PEERPANEL, Async, {} });
+}
+
 void MainEventProcess::sendEvent4292(const QString &taskId)
 {
     send({ 4292, PLUGIN_ID_SLABCORE, Sync, payloadOf(taskId) });

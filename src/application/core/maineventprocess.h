@@ -77,6 +77,8 @@ public:
     static void sendEvent4272();
     static void showVcard(const QString &userId);
     static void sendEvent4279(int presence, int presenceValue);
+    // Asks the friends panel to open the user's profile settings (the nickname prompt).
+    static void sendEvent4282();
     static void sendEvent4292(const QString &taskId);
     static void sendEvent4299(bool exiting);
     static void showSysSetting(int page);

@@ -163,9 +163,8 @@ int main(int argc, char *argv[])
     PluginManager::instance()->loadPlugin();
     LaunchArguments::send(LaunchArguments::parseAction(arguments));
 
-    // The guide window is not part of this program yet: nothing is shown and
-    // the flag is not written, so the first start that has it still shows it.
-    [[maybe_unused]] const bool guideWanted = StartupHelpers::shouldShowGuide();
+    // The first start that finds the guide's pictures shows them, once.
+    StartupHelpers::showFirstRunGuide();
 
     // Kept alive until the crash handler is destroyed.
     const QByteArray crashTexts[] = {

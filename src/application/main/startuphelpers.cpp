@@ -3,9 +3,9 @@
 #include "constants/environmentsuffix.h"
 #include "constants/shareddefinitions.h"
 #include "core/commonfun.h"
+#include "guide/guidepage.h"
 #include "records/account/sysuidata.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -26,9 +26,23 @@ bool shouldShowGuide(const QString &versionIniPath, const QString &guideDirector
 
 bool shouldShowGuide()
 {
-    return shouldShowGuide(CommonFun::getVersionIniPath(),
-                           QCoreApplication::applicationDirPath()
-                               + QStringLiteral("/Resources/images/GuideWidget"));
+    return shouldShowGuide(CommonFun::getVersionIniPath(), GuidePage::pictureFolder());
+}
+
+bool showFirstRunGuide(const QString &versionIniPath, const QString &guideDirectory)
+{
+    if (!shouldShowGuide(versionIniPath, guideDirectory))
+        return false;
+    GuidePage::setPictureFolder(guideDirectory);
+    GuidePage::instance()->show();
+    CommonFun::setConfigValue(versionIniPath, QStringLiteral("/ShowGuide/showGuide"),
+                              QStringLiteral("1"), 1);
+    return true;
+}
+
+bool showFirstRunGuide()
+{
+    return showFirstRunGuide(CommonFun::getVersionIniPath(), GuidePage::pictureFolder());
 }
 
 QString logDirectory()

@@ -15,6 +15,12 @@ bool shouldShowGuide(const QString &versionIniPath, const QString &guideDirector
 // The same for this program: CommonFun::getVersionIniPath and the folder
 // "Resources/images/GuideWidget" beside the executable.
 bool shouldShowGuide();
+// When the guide is wanted: shows the guide of `guideDirectory` and queues
+// "/ShowGuide/showGuide" = "1" into the version ini, so it shows only once.
+// True when it showed.
+bool showFirstRunGuide(const QString &versionIniPath, const QString &guideDirectory);
+// The same for this program's Version.ini and guide folder.
+bool showFirstRunGuide();
 
 // The log directory and file of an environment kind: "IMLog" in the writable
 // application data location; "Debug.log", "DebugSit.log", "DebugPre.log" or
