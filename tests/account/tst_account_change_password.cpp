@@ -242,6 +242,7 @@ void TestChangePassword::okGate()
     fill(&dialog, current, fresh, confirm);
     QCOMPARE(okButton(&dialog)->isEnabled(), enabled);
     // Emptying any field disables it at once; typing hides every tip.
+    field(&dialog, "LineEditNewPassWord")->setText(QStringLiteral("z"));
     dialog.showTip(1);
     field(&dialog, "LineEditNewPassWord")->setText(QString());
     QVERIFY(!okButton(&dialog)->isEnabled());

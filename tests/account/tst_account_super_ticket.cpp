@@ -38,16 +38,39 @@ TOVANE_CHILD_CASE(stallPastLimit)
     QString error;
     if (!environment.start(&error))
         return 2;
+    // A first call opens the tunnel, so the stalled one reaches the service
+    // well inside the short limit.
+    environment.service().queueReply(ticketHost(), ticketPath(), FakeReply::json(kTicket));
     environment.service().setReply(ticketHost(), ticketPath(), FakeReply::stall());
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (!(new httpSuperTicket)->requestSuperTicket().isEmpty())
+            break;
+        environment.service().queueReply(ticketHost(), ticketPath(), FakeReply::json(kTicket));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // No answer left queued from a warm-up that ran out of time.
+    environment.service().removeReply(ticketHost(), ticketPath());
+    environment.service().setReply(ticketHost(), ticketPath(), FakeReply::stall());
+    environment.service().clearLog();
     QElapsedTimer clock;
     clock.start();
     QPointer<httpSuperTicket> client = new httpSuperTicket;
     const QString result = client->requestSuperTicket();
     printf("elapsed=%lld\n", static_cast<long long>(clock.elapsed()));
     printf("empty=%d\n", int(result.isEmpty()));
-    QTRY_VERIFY_WITH_TIMEOUT(client.isNull(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        environment.service().requests(ticketHost(), ticketPath()).value(0).isFinished(), 10000);
+    if (!QTest::qWaitFor([&client] { return client.isNull(); }, 5000))
+        return 3;
+    FakeService &service = environment.service();
+    if (!QTest::qWaitFor(
+            [&service] { return service.requests(ticketHost(), ticketPath()).value(0).isFinished(); },
+            10000)) {
+        const QList<FakeRequest> all = service.requests();
+        printf("requests=%d\n", int(all.size()));
+        for (const FakeRequest &request : all)
+            printf("request=%s %s%s aborted=%d\n", request.method.constData(),
+                   qPrintable(request.host), qPrintable(request.path), int(request.clientAborted));
+        return 4;
+    }
     const FakeRequest request = environment.service().requests(ticketHost(), ticketPath()).value(0);
     printf("aborted=%d status=%d\n", int(request.clientAborted), request.status);
     return 0;
@@ -121,7 +144,9 @@ void TestSuperTicket::stallGivesEmptyAndAborts()
     qputenv("TOVANE_TIMEOUT_SCALE", "0.2");
     const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("stallPastLimit"));
     qputenv("TOVANE_TIMEOUT_SCALE", "60");
-    QVERIFY2(result.exitCode == 0, result.standardError.constData());
+    QVERIFY2(result.exitCode == 0,
+             qPrintable(QStringLiteral("exit %1: ").arg(result.exitCode)
+                        + QString::fromUtf8(result.standardOutput + result.standardError)));
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value(QStringLiteral("empty")), QStringLiteral("1"));
     const int elapsed = values.value(QStringLiteral("elapsed")).toInt();
