@@ -41,6 +41,8 @@ int galleryEmoticon(GalleryWriter &writer);
 // The small prompt windows, the first-run guide and the avatar label.
 int galleryPrompts(GalleryWriter &writer);
 int galleryWebWindows(GalleryWriter &writer);
+// The account windows: enterprise list, agreements, face tip, password dialog.
+int galleryAccount(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);
 int galleryTrayIcon(GalleryWriter &writer);

@@ -102,6 +102,8 @@ int main(int argc, char *argv[])
         failures = galleryVotes(writer);
     } else if (area == QLatin1String("prompts")) {
         failures = galleryPrompts(writer);
+    } else if (area == QLatin1String("account")) {
+        failures = galleryAccount(writer);
     } else if (area == QLatin1String("emoticon")) {
         failures = galleryEmoticon(writer);
     } else if (area == QLatin1String("webcontrols")) {

@@ -71,6 +71,11 @@ CPassWordChang::CPassWordChang(QWidget *parent)
 
 CPassWordChang::~CPassWordChang()
 {
+    // The fields lose the focus as they go; nothing of this dialog may answer.
+    ui->LineEditCurPassWord->removeEventFilter(this);
+    for (CLineEditEx *field :
+         {ui->LineEditCurPassWord, ui->LineEditNewPassWord, ui->LineEditConfigPassWord})
+        disconnect(field, nullptr, this, nullptr);
     delete ui;
 }
 
