@@ -5,6 +5,7 @@
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "faceunregtips.h"
 #include "fakeservice.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
@@ -178,6 +179,20 @@ void TestMainWindowFace::thresholdsFromTheService()
     QCOMPARE(ini.value(QStringLiteral("face/confidence")).toString(), QStringLiteral("0.9"));
 }
 
+namespace {
+
+QList<FaceUnregTips *> openTips()
+{
+    QList<FaceUnregTips *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *tip = qobject_cast<FaceUnregTips *>(widget))
+            found << tip;
+    }
+    return found;
+}
+
+} // namespace
+
 void TestMainWindowFace::lookUp_data()
 {
     QTest::addColumn<bool>("success");
@@ -202,8 +217,15 @@ void TestMainWindowFace::lookUp()
     const int was = ::registered();
     window()->slot_findPersonFaceFinish(success, code, QStringLiteral("msg"), QStringLiteral("req"));
     QCOMPARE(::registered(), registered == -2 ? was : registered);
-    QCOMPARE(warningsSince(before),
-             invited ? QStringList { "window not available: FaceUnregTips" } : QStringList());
+    QCOMPARE(warningsSince(before), QStringList());
+    // The face-not-registered tip opens, one per look-up, not modal.
+    const QList<FaceUnregTips *> tips = openTips();
+    QCOMPARE(tips.size(), invited ? 1 : 0);
+    for (FaceUnregTips *tip : tips) {
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->windowModality(), Qt::NonModal);
+        delete tip;
+    }
     // Flip the flag so that the next row shows a change.
     CAllUserInfoDB::setUserRegistered(QStringLiteral("u1"), registered != 1);
 }

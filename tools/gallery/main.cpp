@@ -104,6 +104,8 @@ int main(int argc, char *argv[])
         // Both parts count their failures in the writer.
         galleryPromptsCorner(writer);
         failures = galleryPrompts(writer);
+    } else if (area == QLatin1String("account")) {
+        failures = galleryAccount(writer);
     } else if (area == QLatin1String("emoticon")) {
         failures = galleryEmoticon(writer);
     } else if (area == QLatin1String("emojipack")) {

@@ -15,7 +15,7 @@ const QLatin1String kSecretWords[] = {
     QLatin1String("verifycode"),  QLatin1String("smscode"),   QLatin1String("captcha"),
     QLatin1String("secret"),      QLatin1String("token"),     QLatin1String("ticket"),
     QLatin1String("authid"),      QLatin1String("signature"), QLatin1String("operationcode"),
-    QLatin1String("regfiledata"), QLatin1String("roomkey"),
+    QLatin1String("regfiledata"), QLatin1String("roomkey"),     QLatin1String("newpass"),
 };
 
 const QLatin1String kMask("***");

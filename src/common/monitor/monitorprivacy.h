@@ -9,7 +9,7 @@ namespace MonitorPrivacy {
 // True when a form field or query parameter name holds, in any letter case,
 // one of the secret words ("password", "passwd", "pwd", "verifycode",
 // "smscode", "captcha", "secret", "token", "ticket", "authid", "signature",
-// "operationcode", "regfiledata", "roomkey").
+// "operationcode", "regfiledata", "roomkey", "newpass").
 bool isSecretName(const QString &name);
 
 // A form body ("a=1&b=2") with the value of every secret field replaced by

@@ -4,8 +4,8 @@
 #include "accounts/callluserinfodb.h"
 #include "core/commonfun.h"
 #include "face/httpfacedetect.h"
+#include "faceunregtips.h"
 #include "mainwindowlog.h"
-#include "missingwindow.h"
 
 #include <QSettings>
 
@@ -62,7 +62,9 @@ void CMainWindowNew::slot_findPersonFaceFinish(bool bSuccess, int nCode, QString
             CAllUserInfoDB::setUserRegistered(CommonFun::getCurrentUserId(), true);
         } else if (nCode == 17 || nCode == 28 || nCode == 37) {
             CAllUserInfoDB::setUserRegistered(CommonFun::getCurrentUserId(), false);
-            MissingWindow::open(QStringLiteral("FaceUnregTips"));
+            auto *tips = new FaceUnregTips;
+            tips->show();
+            tips->activateWindow();
         }
     }
     MAINWINDOW_LOG(3) << "exit CMainWindowNew::slot_findPersonFaceFinish()";

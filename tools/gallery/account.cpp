@@ -1,0 +1,119 @@
+// The account windows: the enterprise list with none, three (one current)
+// and seven enterprises, the enterprise and face-login agreements, the
+// face-not-registered tip and the change-password dialog empty and with a
+// tip, in Chinese, in the default skin and in ThemeBlue.
+#include "clineeditex.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
+#include "enterpriseagreement.h"
+#include "facedetectloginagreement.h"
+#include "faceunregtips.h"
+#include "gallery.h"
+#include "multicompanylistview.h"
+#include "passwordchang.h"
+#include "records/account/loginuserinfo.h"
+#include "records/account/sysuidata.h"
+#include "skinchange/colourthemes.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace {
+
+MULTIPLEVCARD enterprise(const QString &name, const QString &code)
+{
+    MULTIPLEVCARD card;
+    card.companyName = name;
+    card.companyCode = code;
+    return card;
+}
+
+// The list on a white page of the switch-enterprise dialog's width.
+void saveList(GalleryWriter &writer, const QList<MULTIPLEVCARD> &cards, const QString &name)
+{
+    QWidget page;
+    page.setObjectName(QStringLiteral("listPage"));
+    page.setStyleSheet(QStringLiteral("QWidget#listPage{background:#ffffff;}"));
+    page.setFixedWidth(CommonFun::scaleByDpi(300));
+    auto *layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(CommonFun::scaleByDpi(15), CommonFun::scaleByDpi(10),
+                               CommonFun::scaleByDpi(15), CommonFun::scaleByDpi(10));
+    auto *view = new MultiCompanyListView(&page);
+    view->setMaximumHeight(CommonFun::scaleByDpi(300));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setCompanyList(cards);
+    layout->addWidget(view);
+    layout->addStretch();
+    writer.save(&page, name);
+}
+
+void saveLists(GalleryWriter &writer, const QString &skin)
+{
+    saveList(writer, {}, QStringLiteral("enterpriselist-none-%1").arg(skin));
+    saveList(writer,
+             {enterprise(QStringLiteral("杭州示例科技有限公司"), QStringLiteral("880001")),
+              enterprise(QStringLiteral("上海云帆信息技术有限公司（华东区域运营管理中心）"),
+                         QStringLiteral("880002")),
+              enterprise(QString(), QString())},
+             QStringLiteral("enterpriselist-three-%1").arg(skin));
+    QList<MULTIPLEVCARD> seven;
+    for (int i = 0; i < 7; ++i)
+        seven << enterprise(QStringLiteral("示例企业%1号").arg(i + 1),
+                            QStringLiteral("88000%1").arg(i + 1));
+    saveList(writer, seven, QStringLiteral("enterpriselist-seven-%1").arg(skin));
+}
+
+void savePasswordDialog(GalleryWriter &writer, const QString &skin)
+{
+    CPassWordChang empty;
+    writer.save(&empty, QStringLiteral("changepassword-empty-%1").arg(skin));
+
+    CPassWordChang tipped;
+    tipped.findChild<CLineEditEx *>(QStringLiteral("LineEditCurPassWord"))
+        ->setText(QStringLiteral("abc"));
+    emit tipped.findChild<CLineEditEx *>(QStringLiteral("LineEditCurPassWord"))->signal_foucsout();
+    writer.save(&tipped, QStringLiteral("changepassword-tip-%1").arg(skin));
+}
+
+} // namespace
+
+int galleryAccount(GalleryWriter &writer)
+{
+    QTranslator chinese;
+    if (chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
+        QCoreApplication::installTranslator(&chinese);
+    LoginUserInfo account;
+    account.companyCode = QStringLiteral("880001");
+    CommonFun::getAppContext()->setLoginUserInfo(&account);
+
+    SysUIData blue;
+    for (const SysUIData &theme : ColourThemes::build()) {
+        if (theme.themeName == QLatin1String("ThemeBlue"))
+            blue = theme;
+    }
+    const SysUIData defaults = CommonFun::getCurrentSkin();
+    for (const SysUIData &skin : {defaults, blue}) {
+        CommonFun::setCurrentSkin(skin);
+        const QString name = skin.themeName;
+        saveLists(writer, name);
+
+        auto *agreement = new EnterpriseAgreement;
+        writer.save(agreement, QStringLiteral("enterpriseagreement-%1").arg(name));
+        delete agreement;
+        auto *face = new FaceDetectLoginAgreement;
+        writer.save(face, QStringLiteral("faceagreement-%1").arg(name));
+        delete face;
+        auto *tip = new FaceUnregTips;
+        writer.save(tip, QStringLiteral("faceunregtips-%1").arg(name));
+        delete tip;
+
+        savePasswordDialog(writer, name);
+    }
+    CommonFun::setCurrentSkin(defaults);
+    CommonFun::getAppContext()->setLoginUserInfo(nullptr);
+    QCoreApplication::removeTranslator(&chinese);
+    return writer.failures();
+}
