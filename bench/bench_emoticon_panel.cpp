@@ -97,7 +97,10 @@ struct BareGrid
     void append(const GIFEMOTICON &record)
     {
         auto *item = new QStandardItem;
-        item->setData(QPixmap(record.imagePath), Qt::DecorationRole);
+        // Decoded on every fill, as the picker decodes its cells: a QPixmap
+        // from a path would come from Qt's pixmap cache after the first switch
+        // and time no decoding at all.
+        item->setData(QPixmap::fromImage(QImage(record.imagePath)), Qt::DecorationRole);
         item->setSizeHint(QSize(70, 70));
         model.appendRow(item);
     }
