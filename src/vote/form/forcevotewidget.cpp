@@ -507,24 +507,18 @@ bool ForceVoteWidget::eventFilter(QObject *watched, QEvent *event)
 void ForceVoteWidget::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
-        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+    m_drag.press(this, event, rect());
 }
 
 void ForceVoteWidget::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    if (m_dragOffset.isNull())
-        return;
-    const QPoint target = event->globalPos() - m_dragOffset;
-    if (!target.isNull())
-        move(target);
+    m_drag.move(this, event);
 }
 
 void ForceVoteWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = QPoint();
+    m_drag.release(event);
     QWidget::mouseReleaseEvent(event);
 }
 

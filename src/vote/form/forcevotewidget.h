@@ -2,8 +2,8 @@
 
 #include "records/account/sysuidata.h"
 #include "records/feed/votecreatedata.h"
+#include "windowdrag.h"
 
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -83,6 +83,6 @@ private:
     VoteCreateData m_voteCreateData;
     bool m_bSharingChoiceVisible = false;
     bool m_bFixedSharing = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag { WindowDrag::Target::NotOrigin };
     SysUIData m_skin;
 };

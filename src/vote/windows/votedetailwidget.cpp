@@ -223,24 +223,18 @@ bool VoteDetailWidget::eventFilter(QObject *watched, QEvent *event)
 void VoteDetailWidget::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+    m_drag.press(this, event);
 }
 
 void VoteDetailWidget::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    if (m_dragOffset.isNull())
-        return;
-    const QPoint target = event->globalPos() - m_dragOffset;
-    if (!target.isNull())
-        move(target);
+    m_drag.move(this, event);
 }
 
 void VoteDetailWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = QPoint();
+    m_drag.release(event);
     QWidget::mouseReleaseEvent(event);
 }
 

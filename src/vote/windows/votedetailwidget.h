@@ -1,8 +1,8 @@
 #pragma once
 
 #include "records/feed/voteinfodata.h"
+#include "windowdrag.h"
 
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -57,7 +57,7 @@ private:
     void showNotice(const QString &text);
 
     Ui::VoteDetailWidget *ui;
-    QPoint m_dragOffset;
+    WindowDrag m_drag { WindowDrag::Target::NotOrigin };
     QString m_strVoteId;
     QString m_strVoteTitle;
     QWidget *m_pMask = nullptr;

@@ -439,21 +439,18 @@ bool VoteWidget::eventFilter(QObject *watched, QEvent *event)
 void VoteWidget::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+    m_drag.press(this, event);
 }
 
 void VoteWidget::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    if (!m_dragOffset.isNull())
-        move(event->globalPos() - m_dragOffset);
+    m_drag.move(this, event);
 }
 
 void VoteWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = QPoint();
+    m_drag.release(event);
     QWidget::mouseReleaseEvent(event);
 }
 

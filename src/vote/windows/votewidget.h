@@ -1,9 +1,9 @@
 #pragma once
 
 #include "records/feed/voteinfodata.h"
+#include "windowdrag.h"
 
 #include <QList>
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -81,7 +81,7 @@ private:
     void retranslateTexts();
 
     Ui::VoteWidget *ui;
-    QPoint m_dragOffset;
+    WindowDrag m_drag;
     int m_nListType = 1;
     int m_nPageNumber = 1;
     bool m_bAllLoaded = false;
