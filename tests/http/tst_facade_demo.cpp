@@ -45,7 +45,7 @@ void TestFacadeDemo::loginCalls_data()
     QTest::addColumn<QVariantList>("values"); // leading values; invalid: a record
 
     QTest::newRow("notice count") << FacadeCall([](HttpMgr *f) { f->getNoticeCount(0); })
-                                  << "signal_getNoticeCountDone" << QVariantList { true, 3, 0, "" };
+                                  << "signal_getNoticeCountDone" << QVariantList { true, 5, 0, "" };
     QTest::newRow("newest post id")
         << FacadeCall([](HttpMgr *f) { f->getLatestStatusId(false, 0); })
         << "signal_getLatestStatusIdDone" << QVariantList { true, 0, QVariant() };

@@ -287,7 +287,8 @@ void TestReminderClient::overHttps()
 
 void TestReminderClient::fromDevService()
 {
-    // The demo's list: a birthday and a work anniversary.
+    // The demo's list: a birthday, a hire page with its link, an event with
+    // its picture in the store, and a work anniversary.
     m_environment.setEnvironmentType(0);
     DevServiceProcess devService;
     QString error;
@@ -298,11 +299,14 @@ void TestReminderClient::fromDevService()
     devService.stop(&m_environment.service());
     QCOMPARE(result.signals_, 1);
     QVERIFY(result.ok);
-    QCOMPARE(result.reminders.size(), 2);
+    QCOMPARE(result.reminders.size(), 4);
     QCOMPARE(result.reminders.at(0).type, QString("birthday"));
-    QCOMPARE(result.reminders.at(1).type, QString("hireAnniversary"));
-    QCOMPARE(result.reminders.at(1).hireYears, 5);
-    QCOMPARE(result.reminders.at(1).objectId, QString("1003"));
+    QCOMPARE(result.reminders.at(1).type, QString("hire"));
+    QCOMPARE(result.reminders.at(2).type, QString("event"));
+    QCOMPARE(result.reminders.at(2).objectId, QString("reminder-event-1"));
+    QCOMPARE(result.reminders.at(3).type, QString("hireAnniversary"));
+    QCOMPARE(result.reminders.at(3).hireYears, 5);
+    QCOMPARE(result.reminders.at(3).objectId, QString("1003"));
 }
 
 TOVANE_TEST_MAIN(TestReminderClient, QCoreApplication)
