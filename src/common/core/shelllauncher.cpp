@@ -27,6 +27,19 @@ ShellLauncher *g_launcher = nullptr;
 
 ShellLauncher::~ShellLauncher() = default;
 
+bool ShellLauncher::isWebAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool ShellLauncher::openWebPage(const QUrl &url)
+{
+    return isWebAddress(url) && openUrl(url);
+}
+
 ShellLauncher *ShellLauncher::current()
 {
     static DesktopLauncher desktop;

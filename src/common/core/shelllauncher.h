@@ -18,6 +18,13 @@ public:
     virtual bool showInFolder(const QString &absoluteFilePath) = 0;
     virtual bool openUrl(const QUrl &url) = 0;
 
+    // An absolute http or https address with a host: the only kind of outside
+    // link that may go to the system browser.
+    static bool isWebAddress(const QUrl &url);
+    // Opens `url` when it is a web address; anything else (a file, a program's
+    // scheme, a relative link) is refused with false.
+    bool openWebPage(const QUrl &url);
+
     // The launcher in use; never null.
     static ShellLauncher *current();
     // Not owned; null restores the desktop's launcher. GUI thread only.

@@ -141,9 +141,7 @@ void FavoriteListView::menuClick(QAction *action)
         if (!item)
             return;
         const QUrl url = QUrl::fromUserInput(item->data(Link).toString());
-        const QString scheme = url.scheme().toLower();
-        if (!url.isValid()
-            || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        if (!ShellLauncher::isWebAddress(url)) {
             IMLOG_WARN << "FavoriteListView::menuClick refused to open a link that is not a web "
                           "address";
             return;

@@ -66,12 +66,9 @@ void CMainWindowNew::slot_GetThirdPartyRealLinkFinish(bool bSuccess, QString str
     MAINWINDOW_LOG(2) << "entry fun CMainWindowNew::slot_GetThirdPartyRealLinkFinish(),bSuccess="
                       << bSuccess;
     if (!strRealLink.isEmpty()) {
-        const QUrl url = QUrl::fromUserInput(strRealLink);
-        const QString scheme = url.scheme().toLower();
         // Only a web page goes to the system browser; a redirect naming a
         // file or a program's scheme is dropped.
-        if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-            ShellLauncher::current()->openUrl(url);
+        ShellLauncher::current()->openWebPage(QUrl::fromUserInput(strRealLink));
         else
             MAINWINDOW_LOG(4) << "enterprise management link refused, scheme: " << scheme;
     }

@@ -1,5 +1,7 @@
 #include "reminderlinks.h"
 
+#include "core/shelllauncher.h"
+
 #include <QUrl>
 
 QString ReminderLinks::pageLink(const QString &link)
@@ -11,11 +13,7 @@ QString ReminderLinks::pageLink(const QString &link)
 
 bool ReminderLinks::isWebAddress(const QString &link)
 {
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    return ShellLauncher::isWebAddress(QUrl(link, QUrl::StrictMode));
 }
 
 QString ReminderLinks::hireTarget(const QString &resolved, const QString &hireLink)
