@@ -68,9 +68,9 @@ void CMainWindowNew::slot_GetThirdPartyRealLinkFinish(bool bSuccess, QString str
     if (!strRealLink.isEmpty()) {
         // Only a web page goes to the system browser; a redirect naming a
         // file or a program's scheme is dropped.
-        ShellLauncher::current()->openWebPage(QUrl::fromUserInput(strRealLink));
-        else
-            MAINWINDOW_LOG(4) << "enterprise management link refused, scheme: " << scheme;
+        const QUrl url = QUrl::fromUserInput(strRealLink);
+        if (!ShellLauncher::current()->openWebPage(url))
+            MAINWINDOW_LOG(4) << "enterprise management link refused, scheme: " << url.scheme();
     }
     MAINWINDOW_LOG(2) << "exit fun CMainWindowNew::slot_GetThirdPartyRealLinkFinish().";
 }
