@@ -37,14 +37,6 @@ template<typename T> T readFirst(const QByteArray &payload)
     return value;
 }
 
-template<typename T> QByteArray reply(const T &value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << value;
-    return bytes;
-}
-
 } // namespace
 
 EventManager *EventManager::instance()
@@ -264,7 +256,8 @@ void EventManager::answerCloudUser(BaseEvent *event)
 
 void EventManager::answerFeatureEnabled(BaseEvent *event)
 {
-    event->payload = reply(CFeatureControl::isFeatureEnabled(readFirst<qint32>(event->payload)));
+    event->payload = InboundPayload::write(
+        CFeatureControl::isFeatureEnabled(readFirst<qint32>(event->payload)));
 }
 
 void EventManager::applyFeatureSwitches(BaseEvent *event)
@@ -275,7 +268,8 @@ void EventManager::applyFeatureSwitches(BaseEvent *event)
 
 void EventManager::answerFeatureValue(BaseEvent *event)
 {
-    event->payload = reply(CFeatureControl::getFeatureValue(readFirst<qint32>(event->payload)));
+    event->payload = InboundPayload::write(
+        CFeatureControl::getFeatureValue(readFirst<qint32>(event->payload)));
 }
 
 void EventManager::unloadRequestedPlugin(BaseEvent *event)

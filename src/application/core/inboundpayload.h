@@ -18,6 +18,16 @@ template<typename... Values> bool read(const QByteArray &payload, Values &...val
     return in.status() == QDataStream::Ok;
 }
 
+// The reply a query row writes back into the event's payload: the values in
+// order, as Qt streams them.
+template<typename... Values> QByteArray write(const Values &...values)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    (out << ... << values);
+    return bytes;
+}
+
 // Takes over the heap record a sender's address names; null for address 0.
 template<typename Record> std::unique_ptr<Record> takeRecord(qint64 address)
 {

@@ -48,14 +48,6 @@ void rowShowFestivalIcon(BaseEvent *event)
     mainWindow()->slot_showFestivalIcon(title, url, icon);
 }
 
-template<typename T> void answer(BaseEvent *event, const T &value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << value;
-    event->payload = bytes;
-}
-
 void rowLoginConfig(BaseEvent *event)
 {
     qint64 address = 0;
@@ -67,7 +59,7 @@ void rowLoginConfig(BaseEvent *event)
 
 void rowPresenceStatus(BaseEvent *event)
 {
-    answer(event, qint32(mainWindow()->selectedStatus()));
+    event->payload = InboundPayload::write(qint32(mainWindow()->selectedStatus()));
 }
 
 void rowLoginSuccess(BaseEvent *event)
@@ -80,12 +72,12 @@ void rowLoginSuccess(BaseEvent *event)
 
 void rowReportedStatus(BaseEvent *event)
 {
-    answer(event, qint32(mainWindow()->getReportedStatus()));
+    event->payload = InboundPayload::write(qint32(mainWindow()->getReportedStatus()));
 }
 
 void rowNotLoggedIn(BaseEvent *event)
 {
-    answer(event, mainWindow()->isNotLoggedIn());
+    event->payload = InboundPayload::write(mainWindow()->isNotLoggedIn());
 }
 
 void rowSendLoginStatus(BaseEvent *)

@@ -19,14 +19,6 @@ CMainWindowNew *window()
     return CMainWindowNew::instance();
 }
 
-template<typename T> void answerQuery(BaseEvent *event, const T &value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << value;
-    event->payload = bytes;
-}
-
 void rowOpenChat(BaseEvent *event)
 {
     QString jid;
@@ -133,12 +125,12 @@ void rowNoticeCount(BaseEvent *event)
 
 void rowAnswerNoticeCount(BaseEvent *event)
 {
-    answerQuery(event, qint32(window()->dynamicNoticeCount()));
+    event->payload = InboundPayload::write(qint32(window()->dynamicNoticeCount()));
 }
 
 void rowAnswerNoticeText(BaseEvent *event)
 {
-    answerQuery(event, window()->dynamicNoticeImageId());
+    event->payload = InboundPayload::write(window()->dynamicNoticeImageId());
 }
 
 void rowHotKeyConflict(BaseEvent *event)
@@ -237,7 +229,7 @@ void rowAddEmoticon(BaseEvent *event)
 
 void rowPickerVisible(BaseEvent *event)
 {
-    answerQuery(event, window()->isEmoticonPickerVisible());
+    event->payload = InboundPayload::write(window()->isEmoticonPickerVisible());
 }
 
 void rowContactPanel(BaseEvent *)
@@ -287,12 +279,13 @@ void rowMailContainer(BaseEvent *event)
 void rowAnswerActive(BaseEvent *event)
 {
     CMainWindowNew *main = window();
-    answerQuery(event, main->isVisible() && !main->isMinimized() && main->isActiveWindow());
+    event->payload = InboundPayload::write(main->isVisible() && !main->isMinimized()
+                                           && main->isActiveWindow());
 }
 
 void rowAnswerRect(BaseEvent *event)
 {
-    answerQuery(event, window()->getGlobalRect());
+    event->payload = InboundPayload::write(window()->getGlobalRect());
 }
 
 void rowCloudEmoticons(BaseEvent *event)
