@@ -80,10 +80,17 @@ bool trayHasOwner(const QByteArray &display)
     return owned;
 }
 
+// A display whose tray did not come up stays open until the next try has
+// its own, so that Xvfb hands the next try another number.
+pid_t g_failedServer = 0;
+
 bool fail(const char *reason)
 {
     std::fprintf(stderr, "tray host: %s\n", reason);
-    stopHost();
+    stopProcess(&g_tray);
+    stopProcess(&g_failedServer);
+    g_failedServer = g_server;
+    g_server = 0;
     return false;
 }
 
@@ -132,11 +139,12 @@ bool TestSupport::TrayHost::start()
     std::atexit(stopHost);
     // Tests start displays side by side: a number another server has just
     // given up can still be going away when ours takes it, and the tray then
-    // finds no display. A fresh server takes another number.
+    // finds no display. The next try runs on a fresh server of another number.
     const int kAttempts = 3;
     bool started = false;
     for (int attempt = 0; attempt < kAttempts && !started; ++attempt)
         started = startHost();
+    stopProcess(&g_failedServer);
     if (!started)
         return false;
     qputenv("QT_QPA_PLATFORM", "xcb");
