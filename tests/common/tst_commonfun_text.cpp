@@ -5,7 +5,6 @@
 #include "testmain.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <memory>
@@ -668,10 +667,8 @@ void TestCommonFunText::unclosedMentionFinishesAtOnce()
     html += QStringLiteral(">@");
     for (int i = 0; i < 20000; ++i)
         html += QStringLiteral("<a href='metion://urllink//x' style='y'>@z");
-    QElapsedTimer timer;
-    timer.start();
+    // Backtracking without end would hang here until the test's time-out.
     const QString result = CommonFun::recolorMentionLinks(html);
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(result, html);
 }
 

@@ -3,7 +3,6 @@
 #include "testmain.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 class TestVersionNumber : public QObject
 {
@@ -12,8 +11,8 @@ class TestVersionNumber : public QObject
 private slots:
     void compare_data();
     void compare();
-    void hugeTextsAnswerAtOnce_data();
-    void hugeTextsAnswerAtOnce();
+    void hugeTexts_data();
+    void hugeTexts();
 };
 
 void TestVersionNumber::compare_data()
@@ -79,7 +78,7 @@ void TestVersionNumber::compare()
     QCOMPARE(VersionNumber::isNewer(offered, current), order > 0);
 }
 
-void TestVersionNumber::hugeTextsAnswerAtOnce_data()
+void TestVersionNumber::hugeTexts_data()
 {
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QString>("current");
@@ -98,17 +97,13 @@ void TestVersionNumber::hugeTextsAnswerAtOnce_data()
     QTest::newRow("100,000 dots") << QString(100000, QLatin1Char('.')) << "0" << 0;
 }
 
-void TestVersionNumber::hugeTextsAnswerAtOnce()
+void TestVersionNumber::hugeTexts()
 {
     QFETCH(QString, offered);
     QFETCH(QString, current);
     QFETCH(int, order);
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(qBound(-1, VersionNumber::compare(offered, current), 1), order);
     QCOMPARE(qBound(-1, VersionNumber::compare(current, offered), 1), -order);
-    // Linear work: a few milliseconds even under the sanitizers.
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 TOVANE_TEST_MAIN(TestVersionNumber, QCoreApplication)

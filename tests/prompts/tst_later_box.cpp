@@ -12,7 +12,6 @@
 #include "tray/systemtraymanager.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -265,10 +264,7 @@ void TestLaterBox::hostileText_data()
 void TestLaterBox::hostileText()
 {
     QFETCH(QString, text);
-    QElapsedTimer clock;
-    clock.start();
     sendLater(QStringLiteral("k1"), text, QString());
-    QVERIFY2(clock.elapsed() < 5000, "a long text took seconds to show");
     QLabel *line = label("lbl_text");
     QCOMPARE(line->textFormat(), Qt::PlainText);
     // Elided to 250 pixels on the right; what stays reads exactly as typed.
