@@ -53,13 +53,13 @@ const char *const kDecoySelects[] = {
     "SELECT 'u', * FROM resumefile WHERE fileID = 'decoy'",
 };
 
-// The decoy rows, one query per table.
+// The decoy rows, one query per table, all read by one run of sqlite3.
 QStringList decoyRows(const QString &path)
 {
-    QStringList rows;
+    QStringList selects;
     for (const char *select : kDecoySelects)
-        rows += DBTestKit::rows(path, QString::fromLatin1(select));
-    return rows;
+        selects += QString::fromLatin1(select);
+    return DBTestKit::rows(path, selects.join(QLatin1String(";\n")));
 }
 
 } // namespace
