@@ -213,9 +213,14 @@ class TestMainWindowRelogin : public QObject
 {
     Q_OBJECT
 
+    // One road in a child, checked against the current row.
+    void runRoadCase();
+
 private slots:
     void roads_data();
     void roads();
+    void promptedRoads_data();
+    void promptedRoads();
     void enterpriseRelogins_data();
     void enterpriseRelogins();
     void failedStartKeepsTheCopy();
@@ -249,6 +254,15 @@ void TestMainWindowRelogin::roads_data()
         << QStringList { "row", "mobile", "4661" }
         << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 0;
     QTest::newRow("row 4662, exit") << QStringList { "row", "mobile", "4662" } << "" << 0;
+}
+
+// The roads through a prompt, which the answerer answers.
+void TestMainWindowRelogin::promptedRoads_data()
+{
+    QTest::addColumn<QStringList>("childArgs");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("answered");
+
     QTest::newRow("row 4860, locked") << QStringList { "locked", "mobile" }
                                       << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
     QTest::newRow("overdue") << QStringList { "overdue", "mobile" }
@@ -264,6 +278,16 @@ void TestMainWindowRelogin::roads_data()
 }
 
 void TestMainWindowRelogin::roads()
+{
+    runRoadCase();
+}
+
+void TestMainWindowRelogin::promptedRoads()
+{
+    runRoadCase();
+}
+
+void TestMainWindowRelogin::runRoadCase()
 {
     QFETCH(QStringList, childArgs);
     QFETCH(QString, arguments);
