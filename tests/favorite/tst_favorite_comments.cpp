@@ -268,6 +268,9 @@ void TestFavoriteComments::editorText_data()
     QTest::newRow("@ in front of the span")
         << "<p>hi @<span jid=\"42\" name=\"Tom\">Tom</span></p>" << "hi {{@42|Tom}} ";
     QTest::newRow("span without jid") << "<p>a <span name=\"Tom\">Tom</span></p>" << "a@Tom";
+    // A tag that is no XML names nobody, but its text is kept.
+    QTest::newRow("unquoted attributes keep the text")
+        << "<p>a <span jid=42 name=Tom>Tom</span></p>" << "a@Tom";
     QTest::newRow("topic not cached stays") << "<p>go #Run# now</p>" << "go #Run# now";
     QTest::newRow("nbsp and emoticon")
         << "<p>a&nbsp;b<img src=\"Emotion/1.png\" id=\"/:smile\"/></p>" << "a b/:smile";

@@ -20,6 +20,7 @@
 #include "testmain.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
@@ -70,6 +71,7 @@ private slots:
     void detailAndCommentPages();
     void detailFailure();
     void topicLookupAndClearCache();
+    void signalsAndSlotsInOrder();
 
 private:
     QList<Download> downloads() const;
@@ -237,6 +239,8 @@ void TestFavoriteFeedManager::pictureNaming_data()
     QTest::newRow("abc.png thumbnail") << "abc.png" << true << "abc" << "abc.png.256x256.png";
     QTest::newRow("abc.png full size") << "abc.png" << false << "abc" << "abc.png";
     QTest::newRow("a path as name") << "../../x.png" << false << "../../x" << ".._.._x.png";
+    // Only a trailing ".tmp" is the transfer's own.
+    QTest::newRow(".tmp inside the name") << "y.tmp.png" << false << "y.tmp" << "y.tmp.png";
 }
 
 void TestFavoriteFeedManager::pictureNaming()
@@ -553,6 +557,39 @@ void TestFavoriteFeedManager::topicLookupAndClearCache()
     QVERIFY(!manager->hasMyPraise("31"));
     QVERIFY(manager->cachedPraises("31").isEmpty());
     QVERIFY(manager->topicCache().contains("t5"));
+}
+
+// The signals nothing emits and the slots, as the meta-object lists them.
+void TestFavoriteFeedManager::signalsAndSlotsInOrder()
+{
+    const QMetaObject &meta = FavoriteDynamicManager::staticMetaObject;
+    QStringList methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        methods << QString::fromLatin1(meta.method(i).methodSignature());
+    QCOMPARE(methods,
+             QStringList({
+                 "signal_uploadPictureDone(bool,QString,QString)",
+                 "signal_uploadPictureDone(bool,QString)",
+                 "signal_uploadPictureDone(bool)",
+                 "signal_getTopicClassDone(bool,QList<TopicClassData>,QList<TopicData>)",
+                 "signal_getTopicListByIdDone(bool,QString,QList<TopicData>)",
+                 "signal_downTopicAvatarDone(bool,QString,QString)",
+                 "signal_updateNoticeCount(int,QString)",
+                 "slot_getCommentContentDone(bool,QString,QString,QString,"
+                 "QList<DynamicResponseData>)",
+                 "slot_downTopicAvatarDone(HttpResponseData)",
+                 "slot_downPicDone(HttpResponseData)",
+                 "slot_downPic()",
+                 "slot_getVcard()",
+                 "slot_getDynamicByIdDone(bool,DynamicResponseData)",
+                 "splitContent(QString)",
+                 "slot_UserAuthorityError(QString)",
+                 "slot_downloadServicePhotoSucess(QString)",
+                 "slot_downOriginalPicDone(HttpResponseData)",
+                 "slot_downloadFileFinished(bool,QString,QString,MediaFileType,QString,QString)",
+             }));
+    for (int i = meta.methodOffset() + 7; i < meta.methodCount(); ++i)
+        QCOMPARE(meta.method(i).access(), QMetaMethod::Protected);
 }
 
 TOVANE_TEST_MAIN(TestFavoriteFeedManager, QApplication)

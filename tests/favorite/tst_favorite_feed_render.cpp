@@ -112,6 +112,7 @@ private slots:
     void topicAvatar();
     void cardPictures_data();
     void cardPictures();
+    void twoRendersShareOneDownload();
     void serviceLink_data();
     void serviceLink();
     void video_data();
@@ -401,6 +402,20 @@ void TestFavoriteFeedRender::cardPictures()
         QCOMPARE(out["SERVICE_CONTENT"], QString("Pay day"));
     else
         QCOMPARE(out["LINKSHARE_CONTENT"], QString("a&lt;b"));
+}
+
+void TestFavoriteFeedRender::twoRendersShareOneDownload()
+{
+    m_bed->base().store().putObject("shared.png", pictureBytes());
+    DynamicResponseData data = post("27", kZhang, "Zhang");
+    data.type = "2";
+    data.serviceCard.img = "shared.png";
+    render(data);
+    render(data);
+    // One transfer; each render's download reports it.
+    QTRY_COMPARE(m_bed->page().named("updatePhoto").size(), 2);
+    QTRY_COMPARE(FavoriteTransfers::instance()->inFlight(), 0);
+    QCOMPARE(m_bed->downloadedObjects(), QStringList { "shared.png" });
 }
 
 void TestFavoriteFeedRender::serviceLink_data()

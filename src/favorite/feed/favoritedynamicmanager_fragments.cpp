@@ -16,7 +16,7 @@
 namespace {
 
 // The width a folded post text may show.
-const int kFoldBudget = 548;
+const int kFeedFoldBudget = 548;
 
 } // namespace
 
@@ -93,7 +93,7 @@ QStringList FavoriteDynamicManager::splitContent(QString content)
         "|(<a[^>]*>[^<]*<i[^>]*>[^<]*</i>[^<]*</a>)|(<br>)"));
     QRegularExpressionMatchIterator elements = element.globalMatch(content);
     if (!elements.hasNext())
-        return { content.left(FeedHtmlText::cutAfterCharacters(content, kFoldBudget / 2)),
+        return { content.left(FeedHtmlText::cutAfterCharacters(content, kFeedFoldBudget / 2)),
                  content };
 
     QString preview;
@@ -116,24 +116,24 @@ QStringList FavoriteDynamicManager::splitContent(QString content)
         }
         const QString between = content.mid(previousEnd, match.capturedStart() - previousEnd);
         const int betweenWidth = FeedHtmlText::displayWidth(between);
-        if (used + betweenWidth >= kFoldBudget) {
+        if (used + betweenWidth >= kFeedFoldBudget) {
             preview += between.left(
-                FeedHtmlText::cutAfterCharacters(between, (kFoldBudget - used) / 2));
+                FeedHtmlText::cutAfterCharacters(between, (kFeedFoldBudget - used) / 2));
             return { preview, content };
         }
         const int usedBefore = used;
         used += betweenWidth + own;
-        if (used >= kFoldBudget) {
+        if (used >= kFeedFoldBudget) {
             preview += between;
             if (!picture && !lineBreakSeen)
-                preview += FeedHtmlText::cutLink(html, kFoldBudget - betweenWidth - usedBefore);
+                preview += FeedHtmlText::cutLink(html, kFeedFoldBudget - betweenWidth - usedBefore);
             return { preview, content };
         }
         preview += between + html;
         previousEnd = match.capturedEnd();
     }
     const QString rest = content.mid(previousEnd);
-    preview += rest.left(FeedHtmlText::cutAtWidth(rest, kFoldBudget - used));
+    preview += rest.left(FeedHtmlText::cutAtWidth(rest, kFeedFoldBudget - used));
     return { preview, content };
 }
 
