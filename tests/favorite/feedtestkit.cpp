@@ -57,8 +57,8 @@ void RecordingPage::prependMessage(const QString &html)
     calls.append({ QStringLiteral("prependMessage"), { html } });
 }
 
-void RecordingPage::appendComment(const QString &key, const QString &html,
-                                  const QString &elementId, bool flag)
+void RecordingPage::appendComment(const QString &key, const QString &html, const QString &elementId,
+                                  bool flag)
 {
     calls.append({ QStringLiteral("appendComment"), { key, html, elementId, argText(flag) } });
 }
@@ -133,8 +133,9 @@ bool FeedBed::start(QString *error)
     StandinBed::useFixture(
         QStringLiteral("favorite-feed"),
         { { "TalkCore",
-            QJsonObject { { "replies",
-                            QJsonObject { { "4157", contacts }, { "4339", fetchedElsewhere } } } } } });
+            QJsonObject {
+                { "replies",
+                  QJsonObject { { "4157", contacts }, { "4339", fetchedElsewhere } } } } } });
     StandinBed::makePluginsDir(QStringLiteral("favorite-feed"), StandinBed::coreFiles());
     PluginManager::instance()->loadPlugin();
     m_recorder = new BusRecorder;
@@ -203,8 +204,8 @@ QStringList FeedBed::downloadedObjects() const
     QStringList ids;
     for (const FakeRequest &request : m_base->service().requests(
              m_base->centreHost(), QStringLiteral("/center/im/downloadObject.do")))
-        ids << QUrlQuery(request.query).queryItemValue(QStringLiteral("objectId"),
-                                                        QUrl::FullyDecoded);
+        ids << QUrlQuery(request.query)
+                   .queryItemValue(QStringLiteral("objectId"), QUrl::FullyDecoded);
     return ids;
 }
 

@@ -99,7 +99,8 @@ DynamicResponseData post(const QString &statusId, const QString &uid, const QStr
                          const QString &content = QString());
 // A comment of a post as the comment readers deliver it.
 DynamicResponseData comment(const QString &commentId, const QString &uid, const QString &nick,
-                            const QString &text, const QString &replyCommentId = QStringLiteral("0"),
+                            const QString &text,
+                            const QString &replyCommentId = QStringLiteral("0"),
                             const QString &replyUid = QString(),
                             const QString &replyNick = QString());
 

@@ -5,8 +5,8 @@
 // and the post editor's HTML back to post text with mention markup.
 #include "controlstestkit.h"
 #include "core/commonfun.h"
-#include "feed/favoritedynamicmanager.h"
 #include "favoritelisttestkit.h"
+#include "feed/favoritedynamicmanager.h"
 #include "feedtestkit.h"
 #include "testenvironment.h"
 #include "testmain.h"
@@ -18,9 +18,23 @@ using namespace FeedTestKit;
 namespace {
 
 const QStringList kCommentPlaceholders {
-    "DELETECOMMENT_DISPLAY", "ID", "STATUSID", "STATUSUID", "COMMENTID", "UID", "HeadUrl",
-    "NICKNAME", "FRIEND_UID", "COMMENT_TIME", "REPLAYNICK", "COMMENT_CONTENT", "strComment",
-    "strDelete", "strEmotion", "strFriend", "strLGReply",
+    "DELETECOMMENT_DISPLAY",
+    "ID",
+    "STATUSID",
+    "STATUSUID",
+    "COMMENTID",
+    "UID",
+    "HeadUrl",
+    "NICKNAME",
+    "FRIEND_UID",
+    "COMMENT_TIME",
+    "REPLAYNICK",
+    "COMMENT_CONTENT",
+    "strComment",
+    "strDelete",
+    "strEmotion",
+    "strFriend",
+    "strLGReply",
 };
 
 QString managerText(const char *key)
@@ -94,9 +108,9 @@ void TestFavoriteComments::cleanup()
     QDir::setCurrent(ControlsTestKit::programFolder());
 }
 
-QList<QMap<QString, QString>> TestFavoriteComments::appended(
-    const QString &key, const QString &statusId, const QString &statusUid,
-    const QList<DynamicResponseData> &comments)
+QList<QMap<QString, QString>>
+TestFavoriteComments::appended(const QString &key, const QString &statusId,
+                               const QString &statusUid, const QList<DynamicResponseData> &comments)
 {
     m_bed->page().calls.clear();
     m_bed->manager()->showComments(key, statusId, statusUid, comments, false);
@@ -180,8 +194,8 @@ void TestFavoriteComments::missingNames()
 
     // A reply whose names are ids shows them and asks for both.
     m_bed->clearReceived();
-    const auto replies = appended("100", "100", kZhang,
-                                  { comment("11", kZhang, kZhang, "y", "10", kLi, "") });
+    const auto replies
+        = appended("100", "100", kZhang, { comment("11", kZhang, kZhang, "y", "10", kLi, "") });
     QCOMPARE(replies.first()["NICKNAME"], kZhang);
     QVERIFY(replies.first()["REPLAYNICK"].endsWith(">li</a>"));
     QTRY_COMPARE(m_bed->vcardRequests().size(), 2);
@@ -193,8 +207,8 @@ void TestFavoriteComments::hostileComment()
 {
     const auto comments = appended(
         "1'", "<s>", "\"o\"",
-        { comment("2", "<u>", "@NICKNAME@<script>", "<script>alert(1)</script> @COMMENT_TIME@",
-                  "1", "a'b", "<b>Tom</b>") });
+        { comment("2", "<u>", "@NICKNAME@<script>", "<script>alert(1)</script> @COMMENT_TIME@", "1",
+                  "a'b", "<b>Tom</b>") });
     QCOMPARE(comments.size(), 1);
     const auto &values = comments.first();
     QCOMPARE(values["ID"], QString("1&#39;2"));
@@ -216,12 +230,18 @@ void TestFavoriteComments::commentText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
 
-    QTest::newRow("three empty lines: two <br>") << "a\n\n\n\nb" << "a<br><br>b";
-    QTest::newRow("one line") << "a" << "a";
-    QTest::newRow("one trailing break") << "a\n" << "a<br>";
-    QTest::newRow("several trailing breaks") << "a\n\n\n" << "a<br>";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("< escaped") << "1<2 & 3>2" << "1&lt;2 & 3>2";
+    QTest::newRow("three empty lines: two <br>") << "a\n\n\n\nb"
+                                                 << "a<br><br>b";
+    QTest::newRow("one line") << "a"
+                              << "a";
+    QTest::newRow("one trailing break") << "a\n"
+                                        << "a<br>";
+    QTest::newRow("several trailing breaks") << "a\n\n\n"
+                                             << "a<br>";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("< escaped") << "1<2 & 3>2"
+                               << "1&lt;2 & 3>2";
     QTest::newRow("mention") << "@{{@42|Tom}}"
                              << "@<a onfocus='this.blur()' href='dynamic://firendlink//42|Tom' "
                                 ">@Tom</a>";
@@ -242,13 +262,20 @@ void TestFavoriteComments::pictureIds_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("self-closed with id") << "a<img src='e/1.png' id='[smile]'/>b" << "a[smile]b";
-    QTest::newRow("double quotes") << "<img id=\"[cry]\" src=\"e/2.png\" />" << "[cry]";
-    QTest::newRow("unclosed disappears") << "a<img src='e/1.png' id='[smile]'>b" << "ab";
-    QTest::newRow("no id disappears") << "a<img src='e/1.png'/>b" << "ab";
-    QTest::newRow("no src stays") << "a<img id='[x]'/>b" << "a<img id='[x]'/>b";
-    QTest::newRow("capitals stay") << "<IMG SRC='e/1.png' ID='[x]'/>" << "<IMG SRC='e/1.png' ID='[x]'/>";
-    QTest::newRow("two pictures") << "<img src='1' id='[a]'/>-<img src='2' id='[b]'/>" << "[a]-[b]";
+    QTest::newRow("self-closed with id") << "a<img src='e/1.png' id='[smile]'/>b"
+                                         << "a[smile]b";
+    QTest::newRow("double quotes") << "<img id=\"[cry]\" src=\"e/2.png\" />"
+                                   << "[cry]";
+    QTest::newRow("unclosed disappears") << "a<img src='e/1.png' id='[smile]'>b"
+                                         << "ab";
+    QTest::newRow("no id disappears") << "a<img src='e/1.png'/>b"
+                                      << "ab";
+    QTest::newRow("no src stays") << "a<img id='[x]'/>b"
+                                  << "a<img id='[x]'/>b";
+    QTest::newRow("capitals stay") << "<IMG SRC='e/1.png' ID='[x]'/>"
+                                   << "<IMG SRC='e/1.png' ID='[x]'/>";
+    QTest::newRow("two pictures") << "<img src='1' id='[a]'/>-<img src='2' id='[b]'/>"
+                                  << "[a]-[b]";
 }
 
 void TestFavoriteComments::pictureIds()
@@ -263,19 +290,25 @@ void TestFavoriteComments::editorText_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("span with @")
-        << "<p><span jid=\"42\" name=\"Tom\">@Tom</span></p>" << "{{@42|Tom}} ";
-    QTest::newRow("@ in front of the span")
-        << "<p>hi @<span jid=\"42\" name=\"Tom\">Tom</span></p>" << "hi {{@42|Tom}} ";
-    QTest::newRow("span without jid") << "<p>a <span name=\"Tom\">Tom</span></p>" << "a@Tom";
+    QTest::newRow("span with @") << "<p><span jid=\"42\" name=\"Tom\">@Tom</span></p>"
+                                 << "{{@42|Tom}} ";
+    QTest::newRow("@ in front of the span") << "<p>hi @<span jid=\"42\" name=\"Tom\">Tom</span></p>"
+                                            << "hi {{@42|Tom}} ";
+    QTest::newRow("span without jid") << "<p>a <span name=\"Tom\">Tom</span></p>"
+                                      << "a@Tom";
     // A tag that is no XML names nobody, but its text is kept.
     QTest::newRow("unquoted attributes keep the text")
-        << "<p>a <span jid=42 name=Tom>Tom</span></p>" << "a@Tom";
-    QTest::newRow("topic not cached stays") << "<p>go #Run# now</p>" << "go #Run# now";
+        << "<p>a <span jid=42 name=Tom>Tom</span></p>"
+        << "a@Tom";
+    QTest::newRow("topic not cached stays") << "<p>go #Run# now</p>"
+                                            << "go #Run# now";
     QTest::newRow("nbsp and emoticon")
-        << "<p>a&nbsp;b<img src=\"Emotion/1.png\" id=\"/:smile\"/></p>" << "a b/:smile";
-    QTest::newRow("entities decoded") << "<p>x &amp;lt; y &lt;b&gt;</p>" << "x < y <b>";
-    QTest::newRow("paragraphs") << "<p>one</p><p>two</p>" << "one\ntwo";
+        << "<p>a&nbsp;b<img src=\"Emotion/1.png\" id=\"/:smile\"/></p>"
+        << "a b/:smile";
+    QTest::newRow("entities decoded") << "<p>x &amp;lt; y &lt;b&gt;</p>"
+                                      << "x < y <b>";
+    QTest::newRow("paragraphs") << "<p>one</p><p>two</p>"
+                                << "one\ntwo";
 }
 
 void TestFavoriteComments::editorText()

@@ -53,10 +53,9 @@ void TestFavoriteFeedFragments::cleanup()
 QStringList TestFavoriteFeedFragments::split(const QString &content) const
 {
     QStringList parts;
-    const bool invoked = QMetaObject::invokeMethod(m_bed->manager(), "splitContent",
-                                                   Qt::DirectConnection,
-                                                   Q_RETURN_ARG(QStringList, parts),
-                                                   Q_ARG(QString, content));
+    const bool invoked
+        = QMetaObject::invokeMethod(m_bed->manager(), "splitContent", Qt::DirectConnection,
+                                    Q_RETURN_ARG(QStringList, parts), Q_ARG(QString, content));
     return invoked ? parts : QStringList { QStringLiteral("not invoked") };
 }
 
@@ -95,8 +94,8 @@ void TestFavoriteFeedFragments::pictureSources_data()
     QTest::newRow("thumbnail") << "abc" << QStringList { "abc.jpg.256x256.jpg", "abc.jpg" }
                                << "abc.jpg.256x256.jpg";
     QTest::newRow("full size") << "abc" << QStringList { "abc.jpg" } << "abc.jpg";
-    QTest::newRow("extension, thumbnail") << "p.png" << QStringList { "p.png.256x256.png" }
-                                          << "p.png.256x256.png";
+    QTest::newRow("extension, thumbnail")
+        << "p.png" << QStringList { "p.png.256x256.png" } << "p.png.256x256.png";
     QTest::newRow("extension, full size") << "p.png" << QStringList { "p.png" } << "p.png";
     QTest::newRow("neither") << "gone" << QStringList() << "./images/loading.gif";
 }
@@ -185,8 +184,9 @@ void TestFavoriteFeedFragments::praiseWithoutName()
     selfNamed.nick = QStringLiteral("x9");
     for (int build = 1; build <= 2; ++build) {
         const QString html = m_bed->manager()->praiseListHtml({ unnamed, selfNamed }, 2);
-        QVERIFY(html.contains(QStringLiteral("name='nickname_li' href='dynamic://firendlink//li|null'"
-                                             " style='color:#27c241;'>null</a>")));
+        QVERIFY(
+            html.contains(QStringLiteral("name='nickname_li' href='dynamic://firendlink//li|null'"
+                                         " style='color:#27c241;'>null</a>")));
         // Every build asks again, each with the contact's known version.
         QTRY_COMPARE(m_bed->vcardRequests().size(), 2 * build);
     }
@@ -204,9 +204,10 @@ void TestFavoriteFeedFragments::praiseValuesEscaped()
     praise.nick = QStringLiteral("<script>\"x\"</script>");
     const QString html = m_bed->manager()->praiseListHtml({ praise }, 1);
     QVERIFY(!html.contains(QStringLiteral("<script>")));
-    QVERIFY(html.contains(QStringLiteral("<a id='a&#39;b' onfocus='this.blur()' name='nickname_a&#39;b'"
-                                         " href='dynamic://firendlink//a&#39;b|&lt;script&gt;&quot;x"
-                                         "&quot;&lt;/script&gt;'")));
+    QVERIFY(
+        html.contains(QStringLiteral("<a id='a&#39;b' onfocus='this.blur()' name='nickname_a&#39;b'"
+                                     " href='dynamic://firendlink//a&#39;b|&lt;script&gt;&quot;x"
+                                     "&quot;&lt;/script&gt;'")));
 }
 
 void TestFavoriteFeedFragments::splitContent_data()
@@ -219,24 +220,26 @@ void TestFavoriteFeedFragments::splitContent_data()
     const QString smile = QStringLiteral("<img src='Emotion/smile.png' />");
     const QString lion = QStringLiteral("<img src='Emotion/kelion/roar.png' />");
 
-    QTest::newRow("short text whole") << "hello<br>world" << "hello<br>world";
+    QTest::newRow("short text whole") << "hello<br>world"
+                                      << "hello<br>world";
     QTest::newRow("no element: 274 characters") << QString(300, 'a') << QString(274, 'a');
     QTest::newRow("no element, wide: 274 characters") << cjk300 << cjk300.left(274);
     QTest::newRow("element after 300 CJK") << cjk300 + "<br>x" << cjk300.left(274);
-    QTest::newRow("six line breaks: five kept") << QString("<br>").repeated(6)
-                                                << QString("<br>").repeated(5);
-    QTest::newRow("link straddling the budget") << QString(500, 'a') + link.arg(QString(100, 'b')) + "z"
-                                                << QString(500, 'a') + link.arg(QString(48, 'b'));
-    QTest::newRow("link cut by wide text") << QString(540, 'a') + link.arg(QString(10, QChar(0x4E2D)))
-                                           << QString(540, 'a') + link.arg(QString(4, QChar(0x4E2D)));
-    QTest::newRow("picture counts 6") << QString(540, 'a') + smile + QString(10, 'c')
-                                      << QString(540, 'a') + smile + "cc";
-    QTest::newRow("lion picture counts 12") << QString(540, 'a') + lion + QString(10, 'c')
-                                            << QString(540, 'a');
-    QTest::newRow("escapes kept, counted as one") << QString("&lt;").repeated(300)
-                                                  << QString("&lt;").repeated(274);
-    QTest::newRow("no cut inside an escape") << QString(273, 'a') + "&lt;b&amp;c"
-                                             << QString(273, 'a') + "&lt;";
+    QTest::newRow("six line breaks: five kept")
+        << QString("<br>").repeated(6) << QString("<br>").repeated(5);
+    QTest::newRow("link straddling the budget") << QString(500, 'a') + link.arg(QString(100, 'b'))
+            + "z" << QString(500, 'a') + link.arg(QString(48, 'b'));
+    QTest::newRow("link cut by wide text")
+        << QString(540, 'a') + link.arg(QString(10, QChar(0x4E2D)))
+        << QString(540, 'a') + link.arg(QString(4, QChar(0x4E2D)));
+    QTest::newRow("picture counts 6")
+        << QString(540, 'a') + smile + QString(10, 'c') << QString(540, 'a') + smile + "cc";
+    QTest::newRow("lion picture counts 12")
+        << QString(540, 'a') + lion + QString(10, 'c') << QString(540, 'a');
+    QTest::newRow("escapes kept, counted as one")
+        << QString("&lt;").repeated(300) << QString("&lt;").repeated(274);
+    QTest::newRow("no cut inside an escape")
+        << QString(273, 'a') + "&lt;b&amp;c" << QString(273, 'a') + "&lt;";
     QTest::newRow("rest cut after an escape") << "<br>" + QString(452, 'a') + "&amp;&amp;x"
                                               << "<br>" + QString(452, 'a') + "&amp;&amp;";
 }

@@ -178,13 +178,14 @@ void TestFavoriteFeedManager::retriedPictureShownAndFetchedAgain()
     m_bed->base().store().putObject("r2", pictureBytes(100, 100));
     FakeObjectStore *store = &m_bed->base().store();
     service.removeReply(centre, "/center/im/downloadObject.do");
-    service.setResponder(centre, "/center/im/downloadObject.do", [store](const FakeRequest &request) {
-        const QUrlQuery query(request.query);
-        if (query.queryItemValue("isThumbnail") == "true")
-            return FakeReply().setStatus(404);
-        return FakeReply().setStatus(302).addHeader(
-            "Location", store->signedUrl(query.queryItemValue("objectId")).toUtf8());
-    });
+    service.setResponder(
+        centre, "/center/im/downloadObject.do", [store](const FakeRequest &request) {
+            const QUrlQuery query(request.query);
+            if (query.queryItemValue("isThumbnail") == "true")
+                return FakeReply().setStatus(404);
+            return FakeReply().setStatus(302).addHeader(
+                "Location", store->signedUrl(query.queryItemValue("objectId")).toUtf8());
+        });
     m_bed->manager()->downloadPic("r2", true);
     QTRY_COMPARE(downloads().size(), 3);
     QTRY_COMPARE(FavoriteTransfers::instance()->inFlight(), 0);
@@ -234,13 +235,19 @@ void TestFavoriteFeedManager::pictureNaming_data()
     QTest::addColumn<QString>("objectId");
     QTest::addColumn<QString>("file");
 
-    QTest::newRow("abc thumbnail") << "abc" << true << "abc" << "abc.jpg.256x256.jpg";
-    QTest::newRow("abc full size") << "abc" << false << "abc" << "abc.jpg";
-    QTest::newRow("abc.png thumbnail") << "abc.png" << true << "abc" << "abc.png.256x256.png";
-    QTest::newRow("abc.png full size") << "abc.png" << false << "abc" << "abc.png";
-    QTest::newRow("a path as name") << "../../x.png" << false << "../../x" << ".._.._x.png";
+    QTest::newRow("abc thumbnail") << "abc" << true << "abc"
+                                   << "abc.jpg.256x256.jpg";
+    QTest::newRow("abc full size") << "abc" << false << "abc"
+                                   << "abc.jpg";
+    QTest::newRow("abc.png thumbnail") << "abc.png" << true << "abc"
+                                       << "abc.png.256x256.png";
+    QTest::newRow("abc.png full size") << "abc.png" << false << "abc"
+                                       << "abc.png";
+    QTest::newRow("a path as name") << "../../x.png" << false << "../../x"
+                                    << ".._.._x.png";
     // Only a trailing ".tmp" is the transfer's own.
-    QTest::newRow(".tmp inside the name") << "y.tmp.png" << false << "y.tmp" << "y.tmp.png";
+    QTest::newRow(".tmp inside the name") << "y.tmp.png" << false << "y.tmp"
+                                          << "y.tmp.png";
 }
 
 void TestFavoriteFeedManager::pictureNaming()
@@ -427,7 +434,8 @@ void TestFavoriteFeedManager::uncalledRequests()
     FakeService &service = m_bed->base().service();
     auto formOf = [&service](const QString &url) {
         const QList<FakeRequest> requests = service.requests(QUrl(url).host(), pathOf(url));
-        return requests.isEmpty() ? QUrlQuery() : QUrlQuery(QString::fromUtf8(requests.last().body));
+        return requests.isEmpty() ? QUrlQuery()
+                                  : QUrlQuery(QString::fromUtf8(requests.last().body));
     };
     auto fields = [](const QUrlQuery &form) {
         QStringList pairs;
@@ -444,14 +452,20 @@ void TestFavoriteFeedManager::uncalledRequests()
 
     manager->getHomeTimeline(false, 1, false);
     QCOMPARE(manager->pageTag(), QString("DYNAMICDETAIL9&zhang"));
-    QTRY_COMPARE(service.requests(QUrl(getUrlCenterStatusHomeTimeline()).host(),
-                                  pathOf(getUrlCenterStatusHomeTimeline())).size(), 1);
+    QTRY_COMPARE(service
+                     .requests(QUrl(getUrlCenterStatusHomeTimeline()).host(),
+                               pathOf(getUrlCenterStatusHomeTimeline()))
+                     .size(),
+                 1);
     QCOMPARE(fields(formOf(getUrlCenterStatusHomeTimeline())),
              QStringList({ "count=1", "withComments=true", "isForum=false" }));
     manager->getHomeTimeline(false, 20, true);
     QCOMPARE(manager->pageTag(), QString("MOMENTS"));
-    QTRY_COMPARE(service.requests(QUrl(getUrlCenterStatusHomeTimeline()).host(),
-                                  pathOf(getUrlCenterStatusHomeTimeline())).size(), 2);
+    QTRY_COMPARE(service
+                     .requests(QUrl(getUrlCenterStatusHomeTimeline()).host(),
+                               pathOf(getUrlCenterStatusHomeTimeline()))
+                     .size(),
+                 2);
     QCOMPARE(fields(formOf(getUrlCenterStatusHomeTimeline())),
              QStringList({ "count=20", "withComments=true", "autoFresh=true", "isForum=false" }));
 
@@ -476,8 +490,8 @@ void TestFavoriteFeedManager::detailAndCommentPages()
     };
     auto invokePage = [this](const QString &id, const QList<DynamicResponseData> &list) {
         QVERIFY(QMetaObject::invokeMethod(
-            m_bed->manager(), "slot_getCommentContentDone", Qt::DirectConnection,
-            Q_ARG(bool, true), Q_ARG(QString, id), Q_ARG(QString, id), Q_ARG(QString, kZhang),
+            m_bed->manager(), "slot_getCommentContentDone", Qt::DirectConnection, Q_ARG(bool, true),
+            Q_ARG(QString, id), Q_ARG(QString, id), Q_ARG(QString, kZhang),
             Q_ARG(QList<DynamicResponseData>, list)));
     };
     auto appended = [this] { return m_bed->page().named("appendComment"); };
@@ -504,10 +518,10 @@ void TestFavoriteFeedManager::detailAndCommentPages()
     invokePage("77", comments("d", 5));
     QVERIFY(appended().isEmpty());
     // Failures render nothing.
-    QVERIFY(QMetaObject::invokeMethod(
-        m_bed->manager(), "slot_getCommentContentDone", Qt::DirectConnection, Q_ARG(bool, false),
-        Q_ARG(QString, "9"), Q_ARG(QString, "9"), Q_ARG(QString, kZhang),
-        Q_ARG(QList<DynamicResponseData>, comments("e", 3))));
+    QVERIFY(QMetaObject::invokeMethod(m_bed->manager(), "slot_getCommentContentDone",
+                                      Qt::DirectConnection, Q_ARG(bool, false), Q_ARG(QString, "9"),
+                                      Q_ARG(QString, "9"), Q_ARG(QString, kZhang),
+                                      Q_ARG(QList<DynamicResponseData>, comments("e", 3))));
     QVERIFY(m_bed->page().calls.isEmpty());
 
     // A second detail renders again but keeps the first totals.
@@ -532,8 +546,7 @@ void TestFavoriteFeedManager::detailFailure()
                                       Qt::DirectConnection, Q_ARG(bool, false),
                                       Q_ARG(DynamicResponseData, data)));
     QCOMPARE(m_bed->page().calls.size(), 1);
-    QCOMPARE(m_bed->page().calls.first().args,
-             QStringList({ "", "5", "false", "", "false" }));
+    QCOMPARE(m_bed->page().calls.first().args, QStringList({ "", "5", "false", "", "false" }));
     QCOMPARE(m_bed->reaches().last(), FavoriteDynamicPage::Reach::CreateIfMissing);
 }
 

@@ -27,32 +27,102 @@ using namespace FeedTestKit;
 namespace {
 
 const QStringList kPostPlaceholders {
-    "PRAISE_STATU", "PRAISE_STATU_COLOR", "NOTICE_INFO", "NOTICE_TIME", "DYNAMIC_OWNER",
-    "CHAT_DISPLAY", "DELETE_DIPLAY", "STATUSID", "TITLE_UID", "TITLE_HEAD", "TITLE_NICKNAME",
-    "UID", "USER_HEAD", "NICKNAME", "COMMNET_UID", "COMMNET_NICKNAME", "COMMNET_HEAD",
-    "TOPIC_DIPLAY", "TOPIC_NAME", "TOPIC_DESCRIBE", "TOPIC_COUNT", "TOPIC_ID",
-    "TOPIC_NAME_TOOLTIP", "TOPIC_HEAD_NAME", "TOPIC_HEAD", "SERVICE_DIPLAY", "SERVICE_CONTENT",
-    "SERVICE_HEAD", "SERVICE_HEAD_NAME", "SERVICE_LINK", "VEDIO_DIPLAY", "VEDIO_ID",
-    "VEDIO_NAME", "VEDIO_PID", "VEDIO_PNAME", "VEDIO_PATH", "VEDIO_ROTATE", "VEDIO_HEAD",
-    "VEDIOIMG_DISPLAY", "VOTE_ID", "VOTE_NAME", "VOTE_DESCRIBE", "VOTE_UID", "VOTE_SHAREMODE",
-    "strLaunch", "stVoteBtn", "VOTE_DIPLAY", "LINKSHARE_DIPLAY", "LINKSHARE_CONTENT",
-    "LINKSHARE_HEAD", "LINKSHARE_HEAD_NAME", "LINKSHARE", "HREF_DISPLAY", "DYNAMIC_CONTENT",
-    "DYNAMIC_CONTENT2", "COMMENT_DISPLAY", "TEXTAREA_DISPLAY", "DYNAMIC_TIME", "PRAISE_COUNT",
-    "PRAISELIST", "P_COUNT", "C_COUNT", "Comment_Count", "IMG_BOX", "ARROW_DISPLAY",
-    "ARROW_COUNT", "ADDRESS_DISPLAY", "ADDRESS_HREF", "LOCATION", "ID", "strViewDetail",
-    "strInviteChat", "strLookupAll", "strNoCommentSofa", "strCheckMoreComment", "strDelete",
-    "strComment", "strSupport", "strEmotion", "strFriend", "READ_COUNT", "UNIT_COLOR",
+    "PRAISE_STATU",
+    "PRAISE_STATU_COLOR",
+    "NOTICE_INFO",
+    "NOTICE_TIME",
+    "DYNAMIC_OWNER",
+    "CHAT_DISPLAY",
+    "DELETE_DIPLAY",
+    "STATUSID",
+    "TITLE_UID",
+    "TITLE_HEAD",
+    "TITLE_NICKNAME",
+    "UID",
+    "USER_HEAD",
+    "NICKNAME",
+    "COMMNET_UID",
+    "COMMNET_NICKNAME",
+    "COMMNET_HEAD",
+    "TOPIC_DIPLAY",
+    "TOPIC_NAME",
+    "TOPIC_DESCRIBE",
+    "TOPIC_COUNT",
+    "TOPIC_ID",
+    "TOPIC_NAME_TOOLTIP",
+    "TOPIC_HEAD_NAME",
+    "TOPIC_HEAD",
+    "SERVICE_DIPLAY",
+    "SERVICE_CONTENT",
+    "SERVICE_HEAD",
+    "SERVICE_HEAD_NAME",
+    "SERVICE_LINK",
+    "VEDIO_DIPLAY",
+    "VEDIO_ID",
+    "VEDIO_NAME",
+    "VEDIO_PID",
+    "VEDIO_PNAME",
+    "VEDIO_PATH",
+    "VEDIO_ROTATE",
+    "VEDIO_HEAD",
+    "VEDIOIMG_DISPLAY",
+    "VOTE_ID",
+    "VOTE_NAME",
+    "VOTE_DESCRIBE",
+    "VOTE_UID",
+    "VOTE_SHAREMODE",
+    "strLaunch",
+    "stVoteBtn",
+    "VOTE_DIPLAY",
+    "LINKSHARE_DIPLAY",
+    "LINKSHARE_CONTENT",
+    "LINKSHARE_HEAD",
+    "LINKSHARE_HEAD_NAME",
+    "LINKSHARE",
+    "HREF_DISPLAY",
+    "DYNAMIC_CONTENT",
+    "DYNAMIC_CONTENT2",
+    "COMMENT_DISPLAY",
+    "TEXTAREA_DISPLAY",
+    "DYNAMIC_TIME",
+    "PRAISE_COUNT",
+    "PRAISELIST",
+    "P_COUNT",
+    "C_COUNT",
+    "Comment_Count",
+    "IMG_BOX",
+    "ARROW_DISPLAY",
+    "ARROW_COUNT",
+    "ADDRESS_DISPLAY",
+    "ADDRESS_HREF",
+    "LOCATION",
+    "ID",
+    "strViewDetail",
+    "strInviteChat",
+    "strLookupAll",
+    "strNoCommentSofa",
+    "strCheckMoreComment",
+    "strDelete",
+    "strComment",
+    "strSupport",
+    "strEmotion",
+    "strFriend",
+    "READ_COUNT",
+    "UNIT_COLOR",
 };
 
 // The placeholders of each card block, which stay when another card shows.
 const QMap<QString, QStringList> kCardPlaceholders {
-    { "1", { "TOPIC_NAME", "TOPIC_DESCRIBE", "TOPIC_COUNT", "TOPIC_ID", "TOPIC_NAME_TOOLTIP",
-             "TOPIC_HEAD_NAME", "TOPIC_HEAD" } },
+    { "1",
+      { "TOPIC_NAME", "TOPIC_DESCRIBE", "TOPIC_COUNT", "TOPIC_ID", "TOPIC_NAME_TOOLTIP",
+        "TOPIC_HEAD_NAME", "TOPIC_HEAD" } },
     { "2", { "SERVICE_CONTENT", "SERVICE_HEAD", "SERVICE_HEAD_NAME", "SERVICE_LINK" } },
-    { "3", { "VEDIO_ID", "VEDIO_NAME", "VEDIO_PID", "VEDIO_PNAME", "VEDIO_PATH", "VEDIO_ROTATE",
-             "VEDIO_HEAD", "VEDIOIMG_DISPLAY" } },
-    { "4", { "VOTE_ID", "VOTE_NAME", "VOTE_DESCRIBE", "VOTE_UID", "VOTE_SHAREMODE", "strLaunch",
-             "stVoteBtn" } },
+    { "3",
+      { "VEDIO_ID", "VEDIO_NAME", "VEDIO_PID", "VEDIO_PNAME", "VEDIO_PATH", "VEDIO_ROTATE",
+        "VEDIO_HEAD", "VEDIOIMG_DISPLAY" } },
+    { "4",
+      { "VOTE_ID", "VOTE_NAME", "VOTE_DESCRIBE", "VOTE_UID", "VOTE_SHAREMODE", "strLaunch",
+        "stVoteBtn" } },
     { "5", { "LINKSHARE_CONTENT", "LINKSHARE_HEAD", "LINKSHARE_HEAD_NAME", "LINKSHARE" } },
 };
 
@@ -191,10 +261,10 @@ void TestFavoriteFeedRender::praise_data()
     QTest::addColumn<QStringList>("praisers"); // delivered with the post
     QTest::addColumn<QStringList>("cached"); // the cache afterwards
 
-    QTest::newRow("flag set, praises lack me") << true << QStringList { kZhang }
-                                               << QStringList { kZhang, kMe };
-    QTest::newRow("flag set, I am listed") << true << QStringList { kMe, kZhang }
-                                           << QStringList { kMe, kZhang };
+    QTest::newRow("flag set, praises lack me")
+        << true << QStringList { kZhang } << QStringList { kZhang, kMe };
+    QTest::newRow("flag set, I am listed")
+        << true << QStringList { kMe, kZhang } << QStringList { kMe, kZhang };
     QTest::newRow("flag set, no praises") << true << QStringList() << QStringList { kMe };
     QTest::newRow("flag clear, no praises") << false << QStringList() << QStringList();
     QTest::newRow("flag clear, others") << false << QStringList { kLi } << QStringList { kLi };
@@ -258,10 +328,13 @@ void TestFavoriteFeedRender::nick_data()
 {
     QTest::addColumn<QString>("nick");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("null") << "null" << "Zhang San";
-    QTest::newRow("empty") << "" << "Zhang San";
+    QTest::newRow("null") << "null"
+                          << "Zhang San";
+    QTest::newRow("empty") << ""
+                           << "Zhang San";
     QTest::newRow("the user id") << kZhang << "Zhang San";
-    QTest::newRow("delivered") << "Old Zhang" << "Old Zhang";
+    QTest::newRow("delivered") << "Old Zhang"
+                               << "Old Zhang";
 }
 
 void TestFavoriteFeedRender::nick()
@@ -357,10 +430,18 @@ void TestFavoriteFeedRender::cardPictures_data()
     QTest::addColumn<QString>("localName"); // in the favourites picture folder
     QTest::addColumn<bool>("present");
 
-    QTest::newRow("service, present") << "2" << "card.jpg" << "card.jpg" << true;
-    QTest::newRow("service, missing, no extension") << "2" << "logo" << "logo.png" << false;
-    QTest::newRow("link, present, no extension") << "5" << "banner" << "banner.png" << true;
-    QTest::newRow("link, missing") << "5" << "shot.gif" << "shot.gif" << false;
+    QTest::newRow("service, present") << "2"
+                                      << "card.jpg"
+                                      << "card.jpg" << true;
+    QTest::newRow("service, missing, no extension") << "2"
+                                                    << "logo"
+                                                    << "logo.png" << false;
+    QTest::newRow("link, present, no extension") << "5"
+                                                 << "banner"
+                                                 << "banner.png" << true;
+    QTest::newRow("link, missing") << "5"
+                                   << "shot.gif"
+                                   << "shot.gif" << false;
 }
 
 void TestFavoriteFeedRender::cardPictures()
@@ -388,8 +469,9 @@ void TestFavoriteFeedRender::cardPictures()
         QVERIFY(out.stays(head + "_NAME"));
         QVERIFY(m_bed->downloadedObjects().isEmpty());
     } else {
-        QCOMPARE(out[head], "file:///" + QCoreApplication::applicationDirPath()
-                                + "/Resources/images/favorite/serviceMsgPicFailed.png");
+        QCOMPARE(out[head],
+                 "file:///" + QCoreApplication::applicationDirPath()
+                     + "/Resources/images/favorite/serviceMsgPicFailed.png");
         QCOMPARE(out[head + "_NAME"], img);
         // Fetched under the name as delivered, kept under its local name, and
         // handed to the page as the panel would pass it on.
@@ -426,11 +508,21 @@ void TestFavoriteFeedRender::serviceLink_data()
     QTest::addColumn<QString>("link"); // empty: the placeholder stays
     QTest::addColumn<QString>("content");
 
-    QTest::newRow("hlink first") << "https://h.test/1" << "https://p.test/1" << "T"
-                                 << "https://h.test/1" << "T";
-    QTest::newRow("plink without hlink") << "" << "https://p.test/2" << "" << "https://p.test/2"
+    QTest::newRow("hlink first") << "https://h.test/1"
+                                 << "https://p.test/1"
+                                 << "T"
+                                 << "https://h.test/1"
+                                 << "T";
+    QTest::newRow("plink without hlink") << ""
+                                         << "https://p.test/2"
+                                         << ""
+                                         << "https://p.test/2"
                                          << "the content";
-    QTest::newRow("neither") << "" << "" << "T" << "" << "T";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "T"
+                             << ""
+                             << "T";
 }
 
 void TestFavoriteFeedRender::serviceLink()
@@ -469,12 +561,15 @@ void TestFavoriteFeedRender::video_data()
     QTest::addColumn<QString>("pidStem");
     QTest::addColumn<QStringList>("fetched");
 
-    QTest::newRow("abc.mp4, preview present") << "abc.mp4" << "pv.jpg" << true << false << "abc"
+    QTest::newRow("abc.mp4, preview present") << "abc.mp4"
+                                              << "pv.jpg" << true << false << "abc"
                                               << "pv" << QStringList();
-    QTest::newRow("a.b.c, both missing") << "a.b.c" << "p.q" << false << false << "a.b" << "p"
-                                         << QStringList { "p", "a.b" };
-    QTest::newRow("abc, video present") << "abc" << "pic" << false << true << "abc" << "pic"
-                                        << QStringList { "pic" };
+    QTest::newRow("a.b.c, both missing") << "a.b.c"
+                                         << "p.q" << false << false << "a.b"
+                                         << "p" << QStringList { "p", "a.b" };
+    QTest::newRow("abc, video present") << "abc"
+                                        << "pic" << false << true << "abc"
+                                        << "pic" << QStringList { "pic" };
 }
 
 void TestFavoriteFeedRender::video()
@@ -555,9 +650,13 @@ void TestFavoriteFeedRender::text_data()
     QTest::addColumn<bool>("textarea"); // "@TEXTAREA_DISPLAY@" becomes "none"
 
     const QString long600(600, 'a');
-    QTest::newRow("short") << "hello\nworld" << false << "none" << "hello<br>world" << "" << true;
+    QTest::newRow("short") << "hello\nworld" << false << "none"
+                           << "hello<br>world"
+                           << "" << true;
     QTest::newRow("short but for a last line break")
-        << QString(500, 'a') + "\n" << false << "none" << QString(500, 'a') + "<br>" << "" << true;
+        << QString(500, 'a') + "\n"
+        << false << "none" << QString(500, 'a') + "<br>"
+        << "" << true;
     QTest::newRow("folded") << long600 << false << "dispaly" << QString(274, 'a') + "......"
                             << long600 << true;
     QTest::newRow("detail") << long600 << true << "none" << long600 << "" << false;
@@ -594,17 +693,36 @@ void TestFavoriteFeedRender::commentCounts_data()
     QTest::addColumn<QString>("more");
 
     const QString more = managerText("withmore") + "1" + managerText("commentnumclick");
-    QTest::newRow("0") << 0 << "none" << "54" << "";
-    QTest::newRow("9") << 9 << "" << "60" << "";
-    QTest::newRow("10") << 10 << "" << "66" << "";
-    QTest::newRow("20") << 20 << "" << "66" << "";
-    QTest::newRow("21") << 21 << "" << "66" << more;
-    QTest::newRow("99") << 99 << "" << "66" << managerText("withmore") + "79" + managerText("commentnumclick");
-    QTest::newRow("100") << 100 << "" << "72" << managerText("withmore") + "80" + managerText("commentnumclick");
-    QTest::newRow("999") << 999 << "" << "72" << managerText("withmore") + "979" + managerText("commentnumclick");
-    QTest::newRow("1000") << 1000 << "" << "78" << managerText("withmore") + "980" + managerText("commentnumclick");
-    QTest::newRow("9999") << 9999 << "" << "78" << managerText("withmore") + "9979" + managerText("commentnumclick");
-    QTest::newRow("10000") << 10000 << "" << "" << managerText("withmore") + "9980" + managerText("commentnumclick");
+    QTest::newRow("0") << 0 << "none"
+                       << "54"
+                       << "";
+    QTest::newRow("9") << 9 << ""
+                       << "60"
+                       << "";
+    QTest::newRow("10") << 10 << ""
+                        << "66"
+                        << "";
+    QTest::newRow("20") << 20 << ""
+                        << "66"
+                        << "";
+    QTest::newRow("21") << 21 << ""
+                        << "66" << more;
+    QTest::newRow("99") << 99 << ""
+                        << "66" << managerText("withmore") + "79" + managerText("commentnumclick");
+    QTest::newRow("100") << 100 << ""
+                         << "72" << managerText("withmore") + "80" + managerText("commentnumclick");
+    QTest::newRow("999") << 999 << ""
+                         << "72"
+                         << managerText("withmore") + "979" + managerText("commentnumclick");
+    QTest::newRow("1000") << 1000 << ""
+                          << "78"
+                          << managerText("withmore") + "980" + managerText("commentnumclick");
+    QTest::newRow("9999") << 9999 << ""
+                          << "78"
+                          << managerText("withmore") + "9979" + managerText("commentnumclick");
+    QTest::newRow("10000") << 10000 << ""
+                           << ""
+                           << managerText("withmore") + "9980" + managerText("commentnumclick");
 }
 
 void TestFavoriteFeedRender::commentCounts()
@@ -670,9 +788,12 @@ void TestFavoriteFeedRender::unitColour_data()
 {
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("colour");
-    QTest::newRow("green") << "ThemeGreen" << "#34BB9C";
-    QTest::newRow("grey") << "ThemeGrey" << "#34BB9C";
-    QTest::newRow("blue: the main colour") << "ThemeBlue" << "#2a7fff";
+    QTest::newRow("green") << "ThemeGreen"
+                           << "#34BB9C";
+    QTest::newRow("grey") << "ThemeGrey"
+                          << "#34BB9C";
+    QTest::newRow("blue: the main colour") << "ThemeBlue"
+                                           << "#2a7fff";
 }
 
 void TestFavoriteFeedRender::unitColour()
@@ -724,8 +845,9 @@ void TestFavoriteFeedRender::missingTemplate()
 
 void TestFavoriteFeedRender::hostileValues()
 {
-    DynamicResponseData data = post("<b>23</b>", "x'\"y", "@COMMNET_NICKNAME@ <script>alert(1)</script>",
-                                     "@DYNAMIC_TIME@ <img src=x onerror=alert(1)> & \"q\"");
+    DynamicResponseData data
+        = post("<b>23</b>", "x'\"y", "@COMMNET_NICKNAME@ <script>alert(1)</script>",
+               "@DYNAMIC_TIME@ <img src=x onerror=alert(1)> & \"q\"");
     data.type = "2";
     data.serviceCard.title = "<img src=x onerror=alert(2)>";
     data.serviceCard.img = "../../escape";
@@ -830,16 +952,20 @@ void TestFavoriteFeedRender::postText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
 
-    QTest::newRow("empty line kept") << "a\n\nb" << "a<br><br>b";
-    QTest::newRow("last line break kept") << "end\n" << "end<br>";
-    QTest::newRow("only < escaped") << "x<y>&z\"" << "x&lt;y>&z\"";
+    QTest::newRow("empty line kept") << "a\n\nb"
+                                     << "a<br><br>b";
+    QTest::newRow("last line break kept") << "end\n"
+                                          << "end<br>";
+    QTest::newRow("only < escaped") << "x<y>&z\""
+                                    << "x&lt;y>&z\"";
     QTest::newRow("mention and topic")
         << "hi {{@42|Tom}} on {{#Run#|ab12}}"
         << "hi <a onfocus='this.blur()' href='dynamic://firendlink//42|Tom' >@Tom</a> on "
            "<a onfocus='this.blur()' href='dynamic://topiclink//ab12|Run' >#Run#</a>";
     QTest::newRow("escaped name stays escaped once")
-        << "{{@42|<T>}}" << "<a onfocus='this.blur()' href='dynamic://firendlink//42|&lt;T&gt;' "
-                            ">@&lt;T&gt;</a>";
+        << "{{@42|<T>}}"
+        << "<a onfocus='this.blur()' href='dynamic://firendlink//42|&lt;T&gt;' "
+           ">@&lt;T&gt;</a>";
 }
 
 void TestFavoriteFeedRender::postText()
@@ -854,14 +980,16 @@ void TestFavoriteFeedRender::mentions_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
 
-    const QString anchor
-        = "<a onfocus='this.blur()' href='dynamic://firendlink//%1|%2' >@%2</a>";
+    const QString anchor = "<a onfocus='this.blur()' href='dynamic://firendlink//%1|%2' >@%2</a>";
     QTest::newRow("42|Tom") << "{{@42|Tom}}" << anchor.arg("42", "Tom");
-    QTest::newRow("empty id: the name") << "a {{@|Tom}} b" << "a Tom b";
+    QTest::newRow("empty id: the name") << "a {{@|Tom}} b"
+                                        << "a Tom b";
     QTest::newRow("two mentions") << "{{@1|A}} and {{@2|B}}"
                                   << anchor.arg("1", "A") + " and " + anchor.arg("2", "B");
-    QTest::newRow("empty text") << "" << "";
-    QTest::newRow("no markup") << "{{@42 Tom}}" << "{{@42 Tom}}";
+    QTest::newRow("empty text") << ""
+                                << "";
+    QTest::newRow("no markup") << "{{@42 Tom}}"
+                               << "{{@42 Tom}}";
     QTest::newRow("quotes escaped") << "{{@4'2|T\"m}}" << anchor.arg("4&#39;2", "T&quot;m");
     QTest::newRow("markup inside a name") << "{{@1|{{@2|B}}" << anchor.arg("1", "{{@2|B");
 }
@@ -885,7 +1013,8 @@ void TestFavoriteFeedRender::topics_data()
                               << anchor.arg(QString(20, 'x'), "Run");
     QTest::newRow("id of 21 left") << "{{#Run#|" + QString(21, 'x') + "}}"
                                    << "{{#Run#|" + QString(21, 'x') + "}}";
-    QTest::newRow("id with _ left") << "{{#Run#|ab_12}}" << "{{#Run#|ab_12}}";
+    QTest::newRow("id with _ left") << "{{#Run#|ab_12}}"
+                                    << "{{#Run#|ab_12}}";
     QTest::newRow("two topics") << "{{#A#|a1}}{{#B#|b2}}"
                                 << anchor.arg("a1", "A") + anchor.arg("b2", "B");
     QTest::newRow("name escaped") << "{{#<R>'#|r1}}" << anchor.arg("r1", "&lt;R&gt;&#39;");

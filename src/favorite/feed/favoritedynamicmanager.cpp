@@ -107,7 +107,8 @@ QString FavoriteDynamicManager::postPictureDir()
     const UserSettingData *settings = CommonFun::getUserSettings();
     if (!settings || settings->strUserDir.isEmpty())
         return QString();
-    const QString dir = QFileInfo(settings->strUserDir).absoluteFilePath() + QLatin1String("/dynamic/");
+    const QString dir
+        = QFileInfo(settings->strUserDir).absoluteFilePath() + QLatin1String("/dynamic/");
     QDir().mkpath(dir);
     return dir;
 }
@@ -188,8 +189,8 @@ void FavoriteDynamicManager::slot_downPicDone(HttpResponseData responseData)
         return;
     }
     const QString finalPath = finalPathOf(responseData);
-    if (FavoriteDynamicPage *target = page(FavoriteDynamicPage::Reach::CreateIfMissing,
-                                           "refreshPic"))
+    if (FavoriteDynamicPage *target
+        = page(FavoriteDynamicPage::Reach::CreateIfMissing, "refreshPic"))
         target->refreshPic(picName, CommonFun::toFileUrl(finalPath));
     downloadOriginalPic(picName);
 }
@@ -206,12 +207,12 @@ void FavoriteDynamicManager::slot_downOriginalPicDone(HttpResponseData responseD
     const QImage picture(finalPath);
     if (picture.isNull() || picture.width() >= 256 || picture.height() >= 256)
         return;
-    if (FavoriteDynamicPage *target = page(FavoriteDynamicPage::Reach::CreateIfMissing,
-                                           "refreshPic"))
+    if (FavoriteDynamicPage *target
+        = page(FavoriteDynamicPage::Reach::CreateIfMissing, "refreshPic"))
         target->refreshPic(picName, CommonFun::toFileUrl(finalPath));
     const int dot = finalPath.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot > finalPath.lastIndexOf(QLatin1Char('/')) ? finalPath.mid(dot)
-                                                                              : QString();
+    const QString extension
+        = dot > finalPath.lastIndexOf(QLatin1Char('/')) ? finalPath.mid(dot) : QString();
     QFile::remove(finalPath + QLatin1String(".256x256") + extension);
 }
 
@@ -234,8 +235,9 @@ void FavoriteDynamicManager::downloadTopicAvatar(const QString &topicId, const Q
     request.isThumbnail = false;
     request.localPath = localPath;
     request.transferId = topicId;
-    FavoriteTransfers::instance()->fetch(
-        request, this, [this](const HttpResponseData &result) { slot_downTopicAvatarDone(result); });
+    FavoriteTransfers::instance()->fetch(request, this, [this](const HttpResponseData &result) {
+        slot_downTopicAvatarDone(result);
+    });
 }
 
 void FavoriteDynamicManager::slot_downTopicAvatarDone(HttpResponseData responseData)
@@ -251,8 +253,8 @@ void FavoriteDynamicManager::slot_downTopicAvatarDone(HttpResponseData responseD
     TopicData topic = m_topicCache.value(topicId);
     topic.photoid = finalPath;
     m_topicCache.insert(topicId, topic);
-    if (FavoriteDynamicPage *target = page(FavoriteDynamicPage::Reach::CreateIfMissing,
-                                           "updatePhoto"))
+    if (FavoriteDynamicPage *target
+        = page(FavoriteDynamicPage::Reach::CreateIfMissing, "updatePhoto"))
         target->updatePhoto(CommonFun::toFileUrl(finalPath), feedFileNameOfPath(finalPath));
     emit signal_downTopicAvatarDone(true, topicId, finalPath);
 }
@@ -274,8 +276,8 @@ void FavoriteDynamicManager::slot_downloadFileFinished(bool bSuccess, QString st
     const bool present = QFileInfo(strFilePath).isFile();
     if (!present || (bSuccess && eType != MediaFilePicture))
         return;
-    if (FavoriteDynamicPage *target = page(FavoriteDynamicPage::Reach::CreateIfMissing,
-                                           "updateVedioImg"))
+    if (FavoriteDynamicPage *target
+        = page(FavoriteDynamicPage::Reach::CreateIfMissing, "updateVedioImg"))
         target->updateVedioImg(strFileId, strFilePath);
 }
 
@@ -289,8 +291,8 @@ QString FavoriteDynamicManager::getHeadUrl(const QString &uid)
 {
     const FriendData me = MainEventProcess::getMyFriendData();
     const bool own = uid == me.card.userId;
-    const QString candidate = own ? me.card.photoPath
-                                  : MainEventProcess::getFriendData(uid).card.photoPath;
+    const QString candidate
+        = own ? me.card.photoPath : MainEventProcess::getFriendData(uid).card.photoPath;
     QString chosen = candidate.isEmpty() ? QString() : QFileInfo(candidate).absoluteFilePath();
     if (chosen.isEmpty() || QImage(chosen).isNull()) {
         chosen = QCoreApplication::applicationDirPath()
@@ -345,8 +347,8 @@ bool FavoriteDynamicManager::hasMyPraise(const QString &postId) const
 
 void FavoriteDynamicManager::slot_UserAuthorityError(QString strErrorCode)
 {
-    if (FavoriteDynamicPage *target = page(FavoriteDynamicPage::Reach::CreateIfMissing,
-                                           "showUserAuthorityError"))
+    if (FavoriteDynamicPage *target
+        = page(FavoriteDynamicPage::Reach::CreateIfMissing, "showUserAuthorityError"))
         target->showUserAuthorityError(strErrorCode);
 }
 
@@ -394,8 +396,8 @@ void FavoriteDynamicManager::slot_getDynamicByIdDone(bool bSucced, DynamicRespon
 {
     const QString statusId = data.statusId;
     if (!bSucced) {
-        if (FavoriteDynamicPage *target = page(FavoriteDynamicPage::Reach::CreateIfMissing,
-                                               "showDynamicResult"))
+        if (FavoriteDynamicPage *target
+            = page(FavoriteDynamicPage::Reach::CreateIfMissing, "showDynamicResult"))
             target->showDynamicResult(QString(), statusId, false, QString(), false);
         return;
     }

@@ -71,11 +71,9 @@ void FavoriteDynamicManager::showComments(const QString &key, const QString &sta
 
         QString replyTo;
         if (comment.replyCMTId != QLatin1String("0"))
-            replyTo = e(tr("response"))
-                + QLatin1String("<a onfocus='this.blur()' name='nickname_") + e(replyUid)
-                + QLatin1String("' href='dynamic://firendlink//") + e(replyUid)
-                + QLatin1String("' style='color:#27c241;'>") + e(replyNick)
-                + QLatin1String("</a>");
+            replyTo = e(tr("response")) + QLatin1String("<a onfocus='this.blur()' name='nickname_")
+                + e(replyUid) + QLatin1String("' href='dynamic://firendlink//") + e(replyUid)
+                + QLatin1String("' style='color:#27c241;'>") + e(replyNick) + QLatin1String("</a>");
 
         const FavoriteHtmlTemplate::Values values {
             { QStringLiteral("@DELETECOMMENT_DISPLAY@"),
@@ -98,8 +96,8 @@ void FavoriteDynamicManager::showComments(const QString &key, const QString &sta
             { QStringLiteral("@strLGReply@"), e(tr("response")) },
         };
         const QString html = FavoriteHtmlTemplate::fill(working, values);
-        if (FavoriteDynamicPage *target = page(FavoriteDynamicPage::Reach::CreateIfMissing,
-                                               "appendComment"))
+        if (FavoriteDynamicPage *target
+            = page(FavoriteDynamicPage::Reach::CreateIfMissing, "appendComment"))
             target->appendComment(key, html, elementId, flag);
     }
 }
@@ -188,7 +186,8 @@ QString FavoriteDynamicManager::htmlToDynamicText(QString html)
         const QString name = match.captured(1);
         const TopicData found = findTopicByName(name);
         if (!found.topicId.isEmpty())
-            html.replace(written, QLatin1String("{{#") + name + QLatin1String("#|") + found.topicId
+            html.replace(written,
+                         QLatin1String("{{#") + name + QLatin1String("#|") + found.topicId
                              + QLatin1String("}}"));
         topicScan.remove(written);
     }

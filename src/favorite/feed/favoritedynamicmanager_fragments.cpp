@@ -88,9 +88,9 @@ QString FavoriteDynamicManager::praiseListHtml(const QList<DynamicPraiseData> &p
 // one character, and no cut falls inside an entity or a tag.
 QStringList FavoriteDynamicManager::splitContent(QString content)
 {
-    static const QRegularExpression element(QStringLiteral(
-        "(<img[^>]+src\\s*=\\s*['\"]([^'\"]+)['\"][^>]*>)|(<a[^>]*>[^<]*</a>)"
-        "|(<a[^>]*>[^<]*<i[^>]*>[^<]*</i>[^<]*</a>)|(<br>)"));
+    static const QRegularExpression element(
+        QStringLiteral("(<img[^>]+src\\s*=\\s*['\"]([^'\"]+)['\"][^>]*>)|(<a[^>]*>[^<]*</a>)"
+                       "|(<a[^>]*>[^<]*<i[^>]*>[^<]*</i>[^<]*</a>)|(<br>)"));
     QRegularExpressionMatchIterator elements = element.globalMatch(content);
     if (!elements.hasNext())
         return { content.left(FeedHtmlText::cutAfterCharacters(content, kFeedFoldBudget / 2)),

@@ -155,11 +155,11 @@ void FavoriteDynamicManager::showDynamic(const DynamicResponseData &data, bool p
                   data.countPraise != 0 ? QString::number(data.countPraise) : QString());
     values.insert(QStringLiteral("@C_COUNT@"),
                   commentCount == QLatin1String("0") ? QString() : commentCount);
-    values.insert(QStringLiteral("@Comment_Count@"),
-                  data.countComment >= 21
-                      ? e(tr("withmore") + QString::number(data.countComment - 20)
-                          + tr("commentnumclick"))
-                      : QString());
+    values.insert(
+        QStringLiteral("@Comment_Count@"),
+        data.countComment >= 21
+            ? e(tr("withmore") + QString::number(data.countComment - 20) + tr("commentnumclick"))
+            : QString());
     values.insert(QStringLiteral("@IMG_BOX@"), pictureBoxHtml(data.pictures));
 
     if (commentCount == QLatin1String("0")) {
@@ -181,8 +181,7 @@ void FavoriteDynamicManager::showDynamic(const DynamicResponseData &data, bool p
         QString link = mapUrlTemplate(1);
         link.replace(QLatin1String("@X@"), QString::number(data.location.lat, 'f', 6))
             .replace(QLatin1String("@Y@"), QString::number(data.location.lng, 'f', 6))
-            .replace(QLatin1String("@TITLE@"),
-                     feedPercentEncoded(nick + QStringLiteral("的位置")))
+            .replace(QLatin1String("@TITLE@"), feedPercentEncoded(nick + QStringLiteral("的位置")))
             .replace(QLatin1String("@CONTENT@"), feedPercentEncoded(address));
         values.insert(QStringLiteral("@ADDRESS_DISPLAY@"), QStringLiteral("block"));
         values.insert(QStringLiteral("@ADDRESS_HREF@"), e(link));
@@ -210,19 +209,19 @@ void FavoriteDynamicManager::showDynamic(const DynamicResponseData &data, bool p
 
     const QString html = FavoriteHtmlTemplate::fill(working, values);
     if (prepend) {
-        if (FavoriteDynamicPage *target = page(FavoriteDynamicPage::Reach::CreateIfMissing,
-                                               "prependMessage"))
+        if (FavoriteDynamicPage *target
+            = page(FavoriteDynamicPage::Reach::CreateIfMissing, "prependMessage"))
             target->prependMessage(html);
-    } else if (FavoriteDynamicPage *target = page(FavoriteDynamicPage::Reach::IfShown,
-                                                  "showDynamicResult")) {
+    } else if (FavoriteDynamicPage *target
+               = page(FavoriteDynamicPage::Reach::IfShown, "showDynamicResult")) {
         target->showDynamicResult(html, statusId, true, QString(), false);
     }
 }
 
 QString FavoriteDynamicManager::cardPicture(const QString &img, bool *missing)
 {
-    const QString path = FavoriteDownloadPaths::pictureDir()
-        + FavoriteDownloadPaths::pictureFileName(img);
+    const QString path
+        = FavoriteDownloadPaths::pictureDir() + FavoriteDownloadPaths::pictureFileName(img);
     *missing = !QFileInfo(path).isFile();
     if (!*missing)
         return CommonFun::toFileUrl(path);
@@ -230,7 +229,8 @@ QString FavoriteDynamicManager::cardPicture(const QString &img, bool *missing)
     connect(download, &ShareServicePicDownload::signal_downloadServicePhotoSucess, this,
             &FavoriteDynamicManager::slot_downloadServicePhotoSucess);
     download->downloadServicePicture(QString(), img);
-    return CommonFun::toFileUrl(feedProgramFile("/Resources/images/favorite/serviceMsgPicFailed.png"));
+    return CommonFun::toFileUrl(
+        feedProgramFile("/Resources/images/favorite/serviceMsgPicFailed.png"));
 }
 
 void FavoriteDynamicManager::fillCards(const DynamicResponseData &data, FeedValues &values)
@@ -244,7 +244,8 @@ void FavoriteDynamicManager::fillCards(const DynamicResponseData &data, FeedValu
         values.insert(QStringLiteral("@TOPIC_NAME@"),
                       e(QLatin1Char('#') + topic.name + QLatin1Char('#')));
         values.insert(QStringLiteral("@TOPIC_DESCRIBE@"), e(topic.desc));
-        values.insert(QStringLiteral("@TOPIC_COUNT@"), e(topic.partakeNum + QStringLiteral("讨论")));
+        values.insert(QStringLiteral("@TOPIC_COUNT@"),
+                      e(topic.partakeNum + QStringLiteral("讨论")));
         values.insert(QStringLiteral("@TOPIC_ID@"), e(topic.topicId));
         values.insert(QStringLiteral("@TOPIC_NAME_TOOLTIP@"), e(topic.name));
         // The avatar under the picture id itself, or under the name its
@@ -291,8 +292,8 @@ void FavoriteDynamicManager::fillCards(const DynamicResponseData &data, FeedValu
         values.insert(QStringLiteral("@VEDIO_PID@"), e(previewStem));
         values.insert(QStringLiteral("@VEDIO_PNAME@"), e(video.pn));
         const UserSettingData *settings = CommonFun::getUserSettings();
-        const QString folder = QFileInfo(settings ? settings->strUserDir : QString())
-                                   .absoluteFilePath()
+        const QString folder
+            = QFileInfo(settings ? settings->strUserDir : QString()).absoluteFilePath()
             + QLatin1String("/VideoMsgRec/");
         QDir().mkpath(folder);
         const QString videoPath = folder + safeBaseName(video.n);

@@ -16,10 +16,12 @@ public:
     virtual ~FavoriteDynamicPage();
 
     virtual void showDynamicResult(const QString &html, const QString &postId, bool ok,
-                                   QString lastId, bool noAccess) = 0;
+                                   QString lastId, bool noAccess)
+        = 0;
     virtual void prependMessage(const QString &html) = 0;
     virtual void appendComment(const QString &key, const QString &html, const QString &elementId,
-                               bool flag) = 0;
+                               bool flag)
+        = 0;
     virtual void refreshPic(const QString &name, const QString &url) = 0;
     virtual void updatePhoto(const QString &url, const QString &name) = 0;
     virtual void updateVedioImg(const QString &fileId, const QString &path) = 0;

@@ -55,8 +55,9 @@ FeedHtmlText::Unit FeedHtmlText::unitAt(const QString &html, int at)
             const QString name = match.captured(1);
             if (name.startsWith(QLatin1Char('#'))) {
                 bool ok = false;
-                const uint code = (name.size() > 1 && (name.at(1) == QLatin1Char('x')
-                                                       || name.at(1) == QLatin1Char('X')))
+                const uint code
+                    = (name.size() > 1
+                       && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X')))
                     ? name.mid(2).toUInt(&ok, 16)
                     : name.mid(1).toUInt(&ok, 10);
                 unit.shown = ok && code > 0 && code <= 0x10FFFF ? QString::fromUcs4(&code, 1)
@@ -136,10 +137,12 @@ QString FeedHtmlText::cutLink(const QString &link, int width)
     if (textStart <= 0)
         return link;
     const int textEnd = link.lastIndexOf(QLatin1String("</a>"));
-    const QString text = link.mid(textStart, (textEnd < textStart ? link.size() : textEnd) - textStart);
+    const QString text
+        = link.mid(textStart, (textEnd < textStart ? link.size() : textEnd) - textStart);
     const QString kept = text.left(cutAtWidth(text, width));
     // An icon element opened inside the kept text is closed before the link.
-    const bool iconOpen = kept.lastIndexOf(QLatin1String("<i")) > kept.lastIndexOf(QLatin1String("</i>"));
+    const bool iconOpen
+        = kept.lastIndexOf(QLatin1String("<i")) > kept.lastIndexOf(QLatin1String("</i>"));
     return link.left(textStart) + kept + (iconOpen ? QLatin1String("</i>") : QLatin1String(""))
         + QLatin1String("</a>");
 }
