@@ -1,0 +1,3 @@
+#include "feed/favoritedynamicpage.h"
+
+FavoriteDynamicPage::~FavoriteDynamicPage() = default;
