@@ -11,6 +11,7 @@
 #include "downloads/favoriteservicepicdownload.h"
 #include "downloads/favoritetransfers.h"
 #include "downloads/sharemediadownload.h"
+#include "list/favoriterowpicture.h"
 #include "list/favoriterowroles.h"
 #include "log/clogmanger.h"
 #include "records/feed/dynamicresponsedata.h"
@@ -148,8 +149,8 @@ void FavoriteListView::addServiceItem(const FavoriteData &favorite)
     item->setText(tr("commonConatct"));
     item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH,
                             FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT));
-    item->setData(servicePicture(code, card->img), PicturePath);
-    item->setData(personHead(code, card->serviceIcon), HeadPath);
+    FavoriteRowPicture::set(item, PicturePath, servicePicture(code, card->img));
+    FavoriteRowPicture::set(item, HeadPath, personHead(code, card->serviceIcon));
     item->setData(card->serviceName, Name);
     item->setData(card->title, Body);
     item->setData(card->iServiceCode, ServiceCode);
@@ -172,9 +173,10 @@ void FavoriteListView::addServiceMixItem(const FavoriteData &favorite)
         const QString path = FavoriteDownloadPaths::pictureDir()
             + FavoriteDownloadPaths::pictureFileName(pictureId);
         if (QFileInfo(path).isFile()) {
-            item->setData(QImageReader(path).canRead() ? path : failed, PicturePath);
+            FavoriteRowPicture::set(item, PicturePath,
+                                    QImageReader(path).canRead() ? path : failed);
         } else {
-            item->setData(failed, PicturePath);
+            FavoriteRowPicture::set(item, PicturePath, failed);
             if (!pictureId.isEmpty())
                 downloadServicePic(code, pictureId);
         }
@@ -184,7 +186,7 @@ void FavoriteListView::addServiceMixItem(const FavoriteData &favorite)
         head = MainEventProcess::getServiceNumData(mix->iServiceCode).photoPath;
     if (head.isEmpty())
         head = QFileInfo(kServicePortrait).absoluteFilePath();
-    item->setData(head, HeadPath);
+    FavoriteRowPicture::set(item, HeadPath, head);
     item->setData(mix->serviceName, Name);
     const int lines = countTextLines(mix->title);
     item->setData(lines, TextLines);
@@ -254,8 +256,9 @@ void FavoriteListView::addChatItem(const FavoriteData &favorite)
     }
     if (kind == PictureBody || kind == TextAndPictureBody)
         chatPicture(item, code, message, chat->subType, chat->body);
-    item->setData(CommonFun::fixImageSuffix(personHead(code, chat->photoName), kDefaultHead, true),
-                  HeadPath);
+    FavoriteRowPicture::set(
+        item, HeadPath,
+        CommonFun::fixImageSuffix(personHead(code, chat->photoName), kDefaultHead, true));
     item->setData(rowName(chat->nickName, chat->employeeCode), Name);
     item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH, height));
     item->setData(text, Body);
@@ -288,7 +291,7 @@ void FavoriteListView::chatPicture(QStandardItem *item, qint64 code, const Messa
         m_picMap.insert(code, key);
         QString name = first;
         emit signal_downMessageDataPic(code, key, name);
-        item->setData(kPictureDefault, PicturePath);
+        FavoriteRowPicture::set(item, PicturePath, kPictureDefault);
         return;
     }
     QString path = first.isEmpty()
@@ -306,7 +309,7 @@ void FavoriteListView::chatPicture(QStandardItem *item, qint64 code, const Messa
         if (first.isEmpty() || !QFileInfo(path).isFile())
             path = kPictureDefault;
     }
-    item->setData(path, PicturePath);
+    FavoriteRowPicture::set(item, PicturePath, path);
 }
 
 bool FavoriteListView::getDynamicPicPath(const QString &pictureId, QString &path)
@@ -326,7 +329,7 @@ void FavoriteListView::addDynamicItem(const FavoriteData &favorite)
         return;
     const qint64 code = favorite.favoriteCode;
     QStandardItem *item = newRow(favorite, QStringLiteral("dynamicMessage"));
-    item->setData(personHead(code, post->createrPhotoName), HeadPath);
+    FavoriteRowPicture::set(item, HeadPath, personHead(code, post->createrPhotoName));
     item->setData(rowName(post->nick, post->employeeCode), Name);
     item->setData(post->type, AttachmentType);
 
@@ -358,7 +361,7 @@ void FavoriteListView::addDynamicItem(const FavoriteData &favorite)
             }
         }
     }
-    item->setData(picture, PicturePath);
+    FavoriteRowPicture::set(item, PicturePath, picture);
 
     const QString content = post->content;
     const int kind
@@ -400,9 +403,9 @@ void FavoriteListView::addWebItem(const FavoriteData &favorite)
     item->setText(tr("commonConatct"));
     item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH,
                             FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT));
-    item->setData(personHead(code, web->photoName), HeadPath);
+    FavoriteRowPicture::set(item, HeadPath, personHead(code, web->photoName));
     item->setData(rowName(web->nickName, web->employeeCode), Name);
-    item->setData(servicePicture(code, web->img), PicturePath);
+    FavoriteRowPicture::set(item, PicturePath, servicePicture(code, web->img));
     item->setData(web->t, Body);
     item->setData(web->hlk, Link);
     appendRow(item, code);
@@ -508,7 +511,7 @@ void FavoriteListView::downloadServicePic(qint64 favoriteCode, const QString &pi
 void FavoriteListView::setRowPicture(qint64 favoriteCode, const QString &path)
 {
     if (QStandardItem *item = m_itemMap.value(favoriteCode))
-        item->setData(path, PicturePath);
+        FavoriteRowPicture::set(item, PicturePath, path);
 }
 
 void FavoriteListView::updateChatPicture(const QString &favoriteCode, const QString &key,
@@ -582,5 +585,5 @@ void FavoriteListView::updateServiceIcon(const QString &favoriteCode, const QStr
     if (favoriteCode.isEmpty() || !ok)
         return;
     if (QStandardItem *item = m_itemMap.value(code))
-        item->setData(path, HeadPath);
+        FavoriteRowPicture::set(item, HeadPath, path);
 }
