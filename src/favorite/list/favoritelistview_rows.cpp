@@ -122,6 +122,14 @@ void FavoriteListView::appendRow(QStandardItem *item, qint64 favoriteCode)
     m_pModel->appendRow(item);
 }
 
+QString FavoriteListView::sharedText(const QString &text)
+{
+    auto known = m_sharedTexts.constFind(text);
+    if (known == m_sharedTexts.cend())
+        known = m_sharedTexts.insert(text);
+    return *known;
+}
+
 QString FavoriteListView::personHead(qint64 favoriteCode, const QString &photoName) const
 {
     return MainEventProcess::getHeadImage(QString::number(favoriteCode),
@@ -150,7 +158,7 @@ void FavoriteListView::addServiceItem(const FavoriteData &favorite)
     item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH,
                             FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT));
     FavoriteRowPicture::set(item, PicturePath, servicePicture(code, card->img));
-    FavoriteRowPicture::set(item, HeadPath, personHead(code, card->serviceIcon));
+    FavoriteRowPicture::set(item, HeadPath, sharedText(personHead(code, card->serviceIcon)));
     item->setData(card->serviceName, Name);
     item->setData(card->title, Body);
     item->setData(card->iServiceCode, ServiceCode);
@@ -256,10 +264,10 @@ void FavoriteListView::addChatItem(const FavoriteData &favorite)
     }
     if (kind == PictureBody || kind == TextAndPictureBody)
         chatPicture(item, code, message, chat->subType, chat->body);
-    FavoriteRowPicture::set(
-        item, HeadPath,
-        CommonFun::fixImageSuffix(personHead(code, chat->photoName), kDefaultHead, true));
-    item->setData(rowName(chat->nickName, chat->employeeCode), Name);
+    FavoriteRowPicture::set(item, HeadPath,
+                            sharedText(CommonFun::fixImageSuffix(personHead(code, chat->photoName),
+                                                                 kDefaultHead, true)));
+    item->setData(sharedText(rowName(chat->nickName, chat->employeeCode)), Name);
     item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH, height));
     item->setData(text, Body);
     item->setData(kind, BodyKind);
@@ -329,8 +337,8 @@ void FavoriteListView::addDynamicItem(const FavoriteData &favorite)
         return;
     const qint64 code = favorite.favoriteCode;
     QStandardItem *item = newRow(favorite, QStringLiteral("dynamicMessage"));
-    FavoriteRowPicture::set(item, HeadPath, personHead(code, post->createrPhotoName));
-    item->setData(rowName(post->nick, post->employeeCode), Name);
+    FavoriteRowPicture::set(item, HeadPath, sharedText(personHead(code, post->createrPhotoName)));
+    item->setData(sharedText(rowName(post->nick, post->employeeCode)), Name);
     item->setData(post->type, AttachmentType);
 
     QString picture;
@@ -403,8 +411,8 @@ void FavoriteListView::addWebItem(const FavoriteData &favorite)
     item->setText(tr("commonConatct"));
     item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH,
                             FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT));
-    FavoriteRowPicture::set(item, HeadPath, personHead(code, web->photoName));
-    item->setData(rowName(web->nickName, web->employeeCode), Name);
+    FavoriteRowPicture::set(item, HeadPath, sharedText(personHead(code, web->photoName)));
+    item->setData(sharedText(rowName(web->nickName, web->employeeCode)), Name);
     FavoriteRowPicture::set(item, PicturePath, servicePicture(code, web->img));
     item->setData(web->t, Body);
     item->setData(web->hlk, Link);
