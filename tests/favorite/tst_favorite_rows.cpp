@@ -3,7 +3,8 @@
 // by key, file on disk, emoticon fallbacks), the post thumbnails and video
 // previews fetched from the object store, the service pictures' success and
 // failure, head reports by code, results after a reset, the post text with
-// its links, mentions and topics, and hostile names kept inside the folders.
+// its links, mentions and topics, hostile names kept inside the folders, and
+// a picture rewritten in place showing once its download is reported again.
 #include "childprocess.h"
 #include "core/displayclock.h"
 #include "core/mainsignalsender.h"
@@ -11,11 +12,14 @@
 #include "fakeobjectstore.h"
 #include "favoritelisttestkit.h"
 #include "httptestkit.h"
+#include "list/favoritedelegate.h"
 #include "list/favoritelistview.h"
 #include "list/favoriterowroles.h"
 #include "testmain.h"
 
 #include <QDirIterator>
+#include <QFile>
+#include <QPainter>
 #include <QJsonDocument>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -79,11 +83,13 @@ private slots:
     void dynamicText();
     void hostileNames_data();
     void hostileNames();
+    void rewrittenPictureShowsWhenReported();
 
 private:
     QStandardItem *build(const QJsonObject &item, qint64 code = 0);
     QStandardItem *row(qint64 code) const { return m_view->itemOf(code); }
     QStringList filesOutsideFolders() const;
+    QImage paint(const QStandardItem *item) const;
 
     std::unique_ptr<Bed> m_bed;
     std::unique_ptr<FavoriteListView> m_view;
@@ -288,6 +294,17 @@ void TestFavoriteRows::timeText()
     QFETCH(QString, text);
     DisplayClock::setFixedNow(QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
     QCOMPARE(m_view->getTimeStr(time.toMSecsSinceEpoch()), text);
+}
+
+QImage TestFavoriteRows::paint(const QStandardItem *item) const
+{
+    QImage image(249, 127, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    FavoriteDelegate().paint(&painter, option, item->index());
+    return image;
 }
 
 void TestFavoriteRows::chatPictureWaitsForItsKey()
@@ -510,6 +527,37 @@ void TestFavoriteRows::hostileNames()
     QCOMPARE(filesOutsideFolders(), QStringList());
     for (const QStringList &request : m_pictureRequests)
         QVERIFY(!request.at(2).contains(QLatin1Char('/')));
+}
+
+// A download that replaces a picture the row already shows, under the same
+// path, reports it again: the row then paints the new picture, not the one
+// decoded before (the service picture at (12, 44), the head at (12, 12)).
+void TestFavoriteRows::rewrittenPictureShowsWhenReported()
+{
+    QString pictureId = QStringLiteral("svc-again");
+    QString picturePath = m_bed->favoritePicDir() + pictureId + QStringLiteral(".png");
+    const QString headPath = m_bed->userDir() + QStringLiteral("/heads/h62.png");
+    writePicture(picturePath, Qt::red);
+    writePicture(headPath, Qt::red);
+    QStandardItem *built = build(serviceItem(62, "card", pictureId, "https://a.test"));
+    QCOMPARE(built->data(PicturePath).toString(), picturePath);
+    m_view->updateServiceIcon(QStringLiteral("62"), headPath);
+    QImage shown = paint(built);
+    QCOMPARE(shown.pixelColor(40, 72), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(22, 22), QColor(Qt::red));
+
+    const QDateTime later = QDateTime::currentDateTime().addSecs(5);
+    for (const QString &path : { picturePath, headPath }) {
+        writePicture(path, Qt::blue);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
+    }
+    m_view->slot_updateServiceImage(true, 62, pictureId, picturePath);
+    m_view->updateServiceIcon(QStringLiteral("62"), headPath);
+    shown = paint(built);
+    QCOMPARE(shown.pixelColor(40, 72), QColor(Qt::blue));
+    QCOMPARE(shown.pixelColor(22, 22), QColor(Qt::blue));
 }
 
 TOVANE_TEST_MAIN(TestFavoriteRows, QApplication)

@@ -1,10 +1,10 @@
 #include "list/favoritedelegate.h"
 
 #include "core/commonfun.h"
+#include "list/favoriterowpicture.h"
 #include "list/favoriterowroles.h"
 #include "records/account/sysuidata.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmapCache>
@@ -29,20 +29,16 @@ QFont rowFont(int pixelSize)
 
 enum class PictureForm { Plain, Round, Cropped };
 
-// A picture file as the row shows it, decoded once per file version.
-QPixmap cachedPicture(const QString &path, PictureForm form, const QSize &size)
+// A picture file as the row shows it, decoded once per file version: `stamp`
+// is the file's modification time (0: no file).
+QPixmap cachedPicture(const QString &path, qint64 stamp, PictureForm form, const QSize &size)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || stamp <= 0)
         return QPixmap();
-    const QFileInfo file(path);
-    if (!file.isFile())
-        return QPixmap();
-    const QString key = QStringLiteral("favorite-row|%1|%2|%3x%4|%5")
-                            .arg(file.absoluteFilePath())
-                            .arg(int(form))
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(file.lastModified().toMSecsSinceEpoch());
+    const QString key = QLatin1String("favorite-row|") + path + QLatin1Char('|')
+        + QString::number(int(form)) + QLatin1Char('|') + QString::number(size.width())
+        + QLatin1Char('x') + QString::number(size.height()) + QLatin1Char('|')
+        + QString::number(stamp);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -68,6 +64,18 @@ QPixmap cachedPicture(const QString &path, PictureForm form, const QSize &size)
     return pixmap;
 }
 
+// The row's picture in `pathRole`, keyed by the stamp the list stored with
+// it; a row written without one, or whose file was missing then, asks the disk.
+QPixmap rowPicture(const QModelIndex &index, int pathRole, PictureForm form,
+                   const QSize &size = QSize())
+{
+    const QString path = index.data(pathRole).toString();
+    qint64 stamp = index.data(FavoriteRowPicture::stampRole(pathRole)).toLongLong();
+    if (stamp <= 0)
+        stamp = FavoriteRowPicture::stampOf(path);
+    return cachedPicture(path, stamp, form, size);
+}
+
 } // namespace
 
 FavoriteDelegate::FavoriteDelegate(QObject *parent)
@@ -76,6 +84,27 @@ FavoriteDelegate::FavoriteDelegate(QObject *parent)
     , m_timeColour(QStringLiteral("#999999"))
     , m_background(QStringLiteral("#ffffff"))
 { }
+
+QPixmap FavoriteDelegate::programPicture(const QString &path) const
+{
+    auto stamp = m_programStamps.constFind(path);
+    if (stamp == m_programStamps.cend())
+        stamp = m_programStamps.insert(path, FavoriteRowPicture::stampOf(path));
+    return cachedPicture(path, stamp.value(), PictureForm::Plain, QSize());
+}
+
+QString FavoriteDelegate::elided(const QString &text, Qt::TextElideMode mode, int width,
+                                 const QFontMetrics &metrics, int pixelSize) const
+{
+    const QString key = QLatin1Char('e') + QString::number(int(mode)) + QLatin1Char('|')
+        + QString::number(width) + QLatin1Char('|') + QString::number(pixelSize) + QLatin1Char('|')
+        + text;
+    if (const QString *known = m_texts.object(key))
+        return *known;
+    const QString result = metrics.elidedText(text, mode, width);
+    m_texts.insert(key, new QString(result));
+    return result;
+}
 
 void FavoriteDelegate::setMouseInside(bool inside)
 {
@@ -111,8 +140,7 @@ void FavoriteDelegate::paintCommon(QPainter *painter, const QStyleOptionViewItem
     painter->fillRect(rect, selected ? colours.selected : hovered ? colours.hover : m_background);
 
     const int headSize = s(20);
-    const QPixmap head = cachedPicture(index.data(HeadPath).toString(), PictureForm::Round,
-                                       QSize(headSize, headSize));
+    const QPixmap head = rowPicture(index, HeadPath, PictureForm::Round, QSize(headSize, headSize));
     if (!head.isNull())
         painter->drawPixmap(QRect(rect.x() + s(12), rect.y() + s(12), headSize, headSize), head);
 
@@ -121,11 +149,11 @@ void FavoriteDelegate::paintCommon(QPainter *painter, const QStyleOptionViewItem
     painter->setPen(m_textColour);
     painter->drawText(QRect(rect.x() + s(38), rect.y() + s(12), s(125), s(20)),
                       Qt::AlignLeft | Qt::AlignTop,
-                      metrics.elidedText(index.data(Name).toString(), Qt::ElideRight, s(125)));
+                      elided(index.data(Name).toString(), Qt::ElideRight, s(125), metrics, s(12)));
     painter->setPen(selected ? m_textColour : m_timeColour);
-    painter->drawText(QRect(rect.right() - s(80), rect.y() + s(12), s(70), s(20)),
-                      Qt::AlignRight | Qt::AlignTop,
-                      metrics.elidedText(index.data(TimeText).toString(), Qt::ElideLeft, s(70)));
+    painter->drawText(
+        QRect(rect.right() - s(80), rect.y() + s(12), s(70), s(20)), Qt::AlignRight | Qt::AlignTop,
+        elided(index.data(TimeText).toString(), Qt::ElideLeft, s(70), metrics, s(12)));
 }
 
 void FavoriteDelegate::paintSeparator(QPainter *painter, const QStyleOptionViewItem &option,
@@ -141,9 +169,16 @@ void FavoriteDelegate::paintWrapped(QPainter *painter, const QRect &box, const Q
 {
     painter->setFont(rowFont(pixelSize));
     painter->setPen(colour);
-    const QString wrapped
-        = CommonFun::wrapTextToWidth(width, text, QFontMetrics(painter->font()), maxLines);
-    painter->drawText(QRectF(box), wrapped, QTextOption());
+    const QString key = QLatin1Char('w') + QString::number(width) + QLatin1Char('|')
+        + QString::number(maxLines) + QLatin1Char('|') + QString::number(pixelSize)
+        + QLatin1Char('|') + text;
+    QString *wrapped = m_texts.object(key);
+    if (!wrapped) {
+        wrapped = new QString(
+            CommonFun::wrapTextToWidth(width, text, QFontMetrics(painter->font()), maxLines));
+        m_texts.insert(key, wrapped);
+    }
+    painter->drawText(QRectF(box), *wrapped, QTextOption());
 }
 
 void FavoriteDelegate::paintChatRow(QPainter *painter, const QStyleOptionViewItem &option,
@@ -162,8 +197,7 @@ void FavoriteDelegate::paintChatRow(QPainter *painter, const QStyleOptionViewIte
                      (w - s(24)), 3, m_textColour, s(14));
         break;
     case PictureBody: {
-        const QPixmap picture
-            = cachedPicture(index.data(PicturePath).toString(), PictureForm::Cropped, pictureBox);
+        const QPixmap picture = rowPicture(index, PicturePath, PictureForm::Cropped, pictureBox);
         if (!picture.isNull())
             painter->drawPixmap(rect.x() + s(12), rect.y() + s(42), picture);
         break;
@@ -172,8 +206,7 @@ void FavoriteDelegate::paintChatRow(QPainter *painter, const QStyleOptionViewIte
         const int lines = index.data(TextLines).toInt();
         paintWrapped(painter, QRect(rect.x() + s(12), rect.y() + s(42), w - s(24), s(20 * lines)),
                      body, (w - s(24)), 3, m_textColour, s(14));
-        const QPixmap picture
-            = cachedPicture(index.data(PicturePath).toString(), PictureForm::Cropped, pictureBox);
+        const QPixmap picture = rowPicture(index, PicturePath, PictureForm::Cropped, pictureBox);
         if (!picture.isNull())
             painter->drawPixmap(rect.x() + s(12), rect.y() + s(20 * lines + 47), picture);
         break;
@@ -187,7 +220,7 @@ void FavoriteDelegate::paintChatRow(QPainter *painter, const QStyleOptionViewIte
             painter->fillRect(box, QColor(QStringLiteral("#f0f0f0")));
         const QStringList parts = body.split(QLatin1String(kFileSeparator));
         if (parts.size() == 3) {
-            const QPixmap icon = cachedPicture(parts.at(0), PictureForm::Plain, QSize());
+            const QPixmap icon = programPicture(parts.at(0));
             if (!icon.isNull())
                 painter->drawPixmap(QRect(rect.x() + s(15), rect.y() + s(53), s(40), s(40)), icon);
             painter->setFont(rowFont(s(12)));
@@ -195,10 +228,10 @@ void FavoriteDelegate::paintChatRow(QPainter *painter, const QStyleOptionViewIte
             const QFontMetrics metrics(painter->font());
             painter->drawText(QRect(rect.x() + s(72), rect.y() + s(53), s(160), s(20)),
                               Qt::AlignLeft | Qt::AlignTop,
-                              metrics.elidedText(parts.at(1), Qt::ElideRight, s(160)));
+                              elided(parts.at(1), Qt::ElideRight, s(160), metrics, s(12)));
             painter->drawText(QRect(rect.x() + s(72), rect.y() + s(77), s(160), s(20)),
                               Qt::AlignLeft | Qt::AlignTop,
-                              metrics.elidedText(parts.at(2), Qt::ElideRight, s(160)));
+                              elided(parts.at(2), Qt::ElideRight, s(160), metrics, s(12)));
         }
         break;
     }
@@ -227,22 +260,20 @@ void FavoriteDelegate::paintDynamicRow(QPainter *painter, const QStyleOptionView
                      (w - s(24)), 3, m_textColour, s(14));
         break;
     case PictureBody: {
-        const QPixmap picture
-            = cachedPicture(index.data(PicturePath).toString(), PictureForm::Plain, QSize());
+        const QPixmap picture = rowPicture(index, PicturePath, PictureForm::Plain);
         if (!picture.isNull())
             painter->drawPixmap(QRect(QPoint(rect.x() + s(12), rect.y() + s(42)), pictureSize),
                                 picture);
         if (video)
             painter->drawPixmap(QRect(rect.right() - s(31), rect.y() + s(121), s(16), s(16)),
-                                cachedPicture(videoMark, PictureForm::Plain, QSize()));
+                                programPicture(videoMark));
         break;
     }
     case TextAndPictureBody: {
         const int lines = index.data(TextLines).toInt();
         paintWrapped(painter, QRect(rect.x() + s(12), rect.y() + s(42), (w - s(24)), s(20 * lines)),
                      body, (w - s(24)), 3, m_textColour, s(14));
-        const QPixmap picture
-            = cachedPicture(index.data(PicturePath).toString(), PictureForm::Plain, QSize());
+        const QPixmap picture = rowPicture(index, PicturePath, PictureForm::Plain);
         if (!picture.isNull())
             painter->drawPixmap(
                 QRect(QPoint(rect.x() + s(12), rect.y() + s(20 * lines + 47)), pictureSize),
@@ -250,7 +281,7 @@ void FavoriteDelegate::paintDynamicRow(QPainter *painter, const QStyleOptionView
         if (video)
             painter->drawPixmap(
                 QRect(rect.right() - s(31), rect.y() + s(20 * lines + 126), s(16), s(16)),
-                cachedPicture(videoMark, PictureForm::Plain, QSize()));
+                programPicture(videoMark));
         break;
     }
     default:
@@ -270,8 +301,7 @@ void FavoriteDelegate::paintServiceRow(QPainter *painter, const QStyleOptionView
     const SkinColours colours = skinColours();
     paintCommon(painter, option, index, colours);
     const QRect rect = option.rect;
-    const QPixmap picture
-        = cachedPicture(index.data(PicturePath).toString(), PictureForm::Plain, QSize());
+    const QPixmap picture = rowPicture(index, PicturePath, PictureForm::Plain);
     if (!picture.isNull())
         painter->drawPixmap(QRect(rect.x() + s(12), rect.y() + s(44), s(60), s(60)), picture);
     paintWrapped(painter, QRect(rect.x() + s(82), rect.y() + s(44), s(125), s(60)),

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <QCache>
 #include <QColor>
+#include <QHash>
 #include <QItemDelegate>
+#include <QString>
 
+class QFontMetrics;
 class QPainter;
 
 // Paints the rows of the favourites list from their data roles
 // (FavoriteRowRoles): background, round head, name, time and a body by the
 // favourite's kind, then the separator. The skin's hover and selection
 // colours are read at every paint. Decoded pictures are kept in
-// QPixmapCache under their path, size and modification time, so a repaint
-// decodes nothing that did not change.
+// QPixmapCache under their path, form, size and the modification time the
+// list stored with the path (FavoriteRowPicture), so a repaint neither asks
+// the disk nor decodes anything that did not change; elided and wrapped
+// texts of the rows painted lately are kept too.
 class FavoriteDelegate : public QItemDelegate
 {
     Q_OBJECT
@@ -44,9 +50,17 @@ private:
                         const SkinColours &colours) const;
     void paintWrapped(QPainter *painter, const QRect &box, const QString &text, int width,
                       int maxLines, const QColor &colour, int pixelSize) const;
+    QString elided(const QString &text, Qt::TextElideMode mode, int width,
+                   const QFontMetrics &metrics, int pixelSize) const;
+    // One of the program's own pictures (the video mark, file-type icons):
+    // they do not change while it runs, so their time is read once.
+    QPixmap programPicture(const QString &path) const;
 
     bool m_mouseInside = false;
     QColor m_textColour;
     QColor m_timeColour;
     QColor m_background;
+    mutable QHash<QString, qint64> m_programStamps;
+    // The texts of some hundred rows: many screens either way of the one shown.
+    mutable QCache<QString, QString> m_texts { 1000 };
 };

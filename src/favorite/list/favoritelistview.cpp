@@ -117,6 +117,7 @@ void FavoriteListView::clearRows()
     m_nTotalPage = 0;
     m_favoriteCodes.clear();
     m_knownCodes.clear();
+    m_sharedTexts.clear();
     m_itemMap.clear();
     m_picMap.clear();
     m_nPressedCode = 0;

@@ -122,6 +122,8 @@ private:
     QStandardItem *newRow(const FavoriteData &favorite, const QString &kind);
     void appendRow(QStandardItem *item, qint64 favoriteCode);
     QString personHead(qint64 favoriteCode, const QString &photoName) const;
+    // One copy of a text many rows hold (a person's head path and name).
+    QString sharedText(const QString &text);
     QString servicePicture(qint64 favoriteCode, const QString &pictureId);
     void chatPicture(QStandardItem *item, qint64 favoriteCode, const MessageData &message,
                      int subType, const QString &storedBody);
@@ -140,6 +142,7 @@ private:
     QWidget *m_pSearchEdit = nullptr;
     QList<qint64> m_favoriteCodes;
     QSet<qint64> m_knownCodes; // m_favoriteCodes for lookups: a long list stays fast
+    QSet<QString> m_sharedTexts;
     QMap<qint64, FavoriteData> m_favoriteMap;
     QMap<qint64, QStandardItem *> m_itemMap;
     QMap<qint64, QString> m_picMap;

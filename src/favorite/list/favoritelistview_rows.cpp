@@ -11,6 +11,7 @@
 #include "downloads/favoriteservicepicdownload.h"
 #include "downloads/favoritetransfers.h"
 #include "downloads/sharemediadownload.h"
+#include "list/favoriterowpicture.h"
 #include "list/favoriterowroles.h"
 #include "log/clogmanger.h"
 #include "records/feed/dynamicresponsedata.h"
@@ -121,6 +122,14 @@ void FavoriteListView::appendRow(QStandardItem *item, qint64 favoriteCode)
     m_pModel->appendRow(item);
 }
 
+QString FavoriteListView::sharedText(const QString &text)
+{
+    auto known = m_sharedTexts.constFind(text);
+    if (known == m_sharedTexts.cend())
+        known = m_sharedTexts.insert(text);
+    return *known;
+}
+
 QString FavoriteListView::personHead(qint64 favoriteCode, const QString &photoName) const
 {
     return MainEventProcess::getHeadImage(QString::number(favoriteCode),
@@ -148,8 +157,8 @@ void FavoriteListView::addServiceItem(const FavoriteData &favorite)
     item->setText(tr("commonConatct"));
     item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH,
                             FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT));
-    item->setData(servicePicture(code, card->img), PicturePath);
-    item->setData(personHead(code, card->serviceIcon), HeadPath);
+    FavoriteRowPicture::set(item, PicturePath, servicePicture(code, card->img));
+    FavoriteRowPicture::set(item, HeadPath, sharedText(personHead(code, card->serviceIcon)));
     item->setData(card->serviceName, Name);
     item->setData(card->title, Body);
     item->setData(card->iServiceCode, ServiceCode);
@@ -172,9 +181,10 @@ void FavoriteListView::addServiceMixItem(const FavoriteData &favorite)
         const QString path = FavoriteDownloadPaths::pictureDir()
             + FavoriteDownloadPaths::pictureFileName(pictureId);
         if (QFileInfo(path).isFile()) {
-            item->setData(QImageReader(path).canRead() ? path : failed, PicturePath);
+            FavoriteRowPicture::set(item, PicturePath,
+                                    QImageReader(path).canRead() ? path : failed);
         } else {
-            item->setData(failed, PicturePath);
+            FavoriteRowPicture::set(item, PicturePath, failed);
             if (!pictureId.isEmpty())
                 downloadServicePic(code, pictureId);
         }
@@ -184,7 +194,7 @@ void FavoriteListView::addServiceMixItem(const FavoriteData &favorite)
         head = MainEventProcess::getServiceNumData(mix->iServiceCode).photoPath;
     if (head.isEmpty())
         head = QFileInfo(kServicePortrait).absoluteFilePath();
-    item->setData(head, HeadPath);
+    FavoriteRowPicture::set(item, HeadPath, head);
     item->setData(mix->serviceName, Name);
     const int lines = countTextLines(mix->title);
     item->setData(lines, TextLines);
@@ -254,9 +264,10 @@ void FavoriteListView::addChatItem(const FavoriteData &favorite)
     }
     if (kind == PictureBody || kind == TextAndPictureBody)
         chatPicture(item, code, message, chat->subType, chat->body);
-    item->setData(CommonFun::fixImageSuffix(personHead(code, chat->photoName), kDefaultHead, true),
-                  HeadPath);
-    item->setData(rowName(chat->nickName, chat->employeeCode), Name);
+    FavoriteRowPicture::set(item, HeadPath,
+                            sharedText(CommonFun::fixImageSuffix(personHead(code, chat->photoName),
+                                                                 kDefaultHead, true)));
+    item->setData(sharedText(rowName(chat->nickName, chat->employeeCode)), Name);
     item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH, height));
     item->setData(text, Body);
     item->setData(kind, BodyKind);
@@ -288,7 +299,7 @@ void FavoriteListView::chatPicture(QStandardItem *item, qint64 code, const Messa
         m_picMap.insert(code, key);
         QString name = first;
         emit signal_downMessageDataPic(code, key, name);
-        item->setData(kPictureDefault, PicturePath);
+        FavoriteRowPicture::set(item, PicturePath, kPictureDefault);
         return;
     }
     QString path = first.isEmpty()
@@ -306,7 +317,7 @@ void FavoriteListView::chatPicture(QStandardItem *item, qint64 code, const Messa
         if (first.isEmpty() || !QFileInfo(path).isFile())
             path = kPictureDefault;
     }
-    item->setData(path, PicturePath);
+    FavoriteRowPicture::set(item, PicturePath, path);
 }
 
 bool FavoriteListView::getDynamicPicPath(const QString &pictureId, QString &path)
@@ -326,8 +337,8 @@ void FavoriteListView::addDynamicItem(const FavoriteData &favorite)
         return;
     const qint64 code = favorite.favoriteCode;
     QStandardItem *item = newRow(favorite, QStringLiteral("dynamicMessage"));
-    item->setData(personHead(code, post->createrPhotoName), HeadPath);
-    item->setData(rowName(post->nick, post->employeeCode), Name);
+    FavoriteRowPicture::set(item, HeadPath, sharedText(personHead(code, post->createrPhotoName)));
+    item->setData(sharedText(rowName(post->nick, post->employeeCode)), Name);
     item->setData(post->type, AttachmentType);
 
     QString picture;
@@ -358,7 +369,7 @@ void FavoriteListView::addDynamicItem(const FavoriteData &favorite)
             }
         }
     }
-    item->setData(picture, PicturePath);
+    FavoriteRowPicture::set(item, PicturePath, picture);
 
     const QString content = post->content;
     const int kind
@@ -400,9 +411,9 @@ void FavoriteListView::addWebItem(const FavoriteData &favorite)
     item->setText(tr("commonConatct"));
     item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH,
                             FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT));
-    item->setData(personHead(code, web->photoName), HeadPath);
-    item->setData(rowName(web->nickName, web->employeeCode), Name);
-    item->setData(servicePicture(code, web->img), PicturePath);
+    FavoriteRowPicture::set(item, HeadPath, sharedText(personHead(code, web->photoName)));
+    item->setData(sharedText(rowName(web->nickName, web->employeeCode)), Name);
+    FavoriteRowPicture::set(item, PicturePath, servicePicture(code, web->img));
     item->setData(web->t, Body);
     item->setData(web->hlk, Link);
     appendRow(item, code);
@@ -508,7 +519,7 @@ void FavoriteListView::downloadServicePic(qint64 favoriteCode, const QString &pi
 void FavoriteListView::setRowPicture(qint64 favoriteCode, const QString &path)
 {
     if (QStandardItem *item = m_itemMap.value(favoriteCode))
-        item->setData(path, PicturePath);
+        FavoriteRowPicture::set(item, PicturePath, path);
 }
 
 void FavoriteListView::updateChatPicture(const QString &favoriteCode, const QString &key,
@@ -582,5 +593,5 @@ void FavoriteListView::updateServiceIcon(const QString &favoriteCode, const QStr
     if (favoriteCode.isEmpty() || !ok)
         return;
     if (QStandardItem *item = m_itemMap.value(code))
-        item->setData(path, HeadPath);
+        FavoriteRowPicture::set(item, HeadPath, path);
 }

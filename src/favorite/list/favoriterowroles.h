@@ -19,6 +19,10 @@ enum Role {
     Code = 378, // qint64: favoriteCode
     ServiceCode = 379, // QString: iServiceCode of a service card
     NoShare = 380, // bool: the card's "se" flag, no forward or share
+    // The list's own: the modification times of PicturePath's and HeadPath's
+    // files when they were set (FavoriteRowPicture); the painter's cache keys.
+    PictureStamp = 381, // qint64 ns, 0 when the file was missing
+    HeadStamp = 382, // qint64 ns, 0 when the file was missing
 };
 
 enum BodyKindValue { TextBody = 1, PictureBody = 2, TextAndPictureBody = 3, FileBody = 4 };
