@@ -7,14 +7,17 @@
 // downloaded), TalkPanel's stand-in answering the summary query. It times
 // loading every row page by page (and the last 1,000 rows against the first
 // 1,000), painting every row while scrolling top to bottom a viewport at a
-// time into an image, and the resident memory each adds. Plain timed
-// program; --smoke runs 600 favourites and checks nothing.
+// time into an image (both views scrolled by pixels), and the resident memory
+// each adds, not counting what the stand-in records. Plain timed program;
+// --smoke runs 600 favourites and checks nothing.
 #include "benchtiming.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "list/favoritelistview.h"
+#include "iplugin.h"
 #include "pluginmanager.h"
 #include "records/account/loginuserinfo.h"
+#include "standinprobe.h"
 #include "settings/usersettingdata.h"
 
 #include <QApplication>
@@ -195,7 +198,10 @@ struct Figures
     long memoryKb = 0;
 };
 
-Figures runFavorites(const QList<FavoriteData> &favorites)
+// `recorder` is the stand-in answering the summary queries: what it records
+// of them is cleared after every page, outside the figures, so that neither
+// the time nor the memory counts it.
+Figures runFavorites(const QList<FavoriteData> &favorites, StandinProbe *recorder)
 {
     Figures figures;
     const long before = residentKb();
@@ -204,18 +210,21 @@ Figures runFavorites(const QList<FavoriteData> &favorites)
     view->show();
     view->m_type = 1;
     const int count = favorites.size();
-    const auto start = Clock::now();
     for (int at = 0; at < count; at += kPage) {
         const auto pageStart = Clock::now();
         view->slot_showServerSearchedResult(favorites.mid(at, kPage));
         const double spent = msSince(pageStart);
+        figures.load += spent;
         if (at < 1000)
             figures.first += spent;
         if (at >= count - 1000)
             figures.last += spent;
+        if (recorder)
+            recorder->clearReceivedEvents();
     }
+    const auto settle = Clock::now();
     QApplication::processEvents();
-    figures.load = msSince(start);
+    figures.load += msSince(settle);
     figures.paint = scrollPaint(view);
     figures.memoryKb = residentKb() - before;
     delete view;
@@ -230,6 +239,8 @@ Figures runBare(const QList<FavoriteData> &favorites, const QList<QStandardItem 
     auto *model = new QStandardItemModel;
     auto *view = new QListView;
     view->setModel(model);
+    // Scrolled by pixels as the favourites list is, so both paint every row.
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->resize(249, 544);
     view->show();
     const int count = rows.size();
@@ -297,6 +308,9 @@ int main(int argc, char *argv[])
     PluginManager::setPluginsDirectory(QCoreApplication::applicationDirPath()
                                        + QStringLiteral("/plugins"));
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
+    StandinProbe *talkPanel = nullptr;
+    for (IPlugin *plugin : PluginManager::instance()->getPlugins())
+        talkPanel = talkPanel ? talkPanel : dynamic_cast<StandinProbe *>(plugin);
 
     bool ok = true;
     for (int count : smoke ? QList<int> { 600 } : QList<int> { 20000, 50000 }) {
@@ -304,7 +318,7 @@ int main(int argc, char *argv[])
         for (int i = 0; i < count; ++i)
             items << item(i, userDir);
         const QList<FavoriteData> favorites = readPages(items);
-        const Figures ours = runFavorites(favorites);
+        const Figures ours = runFavorites(favorites, talkPanel);
         // The bare list shows the same rows' name, text and size hint.
         FavoriteListView source;
         source.slot_showServerSearchedResult(favorites);
