@@ -167,6 +167,7 @@ public:
     static QMap<QString, FriendData> getThirdFriendDataMap();
     static void updateThirdFriendData(const QString &id, const FriendData &friendData);
     static QStringList getHeadImageRequestedIds();
+    static bool isHeadImageRequested(const QString &id);
     static void addHeadImageRequestedId(const QString &id);
     static MyProfileData getMyFriendData();
     static void setMyProfileData(const MyProfileData &profile);

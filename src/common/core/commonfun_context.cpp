@@ -489,6 +489,12 @@ QStringList CommonFun::getHeadImageRequestedIds()
     return context ? QStringList(context->getHeadImageRequests()) : QStringList();
 }
 
+bool CommonFun::isHeadImageRequested(const QString &id)
+{
+    const AppContext *context = getAppContext();
+    return context && context->hasHeadImageRequest(id);
+}
+
 void CommonFun::addHeadImageRequestedId(const QString &id)
 {
     if (AppContext *context = getAppContext())
