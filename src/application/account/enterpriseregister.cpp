@@ -96,6 +96,10 @@ EnterpriseRegister::EnterpriseRegister(QWidget *parent)
     initStyles();
     initConnections();
     CommonFun::scaleWidgetByDpi(this);
+    // The eye button comes at its scaled size; added before the pass above
+    // it would be scaled twice and stand outside the field.
+    ui->passwordLineEdit->addDisplayButton();
+    ui->passwordLineEdit->setExtraWidgetVisible(false);
 }
 
 EnterpriseRegister::~EnterpriseRegister()
@@ -149,8 +153,6 @@ void EnterpriseRegister::initForm()
         combo->setListMode(0);
 
     ui->passwordLineEdit->setEchoMode(QLineEdit::Password);
-    ui->passwordLineEdit->addDisplayButton();
-    ui->passwordLineEdit->setExtraWidgetVisible(false);
 
     initScaleList();
     initProvinceList();
