@@ -114,19 +114,37 @@ void StandinLogin::show(const QString &action)
         logIn();
 }
 
+namespace {
+
+QWidget *standinMainWindowObject()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->inherits("CMainWindowNew"))
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void StandinLogin::openEnterpriseRegister()
 {
     // A login panel reaches the main window's slots by name, through its
-    // meta-object, as it reaches no header of the main program.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->inherits("CMainWindowNew")) {
-            QMetaObject::invokeMethod(window, "slot_openEnterpriseRegisterForm",
-                                      Qt::QueuedConnection);
-            return;
-        }
-    }
-    qWarning("standin SignInPanel: no main window to open the enterprise registration");
+    // meta-object, as it reaches no header of the main program. Before a
+    // login the window object is made by the main program's first event, so
+    // the panel asks its not-logged-in question (4464) first.
+    if (!standinMainWindowObject())
+        m_poster(4464, QByteArray());
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            if (QWidget *window = standinMainWindowObject())
+                QMetaObject::invokeMethod(window, "slot_openEnterpriseRegisterForm");
+            else
+                qWarning("standin SignInPanel: no main window to open the enterprise registration");
+        },
+        Qt::QueuedConnection);
 }
 
 void StandinLogin::logIn()
