@@ -90,10 +90,19 @@ void StandinLogin::show(const QString &action)
         m_reason->setTextFormat(Qt::PlainText);
         auto *button = new QPushButton(QStringLiteral("Log in"), window);
         button->setObjectName(QStringLiteral("SignInPanelLoginButton"));
+        auto *registerLink = new QLabel(QStringLiteral("<a href=\"register\">register an enterprise</a>"),
+                                        window);
+        registerLink->setObjectName(QStringLiteral("SignInPanelRegisterLink"));
+        registerLink->setAlignment(Qt::AlignCenter);
+        registerLink->setTextFormat(Qt::RichText);
+        registerLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse
+                                              | Qt::LinksAccessibleByKeyboard);
         layout->addWidget(m_text);
         layout->addWidget(m_reason);
         layout->addWidget(button);
+        layout->addWidget(registerLink);
         connect(button, &QPushButton::clicked, this, &StandinLogin::logIn);
+        connect(registerLink, &QLabel::linkActivated, this, &StandinLogin::openEnterpriseRegister);
         // Closing the login window ends the program, as closing the real one does.
         connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
         m_window = window;
@@ -103,6 +112,39 @@ void StandinLogin::show(const QString &action)
     m_window->show();
     if (m_login.value(QLatin1String("auto")).toBool() && action == QLatin1String("newlogin"))
         logIn();
+}
+
+namespace {
+
+QWidget *standinMainWindowObject()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->inherits("CMainWindowNew"))
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void StandinLogin::openEnterpriseRegister()
+{
+    // A login panel reaches the main window's slots by name, through its
+    // meta-object, as it reaches no header of the main program. Before a
+    // login the window object is made by the main program's first event, so
+    // the panel asks its not-logged-in question (4464) first.
+    if (!standinMainWindowObject())
+        m_poster(4464, QByteArray());
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            if (QWidget *window = standinMainWindowObject())
+                QMetaObject::invokeMethod(window, "slot_openEnterpriseRegisterForm");
+            else
+                qWarning("standin SignInPanel: no main window to open the enterprise registration");
+        },
+        Qt::QueuedConnection);
 }
 
 void StandinLogin::logIn()

@@ -15,7 +15,8 @@ class QNetworkReply;
 struct LoginUserInfo;
 
 // SignInPanel's login, from the fixture's "login" section: a small window
-// naming the login request's action and the account, with a "Log in" button.
+// naming the login request's action and the account, with a "Log in" button
+// and a "register an enterprise" link that opens the main window's form.
 // Logging in posts the passport login through the program's proxy settings.
 // A success hands the passport cookies, the user and the user's settings to
 // the context, closes the window and posts what a login panel posts after a
@@ -41,6 +42,8 @@ public:
 
 private:
     void logIn();
+    // The "register an enterprise" link: the main window's registration form.
+    void openEnterpriseRegister();
     void loginFinished(QNetworkReply *reply);
     void handOver(const QJsonObject &data, QNetworkReply *reply);
     void postLoginEvents();

@@ -3,10 +3,12 @@
 // this one. Each case runs in a child, which the exit really ends.
 #include "accounts/callluserinfodb.h"
 #include "basedialogex.h"
+#include "clineeditex.h"
 #include "core/commonfun.h"
 #include "core/passwordhandoff.h"
 #include "core/programstarter.h"
 #include "core/timeoutscale.h"
+#include "enterpriseregister.h"
 #include "mainsignalsender.h"
 #include "mainwindowtestkit.h"
 #include "records/account/loginconfigdata.h"
@@ -153,6 +155,7 @@ TOVANE_CHILD_CASE(road)
     const QString road = args.value(0);
     DialogAnswerer answerer(road != QLatin1String("loggerChangedClosed"));
     int dialogsBeforeAnswer = 0;
+    int formShown = 0;
     runRoad([&] {
         if (road == QLatin1String("mode")) {
             window()->restartLoginWidget(args.value(2).toInt(), args.value(3));
@@ -183,6 +186,23 @@ TOVANE_CHILD_CASE(road)
                                                           QStringLiteral("s3cret pass"));
         } else if (road == QLatin1String("registered")) {
             window()->slot_reloginAfterEnterpriseRegister(QStringLiteral("s3cret pass"));
+        } else if (road == QLatin1String("registerForm")) {
+            // By name, as the login panel reaches it.
+            QMetaObject::invokeMethod(window(), "slot_openEnterpriseRegisterForm");
+            EnterpriseRegister *form = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<EnterpriseRegister *>(widget);
+                    found && found->isVisible()) {
+                    form = found;
+                    ++formShown;
+                }
+            }
+            if (form && form->windowModality() == Qt::NonModal) {
+                form->findChild<CLineEditEx *>(QStringLiteral("passwordLineEdit"))
+                    ->setText(QStringLiteral(" s3cret pass "));
+                form->slot_registerEnterpriseFinish(true, QStringLiteral("1001"));
+                form->slot_closeEnterpriseRegisterWidget();
+            }
         }
     });
 
@@ -191,6 +211,7 @@ TOVANE_CHILD_CASE(road)
         std::printf("args=%s\n", qPrintable(starter.calls.first().join(QLatin1Char('|'))));
     std::printf("program=%d\n", starter.program == QCoreApplication::applicationFilePath() ? 1 : 0);
     std::printf("shownAtOnce=%d\n", dialogsBeforeAnswer);
+    std::printf("formShown=%d\n", formShown);
     std::printf("answered=%d\n", answerer.answered);
     std::printf("handoffText=%s\n", qPrintable(starter.handoffText));
     std::printf("handoffMode=%s\n", qPrintable(starter.handoffMode));
@@ -315,6 +336,8 @@ void TestMainWindowRelogin::enterpriseRelogins_data()
         << "/action:reloginAfterChangeMultiCompany|/companycode:C1|/account:acc";
     QTest::newRow("registration") << "registered"
                                   << "/action:reloginAfterEnterpriseRegister|/userPhone:13800000000";
+    QTest::newRow("registration form")
+        << "registerForm" << "/action:reloginAfterEnterpriseRegister|/userPhone:13800000000";
 }
 
 void TestMainWindowRelogin::enterpriseRelogins()
@@ -335,6 +358,8 @@ void TestMainWindowRelogin::enterpriseRelogins()
     QCOMPARE(values.value("handoffLeft"), QStringLiteral("1")); // for the next copy to take
     QCOMPARE(values.value("deleted"), QStringLiteral("1"));
     QCOMPARE(values.value("quit"), QStringLiteral("1"));
+    if (road == QLatin1String("registerForm"))
+        QCOMPARE(values.value("formShown"), QStringLiteral("1"));
 }
 
 void TestMainWindowRelogin::failedStartKeepsTheCopy()

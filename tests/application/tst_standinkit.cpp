@@ -91,6 +91,19 @@ void loadTalkCore(const QString &caseName)
 
 } // namespace
 
+// The main window as a login panel sees it: a top-level object of this class
+// name with the registration form's slot, reached by name.
+class CMainWindowNew : public QWidget
+{
+    Q_OBJECT
+
+public:
+    int formsOpened = 0;
+
+public slots:
+    void slot_openEnterpriseRegisterForm() { ++formsOpened; }
+};
+
 // A stand-in in a process of its own records into TOVANE_STANDIN_RECORD.
 TOVANE_CHILD_CASE(recordToFile)
 {
@@ -130,6 +143,7 @@ private slots:
     void login_data();
     void login();
     void loginKeepsNoPassword();
+    void registerLinkReachesTheMainWindow();
     void voteStrips();
 
 private:
@@ -527,6 +541,34 @@ void TestStandinKit::login()
     PluginManager::instance()->unloadAll();
     QVERIFY(!m_context.getLoginUserInfo());
     m_passport.clear();
+}
+
+// The login window's register link opens the main window's registration
+// form by name; before the main window exists it asks the main program its
+// not-logged-in question (4464), whose answer brings the window up.
+void TestStandinKit::registerLinkReachesTheMainWindow()
+{
+    BusRecorder recorder;
+    recorder.standInForMain({});
+    loadSignInPanel("registerLink", { { "account", "acc" }, { "password", kPassword } });
+    askForLogin("newlogin");
+    QTRY_VERIFY(loginWindow() && loginWindow()->isVisible());
+    auto *link = loginWindow()->findChild<QLabel *>("SignInPanelRegisterLink");
+    QVERIFY(link);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         "standin SignInPanel: no main window to open the enterprise registration");
+    emit link->linkActivated(QStringLiteral("register"));
+    QVERIFY(recorder.waitForCount(1));
+    QCOMPARE(codesOf(recorder.events()), QList<int> { 4464 });
+    QCoreApplication::processEvents();
+
+    CMainWindowNew mainWindow;
+    emit link->linkActivated(QStringLiteral("register"));
+    QTRY_COMPARE(mainWindow.formsOpened, 1);
+    QCOMPARE(recorder.events().size(), 1);
+    QVERIFY(loginWindow()->isVisible());
+    PluginManager::instance()->unloadAll();
 }
 
 // The test password reaches the service only: neither the record files nor

@@ -1,11 +1,15 @@
 // The account windows: the enterprise list with none, three (one current)
 // and seven enterprises, the enterprise and face-login agreements, the
-// face-not-registered tip and the change-password dialog empty and with a
-// tip, in Chinese, in the default skin and in ThemeBlue.
+// face-not-registered tip, the change-password dialog empty and with a tip,
+// and the enterprise registration form empty, with a name error beside a
+// tick, with the password refused and on its success page, in Chinese, in
+// the default skin and in ThemeBlue.
 #include "clineeditex.h"
+#include "comboboxex.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "enterpriseagreement.h"
+#include "enterpriseregister.h"
 #include "facedetectloginagreement.h"
 #include "faceunregtips.h"
 #include "gallery.h"
@@ -15,8 +19,10 @@
 #include "records/account/sysuidata.h"
 #include "skinchange/colourthemes.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QListView>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -78,6 +84,50 @@ void savePasswordDialog(GalleryWriter &writer, const QString &skin)
     writer.save(&tipped, QStringLiteral("changepassword-tip-%1").arg(skin));
 }
 
+void typeInto(EnterpriseRegister *form, const char *field, const QString &text)
+{
+    form->findChild<CLineEditEx *>(QLatin1String(field))->lineEdit()->insert(text);
+}
+
+void chooseRow(EnterpriseRegister *form, const char *combo, int row)
+{
+    auto *box = form->findChild<ComboboxEx *>(QLatin1String(combo));
+    const QModelIndex index = box->model()->index(row, 0);
+    box->view()->setCurrentIndex(index);
+    box->slot_clicked(index);
+}
+
+void saveRegisterForm(GalleryWriter &writer, const QString &skin)
+{
+    auto *empty = new EnterpriseRegister;
+    writer.save(empty, QStringLiteral("enterpriseregister-empty-%1").arg(skin));
+    delete empty;
+
+    auto *checked = new EnterpriseRegister;
+    typeInto(checked, "enterpriseNameLineEdit", QStringLiteral("示例@科技"));
+    typeInto(checked, "enterpriseForShortLineEdit", QStringLiteral("demo01"));
+    writer.save(checked, QStringLiteral("enterpriseregister-nameerror-%1").arg(skin));
+    delete checked;
+
+    auto *refused = new EnterpriseRegister;
+    typeInto(refused, "enterpriseNameLineEdit", QStringLiteral("杭州示例科技有限公司"));
+    typeInto(refused, "enterpriseForShortLineEdit", QStringLiteral("demo01"));
+    chooseRow(refused, "enterpriseScaleComboBox", 2);
+    chooseRow(refused, "enterpriseProvinceComboBox", 4);
+    chooseRow(refused, "enterpriseCityComboBox", 1);
+    chooseRow(refused, "enterpriseTradesComboBox", 1);
+    typeInto(refused, "passwordLineEdit", QStringLiteral("sample-password"));
+    refused->slot_showEnterpriseRegister(true);
+    refused->slot_registerEnterpriseFinish(false, QStringLiteral("-4"));
+    writer.save(refused, QStringLiteral("enterpriseregister-passworderror-%1").arg(skin));
+    delete refused;
+
+    auto *registered = new EnterpriseRegister;
+    registered->slot_registerEnterpriseFinish(true, QStringLiteral("1001"));
+    writer.save(registered, QStringLiteral("enterpriseregister-success-%1").arg(skin));
+    delete registered;
+}
+
 } // namespace
 
 int galleryAccount(GalleryWriter &writer)
@@ -111,6 +161,7 @@ int galleryAccount(GalleryWriter &writer)
         delete tip;
 
         savePasswordDialog(writer, name);
+        saveRegisterForm(writer, name);
     }
     CommonFun::setCurrentSkin(defaults);
     CommonFun::getAppContext()->setLoginUserInfo(nullptr);

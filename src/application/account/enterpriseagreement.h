@@ -8,9 +8,9 @@ namespace Ui {
 class EnterpriseAgreement;
 }
 
-// The service agreement of the enterprise registration: agree, or go back
-// without agreeing. The answer arrives as signal_return; the window deletes
-// itself when it closes.
+// The service agreement of the enterprise registration form (EnterpriseRegister
+// opens it): agree, or go back without agreeing. The answer arrives as
+// signal_return; the window deletes itself when it closes.
 class EnterpriseAgreement : public QWidget
 {
     Q_OBJECT

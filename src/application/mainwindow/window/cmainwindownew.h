@@ -318,6 +318,8 @@ public slots:
     void getAllConcernedPeople();
     void slot_checkLocalDataBase();
     void slot_freeRes();
+    // Enterprise registration form.
+    void slot_openEnterpriseRegisterForm();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
