@@ -49,11 +49,11 @@ QByteArray updateKey(int environmentKind)
     context.setEnvironmentType(environmentKind);
     CommonFun::setAppContext(&context);
     // The service key "updatePublicKey" of that environment's settings.
-    const QByteArray key = CommonFun::readConfigValue(CommonFun::getNewIMInfoIniPath(),
-                                                      QStringLiteral("/serviceKeys/updatePublicKey"),
-                                                      QString())
-                               .toString()
-                               .toUtf8();
+    const QByteArray key
+        = CommonFun::readConfigValue(CommonFun::getNewIMInfoIniPath(),
+                                     QStringLiteral("/serviceKeys/updatePublicKey"), QString())
+              .toString()
+              .toUtf8();
     CommonFun::setAppContext(nullptr);
     return key;
 }

@@ -19,10 +19,10 @@
 #include "window/cmainwindownew.h"
 
 #include <QApplication>
-#include <QNetworkReply>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
 #include <QUrl>
@@ -217,7 +217,9 @@ void TestUpgradeDecision::table_data()
 
     for (const bool manual : { true, false }) {
         const QString kind = manual ? QStringLiteral("manual ") : QStringLiteral("auto ");
-        auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(kind + name)); };
+        auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(kind + name));
+        };
         const QStringList login0 = manual ? nothing : QStringList { "false" };
         const QStringList offerLogin = manual ? nothing : QStringList { "true" };
         const QString latest = manual ? QStringLiteral("box versionupdated") : QString();

@@ -22,8 +22,8 @@
 #include "trayhost.h"
 
 #include <QApplication>
-#include <QNetworkReply>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QUrl>

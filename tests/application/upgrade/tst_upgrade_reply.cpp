@@ -18,8 +18,8 @@
 #include "trayhost.h"
 
 #include <QApplication>
-#include <QNetworkReply>
 #include <QEventLoop>
+#include <QNetworkReply>
 #include <QUrl>
 
 using namespace MainWindowTestKit;
