@@ -17,6 +17,9 @@
 namespace {
 
 const qint64 kReadChunk = 256 * 1024;
+// What the reply may hold before it is read: the transfer waits for the disk
+// instead of piling up in memory.
+const qint64 kReplyBuffer = 1024 * 1024;
 
 bool isWebScheme(const QUrl &url)
 {
@@ -134,6 +137,7 @@ void UpdatePackageFetch::request(const QUrl &address)
     m_overflow = false;
     m_signature.clear();
     m_reply = m_network->get(request);
+    m_reply->setReadBufferSize(kReplyBuffer);
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &target) {
         if (isWebScheme(target))
             emit m_reply->redirectAllowed();
