@@ -10,12 +10,14 @@
 #include "core/db.h"
 #include "core/programstarter.h"
 #include "core/timeoutscale.h"
+#include "dialogs/upgradedialog.h"
 #include "fakeservice.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
 #include "logsupport/logcapture.h"
 #include "mainwindowtestkit.h"
 #include "modalanswerer.h"
+#include "modaldialogcloser.h"
 #include "settings/cmodifyconfigfile.h"
 #include "settings/httpfeaturecontrol.h"
 #include "standinbed.h"
@@ -25,6 +27,8 @@
 #include "window/cmainwindownew.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -41,9 +45,24 @@ using namespace MainWindowTestKit;
 
 namespace {
 
-const char kAutomatic[]
-    = "window not available: upGrade::connectToServer manual=0 searching=0 auto=1";
-const char kManual[] = "window not available: upGrade::connectToServer manual=1 searching=1 auto=0";
+// A new-version dialog as "<mode> <version> <upgrade button>".
+QString describeDialog(QDialog *dialog)
+{
+    auto *upgrade = qobject_cast<UpgradeDialog *>(dialog);
+    if (!upgrade)
+        return QStringLiteral("box");
+    return QStringLiteral("%1 %2 %3")
+        .arg(upgrade->mode())
+        .arg(upgrade->findChild<QLabel *>(QStringLiteral("lblVersionNo"))->text().mid(3))
+        .arg(upgrade->findChild<QPushButton *>(QStringLiteral("btnUpgrade"))->text());
+}
+
+QString offered(int mode, const QString &version, qint64 size)
+{
+    return QStringLiteral("%1 %2 updateSize %3")
+        .arg(mode)
+        .arg(version, CommonFun::formatFileSize(size));
+}
 
 QString usersInfoIni()
 {
@@ -213,26 +232,14 @@ private slots:
     void updaterHandOver();
     void updaterThatDoesNotStart();
     void grayRowFromTheUpdateWindow();
+    void noAutomaticCheckWhileTheDialogShows();
     void firstLoginArmsTheChecks();
 
 private:
-    QStringList warningsSince(int before);
-    int warningCount() { return warningsSince(0).size(); }
-
     MainWindowBed m_bed;
     FakeService m_service;
     LogCapture m_log;
 };
-
-QStringList TestMainWindowVersion::warningsSince(int before)
-{
-    return m_log
-        .textsUpToNow([](const LogFileText::Entry &entry) {
-            return entry.level == QLatin1String("WARN") ? entry.message : QString();
-        })
-        .filter(QRegularExpression(QStringLiteral(".+")))
-        .mid(before);
-}
 
 void TestMainWindowVersion::initTestCase()
 {
@@ -282,19 +289,23 @@ void TestMainWindowVersion::autoUpdate()
     fourHours->start(1000); // as if it had nearly run out
 
     const QUrl switches(getUrlCenterCauthListCAuth());
-    const int before = warningCount();
+    const QUrl check(getUrlCenterClientVersionCheck());
+    m_service.setReply(check.host(), check.path(),
+                       FakeReply().setJson(R"({"code":"0","versionNo":"5.44.3.0"})"));
     QMetaObject::invokeMethod(delayed, "timeout", Qt::DirectConnection);
     QCOMPARE(fourHours->interval(), 14400000);
     QVERIFY(fourHours->isActive());
     QVERIFY(fourHours->remainingTime() > 14400000 - 60000);
     QVERIFY(!delayed->isActive());
     QTRY_COMPARE(m_service.requests(switches.host(), switches.path()).size(), 1);
-    QCOMPARE(warningsSince(before), QStringList { kAutomatic });
+    QTRY_COMPARE(m_service.requests(check.host(), check.path()).size(), 1);
+    QVERIFY(m_service.requests(check.host(), check.path()).at(0).body.endsWith("&isAuto=true"));
 
     // The 4-hour timer itself runs the same check.
     QMetaObject::invokeMethod(fourHours, "timeout", Qt::DirectConnection);
     QTRY_COMPARE(m_service.requests(switches.host(), switches.path()).size(), 2);
-    QCOMPARE(warningsSince(before), (QStringList { kAutomatic, kAutomatic }));
+    QTRY_COMPARE(m_service.requests(check.host(), check.path()).size(), 2);
+    QVERIFY(m_service.requests(check.host(), check.path()).at(1).body.endsWith("&isAuto=true"));
 }
 
 void TestMainWindowVersion::manualCheck_data()
@@ -308,7 +319,11 @@ void TestMainWindowVersion::manualCheck_data()
 void TestMainWindowVersion::manualCheck()
 {
     QFETCH(QString, road);
-    const int before = warningCount();
+    const QUrl check(getUrlCenterClientVersionCheck());
+    m_service.setReply(check.host(), check.path(),
+                       FakeReply().setJson(R"({"code":"0","versionNo":"5.44.3.0"})"));
+    // The manual check ends on the latest-version box.
+    ModalAnswerer answerer;
     if (road == QLatin1String("slot")) {
         window()->slot_checkUpdate();
     } else if (road == QLatin1String("menu")) {
@@ -318,7 +333,10 @@ void TestMainWindowVersion::manualCheck()
     } else {
         postFromStandin(4660);
     }
-    QCOMPARE(warningsSince(before), QStringList { kManual });
+    QTRY_COMPARE(answerer.seen(), 1);
+    QVERIFY(answerer.showed(QCoreApplication::translate("upGrade", "versionupdated")));
+    QCOMPARE(m_service.requests(check.host(), check.path()).size(), 1);
+    QVERIFY(m_service.requests(check.host(), check.path()).at(0).body.endsWith("&isAuto=false"));
 }
 
 void TestMainWindowVersion::betaCheckNeedsTheConnection()
@@ -384,7 +402,11 @@ void TestMainWindowVersion::betaOffer()
     QFETCH(QString, shown);
     writeUsersInfo(stored);
     setGrayRelease(m_bed.context, gray);
-    const int before = warningCount();
+    QStringList dialogs;
+    ModalDialogCloser closer([&](QDialog *dialog) {
+        dialogs << describeDialog(dialog);
+        dialog->reject();
+    });
     window()->slot_CheckVersionResult(success, version, true, QStringLiteral("notes"),
                                       QStringLiteral("https://dl.tovane.test/beta.exe"),
                                       QStringLiteral("beta.exe"), QStringLiteral("https://u"), 0,
@@ -392,11 +414,10 @@ void TestMainWindowVersion::betaOffer()
     QStringList expected;
     if (!shown.isEmpty()) {
         const QStringList parts = shown.split(QLatin1Char(' '));
-        expected << QStringLiteral("window not available: UpgradeDialog mode=%1 version=%2 size=%3")
-                        .arg(parts.at(0), parts.at(1))
-                        .arg(parts.at(0) == QLatin1String("2") ? 1024 : 7340032);
+        expected << offered(parts.at(0).toInt(), parts.at(1),
+                            parts.at(0) == QLatin1String("2") ? 1024 : 7340032);
     }
-    QCOMPARE(warningsSince(before), expected);
+    QCOMPARE(dialogs, expected);
     // A beta dialog closed without a choice clears the beta skip flag only.
     const QString flag = usersInfo(QStringLiteral("bateNowayTip/ischeaked"));
     QCOMPARE(flag,
@@ -441,14 +462,14 @@ void TestMainWindowVersion::grayOffer()
     QFETCH(bool, shown);
     writeUsersInfo(stored);
     setGrayRelease(m_bed.context, gray);
-    const int before = warningCount();
+    QStringList dialogs;
+    ModalDialogCloser closer([&](QDialog *dialog) {
+        dialogs << describeDialog(dialog);
+        dialog->reject();
+    });
     window()->slot_checkGrayVersion();
-    const QStringList expected = shown
-        ? QStringList { QStringLiteral(
-                            "window not available: UpgradeDialog mode=1 version=%1 size=7340032")
-                            .arg(gray) }
-        : QStringList {};
-    QCOMPARE(warningsSince(before), expected);
+    const QStringList expected = shown ? QStringList { offered(1, gray, 7340032) } : QStringList {};
+    QCOMPARE(dialogs, expected);
     // Closing the gray dialog writes nothing.
     QCOMPARE(usersInfo(QStringLiteral("grayNowayTip/ischeaked")),
              stored.value("grayNowayTip/ischeaked").toString());
@@ -554,11 +575,44 @@ void TestMainWindowVersion::updaterThatDoesNotStart()
 void TestMainWindowVersion::grayRowFromTheUpdateWindow()
 {
     setGrayRelease(m_bed.context, QStringLiteral("5.45.0.0"));
-    const int before = warningCount();
+    QStringList shown;
+    ModalDialogCloser closer([&](QDialog *dialog) {
+        shown << describeDialog(dialog);
+        // A second gray check while this dialog runs does nothing.
+        postFromStandin(4207);
+        window()->slot_checkGrayVersion();
+        dialog->reject();
+    });
     postFromStandin(4207);
-    QCOMPARE(
-        warningsSince(before),
-        QStringList { "window not available: UpgradeDialog mode=1 version=5.45.0.0 size=7340032" });
+    QTRY_COMPARE(shown, QStringList { offered(1, "5.45.0.0", 7340032) });
+    QTest::qWait(100);
+    QCOMPARE(closer.seen(), 1);
+}
+
+void TestMainWindowVersion::noAutomaticCheckWhileTheDialogShows()
+{
+    const QUrl check(getUrlCenterClientVersionCheck());
+    m_service.setReply(check.host(), check.path(),
+                       FakeReply().setJson(R"({"code":"0","versionNo":"5.45.0.0"})"));
+    int checksDuring = -1;
+    ModalDialogCloser closer([&](QDialog *dialog) {
+        if (!qobject_cast<UpgradeDialog *>(dialog)) {
+            dialog->reject();
+            return;
+        }
+        // The timer's check and a manual one are both held back.
+        window()->slot_autoUpdate();
+        window()->slot_checkUpdate();
+        QTest::qWait(300);
+        checksDuring = m_service.requests(check.host(), check.path()).size();
+        dialog->reject();
+    });
+    window()->slot_checkUpdate();
+    QTRY_COMPARE(checksDuring, 1);
+    QCOMPARE(closer.seen(), 1);
+    // Once it is closed, the next check goes out.
+    window()->slot_autoUpdate();
+    QTRY_COMPARE(m_service.requests(check.host(), check.path()).size(), 2);
 }
 
 void TestMainWindowVersion::firstLoginArmsTheChecks()

@@ -36,6 +36,7 @@ private slots:
     void answersTheSample();
     void logsOneLinePerRequestWithoutSecrets();
     void servesTheStore();
+    void servesTheSecondFile();
     void routesByForm_data();
     void routesByForm();
     void brokenFile_data();
@@ -58,8 +59,14 @@ void TestDevService::initTestCase()
     QCOMPARE(avatar.write(kAvatar), qint64(kAvatar.size()));
     avatar.close();
     m_program.setProgram(kProgram);
+    // A second replies file adds its routes after the sample's.
+    const QString second = writeFile(
+        dir, QStringLiteral("second.json"),
+        R"({"routes": [{"host": "dl.prd.tovane.test", "path": "/second", "body": "from the second file"}]})");
+    QVERIFY(!second.isEmpty());
     m_program.setArguments({ QStringLiteral("--port"), QStringLiteral("0"),
-                             QStringLiteral("--replies"), kSample, QStringLiteral("--ca-cert"),
+                             QStringLiteral("--replies"), kSample, QStringLiteral("--replies"),
+                             second, QStringLiteral("--ca-cert"),
                              caFile, QStringLiteral("--store"), dir + QStringLiteral("/store") });
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(&m_program, &QProcess::readyReadStandardOutput, this,
@@ -68,7 +75,7 @@ void TestDevService::initTestCase()
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 
     static const QRegularExpression listening(
-        QStringLiteral("75 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
+        QStringLiteral("77 routes; listening on 127\.0\.0\.1:(\d+)\n"));
     QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_output)).hasMatch(), 30000);
     const int port = listening.match(QString::fromUtf8(m_output)).captured(1).toInt();
     QVERIFY(port > 0);
@@ -81,6 +88,16 @@ void TestDevService::initTestCase()
     FakeService::exportProxyEnvironment(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     m_manager = new QNetworkAccessManager(this);
+}
+
+void TestDevService::servesTheSecondFile()
+{
+    QNetworkReply *reply
+        = m_manager->get(QNetworkRequest(QUrl(QStringLiteral("http://dl.prd.tovane.test/second"))));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    QVERIFY(done.wait(10000));
+    QCOMPARE(reply->readAll(), QByteArray("from the second file"));
+    reply->deleteLater();
 }
 
 void TestDevService::cleanupTestCase()

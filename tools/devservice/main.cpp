@@ -62,9 +62,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("Port to listen on; 0 picks a free one."),
                                         QStringLiteral("port"), QStringLiteral("0"));
-    const QCommandLineOption repliesOption(QStringLiteral("replies"),
-                                           QStringLiteral("JSON file of the routes to answer."),
-                                           QStringLiteral("file"));
+    const QCommandLineOption repliesOption(
+        QStringLiteral("replies"),
+        QStringLiteral("JSON file of the routes to answer; may repeat, "
+                       "the files' routes in order."),
+        QStringLiteral("file"));
     const QCommandLineOption caOption(QStringLiteral("ca-cert"),
                                       QStringLiteral("Where to write the CA certificate (PEM)."),
                                       QStringLiteral("file"));
@@ -86,19 +88,25 @@ int main(int argc, char *argv[])
         return fail(
             QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()), 2);
 
-    ReplyFile replies;
-    if (!replies.load(parser.value(repliesOption)))
-        return fail(replies.errorString(), 2);
+    QList<ReplyFile::Route> routes;
+    QList<QJsonObject> pushes;
+    for (const QString &file : parser.values(repliesOption)) {
+        ReplyFile part;
+        if (!part.load(file))
+            return fail(part.errorString(), 2);
+        routes += part.routes();
+        pushes += part.pushes();
+    }
 
     FakeService service;
     // A host and path with routes for some form fields answer through one
     // responder that tries its routes in file order; the others as they are.
     QHash<QString, QList<ReplyFile::Route>> byForm;
-    for (const ReplyFile::Route &route : replies.routes()) {
+    for (const ReplyFile::Route &route : routes) {
         if (!route.form.isEmpty())
             byForm.insert(route.host + route.path, {});
     }
-    for (const ReplyFile::Route &route : replies.routes()) {
+    for (const ReplyFile::Route &route : routes) {
         const QString key = route.host + route.path;
         if (byForm.contains(key))
             byForm[key].append(route);
@@ -115,7 +123,7 @@ int main(int argc, char *argv[])
                                  return FakeReply().setStatus(404);
                              });
     }
-    for (const QJsonObject &push : replies.pushes())
+    for (const QJsonObject &push : pushes)
         service.queuePush(push, push.value(QLatin1String("delay")).toInt());
     // The store answers the file routes of every environment's centre.
     std::unique_ptr<FakeObjectStore> store;
@@ -149,10 +157,10 @@ int main(int argc, char *argv[])
                          // The printed line is all this program keeps of a request.
                          service.clearLog();
                      });
-    if (!replies.pushes().isEmpty())
-        say(QStringLiteral("%1 pushes for the stand-ins").arg(replies.pushes().size()));
+    if (!pushes.isEmpty())
+        say(QStringLiteral("%1 pushes for the stand-ins").arg(pushes.size()));
     say(QStringLiteral("%1 routes; listening on 127.0.0.1:%2")
-            .arg(replies.routes().size())
+            .arg(routes.size())
             .arg(service.port()));
     return app.exec();
 }

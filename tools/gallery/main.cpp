@@ -106,6 +106,8 @@ int main(int argc, char *argv[])
         failures = galleryPrompts(writer);
     } else if (area == QLatin1String("account")) {
         failures = galleryAccount(writer);
+    } else if (area == QLatin1String("upgrade")) {
+        failures = galleryUpgrade(writer);
     } else if (area == QLatin1String("emoticon")) {
         failures = galleryEmoticon(writer);
     } else if (area == QLatin1String("emojipack")) {

@@ -227,6 +227,11 @@ qint64 CommonFun::randomBelow(qint64 n)
     return QRandomGenerator::global()->bounded(int(bound));
 }
 
+qint64 CommonFun::randomDelay(qint64 limit)
+{
+    return limit <= 0 ? 0 : randomBelow(limit);
+}
+
 QString CommonFun::nextSequenceText()
 {
     return QString::number(SequenceCounter::next());

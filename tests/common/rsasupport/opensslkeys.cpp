@@ -67,6 +67,14 @@ bool OpenSslKeys::run(const QStringList &arguments, QString *error, const QByteA
     return true;
 }
 
+bool OpenSslKeys::sign(const QString &privatePath, const QByteArray &data, QByteArray *signature,
+                       QString *error)
+{
+    return run({ QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-sign"),
+                 privatePath },
+               error, data, signature);
+}
+
 TestKeyPair OpenSslKeys::makeRsaPair(const QString &dir, const QString &name, int bits,
                                      QString *error)
 {

@@ -28,6 +28,9 @@ public:
                                    QString *error);
     // An elliptic-curve pair (P-256), for "a key of another type".
     static TestKeyPair makeEcPair(const QString &dir, const QString &name, QString *error);
+    // The RSA SHA-256 signature of `data`, as `openssl dgst -sha256 -sign` writes it.
+    static bool sign(const QString &privatePath, const QByteArray &data, QByteArray *signature,
+                     QString *error);
     // What `openssl pkeyutl -decrypt` with PKCS #1 v1.5 makes of the cipher.
     static bool decrypt(const QString &privatePath, const QByteArray &cipher, QByteArray *plain,
                         QString *error);

@@ -1,22 +1,14 @@
 #include "helperprogram.h"
 
 #include "core/programstarter.h"
+#include "handover/updaterhandover.h"
 #include "window/mainwindowlog.h"
 
 #include <QCoreApplication>
 
 QString HelperProgram::environmentName(int kind)
 {
-    switch (kind) {
-    case 1:
-        return QStringLiteral("SIT");
-    case 2:
-        return QStringLiteral("PRE");
-    case 3:
-        return QStringLiteral("PREXG");
-    default:
-        return QStringLiteral("PRD");
-    }
+    return UpdaterHandOver::environmentName(kind);
 }
 
 QString HelperProgram::path(const QString &fileName)

@@ -2,7 +2,7 @@
 
 #include "ui_cmainwindownew.h"
 
-#include "checks/upgrade.h"
+#include "check/upgrade.h"
 #include "cmenuex.h"
 #include "core/commonfun.h"
 #include "core/myrubberband.h"

@@ -10,6 +10,7 @@
 #include "core/safebasename.h"
 #include "cwaitloading.h"
 #include "errormessage.h"
+#include "handover/programend.h"
 #include "log/clogmanger.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
@@ -188,11 +189,8 @@ void CMainWindowNew::handOverToRepair(const QString &dataPath, const QString &ag
     // The repair works on closed files, so the program ends here, without the
     // logout report or the plug-ins' shutdown; what the settings writer and
     // the log still hold is written first.
-    CommonFun::deleteModifyConfigFile();
-    CLogManger::shutdown(QStringLiteral("MainWindowNew.cpp:") + QString::number(__LINE__),
-                         QStringLiteral("exit for the database repair"));
-    std::fflush(nullptr);
-    std::_Exit(0);
+    ProgramEnd::now(QStringLiteral("MainWindowNew.cpp:") + QString::number(__LINE__),
+                    QStringLiteral("exit for the database repair"));
 }
 
 void CMainWindowNew::slot_checkLocalDataBase()

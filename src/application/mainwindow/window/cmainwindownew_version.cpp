@@ -3,10 +3,10 @@
 #include "cmainwindownew.h"
 
 #include "basedialogex.h"
-#include "checks/helperprogram.h"
 #include "checks/updateoffer.h"
-#include "checks/upgrade.h"
-#include "checks/upgradedialog.h"
+#include "check/upgrade.h"
+#include "dialogs/upgradedialog.h"
+#include "handover/updaterhandover.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/db.h"
@@ -175,9 +175,7 @@ void CMainWindowNew::offerUpdate(int mode, const QString &version, qint64 size,
 void CMainWindowNew::handOverToUpdater(const QString &downloadUrl, const QString &url,
                                        const QString &imName)
 {
-    const QStringList arguments { downloadUrl, url, imName,
-                                  HelperProgram::environmentName(CommonFun::getEnvironmentType()) };
-    if (!HelperProgram::start(QStringLiteral("NetPatch.exe"), arguments)) {
+    if (!UpdaterHandOver::start(downloadUrl, url, imName)) {
         // Nothing is closed: the program goes on as it was.
         ErrorMessage notice(QStringLiteral("确定"));
         notice.showMessage(tr("tip"), tr("updaterStartFailed"));

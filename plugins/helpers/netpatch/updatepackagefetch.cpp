@@ -1,0 +1,263 @@
+#include "updatepackagefetch.h"
+
+#include "core/timeoutscale.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const qint64 kReadChunk = 256 * 1024;
+// What the reply may hold before it is read: the transfer waits for the disk
+// instead of piling up in memory.
+const qint64 kReplyBuffer = 1024 * 1024;
+
+bool isWebScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// True when `signature` is the key's RSA SHA-256 signature of the file.
+bool signatureHolds(const QByteArray &keyPem, const QString &path, const QByteArray &signature,
+                    QString *reason)
+{
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+        BIO_new_mem_buf(keyPem.constData(), int(keyPem.size())), BIO_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
+    if (!key || EVP_PKEY_base_id(key.get()) != EVP_PKEY_RSA) {
+        *reason = QStringLiteral("the update key is not an RSA public key");
+        return false;
+    }
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                    EVP_MD_CTX_free);
+    if (!context
+        || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1) {
+        *reason = QStringLiteral("the signature check could not start");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("the package cannot be read");
+        return false;
+    }
+    QByteArray chunk;
+    while (!(chunk = file.read(kReadChunk)).isEmpty()) {
+        if (EVP_DigestVerifyUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1) {
+            *reason = QStringLiteral("the signature check failed");
+            return false;
+        }
+    }
+    if (EVP_DigestVerifyFinal(context.get(),
+                              reinterpret_cast<const unsigned char *>(signature.constData()),
+                              size_t(signature.size()))
+        != 1) {
+        *reason = QStringLiteral("the signature does not match the package");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+UpdatePackageFetch::UpdatePackageFetch(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+{
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    m_stallTimer.setSingleShot(true);
+    connect(&m_stallTimer, &QTimer::timeout, this, &UpdatePackageFetch::onStall);
+}
+
+UpdatePackageFetch::~UpdatePackageFetch()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    if (!m_done)
+        discardPart();
+}
+
+void UpdatePackageFetch::start(const QList<QUrl> &addresses, const QString &folder,
+                               const QString &name, const QByteArray &publicKeyPem)
+{
+    m_addresses = addresses;
+    m_folder = folder;
+    m_name = name;
+    m_key = publicKeyPem;
+    m_done = false;
+    if (m_key.isEmpty()) {
+        fail(QStringLiteral("no update key"));
+        return;
+    }
+    fetchNext(QStringLiteral("no address"));
+}
+
+void UpdatePackageFetch::fetchNext(const QString &lastFailure)
+{
+    discardPart();
+    while (!m_addresses.isEmpty()) {
+        m_current = m_addresses.takeFirst();
+        if (!isWebScheme(m_current))
+            continue;
+        m_part.setFileName(m_folder + QLatin1Char('/') + m_name + QStringLiteral(".part"));
+        if (!m_part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            fail(QStringLiteral("the package cannot be written"));
+            return;
+        }
+        m_stage = Stage::Package;
+        request(m_current);
+        return;
+    }
+    fail(lastFailure == QLatin1String("no address") ? QStringLiteral("no http or https address")
+                                                    : lastFailure);
+}
+
+void UpdatePackageFetch::request(const QUrl &address)
+{
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(10);
+    m_received = 0;
+    m_stalled = false;
+    m_overflow = false;
+    m_signature.clear();
+    m_reply = m_network->get(request);
+    m_reply->setReadBufferSize(kReplyBuffer);
+    connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &target) {
+        if (isWebScheme(target))
+            emit m_reply->redirectAllowed();
+        else
+            m_reply->abort();
+    });
+    connect(m_reply, &QIODevice::readyRead, this, &UpdatePackageFetch::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &UpdatePackageFetch::onFinished);
+    m_stallTimer.start(TimeoutScale::scaled(kStallMs));
+}
+
+void UpdatePackageFetch::onReadyRead()
+{
+    m_stallTimer.start(TimeoutScale::scaled(kStallMs));
+    const QByteArray data = m_reply->readAll();
+    m_received += data.size();
+    if (m_stage == Stage::Signature) {
+        if (m_received > kMaxSignatureBytes) {
+            m_overflow = true;
+            m_reply->abort();
+            return;
+        }
+        m_signature += data;
+        return;
+    }
+    if (m_part.write(data) != data.size()) {
+        m_overflow = true;
+        m_reply->abort();
+    }
+}
+
+void UpdatePackageFetch::onStall()
+{
+    if (!m_reply)
+        return;
+    m_stalled = true;
+    m_reply->abort();
+}
+
+QString UpdatePackageFetch::transferFailure(QNetworkReply *reply) const
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (m_stalled)
+        return QStringLiteral("no data for too long");
+    if (m_overflow)
+        return m_stage == Stage::Signature ? QStringLiteral("the signature is too long")
+                                           : QStringLiteral("the package cannot be written");
+    if (reply->error() != QNetworkReply::NoError)
+        return QStringLiteral("transfer failed: %1 (status %2)")
+            .arg(reply->errorString())
+            .arg(status);
+    if (status != 200)
+        return QStringLiteral("status %1").arg(status);
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (declared.isValid() && declared.toLongLong() != m_received)
+        return QStringLiteral("a short body: %1 of %2 bytes")
+            .arg(m_received)
+            .arg(declared.toLongLong());
+    return QString();
+}
+
+void UpdatePackageFetch::onFinished()
+{
+    m_stallTimer.stop();
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->deleteLater();
+    if (!m_stalled && !m_overflow && reply->bytesAvailable() > 0) {
+        m_reply = reply;
+        onReadyRead();
+        m_reply = nullptr;
+    }
+    const QString failure = transferFailure(reply);
+    if (m_stage == Stage::Package) {
+        m_part.close();
+        if (!failure.isEmpty()) {
+            fetchNext(QStringLiteral("package: ") + failure);
+            return;
+        }
+        emit fetched(m_current, m_received);
+        m_stage = Stage::Signature;
+        request(QUrl(m_current.toString(QUrl::FullyEncoded) + QStringLiteral(".sig")));
+        return;
+    }
+    if (!failure.isEmpty()) {
+        fail(QStringLiteral("signature: ") + failure);
+        return;
+    }
+    verifyAndPlace();
+}
+
+void UpdatePackageFetch::verifyAndPlace()
+{
+    QString reason;
+    if (!signatureHolds(m_key, m_part.fileName(), m_signature, &reason)) {
+        fail(reason);
+        return;
+    }
+    // rename() replaces an older package in one step.
+    if (std::rename(QFile::encodeName(m_part.fileName()).constData(),
+                    QFile::encodeName(packagePath()).constData())
+        != 0) {
+        fail(QStringLiteral("the package cannot take its name"));
+        return;
+    }
+    m_done = true;
+    emit finished(true, QString());
+}
+
+void UpdatePackageFetch::discardPart()
+{
+    if (m_part.isOpen())
+        m_part.close();
+    if (!m_part.fileName().isEmpty())
+        QFile::remove(m_part.fileName());
+}
+
+void UpdatePackageFetch::fail(const QString &reason)
+{
+    discardPart();
+    m_done = true;
+    emit finished(false, reason);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Fetches an update package and checks it before anything may run it: the
+// package streams into "<name>.part" of the target folder, then
+// "<address>.sig" (an RSA SHA-256 signature as `openssl dgst -sha256 -sign`
+// writes it) is fetched and verified against the update key over the file.
+// Only a verified package takes its name, replacing an older one; any failure
+// deletes the ".part" and leaves the older package as it was. Each address
+// is http or https, redirects only to http or https; TLS is verified and the
+// system proxy is used. A transfer that sends nothing for the stall limit
+// (60 s, scaled by TimeoutScale) or ends short of its declared length fails.
+// When the first address fails to deliver, the second is tried.
+class UpdatePackageFetch : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kStallMs = 60000;
+    static constexpr qint64 kMaxSignatureBytes = 64 * 1024;
+
+    explicit UpdatePackageFetch(QObject *parent = nullptr);
+    ~UpdatePackageFetch() override;
+
+    // `folder` must exist; `name` is the package's file name there.
+    void start(const QList<QUrl> &addresses, const QString &folder, const QString &name,
+               const QByteArray &publicKeyPem);
+
+    // The verified package's path, after finished(true).
+    QString packagePath() const { return m_folder + QLatin1Char('/') + m_name; }
+
+signals:
+    // Exactly once per start. `reason` says why a package was refused.
+    void fetched(const QUrl &address, qint64 bytes);
+    void finished(bool verified, const QString &reason);
+
+private:
+    enum class Stage { Package, Signature };
+
+    void fetchNext(const QString &lastFailure);
+    void request(const QUrl &address);
+    void onReadyRead();
+    void onFinished();
+    void onStall();
+    QString transferFailure(QNetworkReply *reply) const;
+    void verifyAndPlace();
+    void fail(const QString &reason);
+    void discardPart();
+
+    QNetworkAccessManager *m_network;
+    QNetworkReply *m_reply = nullptr;
+    QList<QUrl> m_addresses;
+    QUrl m_current;
+    QString m_folder;
+    QString m_name;
+    QByteArray m_key;
+    QFile m_part;
+    QByteArray m_signature;
+    Stage m_stage = Stage::Package;
+    qint64 m_received = 0;
+    bool m_stalled = false;
+    bool m_overflow = false;
+    bool m_done = false;
+    QTimer m_stallTimer;
+};

@@ -1,0 +1,317 @@
+// The updater program against the service's stand-in, with a key pair made
+// for the test: a good package is fetched to ".part", verified and named, and
+// the installer stand-in records it; every refusal leaves no package, no
+// ".part" and no installer behind and says why; bad argument counts exit 2.
+#include "fakeservice.h"
+#include "rsasupport/opensslkeys.h"
+#include "testenvironment.h"
+#include "testmain.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace {
+
+const QString kHost = QStringLiteral("dl.tovane.test");
+const QString kPath = QStringLiteral("/pkg/TovaneIM-5.45.0.0.exe");
+const QString kName = QStringLiteral("TovaneIM-5.45.0.0.exe");
+
+QString address(const QString &path = kPath)
+{
+    return QStringLiteral("http://") + kHost + path;
+}
+
+QList<QJsonObject> readRecords(const QString &path)
+{
+    QList<QJsonObject> records;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return records;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            records << QJsonDocument::fromJson(line).object();
+    }
+    return records;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QList<QJsonObject> netpatch;
+    QList<QJsonObject> setup;
+    QString updates;
+    QString reason() const
+    {
+        for (const QJsonObject &step : netpatch) {
+            if (step.value("step").toString() == QLatin1String("refused"))
+                return step.value("reason").toString();
+        }
+        return QString();
+    }
+    QStringList files() const { return QDir(updates).entryList(QDir::Files); }
+};
+
+} // namespace
+
+class TestNetPatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void goodPackage();
+    void refusals_data();
+    void refusals();
+    void redirectFollowed();
+    void secondAddressAfterTheFirstFails();
+    void olderPackageKeptUntilTheNewOneVerifies();
+    void wrongArgumentCount();
+
+private:
+    Run run(const QStringList &arguments, const QString &keyPath);
+    void servePackage(const QByteArray &package, const QString &path = kPath);
+
+    FakeService m_service;
+    TestKeyPair m_keys;
+    TestKeyPair m_otherKeys;
+    QString m_caseDir;
+    QByteArray m_package;
+};
+
+void TestNetPatch::initTestCase()
+{
+    QVERIFY(m_service.start());
+    m_service.exportProxyEnvironment();
+    const QString keys = TestSupport::makeCaseDir(QStringLiteral("keys"));
+    QString error;
+    m_keys = OpenSslKeys::makeRsaPair(keys, QStringLiteral("update"), 2048, &error);
+    QVERIFY2(!m_keys.publicPath.isEmpty(), qPrintable(error));
+    m_otherKeys = OpenSslKeys::makeRsaPair(keys, QStringLiteral("other"), 2048, &error);
+    QVERIFY2(!m_otherKeys.publicPath.isEmpty(), qPrintable(error));
+    for (int i = 0; i < 300000; ++i)
+        m_package.append(char(i * 7 % 251));
+}
+
+void TestNetPatch::init()
+{
+    m_service.clearReplies();
+    m_service.clearLog();
+    m_caseDir = TestSupport::makeCaseDir(QString::fromLatin1(QTest::currentTestFunction()) + "-"
+                                         + QString::fromLatin1(QTest::currentDataTag()));
+}
+
+void TestNetPatch::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+void TestNetPatch::servePackage(const QByteArray &package, const QString &path)
+{
+    QByteArray signature;
+    QString error;
+    QVERIFY2(OpenSslKeys::sign(m_keys.privatePath, package, &signature, &error), qPrintable(error));
+    m_service.setReply(kHost, path, FakeReply().setBody(package));
+    m_service.setReply(kHost, path + ".sig", FakeReply().setBody(signature));
+}
+
+Run TestNetPatch::run(const QStringList &arguments, const QString &keyPath)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", m_caseDir + "/data");
+    environment.insert("TOVANE_STANDIN_RECORD", m_caseDir);
+    environment.insert("TOVANE_TIMEOUT_SCALE", "0.02");
+    if (keyPath.isEmpty())
+        environment.remove("TOVANE_UPDATE_KEY");
+    else
+        environment.insert("TOVANE_UPDATE_KEY", keyPath);
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationDirPath() + "/NetPatch.exe", arguments);
+    Run result;
+    if (!process.waitForFinished(60000)) {
+        qWarning("NetPatch did not end");
+        process.kill();
+        process.waitForFinished();
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.netpatch = readRecords(m_caseDir + "/NetPatch.jsonl");
+    result.updates = m_caseDir + "/data/TovaneIM/updates";
+    // The installer runs detached: wait for its record.
+    if (result.exitCode == 0)
+        QTest::qWaitFor([&] { return QFile::exists(m_caseDir + "/tovane-setup.jsonl"); }, 10000);
+    result.setup = readRecords(m_caseDir + "/tovane-setup.jsonl");
+    return result;
+}
+
+void TestNetPatch::goodPackage()
+{
+    servePackage(m_package);
+    const Run result
+        = run({ address(), "https://www.tovane.test/update", kName, "SIT" }, m_keys.publicPath);
+    QCOMPARE(result.exitCode, 0);
+    QStringList steps;
+    for (const QJsonObject &step : result.netpatch)
+        steps << step.value("step").toString();
+    QCOMPARE(steps, (QStringList { "arguments", "fetched", "verified", "installer started" }));
+    QCOMPARE(result.files(), QStringList { kName });
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(result.updates).permissions() & others, QFile::Permissions());
+    QCOMPARE(result.setup.size(), 1);
+    const QJsonObject installer = result.setup.at(0);
+    QCOMPARE(installer.value("args").toArray().at(0).toString(), result.updates + "/" + kName);
+    QCOMPARE(installer.value("args").toArray().at(1).toString(), QStringLiteral("SIT"));
+    QCOMPARE(installer.value("size").toDouble(), double(m_package.size()));
+    QCOMPARE(installer.value("sha256").toString(),
+             QString::fromLatin1(
+                 QCryptographicHash::hash(m_package, QCryptographicHash::Sha256).toHex()));
+}
+
+void TestNetPatch::refusals_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason"); // a part of the refusal's reason
+
+    const QStringList plain { address(), "", kName, "PRD" };
+    QTest::newRow("no key") << "no key" << plain << "no update key";
+    QTest::newRow("wrong signature") << "other key" << plain << "does not match";
+    QTest::newRow("another file's signature") << "other file" << plain << "does not match";
+    QTest::newRow("no signature") << "no sig" << plain << "signature: ";
+    QTest::newRow("404") << "404" << plain << "package: ";
+    QTest::newRow("500") << "500" << plain << "package: ";
+    QTest::newRow("cut") << "cut" << plain << "package: ";
+    QTest::newRow("declared length above the body") << "long" << plain << "package: ";
+    QTest::newRow("stall") << "stall" << plain << "no data for too long";
+    QTest::newRow("untrusted certificate")
+        << "none" << QStringList { "https://" + kHost + kPath, "", kName, "PRD" } << "package: ";
+    QTest::newRow("redirect to file:") << "redirect file" << plain << "package: ";
+    QTest::newRow("file: address")
+        << "none" << QStringList { "file:///etc/hosts", "", kName, "PRD" } << "not http or https";
+    QTest::newRow("ftp: address") << "none"
+                                  << QStringList { "ftp://" + kHost + kPath, "", kName, "PRD" }
+                                  << "not http or https";
+    QTest::newRow("file: page") << "none"
+                                << QStringList { address(), "file:///etc/hosts", kName, "PRD" }
+                                << "not http or https";
+    QTest::newRow("name ../x") << "none" << QStringList { address(), "", "../x", "PRD" }
+                               << "plain file name";
+    QTest::newRow("name a/b") << "none" << QStringList { address(), "", "a/b", "PRD" }
+                              << "plain file name";
+    QTest::newRow("empty name") << "none" << QStringList { address(), "", "", "PRD" }
+                                << "plain file name";
+    QTest::newRow("unknown environment")
+        << "none" << QStringList { address(), "", kName, "DEV" } << "unknown environment";
+}
+
+void TestNetPatch::refusals()
+{
+    QFETCH(QString, failure);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    QString key = m_keys.publicPath;
+    servePackage(m_package);
+    if (failure == QLatin1String("no key")) {
+        key.clear();
+    } else if (failure == QLatin1String("other key")) {
+        key = m_otherKeys.publicPath;
+    } else if (failure == QLatin1String("other file")) {
+        QByteArray other = m_package;
+        other[1000] = char(other[1000] ^ 1);
+        m_service.setReply(kHost, kPath, FakeReply().setBody(other));
+    } else if (failure == QLatin1String("no sig")) {
+        m_service.removeReply(kHost, kPath + ".sig");
+        m_service.setReply(kHost, kPath + ".sig", FakeReply().setStatus(404));
+    } else if (failure == QLatin1String("404") || failure == QLatin1String("500")) {
+        m_service.setReply(kHost, kPath, FakeReply().setStatus(failure.toInt()).setBody("no"));
+    } else if (failure == QLatin1String("cut")) {
+        FakeReply cut = FakeReply().setBody(m_package);
+        cut.cutAfter = 1000;
+        m_service.setReply(kHost, kPath, cut);
+    } else if (failure == QLatin1String("long")) {
+        FakeReply longer = FakeReply().setBody(m_package);
+        longer.declaredLength = m_package.size() + 10;
+        longer.cutAfter = m_package.size();
+        m_service.setReply(kHost, kPath, longer);
+    } else if (failure == QLatin1String("stall")) {
+        FakeReply stall = FakeReply().setBody(m_package);
+        stall.stallAfter = 1000;
+        m_service.setReply(kHost, kPath, stall);
+    } else if (failure == QLatin1String("redirect file")) {
+        m_service.setReply(kHost, kPath,
+                           FakeReply().setStatus(302).addHeader("Location", "file:///etc/hosts"));
+    }
+    const Run result = run(arguments, key);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.reason().contains(reason), qPrintable(result.reason()));
+    QCOMPARE(result.files(), QStringList());
+    QVERIFY(result.setup.isEmpty());
+    QVERIFY(!QFile::exists(m_caseDir + "/tovane-setup.jsonl"));
+}
+
+void TestNetPatch::redirectFollowed()
+{
+    servePackage(m_package, "/mirror/TovaneIM-5.45.0.0.exe");
+    m_service.setReply(kHost, kPath,
+                       FakeReply().setStatus(302).addHeader(
+                           "Location", address("/mirror/TovaneIM-5.45.0.0.exe").toLatin1()));
+    // The signature is fetched beside the address asked for.
+    QByteArray signature;
+    QString error;
+    QVERIFY(OpenSslKeys::sign(m_keys.privatePath, m_package, &signature, &error));
+    m_service.setReply(kHost, kPath + ".sig", FakeReply().setBody(signature));
+    const Run result = run({ address(), "", kName, "PRD" }, m_keys.publicPath);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.files(), QStringList { kName });
+}
+
+void TestNetPatch::secondAddressAfterTheFirstFails()
+{
+    servePackage(m_package, "/second/TovaneIM-5.45.0.0.exe");
+    m_service.setReply(kHost, kPath, FakeReply().setStatus(404));
+    const Run result = run({ address(), address("/second/TovaneIM-5.45.0.0.exe"), kName, "PRE" },
+                           m_keys.publicPath);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.files(), QStringList { kName });
+    QCOMPARE(m_service.requests(kHost, kPath).size(), 1);
+    QCOMPARE(m_service.requests(kHost, "/second/TovaneIM-5.45.0.0.exe").size(), 1);
+}
+
+void TestNetPatch::olderPackageKeptUntilTheNewOneVerifies()
+{
+    const QString updates = m_caseDir + "/data/TovaneIM/updates";
+    QVERIFY(QDir().mkpath(updates));
+    QFile older(updates + "/" + kName);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("older package");
+    older.close();
+    // A new package with a wrong signature leaves the older one.
+    servePackage(m_package);
+    QCOMPARE(run({ address(), "", kName, "PRD" }, m_otherKeys.publicPath).exitCode, 1);
+    QFile kept(updates + "/" + kName);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("older package"));
+    kept.close();
+    // A verified one replaces it.
+    QFile::remove(m_caseDir + "/NetPatch.jsonl");
+    QCOMPARE(run({ address(), "", kName, "PRD" }, m_keys.publicPath).exitCode, 0);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), m_package);
+}
+
+void TestNetPatch::wrongArgumentCount()
+{
+    QCOMPARE(run({ address(), "", kName }, m_keys.publicPath).exitCode, 2);
+    QCOMPARE(run({ address(), "", kName, "PRD", "extra" }, m_keys.publicPath).exitCode, 2);
+    QCOMPARE(m_service.requests(kHost).size(), 0);
+}
+
+TOVANE_TEST_MAIN(TestNetPatch, QCoreApplication)
+#include "tst_netpatch.moc"
