@@ -8,6 +8,7 @@
 #include "core/timeoutscale.h"
 #include "downloads/favoritedownloadpaths.h"
 #include "downloads/favoritetransfers.h"
+#include "link/favoriteurldialog.h"
 #include "list/favoritelistview.h"
 #include "log/clogmanger.h"
 #include "noticewidget.h"
@@ -15,6 +16,7 @@
 #include "records/account/sysuidata.h"
 #include "records/feed/favoritechatdata.h"
 #include "records/feed/favoriteservicedata.h"
+#include "records/feed/favoritewebdata.h"
 #include "records/messages/httptransferrequest.h"
 #include "records/messages/messagedata.h"
 #include "ui_favoritewidget.h"
@@ -87,6 +89,13 @@ FavoriteWidget::FavoriteWidget(QWidget *parent)
 
 FavoriteWidget::~FavoriteWidget()
 {
+    // The embedded pages go with the panel.
+    if (m_urlEmbedded && m_urlDialog) {
+        m_urlDialog->setParent(nullptr);
+        ui->layout_service->removeWidget(m_urlDialog);
+        delete m_urlDialog;
+        m_urlDialog = nullptr;
+    }
     if (instanceSlot() == this)
         instanceSlot() = nullptr;
     delete ui;
@@ -208,6 +217,12 @@ void FavoriteWidget::slot_openFavoriteDiag(FavoriteData &favoriteData)
         if (const FavoriteServiceData *card = favoriteData.getServiceData()) {
             if (card->se)
                 ui->btnForward->hide();
+            QString url = card->hlink;
+            if (url.isEmpty())
+                url = card->plink;
+            if (url.isEmpty())
+                url = card->mlink;
+            showUrlPage(url);
         }
     } else if (kind == QLatin1String("chatMessage")) {
         ui->btnForward->show();
@@ -215,9 +230,35 @@ void FavoriteWidget::slot_openFavoriteDiag(FavoriteData &favoriteData)
             showChatPictures(favoriteData);
     } else if (kind == QLatin1String("webMessage")) {
         ui->btnForward->show();
+        if (const FavoriteWebData *web = favoriteData.getWebData())
+            showUrlPage(web->hlk);
     }
-    // The detail pages of each kind come with their dialogs; until then the
-    // right pane keeps its default picture.
+    // The chat-message and post pages are not built yet: those kinds keep the
+    // right pane as it is.
+}
+
+int FavoriteWidget::detailPage() const
+{
+    return ui->stackedWidget_2->currentIndex();
+}
+
+void FavoriteWidget::embedDialog(QWidget *dialog, QLayout *layout)
+{
+    layout->addWidget(dialog);
+    layout->activate();
+    dialog->setMouseTracking(true);
+    setFocusProxy(dialog);
+}
+
+void FavoriteWidget::showUrlPage(const QString &url)
+{
+    ui->stackedWidget_2->setCurrentWidget(ui->servicePage);
+    if (!m_urlEmbedded) {
+        m_urlDialog = FavoriteUrlDialog::instance();
+        m_urlEmbedded = true;
+        embedDialog(m_urlDialog, ui->layout_service);
+    }
+    m_urlDialog->loadUrl(url);
 }
 
 void FavoriteWidget::showChatPictures(const FavoriteData &favorite)

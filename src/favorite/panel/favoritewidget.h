@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class FavoriteListView;
+class FavoriteUrlDialog;
 #include "records/account/sysuidata.h"
 
 namespace Ui {
@@ -43,6 +44,10 @@ public:
     QString searchText() const { return m_searchText; }
     QMap<QString, QStringList> pictureTasks() const { return m_pictureTasks; }
     QString currentFavoriteCode() const { return m_currentCode; }
+    // The embedded link page; null until a link was opened.
+    FavoriteUrlDialog *urlDialog() const { return m_urlDialog; }
+    // 0 the default picture, 1 the link page, 2 the post page, 3 the chat page.
+    int detailPage() const;
 
 public slots:
     void slot_openFavoriteDiag(FavoriteData &favoriteData);
@@ -76,6 +81,9 @@ private:
                                  const QString &fileId, const QString &fileName,
                                  const QString &path);
     void showChatPictures(const FavoriteData &favorite);
+    // The link page, its dialog embedded on first use; loads the address.
+    void showUrlPage(const QString &url);
+    void embedDialog(QWidget *dialog, QLayout *layout);
     void maximiseHost();
 
     Ui::favoriteWidget *ui;
@@ -90,4 +98,6 @@ private:
     QString m_noContentStyle;
     QString m_defaultPictureStyle;
     QString m_separatorStyle;
+    FavoriteUrlDialog *m_urlDialog = nullptr;
+    bool m_urlEmbedded = false;
 };
