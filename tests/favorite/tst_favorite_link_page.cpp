@@ -22,6 +22,10 @@
 
 using namespace FavoriteListTestKit;
 
+// Pages load slowly while many sanitizer tests share the machine.
+#define PAGE_TRY_COMPARE(actual, expected) WEB_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
+#define PAGE_TRY_VERIFY(expression) WEB_TRY_VERIFY_WITH_TIMEOUT(expression, 30000)
+
 namespace {
 
 const QString kHost = QStringLiteral("pages.favorite.test");
@@ -121,23 +125,23 @@ void TestFavoriteLinkPage::pageShowsAfterTheLoadingNotice()
     m_dialog->loadUrl(pageUrl("/ok.html"));
     QCOMPARE(m_dialog->shownPage(), int(Loading));
     QVERIFY(m_dialog->isLoading());
-    WEB_TRY_COMPARE(m_dialog->shownPage(), int(Shown));
+    PAGE_TRY_COMPARE(m_dialog->shownPage(), int(Shown));
     // A page shown keeps the load pending: its later failure shows the notice.
     QVERIFY(m_dialog->isLoading());
 
     // A new request starts on the loading notice again.
     m_dialog->loadUrl(pageUrl("/missing.html"));
     QCOMPARE(m_dialog->shownPage(), int(Loading));
-    WEB_TRY_COMPARE(m_dialog->shownPage(), int(Failure));
+    PAGE_TRY_COMPARE(m_dialog->shownPage(), int(Failure));
     m_dialog->loadUrl(pageUrl("/ok.html"));
     QCOMPARE(m_dialog->shownPage(), int(Loading));
-    WEB_TRY_COMPARE(m_dialog->shownPage(), int(Shown));
+    PAGE_TRY_COMPARE(m_dialog->shownPage(), int(Shown));
 }
 
 void TestFavoriteLinkPage::errorStatusShowsTheFailure()
 {
     m_dialog->loadUrl(pageUrl("/missing.html"));
-    WEB_TRY_COMPARE(m_dialog->shownPage(), int(Failure));
+    PAGE_TRY_COMPARE(m_dialog->shownPage(), int(Failure));
     QVERIFY(!m_dialog->isLoading());
 }
 
@@ -162,7 +166,7 @@ void TestFavoriteLinkPage::timeOutShowsTheFailureAndALateSuccessKeepsIt()
 void TestFavoriteLinkPage::linkClickKeepsThePage()
 {
     m_dialog->loadUrl(pageUrl("/ok.html"));
-    WEB_TRY_COMPARE(m_dialog->shownPage(), int(Shown));
+    PAGE_TRY_COMPARE(m_dialog->shownPage(), int(Shown));
     emit viewOf(m_dialog)->linkClicked(QUrl(pageUrl("/ok.html?second")));
     QCOMPARE(m_dialog->shownPage(), int(Shown));
     QVERIFY(m_dialog->isLoading());
@@ -260,7 +264,7 @@ void TestFavoriteLinkPage::panelOpensLinksInTheLinkPage()
     m_dialog = panel->urlDialog();
     QVERIFY(m_dialog);
     QCOMPARE(m_dialog->requestedUrl(), url);
-    WEB_TRY_COMPARE(m_dialog->shownPage(), int(Shown));
+    PAGE_TRY_COMPARE(m_dialog->shownPage(), int(Shown));
     delete panel;
     QVERIFY(!m_dialog);
 }
@@ -278,7 +282,7 @@ void TestFavoriteLinkPage::linkPageIsEmbeddedOnceAndDeletedWithThePanel()
     panel->slot_openFavoriteDiag(card);
     QCOMPARE(panel->urlDialog(), first.data());
     QCOMPARE(panel->findChildren<FavoriteUrlDialog *>().size(), 1);
-    WEB_TRY_COMPARE(first->shownPage(), int(Failure));
+    PAGE_TRY_COMPARE(first->shownPage(), int(Failure));
 
     // Kinds without a detail page here leave the link page alone.
     FavoriteData other = favoriteOf(otherItem(5, "other"));

@@ -1,6 +1,7 @@
 #include "panel/favoritewidget.h"
 
 #include "chat/favoritechatdatamgr.h"
+#include "chat/favoritechatmsgdialog.h"
 #include "core/commonfun.h"
 #include "core/maineventprocess.h"
 #include "core/mainsignalsender.h"
@@ -16,6 +17,7 @@
 #include "records/account/sysuidata.h"
 #include "records/feed/favoritechatdata.h"
 #include "records/feed/favoriteservicedata.h"
+#include "records/feed/favoriteservicemixdata.h"
 #include "records/feed/favoritewebdata.h"
 #include "records/messages/httptransferrequest.h"
 #include "records/messages/messagedata.h"
@@ -90,6 +92,12 @@ FavoriteWidget::FavoriteWidget(QWidget *parent)
 FavoriteWidget::~FavoriteWidget()
 {
     // The embedded pages go with the panel.
+    if (m_chatEmbedded && m_chatDialog) {
+        m_chatDialog->setParent(nullptr);
+        ui->layout_PicMsg->removeWidget(m_chatDialog);
+        delete m_chatDialog;
+        m_chatDialog = nullptr;
+    }
     if (m_urlEmbedded && m_urlDialog) {
         m_urlDialog->setParent(nullptr);
         ui->layout_service->removeWidget(m_urlDialog);
@@ -224,17 +232,22 @@ void FavoriteWidget::slot_openFavoriteDiag(FavoriteData &favoriteData)
                 url = card->mlink;
             showUrlPage(url);
         }
+    } else if (kind == QLatin1String("serviceMixMessage")) {
+        showChatMsgPage();
+        m_chatDialog->clearWeb();
+        if (const FavoriteServiceMixData *mix = favoriteData.getServiceMixData())
+            m_chatDialog->showServiceMixMessage(*mix);
     } else if (kind == QLatin1String("chatMessage")) {
         ui->btnForward->show();
         if (favoriteData.getChatData())
-            showChatPictures(favoriteData);
+            showChatMessage(favoriteData);
     } else if (kind == QLatin1String("webMessage")) {
         ui->btnForward->show();
         if (const FavoriteWebData *web = favoriteData.getWebData())
             showUrlPage(web->hlk);
     }
-    // The chat-message and post pages are not built yet: those kinds keep the
-    // right pane as it is.
+    // The post page and the file card are not built yet: those keep the right
+    // pane as it is.
 }
 
 int FavoriteWidget::detailPage() const
@@ -261,7 +274,7 @@ void FavoriteWidget::showUrlPage(const QString &url)
     m_urlDialog->loadUrl(url);
 }
 
-void FavoriteWidget::showChatPictures(const FavoriteData &favorite)
+void FavoriteWidget::showChatMessage(const FavoriteData &favorite)
 {
     const FavoriteChatData *chat = favorite.getChatData();
     MessageData message;
@@ -271,6 +284,22 @@ void FavoriteWidget::showChatPictures(const FavoriteData &favorite)
     FavoriteChatDataMgr::instance()->parseChatMessage(message);
     for (auto it = message.picDownloads.cbegin(); it != message.picDownloads.cend(); ++it)
         downloadChatPicture(m_currentCode + it.key(), m_currentCode, it.key(), it.value());
+    showChatMsgPage();
+    m_chatDialog->clearWeb();
+    if (message.subtp >= 1 && message.subtp <= 4)
+        m_chatDialog->showTextMessage(message);
+}
+
+void FavoriteWidget::showChatMsgPage()
+{
+    ui->stackedWidget_2->setCurrentWidget(ui->PicMsgPage);
+    if (!m_chatEmbedded) {
+        m_chatDialog = FavoriteChatMsgDialog::instance();
+        m_chatEmbedded = true;
+        embedDialog(m_chatDialog, ui->layout_PicMsg);
+        connect(m_chatDialog, &FavoriteChatMsgDialog::signal_downloadPicture, this,
+                &FavoriteWidget::slot_downloadChatPicture);
+    }
 }
 
 void FavoriteWidget::slot_downloadChatPicture(QString strFileId, QString strFileName)
@@ -322,9 +351,11 @@ void FavoriteWidget::slot_downloadChatPictureFinished(HttpResponseData responseD
 }
 
 void FavoriteWidget::notifyChatPictureResult(bool success, const QString &, const QString &code,
-                                             const QString &fileId, const QString &,
+                                             const QString &fileId, const QString &fileName,
                                              const QString &path)
 {
+    if (code == m_currentCode && m_chatEmbedded && m_chatDialog)
+        m_chatDialog->ReplacePic(fileName, fileId, success);
     // A failed picture keeps the row's placeholder: nothing to hand over.
     if (success && m_listMode == 1)
         ui->initListView->updateChatPicture(code, fileId, path);

@@ -10,6 +10,7 @@
 
 class FavoriteListView;
 class FavoriteUrlDialog;
+class FavoriteChatMsgDialog;
 #include "records/account/sysuidata.h"
 
 namespace Ui {
@@ -46,6 +47,8 @@ public:
     QString currentFavoriteCode() const { return m_currentCode; }
     // The embedded link page; null until a link was opened.
     FavoriteUrlDialog *urlDialog() const { return m_urlDialog; }
+    // The embedded chat-message page; null until a message was opened.
+    FavoriteChatMsgDialog *chatDialog() const { return m_chatDialog; }
     // 0 the default picture, 1 the link page, 2 the post page, 3 the chat page.
     int detailPage() const;
 
@@ -80,9 +83,11 @@ private:
     void notifyChatPictureResult(bool success, const QString &taskId, const QString &code,
                                  const QString &fileId, const QString &fileName,
                                  const QString &path);
-    void showChatPictures(const FavoriteData &favorite);
     // The link page, its dialog embedded on first use; loads the address.
     void showUrlPage(const QString &url);
+    // The chat-message page, its dialog embedded on first use.
+    void showChatMsgPage();
+    void showChatMessage(const FavoriteData &favorite);
     void embedDialog(QWidget *dialog, QLayout *layout);
     void maximiseHost();
 
@@ -98,6 +103,8 @@ private:
     QString m_noContentStyle;
     QString m_defaultPictureStyle;
     QString m_separatorStyle;
+    FavoriteChatMsgDialog *m_chatDialog = nullptr;
+    bool m_chatEmbedded = false;
     FavoriteUrlDialog *m_urlDialog = nullptr;
     bool m_urlEmbedded = false;
 };
