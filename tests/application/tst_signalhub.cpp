@@ -228,6 +228,12 @@ void TestSignalHub::inboundEventsEmit_data()
     QTest::newRow("4624") << 4624 << payloadOf(QStringLiteral("9007199254740993"), QStringLiteral("/h/s.png"))
                           << QByteArray(SIGNAL(signal_notifyDownloadServiceIconResult(QString, QString)))
                           << QVariantList { QStringLiteral("9007199254740993"), QStringLiteral("/h/s.png") };
+    QTest::newRow("4718") << 4718 << payloadOf(QStringLiteral("f-1"), qint64(5000000000), qint64(-1))
+                          << QByteArray(SIGNAL(signal_favoriteFileDownloadProgress(QString, qint64, qint64)))
+                          << QVariantList { QStringLiteral("f-1"), qint64(5000000000), qint64(-1) };
+    QTest::newRow("4719") << 4719 << payloadOf(QStringLiteral("f-1"), true, QStringLiteral("E2"))
+                          << QByteArray(SIGNAL(signal_favoriteFileDownloadFinished(QString, bool, QString)))
+                          << QVariantList { QStringLiteral("f-1"), true, QStringLiteral("E2") };
     QTest::newRow("4408") << 4408 << payloadOf(id) << QByteArray(SIGNAL(signal_StrToBlock(QString))) << QVariantList { id };
     QTest::newRow("4105 zero address") << 4105 << payloadOf(qint64(0))
                                        << QByteArray(SIGNAL(signal_friendInfo(QMap<QString, FriendData>))) << QVariantList();

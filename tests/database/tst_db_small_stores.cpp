@@ -347,6 +347,14 @@ private slots:
         QCOMPARE(DBFavoriteFileInfo::getFilePath(QString()), QString());
         QCOMPARE(rowsOf(m_env->basicInfoPath(), "SELECT * FROM favoriteFileLocalInfo"),
                  QStringList { "f1|/home/u/a.txt" });
+
+        // A second download of the file: its new path replaces the stale one.
+        QVERIFY(DBFavoriteFileInfo::replaceFilePath("f1", "/home/u/a(1).txt"));
+        QVERIFY(DBFavoriteFileInfo::replaceFilePath("f3", "/home/u/c.txt"));
+        QCOMPARE(rowsOf(m_env->basicInfoPath(),
+                        "SELECT * FROM favoriteFileLocalInfo ORDER BY fileId"),
+                 (QStringList { "f1|/home/u/a(1).txt", "f3|/home/u/c.txt" }));
+        QVERIFY(DBFavoriteFileInfo::deleteFilePath("f3"));
         DB::closeAllDatabases();
         QVERIFY(!DBFavoriteFileInfo::saveFilePath("f2", "/x"));
         QCOMPARE(DBFavoriteFileInfo::getFilePath("f1"), QString());

@@ -16,6 +16,7 @@
 #include "panel/favoritewindowhost.h"
 #include "records/account/sysuidata.h"
 #include "testmain.h"
+#include "webtestmain.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -33,7 +34,9 @@ public:
     void maxMainWindow() override { ++maxCalls; }
     void minimizeMainWindow() override { ++minCalls; }
     void closeMainWindow() override { ++closeCalls; }
+    void openBrowserWindow(const QString &url) override { browserWindows << url; }
     bool maximised = false;
+    QStringList browserWindows;
     int maxCalls = 0;
     int minCalls = 0;
     int closeCalls = 0;
@@ -321,5 +324,6 @@ void TestFavoritePanel::skinAndLanguage()
     QCOMPARE(child<QLabel>("label_2")->text(), QStringLiteral("暂无收藏内容"));
 }
 
-TOVANE_TEST_MAIN(TestFavoritePanel, QApplication)
+// Card and web favourites open the link page: the engine is prepared as in TovaneIM.
+TOVANE_WEB_TEST_MAIN(TestFavoritePanel)
 #include "tst_favorite_panel.moc"

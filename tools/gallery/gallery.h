@@ -51,6 +51,8 @@ int galleryEmojiPack(GalleryWriter &writer);
 EmojiPacketDetail galleryMakeEmojiPack(const QString &id, const QString &name,
                                        const QString &introduction, int hue, int emojis);
 int galleryWebWindows(GalleryWriter &writer);
+// The favourites' link page: loading, showing a page, failed.
+int galleryFavoritePages(GalleryWriter &writer);
 // The account windows: enterprise list, agreements, face tip, password dialog.
 int galleryAccount(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.

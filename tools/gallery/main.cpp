@@ -48,7 +48,9 @@ int main(int argc, char *argv[])
         && !TestSupport::TrayHost::start())
         return 1;
     // The page windows show real pages: the engine's preparation comes first.
-    if (argc > 1 && (qstrcmp(argv[1], "webwindows") == 0 || qstrcmp(argv[1], "reminders") == 0))
+    if (argc > 1
+        && (qstrcmp(argv[1], "webwindows") == 0 || qstrcmp(argv[1], "reminders") == 0
+            || qstrcmp(argv[1], "favoritepages") == 0))
         CCefManager::prepareApplication();
     QApplication app(argc, argv);
     Platform::keepGraphicsDriversLoaded();
@@ -120,6 +122,8 @@ int main(int argc, char *argv[])
         failures = galleryWebWindows(writer);
     } else if (area == QLatin1String("reminders")) {
         failures = galleryReminders(writer);
+    } else if (area == QLatin1String("favoritepages")) {
+        failures = galleryFavoritePages(writer);
     } else {
         std::fprintf(stderr, "gallery: unknown area %s\n", qPrintable(area));
         failures = 1;

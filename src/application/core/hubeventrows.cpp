@@ -133,6 +133,24 @@ void conversationOpened(BaseEvent *event)
     hub()->emitStrToBlock(jid);
 }
 
+void favoriteFileProgress(BaseEvent *event)
+{
+    QString id;
+    qint64 done = 0;
+    qint64 total = 0;
+    InboundPayload::read(event->payload, id, done, total);
+    hub()->emitFavoriteFileDownloadProgress(id, done, total);
+}
+
+void favoriteFileFinished(BaseEvent *event)
+{
+    QString id;
+    bool success = false;
+    QString code;
+    InboundPayload::read(event->payload, id, success, code);
+    hub()->emitFavoriteFileDownloadFinished(id, success, code);
+}
+
 } // namespace
 
 const QHash<int, HubEventRows::Row> &HubEventRows::rows()
@@ -154,6 +172,8 @@ const QHash<int, HubEventRows::Row> &HubEventRows::rows()
         { 4564, &registerState },
         { 4618, &appIconDownloaded },
         { 4624, &serviceIconDownloaded },
+        { 4718, &favoriteFileProgress },
+        { 4719, &favoriteFileFinished },
         { 4803, &forceLogoutByMobile },
         { 4860, &accountHasLocked },
     };

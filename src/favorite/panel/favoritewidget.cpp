@@ -1,6 +1,7 @@
 #include "panel/favoritewidget.h"
 
 #include "chat/favoritechatdatamgr.h"
+#include "chat/favoritechatmsgdialog.h"
 #include "core/commonfun.h"
 #include "core/maineventprocess.h"
 #include "core/mainsignalsender.h"
@@ -8,6 +9,7 @@
 #include "core/timeoutscale.h"
 #include "downloads/favoritedownloadpaths.h"
 #include "downloads/favoritetransfers.h"
+#include "link/favoriteurldialog.h"
 #include "list/favoritelistview.h"
 #include "log/clogmanger.h"
 #include "noticewidget.h"
@@ -15,6 +17,8 @@
 #include "records/account/sysuidata.h"
 #include "records/feed/favoritechatdata.h"
 #include "records/feed/favoriteservicedata.h"
+#include "records/feed/favoriteservicemixdata.h"
+#include "records/feed/favoritewebdata.h"
 #include "records/messages/httptransferrequest.h"
 #include "records/messages/messagedata.h"
 #include "ui_favoritewidget.h"
@@ -87,6 +91,19 @@ FavoriteWidget::FavoriteWidget(QWidget *parent)
 
 FavoriteWidget::~FavoriteWidget()
 {
+    // The embedded pages go with the panel.
+    if (m_chatEmbedded && m_chatDialog) {
+        m_chatDialog->setParent(nullptr);
+        ui->layout_PicMsg->removeWidget(m_chatDialog);
+        delete m_chatDialog;
+        m_chatDialog = nullptr;
+    }
+    if (m_urlEmbedded && m_urlDialog) {
+        m_urlDialog->setParent(nullptr);
+        ui->layout_service->removeWidget(m_urlDialog);
+        delete m_urlDialog;
+        m_urlDialog = nullptr;
+    }
     if (instanceSlot() == this)
         instanceSlot() = nullptr;
     delete ui;
@@ -208,19 +225,56 @@ void FavoriteWidget::slot_openFavoriteDiag(FavoriteData &favoriteData)
         if (const FavoriteServiceData *card = favoriteData.getServiceData()) {
             if (card->se)
                 ui->btnForward->hide();
+            QString url = card->hlink;
+            if (url.isEmpty())
+                url = card->plink;
+            if (url.isEmpty())
+                url = card->mlink;
+            showUrlPage(url);
         }
+    } else if (kind == QLatin1String("serviceMixMessage")) {
+        showChatMsgPage();
+        m_chatDialog->clearWeb();
+        if (const FavoriteServiceMixData *mix = favoriteData.getServiceMixData())
+            m_chatDialog->showServiceMixMessage(*mix);
     } else if (kind == QLatin1String("chatMessage")) {
         ui->btnForward->show();
         if (favoriteData.getChatData())
-            showChatPictures(favoriteData);
+            showChatMessage(favoriteData);
     } else if (kind == QLatin1String("webMessage")) {
         ui->btnForward->show();
+        if (const FavoriteWebData *web = favoriteData.getWebData())
+            showUrlPage(web->hlk);
     }
-    // The detail pages of each kind come with their dialogs; until then the
-    // right pane keeps its default picture.
+    // The post page and the file card are not built yet: those keep the right
+    // pane as it is.
 }
 
-void FavoriteWidget::showChatPictures(const FavoriteData &favorite)
+int FavoriteWidget::detailPage() const
+{
+    return ui->stackedWidget_2->currentIndex();
+}
+
+void FavoriteWidget::embedDialog(QWidget *dialog, QLayout *layout)
+{
+    layout->addWidget(dialog);
+    layout->activate();
+    dialog->setMouseTracking(true);
+    setFocusProxy(dialog);
+}
+
+void FavoriteWidget::showUrlPage(const QString &url)
+{
+    ui->stackedWidget_2->setCurrentWidget(ui->servicePage);
+    if (!m_urlEmbedded) {
+        m_urlDialog = FavoriteUrlDialog::instance();
+        m_urlEmbedded = true;
+        embedDialog(m_urlDialog, ui->layout_service);
+    }
+    m_urlDialog->loadUrl(url);
+}
+
+void FavoriteWidget::showChatMessage(const FavoriteData &favorite)
 {
     const FavoriteChatData *chat = favorite.getChatData();
     MessageData message;
@@ -230,6 +284,22 @@ void FavoriteWidget::showChatPictures(const FavoriteData &favorite)
     FavoriteChatDataMgr::instance()->parseChatMessage(message);
     for (auto it = message.picDownloads.cbegin(); it != message.picDownloads.cend(); ++it)
         downloadChatPicture(m_currentCode + it.key(), m_currentCode, it.key(), it.value());
+    showChatMsgPage();
+    m_chatDialog->clearWeb();
+    if (message.subtp >= 1 && message.subtp <= 4)
+        m_chatDialog->showTextMessage(message);
+}
+
+void FavoriteWidget::showChatMsgPage()
+{
+    ui->stackedWidget_2->setCurrentWidget(ui->PicMsgPage);
+    if (!m_chatEmbedded) {
+        m_chatDialog = FavoriteChatMsgDialog::instance();
+        m_chatEmbedded = true;
+        embedDialog(m_chatDialog, ui->layout_PicMsg);
+        connect(m_chatDialog, &FavoriteChatMsgDialog::signal_downloadPicture, this,
+                &FavoriteWidget::slot_downloadChatPicture);
+    }
 }
 
 void FavoriteWidget::slot_downloadChatPicture(QString strFileId, QString strFileName)
@@ -281,9 +351,11 @@ void FavoriteWidget::slot_downloadChatPictureFinished(HttpResponseData responseD
 }
 
 void FavoriteWidget::notifyChatPictureResult(bool success, const QString &, const QString &code,
-                                             const QString &fileId, const QString &,
+                                             const QString &fileId, const QString &fileName,
                                              const QString &path)
 {
+    if (code == m_currentCode && m_chatEmbedded && m_chatDialog)
+        m_chatDialog->ReplacePic(fileName, fileId, success);
     // A failed picture keeps the row's placeholder: nothing to hand over.
     if (success && m_listMode == 1)
         ui->initListView->updateChatPicture(code, fileId, path);

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 class FavoriteListView;
+class FavoriteUrlDialog;
+class FavoriteChatMsgDialog;
 #include "records/account/sysuidata.h"
 
 namespace Ui {
@@ -43,6 +45,12 @@ public:
     QString searchText() const { return m_searchText; }
     QMap<QString, QStringList> pictureTasks() const { return m_pictureTasks; }
     QString currentFavoriteCode() const { return m_currentCode; }
+    // The embedded link page; null until a link was opened.
+    FavoriteUrlDialog *urlDialog() const { return m_urlDialog; }
+    // The embedded chat-message page; null until a message was opened.
+    FavoriteChatMsgDialog *chatDialog() const { return m_chatDialog; }
+    // 0 the default picture, 1 the link page, 2 the post page, 3 the chat page.
+    int detailPage() const;
 
 public slots:
     void slot_openFavoriteDiag(FavoriteData &favoriteData);
@@ -75,7 +83,12 @@ private:
     void notifyChatPictureResult(bool success, const QString &taskId, const QString &code,
                                  const QString &fileId, const QString &fileName,
                                  const QString &path);
-    void showChatPictures(const FavoriteData &favorite);
+    // The link page, its dialog embedded on first use; loads the address.
+    void showUrlPage(const QString &url);
+    // The chat-message page, its dialog embedded on first use.
+    void showChatMsgPage();
+    void showChatMessage(const FavoriteData &favorite);
+    void embedDialog(QWidget *dialog, QLayout *layout);
     void maximiseHost();
 
     Ui::favoriteWidget *ui;
@@ -90,4 +103,8 @@ private:
     QString m_noContentStyle;
     QString m_defaultPictureStyle;
     QString m_separatorStyle;
+    FavoriteChatMsgDialog *m_chatDialog = nullptr;
+    bool m_chatEmbedded = false;
+    FavoriteUrlDialog *m_urlDialog = nullptr;
+    bool m_urlEmbedded = false;
 };

@@ -15,6 +15,7 @@ public:
     void maxMainWindow() override { warn("maxMainWindow"); }
     void minimizeMainWindow() override { warn("minimizeMainWindow"); }
     void closeMainWindow() override { warn("closeMainWindow"); }
+    void openBrowserWindow(const QString &) override { warn("openBrowserWindow"); }
 
 private:
     static void warn(const char *operation)

@@ -19,6 +19,8 @@ public:
     virtual void minimizeMainWindow() = 0;
     // As the user's close setting says.
     virtual void closeMainWindow() = 0;
+    // A pop-up of the link page: a new embedded browser window, centred.
+    virtual void openBrowserWindow(const QString &url) = 0;
 
     // The host in use: the one set, else the warning stand-in. Never null.
     static FavoriteWindowHost *current();

@@ -16,6 +16,15 @@ bool DBFavoriteFileInfo::saveFilePath(const QString &fileId, const QString &file
         .ok;
 }
 
+bool DBFavoriteFileInfo::replaceFilePath(const QString &fileId, const QString &filePath)
+{
+    return DBSql::run(DB::getBasicInfoDB(),
+                      QStringLiteral("INSERT OR REPLACE INTO favoriteFileLocalInfo "
+                                     "(fileId, filePath) VALUES (?, ?)"),
+                      { DBSql::nonNull(fileId), filePath })
+        .ok;
+}
+
 QString DBFavoriteFileInfo::getFilePath(const QString &fileId)
 {
     QSqlQuery query(DB::getBasicInfoDB());
