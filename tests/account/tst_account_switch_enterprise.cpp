@@ -122,25 +122,25 @@ private slots:
     void routes();
     void passwordCheck_data();
     void passwordCheck();
-    //LATER void smsSendResults_data();
-    //LATER void smsSendResults();
-    //LATER void captchaTokenAndCancel();
-    //LATER void countdown();
-    //LATER void newPassword_data();
-    //LATER void newPassword();
-    //LATER void cameraCount_data();
-    //LATER void cameraCount();
-    //LATER void consentGatesTheCamera();
-    //LATER void cameraFails();
-    //LATER void catchImage_data();
-    //LATER void catchImage();
-    //LATER void faceTimeout();
-    //LATER void compareResults_data();
-    //LATER void compareResults();
-    //LATER void firstUseEnrols();
-    //LATER void leavingStopsTheCapture_data();
-    //LATER void leavingStopsTheCapture();
-    //LATER void closing();
+    void smsSendResults_data();
+    void smsSendResults();
+    void captchaTokenAndCancel();
+    void countdown();
+    void newPassword_data();
+    void newPassword();
+    void cameraCount_data();
+    void cameraCount();
+    void consentGatesTheCamera();
+    void cameraFails();
+    void catchImage_data();
+    void catchImage();
+    void faceTimeout();
+    void compareResults_data();
+    void compareResults();
+    void firstUseEnrols();
+    void leavingStopsTheCapture_data();
+    void leavingStopsTheCapture();
+    void closing();
 
 private:
     ChangeMultiCompany *open();
@@ -408,6 +408,412 @@ void TestSwitchEnterprise::passwordCheck()
         QCOMPARE(page(dialog), QStringLiteral("companyPasswdPage"));
     }
     QTRY_VERIFY(dialog->findChildren<HttpFaceDetect *>().isEmpty());
+}
+
+// The new-password route -----------------------------------------------------------
+
+void TestSwitchEnterprise::smsSendResults_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("noticeKey");
+    QTest::newRow("sent") << FakeReply::json(R"({"errCode":"1001","restNum":"4"})")
+                          << "verifyPhoneNumPage" << "";
+    QTest::newRow("01001") << FakeReply::json(R"({"errCode":"01001"})") << "verifyPhoneNumPage"
+                           << "CannotSendSMSOutofNum";
+    QTest::newRow("-1") << FakeReply::json(R"({"errCode":"-1"})") << "verifyPhoneNumPage"
+                        << "inputPhoneNumberError";
+    QTest::newRow("-4") << FakeReply::json(R"({"errCode":"-4"})") << "verifyImagePage" << "";
+    QTest::newRow("another code") << FakeReply::json(R"({"errCode":"-9"})") << "verifyPhoneNumPage"
+                                  << "currentNetCannotUsed";
+    QTest::newRow("dropped") << FakeReply::drop() << "verifyPhoneNumPage" << "currentNetCannotUsed";
+}
+
+void TestSwitchEnterprise::smsSendResults()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, page);
+    QFETCH(QString, noticeKey);
+    script(getUrlIdsSendMobileVerifyCode(), reply);
+    script(getUrlIdsGetVerifyCodeTicket(), FakeReply::stall());
+    ChangeMultiCompany *dialog = open();
+    choose(dialog, 2);
+    auto *next = dialog->findChild<QPushButton *>(QStringLiteral("btnCompanyPasswdNext"));
+    QCOMPARE(next->text(), tr("settingLoginPassword"));
+    QVERIFY(next->isEnabled());
+    QVERIFY(dialog->findChild<InputBox *>(QStringLiteral("companyPasswdWidget"))->isHidden());
+    click(dialog, "btnCompanyPasswdNext");
+    QCOMPARE(this->page(dialog), QStringLiteral("verifyPhoneNumPage"));
+    QTRY_VERIFY_WITH_TIMEOUT(!sent(getUrlIdsSendMobileVerifyCode()).isEmpty(), 15000);
+    const QMap<QString, QString> form = fields(sent(getUrlIdsSendMobileVerifyCode()).last().body);
+    QCOMPARE(form.value(QStringLiteral("mobile")), kMobile);
+    QCOMPARE(form.value(QStringLiteral("sceneId")), QStringLiteral("1"));
+    QVERIFY(!form.contains(QStringLiteral("uuid")));
+
+    if (page == QLatin1String("verifyImagePage")) {
+        QTRY_COMPARE_WITH_TIMEOUT(this->page(dialog), page, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sent(getUrlIdsGetVerifyCodeTicket()).isEmpty(), 15000);
+        QCOMPARE(notice(dialog), QString());
+    } else if (noticeKey.isEmpty()) {
+        QTest::qWait(0);
+        QTRY_COMPARE(this->page(dialog), page);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(notice(dialog), tr(noticeKey.toLatin1()), 15000);
+        QCOMPARE(this->page(dialog), page);
+    }
+}
+
+void TestSwitchEnterprise::captchaTokenAndCancel()
+{
+    script(getUrlIdsSendMobileVerifyCode(), FakeReply::json(R"({"errCode":"-4"})"));
+    script(getUrlIdsGetVerifyCodeTicket(), FakeReply::stall());
+    ChangeMultiCompany *dialog = open();
+    auto *sms = dialog->findChild<SmsVerification *>();
+    QSignalSpy ticks(sms, &SmsVerification::countdownChanged);
+    choose(dialog, 2);
+    click(dialog, "btnCompanyPasswdNext");
+    QTRY_COMPARE_WITH_TIMEOUT(page(dialog), QStringLiteral("verifyImagePage"), 15000);
+
+    auto *captcha = dialog->findChild<CaptchaPlatformWidget *>();
+    emit captcha->signal_cancelToken(0);
+    QCOMPARE(page(dialog), QStringLiteral("verifyPhoneNumPage"));
+
+    QTRY_VERIFY(ticks.size() >= 3);
+    const int before = ticks.size();
+    emit captcha->signal_captchaPlatformToken(QStringLiteral("uuid {1}"), QStringLiteral("tok&en"), 0);
+    QCOMPARE(page(dialog), QStringLiteral("verifyPhoneNumPage"));
+    QTRY_COMPARE_WITH_TIMEOUT(sent(getUrlIdsSendMobileVerifyCode()).size(), 2, 15000);
+    const QMap<QString, QString> form = fields(sent(getUrlIdsSendMobileVerifyCode()).last().body);
+    QCOMPARE(form.value(QStringLiteral("verifyCodeTypeNew")), QStringLiteral("true"));
+    QCOMPARE(form.value(QStringLiteral("uuid")), QStringLiteral("uuid {1}"));
+    QCOMPARE(form.value(QStringLiteral("verifyCode")), QStringLiteral("tok&en"));
+    // The countdown went on: no new 60 after the token.
+    for (int index = before; index < ticks.size(); ++index)
+        QVERIFY(ticks.at(index).first().toInt() < 60);
+}
+
+void TestSwitchEnterprise::countdown()
+{
+    script(getUrlIdsSendMobileVerifyCode(), FakeReply::json(R"({"errCode":"1001"})"));
+    ChangeMultiCompany *dialog = open();
+    auto *sms = dialog->findChild<SmsVerification *>();
+    QSignalSpy ticks(sms, &SmsVerification::countdownChanged);
+    choose(dialog, 2);
+    click(dialog, "btnCompanyPasswdNext");
+    auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblRegainTime"));
+    auto *resend = dialog->findChild<QPushButton *>(QStringLiteral("btnRegainVerifyCode"));
+    QVERIFY(!label->isHidden());
+    QVERIFY(resend->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!resend->isHidden(), 30000);
+    QVERIFY(label->isHidden());
+    QList<int> seen;
+    for (const QList<QVariant> &tick : ticks)
+        seen << tick.first().toInt();
+    QList<int> expected;
+    for (int second = 60; second >= 0; --second)
+        expected << second;
+    QCOMPARE(seen, expected);
+
+    ticks.clear();
+    QTest::mouseClick(resend, Qt::LeftButton);
+    QCOMPARE(ticks.size(), 1);
+    QCOMPARE(ticks.first().first().toInt(), 60);
+    QVERIFY(!label->isHidden());
+    QVERIFY(resend->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(sent(getUrlIdsSendMobileVerifyCode()).size(), 2, 15000);
+}
+
+void TestSwitchEnterprise::newPassword_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("noticeText");
+    QTest::newRow("set") << FakeReply::json(R"({"code":0,"data":{"account":"a"}})") << "";
+    QTest::newRow("1") << FakeReply::json(R"({"code":1})") << QStringLiteral("密码设置失败");
+    QTest::newRow("another code") << FakeReply::json(R"({"code":9})")
+                                  << tr("systemExceptionTryAgainLater");
+    QTest::newRow("dropped") << FakeReply::drop() << tr("systemExceptionTryAgainLater");
+}
+
+void TestSwitchEnterprise::newPassword()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, noticeText);
+    script(getUrlIdsSendMobileVerifyCode(), FakeReply::json(R"({"errCode":"1001"})"));
+    script(getUrlIdsCheckSmsVerifyCode(), FakeReply::json(R"({"code":0,"operationCode":"op 1"})"));
+    script(getUrlIdsSetPassword(), reply);
+    ChangeMultiCompany *dialog = open();
+    QSignalSpy relogins(dialog, &ChangeMultiCompany::signal_relogin);
+    QSignalSpy codeSent(dialog->findChild<SmsVerification *>(), &SmsVerification::codeSent);
+    choose(dialog, 2);
+    click(dialog, "btnCompanyPasswdNext");
+    // A send result arriving later would take the dialog back to the code page.
+    QTRY_COMPARE_WITH_TIMEOUT(codeSent.size(), 1, 15000);
+
+    // Five characters are refused here; six of any kind go as typed.
+    type(dialog, "verifyPhoneNumWidget", QStringLiteral("12345"));
+    click(dialog, "btnVerifyPhoneNumNext");
+    QCOMPARE(notice(dialog), tr("verifyCodeErrorInputAgain"));
+    type(dialog, "verifyPhoneNumWidget", QStringLiteral("1234567"));
+    QCOMPARE(dialog->findChild<InputBox *>(QStringLiteral("verifyPhoneNumWidget"))->text(),
+             QStringLiteral("123456"));
+    type(dialog, "verifyPhoneNumWidget", QStringLiteral("abcDEF"));
+    click(dialog, "btnVerifyPhoneNumNext");
+    QTRY_COMPARE_WITH_TIMEOUT(page(dialog), QStringLiteral("companyPasswdPage"), 15000);
+    const QList<FakeRequest> checks = sent(getUrlIdsCheckSmsVerifyCode());
+    QCOMPARE(checks.size(), 1);
+    QCOMPARE(fields(checks.first().body).value(QStringLiteral("verifyCode")), QStringLiteral("abcDEF"));
+    QVERIFY(!dialog->findChild<InputBox *>(QStringLiteral("companyPasswdWidget"))->isHidden());
+    QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("label_5"))->isHidden());
+
+    type(dialog, "companyPasswdWidget", kTyped);
+    click(dialog, "btnCompanyPasswdNext");
+    auto *next = dialog->findChild<QPushButton *>(QStringLiteral("btnCompanyPasswdNext"));
+    QTRY_VERIFY_WITH_TIMEOUT(!sent(getUrlIdsSetPassword()).isEmpty() && next->isEnabled(), 15000);
+    const QMap<QString, QString> form = fields(sent(getUrlIdsSetPassword()).last().body);
+    QCOMPARE(form.value(QStringLiteral("mobile")), kMobile);
+    QCOMPARE(form.value(QStringLiteral("userId")), QStringLiteral("u-fresh"));
+    QCOMPARE(form.value(QStringLiteral("companyCode")), QStringLiteral("fresh"));
+    // Percent-encoded once by the dialog, once as a form value.
+    QCOMPARE(decrypt(QUrl::fromPercentEncoding(form.value(QStringLiteral("encryptPassword")).toLatin1())),
+             kTyped);
+    QVERIFY(form.contains(QStringLiteral("verifyCode")));
+    QCOMPARE(form.value(QStringLiteral("verifyCode")), QString());
+    QCOMPARE(form.value(QStringLiteral("operationCode")), QStringLiteral("op 1"));
+    QCOMPARE(form.value(QStringLiteral("deviceNo")), CommonFun::getMacAddress());
+    QCOMPARE(form.value(QStringLiteral("deviceDesc")), CommonFun::getMacAddress());
+    if (noticeText.isEmpty()) {
+        QCOMPARE(relogins.size(), 1);
+        QCOMPARE(relogins.first(), QVariantList({ QStringLiteral("fresh"), QStringLiteral("u-fresh"), kTyped }));
+    } else {
+        QVERIFY(relogins.isEmpty());
+        QCOMPARE(notice(dialog), noticeText);
+    }
+}
+
+// The face route --------------------------------------------------------------------
+
+ChangeMultiCompany *TestSwitchEnterprise::openFaceCapture()
+{
+    saveAccounts({ QStringLiteral("kejt|e3|%1|u-grp|3").arg(kMobile) });
+    ChangeMultiCompany *dialog = open();
+    choose(dialog, 3);
+    click(dialog, "btnFaceDetect");
+    return dialog;
+}
+
+void TestSwitchEnterprise::cameraCount_data()
+{
+    QTest::addColumn<QStringList>("cameras");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("none") << QStringList() << "companyPasswdPage";
+    QTest::newRow("only the screen recorder") << QStringList { "screen-capture-recorder" }
+                                              << "companyPasswdPage";
+    QTest::newRow("an empty name") << QStringList { "" } << "companyPasswdPage";
+    QTest::newRow("one camera") << QStringList { "Integrated Camera" } << "faceDetectPage";
+    QTest::newRow("recorder and a camera") << QStringList { "screen-capture-recorder", "USB Cam" }
+                                           << "faceDetectPage";
+}
+
+void TestSwitchEnterprise::cameraCount()
+{
+    QFETCH(QStringList, cameras);
+    QFETCH(QString, page);
+    m_cameras = cameras;
+    ChangeMultiCompany *dialog = openFaceCapture();
+    QCOMPARE(this->page(dialog), page);
+    QCOMPARE(m_face->requests, page == QLatin1String("faceDetectPage")
+                 ? QStringList { QStringLiteral("begin:u-grp") }
+                 : QStringList());
+}
+
+void TestSwitchEnterprise::consentGatesTheCamera()
+{
+    saveAccounts({ QStringLiteral("kejt|e3|%1|u-grp|3").arg(kMobile) });
+    ChangeMultiCompany *dialog = open();
+    choose(dialog, 3);
+    auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("checkBox"));
+    auto *faceButton = dialog->findChild<QPushButton *>(QStringLiteral("btnFaceDetect"));
+    QWidget *back = dialog->findChild<QWidget *>(QStringLiteral("btnFaceDetectBack"));
+    QVERIFY(faceButton->isEnabled());
+    box->setChecked(false);
+    QVERIFY(!faceButton->isEnabled());
+    QVERIFY(back->isEnabled());
+    QTest::mouseClick(faceButton, Qt::LeftButton);
+    QCOMPARE(page(dialog), QStringLiteral("faceLoginPage"));
+    QVERIFY(m_face->requests.isEmpty());
+    box->setChecked(true);
+    QVERIFY(faceButton->isEnabled());
+}
+
+void TestSwitchEnterprise::cameraFails()
+{
+    ChangeMultiCompany *dialog = openFaceCapture();
+    emit m_face->signal_initCameraResult(false);
+    QTRY_COMPARE(page(dialog), QStringLiteral("companyPasswdPage"));
+}
+
+void TestSwitchEnterprise::catchImage_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<int>("clarity");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("statusKey");
+    QTest::newRow("a 5") << 5 << 9 << 1 << "pleaseMoveFaceToRect";
+    QTest::newRow("b 2") << 6 << 2 << 1 << "correctCamAdjustLight";
+    QTest::newRow("d 0") << 6 << 3 << 0 << "pleaseBlink";
+    QTest::newRow("d 3") << 9 << 9 << 3 << "pleaseBlink";
+    QTest::newRow("d 5") << 9 << 9 << 5 << "recognition";
+}
+
+void TestSwitchEnterprise::catchImage()
+{
+    QFETCH(int, angle);
+    QFETCH(int, clarity);
+    QFETCH(int, stage);
+    QFETCH(QString, statusKey);
+    ChangeMultiCompany *dialog = openFaceCapture();
+    QPixmap frame(32, 32);
+    frame.fill(Qt::red);
+    emit m_face->signal_sendCatchImage(angle, clarity, 0, frame, stage);
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("lblFaceStatus"));
+    QTRY_COMPARE(status->text(), tr(statusKey.toLatin1()));
+    QCOMPARE(page(dialog), QStringLiteral("faceDetectPage"));
+    emit m_face->signal_sendCatchImage(angle, clarity, 0, QPixmap(), stage);
+    QTest::qWait(0);
+    emit m_face->singal_checkEyeStation(true);
+    QTRY_COMPARE(status->text(), tr("recognition"));
+}
+
+void TestSwitchEnterprise::faceTimeout()
+{
+    ChangeMultiCompany *dialog = openFaceCapture();
+    // 15 s at a twentieth.
+    QTRY_COMPARE_WITH_TIMEOUT(page(dialog), QStringLiteral("facePasswdPage"), 5000);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblFaceTip"))->text(),
+             tr("faceLoginTimeOutInputPasswd"));
+    QCOMPARE(m_face->requests, QStringList({ "begin:u-grp", "close" }));
+}
+
+void TestSwitchEnterprise::compareResults_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<float>("score");
+    QTest::addColumn<QString>("tipKey");
+    QTest::newRow("0, score above") << true << 0 << 0.9f << "enterPasswdConfirmInformation";
+    QTest::newRow("0, score at") << true << 0 << 0.8f << "enterPasswdConfirmInformation";
+    QTest::newRow("0, score below") << true << 0 << 0.5f << "faceLoginErrorInputPasswd";
+    QTest::newRow("17") << true << 17 << 0.f << "firstUseFaceLogin";
+    QTest::newRow("28") << true << 28 << 0.f << "firstUseFaceLogin";
+    QTest::newRow("37") << true << 37 << 0.f << "firstUseFaceLogin";
+    QTest::newRow("another code") << true << 5 << 0.9f << "faceLoginErrorInputPasswd";
+    QTest::newRow("failed") << false << 0 << 0.9f << "faceLoginErrorInputPasswd";
+}
+
+void TestSwitchEnterprise::compareResults()
+{
+    QFETCH(bool, ok);
+    QFETCH(int, code);
+    QFETCH(float, score);
+    QFETCH(QString, tipKey);
+    ChangeMultiCompany *dialog = openFaceCapture();
+    emit m_face->sign_TovaneFaceDetect_compareingroupFinish(ok, code, QString(), QString(), score, 0.8f);
+    QTRY_COMPARE(page(dialog), QStringLiteral("facePasswdPage"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblFaceTip"))->text(), tr(tipKey.toLatin1()));
+    // The compare ended the capture: its time-out no longer comes.
+    QTest::qWait(1500);
+    QCOMPARE(page(dialog), QStringLiteral("facePasswdPage"));
+    QCOMPARE(m_face->requests, QStringList { QStringLiteral("begin:u-grp") });
+}
+
+void TestSwitchEnterprise::firstUseEnrols()
+{
+    script(getUrlCenterMobileVerifyPassword(), FakeReply::json(R"({"code":"0"})"));
+    script(getUrlIdsFrpmUpdateRecognition(), FakeReply::json(R"({"code":"0","msg":"ok"})"));
+    ChangeMultiCompany *dialog = openFaceCapture();
+    QSignalSpy relogins(dialog, &ChangeMultiCompany::signal_relogin);
+    emit m_face->signal_initCameraResult(true);
+    emit m_face->sign_TovaneFaceDetect_compareingroupFinish(true, 28, QString(), QString(), 0, 0.8f);
+    QTRY_COMPARE(page(dialog), QStringLiteral("facePasswdPage"));
+    auto *login = dialog->findChild<QPushButton *>(QStringLiteral("btnFaceLogin"));
+    type(dialog, "facePasswdWidget", kTyped);
+    QVERIFY(login->isEnabled());
+    QTest::mouseClick(login, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(page(dialog), QStringLiteral("faceDetectPage"), 15000);
+    QCOMPARE(m_face->requests, QStringList({ "begin:u-grp", "update:u-grp" }));
+    QVERIFY(relogins.isEmpty());
+
+    QPixmap face(40, 40);
+    face.fill(Qt::darkYellow);
+    emit m_face->signal_faceUpdateFinished(true, face);
+    QTRY_COMPARE_WITH_TIMEOUT(relogins.size(), 1, 15000);
+    QCOMPARE(relogins.first(), QVariantList({ QStringLiteral("kejt"), QStringLiteral("u-grp"), kTyped }));
+    const QList<FakeRequest> uploads = sent(getUrlIdsFrpmUpdateRecognition());
+    QCOMPARE(uploads.size(), 1);
+    const QMap<QString, QString> form = fields(uploads.first().body);
+    QCOMPARE(form.value(QStringLiteral("userId")), QStringLiteral("u-grp"));
+    QCOMPARE(form.value(QStringLiteral("type")), QStringLiteral("0"));
+    QCOMPARE(decrypt(form.value(QStringLiteral("encryptPassword"))), kTyped);
+    const QByteArray jpeg = QByteArray::fromBase64(form.value(QStringLiteral("regFileData")).toLatin1());
+    QVERIFY(jpeg.startsWith("\xFF\xD8"));
+    QImage decoded;
+    QVERIFY(decoded.loadFromData(jpeg, "JPG"));
+    QCOMPARE(decoded.size(), QSize(40, 40));
+    QTRY_VERIFY(dialog->findChildren<HttpFaceDetect *>().isEmpty());
+}
+
+void TestSwitchEnterprise::leavingStopsTheCapture_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("back to the list") << "back";
+    QTest::newRow("another enterprise") << "choose";
+    QTest::newRow("closed") << "close";
+}
+
+void TestSwitchEnterprise::leavingStopsTheCapture()
+{
+    QFETCH(QString, way);
+    ChangeMultiCompany *dialog = openFaceCapture();
+    if (way == QLatin1String("back")) {
+        // The capture page has no back button of its own: the face-login
+        // page's one is what a page change under the capture leaves.
+        dialog->findChild<QStackedWidget *>()->setCurrentIndex(2);
+        click(dialog, "btnFaceDetectBack");
+        QTRY_COMPARE(page(dialog), QStringLiteral("companyListPage"));
+    } else if (way == QLatin1String("choose")) {
+        dialog->findChild<QStackedWidget *>()->setCurrentIndex(0);
+        choose(dialog, 1);
+        QCOMPARE(page(dialog), QStringLiteral("companyPasswdPage"));
+    } else {
+        click(dialog, "btnClose");
+        QTRY_VERIFY(m_dialog.isNull());
+    }
+    QCOMPARE(m_face->requests, QStringList({ "begin:u-grp", "close" }));
+    const QString shown = m_dialog ? page(m_dialog) : QString();
+    // Results arriving afterwards change nothing, nor does the time-out.
+    emit m_face->sign_TovaneFaceDetect_compareingroupFinish(true, 0, QString(), QString(), 1, 0.5f);
+    emit m_face->signal_initCameraResult(false);
+    QTest::qWait(1500);
+    if (m_dialog)
+        QCOMPARE(page(m_dialog), shown);
+    QCOMPARE(m_face->requests.size(), 2);
+}
+
+void TestSwitchEnterprise::closing()
+{
+    ChangeMultiCompany *dialog = open();
+    QSignalSpy guarded(dialog, &ChangeMultiCompany::signal_closeWidget);
+    dialog->close();
+    QCOMPARE(guarded.size(), 1);
+    QVERIFY(!m_dialog.isNull());
+    QVERIFY(dialog->isVisible());
+    QTRY_VERIFY(m_dialog.isNull());
+
+    dialog = open();
+    QSignalSpy direct(dialog, &ChangeMultiCompany::signal_closeWidget);
+    click(dialog, "btnClose");
+    QVERIFY(direct.isEmpty());
+    QTRY_VERIFY(m_dialog.isNull());
 }
 
 TOVANE_WEB_TEST_MAIN(TestSwitchEnterprise)
