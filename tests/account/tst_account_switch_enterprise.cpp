@@ -36,6 +36,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTranslator>
 #include <QUrlQuery>
 
 #include <memory>
@@ -88,7 +89,7 @@ QString pathOf(const QString &url)
     return QUrl(url).path();
 }
 
-QString tr(const char *key)
+QString dialogText(const char *key)
 {
     return ChangeMultiCompany::tr(key);
 }
@@ -163,11 +164,14 @@ private:
     QString m_logPath;
     std::unique_ptr<FaceManagerDouble> m_face;
     QStringList m_cameras;
+    QTranslator m_translator;
     QPointer<ChangeMultiCompany> m_dialog;
 };
 
 void TestSwitchEnterprise::initTestCase()
 {
+    QVERIFY(m_translator.load(QStringLiteral(TOVANE_LANGUAGE_DIR "/IM_zh_CN.qm")));
+    QCoreApplication::installTranslator(&m_translator);
     m_db = std::make_unique<DBTestKit::Environment>();
     const QString root = TestSupport::makeCaseDir(QStringLiteral("db"));
     m_db->signIn(QStringLiteral("u-cur"), root);
@@ -353,7 +357,7 @@ void TestSwitchEnterprise::routes()
         QCOMPARE(name->textFormat(), Qt::PlainText);
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblCompanyCode"))->text(), chosen.companyCode);
         auto *next = dialog->findChild<QPushButton *>(QStringLiteral("btnCompanyPasswdNext"));
-        QCOMPARE(next->text(), tr("next"));
+        QCOMPARE(next->text(), dialogText("next"));
         QVERIFY(!next->isEnabled());
         type(dialog, "companyPasswdWidget", QStringLiteral("x"));
         QVERIFY(next->isEnabled());
@@ -404,7 +408,7 @@ void TestSwitchEnterprise::passwordCheck()
         QCOMPARE(notice(dialog), QString());
     } else {
         QVERIFY(relogins.isEmpty());
-        QCOMPARE(notice(dialog), tr(noticeKey.toLatin1()));
+        QCOMPARE(notice(dialog), dialogText(noticeKey.toLatin1()));
         QCOMPARE(page(dialog), QStringLiteral("companyPasswdPage"));
     }
     QTRY_VERIFY(dialog->findChildren<HttpFaceDetect *>().isEmpty());
@@ -439,7 +443,7 @@ void TestSwitchEnterprise::smsSendResults()
     ChangeMultiCompany *dialog = open();
     choose(dialog, 2);
     auto *next = dialog->findChild<QPushButton *>(QStringLiteral("btnCompanyPasswdNext"));
-    QCOMPARE(next->text(), tr("settingLoginPassword"));
+    QCOMPARE(next->text(), dialogText("settingLoginPassword"));
     QVERIFY(next->isEnabled());
     QVERIFY(dialog->findChild<InputBox *>(QStringLiteral("companyPasswdWidget"))->isHidden());
     click(dialog, "btnCompanyPasswdNext");
@@ -458,7 +462,7 @@ void TestSwitchEnterprise::smsSendResults()
         QTest::qWait(0);
         QTRY_COMPARE(this->page(dialog), page);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(notice(dialog), tr(noticeKey.toLatin1()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(notice(dialog), dialogText(noticeKey.toLatin1()), 15000);
         QCOMPARE(this->page(dialog), page);
     }
 }
@@ -530,8 +534,8 @@ void TestSwitchEnterprise::newPassword_data()
     QTest::newRow("set") << FakeReply::json(R"({"code":0,"data":{"account":"a"}})") << "";
     QTest::newRow("1") << FakeReply::json(R"({"code":1})") << QStringLiteral("密码设置失败");
     QTest::newRow("another code") << FakeReply::json(R"({"code":9})")
-                                  << tr("systemExceptionTryAgainLater");
-    QTest::newRow("dropped") << FakeReply::drop() << tr("systemExceptionTryAgainLater");
+                                  << dialogText("systemExceptionTryAgainLater");
+    QTest::newRow("dropped") << FakeReply::drop() << dialogText("systemExceptionTryAgainLater");
 }
 
 void TestSwitchEnterprise::newPassword()
@@ -552,7 +556,7 @@ void TestSwitchEnterprise::newPassword()
     // Five characters are refused here; six of any kind go as typed.
     type(dialog, "verifyPhoneNumWidget", QStringLiteral("12345"));
     click(dialog, "btnVerifyPhoneNumNext");
-    QCOMPARE(notice(dialog), tr("verifyCodeErrorInputAgain"));
+    QCOMPARE(notice(dialog), dialogText("verifyCodeErrorInputAgain"));
     type(dialog, "verifyPhoneNumWidget", QStringLiteral("1234567"));
     QCOMPARE(dialog->findChild<InputBox *>(QStringLiteral("verifyPhoneNumWidget"))->text(),
              QStringLiteral("123456"));
@@ -573,9 +577,8 @@ void TestSwitchEnterprise::newPassword()
     QCOMPARE(form.value(QStringLiteral("mobile")), kMobile);
     QCOMPARE(form.value(QStringLiteral("userId")), QStringLiteral("u-fresh"));
     QCOMPARE(form.value(QStringLiteral("companyCode")), QStringLiteral("fresh"));
-    // Percent-encoded once by the dialog, once as a form value.
-    QCOMPARE(decrypt(QUrl::fromPercentEncoding(form.value(QStringLiteral("encryptPassword")).toLatin1())),
-             kTyped);
+    // Percent-encoded by the dialog, sent as it is: the form value is the Base64 text.
+    QCOMPARE(decrypt(form.value(QStringLiteral("encryptPassword"))), kTyped);
     QVERIFY(form.contains(QStringLiteral("verifyCode")));
     QCOMPARE(form.value(QStringLiteral("verifyCode")), QString());
     QCOMPARE(form.value(QStringLiteral("operationCode")), QStringLiteral("op 1"));
@@ -676,12 +679,12 @@ void TestSwitchEnterprise::catchImage()
     frame.fill(Qt::red);
     emit m_face->signal_sendCatchImage(angle, clarity, 0, frame, stage);
     auto *status = dialog->findChild<QLabel *>(QStringLiteral("lblFaceStatus"));
-    QTRY_COMPARE(status->text(), tr(statusKey.toLatin1()));
+    QTRY_COMPARE(status->text(), dialogText(statusKey.toLatin1()));
     QCOMPARE(page(dialog), QStringLiteral("faceDetectPage"));
     emit m_face->signal_sendCatchImage(angle, clarity, 0, QPixmap(), stage);
     QTest::qWait(0);
     emit m_face->singal_checkEyeStation(true);
-    QTRY_COMPARE(status->text(), tr("recognition"));
+    QTRY_COMPARE(status->text(), dialogText("recognition"));
 }
 
 void TestSwitchEnterprise::faceTimeout()
@@ -690,7 +693,7 @@ void TestSwitchEnterprise::faceTimeout()
     // 15 s at a twentieth.
     QTRY_COMPARE_WITH_TIMEOUT(page(dialog), QStringLiteral("facePasswdPage"), 5000);
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblFaceTip"))->text(),
-             tr("faceLoginTimeOutInputPasswd"));
+             dialogText("faceLoginTimeOutInputPasswd"));
     QCOMPARE(m_face->requests, QStringList({ "begin:u-grp", "close" }));
 }
 
@@ -719,7 +722,7 @@ void TestSwitchEnterprise::compareResults()
     ChangeMultiCompany *dialog = openFaceCapture();
     emit m_face->sign_TovaneFaceDetect_compareingroupFinish(ok, code, QString(), QString(), score, 0.8f);
     QTRY_COMPARE(page(dialog), QStringLiteral("facePasswdPage"));
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblFaceTip"))->text(), tr(tipKey.toLatin1()));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblFaceTip"))->text(), dialogText(tipKey.toLatin1()));
     // The compare ended the capture: its time-out no longer comes.
     QTest::qWait(1500);
     QCOMPARE(page(dialog), QStringLiteral("facePasswdPage"));
