@@ -115,5 +115,6 @@ int galleryAccount(GalleryWriter &writer)
     CommonFun::setCurrentSkin(defaults);
     CommonFun::getAppContext()->setLoginUserInfo(nullptr);
     QCoreApplication::removeTranslator(&chinese);
+    galleryAccountWizard(writer);
     return writer.failures();
 }
