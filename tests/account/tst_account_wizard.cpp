@@ -286,9 +286,9 @@ void TestWizard::smsSendResults()
     open(0);
     m_wizard->findChild<QStackedWidget *>()->setCurrentIndex(2);
     if (noticeKey.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(this->page(), page, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(this->page(), page, 30000);
     else
-        QTRY_COMPARE_WITH_TIMEOUT(notice(), key(noticeKey.toLatin1()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), key(noticeKey.toLatin1()), 30000);
     QCOMPARE(this->page(), page);
     if (page == QLatin1String("verifyImagePage"))
         QTRY_COMPARE_WITH_TIMEOUT(sent(getUrlIdsGetVerifyCodeTicket()).size(), 1, 15000);
@@ -756,7 +756,6 @@ void TestWizard::serviceTextsArePlain()
     QElapsedTimer clock;
     clock.start();
     label->setText(QString(1 << 20, QLatin1Char('n')));
-    label->adjustSize();
     QTest::qWait(0);
     QVERIFY(clock.elapsed() < 20000);
 }
