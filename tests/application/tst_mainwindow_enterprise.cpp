@@ -2,6 +2,7 @@
 // service's stand-in: the login report on the first login only, the
 // customer-service, mail and calendar entries, the add-members list, the
 // registration and joining windows, and the campaign page.
+#include "addcompanymemberwidget.h"
 #include "busrecorder.h"
 #include "basedialogex.h"
 #include "constants/endpointregistry.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -50,6 +52,25 @@ void handOver(const QString &account, bool agent, bool mobileLogin)
     record->mobileLogin = mobileLogin;
     record->loginType = 3;
     postFromStandin(4174, payload(qint64(quintptr(record))));
+}
+
+// The add-members wizards the main window holds open, each as "page" or, on
+// the pending page, "page|enterprise|administrator"; they are closed.
+QStringList takeWizards()
+{
+    QStringList opened;
+    for (AddCompanyMemberWidget *wizard : window()->findChildren<AddCompanyMemberWidget *>()) {
+        QString text = wizard->findChild<QStackedWidget *>()->currentWidget()->objectName();
+        if (text == QLatin1String("toAuditPage")) {
+            text += QLatin1Char('|') + wizard->findChild<QLabel *>(QStringLiteral("label_24"))->text()
+                + QLatin1Char('|') + wizard->findChild<QLabel *>(QStringLiteral("label_25"))->text();
+        }
+        if (!wizard->isVisible())
+            text += QStringLiteral("|not shown");
+        opened << text;
+        delete wizard;
+    }
+    return opened;
 }
 
 int redDots(const char *button)
@@ -199,39 +220,45 @@ void TestMainWindowEnterprise::addMembersOncePerLogin()
     // Not a mobile login: the list stays.
     handOver(QStringLiteral("newboss"), false, false);
     QCOMPARE(stored(), (QStringList { "other", "newboss", "newboss" }));
-    QCOMPARE(warningCount(), before);
+    QCOMPARE(takeWizards(), QStringList());
 
     handOver(QStringLiteral("newboss"), false, true);
     QCOMPARE(stored(), (QStringList { "other", "newboss" }));
-    QCOMPARE(warningsSince(before), QStringList { "window not available: AddCompanyMemberWidget mode 1" });
+    QCOMPARE(takeWizards(), QStringList { "addMember1Page" });
     handOver(QStringLiteral("newboss"), false, true);
     QCOMPARE(stored(), QStringList { "other" });
+    QCOMPARE(takeWizards(), QStringList { "addMember1Page" });
     handOver(QStringLiteral("newboss"), false, true);
     QCOMPARE(stored(), QStringList { "other" });
-    QCOMPARE(warningsSince(before).size(), 2);
+    QCOMPARE(takeWizards(), QStringList());
+    QCOMPARE(warningCount(), before);
 }
 
 void TestMainWindowEnterprise::registerWindow()
 {
-    const int before = warningCount();
+    const QUrl sms(getUrlIdsSendMobileVerifyCode());
     postFromStandin(4907);
-    QCOMPARE(warningsSince(before), QStringList { "window not available: AddCompanyMemberWidget mode 0" });
+    // Register mode asks for the own number's SMS code at once.
+    QTRY_COMPARE(m_service.requests(sms.host(), sms.path()).size(), 1);
+    const QUrlQuery form(QString::fromUtf8(m_service.requests(sms.host(), sms.path()).first().body));
+    QCOMPARE(form.queryItemValue("mobile"), QStringLiteral("13800000000"));
+    QCOMPARE(takeWizards(), QStringList { "verifyPhoneNumPage" });
 }
 
 void TestMainWindowEnterprise::joinQuery_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("warning"); // empty: a notice instead
+    QTest::addColumn<QString>("wizard"); // empty: a notice instead
     QTest::addColumn<QString>("notice");
 
     QTest::newRow("applications pending")
         << 200
         << QByteArray("{\"code\":0,\"data\":{\"dataList\":[{\"companyName\":\"Acme <b>\","
                       "\"companyAdmin\":\"Boss\"}]}}")
-        << "window not available: AddCompanyMemberWidget mode 2 Acme <b>,Boss" << "";
+        << "toAuditPage|Acme <b>|Boss" << "";
     QTest::newRow("none pending") << 200 << QByteArray("{\"code\":1}")
-                                  << "window not available: AddCompanyMemberWidget mode 3" << "";
+                                  << "setPasswordPage" << "";
     QTest::newRow("other code") << 200 << QByteArray("{\"code\":7}") << "" << "加载失败";
     QTest::newRow("failure") << 500 << QByteArray("{}") << "" << "网络状况不佳，请耐心等待？";
 }
@@ -240,7 +267,7 @@ void TestMainWindowEnterprise::joinQuery()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    QFETCH(QString, warning);
+    QFETCH(QString, wizard);
     QFETCH(QString, notice);
     m_service.setReply(joinQueryUrl().host(), joinQueryUrl().path(),
                        FakeReply().setStatus(status).setJson(body));
@@ -262,13 +289,15 @@ void TestMainWindowEnterprise::joinQuery()
     const QUrlQuery form(QString::fromUtf8(
         m_service.requests(joinQueryUrl().host(), joinQueryUrl().path()).first().body));
     QCOMPARE(form.queryItemValue("mobile"), QStringLiteral("13800000000"));
-    if (!warning.isEmpty()) {
-        QTRY_COMPARE(warningsSince(before), QStringList { warning });
+    if (!wizard.isEmpty()) {
+        QTRY_VERIFY(!window()->findChildren<AddCompanyMemberWidget *>().isEmpty());
+        QCOMPARE(takeWizards(), QStringList { wizard });
         QVERIFY(shown.isEmpty());
     } else {
         QTRY_VERIFY(shown.contains(notice));
-        QCOMPARE(warningsSince(before), QStringList());
+        QCOMPARE(takeWizards(), QStringList());
     }
+    QCOMPARE(warningsSince(before), QStringList());
 }
 
 void TestMainWindowEnterprise::campaignPage()

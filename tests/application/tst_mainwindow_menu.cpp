@@ -1,6 +1,7 @@
 // The main menu behind "more": which items it is built with, where it opens,
 // how a later account list changes it, and what each item does.
 #include "busrecorder.h"
+#include "changemulticompany.h"
 #include "childprocess.h"
 #include "cmenuex.h"
 #include "constants/endpointregistry.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QStackedWidget>
 #include <QTimer>
 
 using namespace MainWindowTestKit;
@@ -298,6 +300,19 @@ void TestMainWindowMenu::items()
     if (!receiver.isEmpty()) {
         QTRY_COMPARE(codesTo(*m_bed.recorder, receiver), codes);
         QCOMPARE(argsOf(eventsTo(*m_bed.recorder, receiver, codes.first()).first()), args);
+    }
+    if (key == QLatin1String("switchBusinesses")) {
+        // The switch-enterprise dialog opens on its list, without a parent.
+        ChangeMultiCompany *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if ((dialog = qobject_cast<ChangeMultiCompany *>(top)))
+                break;
+        }
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QStackedWidget *>()->currentWidget()->objectName(),
+                 QStringLiteral("companyListPage"));
+        delete dialog;
     }
 }
 

@@ -166,5 +166,6 @@ int galleryAccount(GalleryWriter &writer)
     CommonFun::setCurrentSkin(defaults);
     CommonFun::getAppContext()->setLoginUserInfo(nullptr);
     QCoreApplication::removeTranslator(&chinese);
+    galleryAccountWizard(writer);
     return writer.failures();
 }

@@ -55,6 +55,8 @@ int galleryWebWindows(GalleryWriter &writer);
 int galleryFavoritePages(GalleryWriter &writer);
 // The account windows: enterprise list, agreements, face tip, password dialog.
 int galleryAccount(GalleryWriter &writer);
+// Part of the account area: the add-members wizard and the switch-enterprise dialog.
+int galleryAccountWizard(GalleryWriter &writer);
 // Part of the tray area; 1 when its stand-ins could not be prepared.
 int galleryUnreadBox(GalleryWriter &writer);
 int galleryTrayIcon(GalleryWriter &writer);

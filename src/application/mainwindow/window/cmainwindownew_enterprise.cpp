@@ -5,6 +5,7 @@
 #include "ui_cmainwindownew.h"
 
 #include "account/httpqueryuserjoinapply.h"
+#include "addcompanymemberwidget.h"
 #include "basedialogex.h"
 #include "core/commonfun.h"
 #include "maineventprocess.h"
@@ -19,15 +20,18 @@
 
 namespace {
 
-// The add-members wizard (AddCompanyMemberWidget) belongs to the onboarding
-// windows; `mode` says which of its pages would open, `pending` the two
-// texts of a pending application (mode 2).
-void openCompanyWizard(int mode, const QStringList &pending = QStringList())
+// Opens the add-members wizard as a new window over the main window; a
+// registration or a join it completes relogs in where `relogin` is set.
+void openCompanyWizard(CMainWindowNew *window, int mode, bool relogin,
+                       const QStringList &texts = QStringList())
 {
-    QString name = QStringLiteral("AddCompanyMemberWidget mode %1").arg(mode);
-    if (!pending.isEmpty())
-        name += QLatin1Char(' ') + pending.join(QLatin1Char(','));
-    MissingWindow::open(name);
+    auto *wizard = new AddCompanyMemberWidget(mode, texts.value(0), texts.value(1), texts.value(2),
+                                              texts.value(3), window);
+    if (relogin)
+        QObject::connect(wizard, &AddCompanyMemberWidget::signal_loginAgain, window,
+                         &CMainWindowNew::slot_reloginAfterChangeMultiCompany);
+    wizard->showNormal();
+    wizard->activateWindow();
 }
 
 void showNotice(const QString &content)
@@ -66,14 +70,13 @@ void CMainWindowNew::setLoginConfig(LoginConfigData record)
     if (!pending.removeOne(m_loginUser.accountName))
         return;
     CommonFun::setConfigValues(settings->strUsersInfoIni, QVariantMap { { key, pending } }, 1);
-    openCompanyWizard(1);
+    openCompanyWizard(this, 1, false);
 }
 
 void CMainWindowNew::slot_openEnterpriseRegisterWidget()
 {
-    // Mode 0 with the own mobile number and name; its relogin request goes
-    // to slot_reloginAfterChangeMultiCompany.
-    openCompanyWizard(0);
+    const VcardInfo own = MainEventProcess::getMyFriendData().card;
+    openCompanyWizard(this, 0, true, { own.mobile, own.nickName });
 }
 
 void CMainWindowNew::slot_openEnterpriseJoinWidget()
@@ -91,10 +94,12 @@ void CMainWindowNew::slot_queryUserJoinApplyFinish(bool ok, int code, QueryUserJ
         showNotice(QStringLiteral("网络状况不佳，请耐心等待？"));
         return;
     }
+    const VcardInfo own = MainEventProcess::getMyFriendData().card;
     if (code == 0)
-        openCompanyWizard(2, { result.companyName, result.companyAdmin });
+        openCompanyWizard(this, 2, true,
+                          { own.mobile, own.nickName, result.companyName, result.companyAdmin });
     else if (code == 1)
-        openCompanyWizard(3);
+        openCompanyWizard(this, 3, false, { own.mobile, own.nickName });
     else
         showNotice(QStringLiteral("加载失败"));
 }

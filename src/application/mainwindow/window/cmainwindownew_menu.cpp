@@ -5,12 +5,12 @@
 #include "ui_cmainwindownew.h"
 
 #include "appcenter/chttpgetthirdpartyreallink.h"
+#include "changemulticompany.h"
 #include "cmenuex.h"
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
-#include "missingwindow.h"
 #include "pluginids.h"
 #include "records/contacts/multiplevcard.h"
 #include "settings/userconfig.h"
@@ -120,9 +120,12 @@ void CMainWindowNew::slot_handleMenu(QAction *pAction)
         MainEventProcess::sendEvent5053();
     } else if (pAction == m_pActSwitchEnterprise) {
         statistics->submitLog(QStringLiteral("2_3_9"));
-        MissingWindow::open(QStringLiteral("ChangeMultiCompany"),
-                            QStringLiteral("%1 accounts")
-                                .arg(CommonFun::getMultipleVcardList().size()));
+        auto *dialog = new ChangeMultiCompany(nullptr);
+        dialog->setCompanyList(CommonFun::getMultipleVcardList());
+        connect(dialog, &ChangeMultiCompany::signal_relogin, this,
+                &CMainWindowNew::slot_reloginAfterChangeMultiCompany);
+        dialog->showNormal();
+        dialog->activateWindow();
     }
     MAINWINDOW_LOG(2) << "exit CMainWindowNew::slot_handleMenu(QAction *action)";
 }
