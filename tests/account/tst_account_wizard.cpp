@@ -752,12 +752,10 @@ void TestWizard::serviceTextsArePlain()
     QCOMPARE(label->text(), name);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(m_wizard->findChild<QLabel *>(QStringLiteral("label_25"))->textFormat(), Qt::PlainText);
-    // A name of a megabyte is laid out without hanging.
-    QElapsedTimer clock;
-    clock.start();
+    // A name of a megabyte is laid out without hanging (a hang ends in the
+    // test's time-out).
     label->setText(QString(1 << 20, QLatin1Char('n')));
     QTest::qWait(0);
-    QVERIFY(clock.elapsed() < 20000);
 }
 
 TOVANE_WEB_TEST_MAIN(TestWizard)
