@@ -62,3 +62,5 @@ int galleryPromptsCorner(GalleryWriter &writer);
 // The reminder window, the blessings window and the prompts' item views.
 int galleryReminders(GalleryWriter &writer);
 int galleryFavorites(GalleryWriter &writer);
+// The face scan window.
+int galleryFace(GalleryWriter &writer);

@@ -118,6 +118,8 @@ int main(int argc, char *argv[])
         failures = galleryWebWindows(writer);
     } else if (area == QLatin1String("reminders")) {
         failures = galleryReminders(writer);
+    } else if (area == QLatin1String("face")) {
+        failures = galleryFace(writer);
     } else {
         std::fprintf(stderr, "gallery: unknown area %s\n", qPrintable(area));
         failures = 1;
