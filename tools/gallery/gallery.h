@@ -68,3 +68,5 @@ int galleryReminders(GalleryWriter &writer);
 int galleryFavorites(GalleryWriter &writer);
 // The version check's dialog, search popup and boxes.
 int galleryUpgrade(GalleryWriter &writer);
+// The face scan window.
+int galleryFace(GalleryWriter &writer);

@@ -124,6 +124,8 @@ int main(int argc, char *argv[])
         failures = galleryReminders(writer);
     } else if (area == QLatin1String("favoritepages")) {
         failures = galleryFavoritePages(writer);
+    } else if (area == QLatin1String("face")) {
+        failures = galleryFace(writer);
     } else {
         std::fprintf(stderr, "gallery: unknown area %s\n", qPrintable(area));
         failures = 1;

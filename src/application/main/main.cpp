@@ -9,6 +9,7 @@
 #include "core/cpassportloginserver.h"
 #include "core/cserversettings.h"
 #include "clouduserqueryinstaller.h"
+#include "facerouteinstaller.h"
 #include "featureclientfactory.h"
 #include "launcharguments.h"
 #include "log/clogmanger.h"
@@ -156,6 +157,8 @@ int main(int argc, char *argv[])
     CommonFun::setUserSettings(UserSettingData::instance());
     FeatureClientFactory::install();
     CloudUserQueryInstaller::install();
+    // The switch-enterprise dialog's face route: the cameras and the face manager.
+    FaceRouteInstaller::install();
     // The main window's inbound rows, before any plug-in can send them.
     MainWindowEventRows::add();
     // The vote windows' rows.
