@@ -4,6 +4,7 @@
 #include "ui_cmainwindownew.h"
 
 #include "basicinfo/contacts/dbconcernjidlist.h"
+#include "checks/helperprogram.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
@@ -46,19 +47,6 @@ int windowStatusOf(int showType, int current)
     }
 }
 
-QString environmentName(int kind)
-{
-    switch (kind) {
-    case 1:
-        return QStringLiteral("SIT");
-    case 2:
-        return QStringLiteral("PRE");
-    case 3:
-        return QStringLiteral("PREXG");
-    default:
-        return QStringLiteral("PRD");
-    }
-}
 
 } // namespace
 
@@ -228,7 +216,7 @@ void CMainWindowNew::setCrashParams()
         { "UserID", (QStringLiteral("userId:") + userId).toLocal8Bit() },
         { "UserJID", (QStringLiteral("userJid:") + userId).toLocal8Bit() },
         { "Environment", (QStringLiteral("environment:")
-                          + environmentName(CommonFun::getEnvironmentType()))
+                          + HelperProgram::environmentName(CommonFun::getEnvironmentType()))
                              .toLocal8Bit() },
     };
     for (const auto &pair : pairs)
