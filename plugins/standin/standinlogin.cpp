@@ -101,8 +101,20 @@ void StandinLogin::show(const QString &action)
         layout->addWidget(m_reason);
         layout->addWidget(button);
         layout->addWidget(registerLink);
+        // The enterprise wizard's two entries, posted to the main program as
+        // a login panel posts them: 4907 creates an enterprise, 4908 joins one.
+        auto *wizardLinks = new QLabel(QStringLiteral("<a href=\"4907\">create an enterprise</a>"
+                                                      " &nbsp; <a href=\"4908\">join an enterprise</a>"),
+                                       window);
+        wizardLinks->setObjectName(QStringLiteral("SignInPanelWizardLinks"));
+        wizardLinks->setAlignment(Qt::AlignCenter);
+        wizardLinks->setTextFormat(Qt::RichText);
+        wizardLinks->setTextInteractionFlags(Qt::LinksAccessibleByMouse
+                                             | Qt::LinksAccessibleByKeyboard);
+        layout->addWidget(wizardLinks);
         connect(button, &QPushButton::clicked, this, &StandinLogin::logIn);
         connect(registerLink, &QLabel::linkActivated, this, &StandinLogin::openEnterpriseRegister);
+        connect(wizardLinks, &QLabel::linkActivated, this, &StandinLogin::openEnterpriseWizard);
         // Closing the login window ends the program, as closing the real one does.
         connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
         m_window = window;
@@ -145,6 +157,14 @@ void StandinLogin::openEnterpriseRegister()
                 qWarning("standin SignInPanel: no main window to open the enterprise registration");
         },
         Qt::QueuedConnection);
+}
+
+void StandinLogin::openEnterpriseWizard(const QString &link)
+{
+    if (link == QLatin1String("4907"))
+        m_poster(4907, QByteArray());
+    else if (link == QLatin1String("4908"))
+        m_poster(4908, QByteArray());
 }
 
 void StandinLogin::logIn()

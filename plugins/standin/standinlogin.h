@@ -16,7 +16,8 @@ struct LoginUserInfo;
 
 // SignInPanel's login, from the fixture's "login" section: a small window
 // naming the login request's action and the account, with a "Log in" button
-// and a "register an enterprise" link that opens the main window's form.
+// and a "register an enterprise" link that opens the main window's form; two
+// more links post the enterprise wizard's events (4907 create, 4908 join).
 // Logging in posts the passport login through the program's proxy settings.
 // A success hands the passport cookies, the user and the user's settings to
 // the context, closes the window and posts what a login panel posts after a
@@ -44,6 +45,9 @@ private:
     void logIn();
     // The "register an enterprise" link: the main window's registration form.
     void openEnterpriseRegister();
+    // The "create an enterprise" (4907) and "join an enterprise" (4908)
+    // links: events to the main program, without a payload.
+    void openEnterpriseWizard(const QString &link);
     void loginFinished(QNetworkReply *reply);
     void handOver(const QJsonObject &data, QNetworkReply *reply);
     void postLoginEvents();

@@ -144,6 +144,7 @@ private slots:
     void login();
     void loginKeepsNoPassword();
     void registerLinkReachesTheMainWindow();
+    void wizardLinksPostTheirEvents();
     void voteStrips();
 
 private:
@@ -567,6 +568,32 @@ void TestStandinKit::registerLinkReachesTheMainWindow()
     emit link->linkActivated(QStringLiteral("register"));
     QTRY_COMPARE(mainWindow.formsOpened, 1);
     QCOMPARE(recorder.events().size(), 1);
+    QVERIFY(loginWindow()->isVisible());
+    PluginManager::instance()->unloadAll();
+}
+
+// The enterprise wizard's links post 4907 (create) and 4908 (join) to the
+// main program without a payload, and leave the login window open.
+void TestStandinKit::wizardLinksPostTheirEvents()
+{
+    BusRecorder recorder;
+    recorder.standInForMain({});
+    loadSignInPanel("wizardLinks", { { "account", "acc" }, { "password", kPassword } });
+    askForLogin("newlogin");
+    QTRY_VERIFY(loginWindow() && loginWindow()->isVisible());
+    auto *links = loginWindow()->findChild<QLabel *>("SignInPanelWizardLinks");
+    QVERIFY(links);
+    QVERIFY(links->text().contains("href=\"4907\""));
+    QVERIFY(links->text().contains("href=\"4908\""));
+
+    emit links->linkActivated(QStringLiteral("4907"));
+    emit links->linkActivated(QStringLiteral("4908"));
+    emit links->linkActivated(QStringLiteral("elsewhere"));
+    QVERIFY(recorder.waitForCount(2));
+    QCoreApplication::processEvents();
+    QCOMPARE(codesOf(recorder.events()), (QList<int> { 4907, 4908 }));
+    for (const QJsonObject &event : recorder.events())
+        QCOMPARE(event.value("payload").toString(), QString());
     QVERIFY(loginWindow()->isVisible());
     PluginManager::instance()->unloadAll();
 }
