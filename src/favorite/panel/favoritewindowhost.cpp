@@ -34,6 +34,25 @@ FavoriteWindowHost *&hostSlot()
 
 FavoriteWindowHost::~FavoriteWindowHost() = default;
 
+// A window that shows no colleague circle or video says so once per call.
+void FavoriteWindowHost::showDynamicPanel(const QString &)
+{
+    IMLOG_WARN << "FavoriteWindowHost::showDynamicPanel not offered by this window";
+}
+
+void FavoriteWindowHost::showDynamicTopic(const QString &)
+{
+    IMLOG_WARN << "FavoriteWindowHost::showDynamicTopic not offered by this window";
+}
+
+bool FavoriteWindowHost::playVideo(const QString &, const QString &, int)
+{
+    IMLOG_WARN << "FavoriteWindowHost::playVideo not offered by this window";
+    return false;
+}
+
+void FavoriteWindowHost::stopVideo() { }
+
 FavoriteWindowHost *FavoriteWindowHost::current()
 {
     static UnsetWindowHost unset;

@@ -22,6 +22,14 @@ public:
     // A pop-up of the link page: a new embedded browser window, centred.
     virtual void openBrowserWindow(const QString &url) = 0;
 
+    // The colleague-circle panel, for a user's posts or a topic.
+    virtual void showDynamicPanel(const QString &userId);
+    virtual void showDynamicTopic(const QString &topicId);
+    // Plays a post's video in the window's video window, turned by quarter
+    // turns; false when it did not start.
+    virtual bool playVideo(const QString &id, const QString &path, int quarterTurns);
+    virtual void stopVideo();
+
     // The host in use: the one set, else the warning stand-in. Never null.
     static FavoriteWindowHost *current();
     // Not owned; null restores the stand-in.

@@ -1,0 +1,594 @@
+#include "cmenuex.h"
+#include "controlstestkit.h"
+#include "core/shelllauncher.h"
+#include "downloads/favoritetransfers.h"
+#include "favoritelisttestkit.h"
+#include "feed/favoritedynamicdialog.h"
+#include "feed/favoritedynamicmanager.h"
+#include "feedtestkit.h"
+#include "modalanswerer.h"
+#include "panel/favoritewindowhost.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
+#include "qcefview/qfavordynamiccefview.h"
+#include "testenvironment.h"
+#include "webpagewait.h"
+#include "webtestmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace FeedTestKit;
+
+namespace FeedPageDoubles {
+
+// The window as the post page sees it: what it was asked to open or play.
+class RecordingHost : public FavoriteWindowHost
+{
+public:
+    bool isMaxWindow() const override { return false; }
+    void maxMainWindow() override { }
+    void minimizeMainWindow() override { }
+    void closeMainWindow() override { }
+    void showDynamicPanel(const QString &userId) override { asked << "panel:" + userId; }
+    void showDynamicTopic(const QString &topicId) override { asked << "topic:" + topicId; }
+    bool playVideo(const QString &id, const QString &path, int quarterTurns) override
+    {
+        asked << QStringLiteral("play:%1:%2:%3").arg(id, path).arg(quarterTurns);
+        return true;
+    }
+    void stopVideo() override { asked << QStringLiteral("stop"); }
+    QStringList asked;
+};
+
+class RecordingLauncher : public ShellLauncher
+{
+public:
+    bool openPath(const QString &) override { return true; }
+    bool showInFolder(const QString &) override { return true; }
+    bool openUrl(const QUrl &url) override
+    {
+        urls << url;
+        return true;
+    }
+    QList<QUrl> urls;
+};
+
+} // namespace FeedPageDoubles
+
+using namespace FeedPageDoubles;
+
+namespace {
+
+// Every function the program may call, wrapped so that the page records
+// each call (its name and arguments) before running it.
+const char kRecorder[] = R"(<script>
+window.pageCalls = [];
+['init', 'refreash', 'showLoading', 'showInfo', 'appendMessage', 'prependMessage',
+ 'appendComment', 'refreshPic', 'updatePhoto', 'updateVedioImg', 'refreshHead',
+ 'refreshFriendName', 'changSkin', 'addTopic', 'closeCommentComment', 'showMomentInput',
+ 'showVoteInfo', 'hideScrollBar', 'selectAll'].forEach(function (name) {
+    var original = window[name];
+    window[name] = function () {
+        var args = Array.prototype.slice.call(arguments);
+        window.pageCalls.push([name].concat(args));
+        return original.apply(window, args);
+    };
+});
+</script>
+</body>)";
+
+// Not scaled: the feed tests scale time outs by 100 to stop the queues.
+int wait()
+{
+    return 30000;
+}
+
+} // namespace
+
+class TestFavoriteFeedPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void callsBeforeTheLoadArriveInOrder();
+    void failedLoadIsNotRepeated();
+    void resultScripts_data();
+    void resultScripts();
+    void awkwardTextArrivesIntact();
+    void hostileArgumentsStayText();
+    void postFromTheManager();
+    void links_data();
+    void links();
+    void viewerList();
+    void menus();
+    void video_data();
+    void video();
+    void missingVideoAsks();
+    void authorityNotice();
+    void escapeDoesNotClose();
+    void destructionStopsTheVideo();
+
+private:
+    // A case folder holding the recording copy of the page (or none).
+    void usePage(bool withPage);
+    FavoriteDynamicDialog *loadedDialog();
+    QList<QStringList> pageCalls();
+    QVariant run(const QString &script);
+
+    std::unique_ptr<FeedBed> m_bed;
+    RecordingHost m_host;
+    RecordingLauncher m_launcher;
+    QString m_caseDir;
+};
+
+void TestFavoriteFeedPage::init()
+{
+    m_bed = std::make_unique<FeedBed>();
+    QString error;
+    QVERIFY2(m_bed->start(&error), qPrintable(error));
+    m_host.asked.clear();
+    m_launcher.urls.clear();
+    FavoriteWindowHost::setCurrent(&m_host);
+    ShellLauncher::setCurrent(&m_launcher);
+    m_bed->manager()->setPageProvider(
+        [](FavoriteDynamicPage::Reach) -> FavoriteDynamicPage * {
+            return FavoriteDynamicDialog::instance();
+        });
+    usePage(true);
+}
+
+void TestFavoriteFeedPage::cleanup()
+{
+    delete FavoriteDynamicDialog::existing();
+    QTRY_COMPARE(FavoriteTransfers::instance()->inFlight(), 0);
+    FavoriteWindowHost::setCurrent(nullptr);
+    ShellLauncher::setCurrent(nullptr);
+    m_bed.reset();
+    QDir::setCurrent(ControlsTestKit::programFolder());
+}
+
+void TestFavoriteFeedPage::usePage(bool withPage)
+{
+    const QString program = ControlsTestKit::programFolder();
+    m_caseDir = TestSupport::makeCaseDir(QStringLiteral("feed-page"));
+    const QString index = m_caseDir + QStringLiteral("/Resources/Html/index");
+    const QString templates = m_caseDir + QStringLiteral("/Resources/Html/messageTemplate");
+    QDir().mkpath(index);
+    QDir().mkpath(templates);
+    for (const char *name : { "Dynamic_Favorite.html", "Dynamic_comment.html" })
+        QFile::copy(program + QStringLiteral("/Resources/Html/messageTemplate/") + name,
+                    templates + QLatin1Char('/') + name);
+    if (withPage) {
+        QFile real(program + QStringLiteral("/Resources/Html/index/favoriteDynamicIndex.html"));
+        QVERIFY(real.open(QIODevice::ReadOnly));
+        QByteArray page = real.readAll();
+        QVERIFY(page.contains("</body>"));
+        page.replace("</body>", kRecorder);
+        QFile copy(index + QStringLiteral("/favoriteDynamicIndex.html"));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(page);
+    }
+    QDir::setCurrent(m_caseDir);
+}
+
+QVariant TestFavoriteFeedPage::run(const QString &script)
+{
+    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::existing();
+    auto *handler = dialog ? dialog->findChild<QCefViewBrowserHandler *>() : nullptr;
+    QVariant value;
+    if (!handler || !handler->MainBrowser()
+        || !WebPageWait::runScript(handler->MainBrowser(), script, &value))
+        return QVariant(QStringLiteral("<no result>"));
+    return value;
+}
+
+QList<QStringList> TestFavoriteFeedPage::pageCalls()
+{
+    const QJsonArray calls = QJsonDocument::fromJson(
+                                 run(QStringLiteral("JSON.stringify(window.pageCalls || [])"))
+                                     .toString()
+                                     .toUtf8())
+                                 .array();
+    QList<QStringList> result;
+    for (const QJsonValue &call : calls) {
+        QStringList parts;
+        for (const QJsonValue &part : call.toArray())
+            parts << part.toString();
+        result << parts;
+    }
+    return result;
+}
+
+FavoriteDynamicDialog *TestFavoriteFeedPage::loadedDialog()
+{
+    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
+    dialog->resize(640, 480);
+    dialog->show();
+    WebPageWait::until([&] { return dialog->isPageLoaded(); }, wait());
+    return dialog;
+}
+
+void TestFavoriteFeedPage::callsBeforeTheLoadArriveInOrder()
+{
+    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
+    QVERIFY(!dialog->isPageLoaded());
+    QCOMPARE(FavoriteDynamicDialog::instance(), dialog);
+    auto *view = dialog->findChild<QFavorDynamicCefView *>();
+    QSignalSpy loads(view, &QFavorDynamicCefView::loadFinished);
+    dialog->showDynamicResult(QStringLiteral("<p id='first'>one</p>"), QStringLiteral("p1"), true,
+                              QString(), false);
+    dialog->prependMessage(QStringLiteral("<p id='second'>two</p>"));
+    dialog->refreshPic(QStringLiteral("pic1"), QStringLiteral("file:///x.png"));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(dialog->isPageLoaded(), wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(pageCalls().size(), 4, wait());
+    QList<QStringList> calls = pageCalls();
+    QCOMPARE(calls.at(0), (QStringList { "showLoading", "0" }));
+    QCOMPARE(calls.at(1).mid(0, 2), (QStringList { "appendMessage", "p1" }));
+    QCOMPARE(calls.at(2).first(), QStringLiteral("prependMessage"));
+    QCOMPARE(calls.at(3), (QStringList { "refreshPic", "pic1", "file:///x.png" }));
+    // The page shows both, the prepended one first.
+    QCOMPARE(run(QStringLiteral("document.querySelector('#posts p').id")).toString(),
+             QStringLiteral("second"));
+
+    // Loaded once: asking again loads nothing.
+    dialog->initPage();
+    dialog->refreshPage();
+    WebPageWait::idle(300);
+    QCOMPARE(loads.size(), 1);
+    QCOMPARE(FavoriteDynamicDialog::instance(), dialog);
+}
+
+void TestFavoriteFeedPage::failedLoadIsNotRepeated()
+{
+    usePage(false);
+    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
+    auto *view = dialog->findChild<QFavorDynamicCefView *>();
+    QSignalSpy loads(view, &QFavorDynamicCefView::loadFinished);
+    WebPageWait::until([&] { return !loads.isEmpty(); }, 10000);
+    QVERIFY(loads.size() <= 1);
+    if (!loads.isEmpty())
+        QCOMPARE(loads.first().first().toBool(), false);
+    const int ended = loads.size();
+    dialog->initPage();
+    dialog->changSkin();
+    WebPageWait::idle(300);
+    QCOMPARE(loads.size(), ended);
+    QVERIFY(!dialog->isPageLoaded());
+}
+
+void TestFavoriteFeedPage::resultScripts_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("lastId");
+    QTest::addColumn<bool>("noAccess");
+    QTest::addColumn<QString>("after"); // what follows showLoading('0'), "" for nothing
+    const QString me = QStringLiteral("UID@") + kMe;
+    const auto info = [](const char *key) {
+        return QStringLiteral("showInfo('1','%1')")
+            .arg(FavoriteDynamicDialog::tr(key).replace('\'', "\\'"));
+    };
+    QTest::newRow("post") << "NOTICE" << "<b>\"x\"</b>" << true << "" << false
+                          << "appendMessage(\"p\",\"<b>\\\"x\\\"</b>\")";
+    QTest::newRow("post with lastId") << "" << "<i>" << true << "7" << false
+                                      << "appendMessage(\"p\",\"<i>\")";
+    QTest::newRow("empty, lastId") << "" << "" << true << "7" << false << "";
+    QTest::newRow("empty, initial key") << "" << "" << true << "" << false << info("yourfriendout");
+    QTest::newRow("empty NOTICE") << "NOTICE" << "" << true << "" << false << info("nonotification");
+    QTest::newRow("empty HOTSQUARE") << "HOTSQUARE" << "" << true << "" << false
+                                     << info("nohotdynamic");
+    QTest::newRow("empty SQUARE") << "SQUARE" << "" << true << "" << false
+                                  << info("yourfriendout");
+    QTest::newRow("empty TOPIC@x") << "TOPIC@x" << "" << true << "" << false << info("sharenew");
+    QTest::newRow("empty detail") << "DYNAMICDETAILa&b" << "" << true << "" << false
+                                  << info("yourfriendout");
+    QTest::newRow("empty own") << me << "" << true << "" << false << info("youout");
+    QTest::newRow("empty other's") << "UID@someone" << "" << true << "" << false
+                                   << info("yourfriendout");
+    QTest::newRow("empty MOMENTS") << "MOMENTS" << "" << true << "" << false << info("nomoments");
+    QTest::newRow("no access") << "NOTICE" << "" << false << "7" << true
+                               << info("noAccessOfDynamic");
+    QTest::newRow("failed, lastId") << "" << "" << false << "7" << false << "";
+    QTest::newRow("failed, initial key") << "" << "" << false << "" << false
+                                         << info("yourfriendout");
+    QTest::newRow("failed NOTICE") << "NOTICE" << "" << false << "" << false << "";
+    QTest::newRow("failed HOTSQUARE") << "HOTSQUARE" << "" << false << "" << false
+                                      << "showInfo('1','热门动态加载失败')";
+    QTest::newRow("failed SQUARE") << "SQUARE" << "" << false << "" << false
+                                   << "showInfo('1','广场动态加载失败')";
+    QTest::newRow("failed TOPIC@x") << "TOPIC@x" << "" << false << "" << false << info("sharenew");
+    QTest::newRow("failed detail") << "DYNAMICDETAILa&b" << "" << false << "" << false
+                                   << info("newIsDeleted");
+    QTest::newRow("failed own") << me << "" << false << "" << false << info("youout");
+    QTest::newRow("failed MOMENTS") << "MOMENTS" << "" << false << "" << false
+                                    << info("nomoments");
+}
+
+void TestFavoriteFeedPage::resultScripts()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, html);
+    QFETCH(bool, ok);
+    QFETCH(QString, lastId);
+    QFETCH(bool, noAccess);
+    QFETCH(QString, after);
+    QStringList expected { QStringLiteral("showLoading('0')") };
+    if (!after.isEmpty())
+        expected << after;
+    QCOMPARE(FavoriteDynamicDialog::resultScripts(key, kMe, html, QStringLiteral("p"), ok, lastId,
+                                                  noAccess),
+             expected);
+}
+
+void TestFavoriteFeedPage::awkwardTextArrivesIntact()
+{
+    FavoriteDynamicDialog *dialog = loadedDialog();
+    QVERIFY(dialog->isPageLoaded());
+    const QString html = QStringLiteral("<div id='k1'><p title=\"a'b\">x\\y\r\nz\u2028w"
+                                        "</script><div id='comments_k1'></div></div>");
+    dialog->showDynamicResult(html, QStringLiteral("id\"1"), true, QString(), false);
+    dialog->prependMessage(html);
+    dialog->appendComment(QStringLiteral("k1"), html, QStringLiteral("c\"1"), true);
+    dialog->appendComment(QStringLiteral("k1"), html, QStringLiteral("c2"), false);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(pageCalls().size(), 5, wait());
+    const QList<QStringList> calls = pageCalls();
+    QCOMPARE(calls.at(1), (QStringList { "appendMessage", "id\"1", html }));
+    QCOMPARE(calls.at(2), (QStringList { "prependMessage", html }));
+    QCOMPARE(calls.at(3), (QStringList { "appendComment", "k1", "1", "c\"1", html }));
+    QCOMPARE(calls.at(4), (QStringList { "appendComment", "k1", "0", "c2", html }));
+}
+
+void TestFavoriteFeedPage::hostileArgumentsStayText()
+{
+    FavoriteDynamicDialog *dialog = loadedDialog();
+    QVERIFY(dialog->isPageLoaded());
+    const QString hostile = QStringLiteral("a');window.hacked=1;//\\'\"\n");
+    dialog->refreshPic(hostile, hostile);
+    dialog->updatePhoto(hostile, hostile);
+    dialog->addTopic(hostile, hostile);
+    dialog->closeCommentComment(hostile);
+    dialog->showVoteInfo(hostile, hostile, hostile, hostile);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "slot_updateFriendInfo", Q_ARG(QString, hostile)));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(pageCalls().size(), 8, wait());
+    const QList<QStringList> calls = pageCalls();
+    QCOMPARE(calls.at(0), (QStringList { "refreshPic", hostile, hostile }));
+    QCOMPARE(calls.at(1), (QStringList { "updatePhoto", hostile, hostile }));
+    QCOMPARE(calls.at(2), (QStringList { "addTopic", hostile, hostile }));
+    QCOMPARE(calls.at(3), (QStringList { "closeCommentComment", hostile }));
+    QCOMPARE(calls.at(4), (QStringList { "showMomentInput", "4" }));
+    QCOMPARE(calls.at(5),
+             (QStringList { "showVoteInfo", hostile, hostile + FavoriteDynamicDialog::tr("launch") }));
+    QCOMPARE(calls.at(6).mid(0, 2), (QStringList { "refreshHead", hostile }));
+    QCOMPARE(calls.at(7).mid(0, 2), (QStringList { "refreshFriendName", hostile }));
+    QCOMPARE(run(QStringLiteral("String(window.hacked)")).toString(), QStringLiteral("undefined"));
+}
+
+void TestFavoriteFeedPage::postFromTheManager()
+{
+    FavoriteDynamicDialog *dialog = loadedDialog();
+    QVERIFY(dialog->isPageLoaded());
+    DynamicResponseData data = post(QStringLiteral("s1"), kZhang, QStringLiteral("Zhang San"),
+                                    QStringLiteral("Hello \"circle\" </script>"));
+    m_bed->manager()->showDynamic(data, false, false);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
+        run(QStringLiteral("document.getElementById('posts').textContent")).toString().contains(
+            QStringLiteral("Hello \"circle\" </script>")),
+        wait());
+    const QList<QStringList> calls = pageCalls();
+    QVERIFY(calls.size() >= 2);
+    QCOMPARE(calls.at(0), (QStringList { "showLoading", "0" }));
+    QCOMPARE(calls.at(1).first(), QStringLiteral("appendMessage"));
+    QVERIFY(!calls.at(1).last().contains(QLatin1String("@DYNAMIC_CONTENT@")));
+}
+
+void TestFavoriteFeedPage::links_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QStringList>("links"); // clicked in order
+    QTest::addColumn<QStringList>("asked"); // of the window
+    QTest::addColumn<QStringList>("opened"); // in the browser
+    QTest::addColumn<int>("prompts"); // offline notices
+    QTest::newRow("topic") << true << QStringList { "dynamic://topiclink//t1" }
+                           << QStringList { "topic:t1" } << QStringList() << 0;
+    QTest::newRow("topic with |") << true << QStringList { "dynamic://topiclink//t1|Name|x" }
+                                  << QStringList { "topic:t1" } << QStringList() << 0;
+    QTest::newRow("%7C as |") << true << QStringList { "dynamic://topiclink//t1%7CName" }
+                              << QStringList { "topic:t1" } << QStringList() << 0;
+    QTest::newRow("person") << true << QStringList { "dynamic://firendlink//u1|Ann" }
+                            << QStringList { "panel:u1" } << QStringList() << 0;
+    QTest::newRow("person tx") << false << QStringList { "dynamic://firendlink//txu1" }
+                               << QStringList() << QStringList() << 0;
+    QTest::newRow("web http") << false << QStringList { "dynamic://web//http://a.test/x" }
+                              << QStringList() << QStringList { "http://a.test/x" } << 0;
+    QTest::newRow("web file refused")
+        << true << QStringList { "dynamic://web//file:///etc/passwd" } << QStringList()
+        << QStringList() << 0;
+    QTest::newRow("plain https") << false << QStringList { "https://b.test/" } << QStringList()
+                                 << QStringList { "https://b.test/" } << 0;
+    QTest::newRow("plain other scheme") << true << QStringList { "smb://host/share" }
+                                        << QStringList() << QStringList() << 0;
+    QTest::newRow("detail, then the same person")
+        << true
+        << QStringList { "dynamic://dynamicdetail//k|s1|u1", "dynamic://firendlink//u1" }
+        << QStringList { "panel:u1" } << QStringList() << 0;
+    QTest::newRow("offline topic") << false << QStringList { "dynamic://topiclink//t1" }
+                                   << QStringList() << QStringList() << 1;
+    QTest::newRow("offline person") << false << QStringList { "dynamic://firendlink//u1" }
+                                    << QStringList() << QStringList() << 1;
+    QTest::newRow("offline morecomment") << false << QStringList { "dynamic://morecomment//a|b" }
+                                         << QStringList() << QStringList() << 1;
+    QTest::newRow("online morecomment") << true << QStringList { "dynamic://morecomment//a|b" }
+                                        << QStringList() << QStringList() << 0;
+    QTest::newRow("offline detail") << false << QStringList { "dynamic://dynamicdetail//k|s|u" }
+                                    << QStringList() << QStringList() << 1;
+}
+
+void TestFavoriteFeedPage::links()
+{
+    QFETCH(bool, connected);
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, opened);
+    QFETCH(int, prompts);
+    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
+    m_bed->base().setConnected(connected);
+    ModalAnswerer answerer;
+    for (const QString &link : links)
+        QVERIFY(QMetaObject::invokeMethod(dialog, "slot_openLink",
+                                          Q_ARG(QUrl, QUrl(link, QUrl::TolerantMode))));
+    QCOMPARE(m_host.asked, asked);
+    QStringList openedTexts;
+    for (const QUrl &url : qAsConst(m_launcher.urls))
+        openedTexts << url.toString();
+    QCOMPARE(openedTexts, opened);
+    QCOMPARE(answerer.seen(), prompts);
+    if (prompts > 0)
+        QVERIFY(answerer.showed(FavoriteDynamicDialog::tr("yourImIsOffline")));
+}
+
+void TestFavoriteFeedPage::viewerList()
+{
+    const QString dynamicDir = m_bed->base().dynamicDir();
+    QDir().mkpath(dynamicDir);
+    writePicture(dynamicDir + QStringLiteral("/a.jpg"));
+    writePicture(m_caseDir + QStringLiteral("/Resources/Html/index/images/failed.png"));
+    const QString emotion = m_caseDir + QStringLiteral("/Emotion/smile.png");
+    writePicture(emotion);
+    const QString html = QStringLiteral(
+        "<html><body>"
+        "<img title='双击查看原图' src=\"file:///elsewhere/a.jpg\">"
+        "<img src='file:///x/a.jpg'>" // no viewer title: skipped
+        "<img title='双击查看原图' src='./images/failed.png'>"
+        "<img title='双击查看原图' src=\"%1\">"
+        "<img title='双击查看原图' src='file:///x/missing.jpg'>"
+        "<img title='双击查看原图' src='file:///x/a.jpg'>"
+        "</body></html>")
+                             .arg(emotion);
+    const QStringList expected {
+        QDir(dynamicDir).absoluteFilePath(QStringLiteral("a.jpg")),
+        QDir(m_caseDir).absoluteFilePath(QStringLiteral("Resources/Html/index/images/failed.png")),
+        emotion,
+        QDir(dynamicDir).absoluteFilePath(QStringLiteral("a.jpg")),
+    };
+    QCOMPARE(FavoriteDynamicDialog::getHtmlPictures(html), expected);
+}
+
+void TestFavoriteFeedPage::menus()
+{
+    FavoriteDynamicDialog *dialog = loadedDialog();
+    QVERIFY(dialog->isPageLoaded());
+    MessageObjectFavorite *bridge = dialog->messageObject();
+
+    bridge->slot_showImageMenu(QString());
+    QVERIFY(!dialog->pictureMenu()->isVisible());
+    QVERIFY(dialog->picturePath().isEmpty());
+    bridge->slot_showImageMenu(QStringLiteral("file:///p.png"));
+    QCOMPARE(dialog->picturePath(), QStringLiteral("file:///p.png"));
+    dialog->pictureMenu()->hide();
+
+    bridge->slot_showTextMenu(QStringLiteral("chosen"), QStringLiteral("e1"));
+    QAction *copy = dialog->textMenu()->actions().at(0);
+    QAction *selectAll = dialog->textMenu()->actions().at(1);
+    QVERIFY(copy->isEnabled());
+    dialog->textMenu()->hide();
+    bridge->slot_showTextMenu(QString(), QStringLiteral("e2\"'"));
+    QVERIFY(!copy->isEnabled());
+    QCOMPARE(dialog->selectedText(), QStringLiteral("chosen"));
+    dialog->textMenu()->hide();
+    emit dialog->textMenu()->triggered(copy);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("chosen"));
+    emit dialog->textMenu()->triggered(selectAll);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!pageCalls().isEmpty(), wait());
+    QCOMPARE(pageCalls().last(), (QStringList { "selectAll", "e2\"'" }));
+}
+
+void TestFavoriteFeedPage::video_data()
+{
+    QTest::addColumn<QString>("rotate");
+    QTest::addColumn<int>("turns");
+    QTest::newRow("270") << "270" << 3;
+    QTest::newRow("45") << "45" << 0;
+    QTest::newRow("not a number") << "x" << 0;
+}
+
+void TestFavoriteFeedPage::video()
+{
+    QFETCH(QString, rotate);
+    QFETCH(int, turns);
+    QCOMPARE(FavoriteDynamicDialog::quarterTurns(rotate), turns);
+    const QString path = m_caseDir + QStringLiteral("/clip.mp4");
+    writePicture(path);
+    FavoriteDynamicDialog::instance()->messageObject()->slot_showVedio(QStringLiteral("v1"), path,
+                                                                       rotate);
+    QCOMPARE(m_host.asked, QStringList { QStringLiteral("play:v1:%1:%2").arg(path).arg(turns) });
+}
+
+void TestFavoriteFeedPage::missingVideoAsks()
+{
+    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
+    const QString path = m_bed->base().videoDir() + QStringLiteral("/missing.mp4");
+    ModalAnswerer answerer;
+    answerer.push(&ModalAnswerer::cancel);
+    dialog->playVideo(QStringLiteral("vid1"), path, QStringLiteral("0"));
+    QCOMPARE(answerer.seen(), 1);
+    QVERIFY(answerer.showed(FavoriteDynamicDialog::tr("fileDownFail")
+                            + FavoriteDynamicDialog::tr("videoMsgReDownload")));
+    QTRY_COMPARE(FavoriteTransfers::instance()->inFlight(), 0);
+    QVERIFY(m_bed->downloadedObjects().isEmpty());
+    QVERIFY(m_host.asked.isEmpty());
+
+    answerer.push([](QWidget *notice) {
+        // The notice's accept button; its "closeBtn" declines.
+        QVERIFY(QMetaObject::invokeMethod(notice, "slot_clickedAccptBtn"));
+    });
+    dialog->playVideo(QStringLiteral("vid1"), path, QStringLiteral("0"));
+    QCOMPARE(answerer.seen(), 2);
+    QTRY_COMPARE(m_bed->downloadedObjects(), QStringList { QStringLiteral("vid1") });
+}
+
+void TestFavoriteFeedPage::authorityNotice()
+{
+    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
+    ModalAnswerer answerer;
+    dialog->showUserAuthorityError(QStringLiteral("491"));
+    QCOMPARE(answerer.seen(), 0);
+    answerer.push([dialog](QWidget *notice) {
+        // A second error while the notice is open is ignored.
+        dialog->showUserAuthorityError(QStringLiteral("490"));
+        ModalAnswerer::confirm(notice);
+    });
+    dialog->showUserAuthorityError(QStringLiteral("490"));
+    QCOMPARE(answerer.seen(), 1);
+    QVERIFY(answerer.showed(FavoriteDynamicDialog::tr("noauthority")));
+}
+
+void TestFavoriteFeedPage::escapeDoesNotClose()
+{
+    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
+    dialog->show();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(FavoriteDynamicDialog::existing(), dialog);
+}
+
+void TestFavoriteFeedPage::destructionStopsTheVideo()
+{
+    delete FavoriteDynamicDialog::instance();
+    QCOMPARE(m_host.asked, QStringList { QStringLiteral("stop") });
+    QVERIFY(!FavoriteDynamicDialog::existing());
+}
+
+TOVANE_WEB_TEST_MAIN(TestFavoriteFeedPage)
+#include "tst_favorite_feed_page.moc"
