@@ -38,6 +38,7 @@ public:
     void maxMainWindow() override { }
     void minimizeMainWindow() override { }
     void closeMainWindow() override { }
+    void openBrowserWindow(const QString &url) override { asked << "browser:" + url; }
     void showDynamicPanel(const QString &userId) override { asked << "panel:" + userId; }
     void showDynamicTopic(const QString &topicId) override { asked << "topic:" + topicId; }
     bool playVideo(const QString &id, const QString &path, int quarterTurns) override
