@@ -211,7 +211,7 @@ QString MainEventProcess::getHeadImage(const QString &userId, const QString &pat
 
     if (QFileInfo::exists(path)) {
         // Each existing picture is reported once per run and user.
-        if (kind == 0 && !CommonFun::isHeadImageRequested(userId)) {
+        if (kind == 0 && !CommonFun::getHeadImageRequestedIds().contains(userId)) {
             send({ 4635, PLUGIN_ID_PEERCORE, Async, payloadOf(userId, path) });
             CommonFun::addHeadImageRequestedId(userId);
         }

@@ -12,7 +12,6 @@
 #include "records/services/cservicenumdata.h"
 
 #include <QList>
-#include <QSet>
 #include <QMap>
 #include <QMutex>
 #include <QString>
@@ -212,9 +211,8 @@ public:
     void updateFriendC(const QString &id, const FriendData &friendData);
     void removeFriendC(const QString &id);
     void setFriendMapC(const QMap<QString, FriendData> &map) { m_friendMapC = map; }
-    void addHeadImageRequest(const QString &id) { m_headImageRequests.insert(id); }
-    bool hasHeadImageRequest(const QString &id) const { return m_headImageRequests.contains(id); }
-    QList<QString> getHeadImageRequests() const { return m_headImageRequests.values(); }
+    void addHeadImageRequest(const QString &id) { m_headImageRequests.append(id); }
+    QList<QString> getHeadImageRequests() const { return m_headImageRequests; }
 
     // Presence (under the context's mutex).
     PresenceData getPresence(const QString &userId);
@@ -374,7 +372,7 @@ private:
     QMap<QString, FriendData> m_friendMapA;                  // 25
     QMap<QString, FriendData> m_friendMapB;                  // 26
     QMap<QString, FriendData> m_friendMapC;                  // 27
-    QSet<QString> m_headImageRequests;                       // 28
+    QList<QString> m_headImageRequests;                      // 28
     QMap<QString, PresenceData> m_presenceMap;               // 29, m_presenceMutex
     QMap<QString, MucData> m_mucDataMap;                     // 30
     QMap<QString, CServiceNumData> m_serviceNumMap;          // 31

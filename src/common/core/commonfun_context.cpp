@@ -489,12 +489,6 @@ QStringList CommonFun::getHeadImageRequestedIds()
     return context ? QStringList(context->getHeadImageRequests()) : QStringList();
 }
 
-bool CommonFun::isHeadImageRequested(const QString &id)
-{
-    const AppContext *context = getAppContext();
-    return context && context->hasHeadImageRequest(id);
-}
-
 void CommonFun::addHeadImageRequestedId(const QString &id)
 {
     if (AppContext *context = getAppContext())
