@@ -326,6 +326,9 @@ public:
     // Random texts and the process-wide sequence shared with the message ids.
     static QString randomString(int length);
     static qint64 randomBelow(qint64 n);
+    // A delay of 0 to limit - 1 seconds drawn as randomBelow draws; 0 for a
+    // limit of 0 or less.
+    static qint64 randomDelay(qint64 limit);
     static QString nextSequenceText();
 
     // Time texts in local time; "now" is the display clock's.
