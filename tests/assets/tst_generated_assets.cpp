@@ -37,7 +37,7 @@ const QString kMaterialNames = QStringLiteral(
 // What a picture may show: the looks of the pictures table.
 const QRegularExpression kLook(QStringLiteral(
     "^(background(:(window|left|chat|pattern|page|scrim|bubble-left|bubble-right))?"
-    "|icon:[a-z0-9_]+(@(muted|theme|nav|white|alert|success|warning|info))?"
+    "|(icon|banner):[a-z0-9_]+(@(muted|theme|nav|white|alert|success|warning|info))?"
     "|status:(online|busy|away|offline)|avatar(:[1-8])?|avatar-group|spinner(:\\d+)?"
     "|preview|mark(:(online|busy|away|offline))?|badge:\\d+"
     "|emoticon(:[0-9A-F]{2,6}(-[0-9A-F]{2,6})*)?|guide:[1-3]|neutral)$"));
