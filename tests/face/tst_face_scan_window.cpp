@@ -35,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <vector>
+
 using namespace HttpTestKit;
 
 namespace {
@@ -180,6 +182,11 @@ private:
                                                            : R"({"code":"10001"})");
     }
 
+    // The service's thread may still be answering a request a case gave up
+    // on when the case ends: each case's store and its folder stay until the
+    // service has stopped, so they are declared before it.
+    std::vector<std::unique_ptr<QTemporaryDir>> m_retiredStoreDirs;
+    std::vector<std::unique_ptr<FakeObjectStore>> m_retiredStores;
     Environment m_environment;
     LogProbe m_log;
     LoginUserInfo m_account;
@@ -235,6 +242,8 @@ void TestFaceScanWindow::init()
 {
     m_environment.service().clearReplies();
     m_environment.service().clearLog();
+    if (m_storeDir)
+        m_retiredStoreDirs.push_back(std::move(m_storeDir));
     m_storeDir.reset(new QTemporaryDir);
     m_store.reset(new FakeObjectStore(m_storeDir->path(), centerHost()));
     m_store->install(&m_environment.service());
@@ -252,7 +261,7 @@ void TestFaceScanWindow::cleanup()
     window()->slot_close();
     WAIT_VERIFY(liveReplies() == 0);
     m_answerer.reset();
-    m_store.reset();
+    m_retiredStores.push_back(std::move(m_store));
     CameraBackend::select(kCamera);
     // Nothing a case logged holds the password.
     QCOMPARE(m_log.count(kPassword), 0);

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace {
 
 const QString kUser = QStringLiteral("u7001");
@@ -78,6 +80,11 @@ private:
         return results;
     }
 
+    // The service's thread may still be answering a request a case gave up
+    // on when the case ends: each case's store and its folder stay until the
+    // service has stopped, so they are declared before it.
+    std::vector<std::unique_ptr<QTemporaryDir>> m_retiredStoreDirs;
+    std::vector<std::unique_ptr<FakeObjectStore>> m_retiredStores;
     HttpTestKit::Environment m_environment;
     std::unique_ptr<QTemporaryDir> m_storeDir;
     std::unique_ptr<QTemporaryDir> m_files;
@@ -104,6 +111,8 @@ void TestFaceUpload::init()
 {
     m_environment.service().clearReplies();
     m_environment.service().clearLog();
+    if (m_storeDir)
+        m_retiredStoreDirs.push_back(std::move(m_storeDir));
     m_storeDir.reset(new QTemporaryDir);
     m_files.reset(new QTemporaryDir);
     m_store.reset(new FakeObjectStore(m_storeDir->path(), centreHost()));
@@ -115,7 +124,7 @@ void TestFaceUpload::cleanup()
 {
     WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
     m_environment.service().clearReplies();
-    m_store.reset();
+    m_retiredStores.push_back(std::move(m_store));
 }
 
 void TestFaceUpload::cleanupTestCase()
