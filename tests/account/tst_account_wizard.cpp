@@ -94,6 +94,10 @@ private:
                                  const QString &admin = QString());
     QString page() const;
     QString notice() const;
+    // The text the notice was last given, shown or already hidden again: a
+    // notice lasts a twentieth of its time here, which a loaded machine can
+    // miss between two looks.
+    QString lastNotice() const;
     void click(const char *button);
     void typeInto(const char *edit, const QString &text);
     QString decrypt(const QString &base64) const;
@@ -179,6 +183,12 @@ QString TestWizard::notice() const
     if (!shown || !shown->isVisible())
         return QString();
     return shown->findChild<QLabel *>(QStringLiteral("noticeLabel"))->text();
+}
+
+QString TestWizard::lastNotice() const
+{
+    auto *shown = m_wizard->findChild<NoticeWidgetWithIcon *>();
+    return shown ? shown->findChild<QLabel *>(QStringLiteral("noticeLabel"))->text() : QString();
 }
 
 void TestWizard::click(const char *button)
@@ -288,7 +298,7 @@ void TestWizard::smsSendResults()
     if (noticeKey.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(this->page(), page, 30000);
     else
-        QTRY_COMPARE_WITH_TIMEOUT(notice(), key(noticeKey.toLatin1()), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), key(noticeKey.toLatin1()), 30000);
     QCOMPARE(this->page(), page);
     if (page == QLatin1String("verifyImagePage"))
         QTRY_COMPARE_WITH_TIMEOUT(sent(getUrlIdsGetVerifyCodeTicket()).size(), 1, 15000);
@@ -463,7 +473,7 @@ void TestWizard::registration()
         QTRY_VERIFY(m_wizard.isNull());
         QCOMPARE(guarded.size(), 1);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(notice(), key(noticeKey.toLatin1()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), key(noticeKey.toLatin1()), 15000);
         QVERIFY(m_wizard->findChild<QPushButton *>(QStringLiteral("btnFillCompanyNext"))->isEnabled());
         QVERIFY(relogins.isEmpty());
     }
