@@ -237,7 +237,8 @@ void TestFaceLogger::stallEndsTheLogger()
     QPointer<FaceDetectLogger> logger = new FaceDetectLogger;
     logger->submitLoginTimeCostLogToZNW(FaceLogInfo(QStringLiteral("u1"), 1, 0, 7, 0, QString()));
     WAIT_VERIFY(logger.isNull());
-    QVERIFY(clock.elapsed() >= TimeoutScale::scaled(FaceDetectLogger::kReplyTimeoutMs) - 50);
+    // Coarse timers may fire up to 5 % early.
+    QVERIFY(clock.elapsed() >= TimeoutScale::scaled(FaceDetectLogger::kReplyTimeoutMs) * 9 / 10);
     // The request in flight went with the logger.
     WAIT_VERIFY(logRequests().value(0).clientAborted);
     WAIT_VERIFY(liveReplies() == 0);
