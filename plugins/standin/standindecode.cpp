@@ -27,6 +27,8 @@
 
 #include <QDataStream>
 #include <QMap>
+#include <QPixmap>
+#include <QSize>
 #include <QStringList>
 
 namespace StandinDecode {
@@ -360,6 +362,35 @@ const QList<RecordKind> &kinds()
             },
         },
         RecordKind {
+            // A picture: "width" and "height", filled with one colour.
+            "QPixmap",
+            [](void *record) { delete static_cast<QPixmap *>(record); },
+            [](const QJsonObject &fields) -> void * {
+                auto *picture = new QPixmap(fields.value(QLatin1String("width")).toInt(1),
+                                            fields.value(QLatin1String("height")).toInt(1));
+                picture->fill(Qt::darkCyan);
+                return picture;
+            },
+            [](const void *record) {
+                const auto *picture = static_cast<const QPixmap *>(record);
+                return QJsonObject { { QStringLiteral("width"), picture->width() },
+                                     { QStringLiteral("height"), picture->height() } };
+            },
+        },
+        RecordKind {
+            "QSize",
+            [](void *record) { delete static_cast<QSize *>(record); },
+            [](const QJsonObject &fields) -> void * {
+                return new QSize(fields.value(QLatin1String("width")).toInt(),
+                                 fields.value(QLatin1String("height")).toInt());
+            },
+            [](const void *record) {
+                const auto *size = static_cast<const QSize *>(record);
+                return QJsonObject { { QStringLiteral("width"), size->width() },
+                                     { QStringLiteral("height"), size->height() } };
+            },
+        },
+        RecordKind {
             "QList<RequestData>",
             [](void *record) { delete static_cast<RequestList *>(record); },
             [](const QJsonObject &fields) -> void * {
@@ -425,6 +456,32 @@ const QList<CodeSignature> &toMainSignatures()
         { 4198, { kString } },
         { 5118, { kString } },
         { 5119, { kString } },
+        { 4171, { kString, kInt } },
+        { 4175, { kString } },
+        // The picture stays the sender's (the main program only shows it).
+        { 4280, { rec("QPixmap") }, Owner::Sender },
+        { 4559, { kInt } },
+        { 4560, {} },
+        { 4565, { kBool } },
+        { 4405, { kString, kInt, kString } },
+        { 4406, { kString, kInt, kString } },
+        { 4407, { kString, kInt } },
+        // Passed on to the chat panel as it came.
+        { 4491, {} },
+        { 4281, { kString, kString, rec("QPixmap"), rec("QSize"), kString } },
+        { 4183, {} },
+        { 4187, { kInt } },
+        { 4193, { kString, rec("MessageData") } },
+        { 4195, { kString, kString, kString, kString, kBool } },
+        { 4196, { kBool, kString, kString } },
+        { 4262, { kInt64, kBool } },
+        { 4345, { rec("MessageData") } },
+        { 4386, { kString, kString, kString, kString } },
+        { 4387, { kString, kString, kString, kString, kString, kString } },
+        { 4644, { kString } },
+        { 5109, { kString, kString, kString } },
+        { 5112, { kString, kString, kString, kString } },
+        { 5115, { kString, kString, kString } },
     };
     return all;
 }

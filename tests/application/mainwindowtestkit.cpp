@@ -5,6 +5,7 @@
 #include "core/commonfun.h"
 #include "eventmanager.h"
 #include "events/mainwindoweventrows.h"
+#include "main/moduleeventrows.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "settings/cmodifyconfigfile.h"
@@ -67,7 +68,7 @@ bool MainWindowBed::start(const QString &caseName)
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("FeedPanel.dll"));
     recorder = new BusRecorder;
     recorder->watchPlugins();
-    return MainWindowEventRows::add();
+    return programRows ? ModuleEventRows::add() : MainWindowEventRows::add();
 }
 
 void MainWindowBed::stop()

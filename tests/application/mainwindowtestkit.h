@@ -45,6 +45,9 @@ public:
     UserSettingData settings;
     CModifyConfigFile *writer = nullptr;
     BusRecorder *recorder = nullptr;
+    // Set before start(): the rows of every module are added as the program's
+    // start-up adds them, not the main window's alone.
+    bool programRows = false;
 
 private:
     LoaderWatch *m_loaderWatch = nullptr;

@@ -47,6 +47,8 @@ private slots:
     void inboundEventsEmit_data();
     void inboundEventsEmit();
     void friendInfoEventFreesTheMap();
+    void requestListEventFreesTheList();
+    void photoEventKeepsThePicture();
 };
 
 void TestSignalHub::signaturesResolveByName_data()
@@ -237,6 +239,21 @@ void TestSignalHub::inboundEventsEmit_data()
     QTest::newRow("4408") << 4408 << payloadOf(id) << QByteArray(SIGNAL(signal_StrToBlock(QString))) << QVariantList { id };
     QTest::newRow("4105 zero address") << 4105 << payloadOf(qint64(0))
                                        << QByteArray(SIGNAL(signal_friendInfo(QMap<QString, FriendData>))) << QVariantList();
+    QTest::newRow("4171") << 4171 << payloadOf(QStringLiteral("app"), qint32(-3))
+                          << QByteArray(SIGNAL(signal_appInfoChange(QString, int)))
+                          << QVariantList { QStringLiteral("app"), -3 };
+    QTest::newRow("4175") << 4175 << payloadOf(QStringLiteral("tip"))
+                          << QByteArray(SIGNAL(signal_LoginTip(QString))) << QVariantList { QStringLiteral("tip") };
+    QTest::newRow("4559") << 4559 << payloadOf(qint32(7))
+                          << QByteArray(SIGNAL(signal_notifyMissingCallCount(int))) << QVariantList { 7 };
+    QTest::newRow("4560") << 4560 << payloadOf(qint32(7))
+                          << QByteArray(SIGNAL(signal_notifyMissingCallCount(int))) << QVariantList { 0 };
+    QTest::newRow("4565") << 4565 << payloadOf(true)
+                          << QByteArray(SIGNAL(signal_notifyRegisterUserIDAvailable(bool))) << QVariantList { true };
+    QTest::newRow("4400 zero address") << 4400 << payloadOf(qint64(0))
+                                       << QByteArray(SIGNAL(signal_reqlist(QList<RequestData>))) << QVariantList();
+    QTest::newRow("4280 zero address") << 4280 << payloadOf(qint64(0))
+                                       << QByteArray(SIGNAL(signal_setphoto(QPixmap))) << QVariantList();
 }
 
 void TestSignalHub::inboundEventsEmit()
@@ -248,7 +265,7 @@ void TestSignalHub::inboundEventsEmit()
     QSignalSpy spy(MainSignalSender::instance(), signal.constData());
     BaseEvent event(code, payload, QLatin1String(PLUGIN_ID_MAIN), QLatin1String(PLUGIN_ID_TALKCORE));
     QVERIFY(EventManager::instance()->dispatch(&event));
-    const bool emitsNothing = code == 4105;
+    const bool emitsNothing = code == 4105 || code == 4400 || code == 4280;
     QCOMPARE(spy.count(), emitsNothing ? 0 : 1);
     if (!emitsNothing)
         QCOMPARE(spy.first(), arguments);
@@ -266,6 +283,38 @@ void TestSignalHub::friendInfoEventFreesTheMap()
                     QLatin1String(PLUGIN_ID_TALKCORE));
     EventManager::instance()->dispatch(&event);
     QCOMPARE(window.friends.keys(), QStringList { QStringLiteral("u2") });
+}
+
+// The request list arrives by address: the receivers get a copy, the list goes.
+void TestSignalHub::requestListEventFreesTheList()
+{
+    qRegisterMetaType<QList<RequestData>>();
+    QSignalSpy spy(MainSignalSender::instance(), &MainSignalSender::signal_reqlist);
+    RequestData request;
+    request.setText2(QStringLiteral("r-1"));
+    auto *requests = new QList<RequestData> { request };
+    BaseEvent event(4400, payloadOf(qint64(quintptr(requests))), QLatin1String(PLUGIN_ID_MAIN),
+                    QLatin1String(PLUGIN_ID_PEERCORE));
+    EventManager::instance()->dispatch(&event);
+    QCOMPARE(spy.count(), 1);
+    const auto received = spy.first().first().value<QList<RequestData>>();
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.first().text2(), QStringLiteral("r-1"));
+}
+
+// The picture is shown, and stays the sender's: freeing it here afterwards is
+// the only free (the sanitizers would report a second).
+void TestSignalHub::photoEventKeepsThePicture()
+{
+    QSignalSpy spy(MainSignalSender::instance(), &MainSignalSender::signal_setphoto);
+    auto *picture = new QPixmap(12, 9);
+    picture->fill(Qt::red);
+    BaseEvent event(4280, payloadOf(qint64(quintptr(picture))), QLatin1String(PLUGIN_ID_MAIN),
+                    QLatin1String(PLUGIN_ID_PEERCORE));
+    EventManager::instance()->dispatch(&event);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().value<QPixmap>().size(), QSize(12, 9));
+    delete picture;
 }
 
 TOVANE_TEST_MAIN(TestSignalHub, QGuiApplication)

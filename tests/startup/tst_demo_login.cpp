@@ -190,6 +190,13 @@ void TestDemoLogin::loginThenExit()
     QVERIFY2(requests.contains("POST https://passport.prd.tovane.test/ids/login 200"),
              requests.constData());
     QVERIFY2(requests.contains("/monitor-web/log/submitLogAnonymous.do 200"), requests.constData());
+    // The after-login events of every family ran: the forward reached the
+    // chat panel, and no row or window was missing on the way.
+    QVERIFY(recorded(m_run->recordOf(QStringLiteral("TalkPanel")), 4491, QString()));
+    for (const QString &line : qAsConst(lines)) {
+        QVERIFY2(!line.contains(QLatin1String("window not available")), qPrintable(line));
+        QVERIFY2(!line.contains(QLatin1String("inbound row")), qPrintable(line));
+    }
 }
 
 void TestDemoLogin::forcedLogoutStartsTheNextCopy()

@@ -1,5 +1,6 @@
 #include "eventmanager.h"
 
+#include "hosteventrows.h"
 #include "hubeventrows.h"
 #include "inboundpayload.h"
 #include "trayeventrows.h"
@@ -189,7 +190,8 @@ const QHash<int, EventManager::MainEventAction> &EventManager::mainEventActions(
 bool EventManager::handlesMainEvent(int code)
 {
     return mainEventActions().contains(code) || HubEventRows::rows().contains(code)
-           || TrayEventRows::rows().contains(code) || instance()->m_addedRows.contains(code);
+           || TrayEventRows::rows().contains(code) || HostEventRows::rows().contains(code)
+           || instance()->m_addedRows.contains(code);
 }
 
 bool EventManager::addMainEventRow(int code, MainEventRow row)
@@ -220,6 +222,8 @@ void EventManager::handleMainEvent(BaseEvent *event)
     if (const HubEventRows::Row row = HubEventRows::rows().value(event->code))
         row(event);
     else if (const TrayEventRows::Row row = TrayEventRows::rows().value(event->code))
+        row(event);
+    else if (const HostEventRows::Row row = HostEventRows::rows().value(event->code))
         row(event);
     else if (const auto added = m_addedRows.constFind(event->code); added != m_addedRows.cend())
         added.value()(event);

@@ -5,9 +5,7 @@
 #include "mainsignalsender.h"
 
 #include <QMap>
-
-
-
+#include <QPixmap>
 
 namespace {
 
@@ -151,6 +149,58 @@ void favoriteFileFinished(BaseEvent *event)
     hub()->emitFavoriteFileDownloadFinished(id, success, code);
 }
 
+void appInfoChange(BaseEvent *event)
+{
+    QString text;
+    qint32 number = 0;
+    InboundPayload::read(event->payload, text, number);
+    hub()->emitAppInfoChange(text, number);
+}
+
+void loginTip(BaseEvent *event)
+{
+    QString tip;
+    InboundPayload::read(event->payload, tip);
+    hub()->emitLoginTip(tip);
+}
+
+// The picture stays the sender's: it is shown, never freed here.
+void setPhoto(BaseEvent *event)
+{
+    qint64 address = 0;
+    if (!InboundPayload::read(event->payload, address) || address == 0)
+        return;
+    hub()->emitSetPhoto(*reinterpret_cast<const QPixmap *>(quintptr(address)));
+}
+
+void requestList(BaseEvent *event)
+{
+    qint64 address = 0;
+    InboundPayload::read(event->payload, address);
+    const auto requests = InboundPayload::takeRecord<QList<RequestData>>(address);
+    if (requests)
+        hub()->emitReqList(*requests);
+}
+
+void missingCallCount(BaseEvent *event)
+{
+    qint32 count = 0;
+    InboundPayload::read(event->payload, count);
+    hub()->emitNotifyMissingCallCount(count);
+}
+
+void missingCallsSeen(BaseEvent *)
+{
+    hub()->emitNotifyMissingCallCount(0);
+}
+
+void registerUserIdAvailable(BaseEvent *event)
+{
+    bool available = false;
+    InboundPayload::read(event->payload, available);
+    hub()->emitNotifyRegisterUserIDAvailable(available);
+}
+
 } // namespace
 
 const QHash<int, HubEventRows::Row> &HubEventRows::rows()
@@ -176,6 +226,13 @@ const QHash<int, HubEventRows::Row> &HubEventRows::rows()
         { 4719, &favoriteFileFinished },
         { 4803, &forceLogoutByMobile },
         { 4860, &accountHasLocked },
+        { 4171, &appInfoChange },
+        { 4175, &loginTip },
+        { 4280, &setPhoto },
+        { 4400, &requestList },
+        { 4559, &missingCallCount },
+        { 4560, &missingCallsSeen },
+        { 4565, &registerUserIdAvailable },
     };
     return table;
 }

@@ -164,8 +164,10 @@ struct UrgentPayload
 UrgentPayload readUrgentPayload(const QByteArray &payload)
 {
     UrgentPayload urgent;
-    InboundPayload::read(payload, urgent.firstFlag, urgent.number, urgent.secondFlag, urgent.number2,
-                         urgent.address);
+    // A payload that ends early names no record.
+    if (!InboundPayload::read(payload, urgent.firstFlag, urgent.number, urgent.secondFlag,
+                              urgent.number2, urgent.address))
+        urgent.address = 0;
     return urgent;
 }
 
@@ -190,7 +192,9 @@ void dingReplies(BaseEvent *event)
     bool flag = false;
     qint32 numbers[4] = {};
     qint64 address = 0;
-    InboundPayload::read(event->payload, flag, numbers[0], numbers[1], numbers[2], numbers[3], address);
+    if (!InboundPayload::read(event->payload, flag, numbers[0], numbers[1], numbers[2], numbers[3],
+                              address))
+        address = 0;
     const auto replies = InboundPayload::takeRecord<QList<DingReplyData>>(address);
     if (replies && !replies->isEmpty())
         tray()->showDingReplyMsg(replies->first());

@@ -5,7 +5,6 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/contexthashtables.h"
-#include "corner/cornerpopups.h"
 #include "core/cpassportloginserver.h"
 #include "core/cserversettings.h"
 #include "clouduserqueryinstaller.h"
@@ -13,8 +12,8 @@
 #include "featureclientfactory.h"
 #include "launcharguments.h"
 #include "log/clogmanger.h"
-#include "events/mainwindoweventrows.h"
 #include "log/clogthread.h"
+#include "moduleeventrows.h"
 #include "log/logfilewriter.h"
 #include "monitor/cmonitorlogger.h"
 #include "myfilter.h"
@@ -22,7 +21,6 @@
 #include "pluginmanager.h"
 #include "qcefview/ccefmanager.h"
 #include "records/account/sysuidata.h"
-#include "relay/voteeventrows.h"
 #include "settings/cmodifyconfigfile.h"
 #include "settings/usersettingdata.h"
 #include "startuphelpers.h"
@@ -159,12 +157,9 @@ int main(int argc, char *argv[])
     CloudUserQueryInstaller::install();
     // The switch-enterprise dialog's face route: the cameras and the face manager.
     FaceRouteInstaller::install();
-    // The main window's inbound rows, before any plug-in can send them.
-    MainWindowEventRows::add();
-    // The vote windows' rows.
-    VoteEventRows::add();
-    // The corner popups: the tray's host and their own rows.
-    CornerPopups::install();
+    // The inbound rows of the main window, the popups and the votes, before
+    // any plug-in can send them.
+    ModuleEventRows::add();
 
     PluginManager::instance()->loadPlugin();
     LaunchArguments::send(LaunchArguments::parseAction(arguments));

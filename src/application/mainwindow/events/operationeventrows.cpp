@@ -300,8 +300,13 @@ void rowQueueCloudEmoticon(BaseEvent *event)
     qint32 kind = 0;
     qint64 address = 0;
     QString text;
-    const bool whole = InboundPayload::read(event->payload, kind, address, text);
-    const auto list = InboundPayload::takeRecord<QList<CloudEmotionData>>(whole ? address : 0);
+    // The address counts when it was read whole; a text missing after it
+    // still leaves the list to free.
+    QDataStream in(event->payload);
+    in >> kind >> address;
+    const bool addressRead = in.status() == QDataStream::Ok;
+    in >> text;
+    const auto list = InboundPayload::takeRecord<QList<CloudEmotionData>>(addressRead ? address : 0);
     if (list)
         window()->queueCloudEmoticon(kind, *list, text);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own query (GCC ships no header for it): whether the
+// block is a live allocation of its allocator.
+extern "C" int __sanitizer_get_ownership(const volatile void *p);
+#endif
+
+// Whether a record a test handed over by address is still allocated. Only the
+// sanitizer's allocator can tell (a freed block stays in its quarantine, so
+// the answer holds for the rest of a case); elsewhere a test skips the check.
+namespace RecordLiveness {
+
+inline bool isAvailable()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+inline bool isLive(qint64 address)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_ownership(reinterpret_cast<const void *>(quintptr(address))) != 0;
+#else
+    Q_UNUSED(address);
+    return true;
+#endif
+}
+
+} // namespace RecordLiveness
