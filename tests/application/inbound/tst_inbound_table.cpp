@@ -151,6 +151,10 @@ void TestInboundTable::initTestCase()
 {
     m_bed.programRows = true;
     QVERIFY(m_bed.start(QStringLiteral("table")));
+    // Closing the window minimises it without asking: the close prompt is
+    // the close tests' matter, and a prompt shown again would wait here.
+    m_bed.settings.strMainWindowWarn = QStringLiteral("1");
+    m_bed.settings.strCloseMainWindow = QStringLiteral("2");
     window();
     m_answerer = new ModalAnswerer;
     ProgramStarter::setCurrent(&m_starter);
