@@ -193,6 +193,7 @@ private slots:
     void thresholds_data();
     void thresholds();
     void savedPicture();
+    void ourLibraryEnrolsTheDrawnFace_data();
     void ourLibraryEnrolsTheDrawnFace();
 
 private:
@@ -572,12 +573,21 @@ void TestFaceEngine::savedPicture()
     UserSettingData::instance()->strUserDir.clear();
 }
 
-// Our face library on the synthetic camera's drawn face, as the demo runs
-// it: the enrolment scan sees the blink, then takes the face.
+void TestFaceEngine::ourLibraryEnrolsTheDrawnFace_data()
+{
+    QTest::addColumn<QString>("cameraSpec");
+    QTest::newRow("frames as fast as asked") << kCamera;
+    QTest::newRow("15 frames/s, the demo's camera")
+        << QStringLiteral("synthetic@15:Integrated Camera=generated");
+}
+
+// Our face library on the synthetic camera's drawn face: the enrolment scan
+// sees the blink, then takes the face.
 void TestFaceEngine::ourLibraryEnrolsTheDrawnFace()
 {
+    QFETCH(QString, cameraSpec);
     auto camera = std::make_shared<TestCameras::Record>();
-    TestCameras::install(kCamera, camera);
+    TestCameras::install(cameraSpec, camera);
     TovaneFaceDetect engine(std::make_unique<TovaneFaceDetectDLL>());
     engine.setModelDirectory(QStringLiteral(TOVANE_FACE_MODEL_DIR));
     QStringList events;

@@ -296,6 +296,7 @@ void TestFaceScanWindow::modelAbsentReportsAtOnce()
 void TestFaceScanWindow::modelPresentStartsTheScan()
 {
     QSignalSpy cameras(CFaceDetectMgr::instance(), &CFaceDetectMgr::signal_initCameraResult);
+    QSignalSpy results(window(), &ProgrammerFace::signal_faceCompareResult);
     auto *ring = part<CircleProgressBar>("faceCollectWidget");
     ring->setPixmap(QPixmap());
     const QImage empty = ring->grab().toImage();
@@ -309,6 +310,10 @@ void TestFaceScanWindow::modelPresentStartsTheScan()
     QCOMPARE(cameras.first().value(0).toBool(), true);
     window()->slot_close();
     waitScanEnd(QStringLiteral("slot_beginFaceDetectLogin() ") + kUser);
+    // A scan that took the face before the close sent its compare: its
+    // answer ends here, not in the next case.
+    if (m_log.count(QStringLiteral("Entry TovaneFaceDetect::TovaneFaceDetect_compareingroup")) > 0)
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 30000);
 }
 
 void TestFaceScanWindow::noCamera()
