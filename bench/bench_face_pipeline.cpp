@@ -6,19 +6,29 @@
 // frame grey, equalises it and runs the frontal face cascade with the same
 // parameters. OpenCV runs on one thread in both.
 //
-// Prints frames per second and process CPU time per frame of both and their
-// ratio, and the resident memory after 500 and after 5,000 steps.
-// Marks: CPU per frame at most 1.5 times the bare loop's; resident memory
+// Then the same steps as the face manager runs them: on its worker thread,
+// each preview handed across as a QImage to the manager, which makes the
+// QPixmap on the GUI thread and emits it; against the steps making their
+// pixmaps on the thread that runs them.
+//
+// Prints frames per second and process CPU time per frame of each and the
+// ratios, and the resident memory after 500 and after 5,000 steps.
+// Marks: CPU per frame at most 1.5 times the bare loop's; the relayed steps'
+// CPU per frame at most 1.25 times the in-thread steps'; resident memory
 // after 5,000 steps at most 8 MiB above that after 500.
 // Plain timed program; --smoke runs it briefly (the marks are not judged).
 #include "camera/camerabackend.h"
 #include "camera/syntheticface.h"
 #include "engine/tovanefacedetect.h"
 #include "library/tovanefacedetectdll.h"
+#include "manager/cfacedetectmgr.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QStringList>
+#include <QThread>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -26,6 +36,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <unistd.h>
 
@@ -88,16 +99,24 @@ struct Run
     double cpuPerFrame() const { return frames ? cpu / frames : 0; }
 };
 
+// What a step does with each preview it makes.
+using PreviewSink = std::function<void(int angle, int clarity, int bright, const QImage &)>;
+
 // One scan step on the engine; returns the frames it captured.
-int engineStep(TovaneFaceDetect &engine, IFaceLibrary &library)
+int engineStep(TovaneFaceDetect &engine, IFaceLibrary &library,
+               const PreviewSink &sink = PreviewSink())
 {
     int angle = 0, clarity = 0, bright = 0;
     QImage preview;
     cv::Mat frame;
     engine.TovaneFaceDetect_getFaceMat(angle, clarity, bright, preview, frame, false);
+    if (sink)
+        sink(angle, clarity, bright, preview);
     engine.TovaneFaceDetect_checkEyeStation(frame);
     const cv::Mat face
         = engine.TovaneFaceDetect_getFaceMat(angle, clarity, bright, preview, frame, true);
+    if (sink)
+        sink(angle, clarity, bright, preview);
     if (!face.empty()) {
         // As a scan does with its picture: the next capture starts over.
         library.FaceActionLiveReset();
@@ -110,7 +129,7 @@ int engineStep(TovaneFaceDetect &engine, IFaceLibrary &library)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const int steps = smoke ? 40 : 1000;
     const int memorySteps = smoke ? 100 : 5000;
@@ -174,6 +193,67 @@ int main(int argc, char *argv[])
     std::printf("CPU per frame ratio %.2f (mark 1.5); bare loop found a face on %d of %d frames\n",
                 cpuRatio, facesFound, bare.frames);
 
+    // The manager's relay: the steps on its worker thread, each preview across
+    // as a QImage; the manager makes the QPixmap here and emits it. The
+    // engine's models are the process's, so the relay runs the same engine
+    // there while this thread only takes the pixmaps.
+    CFaceDetectMgr *manager = CFaceDetectMgr::instance();
+    QObject faceThreadContext;
+    faceThreadContext.moveToThread(manager->workerThread());
+    int relayed = 0;
+    qint64 pixmapArea = 0;
+    QEventLoop relayLoop;
+    int relayTarget = -1;
+    QObject::connect(manager, &CFaceDetectMgr::signal_sendCatchImage, &app,
+                     [&](int, int, int, const QPixmap &picture, int) {
+                         pixmapArea += qint64(picture.width()) * picture.height();
+                         if (++relayed == relayTarget)
+                             relayLoop.quit();
+                     });
+    const PreviewSink acrossThreads = [manager](int angle, int clarity, int bright,
+                                                const QImage &preview) {
+        QMetaObject::invokeMethod(manager, "slot_sendCatchImage", Qt::QueuedConnection,
+                                  Q_ARG(int, angle), Q_ARG(int, clarity), Q_ARG(int, bright),
+                                  Q_ARG(QImage, preview), Q_ARG(int, 0));
+    };
+    const PreviewSink inThread = [&](int, int, int, const QImage &preview) {
+        const QPixmap picture = QPixmap::fromImage(preview);
+        ++relayed;
+        pixmapArea += qint64(picture.width()) * picture.height();
+    };
+    // The steps made here, their pixmaps too.
+    relayed = 0;
+    const Run local = timed(steps, [&] { return engineStep(engine, library, inThread); });
+    // The same steps on the worker thread; the time ends when the last
+    // pixmap has been emitted here.
+    relayed = 0;
+    Run across;
+    {
+        relayTarget = local.frames;
+        const double wall = wallMs();
+        const double cpu = processCpuMs();
+        QMetaObject::invokeMethod(&faceThreadContext, [&] {
+            for (int i = 0; i < steps; ++i)
+                engineStep(engine, library, acrossThreads);
+        });
+        relayLoop.exec();
+        across.frames = relayed;
+        across.wall = wallMs() - wall;
+        across.cpu = processCpuMs() - cpu;
+    }
+    const double relayRatio
+        = local.cpuPerFrame() > 0 ? across.cpuPerFrame() / local.cpuPerFrame() : 0;
+    std::printf("%-28s %8.1f frames/s  CPU %6.2f ms/frame\n", "steps, pixmaps in-thread",
+                local.framesPerSecond(), local.cpuPerFrame());
+    std::printf("%-28s %8.1f frames/s  CPU %6.2f ms/frame\n", "steps relayed to GUI thread",
+                across.framesPerSecond(), across.cpuPerFrame());
+    std::printf("relay CPU per frame ratio %.2f (mark 1.25); %lld pixel pixmaps made\n", relayRatio,
+                static_cast<long long>(pixmapArea));
+    // The face thread ends as at the application's quit.
+    manager->closeFaceDetectThread();
+    manager->workerThread()->quit();
+    manager->workerThread()->wait();
+
     timed(memoryBase - 10 - steps > 0 ? memoryBase - 10 - steps : 0,
           [&] { return engineStep(engine, library); });
     const long baseKb = residentKb();
@@ -183,7 +263,7 @@ int main(int argc, char *argv[])
     std::printf("resident memory: %ld KiB after %d steps, %ld KiB after %d (+%.2f MiB, mark 8)\n",
                 baseKb, memoryBase, endKb, memorySteps, growthMiB);
 
-    const bool within = cpuRatio <= 1.5 && growthMiB <= 8;
+    const bool within = cpuRatio <= 1.5 && relayRatio <= 1.25 && growthMiB <= 8;
     std::printf("%s\n", within ? "within the limits" : "OUTSIDE THE LIMITS");
     return smoke || within ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "engine/tovanefacedetect.h"
 #include "face/httpfacedetect.h"
 #include "httptestkit.h"
+#include "library/tovanefacedetectdll.h"
 #include "logprobe.h"
 #include "scriptedfacelibrary.h"
 #include "settings/usersettingdata.h"
@@ -192,6 +193,8 @@ private slots:
     void thresholds_data();
     void thresholds();
     void savedPicture();
+    void ourLibraryEnrolsTheDrawnFace_data();
+    void ourLibraryEnrolsTheDrawnFace();
 
 private:
     QUrl compareUrl() const { return QUrl(getUrlFrpmRecognitionCompareingroup()); }
@@ -568,6 +571,50 @@ void TestFaceEngine::savedPicture()
     QVERIFY2(!files.hasNext(), qPrintable(files.hasNext() ? files.next() : QString()));
     QTRY_VERIFY_WITH_TIMEOUT(scan.compareFinished(), 30000);
     UserSettingData::instance()->strUserDir.clear();
+}
+
+void TestFaceEngine::ourLibraryEnrolsTheDrawnFace_data()
+{
+    QTest::addColumn<QString>("cameraSpec");
+    QTest::newRow("frames as fast as asked") << kCamera;
+    QTest::newRow("15 frames/s, the demo's camera")
+        << QStringLiteral("synthetic@15:Integrated Camera=generated");
+}
+
+// Our face library on the synthetic camera's drawn face: the enrolment scan
+// sees the blink, then takes the face.
+void TestFaceEngine::ourLibraryEnrolsTheDrawnFace()
+{
+    QFETCH(QString, cameraSpec);
+    auto camera = std::make_shared<TestCameras::Record>();
+    TestCameras::install(cameraSpec, camera);
+    TovaneFaceDetect engine(std::make_unique<TovaneFaceDetectDLL>());
+    engine.setModelDirectory(QStringLiteral(TOVANE_FACE_MODEL_DIR));
+    QStringList events;
+    QImage picture;
+    int frames = 0;
+    connect(&engine, &TovaneFaceDetect::signal_sendCatchImage, this, [&frames] {
+        // The drawn face blinks every 30 frames: twenty blinks is a bound
+        // that only a scan unable to take the face reaches.
+        if (++frames == 600)
+            TovaneFaceDetect::stopScan();
+    });
+    connect(&engine, &TovaneFaceDetect::singal_checkEyeStation, this,
+            [&events] { events << QStringLiteral("eye"); });
+    connect(&engine, &TovaneFaceDetect::singal_capturePicture, this,
+            [&events] { events << QStringLiteral("capture"); });
+    connect(&engine, &TovaneFaceDetect::signal_faceUpdateFinished, this,
+            [&](bool ok, const QImage &face) {
+                events << QStringLiteral("update:%1").arg(ok);
+                picture = face;
+            });
+    engine.beginFaceDetectUpdate(QStringLiteral("u1"), QString(), false);
+    QVERIFY2(frames < 600, qPrintable(events.join(QLatin1Char(','))));
+    QCOMPARE(events, (QStringList { "eye", "capture", "update:1" }));
+    // The face with its margin, not the whole frame.
+    QVERIFY(picture.width() > 80 && picture.width() < 320);
+    QVERIFY(picture.height() > 80 && picture.height() < 240);
+    QVERIFY(!camera->open);
 }
 
 TOVANE_TEST_MAIN(TestFaceEngine, QGuiApplication)

@@ -1,50 +1,72 @@
 // The switch-enterprise dialog's face route as start-up sets it: the camera
 // names from the camera layer and the face manager reached through
-// FaceRouteAccess, used as the dialog uses it (requests invoked by name,
-// results connected by signature).
+// FaceRouteAccess. The dialog itself captures on the synthetic camera through
+// the real manager (the face library scripted), the compare and the password
+// check answered by the service stand-in, and ends in its relogin.
+#include "accounts/callluserinfodb.h"
 #include "camera/camerabackend.h"
+#include "changemulticompany.h"
+#include "ciconbuttonex.h"
 #include "constants/endpointregistry.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "engine/tovanefacedetect.h"
 #include "facerouteaccess.h"
 #include "facerouteinstaller.h"
 #include "httptestkit.h"
+#include "inputbox.h"
 #include "manager/cfacedetectmgr.h"
 #include "manager/cfacedetectthreadobject.h"
+#include "multicompanylistview.h"
+#include "records/account/loginuserinfo.h"
+#include "rsasupport/opensslkeys.h"
 #include "scriptedfacelibrary.h"
-#include "testmain.h"
+#include "webtestmain.h"
 
 #include <QApplication>
-#include <QPixmap>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
 #include <QThread>
 
 #include <opencv2/core.hpp>
 
 using namespace HttpTestKit;
 
-// What the dialog's side of the route receives.
-class RouteReceiver : public QObject
+namespace {
+
+const QString kMobile = QStringLiteral("13912345678");
+const QString kPassword = QStringLiteral("Group&Pw 7");
+
+MULTIPLEVCARD routeCard(const QString &name, const QString &code, const QString &employee,
+                        const QString &user)
 {
-    Q_OBJECT
+    MULTIPLEVCARD record;
+    record.companyName = name;
+    record.companyCode = code;
+    record.employeeCode = employee;
+    record.userId = user;
+    record.status = QStringLiteral("1");
+    record.activated = true;
+    record.mobile = kMobile;
+    return record;
+}
 
-public:
-    QStringList events;
-    QVariantList compare;
+// A form body's field, percent-decoded.
+QString routeFormField(const QByteArray &body, const QString &name)
+{
+    for (const QByteArray &pair : body.split('&')) {
+        if (pair.startsWith(name.toUtf8() + '='))
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(name.size() + 1)));
+    }
+    return QString();
+}
 
-public slots:
-    void cameraResult(bool ok) { events << QStringLiteral("camera:%1").arg(ok); }
-    void preview(int, int, int, QPixmap picture, int)
-    {
-        if (!picture.isNull() && !events.contains(QStringLiteral("preview")))
-            events << QStringLiteral("preview");
-    }
-    void eye(bool ok) { events << QStringLiteral("eye:%1").arg(ok); }
-    void capture(bool ok) { events << QStringLiteral("capture:%1").arg(ok); }
-    void compared(bool ok, int code, QString message, QString id, float confidence, float minimum)
-    {
-        compare = { ok, code, message, id, confidence, minimum };
-        events << QStringLiteral("compare:%1").arg(ok);
-    }
-};
+} // namespace
 
 class TestFaceRoute : public QObject
 {
@@ -55,16 +77,35 @@ private slots:
     void cleanupTestCase();
     void cameraNames_data();
     void cameraNames();
-    void faceScanThroughTheRoute();
+    void switchDialogFaceRoute();
 
 private:
+    QString page(ChangeMultiCompany *dialog) const
+    {
+        return dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))
+            ->currentWidget()
+            ->objectName();
+    }
+
     Environment m_environment;
+    LoginUserInfo m_account;
+    TestKeyPair m_keys;
 };
 
 void TestFaceRoute::initTestCase()
 {
     QString error;
     QVERIFY2(m_environment.start(&error), qPrintable(error));
+    m_environment.setEnvironmentType(2);
+    m_account.userId = QStringLiteral("u-cur");
+    m_account.companyCode = QStringLiteral("cur");
+    m_environment.context()->setLoginUserInfo(&m_account);
+    m_keys = OpenSslKeys::makeRsaPair(TestSupport::makeCaseDir(QStringLiteral("keys")),
+                                      QStringLiteral("route"), 1024, &error);
+    QVERIFY2(!m_keys.publicPem.isEmpty(), qPrintable(error));
+    QSettings ini(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("serviceKeys/rsaPublicKey"), m_keys.publicPem);
+    ini.sync();
     FaceRouteInstaller::install();
 }
 
@@ -76,6 +117,8 @@ void TestFaceRoute::cleanupTestCase()
         QVERIFY(thread->wait(10000));
     }
     CameraBackend::select(QString());
+    CAllUserInfoDB::closeDB();
+    m_environment.context()->setLoginUserInfo(nullptr);
 }
 
 void TestFaceRoute::cameraNames_data()
@@ -99,7 +142,11 @@ void TestFaceRoute::cameraNames()
     QCOMPARE(FaceRouteAccess::cameraNames(), names);
 }
 
-void TestFaceRoute::faceScanThroughTheRoute()
+// The group enterprise whose account last logged in here by face: the dialog
+// opens its face page, the scan runs on the synthetic camera through the
+// manager start-up hands it, the compare goes to the service, the password
+// confirms, and the dialog asks for the relogin.
+void TestFaceRoute::switchDialogFaceRoute()
 {
     QVERIFY(CameraBackend::select(QStringLiteral("synthetic:Integrated Camera=generated")));
     auto script = std::make_shared<ScriptedFaceLibrary::Script>();
@@ -113,33 +160,71 @@ void TestFaceRoute::faceScanThroughTheRoute()
             return FakeReply::json(R"({"status":0,"msg":"match","requestId":"r-5",)"
                                    R"("data":{"confidence":0.91}})");
         });
+    const QUrl verifyUrl(getUrlCenterMobileVerifyPassword());
+    m_environment.service().setReply(verifyUrl.host(), verifyUrl.path(),
+                                     FakeReply::json(R"({"code":"0"})"));
 
-    QObject *manager = FaceRouteAccess::faceManager();
-    QCOMPARE(manager, static_cast<QObject *>(CFaceDetectMgr::instance()));
-    RouteReceiver receiver;
-    QVERIFY(connect(manager, SIGNAL(signal_initCameraResult(bool)), &receiver,
-                    SLOT(cameraResult(bool)), Qt::QueuedConnection));
-    QVERIFY(connect(manager, SIGNAL(signal_sendCatchImage(int, int, int, QPixmap, int)), &receiver,
-                    SLOT(preview(int, int, int, QPixmap, int)), Qt::QueuedConnection));
-    QVERIFY(connect(manager, SIGNAL(singal_checkEyeStation(bool)), &receiver, SLOT(eye(bool)),
-                    Qt::QueuedConnection));
-    QVERIFY(connect(manager, SIGNAL(singal_capturePicture(bool)), &receiver, SLOT(capture(bool)),
-                    Qt::QueuedConnection));
-    QVERIFY(connect(manager,
-                    SIGNAL(sign_TovaneFaceDetect_compareingroupFinish(bool, int, QString, QString,
-                                                                      float, float)),
-                    &receiver, SLOT(compared(bool, int, QString, QString, float, float)),
-                    Qt::QueuedConnection));
-    QVERIFY(QMetaObject::invokeMethod(manager, "signal_beginFaceDetectLogin",
-                                      Q_ARG(QString, QStringLiteral("u1")),
-                                      Q_ARG(QString, QString()), Q_ARG(bool, false)));
-    QTRY_VERIFY_WITH_TIMEOUT(receiver.events.contains(QStringLiteral("compare:1")), 30000);
-    QCOMPARE(receiver.events,
-             (QStringList { "camera:1", "preview", "eye:1", "capture:1", "compare:1" }));
-    QCOMPARE(receiver.compare.value(3).toString(), QStringLiteral("r-5"));
-    QVERIFY(QMetaObject::invokeMethod(manager, "signal_closeFaceDetectThread"));
+    QVERIFY(CAllUserInfoDB::openDB());
+    QVERIFY(CAllUserInfoDB::saveUserInfoWithLoginType(QStringLiteral("kejt"), QStringLiteral("e3"),
+                                                      kMobile, QStringLiteral("u-grp"), 3));
+
+    QPointer<ChangeMultiCompany> dialog = new ChangeMultiCompany;
+    dialog->setCompanyList({ routeCard(QStringLiteral("Current Co"), QStringLiteral("cur"),
+                                       QStringLiteral("e0"), QStringLiteral("u-cur")),
+                             routeCard(QStringLiteral("Group Co"), QStringLiteral("kejt"),
+                                       QStringLiteral("e3"), QStringLiteral("u-grp")) });
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QSignalSpy relogins(dialog.data(), &ChangeMultiCompany::signal_relogin);
+    QSignalSpy frames(CFaceDetectMgr::instance(), &CFaceDetectMgr::signal_sendCatchImage);
+    QSignalSpy captures(CFaceDetectMgr::instance(), &CFaceDetectMgr::singal_capturePicture);
+
+    auto *list = dialog->findChild<MultiCompanyListView *>(QStringLiteral("listView"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(page(dialog), QStringLiteral("faceLoginPage"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnFaceDetect")),
+                      Qt::LeftButton);
+    QCOMPARE(page(dialog), QStringLiteral("faceDetectPage"));
+
+    // The manager's compare answer moves the dialog on to the password.
+    QTRY_COMPARE_WITH_TIMEOUT(page(dialog), QStringLiteral("facePasswdPage"), 30000);
+    QVERIFY(!frames.isEmpty());
+    QVERIFY(!frames.first().value(3).value<QPixmap>().isNull());
+    QCOMPARE(captures.size(), 1);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblFaceTip"))->text(),
+             ChangeMultiCompany::tr("enterPasswdConfirmInformation"));
+    const QList<FakeRequest> compares
+        = m_environment.service().requests(compareUrl.host(), compareUrl.path());
+    QCOMPARE(compares.size(), 1);
+
+    dialog->findChild<InputBox *>(QStringLiteral("facePasswdWidget"))
+        ->findChild<QLineEdit *>()
+        ->setText(kPassword);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnFaceLogin")),
+                      Qt::LeftButton);
+    QVERIFY(relogins.wait(15000));
+    QCOMPARE(relogins.first(),
+             (QVariantList { QStringLiteral("kejt"), QStringLiteral("u-grp"), kPassword }));
+    const FakeRequest check
+        = m_environment.service().requests(verifyUrl.host(), verifyUrl.path()).value(0);
+    QCOMPARE(routeFormField(check.body, QStringLiteral("user")), QStringLiteral("u-grp"));
+    QByteArray plain;
+    QString error;
+    QVERIFY2(OpenSslKeys::decrypt(m_keys.privatePath,
+                                  QByteArray::fromBase64(
+                                      routeFormField(check.body, QStringLiteral("password"))
+                                          .toLatin1()),
+                                  &plain, &error),
+             qPrintable(error));
+    QCOMPARE(plain, kPassword.toUtf8());
+
+    QTest::mouseClick(dialog->findChild<CIconButtonEx *>(QStringLiteral("btnClose"))
+                          ->findChild<QPushButton *>(),
+                      Qt::LeftButton);
+    QTRY_VERIFY(dialog.isNull());
 }
 
-TOVANE_TEST_MAIN(TestFaceRoute, QApplication)
+TOVANE_WEB_TEST_MAIN(TestFaceRoute)
 
 #include "tst_face_route.moc"

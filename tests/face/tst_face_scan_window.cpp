@@ -20,6 +20,7 @@
 #include "rsasupport/opensslkeys.h"
 #include "scan/programmerface.h"
 #include "scriptedfacelibrary.h"
+#include "vcardheadlabel.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
 
@@ -117,6 +118,8 @@ private slots:
     void hints();
     void compare_data();
     void compare();
+    void firstUseHead_data();
+    void firstUseHead();
     void emptyPassword();
     void refusedPassword_data();
     void refusedPassword();
@@ -126,6 +129,7 @@ private slots:
     void uploadFailureCloses();
     void eyeButton();
     void releaseAboveTheScreen();
+    void titleShowsWhole();
     void languageChange();
 
 private:
@@ -292,6 +296,7 @@ void TestFaceScanWindow::modelAbsentReportsAtOnce()
 void TestFaceScanWindow::modelPresentStartsTheScan()
 {
     QSignalSpy cameras(CFaceDetectMgr::instance(), &CFaceDetectMgr::signal_initCameraResult);
+    QSignalSpy results(window(), &ProgrammerFace::signal_faceCompareResult);
     auto *ring = part<CircleProgressBar>("faceCollectWidget");
     ring->setPixmap(QPixmap());
     const QImage empty = ring->grab().toImage();
@@ -305,6 +310,10 @@ void TestFaceScanWindow::modelPresentStartsTheScan()
     QCOMPARE(cameras.first().value(0).toBool(), true);
     window()->slot_close();
     waitScanEnd(QStringLiteral("slot_beginFaceDetectLogin() ") + kUser);
+    // A scan that took the face before the close sent its compare: its
+    // answer ends here, not in the next case.
+    if (m_log.count(QStringLiteral("Entry TovaneFaceDetect::TovaneFaceDetect_compareingroup")) > 0)
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 30000);
 }
 
 void TestFaceScanWindow::noCamera()
@@ -420,6 +429,43 @@ void TestFaceScanWindow::compare()
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.first(), (QVariantList { false, QString() }));
     }
+}
+
+void TestFaceScanWindow::firstUseHead_data()
+{
+    QTest::addColumn<bool>("pictureSaved");
+    QTest::newRow("the saved login's picture") << true;
+    QTest::newRow("its file gone: the default head") << false;
+}
+
+// The first-use page shows the head of the user's saved login row, or the
+// default head when that file is not there.
+void TestFaceScanWindow::firstUseHead()
+{
+    QFETCH(bool, pictureSaved);
+    const QString photo = DBLoginInfo::getLoginInfo(kUser).photoUrl;
+    QCOMPARE(photo, m_data.filePath(QStringLiteral("head.png")));
+    QFile::remove(photo);
+    if (pictureSaved) {
+        QImage head(64, 64, QImage::Format_RGB32);
+        head.fill(QColor(220, 20, 60));
+        QVERIFY(head.save(photo, "PNG"));
+    }
+    window()->showNormal();
+    toFirstUse();
+    auto *label = part<VcardHeadLabel>("label_logo_2");
+    const QImage shown = label->grab().toImage();
+    const QPoint centre(shown.width() / 2, shown.height() / 2);
+    if (pictureSaved) {
+        QCOMPARE(shown.pixelColor(centre), QColor(220, 20, 60));
+    } else {
+        VcardHeadLabel reference;
+        reference.resize(label->size());
+        reference.setHeadImage(QStringLiteral("Resources/images/FriendDetail/defaultHead.png"));
+        QCOMPARE(shown.pixelColor(centre), reference.grab().toImage().pixelColor(centre));
+        QVERIFY(shown.pixelColor(centre) != QColor(220, 20, 60));
+    }
+    QFile::remove(photo);
 }
 
 void TestFaceScanWindow::emptyPassword()
@@ -603,6 +649,20 @@ void TestFaceScanWindow::releaseAboveTheScreen()
     window()->move(available.left() + 50, available.bottom() + 20);
     QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
     QCOMPARE(window()->y(), available.bottom() - 5);
+}
+
+// Untranslated here, the title is its key, longer than the Chinese text the
+// label's 80 px were made for: it shows whole.
+void TestFaceScanWindow::titleShowsWhole()
+{
+    window()->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    auto *title = part<QLabel>("lblWidgetTitle");
+    QCOMPARE(title->text(), QObject::tr("codeMonkeyFaceIdentify"));
+    QVERIFY(title->width() >= 80);
+    QVERIFY2(title->width() >= title->fontMetrics().horizontalAdvance(title->text()),
+             qPrintable(QString::number(title->width())));
+    QVERIFY(title->geometry().right() < part<QWidget>("btnClose")->geometry().left());
 }
 
 void TestFaceScanWindow::languageChange()

@@ -107,6 +107,9 @@ void ProgrammerFace::applyLooks()
     ui->backWidget->setTitleHeight(44);
     ui->macMinMaxWidget->hide();
     ui->lblWidgetTitle->setText(QObject::tr("codeMonkeyFaceIdentify"));
+    // 80 px holds the Chinese title; a longer translation widens the label
+    // instead of being cut.
+    ui->lblWidgetTitle->setMaximumWidth(QWIDGETSIZE_MAX);
     ui->btnClose->setIconText(QString(QChar(0xE62C)), 12, 3);
     ui->btnClose->setNormalColor(QStringLiteral("#FFFFFF"));
     ui->btnClose->setToolTip(QObject::tr("close"));
