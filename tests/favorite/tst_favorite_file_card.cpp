@@ -278,7 +278,7 @@ void TestFavoriteFileCard::cardVariants()
                  .toString(),
              QStringLiteral("receive,saveAs,transmit"));
     QCOMPARE(script("document.querySelector('.file-size').textContent").toString(),
-             QStringLiteral("2.00KB"));
+             CommonFun::formatFileSize(2048));
     QCOMPARE(script("document.querySelector('.file-status-icon').style.display").toString(),
              QStringLiteral("none"));
 

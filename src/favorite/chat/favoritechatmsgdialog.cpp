@@ -169,6 +169,10 @@ void FavoriteChatMsgDialog::loadPage()
                 &FavoriteChatMsgDialog::slot_loadFinished);
         connect(ui->webEngineView, &QCefView::linkClicked, this,
                 &FavoriteChatMsgDialog::slot_openLink);
+        // A page the engine could not load at all (a missing file) reports an
+        // error instead of an end: a failed load as well.
+        connect(ui->webEngineView, &QCefChatView::loadError, this,
+                [this] { slot_loadFinished(false); });
     }
     installPage();
     ui->webEngineView->loadUrl(true, chatPageFileUrl(pagePath()));

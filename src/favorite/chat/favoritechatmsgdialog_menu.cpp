@@ -272,8 +272,14 @@ void FavoriteChatMsgDialog::showHtmlImg(QString imagePath, QString strResultHtml
     const QString imagesDir = QFileInfo(settings ? settings->strUserDir : QString())
                                   .absoluteFilePath()
         + QLatin1String("/index/images/");
+    // The page's serialised document leaves picture tags open; the collector
+    // reads each tag as one XML element.
+    static const QRegularExpression openPicture(QStringLiteral("(<img\\b[^>]*?)\\s*/?>"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString html = strResultHtml;
+    html.replace(openPicture, QStringLiteral("\\1/>"));
     QStringList pictures;
-    for (QString entry : CommonFun::collectMessageImagePaths(strResultHtml, false)) {
+    for (QString entry : CommonFun::collectMessageImagePaths(html, false)) {
         if (entry.contains(QLatin1String("loading.gif")) || entry.startsWith(imagesDir))
             continue;
         // The collector drops the file URL's scheme; the rest is still encoded.
