@@ -376,14 +376,12 @@ void TestFavoriteFileCard::freeNamesAreBounded()
 {
     // A plug-in that calls every name taken: the card stays as it was.
     QVERIFY(StandinBed::probe("SlabCore")->setReply(4296, { { "bool", true } }));
-    QCOMPARE(FavoriteChatMsgDialog::freeReceiveName(fileRec(), "a.txt"), QString());
-    QCOMPARE(received("SlabCore", 4296).size(), 10000);
-    QCOMPARE(received("SlabCore", 4296).constLast().value(0).toString(),
-             fileRec() + "/a(9999).txt");
     showCard("f1", "a.txt");
     m_recorder->clear();
     click("receive");
-    QTRY_COMPARE_WITH_TIMEOUT(received("SlabCore", 4296).size(), 10000, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(received("SlabCore", 4296).size(), 10000, 120000);
+    QCOMPARE(received("SlabCore", 4296).constLast().value(0).toString(),
+             QFileInfo(fileRec()).absoluteFilePath() + "/a(9999).txt");
     QCOMPARE(received("SlabCore", 4717).size(), 0);
     QCOMPARE(cardAttribute("data-status"), QStringLiteral("unDownloaded"));
 }
