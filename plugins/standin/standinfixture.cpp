@@ -212,6 +212,11 @@ bool StandinFixture::pollsPushFeed() const
     return m_section.value(QLatin1String("pushFeed")).toBool();
 }
 
+QJsonObject StandinFixture::fileTransfer() const
+{
+    return m_section.value(QLatin1String("fileTransfer")).toObject();
+}
+
 QString StandinFixture::chatId() const
 {
     const QString id = m_section.value(QLatin1String("chatId")).toString();

@@ -55,6 +55,9 @@ public:
     // "votes": the vote cards the panel's vote strip shows at first, each
     // {"id", "title", "launcher"}.
     QJsonArray votes() const;
+    // SlabCore's "fileTransfer": how it plays the file plug-in
+    // (StandinFileTransfer); empty when it does not.
+    QJsonObject fileTransfer() const;
     bool isSilent(int code) const;
     bool hasReply(int code) const;
     // The reply payload to `request`; a record reply allocates its record and

@@ -4,6 +4,7 @@
 #include "eventmanager.h"
 #include "pluginids.h"
 #include "standinchatpanel.h"
+#include "standinfiletransfer.h"
 #include "standinvotestrip.h"
 #include "standindecode.h"
 #include "standinlogin.h"
@@ -85,6 +86,11 @@ StandinPlugin::StandinPlugin()
         m_login = new StandinLogin(
             m_fixture.login(), m_fixture.afterLogin(),
             [this](int code, const QByteArray &payload) { postToMain(code, payload); }, this);
+    }
+    if (m_name == QLatin1String("SlabCore")) {
+        m_fileTransfer = new StandinFileTransfer(
+            m_name, [this](int code, const QByteArray &payload) { postToMain(code, payload); },
+            this);
     }
 }
 
@@ -392,6 +398,9 @@ void StandinPlugin::customEvent(QEvent *event)
         }
     }
     json.insert(QStringLiteral("freed"), freed);
+
+    if (m_fileTransfer)
+        m_fileTransfer->handle(e->code, e->payload);
 
     const bool silent = m_fixture.isSilent(e->code);
     if (silent)

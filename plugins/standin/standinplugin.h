@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class QNetworkAccessManager;
+class StandinFileTransfer;
 class StandinLogin;
 class QTimer;
 class StandinVoteStrip;
@@ -83,6 +84,8 @@ private:
     QPointer<QWidget> m_loginWindow;
     // SignInPanel with a "login" section: the login window that logs in.
     StandinLogin *m_login = nullptr;
+    // SlabCore: the file plug-in's downloads.
+    StandinFileTransfer *m_fileTransfer = nullptr;
     mutable QMutex m_mutex;
     QList<QJsonObject> m_received;
     // Record replies the plug-in keeps by the query contract: freed here.

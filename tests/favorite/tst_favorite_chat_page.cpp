@@ -3,8 +3,13 @@
 // mixed service message with present, fetched and failed pictures, its
 // dropped middle piece and mention line, chat pictures put in place or marked
 // failed, calls made before the page loaded, and the panel showing chat and
-// mixed favourites in it.
+// mixed favourites in it; the context menu's rules, copy and the clipboard,
+// saving a picture, the picture viewer's list, the links and a page that does
+// not load.
 #include "chat/favoritechatmsgdialog.h"
+#include "cmenuex.h"
+#include "core/shelllauncher.h"
+#include "dialogcloser.h"
 #include "fakeobjectstore.h"
 #include "favoritelisttestkit.h"
 #include "httptestkit.h"
@@ -13,16 +18,58 @@
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "records/feed/favoriteservicemixdata.h"
 #include "records/messages/messagedata.h"
+#include "settings/usersettingdata.h"
 #include "webpagewait.h"
 #include "webtestmain.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QFile>
 #include <QImage>
 #include <QPointer>
 #include <QUrl>
 
 using namespace FavoriteListTestKit;
+
+namespace {
+
+class ChatPageLauncher : public ShellLauncher
+{
+public:
+    bool openPath(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    bool showInFolder(const QString &path) override
+    {
+        shown << path;
+        return true;
+    }
+    bool openUrl(const QUrl &url) override
+    {
+        urls << url.toString();
+        return true;
+    }
+    QStringList opened;
+    QStringList shown;
+    QStringList urls;
+};
+
+QByteArray chatPageFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+} // namespace
 
 // Pages load slowly while many sanitizer tests share the machine.
 #define PAGE_TRY_COMPARE(actual, expected) WEB_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
@@ -44,8 +91,18 @@ private slots:
     void mixedServiceMessage();
     void chatPictures();
     void panelShowsChatAndMixedFavorites();
+    void menuRules_data();
+    void menuRules();
+    void copyAndClipboard();
+    void savePicture_data();
+    void savePicture();
+    void viewerList();
+    void links_data();
+    void links();
+    void pageThatDoesNotLoad();
 
 private:
+    void openMenu(const QString &pictureTag, const QString &selection);
     QVariant script(const QString &text);
     bool pageReady();
     QString fileUrl(const QString &path) const
@@ -287,6 +344,222 @@ void TestFavoriteChatPage::panelShowsChatAndMixedFavorites()
                  .contains("hello favourite"));
     delete panel;
     QVERIFY(!m_dialog);
+}
+
+void TestFavoriteChatPage::openMenu(const QString &pictureTag, const QString &selection)
+{
+    QVERIFY(QMetaObject::invokeMethod(m_dialog, "slot_htmlContextMenu", Q_ARG(QString, ""),
+                                      Q_ARG(QString, pictureTag), Q_ARG(QString, selection),
+                                      Q_ARG(QString, ""), Q_ARG(QString, ""), Q_ARG(QString, ""),
+                                      Q_ARG(int, 0)));
+    m_dialog->contextMenu()->hide();
+}
+
+void TestFavoriteChatPage::menuRules_data()
+{
+    QTest::addColumn<QString>("file"); // written in the picture folder; empty: none
+    QTest::addColumn<QString>("src"); // relative to the picture folder
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("picture"); // relative to the picture folder
+    QTest::newRow("picture") << "a b.png" << "a b.png" << "" << true << true << "a b.png";
+    QTest::newRow("thumbnail: the full picture")
+        << "full.png" << "full.png.256x256" << "" << true << true << "full.png";
+    QTest::newRow("burn after reading") << "burn_x.png" << "burn_x.png" << "" << false << false
+                                        << "burn_x.png";
+    QTest::newRow("missing") << "" << "gone.png" << "" << false << false << "gone.png";
+    QTest::newRow("selection") << "" << "" << "<b>x</b>" << true << false << "";
+    QTest::newRow("nothing") << "" << "" << "" << false << false << "";
+}
+
+void TestFavoriteChatPage::menuRules()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, src);
+    QFETCH(QString, selection);
+    QFETCH(bool, copy);
+    QFETCH(bool, save);
+    QFETCH(QString, picture);
+    const QString dir = QDir::cleanPath(QFileInfo(m_bed.favoritePicDir()).absoluteFilePath()) + "/";
+    if (!file.isEmpty())
+        writePicture(dir + file);
+    const QString tag = src.isEmpty()
+        ? QString()
+        : QStringLiteral("<img src=\"%1\"/>").arg(fileUrl(dir + src).toHtmlEscaped());
+    openMenu(tag, selection);
+    QCOMPARE(m_dialog->copyAction()->isEnabled(), copy);
+    QCOMPARE(m_dialog->saveAsAction()->isEnabled(), save);
+    QVERIFY(m_dialog->selectAllAction()->isEnabled());
+    QCOMPARE(m_dialog->pictureUnderMenu(), picture.isEmpty() ? QString() : dir + picture);
+}
+
+void TestFavoriteChatPage::copyAndClipboard()
+{
+    QVERIFY(pageReady());
+    // A picture without a selection: its HTML, the path escaped.
+    const QString path
+        = QDir::cleanPath(QFileInfo(m_bed.favoritePicDir()).absoluteFilePath()) + "/q\"p.png";
+    writePicture(path);
+    openMenu(QStringLiteral("<img src=\"%1\"/>").arg(fileUrl(path).toHtmlEscaped()), QString());
+    m_dialog->copyAction()->trigger();
+    QCOMPARE(QApplication::clipboard()->mimeData()->html(),
+             QStringLiteral("<img src=\"%1\"/>").arg(QString(path).replace("\"", "&quot;")));
+    QCOMPARE(m_dialog->pictureUnderMenu(), QString());
+
+    // The page's copy is rewritten with its HTML and its plain text.
+    auto *data = new QMimeData;
+    data->setHtml(QStringLiteral("<p>one <b>two</b></p>"));
+    QApplication::clipboard()->setMimeData(data);
+    QVERIFY(QMetaObject::invokeMethod(m_dialog, "slot_processClipboard"));
+    QCOMPARE(QApplication::clipboard()->mimeData()->text(), QStringLiteral("one two"));
+    QVERIFY(QApplication::clipboard()->mimeData()->html().contains("<b>two</b>"));
+
+    // Ctrl+C on the view copies; Escape and Backspace stop there.
+    QKeyEvent copyKey(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QVERIFY(m_dialog->eventFilter(m_dialog->view(), &copyKey));
+    QVERIFY(m_dialog->eventFilter(m_dialog->view(), &escape));
+    QVERIFY(!m_dialog->eventFilter(m_dialog->view(), &letter));
+}
+
+void TestFavoriteChatPage::savePicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // empty: a real PNG
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("identical");
+    QTest::newRow("GIF copied unchanged") << "a.gif" << QByteArray("GIF89a not really") << true
+                                          << true;
+    QTest::newRow("undecodable copied") << "b.png" << QByteArray("no picture") << true << true;
+    QTest::newRow("picture saved") << "c.png" << QByteArray() << true << false;
+    QTest::newRow("cancelled") << "d.png" << QByteArray() << false << false;
+}
+
+void TestFavoriteChatPage::savePicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, answer);
+    QFETCH(bool, identical);
+    const QString path = QFileInfo(m_bed.favoritePicDir()).absoluteFilePath() + "/" + name;
+    if (bytes.isEmpty()) {
+        writePicture(path, Qt::green);
+    } else {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const QString target = m_bed.userDir() + "/saved-" + name;
+    QVERIFY(!QFile::exists(target));
+    openMenu(QStringLiteral("<img src=\"%1\"/>").arg(fileUrl(path)), QString());
+    DialogCloser closer([&](QFileDialog *dialog) {
+        if (answer)
+            DialogCloser::choose(dialog, target);
+        else
+            dialog->reject();
+    });
+    m_dialog->saveAsAction()->trigger();
+    QCOMPARE(closer.seen(), 1);
+    if (!answer) {
+        QVERIFY(!QFile::exists(target));
+        return;
+    }
+    if (identical)
+        QCOMPARE(chatPageFileBytes(target), chatPageFileBytes(path));
+    else
+        QCOMPARE(QImage(target).pixelColor(1, 1), QColor(Qt::green));
+}
+
+void TestFavoriteChatPage::viewerList()
+{
+    m_bed.startBus();
+    QVERIFY(pageReady());
+    const QString pictures
+        = QDir::cleanPath(QFileInfo(m_bed.favoritePicDir()).absoluteFilePath()) + "/";
+    const QString received = QFileInfo(m_bed.userDir()).absoluteFilePath() + "/picRec/r 1.png";
+    writePicture(pictures + "f.png");
+    m_dialog->clearWeb();
+    // Chat pictures as the renderer writes them: src, type and style.
+    m_dialog->appendMessage(QStringLiteral("<img src=\"%1\" type=\"0\" style=\"\"/>"
+                                           "<img src=\"%2\" type=\"0\" style=\"\"/>")
+                                .arg(fileUrl(pictures + "f.png"), fileUrl(received)));
+    PAGE_TRY_VERIFY(script("document.querySelectorAll('#messages img').length").toInt() == 2);
+    QVERIFY(QMetaObject::invokeMethod(m_dialog, "slot_showImage",
+                                      Q_ARG(QString, pictures + "f.png"), Q_ARG(QString, "")));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!m_bed.received("TalkPanel", 4494).isEmpty(), 30000);
+    const QVariantList shown = m_bed.received("TalkPanel", 4494).first();
+    QCOMPARE(shown.value(0).toString(), pictures + "f.png");
+    QCOMPARE(shown.value(1).toStringList(),
+             (QStringList { pictures + "f.png",
+                            QFileInfo(m_bed.userDir()).absoluteFilePath() + "/picFavorite/r 1.png" }));
+}
+
+void TestFavoriteChatPage::links_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("url"); // handed to the desktop; empty: nothing
+    QTest::addColumn<QString>("opened"); // a local file opened, relative to the user folder
+    QTest::newRow("no scheme") << "web://urllink//www.a.test/x" << "http://www.a.test/x" << "";
+    // No "http://" in front; the address itself writes its scheme in lower case.
+    QTest::newRow("capital scheme kept") << "web://urllink//HTTPS://b.test/" << "https://b.test/"
+                                         << "";
+    QTest::newRow("plain https") << "https://c.test/p" << "https://c.test/p" << "";
+    QTest::newRow("other scheme refused") << "smb://host/share" << "" << "";
+    QTest::newRow("file scheme refused") << "file:///etc/passwd" << "" << "";
+    QTest::newRow("received file") << "filetransfer://urllink//%1/fileRec/in%20it.txt" << ""
+                                   << "fileRec/in it.txt";
+    QTest::newRow("file outside the folders")
+        << "filetransfer://urllink//%1/fileRec/../secret.txt" << "" << "";
+    QTest::newRow("folder outside the folders") << "dir://urllink///etc/passwd" << "" << "";
+}
+
+void TestFavoriteChatPage::links()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, url);
+    QFETCH(QString, opened);
+    const QString userDir = QFileInfo(m_bed.userDir()).absoluteFilePath();
+    QDir().mkpath(userDir + "/fileRec");
+    QFile(userDir + "/fileRec/in it.txt").open(QIODevice::WriteOnly);
+    QFile(userDir + "/secret.txt").open(QIODevice::WriteOnly);
+    ChatPageLauncher launcher;
+    ShellLauncher::setCurrent(&launcher);
+    if (link.contains("%1"))
+        link = link.arg(userDir);
+    QVERIFY(QMetaObject::invokeMethod(m_dialog, "slot_openLink", Q_ARG(QUrl, QUrl(link))));
+    ShellLauncher::setCurrent(nullptr);
+    QCOMPARE(launcher.urls, url.isEmpty() ? QStringList() : QStringList { url });
+    QCOMPARE(launcher.opened, opened.isEmpty() ? QStringList() : QStringList { userDir + "/" + opened });
+    QCOMPARE(launcher.shown, QStringList());
+}
+
+void TestFavoriteChatPage::pageThatDoesNotLoad()
+{
+    delete m_dialog.data();
+    // The user folder lies below a file: the page cannot be put there.
+    const QString blocker = m_bed.userDir() + "/blocker";
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const QString kept = UserSettingData::instance()->strUserDir;
+    UserSettingData::instance()->strUserDir = blocker + "/u1";
+    m_dialog = FavoriteChatMsgDialog::instance();
+    m_dialog->show();
+    // The engine reports a missing page late or not at all offscreen: the
+    // view's four failed loads are given to the dialog directly.
+    for (int failure = 1; failure <= 4; ++failure) {
+        QVERIFY(QMetaObject::invokeMethod(m_dialog, "slot_loadFinished", Q_ARG(bool, false)));
+        QCOMPARE(m_dialog->loadRetries(), qMin(failure, 3));
+    }
+    QCOMPARE(m_dialog->isPageLoaded(), false);
+    QCOMPARE(m_dialog->loadRetries(), 3);
+    // Clearing and re-skinning do nothing; a message waits for a load.
+    m_dialog->clearWeb();
+    m_dialog->applySkin();
+    QCOMPARE(m_dialog->loadRetries(), 3);
+    QCOMPARE(m_dialog->isPageLoaded(), false);
+    UserSettingData::instance()->strUserDir = kept;
 }
 
 TOVANE_WEB_TEST_MAIN(TestFavoriteChatPage)

@@ -1,5 +1,6 @@
-// The favourites' detail pages built so far: the chat-message page with a text
-// message and a mixed service message, and the link page loading and failed.
+// The favourites' detail pages: the chat-message page with a text message with
+// pictures and a mixed service message, the file card not downloaded,
+// downloading and downloaded, and the link page loading and failed.
 #include "gallery.h"
 
 #include "chat/favoritechatmsgdialog.h"
@@ -13,6 +14,9 @@
 #include "webfixtures.h"
 #include "webpagewait.h"
 
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
@@ -33,10 +37,30 @@ int shootChatPage(GalleryWriter &writer, const QString &userDir)
     FavoriteChatMsgDialog *chat = FavoriteChatMsgDialog::instance();
     chat->resize(560, 420);
     chat->show();
+    // Two pictures of the message, as the favourites' picture folder holds them.
+    QDir().mkpath(userDir + QStringLiteral("/picFavorite"));
+    QString pictures;
+    for (const QColor &colour : { QColor(0x34, 0xbb, 0x9c), QColor(0x24, 0x7e, 0xff) }) {
+        QImage picture(160, 100, QImage::Format_RGB32);
+        picture.fill(colour);
+        QPainter painter(&picture);
+        painter.setBrush(Qt::white);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(50, 40), 18, 18);
+        painter.drawPolygon(QPolygon({ QPoint(20, 95), QPoint(75, 50), QPoint(120, 95) }));
+        painter.end();
+        const QString path
+            = userDir + QStringLiteral("/picFavorite/%1.png").arg(colour.name().mid(1));
+        picture.save(path, "PNG");
+        pictures += QStringLiteral("<img src=\"%1\" onload=\"javascript:ImgInit(this);\"/>")
+                        .arg(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    }
     MessageData text;
     text.subtp = 1;
     text.body = QStringLiteral("下午三点在 3 楼开会，资料见 <a onfocus='this.blur()' "
-                               "href='web://urllink//www.tovane.test'>www.tovane.test</a>");
+                               "href='web://urllink//www.tovane.test'>www.tovane.test</a> "
+                               "<a onfocus='this.blur()' href='metion://urllink//u2'>@李娜</a><br/>")
+        + pictures;
     chat->showTextMessage(text);
     FavoriteServiceMixData mix;
     mix.title = QStringLiteral("本周值班安排");
@@ -48,10 +72,31 @@ int shootChatPage(GalleryWriter &writer, const QString &userDir)
     chat->showServiceMixMessage(mix);
     const bool loaded = WebPageWait::until([chat] { return chat->isPageLoaded(); }, 60000);
     WebPageWait::idle(800);
-    if (loaded)
+    if (loaded) {
         writer.save(chat, QStringLiteral("favoritechatmsgdialog-messages"));
-    else
+        // The file card in its three states.
+        MessageData file;
+        file.subtp = 21;
+        file.senderJid = QStringLiteral("u2");
+        file.fileId = QStringLiteral("gallery-file");
+        file.fileName = QStringLiteral("2026年第四季度销售报告.pdf");
+        file.fileSizeText = QStringLiteral("3481216");
+        chat->clearWeb();
+        chat->showFileMessage(file);
+        WebPageWait::idle(600);
+        writer.save(chat, QStringLiteral("favoritechatmsgdialog-file-undownloaded"));
+        chat->updateFavoriteFileStatus(QStringLiteral("downloading"), QString());
+        chat->updateFavoriteFileProgress(QStringLiteral("42"));
+        chat->updateFavoriteFileSpeed(QStringLiteral("1.2MB/S"));
+        WebPageWait::idle(600);
+        writer.save(chat, QStringLiteral("favoritechatmsgdialog-file-downloading"));
+        chat->updateFavoriteFileStatus(QStringLiteral("downloaded"),
+                                       userDir + QStringLiteral("/fileRec/") + file.fileName);
+        WebPageWait::idle(600);
+        writer.save(chat, QStringLiteral("favoritechatmsgdialog-file-downloaded"));
+    } else {
         std::fprintf(stderr, "gallery favoritepages: the chat page did not load\n");
+    }
     delete chat;
     context->setUserSettings(nullptr);
     context->setLoginUserInfo(nullptr);

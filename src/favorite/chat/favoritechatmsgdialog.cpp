@@ -1,10 +1,11 @@
 #include "chat/favoritechatmsgdialog.h"
 
+#include "cmenuex.h"
 #include "common/favoritehtmltemplate.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
-#include "core/shelllauncher.h"
 #include "downloads/favoriteservicepicdownload.h"
+#include "files/favoritefilemanager.h"
 #include "log/clogmanger.h"
 #include "qcefview/qcefchatview.h"
 #include "records/account/sysuidata.h"
@@ -13,6 +14,7 @@
 #include "settings/usersettingdata.h"
 #include "ui_favoritechatmsgdialog.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -93,15 +95,23 @@ FavoriteChatMsgDialog::FavoriteChatMsgDialog(QWidget *parent)
     m_loadRetries = 0;
     m_linkColour = computeLinkColour();
 
-    QCefChatView *view = ui->webEngineView;
-    connect(view, &QCefChatView::signal_downloadPic, this,
-            &FavoriteChatMsgDialog::slot_downloadPic);
-    // Calls made before the page loaded wait in the view for its document.
+    // No nested wait: calls made before the page loaded wait for it here.
     loadPage();
+    initContextMenu();
+    connectViewSignals();
+    FavoriteFileManager *files = FavoriteFileManager::instance();
+    connect(files, &FavoriteFileManager::signal_favoriteFileDownloadFinished, this,
+            &FavoriteChatMsgDialog::slot_favoriteFileDownlaodFinished);
+    connect(files, &FavoriteFileManager::signal_favoriteFileDownloadProgress, this,
+            &FavoriteChatMsgDialog::slot_favoriteFileDownloadProgress);
 }
 
 FavoriteChatMsgDialog::~FavoriteChatMsgDialog()
 {
+    delete m_saveAsAction;
+    delete m_selectAllAction;
+    delete m_copyAction;
+    delete m_menu;
     delete ui;
     if (chatDialogSlot() == this)
         chatDialogSlot() = nullptr;
@@ -119,20 +129,35 @@ QString FavoriteChatMsgDialog::pagePath()
     return QFileInfo(userDir + QLatin1String("/index/index.html")).absoluteFilePath();
 }
 
+// Writes `bytes` at `target` unless it holds them already.
+static bool installChatPageFile(const QByteArray &bytes, const QString &target)
+{
+    if (chatPageBytes(target) == bytes)
+        return true;
+    QDir().mkpath(QFileInfo(target).path());
+    QSaveFile file(target);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 bool FavoriteChatMsgDialog::installPage()
 {
-    const QByteArray page
-        = chatPageBytes(programResource(QStringLiteral("Resources/Html/index/index.html")));
+    const QString source = programResource(QStringLiteral("Resources/Html/index/index.html"));
+    const QByteArray page = chatPageBytes(source);
     if (page.isEmpty()) {
         IMLOG_ERROR << "FavoriteChatMsgDialog: the program's chat page is missing";
         return false;
     }
     const QString target = pagePath();
-    if (chatPageBytes(target) == page)
-        return true;
-    QDir().mkpath(QFileInfo(target).path());
-    QSaveFile file(target);
-    return file.open(QIODevice::WriteOnly) && file.write(page) == page.size() && file.commit();
+    bool installed = installChatPageFile(page, target);
+    // The page's pictures go with it.
+    const QDir images(QFileInfo(source).path() + QLatin1String("/images"));
+    const QString imagesTarget = QFileInfo(target).path() + QLatin1String("/images/");
+    for (const QFileInfo &picture : images.entryInfoList(QDir::Files)) {
+        installed = installChatPageFile(chatPageBytes(picture.absoluteFilePath()),
+                                        imagesTarget + picture.fileName())
+            && installed;
+    }
+    return installed;
 }
 
 void FavoriteChatMsgDialog::loadPage()
@@ -144,6 +169,10 @@ void FavoriteChatMsgDialog::loadPage()
                 &FavoriteChatMsgDialog::slot_loadFinished);
         connect(ui->webEngineView, &QCefView::linkClicked, this,
                 &FavoriteChatMsgDialog::slot_openLink);
+        // A page the engine could not load at all (a missing file) reports an
+        // error instead of an end: a failed load as well.
+        connect(ui->webEngineView, &QCefChatView::loadError, this,
+                [this] { slot_loadFinished(false); });
     }
     installPage();
     ui->webEngineView->loadUrl(true, chatPageFileUrl(pagePath()));
@@ -221,6 +250,11 @@ void FavoriteChatMsgDialog::clearWeb()
 {
     if (!m_loaded)
         return;
+    // Reports of a download started before the page was cleared are not shown.
+    m_followedFileId.clear();
+    m_downloadFileId.clear();
+    m_downloadPath.clear();
+    m_downloadSpeed.clear();
     runPageCall(QStringLiteral("clearWeb()"));
 }
 
@@ -397,22 +431,4 @@ void FavoriteChatMsgDialog::slot_downloadPic(QString, QString, QString picName, 
                                              QString, QString)
 {
     emit signal_downloadPicture(fileId, picName);
-}
-
-void FavoriteChatMsgDialog::slot_openLink(QUrl url)
-{
-    QString text = url.toString();
-    if (text.contains(QLatin1String("web://urllink//"))) {
-        text.remove(QStringLiteral("web://urllink//"));
-        text = text.trimmed();
-        if (!text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-            && !text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-            text.prepend(QLatin1String("http://"));
-        ShellLauncher::current()->openWebPage(QUrl(text, QUrl::TolerantMode));
-        return;
-    }
-    // Local files and folders open from the file card's operations; other
-    // schemes are not handed to the desktop.
-    if (!ShellLauncher::current()->openWebPage(url))
-        IMLOG_WARN << "FavoriteChatMsgDialog: link not opened: " << url.scheme();
 }

@@ -288,6 +288,9 @@ void FavoriteWidget::showChatMessage(const FavoriteData &favorite)
     m_chatDialog->clearWeb();
     if (message.subtp >= 1 && message.subtp <= 4)
         m_chatDialog->showTextMessage(message);
+    else if (message.subtp == 21 || message.subtp == 22 || message.subtp == 23
+             || message.subtp == 25)
+        m_chatDialog->showFileMessage(message);
 }
 
 void FavoriteWidget::showChatMsgPage()
