@@ -93,6 +93,7 @@ private:
 void TestMailAttachment::initTestCase()
 {
     m_context = installContext();
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("IMLog"))));
     m_log.bind(m_context.get(), m_home.filePath(QStringLiteral("IMLog/Debug.log")));
     m_settings.strNewConfigIni = m_home.filePath(QStringLiteral("user.ini"));
     CommonFun::setUserSettings(&m_settings);
@@ -181,8 +182,8 @@ void TestMailAttachment::nothingAskedForNothing()
     QCOMPARE(m_service.requests(kHost).size(), 0);
 }
 
-// Chosen in the dialog, fetched through a redirect to https, written in
-// place of the file that was there.
+// Chosen in the dialog, fetched through a redirect to https; a second
+// download replaces the file that was there.
 void TestMailAttachment::savedWhereTheUserSays()
 {
     const QByteArray bytes = attachmentBytes(300 * 1024);
@@ -191,11 +192,6 @@ void TestMailAttachment::savedWhereTheUserSays()
                                                             address(QStringLiteral("/store/7"), "https").toLatin1()));
     m_service.setReply(kHost, QStringLiteral("/store/7"), FakeReply().setBody(bytes));
     const QString path = target(QStringLiteral("chosen.pdf"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(kOld);
-    }
     DialogCloser closer([&](QFileDialog *dialog) { QVERIFY(DialogCloser::choose(dialog, path)); });
     m_container->slot_AttachmentDownLoad(QStringLiteral("report.pdf"), address(QStringLiteral("/att/7")));
     QCOMPARE(closer.seen(), 1);
@@ -204,6 +200,13 @@ void TestMailAttachment::savedWhereTheUserSays()
     QCOMPARE(readFile(path), bytes);
     QCOMPARE(folderFiles(), QStringList { QStringLiteral("chosen.pdf") });
     QCOMPARE(m_service.requests(kHost, QStringLiteral("/store/7")).size(), 1);
+
+    const QByteArray newer = attachmentBytes(1000).toHex();
+    m_service.setReply(kHost, QStringLiteral("/store/8"), FakeReply().setBody(newer));
+    m_container->startDownload(address(QStringLiteral("/store/8")), path);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_container->runningDownloads(), 0, kWait);
+    QCOMPARE(readFile(path), newer);
+    QCOMPARE(folderFiles(), QStringList { QStringLiteral("chosen.pdf") });
 }
 
 void TestMailAttachment::failuresLeaveTheOldFile_data()
@@ -294,8 +297,9 @@ void TestMailAttachment::closedMidDownloadLeavesNothing()
     }
     m_container->startDownload(address(QStringLiteral("/slow")), kept);
     m_container->startDownload(address(QStringLiteral("/slow")), target(QStringLiteral("new.bin")));
-    // Both have started writing.
-    WEB_TRY_COMPARE_WITH_TIMEOUT(folderFiles().size(), 3, kWait);
+    // Both are under way; their temporary files have no name in the folder
+    // (or one that goes with them).
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/slow")).size(), 2, kWait);
     m_container->show();
     m_container->slot_close();
     WEB_TRY_VERIFY_WITH_TIMEOUT(m_container.isNull(), kWait);

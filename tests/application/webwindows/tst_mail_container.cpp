@@ -76,18 +76,25 @@ TOVANE_CHILD_CASE(factorTwoContainers)
     for (int kind : { 0, 1, 2, 3, 4 }) {
         QPointer<CTovaneMailContainer> container = new CTovaneMailContainer(kind);
         container->show();
-        QTest::qWaitForWindowExposed(container);
+        if (!QTest::qWaitForWindowExposed(container))
+            return 1;
         const QSize start = container->size();
         // A drag of the bottom-right corner inwards: the mouse minimum,
         // s(1248) x s(680), is larger than the work area.
         const QPoint corner(container->width() - 2, container->height() - 2);
-        QTest::mouseMove(container, corner);
-        QTest::mousePress(container, Qt::LeftButton, Qt::NoModifier, corner);
+        QMouseEvent hover(QEvent::MouseMove, corner, container->mapToGlobal(corner), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(container, &hover);
+        QMouseEvent press(QEvent::MouseButtonPress, corner, container->mapToGlobal(corner),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(container, &press);
         const QPoint inside = corner - QPoint(400, 300);
         QMouseEvent drag(QEvent::MouseMove, inside, container->mapToGlobal(inside), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(container, &drag);
-        QTest::mouseRelease(container, Qt::LeftButton, Qt::NoModifier, inside);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, container->mapToGlobal(inside),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(container, &release);
         QCoreApplication::processEvents();
         std::printf("kind%d=%dx%d after=%dx%d\n", kind, start.width(), start.height(),
                     container->width(), container->height());

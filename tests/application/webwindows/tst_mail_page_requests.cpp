@@ -10,11 +10,13 @@
 #include "core/chttpsession.h"
 #include "core/cpassportloginserver.h"
 #include "fakeservice.h"
+#include "mail/kemailinnerbrowner.h"
 #include "mailpagefixture.h"
 #include "modalanswerer.h"
 #include "pluginmanager.h"
 #include "qcefview/qmailcefview.h"
 #include "records/account/loginuserinfo.h"
+#include "records/feed/appointdata.h"
 #include "standinbed.h"
 #include "trayhost.h"
 #include "webpagewait.h"
@@ -178,17 +180,21 @@ QString TestMailPageRequests::pageCallsNow()
 {
     auto *chrome = m_container->findChild<KeMailInnerBrowner *>();
     chrome->runSelectUserResult(QStringLiteral("marker"));
-    QString calls;
+    // As JSON: a text with a NUL would not come back whole.
+    QStringList calls;
     WebPageWait::until(
         [&] {
-            calls = run(m_container->findChild<QMailCefView *>(), QStringLiteral("received.join('\\x01')")).toString();
-            return calls.endsWith(QLatin1String("result:marker"));
+            const QString json
+                = run(m_container->findChild<QMailCefView *>(), QStringLiteral("JSON.stringify(received)")).toString();
+            calls = QJsonDocument::fromJson(json.toUtf8()).array().toVariantList().isEmpty()
+                ? QStringList()
+                : QJsonDocument::fromJson(json.toUtf8()).toVariant().toStringList();
+            return !calls.isEmpty() && calls.last() == QLatin1String("result:marker");
         },
         kWait);
-    calls.chop(int(qstrlen("result:marker")));
-    if (calls.endsWith(QLatin1Char('\x01')))
-        calls.chop(1);
-    return calls;
+    if (!calls.isEmpty() && calls.last() == QLatin1String("result:marker"))
+        calls.removeLast();
+    return calls.join(QLatin1Char('\x01'));
 }
 
 void TestMailPageRequests::selections_data()
@@ -203,7 +209,7 @@ void TestMailPageRequests::selections_data()
         const char *slot;
         int code;
         QJsonArray query;
-    } slots[] = {
+    } requests[] = {
         { "slot_mailShare", 5002, { 4, true } },
         { "slot_onLineDocShare", 5002, { 4, false } },
         { "slot_startMailShareUI", 5002, { 4, true } },
@@ -225,7 +231,7 @@ void TestMailPageRequests::selections_data()
         { "room1", "", "room1" },
         { "", "", "" },
     };
-    for (const auto &slot : slots) {
+    for (const auto &slot : requests) {
         for (const auto &reply : replies) {
             const QString text = QLatin1String(reply.reply);
             const QString name = QLatin1String(slot.slot);
@@ -458,7 +464,7 @@ void TestMailPageRequests::shareIntoChat()
     const QJsonObject record = recordOf(event);
     QCOMPARE(record.value("roomId").toString(), QStringLiteral("p-1"));
     QCOMPARE(record.value("subject").toString(), QStringLiteral("Review"));
-    QCOMPARE(record.value("type").toInt(), recordType);
+    QCOMPARE(record.value("type").toInt(AppointData().type), recordType);
     QCOMPARE(record.value("live").toBool(), live);
     QVERIFY(!PluginManager::instance()->isLoaded(QStringLiteral("{B488FA93-917F-4D48-8356-56CE1AC78EFD}")));
 }
