@@ -55,6 +55,9 @@ public:
     // "votes": the vote cards the panel's vote strip shows at first, each
     // {"id", "title", "launcher"}.
     QJsonArray votes() const;
+    // "calendarPage": the compact calendar TalkPanel's calendar link opens
+    // (event 4945, kind 4); the demo's page when the fixture names none.
+    QString calendarPage() const;
     bool isSilent(int code) const;
     bool hasReply(int code) const;
     // The reply payload to `request`; a record reply allocates its record and
