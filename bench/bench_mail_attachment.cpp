@@ -101,6 +101,7 @@ int main(int argc, char *argv[])
         return 1;
     store.install(&service);
     service.exportProxyEnvironment();
+    service.trustCaCertificate();
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     const QString objectId = store.putObject(attachment);
     const QUrl url(store.signedUrl(objectId));

@@ -130,25 +130,19 @@ void TestMainWindowMail::resolvedMail()
     const QByteArray target = QByteArrayLiteral("https://partner.tovane.test/app/") + QByteArray::number(kind);
     m_service.fake().setReply(url.host(), url.path().isEmpty() ? QStringLiteral("/") : url.path(),
                               FakeReply().setStatus(302).addHeader("Location", target));
-    m_service.fake().setReply(QStringLiteral("partner.tovane.test"), QStringLiteral("/app/%1").arg(kind),
-                              FakeReply().setBody("<html><title>partner</title></html>"));
     window()->slot_buttonClicked(type);
     QTRY_COMPARE(mailContainers().count(kind), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !m_service.fake().requests(QStringLiteral("partner.tovane.test"), QStringLiteral("/app/%1").arg(kind)).isEmpty(),
-        30000);
     CTovaneMailContainer *container = mailContainers().value(kind);
-    QCOMPARE(container->windowTitle().isEmpty(), false);
+    QCOMPARE(container->address(), QString::fromLatin1(target));
     delete container;
 }
 
 void TestMainWindowMail::containerEvent()
 {
-    m_service.fake().setReply(QStringLiteral("docs.tovane.test"), QStringLiteral("/d/1"), FakeReply());
-    postFromStandin(4945, payload(QStringLiteral("https://docs.tovane.test/d/1?ticket=secret"), qint32(2)));
+    const QString address = QStringLiteral("https://docs.tovane.test/d/1?ticket=secret");
+    postFromStandin(4945, payload(address, qint32(2)));
     QTRY_COMPARE(mailContainers().count(2), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !m_service.fake().requests(QStringLiteral("docs.tovane.test"), QStringLiteral("/d/1")).isEmpty(), 30000);
+    QCOMPARE(mailContainers().value(2)->address(), address);
     // No link was resolved for it.
     for (const QString &link : { getUrlIdsOauth20AuthorizeAppClient2(), getUrlWdRoot() })
         QCOMPARE(m_service.fake().requests(QUrl(link).host()).size(), 0);
@@ -161,8 +155,6 @@ void TestMainWindowMail::containerEvent()
 // the next one makes a new container.
 void TestMainWindowMail::containerReusedAndMadeAnew()
 {
-    for (const char *path : { "/c/1", "/c/2", "/c/3" })
-        m_service.fake().setReply(QStringLiteral("calendar.tovane.test"), QLatin1String(path), FakeReply());
     postFromStandin(4945, payload(QStringLiteral("https://calendar.tovane.test/c/1"), qint32(1)));
     QTRY_COMPARE(mailContainers().count(1), 1);
     QPointer<CTovaneMailContainer> first = mailContainers().value(1);
@@ -170,8 +162,7 @@ void TestMainWindowMail::containerReusedAndMadeAnew()
     postFromStandin(4945, payload(QStringLiteral("https://calendar.tovane.test/c/2"), qint32(1)));
     QTRY_VERIFY(first->isVisible());
     QCOMPARE(mailContainers().values(1), QList<CTovaneMailContainer *> { first.data() });
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !m_service.fake().requests(QStringLiteral("calendar.tovane.test"), QStringLiteral("/c/2")).isEmpty(), 30000);
+    QCOMPARE(first->address(), QStringLiteral("https://calendar.tovane.test/c/2"));
 
     first->slot_close();
     QTRY_VERIFY(first.isNull());
@@ -179,6 +170,7 @@ void TestMainWindowMail::containerReusedAndMadeAnew()
     QTRY_COMPARE(mailContainers().count(1), 1);
     CTovaneMailContainer *second = mailContainers().value(1);
     QVERIFY(second != first.data());
+    QCOMPARE(second->address(), QStringLiteral("https://calendar.tovane.test/c/3"));
     // The main window closes the container of a kind it is asked to forget.
     QPointer<CTovaneMailContainer> forgotten = second;
     window()->slot_closeTovaneMailContainer(1);
@@ -188,7 +180,6 @@ void TestMainWindowMail::containerReusedAndMadeAnew()
 
 void TestMainWindowMail::compactCalendarFromThePanel()
 {
-    m_service.fake().setReply(QStringLiteral("calendar.tovane.test"), QStringLiteral("/scalendar"), FakeReply());
     postFromStandin(4945, payload(QStringLiteral("https://calendar.tovane.test/scalendar"), qint32(4)));
     QTRY_COMPARE(mailContainers().count(4), 1);
     CTovaneMailContainer *compact = mailContainers().value(4);

@@ -42,6 +42,8 @@ public:
     void setEdgeCursor(int mask);
 
     int kind() const { return m_kind; }
+    // The last address given to openUrl.
+    QString address() const { return m_url; }
     bool isExpanded() const { return m_expanded; }
     // The downloads still running.
     int runningDownloads() const { return m_downloads.size(); }
