@@ -21,6 +21,11 @@ StandinChatPanel::StandinChatPanel(const QString &caption, QWidget *parent)
     m_emoticonButton->setFixedSize(32, 32);
     m_selection->setObjectName(QStringLiteral("emoticonSelection"));
     m_selection->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_calendarLink = new QPushButton(QStringLiteral("calendar"), this);
+    m_calendarLink->setObjectName(QStringLiteral("calendarLink"));
+    m_calendarLink->setFlat(true);
+    m_calendarLink->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_calendarLink, 0, Qt::AlignLeft);
 }
 
 QPoint StandinChatPanel::pickerPoint() const

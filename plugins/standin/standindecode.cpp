@@ -52,7 +52,8 @@ TEXT_FIELDS(CSChannelData, { "channelId", &CSChannelData::channelId },
             { "channelName", &CSChannelData::channelName })
 TEXT_FIELDS(AgentData, { "agentJid", &AgentData::agentJid }, { "name", &AgentData::name },
             { "channelId", &AgentData::channelId })
-TEXT_FIELDS(AppointData, { "preId", &AppointData::preId }, { "subject", &AppointData::subject })
+TEXT_FIELDS(AppointData, { "preId", &AppointData::preId }, { "subject", &AppointData::subject },
+            { "roomId", &AppointData::roomId }, { "creator", &AppointData::creator })
 TEXT_FIELDS(PresenceData, { "userId", &PresenceData::userId })
 TEXT_FIELDS(SysUIData, { "themeName", &SysUIData::themeName })
 TEXT_FIELDS(LoginConfigData, { "accountName", &LoginConfigData::accountName },
@@ -206,6 +207,31 @@ template<> void describeExtra(const DynamicVoteCard *record, QJsonObject *fields
 {
     if (record->sm)
         fields->insert(QStringLiteral("sm"), true);
+}
+
+// A shared booking's meeting type and live marker, when they differ from a
+// new record's.
+template<> void describeExtra(const AppointData *record, QJsonObject *fields)
+{
+    if (record->type != AppointData().type)
+        fields->insert(QStringLiteral("type"), record->type);
+    if (record->reservedFlag1)
+        fields->insert(QStringLiteral("live"), true);
+}
+
+template<> void fillExtra(AppointData *record, const QJsonObject &fields)
+{
+    record->type = fields.value(QLatin1String("type")).toInt(AppointData().type);
+    record->reservedFlag1 = fields.value(QLatin1String("live")).toBool();
+}
+
+// A started meeting's kind and participants, when set.
+template<> void describeExtra(const MeetingStartRecord *record, QJsonObject *fields)
+{
+    if (record->kind != 0)
+        fields->insert(QStringLiteral("kind"), record->kind);
+    if (!record->members.isEmpty())
+        fields->insert(QStringLiteral("members"), QJsonArray::fromStringList(record->members));
 }
 
 template<typename T> RecordKind plainKind(const char *name)

@@ -223,6 +223,12 @@ QString StandinFixture::chatId() const
     return id.isEmpty() ? QStringLiteral("standin-chat@tovane.test") : id;
 }
 
+QString StandinFixture::calendarPage() const
+{
+    const QString page = m_section.value(QLatin1String("calendarPage")).toString();
+    return page.isEmpty() ? QStringLiteral("https://calendar.prd.tovane.test/scalendar/compact.html") : page;
+}
+
 QJsonArray StandinFixture::votes() const
 {
     return m_section.value(QLatin1String("votes")).toArray();

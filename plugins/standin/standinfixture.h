@@ -58,6 +58,9 @@ public:
     // SlabCore's "fileTransfer": how it plays the file plug-in
     // (StandinFileTransfer); empty when it does not.
     QJsonObject fileTransfer() const;
+    // "calendarPage": the compact calendar TalkPanel's calendar link opens
+    // (event 4945, kind 4); the demo's page when the fixture names none.
+    QString calendarPage() const;
     bool isSilent(int code) const;
     bool hasReply(int code) const;
     // The reply payload to `request`; a record reply allocates its record and

@@ -167,6 +167,13 @@ QWidget *StandinPlugin::makeChatPanel(QWidget *parent)
         event->async = true;
         postAs(event);
     });
+    connect(panel->calendarLink(), &QPushButton::clicked, this, [this] {
+        // The compact calendar: the page's address and kind 4.
+        QByteArray payload;
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out << m_fixture.calendarPage() << qint32(4);
+        postToMain(4945, payload);
+    });
     auto *strip = makeVoteStrip(4709, true, panel);
     panel->layout()->addWidget(strip);
     connect(this, &StandinPlugin::eventRecorded, panel, [panel](const QJsonObject &event) {

@@ -4,6 +4,7 @@
 #include "appcenter/chttpgetthirdpartyreallink.h"
 #include "busrecorder.h"
 #include "constants/endpointregistry.h"
+#include "container/ctovanemailcontainer.h"
 #include "core/commonfun.h"
 #include "fakeservice.h"
 #include "innerbrowserwithnobtn.h"
@@ -32,6 +33,17 @@ QString text(const char *key)
     return QCoreApplication::translate("CMainWindowNew", key);
 }
 
+// The open containers by kind.
+QMultiMap<int, CTovaneMailContainer *> mailContainers()
+{
+    QMultiMap<int, CTovaneMailContainer *> found;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *container = qobject_cast<CTovaneMailContainer *>(top); container && container->isVisible())
+            found.insert(container->kind(), container);
+    }
+    return found;
+}
+
 QList<InnerBrowserWithNoBtn *> innerBrowsers()
 {
     QList<InnerBrowserWithNoBtn *> found;
@@ -55,25 +67,24 @@ private slots:
     void resolvedMail_data();
     void resolvedMail();
     void containerEvent();
+    void containerReusedAndMadeAnew();
+    void compactCalendarFromThePanel();
     void unresolvedLink_data();
     void unresolvedLink();
     void innerBrowserReused();
     void activityTipGoesAtTheFirstClick();
 
 private:
-    QStringList containers();
+    QStringList logTexts();
 
     MainWindowBed m_bed;
     Service m_service;
     LogCapture m_log;
 };
 
-QStringList TestMainWindowMail::containers()
+QStringList TestMainWindowMail::logTexts()
 {
-    return m_log.textsUpToNow([](const LogFileText::Entry &entry) {
-        return entry.message.contains(QLatin1String("CTovaneMailContainer")) ? entry.message
-                                                                           : QString();
-    }).filter(QRegularExpression(QStringLiteral(".+")));
+    return m_log.textsUpToNow([](const LogFileText::Entry &entry) { return entry.message; });
 }
 
 void TestMainWindowMail::initTestCase()
@@ -119,25 +130,62 @@ void TestMainWindowMail::resolvedMail()
     const QByteArray target = QByteArrayLiteral("https://partner.tovane.test/app/") + QByteArray::number(kind);
     m_service.fake().setReply(url.host(), url.path().isEmpty() ? QStringLiteral("/") : url.path(),
                               FakeReply().setStatus(302).addHeader("Location", target));
-    const int before = containers().size();
     window()->slot_buttonClicked(type);
-    QTRY_COMPARE(containers().size(), before + 1);
-    QCOMPARE(containers().last(), QStringLiteral("window not available: CTovaneMailContainer kind %1 %2")
-                                      .arg(kind)
-                                      .arg(QString::fromLatin1(target)));
+    QTRY_COMPARE(mailContainers().count(kind), 1);
+    CTovaneMailContainer *container = mailContainers().value(kind);
+    QCOMPARE(container->address(), QString::fromLatin1(target));
+    delete container;
 }
 
 void TestMainWindowMail::containerEvent()
 {
-    const int before = containers().size();
-    postFromStandin(4945, payload(QStringLiteral("https://docs.tovane.test/d/1?ticket=secret"), qint32(2)));
-    QTRY_COMPARE(containers().size(), before + 1);
-    // Straight to the container; the ticket is not written down.
-    QCOMPARE(containers().last(),
-             QStringLiteral("window not available: CTovaneMailContainer kind 2 https://docs.tovane.test/d/1"));
+    const QString address = QStringLiteral("https://docs.tovane.test/d/1?ticket=secret");
+    postFromStandin(4945, payload(address, qint32(2)));
+    QTRY_COMPARE(mailContainers().count(2), 1);
+    QCOMPARE(mailContainers().value(2)->address(), address);
     // No link was resolved for it.
     for (const QString &link : { getUrlIdsOauth20AuthorizeAppClient2(), getUrlWdRoot() })
         QCOMPARE(m_service.fake().requests(QUrl(link).host()).size(), 0);
+    // Nothing writes the ticket down.
+    QCOMPARE(logTexts().filter(QStringLiteral("secret")), QStringList());
+    delete mailContainers().value(2);
+}
+
+// A second address goes to the open container of its kind; after its close
+// the next one makes a new container.
+void TestMainWindowMail::containerReusedAndMadeAnew()
+{
+    postFromStandin(4945, payload(QStringLiteral("https://calendar.tovane.test/c/1"), qint32(1)));
+    QTRY_COMPARE(mailContainers().count(1), 1);
+    QPointer<CTovaneMailContainer> first = mailContainers().value(1);
+    first->hide();
+    postFromStandin(4945, payload(QStringLiteral("https://calendar.tovane.test/c/2"), qint32(1)));
+    QTRY_VERIFY(first->isVisible());
+    QCOMPARE(mailContainers().values(1), QList<CTovaneMailContainer *> { first.data() });
+    QCOMPARE(first->address(), QStringLiteral("https://calendar.tovane.test/c/2"));
+
+    first->slot_close();
+    QTRY_VERIFY(first.isNull());
+    postFromStandin(4945, payload(QStringLiteral("https://calendar.tovane.test/c/3"), qint32(1)));
+    QTRY_COMPARE(mailContainers().count(1), 1);
+    CTovaneMailContainer *second = mailContainers().value(1);
+    QVERIFY(second != first.data());
+    QCOMPARE(second->address(), QStringLiteral("https://calendar.tovane.test/c/3"));
+    // The main window closes the container of a kind it is asked to forget.
+    QPointer<CTovaneMailContainer> forgotten = second;
+    window()->slot_closeTovaneMailContainer(1);
+    QTRY_VERIFY(forgotten.isNull());
+    window()->slot_closeTovaneMailContainer(1);
+}
+
+void TestMainWindowMail::compactCalendarFromThePanel()
+{
+    postFromStandin(4945, payload(QStringLiteral("https://calendar.tovane.test/scalendar"), qint32(4)));
+    QTRY_COMPARE(mailContainers().count(4), 1);
+    CTovaneMailContainer *compact = mailContainers().value(4);
+    QCOMPARE(compact->width(), 532);
+    QVERIFY(compact->findChild<QWidget *>(QStringLiteral("btnMax"))->isHidden());
+    delete compact;
 }
 
 void TestMainWindowMail::unresolvedLink_data()
@@ -152,7 +200,7 @@ void TestMainWindowMail::unresolvedLink()
 {
     QFETCH(int, kind);
     QFETCH(QString, notice);
-    const int before = containers().size();
+    const int before = mailContainers().count(kind);
     // A link that cannot be resolved answers (false, "").
     auto *resolver = new CHttpGetThirdPartyRealLink;
     resolver->setProperty("type", kind);
@@ -164,7 +212,7 @@ void TestMainWindowMail::unresolvedLink()
     resolver->GetThirdPartyRealLink(QString(), false);
     QTRY_VERIFY(!seen.isEmpty());
     QVERIFY2(seen.contains(text(notice.toLatin1().constData())), qPrintable(seen));
-    QCOMPARE(containers().size(), before);
+    QCOMPARE(mailContainers().count(kind), before);
 }
 
 void TestMainWindowMail::innerBrowserReused()

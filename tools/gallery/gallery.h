@@ -70,3 +70,5 @@ int galleryFavorites(GalleryWriter &writer);
 int galleryUpgrade(GalleryWriter &writer);
 // The face scan window.
 int galleryFace(GalleryWriter &writer);
+// The mail, calendar and document container with its notices.
+int galleryMailContainer(GalleryWriter &writer);

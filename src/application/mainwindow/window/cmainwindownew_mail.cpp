@@ -6,11 +6,12 @@
 #include "basedialogex.h"
 #include "core/shelllauncher.h"
 #include "mainwindowlog.h"
-#include "missingwindow.h"
+#include "container/ctovanemailcontainer.h"
 #include "settings/userconfig.h"
 #include "tiplabel.h"
 #include "innerbrowserwithnobtn.h"
 
+#include <QPointer>
 #include <QUrl>
 
 void CMainWindowNew::openMailContainer(int kind, const QString &url)
@@ -22,18 +23,17 @@ void CMainWindowNew::openMailContainer(int kind, const QString &url)
         found = m_mailContainers.end();
     }
     if (found != m_mailContainers.end()) {
-        found.value()->showNormal();
-        found.value()->activateWindow();
-        return;
+        if (auto *container = qobject_cast<CTovaneMailContainer *>(found.value().data())) {
+            container->openUrl(url, kind);
+            return;
+        }
+        m_mailContainers.remove(kind);
     }
-    // The container (CTovaneMailContainer) is not part of the program yet.
-    // The link is named up to its path: its query carries the user's ticket.
-    const QUrl link(url);
-    MissingWindow::open(QStringLiteral("CTovaneMailContainer"),
-                        QStringLiteral("kind %1 %2")
-                            .arg(kind)
-                            .arg(link.toString(QUrl::RemoveQuery | QUrl::RemoveFragment
-                                               | QUrl::RemoveUserInfo)));
+    auto *container = new CTovaneMailContainer(kind);
+    connect(container, &CTovaneMailContainer::signal_close, this,
+            &CMainWindowNew::slot_closeTovaneMailContainer);
+    container->openUrl(url, kind);
+    m_mailContainers.insert(kind, container);
 }
 
 void CMainWindowNew::slot_closeTovaneMailContainer(int nType)
@@ -41,6 +41,8 @@ void CMainWindowNew::slot_closeTovaneMailContainer(int nType)
     const QPointer<QWidget> container = m_mailContainers.value(nType);
     if (!container)
         return;
+    // Already closing when the container itself reports its close: then
+    // this close does nothing.
     container->close();
     m_mailContainers.remove(nType);
 }

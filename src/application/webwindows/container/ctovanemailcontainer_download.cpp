@@ -1,0 +1,163 @@
+// Attachments a page hands the container: asked where to save, fetched into
+// a temporary file beside the target and put in its place only once
+// complete, so a failed or stopped download leaves an existing file as it was.
+#include "container/ctovanemailcontainer.h"
+
+#include "core/commonfun.h"
+#include "core/safebasename.h"
+#include "core/shelllauncher.h"
+#include "core/timeoutscale.h"
+#include "log/clogmanger.h"
+#include "settings/userconfig.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+// A download that receives nothing for this long fails.
+constexpr int kAttachmentIdleMs = 60000;
+
+bool isAttachmentAddress(const QUrl &url)
+{
+    return ShellLauncher::isWebAddress(url);
+}
+
+} // namespace
+
+QString CTovaneMailContainer::proposedFileName(const QString &resourceName)
+{
+    return safeBaseName(CommonFun::toValidFileName(resourceName));
+}
+
+QString CTovaneMailContainer::fileFilter(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix + QStringLiteral("(*.") + suffix + QLatin1Char(')');
+}
+
+void CTovaneMailContainer::slot_AttachmentDownLoad(QString strResourceName, QString strUrl)
+{
+    if (strUrl.isEmpty())
+        return;
+    const QUrl url(strUrl, QUrl::TolerantMode);
+    if (!isAttachmentAddress(url)) {
+        IMLOG_WARN << QStringLiteral("attachment download refused, scheme: ") + url.scheme();
+        return;
+    }
+    const QString directory = UserConfig::getDefaulOpenPathRecevieFilePath();
+    const QString fileName = proposedFileName(strResourceName);
+    const QString chosen = QFileDialog::getSaveFileName(
+        nullptr, QObject::tr("saveas"), directory + QLatin1Char('/') + fileName, fileFilter(fileName));
+    if (chosen.isEmpty())
+        return;
+    startDownload(strUrl, chosen);
+}
+
+void CTovaneMailContainer::startDownload(const QString &url, const QString &filePath)
+{
+    if (url.isEmpty() || filePath.isEmpty())
+        return;
+    const QUrl address(url, QUrl::TolerantMode);
+    if (!isAttachmentAddress(address)) {
+        IMLOG_WARN << QStringLiteral("attachment download refused, scheme: ") + address.scheme();
+        return;
+    }
+    auto *file = new QSaveFile(filePath);
+    if (!file->open(QIODevice::WriteOnly)) {
+        IMLOG_WARN << QStringLiteral("attachment download: cannot write ") + filePath + QStringLiteral(": ")
+                + file->errorString();
+        file->deleteLater();
+        return;
+    }
+
+    // Certificates are verified (the default configuration); redirects are
+    // followed only to web addresses.
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setTransferTimeout(TimeoutScale::scaled(kAttachmentIdleMs));
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl &target) {
+        if (isAttachmentAddress(target)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        IMLOG_WARN << QStringLiteral("attachment download: redirect refused, scheme: ") + target.scheme();
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::readyRead, this, &CTovaneMailContainer::slot_readyRead);
+    connect(reply, &QNetworkReply::finished, this, &CTovaneMailContainer::slot_downlaodFinished);
+    m_downloads.insert(reply, file);
+}
+
+void CTovaneMailContainer::slot_readyRead()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply || reply->error() != QNetworkReply::NoError)
+        return;
+    QSaveFile *file = m_downloads.value(reply);
+    if (!file)
+        return;
+    const QByteArray bytes = reply->readAll();
+    if (file->write(bytes) != bytes.size()) {
+        IMLOG_WARN << QStringLiteral("attachment download: cannot write ") + file->fileName()
+                + QStringLiteral(": ") + file->errorString();
+        reply->abort();
+    }
+}
+
+void CTovaneMailContainer::slot_downlaodFinished()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    bool keep = reply->error() == QNetworkReply::NoError;
+    if (keep) {
+        // The rest of the body, and a body shorter than the length the
+        // server declared, which some servers end with a plain close.
+        slot_readyRead();
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        QSaveFile *file = m_downloads.value(reply);
+        if (declared.isValid() && file && file->size() != declared.toLongLong())
+            keep = false;
+    }
+    if (!keep) {
+        IMLOG_DEBUG << QStringLiteral("attachment download failed httpcode = ")
+                + reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toString();
+    }
+    finishDownload(reply, keep);
+}
+
+void CTovaneMailContainer::finishDownload(QNetworkReply *reply, bool keep)
+{
+    QSaveFile *file = m_downloads.take(reply);
+    if (file) {
+        if (keep && !file->commit()) {
+            IMLOG_WARN << QStringLiteral("attachment download: cannot replace ") + file->fileName()
+                    + QStringLiteral(": ") + file->errorString();
+        }
+        // Without a commit the temporary file goes with the object.
+        if (!keep)
+            file->cancelWriting();
+        delete file;
+    }
+    reply->deleteLater();
+}
+
+void CTovaneMailContainer::abortDownloads()
+{
+    // The window goes: every running download stops and leaves nothing.
+    const QList<QNetworkReply *> replies = m_downloads.keys();
+    for (QNetworkReply *reply : replies) {
+        reply->disconnect(this);
+        reply->abort();
+        delete m_downloads.take(reply);
+        reply->deleteLater();
+    }
+}
