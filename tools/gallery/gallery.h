@@ -70,3 +70,6 @@ int galleryFavorites(GalleryWriter &writer);
 int galleryUpgrade(GalleryWriter &writer);
 // The face scan window.
 int galleryFace(GalleryWriter &writer);
+// Part of the favourite pages: the post page with each card kind and failed;
+// the user's folder is made under userDir.
+int galleryFavoritePostPage(GalleryWriter &writer, const QString &userDir);
