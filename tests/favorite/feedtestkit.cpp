@@ -136,7 +136,8 @@ bool FeedBed::start(QString *error)
             QJsonObject {
                 { "replies",
                   QJsonObject { { "4157", contacts }, { "4339", fetchedElsewhere } } } } } });
-    StandinBed::makePluginsDir(QStringLiteral("favorite-feed"), StandinBed::coreFiles());
+    StandinBed::makePluginsDir(QStringLiteral("favorite-feed"),
+                               StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll"));
     PluginManager::instance()->loadPlugin();
     m_recorder = new BusRecorder;
     m_recorder->watchPlugins();
@@ -197,6 +198,21 @@ void FeedBed::clearReceived()
     QCoreApplication::sendPostedEvents();
     if (m_recorder)
         m_recorder->clear();
+}
+
+void FeedBed::loadTalkPanel()
+{
+    PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
+    if (m_recorder)
+        m_recorder->watchPlugins();
+}
+
+QList<QPair<QString, QStringList>> FeedBed::viewerRequests() const
+{
+    QList<QPair<QString, QStringList>> requests;
+    for (const QVariantList &values : received(QStringLiteral("TalkPanel"), 4494))
+        requests.append({ values.value(0).toString(), values.value(1).toStringList() });
+    return requests;
 }
 
 QStringList FeedBed::downloadedObjects() const

@@ -85,6 +85,12 @@ public:
     // The object ids asked of the object store, in order.
     QStringList downloadedObjects() const;
 
+    // Loads the TalkPanel stand-in, which hosts the picture viewer, and
+    // records what it receives.
+    void loadTalkPanel();
+    // The (clicked picture, all pictures) of every viewer request (4494).
+    QList<QPair<QString, QStringList>> viewerRequests() const;
+
 private:
     std::unique_ptr<FavoriteListTestKit::Bed> m_base;
     BusRecorder *m_recorder = nullptr;

@@ -1,5 +1,7 @@
 #include "cmenuex.h"
 #include "controlstestkit.h"
+#include "dialogcloser.h"
+#include "fakeobjectstore.h"
 #include "core/shelllauncher.h"
 #include "downloads/favoritetransfers.h"
 #include "favoritelisttestkit.h"
@@ -7,10 +9,14 @@
 #include "feed/favoritedynamicmanager.h"
 #include "feedtestkit.h"
 #include "modalanswerer.h"
+#include "panel/favoritewidget.h"
 #include "panel/favoritewindowhost.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "qcefview/qfavordynamiccefview.h"
+#include "core/commonfun.h"
+#include "records/account/sysuidata.h"
+#include "records/feed/favoritedata.h"
 #include "testenvironment.h"
 #include "webpagewait.h"
 #include "webtestmain.h"
@@ -20,10 +26,15 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPointer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <memory>
 
 using namespace FeedTestKit;
@@ -119,6 +130,11 @@ private slots:
     void authorityNotice();
     void escapeDoesNotClose();
     void destructionStopsTheVideo();
+    void viewerGetsThePagePictures();
+    void pictureMenuSavesAs();
+    void skinColour_data();
+    void skinColour();
+    void panelShowsTheFavoritedPost();
 
 private:
     // A case folder holding the recording copy of the page (or none).
@@ -131,6 +147,8 @@ private:
     RecordingHost m_host;
     RecordingLauncher m_launcher;
     QString m_caseDir;
+    QPointer<FavoriteWidget> m_panel;
+    SysUIData m_skin;
 };
 
 void TestFavoriteFeedPage::init()
@@ -146,11 +164,14 @@ void TestFavoriteFeedPage::init()
         [](FavoriteDynamicPage::Reach) -> FavoriteDynamicPage * {
             return FavoriteDynamicDialog::instance();
         });
+    m_skin = CommonFun::getCurrentSkin();
     usePage(true);
 }
 
 void TestFavoriteFeedPage::cleanup()
 {
+    delete m_panel.data();
+    CommonFun::setCurrentSkin(m_skin);
     delete FavoriteDynamicDialog::existing();
     QTRY_COMPARE(FavoriteTransfers::instance()->inFlight(), 0);
     FavoriteWindowHost::setCurrent(nullptr);
@@ -589,6 +610,166 @@ void TestFavoriteFeedPage::destructionStopsTheVideo()
     delete FavoriteDynamicDialog::instance();
     QCOMPARE(m_host.asked, QStringList { QStringLiteral("stop") });
     QVERIFY(!FavoriteDynamicDialog::existing());
+}
+
+// A double click or "lookupOriginalPic" ends in the chat plug-in's picture
+// viewer with the page's double-click pictures that exist here.
+void TestFavoriteFeedPage::viewerGetsThePagePictures()
+{
+    m_bed->loadTalkPanel();
+    const QString dynamicDir = m_bed->base().dynamicDir();
+    writePicture(dynamicDir + QStringLiteral("/b.jpg"));
+    const QString html = QStringLiteral("<html><body>"
+                                        "<img title='双击查看原图' src='file:///x/b.jpg'>"
+                                        "<img title='双击查看原图' src='file:///x/gone.jpg'>"
+                                        "</body></html>");
+    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
+    dialog->showHtmlImg(QStringLiteral("file:///x/gone.jpg"), html);
+    const auto requests = m_bed->viewerRequests();
+    QCOMPARE(requests.size(), 1);
+    // The clicked address goes on as it was, even when its file is missing.
+    QCOMPARE(requests.first().first, QStringLiteral("file:///x/gone.jpg"));
+    QCOMPARE(requests.first().second,
+             QStringList { QDir(dynamicDir).absoluteFilePath(QStringLiteral("b.jpg")) });
+}
+
+// The picture menu's "saveas" saves what the page shows (its percent-encoded
+// file URL) where the user chooses; cancelled, nothing is written.
+void TestFavoriteFeedPage::pictureMenuSavesAs()
+{
+    const QString source = m_caseDir + QStringLiteral("/shown 图.png");
+    writePicture(source, 9, 7);
+    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
+    dialog->messageObject()->slot_showImageMenu(
+        QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded));
+    dialog->pictureMenu()->hide();
+    QAction *saveAs = dialog->pictureMenu()->actions().at(1);
+
+    const QStringList before = QDir(m_caseDir).entryList(QDir::Files);
+    {
+        DialogCloser closer([](QFileDialog *fileDialog) { fileDialog->reject(); });
+        emit dialog->pictureMenu()->triggered(saveAs);
+        QCOMPARE(closer.seen(), 1);
+    }
+    QCOMPARE(QDir(m_caseDir).entryList(QDir::Files), before);
+
+    const QString target = m_caseDir + QStringLiteral("/kept.png");
+    DialogCloser closer([&](QFileDialog *fileDialog) { DialogCloser::choose(fileDialog, target); });
+    emit dialog->pictureMenu()->triggered(saveAs);
+    QCOMPARE(closer.seen(), 1);
+    QCOMPARE(QImage(target).size(), QSize(9, 7));
+}
+
+void TestFavoriteFeedPage::skinColour_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("mainColour");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("green") << "ThemeGreen" << "#123456" << "#34BB9C";
+    QTest::newRow("grey") << "ThemeGrey" << "#123456" << "#34BB9C";
+    QTest::newRow("blue") << "ThemeBlue" << "#2E7BE6" << "#2E7BE6";
+    QTest::newRow("hostile") << "Custom" << "red');window.hacked=1;//" << "red');window.hacked=1;//";
+}
+
+void TestFavoriteFeedPage::skinColour()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, mainColour);
+    QFETCH(QString, shown);
+    SysUIData skin = m_skin;
+    skin.themeTitle = theme;
+    skin.color4 = mainColour;
+    CommonFun::setCurrentSkin(skin);
+    FavoriteDynamicDialog *dialog = loadedDialog();
+    QVERIFY(dialog->isPageLoaded());
+    dialog->changSkin();
+    WEB_TRY_COMPARE_WITH_TIMEOUT(pageCalls().size(), 1, wait());
+    QCOMPARE(pageCalls().first(), (QStringList { "changSkin", shown }));
+    QCOMPARE(run(QStringLiteral("String(window.hacked)")).toString(), QStringLiteral("undefined"));
+}
+
+// A favourited post opened in the favourites panel: the panel embeds the post
+// page, the post comes through the real templates, and its pictures arrive
+// from the object store afterwards. Before the page is embedded, the panel's
+// post calls reach nothing.
+void TestFavoriteFeedPage::panelShowsTheFavoritedPost()
+{
+    m_panel = FavoriteWidget::instance();
+    m_panel->resize(900, 560);
+    m_panel->show();
+    m_panel->showDynamicMessages(QStringLiteral("<p>early</p>"), QStringLiteral("p0"), true,
+                                 QString(), false);
+    m_panel->updateDynamicPhoto(QStringLiteral("file:///x/early.png"), QStringLiteral("early"));
+    m_panel->changeDialogSkin();
+    QVERIFY(!FavoriteDynamicDialog::existing());
+    QVERIFY(!m_panel->dynamicDialog());
+
+    m_bed->base().store().putObject(QStringLiteral("ph1"), pictureBytes(300, 300));
+    m_bed->base().store().putObject(QStringLiteral("ph2"), pictureBytes(300, 300));
+    FavoriteData favorite = FavoriteListTestKit::favoriteOf(FavoriteListTestKit::postItem(
+        31, QStringLiteral("Team walk <done> & \"tidy\""),
+        { QStringLiteral("ph1"), QStringLiteral("ph2") }));
+    m_panel->slot_openFavoriteDiag(favorite);
+    QCOMPARE(m_panel->detailPage(), 2);
+    FavoriteDynamicDialog *dialog = m_panel->dynamicDialog();
+    QVERIFY(dialog);
+    QCOMPARE(FavoriteDynamicDialog::existing(), dialog);
+    QVERIFY(m_panel->isAncestorOf(dialog));
+    QCOMPARE(favorite.getDynamicResponse()->statusId, QStringLiteral("31"));
+
+    WEB_TRY_VERIFY_WITH_TIMEOUT(dialog->isPageLoaded(), wait());
+    const QString postsText = QStringLiteral("document.getElementById('posts').textContent");
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
+        run(postsText).toString().contains(QStringLiteral("Team walk <done> & \"tidy\"")),
+        wait());
+    QCOMPARE(run(QStringLiteral("document.getElementById('posts').getAttribute('data-postid')"))
+                 .toString(),
+             QStringLiteral("31"));
+    // What the post shows holds no placeholder: those of the parts a post
+    // lacks (cards, address) stay, in parts that are hidden.
+    QCOMPARE(run(QStringLiteral("/@[A-Za-z_0-9]+@/.test(document.getElementById('posts')"
+                                ".innerText)"))
+                 .toBool(),
+             false);
+    QCOMPARE(run(QStringLiteral("document.querySelectorAll('#posts img[id=ph1], "
+                                "#posts img[id=ph2]').length"))
+                 .toInt(),
+             2);
+
+    // The missing pictures are fetched one per tick and replace the loading
+    // picture in the page.
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(QMetaObject::invokeMethod(m_bed->manager(), "slot_downPic",
+                                          Qt::DirectConnection));
+    for (const char *id : { "ph1", "ph2" }) {
+        const QString picture = QStringLiteral("document.getElementById('%1')").arg(id);
+        WEB_TRY_VERIFY_WITH_TIMEOUT(run(picture + QStringLiteral(".getAttribute('src')"))
+                                        .toString()
+                                        .endsWith(QLatin1String(id) + QStringLiteral(".jpg.256x256.jpg")),
+                                    wait());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(run(picture + QStringLiteral(".naturalWidth")).toInt() > 0,
+                                    wait());
+    }
+
+    // Embedded, the panel's calls reach the page.
+    const QString url = CommonFun::toFileUrl(m_bed->base().dynamicDir() + QStringLiteral("ph1.jpg.256x256.jpg"));
+    m_panel->updateDynamicPhoto(url, QStringLiteral("ph2"));
+    m_panel->changeDialogSkin();
+    m_panel->showDynamicMessages(QStringLiteral("<p id='later'>later</p>"), QStringLiteral("p9"),
+                                 true, QString(), false);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(
+        run(QStringLiteral("!!document.getElementById('later')")).toBool(), wait());
+    QList<QStringList> calls = pageCalls();
+    QVERIFY(calls.contains(QStringList { "updatePhoto", url, "ph2" }));
+    QVERIFY(std::any_of(calls.cbegin(), calls.cend(), [](const QStringList &call) {
+        return call.first() == QLatin1String("changSkin");
+    }));
+    QCOMPARE(calls.last(), (QStringList { "appendMessage", "p9", "<p id='later'>later</p>" }));
+
+    // The panel takes its post page with it.
+    delete m_panel.data();
+    QVERIFY(!FavoriteDynamicDialog::existing());
+    QCOMPARE(m_host.asked, QStringList { QStringLiteral("stop") });
 }
 
 TOVANE_WEB_TEST_MAIN(TestFavoriteFeedPage)

@@ -109,6 +109,9 @@ int galleryFavoritePages(GalleryWriter &writer)
 {
     QTemporaryDir scratch;
     const int chatFailures = shootChatPage(writer, scratch.filePath(QStringLiteral("u1")));
+    QTemporaryDir postScratch;
+    const int postFailures
+        = galleryFavoritePostPage(writer, postScratch.filePath(QStringLiteral("u1")));
     FavoriteUrlDialog *dialog = FavoriteUrlDialog::instance();
     dialog->resize(640, 420);
     QTemporaryDir folder;
@@ -124,5 +127,5 @@ int galleryFavoritePages(GalleryWriter &writer)
     dialog->slot_timeoutLoad();
     writer.save(dialog, QStringLiteral("favoriteurldialog-failed"));
     delete dialog;
-    return writer.failures() + chatFailures;
+    return writer.failures() + chatFailures + postFailures;
 }

@@ -72,3 +72,6 @@ int galleryUpgrade(GalleryWriter &writer);
 int galleryFace(GalleryWriter &writer);
 // The mail, calendar and document container with its notices.
 int galleryMailContainer(GalleryWriter &writer);
+// Part of the favourite pages: the post page with each card kind and failed;
+// the user's folder is made under userDir.
+int galleryFavoritePostPage(GalleryWriter &writer, const QString &userDir);

@@ -9,12 +9,15 @@
 #include "core/timeoutscale.h"
 #include "downloads/favoritedownloadpaths.h"
 #include "downloads/favoritetransfers.h"
+#include "feed/favoritedynamicdialog.h"
+#include "feed/favoritedynamicmanager.h"
 #include "link/favoriteurldialog.h"
 #include "list/favoritelistview.h"
 #include "log/clogmanger.h"
 #include "noticewidget.h"
 #include "panel/favoritewindowhost.h"
 #include "records/account/sysuidata.h"
+#include "records/feed/dynamicresponsedata.h"
 #include "records/feed/favoritechatdata.h"
 #include "records/feed/favoriteservicedata.h"
 #include "records/feed/favoriteservicemixdata.h"
@@ -97,6 +100,16 @@ FavoriteWidget::~FavoriteWidget()
         ui->layout_PicMsg->removeWidget(m_chatDialog);
         delete m_chatDialog;
         m_chatDialog = nullptr;
+    }
+    if (m_dynamicEmbedded) {
+        // The manager's renders and downloads find no page from here on.
+        FavoriteDynamicManager::instance()->setPageProvider(nullptr);
+        if (m_dynamicDialog) {
+            m_dynamicDialog->setParent(nullptr);
+            ui->layout_dynamic->removeWidget(m_dynamicDialog);
+            delete m_dynamicDialog.data();
+        }
+        m_dynamicDialog = nullptr;
     }
     if (m_urlEmbedded && m_urlDialog) {
         m_urlDialog->setParent(nullptr);
@@ -241,13 +254,18 @@ void FavoriteWidget::slot_openFavoriteDiag(FavoriteData &favoriteData)
         ui->btnForward->show();
         if (favoriteData.getChatData())
             showChatMessage(favoriteData);
+    } else if (kind == QLatin1String("dynamicMessage")) {
+        if (DynamicResponseData *post = favoriteData.getDynamicResponse()) {
+            showDynamicPage();
+            post->statusId = m_currentCode;
+            FavoriteDynamicManager::instance()->showDynamic(*post, false, false);
+        }
     } else if (kind == QLatin1String("webMessage")) {
         ui->btnForward->show();
         if (const FavoriteWebData *web = favoriteData.getWebData())
             showUrlPage(web->hlk);
     }
-    // The post page and the file card are not built yet: those keep the right
-    // pane as it is.
+    // The file card is not built yet: it keeps the right pane as it is.
 }
 
 int FavoriteWidget::detailPage() const
@@ -303,6 +321,53 @@ void FavoriteWidget::showChatMsgPage()
         connect(m_chatDialog, &FavoriteChatMsgDialog::signal_downloadPicture, this,
                 &FavoriteWidget::slot_downloadChatPicture);
     }
+}
+
+FavoriteDynamicDialog *FavoriteWidget::dynamicDialog() const
+{
+    return m_dynamicDialog;
+}
+
+void FavoriteWidget::showDynamicPage()
+{
+    ui->stackedWidget_2->setCurrentWidget(ui->dynamicPage);
+    // Embedded once; again only when the dialog has closed itself meanwhile.
+    if (m_dynamicEmbedded && m_dynamicDialog)
+        return;
+    m_dynamicDialog = FavoriteDynamicDialog::instance();
+    m_dynamicEmbedded = true;
+    embedDialog(m_dynamicDialog, ui->layout_dynamic);
+    // A render goes to the page only while it is embedded here; fetched
+    // pictures, comments and the authority notice make the dialog when
+    // there is none.
+    FavoriteDynamicManager::instance()->setPageProvider(
+        [](FavoriteDynamicPage::Reach reach) -> FavoriteDynamicPage * {
+            if (reach == FavoriteDynamicPage::Reach::CreateIfMissing)
+                return FavoriteDynamicDialog::instance();
+            const FavoriteWidget *panel = instanceSlot();
+            return panel && panel->m_dynamicEmbedded ? panel->m_dynamicDialog.data() : nullptr;
+        });
+}
+
+void FavoriteWidget::showDynamicMessages(const QString &html, const QString &postId, bool ok,
+                                         const QString &lastId, bool noAccess)
+{
+    if (m_dynamicEmbedded && m_dynamicDialog)
+        m_dynamicDialog->showDynamicResult(html, postId, ok, lastId, noAccess);
+}
+
+void FavoriteWidget::updateDynamicPhoto(const QString &url, const QString &name)
+{
+    if (m_dynamicEmbedded && m_dynamicDialog)
+        m_dynamicDialog->updatePhoto(url, name);
+}
+
+void FavoriteWidget::changeDialogSkin()
+{
+    if (m_chatEmbedded && m_chatDialog)
+        m_chatDialog->applySkin();
+    if (m_dynamicEmbedded && m_dynamicDialog)
+        m_dynamicDialog->changSkin();
 }
 
 void FavoriteWidget::slot_downloadChatPicture(QString strFileId, QString strFileName)

@@ -11,7 +11,10 @@
 class FavoriteListView;
 class FavoriteUrlDialog;
 class FavoriteChatMsgDialog;
+class FavoriteDynamicDialog;
 #include "records/account/sysuidata.h"
+
+#include <QPointer>
 
 namespace Ui {
 class favoriteWidget;
@@ -37,6 +40,14 @@ public:
     void refreshFavorite();
     void updateMaxButton();
     void retranslateTexts();
+    // The rendered post (the arguments of FavoriteDynamicDialog's
+    // showDynamicResult) and a fetched picture (its file URL and file name)
+    // for the post page; nothing until that page has been embedded.
+    void showDynamicMessages(const QString &html, const QString &postId, bool ok,
+                             const QString &lastId, bool noAccess);
+    void updateDynamicPhoto(const QString &url, const QString &name);
+    // The embedded pages follow the current skin.
+    void changeDialogSkin();
 
     // What tests and the gallery read.
     FavoriteListView *initListView() const;
@@ -49,6 +60,8 @@ public:
     FavoriteUrlDialog *urlDialog() const { return m_urlDialog; }
     // The embedded chat-message page; null until a message was opened.
     FavoriteChatMsgDialog *chatDialog() const { return m_chatDialog; }
+    // The embedded post page; null until a post was opened.
+    FavoriteDynamicDialog *dynamicDialog() const;
     // 0 the default picture, 1 the link page, 2 the post page, 3 the chat page.
     int detailPage() const;
 
@@ -88,6 +101,9 @@ private:
     // The chat-message page, its dialog embedded on first use.
     void showChatMsgPage();
     void showChatMessage(const FavoriteData &favorite);
+    // The post page, its dialog embedded on first use; from then on the feed
+    // post manager's renders and downloads reach it.
+    void showDynamicPage();
     void embedDialog(QWidget *dialog, QLayout *layout);
     void maximiseHost();
 
@@ -105,6 +121,9 @@ private:
     QString m_separatorStyle;
     FavoriteChatMsgDialog *m_chatDialog = nullptr;
     bool m_chatEmbedded = false;
+    // Guarded: the post dialog closes itself (delete-on-close).
+    QPointer<FavoriteDynamicDialog> m_dynamicDialog;
+    bool m_dynamicEmbedded = false;
     FavoriteUrlDialog *m_urlDialog = nullptr;
     bool m_urlEmbedded = false;
 };

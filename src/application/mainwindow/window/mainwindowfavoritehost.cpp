@@ -2,7 +2,18 @@
 
 #include "browser/cembedbrowser.h"
 #include "frameless/framelesswindowframe.h"
+#include "video/cvideowindow.h"
 #include "window/cmainwindownew.h"
+
+#include <QCoreApplication>
+
+MainWindowFavoriteHost::~MainWindowFavoriteHost()
+{
+    // A host that outlives the application leaves the window to the end of
+    // the process.
+    if (QCoreApplication::instance())
+        delete m_videoWindow.data();
+}
 
 bool MainWindowFavoriteHost::isMaxWindow() const
 {
@@ -35,4 +46,36 @@ void MainWindowFavoriteHost::openBrowserWindow(const QString &url)
     browser->move(position);
     browser->show();
     browser->activateWindow();
+}
+
+void MainWindowFavoriteHost::showDynamicPanel(const QString &userId)
+{
+    CMainWindowNew::instance()->showDynamicPanel(userId);
+}
+
+void MainWindowFavoriteHost::showDynamicTopic(const QString &topicId)
+{
+    CMainWindowNew::instance()->showDynamicTopic(topicId);
+}
+
+bool MainWindowFavoriteHost::playVideo(const QString &id, const QString &path, int quarterTurns)
+{
+    if (!m_videoWindow) {
+        m_videoWindow = new CVideoWindow;
+        m_videoWindow->setWindowTitle(QCoreApplication::translate("FavoriteDynamicDialog", "video"));
+    }
+    m_videoWindow->stop();
+    m_videoWindow->setVideo(id, path, quarterTurns, false);
+    if (!m_videoWindow->play())
+        return false;
+    m_videoWindow->startTimeUpdates();
+    m_videoWindow->raise();
+    m_videoWindow->show();
+    return true;
+}
+
+void MainWindowFavoriteHost::stopVideo()
+{
+    // Deleting the window stops its playback.
+    delete m_videoWindow.data();
 }
