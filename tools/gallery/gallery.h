@@ -70,3 +70,5 @@ int galleryFavorites(GalleryWriter &writer);
 int galleryUpgrade(GalleryWriter &writer);
 // The face scan window.
 int galleryFace(GalleryWriter &writer);
+// The festival button and the campaign page, loaded and failed.
+int galleryCampaign(GalleryWriter &writer);

@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     // The page windows show real pages: the engine's preparation comes first.
     if (argc > 1
         && (qstrcmp(argv[1], "webwindows") == 0 || qstrcmp(argv[1], "reminders") == 0
-            || qstrcmp(argv[1], "favoritepages") == 0))
+            || qstrcmp(argv[1], "favoritepages") == 0 || qstrcmp(argv[1], "campaign") == 0))
         CCefManager::prepareApplication();
     QApplication app(argc, argv);
     Platform::keepGraphicsDriversLoaded();
@@ -126,6 +126,8 @@ int main(int argc, char *argv[])
         failures = galleryFavoritePages(writer);
     } else if (area == QLatin1String("face")) {
         failures = galleryFace(writer);
+    } else if (area == QLatin1String("campaign")) {
+        failures = galleryCampaign(writer);
     } else {
         std::fprintf(stderr, "gallery: unknown area %s\n", qPrintable(area));
         failures = 1;
