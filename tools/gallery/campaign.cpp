@@ -68,6 +68,8 @@ int campaignPages(GalleryWriter &writer)
         const QColor seen = picture.pixelColor(4, 4);
         return seen.red() > 240 && seen.green() > 230 && seen.blue() > 200 && seen.blue() < 225;
     }, 30000);
+    // The answers' lines come with the page's next frames.
+    WebPageWait::idle(1000);
     if (!painted)
         return campaignFailed("the demo's campaign page did not paint its answers");
     writer.save(page, QStringLiteral("campaign-page-loaded"));

@@ -38,9 +38,9 @@ ProgrammersDayWebPage::ProgrammersDayWebPage(bool embedded, QWidget *parent)
     setAttribute(Qt::WA_MouseTracking);
     setWindowTitle(tr("ProgrammersDayWebPage"));
 
-    // The painted band covers the title bar: before the first layout the
-    // frame is as tall as a new child, which is the bar's height.
-    ui->bgWidget->setTitleHeight(ui->bgWidget->height());
+    // The painted band covers the title bar, 30 px. (The frame's own height
+    // is no measure here: the form has given it a size before any layout.)
+    ui->bgWidget->setTitleHeight(ui->titleWidget->minimumHeight());
     ui->bgWidget->setSkinData(CommonFun::getCurrentSkin());
 
     if (!m_embedded) {
