@@ -399,6 +399,10 @@ QVector<PageKind> buildRows()
                  names({ "slot_onOpenUrlClicked", "slot_onAgreeClicked", "slot_onRefuseClicked",
                          "slot_onScroll" }));
     rows << kind("", "QOpenInterfaceRD", {}, "", "", "openInterface", names({}));
+    // The campaign page: a face check and leaving it.
+    rows << kind("QProgrammersDay", "QProgrammersDayRD", { keyword("programmersDay") },
+                 "imJsInterface", "ProgrammersDay", "ProgrammersDay",
+                 names({ "startFaceCompare", "callbackToMoblieMethod" }));
     return rows;
 }
 

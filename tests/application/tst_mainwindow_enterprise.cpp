@@ -13,8 +13,15 @@
 #include "log/logfilewriter.h"
 #include "logsupport/logcapture.h"
 #include "mainwindowtestkit.h"
+#include "manager/cfacedetectmgr.h"
+#include "programmersday.h"
+#include "programmersdaywebpage.h"
+#include "programmersdaywebpagemanager.h"
+#include "qcefview/ccefmanager.h"
+#include "qcefview/qcefview.h"
 #include "records/account/loginconfigdata.h"
 #include "records/contacts/myprofiledata.h"
+#include "scan/programmerface.h"
 #include "settings/cmodifyconfigfile.h"
 #include "settings/userconfig.h"
 #include "testmain.h"
@@ -23,8 +30,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -124,6 +133,13 @@ void TestMainWindowEnterprise::initTestCase()
     m_service.trustCaCertificate();
     QVERIFY(m_bed.start(QStringLiteral("enterprise")));
     m_bed.context.setPassportLoginServer(&m_passport);
+    {
+        // The campaign page's browser reaches the stand-in too.
+        QSettings ini(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("type/agenttype"), QStringLiteral("1"));
+        ini.setValue(QStringLiteral("NetSetting1/ip"), QStringLiteral("127.0.0.1"));
+        ini.setValue(QStringLiteral("NetSetting1/port"), QString::number(m_service.port()));
+    }
     m_log.bind(&m_bed.context, TestSupport::makeCaseDir(QStringLiteral("log")) + "/Debug.log");
     const QUrl report = loginReportUrl();
     m_service.setReply(report.host(), report.path(), FakeReply().setJson("{\"code\":\"0\"}"));
@@ -141,6 +157,11 @@ void TestMainWindowEnterprise::init()
 
 void TestMainWindowEnterprise::cleanupTestCase()
 {
+    // The campaign page made the scan window and with it the face thread.
+    delete ProgrammerFace::instance();
+    QThread *faceThread = CFaceDetectMgr::instance()->workerThread();
+    faceThread->quit();
+    QVERIFY(faceThread->wait(10000));
     m_bed.stop();
     m_log.thread->stop();
     delete m_log.thread;
@@ -302,11 +323,56 @@ void TestMainWindowEnterprise::joinQuery()
 
 void TestMainWindowEnterprise::campaignPage()
 {
+    const QString first = QStringLiteral("http://imcenter.pre.tovane.test/programmersDay/index.html");
+    const QString second = QStringLiteral("http://imcenter.pre.tovane.test/programmersDay/2.html");
+    const QString page = QStringLiteral("<html><body>campaign</body></html>");
+    m_service.setReply(QUrl(first).host(), QUrl(first).path(), FakeReply().setBody(page.toUtf8()));
+    m_service.setReply(QUrl(second).host(), QUrl(second).path(), FakeReply().setBody(page.toUtf8()));
+    const auto addressOf = [](ProgrammersDayWebPage *window) {
+        return window->findChild<QCefView *>(QStringLiteral("webEngineView"))->url();
+    };
     const int before = warningCount();
-    postFromStandin(4862, payload(QStringLiteral("Programmers' day"), QStringLiteral("https://x.test/")));
-    QCOMPARE(warningsSince(before),
-             QStringList { "window not available: ProgrammersDayWebPageManager Programmers' day" });
+    ProgrammersDayWebPageManager *manager = ProgrammersDayWebPageManager::instance();
+    QVERIFY(!manager->page());
+
+    // 4862 makes the page once and shows it.
+    postFromStandin(4862, payload(QStringLiteral("Programmers' day"), first));
+    QTRY_VERIFY(manager->page() && manager->page()->isVisible());
+    QPointer<ProgrammersDayWebPage> opened(manager->page());
+    QCOMPARE(opened->windowTitle(), QStringLiteral("Programmers' day"));
+    QTRY_COMPARE_WITH_TIMEOUT(addressOf(opened), first, 30000);
+
+    // Another announcement only brings it back; it keeps its address and title.
+    opened->showMinimized();
+    QTRY_VERIFY(opened->isMinimized());
+    postFromStandin(4862, payload(QStringLiteral("Other"), second));
+    QTRY_VERIFY(!opened->isMinimized());
+    QCOMPARE(manager->page(), opened.data());
+    QCOMPARE(opened->windowTitle(), QStringLiteral("Programmers' day"));
+    QCOMPARE(addressOf(opened), first);
+
+    // The festival button's click does the same.
+    window()->slot_showFestivalIcon(QStringLiteral("Festival"), second, QStringLiteral("icon.png"));
+    auto *festival = window()->findChild<ProgrammersDay *>();
+    QVERIFY(festival);
+    QTest::mouseClick(festival, Qt::LeftButton);
+    QCOMPARE(manager->page(), opened.data());
+    QCOMPARE(addressOf(opened), first);
+
+    // Once closed with its button, the next click makes a new page.
+    opened->slot_close();
+    QTRY_VERIFY(opened.isNull());
+    QVERIFY(!manager->page());
+    QTest::mouseClick(festival, Qt::LeftButton);
+    QTRY_VERIFY(manager->page() && manager->page()->isVisible());
+    QCOMPARE(manager->page()->windowTitle(), QStringLiteral("Festival"));
+    QTRY_COMPARE_WITH_TIMEOUT(addressOf(manager->page()), second, 30000);
+    QPointer<ProgrammersDayWebPage> next(manager->page());
+    next->slot_close();
+    QTRY_VERIFY(next.isNull());
+    QCOMPARE(warningsSince(before), QStringList());
 }
 
-TOVANE_TEST_MAIN_PREPARED(TestMainWindowEnterprise, QApplication, TestSupport::TrayHost::start())
+TOVANE_TEST_MAIN_PREPARED(TestMainWindowEnterprise, QApplication,
+                          (CCefManager::prepareApplication(), TestSupport::TrayHost::start()))
 #include "tst_mainwindow_enterprise.moc"

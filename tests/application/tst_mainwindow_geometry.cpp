@@ -10,6 +10,7 @@
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
 #include "mainwindowtestkit.h"
+#include "programmersday.h"
 #include "records/messages/messagedata.h"
 #include "standinbed.h"
 #include "standinprobe.h"
@@ -530,22 +531,50 @@ void TestMainWindowGeometry::shake()
 
 void TestMainWindowGeometry::festivalIcon()
 {
+    const auto festivals = [] { return window()->findChildren<ProgrammersDay *>(); };
     const int before = warnings(m_log).size();
+    // Without an address or an icon there is no button.
     window()->slot_showFestivalIcon(QStringLiteral("title"), QStringLiteral("https://x.test/"),
                                     QString());
-    QCOMPARE(warnings(m_log).size(), before);
+    window()->slot_showFestivalIcon(QStringLiteral("title"), QString(), QStringLiteral("icon.png"));
+    QVERIFY(festivals().isEmpty());
+    // Made once, near the bottom-right corner; a second announcement changes nothing.
     window()->slot_showFestivalIcon(QStringLiteral("title"), QStringLiteral("https://x.test/"),
                                     QStringLiteral("icon.png"));
-    window()->slot_showFestivalIcon(QStringLiteral("title"), QStringLiteral("https://x.test/"),
+    window()->slot_showFestivalIcon(QStringLiteral("other"), QStringLiteral("https://y.test/"),
                                     QStringLiteral("icon.png"));
-    const QStringList logged = warnings(m_log).mid(before);
-    QCOMPARE(logged.size(), 1);
-    QVERIFY2(logged.first().contains(QLatin1String("ProgrammersDay")), qPrintable(logged.first()));
-    // The festival window is missing: a drag moves the main window alone.
+    QCOMPARE(festivals().size(), 1);
+    ProgrammersDay *festival = festivals().first();
+    QVERIFY(festival->isVisible());
+    QCOMPARE(festival->pos(), QPoint(500 + 890 - 100 - 50, 200 + 700 - 112 - 50));
+    QCOMPARE(warnings(m_log).mid(before), QStringList());
+
+    // A drag of the main window takes it along.
     mouseToWindow(QEvent::MouseButtonPress, QPoint(400, 300), Qt::LeftButton, Qt::LeftButton);
     mouseToWindowAtGlobal(QEvent::MouseMove, window()->mapToGlobal(QPoint(450, 300)),
                           Qt::NoButton, Qt::LeftButton);
+    mouseToWindowAtGlobal(QEvent::MouseButtonRelease, window()->mapToGlobal(QPoint(400, 300)),
+                          Qt::LeftButton, Qt::NoButton);
     QCOMPARE(window()->pos(), QPoint(550, 200));
+    QCOMPARE(festival->pos(), QPoint(1290, 738));
+
+    // A resize through the rubber band: it keeps its distances to the right
+    // and bottom edges, the nearer ones.
+    const QPoint grip(889, 699);
+    mouseToWindow(QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
+    mouseToWindow(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    mouseToWindowAtGlobal(QEvent::MouseMove, QPoint(1550, 950), Qt::NoButton, Qt::LeftButton);
+    mouseToWindowAtGlobal(QEvent::MouseButtonRelease, QPoint(1550, 950), Qt::LeftButton,
+                          Qt::NoButton);
+    QTRY_COMPARE(window()->geometry(), QRect(550, 200, 1000, 750));
+    QTRY_COMPARE(festival->pos(), QPoint(1400, 788));
+    // Maximising and restoring bring it back to the same place.
+    window()->maxMainWindow();
+    QTRY_COMPARE(window()->geometry(), maximisedRect());
+    window()->maxMainWindow();
+    QTRY_COMPARE(window()->geometry(), QRect(550, 200, 1000, 750));
+    QTRY_COMPARE(festival->pos(), QPoint(1400, 788));
+    QCOMPARE(festivals().size(), 1);
 }
 
 void TestMainWindowGeometry::rowsFromPlugins()

@@ -98,6 +98,7 @@ const QStringList kServicePaths {
     "/res/schedule/index/index.html",
     "/res/host.html",
     "/res/plain.html",
+    "/activity/programmersDay/index.html",
 };
 
 } // namespace
@@ -208,6 +209,8 @@ void TestPageKinds::familyPagesShowTheirObjects_data()
         "slot_debug", "VideoChat");
     add("portal", portalUrl("/ewpMobile/index.html"), "imJsInterface", "QWebTabInner",
         "getAuthList", "WebTab");
+    add("campaign", serviceUrl("/activity/programmersDay/index.html"), "imJsInterface",
+        "QProgrammersDay", "callbackToMoblieMethod", "ProgrammersDay");
 }
 
 void TestPageKinds::familyPagesShowTheirObjects()

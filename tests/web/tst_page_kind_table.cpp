@@ -94,6 +94,8 @@ void TestPageKindTable::rowsInCreationOrder_data()
     add(20, "QMyUpcoming", "QMyUpcomingRD", "imJsInterface", "imJsInterface", "nosey", 4,
         "slot_onOpenUrlClicked", "slot_onScroll");
     add(21, "", "QOpenInterfaceRD", "", "", "openInterface", 0, "", "");
+    add(22, "QProgrammersDay", "QProgrammersDayRD", "imJsInterface", "ProgrammersDay",
+        "ProgrammersDay", 2, "startFaceCompare", "callbackToMoblieMethod");
 }
 
 void TestPageKindTable::rowsInCreationOrder()
@@ -108,7 +110,7 @@ void TestPageKindTable::rowsInCreationOrder()
     QFETCH(QString, first);
     QFETCH(QString, last);
     const QVector<PageKind> &rows = PageKindTable::rows();
-    QCOMPARE(rows.size(), 22);
+    QCOMPARE(rows.size(), 23);
     const PageKind &kind = rows.at(index);
     QCOMPARE(kind.clientName, client);
     QCOMPARE(kind.delegateName, delegate);
@@ -164,6 +166,7 @@ void TestPageKindTable::pageTest_data()
         { "QCaptchaPlatform", "/res/CaptchaPlatformIndex.html" },
         { "QLiveQAMsg", "/res/LiveQAmsgIndex.html" },
         { "QMyUpcoming", "/res/index/MyUpcomingIndex.html" },
+        { "QProgrammersDay", "/activity/programmersDay/index.html" },
     };
     for (const auto &page : pages) {
         const QString path = QString::fromLatin1(page.second);

@@ -75,3 +75,5 @@ int galleryMailContainer(GalleryWriter &writer);
 // Part of the favourite pages: the post page with each card kind and failed;
 // the user's folder is made under userDir.
 int galleryFavoritePostPage(GalleryWriter &writer, const QString &userDir);
+// The festival button and the campaign page, loaded and failed.
+int galleryCampaign(GalleryWriter &writer);

@@ -50,7 +50,8 @@ int main(int argc, char *argv[])
     // The page windows show real pages: the engine's preparation comes first.
     if (argc > 1
         && (qstrcmp(argv[1], "webwindows") == 0 || qstrcmp(argv[1], "reminders") == 0
-            || qstrcmp(argv[1], "favoritepages") == 0 || qstrcmp(argv[1], "mailcontainer") == 0))
+            || qstrcmp(argv[1], "favoritepages") == 0 || qstrcmp(argv[1], "mailcontainer") == 0
+            || qstrcmp(argv[1], "campaign") == 0))
         CCefManager::prepareApplication();
     QApplication app(argc, argv);
     Platform::keepGraphicsDriversLoaded();
@@ -128,6 +129,8 @@ int main(int argc, char *argv[])
         failures = galleryFace(writer);
     } else if (area == QLatin1String("mailcontainer")) {
         failures = galleryMailContainer(writer);
+    } else if (area == QLatin1String("campaign")) {
+        failures = galleryCampaign(writer);
     } else {
         std::fprintf(stderr, "gallery: unknown area %s\n", qPrintable(area));
         failures = 1;

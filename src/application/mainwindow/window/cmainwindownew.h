@@ -52,6 +52,7 @@ class QTimer;
 class SysMessage;
 class SysUIData;
 class TipLabel;
+class ProgrammersDay;
 
 namespace Ui {
 class CMainWindowNew;
@@ -462,8 +463,7 @@ private:
     TipLabel *m_pActivityTipLabel = nullptr;
     ActivityWidget *m_pActivityWidget = nullptr;
     QPointer<InnerBrowserWithNoBtn> m_pInnerBrowser;
-    QWidget *m_pFestivalWindow = nullptr;
-    bool m_bFestivalReported = false;
+    ProgrammersDay *m_pFestivalWindow = nullptr;
     QTimer *m_pSignTimer = nullptr;
     QPoint m_signCursorPos;
 

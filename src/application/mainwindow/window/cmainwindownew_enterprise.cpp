@@ -10,7 +10,7 @@
 #include "core/commonfun.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
-#include "missingwindow.h"
+#include "programmersdaywebpagemanager.h"
 #include "records/contacts/frienddata.h"
 #include "settings/userconfig.h"
 #include "settings/usersettingdata.h"
@@ -108,13 +108,19 @@ void CMainWindowNew::slot_notifyRegisterState(int)
 {
 }
 
-void CMainWindowNew::slot_openProgramers(QString title, QString)
+void CMainWindowNew::slot_openProgramers(QString title, QString url)
 {
-    // The page and its single-instance rule are ProgrammersDayWebPageManager's.
-    MissingWindow::open(QStringLiteral("ProgrammersDayWebPageManager ") + title);
+    ProgrammersDayWebPageManager *manager = ProgrammersDayWebPageManager::instance();
+    // An open page is only brought to the front; it keeps its address.
+    if (!manager->page()) {
+        manager->createPage();
+        manager->setUrl(url);
+        manager->setTitle(title);
+    }
+    manager->showPage();
 }
 
 void CMainWindowNew::slot_closeProgrammersDayWebPage()
 {
-    // The campaign page manager keeps the page; there is none to forget here.
+    // The campaign page manager forgets its page itself when it closes.
 }

@@ -13,7 +13,7 @@
 #include "geometry/windowlimits.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
-#include "missingwindow.h"
+#include "programmersday.h"
 #include "core/myrubberband.h"
 #include "settings/userconfig.h"
 #include "tiplabel.h"
@@ -118,9 +118,10 @@ void CMainWindowNew::mouseMoveEvent(QMouseEvent *event)
 
 void CMainWindowNew::moveFestivalWindow(const QPoint &cursor)
 {
-    // No festival window exists yet (see slot_showFestivalIcon).
-    if (m_pFestivalWindow)
-        m_pFestivalWindow->move(cursor - m_dragOffset + m_festivalOffset);
+    if (!m_pFestivalWindow)
+        return;
+    m_pFestivalWindow->move(cursor - m_dragOffset + m_festivalOffset);
+    m_pFestivalWindow->updateParentOffset();
 }
 
 void CMainWindowNew::mouseReleaseEvent(QMouseEvent *event)
@@ -294,6 +295,8 @@ void CMainWindowNew::resizeEvent(QResizeEvent *event)
     placeTips();
     if (m_pActivityWidget)
         m_pActivityWidget->reanchor(this);
+    if (m_pFestivalWindow)
+        m_pFestivalWindow->followParent(this);
     QMainWindow::resizeEvent(event);
 }
 
@@ -343,13 +346,14 @@ void CMainWindowNew::slot_shakeTimeout()
 void CMainWindowNew::slot_showFestivalIcon(QString strTitle, QString strFestivalUrl,
                                            const QString &strIcon)
 {
-    Q_UNUSED(strTitle)
     if (strFestivalUrl.isEmpty() || strIcon.isEmpty() || m_pFestivalWindow)
         return;
-    // The festival window (ProgrammersDay) is not part of the program yet;
-    // once it is, it is made here once and never removed.
-    if (m_bFestivalReported)
-        return;
-    m_bFestivalReported = true;
-    MissingWindow::open(QStringLiteral("ProgrammersDay"));
+    m_pFestivalWindow = new ProgrammersDay(strTitle, strFestivalUrl, strIcon, this);
+    m_pFestivalWindow->show();
+    const int margin = CommonFun::scaleByDpi(50);
+    m_pFestivalWindow->move(x() + width() - m_pFestivalWindow->width() - margin,
+                            y() + height() - m_pFestivalWindow->height() - margin);
+    m_pFestivalWindow->updateParentOffset();
+    connect(m_pFestivalWindow, &ProgrammersDay::signal_clickActivityWidget, this,
+            &CMainWindowNew::slot_openProgramers);
 }

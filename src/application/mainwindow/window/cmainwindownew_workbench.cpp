@@ -10,6 +10,7 @@
 #include "core/commonfun.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
+#include "programmersday.h"
 #include "workbench/apptaskdiff.h"
 #include "workers/basicinfodboperatethread.h"
 

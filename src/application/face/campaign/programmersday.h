@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class ProgrammersDay;
+}
+
+// The festival button: a small picture the main window shows near its
+// bottom-right corner while a campaign runs. A click (press and release
+// without the pointer ending elsewhere) asks for the campaign page; the user
+// may drag it anywhere within the main window, and it keeps its distance to
+// the nearer edges when the main window changes size. A top-level tool
+// window owned by the main window: its positions are screen positions.
+class ProgrammersDay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ProgrammersDay(QString title, QString url, QString icon, QWidget *parent);
+    ~ProgrammersDay() override;
+
+    // Takes the offset from the parent again from the two frame positions.
+    void updateParentOffset();
+    // Moves the widget after the parent changed its size.
+    void followParent(QWidget *parent);
+
+signals:
+    void signal_clickActivityWidget(QString strTitle, QString strUrl);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Ui::ProgrammersDay *ui;
+    // The pointer's offset from the frame's top-left at the last left press.
+    QPoint m_dragOffset;
+    // A left press inside the widget has not been released yet. Kept apart
+    // from the offset, so that a press on the top-left pixel drags too.
+    bool m_dragging = false;
+    QRect m_parentRect;
+    bool m_moved = false;
+    QString m_url;
+    QString m_icon;
+    QPoint m_pressPosition;
+    QPoint m_parentOffset;
+    QString m_title;
+};
