@@ -12,7 +12,6 @@
 #include "geometry/windowlimits.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
-#include "missingwindow.h"
 #include "pluginids.h"
 #include "records/contacts/mucdata.h"
 #include "records/feed/workbenchroledata.h"
