@@ -8,6 +8,7 @@
 #include "appcenter/chttpgetthirdpartyreallink.h"
 #include "appcenter/httpworkbenchrelated.h"
 #include "basedialogex.h"
+#include "cmenuex.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
