@@ -5,11 +5,15 @@
 #include "mainwindowtestkit.h"
 #include "modalanswerer.h"
 #include "pluginids.h"
+#include "qcefview/ccefmanager.h"
+#include "qcefview/qcefview.h"
 #include "standinbed.h"
 #include "standinprobe.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QDataStream>
+#include <QPointer>
 #include <QRect>
 #include <QSet>
 
@@ -162,6 +166,15 @@ void TestInboundTable::initTestCase()
 
 void TestInboundTable::cleanupTestCase()
 {
+    // The pages some codes open (the campaign page, the mail containers) go
+    // before the application: the web profile must outlive every page.
+    QList<QPointer<QWidget>> pages;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->inherits("CMainWindowNew") && widget->findChild<QCefView *>())
+            pages << widget;
+    }
+    for (const QPointer<QWidget> &page : qAsConst(pages))
+        delete page.data();
     delete m_answerer;
     ProgramStarter::setCurrent(nullptr);
     m_bed.stop();
@@ -220,5 +233,5 @@ void TestInboundTable::emptyPayloads()
     QCoreApplication::sendPostedEvents();
 }
 
-TOVANE_TEST_MAIN(TestInboundTable, QApplication)
+TOVANE_TEST_MAIN_PREPARED(TestInboundTable, QApplication, CCefManager::prepareApplication())
 #include "tst_inbound_table.moc"
