@@ -378,7 +378,14 @@ void TestFavoriteFileCard::freeNamesAreBounded()
     QVERIFY(StandinBed::probe("SlabCore")->setReply(4296, { { "bool", true } }));
     showCard("f1", "a.txt");
     m_recorder->clear();
-    click("receive");
+    // The ten thousand questions keep the program busy past a script's answer
+    // time, so this click is sent without waiting for one.
+    QVERIFY(script("document.querySelector('.favorite-file a[data-op=\"receive\"]') !== null")
+                .toBool());
+    auto *handler = m_dialog->view()->findChild<QCefViewBrowserHandler *>();
+    QVERIFY(handler && handler->MainBrowser());
+    handler->MainBrowser()->runJavaScript(
+        "document.querySelector('.favorite-file a[data-op=\"receive\"]').click();");
     QTRY_COMPARE_WITH_TIMEOUT(received("SlabCore", 4296).size(), 10000, 120000);
     QCOMPARE(received("SlabCore", 4296).constLast().value(0).toString(),
              QFileInfo(fileRec()).absoluteFilePath() + "/a(9999).txt");
