@@ -3,6 +3,7 @@
 // into a QFile in the same run. Prints the times, their ratio (mark 1.2) and
 // the peak resident memory of each (mark: the container at most 16 MiB above
 // the plain download). Plain timed program; --smoke fetches 4 MiB once.
+#include "benchpeakmemory.h"
 #include "container/ctovanemailcontainer.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -21,29 +22,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The peak resident set since the last reset, in KiB.
-long peakKib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 double plainDownload(const QUrl &url, const QString &target)
 {

@@ -4,6 +4,7 @@
 // (mark 1.3) and the peak resident memory of each (mark: the fetch at most
 // 32 MiB above the plain download). Plain timed program; --smoke fetches 4 MiB
 // once.
+#include "benchpeakmemory.h"
 #include "fakeservice.h"
 #include "updatepackagefetch.h"
 
@@ -21,7 +22,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -31,23 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 const QString kBenchHost = QStringLiteral("dl.tovane.test");
 const QString kBenchPath = QStringLiteral("/bench/package.exe");
-
-// The peak resident set since the last reset, in KiB.
-long peakKib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // A fresh RSA key: the private half signs, the public half as PEM.
 bool makeKey(EVP_PKEY **key, QByteArray *publicPem)
