@@ -253,13 +253,15 @@ void Bed::startBus()
             QJsonObject { { "replies",
                             QJsonObject { { "4260", QJsonObject { { "plainText", true } } },
                                           { "4261", QJsonObject { { "echo", true } } } } } } } });
+    // AvCore on demand: a live link asks the main program to load it (5119).
     StandinBed::makePluginsDir(QStringLiteral("favorite-list"),
-                               StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll"));
+                               StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll")
+                                                       << QStringLiteral("AvCore.dll"));
     PluginManager::instance()->loadPlugin();
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
     m_recorder = new BusRecorder;
     m_recorder->watchPlugins();
-    m_recorder->standInForMain({});
+    m_recorder->standInForMain({ 5119 });
 }
 
 QList<QVariantList> Bed::received(const QString &receiver, int code) const

@@ -4,15 +4,21 @@
 // dropped middle piece and mention line, chat pictures put in place or marked
 // failed, calls made before the page loaded, and the panel showing chat and
 // mixed favourites in it; the context menu's rules, copy and the clipboard,
-// saving a picture, the picture viewer's list, the links and a page that does
-// not load.
+// saving a picture, the picture viewer's list, the links, live links answered
+// by the service and a page that does not load.
 #include "chat/favoritechatmsgdialog.h"
 #include "cmenuex.h"
+#include "constants/endpointregistry.h"
+#include "constants/liveapimap.h"
+#include "core/pluginids.h"
+#include "core/pluginmanager.h"
 #include "core/shelllauncher.h"
 #include "dialogcloser.h"
 #include "fakeobjectstore.h"
+#include "fakeservice.h"
 #include "favoritelisttestkit.h"
 #include "httptestkit.h"
+#include "modalanswerer.h"
 #include "panel/favoritewidget.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
@@ -29,7 +35,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QFile>
 #include <QImage>
@@ -99,10 +108,17 @@ private slots:
     void viewerList();
     void links_data();
     void links();
+    void liveLinkLoadsTheMultimediaPluginFirst();
+    void liveLinks_data();
+    void liveLinks();
     void pageThatDoesNotLoad();
 
 private:
     void openMenu(const QString &pictureTag, const QString &selection);
+    // Clicks a live-join link ending in `tail` and waits until the service
+    // answered the link-info request, if one was made.
+    void openLiveLink(const QString &tail, bool requested);
+    QList<QVariantList> liveEvents(int code) const;
     QVariant script(const QString &text);
     bool pageReady();
     QString fileUrl(const QString &path) const
@@ -430,11 +446,15 @@ void TestFavoriteChatPage::savePicture_data()
     QTest::addColumn<QByteArray>("bytes"); // empty: a real PNG
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("identical");
+    QTest::addColumn<bool>("vanishes"); // the picture is deleted while the user chooses
     QTest::newRow("GIF copied unchanged") << "a.gif" << QByteArray("GIF89a not really") << true
-                                          << true;
-    QTest::newRow("undecodable copied") << "b.png" << QByteArray("no picture") << true << true;
-    QTest::newRow("picture saved") << "c.png" << QByteArray() << true << false;
-    QTest::newRow("cancelled") << "d.png" << QByteArray() << false << false;
+                                          << true << false;
+    QTest::newRow("undecodable copied") << "b.png" << QByteArray("no picture") << true << true
+                                        << false;
+    QTest::newRow("picture saved") << "c.png" << QByteArray() << true << false << false;
+    QTest::newRow("cancelled") << "d.png" << QByteArray() << false << false << false;
+    QTest::newRow("save fails: the existing target kept")
+        << "e.png" << QByteArray() << true << false << true;
 }
 
 void TestFavoriteChatPage::savePicture()
@@ -443,6 +463,7 @@ void TestFavoriteChatPage::savePicture()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, answer);
     QFETCH(bool, identical);
+    QFETCH(bool, vanishes);
     const QString path = QFileInfo(m_bed.favoritePicDir()).absoluteFilePath() + "/" + name;
     if (bytes.isEmpty()) {
         writePicture(path, Qt::green);
@@ -454,15 +475,40 @@ void TestFavoriteChatPage::savePicture()
     }
     const QString target = m_bed.userDir() + "/saved-" + name;
     QVERIFY(!QFile::exists(target));
+    if (vanishes) {
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the user's earlier file");
+    }
     openMenu(QStringLiteral("<img src=\"%1\"/>").arg(fileUrl(path)), QString());
     DialogCloser closer([&](QFileDialog *dialog) {
+        if (vanishes)
+            QFile::remove(path);
         if (answer)
             DialogCloser::choose(dialog, target);
         else
             dialog->reject();
     });
+    // The file dialog asks before it names an existing file: replace it.
+    QTimer replace;
+    replace.setInterval(10);
+    connect(&replace, &QTimer::timeout, this, [&replace] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            replace.stop();
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    if (vanishes)
+        replace.start();
     m_dialog->saveAsAction()->trigger();
     QCOMPARE(closer.seen(), 1);
+    if (vanishes) {
+        QVERIFY(!replace.isActive());
+        QCOMPARE(chatPageFileBytes(target), QByteArray("the user's earlier file"));
+        QCOMPARE(QDir(m_bed.userDir()).entryList({ "saved-*" }, QDir::Files),
+                 QStringList { "saved-" + name });
+        return;
+    }
     if (!answer) {
         QVERIFY(!QFile::exists(target));
         return;
@@ -534,6 +580,108 @@ void TestFavoriteChatPage::links()
     QCOMPARE(launcher.urls, url.isEmpty() ? QStringList() : QStringList { url });
     QCOMPARE(launcher.opened, opened.isEmpty() ? QStringList() : QStringList { userDir + "/" + opened });
     QCOMPARE(launcher.shown, QStringList());
+}
+
+void TestFavoriteChatPage::openLiveLink(const QString &tail, bool requested)
+{
+    const QUrl api(getLiveApiUrl(QStringLiteral("LIVE_GET_LINKINFO")));
+    const QUrl link(QStringLiteral("web://urllink//") + getUrlCenterLiveJoin() + tail);
+    QVERIFY(QMetaObject::invokeMethod(m_dialog, "slot_openLink", Q_ARG(QUrl, link)));
+    if (requested) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_bed.service().requests(api.host(), api.path()).size(), 1,
+                                  30000);
+        QVERIFY(m_bed.service().requests(api.host(), api.path()).first().body.contains(
+            "shareId=room-7"));
+    }
+    // The answer handled: its reply and the client gone.
+    QTRY_COMPARE_WITH_TIMEOUT(HttpTestKit::liveReplies(), 0, 30000);
+    QCoreApplication::sendPostedEvents();
+    if (!requested)
+        QCOMPARE(m_bed.service().requests(api.host(), api.path()).size(), 0);
+}
+
+QList<QVariantList> TestFavoriteChatPage::liveEvents(int code) const
+{
+    return m_bed.received(QStringLiteral("AvCore"), code);
+}
+
+// Without the multimedia plug-in the main program is asked to load it (5119);
+// the start then reaches the loaded plug-in.
+void TestFavoriteChatPage::liveLinkLoadsTheMultimediaPluginFirst()
+{
+    m_bed.startBus();
+    if (PluginManager::instance()->isLoaded(QString::fromLatin1(PLUGIN_ID_AVCORE)))
+        QSKIP("the multimedia plug-in was loaded by an earlier case");
+    m_bed.clearReceived();
+    const QUrl api(getLiveApiUrl(QStringLiteral("LIVE_GET_LINKINFO")));
+    m_bed.service().setReply(api.host(), api.path(),
+                             FakeReply::json(R"({"code":0,"data":{"roomId":"r-7","status":0}})"));
+    openLiveLink(QStringLiteral("/room-7"), true);
+    QTRY_COMPARE(liveEvents(5066), (QList<QVariantList> { { QStringLiteral("r-7") } }));
+    QCOMPARE(m_bed.received(QStringLiteral("Main"), 5119),
+             (QList<QVariantList> { { QString::fromLatin1(PLUGIN_ID_AVCORE) } }));
+    QVERIFY(PluginManager::instance()->isLoaded(QString::fromLatin1(PLUGIN_ID_AVCORE)));
+}
+
+void TestFavoriteChatPage::liveLinks_data()
+{
+    QTest::addColumn<QString>("tail"); // after the live-join address
+    QTest::addColumn<QByteArray>("answer"); // the service's JSON; empty: status 500
+    QTest::addColumn<bool>("switchedOff"); // the live-join feature switch
+    QTest::addColumn<int>("event"); // reaching the multimedia plug-in; 0: none
+    QTest::addColumn<QString>("message"); // the notice shown; empty: none
+    const QString over = FavoriteChatMsgDialog::tr("live") + FavoriteChatMsgDialog::tr("alreadyOver");
+    auto answer = [](const char *roomId, int status) {
+        return QStringLiteral(R"({"code":0,"data":{"roomId":"%1","status":%2}})")
+            .arg(QLatin1String(roomId))
+            .arg(status)
+            .toUtf8();
+    };
+    QTest::newRow("status 0 starts") << "/room-7" << answer("r-7", 0) << false << 5066 << "";
+    QTest::newRow("status 3 starts") << "/room-7" << answer("r-7", 3) << false << 5066 << "";
+    QTest::newRow("status 1 joins") << "/room-7" << answer("r-7", 1) << false << 4872 << "";
+    QTest::newRow("status 2 joins") << "/room-7" << answer("r-7", 2) << false << 4872 << "";
+    QTest::newRow("status 4 is over") << "/room-7" << answer("r-7", 4) << false << 0 << over;
+    QTest::newRow("status 5 is over") << "/room-7" << answer("r-7", 5) << false << 0 << over;
+    QTest::newRow("service fails") << "/room-7" << QByteArray() << false << 0 << "";
+    QTest::newRow("refused by the service")
+        << "/room-7" << QByteArray(R"({"code":2001,"errorMessage":"no such share"})") << false << 0
+        << "";
+    QTest::newRow("answer without a room") << "/room-7" << answer("", 1) << false << 0 << "";
+    QTest::newRow("no room after the slash") << "/" << answer("r-7", 0) << false << 0 << "";
+    QTest::newRow("feature switched off")
+        << "/room-7" << answer("r-7", 0) << true << 0 << FavoriteChatMsgDialog::tr("functionclose");
+}
+
+void TestFavoriteChatPage::liveLinks()
+{
+    QFETCH(QString, tail);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, switchedOff);
+    QFETCH(int, event);
+    QFETCH(QString, message);
+    m_bed.startBus();
+    if (!PluginManager::instance()->isLoaded(QString::fromLatin1(PLUGIN_ID_AVCORE)))
+        PluginManager::instance()->loadPluginDllInst(QStringLiteral("AvCore.dll"));
+    m_bed.clearReceived();
+    const QUrl api(getLiveApiUrl(QStringLiteral("LIVE_GET_LINKINFO")));
+    m_bed.service().setReply(api.host(), api.path(),
+                             answer.isEmpty() ? FakeReply().setStatus(500)
+                                              : FakeReply::json(answer));
+    if (switchedOff)
+        m_bed.setSwitches({});
+    ModalAnswerer answerer;
+    openLiveLink(tail, !switchedOff && tail != QLatin1String("/"));
+    if (switchedOff)
+        m_bed.setSwitches({ QStringLiteral("DIRECT_BROADCAST_JOIN") });
+    if (event != 0)
+        QTRY_COMPARE(liveEvents(event), (QList<QVariantList> { { QStringLiteral("r-7") } }));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(liveEvents(5066).size() + liveEvents(4872).size(), event != 0 ? 1 : 0);
+    QCOMPARE(m_bed.received(QStringLiteral("Main"), 5119).size(), 0);
+    QCOMPARE(answerer.seen(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QVERIFY2(answerer.showed(message), qPrintable(message));
 }
 
 void TestFavoriteChatPage::pageThatDoesNotLoad()

@@ -374,10 +374,19 @@ void FavoriteChatMsgDialog::requestLiveLinkInfo(const QString &roomId)
 
 void FavoriteChatMsgDialog::slot_getLinkInfoFinish(int code, QString strRoomId, int nStatus)
 {
-    if (code < 0)
+    // Any code but 0 is a failure whose answer carries no room: joining or
+    // starting an empty room would only fail in the multimedia plug-in.
+    if (code != 0) {
+        if (code > 0)
+            IMLOG_WARN << "FavoriteChatMsgDialog: the live link was refused, code " << code;
         return;
+    }
     if (nStatus == 4 || nStatus == 5) {
         showMessageBox(tr("tip"), tr("live") + tr("alreadyOver"));
+        return;
+    }
+    if (strRoomId.isEmpty()) {
+        IMLOG_WARN << "FavoriteChatMsgDialog: the live link's answer names no room";
         return;
     }
     if (!PluginManager::instance()->isLoaded(QLatin1String(PLUGIN_ID_AVCORE)))

@@ -265,7 +265,6 @@ void FavoriteWidget::slot_openFavoriteDiag(FavoriteData &favoriteData)
         if (const FavoriteWebData *web = favoriteData.getWebData())
             showUrlPage(web->hlk);
     }
-    // The file card is not built yet: it keeps the right pane as it is.
 }
 
 int FavoriteWidget::detailPage() const
