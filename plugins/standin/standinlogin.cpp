@@ -4,6 +4,7 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "core/db.h"
 #include "records/account/loginconfigdata.h"
 #include "records/account/loginuserinfo.h"
 #include "records/contacts/myprofiledata.h"
@@ -243,9 +244,13 @@ void StandinLogin::handOver(const QJsonObject &data, QNetworkReply *reply)
     m_user->userId = userId;
     m_user->companyCode = textOf(m_login, "company");
     m_context->setLoginUserInfo(m_user);
-    // The user's folder and settings, as a login panel loads them.
-    if (UserSettingData *settings = m_context->getUserSettings())
+    // The user's folder and settings, as a login panel loads them, and the
+    // user's databases, which it opens for the whole program.
+    if (UserSettingData *settings = m_context->getUserSettings()) {
         settings->loadUserSettings(userId);
+        if (!DB::openDB(userId, settings->getAbsoluteDataPath(), true))
+            qWarning("standin SignInPanel: the user's databases did not open");
+    }
 
     MyProfileData profile;
     profile.jid = userId;

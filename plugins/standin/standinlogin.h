@@ -20,7 +20,7 @@ struct LoginUserInfo;
 // more links post the enterprise wizard's events (4907 create, 4908 join).
 // Logging in posts the passport login through the program's proxy settings.
 // A success hands the passport cookies, the user and the user's settings to
-// the context, closes the window and posts what a login panel posts after a
+// the context, opens the user's databases (basicInfo.db), closes the window and posts what a login panel posts after a
 // login (4174 with a heap LoginConfigData, 4212, 4177, 4134, 4121, 4683, 4198,
 // 4600), then the fixture's "afterLogin" events. A failure shows the reason and posts nothing.
 class StandinLogin : public QObject

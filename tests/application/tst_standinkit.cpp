@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "core/db.h"
 #include "eventmanager.h"
 #include "fakeservice.h"
 #include "iplugin.h"
@@ -12,6 +13,7 @@
 #include "records/feed/chatvotecard.h"
 #include "records/feed/dynamicvotecard.h"
 #include "records/services/cschanneldata.h"
+#include "settings/usersettingdata.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "records/account/loginuserinfo.h"
@@ -22,6 +24,7 @@
 
 #include <QDataStream>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,6 +32,7 @@
 #include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -496,6 +500,11 @@ void TestStandinKit::login()
                               { "switches", QJsonObject { { "19", "1" } } } };
     const QJsonArray afterLogin { QJsonObject {
         { "code", 4803 }, { "payload", QJsonArray { QJsonObject { { "string", "Android" } } } } } };
+    // The user's settings as the program holds them before a login: where
+    // the users' files go.
+    QTemporaryDir files;
+    UserSettingData::instance()->strMsgFilePath = files.path();
+    m_context.setUserSettings(UserSettingData::instance());
     loadSignInPanel(QTest::currentDataTag(), login, afterLogin);
     askForLogin(action);
     QTRY_VERIFY(loginWindow() && loginWindow()->isVisible());
@@ -517,7 +526,9 @@ void TestStandinKit::login()
         QCOMPARE(recorder.events().size(), 0);
         QVERIFY(m_passport.getAuthId().isEmpty());
         QVERIFY(!m_context.getLoginUserInfo());
+        QVERIFY(!DB::getBasicInfoDB().isOpen());
         PluginManager::instance()->unloadAll();
+        m_context.setUserSettings(nullptr);
         return;
     }
     QVERIFY(recorder.waitForCount(9));
@@ -537,6 +548,12 @@ void TestStandinKit::login()
     QCOMPARE(CommonFun::getCurrentUserId(), QString("u1"));
     QCOMPARE(CommonFun::getMyFriendData().card.nickName, QString("<b>Ann"));
     QCOMPARE(CommonFun::getMyFriendData().card.companyCode, QString("C1"));
+    // The user's databases are open for the whole program, in the user's folder.
+    QVERIFY(DB::getBasicInfoDB().isOpen());
+    QCOMPARE(QFileInfo(DB::getBasicInfoDB().databaseName()).absoluteFilePath(),
+             QFileInfo(files.path() + "/u1/basicInfo.db").absoluteFilePath());
+    DB::closeAllDatabases();
+    m_context.setUserSettings(nullptr);
     // The window closed without ending the program.
     QTRY_VERIFY(!loginWindow());
     PluginManager::instance()->unloadAll();

@@ -48,7 +48,7 @@ public:
     bool openPath(const QString &path) override
     {
         opened << path;
-        return true;
+        return !noProgram;
     }
     bool showInFolder(const QString &path) override
     {
@@ -63,6 +63,7 @@ public:
     QStringList opened;
     QStringList shown;
     QList<QUrl> urls;
+    bool noProgram = false; // no program on the desktop opens a file
 };
 
 namespace {
@@ -131,6 +132,7 @@ private slots:
     void saveAs();
     void openAndShowTheRecordedPathOnly();
     void vanishedFileOnOpen();
+    void openWithNoProgramKeepsTheFile();
     void cancelAndForeignReports();
     void cardBuiltMidDownloadShowsIt();
     void forward();
@@ -600,6 +602,25 @@ void TestFavoriteFileCard::vanishedFileOnOpen()
     PAGE_TRY_COMPARE(cardAttribute("data-status"), QStringLiteral("unDownloaded"));
     QCOMPARE(DBFavoriteFileInfo::getFilePath("f1"), QString());
     QCOMPARE(m_launcher.opened, QStringList());
+}
+
+// A file no program opens is still there: no notice, and the card and its
+// record keep it.
+void TestFavoriteFileCard::openWithNoProgramKeepsTheFile()
+{
+    const QString path = fileRec() + "/kept.txt";
+    QVERIFY(writeCardFile(path, "kept"));
+    QVERIFY(DBFavoriteFileInfo::replaceFilePath("f1", path));
+    showCard("f1", "kept.txt");
+    QCOMPARE(cardAttribute("data-status"), QStringLiteral("downloaded"));
+    m_launcher.noProgram = true;
+    ModalAnswerer answerer;
+    click("openFile");
+    PAGE_TRY_COMPARE(m_launcher.opened, QStringList { QFileInfo(path).absoluteFilePath() });
+    // Whatever the click caused has reached the page before this answer.
+    QCOMPARE(cardAttribute("data-status"), QStringLiteral("downloaded"));
+    QCOMPARE(answerer.seen(), 0);
+    QCOMPARE(DBFavoriteFileInfo::getFilePath("f1"), path);
 }
 
 void TestFavoriteFileCard::cancelAndForeignReports()

@@ -414,6 +414,12 @@ bool FavoriteChatMsgDialog::openFileChecked(const QString &path)
 {
     if (CommonFun::openFile(path))
         return true;
+    // A file the desktop has no program for is still there: the card keeps
+    // it. Only a file that is gone is reported and forgotten.
+    if (QFileInfo(path).isFile()) {
+        IMLOG_WARN << "FavoriteChatMsgDialog: no program opened the file";
+        return true;
+    }
     showMessageBox(tr("fileNotExist"), tr("fileDeletedOrMigrated"));
     return false;
 }
