@@ -48,7 +48,7 @@ public:
     // the program reaches the dev service over https.
     QString trustedCertificate() const;
     // "pushFeed": true has the stand-in poll the service stand-in's push
-    // feed and post its pushes to the main program.
+    // feed, once a user has logged in, and post its pushes to the main program.
     bool pollsPushFeed() const;
     // "chatId": the chat TalkPanel's emoticon button asks the picker for.
     QString chatId() const;

@@ -1,6 +1,7 @@
 #include "standinplugin.h"
 
 #include "baseevent.h"
+#include "core/appcontext.h"
 #include "eventmanager.h"
 #include "pluginids.h"
 #include "standinchatpanel.h"
@@ -268,7 +269,8 @@ void StandinPlugin::startPushFeed()
 
 void StandinPlugin::pollPushFeed()
 {
-    if (m_feedAsking)
+    // The service pushes to a signed-in client only: nothing before a login.
+    if (m_feedAsking || !m_context || !m_context->getLoginUserInfo())
         return;
     QUrl url(QStringLiteral("http://%1%2")
                  .arg(QLatin1String(FakePushFeedAddress::host),

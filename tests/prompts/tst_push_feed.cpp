@@ -1,11 +1,14 @@
-// The push feed of the service's stand-in: pushes queued at start and posted
-// to the feed reach the main program in order, as the plug-in they name, with
+// The push feed of the service's stand-in: nothing is asked before a login;
+// pushes queued at start and posted to the feed reach the main program in order, as the plug-in they name, with
 // their exact payloads and records freed once; a malformed push is refused
 // naming it; an unreachable feed posts nothing and holds nothing up.
 #include "busrecorder.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "fakeservice.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
+#include "records/account/loginuserinfo.h"
 #include "standinbed.h"
 #include "testmain.h"
 
@@ -69,14 +72,18 @@ class TestPushFeed : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
+    void nothingBeforeALogin();
     void pushesReachMainInOrder();
     void malformedPushRefused();
     void unreachableFeedPostsNothing();
 
 private:
-    void loadFeedingTalkCore(const QString &caseName);
+    void loadFeedingTalkCore(const QString &caseName, bool loggedIn = true);
 
+    AppContext m_context;
+    LoginUserInfo m_user;
     FakeService m_service;
     BusRecorder *m_recorder = nullptr;
     QString m_pluginsDir;
@@ -84,6 +91,8 @@ private:
 
 void TestPushFeed::initTestCase()
 {
+    CommonFun::setAppContext(&m_context);
+    m_user.userId = QStringLiteral("u1");
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     QNetworkProxy::setApplicationProxy(
         QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_service.port()));
@@ -91,21 +100,44 @@ void TestPushFeed::initTestCase()
                                               { QStringLiteral("TalkCore.dll") });
 }
 
+void TestPushFeed::cleanupTestCase()
+{
+    CommonFun::setAppContext(nullptr);
+}
+
 void TestPushFeed::cleanup()
 {
     delete m_recorder;
     m_recorder = nullptr;
     StandinBed::reset();
+    m_context.setLoginUserInfo(nullptr);
 }
 
-void TestPushFeed::loadFeedingTalkCore(const QString &caseName)
+void TestPushFeed::loadFeedingTalkCore(const QString &caseName, bool loggedIn)
 {
+    if (loggedIn)
+        m_context.setLoginUserInfo(&m_user);
     StandinBed::useFixture(caseName,
                            QJsonObject { { "TalkCore", QJsonObject { { "pushFeed", true } } } });
     m_recorder = new BusRecorder;
     m_recorder->standInForMain({});
     PluginManager::setPluginsDirectory(m_pluginsDir);
     PluginManager::instance()->loadPlugin();
+}
+
+// The feed is asked only once a user has logged in; what was queued meanwhile
+// arrives then.
+void TestPushFeed::nothingBeforeALogin()
+{
+    QVERIFY(m_service.queuePush(push("early", 4099, { value("int", 1) })));
+    loadFeedingTalkCore(QStringLiteral("pushfeed-login"), false);
+    // Several of the stand-in's polling turns.
+    QTest::qWait(1000);
+    QCOMPARE(m_service.requests(QStringLiteral("pushes.tovane.test")).size(), 0);
+    QCOMPARE(m_recorder->events().size(), 0);
+    m_context.setLoginUserInfo(&m_user);
+    QVERIFY(m_recorder->waitForCount(1));
+    QCOMPARE(m_recorder->events().first().value("code").toInt(), 4099);
 }
 
 void TestPushFeed::pushesReachMainInOrder()
