@@ -14,8 +14,10 @@
 #include "standinbed.h"
 #include "testenvironment.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
@@ -405,12 +407,23 @@ QJsonArray chatItems(int count, qint64 first)
     return items;
 }
 
+QByteArray pngPicture(const QColor &colour, int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
 void writePicture(const QString &path, const QColor &colour, int side)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage picture(side, side, QImage::Format_ARGB32);
-    picture.fill(colour);
-    picture.save(path, "PNG");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(pngPicture(colour, side));
 }
 
 } // namespace FavoriteListTestKit

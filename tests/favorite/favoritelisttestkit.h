@@ -7,6 +7,7 @@
 // service sends them and as records; and the list requests the service saw.
 #include "records/feed/favoritedata.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -100,6 +101,8 @@ FavoriteData favoriteOf(const QJsonObject &item);
 // `count` chat favourites with codes from `first` down.
 QJsonArray chatItems(int count, qint64 first = 1000);
 
+// A small square picture as PNG bytes.
+QByteArray pngPicture(const QColor &colour, int side = 8);
 // Writes a small picture, making its folder.
 void writePicture(const QString &path, const QColor &colour = Qt::red, int side = 32);
 

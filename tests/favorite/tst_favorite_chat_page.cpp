@@ -30,7 +30,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -260,13 +259,7 @@ void TestFavoriteChatPage::mixedServiceMessage()
     const QString pictures = m_bed.favoritePicDir();
     writePicture(pictures + "here.png", Qt::blue);
     m_bed.store().putObject(QStringLiteral("fetched"), QByteArray());
-    QImage fetched(8, 8, QImage::Format_RGB32);
-    fetched.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    fetched.save(&buffer, "PNG");
-    m_bed.store().putObject(QStringLiteral("fetched"), png);
+    m_bed.store().putObject(QStringLiteral("fetched"), pngPicture(Qt::green));
 
     FavoriteServiceMixData mix;
     mix.title = QStringLiteral("<b>Title</b>");

@@ -16,9 +16,7 @@
 #include "webpagewait.h"
 #include "webtestmain.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImage>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QUrl>
@@ -50,17 +48,6 @@ QString compactJson(const QJsonObject &object)
 QString pictureMessage(const QString &name, const QString &fileId)
 {
     return compactJson({ { "id", name }, { "fid", fileId }, { "sz", 1 }, { "tp", 0 } });
-}
-
-QByteArray pngBytes(const QColor &colour)
-{
-    QImage picture(8, 8, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -186,7 +173,7 @@ void TestFavoritePanelPages::chatKinds()
 // page; one fetched for the favourite shown is put in place.
 void TestFavoritePanelPages::pictureReachesOnlyTheFavoriteShown()
 {
-    m_bed.store().putObject(QStringLiteral("fid-a"), pngBytes(Qt::red));
+    m_bed.store().putObject(QStringLiteral("fid-a"), pngPicture(Qt::red));
     m_bed.store().setPacing(QStringLiteral("fid-a"), FakeReply().setGated());
     writePicture(m_bed.favoritePicDir() + "kept.png", Qt::green);
 
@@ -209,7 +196,7 @@ void TestFavoritePanelPages::pictureReachesOnlyTheFavoriteShown()
     QCOMPARE(script("document.querySelectorAll('#messages img.failed').length").toInt(), 0);
 
     // A download for the favourite shown reaches it.
-    m_bed.store().putObject(QStringLiteral("fid-b"), pngBytes(Qt::blue));
+    m_bed.store().putObject(QStringLiteral("fid-b"), pngPicture(Qt::blue));
     open(chatItem(33, 3, pictureMessage(QStringLiteral("late.png"), QStringLiteral("fid-b"))));
     PAGE_TRY_VERIFY(pictureSource().endsWith("/late.png"));
     QTRY_VERIFY(m_panel->pictureTasks().isEmpty());

@@ -25,6 +25,9 @@ Environment::Environment()
 Environment::~Environment()
 {
     m_service.stop();
+    // A transfer thread still closing its connections while the process
+    // exits would work on TLS state the exit has already freed.
+    CHttpSession::releaseNetworkManagers();
     CommonFun::setAppContext(nullptr);
 }
 

@@ -55,7 +55,8 @@ void ensurePool()
     // Requests follow the system proxy settings (http_proxy, https_proxy,
     // no_proxy) until start-up configures the proxy itself.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
-    p.jar = new SharedCookieJar;
+    if (!p.jar)
+        p.jar = new SharedCookieJar;
     for (int i = 0; i < kPoolSize; ++i) {
         auto *manager = new QNetworkAccessManager;
         manager->setCookieJar(p.jar);
@@ -290,6 +291,18 @@ void CHttpSession::removePassportCookies()
 QList<QNetworkAccessManager *> CHttpSession::networkManagers()
 {
     return pool().managers;
+}
+
+bool CHttpSession::releaseNetworkManagers()
+{
+    SessionPool &p = pool();
+    if (!p.active.isEmpty() || !p.videoActive.isEmpty())
+        return false;
+    // Each manager stops its transfer thread before it goes; the cookies stay.
+    qDeleteAll(p.managers);
+    p.managers.clear();
+    p.turn = 0;
+    return true;
 }
 
 int CHttpSession::poolTurn()

@@ -99,6 +99,10 @@ public:
 
     // For tests: the pool as built so far, the turn, the queue lists.
     static QList<QNetworkAccessManager *> networkManagers();
+    // Ends the pool's managers and their transfer threads, so that none is
+    // still at work while the process exits; the next request builds the pool
+    // again. Nothing is done, and false returned, while a session is running.
+    static bool releaseNetworkManagers();
     static int poolTurn();
     static QList<CHttpSession *> activeSessions(short resourceType);
     static QList<CHttpSession *> waitingSessions(short resourceType);
