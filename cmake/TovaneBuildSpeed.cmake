@@ -1,15 +1,26 @@
-# ccache as compiler launcher.
+# ccache as compiler launcher, with objects that do not depend on where the
+# tree is checked out: a fresh clone of a commit already built elsewhere on the
+# machine (CI's clone, a worktree) finds every unchanged batch in the cache.
+#  - CCACHE_BASEDIR turns the absolute paths of the command line into paths
+#    relative to the build folder;
+#  - the unity batches include their sources by absolute path, so their text
+#    differs per clone and only the preprocessed output can match: the paths
+#    compiled into the objects (__FILE__, debug line tables) are written
+#    relative to the tree's root, and the working folder is left out of the
+#    hash (CCACHE_NOHASHDIR), which the relative paths make safe.
 find_program(TOVANE_CCACHE ccache)
 if(TOVANE_CCACHE)
     set(_tovane_launcher
         ${CMAKE_COMMAND} -E env
         "CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime,system_headers"
         "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
+        "CCACHE_NOHASHDIR=1"
         ${TOVANE_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${_tovane_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_tovane_launcher})
     message(STATUS "ccache: ${TOVANE_CCACHE}")
 endif()
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
 
 # The linker, chosen here only: lld, else mold, else the toolchain's default.
 # The sanitizer build links a hundred programs; lld and mold do it in a
