@@ -19,6 +19,7 @@
 #include "pluginmanager.h"
 #include "records/contacts/frienddata.h"
 #include "standinprobe.h"
+#include "testpaths.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -127,7 +128,7 @@ double timedMicros(int count, Send send)
 bool measureBusRoundTrip(int queriesPerRound, int rounds)
 {
     PluginManager::instance()->unloadAll();
-    PluginManager::setPluginsDirectory(QStringLiteral(TOVANE_LEAN_RECEIVERS_DIR));
+    PluginManager::setPluginsDirectory(TestPaths::inBuildTree(TOVANE_LEAN_RECEIVERS_DIR));
     PluginManager::instance()->loadPlugin();
     if (PluginManager::instance()->getPlugins().size() != 6) {
         std::fprintf(stderr, "bench_bus: the six lean receivers did not load\n");
@@ -179,7 +180,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(plugins);
     for (const char *name : { "TalkCore.dll", "SlabCore.dll", "SignInCore.dll", "SignInPanel.dll",
                               "PeerCore.dll", "PeerPanel.dll" }) {
-        if (!QFile::copy(QStringLiteral(TOVANE_PLUGINS_OUTPUT_DIR "/") + QLatin1String(name),
+        if (!QFile::copy(TestPaths::inBuildTree(TOVANE_PLUGINS_OUTPUT_DIR "/")
+                             + QLatin1String(name),
                          plugins + QLatin1Char('/') + QLatin1String(name))) {
             std::fprintf(stderr, "bench_bus: stand-in %s not built\n", name);
             return 1;

@@ -16,6 +16,7 @@
 #include "records/account/loginuserinfo.h"
 #include "sessions/dbsession.h"
 #include "settings/usersettingdata.h"
+#include "testpaths.h"
 #include "urgent/dbduumsg.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,8 @@ void signIn(AppContext &context, UserSettingData &settings, const QString &root,
 // An older file from the upgrade fixture of the tests.
 bool makeOldFile(const QString &path)
 {
-    QFile script(QStringLiteral(TOVANE_SOURCE_DIR "/tests/database/fixtures/old_basicinfo.sql"));
+    QFile script(
+        TestPaths::inBuildTree(TOVANE_SOURCE_DIR "/tests/database/fixtures/old_basicinfo.sql"));
     if (!script.open(QIODevice::ReadOnly))
         return false;
     QDir().mkpath(QFileInfo(path).path());

@@ -22,6 +22,7 @@
 #include "engine/tovanefacedetect.h"
 #include "library/tovanefacedetectdll.h"
 #include "manager/cfacedetectmgr.h"
+#include "testpaths.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -42,7 +43,7 @@
 
 namespace {
 
-const QString kModels = QStringLiteral(TOVANE_FACE_MODEL_DIR);
+const QString kModels = TestPaths::inBuildTree(TOVANE_FACE_MODEL_DIR);
 
 // The frames, handed out in turn without a copy, as a camera's driver
 // hands out its buffers.

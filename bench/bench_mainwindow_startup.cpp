@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "benchchildrun.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ ChildRun measureStart(QProcess &process, const std::function<void()> &endAll)
 
 ChildRun runProgram(const QString &root, int round)
 {
-    DemoProgramRun run(QStringLiteral(TOVANE_MAIN_PROGRAM), QStringLiteral(RUN_DEMO_SCRIPT));
+    DemoProgramRun run(TestPaths::inBuildTree(TOVANE_MAIN_PROGRAM),
+                       TestPaths::inBuildTree(RUN_DEMO_SCRIPT));
     QString error;
     if (!run.prepare(root + QStringLiteral("/round%1").arg(round),
                      root + QStringLiteral("/devservice-ca.pem"), QJsonArray(), &error)) {
@@ -139,8 +141,8 @@ int main(int argc, char *argv[])
     DevServiceProcess service;
     QString error;
     if (!root.isValid()
-        || !service.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
-                          root.path(), &error)) {
+        || !service.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                          TestPaths::inBuildTree(SAMPLE_REPLIES), root.path(), &error)) {
         std::fprintf(stderr, "bench_mainwindow_startup: %s\n", qPrintable(error));
         return 1;
     }

@@ -13,6 +13,7 @@
 #include "mixdriver.h"
 #include "rtmpserver.h"
 #include "sdktestsupport.h"
+#include "testpaths.h"
 
 #include <obs.h>
 
@@ -159,7 +160,7 @@ int drive(int streams, int frames, const QString &url)
     SdkTest::keepStreamLibrariesLoaded();
     MixDriver driver;
     QString error;
-    if (!driver.load(QStringLiteral(MIXTRO_FILE), &error)) {
+    if (!driver.load(TestPaths::inBuildTree(MIXTRO_FILE), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

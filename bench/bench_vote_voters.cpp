@@ -14,6 +14,7 @@
 #include "benchstats.h"
 #include "core/commonfun.h"
 #include "pluginmanager.h"
+#include "testpaths.h"
 #include "voters/tableviewdelegate.h"
 #include "voters/voteoptiondetail.h"
 
@@ -84,7 +85,7 @@ private:
 // Our side: prints milliseconds and the growth of resident memory in KB.
 int runWindow(int total)
 {
-    PluginManager::setPluginsDirectory(QStringLiteral(TOVANE_LEAN_RECEIVERS_DIR));
+    PluginManager::setPluginsDirectory(TestPaths::inBuildTree(TOVANE_LEAN_RECEIVERS_DIR));
     PluginManager::instance()->loadPlugin();
     if (PluginManager::instance()->getPlugins().size() != 6) {
         std::fprintf(stderr, "bench_vote_voters: the lean receivers did not load\n");

@@ -44,3 +44,70 @@ endif()
 # module; TOVANE_UNITY_BUILD=OFF builds file by file.
 option(TOVANE_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(TOVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of the unity build")
+
+# Qt's test library names the build folder in every test's compilation (for
+# QFINDTESTDATA, which no test uses); without it a test compiles the same in
+# every clone. Called once Qt5::Test is found.
+function(tovane_drop_testcase_builddir)
+    get_target_property(definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+    list(FILTER definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+    set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${definitions}")
+endfunction()
+
+function(_tovane_targets_below directory out_var)
+    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        _tovane_targets_below("${subdirectory}" more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out_var} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Tests, tools and benchmarks are told where files of the tree are through
+# definitions such as SAMPLE_REPLIES="<source>/tests/...". An absolute path
+# would make each clone compile them differently, so every such path (in the
+# source tree, in the build folder, a target's file or folder) is rewritten as a
+# path relative to the build folder, which the program resolves at run time
+# with TestPaths::inBuildTree (tests/support/testpaths.h). Called once, after
+# every target is defined.
+function(tovane_relocate_path_definitions)
+    _tovane_targets_below("${CMAKE_SOURCE_DIR}" targets)
+    foreach(target IN LISTS targets)
+        foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
+            get_target_property(definitions ${target} ${property})
+            if(NOT definitions)
+                continue()
+            endif()
+            set(relocated "")
+            set(changed FALSE)
+            foreach(definition IN LISTS definitions)
+                if(definition MATCHES "^([A-Za-z_0-9]+)=\"(.*)\"$")
+                    set(name "${CMAKE_MATCH_1}")
+                    set(value "${CMAKE_MATCH_2}")
+                    if(value MATCHES "^\\$<TARGET_FILE(_DIR)?:[^>]+>$")
+                        set(definition
+                            "${name}=\"$<PATH:RELATIVE_PATH,${value},${CMAKE_BINARY_DIR}>\"")
+                        set(changed TRUE)
+                    elseif(value STREQUAL CMAKE_SOURCE_DIR OR value STREQUAL CMAKE_BINARY_DIR
+                           OR value MATCHES "^${CMAKE_SOURCE_DIR}/"
+                           OR value MATCHES "^${CMAKE_BINARY_DIR}/")
+                        file(RELATIVE_PATH value "${CMAKE_BINARY_DIR}" "${value}")
+                        set(definition "${name}=\"${value}\"")
+                        set(changed TRUE)
+                    endif()
+                endif()
+                list(APPEND relocated "${definition}")
+            endforeach()
+            if(changed)
+                set_target_properties(${target} PROPERTIES ${property} "${relocated}")
+                if(property STREQUAL "COMPILE_DEFINITIONS")
+                    target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support")
+                else()
+                    target_include_directories(${target} INTERFACE
+                        "${CMAKE_SOURCE_DIR}/tests/support")
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endfunction()

@@ -7,6 +7,7 @@
 #include "accounts/callluserinfodb.h"
 #include "basicinfo/dblogininfo.h"
 #include "captchaplatformwidget.h"
+#include "ciconbuttonex.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -18,13 +19,13 @@
 #include "facerouteaccess.h"
 #include "fakeservice.h"
 #include "httptestkit.h"
-#include "ciconbuttonex.h"
 #include "inputbox.h"
-#include "noticewidgetwithicon.h"
 #include "multicompanylistview.h"
+#include "noticewidgetwithicon.h"
 #include "records/account/loginuserinfo.h"
 #include "rsasupport/opensslkeys.h"
 #include "smsverification.h"
+#include "testpaths.h"
 #include "webtestmain.h"
 
 #include <QCheckBox>
@@ -170,7 +171,7 @@ private:
 
 void TestSwitchEnterprise::initTestCase()
 {
-    QVERIFY(m_translator.load(QStringLiteral(TOVANE_LANGUAGE_DIR "/IM_zh_CN.qm")));
+    QVERIFY(m_translator.load(TestPaths::inBuildTree(TOVANE_LANGUAGE_DIR "/IM_zh_CN.qm")));
     QCoreApplication::installTranslator(&m_translator);
     m_db = std::make_unique<DBTestKit::Environment>();
     const QString root = TestSupport::makeCaseDir(QStringLiteral("db"));

@@ -15,6 +15,7 @@
 #include "noticewidgetwithicon.h"
 #include "rsasupport/opensslkeys.h"
 #include "smsverification.h"
+#include "testpaths.h"
 #include "webtestmain.h"
 
 #include <QDir>
@@ -118,7 +119,7 @@ private:
 void TestWizard::initTestCase()
 {
     // The countdown's texts carry the seconds only in a catalogue's wording.
-    QVERIFY(m_translator.load(QStringLiteral(TOVANE_LANGUAGE_DIR "/IM_zh_CN.qm")));
+    QVERIFY(m_translator.load(TestPaths::inBuildTree(TOVANE_LANGUAGE_DIR "/IM_zh_CN.qm")));
     QCoreApplication::installTranslator(&m_translator);
     m_context.setPassportLoginServer(&m_holder);
     m_context.setEnvironmentType(2);

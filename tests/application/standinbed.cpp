@@ -4,6 +4,7 @@
 #include "pluginmanager.h"
 #include "standinprobe.h"
 #include "testenvironment.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +17,10 @@ namespace StandinBed {
 
 QString builtFile(const QString &fileName)
 {
-    const QString standin = QStringLiteral(TOVANE_PLUGINS_OUTPUT_DIR "/") + fileName;
+    const QString standin = TestPaths::inBuildTree(TOVANE_PLUGINS_OUTPUT_DIR "/") + fileName;
     if (QFileInfo::exists(standin))
         return standin;
-    return QStringLiteral(TOVANE_STANDIN_FIXTURES_DIR "/") + fileName;
+    return TestPaths::inBuildTree(TOVANE_STANDIN_FIXTURES_DIR "/") + fileName;
 }
 
 QStringList coreFiles()

@@ -1,8 +1,9 @@
 #include "constants/builtinemoticontables.h"
 #include "core/commonfun.h"
-#include "json/jsonaccess.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "tovaneassets.h"
+#include "json/jsonaccess.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -72,7 +73,7 @@ struct Glyph
 QVector<Glyph> listedGlyphs()
 {
     QVector<Glyph> glyphs;
-    QFile table(QStringLiteral(SOURCE_DIR "/data/iconfont/glyphs.tsv"));
+    QFile table(TestPaths::inBuildTree(SOURCE_DIR "/data/iconfont/glyphs.tsv"));
     if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
         return glyphs;
     while (!table.atEnd()) {
@@ -130,11 +131,13 @@ QVector<Picture> listedPictures(QString *error)
 {
     QProcess lister;
     lister.start(QStringLiteral(ASSET_PYTHON),
-                 { QStringLiteral(SOURCE_DIR "/tools/gen-pictures"), QStringLiteral("--table"),
-                   QStringLiteral(SOURCE_DIR "/data/assets/pictures.tsv"),
+                 { TestPaths::inBuildTree(SOURCE_DIR "/tools/gen-pictures"),
+                   QStringLiteral("--table"),
+                   TestPaths::inBuildTree(SOURCE_DIR "/data/assets/pictures.tsv"),
                    QStringLiteral("--values"),
-                   QStringLiteral(SOURCE_DIR "/data/assets/picture-values.tsv"),
-                   QStringLiteral("--extra"), QStringLiteral(ASSETS_WORK_DIR "/emoticon-pictures.tsv"),
+                   TestPaths::inBuildTree(SOURCE_DIR "/data/assets/picture-values.tsv"),
+                   QStringLiteral("--extra"),
+                   TestPaths::inBuildTree(ASSETS_WORK_DIR "/emoticon-pictures.tsv"),
                    QStringLiteral("--list-all") });
     QVector<Picture> pictures;
     if (!lister.waitForFinished(60000) || lister.exitCode() != 0) {

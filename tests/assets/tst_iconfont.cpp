@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -14,7 +15,7 @@ const QString kFontFile
 QList<uint> listedCodePoints()
 {
     QList<uint> codePoints;
-    QFile table(QStringLiteral(SOURCE_DIR "/data/iconfont/glyphs.tsv"));
+    QFile table(TestPaths::inBuildTree(SOURCE_DIR "/data/iconfont/glyphs.tsv"));
     if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
         return codePoints;
     while (!table.atEnd()) {

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -16,7 +17,7 @@ CheckResult runCheckTr(const QStringList &arguments)
 {
     QProcess check;
     check.start(QStringLiteral(ASSET_PYTHON),
-                QStringList{ QStringLiteral(SOURCE_DIR "/tools/check-tr") } + arguments);
+                QStringList { TestPaths::inBuildTree(SOURCE_DIR "/tools/check-tr") } + arguments);
     check.waitForFinished(60000);
     return { check.exitStatus() == QProcess::NormalExit ? check.exitCode() : -1,
              QString::fromUtf8(check.readAllStandardError()) };

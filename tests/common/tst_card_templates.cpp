@@ -1,5 +1,6 @@
 #include "core/commonfun.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QTranslator>
 
@@ -142,7 +143,7 @@ void TestCardTemplates::fileLineIconFollowsTheFileType()
 void TestCardTemplates::unsupportedIsTranslated()
 {
     QTranslator translator;
-    QVERIFY2(translator.load(QStringLiteral(CARD_WORDS_QM)), CARD_WORDS_QM);
+    QVERIFY2(translator.load(TestPaths::inBuildTree(CARD_WORDS_QM)), CARD_WORDS_QM);
     QVERIFY(QCoreApplication::installTranslator(&translator));
     const QString notice = CommonFun::tr("unsupportedMessage");
     QCOMPARE(notice, QString::fromUtf8("暂不支持该消息类型"));

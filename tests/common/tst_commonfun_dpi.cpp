@@ -1,5 +1,6 @@
 #include "core/commonfun.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QProcess>
 
@@ -65,7 +66,7 @@ void TestCommonFunDpi::staticInitialisationScalesBeforeTheApplication()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TOVANE_DPI"), QStringLiteral("144"));
     probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(DPI_STATIC_PROBE), QStringList());
+    probe.start(TestPaths::inBuildTree(DPI_STATIC_PROBE), QStringList());
     QVERIFY(probe.waitForFinished(60000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);

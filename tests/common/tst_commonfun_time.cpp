@@ -1,6 +1,7 @@
 #include "core/commonfun.h"
 #include "core/displayclock.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QTranslator>
 
@@ -55,7 +56,7 @@ private:
 void TestCommonFunTime::initTestCase()
 {
     // The day words come from the "QObject" context of the translations.
-    QVERIFY(m_translator.load(QStringLiteral(TIME_WORDS_QM)));
+    QVERIFY(m_translator.load(TestPaths::inBuildTree(TIME_WORDS_QM)));
     QCoreApplication::installTranslator(&m_translator);
 }
 

@@ -19,7 +19,7 @@ private slots:
     void bothWriteOneContext();
 
 private:
-    QLibrary m_library { QStringLiteral(CONTEXT_PROBE_LIBRARY) };
+    QLibrary m_library { TestPaths::inBuildTree(CONTEXT_PROBE_LIBRARY) };
     int (*m_size)() = nullptr;
     void (*m_fill)(AppContext *, int) = nullptr;
     bool (*m_check)(AppContext *, int, char *, int) = nullptr;
@@ -70,4 +70,5 @@ void TestContextLayout::bothWriteOneContext()
 }
 
 TOVANE_TEST_MAIN(TestContextLayout, QCoreApplication)
+#include "testpaths.h"
 #include "tst_context_layout.moc"

@@ -34,6 +34,7 @@
 #include "bodies/voicemessagecontent.h"
 #include "bodies/votemessagecontent.h"
 #include "constants/endpointregistry.h"
+#include "testpaths.h"
 #include "json/jsonaccess.h"
 
 #include <QFile>
@@ -77,7 +78,7 @@ namespace {
 
 QString body(const QString &file)
 {
-    QFile f(QStringLiteral(BODIES_DIR "/") + file);
+    QFile f(TestPaths::inBuildTree(BODIES_DIR "/") + file);
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing body fixture %s", qPrintable(file));
     return QString::fromUtf8(f.readAll());

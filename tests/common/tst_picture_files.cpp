@@ -2,6 +2,7 @@
 #include "core/textfilecontent.h"
 #include "picturesupport/fixturefiles.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -101,7 +102,7 @@ private:
 
 void TestPictureFiles::initTestCase()
 {
-    QVERIFY(m_translator.load(QStringLiteral(PICTURE_WORDS_QM)));
+    QVERIFY(m_translator.load(TestPaths::inBuildTree(PICTURE_WORDS_QM)));
 }
 
 void TestPictureFiles::init()

@@ -4,6 +4,7 @@
 #include "log/logfilewriter.h"
 #include "logsupport/logcapture.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFont>
@@ -66,7 +67,7 @@ bool installFixtureFont(const QString &dir)
 {
     const QString target = dir + QLatin1Char('/') + kIconFontPath;
     QDir().mkpath(QFileInfo(target).absolutePath());
-    return QFile::copy(QStringLiteral(ICON_FONT_FIXTURE), target);
+    return QFile::copy(TestPaths::inBuildTree(ICON_FONT_FIXTURE), target);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // table the same way every time and stops, naming the file and line, when a
 // hand edit broke the table.
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -26,8 +27,8 @@ GeneratorRun runGenerator(const QString &input, const QString &output)
     GeneratorRun run;
     QProcess process;
     process.start(QStringLiteral(PYTHON3_EXECUTABLE),
-                  { QStringLiteral(GEN_PINYIN), QStringLiteral("cpp"), QStringLiteral("--input"),
-                    input, QStringLiteral("--output"), output });
+                  { TestPaths::inBuildTree(GEN_PINYIN), QStringLiteral("cpp"),
+                    QStringLiteral("--input"), input, QStringLiteral("--output"), output });
     run.started = process.waitForStarted();
     if (run.started && process.waitForFinished(60000)
         && process.exitStatus() == QProcess::NormalExit)
@@ -56,7 +57,7 @@ private:
 void TestPinyinGenerator::initTestCase()
 {
     m_dir = TestSupport::makeCaseDir(QStringLiteral("generator"));
-    m_table = readBytes(QStringLiteral(PINYIN_TABLE));
+    m_table = readBytes(TestPaths::inBuildTree(PINYIN_TABLE));
     QVERIFY(m_table.contains("range\t1616\t1624\tAN\n"));
 }
 
@@ -64,10 +65,10 @@ void TestPinyinGenerator::committedTable()
 {
     const QString first = m_dir + QStringLiteral("/first.cpp");
     const QString second = m_dir + QStringLiteral("/second.cpp");
-    const GeneratorRun one = runGenerator(QStringLiteral(PINYIN_TABLE), first);
+    const GeneratorRun one = runGenerator(TestPaths::inBuildTree(PINYIN_TABLE), first);
     QVERIFY(one.started);
     QCOMPARE(one.exitCode, 0);
-    QCOMPARE(runGenerator(QStringLiteral(PINYIN_TABLE), second).exitCode, 0);
+    QCOMPARE(runGenerator(TestPaths::inBuildTree(PINYIN_TABLE), second).exitCode, 0);
     const QByteArray source = readBytes(first);
     QVERIFY(source.contains("const int spanCount = 3402;"));
     QCOMPARE(readBytes(second), source);

@@ -1,5 +1,6 @@
 #include "constants/pluginlists.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QProcess>
 
@@ -57,7 +58,7 @@ void TestPluginLists::macPluginList()
     // process: each case runs a fresh copy of the probe in its own directory.
     const QString dir = TestSupport::makeCaseDir(QStringLiteral("pluginlists"));
     const QString probe = dir + QStringLiteral("/probe");
-    QVERIFY(QFile::copy(QStringLiteral(PLUGIN_LISTS_PROBE), probe));
+    QVERIFY(QFile::copy(TestPaths::inBuildTree(PLUGIN_LISTS_PROBE), probe));
     QVERIFY(QFile::setPermissions(probe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     if (writeFile) {
         QFile ini(dir + QStringLiteral("/allurl.ini"));

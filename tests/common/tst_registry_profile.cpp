@@ -7,6 +7,7 @@
 #include "core/commonfun.h"
 #include "registrycheck.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,7 +99,7 @@ GeneratorRun runGenerator(const QString &dataDir, const QString &profile, const 
 {
     QProcess process;
     process.start(QStringLiteral(PYTHON3_EXECUTABLE),
-                  { QStringLiteral(GEN_REGISTRY), QStringLiteral("--data-dir"), dataDir,
+                  { TestPaths::inBuildTree(GEN_REGISTRY), QStringLiteral("--data-dir"), dataDir,
                     QStringLiteral("--profile"), profile, QStringLiteral("--output-dir"), outDir });
     GeneratorRun run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -135,7 +136,7 @@ private:
 void TestRegistryProfile::initTestCase()
 {
     CommonFun::setAppContext(&m_context);
-    m_fixture = readProfile(QStringLiteral(FIXTURE_PROFILE));
+    m_fixture = readProfile(TestPaths::inBuildTree(FIXTURE_PROFILE));
     QCOMPARE(hostsOf(m_fixture).size(), 83);
 }
 
@@ -147,7 +148,7 @@ void TestRegistryProfile::cleanupTestCase()
 void TestRegistryProfile::hostsComeFromTheProfile()
 {
     const QStringList fixtureHosts = hostsOf(m_fixture);
-    const QStringList defaultHosts = hostsOf(readProfile(QStringLiteral(DEFAULT_PROFILE)));
+    const QStringList defaultHosts = hostsOf(readProfile(TestPaths::inBuildTree(DEFAULT_PROFILE)));
     QVERIFY(!defaultHosts.isEmpty());
     const HostCheck check;
     for (const QString &host : check.allHosts()) {
@@ -229,12 +230,12 @@ QString TestRegistryProfile::copyData()
     const QString dir = TestSupport::makeCaseDir(QStringLiteral("registry-data"));
     for (const char *name : { "endpoints.tsv", "host-roles.tsv", "live-api.tsv" }) {
         const QString file = QString::fromLatin1(name);
-        if (!QFile::copy(QStringLiteral(REGISTRY_DATA_DIR "/") + file, dir + '/' + file))
+        if (!QFile::copy(TestPaths::inBuildTree(REGISTRY_DATA_DIR "/") + file, dir + '/' + file))
             return QString();
         QFile::setPermissions(dir + '/' + file, QFile::ReadOwner | QFile::WriteOwner);
     }
     const QString profile = dir + QStringLiteral("/profile.tsv");
-    if (!QFile::copy(QStringLiteral(FIXTURE_PROFILE), profile))
+    if (!QFile::copy(TestPaths::inBuildTree(FIXTURE_PROFILE), profile))
         return QString();
     QFile::setPermissions(profile, QFile::ReadOwner | QFile::WriteOwner);
     return dir;
@@ -249,7 +250,8 @@ void TestRegistryProfile::generatorIsDeterministic()
         const GeneratorRun run = runGenerator(dir, dir + QStringLiteral("/profile.tsv"), out);
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         for (const char *name : { "endpointregistry.h", "endpointregistrydata.cpp" }) {
-            const QByteArray built = readFile(QStringLiteral(FIXTURE_GENERATED_DIR "/") + name);
+            const QByteArray built
+                = readFile(TestPaths::inBuildTree(FIXTURE_GENERATED_DIR "/") + name);
             QVERIFY(!built.isEmpty());
             // Only the profile's file name appears in the output, and it differs here.
             QByteArray made = readFile(out + '/' + name);

@@ -9,6 +9,7 @@
 #include "rsasupport/opensslkeys.h"
 
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,11 +122,11 @@ void TestRsaKeys::buildDefaults_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("keyFile");
 
-    QTest::newRow("0 production") << 0 << RSA_PUBLIC_KEY_PRD_FILE;
-    QTest::newRow("1 SIT") << 1 << RSA_PUBLIC_KEY_TEST_FILE;
-    QTest::newRow("2 PRE") << 2 << RSA_PUBLIC_KEY_TEST_FILE;
-    QTest::newRow("3 PREXG") << 3 << RSA_PUBLIC_KEY_TEST_FILE;
-    QTest::newRow("5 unknown") << 5 << RSA_PUBLIC_KEY_PRD_FILE;
+    QTest::newRow("0 production") << 0 << TestPaths::inBuildTree(RSA_PUBLIC_KEY_PRD_FILE);
+    QTest::newRow("1 SIT") << 1 << TestPaths::inBuildTree(RSA_PUBLIC_KEY_TEST_FILE);
+    QTest::newRow("2 PRE") << 2 << TestPaths::inBuildTree(RSA_PUBLIC_KEY_TEST_FILE);
+    QTest::newRow("3 PREXG") << 3 << TestPaths::inBuildTree(RSA_PUBLIC_KEY_TEST_FILE);
+    QTest::newRow("5 unknown") << 5 << TestPaths::inBuildTree(RSA_PUBLIC_KEY_PRD_FILE);
 }
 
 void TestRsaKeys::buildDefaults()
@@ -157,10 +158,12 @@ void TestRsaKeys::settingOverrides()
 
     // Another environment has a file of its own.
     m_context.setEnvironmentType(0);
-    QCOMPARE(CommonFun::getRsaPublicKey(), fileText(RSA_PUBLIC_KEY_PRD_FILE));
+    QCOMPARE(CommonFun::getRsaPublicKey(),
+             fileText(TestPaths::inBuildTree(RSA_PUBLIC_KEY_PRD_FILE)));
     m_context.setEnvironmentType(1);
     configureKey(QString());
-    QCOMPARE(CommonFun::getRsaPublicKey(), fileText(RSA_PUBLIC_KEY_TEST_FILE));
+    QCOMPARE(CommonFun::getRsaPublicKey(),
+             fileText(TestPaths::inBuildTree(RSA_PUBLIC_KEY_TEST_FILE)));
 }
 
 void TestRsaKeys::invalidSetting_data()

@@ -32,7 +32,7 @@ void TestSanitizers::faultIsCaught()
     QFETCH(QString, report);
 
     QProcess process;
-    process.start(QStringLiteral(SANITIZER_PROGRAM_DIR "/") + program, QStringList());
+    process.start(TestPaths::inBuildTree(SANITIZER_PROGRAM_DIR "/") + program, QStringList());
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
     QVERIFY(process.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
@@ -61,11 +61,12 @@ void TestSanitizers::graphicsDriverBlocks()
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LIBGL_DRIVERS_PATH"), QStringLiteral(SANITIZER_DRIVER_DIR));
+    environment.insert(QStringLiteral("LIBGL_DRIVERS_PATH"),
+                       TestPaths::inBuildTree(SANITIZER_DRIVER_DIR));
     environment.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(SANITIZER_PROGRAM_DIR "/sanitizer_gui_leak"), { mode });
+    process.start(TestPaths::inBuildTree(SANITIZER_PROGRAM_DIR "/sanitizer_gui_leak"), { mode });
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
     QVERIFY(process.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
@@ -74,4 +75,5 @@ void TestSanitizers::graphicsDriverBlocks()
 }
 
 TOVANE_TEST_MAIN(TestSanitizers, QCoreApplication)
+#include "testpaths.h"
 #include "tst_sanitizers.moc"

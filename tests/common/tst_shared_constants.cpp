@@ -1,5 +1,6 @@
 #include "constants/sharedconstants.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QTranslator>
 
@@ -87,7 +88,7 @@ void TestSharedConstants::statusWords()
 void TestSharedConstants::translationKeysKeepTheirKeys()
 {
     QTranslator translator;
-    QVERIFY2(translator.load(QStringLiteral(TRANSLATION_KEYS_QM)), TRANSLATION_KEYS_QM);
+    QVERIFY2(translator.load(TestPaths::inBuildTree(TRANSLATION_KEYS_QM)), TRANSLATION_KEYS_QM);
     QVERIFY(QCoreApplication::installTranslator(&translator));
 
     const struct { const QString &constant; const char *key; } keys[] = {

@@ -1,6 +1,7 @@
 #include "constants/shareddefinitions.h"
 #include "constants/windowconstants.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "xresources.h"
 
 #include <QDir>
@@ -178,8 +179,8 @@ void TestSharedDefinitions::scaledOnceFromTheXResources()
 void TestSharedDefinitions::staticReadersSeeFinalValues_data()
 {
     QTest::addColumn<QString>("probe");
-    QTest::newRow("reader linked first") << QStringLiteral(DEFINITIONS_PROBE_READER_FIRST);
-    QTest::newRow("reader linked last") << QStringLiteral(DEFINITIONS_PROBE_READER_LAST);
+    QTest::newRow("reader linked first") << TestPaths::inBuildTree(DEFINITIONS_PROBE_READER_FIRST);
+    QTest::newRow("reader linked last") << TestPaths::inBuildTree(DEFINITIONS_PROBE_READER_LAST);
 }
 
 void TestSharedDefinitions::staticReadersSeeFinalValues()

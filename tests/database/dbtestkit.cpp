@@ -12,6 +12,7 @@
 #include "records/account/loginuserinfo.h"
 #include "settings/usersettingdata.h"
 #include "testenvironment.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -119,7 +120,7 @@ QString sqlite3(const QString &dbPath, const QString &input)
 
 QString fixturePath(const QString &name)
 {
-    return QStringLiteral(TOVANE_DB_FIXTURES) + QLatin1Char('/') + name;
+    return TestPaths::inBuildTree(TOVANE_DB_FIXTURES) + QLatin1Char('/') + name;
 }
 
 bool runFixture(const QString &dbPath, const QString &fixtureName)
@@ -138,7 +139,7 @@ QStringList rows(const QString &dbPath, const QString &select)
 
 bool matchesGolden(const QString &name, const QString &actual)
 {
-    QFile file(QStringLiteral(TOVANE_SOURCE_DIR "/tests/database/") + name);
+    QFile file(TestPaths::inBuildTree(TOVANE_SOURCE_DIR "/tests/database/") + name);
     if (qEnvironmentVariableIsSet("TOVANE_WRITE_GOLDEN")) {
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(actual.toUtf8());

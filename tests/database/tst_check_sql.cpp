@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,9 +20,10 @@ Run checkSql(const QStringList &args)
     if (python.isEmpty())
         return run;
     QProcess process;
-    process.setWorkingDirectory(QStringLiteral(TOVANE_SOURCE_DIR));
+    process.setWorkingDirectory(TestPaths::inBuildTree(TOVANE_SOURCE_DIR));
     process.start(python,
-                  QStringList { QStringLiteral(TOVANE_SOURCE_DIR "/tools/check-sql") } + args);
+                  QStringList { TestPaths::inBuildTree(TOVANE_SOURCE_DIR "/tools/check-sql") }
+                      + args);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = process.exitCode();
@@ -42,7 +44,7 @@ QStringList locations(const Run &run)
     return found;
 }
 
-const QString kFixtures = QStringLiteral(TOVANE_SOURCE_DIR "/tests/database/checksql");
+const QString kFixtures = TestPaths::inBuildTree(TOVANE_SOURCE_DIR "/tests/database/checksql");
 
 } // namespace
 

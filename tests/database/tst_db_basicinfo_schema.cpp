@@ -2,6 +2,7 @@
 #include "core/db.h"
 #include "dbtestkit.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "workers/dboperatethreadbase.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ namespace {
 
 QString golden()
 {
-    QFile file(QStringLiteral(TOVANE_SOURCE_DIR "/tests/database/basicinfo.schema"));
+    QFile file(TestPaths::inBuildTree(TOVANE_SOURCE_DIR "/tests/database/basicinfo.schema"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -73,7 +74,8 @@ private slots:
             = DBTestKit::sqlite3(m_env->basicInfoPath(), QStringLiteral(".schema\n"));
         // TOVANE_WRITE_GOLDEN=1 rewrites the golden file from this run (review the diff).
         if (qEnvironmentVariableIsSet("TOVANE_WRITE_GOLDEN")) {
-            QFile file(QStringLiteral(TOVANE_SOURCE_DIR "/tests/database/basicinfo.schema"));
+            QFile file(
+                TestPaths::inBuildTree(TOVANE_SOURCE_DIR "/tests/database/basicinfo.schema"));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(schema.toUtf8());
         }

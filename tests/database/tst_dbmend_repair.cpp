@@ -1,5 +1,6 @@
 #include "dbtestkit.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -72,7 +73,7 @@ MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TOVANE_TIMEOUT_SCALE"), QString::number(timeoutScale));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOVANE_DBMEND), arguments);
+    process.start(TestPaths::inBuildTree(TOVANE_DBMEND), arguments);
     MendResult result;
     if (!process.waitForStarted() || !process.waitForFinished(600000)
         || process.exitStatus() != QProcess::NormalExit)
@@ -245,7 +246,7 @@ private slots:
         makeDatabase(path, true, 300000);
         const QByteArray before = digest(path);
         QProcess mend;
-        mend.start(QStringLiteral(TOVANE_DBMEND), mendArguments(dir, QString(), 1));
+        mend.start(TestPaths::inBuildTree(TOVANE_DBMEND), mendArguments(dir, QString(), 1));
         QVERIFY(mend.waitForStarted());
         QList<qint64> shells;
         QElapsedTimer timer;

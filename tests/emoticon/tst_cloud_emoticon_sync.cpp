@@ -17,6 +17,7 @@
 #include "records/contacts/myprofiledata.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "workers/basicinfodboperatethread.h"
 
 #include <QApplication>
@@ -206,7 +207,7 @@ private:
 void TestCloudEmoticonSync::initTestCase()
 {
     qRegisterMetaType<QList<GIFEMOTICON>>("QList<GIFEMOTICON>");
-    m_translated = m_translator.load(QStringLiteral(TOVANE_LANGUAGE_DIR "/IM_zh_CN.qm"));
+    m_translated = m_translator.load(TestPaths::inBuildTree(TOVANE_LANGUAGE_DIR "/IM_zh_CN.qm"));
     if (m_translated)
         QCoreApplication::installTranslator(&m_translator);
     m_db = std::make_unique<DBTestKit::Environment>();

@@ -14,6 +14,7 @@
 #include "panel/cimageselect.h"
 #include "panel/cimagetable.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QImage>
 #include <QLabel>
@@ -756,12 +757,13 @@ void TestEmojiPackManager::demoData()
     const QString dir = TestSupport::makeCaseDir(QStringLiteral("demo"));
     const QString store = dir + QStringLiteral("/store");
     QDir().mkpath(store);
-    for (const QFileInfo &object : QDir(QStringLiteral(SAMPLE_STORE)).entryInfoList(QDir::Files))
+    for (const QFileInfo &object :
+         QDir(TestPaths::inBuildTree(SAMPLE_STORE)).entryInfoList(QDir::Files))
         QVERIFY(QFile::copy(object.absoluteFilePath(), store + "/" + object.fileName()));
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
-                              dir, &error, store),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES), dir, &error, store),
              qPrintable(error));
     m_rig.context()->setEnvironmentType(0);
     QSignalSpy listing(EmojiPlatform::instance(), &EmojiPlatform::signal_GetAllEmojiPacket);

@@ -6,6 +6,7 @@
 #include "emojipack/emojiplatformdatabaseinterface.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,7 @@ QStringList messagesAt(const QList<LogFileText::Entry> &entries, const QString &
 
 bool matchesEmoticonGolden(const QString &name, const QString &actual)
 {
-    QFile file(QStringLiteral(TOVANE_SOURCE_DIR "/tests/emoticon/") + name);
+    QFile file(TestPaths::inBuildTree(TOVANE_SOURCE_DIR "/tests/emoticon/") + name);
     if (qEnvironmentVariableIsSet("TOVANE_WRITE_GOLDEN")) {
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(actual.toUtf8());

@@ -11,6 +11,7 @@
 #include "settings/usersettingdata.h"
 #include "testcameras.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -589,7 +590,7 @@ void TestFaceEngine::ourLibraryEnrolsTheDrawnFace()
     auto camera = std::make_shared<TestCameras::Record>();
     TestCameras::install(cameraSpec, camera);
     TovaneFaceDetect engine(std::make_unique<TovaneFaceDetectDLL>());
-    engine.setModelDirectory(QStringLiteral(TOVANE_FACE_MODEL_DIR));
+    engine.setModelDirectory(TestPaths::inBuildTree(TOVANE_FACE_MODEL_DIR));
     QStringList events;
     QImage picture;
     int frames = 0;

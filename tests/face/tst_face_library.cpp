@@ -5,6 +5,7 @@
 #include "library/faceparam.h"
 #include "library/tovanefacedetectdll.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,8 @@ Q_DECLARE_METATYPE(cv::Point)
 
 namespace {
 
-const QString kModels = QStringLiteral(TOVANE_FACE_MODEL_DIR);
-const QString kGallery = QStringLiteral(TOVANE_BUILD_TREE "/gallery/face");
+const QString kModels = TestPaths::inBuildTree(TOVANE_FACE_MODEL_DIR);
+const QString kGallery = TestPaths::inBuildTree(TOVANE_BUILD_TREE "/gallery/face");
 
 cv::Mat faceFrame(cv::Point centre, int faceHeight, bool eyesOpen)
 {

@@ -1,5 +1,6 @@
 #include "fakeservice.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -10,8 +11,8 @@
 
 namespace {
 
-const QString kProgram = QStringLiteral(DEVSERVICE_PROGRAM);
-const QString kSample = QStringLiteral(SAMPLE_REPLIES);
+const QString kProgram = TestPaths::inBuildTree(DEVSERVICE_PROGRAM);
+const QString kSample = TestPaths::inBuildTree(SAMPLE_REPLIES);
 const QByteArray kAvatar("\x89PNG\r\n\x1a\n demo avatar bytes", 26);
 
 QString writeFile(const QString &dir, const QString &name, const QByteArray &content)

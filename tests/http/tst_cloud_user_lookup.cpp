@@ -3,9 +3,9 @@
 // replies, what runs while it waits and what waits for it, and the demo's
 // user through the dev service.
 #include "clienttestbench.h"
+#include "clientwatch.h"
 #include "clouduserlookup.h"
 #include "clouduserqueryinstaller.h"
-#include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
 #include "core/timeoutscale.h"
@@ -13,6 +13,7 @@
 #include "httptestkit.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "transfer/chttpqueryclouduser.h"
 
 #include <QElapsedTimer>
@@ -318,7 +319,8 @@ void TestCloudUserLookup::fromDevService()
     m_environment.setEnvironmentType(0);
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir("devservice"), &error),
              qPrintable(error));
     // The wait is bounded: on a loaded machine the first TLS handshake with

@@ -18,6 +18,7 @@
 #include "records/account/loginuserinfo.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "json/jsonaccess.h"
 
 #include <QPointer>
@@ -556,7 +557,8 @@ void TestEmojiPackClients::demoReplies()
 {
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir(QStringLiteral("devservice")), &error),
              qPrintable(error));
     m_environment.setEnvironmentType(0);

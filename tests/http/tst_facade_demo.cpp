@@ -6,6 +6,7 @@
 #include "signalrecorder.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QTest>
 
@@ -33,7 +34,8 @@ void TestFacadeDemo::initTestCase()
     QString error;
     QVERIFY2(m_environment.start(&error), qPrintable(error));
     m_environment.setEnvironmentType(0);
-    QVERIFY2(m_devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(m_devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                                TestPaths::inBuildTree(SAMPLE_REPLIES),
                                 TestSupport::makeCaseDir(QStringLiteral("devservice")), &error),
              qPrintable(error));
 }

@@ -14,6 +14,7 @@
 #include "records/feed/favoritewebdata.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QPointer>
 
@@ -489,7 +490,8 @@ void TestFavoriteClient::fromDevService()
     m_environment.setEnvironmentType(0);
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir("devservice"), &error),
              qPrintable(error));
     QList<QList<QVariant>> pages;

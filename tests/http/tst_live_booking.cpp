@@ -12,6 +12,7 @@
 #include "live/httpliveappoint.h"
 #include "logprobe.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "json/jsonaccess.h"
 
 #include <functional>
@@ -619,7 +620,8 @@ void TestLiveBooking::resolvesAgainstTheDevService()
     // service.
     BookingKit::DevService devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir(QStringLiteral("devservice")), &error),
              qPrintable(error));
     m_environment.setEnvironmentType(0);

@@ -11,6 +11,7 @@
 #include "medal/httpgloryhall.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QPointer>
 
@@ -336,7 +337,8 @@ void TestMedalClient::fromDevService()
     m_environment.setEnvironmentType(0);
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir("devservice"), &error),
              qPrintable(error));
     const CallResult shown = run(HttpGloryHall::ShownMedals);

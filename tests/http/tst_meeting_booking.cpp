@@ -13,6 +13,7 @@
 #include "live/httpmeetingappoint.h"
 #include "logprobe.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "json/jsonaccess.h"
 
 #include <functional>
@@ -724,7 +725,8 @@ void TestMeetingBooking::sharesAgainstTheDevService()
     // The container shares a booked meeting through the demo's service.
     BookingKit::DevService devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir(QStringLiteral("devservice")), &error),
              qPrintable(error));
     m_environment.setEnvironmentType(0);

@@ -16,6 +16,7 @@
 #include "records/account/loginuserinfo.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "json/jsonaccess.h"
 
 #include <QSettings>
@@ -383,7 +384,8 @@ void TestMeetingRoomStart::startsAgainstTheDevService()
 {
     BookingKit::DevService devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir(QStringLiteral("devservice")), &error),
              qPrintable(error));
     m_environment.setEnvironmentType(0);

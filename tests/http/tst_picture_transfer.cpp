@@ -11,6 +11,7 @@
 #include "fakeobjectstore.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "transfer/httppicfun.h"
 #include "transfer/storagesteps.h"
 
@@ -772,13 +773,14 @@ void TestPictureTransfer::fromDevService()
     const QString folder = m_rig.path("devservice");
     QVERIFY(QDir().mkpath(folder + "/store"));
     // A copy, as tools/run-demo takes one: uploads write into the store.
-    const QDir sample(QStringLiteral(SAMPLE_STORE));
+    const QDir sample(TestPaths::inBuildTree(SAMPLE_STORE));
     for (const QString &name : sample.entryList(QDir::Files))
         QVERIFY(QFile::copy(sample.filePath(name), folder + "/store/" + name));
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
-                              folder, &error, folder + "/store"),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES), folder, &error,
+                              folder + "/store"),
              qPrintable(error));
 
     const QString objectId = "demo-emoticon-1";
@@ -787,7 +789,7 @@ void TestPictureTransfer::fromDevService()
     devService.stop(&m_rig.service());
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.downloads.at(0), (QVariantList { 0, QString(), objectId }));
-    QCOMPARE(fileBytes(target), fileBytes(QStringLiteral(SAMPLE_STORE) + "/" + objectId));
+    QCOMPARE(fileBytes(target), fileBytes(TestPaths::inBuildTree(SAMPLE_STORE) + "/" + objectId));
     QVERIFY(fileBytes(target).startsWith("\x89PNG\r\n"));
     QVERIFY(m_rig.service().requests(m_rig.centreHost()).isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "reminder/httpreminder.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QPointer>
 
@@ -292,7 +293,8 @@ void TestReminderClient::fromDevService()
     m_environment.setEnvironmentType(0);
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir("devservice"), &error),
              qPrintable(error));
     const CallResult result = run();

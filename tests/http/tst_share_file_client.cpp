@@ -11,6 +11,7 @@
 #include "devserviceprocess.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "transfer/httpsharefile.h"
 
 #include <QDir>
@@ -420,7 +421,8 @@ void TestShareFileClient::fromDevService()
     writeIni("https", "imcenter.prd.tovane.test", "/center/groupshare/queryShareFile.do");
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir("devservice"), &error),
              qPrintable(error));
     const CallResult result = run(kListing);

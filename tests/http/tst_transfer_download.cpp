@@ -4,6 +4,7 @@
 // the storage's refusals.
 #include "devserviceprocess.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "transferfixture.h"
 
 #include <csignal>
@@ -397,8 +398,9 @@ void TestTransferDownload::fromDevService()
     QVERIFY(Fixture::writeFile(folder + "/store/demo-avatar-1", avatar));
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
-                              folder, &error, folder + "/store"),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES), folder, &error,
+                              folder + "/store"),
              qPrintable(error));
 
     const QString target = m_fixture.path("avatar.png");

@@ -13,6 +13,7 @@
 #include "records/messages/httptransferrequest.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "transfer/chttpfunnew.h"
 #include "vote/httpvote.h"
 
@@ -774,13 +775,14 @@ void TestVoteClient::fromDevService()
     const QString folder = TestSupport::makeCaseDir("devservice");
     // The demo's object store, as tools/run-demo copies it.
     QVERIFY(QDir().mkpath(folder + "/store"));
-    const QDir sample(QStringLiteral(SAMPLE_STORE));
+    const QDir sample(TestPaths::inBuildTree(SAMPLE_STORE));
     for (const QString &name : sample.entryList(QDir::Files))
         QVERIFY(QFile::copy(sample.filePath(name), folder + "/store/" + name));
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
-                              folder, &error, folder + "/store"),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES), folder, &error,
+                              folder + "/store"),
              qPrintable(error));
     // The session's own time-out waits longer than a loaded machine's TLS
     // handshake; the list and the details keep their timer.

@@ -16,6 +16,7 @@
 #include "settings/userconfig.h"
 #include "settings/usersettingdata.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -784,12 +785,14 @@ void TestReminderPages::demoRepliesGreetTheDemoUser()
     QTemporaryDir dir;
     const QString storeFolder = dir.filePath(QStringLiteral("store"));
     QDir().mkpath(storeFolder);
-    for (const QFileInfo &file : QDir(QStringLiteral(SAMPLE_STORE)).entryInfoList(QDir::Files))
+    for (const QFileInfo &file :
+         QDir(TestPaths::inBuildTree(SAMPLE_STORE)).entryInfoList(QDir::Files))
         QVERIFY(QFile::copy(file.filePath(), storeFolder + QLatin1Char('/') + file.fileName()));
     DevServiceProcess devService;
     QString error;
-    QVERIFY2(devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
-                              dir.path(), &error, storeFolder),
+    QVERIFY2(devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                              TestPaths::inBuildTree(SAMPLE_REPLIES), dir.path(), &error,
+                              storeFolder),
              qPrintable(error));
     m_environment.setEnvironmentType(0);
     const auto restore = qScopeGuard([&] {

@@ -7,6 +7,7 @@
 #include "qcefview/pictureexport.h"
 #include "qcefview/qfavordynamiccefview.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -85,7 +86,7 @@ QImage sample()
 void TestFavoritesSave::initTestCase()
 {
     QVERIFY(m_files.isValid());
-    QVERIFY(m_catalogue.load(QStringLiteral(TOVANE_ZH_CATALOGUE)));
+    QVERIFY(m_catalogue.load(TestPaths::inBuildTree(TOVANE_ZH_CATALOGUE)));
     QCoreApplication::installTranslator(&m_catalogue);
     m_log.bind(&m_context, path(QStringLiteral("Debug.log")));
     // The dialogs open in the scratch folder, never in the build tree.

@@ -5,6 +5,7 @@
 #include "qcefview/qfavordynamiccefview.h"
 #include "qcefview/qmailcefview.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QFile>
 #include <QMetaMethod>
@@ -138,7 +139,7 @@ void TestPageViewsApi::metaObjectsMatchTheTable()
 {
     QFETCH(QString, kind);
     QFETCH(int, count);
-    QFile table(QStringLiteral(TOVANE_PAGE_VIEW_SIGNALS));
+    QFile table(TestPaths::inBuildTree(TOVANE_PAGE_VIEW_SIGNALS));
     QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
     QStringList expected;
     for (const QByteArray &line : table.readAll().split('\n')) {

@@ -1,5 +1,6 @@
 #include "core/timeoutscale.h"
 #include "qcefview/qcefview.h"
+#include "testpaths.h"
 #include "webfixtures.h"
 #include "webpagewait.h"
 #include "webtestmain.h"
@@ -57,7 +58,7 @@ QSet<QString> exportedSymbols(const QString &library)
 void TestProgramExports::programLoadsTheViews()
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/TovaneIM");
-    const QString library = QStringLiteral(TOVANE_VIEWS_LIBRARY);
+    const QString library = TestPaths::inBuildTree(TOVANE_VIEWS_LIBRARY);
     const QString dynamicSection = toolOutput(QStringLiteral("/usr/bin/readelf"), { "-d", program });
     QVERIFY2(dynamicSection.contains(
                  QStringLiteral("Shared library: [%1]").arg(QFileInfo(library).fileName())),
@@ -85,7 +86,7 @@ void TestProgramExports::programLoadsTheViews()
 
 void TestProgramExports::moduleSubclassLoadsAPage()
 {
-    QLibrary module(QStringLiteral(TOVANE_VIEW_MODULE));
+    QLibrary module(TestPaths::inBuildTree(TOVANE_VIEW_MODULE));
     QVERIFY2(module.load(), qPrintable(module.errorString()));
     using Create = QCefView *(*)(QWidget *);
     using LoadEnds = int (*)(QCefView *);

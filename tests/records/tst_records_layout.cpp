@@ -13,6 +13,7 @@
 #include "records/contacts/groupdata.h"
 #include "records/contacts/labeldata.h"
 #include "records/contacts/latestcontactdata.h"
+#include "records/contacts/medainfodata.h"
 #include "records/contacts/mucdata.h"
 #include "records/contacts/mucmemberdata.h"
 #include "records/contacts/mucmembersignaturedata.h"
@@ -34,6 +35,7 @@
 #include "records/feed/dynamicrequestdata.h"
 #include "records/feed/dynamicresponsedata.h"
 #include "records/feed/favoritedata.h"
+#include "records/feed/reminderdata.h"
 #include "records/feed/topicclassdata.h"
 #include "records/feed/topicdata.h"
 #include "records/feed/votecreatedata.h"
@@ -41,8 +43,6 @@
 #include "records/feed/voteoptionselectinfo.h"
 #include "records/messages/clouduserinfo.h"
 #include "records/messages/concernmessagedata.h"
-#include "records/contacts/medainfodata.h"
-#include "records/feed/reminderdata.h"
 #include "records/messages/csessiongroupdata.h"
 #include "records/messages/dbmessagesave.h"
 #include "records/messages/httpresponsedata.h"
@@ -65,6 +65,7 @@
 #include "records/urgent/dingreplydata.h"
 #include "records/urgent/duumsgdata.h"
 #include "settings/usersettingdata.h"
+#include "testpaths.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -97,7 +98,7 @@ namespace {
 QMap<QString, QString> readSnapshot()
 {
     QMap<QString, QString> records;
-    QFile file(QStringLiteral(LAYOUT_SNAPSHOT));
+    QFile file(TestPaths::inBuildTree(LAYOUT_SNAPSHOT));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return records;
     QString name;
@@ -113,7 +114,7 @@ QMap<QString, QString> readSnapshot()
 
 bool writeSnapshot()
 {
-    QFile file(QStringLiteral(LAYOUT_SNAPSHOT));
+    QFile file(TestPaths::inBuildTree(LAYOUT_SNAPSHOT));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
     file.write("# Layout of the shared records as the plug-ins see them (x86-64, GCC).\n"

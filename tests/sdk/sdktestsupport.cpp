@@ -1,6 +1,7 @@
 #include "sdktestsupport.h"
 
 #include "ravolog.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -134,7 +135,7 @@ QMap<QString, QString> facts(const QByteArray &output)
 
 bool copyShippedData(const QString &dir)
 {
-    const QString from = QStringLiteral(MIXTRO_DATA_DIR "/obs-studio");
+    const QString from = TestPaths::inBuildTree(MIXTRO_DATA_DIR "/obs-studio");
     const QString to = dir + QStringLiteral("/data/obs-studio");
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {

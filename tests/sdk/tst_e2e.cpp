@@ -3,6 +3,7 @@
 #include "mixdriver.h"
 #include "rtmpserver.h"
 #include "sdktestsupport.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ bool startDriver(MixDriver &driver)
 {
     SdkTest::keepStreamLibrariesLoaded();
     QString error;
-    if (!driver.load(QStringLiteral(MIXTRO_FILE), &error)) {
+    if (!driver.load(TestPaths::inBuildTree(MIXTRO_FILE), &error)) {
         fact("error", error);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "ravolog.h"
 #include "rtcframequeue.h"
 #include "rtcmedia.h"
+#include "testpaths.h"
 
 #include <obs.hpp>
 #include <util/platform.h>
@@ -186,7 +187,7 @@ void TestKertc::initTestCase()
     QString error;
     QVERIFY2(m_host.start(TestSupport::makeCaseDir(QStringLiteral("plugin_config")), &error),
              qPrintable(error));
-    const QString sdk = QStringLiteral(TOVANE_SDK_OUTPUT_DIR);
+    const QString sdk = TestPaths::inBuildTree(TOVANE_SDK_OUTPUT_DIR);
     QVERIFY2(m_host.loadModule(sdk + QStringLiteral("/libobs-kertc.so"),
                                sdk + QStringLiteral("/libobs-kertc/data"), &error),
              qPrintable(error));

@@ -18,13 +18,14 @@ void TestSdkExports::exports_data()
     QTest::addColumn<QString>("library");
     QTest::addColumn<QStringList>("symbols");
 
-    QTest::newRow("ravolog") << QStringLiteral(RAVOLOG_FILE) << QStringList { "Config", "Log" };
-    QTest::newRow("obsrtc") << QStringLiteral(OBSRTC_FILE)
+    QTest::newRow("ravolog") << TestPaths::inBuildTree(RAVOLOG_FILE)
+                             << QStringList { "Config", "Log" };
+    QTest::newRow("obsrtc") << TestPaths::inBuildTree(OBSRTC_FILE)
                             << QStringList { "obs_fill_rtc_audio_frame", "obs_fill_rtc_video_frame",
                                              "obs_remove_kertc_source",  "obs_rtc_frame_alloc",
                                              "obs_rtc_frame_free",       "obs_set_kertc_source",
                                              "obs_source_push_rtc_frame" };
-    QTest::newRow("libobs-kertc") << QStringLiteral(
+    QTest::newRow("libobs-kertc") << TestPaths::inBuildTree(
         KERTC_FILE) << QStringList { "kertc_source_open",      "kertc_source_start",
                                      "obs_module_description", "obs_module_free_locale",
                                      "obs_module_get_string",  "obs_module_load",
@@ -53,4 +54,5 @@ void TestSdkExports::exports()
 }
 
 TOVANE_TEST_MAIN(TestSdkExports, QCoreApplication)
+#include "testpaths.h"
 #include "tst_sdk_exports.moc"

@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "trayhost.h"
 
 #include <QDeadlineTimer>
@@ -59,7 +60,7 @@ bool waitUntil(const std::function<bool()> &done, int ms)
 QJsonArray demoAfterLogin()
 {
     const QJsonObject fixture
-        = DemoProgramRun::runDemoFixture(QStringLiteral(RUN_DEMO_SCRIPT), QString());
+        = DemoProgramRun::runDemoFixture(TestPaths::inBuildTree(RUN_DEMO_SCRIPT), QString());
     return fixture.value("SignInPanel").toObject().value("afterLogin").toArray();
 }
 
@@ -118,8 +119,8 @@ void TestDemoLogin::initTestCase()
 {
     m_root = TestSupport::makeCaseDir(QStringLiteral("demo"));
     QString error;
-    QVERIFY2(m_service.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
-                             m_root, &error),
+    QVERIFY2(m_service.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                             TestPaths::inBuildTree(SAMPLE_REPLIES), m_root, &error),
              qPrintable(error));
 }
 
@@ -131,8 +132,8 @@ void TestDemoLogin::cleanup()
 
 void TestDemoLogin::loginThenExit()
 {
-    m_run = std::make_unique<DemoProgramRun>(QStringLiteral(TOVANE_MAIN_PROGRAM),
-                                             QStringLiteral(RUN_DEMO_SCRIPT));
+    m_run = std::make_unique<DemoProgramRun>(TestPaths::inBuildTree(TOVANE_MAIN_PROGRAM),
+                                             TestPaths::inBuildTree(RUN_DEMO_SCRIPT));
     QString error;
     QVERIFY2(m_run->prepare(m_root + QStringLiteral("/exit"), caFile(), demoAfterLogin(), &error),
              qPrintable(error));
@@ -201,8 +202,8 @@ void TestDemoLogin::loginThenExit()
 
 void TestDemoLogin::forcedLogoutStartsTheNextCopy()
 {
-    m_run = std::make_unique<DemoProgramRun>(QStringLiteral(TOVANE_MAIN_PROGRAM),
-                                             QStringLiteral(RUN_DEMO_SCRIPT));
+    m_run = std::make_unique<DemoProgramRun>(TestPaths::inBuildTree(TOVANE_MAIN_PROGRAM),
+                                             TestPaths::inBuildTree(RUN_DEMO_SCRIPT));
     QString error;
     const QJsonObject forcedLogout { { "code", 4803 },
                                      { "payload", QJsonArray { QJsonObject {

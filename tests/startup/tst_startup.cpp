@@ -5,6 +5,7 @@
 #include "pluginmanager.h"
 #include "standinbed.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -234,7 +235,7 @@ void TestStartup::startAndStop()
 
     QProcess program;
     program.setProcessEnvironment(sandbox.environment(crashHandlerFails));
-    program.setProgram(QStringLiteral(TOVANE_MAIN_PROGRAM));
+    program.setProgram(TestPaths::inBuildTree(TOVANE_MAIN_PROGRAM));
     program.setArguments(arguments);
     program.start();
     QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
@@ -345,7 +346,7 @@ void TestStartup::passwordHandedOver()
 
     QProcess program;
     program.setProcessEnvironment(sandbox.environment(false));
-    program.setProgram(QStringLiteral(TOVANE_MAIN_PROGRAM));
+    program.setProgram(TestPaths::inBuildTree(TOVANE_MAIN_PROGRAM));
     program.setArguments({ "/action:reloginAfterChangeMultiCompany", "/companycode:c9",
                            "/account:acct", "/passwordFile:" + file });
     program.start();

@@ -1,6 +1,7 @@
 #include "testenvironment.h"
 
 #include "platform.h"
+#include "testpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,7 +83,7 @@ void applicationStarted()
 
 QString resourcesDir()
 {
-    return QStringLiteral(TOVANE_RESOURCES_DIR);
+    return TestPaths::inBuildTree(TOVANE_RESOURCES_DIR);
 }
 
 QString sandboxRoot()

@@ -15,6 +15,7 @@
 #include "relay/votemanager.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "votecardkit.h"
 #include "voters/voteoptiondetail.h"
 #include "votetestkit.h"
@@ -32,7 +33,7 @@ namespace {
 
 void look(QWidget *window, const QString &name)
 {
-    const QString folder = QStringLiteral(GALLERY_FOLDER "/votes");
+    const QString folder = TestPaths::inBuildTree(GALLERY_FOLDER "/votes");
     QDir().mkpath(folder);
     window->grab().save(folder + QStringLiteral("/demo-") + name + QStringLiteral(".png"));
 }
@@ -86,11 +87,12 @@ void TestVoteDemo::initTestCase()
     CommonFun::setConnected(true);
     const QString folder = TestSupport::makeCaseDir(QStringLiteral("devservice"));
     QVERIFY(QDir().mkpath(folder + "/store"));
-    const QDir sample(QStringLiteral(SAMPLE_STORE));
+    const QDir sample(TestPaths::inBuildTree(SAMPLE_STORE));
     for (const QString &name : sample.entryList(QDir::Files))
         QVERIFY(QFile::copy(sample.filePath(name), folder + "/store/" + name));
-    QVERIFY2(m_devService.start(QStringLiteral(DEVSERVICE_PROGRAM), QStringLiteral(SAMPLE_REPLIES),
-                                folder, &error, folder + "/store"),
+    QVERIFY2(m_devService.start(TestPaths::inBuildTree(DEVSERVICE_PROGRAM),
+                                TestPaths::inBuildTree(SAMPLE_REPLIES), folder, &error,
+                                folder + "/store"),
              qPrintable(error));
 }
 

@@ -35,7 +35,7 @@ void TestTovaneIMWeb::startedByHandEndsAtOnce()
 {
     QFETCH(QStringList, arguments);
     QProcess process;
-    process.start(QStringLiteral(TOVANE_WEB_PROGRAM), arguments);
+    process.start(TestPaths::inBuildTree(TOVANE_WEB_PROGRAM), arguments);
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
     QVERIFY(process.waitForFinished(TimeoutScale::scaled(10000)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -46,4 +46,5 @@ void TestTovaneIMWeb::startedByHandEndsAtOnce()
 }
 
 TOVANE_TEST_MAIN(TestTovaneIMWeb, QCoreApplication)
+#include "testpaths.h"
 #include "tst_tovaneimweb.moc"

@@ -9,6 +9,7 @@
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "qcefview/qcommcefview.h"
 #include "scan/programmerface.h"
+#include "testpaths.h"
 #include "webpagewait.h"
 
 #include <QImage>
@@ -21,7 +22,10 @@
 
 namespace {
 
-const char kCampaignFolder[] = TOVANE_SOURCE_DIR "/tests/fakeservice/programmersday";
+QString campaignFolder()
+{
+    return TestPaths::inBuildTree(TOVANE_SOURCE_DIR "/tests/fakeservice/programmersday");
+}
 
 int campaignFailed(const char *what)
 {
@@ -56,7 +60,7 @@ int campaignPages(GalleryWriter &writer)
     page->show();
     auto *view = page->findChild<QCommCefView *>(QStringLiteral("webEngineView"));
     QSignalSpy finished(view, &QCommCefView::loadFinished);
-    page->loadUrl(QUrl::fromLocalFile(QLatin1String(kCampaignFolder) + "/index.html").toString());
+    page->loadUrl(QUrl::fromLocalFile(campaignFolder() + "/index.html").toString());
     if (!WebPageWait::until([&] { return !finished.isEmpty(); }, 30000))
         return campaignFailed("the demo's campaign page did not load");
     // The camera opened and a check that matched, as the program answers them.
@@ -92,8 +96,7 @@ int galleryCampaign(GalleryWriter &writer)
     ProgrammersDay button(QStringLiteral("1024 程序员节"),
                           QStringLiteral("https://imcenter.prd.tovane.test/activity/"
                                          "programmersDay/index.html"),
-                          QLatin1String(kCampaignFolder) + QStringLiteral("/festival.png"),
-                          nullptr);
+                          campaignFolder() + QStringLiteral("/festival.png"), nullptr);
     button.move(40, 40);
     writer.save(&button, QStringLiteral("festival-button"));
     button.hide();

@@ -14,6 +14,7 @@
 #include "reminders/remidepage.h"
 #include "sendblessings.h"
 #include "settings/usersettingdata.h"
+#include "testpaths.h"
 #include "views/citydelegate.h"
 #include "views/citylistview.h"
 #include "views/requesttree.h"
@@ -132,7 +133,7 @@ int reminderPages(GalleryWriter &writer, const QTemporaryDir &home)
 // The dev service's blessings page, served from the demo's replies file.
 QByteArray wishPage()
 {
-    QFile file(QStringLiteral(TOVANE_SOURCE_DIR "/tests/fakeservice/sample-replies.json"));
+    QFile file(TestPaths::inBuildTree(TOVANE_SOURCE_DIR "/tests/fakeservice/sample-replies.json"));
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     const QJsonArray routes = QJsonDocument::fromJson(file.readAll()).object().value("routes").toArray();
