@@ -1,5 +1,6 @@
 #include "contextlayout/contextvalues.h"
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QLibrary>
 
@@ -70,5 +71,4 @@ void TestContextLayout::bothWriteOneContext()
 }
 
 TOVANE_TEST_MAIN(TestContextLayout, QCoreApplication)
-#include "testpaths.h"
 #include "tst_context_layout.moc"

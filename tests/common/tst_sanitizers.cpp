@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QProcess>
 
@@ -75,5 +76,4 @@ void TestSanitizers::graphicsDriverBlocks()
 }
 
 TOVANE_TEST_MAIN(TestSanitizers, QCoreApplication)
-#include "testpaths.h"
 #include "tst_sanitizers.moc"

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "testpaths.h"
 
 #include <QProcess>
 #include <QSet>
@@ -54,5 +55,4 @@ void TestSdkExports::exports()
 }
 
 TOVANE_TEST_MAIN(TestSdkExports, QCoreApplication)
-#include "testpaths.h"
 #include "tst_sdk_exports.moc"

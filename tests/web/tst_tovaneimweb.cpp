@@ -1,5 +1,6 @@
 #include "core/timeoutscale.h"
 #include "testmain.h"
+#include "testpaths.h"
 #include "webengineprocesses.h"
 
 #include <QProcess>
@@ -46,5 +47,4 @@ void TestTovaneIMWeb::startedByHandEndsAtOnce()
 }
 
 TOVANE_TEST_MAIN(TestTovaneIMWeb, QCoreApplication)
-#include "testpaths.h"
 #include "tst_tovaneimweb.moc"
