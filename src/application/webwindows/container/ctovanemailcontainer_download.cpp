@@ -77,14 +77,17 @@ void CTovaneMailContainer::startDownload(const QString &url, const QString &file
     }
 
     // Certificates are verified (the default configuration); redirects are
-    // followed only to web addresses.
+    // followed only to web addresses, and never from https down to http,
+    // where the file could be swapped on the way.
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(TimeoutScale::scaled(kAttachmentIdleMs));
     QNetworkReply *reply = m_network->get(request);
     connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl &target) {
-        if (isAttachmentAddress(target)) {
+        const bool downgrade = reply->url().scheme() == QLatin1String("https")
+            && target.scheme() != QLatin1String("https");
+        if (isAttachmentAddress(target) && !downgrade) {
             emit reply->redirectAllowed();
             return;
         }
