@@ -799,7 +799,7 @@ void TestHttpSession::loginCookiesOnlyFromThePassport()
     QString setter; // the host whose reply sets the cookies
     if (answering == QLatin1String("passport")) {
         first = QUrl(login);
-        first.setPath(QStringLiteral("/ids/cookies/set"));
+        first.setPath(QStringLiteral("/cookies/set"));
         setter = first.host();
     } else {
         first = url("http", centre, "/cookies/set");

@@ -18,6 +18,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 // A download that receives nothing for this long fails.
@@ -84,10 +86,13 @@ void CTovaneMailContainer::startDownload(const QString &url, const QString &file
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(TimeoutScale::scaled(kAttachmentIdleMs));
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl &target) {
-        const bool downgrade = reply->url().scheme() == QLatin1String("https")
-            && target.scheme() != QLatin1String("https");
+    // The reply names the target already when it asks: the hop's origin is kept here.
+    auto from = std::make_shared<QUrl>(address);
+    connect(reply, &QNetworkReply::redirected, this, [reply, from](const QUrl &target) {
+        const bool downgrade
+            = from->scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
         if (isAttachmentAddress(target) && !downgrade) {
+            *from = target;
             emit reply->redirectAllowed();
             return;
         }
