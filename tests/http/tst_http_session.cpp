@@ -1,12 +1,16 @@
+#include "account/httpsetpassword.h"
+#include "appcenter/chttpapplicationoperationnew.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/chttpsession.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
+#include "favorite/httpfavorite.h"
 #include "httptestkit.h"
 #include "log/clogmanger.h"
 #include "log/logfilewriter.h"
+#include "settings/chttpcheckversion.h"
 #include "testmain.h"
 
 #include <QNetworkAccessManager>
@@ -77,6 +81,60 @@ Run runToTheEnd(const std::function<void(CHttpSession *)> &start,
     return run;
 }
 
+// A representative call of a service client: where it goes, and how to
+// start it on a client made for it; `done` receives whether the client
+// reported success.
+struct ClientCall
+{
+    QString endpoint;
+    std::function<QObject *(const std::function<void(bool)> &done)> start;
+};
+
+ClientCall clientCall(const QString &name)
+{
+    if (name == QLatin1String("set password")) {
+        return { getUrlIdsSetPassword(), [](const std::function<void(bool)> &done) {
+                    auto *client = new HttpSetPassword;
+                    QObject::connect(
+                        client, &HttpSetPassword::signal_OnRequestFinish,
+                        [done](int code, const SetPasswordResult &) { done(code == 0); });
+                    SetPasswordRequest request;
+                    request.mobile = QStringLiteral("13800000000");
+                    request.encryptPassword = QStringLiteral("encrypted-password");
+                    request.verifyCode = QStringLiteral("246810");
+                    client->setPassword(request);
+                    return client;
+                } };
+    }
+    if (name == QLatin1String("favourite list")) {
+        return { getUrlCenterFavoritesGetFavoriteList(), [](const std::function<void(bool)> &done) {
+                    auto *client = new HttpFavorite;
+                    QObject::connect(client, &HttpFavorite::signal_getFavoriteListFinished,
+                                     [done](bool success) { done(success); });
+                    client->getFavoriteList(1, 20, QString());
+                    return client;
+                } };
+    }
+    if (name == QLatin1String("popular applications")) {
+        return { getUrlMdmobileAdminWorkbenchGetPopularAppList(),
+                 [](const std::function<void(bool)> &done) {
+                     auto *client = new CHttpApplicationOperationNew;
+                     QObject::connect(client,
+                                      &CHttpApplicationOperationNew::signal_getPopularAppListFinish,
+                                      [done](bool success) { done(success); });
+                     client->getPopularAppList(QStringLiteral("r1"), QStringLiteral("0"));
+                     return client;
+                 } };
+    }
+    // The version check, a GET.
+    return { getUrlCenterClientVersionCheck(), [](const std::function<void(bool)> &done) {
+                auto *client = new CHttpCheckVersion;
+                QObject::connect(client, &CHttpCheckVersion::signal_CheckVersionResult,
+                                 [done](bool success) { done(success); });
+                client->checkVersion();
+                return client;
+            } };
+}
 } // namespace
 
 // The pool is made by the first request of the process: a process of its own.
@@ -137,6 +195,10 @@ private slots:
     void destroyedSessionEndsWithoutResult();
     void passportCookies_data();
     void passportCookies();
+    void clientCallsStayWithTheService_data();
+    void clientCallsStayWithTheService();
+    void loginCookiesOnlyFromThePassport_data();
+    void loginCookiesOnlyFromThePassport();
     // Reads the log of the whole run back, so it comes last.
     void logFileHoldsNoSecrets();
 
@@ -300,59 +362,98 @@ void TestHttpSession::endings()
 void TestHttpSession::redirects_data()
 {
     QTest::addColumn<QString>("method"); // post, raw (postWithRedirectRaw) or get
+    QTest::addColumn<QString>("scheme"); // of the first request
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("hops");
     QTest::addColumn<int>("status");
 
     const QString c = QStringLiteral("http://") + centerHost();
+    const QString cs = QStringLiteral("https://") + centerHost();
     const QString p = passportHost();
     QTest::newRow("same URL plus a query: the stored request again")
         << "raw"
+        << "http"
         << "/redir/same"
         << QStringList { "POST " + c + "/redir/same a=1 +raw",
                          "POST " + c + "/redir/same a=1 +raw" }
         << 200;
     QTest::newRow("another path") << "raw"
+                                  << "http"
                                   << "/redir/path"
                                   << QStringList { "POST " + c + "/redir/path a=1 +raw",
                                                    "POST " + c + "/redir/landing a=1" }
                                   << 200;
+    QTest::newRow("another path over https")
+        << "post"
+        << "https"
+        << "/redir/path"
+        << QStringList { "POST " + cs + "/redir/path a=1", "POST " + cs + "/redir/landing a=1" }
+        << 200;
     QTest::newRow("301 to another path")
         << "post"
+        << "http"
         << "/redir/moved"
         << QStringList { "POST " + c + "/redir/moved a=1", "POST " + c + "/redir/landing a=1" }
         << 200;
-    QTest::newRow("another host over https")
+    // The body never goes to a host it was not meant for, own or not.
+    QTest::newRow("another own host over https, with a body")
         << "post"
-        << "/redir/tls"
-        << QStringList { "POST " + c + "/redir/tls a=1", "POST https://" + p + "/ids/landing a=1" }
-        << 200;
-    QTest::newRow("another host over plain http, with a body")
-        << "post"
-        << "/redir/plain" << QStringList { "POST " + c + "/redir/plain a=1" } << 302;
-    QTest::newRow("another host over plain http, without a body")
+        << "http"
+        << "/redir/tls" << QStringList { "POST " + c + "/redir/tls a=1" } << 302;
+    QTest::newRow("another own host over https, without a body")
         << "get"
+        << "http"
+        << "/redir/tls"
+        << QStringList { "GET " + c + "/redir/tls", "GET https://" + p + "/ids/landing" } << 200;
+    QTest::newRow("another own host over plain http, with a body")
+        << "post"
+        << "http"
+        << "/redir/plain" << QStringList { "POST " + c + "/redir/plain a=1" } << 302;
+    QTest::newRow("another own host over plain http, without a body")
+        << "get"
+        << "http"
         << "/redir/plain"
         << QStringList { "GET " + c + "/redir/plain", "GET http://" + p + "/ids/landing" } << 200;
+    QTest::newRow("a host outside the service, without a body")
+        << "get"
+        << "http"
+        << "/redir/foreign" << QStringList { "GET " + c + "/redir/foreign" } << 302;
+    QTest::newRow("https down to plain http, same host, with a body")
+        << "post"
+        << "https"
+        << "/redir/down" << QStringList { "POST " + cs + "/redir/down a=1" } << 302;
+    QTest::newRow("https down to plain http, same host, without a body")
+        << "get"
+        << "https"
+        << "/redir/down" << QStringList { "GET " + cs + "/redir/down" } << 302;
+    QTest::newRow("https down to plain http, another own host")
+        << "get"
+        << "https"
+        << "/redir/plain" << QStringList { "GET " + cs + "/redir/plain" } << 302;
     QTest::newRow("302 without Location")
         << "post"
+        << "http"
         << "/redir/nowhere" << QStringList { "POST " + c + "/redir/nowhere a=1" } << 302;
     QTest::newRow("303 is not followed")
         << "post"
+        << "http"
         << "/redir/see" << QStringList { "POST " + c + "/redir/see a=1" } << 303;
     QTest::newRow("not a web address")
         << "post"
+        << "http"
         << "/redir/file" << QStringList { "POST " + c + "/redir/file a=1" } << 302;
     QStringList loop { "POST " + c + "/redir/loopA a=1" };
     for (int hop = 1; hop <= CHttpSession::kMaxRedirects; ++hop)
         loop << "POST " + c + (hop % 2 ? "/redir/loopB" : "/redir/loopA") + " a=1";
     QTest::newRow("a loop ends after 10 hops") << "post"
+                                               << "http"
                                                << "/redir/loopA" << loop << 302;
 }
 
 void TestHttpSession::redirects()
 {
     QFETCH(QString, method);
+    QFETCH(QString, scheme);
     QFETCH(QString, path);
     QFETCH(QStringList, hops);
     QFETCH(int, status);
@@ -371,6 +472,8 @@ void TestHttpSession::redirects()
     service.setReply(c, "/redir/moved", moved(301, "landing"));
     service.setReply(c, "/redir/tls", moved(302, "https://" + p + "/ids/landing"));
     service.setReply(c, "/redir/plain", moved(302, "http://" + p + "/ids/landing"));
+    service.setReply(c, "/redir/foreign", moved(302, "https://evil.test/landing"));
+    service.setReply(c, "/redir/down", moved(302, "http://" + c.toLatin1() + "/redir/landing"));
     service.setReply(c, "/redir/nowhere", FakeReply().setStatus(302));
     service.setReply(c, "/redir/see", moved(303, "/redir/landing"));
     service.setReply(c, "/redir/file", moved(302, "file:///etc/hostname"));
@@ -378,8 +481,9 @@ void TestHttpSession::redirects()
     service.setReply(c, "/redir/loopB", moved(302, "/redir/loopA"));
     service.setReply(c, "/redir/landing", landed);
     service.setReply(QString::fromLatin1(p), "/ids/landing", landed);
+    service.setReply(QStringLiteral("evil.test"), "/landing", landed);
 
-    QNetworkRequest request(url("http", c, path));
+    QNetworkRequest request(url(scheme, c, path));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     const Run run = runToTheEnd(
@@ -614,6 +718,115 @@ void TestHttpSession::passportCookies()
     for (const QNetworkCookie &cookie :
          CHttpSession::sharedCookieJar()->cookiesForUrl(at(p, "/ids/check")))
         CHttpSession::sharedCookieJar()->deleteCookie(cookie);
+}
+
+void TestHttpSession::clientCallsStayWithTheService_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QByteArray>("location");
+
+    for (const char *call :
+         { "set password", "favourite list", "popular applications", "version check" }) {
+        QTest::addRow("%s, to another host over https", call)
+            << call << QByteArray("https://evil.test/steal");
+        QTest::addRow("%s, to another host over plain http", call)
+            << call << QByteArray("http://evil.test/steal");
+    }
+}
+
+// A service host redirecting a client's call elsewhere: the other host
+// receives nothing (no body, no login), its answer is not the service's, and
+// its cookies do not become the user's login.
+void TestHttpSession::clientCallsStayWithTheService()
+{
+    QFETCH(QString, call);
+    QFETCH(QByteArray, location);
+
+    FakeService &service = m_environment.service();
+    CPassportLoginServer *holder = m_environment.holder();
+    holder->setAuthId(QStringLiteral("user-auth"));
+    const ClientCall client = clientCall(call);
+    const QUrl endpoint(client.endpoint);
+    service.setReply(endpoint.host(), endpoint.path(),
+                     FakeReply().setStatus(302).addHeader("Location", location));
+    const FakeReply stolen
+        = FakeReply::json("{\"code\":0,\"data\":{\"url\":\"x\"}}")
+              .addCookie("imAuthId=evil-auth; Path=/")
+              .addCookie(CommonFun::getTgcCookieName().toLatin1() + "=evil-tgc; Path=/");
+    service.setReply(QStringLiteral("evil.test"), QStringLiteral("/steal"), stolen);
+
+    QList<bool> results;
+    QPointer<QObject> alive = client.start([&results](bool success) { results << success; });
+    QTRY_VERIFY_WITH_TIMEOUT(alive.isNull() && liveReplies() == 0, 30000);
+
+    QCOMPARE(results, QList<bool> { false });
+    QVERIFY(!service.requests(endpoint.host(), endpoint.path()).isEmpty());
+    QCOMPARE(service.requests(QStringLiteral("evil.test")).size(), 0);
+    QCOMPARE(holder->getAuthId(), QStringLiteral("user-auth"));
+    QVERIFY(holder->getTGC().isEmpty());
+}
+
+void TestHttpSession::loginCookiesOnlyFromThePassport_data()
+{
+    QTest::addColumn<QString>("answering"); // passport, centre, own redirect, foreign redirect
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("the passport host's reply") << "passport" << true;
+    QTest::newRow("the IM centre's reply") << "centre" << false;
+    QTest::newRow("a redirect target on another own host") << "own redirect" << false;
+    QTest::newRow("a redirect target outside the service") << "foreign redirect" << false;
+}
+
+void TestHttpSession::loginCookiesOnlyFromThePassport()
+{
+    QFETCH(QString, answering);
+    QFETCH(bool, taken);
+
+    FakeService &service = m_environment.service();
+    CPassportLoginServer *holder = m_environment.holder(); // empty, as init left it
+    const QByteArray tgcName = CommonFun::getTgcCookieName().toLatin1();
+    const QByteArray remName = CommonFun::getRememberMeCookieName().toLatin1();
+    const FakeReply setting = FakeReply::json("{\"code\":0}")
+                                  .addCookie("imAuthId=new-auth; Path=/")
+                                  .addCookie(tgcName + "=new-tgc; Path=/")
+                                  .addCookie(remName + "=new-rem; Path=/");
+    const QString login = getUrlIdsLogin();
+    const QString centre = centerHost();
+    const QString ownOther = QUrl(getUrlMdmobileAdminWorkbenchGetPopularAppList()).host();
+    QVERIFY(ownOther != centre && ownOther != passportHost());
+
+    QUrl first;
+    QString setter; // the host whose reply sets the cookies
+    if (answering == QLatin1String("passport")) {
+        first = QUrl(login);
+        first.setPath(QStringLiteral("/cookies/set"));
+        setter = first.host();
+    } else {
+        first = url("http", centre, "/cookies/set");
+        setter = centre;
+        if (answering != QLatin1String("centre")) {
+            setter = answering == QLatin1String("own redirect") ? ownOther : QString("evil.test");
+            first.setPath(QStringLiteral("/cookies/go"));
+            service.setReply(centre, "/cookies/go",
+                             FakeReply().setStatus(302).addHeader(
+                                 "Location", "http://" + setter.toLatin1() + "/cookies/set"));
+        }
+    }
+    service.setReply(setter, "/cookies/set", setting);
+
+    const Run run
+        = runToTheEnd([&](CHttpSession *session) { session->get(QNetworkRequest(first)); },
+                      [](CHttpSession *session) { session->setTimeout(kLongTimeout); });
+    QVERIFY(run.clean);
+    QCOMPARE(run.results.size(), 1);
+    // An own host is followed; one outside the service is never asked.
+    QCOMPARE(service.requests(setter, "/cookies/set").size(),
+             answering == QLatin1String("foreign redirect") ? 0 : 1);
+    QCOMPARE(holder->getAuthId(), taken ? QString("new-auth") : QString());
+    QCOMPARE(holder->getTGC(), taken ? QString("new-tgc") : QString());
+    QCOMPARE(holder->getRemCookie(), taken ? QString("new-rem") : QString());
+
+    holder->clear(); // and the login cookies out of the shared jar, for the cases after this one
 }
 
 void TestHttpSession::logFileHoldsNoSecrets()

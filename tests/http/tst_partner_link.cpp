@@ -127,7 +127,9 @@ void TestPartnerLink::resolves_data()
 {
     QTest::addColumn<int>("environment");
     QTest::addColumn<QString>("link");
-    QTest::addColumn<QString>("reply"); // location, plain, relative, 480, drop, stall, untrusted
+    // location, refused (a Location that is no web address), plain, relative, 480, drop,
+    // stall, untrusted
+    QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("innerBrowser");
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("result");
@@ -149,9 +151,18 @@ void TestPartnerLink::resolves_data()
         << "location" << false << true << kLocation.arg(mailHost(2)) << pre;
     QTest::newRow("200 without Location: the link") << 2 << "http"
                                                     << "plain" << true << true << QString() << pre;
-    QTest::newRow("a relative Location, unchanged")
+    // Only absolute http and https addresses reach the browser or the system;
+    // any other Location (a bare path would name a local file) is no answer.
+    QTest::newRow("a relative Location: not resolved")
         << 0 << "https"
-        << "relative" << false << true << "/mail/inbox?state=relative-secret" << production;
+        << "relative" << false << false << "/mail/inbox?state=relative-secret" << production;
+    for (const char *location :
+         { "file:///etc/passwd", "javascript:alert(document.cookie)",
+           "data:text/html,<script>alert(1)</script>", "ftp://files.example.test/x",
+           "FILE:///etc/passwd", "mailto:someone@example.test", "https:///no-host" })
+        QTest::addRow("a Location %s: not resolved", location)
+            << 0 << "https"
+            << "refused" << true << false << location << production;
     QTest::newRow("480: the link") << 2 << "http"
                                    << "480" << false << true << QString() << pre;
     QTest::newRow("dropped: the link") << 0 << "https"
@@ -190,18 +201,23 @@ void TestPartnerLink::resolves()
     const QUrl url(link);
 
     FakeReply scripted;
-    if (reply == QLatin1String("location"))
+    if (reply == QLatin1String("location")) {
         scripted = FakeReply().setStatus(302).addHeader("Location", result.toUtf8());
-    else if (reply == QLatin1String("relative"))
+    } else if (reply == QLatin1String("refused")) {
+        scripted = FakeReply().setStatus(302).addHeader("Location", result.toUtf8());
+        result.clear();
+    } else if (reply == QLatin1String("relative")) {
         scripted = FakeReply().setStatus(301).addHeader("Location", result.toUtf8());
-    else if (reply == QLatin1String("480"))
+        result.clear();
+    } else if (reply == QLatin1String("480")) {
         scripted = FakeReply().setStatus(480).setBody("expired");
-    else if (reply == QLatin1String("drop"))
+    } else if (reply == QLatin1String("drop")) {
         scripted = FakeReply::drop();
-    else if (reply == QLatin1String("stall"))
+    } else if (reply == QLatin1String("stall")) {
         scripted = FakeReply().setBody("late").setGated();
-    else
+    } else {
         scripted = FakeReply().setBody("<html>page</html>");
+    }
     if (!link.isEmpty())
         service.setReply(url.host(), url.path(), scripted);
     // The location's host answers too, so a followed redirect would show.
@@ -273,11 +289,12 @@ void TestPartnerLink::resolves()
     QCOMPARE(samples.size(), link.isEmpty() ? 0 : 1);
     if (!link.isEmpty()) {
         QCOMPARE(samples.at(0).url, url.adjusted(QUrl::RemoveQuery).toString());
-        const int status = reply == QLatin1String("location") ? 302
-            : reply == QLatin1String("relative")              ? 301
-            : reply == QLatin1String("480")                   ? 480
-            : reply == QLatin1String("plain")                 ? 200
-                                                              : 0;
+        const int status = reply == QLatin1String("location") || reply == QLatin1String("refused")
+            ? 302
+            : reply == QLatin1String("relative") ? 301
+            : reply == QLatin1String("480")      ? 480
+            : reply == QLatin1String("plain")    ? 200
+                                                 : 0;
         QCOMPARE(samples.at(0).status, QString::number(status));
     }
     QCOMPARE(m_monitor.businessErrors().size(), 0);

@@ -252,6 +252,8 @@ private slots:
     void untrustedStorage();
     void targetFolderMissing();
     void directoryAtTarget();
+    void hostileLocalPaths_data();
+    void hostileLocalPaths();
     void writeFailures_data();
     void writeFailures();
     void stalls_data();
@@ -464,6 +466,44 @@ void TestPictureTransfer::directoryAtTarget()
     QCOMPARE(outcome.downloads.at(0), (QVariantList { 1006, QString("rename failed!"), objectId }));
     QVERIFY(QFileInfo(target + "/inside").isDir());
     QVERIFY(!QFile::exists(target + ".tmp"));
+}
+
+void TestPictureTransfer::hostileLocalPaths_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<QString>("localPath"); // in the sandbox; "<NUL>" stands for U+0000
+
+    QTest::newRow("download climbing out") << false << "sub/deeper/../../escaped.png";
+    QTest::newRow("download cut at a NUL onto a picture") << false << "victim.png<NUL>.part";
+    QTest::newRow("upload climbing out and back") << true << "sub/../victim.png";
+    QTest::newRow("upload cut at a NUL") << true << "victim.png<NUL>.part";
+}
+
+// No local path with a NUL or a ".." segment is used, whoever the caller:
+// one failure, nothing sent, no picture touched.
+void TestPictureTransfer::hostileLocalPaths()
+{
+    QFETCH(bool, upload);
+    QFETCH(QString, localPath);
+
+    QByteArray bytes;
+    const QString objectId = putPicture(1000, &bytes);
+    QVERIFY(QDir().mkpath(m_rig.path("sub/deeper")));
+    QVERIFY(writeFile(m_rig.path("victim.png"), kOldPicture));
+    scriptTicket(true);
+
+    const QString local = m_rig.path(localPath.replace("<NUL>", QString(QChar(0))));
+    const Outcome outcome = upload ? m_rig.upload(pictureRequest(2, local, QString()))
+                                   : m_rig.download(pictureRequest(6, local, objectId));
+    QVERIFY(outcome.ended);
+    if (upload)
+        QCOMPARE(outcome.text(), QStringLiteral("ERROR:file can not open!"));
+    else
+        QCOMPARE(outcome.downloads.at(0),
+                 (QVariantList { 1001, QString("下载路径读取失败!"), objectId }));
+    QCOMPARE(m_rig.service().requests(m_rig.centreHost()).size(), 0);
+    QCOMPARE(fileBytes(m_rig.path("victim.png")), QByteArray(kOldPicture));
+    QVERIFY(!QFile::exists(m_rig.path("escaped.png")));
 }
 
 // Downloads under a file size limit of 100000 bytes, the storage declaring

@@ -123,6 +123,8 @@ private slots:
     void cookieHeader();
     void redirects_data();
     void redirects();
+    void redirectsElsewhere_data();
+    void redirectsElsewhere();
     void replyVerdict_data();
     void replyVerdict();
     void stalledReply_data();
@@ -441,6 +443,34 @@ void TestStatistics::redirects()
         QCOMPARE(request.body, clickRequests().constFirst().body);
         QCOMPARE(request.cookie("imAuthId"), QByteArray("A1"));
     }
+}
+
+void TestStatistics::redirectsElsewhere_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::newRow("another host over https") << QByteArray("https://evil.test/click");
+    QTest::newRow("another host over plain http") << QByteArray("http://evil.test/click");
+    QTest::newRow("another of the service's hosts")
+        << QByteArray("https://" + passportHost().toLatin1() + "/click");
+}
+
+// The batch, the user's clicks, goes to no host but the one it was meant for;
+// another host's answer is not the service's.
+void TestStatistics::redirectsElsewhere()
+{
+    QFETCH(QByteArray, location);
+    m_env.holder()->setAuthId(QStringLiteral("A1"));
+    const QUrl target(QString::fromLatin1(location));
+    m_env.service().setReply(clickHost(), clickPath(),
+                             FakeReply().setStatus(302).addHeader("Location", location));
+    m_env.service().setReply(target.host(), target.path(), FakeReply::json(kAccepted));
+    auto *uploader = new HttpStatisticsLog;
+    QSignalSpy spy(uploader, &HttpStatisticsLog::signal_uploadFinished);
+    uploader->uploadStatisticsLog(batchOf({ { "a", "1", "1_0_1" } }));
+    WAIT_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toBool(), false);
+    QCOMPARE(clickRequests().size(), 1);
+    QCOMPARE(m_env.service().requests(target.host()).size(), 0);
 }
 
 void TestStatistics::replyVerdict_data()

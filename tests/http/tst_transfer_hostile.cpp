@@ -4,6 +4,8 @@
 #include "testmain.h"
 #include "transferfixture.h"
 
+#include <QDirIterator>
+
 using namespace TransferTest;
 
 class TestTransferHostile : public QObject
@@ -18,6 +20,8 @@ private slots:
     void replies();
     void requests_data();
     void requests();
+    void localPaths_data();
+    void localPaths();
 
 private:
     Fixture m_fixture;
@@ -157,6 +161,65 @@ void TestTransferHostile::requests()
              expected);
     QCOMPARE(QDir(m_fixture.path("FOLDER")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TestTransferHostile::localPaths_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("localPath"); // under the files folder; "<NUL>" stands for U+0000
+
+    QTest::newRow("download climbing out") << 5 << "out/../../escaped.png";
+    QTest::newRow("download into the target, climbing out") << 6 << "out/../../escaped.png";
+    QTest::newRow("resumable download climbing out") << 4 << "out/../../escaped.bin";
+    QTest::newRow("download cut at a NUL onto a file") << 5 << "victim.png<NUL>.part";
+    QTest::newRow("download into the target cut at a NUL") << 6 << "victim.png<NUL>/x.png";
+    QTest::newRow("resumable download with a NUL") << 14 << "victim.png<NUL>.bin";
+    QTest::newRow("cloud download climbing out") << 10 << "../escaped.bin";
+    QTest::newRow("upload from outside the folder") << 1 << "../outside.txt";
+    QTest::newRow("upload cut at a NUL") << 16 << "in.txt<NUL>.png";
+}
+
+// The transfer takes no local path with a NUL or a ".." segment, whoever
+// the caller: one failure, nothing sent, no file touched anywhere.
+void TestTransferHostile::localPaths()
+{
+    QFETCH(int, type);
+    QFETCH(QString, localPath);
+
+    const QString sandbox = QDir::cleanPath(m_fixture.path(QStringLiteral("..")));
+    QVERIFY(QDir().mkpath(m_fixture.path("out")));
+    QVERIFY(Fixture::writeFile(m_fixture.path("victim.png"), "the user's picture"));
+    QVERIFY(Fixture::writeFile(m_fixture.path("in.txt"), "payload"));
+    QVERIFY(Fixture::writeFile(sandbox + "/outside.txt", "not for upload"));
+    const auto files = [&sandbox] {
+        QMap<QString, QByteArray> found;
+        QDirIterator it(sandbox, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.startsWith(sandbox + "/store/"))
+                continue;
+            QFile file(path);
+            found.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return found;
+    };
+    const QMap<QString, QByteArray> before = files();
+
+    const QString objectId = m_fixture.store().putObject(QByteArray("stored bytes"));
+    const QString local = m_fixture.path(localPath.replace("<NUL>", QString(QChar(0))));
+    HttpTransferRequest order = request(type, local, QStringLiteral("a.png"), objectId);
+    order.fileSize = "7";
+    const Run run = m_fixture.run(order);
+
+    QVERIFY(run.ended);
+    const bool upload = type == 1 || type == 16;
+    QCOMPARE(run.result().errorMsg,
+             upload ? QStringLiteral("File can not open!") : QStringLiteral("下载路径读取失败!"));
+    QCOMPARE(run.result().transferId, order.transferId);
+    QVERIFY(run.result().filePath.isEmpty());
+    QCOMPARE(m_fixture.centreRequests().size(), 0);
+    QCOMPARE(m_fixture.storageRequests().size(), 0);
+    QCOMPARE(files(), before);
 }
 
 TOVANE_TEST_MAIN(TestTransferHostile, QCoreApplication)

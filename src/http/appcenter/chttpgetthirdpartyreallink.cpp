@@ -1,6 +1,6 @@
 #include "appcenter/chttpgetthirdpartyreallink.h"
 
-#include "constants/endpointregistrytable.h"
+#include "constants/servicehosts.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
@@ -45,20 +45,14 @@ QString linkUpToPath(const QString &link)
     return cut;
 }
 
-// Whether the passport cookies may go to the link's host: one of the
-// service's own hosts, over http or https.
-bool isServiceHost(const QUrl &url)
+// Whether a "Location" may be handed on as the real link: an absolute http or
+// https address, never a local file, a script or a bare path (which the
+// system would read as a local file).
+bool isWebLocation(const QString &location)
 {
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
-        return false;
-    const QString host = url.host();
-    if (host.isEmpty())
-        return false;
-    for (int i = 0; i < EndpointRegistry::ownHostCount; ++i) {
-        if (host.compare(QLatin1String(EndpointRegistry::ownHosts[i]), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const QUrl url(location);
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 } // namespace
@@ -91,7 +85,8 @@ void CHttpGetThirdPartyRealLink::GetThirdPartyRealLink(QString link, bool innerB
 
     const QUrl url(oldUrl);
     QNetworkRequest request(url);
-    if (isServiceHost(url)) {
+    // The passport cookies go only to the service's own hosts.
+    if (ServiceHosts::isOwnWebAddress(url)) {
         const CPassportLoginServer *holder = linkPassportHolder();
         const QString tgc = holder ? holder->getTGC() : QString();
         const QString remember = holder ? holder->getRemCookie() : QString();
@@ -143,10 +138,15 @@ void CHttpGetThirdPartyRealLink::slot_GetThirdPartyRealLinkFinish()
 
     reply->deleteLater();
     reply = nullptr;
-    if (!location.isEmpty())
-        answer(true, location);
-    else
+    if (location.isEmpty()) {
         answer(!oldUrl.isEmpty(), oldUrl);
+    } else if (isWebLocation(location)) {
+        answer(true, location);
+    } else {
+        // The link leads somewhere no browser should be sent: not resolved.
+        IMLOG_WARN << "slot_GetThirdPartyRealLinkFinish(), location refused: not a web address";
+        answer(false, QString());
+    }
 }
 
 void CHttpGetThirdPartyRealLink::slot_ReplyTimeOut()

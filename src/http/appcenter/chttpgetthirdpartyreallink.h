@@ -14,8 +14,11 @@ class QNetworkReply;
 // cookies with a redirect: the resolver fetches the link once, never following
 // the redirect, and reports its "Location", or the link itself when the reply
 // names none (a failed transfer, a refused certificate and a time-out of 5 s,
-// scaled by TimeoutScale, included; the success flag is then still true). An
-// empty link sends nothing and is answered with (false, "").
+// scaled by TimeoutScale, included; the success flag is then still true). A
+// "Location" other than an absolute http or https address (a local file, a
+// script, a relative path) is refused, since the callers hand the result to a
+// browser or to the system: the answer is then (false, ""). An empty link
+// sends nothing and is answered with (false, "") too.
 //
 // The caller creates one resolver without a parent, connects one of the two
 // result signals and calls GetThirdPartyRealLink; the resolver emits both

@@ -1,6 +1,7 @@
 #include "core/chttpsession.h"
 
 #include "constants/endpointregistry.h"
+#include "constants/servicehosts.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
@@ -439,17 +440,23 @@ bool CHttpSession::followRedirect(QNetworkReply *reply, int status)
         IMLOG_DEBUG << "HttpSession::replyFinished redirect refused, scheme " << target.scheme();
         return false;
     }
-
-    const bool sameRequest = targetText.contains(m_request.url().toString());
-    // The body may hold passwords or tickets: it goes to another host only
-    // over verified TLS.
-    if (!sameRequest && !m_body.isEmpty() && target.scheme() == QLatin1String("http")
-        && target.host().compare(m_request.url().host(), Qt::CaseInsensitive) != 0) {
-        IMLOG_DEBUG << "HttpSession::replyFinished redirect refused, plain http to another "
-                       "host, url "
+    const QUrl &from = reply->url();
+    if (from.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https")) {
+        IMLOG_DEBUG << "HttpSession::replyFinished redirect refused, https to plain http, url "
                     << urlTail(target);
         return false;
     }
+    // Another host gets neither the body (passwords, tickets, the user's
+    // data) nor the chance to answer for the service: only the service's own
+    // hosts are followed, and only by requests without a body.
+    if (target.host().compare(from.host(), Qt::CaseInsensitive) != 0
+        && (!m_body.isEmpty() || !ServiceHosts::isOwnHost(target.host()))) {
+        IMLOG_DEBUG << "HttpSession::replyFinished redirect refused, another host, url "
+                    << urlTail(target);
+        return false;
+    }
+
+    const bool sameRequest = targetText.contains(m_request.url().toString());
 
     IMLOG_DEBUG << "HttpSession::replyFinished redirect url " << urlTail(target);
     ++m_hops;
@@ -467,10 +474,13 @@ bool CHttpSession::followRedirect(QNetworkReply *reply, int status)
 void CHttpSession::harvestPassportCookies(const QUrl &url)
 {
     // Reached through the next manager, as every use of the pool is.
-    const QList<QNetworkCookie> cookies = nextNetworkManager()->cookieJar()->cookiesForUrl(url);
+    QNetworkCookieJar *jar = nextNetworkManager()->cookieJar();
     CPassportLoginServer *holder = passportHolder();
-    if (!holder)
+    // Only the passport host logs the user in: cookies of these names from any
+    // other host, a redirect target included, would replace the user's login.
+    if (!holder || url.host().compare(ServiceHosts::passportHost(), Qt::CaseInsensitive) != 0)
         return;
+    const QList<QNetworkCookie> cookies = jar->cookiesForUrl(url);
     const QByteArray tgcName = CommonFun::getTgcCookieName().toLatin1();
     const QByteArray remName = CommonFun::getRememberMeCookieName().toLatin1();
     for (const QNetworkCookie &cookie : cookies) {

@@ -25,8 +25,11 @@ class QNetworkReply;
 //    TimeoutScale); the reply then ends as cancelled without a status;
 //  - with the queue flag, keeps at most 20 posts in flight (6 video-message
 //    transfers, resource type 15), the rest waiting in arrival order;
-//  - follows 301 and 302, at most 10 hops, never sending a body to another
-//    host over plain http;
+//  - follows 301 and 302, at most 10 hops, over http or https and never from
+//    https down to http; to another host only when it is one of the
+//    service's own and the request has no body (a body never goes to a
+//    host it was not meant for);
+//  - takes the login cookies from the passport host's replies only;
 //  - verifies TLS: a certificate error fails the request;
 //  - on the expired-login header ("true" only) emits the holder's
 //    signal_UserOverdue and hands the reply over marked with kLoginExpiredProperty.
@@ -73,7 +76,8 @@ public:
     // kind, without finished(); only with the queue flag.
     void releaseQueueSlot();
 
-    // Asked before a redirect is followed; this session accepts every target.
+    // Asked before a redirect is followed, after the checks above; this
+    // session accepts every target.
     virtual bool acceptRedirect(const QString &url);
 
     QNetworkRequest getRequest() const { return m_request; }

@@ -146,8 +146,13 @@ void HttpStatisticsLog::slot_uploadFinished(QNetworkReply *reply)
     }
     if (status == 302 && m_redirectCount < kMaxRedirects) {
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-        const QUrl target = reply->url().resolved(location);
-        if (location.isValid() && !location.isEmpty()
+        const QUrl from = reply->url();
+        const QUrl target = from.resolved(location);
+        // The batch goes to no other host, and never from https down to http.
+        const bool sameHost = target.host().compare(from.host(), Qt::CaseInsensitive) == 0;
+        const bool downgrade
+            = from.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+        if (location.isValid() && !location.isEmpty() && sameHost && !downgrade
             && (target.scheme() == QLatin1String("https")
                 || target.scheme() == QLatin1String("http"))) {
             privateSendRequest(target.toString(), m_body);

@@ -15,7 +15,8 @@ class QTimer;
 // "deviceType=WINDOWS&content=" + the JSON array of the records (id order),
 // with the passport cookies, and reports exactly once: success when the
 // service answers 200 with a JSON object whose "code" reads "0". Up to five
-// 302 replies are followed; each answer is awaited at most 10 s (scaled by
+// 302 replies are followed, on the same host and never from https down to
+// http (a redirect elsewhere fails the batch); each answer is awaited at most 10 s (scaled by
 // TimeoutScale), after which the request is aborted and the batch fails. The
 // request goes to the monitor; the uploader then deletes itself.
 class HttpStatisticsLog : public QObject

@@ -298,6 +298,16 @@ void CHttpFunNew::startRequest(const HttpTransferRequest &request)
             this, [this] { failWith(QStringLiteral("error Type!")); }, Qt::QueuedConnection);
         return;
     }
+    if (!StorageSteps::isSafeLocalPath(m_request.localPath)) {
+        IMLOG_INFO << "HttpFunNew::startRequest refused a local path holding NUL or \"..\"";
+        const bool upload = directionOf(m_request.type) == Direction::Upload;
+        const QString text
+            = upload ? QStringLiteral("File can not open!") : QStringLiteral("下载路径读取失败!");
+        QMetaObject::invokeMethod(
+            this, [this, text, upload] { failWith(text, upload ? text : QString()); },
+            Qt::QueuedConnection);
+        return;
+    }
     const QString body = buildRequestBody(&m_request);
     const QUrl firstUrl(m_request.url, QUrl::StrictMode);
     if (body.isEmpty() || !isWebUrl(firstUrl)) {

@@ -188,6 +188,13 @@ void HttpPicFun::downloadPic(HttpTransferRequest request)
         return; // one transfer per client
     m_operation = Operation::Download;
     m_request = request;
+    if (!StorageSteps::isSafeLocalPath(m_request.localPath)) {
+        IMLOG_ERROR << "HttpPicFun::downloadPic refused a local path holding NUL or \"..\"";
+        QMetaObject::invokeMethod(
+            this, [this] { finishDownload(PicFileNotOpened, QStringLiteral("下载路径读取失败!")); },
+            Qt::QueuedConnection);
+        return;
+    }
     m_downloadSession->setUseQueue(true);
     sendFirstStep(m_downloadSession);
 }
@@ -198,6 +205,13 @@ void HttpPicFun::uploadPic(HttpTransferRequest request)
         return;
     m_operation = Operation::Upload;
     m_request = request;
+    if (!StorageSteps::isSafeLocalPath(m_request.localPath)) {
+        IMLOG_ERROR << "HttpPicFun::uploadPic refused a local path holding NUL or \"..\"";
+        QMetaObject::invokeMethod(
+            this, [this] { finishUpload(QStringLiteral("ERROR:file can not open!")); },
+            Qt::QueuedConnection);
+        return;
+    }
     sendFirstStep(m_uploadSession);
 }
 

@@ -1,5 +1,6 @@
 #include "transfer/storagesteps.h"
 
+#include <QStringList>
 #include <QThreadStorage>
 
 namespace StorageSteps {
@@ -15,6 +16,11 @@ QNetworkAccessManager *sharedManager()
     if (!pool.isEmpty() && !(manager->proxy() == pool.first()->proxy()))
         manager->setProxy(pool.first()->proxy());
     return manager;
+}
+
+bool isSafeLocalPath(const QString &path)
+{
+    return !path.contains(QChar(0)) && !path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
 
 } // namespace StorageSteps

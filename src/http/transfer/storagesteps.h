@@ -35,6 +35,12 @@ inline QNetworkAccessManager *createManager(QObject *owner)
 // go with the client.
 QNetworkAccessManager *sharedManager();
 
+// Whether a caller's local path may be read or written: one without a NUL
+// (which the file system would cut the name at) and without a ".." segment
+// (which would leave the folder the caller named). Checked where a transfer
+// takes its request, so that no caller can slip such a path through.
+bool isSafeLocalPath(const QString &path);
+
 // (Re)starts the single-shot step timer `*timer` for `ms` (scaled), making it
 // on first use as a child of `owner` that calls `slot`.
 template<class Owner> void startTimer(Owner *owner, QTimer **timer, void (Owner::*slot)(), int ms)

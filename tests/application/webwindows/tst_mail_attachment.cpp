@@ -231,6 +231,10 @@ void TestMailAttachment::failuresLeaveTheOldFile_data()
         << QStringLiteral("https://") + kUntrustedHost + QStringLiteral("/f") << FakeReply().setBody(body) << "";
     QTest::newRow("redirect to a file")
         << plain << FakeReply().setStatus(302).addHeader("Location", "file:///etc/hostname") << "302";
+    QTest::newRow("redirect from https down to plain http")
+        << QStringLiteral("https://") + kHost + QStringLiteral("/f")
+        << FakeReply().setStatus(302).addHeader("Location", "http://" + kHost.toLatin1() + "/plain")
+        << "302";
 }
 
 void TestMailAttachment::failuresLeaveTheOldFile()
@@ -240,6 +244,8 @@ void TestMailAttachment::failuresLeaveTheOldFile()
     QFETCH(QString, status);
     const QUrl parsed(url);
     m_service.setReply(parsed.host(), parsed.path(), reply);
+    // What a followed downgrade would fetch.
+    m_service.setReply(kHost, QStringLiteral("/plain"), FakeReply().setBody("swapped on the way"));
     const QString path = target(QStringLiteral("kept.bin"));
     {
         QFile old(path);

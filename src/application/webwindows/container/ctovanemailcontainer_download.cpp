@@ -18,6 +18,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 // A download that receives nothing for this long fails.
@@ -77,14 +79,20 @@ void CTovaneMailContainer::startDownload(const QString &url, const QString &file
     }
 
     // Certificates are verified (the default configuration); redirects are
-    // followed only to web addresses.
+    // followed only to web addresses, and never from https down to http,
+    // where the file could be swapped on the way.
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(TimeoutScale::scaled(kAttachmentIdleMs));
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl &target) {
-        if (isAttachmentAddress(target)) {
+    // The reply names the target already when it asks: the hop's origin is kept here.
+    auto from = std::make_shared<QUrl>(address);
+    connect(reply, &QNetworkReply::redirected, this, [reply, from](const QUrl &target) {
+        const bool downgrade
+            = from->scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+        if (isAttachmentAddress(target) && !downgrade) {
+            *from = target;
             emit reply->redirectAllowed();
             return;
         }
