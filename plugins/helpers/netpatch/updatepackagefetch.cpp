@@ -287,8 +287,8 @@ void UpdatePackageFetch::onFinished()
         onReadyRead();
         m_reply = nullptr;
     }
-    if (reply->error() == QNetworkReply::NoError && !m_stalled && !m_overflow
-        && m_refusal.isEmpty() && followRedirect(reply))
+    if (reply->error() == QNetworkReply::NoError && !m_stalled && !m_overflow && m_refusal.isEmpty()
+        && followRedirect(reply))
         return;
     const QString failure = transferFailure(reply);
     if (m_stage == Stage::Package) {

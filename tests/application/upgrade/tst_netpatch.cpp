@@ -307,8 +307,7 @@ void TestNetPatch::boundsAndRedirects_data()
     QTest::newRow("announced beyond the bound")
         << "http" << announced << 0 << "package: the package is larger than 204800 bytes";
     QTest::newRow("redirect loop")
-        << "http"
-        << FakeReply().setStatus(302).addHeader("Location", address().toLatin1()) << 0
+        << "http" << FakeReply().setStatus(302).addHeader("Location", address().toLatin1()) << 0
         << "package: a redirect loop";
     QTest::newRow("ten redirects") << "http" << FakeReply() << 9 << "";
     QTest::newRow("eleven redirects")
@@ -323,10 +322,9 @@ void TestNetPatch::boundsAndRedirects_data()
         << FakeReply().setStatus(302).addHeader(
                "Location", "http://imcenter.prd.tovane.test/pkg/TovaneIM-5.45.0.0.exe")
         << 0 << "";
-    QTest::newRow("redirect on the host asked for") << "https"
-                                                    << FakeReply().setStatus(302).addHeader(
-                                                           "Location", "https" + mirror.mid(4))
-                                                    << 0 << "";
+    QTest::newRow("redirect on the host asked for")
+        << "https" << FakeReply().setStatus(302).addHeader("Location", "https" + mirror.mid(4)) << 0
+        << "";
     QTest::newRow("redirect from https to http")
         << "https" << FakeReply().setStatus(302).addHeader("Location", mirror) << 0
         << "package: a redirect from https to http";
@@ -345,9 +343,9 @@ void TestNetPatch::boundsAndRedirects()
     for (int hop = 0; hop <= hops && hops > 0; ++hop) {
         const QString next = hop < hops ? QStringLiteral("/hop/%1").arg(hop + 1)
                                         : QStringLiteral("/mirror/TovaneIM-5.45.0.0.exe");
-        m_service.setReply(kHost, hop == 0 ? kPath : QStringLiteral("/hop/%1").arg(hop),
-                           FakeReply().setStatus(302).addHeader("Location",
-                                                                address(next).toLatin1()));
+        m_service.setReply(
+            kHost, hop == 0 ? kPath : QStringLiteral("/hop/%1").arg(hop),
+            FakeReply().setStatus(302).addHeader("Location", address(next).toLatin1()));
     }
     QFile key(m_keys.publicPath);
     QVERIFY(key.open(QIODevice::ReadOnly));

@@ -80,8 +80,7 @@ struct FakeReply
 
     bool isPaced() const
     {
-        return chunkBytes > 0 || stallAfter >= 0 || cutAfter >= 0 || declaredLength >= 0
-            || chunked;
+        return chunkBytes > 0 || stallAfter >= 0 || cutAfter >= 0 || declaredLength >= 0 || chunked;
     }
     FakeReply &setThrottle(qint64 bytes, int intervalMs)
     {
