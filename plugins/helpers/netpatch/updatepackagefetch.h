@@ -18,14 +18,14 @@ class QNetworkReply;
 // writes it) is fetched and verified against the update key over the file.
 // Only a verified package takes its name, replacing an older one; any failure
 // deletes the ".part" and leaves the older package as it was. Each address
-// is http or https. A redirect is followed at most 10 times, never back to
-// an address of the same transfer, only to the address's own host or one of
-// the service's hosts, and never from https to http; TLS is verified and the system proxy is used.
-// A transfer that sends nothing for the stall limit (60 s, scaled by TimeoutScale) or ends short of
-// its declared length fails, and so does a package larger than the package
-// bound (1 GiB): refused at once when its length says so, stopped there when
-// it comes without one. When the first address fails to deliver, the second
-// is tried.
+// is http or https. A redirect is followed at most 10 times, never back to an
+// address of the same transfer, only to the address's own host or one of the
+// service's hosts, and never from https to http. TLS is verified and the
+// system proxy is used. A transfer that sends nothing for the stall limit
+// (60 s, scaled by TimeoutScale) or ends short of its declared length fails,
+// and so does a package larger than the package bound (1 GiB): refused at
+// once when its length says so, stopped there when it comes without one.
+// When the first address fails to deliver, the second is tried.
 class UpdatePackageFetch : public QObject
 {
     Q_OBJECT
