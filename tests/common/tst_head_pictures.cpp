@@ -247,6 +247,8 @@ void TestHeadPictures::avatarPath_data()
     QTest::newRow("name with slash") << "a/b.jpg" << 1 << "t" << true << kDefaultHead;
     QTest::newRow("name climbing") << "../../x.jpg" << 0 << "t" << true << kDefaultHead;
     QTest::newRow("name ..") << ".." << 2 << "t" << true << kDefaultHead;
+    QTest::newRow("name . kind 0") << "." << 0 << "t" << true << kDefaultHead;
+    QTest::newRow("name . kind 1") << "." << 1 << "t" << true << kDefaultHead;
     QTest::newRow("name with backslash") << "a\\b.jpg" << 1 << "t" << true << kDefaultHead;
     QTest::newRow("name with NUL")
         << QStringLiteral("a%1b.jpg").arg(QChar(0)) << 1 << "t" << true << kDefaultHead;

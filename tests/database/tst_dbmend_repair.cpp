@@ -39,6 +39,15 @@ QStringList snapshot(const QString &root)
     return entries;
 }
 
+// Overwrites bytes of the file's middle page.
+void damage(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadWrite);
+    file.seek(file.size() / 2 / 4096 * 4096 + 8);
+    file.write(QByteArray(3000, '\x5a'));
+}
+
 // A database with an untouched table `keep` and a large table `big` whose
 // middle page is overwritten when `damaged`.
 void makeDatabase(const QString &path, bool damaged, int bigRows = 3000)
@@ -53,12 +62,8 @@ void makeDatabase(const QString &path, bool damaged, int bigRows = 3000)
                                  "FROM n;")
                                  .arg(bigRows));
     ::chmod(QFile::encodeName(path).constData(), 0600);
-    if (damaged) {
-        QFile file(path);
-        file.open(QIODevice::ReadWrite);
-        file.seek(file.size() / 2 / 4096 * 4096 + 8);
-        file.write(QByteArray(3000, '\x5a'));
-    }
+    if (damaged)
+        damage(path);
 }
 
 struct MendResult
@@ -235,6 +240,52 @@ private slots:
         holder.close();
         QVERIFY(result.exitCode > 0);
         QCOMPARE(result.errorLines.size(), 1);
+        QCOMPARE(snapshot(dir), before);
+    }
+
+    // The rebuild plays the damaged file's own schema text: whatever that text
+    // holds besides SQL runs nothing, writes no other file and is no repair.
+    void hostileSchemaRunsNothing_data()
+    {
+        QTest::addColumn<QString>("tail"); // after "CREATE TABLE t(a);", %1 the canary
+        QTest::newRow(".shell") << "\n.shell touch %1\n";
+        QTest::newRow(".system") << "\n.system touch %1\n";
+        QTest::newRow(".output") << "\n.output %1\n";
+        QTest::newRow("ATTACH") << " ATTACH '%1' AS other; CREATE TABLE other.x(a)";
+        QTest::newRow("VACUUM INTO") << " VACUUM INTO '%1'";
+    }
+
+    void hostileSchemaRunsNothing()
+    {
+        QFETCH(QString, tail);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("hostile"));
+        const QString outside = TestSupport::makeCaseDir(QStringLiteral("outside"));
+        const QString canary = outside + QStringLiteral("/canary");
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeDatabase(path, false);
+        const QString schema = QStringLiteral("CREATE TABLE t(a);") + tail.arg(canary);
+        DBTestKit::sqlite3(
+            path,
+            QStringLiteral("CREATE TABLE t(a); PRAGMA writable_schema=ON; "
+                           "UPDATE sqlite_master SET sql='%1' WHERE name='t';")
+                .arg(QString(schema).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        QCOMPARE(DBTestKit::rows(path,
+                                 QStringLiteral("SELECT sql FROM sqlite_master WHERE name "
+                                                "= 't'"))
+                     .join(QLatin1Char('\n'))
+                     .trimmed(),
+                 schema.trimmed());
+        damage(path);
+        const QStringList before = snapshot(dir);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QVERIFY2(!QFileInfo::exists(canary), "the schema text ran");
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.errorLines.size(), 1);
+        QVERIFY2(result.errorLines.first().endsWith(QStringLiteral(", left as it is")),
+                 qPrintable(result.errorLines.first()));
         QCOMPARE(snapshot(dir), before);
     }
 

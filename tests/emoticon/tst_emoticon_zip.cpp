@@ -107,6 +107,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void packsAFolder();
+    void folderWalkStaysInTheFolder_data();
+    void folderWalkStaysInTheFolder();
     void packsAFileList();
     void destinationWithoutSlash();
     void refusesBadInput();
@@ -148,6 +150,57 @@ void TestEmoticonZip::packsAFolder()
     names.sort();
     QCOMPARE(names, (QStringList { "x/y.png", "z.png" }));
     QCOMPARE(entryBytes(root + "/out/b.zip", "x/y.png"), pngBytes(1));
+}
+
+// Links to folders are not followed (a loop would recurse without end, a
+// link out would pack another folder), nor folders past the depth bound.
+void TestEmoticonZip::folderWalkStaysInTheFolder_data()
+{
+    QTest::addColumn<QString>("link"); // under the packed folder
+    QTest::addColumn<QString>("target"); // "@root" the case folder
+    QTest::addColumn<int>("depth"); // of the folder chain beside
+    QTest::addColumn<QStringList>("extra"); // entries besides "x/y.png", "z.png"
+
+    const QString chain32 = QStringLiteral("d/").repeated(32);
+    QTest::newRow("link to the parent") << "x/up"
+                                        << ".." << 0 << QStringList();
+    QTest::newRow("link to itself") << "self"
+                                    << "." << 0 << QStringList();
+    QTest::newRow("link to an outside folder") << "out"
+                                               << "@root/outside" << 0 << QStringList();
+    QTest::newRow("link to the case folder") << "x/root"
+                                             << "@root" << 0 << QStringList();
+    QTest::newRow("32 folders deep") << ""
+                                     << "" << 32 << QStringList { chain32 + "f.png" };
+    QTest::newRow("33 folders deep") << ""
+                                     << "" << 33 << QStringList();
+}
+
+void TestEmoticonZip::folderWalkStaysInTheFolder()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(int, depth);
+    QFETCH(QStringList, extra);
+    const QString root = TestSupport::makeCaseDir(QStringLiteral("walk"));
+    const QString source = root + "/pack/";
+    QVERIFY(writeFile(source + "x/y.png", pngBytes(1)));
+    QVERIFY(writeFile(source + "z.png", pngBytes(2)));
+    QVERIFY(writeFile(root + "/outside/secret.png", pngBytes(3)));
+    QVERIFY(QDir().mkpath(root + "/out"));
+    if (!link.isEmpty())
+        QVERIFY(QFile::link(QString(target).replace("@root", root), source + link));
+    if (depth > 0)
+        QVERIFY(writeFile(source + QStringLiteral("d/").repeated(depth) + "f.png", pngBytes(4)));
+    PackZip pack;
+    pack.m_sourceFolder = source;
+    pack.m_destination = root + "/out/";
+    QVERIFY(pack.zipFolder());
+    QStringList names = entryNames(root + "/out/pack.zip");
+    names.sort();
+    QStringList expected = QStringList { "x/y.png", "z.png" } + extra;
+    expected.sort();
+    QCOMPARE(names, expected);
 }
 
 void TestEmoticonZip::packsAFileList()

@@ -118,6 +118,13 @@ void TestFavoriteDownloads::servicePicture_data()
                                               << "pic1.png";
     QTest::newRow("a dot keeps the name") << "pic2.jpg"
                                           << "pic2.jpg";
+    // Never the name of another download's temporary file or resume record.
+    QTest::newRow("ending .tmp") << "pic3.png.tmp"
+                                 << "pic3.png.tmp_";
+    QTest::newRow("ending .tmp.cfg") << "pic4.png.tmp.cfg"
+                                     << "pic4.png.tmp.cfg_";
+    QTest::newRow("ending .tmp_") << "pic5.tmp_"
+                                  << "pic5.tmp__";
 }
 
 void TestFavoriteDownloads::servicePicture()

@@ -92,6 +92,7 @@ void TestRecordsContacts::headImagePath_data()
                                                   << "@designkelion003.jpg";
     // Names come from the service: none may leave the picture folder.
     QTest::newRow("parent") << ".." << kDefaultHead;
+    QTest::newRow("the folder itself") << "." << kDefaultHead;
     QTest::newRow("path") << "../../etc/passwd" << kDefaultHead;
     QTest::newRow("sub-folder") << "a/b.jpg" << kDefaultHead;
     QTest::newRow("backslash") << "..\\b.jpg" << kDefaultHead;

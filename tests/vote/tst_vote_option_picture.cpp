@@ -164,6 +164,8 @@ private slots:
     void cacheHit();
     void download_data();
     void download();
+    void temporaryLookingIds_data();
+    void temporaryLookingIds();
     void factorTwo();
     void gifs_data();
     void gifs();
@@ -352,6 +354,45 @@ void TestVoteOptionPicture::download()
                                                        : scaled.copy(142, 0, 142, 142);
     QVERIFY(largestDifference(result, middle.convertToFormat(QImage::Format_RGB32)) <= tolerance);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tmp")));
+}
+
+// An id whose cache name ends like a transfer's temporary file: the
+// download lands where the next show looks, and is not asked for again.
+void TestVoteOptionPicture::temporaryLookingIds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("objectId");
+    QTest::addColumn<QString>("cacheName");
+    for (const char *kind : { "row", "tile" }) {
+        QTest::addRow("%s .tmp", kind) << kind << "shot.tmp"
+                                       << "shot.tmp.256x256.tmp_";
+        QTest::addRow("%s .png.tmp", kind) << kind << "shot.png.tmp"
+                                           << "shot.png.tmp.256x256.tmp_";
+    }
+}
+
+void TestVoteOptionPicture::temporaryLookingIds()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, objectId);
+    QFETCH(QString, cacheName);
+    m_store->putObject(objectId, encoded(testPicture(142, 142), "PNG"));
+    const QString path = m_bed->cacheFolder() + QLatin1Char('/') + cacheName;
+    {
+        Shown shown(kind);
+        shown.show(objectId);
+        QCOMPARE(shown.path(), path);
+        WAIT_VERIFY(!shown.style().isEmpty());
+        QCOMPARE(shown.path(), path);
+        QCOMPARE(shown.style(), shown.expectedStyle(path, false));
+    }
+    QCOMPARE(filesUnder(m_bed->cacheFolder()), QStringList { cacheName });
+    Shown again(kind);
+    again.show(objectId);
+    // Shown at once: found in the cache, not fetched again.
+    QCOMPARE(again.path(), path);
+    QCOMPARE(again.style(), again.expectedStyle(path, false));
+    QCOMPARE(downloads().size(), 1);
 }
 
 void TestVoteOptionPicture::factorTwo()

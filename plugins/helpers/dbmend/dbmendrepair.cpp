@@ -16,8 +16,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +87,65 @@ bool finishedWithZero(QProcess &process, int timeoutMs)
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// True when the line starts a shell dot-command at a statement's start,
+// where the sqlite3 shell would run it.
+bool isShellCommand(const QByteArray &pending, const QByteArray &line)
+{
+    return pending.trimmed().isEmpty() && line.trimmed().startsWith('.');
+}
+
+// Plays the shell's SQL text into a new file through SQLite itself: a damaged
+// file's schema text is written into that text as it is, so the shell would run
+// any dot-command it holds. Here such a line is refused, and no statement can
+// reach a second file (ATTACH and VACUUM INTO both need an attached slot).
+bool applyScript(const QString &scriptPath, const QString &newPath, QString *error)
+{
+    QFile script(scriptPath);
+    if (!script.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("the rebuild script could not be read");
+        return false;
+    }
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(newPath).constData(), &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> database(handle, sqlite3_close);
+    if (opened != SQLITE_OK) {
+        *error = QStringLiteral("the rebuilt file could not be made");
+        return false;
+    }
+    sqlite3_limit(handle, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    const auto execute = [handle, error](const QByteArray &statement) {
+        char *message = nullptr;
+        if (sqlite3_exec(handle, statement.constData(), nullptr, nullptr, &message) == SQLITE_OK)
+            return true;
+        *error = QStringLiteral("the rebuild failed: ") + QString::fromUtf8(message);
+        sqlite3_free(message);
+        return false;
+    };
+    QByteArray pending;
+    while (!script.atEnd()) {
+        const QByteArray line = script.readLine();
+        if (isShellCommand(pending, line)) {
+            *error = QStringLiteral("the rebuild script holds a shell command");
+            return false;
+        }
+        pending += line;
+        // As the shell does: a statement can only end on a line with a ";".
+        if (line.contains(';') && sqlite3_complete(pending.constData())) {
+            if (!execute(pending))
+                return false;
+            pending.clear();
+        }
+    }
+    if (script.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("the rebuild script could not be read");
+        return false;
+    }
+    // What is left is a comment or a statement cut short, which fails.
+    return pending.trimmed().isEmpty() || execute(pending);
 }
 
 } // namespace
@@ -256,51 +318,42 @@ bool DbMendRepair::rebuild(const QString &copyPath, const QString &newPath, QStr
     return false;
 }
 
-bool DbMendRepair::runRecover(const QString &copyPath, const QString &newPath, QString *error)
+bool DbMendRepair::runShell(const QString &copyPath, const QString &command,
+                            const QString &scriptPath, QString *error)
 {
     QProcess reader;
-    QProcess writer;
     reader.setProgram(m_sqlite3);
-    reader.setArguments({ QStringLiteral("-batch"), copyPath, QStringLiteral(".recover") });
-    reader.setStandardOutputProcess(&writer);
-    writer.setProgram(m_sqlite3);
-    writer.setArguments({ QStringLiteral("-batch"), newPath });
-    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer.start();
-    reader.start();
-    if (!writer.waitForStarted() || !reader.waitForStarted()) {
-        *error = QStringLiteral("the sqlite3 shell did not start");
-        reader.kill();
-        writer.kill();
-        reader.waitForFinished();
-        writer.waitForFinished();
-        return false;
-    }
-    const int bound = TimeoutScale::scaled(kShellTimeoutMs);
-    const bool readOk = finishedWithZero(reader, bound);
-    const bool writeOk = finishedWithZero(writer, bound);
-    if (!readOk || !writeOk)
-        *error = QStringLiteral("the shell could not recover it");
-    return readOk && writeOk;
-}
-
-bool DbMendRepair::runDump(const QString &copyPath, const QString &newPath, QString *error)
-{
-    const QString script = newPath + QStringLiteral(".sql");
-    QProcess reader;
-    reader.setProgram(m_sqlite3);
-    reader.setArguments({ QStringLiteral("-batch"), copyPath, QStringLiteral(".dump") });
-    reader.setStandardOutputFile(script);
+    reader.setArguments({ QStringLiteral("-batch"), copyPath, command });
+    reader.setStandardOutputFile(scriptPath);
     reader.start();
     if (!reader.waitForStarted()) {
         *error = QStringLiteral("the sqlite3 shell did not start");
         return false;
     }
-    const int bound = TimeoutScale::scaled(kShellTimeoutMs);
-    if (!finishedWithZero(reader, bound)) {
+    if (!finishedWithZero(reader, TimeoutScale::scaled(kShellTimeoutMs))) {
         *error = QStringLiteral("the shell could not read it");
         return false;
     }
+    return true;
+}
+
+bool DbMendRepair::runRecover(const QString &copyPath, const QString &newPath, QString *error)
+{
+    const QString script = newPath + QStringLiteral(".sql");
+    if (!runShell(copyPath, QStringLiteral(".recover"), script, error)) {
+        *error = QStringLiteral("the shell could not recover it");
+        return false;
+    }
+    const bool applied = applyScript(script, newPath, error);
+    QFile::remove(script);
+    return applied;
+}
+
+bool DbMendRepair::runDump(const QString &copyPath, const QString &newPath, QString *error)
+{
+    const QString script = newPath + QStringLiteral(".sql");
+    if (!runShell(copyPath, QStringLiteral(".dump"), script, error))
+        return false;
     // A dump that met damage ends by rolling back what it read; keep it.
     QFile file(script);
     if (!file.open(QIODevice::ReadWrite)) {
@@ -317,21 +370,9 @@ bool DbMendRepair::runDump(const QString &copyPath, const QString &newPath, QStr
         }
     }
     file.close();
-    QProcess writer;
-    writer.setProgram(m_sqlite3);
-    writer.setArguments({ QStringLiteral("-batch"), newPath });
-    writer.setStandardInputFile(script);
-    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer.start();
-    if (!writer.waitForStarted()) {
-        *error = QStringLiteral("the sqlite3 shell did not start");
-        return false;
-    }
-    if (!finishedWithZero(writer, bound)) {
-        *error = QStringLiteral("the shell could not rebuild it");
-        return false;
-    }
-    return true;
+    const bool applied = applyScript(script, newPath, error);
+    QFile::remove(script);
+    return applied;
 }
 
 bool DbMendRepair::replaceWithRebuilt(const QString &path, const QString &newPath, QString *error)

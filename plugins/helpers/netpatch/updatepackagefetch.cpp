@@ -1,5 +1,6 @@
 #include "updatepackagefetch.h"
 
+#include "constants/endpointregistrytable.h"
 #include "core/timeoutscale.h"
 
 #include <QDir>
@@ -26,6 +27,19 @@ bool isWebScheme(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty()
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// A redirect may lead to the host asked for or to one of the service's own.
+bool isAllowedHost(const QUrl &target, const QUrl &asked)
+{
+    const QString host = target.host();
+    if (host.compare(asked.host(), Qt::CaseInsensitive) == 0)
+        return true;
+    for (int i = 0; i < EndpointRegistry::ownHostCount; ++i) {
+        if (host.compare(QLatin1String(EndpointRegistry::ownHosts[i]), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // True when `signature` is the key's RSA SHA-256 signature of the file.
@@ -91,6 +105,11 @@ UpdatePackageFetch::~UpdatePackageFetch()
         discardPart();
 }
 
+void UpdatePackageFetch::setMaxPackageBytes(qint64 bytes)
+{
+    m_maxPackageBytes = qBound<qint64>(0, bytes, kMaxPackageBytes);
+}
+
 void UpdatePackageFetch::start(const QList<QUrl> &addresses, const QString &folder,
                                const QString &name, const QByteArray &publicKeyPem)
 {
@@ -128,31 +147,81 @@ void UpdatePackageFetch::fetchNext(const QString &lastFailure)
 
 void UpdatePackageFetch::request(const QUrl &address)
 {
+    m_visited = { address };
+    m_redirects = 0;
+    m_signature.clear();
+    send(address);
+}
+
+void UpdatePackageFetch::send(const QUrl &address)
+{
     QNetworkRequest request(address);
+    // Redirects are followed here, each by a request of its own: Qt's own
+    // following ends some chains as a finished reply with status 100.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(10);
+                         QNetworkRequest::ManualRedirectPolicy);
     m_received = 0;
+    m_answering = address;
+    m_refusal.clear();
     m_stalled = false;
     m_overflow = false;
-    m_signature.clear();
     m_reply = m_network->get(request);
     m_reply->setReadBufferSize(kReplyBuffer);
-    connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &target) {
-        if (isWebScheme(target))
-            emit m_reply->redirectAllowed();
-        else
-            m_reply->abort();
-    });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdatePackageFetch::onHeaders);
     connect(m_reply, &QIODevice::readyRead, this, &UpdatePackageFetch::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &UpdatePackageFetch::onFinished);
     m_stallTimer.start(TimeoutScale::scaled(kStallMs));
+}
+
+bool UpdatePackageFetch::followRedirect(QNetworkReply *reply)
+{
+    const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (location.isEmpty())
+        return false;
+    const QUrl target = reply->url().resolved(location);
+    if (!isWebScheme(target))
+        m_refusal = QStringLiteral("a redirect to another scheme than http or https");
+    else if (m_answering.scheme().toLower() == QLatin1String("https")
+             && target.scheme().toLower() != QLatin1String("https"))
+        m_refusal = QStringLiteral("a redirect from https to http");
+    else if (!isAllowedHost(target, m_current))
+        m_refusal = QStringLiteral("a redirect to another host");
+    else if (m_visited.contains(target))
+        m_refusal = QStringLiteral("a redirect loop");
+    else if (++m_redirects > kMaxRedirects)
+        m_refusal = QStringLiteral("more than %1 redirects").arg(kMaxRedirects);
+    if (!m_refusal.isEmpty())
+        return false;
+    m_visited.insert(target);
+    send(target);
+    return true;
+}
+
+QString UpdatePackageFetch::tooLarge() const
+{
+    return QStringLiteral("the package is larger than %1 bytes").arg(m_maxPackageBytes);
+}
+
+// A package announced beyond the bound is refused before any of it is written.
+void UpdatePackageFetch::onHeaders()
+{
+    if (!m_reply || m_stage != Stage::Package
+        || m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        return;
+    const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (declared.isValid() && declared.toLongLong() > m_maxPackageBytes) {
+        m_refusal = tooLarge();
+        m_reply->abort();
+    }
 }
 
 void UpdatePackageFetch::onReadyRead()
 {
     m_stallTimer.start(TimeoutScale::scaled(kStallMs));
     const QByteArray data = m_reply->readAll();
+    // A redirect's own body is no part of the package.
+    if (m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
+        return;
     m_received += data.size();
     if (m_stage == Stage::Signature) {
         if (m_received > kMaxSignatureBytes) {
@@ -161,6 +230,12 @@ void UpdatePackageFetch::onReadyRead()
             return;
         }
         m_signature += data;
+        return;
+    }
+    // A reply without a length stops at the bound; one with a length ends there.
+    if (m_received > m_maxPackageBytes) {
+        m_refusal = tooLarge();
+        m_reply->abort();
         return;
     }
     if (m_part.write(data) != data.size()) {
@@ -182,6 +257,8 @@ QString UpdatePackageFetch::transferFailure(QNetworkReply *reply) const
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_stalled)
         return QStringLiteral("no data for too long");
+    if (!m_refusal.isEmpty())
+        return m_refusal;
     if (m_overflow)
         return m_stage == Stage::Signature ? QStringLiteral("the signature is too long")
                                            : QStringLiteral("the package cannot be written");
@@ -205,11 +282,14 @@ void UpdatePackageFetch::onFinished()
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
-    if (!m_stalled && !m_overflow && reply->bytesAvailable() > 0) {
+    if (!m_stalled && !m_overflow && m_refusal.isEmpty() && reply->bytesAvailable() > 0) {
         m_reply = reply;
         onReadyRead();
         m_reply = nullptr;
     }
+    if (reply->error() == QNetworkReply::NoError && !m_stalled && !m_overflow && m_refusal.isEmpty()
+        && followRedirect(reply))
+        return;
     const QString failure = transferFailure(reply);
     if (m_stage == Stage::Package) {
         m_part.close();

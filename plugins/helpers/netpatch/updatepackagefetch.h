@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -17,9 +18,13 @@ class QNetworkReply;
 // writes it) is fetched and verified against the update key over the file.
 // Only a verified package takes its name, replacing an older one; any failure
 // deletes the ".part" and leaves the older package as it was. Each address
-// is http or https, redirects only to http or https; TLS is verified and the
+// is http or https. A redirect is followed at most 10 times, never back to an
+// address of the same transfer, only to the address's own host or one of the
+// service's hosts, and never from https to http. TLS is verified and the
 // system proxy is used. A transfer that sends nothing for the stall limit
-// (60 s, scaled by TimeoutScale) or ends short of its declared length fails.
+// (60 s, scaled by TimeoutScale) or ends short of its declared length fails,
+// and so does a package larger than the package bound (1 GiB): refused at
+// once when its length says so, stopped there when it comes without one.
 // When the first address fails to deliver, the second is tried.
 class UpdatePackageFetch : public QObject
 {
@@ -28,6 +33,8 @@ class UpdatePackageFetch : public QObject
 public:
     static constexpr int kStallMs = 60000;
     static constexpr qint64 kMaxSignatureBytes = 64 * 1024;
+    static constexpr qint64 kMaxPackageBytes = Q_INT64_C(1024) * 1024 * 1024;
+    static constexpr int kMaxRedirects = 10;
 
     explicit UpdatePackageFetch(QObject *parent = nullptr);
     ~UpdatePackageFetch() override;
@@ -35,6 +42,9 @@ public:
     // `folder` must exist; `name` is the package's file name there.
     void start(const QList<QUrl> &addresses, const QString &folder, const QString &name,
                const QByteArray &publicKeyPem);
+
+    // Lowers the package bound (tests); a larger value is ignored.
+    void setMaxPackageBytes(qint64 bytes);
 
     // The verified package's path, after finished(true).
     QString packagePath() const { return m_folder + QLatin1Char('/') + m_name; }
@@ -49,10 +59,15 @@ private:
 
     void fetchNext(const QString &lastFailure);
     void request(const QUrl &address);
+    void send(const QUrl &address);
+    // True when the reply is a redirect now followed; a refused one sets m_refusal.
+    bool followRedirect(QNetworkReply *reply);
+    void onHeaders();
     void onReadyRead();
     void onFinished();
     void onStall();
     QString transferFailure(QNetworkReply *reply) const;
+    QString tooLarge() const;
     void verifyAndPlace();
     void fail(const QString &reason);
     void discardPart();
@@ -68,6 +83,11 @@ private:
     QByteArray m_signature;
     Stage m_stage = Stage::Package;
     qint64 m_received = 0;
+    qint64 m_maxPackageBytes = kMaxPackageBytes;
+    QUrl m_answering; // the address whose answer is arriving
+    QSet<QUrl> m_visited; // by this transfer, redirects included
+    int m_redirects = 0;
+    QString m_refusal; // why the transfer was stopped on purpose
     bool m_stalled = false;
     bool m_overflow = false;
     bool m_done = false;

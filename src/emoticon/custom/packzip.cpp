@@ -15,6 +15,9 @@ namespace {
 
 constexpr qint64 kPackCopyBlock = 64 * 1024;
 constexpr int kPackMemoryLevel = 8;
+// Folders deeper than this under the packed one are left out: a pack of
+// pictures is a folder or two deep.
+constexpr int kPackFolderDepth = 32;
 
 // Copies the file into the open entry; false when the entry refuses bytes.
 bool copyFileIntoEntry(QFile &source, QuaZipFile &entry)
@@ -139,12 +142,19 @@ bool PackZip::writeArchive(const QStringList &entryNames)
 
 void PackZip::collectFiles(const QString &folder)
 {
+    collectFilesBelow(folder, 0);
+}
+
+void PackZip::collectFilesBelow(const QString &folder, int depth)
+{
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList();
     for (const QFileInfo &entry : entries) {
         if (entry.isDir()) {
-            if (entry.fileName() != QLatin1String(".") && entry.fileName() != QLatin1String(".."))
-                collectFiles(entry.absoluteFilePath());
+            // A link to a folder may lead back up into this one, round and round.
+            if (entry.fileName() != QLatin1String(".") && entry.fileName() != QLatin1String("..")
+                && !entry.isSymLink() && depth < kPackFolderDepth)
+                collectFilesBelow(entry.absoluteFilePath(), depth + 1);
         } else if (entry.isFile() && entry.fileName() != m_zipName) {
             m_fileList.append(entry.absoluteFilePath());
         }

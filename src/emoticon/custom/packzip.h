@@ -22,6 +22,7 @@ public:
     // The archive at destination; entries carry only the files' names.
     bool zipFiles();
 
+    // Links to folders are not followed, nor folders more than 32 deep.
     void collectFiles(const QString &folder);
     static QString zipSizeText(int bytes);
 
@@ -38,6 +39,7 @@ signals:
     void Status(int percent);
 
 private:
+    void collectFilesBelow(const QString &folder, int depth);
     bool writeArchive(const QStringList &entryNames);
     bool fail();
 };

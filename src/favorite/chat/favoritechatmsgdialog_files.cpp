@@ -279,7 +279,7 @@ QString FavoriteChatMsgDialog::receiveFolder()
 
 QString FavoriteChatMsgDialog::freeReceiveName(const QString &folder, const QString &fileName)
 {
-    const QString name = safeBaseName(fileName);
+    const QString name = proposedSaveName(fileName);
     const QString suffix = QFileInfo(name).suffix();
     QString base = name;
     if (!suffix.isEmpty())
@@ -352,7 +352,7 @@ QString FavoriteChatMsgDialog::chooseSavePath(const QString &currentPath, const 
                                               const QString &fileSize)
 {
     const QString dir = UserConfig::getDefaulOpenPathRecevieFilePath();
-    const QString name = safeBaseName(fileName);
+    const QString name = proposedSaveName(fileName);
     const QString suffix = QFileInfo(name).suffix();
     const QString filter = suffix + QLatin1String("(*.") + suffix + QLatin1Char(')');
     const QString answer = QFileDialog::getSaveFileName(nullptr, tr("saveas"),

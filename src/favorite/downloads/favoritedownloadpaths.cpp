@@ -21,7 +21,8 @@ QString pictureFileName(const QString &pictureId)
     QString name = safeBaseName(pictureId);
     if (!name.contains(QLatin1Char('.')))
         name += QStringLiteral(".png");
-    return name;
+    // Never a name finishedPath would take for a transfer's temporary file.
+    return safeDownloadName(name);
 }
 
 QString finishedPath(const QString &reported)

@@ -9,7 +9,7 @@ namespace FavoriteDownloadPaths {
 // The favourites picture folder (made when missing), ending in "/".
 QString pictureDir();
 // A picture id as its local file name: one plain name, ".png" added when it
-// has no ".".
+// has no ".", never ending in ".tmp" (safeDownloadName).
 QString pictureFileName(const QString &pictureId);
 // The path a transfer reported, without a trailing ".tmp".
 QString finishedPath(const QString &reported);

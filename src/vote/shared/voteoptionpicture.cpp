@@ -85,7 +85,9 @@ QString VoteOptionPicture::cacheFolder()
 
 QString VoteOptionPicture::cachePath(const QString &objectId)
 {
-    return cacheFolder() + QLatin1Char('/') + safeBaseName(cacheName(objectId));
+    // Never ending in ".tmp": finish takes such a path for the transfer's
+    // temporary file.
+    return cacheFolder() + QLatin1Char('/') + safeDownloadName(cacheName(objectId));
 }
 
 QString VoteOptionPicture::placeholderPath()

@@ -39,8 +39,8 @@ public:
     // a1b2.jpg.256x256.jpg, a1b2.png gives a1b2.png.256x256.png. It is also
     // the object name asked of the service.
     static QString cacheName(const QString &objectId);
-    // The absolute cache path: the name made safe for one folder, in
-    // "<user data>/votePic/".
+    // The absolute cache path: the name made safe for one folder
+    // (safeDownloadName), in "<user data>/votePic/".
     static QString cachePath(const QString &objectId);
     static QString cacheFolder();
     static QString placeholderPath();

@@ -2,10 +2,12 @@
 // for the test: a good package is fetched to ".part", verified and named, and
 // the installer stand-in records it; every refusal leaves no package, no
 // ".part" and no installer behind and says why; bad argument counts exit 2.
+#include "core/timeoutscale.h"
 #include "fakeservice.h"
 #include "rsasupport/opensslkeys.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "updatepackagefetch.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 
 namespace {
 
@@ -58,6 +61,8 @@ struct Run
 
 } // namespace
 
+Q_DECLARE_METATYPE(FakeReply)
+
 class TestNetPatch : public QObject
 {
     Q_OBJECT
@@ -70,6 +75,8 @@ private slots:
     void refusals_data();
     void refusals();
     void redirectFollowed();
+    void boundsAndRedirects_data();
+    void boundsAndRedirects();
     void secondAddressAfterTheFirstFails();
     void olderPackageKeptUntilTheNewOneVerifies();
     void wrongArgumentCount();
@@ -89,6 +96,9 @@ void TestNetPatch::initTestCase()
 {
     QVERIFY(m_service.start());
     m_service.exportProxyEnvironment();
+    // Only this process trusts the service's CA: the updater runs keep failing
+    // on its certificates.
+    m_service.trustCaCertificate();
     const QString keys = TestSupport::makeCaseDir(QStringLiteral("keys"));
     QString error;
     m_keys = OpenSslKeys::makeRsaPair(keys, QStringLiteral("update"), 2048, &error);
@@ -270,6 +280,92 @@ void TestNetPatch::redirectFollowed()
     const Run result = run({ address(), "", kName, "PRD" }, m_keys.publicPath);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.files(), QStringList { kName });
+}
+
+// The fetch itself, with a small package bound: a package without a length
+// stops at the bound and one announced beyond it is refused (either would fill
+// the disk); a redirect leads only to the host asked for or a service host,
+// never from https to http, and a loop is named as one.
+void TestNetPatch::boundsAndRedirects_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<FakeReply>("answer"); // of kPath
+    QTest::addColumn<int>("hops"); // else kPath, "/hop/1", ... redirect on to the mirror
+    QTest::addColumn<QString>("reason"); // empty: verified
+
+    const QByteArray mirror = "http://" + kHost.toLatin1() + "/mirror/TovaneIM-5.45.0.0.exe";
+    FakeReply chunked = FakeReply().setBody(m_package).setThrottle(16 * 1024, 1);
+    chunked.chunked = true;
+    QTest::newRow("chunked, within the bound") << "http" << chunked << 0 << "";
+    FakeReply endless = chunked;
+    endless.stallAfter = 250 * 1024; // never ends
+    QTest::newRow("chunked without end, past the bound")
+        << "http" << endless << 0 << "package: the package is larger than 204800 bytes";
+    FakeReply announced = FakeReply().setBody(m_package);
+    announced.declaredLength = 300 * 1024 * 1024;
+    announced.stallAfter = 100 * 1024;
+    QTest::newRow("announced beyond the bound")
+        << "http" << announced << 0 << "package: the package is larger than 204800 bytes";
+    QTest::newRow("redirect loop")
+        << "http" << FakeReply().setStatus(302).addHeader("Location", address().toLatin1()) << 0
+        << "package: a redirect loop";
+    QTest::newRow("ten redirects") << "http" << FakeReply() << 9 << "";
+    QTest::newRow("eleven redirects")
+        << "http" << FakeReply() << 10 << "package: more than 10 redirects";
+    QTest::newRow("redirect to another host")
+        << "http"
+        << FakeReply().setStatus(302).addHeader("Location",
+                                                "http://elsewhere.test/TovaneIM-5.45.0.0.exe")
+        << 0 << "package: a redirect to another host";
+    QTest::newRow("redirect to a service host")
+        << "http"
+        << FakeReply().setStatus(302).addHeader(
+               "Location", "http://imcenter.prd.tovane.test/pkg/TovaneIM-5.45.0.0.exe")
+        << 0 << "";
+    QTest::newRow("redirect on the host asked for")
+        << "https" << FakeReply().setStatus(302).addHeader("Location", "https" + mirror.mid(4)) << 0
+        << "";
+    QTest::newRow("redirect from https to http")
+        << "https" << FakeReply().setStatus(302).addHeader("Location", mirror) << 0
+        << "package: a redirect from https to http";
+}
+
+void TestNetPatch::boundsAndRedirects()
+{
+    QFETCH(QString, scheme);
+    QFETCH(FakeReply, answer);
+    QFETCH(int, hops);
+    QFETCH(QString, reason);
+    servePackage(m_package);
+    servePackage(m_package, "/mirror/TovaneIM-5.45.0.0.exe");
+    m_service.setReply("imcenter.prd.tovane.test", kPath, FakeReply().setBody(m_package));
+    m_service.setReply(kHost, kPath, answer);
+    for (int hop = 0; hop <= hops && hops > 0; ++hop) {
+        const QString next = hop < hops ? QStringLiteral("/hop/%1").arg(hop + 1)
+                                        : QStringLiteral("/mirror/TovaneIM-5.45.0.0.exe");
+        m_service.setReply(
+            kHost, hop == 0 ? kPath : QStringLiteral("/hop/%1").arg(hop),
+            FakeReply().setStatus(302).addHeader("Location", address(next).toLatin1()));
+    }
+    QFile key(m_keys.publicPath);
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    const QString folder = m_caseDir + "/updates";
+    QVERIFY(QDir().mkpath(folder));
+
+    UpdatePackageFetch fetch;
+    fetch.setMaxPackageBytes(200 * 1024 + (reason.isEmpty() ? 200 * 1024 : 0));
+    QSignalSpy finished(&fetch, &UpdatePackageFetch::finished);
+    fetch.start({ QUrl(scheme + "://" + kHost + kPath) }, folder, kName, key.readAll());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, TimeoutScale::scaled(120000));
+    QCOMPARE(finished.at(0).at(1).toString(), reason);
+    QCOMPARE(finished.at(0).at(0).toBool(), reason.isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             reason.isEmpty() ? QStringList { kName } : QStringList());
+    if (reason.isEmpty()) {
+        QFile package(fetch.packagePath());
+        QVERIFY(package.open(QIODevice::ReadOnly));
+        QCOMPARE(package.readAll(), m_package);
+    }
 }
 
 void TestNetPatch::secondAddressAfterTheFirstFails()

@@ -143,6 +143,13 @@ void TestMailAttachment::proposals_data()
     QTest::newRow("parent folder") << ".." << "__" << "(*.)";
     QTest::newRow("no dot") << "README" << "README" << "(*.)";
     QTest::newRow("all nine") << "a\\b*c?d\"e<f>g|h.txt" << "a_b_c_d_e_f_g_h.txt" << "txt(*.txt)";
+    // Shown as "invoiceexe.txt" if the override stayed.
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("invoice\u202Etxt.exe") << "invoicetxt.exe"
+        << "exe(*.exe)";
+    QTest::newRow("isolates and marks")
+        << QStringLiteral("\u2067a\u2069b\u200Fc\u061C\u202A.pdf\u200E") << "abc.pdf"
+        << "pdf(*.pdf)";
 }
 
 // The dialog proposes the receive folder and the cleaned name; a cancel

@@ -27,11 +27,14 @@ struct FakeReply
     // chunkIntervalMs; after stallAfter bytes nothing more is sent; after
     // cutAfter bytes the connection closes. declaredLength, when not
     // negative, is the Content-Length written in place of the body's size.
+    // chunked sends the body with "Transfer-Encoding: chunked" and no length,
+    // one chunk per piece, the last chunk only once the whole body is out.
     qint64 chunkBytes = 0;
     int chunkIntervalMs = 0;
     qint64 stallAfter = -1;
     qint64 cutAfter = -1;
     qint64 declaredLength = -1;
+    bool chunked = false;
 
     FakeReply &setStatus(int code)
     {
@@ -77,7 +80,7 @@ struct FakeReply
 
     bool isPaced() const
     {
-        return chunkBytes > 0 || stallAfter >= 0 || cutAfter >= 0 || declaredLength >= 0;
+        return chunkBytes > 0 || stallAfter >= 0 || cutAfter >= 0 || declaredLength >= 0 || chunked;
     }
     FakeReply &setThrottle(qint64 bytes, int intervalMs)
     {

@@ -337,7 +337,9 @@ void FakeServiceConnection::answer(int status, const FakeReply &reply, bool clos
         head += "Set-Cookie: " + cookie + "\r\n";
     const bool bodyless = hasNoBody(status);
     const bool paced = reply.isPaced() && !bodyless && !m_isHead && !cutShort;
-    if (!bodyless)
+    if (paced && reply.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (!bodyless)
         head += "Content-Length: "
             + QByteArray::number(paced && reply.declaredLength >= 0 ? reply.declaredLength
                                                                      : reply.body.size())
@@ -394,7 +396,11 @@ void FakeServiceConnection::pace()
         else
             piece = qMin<qint64>(piece, 256 * 1024);
         if (piece > 0) {
+            if (m_reply.chunked)
+                m_socket->write(QByteArray::number(piece, 16) + "\r\n");
             m_socket->write(m_pacedBody.constData() + m_pacedSent, piece);
+            if (m_reply.chunked)
+                m_socket->write("\r\n");
             m_pacedSent += piece;
         }
     }
@@ -403,6 +409,8 @@ void FakeServiceConnection::pace()
             && (m_reply.cutAfter < 0 || m_reply.stallAfter < m_reply.cutAfter);
         if (stalled)
             return; // held until the client goes away
+        if (m_reply.chunked && m_pacedSent == m_pacedBody.size())
+            m_socket->write("0\r\n\r\n");
         if (m_pacedClose || m_pacedSent < m_pacedBody.size()) {
             m_phase = Phase::Closing;
             m_socket->flush();

@@ -34,7 +34,7 @@ bool isAttachmentAddress(const QUrl &url)
 
 QString CTovaneMailContainer::proposedFileName(const QString &resourceName)
 {
-    return safeBaseName(CommonFun::toValidFileName(resourceName));
+    return proposedSaveName(CommonFun::toValidFileName(resourceName));
 }
 
 QString CTovaneMailContainer::fileFilter(const QString &fileName)
