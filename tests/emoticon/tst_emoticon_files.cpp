@@ -308,12 +308,13 @@ void TestEmoticonFiles::hostileDocuments_data()
                                 "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n"
                                 "]>\n<r><e><image>&d;</image></e></r>\n";
     QTest::newRow("nested entities") << entities << int(EmoticonGroupFile::ParseFailed);
-    // The same in UTF-16: no "<!ENTITY" among its bytes.
+    // An entity in UTF-16: no "<!ENTITY" among its bytes.
+    const QString entityText = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<!DOCTYPE r [\n<!ENTITY a \"x.png\">\n]>\n"
+        "<r><e><image>&a;</image></e></r>\n");
     QByteArray wide = "\xff\xfe";
-    const QString entityText = QString::fromLatin1(entities).replace(
-        QStringLiteral("version=\"1.0\""), QStringLiteral("version=\"1.0\" encoding=\"UTF-16\""));
     wide.append(reinterpret_cast<const char *>(entityText.utf16()), entityText.size() * 2);
-    QTest::newRow("nested entities, UTF-16") << wide << int(EmoticonGroupFile::ParseFailed);
+    QTest::newRow("entity, UTF-16") << wide << int(EmoticonGroupFile::ParseFailed);
     QTest::newRow("document type") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<r/>\n")
                                    << int(EmoticonGroupFile::ParseFailed);
     // Deeper than the parser's stack: a crash at every start, were it parsed.
