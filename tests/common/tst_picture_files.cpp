@@ -1,5 +1,8 @@
+#include "allocationcounter.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/textfilecontent.h"
+#include "picturebomb.h"
 #include "picturesupport/fixturefiles.h"
 #include "testmain.h"
 #include "testpaths.h"
@@ -88,6 +91,9 @@ private slots:
     void detectImageSuffix_data();
     void detectImageSuffix();
     void failedCopyKeepsSource();
+    void decodingBounds_data();
+    void decodingBounds();
+    void oversizedPictureIsNotDecoded();
     void languageForLocale_data();
     void languageForLocale();
     void getLanguage();
@@ -311,6 +317,54 @@ void TestPictureFiles::failedCopyKeepsSource()
     QCOMPARE(path, present);
     QCOMPARE(readAll(source), contentOf("png"));
     QCOMPARE(readAll(present), contentOf("text"));
+}
+
+// The header decides: each side and the pixel count are bounded, and what
+// declares no size (no picture at all) is not decoded either.
+void TestPictureFiles::decodingBounds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<bool>("oversized");
+
+    QTest::newRow("46000 x 46000") << PictureBomb::pngBytes(46000, 46000) << false << true;
+    QTest::newRow("one side too long") << PictureBomb::pngBytes(16385, 2) << false << true;
+    QTest::newRow("longest side") << PictureBomb::pngBytes(16384, 2) << true << false;
+    QTest::newRow("too many pixels") << PictureBomb::pngBytes(8193, 8192) << false << true;
+    QTest::newRow("most pixels") << PictureBomb::pngBytes(8192, 8192) << true << false;
+    QTest::newRow("small picture") << contentOf("png") << true << false;
+    QTest::newRow("text") << contentOf("text") << false << false;
+    QTest::newRow("empty") << QByteArray() << false << false;
+}
+
+void TestPictureFiles::decodingBounds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fits);
+    QFETCH(bool, oversized);
+    const QString path = m_dir + QStringLiteral("/p.png");
+    QVERIFY(writeFile(path, bytes));
+    QCOMPARE(BoundedImageReader::fitsBounds(path), fits);
+    QCOMPARE(BoundedImageReader::isOversized(path), oversized);
+    if (!fits)
+        QVERIFY(BoundedImageReader::read(path).isNull());
+}
+
+// A few hundred bytes declaring 46000 x 46000 pixels: the suffix operations
+// look at it without allocating the picture.
+void TestPictureFiles::oversizedPictureIsNotDecoded()
+{
+    const QString path = m_dir + QStringLiteral("/bomb.png");
+    QVERIFY(writeFile(path, PictureBomb::pngBytes(46000, 46000)));
+    TestSupport::AllocationCounter counter;
+    QCOMPARE(CommonFun::fixImageSuffix(path, QStringLiteral("fb"), true), path);
+    QCOMPARE(CommonFun::detectImageSuffix(path), QStringLiteral("png"));
+    QString fixed = path;
+    QVERIFY(!CommonFun::fixImageFileSuffix(fixed));
+    QCOMPARE(fixed, path);
+    if (TestSupport::AllocationCounter::isAvailable())
+        QVERIFY2(counter.largestBytes() < 64 * 1024 * 1024,
+                 qPrintable(QString::number(counter.largestBytes())));
 }
 
 void TestPictureFiles::languageForLocale_data()

@@ -15,8 +15,10 @@
 #include "settings/usersettingdata.h"
 #include "testenvironment.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -86,12 +88,20 @@ public:
     int allFetches() { return service().requests(m_store->storageHost()).size(); }
 
     // The bytes an object of the pack holds.
+    // A 1 x 1 picture of its own colour, with the id after it up to `size`
+    // bytes: the download takes only what reads as a picture.
     static QByteArray bytesOf(const QString &objectId, int size = 64)
     {
-        QByteArray bytes = objectId.toUtf8() + ':';
+        QImage picture(1, 1, QImage::Format_RGB32);
+        picture.fill(QRgb(qHash(objectId)));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        const QByteArray tail = objectId.toUtf8() + ':';
         while (bytes.size() < size)
-            bytes += bytes;
-        return bytes.left(size);
+            bytes += tail;
+        return bytes;
     }
 
     // A pack of n emojis whose files are all in the store (none on disk).

@@ -172,6 +172,7 @@ private slots:
     void deleteWhileDownloadingIsRefused();
     void deleteAndMove();
     void deleteAndMoveFailuresChangeNothing();
+    void entryNamedAsTheListFileIsNoPicture();
     void forcedFetchAsksWithMinusOne();
     void promotionResultCleansTheFolder();
     void downloadsArePacedAndOrdered();
@@ -665,6 +666,36 @@ void TestCloudEmoticonSync::deleteAndMoveFailuresChangeNothing()
     QCOMPARE(manager()->getCloudEmoticonMap().size(), 2);
     QVERIFY(QFileInfo::exists(records.at(0).imagePath));
     QCOMPARE(readFile(listFile()), listBefore);
+}
+
+// The service can name a picture "UserDefine.xml": that name is the list
+// file's, which is neither taken for the picture nor deleted with it.
+void TestCloudEmoticonSync::entryNamedAsTheListFileIsNoPicture()
+{
+    seedCloudSet({ cloudRecord(cloudFolder() + "/a.png", "ra"),
+                   cloudRecord(cloudFolder() + "/b.png", "rb") });
+    const QByteArray list = readFile(listFile());
+    const GIFEMOTICON named = cloudRecord(listFile(), "rx");
+    QMap<QString, GIFEMOTICON> table = manager()->getCloudEmoticonMap();
+    table.insert(named.requestId, named);
+    m_db->context()->setCloudEmoticonList(table);
+
+    QSignalSpy done(manager(), &CEmoticonManager::signal_upadteImagePath);
+    manager()->downloadCloudPics({ named });
+    WAIT_COMPARE(done.size(), 1);
+    QCOMPARE(done.first().at(1).toString(),
+             QCoreApplication::applicationDirPath()
+                 + QStringLiteral("/Resources/images/icon/failed.png"));
+
+    service().setReply(hostOf(getUrlCenterEmojiOperateDeleteEmoji()),
+                       pathOf(getUrlCenterEmojiOperateDeleteEmoji()),
+                       answer(QJsonObject { { "version", 8 } }));
+    QSignalSpy deleted(manager(), &CEmoticonManager::signal_deleteCloudEmotionFinished);
+    manager()->deleteCloudEmoticon({ QStringLiteral("rx") });
+    WAIT_COMPARE(deleted.size(), 1);
+    waitForWorkers();
+    QVERIFY(!manager()->getCloudEmoticonMap().contains("rx"));
+    QCOMPARE(readFile(listFile()), list);
 }
 
 void TestCloudEmoticonSync::forcedFetchAsksWithMinusOne()

@@ -311,6 +311,24 @@ void TestEmojiPackDownloader::namesFromTheServiceStayInsideThePackFolder()
     QCOMPARE(Rig::readFile(second), Rig::bytesOf(pack.emojis.at(1).emojiId));
     QVERIFY(!QFileInfo::exists(folder + QLatin1String("../x.png")));
 
+    // The sub-folders' names are no file names of the pack: such pictures
+    // lie beside them and the pack completes.
+    EmojiPacketDetail reserved = m_rig.makePack(QStringLiteral("reserved"), 3);
+    reserved.emojis[0].emojiName = QStringLiteral("cover");
+    reserved.emojis[1].emojiName = QStringLiteral("background");
+    reserved.emojis[2].thumbnailName = QStringLiteral("diagram");
+    PackWatch reservedWatch(reserved.packetId);
+    EmojiPacketDownloader::instance()->downloadEmotionPacket(reserved, true);
+    WAIT_COMPARE(reservedWatch.finishes, QList<bool> { true });
+    const QString reservedFolder = EmojiPacketPaths::packFolder(reserved.packetId);
+    QCOMPARE(EmojiPacketPaths::picturePath(reserved.emojis.at(0)), reservedFolder + "_cover");
+    QCOMPARE(Rig::readFile(reservedFolder + "_cover"), Rig::bytesOf(reserved.emojis.at(0).emojiId));
+    QCOMPARE(Rig::readFile(reservedFolder + "_background"),
+             Rig::bytesOf(reserved.emojis.at(1).emojiId));
+    QCOMPARE(Rig::readFile(reservedFolder + "_diagram"),
+             Rig::bytesOf(reserved.emojis.at(2).thumbnailId));
+    QCOMPARE(Rig::readFile(EmojiPacketPaths::coverPath(reserved)), Rig::bytesOf(reserved.coverId));
+
     // A file without a name fails its part.
     EmojiPacketDetail unnamed = m_rig.makePack(QStringLiteral("unnamed"), 1);
     unnamed.coverName.clear();

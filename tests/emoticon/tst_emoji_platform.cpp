@@ -473,6 +473,9 @@ void TestEmojiPlatform::removal()
     const EmojiPacketDetail pack = m_rig.makePack("pr", 2);
     storeOwnPacks({ pack }, { "pr" });
     Rig::writePackFiles(pack);
+    const QString folder = EmojiPacketPaths::packFolder(pack.packetId);
+    const QString unfinished = EmojiPacketPaths::picturePath(pack.emojis.last()) + ".tmp";
+    QVERIFY(Rig::writeFile(unfinished, "half a picture"));
     m_rig.service().setReply(hostOf(getUrlCenterEmojiPacketRemoveEmojiPacket()),
                              pathOf(getUrlCenterEmojiPacketRemoveEmojiPacket()),
                              message.isEmpty() ? answer(QJsonObject { { "version", 8 } })
@@ -483,16 +486,22 @@ void TestEmojiPlatform::removal()
     WAIT_COMPARE(deleted.size(), 1);
     QCOMPARE(deleted.first(), (QList<QVariant> { code, "pr" }));
     QCOMPARE(store().getSavedEmojiPacketDetail("pr").packetId.isEmpty(), removed);
+    // The pack's files go with it, thumbnails, cover and an unfinished
+    // download included, and then its emptied folder.
+    QCOMPARE(QFileInfo::exists(folder), !removed);
     QCOMPARE(QFileInfo::exists(EmojiPacketPaths::picturePath(pack.emojis.first())), !removed);
-    // Thumbnails and the cover stay.
-    QVERIFY(QFileInfo::exists(EmojiPacketPaths::thumbnailPath(pack.emojis.first())));
+    QCOMPARE(QFileInfo::exists(EmojiPacketPaths::thumbnailPath(pack.emojis.first())), !removed);
+    QCOMPARE(QFileInfo::exists(EmojiPacketPaths::coverPath(pack)), !removed);
+    QCOMPARE(QFileInfo::exists(unfinished), !removed);
 }
 
 void TestEmojiPlatform::packetDetail()
 {
     const EmojiPacketDetail stored = m_rig.makePack("ps", 1);
     storeOwnPacks({ stored }, { "ps" });
-    const EmojiPacketDetail remote = m_rig.makePack("pn", 2);
+    EmojiPacketDetail remote = m_rig.makePack("pn", 2);
+    // An emoji naming another pack is still a file of the pack shown.
+    remote.emojis[1].packetId = QStringLiteral("ps");
     serveDetails({ remote });
     QSignalSpy details(platform(), &EmojiPlatform::signal_PacketDetail);
     QSignalSpy pictures(platform(), &EmojiPlatform::signal_downloadSinglePackagePictureFinish);
@@ -512,7 +521,14 @@ void TestEmojiPlatform::packetDetail()
     QCOMPARE(details.last().at(1).value<EmojiPacketDetail>().emojis.size(), 2);
     WAIT_COMPARE(pictures.size(), 2);
     WAIT_COMPARE(backgrounds.size() + diagrams.size() + thumbnails.size(), 3);
-    QVERIFY(QFileInfo::exists(EmojiPacketPaths::picturePath(remote.emojis.last())));
+    const EmojiDetail shown = details.last().at(1).value<EmojiPacketDetail>().emojis.last();
+    QCOMPARE(shown.packetId, QStringLiteral("pn"));
+    QVERIFY(QFileInfo::exists(EmojiPacketPaths::filePath("pn", remote.emojis.last().emojiName)));
+    QVERIFY(!QFileInfo::exists(EmojiPacketPaths::filePath("ps", remote.emojis.last().emojiName)));
+    QStringList reported;
+    for (const QList<QVariant> &picture : qAsConst(pictures))
+        reported.append(picture.at(3).toString());
+    QVERIFY(reported.contains(EmojiPacketPaths::filePath("pn", remote.emojis.last().emojiName)));
     QVERIFY(QFileInfo::exists(EmojiPacketPaths::backgroundPath(remote)));
     // Not stored: the detail page only shows it.
     QVERIFY(store().getSavedEmojiPacketDetail("pn").packetId.isEmpty());

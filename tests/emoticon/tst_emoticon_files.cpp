@@ -202,6 +202,16 @@ void TestEmoticonFiles::writers_data()
                                                                  + cloudElement("3.png", "t3", "r1"))
                                         << "removeNodes"
                                         << document("emotions", cloudElement("2.png", "t2", "r2"));
+    // As removing the first match of each node's id and appending the node,
+    // one node after the other.
+    QTest::newRow("replaceNodes")
+        << document("emotions",
+                    cloudElement("1.png", "t1", "r1") + cloudElement("2.png", "t2", "r2")
+                        + cloudElement("3.png", "t3", "r1"))
+        << "replaceNodes"
+        << document("emotions",
+                    cloudElement("2.png", "t2", "r2") + cloudElement("n1.png", "t9", "r1")
+                        + cloudElement("n2.png", "t8", "r1") + cloudElement("n3.png", "t7", "r5"));
     QTest::newRow("writeNodeList existing") << document("emoticons", QByteArray()) << "writeNodeList"
                                             << document("emoticons", cloudElement("1.png", "t1", "r1"));
 }
@@ -234,6 +244,12 @@ void TestEmoticonFiles::writers()
     else if (operation == QLatin1String("removeNodes"))
         written = EmoticonGroupFile::removeNodes(path, QStringLiteral("requestId"),
                                                  { QStringLiteral("r1"), QStringLiteral("r9") });
+    else if (operation == QLatin1String("replaceNodes"))
+        written = EmoticonGroupFile::replaceNodes(
+            path, QStringLiteral("requestId"), element,
+            { cloudEntry(QStringLiteral("n1.png"), QStringLiteral("t9"), QStringLiteral("r1")),
+              cloudEntry(QStringLiteral("n2.png"), QStringLiteral("t8"), QStringLiteral("r1")),
+              cloudEntry(QStringLiteral("n3.png"), QStringLiteral("t7"), QStringLiteral("r5")) });
     else if (operation == QLatin1String("writeNodeList"))
         written = EmoticonGroupFile::writeNodeList(
             path, element, { cloudEntry(QStringLiteral("1.png"), QStringLiteral("t1"), QStringLiteral("r1")) });
@@ -292,6 +308,21 @@ void TestEmoticonFiles::hostileDocuments_data()
                                 "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n"
                                 "]>\n<r><e><image>&d;</image></e></r>\n";
     QTest::newRow("nested entities") << entities << int(EmoticonGroupFile::ParseFailed);
+    // An entity in UTF-16: no "<!ENTITY" among its bytes.
+    const QString entityText = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<!DOCTYPE r [\n<!ENTITY a \"x.png\">\n]>\n"
+        "<r><e><image>&a;</image></e></r>\n");
+    QByteArray wide = "\xff\xfe";
+    wide.append(reinterpret_cast<const char *>(entityText.utf16()), entityText.size() * 2);
+    QTest::newRow("entity, UTF-16") << wide << int(EmoticonGroupFile::ParseFailed);
+    QTest::newRow("document type") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<r/>\n")
+                                   << int(EmoticonGroupFile::ParseFailed);
+    // Deeper than the parser's stack: a crash at every start, were it parsed.
+    const int depth = 30000;
+    const QByteArray nested
+        = QByteArray("<e>").repeated(depth) + QByteArray("</e>").repeated(depth);
+    QTest::newRow("nested 30000 levels") << kDeclaration + "<r>" + nested + "</r>\n"
+                                         << int(EmoticonGroupFile::ParseFailed);
     QTest::newRow("truncated") << document("emoticons", pictureElement("a.png")).left(90)
                                << int(EmoticonGroupFile::ParseFailed);
     QTest::newRow("not xml") << QByteArray("\x89PNG\r\n\x1a\n", 8) << int(EmoticonGroupFile::ParseFailed);

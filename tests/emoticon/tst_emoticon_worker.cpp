@@ -3,6 +3,7 @@
 #include "custom/groupfilelocks.h"
 #include "custom/imageexportdialog.h"
 #include "emoticontestkit.h"
+#include "picturebomb.h"
 #include "testenvironment.h"
 #include "testmain.h"
 
@@ -141,14 +142,17 @@ private slots:
     void samePictureTwice();
     void suffixFollowsContent();
     void emptyPictureFails();
+    void oversizedPictureFails();
     void tips_data();
     void tips();
     void exportsInElementOrder();
     void failedExportIsReported();
+    void exportKeepsToTheGroupFolder();
     void deleteAndMoveToFirst();
     void copyIntoAnotherGroup();
     void cloudJobs();
     void emptyResetLeavesTheFile();
+    void largeCloudUpdateReadsTheFileOnce();
     void addsOnOneFileKeepBoth();
     void exportDialogProgress();
     void exportDialogClosedByHand();
@@ -292,6 +296,24 @@ void TestEmoticonWorker::emptyPictureFails()
     QCOMPARE(QDir(root + "/group").entryList(QDir::Files), QStringList());
 }
 
+// A picture whose header declares 46000 x 46000 pixels is not kept: every
+// view of the group would try to decode it whole.
+void TestEmoticonWorker::oversizedPictureFails()
+{
+    const QString root = TestSupport::makeCaseDir(QStringLiteral("oversized"));
+    QVERIFY(writeFile(root + "/bomb.png", PictureBomb::pngBytes(46000, 46000)));
+    QVERIFY(writeFile(root + "/good.png", pngBytes(1)));
+    Job job(root + "/group");
+    job.worker->addEmo({ root + "/bomb.png", root + "/good.png" });
+    QVERIFY(job.done());
+    const QString good = md5Of(pngBytes(1)) + ".png";
+    QCOMPARE(job.addedNames(), QStringList { good });
+    QCOMPARE(job.tips(), workerText("successAndFailToAddExpression").arg(1).arg(1));
+    QStringList stored = QDir(root + "/group").entryList(QDir::Files);
+    stored.sort();
+    QCOMPARE(stored, (QStringList { good, "UserDefine.xml" }));
+}
+
 void TestEmoticonWorker::tips_data()
 {
     QTest::addColumn<QList<int>>("counts"); // failed, existing, added, too large, existing count
@@ -376,6 +398,30 @@ void TestEmoticonWorker::failedExportIsReported()
     QVERIFY(unwritable.done());
     QCOMPARE(unwritable.exportFailed.size(), 1);
     QCOMPARE(unwritable.exported.size(), 1);
+    QTRY_COMPARE(exportDialogs(), 0);
+}
+
+// Names in the group file that lead out of the group folder are not packed,
+// as the loader does not take them either.
+void TestEmoticonWorker::exportKeepsToTheGroupFolder()
+{
+    const QString root = TestSupport::makeCaseDir(QStringLiteral("export-outside"));
+    const QString group = root + "/user/group";
+    QVERIFY(writeFile(root + "/canary/file", "outside the group"));
+    QVERIFY(writeFile(group + "/A.png", pngBytes(1)));
+    QVERIFY(EmoticonGroupFile::createXmlFile(group + "/UserDefine.xml", "emoticons"));
+    for (const char *name : { "../../canary/file", "A.png", "../../../../etc/passwd", "/etc/passwd",
+                              "..", "sub/../A.png" }) {
+        QVERIFY(EmoticonGroupFile::appendNode(group + "/UserDefine.xml", "emoticon",
+                                              { { "image", QString::fromLatin1(name) } }));
+    }
+    Job job(group);
+    job.worker->imageExport(root + "/out.zip");
+    QVERIFY(job.done());
+    QVERIFY(job.exportFailed.isEmpty());
+    QuaZip zip(root + "/out.zip");
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QCOMPARE(zip.getFileNameList(), (QStringList { "A.png", "UserDefine.xml" }));
     QTRY_COMPARE(exportDialogs(), 0);
 }
 
@@ -524,6 +570,41 @@ void TestEmoticonWorker::emptyResetLeavesTheFile()
     QVERIFY(drop.done());
     QCOMPARE(drop.version.size(), 1);
     QCOMPARE(readFile(file), content);
+}
+
+// Replacing many entries of a long cloud list reads and writes the file
+// once, not twice per entry (which takes minutes at this size).
+void TestEmoticonWorker::largeCloudUpdateReadsTheFileOnce()
+{
+    const QString root = TestSupport::makeCaseDir(QStringLiteral("cloud-large"));
+    const QString folder = root + "/cloud";
+    const int listed = 5000;
+    const int replaced = 1000;
+    QList<NodeMap> nodes;
+    for (int i = 0; i < listed; ++i) {
+        const QString id = QString::number(i);
+        nodes.append({ { "imagename", id + ".png" }, { "imagetime", "t" }, { "requestId", id } });
+    }
+    QVERIFY(EmoticonGroupFile::writeNodeList(folder + "/UserDefine.xml", "emoticon", nodes));
+    QList<GIFEMOTICON> updates;
+    for (int i = 0; i < replaced; ++i) {
+        const QString id = QString::number(i * 5);
+        updates.append(cloudRecord(folder + "/new" + id + ".png", "u", id));
+    }
+    Job job(folder);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    job.worker->updateCloudEmo(updates, "v9");
+    QVERIFY(job.done());
+    QCOMPARE(job.version.size(), 1);
+    QList<NodeMap> entries;
+    QCOMPARE(EmoticonGroupFile::readEntries(folder + "/UserDefine.xml", &entries),
+             EmoticonGroupFile::ReadOk);
+    QCOMPARE(entries.size(), listed);
+    QCOMPARE(entries.at(0).value("requestId"), QStringLiteral("1"));
+    QCOMPARE(entries.at(listed - replaced).value("imagename"), QStringLiteral("new0.png"));
+    QCOMPARE(entries.last().value("imagename"), QStringLiteral("new4995.png"));
+    qInfo() << "updated" << replaced << "of" << listed << "entries in" << elapsed.elapsed() << "ms";
 }
 
 void TestEmoticonWorker::addsOnOneFileKeepBoth()

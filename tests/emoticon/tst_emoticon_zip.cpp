@@ -1,7 +1,9 @@
 #include "custom/cimagethread.h"
 #include "custom/emoticongroupfile.h"
 #include "custom/packzip.h"
+#include "custom/zipentryguard.h"
 #include "emoticontestkit.h"
+#include "picturebomb.h"
 #include "testenvironment.h"
 #include "testmain.h"
 
@@ -116,6 +118,8 @@ private slots:
     void sizeTexts();
     void importTrustsNothingDeclared();
     void importSkipsOtherFiles();
+    void importRefusesPictureBombs();
+    void importTellsOfEntriesPastTheBound();
 
 private:
     QTranslator m_catalogue;
@@ -383,6 +387,56 @@ void TestEmoticonZip::importSkipsOtherFiles()
     QCOMPARE(result.tips, workerText("emoAlreadyAdd").arg(2));
     QVERIFY(!QFileInfo::exists(group + "/" + md5First + ".gif"));
     QVERIFY(!QFileInfo::exists(group + "/dir"));
+}
+
+// 3 KB of zip holding a PNG that declares 46000 x 46000 pixels: refused from
+// its header, never decoded nor kept.
+void TestEmoticonZip::importRefusesPictureBombs()
+{
+    const QString root = TestSupport::makeCaseDir(QStringLiteral("import-bomb"));
+    const QString group = root + "/UserAdd3";
+    QVERIFY(EmoticonTestKit::writeZip(
+        root + "/pack.zip",
+        { { "bomb.png", PictureBomb::pngBytes(46000, 46000) }, { "good.png", pngBytes(1) } }));
+    QVERIFY(QFileInfo(root + "/pack.zip").size() < 4096);
+    const ImportResult result = runImport(root + "/pack.zip", group);
+    const QString good
+        = QString::fromLatin1(
+              QCryptographicHash::hash(pngBytes(1), QCryptographicHash::Md5).toHex().toUpper())
+        + ".png";
+    QCOMPARE(result.added, QStringList { good });
+    QCOMPARE(result.tips, workerText("successAndFailToAddExpression").arg(1).arg(1));
+    QStringList stored = QDir(group).entryList(QDir::Files);
+    stored.sort();
+    QCOMPARE(stored, (QStringList { good, "UserDefine.xml" }));
+}
+
+// A pack with more entries than one walk looks at: what was never looked at
+// is told as such, not folded into a plain failure.
+void TestEmoticonZip::importTellsOfEntriesPastTheBound()
+{
+    const QString root = TestSupport::makeCaseDir(QStringLiteral("import-many"));
+    const QString zipPath = root + "/pack.zip";
+    const int past = 3;
+    {
+        QuaZip zip(zipPath);
+        QVERIFY(zip.open(QuaZip::mdCreate));
+        QuaZipFile file(&zip);
+        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("good.png"))));
+        file.write(pngBytes(1));
+        file.close();
+        // Stored, empty entries: the walk's bound, not the bytes, is the point.
+        for (int i = 1; i < ZipEntryGuard::kMaxEntries + past; ++i) {
+            QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("n%1.txt").arg(i)),
+                              nullptr, 0, 0));
+            file.close();
+        }
+        zip.close();
+    }
+    const ImportResult result = runImport(zipPath, root + "/UserAdd4");
+    QCOMPARE(result.added.size(), 1);
+    QCOMPARE(result.tips,
+             workerText("emoAlreadyAdd").arg(1) + workerText("zipEntriesSkipped").arg(past));
 }
 
 TOVANE_TEST_MAIN(TestEmoticonZip, QGuiApplication)

@@ -9,15 +9,18 @@
 #include "core/cpassportloginserver.h"
 #include "devserviceprocess.h"
 #include "fakeobjectstore.h"
+#include "picturebomb.h"
 #include "testenvironment.h"
 #include "testmain.h"
 #include "testpaths.h"
 #include "transfer/httppicfun.h"
 #include "transfer/storagesteps.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -25,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <cmath>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -67,6 +71,21 @@ QByteArray randomBytes(int size)
     QRandomGenerator generator(quint32(size) * 2654435761u);
     for (int i = 0; i < size; ++i)
         bytes[i] = char(generator.generate() & 0xff);
+    return bytes;
+}
+
+// A picture of about `size` bytes (an uncompressed BMP of noise): a download
+// keeps only what reads as a picture.
+QByteArray noisePicture(int size)
+{
+    const int side = qMax(1, int(std::sqrt(size / 3.0)));
+    const QByteArray pixels = randomBytes(side * side * 4);
+    const QImage picture(reinterpret_cast<const uchar *>(pixels.constData()), side, side,
+                         QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
     return bytes;
 }
 
@@ -249,6 +268,8 @@ private slots:
     void downloads();
     void downloadFailures_data();
     void downloadFailures();
+    void downloadsOfNoPicture_data();
+    void downloadsOfNoPicture();
     void untrustedStorage();
     void targetFolderMissing();
     void directoryAtTarget();
@@ -270,7 +291,7 @@ private slots:
 private:
     QString putPicture(int size, QByteArray *bytes)
     {
-        *bytes = randomBytes(size);
+        *bytes = noisePicture(size);
         return m_rig.store().putObject(*bytes);
     }
     // An upload ticket of the service, scripted: the storage is the test's
@@ -421,8 +442,34 @@ void TestPictureTransfer::downloadFailures()
     QVERIFY2(!outcome.text().contains("Signature"), qPrintable(outcome.text()));
     QCOMPARE(outcome.requestId(), objectId);
     QCOMPARE(fileBytes(target), QByteArray(kOldPicture));
+    QVERIFY(!QFile::exists(target + ".tmp"));
     if (!logged.isEmpty())
         QCOMPARE(m_rig.log().count(logged), 1);
+}
+
+void TestPictureTransfer::downloadsOfNoPicture_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("empty body") << QByteArray();
+    QTest::newRow("an error page")
+        << QByteArray("<html><body><h1>Service unavailable</h1></body></html>");
+    QTest::newRow("a picture's signature, then nothing") << QByteArray("\x89PNG\r\n\x1a\n", 8);
+    QTest::newRow("46000 x 46000 declared") << PictureBomb::pngBytes(46000, 46000);
+}
+
+// A storage answering 200 with what is no picture fails the download: the
+// picture already at the target stays and nothing is left beside it.
+void TestPictureTransfer::downloadsOfNoPicture()
+{
+    QFETCH(QByteArray, stored);
+    const QString objectId = m_rig.store().putObject(stored);
+    const QString target = m_rig.path("cover.png");
+    QVERIFY(writeFile(target, kOldPicture));
+    const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
+    QVERIFY(outcome.ended);
+    QCOMPARE(outcome.downloads.at(0), (QVariantList { 1010, QString("not a picture!"), objectId }));
+    QCOMPARE(fileBytes(target), QByteArray(kOldPicture));
+    QVERIFY(!QFile::exists(target + ".tmp"));
 }
 
 void TestPictureTransfer::untrustedStorage()
@@ -793,7 +840,7 @@ void TestPictureTransfer::overHttps()
     QCOMPARE(QUrl(getUrlCenterImDownloadObject()).scheme(), QString("https"));
     FakeObjectStore store(m_rig.path("prd-store"), centre);
     store.install(&m_rig.service());
-    const QByteArray bytes = randomBytes(5000);
+    const QByteArray bytes = noisePicture(5000);
     const QString objectId = store.putObject(bytes);
     HttpTransferRequest request = pictureRequest(6, m_rig.path("prd.png"), objectId);
     const Outcome outcome = m_rig.download(request);

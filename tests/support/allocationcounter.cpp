@@ -24,13 +24,17 @@ namespace {
 // Plain thread-locals of the program itself: reading them inside the hook
 // allocates nothing.
 thread_local quint64 t_allocations = 0;
+thread_local quint64 t_largest = 0;
 thread_local int t_activeCounters = 0;
 
 #ifdef TOVANE_HAVE_MALLOC_HOOKS
-void onMalloc(const volatile void *, size_t)
+void onMalloc(const volatile void *, size_t size)
 {
-    if (t_activeCounters > 0)
+    if (t_activeCounters > 0) {
         ++t_allocations;
+        if (size > t_largest)
+            t_largest = size;
+    }
 }
 
 void onFree(const volatile void *) { }
@@ -60,6 +64,7 @@ AllocationCounter::AllocationCounter()
 #endif
     ++t_activeCounters;
     m_start = t_allocations;
+    t_largest = 0;
 }
 
 AllocationCounter::~AllocationCounter()
@@ -72,9 +77,15 @@ quint64 AllocationCounter::count() const
     return t_allocations - m_start;
 }
 
+quint64 AllocationCounter::largestBytes() const
+{
+    return t_largest;
+}
+
 void AllocationCounter::reset()
 {
     m_start = t_allocations;
+    t_largest = 0;
 }
 
 } // namespace TestSupport

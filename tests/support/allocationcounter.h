@@ -20,6 +20,9 @@ public:
 
     // Allocations since construction or the last reset().
     quint64 count() const;
+    // The largest single allocation since then; nested counters share it, so
+    // an inner one's construction or reset() starts it afresh.
+    quint64 largestBytes() const;
     void reset();
 
 private:

@@ -3,6 +3,7 @@
 #include "absentmainwindow.h"
 #include "absenttraypopups.h"
 #include "cmenuex.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "errormessage.h"
 #include "log/clogmanger.h"
@@ -480,7 +481,7 @@ QPixmap SystemTrayManager::flashPicture() const
     if (CommonFun::isGroupChatId(jid))
         return loadTrayPixmap(trayIconFile("ic_portrait_group.png"));
     const QString headPath = MainEventProcess::getFriendData(jid).card.photoPath;
-    if (!headPath.isEmpty() && !QPixmap(headPath).isNull())
+    if (!headPath.isEmpty() && BoundedImageReader::fitsBounds(headPath))
         return CommonFun::roundPixmapFromFile(headPath, CommonFun::scaleByDpi(16));
     return CommonFun::roundPixmapFromFile(
         appFile(QStringLiteral("/Resources/images/FriendDetail/defaultHead.png")),

@@ -1,5 +1,6 @@
 // Picture files whose suffix does not fit their content: one sniffing of the
 // first bytes and one copy step, shared by the three suffix operations.
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 
 #include <QFile>
@@ -11,7 +12,8 @@ namespace {
 constexpr QLatin1String kSuffixDefaultHead("Resources/images/FriendDetail/defaultHead.png");
 
 // True when the file decodes with the format its own suffix names. A file
-// without a suffix has no such format.
+// without a suffix has no such format; a picture whose header declares a size
+// beyond the decoding bounds is not decoded at all.
 bool decodesUnderOwnSuffix(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -19,7 +21,7 @@ bool decodesUnderOwnSuffix(const QString &path)
         return false;
     QImageReader reader(path, suffix.toLatin1());
     reader.setAutoDetectImageFormat(false);
-    return !reader.read().isNull();
+    return !BoundedImageReader::read(&reader).isNull();
 }
 
 // Up to the first eight bytes of the file; false when it cannot be opened.

@@ -3,6 +3,7 @@
 // and masked pixmaps the windows show.
 #include "core/commonfun.h"
 
+#include "core/boundedimagereader.h"
 #include "core/safebasename.h"
 #include "settings/usersettingdata.h"
 
@@ -94,14 +95,14 @@ QString CommonFun::getImageFileFilter(const QString &suffixOrName)
 
 QPixmap CommonFun::roundPixmapFromFile(const QString &path, int diameter)
 {
-    return roundPixmap(QPixmap(path), diameter);
+    return roundPixmap(BoundedImageReader::readPixmap(path), diameter);
 }
 
 QPixmap CommonFun::roundPixmapFromImageFile(const QString &path, int diameter)
 {
-    const QImage image(path);
+    const QImage image = BoundedImageReader::read(path);
     if (image.isNull())
-        return QPixmap(path);
+        return QPixmap();
     if (diameter <= 0)
         return QPixmap();
     const QSize doubled(2 * diameter, 2 * diameter);
@@ -117,7 +118,7 @@ QPixmap CommonFun::roundPixmap(QPixmap pixmap, int diameter)
 
 QPixmap CommonFun::roundedRectPixmapFromFile(const QString &path, const QSize &size, int radius)
 {
-    return roundedRectPixmap(QPixmap(path), size, radius);
+    return roundedRectPixmap(BoundedImageReader::readPixmap(path), size, radius);
 }
 
 QPixmap CommonFun::roundedRectPixmap(QPixmap pixmap, const QSize &size, int radius)

@@ -7,6 +7,7 @@
 #include "basicinfo/dbcloudimg.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
 #include "custom/emoticonlog.h"
@@ -47,6 +48,13 @@ enum CloudJob {
 };
 
 enum NotificationType { NotifyAdded = 1, NotifyDeleted = 2, NotifyMoved = 3 };
+
+// A service name can equal the list file's: such an entry is no picture of
+// the set, and its path is neither downloaded to nor deleted.
+bool isListFilePath(const QString &path)
+{
+    return QFileInfo(path).fileName() == QLatin1String("UserDefine.xml");
+}
 
 QMap<QString, GIFEMOTICON> cloudTable()
 {
@@ -229,7 +237,7 @@ QString CEmoticonManager::prepareCloudUpload(const QString &path)
             return QString();
         }
     } else {
-        const QImage picture(target);
+        const QImage picture = BoundedImageReader::read(target);
         if (picture.isNull()) {
             QFile::remove(target);
             if (single)
@@ -423,7 +431,8 @@ void CEmoticonManager::removeCloudEmoticons(const QStringList &requestIds, const
         if (!table.contains(id))
             continue;
         const QString path = table.value(id).imagePath;
-        QFile::remove(path);
+        if (!isListFilePath(path))
+            QFile::remove(path);
         table.remove(id);
         paths.removeAll(path);
     }
@@ -598,6 +607,10 @@ void takeNextDownload(QList<GIFEMOTICON> *queue, QTimer *timer, const Report &re
     while (!queue->isEmpty()) {
         const GIFEMOTICON record = queue->takeFirst();
         const QString local = record.imagePath;
+        if (isListFilePath(local)) {
+            report(record.requestId, QString());
+            continue;
+        }
         if (QFileInfo(local).isFile()) {
             report(record.requestId, local);
             continue;

@@ -1,20 +1,21 @@
 #include "custom/cimagethread.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "custom/emoticongroupfile.h"
 #include "custom/emoticonlog.h"
+#include "custom/emoticonpaths.h"
 #include "custom/groupfilelocks.h"
 #include "custom/imageexportdialog.h"
 #include "custom/packzip.h"
 #include "custom/zipentryguard.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QMutexLocker>
-#include <QRegularExpression>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -48,6 +49,14 @@ QString suffixAfterLastDot(const QString &path)
     const QString name = QFileInfo(path).fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+// A zip entry's name after its last "/" or "\".
+QString entryBaseName(const QString &entryName)
+{
+    const int separator
+        = qMax(entryName.lastIndexOf(QLatin1Char('/')), entryName.lastIndexOf(QLatin1Char('\\')));
+    return entryName.mid(separator + 1);
 }
 
 } // namespace
@@ -264,6 +273,8 @@ void CImageThread::finishAdd(const QString &group, const QString &groupFile,
                                 counters.tooLarge, existingCount);
     if (counters.refused > 0)
         tips += tr("zipEntryRefused").arg(counters.refused);
+    if (counters.skipped > 0)
+        tips += tr("zipEntriesSkipped").arg(counters.skipped);
     emit signal_addEmoFinished(tips, group);
 }
 
@@ -326,6 +337,13 @@ void CImageThread::runAdd()
             counters.failed += 1;
             continue;
         }
+        if (BoundedImageReader::isOversized(fixed)) {
+            // Its pixels would exhaust memory wherever it is shown.
+            QFile::remove(target);
+            QFile::remove(fixed);
+            counters.failed += 1;
+            continue;
+        }
         const QString storedName = md5 + QLatin1Char('.') + suffixAfterLastDot(fixed);
         if (storedName != name && existingNames.contains(storedName)) {
             // A picture with a wrong suffix that the group already holds
@@ -371,17 +389,19 @@ void CImageThread::runImport()
     int walked = 0;
     QByteArray buffer(kImportReadBlock, Qt::Uninitialized);
     for (bool more = pack.goToFirstFile(); more; more = pack.goToNextFile()) {
-        if (++walked > ZipEntryGuard::kMaxEntries)
+        if (walked == ZipEntryGuard::kMaxEntries) {
+            // The entries past the bound are told apart from failed ones.
+            counters.skipped = qMax(1, pack.getEntriesCount() - walked);
             break;
+        }
+        ++walked;
         if (counters.added + existingCount >= kMaxGroupSize)
             break;
         processed += 1;
         QuaZipFileInfo64 info;
         if (!pack.getCurrentFileInfo(&info))
             continue;
-        const QString baseName = info.name.mid(info.name.lastIndexOf(QRegularExpression(
-                                                   QStringLiteral("[/\\\\]")))
-                                               + 1);
+        const QString baseName = entryBaseName(info.name);
         const QString ownSuffix = suffixAfterLastDot(baseName);
         if (!kImportSuffixes.contains(ownSuffix.toLower()))
             continue;
@@ -448,7 +468,8 @@ void CImageThread::runImport()
         if (!fixed.isEmpty() && QFileInfo(fixed).size() > kMaxPictureBytes) {
             QFile::remove(fixed);
             counters.tooLarge += 1;
-        } else if (fixed.isEmpty() || QFileInfo(fixed).size() == 0) {
+        } else if (fixed.isEmpty() || QFileInfo(fixed).size() == 0
+                   || BoundedImageReader::isOversized(fixed)) {
             QFile::remove(path);
             if (!fixed.isEmpty())
                 QFile::remove(fixed);
@@ -482,9 +503,11 @@ void CImageThread::runExport()
             pack.m_destination = exportPath;
             QStringList collected;
             for (const EmoticonGroupFile::NodeMap &entry : qAsConst(entries)) {
-                collected.append(QFileInfo(folder + QLatin1Char('/')
-                                           + entry.value(QStringLiteral("image")))
-                                     .absoluteFilePath());
+                // Only pictures inside the group folder, as the loader takes them.
+                const QString image = entry.value(QStringLiteral("image"));
+                if (EmoticonPaths::isSafePictureName(image))
+                    collected.append(
+                        QFileInfo(folder + QLatin1Char('/') + image).absoluteFilePath());
             }
             collected.append(groupFile);
             for (const QString &path : qAsConst(collected)) {
@@ -567,14 +590,9 @@ void CImageThread::runCloudJob(int job)
         if (!m_requestIds.isEmpty())
             EmoticonGroupFile::removeNodes(m_groupFile, requestTag, m_requestIds);
         break;
-    case WorkerJobUpdateCloud: {
-        const QList<NodeMap> nodes = cloudNodes(m_entries);
-        for (int i = 0; i < nodes.size(); ++i) {
-            EmoticonGroupFile::removeNode(m_groupFile, requestTag, m_entries.at(i).requestId);
-            EmoticonGroupFile::appendNode(m_groupFile, element, nodes.at(i));
-        }
+    case WorkerJobUpdateCloud:
+        EmoticonGroupFile::replaceNodes(m_groupFile, requestTag, element, cloudNodes(m_entries));
         break;
-    }
     case WorkerJobAppendCloud:
         if (m_entries.isEmpty())
             return;

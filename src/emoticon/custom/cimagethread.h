@@ -75,6 +75,7 @@ private:
         int tooLarge = 0;
         int added = 0;
         int refused = 0;
+        int skipped = 0; // entries past the walk's bound, never looked at
     };
 
     void startJob(int job);

@@ -1,11 +1,16 @@
 #include "custom/emoticongroupfile.h"
 
+#include "xml/xmldomreader.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -48,6 +53,24 @@ bool ensureGroupFileFolder(const QString &path)
     return QDir().mkpath(QFileInfo(path).absolutePath());
 }
 
+// Whether the text declares a document type, in whatever encoding it is
+// written: the reader decodes before it looks, so a UTF-16 file is no way round.
+bool declaresDocumentType(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return true;
+        case QXmlStreamReader::StartElement:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool EmoticonGroupFile::load(const QString &path, QDomDocument *document)
@@ -58,11 +81,13 @@ bool EmoticonGroupFile::load(const QString &path, QDomDocument *document)
     if (file.size() > kMaxFileBytes)
         return false;
     const QByteArray bytes = file.readAll();
-    // The program never writes a document type; entity declarations would
+    // The program never writes a document type; its entity declarations would
     // only let a file expand without bound.
-    if (bytes.contains("<!ENTITY"))
+    if (declaresDocumentType(bytes))
         return false;
-    return document->setContent(bytes, true);
+    // The file is read at every start: one nested too deep for the parser's
+    // stack would crash the client each time.
+    return XmlDomReader::setContent(document, bytes, path, true);
 }
 
 bool EmoticonGroupFile::save(const QString &path, const QDomDocument &document)
@@ -166,17 +191,53 @@ bool EmoticonGroupFile::removeNodes(const QString &path, const QString &tag,
     QDomDocument document;
     if (!load(path, &document))
         return false;
+    // One look-up per entry, not one pass over the values.
+    const QSet<QString> wanted(values.cbegin(), values.cend());
     QDomElement root = document.documentElement();
     QDomElement entry = root.firstChildElement();
     while (!entry.isNull()) {
         const QDomElement next = entry.nextSiblingElement();
-        for (const QString &value : values) {
-            if (entryHasChildText(entry, tag, value)) {
+        for (QDomElement child = entry.firstChildElement(tag); !child.isNull();
+             child = child.nextSiblingElement(tag)) {
+            if (wanted.contains(child.text())) {
                 root.removeChild(entry);
                 break;
             }
         }
         entry = next;
+    }
+    return save(path, document);
+}
+
+bool EmoticonGroupFile::replaceNodes(const QString &path, const QString &tag,
+                                     const QString &elementName, const QList<NodeMap> &nodes)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QDomDocument document;
+    if (!load(path, &document))
+        return false;
+    QDomElement root = document.documentElement();
+    // The entries by the text of their tag children, in document order, so
+    // that one read serves every node instead of one per node.
+    QHash<QString, QList<QDomElement>> byValue;
+    for (QDomElement entry = root.firstChildElement(); !entry.isNull();
+         entry = entry.nextSiblingElement()) {
+        for (QDomElement child = entry.firstChildElement(tag); !child.isNull();
+             child = child.nextSiblingElement(tag))
+            byValue[child.text()].append(entry);
+    }
+    for (const NodeMap &node : nodes) {
+        QList<QDomElement> &matches = byValue[node.value(tag)];
+        // An entry listed under two values may be gone already.
+        while (!matches.isEmpty() && matches.first().parentNode() != root)
+            matches.removeFirst();
+        if (!matches.isEmpty())
+            root.removeChild(matches.takeFirst());
+        const QDomElement element = buildEntryElement(document, elementName, node);
+        root.appendChild(element);
+        if (node.contains(tag))
+            matches.append(element);
     }
     return save(path, document);
 }

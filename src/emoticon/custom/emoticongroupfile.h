@@ -23,7 +23,8 @@ public:
     // Every child element of the root as a node map, in document order. The
     // root's and the entries' names are not checked; a tag that occurs twice
     // keeps its last text; other tags are kept too. A file over the size
-    // limit or declaring entities counts as not parsed.
+    // limit, declaring a document type (in any encoding) or nesting elements
+    // deeper than XmlDomReader::kMaxDepth counts as not parsed.
     static ReadStatus readEntries(const QString &path, QList<NodeMap> *entries);
 
     // Writers. Each returns false and leaves the file as it was when the file
@@ -37,6 +38,11 @@ public:
     // child element of the tag whose text equals the value (one of the values).
     static bool removeNode(const QString &path, const QString &tag, const QString &value);
     static bool removeNodes(const QString &path, const QString &tag, const QStringList &values);
+    // Only when the file exists: for each node in order, as removeNode with
+    // the node's own text of the tag followed by appendNode, in one read and
+    // one write of the file.
+    static bool replaceNodes(const QString &path, const QString &tag, const QString &elementName,
+                             const QList<NodeMap> &nodes);
     // Appends to an existing file, or makes a new one rooted at "emotions".
     static bool writeNodeList(const QString &path, const QString &elementName,
                               const QList<NodeMap> &nodes);

@@ -21,8 +21,9 @@ bool isAbsoluteZipEntryName(const QString &name)
 
 bool hasParentFolderComponent(const QString &name)
 {
-    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-    return parts.contains(QStringLiteral(".."));
+    // Compiled once: a pack can hold tens of thousands of entries.
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    return name.split(separators).contains(QStringLiteral(".."));
 }
 
 bool isSymbolicLinkEntry(const QuaZipFileInfo64 &info)

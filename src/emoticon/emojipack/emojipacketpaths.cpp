@@ -35,7 +35,12 @@ QString EmojiPacketPaths::diagramPath(const EmojiPacketDetail &packet)
 
 QString EmojiPacketPaths::filePath(const QString &packetId, const QString &name)
 {
-    const QString fileName = safeBaseName(name);
+    QString fileName = safeBaseName(name);
+    // The sub-folders' names: a file of that name could never take its place.
+    for (const char *subFolder : { "cover", "background", "diagram" }) {
+        if (fileName == QLatin1String(subFolder))
+            fileName.prepend(QLatin1Char('_'));
+    }
     if (packetId.isEmpty() || fileName.isEmpty())
         return QString();
     return packFolder(packetId) + fileName;

@@ -20,7 +20,9 @@ public:
     static QString coverPath(const EmojiPacketDetail &packet);
     static QString backgroundPath(const EmojiPacketDetail &packet);
     static QString diagramPath(const EmojiPacketDetail &packet);
-    // A thumbnail or picture of the pack: the pack folder and the name.
+    // A thumbnail or picture of the pack: the pack folder and the name. The
+    // sub-folders' names "cover", "background" and "diagram" are reserved: a
+    // file so named lies under the name with "_" before it.
     static QString filePath(const QString &packetId, const QString &name);
     // The same with the pack id the emoji carries.
     static QString thumbnailPath(const EmojiDetail &emoji);

@@ -10,6 +10,7 @@
 #include "emoji/httpremoveemojipacket.h"
 #include "emojipack/emojipacketpaths.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -20,6 +21,15 @@ namespace {
 
 // The service's refusal of a removal of a pack it does not hold.
 const char kNotFoundText[] = "data not found";
+
+// The pack's emojis as files of that pack: an emoji naming another pack id
+// would otherwise be fetched into, and shown from, that other pack's folder.
+EmojiPacketDetail ownEmojis(EmojiPacketDetail packet)
+{
+    for (EmojiDetail &emoji : packet.emojis)
+        emoji.packetId = packet.packetId;
+    return packet;
+}
 
 } // namespace
 
@@ -258,11 +268,27 @@ void EmojiPlatform::removeLocalEmojiPacket(const QString &packetId, const QStrin
 
 void EmojiPlatform::removeEmojiPacketFiles(const EmojiPacketDetail &packet)
 {
+    // Every file the pack's downloads can have left, the unfinished ones too;
+    // the folders go only once empty, so nothing else kept there is touched.
+    QStringList paths { EmojiPacketPaths::coverPath(packet),
+                        EmojiPacketPaths::backgroundPath(packet),
+                        EmojiPacketPaths::diagramPath(packet) };
     for (const EmojiDetail &emoji : packet.emojis) {
-        const QString path = EmojiPacketPaths::filePath(packet.packetId, emoji.emojiName);
-        if (!path.isEmpty())
-            QFile::remove(path);
+        paths << EmojiPacketPaths::filePath(packet.packetId, emoji.emojiName)
+              << EmojiPacketPaths::filePath(packet.packetId, emoji.thumbnailName);
     }
+    for (const QString &path : qAsConst(paths)) {
+        if (path.isEmpty())
+            continue;
+        QFile::remove(path);
+        QFile::remove(path + QLatin1String(".tmp"));
+    }
+    const QString folder = EmojiPacketPaths::packFolder(packet.packetId);
+    if (folder.isEmpty())
+        return;
+    for (const char *subFolder : { "cover", "background", "diagram" })
+        QDir().rmdir(folder + QLatin1String(subFolder));
+    QDir().rmdir(folder);
 }
 
 void EmojiPlatform::sortEmojiPackets(QStringList &ids)
@@ -272,15 +298,16 @@ void EmojiPlatform::sortEmojiPackets(QStringList &ids)
 
 void EmojiPlatform::getPacketDetail(const QString &packetId)
 {
-    const EmojiPacketDetail stored = getSavedEmojiPacketDetail(packetId);
+    const EmojiPacketDetail stored = ownEmojis(getSavedEmojiPacketDetail(packetId));
     if (!stored.packetId.isEmpty()) {
         emit signal_PacketDetail(0, stored);
         return;
     }
     auto *client = new HttpGetEmojiPacketInfo(this);
     connect(client, &HttpGetEmojiPacketInfo::signal_OnRequestFinish, this,
-            [this, client](int code, const EmojiPacketDetail &packet) {
+            [this, client](int code, const EmojiPacketDetail &reply) {
                 client->deleteLater();
+                const EmojiPacketDetail packet = ownEmojis(reply);
                 emit signal_PacketDetail(code, packet);
                 downloader->downloadEmotionPacketBackground(packet);
                 downloader->downloadEmotionPacketThumbnails(packet);

@@ -4,6 +4,7 @@
 #include "cmenuex.h"
 #include "constants/shareddefinitions.h"
 #include "constants/windowconstants.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "custom/cemoticonmanager.h"
 #include "custom/emoticonlog.h"
@@ -44,7 +45,7 @@ QString playablePath(const QString &imagePath)
 // pictures of cells long gone.
 QPixmap stillPicture(const QString &path)
 {
-    return QPixmap::fromImage(QImage(path));
+    return BoundedImageReader::readPixmap(path);
 }
 
 QString cellToolTip(const GIFEMOTICON &record)
@@ -321,7 +322,7 @@ bool CImageTable::updateItemPicture(const QString &key, const QString &path)
         return false;
     item->setData(path, PathRole);
     item->setData(path, StillPathRole);
-    item->setData(QPixmap(path), Qt::DecorationRole);
+    item->setData(BoundedImageReader::readPixmap(path), Qt::DecorationRole);
     return true;
 }
 

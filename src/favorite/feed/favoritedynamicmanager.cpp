@@ -3,6 +3,7 @@
 // pictures and vCards, and the post-detail, timeline and refresh requests.
 #include "feed/favoritedynamicmanager.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/maineventprocess.h"
 #include "core/safebasename.h"
@@ -204,7 +205,7 @@ void FavoriteDynamicManager::slot_downOriginalPicDone(HttpResponseData responseD
         return;
     }
     const QString finalPath = finalPathOf(responseData);
-    const QImage picture(finalPath);
+    const QImage picture = BoundedImageReader::read(finalPath);
     if (picture.isNull() || picture.width() >= 256 || picture.height() >= 256)
         return;
     if (FavoriteDynamicPage *target

@@ -1,5 +1,6 @@
 #include "list/favoritedelegate.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "list/favoriterowpicture.h"
 #include "list/favoriterowroles.h"
@@ -44,13 +45,13 @@ QPixmap cachedPicture(const QString &path, qint64 stamp, PictureForm form, const
         return pixmap;
     switch (form) {
     case PictureForm::Plain:
-        pixmap.load(path);
+        pixmap = BoundedImageReader::readPixmap(path);
         break;
     case PictureForm::Round: {
-        QPixmap head;
         // A picture caught while being written loads on the second try.
-        if (!head.load(path))
-            head.load(path);
+        QPixmap head = BoundedImageReader::readPixmap(path);
+        if (head.isNull())
+            head = BoundedImageReader::readPixmap(path);
         if (!head.isNull())
             pixmap = CommonFun::roundPixmap(head, size.width());
         break;

@@ -2,6 +2,7 @@
 
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/safebasename.h"
@@ -74,7 +75,7 @@ QString addItem(const CloudEmotionData &record)
 {
     // A wrongly named picture is renamed to its real format first.
     const QString path = CommonFun::fixImageSuffix(record.imagePath, QString(), true);
-    const QImage image(path);
+    const QImage image = BoundedImageReader::read(path);
     const QString fileName = path.isEmpty() ? QString() : QFileInfo(path).fileName();
     return QLatin1String("{\"requestId\":") + jsonText(record.requestId)
         + QLatin1String(",\"height\":") + jsonText(QString::number(image.height()))

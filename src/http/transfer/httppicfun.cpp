@@ -2,6 +2,7 @@
 
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
+#include "core/boundedimagereader.h"
 #include "core/chttpsession.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
@@ -106,6 +107,13 @@ bool replaceFile(const QString &source, const QString &target)
 {
     return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData())
         == 0;
+}
+
+// A storage can answer 200 with an empty body or an error page: only a file
+// that decodes as a picture, within the decoding bounds, takes the target's place.
+bool holdsPicture(const QString &path)
+{
+    return QFileInfo(path).size() > 0 && !BoundedImageReader::read(path).isNull();
 }
 
 QString timeoutText(int type, bool firstStep)
@@ -266,6 +274,11 @@ void HttpPicFun::finishDownload(Error_Code code, const QString &text)
     if (m_finished)
         return;
     m_finished = true;
+    if (code != PicDownloaded && !m_tempPath.isEmpty()) {
+        // A failed download leaves nothing half-written behind.
+        closeTemporaryFile();
+        QFile::remove(m_tempPath);
+    }
     emit signal_downloadPicDone(code, text, m_request.objectId);
     endTransfer();
 }
@@ -531,6 +544,12 @@ void HttpPicFun::slot_secondDownRequestFinished()
         return;
     }
 
+    if (!holdsPicture(m_tempPath)) {
+        IMLOG_ERROR << "HttpPicFun::slot_secondDownRequestFinished----error: not a picture, size="
+                    << size;
+        finishDownload(PicNotPicture, QStringLiteral("not a picture!"));
+        return;
+    }
     if (!replaceFile(m_tempPath, m_targetPath) || !QFileInfo(m_targetPath).isFile()) {
         QFile::remove(m_tempPath);
         IMLOG_INFO << "HttpPicFun::slot_secondDownRequestFinished----error: rename failed!";

@@ -29,6 +29,7 @@ enum Error_Code {
     PicHttpFailed = 1007, // no storage redirect, or the storage refused
     PicWriteFailed = 1008, // a write failed with room on the volume
     PicNetworkError = 1009, // the storage connection broke while data arrived
+    PicNotPicture = 1010, // the storage answered with what no picture reader takes
 };
 
 Q_DECLARE_METATYPE(Error_Code)

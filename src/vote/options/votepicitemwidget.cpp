@@ -1,6 +1,7 @@
 #include "options/votepicitemwidget.h"
 
 #include "cmenuex.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/displayclock.h"
 #include "core/maineventprocess.h"
@@ -305,9 +306,9 @@ void VotePicItemWidget::saveAs()
         if (!answer.isEmpty()) {
             if (QFileInfo::exists(answer))
                 QFile::remove(answer);
-            QPixmap picture;
-            const bool copyBytes
-                = filter.toLower().contains(QLatin1String("gif")) || !picture.load(m_strPicPath);
+            const bool gif = filter.toLower().contains(QLatin1String("gif"));
+            const QPixmap picture = gif ? QPixmap() : BoundedImageReader::readPixmap(m_strPicPath);
+            const bool copyBytes = gif || picture.isNull();
             // A name whose suffix names no format Qt writes keeps the bytes.
             if (copyBytes || !picture.save(answer))
                 QFile::copy(m_strPicPath, answer);

@@ -1,5 +1,6 @@
 #include "shared/voteoptionpicture.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
 #include "log/clogmanger.h"
@@ -172,9 +173,9 @@ bool VoteOptionPicture::resize(const char *ownerClass, const QString &filePath)
 {
     const QString owner = QLatin1String(ownerClass);
     IMLOG_DEBUG << QStringLiteral("enter fun %1::resizePic(QString strFilePath)").arg(owner);
-    QPixmap picture;
+    const QPixmap picture = BoundedImageReader::readPixmap(filePath);
     bool saved = false;
-    if (picture.load(filePath)) {
+    if (!picture.isNull()) {
         IMLOG_DEBUG << QStringLiteral("%1::resizePic  pixmap load success !").arg(owner);
         const QSize target = CommonFun::scaleSizeByDpi(kThumbnailSize);
         // A second widget answered by the same download finds the square made.
