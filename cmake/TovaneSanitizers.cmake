@@ -17,12 +17,14 @@ endif()
 # "ctest -R NAME" starts it: the sanitizers' options and their suppressions
 # (QtWebEngine and Qt's platform plug-ins keep allocations for the process's
 # life), and the web engine's software rendering without its sandbox (CI runs
-# as root). Applied to each test by tovane_test_environment().
+# as root). Applied to each test by tovane_test_environment(). Freed memory is
+# filled, so a read of a deleted object inside a library that is not
+# instrumented (Qt) gives garbage and fails loudly instead of passing.
 set(TOVANE_TEST_ENVIRONMENT QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1)
 if(TOVANE_SANITIZERS)
     set(_supp "${CMAKE_SOURCE_DIR}/tools/sanitizers")
     list(APPEND TOVANE_TEST_ENVIRONMENT
-        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=1:suppressions=${_supp}/asan.supp"
+        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=1:max_free_fill_size=4096:free_fill_byte=190:suppressions=${_supp}/asan.supp"
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${_supp}/ubsan.supp"
         "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0")
     unset(_supp)

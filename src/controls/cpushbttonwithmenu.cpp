@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPointer>
 
 CPushBttonWithMenu::CPushBttonWithMenu(QWidget *parent)
     : QPushButton(parent)
@@ -50,7 +51,10 @@ bool CPushBttonWithMenu::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this && m_rightClickMenu && m_menu && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        QPointer<CPushBttonWithMenu> self(this);
         m_menu->exec(QCursor::pos());
+        if (!self)
+            return true;
     }
     return QPushButton::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextDocumentFragment>
 
 namespace {
@@ -70,7 +71,8 @@ void CTextEditEx::contextMenuEvent(QContextMenuEvent *event)
     const bool canPaste = clipboard && (clipboard->hasText() || clipboard->hasHtml());
     const bool hasDocument = !document()->isEmpty();
 
-    auto *menu = new CMenuEx(this);
+    // A child of the edit: it goes with the edit if that is deleted meanwhile.
+    QPointer<CMenuEx> menu = new CMenuEx(this);
     menu->setMenuStyle(2);
     QAction *cutAction = menu->addAction(QObject::tr("cut"), this, &QTextEdit::cut);
     cutAction->setShortcut(QKeySequence::Cut);

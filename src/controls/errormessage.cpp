@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -156,8 +157,10 @@ QString ErrorMessage::showTextInput(const QString &title, const QString &text)
     ui->titlelabel->setText(title);
     ui->AutoReplytextEdit->setPlainText(text);
     ui->acceptBtn->setDefault(true);
+    // A prompt with a parent goes with it, also while it runs.
+    QPointer<ErrorMessage> self(this);
     exec();
-    return ui->AutoReplytextEdit->toPlainText().trimmed();
+    return self ? ui->AutoReplytextEdit->toPlainText().trimmed() : QString();
 }
 
 QString ErrorMessage::showLineInput(const QString &title)
@@ -173,8 +176,9 @@ QString ErrorMessage::showLineInput(const QString &title)
     ui->lineEdit->clear();
     ui->acceptBtn->setDefault(true);
     ui->lineEdit->setFocus();
+    QPointer<ErrorMessage> self(this);
     exec();
-    return ui->lineEdit->text();
+    return self ? ui->lineEdit->text() : QString();
 }
 
 QString ErrorMessage::showTagInput(const QString &title)
@@ -187,8 +191,9 @@ QString ErrorMessage::showTagInput(const QString &title)
     ui->titlelabel->setText(title);
     ui->AddLineEdit->setPlaceholderText(tr("tagsevenwords"));
     ui->acceptBtn->setDefault(true);
+    QPointer<ErrorMessage> self(this);
     exec();
-    return ui->AddLineEdit->text();
+    return self ? ui->AddLineEdit->text() : QString();
 }
 
 void ErrorMessage::showKeywordTip()

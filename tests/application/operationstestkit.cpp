@@ -3,6 +3,7 @@
 #include "core/cpassportloginserver.h"
 #include "fakeservice.h"
 #include "mainwindowtestkit.h"
+#include "modalwatcher.h"
 #include "pluginmanager.h"
 #include "standinbed.h"
 #include "statistics/statisticslog.h"
@@ -61,23 +62,15 @@ QString textsOf(QWidget *widget)
 
 void closeNextModal(QString *seen, int timeoutMs)
 {
-    auto *timer = new QTimer;
-    auto *waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, seen, timeoutMs] {
-        QWidget *modal = QApplication::activeModalWidget();
-        *waited += 20;
-        if (!modal && *waited < timeoutMs)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete waited;
-        if (!modal)
-            return;
+    auto *watcher = new ModalWatcher(ModalWatcher::AnyModal, {});
+    watcher->setAnswerAgain(true);
+    watcher->setAction([watcher, seen](QWidget *modal) {
         if (seen)
             *seen = textsOf(modal);
         modal->close();
+        watcher->deleteLater();
     });
-    timer->start(20);
+    QTimer::singleShot(timeoutMs, watcher, &QObject::deleteLater);
 }
 
 Service::Service()

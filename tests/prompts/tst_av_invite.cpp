@@ -1,6 +1,6 @@
 // The call and conference invitation: the one answer each action sends to
 // the multimedia plug-in, the titles and texts, the inbound rows, and a
-// second invitation answering the first.
+// second invitation answering the first or coming while the window closes.
 #include "busrecorder.h"
 #include "corner/avmsgbox.h"
 #include "corner/cornerpopups.h"
@@ -55,6 +55,8 @@ private slots:
     void inboundRows();
     void withdrawalWithoutPopup();
     void secondInvitationAnswersFirst();
+    void invitationWhileClosing_data();
+    void invitationWhileClosing();
     void contactUpdate_data();
     void contactUpdate();
 
@@ -241,6 +243,46 @@ void TestAvInvite::secondInvitationAnswersFirst()
     box->slot_accept();
     QTRY_VERIFY(box.isNull());
     QCOMPARE(answersAt(*m_bed), (QStringList { "4866:inv-1,0,2", "4739:inv-2,1" }));
+}
+
+void TestAvInvite::invitationWhileClosing_data()
+{
+    QTest::addColumn<bool>("withinAnswer");
+    QTest::newRow("before the closed window is deleted") << false;
+    QTest::newRow("AvCore answers with it") << true;
+}
+
+// A closed window is deleted only later: an invitation that comes meanwhile
+// gets a window of its own and its own answer.
+void TestAvInvite::invitationWhileClosing()
+{
+    QFETCH(bool, withinAnswer);
+    const auto invite = [] {
+        sendToMain(4962, payload(QStringLiteral("inv-2"), kZhang, qint32(1), QString(), QString()));
+    };
+    QMetaObject::Connection answered;
+    if (withinAnswer) {
+        answered = connect(m_bed->recorder(), &BusRecorder::recorded, this,
+                           [&](const QJsonObject &event) {
+                               if (event.value("code").toInt() != 4739)
+                                   return;
+                               disconnect(answered);
+                               invite();
+                           });
+    }
+    QPointer<AVMsgBox> first = AVMsgBox::instance();
+    first->showCallInvite(kInvitation, kZhang, 0, QString(), QString());
+    first->slot_accept();
+    disconnect(answered);
+    if (!withinAnswer)
+        invite();
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(AVMsgBox::isShowing());
+    QCOMPARE(labelText("Sender_lab"), QStringLiteral("视频通话邀请"));
+    QPointer<AVMsgBox> second = AVMsgBox::instance();
+    second->slot_refuse();
+    QTRY_VERIFY(second.isNull());
+    QCOMPARE(answersAt(*m_bed), (QStringList { "4739:inv-1,1", "4739:inv-2,0" }));
 }
 
 void TestAvInvite::contactUpdate_data()

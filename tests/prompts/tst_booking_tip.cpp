@@ -90,6 +90,7 @@ private slots:
     void accept();
     void closesAfterItsMinute();
     void refilledWhileShown();
+    void nextTipIsFresh_data();
     void nextTipIsFresh();
     void closeButtons_data();
     void closeButtons();
@@ -331,14 +332,25 @@ void TestBookingTip::refilledWhileShown()
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 3000);
 }
 
+void TestBookingTip::nextTipIsFresh_data()
+{
+    QTest::addColumn<bool>("beforeDeletion");
+    QTest::newRow("after the closed tip went") << false;
+    // A closed window is deleted only later: the next booking must not go to it.
+    QTest::newRow("before the closed tip is deleted") << true;
+}
+
 void TestBookingTip::nextTipIsFresh()
 {
+    QFETCH(bool, beforeDeletion);
     sendBooking(QStringLiteral("b1"), QStringLiteral("会议"), 1);
     QCOMPARE(button("btnCancel")->text(), QStringLiteral("暂不加入"));
     QPointer<LiveAppointTip> meeting = shownTip();
     button("btnCancel")->click();
-    QTRY_VERIFY(meeting.isNull());
+    if (!beforeDeletion)
+        QTRY_VERIFY(meeting.isNull());
     sendBooking(QStringLiteral("b2"), QStringLiteral("直播"), 2);
+    QTRY_VERIFY(meeting.isNull());
     QVERIFY(shownTip());
     QCOMPARE(button("btnCancel")->text(), text("donotStartYet"));
 }

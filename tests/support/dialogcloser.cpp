@@ -1,30 +1,13 @@
 #include "dialogcloser.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPointer>
 
 DialogCloser::DialogCloser(std::function<void(QFileDialog *)> action)
-    : m_action(std::move(action))
-{
-    m_timer.setInterval(20);
-    connect(&m_timer, &QTimer::timeout, this, &DialogCloser::look);
-    m_timer.start();
-}
-
-void DialogCloser::look()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *dialog = qobject_cast<QFileDialog *>(widget);
-        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
-            continue;
-        dialog->setProperty("answered", true);
-        ++m_seen;
-        m_action(dialog);
-    }
-}
+    : ModalWatcher(FileDialogs,
+                   [action](QWidget *window) { action(static_cast<QFileDialog *>(window)); })
+{ }
 
 bool DialogCloser::choose(QFileDialog *dialog, const QString &path)
 {

@@ -1,9 +1,6 @@
 #include "modalanswerer.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -35,11 +32,13 @@ void pressFirst(QWidget *dialog, std::initializer_list<const char *> names)
 
 } // namespace
 
+// Windows that are merely application-modal (the program's small forms) are
+// the test's own to drive; file dialogs are DialogCloser's.
 ModalAnswerer::ModalAnswerer()
+    : ModalWatcher(
+        ProgramDialogs, [this](QWidget *dialog) { answer(dialog); }, 10)
 {
-    m_timer.setInterval(10);
-    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::look);
-    m_timer.start();
+    setAnswerAgain(true);
 }
 
 void ModalAnswerer::push(const Answer &answer)
@@ -94,24 +93,10 @@ ModalAnswerer::Answer ModalAnswerer::typing(const QString &text)
     return [text](QWidget *dialog) { typeAndConfirm(dialog, text); };
 }
 
-void ModalAnswerer::look()
+void ModalAnswerer::answer(QWidget *dialog)
 {
-    // A dialog that was answered and hidden may run again (an input asked
-    // anew after a refusal): it gets the next answer then.
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible() && widget->property("modalAnswered").toBool())
-            widget->setProperty("modalAnswered", false);
-    }
-    QWidget *dialog = QApplication::activeModalWidget();
-    // Windows that are merely application-modal (the program's small forms)
-    // are the test's own to drive; file dialogs are DialogCloser's.
-    if (!qobject_cast<QDialog *>(dialog) || qobject_cast<QFileDialog *>(dialog) || !dialog->isVisible()
-        || dialog->property("modalAnswered").toBool())
-        return;
-    dialog->setProperty("modalAnswered", true);
-    ++m_seen;
     m_texts.append(visibleTexts(dialog));
-    const Answer answer = m_answers.isEmpty() ? Answer(&ModalAnswerer::confirm)
-                                              : m_answers.takeFirst();
-    answer(dialog);
+    const Answer next
+        = m_answers.isEmpty() ? Answer(&ModalAnswerer::confirm) : m_answers.takeFirst();
+    next(dialog);
 }

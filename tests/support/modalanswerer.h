@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QObject>
+#include "modalwatcher.h"
+
+#include <QList>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
-#include <QList>
 
 class QWidget;
 
@@ -14,7 +14,7 @@ class QWidget;
 // each newly shown modal window gets the next queued answer once, and its
 // visible texts are kept for the test to read. A modal window with no answer
 // queued is closed with its confirm button, so a test never hangs on one.
-class ModalAnswerer : public QObject
+class ModalAnswerer : public ModalWatcher
 {
     Q_OBJECT
 
@@ -24,7 +24,6 @@ public:
     ModalAnswerer();
 
     void push(const Answer &answer);
-    int seen() const { return m_seen; }
     // The visible label texts of every answered dialog, in order.
     const QList<QStringList> &texts() const { return m_texts; }
     // True when any answered dialog showed a text equal to `text`.
@@ -40,10 +39,8 @@ public:
     static QStringList visibleTexts(QWidget *dialog);
 
 private:
-    void look();
+    void answer(QWidget *dialog);
 
-    QTimer m_timer;
     QList<Answer> m_answers;
     QList<QStringList> m_texts;
-    int m_seen = 0;
 };

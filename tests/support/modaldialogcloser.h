@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QObject>
-#include <QTimer>
+#include "modalwatcher.h"
 
 #include <functional>
 
@@ -11,19 +10,10 @@ class QDialog;
 // and hands each one once to the action, which reads and answers it: a test
 // cannot wait on a dialog that blocks its own event loop. File dialogs have
 // DialogCloser.
-class ModalDialogCloser : public QObject
+class ModalDialogCloser : public ModalWatcher
 {
     Q_OBJECT
 
 public:
     explicit ModalDialogCloser(std::function<void(QDialog *dialog)> action);
-
-    int seen() const { return m_seen; }
-
-private:
-    void look();
-
-    std::function<void(QDialog *)> m_action;
-    QTimer m_timer;
-    int m_seen = 0;
 };

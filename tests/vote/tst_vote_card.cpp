@@ -11,6 +11,7 @@
 #include "dialogcloser.h"
 #include "httptestkit.h"
 #include "modalanswerer.h"
+#include "modalwatcher.h"
 #include "options/voteitemlistwidget.h"
 #include "options/votemsgitemwidget.h"
 #include "records/account/loginuserinfo.h"
@@ -88,6 +89,8 @@ private slots:
     void deletes();
     void exportsResults_data();
     void exportsResults();
+    void deletedWhileAsking_data();
+    void deletedWhileAsking();
     void launcherProfile_data();
     void launcherProfile();
     void shareMenu_data();
@@ -492,6 +495,42 @@ void TestVoteCard::exportsResults()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
     }
+}
+
+void TestVoteCard::deletedWhileAsking_data()
+{
+    QTest::addColumn<bool>("exporting");
+    QTest::newRow("export, file chosen") << true;
+    QTest::newRow("delete, confirmed") << false;
+}
+
+// The list replaces its cards when a newer vote state arrives, also while a
+// card's dialog is open: the answer then does nothing.
+void TestVoteCard::deletedWhileAsking()
+{
+    QFETCH(bool, exporting);
+    const QString removePath = path(getUrlCenterVoteRemoveVote());
+    VoteInfoWidget *own = card(lunch(QStringLiteral("v1"), kMe));
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("results.txt"));
+    const auto answer = [&](QWidget *dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(dialog))
+            DialogCloser::choose(files, target);
+        else
+            ModalAnswerer::confirm(dialog);
+    };
+    ModalOwnerDeleter deleter([this] { m_card.reset(); },
+                              exporting ? ModalWatcher::FileDialogs : ModalWatcher::AnyModal,
+                              answer);
+    if (exporting)
+        own->slot_exportBtnClicked();
+    else
+        own->slot_deleteBtnClicked();
+    QCOMPARE(deleter.seen(), 1);
+    QVERIFY(!m_card);
+    QTest::qWait(50);
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(m_environment.service().requests(centerHost(), removePath).isEmpty());
 }
 
 void TestVoteCard::launcherProfile_data()

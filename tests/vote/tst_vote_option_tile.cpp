@@ -1,10 +1,12 @@
 // The picture tile: its looks as style sheets, the count line, the title,
 // the check button while voting and not, the check mark under the pointer,
-// where the context menu opens, saving the picture and viewing it.
+// where the context menu opens, saving the picture (also while the tile is
+// deleted, and without losing the file it replaces) and viewing it.
 #include "cmenuex.h"
 #include "core/commonfun.h"
 #include "core/displayclock.h"
 #include "dialogcloser.h"
+#include "modalwatcher.h"
 #include "options/votepicitemwidget.h"
 #include "records/account/sysuidata.h"
 #include "settings/userconfig.h"
@@ -16,6 +18,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
@@ -63,6 +68,25 @@ private:
     QEvent::Type m_type;
 };
 
+// An action of the tile's context menu, reached as a user reaches it: the
+// menu opened over the picture (it is made on the first request), then closed.
+QAction *menuAction(VotePicItemWidget *tile, int index)
+{
+    tile->show();
+    QAction *found = nullptr;
+    QTimer::singleShot(0, tile, [&] {
+        if (auto *menu = qobject_cast<CMenuEx *>(QApplication::activePopupWidget())) {
+            found = menu->actions().value(index);
+            menu->close();
+        }
+    });
+    QWidget *picture = tile->findChild<QWidget *>(QStringLiteral("widget"));
+    const QPoint position = picture->mapTo(tile, QPoint(20, 100));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, tile->mapToGlobal(position));
+    QCoreApplication::sendEvent(tile, &event);
+    return found;
+}
+
 struct Tile
 {
     QWidget *part(const char *name) const { return tile.findChild<QWidget *>(QLatin1String(name)); }
@@ -74,23 +98,7 @@ struct Tile
         QEvent event(type);
         QCoreApplication::sendEvent(target, &event);
     }
-    // An action of the context menu, reached as a user reaches it: the menu
-    // opened over the picture (it is made on the first request), then closed.
-    QAction *action(int index)
-    {
-        tile.show();
-        QAction *found = nullptr;
-        QTimer::singleShot(0, &tile, [&] {
-            if (auto *menu = qobject_cast<CMenuEx *>(QApplication::activePopupWidget())) {
-                found = menu->actions().value(index);
-                menu->close();
-            }
-        });
-        const QPoint position = part("widget")->mapTo(&tile, QPoint(20, 100));
-        QContextMenuEvent event(QContextMenuEvent::Mouse, position, tile.mapToGlobal(position));
-        QCoreApplication::sendEvent(&tile, &event);
-        return found;
-    }
+    QAction *action(int index) { return menuAction(&tile, index); }
     VotePicItemWidget tile;
 };
 
@@ -125,6 +133,9 @@ private slots:
     void saveAs_data();
     void saveAs();
     void saveCancelled();
+    void saveWhileDeleted_data();
+    void saveWhileDeleted();
+    void failedSaveKeepsFile();
     void view();
 
 private:
@@ -459,6 +470,69 @@ void TestVoteOptionTile::saveCancelled()
     QCOMPARE(UserConfig::getDefaulOpenPathSavePicPath(), stored);
     QCOMPARE(QDir(stored).entryList(QDir::Files), QStringList());
     QVERIFY(QFileInfo::exists(picture));
+}
+
+void TestVoteOptionTile::saveWhileDeleted_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("file chosen") << true;
+}
+
+// The grid deletes its tiles when a vote result arrives, also while a tile's
+// save dialog runs; the picture the user chose is saved all the same.
+void TestVoteOptionTile::saveWhileDeleted()
+{
+    QFETCH(bool, chosen);
+    m_bed->cachePicture(QStringLiteral("still.png"), testPicture(142, 142));
+    auto *tile = new VotePicItemWidget;
+    QPointer<VotePicItemWidget> alive(tile);
+    tile->setOptionData(option("o1", "A", 1, "10", false, "still.png"), false, true, 3);
+    QAction *saveAs = menuAction(tile, 1);
+    QVERIFY(saveAs);
+    const QString target = m_bed->userDir() + QStringLiteral("/chosen/saved.png");
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    ModalOwnerDeleter deleter(tile, ModalWatcher::FileDialogs, [&](QWidget *window) {
+        auto *dialog = static_cast<QFileDialog *>(window);
+        if (!chosen || !DialogCloser::choose(dialog, target))
+            dialog->reject();
+    });
+    tile->slot_menuClick(saveAs);
+    QCOMPARE(deleter.seen(), 1);
+    QVERIFY(alive.isNull());
+    QFile saved(target);
+    QCOMPARE(saved.open(QIODevice::ReadOnly), chosen);
+    if (chosen)
+        QVERIFY(saved.read(4).startsWith("\x89PNG"));
+}
+
+// A save that cannot be written leaves the file the user chose to replace.
+void TestVoteOptionTile::failedSaveKeepsFile()
+{
+    // A picture path that exists but is no readable file.
+    const QString picture = VoteOptionPicture::cachePath(QStringLiteral("broken.png"));
+    QVERIFY(QDir().mkpath(picture));
+    Tile tile;
+    tile.tile.setOptionData(option("o1", "A", 1, "10", false, "broken.png"), false, true, 3);
+    QCOMPARE(tile.tile.pictureFile(), picture);
+    const QString target = m_bed->userDir() + QStringLiteral("/chosen/mine.png");
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    {
+        QFile mine(target);
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("the user's own file");
+    }
+    DialogCloser closer([&](QFileDialog *dialog) { DialogCloser::choose(dialog, target); });
+    // Qt's dialog asks before replacing a file: the user says yes.
+    ModalWatcher replace(ModalWatcher::Dialogs, [](QWidget *window) {
+        if (auto *box = qobject_cast<QMessageBox *>(window))
+            box->button(QMessageBox::Yes)->click();
+    });
+    tile.action(1)->trigger();
+    QCOMPARE(closer.seen(), 1);
+    QFile mine(target);
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), QByteArray("the user's own file"));
 }
 
 void TestVoteOptionTile::view()

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegExpValidator>
 #include <QRegularExpression>
 #include <QUrl>
@@ -472,6 +473,8 @@ void AddCompanyMemberWidget::onEnterCompanyCodeNext()
 void AddCompanyMemberWidget::slot_getCompanyInfoByInviteCodeFinish(bool bSuccess, int iCode,
                                                                     QString strCompanyName)
 {
+    // The wizard may be closed and deleted while a prompt below is open.
+    QPointer<AddCompanyMemberWidget> self(this);
     if (bSuccess && iCode == 0) {
         ui->label_37->setText(QObject::tr("youHaveJoined").arg(strCompanyName));
         auto *confirm = new BaseDialogEx(
@@ -492,7 +495,8 @@ void AddCompanyMemberWidget::slot_getCompanyInfoByInviteCodeFinish(bool bSuccess
     } else {
         runTip(QObject::tr("systemExceptionTryAgainLater"));
     }
-    ui->btnEnterCompanyCodeNext->setEnabled(true);
+    if (self)
+        ui->btnEnterCompanyCodeNext->setEnabled(true);
 }
 
 void AddCompanyMemberWidget::slot_ensureJoinCompany()

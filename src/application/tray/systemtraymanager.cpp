@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -281,8 +282,10 @@ void SystemTrayManager::showTimeOutErrorMsg()
     if (!m_bReconnected && isLoginFinished()) {
         m_bReconnected = true;
         ErrorMessage notice(QString(), QStringLiteral("确定"), nullptr);
+        QPointer<SystemTrayManager> self(this);
         notice.showMessage(tr("tip"), tr("linkServerTimeoutRetry"));
-        m_bReconnected = false;
+        if (self)
+            m_bReconnected = false;
     }
     IMLOG_DEBUG << "exit fun SystemTrayManager::showTimeOutErrorMsg()";
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
@@ -314,4 +315,13 @@ void CSkinChangeWidget::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         dragOffset = QPoint();
     QWidget::mouseReleaseEvent(event);
+}
+
+// A closed window is deleted only later: from now on instance() makes a new
+// one, so a window asked for meanwhile is not the dying one.
+void CSkinChangeWidget::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && s_instance == this)
+        s_instance = nullptr;
 }

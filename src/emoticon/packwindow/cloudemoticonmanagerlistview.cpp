@@ -6,6 +6,7 @@
 #include "packwindow/cloudemoticonmanagerlistviewdelegate.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStandardItemModel>
 
 namespace ListConstants = CloudEmoticonManagerListViewConstants;
@@ -106,8 +107,11 @@ void CloudEmoticonManagerListView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     if (!CommonFun::isConnected()) {
-        BaseDialogEx notice(this, tr("tip"), tr("notexecuteoperation"), 180, 6, 0);
-        notice.execDialog();
+        // A child of the list: it goes with the list if that is deleted meanwhile.
+        QPointer<BaseDialogEx> notice
+            = new BaseDialogEx(this, tr("tip"), tr("notexecuteoperation"), 180, 6, 0);
+        notice->execDialog();
+        delete notice;
         return;
     }
     const QRect button = item->data(HitRectRole).toRect();

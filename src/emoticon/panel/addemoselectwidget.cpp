@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 
@@ -118,9 +119,13 @@ void AddEmoSelectWidget::slot_addEmoToGroup()
 
 void AddEmoSelectWidget::slot_AddGroup()
 {
-    const QString name = GroupNamePrompt::ask(tr("newgroup"), QString(), [this](const QString &name) {
-        return m_comboItems.contains(name) || name == QObject::tr("default");
-    });
+    QPointer<AddEmoSelectWidget> self(this);
+    const QString name
+        = GroupNamePrompt::ask(tr("newgroup"), QString(), [self](const QString &name) {
+              return self && (self->m_comboItems.contains(name) || name == QObject::tr("default"));
+          });
+    if (!self)
+        return;
     activateWindow();
     show();
     if (name.isEmpty())

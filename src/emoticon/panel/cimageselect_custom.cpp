@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QScrollBar>
 
 #define CUSTOM_LOG(level) EMOTICON_LOG("CImageSelect", (level))
@@ -451,8 +452,13 @@ bool CImageSelect::isGroupNameTaken(const QString &name) const
 
 void CImageSelect::addGroup(const QString &after)
 {
-    const QString name = GroupNamePrompt::ask(
-        tr("newgroup"), QString(), [this](const QString &name) { return isGroupNameTaken(name); });
+    QPointer<CImageSelect> self(this);
+    const QString name
+        = GroupNamePrompt::ask(tr("newgroup"), QString(), [self](const QString &name) {
+              return self && self->isGroupNameTaken(name);
+          });
+    if (!self)
+        return;
     showPanelAgain();
     if (name.isEmpty())
         return;
@@ -473,8 +479,13 @@ void CImageSelect::addGroup(const QString &after)
 
 void CImageSelect::renameGroup(const QString &oldName)
 {
-    const QString name = GroupNamePrompt::ask(
-        tr("changeGroupName"), oldName, [this](const QString &name) { return isGroupNameTaken(name); });
+    QPointer<CImageSelect> self(this);
+    const QString name
+        = GroupNamePrompt::ask(tr("changeGroupName"), oldName, [self](const QString &name) {
+              return self && self->isGroupNameTaken(name);
+          });
+    if (!self)
+        return;
     showPanelAgain();
     if (name.isEmpty())
         return;
@@ -599,7 +610,10 @@ void CImageSelect::menu_clicked(QAction *act)
     if (act == m_newGroupAction) {
         addGroup(QObject::tr("default"));
     } else if (act == m_importAction) {
+        QPointer<CImageSelect> self(this);
         const QString zip = QFileDialog::getOpenFileName(nullptr, tr("open"), QString(), filter);
+        if (!self)
+            return;
         activateWindow();
         showNormal();
         repaint();
@@ -613,7 +627,10 @@ void CImageSelect::menu_clicked(QAction *act)
     } else if (act == m_exportAction) {
         const QString proposed = (m_checkedButton ? m_checkedButton->text() : m_currentGroup)
             + QStringLiteral(".zip");
+        QPointer<CImageSelect> self(this);
         const QString path = QFileDialog::getSaveFileName(nullptr, tr("saveas"), proposed, filter);
+        if (!self)
+            return;
         activateWindow();
         showNormal();
         repaint();
@@ -638,9 +655,12 @@ void CImageSelect::AddEmotion()
         showNotice(tr("dealEmoWait"));
         return;
     }
+    QPointer<CImageSelect> self(this);
     const QStringList files = QFileDialog::getOpenFileNames(
         nullptr, tr("selectpic"), AddFolderHistory::folder(),
         tr("imageFile") + QStringLiteral("(*.png *.xpm *.jpg *.jpeg *.ico *.gif *.bmp)"));
+    if (!self)
+        return;
     activateWindow();
     showNormal();
     repaint();

@@ -14,6 +14,7 @@
 #include "settings/chttpsubmitlog.h"
 
 #include <QFileDialog>
+#include <QPointer>
 
 namespace {
 
@@ -37,9 +38,12 @@ void CImageSelect::refreshGroups()
 
 void CImageSelect::addCloudPictures()
 {
+    QPointer<CImageSelect> self(this);
     const QStringList files = QFileDialog::getOpenFileNames(
         nullptr, tr("selectpic"), AddFolderHistory::folder(),
         tr("imageFile") + QStringLiteral("(*.png *.xpm *.jpg *.jpeg *.ico *.gif *.bmp)"));
+    if (!self)
+        return;
     activateWindow();
     showNormal();
     repaint();

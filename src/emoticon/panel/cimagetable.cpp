@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
 
@@ -545,11 +546,13 @@ void CImageTable::slot_triggerAction(QAction *pAction)
         auto *confirm = new BaseDialogEx(nullptr, tr("tip"), tr("delSelfDefineExpression"), 180,
                                          14, 0);
         confirm->setDeleteOnAccept(true);
+        QPointer<CImageTable> self(this);
         const bool accepted = confirm->execDialog() == 1;
         // An accepted confirmation deletes itself; a cancelled one is ours.
         if (!accepted)
             delete confirm;
-        if (!accepted)
+        // The panel may have gone with its chat while the question was open.
+        if (!accepted || !self)
             return;
         if (isCloudGroup()) {
             // The add cell stands for no picture of the service.
@@ -583,8 +586,8 @@ void CImageTable::slot_moveToGroup(QAction *pAction)
     m_pendingRow = m_clickedRow;
     const QString target = pAction->text();
     if (CEmoticonManager::getEmoticonByGroup(target).size() >= kMaxCells) {
-        showNotice(tr("emoGrpMaxSize"));
         m_pendingRow = -1;
+        showNotice(tr("emoGrpMaxSize"));
         return;
     }
     for (const QString &name : qAsConst(m_moveTargets)) {

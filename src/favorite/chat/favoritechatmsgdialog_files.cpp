@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -241,9 +242,12 @@ void FavoriteChatMsgDialog::slot_onFileOperation(QString strOperationType, QStri
     } else if (strOperationType == QLatin1String("openFile")) {
         // A path the card does not have on record counts as a vanished file.
         const QString recorded = recordedPathFor(strFileId, pagePath);
+        QPointer<FavoriteChatMsgDialog> self(this);
         if (recorded.isEmpty())
             showMessageBox(tr("fileNotExist"), tr("fileDeletedOrMigrated"));
         else if (openFileChecked(recorded))
+            return;
+        if (!self)
             return;
         updateFavoriteFileStatus(QStringLiteral("unDownloaded"), QString());
         if (!strFileId.isEmpty())
@@ -333,8 +337,9 @@ void FavoriteChatMsgDialog::saveFileAs(const QString &fileName, const QString &f
     }
     if (!present && fileId.isEmpty())
         return;
+    QPointer<FavoriteChatMsgDialog> self(this);
     const QString target = chooseSavePath(present ? recorded : QString(), fileName, fileSize);
-    if (target.isEmpty())
+    if (!self || target.isEmpty())
         return;
     if (present) {
         const QString folder = QFileInfo(target).absolutePath();
@@ -355,9 +360,10 @@ QString FavoriteChatMsgDialog::chooseSavePath(const QString &currentPath, const 
     const QString name = proposedSaveName(fileName);
     const QString suffix = QFileInfo(name).suffix();
     const QString filter = suffix + QLatin1String("(*.") + suffix + QLatin1Char(')');
+    QPointer<FavoriteChatMsgDialog> self(this);
     const QString answer = QFileDialog::getSaveFileName(nullptr, tr("saveas"),
                                                         dir + QLatin1Char('/') + name, filter);
-    if (answer.isEmpty())
+    if (!self || answer.isEmpty())
         return QString();
     if (!hasDiskSpace(answer, fileSize.toLongLong()))
         return QString();

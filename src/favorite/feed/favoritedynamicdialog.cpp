@@ -323,11 +323,13 @@ void FavoriteDynamicDialog::showUserAuthorityError(QString code)
     if (m_authorityPromptOpen)
         return;
     m_authorityPromptOpen = true;
+    QPointer<FavoriteDynamicDialog> self(this);
     if (code == QLatin1String("490")) {
         ErrorMessage notice(QString(), QStringLiteral("确定"));
         notice.showMessage(tr("tip"), tr("noauthority"));
     }
-    m_authorityPromptOpen = false;
+    if (self)
+        m_authorityPromptOpen = false;
 }
 
 bool FavoriteDynamicDialog::promptIfOffline()

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -337,9 +338,11 @@ void VoteInfoWidget::slot_exportBtnClicked()
 {
     const QString folder
         = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath();
+    // The card may be replaced by a newer one while the dialog is open.
+    QPointer<VoteInfoWidget> self(this);
     const QString fileName = QFileDialog::getSaveFileName(nullptr, tr("exportVotingResults"),
                                                           folder, QStringLiteral(" (*.txt)"));
-    if (fileName.isEmpty())
+    if (!self || fileName.isEmpty())
         return;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
@@ -362,7 +365,8 @@ void VoteInfoWidget::slot_shareBtnClicked()
 void VoteInfoWidget::slot_deleteBtnClicked()
 {
     BaseDialogEx dialog(nullptr, tr("tip"), tr("deleteVoteNotice"), 180, 14, 0);
-    if (dialog.execDialog() != 1)
+    QPointer<VoteInfoWidget> self(this);
+    if (dialog.execDialog() != 1 || !self)
         return;
     auto *client = new HttpVote;
     connect(client, &HttpVote::signal_removeVoteFinished, this,

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImageReader>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
@@ -124,8 +125,9 @@ QString VoteImgUpLoad::selectPicture()
 
 void VoteImgUpLoad::slot_uploadPic()
 {
+    QPointer<VoteImgUpLoad> self(this);
     const QString path = selectPicture();
-    if (!path.isEmpty())
+    if (self && !path.isEmpty())
         uploadPicture(path);
 }
 

@@ -15,6 +15,7 @@
 #include "shared/votetextelide.h"
 #include "ui_votepicitemwidget.h"
 
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFile>
@@ -24,6 +25,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -35,6 +38,31 @@ const char kIdleBack[] = "244,244,244";
 const char kGreenBack[] = "235,251,235";
 const char kIdleFill[] = "221,221,221";
 const char kGreenFill[] = "165,231,176";
+
+// The new file is written beside the target and renamed over it, so a save
+// that fails keeps the file the user had under that name.
+void savePicture(const QString &source, const QString &target, bool copyBytes)
+{
+    QByteArray bytes;
+    // Decoded within the picture bounds: a picture from the service is outside data.
+    const QPixmap picture = copyBytes ? QPixmap() : BoundedImageReader::readPixmap(source);
+    const QByteArray format = QFileInfo(target).suffix().toLatin1();
+    QBuffer buffer(&bytes);
+    // A name whose suffix names no format Qt writes keeps the bytes.
+    const bool encoded = !picture.isNull() && !format.isEmpty()
+        && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, format.constData());
+    if (!encoded) {
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return;
+    }
+    QSaveFile file(target);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
+}
 
 QString ratioText(float ratio)
 {
@@ -300,20 +328,17 @@ void VotePicItemWidget::saveAs()
     const QString proposed = QFileInfo(folder).absoluteFilePath() + QLatin1Char('/')
         + tr("lumexPhoto") + DisplayClock::now().toString(QStringLiteral("yyyyMMddhhmmsszzz"))
         + QLatin1Char('.') + suffix;
+    const QString picture = m_strPicPath;
+    // The grid deletes its tiles when a vote result arrives or the list is
+    // cleared, which may happen while the dialog runs.
+    QPointer<VotePicItemWidget> self(this);
     const QString answer = QFileDialog::getSaveFileName(nullptr, tr("saveas"), proposed, filter);
 
-    if (QFileInfo::exists(m_strPicPath)) {
-        if (!answer.isEmpty()) {
-            if (QFileInfo::exists(answer))
-                QFile::remove(answer);
-            const bool gif = filter.toLower().contains(QLatin1String("gif"));
-            const QPixmap picture = gif ? QPixmap() : BoundedImageReader::readPixmap(m_strPicPath);
-            const bool copyBytes = gif || picture.isNull();
-            // A name whose suffix names no format Qt writes keeps the bytes.
-            if (copyBytes || !picture.save(answer))
-                QFile::copy(m_strPicPath, answer);
-        }
-        window()->activateWindow();
+    if (QFileInfo::exists(picture)) {
+        if (!answer.isEmpty())
+            savePicture(picture, answer, filter.toLower().contains(QLatin1String("gif")));
+        if (self)
+            window()->activateWindow();
     }
 
     QString answerFolder = QString(answer).replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -402,9 +403,10 @@ void VoteOptionDetail::slot_exportOptionDetail()
         = QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).absolutePath();
     const QString proposed = desktop + QLatin1Char('/') + tr("votingOptionDetails")
         + DisplayClock::now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xlsx");
+    QPointer<VoteOptionDetail> self(this);
     const QString fileName = QFileDialog::getSaveFileName(nullptr, tr("votingOptionDetails"),
                                                           proposed, QStringLiteral(" (*.xlsx)"));
-    if (fileName.isEmpty())
+    if (!self || fileName.isEmpty())
         return;
     // The workbook replaces the file only once it is complete; a target that
     // can never be replaced fails now, before anything is loaded.

@@ -6,6 +6,7 @@
 #include "noticewidget.h"
 #include "ui_votedetailwidget.h"
 
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -248,4 +249,13 @@ void VoteDetailWidget::changeEvent(QEvent *event)
         ui->btnClose->setToolTip(tr("close"));
     }
     QWidget::changeEvent(event);
+}
+
+// A closed window is deleted only later: from now on instance() makes a new
+// one, so a window asked for meanwhile is not the dying one.
+void VoteDetailWidget::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && s_window == this)
+        s_window = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "vote/httpvote.h"
 #include "windows/votelistwidget.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QMovie>
@@ -461,4 +462,13 @@ void VoteWidget::changeEvent(QEvent *event)
         retranslateTexts();
     }
     QWidget::changeEvent(event);
+}
+
+// A closed window is deleted only later: from now on instance() makes a new
+// one, so a window asked for meanwhile is not the dying one.
+void VoteWidget::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && s_centre == this)
+        s_centre = nullptr;
 }

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -369,9 +370,11 @@ void ProgrammerFace::slot_uploadFinished(bool bSuccess, QString requestId)
 void ProgrammerFace::failAndClose(const QString &text)
 {
     BaseDialogEx dialog(nullptr, QObject::tr("tip"), text, 180, 6, 0);
+    QPointer<ProgrammerFace> self(this);
     dialog.exec();
     CFaceDetectMgr::instance()->closeFaceDetectThread();
-    close();
+    if (self)
+        close();
 }
 
 void ProgrammerFace::slot_checkPassword()

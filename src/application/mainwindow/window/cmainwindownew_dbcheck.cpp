@@ -21,6 +21,7 @@
 #include "workers/dbmessageoperatethread.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -145,9 +146,10 @@ void CMainWindowNew::slot_dbCheckResult(int nResult)
         m_dbCheckMonitor.fields.clear();
     }
 
+    QPointer<CMainWindowNew> self(this);
     if (nResult == 0) {
         runNotice(QObject::tr("sqlnormal"));
-    } else if (askUser(QObject::tr("sqldamage"))) {
+    } else if (askUser(QObject::tr("sqldamage")) && self) {
         const QString dataPath = userDataPath();
         QString agentPath;
         if (nResult == 3 || nResult == 5) {
@@ -219,6 +221,7 @@ void CMainWindowNew::onLocalDataBaseChecked(bool ok)
     if (ok || m_bLocalDBPrompted)
         return;
     m_bLocalDBPrompted = true;
-    if (askUser(QObject::tr("localDatabseMayError")))
+    QPointer<CMainWindowNew> self(this);
+    if (askUser(QObject::tr("localDatabseMayError")) && self)
         checkDB();
 }

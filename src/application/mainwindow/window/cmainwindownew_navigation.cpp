@@ -34,6 +34,7 @@
 #include <json/json.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -184,7 +185,10 @@ void CMainWindowNew::slot_buttonClicked(int btnType)
             const QPoint reference = ui->btnSetting->mapToParent(
                 ui->titleWidget->mapToParent(ui->centralWidget->pos()));
             const QPoint global = mapToGlobal(reference);
+            QPointer<CMainWindowNew> self(this);
             m_pMainMenu->exec(global - CommonFun::scalePointByDpi(-50, 30 * m_nMenuItemCount));
+            if (!self)
+                return;
         }
         break;
     case 7:

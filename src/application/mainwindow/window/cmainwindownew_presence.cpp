@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -231,8 +232,11 @@ void CMainWindowNew::slot_loggerChanged(QString text)
     ErrorMessage notice(QStringLiteral("确定"));
     notice.setButtonText(tr("exit"), tr("relogin"));
     notice.setWindowModality(Qt::ApplicationModal);
+    QPointer<CMainWindowNew> self(this);
     notice.showMessage(tr("offlineNotify"),
                        tr("accountLoginInOtherPlace").arg(text.toHtmlEscaped()));
+    if (!self)
+        return;
     restartLoginWidget(1, QString());
     MAINWINDOW_LOG(3) << "exit slot_loggerChanged(else)";
 }

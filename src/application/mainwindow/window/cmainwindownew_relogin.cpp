@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 
 void CMainWindowNew::restartLoginWidget(int mode, const QString &platform)
 {
@@ -72,17 +73,21 @@ void CMainWindowNew::slot_forceLogoutByMobile(QString platform)
 void CMainWindowNew::slot_accountHasLocked()
 {
     auto *notice = new BaseDialogEx(nullptr, tr("tip"), tr("accountIsLocked"), 180, 6, 0);
+    QPointer<CMainWindowNew> self(this);
     notice->exec();
     delete notice;
-    restartLoginWidget(1, QString());
+    if (self)
+        restartLoginWidget(1, QString());
 }
 
 void CMainWindowNew::slot_UserOverdue()
 {
     auto *notice = new BaseDialogEx(nullptr, tr("tip"), tr("contactadminstrator"), 180, 6, 0);
+    QPointer<CMainWindowNew> self(this);
     notice->exec();
     delete notice;
-    restartLoginWidget(0, QString());
+    if (self)
+        restartLoginWidget(0, QString());
 }
 
 void CMainWindowNew::onHttpLoginFailed(const QString &strErrorCode, const QString &,

@@ -7,6 +7,7 @@
 #include "maineventprocess.h"
 #include "records/contacts/frienddata.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTimer>
@@ -174,4 +175,13 @@ void AndroidMsg::changeEvent(QEvent *event)
         return;
     ui->retranslateUi(this);
     retranslate();
+}
+
+// A closed window is deleted only later: from now on instance() makes a new
+// one, so what comes meanwhile is not shown on the dying window.
+void AndroidMsg::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && s_androidInstance == this)
+        s_androidInstance = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "mainsignalsender.h"
 #include "records/contacts/frienddata.h"
 
+#include <QCloseEvent>
 #include <QTimerEvent>
 
 namespace {
@@ -71,9 +72,25 @@ AVMsgBox::AVMsgBox()
 
 AVMsgBox::~AVMsgBox()
 {
+    detach();
+    delete ui;
+}
+
+void AVMsgBox::detach()
+{
     if (s_avInstance == this)
         s_avInstance = nullptr;
-    delete ui;
+}
+
+// A closed window is deleted only later: it leaves the one-window slot before
+// it answers, since the answer may bring the next invitation at once, and
+// that one needs a window of its own.
+void AVMsgBox::finish(Answer answer)
+{
+    detach();
+    stopTimer();
+    sendAnswer(answer);
+    close();
 }
 
 void AVMsgBox::retranslateForm()
@@ -187,9 +204,7 @@ void AVMsgBox::cancelInvite(const QString &id)
 {
     if (id != m_strInviterId)
         return;
-    stopTimer();
-    sendAnswer(Closed);
-    close();
+    finish(Closed);
 }
 
 void AVMsgBox::popupBox()
@@ -202,25 +217,19 @@ void AVMsgBox::slot_close()
 {
     if (!isVisible())
         return;
-    stopTimer();
-    sendAnswer(Closed);
-    close();
+    finish(Closed);
 }
 
 void AVMsgBox::slot_lookup() { }
 
 void AVMsgBox::slot_accept()
 {
-    stopTimer();
-    sendAnswer(Accepted);
-    close();
+    finish(Accepted);
 }
 
 void AVMsgBox::slot_refuse()
 {
-    stopTimer();
-    sendAnswer(Refused);
-    close();
+    finish(Refused);
 }
 
 void AVMsgBox::slot_updateStranger(const QMap<QString, FriendData> &mapData)
@@ -244,9 +253,14 @@ void AVMsgBox::timerEvent(QTimerEvent *event)
         QWidget::timerEvent(event);
         return;
     }
-    sendAnswer(Closed);
-    stopTimer();
-    close();
+    finish(Closed);
+}
+
+void AVMsgBox::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        detach();
 }
 
 void AVMsgBox::changeEvent(QEvent *event)

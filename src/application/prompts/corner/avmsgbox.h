@@ -42,6 +42,7 @@ public slots:
 protected:
     void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     enum Answer { Refused = 0, Accepted = 1, Closed = 2 };
@@ -49,6 +50,8 @@ private:
     AVMsgBox();
     void retranslateForm();
     void stopTimer();
+    void detach();
+    void finish(Answer answer);
     void sendAnswer(Answer answer);
     void startTimeout();
     QString conferenceText(const QString &name) const;

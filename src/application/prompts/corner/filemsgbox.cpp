@@ -12,6 +12,7 @@
 #include "tray/mainwindowaccess.h"
 #include "tray/systemtraymanager.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QTimer>
 
@@ -247,4 +248,13 @@ QPixmap FileMsgBox::getFileIcon(const QString &strFileName)
     if (icon.isNull())
         IMLOG_INFO << "no icon for the file " << strFileName;
     return icon;
+}
+
+// A closed window is deleted only later: from now on instance() makes a new
+// one, so what comes meanwhile is not shown on the dying window.
+void FileMsgBox::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && s_fileInstance == this)
+        s_fileInstance = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "pluginids.h"
 #include "pluginmanager.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimerEvent>
@@ -158,8 +159,12 @@ void LiveAppointTip::slot_accept()
     const QString avCore = QString::fromLatin1(PLUGIN_ID_AVCORE);
     if (!PluginManager::instance()->isLoaded(avCore))
         MainEventProcess::requestPluginLoad(avCore);
-    MainEventProcess::sendEvent5065(m_id, m_type);
+    // Closed first: the answer may bring the next appointment at once, which
+    // then gets a window of its own.
+    const QString id = m_id;
+    const int type = m_type;
     close();
+    MainEventProcess::sendEvent5065(id, type);
 }
 
 void LiveAppointTip::slot_close()
@@ -200,4 +205,13 @@ void LiveAppointTip::changeEvent(QEvent *event)
         return;
     ui->retranslateUi(this);
     retranslate();
+}
+
+// A closed window is deleted only later: from now on instance() makes a new
+// one, so what comes meanwhile is not shown on the dying window.
+void LiveAppointTip::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && s_appointInstance == this)
+        s_appointInstance = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "maineventprocess.h"
 #include "records/account/sysuidata.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -216,4 +217,13 @@ void GuidePage::mouseMoveEvent(QMouseEvent *event)
     if (event->buttons() & Qt::LeftButton)
         m_drag.move(this, event);
     QWidget::mouseMoveEvent(event);
+}
+
+// A closed window is deleted only later: from now on instance() makes a new
+// one, so what comes meanwhile is not shown on the dying window.
+void GuidePage::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && s_guideInstance == this)
+        s_guideInstance = nullptr;
 }

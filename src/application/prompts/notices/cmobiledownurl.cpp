@@ -6,6 +6,7 @@
 #include "mainsignalsender.h"
 #include "records/account/sysuidata.h"
 
+#include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -125,4 +126,13 @@ void CMobileDownUrl::mouseMoveEvent(QMouseEvent *event)
 {
     m_drag.move(this, event);
     QWidget::mouseMoveEvent(event);
+}
+
+// A closed window is deleted only later: from now on instance() makes a new
+// one, so what comes meanwhile is not shown on the dying window.
+void CMobileDownUrl::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && s_mobileInstance == this)
+        s_mobileInstance = nullptr;
 }

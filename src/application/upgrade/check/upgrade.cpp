@@ -23,6 +23,7 @@
 
 #include <QDateTime>
 #include <QHostInfo>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -56,7 +57,11 @@ upGrade::upGrade(QWidget *parent)
     connect(m_session, &CHttpSession::finished, this, &upGrade::slot_finishGetVersion);
 }
 
-upGrade::~upGrade() = default;
+// A dialog still running goes with its checker; its exec then returns.
+upGrade::~upGrade()
+{
+    delete m_dialog;
+}
 
 void upGrade::setDelayDrawForTests(std::function<qint64(qint64)> draw)
 {
@@ -165,7 +170,10 @@ void upGrade::runNewVersionDialog(bool forced)
     } else if (m_manual) {
         m_dialog->setNoRemindVisible(false);
     }
+    QPointer<upGrade> self(this);
     const int choice = m_dialog->execChoice();
+    if (!self)
+        return;
     delete m_dialog;
     m_dialog = nullptr;
     m_dialogShown = false;
@@ -179,10 +187,15 @@ void upGrade::runNewVersionDialog(bool forced)
 void upGrade::showResultBox(const QString &text, int icon, const QString &buttonText)
 {
     m_dialogShown = true;
-    auto *box = new BaseDialogEx(this, tr("update"), text, kPromptPage, kCloseAndOneButton, icon);
+    // The box is a child: it goes with this object if that is deleted meanwhile.
+    QPointer<upGrade> self(this);
+    QPointer<BaseDialogEx> box
+        = new BaseDialogEx(this, tr("update"), text, kPromptPage, kCloseAndOneButton, icon);
     box->setButtonText(kSingleButton, buttonText, QSize(70, 30));
     box->setDefaultButton(kSingleButton);
     box->execDialog();
+    if (!self)
+        return;
     delete box;
     m_dialogShown = false;
 }
@@ -204,8 +217,12 @@ void upGrade::showQueryFailed()
 void upGrade::showFailureBox(const QString &text)
 {
     m_errorBoxShown = true;
-    auto *box = new BaseDialogEx(this, tr("tip"), text, kPromptPage, kCloseOkCancel, 0);
+    QPointer<upGrade> self(this);
+    QPointer<BaseDialogEx> box
+        = new BaseDialogEx(this, tr("tip"), text, kPromptPage, kCloseOkCancel, 0);
     box->execDialog();
+    if (!self)
+        return;
     delete box;
     m_errorBoxShown = false;
 }
@@ -232,8 +249,9 @@ void upGrade::slot_download()
         downloadUrl = m_url;
     if (!UpdaterHandOver::start(downloadUrl, m_url, m_imName)) {
         // Nothing is closed or ended: the client goes on as it was.
-        auto *notice = new BaseDialogEx(this, tr("tip"), tr("upgradeStartFailed"), kPromptPage,
-                                        kCloseAndOneButton, kWarningIcon);
+        QPointer<BaseDialogEx> notice
+            = new BaseDialogEx(this, tr("tip"), tr("upgradeStartFailed"), kPromptPage,
+                               kCloseAndOneButton, kWarningIcon);
         notice->setButtonText(kSingleButton, tr("sure"), QSize(70, 30));
         notice->setDefaultButton(kSingleButton);
         notice->execDialog();

@@ -6,6 +6,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace {
@@ -164,8 +165,9 @@ void UpgradeDialog::setNoRemindVisible(bool visible)
 int UpgradeDialog::execChoice()
 {
     m_choice = Closed;
+    QPointer<UpgradeDialog> self(this);
     exec();
-    return m_choice;
+    return self ? m_choice : Closed;
 }
 
 void UpgradeDialog::choose(int choice)

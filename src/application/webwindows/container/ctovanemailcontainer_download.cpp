@@ -15,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -54,9 +55,10 @@ void CTovaneMailContainer::slot_AttachmentDownLoad(QString strResourceName, QStr
     }
     const QString directory = UserConfig::getDefaulOpenPathRecevieFilePath();
     const QString fileName = proposedFileName(strResourceName);
+    QPointer<CTovaneMailContainer> self(this);
     const QString chosen = QFileDialog::getSaveFileName(
         nullptr, QObject::tr("saveas"), directory + QLatin1Char('/') + fileName, fileFilter(fileName));
-    if (chosen.isEmpty())
+    if (!self || chosen.isEmpty())
         return;
     startDownload(strUrl, chosen);
 }
