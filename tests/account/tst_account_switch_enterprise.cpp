@@ -95,20 +95,6 @@ QString dialogText(const char *key)
     return ChangeMultiCompany::tr(key);
 }
 
-// A form body's fields, decoded.
-QMap<QString, QString> fields(const QByteArray &body)
-{
-    QMap<QString, QString> result;
-    for (const QByteArray &pair : body.split('&')) {
-        const int equals = pair.indexOf('=');
-        if (equals < 0)
-            continue;
-        result.insert(QUrl::fromPercentEncoding(pair.left(equals)),
-                      QUrl::fromPercentEncoding(pair.mid(equals + 1)));
-    }
-    return result;
-}
-
 } // namespace
 
 class TestSwitchEnterprise : public QObject
@@ -400,7 +386,7 @@ void TestSwitchEnterprise::passwordCheck()
 
     const QList<FakeRequest> requests = sent(getUrlCenterMobileVerifyPassword());
     QVERIFY(!requests.isEmpty());
-    const QMap<QString, QString> form = fields(requests.last().body);
+    const QMap<QString, QString> form = requests.last().form();
     QCOMPARE(form.value(QStringLiteral("user")), QStringLiteral("u-act"));
     QCOMPARE(decrypt(form.value(QStringLiteral("password"))), kTyped);
     if (noticeKey.isEmpty()) {
@@ -450,7 +436,7 @@ void TestSwitchEnterprise::smsSendResults()
     click(dialog, "btnCompanyPasswdNext");
     QCOMPARE(this->page(dialog), QStringLiteral("verifyPhoneNumPage"));
     QTRY_VERIFY_WITH_TIMEOUT(!sent(getUrlIdsSendMobileVerifyCode()).isEmpty(), 15000);
-    const QMap<QString, QString> form = fields(sent(getUrlIdsSendMobileVerifyCode()).last().body);
+    const QMap<QString, QString> form = sent(getUrlIdsSendMobileVerifyCode()).last().form();
     QCOMPARE(form.value(QStringLiteral("mobile")), kMobile);
     QCOMPARE(form.value(QStringLiteral("sceneId")), QStringLiteral("1"));
     QVERIFY(!form.contains(QStringLiteral("uuid")));
@@ -488,7 +474,7 @@ void TestSwitchEnterprise::captchaTokenAndCancel()
     emit captcha->signal_captchaPlatformToken(QStringLiteral("uuid {1}"), QStringLiteral("tok&en"), 0);
     QCOMPARE(page(dialog), QStringLiteral("verifyPhoneNumPage"));
     QTRY_COMPARE_WITH_TIMEOUT(sent(getUrlIdsSendMobileVerifyCode()).size(), 2, 15000);
-    const QMap<QString, QString> form = fields(sent(getUrlIdsSendMobileVerifyCode()).last().body);
+    const QMap<QString, QString> form = sent(getUrlIdsSendMobileVerifyCode()).last().form();
     QCOMPARE(form.value(QStringLiteral("verifyCodeTypeNew")), QStringLiteral("true"));
     QCOMPARE(form.value(QStringLiteral("uuid")), QStringLiteral("uuid {1}"));
     QCOMPARE(form.value(QStringLiteral("verifyCode")), QStringLiteral("tok&en"));
@@ -566,7 +552,7 @@ void TestSwitchEnterprise::newPassword()
     QTRY_COMPARE_WITH_TIMEOUT(page(dialog), QStringLiteral("companyPasswdPage"), 15000);
     const QList<FakeRequest> checks = sent(getUrlIdsCheckSmsVerifyCode());
     QCOMPARE(checks.size(), 1);
-    QCOMPARE(fields(checks.first().body).value(QStringLiteral("verifyCode")), QStringLiteral("abcDEF"));
+    QCOMPARE(checks.first().form().value(QStringLiteral("verifyCode")), QStringLiteral("abcDEF"));
     QVERIFY(!dialog->findChild<InputBox *>(QStringLiteral("companyPasswdWidget"))->isHidden());
     QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("label_5"))->isHidden());
 
@@ -574,7 +560,7 @@ void TestSwitchEnterprise::newPassword()
     click(dialog, "btnCompanyPasswdNext");
     auto *next = dialog->findChild<QPushButton *>(QStringLiteral("btnCompanyPasswdNext"));
     QTRY_VERIFY_WITH_TIMEOUT(!sent(getUrlIdsSetPassword()).isEmpty() && next->isEnabled(), 15000);
-    const QMap<QString, QString> form = fields(sent(getUrlIdsSetPassword()).last().body);
+    const QMap<QString, QString> form = sent(getUrlIdsSetPassword()).last().form();
     QCOMPARE(form.value(QStringLiteral("mobile")), kMobile);
     QCOMPARE(form.value(QStringLiteral("userId")), QStringLiteral("u-fresh"));
     QCOMPARE(form.value(QStringLiteral("companyCode")), QStringLiteral("fresh"));
@@ -754,7 +740,7 @@ void TestSwitchEnterprise::firstUseEnrols()
     QCOMPARE(relogins.first(), QVariantList({ QStringLiteral("kejt"), QStringLiteral("u-grp"), kTyped }));
     const QList<FakeRequest> uploads = sent(getUrlIdsFrpmUpdateRecognition());
     QCOMPARE(uploads.size(), 1);
-    const QMap<QString, QString> form = fields(uploads.first().body);
+    const QMap<QString, QString> form = uploads.first().form();
     QCOMPARE(form.value(QStringLiteral("userId")), QStringLiteral("u-grp"));
     QCOMPARE(form.value(QStringLiteral("type")), QStringLiteral("0"));
     QCOMPARE(decrypt(form.value(QStringLiteral("encryptPassword"))), kTyped);

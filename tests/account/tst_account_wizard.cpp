@@ -41,18 +41,6 @@ QString key(const char *text)
     return QObject::tr(text);
 }
 
-QMap<QString, QString> formOf(const QByteArray &body)
-{
-    QMap<QString, QString> result;
-    for (const QByteArray &pair : body.split('&')) {
-        const int equals = pair.indexOf('=');
-        if (equals >= 0)
-            result.insert(QUrl::fromPercentEncoding(pair.left(equals)),
-                          QUrl::fromPercentEncoding(pair.mid(equals + 1)));
-    }
-    return result;
-}
-
 } // namespace
 
 class TestWizard : public QObject
@@ -260,7 +248,7 @@ void TestWizard::modes()
     QCOMPARE(wizard->findChild<QPushButton *>(QStringLiteral("btnAddMember2"))->isEnabled(), mode != 1);
     if (mode == 0) {
         QTRY_COMPARE_WITH_TIMEOUT(sent(getUrlIdsSendMobileVerifyCode()).size(), 1, 15000);
-        const QMap<QString, QString> form = formOf(sent(getUrlIdsSendMobileVerifyCode()).first().body);
+        const QMap<QString, QString> form = sent(getUrlIdsSendMobileVerifyCode()).first().form();
         QCOMPARE(form.value(QStringLiteral("mobile")), kPhone);
         QCOMPARE(form.value(QStringLiteral("sceneId")), QStringLiteral("1"));
     } else {
@@ -320,7 +308,7 @@ void TestWizard::captchaToken()
     emit captcha->signal_captchaPlatformToken(QStringLiteral("u-1"), QStringLiteral("t+1"), 0);
     QCOMPARE(page(), QStringLiteral("verifyPhoneNumPage"));
     QTRY_COMPARE_WITH_TIMEOUT(sent(getUrlIdsSendMobileVerifyCode()).size(), 2, 15000);
-    const QMap<QString, QString> form = formOf(sent(getUrlIdsSendMobileVerifyCode()).last().body);
+    const QMap<QString, QString> form = sent(getUrlIdsSendMobileVerifyCode()).last().form();
     QCOMPARE(form.value(QStringLiteral("verifyCodeTypeNew")), QStringLiteral("true"));
     QCOMPARE(form.value(QStringLiteral("uuid")), QStringLiteral("u-1"));
     QCOMPARE(form.value(QStringLiteral("verifyCode")), QStringLiteral("t+1"));
@@ -389,7 +377,7 @@ void TestWizard::codeCheck()
     auto *next = m_wizard->findChild<QPushButton *>(QStringLiteral("btnVerifyPhoneNumNext"));
     QVERIFY(!next->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(next->isEnabled(), 15000);
-    QCOMPARE(formOf(sent(getUrlIdsCheckSmsVerifyCode()).last().body).value(QStringLiteral("verifyCode")),
+    QCOMPARE(sent(getUrlIdsCheckSmsVerifyCode()).last().form().value(QStringLiteral("verifyCode")),
              code);
     QCOMPARE(this->page(), page);
     QCOMPARE(notice(), noticeKey.isEmpty() ? QString() : key(noticeKey.toLatin1()));
@@ -460,7 +448,7 @@ void TestWizard::registration()
     typeInto("companyNameLineEdit", QStringLiteral("Acme & Sons"));
     click("btnFillCompanyNext");
     QTRY_VERIFY_WITH_TIMEOUT(!sent(getUrlIdsRegisterAccount()).isEmpty(), 15000);
-    const QMap<QString, QString> form = formOf(sent(getUrlIdsRegisterAccount()).last().body);
+    const QMap<QString, QString> form = sent(getUrlIdsRegisterAccount()).last().form();
     QCOMPARE(form.value(QStringLiteral("mobile")), kPhone);
     QCOMPARE(form.value(QStringLiteral("userName")), QStringLiteral("Wang Wu"));
     QCOMPARE(decrypt(form.value(QStringLiteral("encryptPassword"))), kPassword);
@@ -525,7 +513,7 @@ void TestWizard::addMember()
     }
     QVERIFY(!add->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 15000);
-    const QMap<QString, QString> form = formOf(sent(getUrlCenterCompanyAddEmployee()).last().body);
+    const QMap<QString, QString> form = sent(getUrlCenterCompanyAddEmployee()).last().form();
     QCOMPARE(form.value(QStringLiteral("mobile")), phone);
     QCOMPARE(form.value(QStringLiteral("employeeName")), name);
     if (result.endsWith(QLatin1String("Page"))) {
@@ -630,7 +618,9 @@ void TestWizard::lookUp()
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen(), 1, 15000);
     QVERIFY2(answerer.showed(message), qPrintable(answerer.texts().value(0).join('|')));
     QTRY_VERIFY(m_wizard->findChild<QPushButton *>(QStringLiteral("btnEnterCompanyCodeNext"))->isEnabled());
-    QCOMPARE(formOf(sent(getUrlCenterCompanyGetCompanyInfoByInviteCode()).last().body)
+    QCOMPARE(sent(getUrlCenterCompanyGetCompanyInfoByInviteCode())
+                 .last()
+                 .form()
                  .value(QStringLiteral("inviteCode")),
              code);
     QVERIFY(sent(getUrlCenterCompanyJoinCompany()).isEmpty());
@@ -684,7 +674,7 @@ void TestWizard::join()
     ModalAnswerer answerer;
     click("btnEnterCompanyCodeNext");
     QTRY_VERIFY_WITH_TIMEOUT(!sent(getUrlCenterCompanyJoinCompany()).isEmpty(), 15000);
-    const QMap<QString, QString> form = formOf(sent(getUrlCenterCompanyJoinCompany()).last().body);
+    const QMap<QString, QString> form = sent(getUrlCenterCompanyJoinCompany()).last().form();
     QCOMPARE(form.value(QStringLiteral("inviteCode")), QStringLiteral("ab-cd"));
     QCOMPARE(decrypt(form.value(QStringLiteral("encryptPassword"))), kPassword);
     if (result.endsWith(QLatin1String("Page"))) {

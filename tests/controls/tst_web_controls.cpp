@@ -22,7 +22,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QNetworkProxyFactory>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -207,10 +206,7 @@ void TestWebControls::initTestCase()
     CommonFun::setUserSettings(&m_settings);
 
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
-    m_service.exportProxyEnvironment();
-    m_service.trustCaCertificate();
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QVERIFY(WebProxyIni::routeThrough(&m_service));
 
     serveCaptchaPage(html(kCaptchaPage));
     for (const char *name : {"first", "second", "third"}) {

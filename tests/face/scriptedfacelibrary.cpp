@@ -1,6 +1,8 @@
 #include "scriptedfacelibrary.h"
 
+#include "engine/tovanefacedetect.h"
 #include "library/faceparam.h"
+#include "manager/cfacedetectthreadobject.h"
 
 ScriptedFaceLibrary::ScriptedFaceLibrary(std::shared_ptr<Script> script)
     : m_script(std::move(script))
@@ -101,4 +103,15 @@ int ScriptedFaceLibrary::FaceDetectRelease()
     record(QStringLiteral("FaceDetectRelease"));
     m_released = true;
     return 7;
+}
+
+std::shared_ptr<ScriptedFaceLibrary::Script>
+ScriptedFaceLibrary::installForEngines(int eyeOnCall, const cv::Mat &face)
+{
+    auto script = std::make_shared<Script>();
+    script->eyeOnCall = eyeOnCall;
+    script->face = face;
+    CFaceDetectThreadObject::setEngineFactory(
+        [script] { return new TovaneFaceDetect(std::make_unique<ScriptedFaceLibrary>(script)); });
+    return script;
 }

@@ -43,6 +43,10 @@ public:
 
     explicit ScriptedFaceLibrary(std::shared_ptr<Script> script);
 
+    // Every face engine made from now on runs on a library answering from one
+    // new script: the eye seen on that detect call, then `face`. The script.
+    static std::shared_ptr<Script> installForEngines(int eyeOnCall, const cv::Mat &face);
+
     int FaceDetectInit(const char *modelDir) override;
     int FaceActionLiveInit(const char *modelDir) override;
     int MultiFrameFaceInit(const FaceParam &param, const char *modelDir) override;

@@ -56,16 +56,6 @@ MULTIPLEVCARD routeCard(const QString &name, const QString &code, const QString 
     return record;
 }
 
-// A form body's field, percent-decoded.
-QString routeFormField(const QByteArray &body, const QString &name)
-{
-    for (const QByteArray &pair : body.split('&')) {
-        if (pair.startsWith(name.toUtf8() + '='))
-            return QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(name.size() + 1)));
-    }
-    return QString();
-}
-
 } // namespace
 
 class TestFaceRoute : public QObject
@@ -149,11 +139,7 @@ void TestFaceRoute::cameraNames()
 void TestFaceRoute::switchDialogFaceRoute()
 {
     QVERIFY(CameraBackend::select(QStringLiteral("synthetic:Integrated Camera=generated")));
-    auto script = std::make_shared<ScriptedFaceLibrary::Script>();
-    script->eyeOnCall = 2;
-    script->face = cv::Mat(48, 40, CV_8UC3, cv::Scalar(30, 90, 200));
-    CFaceDetectThreadObject::setEngineFactory(
-        [script] { return new TovaneFaceDetect(std::make_unique<ScriptedFaceLibrary>(script)); });
+    ScriptedFaceLibrary::installForEngines(2, cv::Mat(48, 40, CV_8UC3, cv::Scalar(30, 90, 200)));
     const QUrl compareUrl(getUrlFrpmRecognitionCompareingroup());
     m_environment.service().setResponder(
         compareUrl.host(), compareUrl.path(), [](const FakeRequest &) {
@@ -208,14 +194,13 @@ void TestFaceRoute::switchDialogFaceRoute()
              (QVariantList { QStringLiteral("kejt"), QStringLiteral("u-grp"), kPassword }));
     const FakeRequest check
         = m_environment.service().requests(verifyUrl.host(), verifyUrl.path()).value(0);
-    QCOMPARE(routeFormField(check.body, QStringLiteral("user")), QStringLiteral("u-grp"));
+    QCOMPARE(check.form().value(QStringLiteral("user")), QStringLiteral("u-grp"));
     QByteArray plain;
     QString error;
-    QVERIFY2(OpenSslKeys::decrypt(m_keys.privatePath,
-                                  QByteArray::fromBase64(
-                                      routeFormField(check.body, QStringLiteral("password"))
-                                          .toLatin1()),
-                                  &plain, &error),
+    QVERIFY2(OpenSslKeys::decrypt(
+                 m_keys.privatePath,
+                 QByteArray::fromBase64(check.form().value(QStringLiteral("password")).toLatin1()),
+                 &plain, &error),
              qPrintable(error));
     QCOMPARE(plain, kPassword.toUtf8());
 

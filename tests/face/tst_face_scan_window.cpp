@@ -62,16 +62,6 @@ QString enrolHost()
     return QUrl(getUrlIdsFrpmUpdateRecognition()).host();
 }
 
-// A form body's field, percent-decoded.
-QString formField(const QByteArray &body, const QString &name)
-{
-    for (const QByteArray &pair : body.split('&')) {
-        if (pair.startsWith(name.toUtf8() + '='))
-            return QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(name.size() + 1)));
-    }
-    return QString();
-}
-
 // The texts a notice showed, taken as it shows: an inactive notice hides at
 // its next paint.
 class NoticeWatch : public QObject
@@ -178,8 +168,8 @@ private:
     {
         QByteArray plain;
         QString error;
-        const QByteArray cipher = QByteArray::fromBase64(
-            formField(request.body, QStringLiteral("password")).toLatin1());
+        const QByteArray cipher
+            = QByteArray::fromBase64(request.form().value(QStringLiteral("password")).toLatin1());
         if (!OpenSslKeys::decrypt(privateKey, cipher, &plain, &error))
             return FakeReply::json(R"({"code":"9999"})");
         return FakeReply::json(plain == kPassword.toUtf8() ? R"({"code":"0"})"
@@ -234,11 +224,7 @@ void TestFaceScanWindow::initTestCase()
 
     QVERIFY(CameraBackend::select(kCamera));
     // The face library's answers are scripted: the eye at once, then a face.
-    auto script = std::make_shared<ScriptedFaceLibrary::Script>();
-    script->eyeOnCall = 1;
-    script->face = cv::Mat(96, 80, CV_8UC3, cv::Scalar(60, 120, 200));
-    CFaceDetectThreadObject::setEngineFactory(
-        [script] { return new TovaneFaceDetect(std::make_unique<ScriptedFaceLibrary>(script)); });
+    ScriptedFaceLibrary::installForEngines(1, cv::Mat(96, 80, CV_8UC3, cv::Scalar(60, 120, 200)));
     window();
 }
 
@@ -515,7 +501,7 @@ void TestFaceScanWindow::refusedPassword()
     QCOMPARE(currentPage(), part<QWidget>("faceLoginPage"));
     const FakeRequest request
         = m_environment.service().requests(centerHost(), verifyPath()).value(0);
-    QCOMPARE(formField(request.body, QStringLiteral("user")), kUser);
+    QCOMPARE(request.form().value(QStringLiteral("user")), kUser);
     QVERIFY(!request.body.contains(kPassword.toUtf8()));
 }
 
@@ -543,18 +529,18 @@ void TestFaceScanWindow::goodPasswordEnrols()
     const FakeRequest &enrolment = enrolments.first();
     // The remembered cookie, under the environment's remember-me name.
     QVERIFY(enrolment.header("Cookie").endsWith("=" + kCookie.toUtf8()));
-    QCOMPARE(formField(enrolment.body, QStringLiteral("userId")), kUser);
-    QCOMPARE(formField(enrolment.body, QStringLiteral("type")), QStringLiteral("0"));
+    QCOMPARE(enrolment.form().value(QStringLiteral("userId")), kUser);
+    QCOMPARE(enrolment.form().value(QStringLiteral("type")), QStringLiteral("0"));
     QImage picture;
     QVERIFY(picture.loadFromData(
-        QByteArray::fromBase64(formField(enrolment.body, QStringLiteral("regFileData")).toLatin1()),
+        QByteArray::fromBase64(enrolment.form().value(QStringLiteral("regFileData")).toLatin1()),
         "JPG"));
     QByteArray plain;
     QString error;
     QVERIFY(OpenSslKeys::decrypt(
         m_keys.privatePath,
         QByteArray::fromBase64(
-            formField(enrolment.body, QStringLiteral("encryptPassword")).toLatin1()),
+            enrolment.form().value(QStringLiteral("encryptPassword")).toLatin1()),
         &plain, &error));
     QCOMPARE(plain, kPassword.toUtf8());
     QVERIFY(part<QLineEdit>("accountLineEdit")->text().isEmpty());

@@ -59,6 +59,15 @@ public:
         m_environment.service().clearLog();
     }
 
+    // Production hosts from here on, with the monitor and the request log
+    // emptied.
+    void enterProduction()
+    {
+        m_environment.setEnvironmentType(0);
+        m_monitor.reset();
+        m_environment.service().clearLog();
+    }
+
     void cleanup()
     {
         m_environment.service().releaseGate();

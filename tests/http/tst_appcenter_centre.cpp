@@ -463,9 +463,7 @@ void TestAppCenterCentre::outcomes()
 
 void TestAppCenterCentre::inProduction()
 {
-    m_harness.environment().setEnvironmentType(0);
-    m_harness.monitor().reset();
-    m_harness.service().clearLog();
+    m_harness.enterProduction();
     for (const Operation operation : { Tree, Centre, Group, GroupTree, Search }) {
         const OperationInfo info = operationInfo(operation);
         QVERIFY(info.url.startsWith(QLatin1String("https://")));

@@ -326,9 +326,7 @@ void TestAppCenterChanges::outcomes()
 
 void TestAppCenterChanges::inProduction()
 {
-    m_harness.environment().setEnvironmentType(0);
-    m_harness.monitor().reset();
-    m_harness.service().clearLog();
+    m_harness.enterProduction();
     for (int operation = Add; operation <= Save; ++operation) {
         const OperationInfo info = operationInfo(Operation(operation));
         QVERIFY(info.url.startsWith(QLatin1String("https://")));

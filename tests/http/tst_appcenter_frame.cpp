@@ -4,6 +4,7 @@
 // kind of reply exactly one result signal, one sample, the business errors
 // the monitor gets, and nothing left behind.
 #include "appcenter/chttpapplicationoperationnew.h"
+#include "appcenterharness.h"
 #include "appcentersignals.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
@@ -120,8 +121,8 @@ class TestAppCenterFrame : public QObject
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
+    void init() { m_harness.init(); }
+    void cleanup() { m_harness.cleanup(); }
 
     void declaresTheFrame();
     void requests_data();
@@ -133,52 +134,13 @@ private slots:
     void inProduction();
 
 private:
-    int logCount(const QString &text) const;
-    void script(const QString &url, const FakeReply &reply)
-    {
-        m_environment.service().setReply(QUrl(url).host(), QUrl(url).path(), reply);
-    }
-    QList<FakeRequest> requestsTo(const QString &url)
-    {
-        return m_environment.service().requests(QUrl(url).host(), QUrl(url).path());
-    }
-
-    Environment m_environment;
-    MonitorWatch m_monitor { m_environment.service() };
-    QString m_logPath;
+    AppCenterHarness m_harness;
 };
 
 void TestAppCenterFrame::initTestCase()
 {
     QString error;
-    QVERIFY2(m_environment.start(&error), qPrintable(error));
-    m_logPath = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
-    startLog(m_environment.context(), m_logPath);
-}
-
-void TestAppCenterFrame::init()
-{
-    m_environment.setEnvironmentType(2);
-    m_environment.holder()->clear();
-    m_environment.holder()->setAuthId(QStringLiteral("auth-wb"));
-    m_environment.service().clearReplies();
-    m_monitor.reset();
-    m_environment.service().clearLog();
-}
-
-void TestAppCenterFrame::cleanup()
-{
-    m_environment.service().releaseGate();
-    WAIT_VERIFY(m_monitor.idle());
-}
-
-int TestAppCenterFrame::logCount(const QString &text) const
-{
-    CLogManger::instance()->flush();
-    QFile file(m_logPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return QString::fromUtf8(file.readAll()).count(text);
+    QVERIFY2(m_harness.start(&error), qPrintable(error));
 }
 
 void TestAppCenterFrame::declaresTheFrame()
@@ -278,7 +240,7 @@ void TestAppCenterFrame::requests()
     QFETCH(int, operation);
     QFETCH(QByteArray, body);
     const OperationInfo info = operationInfo(Operation(operation));
-    script(info.url, FakeReply::json(info.successBody));
+    m_harness.script(info.url, FakeReply::json(info.successBody));
 
     auto *client = new Client;
     AppCenterSignals::AllSignals spies(client);
@@ -288,7 +250,7 @@ void TestAppCenterFrame::requests()
     QCOMPARE(spies.args(info.signal), info.success);
     WAIT_VERIFY(watch.allGone());
 
-    const QList<FakeRequest> requests = requestsTo(info.url);
+    const QList<FakeRequest> requests = m_harness.requestsTo(info.url);
     QCOMPARE(requests.size(), 1);
     const FakeRequest &request = requests.at(0);
     QCOMPARE(request.method, QByteArray("POST"));
@@ -301,14 +263,15 @@ void TestAppCenterFrame::requests()
 
     // The sample names the endpoint and carries the body; the role id stays
     // in the log.
-    const QList<MonitorWatch::Sample> samples = m_monitor.samples();
+    const QList<MonitorWatch::Sample> samples = m_harness.monitor().samples();
     QCOMPARE(samples.size(), 1);
     QCOMPARE(samples.at(0).url, info.url);
     QCOMPARE(samples.at(0).status, QStringLiteral("200"));
     QCOMPARE(samples.at(0).requestBody, QString::fromLatin1(body));
     if (operation == Info) {
         QVERIFY(!request.body.contains("role-7"));
-        WAIT_COMPARE(logCount("Entry fun getApplicationInfo appcode=a b/c roleid = role-7"), 1);
+        WAIT_COMPARE(
+            m_harness.logCount("Entry fun getApplicationInfo appcode=a b/c roleid = role-7"), 1);
     }
 }
 
@@ -372,19 +335,20 @@ void TestAppCenterFrame::outcomes()
     QFETCH(QString, errorInfo);
     QFETCH(QString, errorCode);
     const OperationInfo info = operationInfo(Operation(operation));
-    FakeService &service = m_environment.service();
+    FakeService &service = m_harness.service();
     if (reply == QLatin1String("json"))
-        script(info.url, FakeReply::json(body));
+        m_harness.script(info.url, FakeReply::json(body));
     else if (reply == QLatin1String("status"))
-        script(info.url, FakeReply().setStatus(status).setBody(body));
+        m_harness.script(info.url, FakeReply().setStatus(status).setBody(body));
     else if (reply == QLatin1String("drop"))
-        script(info.url, FakeReply::drop());
+        m_harness.script(info.url, FakeReply::drop());
     else
-        script(info.url, FakeReply::json(body).setGated());
+        m_harness.script(info.url, FakeReply::json(body).setGated());
 
-    const int refreshes = logCount("CPassportLoginServer::ManualRefreshAuthID return direct.");
-    const int overdues = logCount("CPassportLoginServer::UserOverdue return direct.");
-    const int timeOuts = logCount("enter fun slot_ReplyTimeOut operateType = ");
+    const int refreshes
+        = m_harness.logCount("CPassportLoginServer::ManualRefreshAuthID return direct.");
+    const int overdues = m_harness.logCount("CPassportLoginServer::UserOverdue return direct.");
+    const int timeOuts = m_harness.logCount("enter fun slot_ReplyTimeOut operateType = ");
 
     auto *client = new Client;
     AppCenterSignals::AllSignals spies(client);
@@ -401,18 +365,19 @@ void TestAppCenterFrame::outcomes()
     QCOMPARE(spies.total(), 1);
 
     if (reply.contains(QLatin1String("time-out")) || reply == QLatin1String("stall")) {
-        WAIT_VERIFY(requestsTo(info.url).value(0).clientAborted);
+        WAIT_VERIFY(m_harness.requestsTo(info.url).value(0).clientAborted);
         // The answer released now reaches nobody.
         service.releaseGate();
         QTest::qWait(100);
-        QCOMPARE(requestsTo(info.url).size(), 1);
+        QCOMPARE(m_harness.requestsTo(info.url).size(), 1);
         QCOMPARE(liveReplies(), 0);
     }
     if (reply == QLatin1String("client time-out"))
-        WAIT_COMPARE(logCount("enter fun slot_ReplyTimeOut operateType = "), timeOuts + 1);
+        WAIT_COMPARE(m_harness.logCount("enter fun slot_ReplyTimeOut operateType = "),
+                     timeOuts + 1);
 
-    WAIT_VERIFY(m_monitor.idle());
-    const QList<QJsonObject> errors = m_monitor.businessErrors();
+    WAIT_VERIFY(m_harness.monitor().idle());
+    const QList<QJsonObject> errors = m_harness.monitor().businessErrors();
     QCOMPARE(errors.size(), businessError ? 1 : 0);
     if (businessError) {
         QCOMPARE(errors.at(0).value("errorCode").toString(),
@@ -423,14 +388,14 @@ void TestAppCenterFrame::outcomes()
         QCOMPARE(errors.at(0).value("errorInterface").toString(), info.url);
         QCOMPARE(errors.at(0).value("errorDetail").toString(), QString::fromUtf8(body));
     }
-    const QList<MonitorWatch::Sample> samples = m_monitor.samples();
+    const QList<MonitorWatch::Sample> samples = m_harness.monitor().samples();
     QCOMPARE(samples.size(), 1);
     QCOMPARE(samples.at(0).url, info.url);
     QCOMPARE(samples.at(0).status, status ? QString::number(status) : QString());
     QCOMPARE(samples.at(0).errorCode, errorCode);
     // A refusing code goes with the failed sample's record, beside the body
     // where the operation reports it so.
-    const QList<QMap<QString, QString>> failed = m_monitor.failedSamples();
+    const QList<QMap<QString, QString>> failed = m_harness.monitor().failedSamples();
     const bool failedSample = status >= 400 || !errorCode.isEmpty() || !resCode.isEmpty();
     QCOMPARE(failed.size(), failedSample ? 1 : 0);
     if (failedSample) {
@@ -439,9 +404,9 @@ void TestAppCenterFrame::outcomes()
             QCOMPARE(failed.at(0).value("ErrorString"), errorInfo);
     }
 
-    WAIT_COMPARE(logCount("CPassportLoginServer::ManualRefreshAuthID return direct."),
+    WAIT_COMPARE(m_harness.logCount("CPassportLoginServer::ManualRefreshAuthID return direct."),
                  refreshes + (status == 302 ? 1 : 0));
-    WAIT_COMPARE(logCount("CPassportLoginServer::UserOverdue return direct."),
+    WAIT_COMPARE(m_harness.logCount("CPassportLoginServer::UserOverdue return direct."),
                  overdues + (status == 480 ? 1 : 0));
 }
 
@@ -449,9 +414,9 @@ void TestAppCenterFrame::secondOperationIsRefused()
 {
     const OperationInfo tasks = operationInfo(Tasks);
     const OperationInfo event = operationInfo(Event);
-    script(tasks.url, FakeReply::json(tasks.successBody));
-    script(event.url, FakeReply::json(event.successBody));
-    const int refusals = logCount("getEventInfo refused");
+    m_harness.script(tasks.url, FakeReply::json(tasks.successBody));
+    m_harness.script(event.url, FakeReply::json(event.successBody));
+    const int refusals = m_harness.logCount("getEventInfo refused");
 
     auto *client = new Client;
     AppCenterSignals::AllSignals spies(client);
@@ -463,9 +428,9 @@ void TestAppCenterFrame::secondOperationIsRefused()
     WAIT_VERIFY(watch.allGone());
     QTest::qWait(100);
     QCOMPARE(spies.total(), 1);
-    QCOMPARE(requestsTo(tasks.url).size(), 1);
-    QCOMPARE(requestsTo(event.url).size(), 0);
-    WAIT_COMPARE(logCount("getEventInfo refused"), refusals + 1);
+    QCOMPARE(m_harness.requestsTo(tasks.url).size(), 1);
+    QCOMPARE(m_harness.requestsTo(event.url).size(), 0);
+    WAIT_COMPARE(m_harness.logCount("getEventInfo refused"), refusals + 1);
 }
 
 void TestAppCenterFrame::inProduction_data()
@@ -477,12 +442,10 @@ void TestAppCenterFrame::inProduction()
 {
     QFETCH(int, operation);
     QFETCH(QByteArray, body);
-    m_environment.setEnvironmentType(0);
-    m_monitor.reset();
-    m_environment.service().clearLog();
+    m_harness.enterProduction();
     const OperationInfo info = operationInfo(Operation(operation));
     QVERIFY(info.url.startsWith(QLatin1String("https://")));
-    script(info.url, FakeReply::json(info.successBody));
+    m_harness.script(info.url, FakeReply::json(info.successBody));
 
     auto *client = new Client;
     AppCenterSignals::AllSignals spies(client);
@@ -491,7 +454,7 @@ void TestAppCenterFrame::inProduction()
     WAIT_COMPARE(spies.total(), 1);
     QCOMPARE(spies.args(info.signal), info.success);
     WAIT_VERIFY(watch.allGone());
-    const QList<FakeRequest> requests = requestsTo(info.url);
+    const QList<FakeRequest> requests = m_harness.requestsTo(info.url);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).scheme, QStringLiteral("https"));
     QCOMPARE(requests.at(0).body, body);

@@ -402,9 +402,7 @@ void TestAppCenterLists::outcomes()
 void TestAppCenterLists::inProduction()
 {
     // One production request of each: https to the production host.
-    m_harness.environment().setEnvironmentType(0);
-    m_harness.monitor().reset();
-    m_harness.service().clearLog();
+    m_harness.enterProduction();
     for (const Operation operation : { Mine, Popular, Recommended, Intelligent }) {
         const OperationInfo info = operationInfo(operation);
         QVERIFY(info.url.startsWith(QLatin1String("https://")));

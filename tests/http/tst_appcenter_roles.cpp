@@ -420,9 +420,7 @@ void TestAppCenterRoles::outcomes()
 
 void TestAppCenterRoles::inProduction()
 {
-    m_harness.environment().setEnvironmentType(0);
-    m_harness.monitor().reset();
-    m_harness.service().clearLog();
+    m_harness.enterProduction();
     for (const Operation operation : { Roles, Agency, Approve, Report }) {
         const OperationInfo info = operationInfo(operation);
         m_harness.script(info.url, FakeReply::json(info.successBody));

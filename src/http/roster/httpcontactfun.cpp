@@ -5,6 +5,7 @@
 #include "core/chttpsession.h"
 #include "core/commonfun.h"
 #include "core/httpclientsupport.h"
+#include "core/serviceclientcall.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorloggeraccess.h"
@@ -20,11 +21,7 @@ const QByteArray kFormType = QByteArrayLiteral("application/x-www-form-urlencode
 const QByteArray kFormTypeUtf8
     = QByteArrayLiteral("application/x-www-form-urlencoded; charset=UTF-8");
 
-// "name=" and the value, percent-encoded as UTF-8.
-QString formField(const char *name, const QString &value)
-{
-    return QString::fromLatin1(name) + QLatin1Char('=') + HttpClientSupport::percentEncoded(value);
-}
+using Form = ServiceClientCall::Form;
 
 // The ids of a batch joined with "_", empty ones left out.
 QString joinedIds(const QStringList &ids)
@@ -56,7 +53,7 @@ HttpContactFun::~HttpContactFun() = default;
 void HttpContactFun::getGroupList(int version)
 {
     m_funType = GetGroupList;
-    send(getUrlCenterRosterGetRoster(), QStringLiteral("version=") + QString::number(version),
+    send(getUrlCenterRosterGetRoster(), Form().number("version", version).toString(),
          &HttpContactFun::slot_getGroupList, NoCharset | NoBodySample);
 }
 
@@ -67,7 +64,8 @@ void HttpContactFun::createGroup(const QString &groupName, bool bInnerGroup)
     m_funType = CreateGroup;
     send(bInnerGroup ? getUrlCenterRosterCreateRosterGroup()
                      : getUrlCenterFriendCreateFriendGroup(),
-         formField("groupName", groupName), &HttpContactFun::slot_createGroup, BusinessRecord);
+         Form().text("groupName", groupName).toString(), &HttpContactFun::slot_createGroup,
+         BusinessRecord);
 }
 
 void HttpContactFun::changeGroupName(const QString &groupId, const QString &newGroupName,
@@ -80,7 +78,7 @@ void HttpContactFun::changeGroupName(const QString &groupId, const QString &newG
     m_funType = ChangeGroupName;
     send(bInnerGroup ? getUrlCenterRosterRenameRosterGroup()
                      : getUrlCenterFriendRenameFriendGroup(),
-         formField("groupId", groupId) + QLatin1Char('&') + formField("newGroupName", newGroupName),
+         Form().text("groupId", groupId).text("newGroupName", newGroupName).toString(),
          &HttpContactFun::slot_changeGroupName, BusinessRecord);
 }
 
@@ -91,7 +89,8 @@ void HttpContactFun::deleteGroup(const QString &groupId, bool bInnerGroup)
     m_funType = DeleteGroup;
     send(bInnerGroup ? getUrlCenterRosterRemoveRosterGroup()
                      : getUrlCenterFriendRemoveFriendGroup(),
-         formField("groupId", groupId), &HttpContactFun::slot_deleteGroup, BusinessRecord);
+         Form().text("groupId", groupId).toString(), &HttpContactFun::slot_deleteGroup,
+         BusinessRecord);
 }
 
 void HttpContactFun::addFriend(const QString &userIdToAdd, const QString &nickNameToAdd,
@@ -103,9 +102,13 @@ void HttpContactFun::addFriend(const QString &userIdToAdd, const QString &nickNa
     m_groupName = groupName;
     m_funType = AddFriend;
     send(getUrlCenterRosterCreateRosterItem(),
-         formField("groupId", groupId) + QLatin1Char('&') + formField("groupName", groupName)
-             + QLatin1Char('&') + formField("userIdToAdd", userIdToAdd) + QLatin1Char('&')
-             + formField("nickNameToAdd", nickNameToAdd) + QLatin1String("&opResource=pc"),
+         Form()
+             .text("groupId", groupId)
+             .text("groupName", groupName)
+             .text("userIdToAdd", userIdToAdd)
+             .text("nickNameToAdd", nickNameToAdd)
+             .text("opResource", QStringLiteral("pc"))
+             .toString(),
          &HttpContactFun::slot_addFriend, NoOption);
 }
 
@@ -114,7 +117,7 @@ void HttpContactFun::deleteFriend(const QString &userIdToDel)
     m_userId = userIdToDel;
     m_targetUserId = userIdToDel;
     m_funType = DeleteFriend;
-    send(getUrlCenterRosterRemoveRosterItem(), formField("userIdToDel", userIdToDel),
+    send(getUrlCenterRosterRemoveRosterItem(), Form().text("userIdToDel", userIdToDel).toString(),
          &HttpContactFun::slot_deleteFriend, NoOption);
 }
 
@@ -127,9 +130,11 @@ void HttpContactFun::moveFriend(const QString &userIdsToMove, const QString &old
     m_isInnerGroup = bInnerGroup;
     m_funType = MoveFriend;
     send(bInnerGroup ? getUrlCenterRosterMoveRosterItem() : getUrlCenterFriendMoveFriendItem(),
-         formField("userIdsToMove", userIdsToMove) + QLatin1Char('&')
-             + formField("oldGroupId", oldGroupId) + QLatin1Char('&')
-             + formField("newGroupId", newGroupId),
+         Form()
+             .text("userIdsToMove", userIdsToMove)
+             .text("oldGroupId", oldGroupId)
+             .text("newGroupId", newGroupId)
+             .toString(),
          &HttpContactFun::slot_moveFriend, BusinessRecord);
 }
 
@@ -141,8 +146,7 @@ void HttpContactFun::changeRemarkName(const QString &frdjid, const QString &newN
     m_targetUserId = userIdToEdit;
     m_funType = ChangeRemarkName;
     send(getUrlCenterRosterUpdateRosterItem(),
-         formField("userIdToEdit", userIdToEdit) + QLatin1Char('&')
-             + formField("newNickName", newNickName),
+         Form().text("userIdToEdit", userIdToEdit).text("newNickName", newNickName).toString(),
          &HttpContactFun::slot_changeRemark, NoOption);
 }
 
@@ -160,16 +164,19 @@ void HttpContactFun::batchAddFriend(const QStringList &userIdToAdd, const QStrin
     m_groupName = groupName;
     m_funType = BatchAddFriend;
     send(getUrlCenterRosterBatchCreateRosterItem(),
-         formField("groupId", groupId) + QLatin1Char('&') + formField("groupName", groupName)
-             + QLatin1Char('&') + formField("userIdToAdd", joinedIds(userIdToAdd))
-             + QLatin1String("&opResource=pc"),
+         Form()
+             .text("groupId", groupId)
+             .text("groupName", groupName)
+             .text("userIdToAdd", joinedIds(userIdToAdd))
+             .text("opResource", QStringLiteral("pc"))
+             .toString(),
          &HttpContactFun::slot_batchAddFriend, NoOption);
 }
 
 void HttpContactFun::searchOutsideFriend(const QString &searchText)
 {
     m_funType = SearchOutsideFriend;
-    send(getUrlCenterFriendSearchUser(), formField("searchText", searchText),
+    send(getUrlCenterFriendSearchUser(), Form().text("searchText", searchText).toString(),
          &HttpContactFun::slot_searchOutsideFriend, NoOption);
 }
 
@@ -178,14 +185,14 @@ void HttpContactFun::addOutsideFriend(const QString &friendUserId, const QString
 {
     m_friendUserId = friendUserId;
     m_funType = AddOutsideFriend;
-    QString body
-        = formField("friendUserId", friendUserId) + QLatin1Char('&') + formField("reason", reason);
+    Form body;
+    body.text("friendUserId", friendUserId).text("reason", reason);
     if (!groupId.isEmpty())
-        body += QLatin1Char('&') + formField("groupId", groupId);
+        body.text("groupId", groupId);
     if (!nickName.isEmpty())
-        body += QLatin1Char('&') + formField("nickName", nickName);
-    send(getUrlCenterFriendAddFriendRequest(), body, &HttpContactFun::slot_addOutsideFriend,
-         BusinessRecord);
+        body.text("nickName", nickName);
+    send(getUrlCenterFriendAddFriendRequest(), body.toString(),
+         &HttpContactFun::slot_addOutsideFriend, BusinessRecord);
 }
 
 void HttpContactFun::deleteOutsideFriend(const QString &friendUserId, const QString &opResource)
@@ -193,15 +200,14 @@ void HttpContactFun::deleteOutsideFriend(const QString &friendUserId, const QStr
     m_friendUserId = friendUserId;
     m_funType = DeleteOutsideFriend;
     send(getUrlCenterFriendRemoveFriend(),
-         formField("friendUserId", friendUserId) + QLatin1Char('&')
-             + formField("opResource", opResource),
+         Form().text("friendUserId", friendUserId).text("opResource", opResource).toString(),
          &HttpContactFun::slot_deleteOutsideFriend, BusinessRecord);
 }
 
 void HttpContactFun::getOutsideFriendList(int version)
 {
     m_funType = GetOutsideFriendList;
-    send(getUrlCenterFriendGetFriendList(), QStringLiteral("version=") + QString::number(version),
+    send(getUrlCenterFriendGetFriendList(), Form().number("version", version).toString(),
          &HttpContactFun::slot_getOutsideFriendList, BusinessRecord);
 }
 
@@ -212,27 +218,29 @@ void HttpContactFun::confirmOutsideFriend(const QString &inviteRequestId, int st
     m_inviteRequestId = inviteRequestId;
     m_confirmStatus = status;
     m_funType = ConfirmOutsideFriend;
-    QString body = formField("inviteRequestId", inviteRequestId) + QLatin1String("&status=")
-        + QString::number(status) + QLatin1Char('&') + formField("opResource", opResource);
+    Form body;
+    body.text("inviteRequestId", inviteRequestId)
+        .number("status", status)
+        .text("opResource", opResource);
     if (!groupId.isEmpty())
-        body += QLatin1Char('&') + formField("groupId", groupId);
+        body.text("groupId", groupId);
     if (!nickName.isEmpty())
-        body += QLatin1Char('&') + formField("nickName", nickName);
-    send(getUrlCenterFriendConfirmAddFriend(), body, &HttpContactFun::slot_confirmOutsideFriend,
-         BusinessRecord);
+        body.text("nickName", nickName);
+    send(getUrlCenterFriendConfirmAddFriend(), body.toString(),
+         &HttpContactFun::slot_confirmOutsideFriend, BusinessRecord);
 }
 
 void HttpContactFun::getRequestStatus(const QStringList &requestIdList)
 {
     send(getUrlCenterFriendGetRequestStatus(),
-         formField("requestIdList", requestIdList.join(QLatin1Char(','))),
+         Form().text("requestIdList", requestIdList.join(QLatin1Char(','))).toString(),
          &HttpContactFun::slot_getRequestStatus, NoOption);
 }
 
 void HttpContactFun::getUserLabel(const QString &userId)
 {
     m_targetUserId = userId;
-    send(getUrlCenterLabelGetUserLabel(), formField("userId", userId),
+    send(getUrlCenterLabelGetUserLabel(), Form().text("userId", userId).toString(),
          &HttpContactFun::slot_getUserLabel, NoTimer);
 }
 

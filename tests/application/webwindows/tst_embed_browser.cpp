@@ -10,7 +10,6 @@
 #include "webtestmain.h"
 
 #include <QMenu>
-#include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -98,10 +97,7 @@ void TestEmbedBrowser::initTestCase()
 {
     m_context = installContext();
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
-    m_service.exportProxyEnvironment();
-    m_service.trustCaCertificate();
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QVERIFY(WebProxyIni::routeThrough(&m_service));
     m_service.setReply(kHost, QStringLiteral("/first.html"), html(page(QStringLiteral("First page"))));
     m_service.setReply(kHost, QStringLiteral("/untitled.html"), html(page(QString())));
     m_service.setReply(kHost, QStringLiteral("/popup.html"), html(page(QStringLiteral("Popup"))));

@@ -1,7 +1,6 @@
 #include "cmenuex.h"
 #include "controlstestkit.h"
 #include "core/commonfun.h"
-#include "core/shelllauncher.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
 #include "mail/kemailembedbrowser.h"
@@ -19,7 +18,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMovie>
-#include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,20 +30,6 @@ using namespace ControlsTestKit;
 using namespace MailPageFixture;
 
 namespace {
-
-// Records what would have gone to the desktop.
-class RecordingLauncher : public ShellLauncher
-{
-public:
-    QList<QUrl> urls;
-    bool openPath(const QString &) override { return true; }
-    bool showInFolder(const QString &) override { return true; }
-    bool openUrl(const QUrl &url) override
-    {
-        urls << url;
-        return true;
-    }
-};
 
 QString currentPage(QWidget *chrome)
 {
@@ -83,8 +67,10 @@ class ChromeSignals
 public:
     explicit ChromeSignals(KeMailInnerBrowner *chrome)
     {
+        // Its own and those of the chrome it shares with the browser panel.
         const QMetaObject *meta = chrome->metaObject();
-        for (int index = meta->methodOffset(); index < meta->methodCount(); ++index) {
+        for (int index = QWidget::staticMetaObject.methodCount(); index < meta->methodCount();
+             ++index) {
             const QMetaMethod method = meta->method(index);
             if (method.methodType() == QMetaMethod::Signal)
                 m_spies.emplace(QString::fromLatin1(method.methodSignature()),
@@ -177,10 +163,7 @@ void TestMailChrome::initTestCase()
     m_settings.strMsgFilePath = m_dataDir.path();
     CommonFun::setUserSettings(&m_settings);
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
-    m_service.exportProxyEnvironment();
-    m_service.trustCaCertificate();
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QVERIFY(WebProxyIni::routeThrough(&m_service));
     m_inbox = serve(&m_service, QStringLiteral("inbox"), QStringLiteral("Inbox"));
     // The engine's first start is slow on a busy machine; no case's guard pays for it.
     QVERIFY(loadedChrome(m_inbox));

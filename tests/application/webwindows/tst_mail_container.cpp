@@ -4,7 +4,6 @@
 #include "childprocess.h"
 #include "container/ctovanemailcontainer.h"
 #include "controlstestkit.h"
-#include "core/shelllauncher.h"
 #include "fakeservice.h"
 #include "mail/kemailinnerbrowner.h"
 #include "mailpagefixture.h"
@@ -15,7 +14,6 @@
 #include "webtestmain.h"
 
 #include <QLabel>
-#include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -26,19 +24,6 @@ using namespace ControlsTestKit;
 using namespace MailPageFixture;
 
 namespace {
-
-class RecordingLauncher : public ShellLauncher
-{
-public:
-    QList<QUrl> urls;
-    bool openPath(const QString &) override { return true; }
-    bool showInFolder(const QString &) override { return true; }
-    bool openUrl(const QUrl &url) override
-    {
-        urls << url;
-        return true;
-    }
-};
 
 QRect workArea()
 {
@@ -139,10 +124,7 @@ void TestMailContainer::initTestCase()
 {
     m_context = installContext();
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
-    m_service.exportProxyEnvironment();
-    m_service.trustCaCertificate();
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QVERIFY(WebProxyIni::routeThrough(&m_service));
     m_inbox = serve(&m_service, QStringLiteral("inbox"), QStringLiteral("Inbox"));
     m_calendar = serve(&m_service, QStringLiteral("scalendar"), QStringLiteral("Calendar"));
 }

@@ -26,7 +26,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QPointer>
 
@@ -118,10 +117,7 @@ void TestMailPageRequests::initTestCase()
     m_account.userId = QStringLiteral("me");
     m_context->setLoginUserInfo(&m_account);
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
-    m_service.exportProxyEnvironment();
-    m_service.trustCaCertificate();
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QVERIFY(WebProxyIni::routeThrough(&m_service));
     m_page = serve(&m_service, QStringLiteral("requests"), QStringLiteral("Requests"));
     m_pluginsDir = StandinBed::makePluginsDir(
         QStringLiteral("requests"), StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll") << QStringLiteral("AvCore.dll"));

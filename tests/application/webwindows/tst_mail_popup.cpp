@@ -14,7 +14,6 @@
 
 #include <QJsonArray>
 #include <QMenu>
-#include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QScreen>
 
@@ -56,10 +55,7 @@ void TestMailPopup::initTestCase()
 {
     m_context = installContext();
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-    QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
-    m_service.exportProxyEnvironment();
-    m_service.trustCaCertificate();
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QVERIFY(WebProxyIni::routeThrough(&m_service));
     m_inbox = serve(&m_service, QStringLiteral("documents"), QStringLiteral("Documents"));
     m_pluginsDir = StandinBed::makePluginsDir(QStringLiteral("popup"),
                                               StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll"));

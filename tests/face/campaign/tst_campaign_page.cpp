@@ -207,11 +207,7 @@ void TestCampaignPage::initTestCase()
 
     QVERIFY(CameraBackend::select(kCamera));
     // The face library's answers are scripted: the eye at once, then a face.
-    auto script = std::make_shared<ScriptedFaceLibrary::Script>();
-    script->eyeOnCall = 1;
-    script->face = cv::Mat(96, 80, CV_8UC3, cv::Scalar(60, 120, 200));
-    CFaceDetectThreadObject::setEngineFactory(
-        [script] { return new TovaneFaceDetect(std::make_unique<ScriptedFaceLibrary>(script)); });
+    ScriptedFaceLibrary::installForEngines(1, cv::Mat(96, 80, CV_8UC3, cv::Scalar(60, 120, 200)));
     const QUrl compare(getUrlFrpmRecognitionCompareingroup());
     m_environment.service().setResponder(compare.host(), compare.path(), [](const FakeRequest &) {
         return FakeReply::json(R"({"status":0,"msg":"match","requestId":"r-77",)"

@@ -1,5 +1,7 @@
 #include "fakerequest.h"
 
+#include <QUrl>
+
 namespace {
 
 const QPair<QByteArray, QByteArray> *findHeader(const FakeRequest::Fields &fields,
@@ -51,4 +53,16 @@ bool FakeRequest::hasCookie(const QByteArray &name) const
             return true;
     }
     return false;
+}
+
+QMap<QString, QString> FakeRequest::form() const
+{
+    QMap<QString, QString> fields;
+    for (const QByteArray &part : body.split('&')) {
+        const int equals = part.indexOf('=');
+        if (equals >= 0)
+            fields.insert(QUrl::fromPercentEncoding(part.left(equals)),
+                          QUrl::fromPercentEncoding(part.mid(equals + 1)));
+    }
+    return fields;
 }

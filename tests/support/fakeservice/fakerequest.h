@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QPair>
 #include <QString>
@@ -37,6 +38,9 @@ struct FakeRequest
     // First cookie of that name (case-sensitive, as cookies are); null when absent.
     QByteArray cookie(const QByteArray &name) const;
     bool hasCookie(const QByteArray &name) const;
+    // The body as a form: every "name=value" part with both percent-decoded
+    // as UTF-8; a later part of a name wins.
+    QMap<QString, QString> form() const;
     // Settled: answered, dropped or abandoned by the client.
     bool isFinished() const { return status != 0 || dropped || clientAborted; }
 };

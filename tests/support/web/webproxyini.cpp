@@ -1,10 +1,12 @@
 #include "webproxyini.h"
 
 #include "core/commonfun.h"
+#include "fakeservice.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkProxyFactory>
 #include <QSettings>
 
 QString WebProxyIni::path()
@@ -36,4 +38,14 @@ bool WebProxyIni::writeHttpProxy(const QString &address, quint16 port)
 bool WebProxyIni::remove()
 {
     return !QFile::exists(path()) || QFile::remove(path());
+}
+
+bool WebProxyIni::routeThrough(FakeService *service)
+{
+    if (!writeHttpProxy(QStringLiteral("127.0.0.1"), service->port()))
+        return false;
+    service->exportProxyEnvironment();
+    service->trustCaCertificate();
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    return true;
 }

@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QString>
 
+class FakeService;
+
 // The environment's "newIMInfo.ini" (CommonFun::getNewIMInfoIniPath) with the
 // proxy keys the embedded browser reads at its start.
 class WebProxyIni
@@ -14,5 +16,9 @@ public:
     static bool write(const QMap<QString, QString> &keys);
     // Type 1: the plain proxy at address and port.
     static bool writeHttpProxy(const QString &address, quint16 port);
+    // Every way out through the started service: this file's plain proxy for
+    // the embedded browser, the proxy environment for Qt's network layer (taken
+    // up through the system configuration), and the service's test CA trusted.
+    static bool routeThrough(FakeService *service);
     static bool remove();
 };
