@@ -13,6 +13,7 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/db.h"
+#include "core/timeoutscale.h"
 #include "dbtestkit.h"
 #include "face/httpfacedetect.h"
 #include "facemanagerdouble.h"
@@ -26,10 +27,12 @@
 #include "rsasupport/opensslkeys.h"
 #include "smsverification.h"
 #include "testpaths.h"
+#include "timerwait.h"
 #include "webtestmain.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -47,6 +50,8 @@ Q_DECLARE_METATYPE(FakeReply)
 namespace {
 
 const QString kMobile = QStringLiteral("13912345678");
+// The dialog's limit on a face capture.
+constexpr int kFaceTimeoutMs = 15000;
 const QString kTyped = QStringLiteral("Typed&Pw 9");
 
 MULTIPLEVCARD card(const QString &name, const QString &code, const QString &employee,
@@ -152,6 +157,7 @@ private:
     std::unique_ptr<FaceManagerDouble> m_face;
     QStringList m_cameras;
     QTranslator m_translator;
+    QElapsedTimer m_captureStarted;
     QPointer<ChangeMultiCompany> m_dialog;
 };
 
@@ -588,6 +594,9 @@ ChangeMultiCompany *TestSwitchEnterprise::openFaceCapture()
     ChangeMultiCompany *dialog = open();
     choose(dialog, 3);
     click(dialog, "btnFaceDetect");
+    // The capture's timer started within the click: it is due no later than
+    // its interval from now.
+    m_captureStarted.start();
     return dialog;
 }
 
@@ -711,7 +720,7 @@ void TestSwitchEnterprise::compareResults()
     QTRY_COMPARE(page(dialog), QStringLiteral("facePasswdPage"));
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblFaceTip"))->text(), dialogText(tipKey.toLatin1()));
     // The compare ended the capture: its time-out no longer comes.
-    QTest::qWait(1500);
+    TestSupport::runPastTimer(m_captureStarted, TimeoutScale::scaled(kFaceTimeoutMs));
     QCOMPARE(page(dialog), QStringLiteral("facePasswdPage"));
     QCOMPARE(m_face->requests, QStringList { QStringLiteral("begin:u-grp") });
 }
@@ -783,7 +792,7 @@ void TestSwitchEnterprise::leavingStopsTheCapture()
     // Results arriving afterwards change nothing, nor does the time-out.
     emit m_face->sign_TovaneFaceDetect_compareingroupFinish(true, 0, QString(), QString(), 1, 0.5f);
     emit m_face->signal_initCameraResult(false);
-    QTest::qWait(1500);
+    TestSupport::runPastTimer(m_captureStarted, TimeoutScale::scaled(kFaceTimeoutMs));
     if (m_dialog)
         QCOMPARE(page(m_dialog), shown);
     QCOMPARE(m_face->requests.size(), 2);

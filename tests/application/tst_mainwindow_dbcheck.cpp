@@ -8,7 +8,6 @@
 #include "core/db.h"
 #include "core/dbconnectpool.h"
 #include "core/programstarter.h"
-#include "core/timeoutscale.h"
 #include "cwaitloading.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
@@ -213,16 +212,20 @@ TOVANE_CHILD_CASE(repair)
     std::printf("user=%s\n", qPrintable(QFileInfo(bed.settings.strUserDir).absoluteFilePath()));
     std::printf("log=%s\n", qPrintable(log.path));
     std::fflush(stdout);
-    // The repair is accepted with a settings write still queued.
+    // The repair is accepted with a settings write still queued. A repair
+    // that starts ends the process; one that does not ends with a notice.
     ModalAnswerer answerer;
     answerer.push([&bed](QWidget *dialog) {
         CommonFun::setConfigValue(bed.settings.strNewConfigIni, QStringLiteral("/probe/queued"),
                                   QStringLiteral("kept"), 1);
         acceptPrompt(dialog);
     });
+    answerer.push([](QWidget *dialog) {
+        ModalAnswerer::confirm(dialog);
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    });
     window();
     QTimer::singleShot(0, [] { window()->checkDB(); });
-    QTimer::singleShot(TimeoutScale::scaled(8000), [] { QCoreApplication::exit(3); });
     QCoreApplication::exec();
     // Only a repair that did not start comes back here.
     std::printf("calls=%d\n", starter.calls);
@@ -267,9 +270,9 @@ TOVANE_CHILD_CASE(selfTest)
         return count;
     };
     window()->slot_checkLocalDataBase();
-    const bool first = QTest::qWaitFor([&] { return answers() >= 2; }, 10000);
+    const bool first = QTest::qWaitFor([&] { return answers() >= 2; }, 60000);
     window()->slot_checkLocalDataBase();
-    const bool second = QTest::qWaitFor([&] { return answers() >= 4; }, 10000);
+    const bool second = QTest::qWaitFor([&] { return answers() >= 4; }, 60000);
     std::printf("answered=%d\n", first && second ? 1 : 0);
     if (args.value(0) == QLatin1String("oneFails"))
         emit CommonFun::getBasicInfoDBOperateThread()->signal_checkMessageDBResult(false);

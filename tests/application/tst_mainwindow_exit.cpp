@@ -47,7 +47,9 @@ const QList<int> kExitCodes { 4299, 4867, 4576, 4597, 4327 };
 } // namespace
 
 // args: mainwindowWarn, closeMainWindow, window ("normal", "collapsed",
-// "maximised"), service ("answer", "silent").
+// "maximised"), service ("answer", "silent"), and for a close that keeps the
+// program running the outcome that ends the case ("prompt", "hidden",
+// "minimised").
 TOVANE_CHILD_CASE(close)
 {
     QApplication::setQuitOnLastWindowClosed(false); // as the program runs
@@ -108,12 +110,25 @@ TOVANE_CHILD_CASE(close)
         }
     });
     watch.start(20);
+    // A close that keeps the program ends the case once its outcome shows and
+    // the exit's own time-out (the report's) has passed again without a quit.
+    const QString kept = args.value(4);
+    QTimer outcome;
+    QObject::connect(&outcome, &QTimer::timeout, [&] {
+        if ((kept == QLatin1String("prompt") && prompted)
+            || (kept == QLatin1String("hidden") && !shown->isVisible())
+            || (kept == QLatin1String("minimised") && shown->isMinimized())) {
+            outcome.stop();
+            QTimer::singleShot(TimeoutScale::scaled(2000) * 21 / 20 + 1, Qt::PreciseTimer,
+                               [] { QCoreApplication::exit(3); });
+        }
+    });
+    outcome.start(20);
     QElapsedTimer clock;
     QTimer::singleShot(0, [&] {
         clock.start();
         postFromStandin(4656);
     });
-    QTimer::singleShot(TimeoutScale::scaled(6000), [] { QCoreApplication::exit(3); });
     const int code = QCoreApplication::exec();
     quit = quit && code == 0;
 
@@ -187,8 +202,8 @@ void TestMainWindowExit::closeDecision()
     QFETCH(QString, warn);
     QFETCH(QString, choice);
     QFETCH(QString, outcome);
-    const TestSupport::ChildResult result
-        = TestSupport::runChild(QStringLiteral("close"), { warn, choice, "normal", "answer" });
+    const TestSupport::ChildResult result = TestSupport::runChild(
+        QStringLiteral("close"), { warn, choice, "normal", "answer", outcome });
     QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value("prompted") == "1", outcome == QLatin1String("prompt"));

@@ -9,7 +9,6 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/db.h"
-#include "core/timeoutscale.h"
 #include "mainsignalsender.h"
 #include "basicinfo/contacts/dblocalfriend.h"
 #include "fakeservice.h"
@@ -101,8 +100,9 @@ TOVANE_CHILD_CASE(leftCompany)
     if (!bed.start(QStringLiteral("left")))
         return 2;
     window();
+    // The quit ends the loop; a copy that kept running would be ended by the
+    // parent's limit on the child.
     QTimer::singleShot(0, [] { deliverProfile(QStringLiteral("Gone"), {}, {}, "acc", false); });
-    QTimer::singleShot(TimeoutScale::scaled(4000), [] { QCoreApplication::exit(3); });
     const int code = QCoreApplication::exec();
     std::printf("quit=%d\n", code == 0 ? 1 : 0);
     std::printf("name=%s\n", qPrintable(nameLabel()->text()));

@@ -7,7 +7,6 @@
 #include "core/commonfun.h"
 #include "core/passwordhandoff.h"
 #include "core/programstarter.h"
-#include "core/timeoutscale.h"
 #include "enterpriseregister.h"
 #include "mainsignalsender.h"
 #include "mainwindowtestkit.h"
@@ -122,14 +121,21 @@ void handOverLoginRecord(bool mobileLogin)
     postFromStandin(4174, payload(qint64(quintptr(record))));
 }
 
-// Runs `road` once the loop runs, then the loop until the exit quits it (or
-// a second passes: a copy that keeps running).
-int runRoad(const std::function<void()> &road)
+// Runs `road` once the loop runs, then the loop until the exit quits it, or,
+// for a copy that keeps running, until `keptRunning` holds.
+int runRoad(const std::function<void()> &road, const std::function<bool()> &keptRunning)
 {
     bool quit = false;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
     QTimer::singleShot(0, road);
-    QTimer::singleShot(TimeoutScale::scaled(4000), [] { QCoreApplication::exit(3); });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (keptRunning()) {
+            poll.stop();
+            QTimer::singleShot(0, [] { QCoreApplication::exit(3); });
+        }
+    });
+    poll.start(20);
     const int code = QCoreApplication::exec();
     std::printf("quit=%d\n", quit && code == 0 ? 1 : 0);
     return code;
@@ -204,6 +210,9 @@ TOVANE_CHILD_CASE(road)
                 form->slot_closeEnterpriseRegisterWidget();
             }
         }
+    }, [&] {
+        // A start that failed leaves this copy with its notice answered.
+        return road == QLatin1String("failedStart") && answerer.answered > 0;
     });
 
     std::printf("calls=%d\n", int(starter.calls.size()));

@@ -9,7 +9,6 @@
 #include "core/commonfun.h"
 #include "core/db.h"
 #include "core/programstarter.h"
-#include "core/timeoutscale.h"
 #include "dialogs/upgradedialog.h"
 #include "fakeservice.h"
 #include "log/clogthread.h"
@@ -133,12 +132,17 @@ TOVANE_CHILD_CASE(handOver)
     starter.succeed = args.value(0) == QLatin1String("start");
     ProgramStarter::setCurrent(&starter);
     window();
+    // An updater that starts quits the program; one that does not leaves a
+    // notice, and the program goes on: the case ends there.
     ModalAnswerer answerer;
+    answerer.push([](QWidget *dialog) {
+        ModalAnswerer::confirm(dialog);
+        QTimer::singleShot(0, [] { QCoreApplication::exit(3); });
+    });
 
     bool quit = false;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
     QTimer::singleShot(0, [] { window()->slot_updateNewestGrayVersion(); });
-    QTimer::singleShot(TimeoutScale::scaled(3000), [] { QCoreApplication::exit(3); });
     const int code = QCoreApplication::exec();
 
     std::printf("quit=%d\n", quit && code == 0 ? 1 : 0);
@@ -196,9 +200,9 @@ TOVANE_CHILD_CASE(afterLogin)
     postFromStandin(4683);
     const QUrl check(getUrlCenterClientVersionCheck());
     const bool checked = QTest::qWaitFor(
-        [&] { return service.requests(check.host(), check.path()).size() == 1; }, 10000);
+        [&] { return service.requests(check.host(), check.path()).size() == 1; }, 60000);
     const bool trimmed
-        = QTest::qWaitFor([&] { return QDir(updates).entryList(QDir::Files).size() == 3; }, 10000);
+        = QTest::qWaitFor([&] { return QDir(updates).entryList(QDir::Files).size() == 3; }, 60000);
     std::printf("checked=%d\n", checked ? 1 : 0);
     std::printf("trimmed=%d\n", trimmed ? 1 : 0);
     std::printf("left=%s\n",

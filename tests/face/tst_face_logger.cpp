@@ -7,6 +7,7 @@
 #include "logger/facedetectlogger.h"
 #include "logger/faceloginfo.h"
 #include "testmain.h"
+#include "timerwait.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -209,10 +210,12 @@ void TestFaceLogger::errorMessages()
 
 void TestFaceLogger::emptyLoginResultSendsNothing()
 {
+    QElapsedTimer submitted;
+    submitted.start();
     QPointer<FaceDetectLogger> logger = new FaceDetectLogger;
     logger->submitLoginLogToZNW(FaceLogInfo(QStringLiteral("u1"), 1, 0, 0, 1, QString()));
     // Past the scaled time-out: no timer ended it, nothing was sent.
-    QTest::qWait(TimeoutScale::scaled(FaceDetectLogger::kReplyTimeoutMs) * 2);
+    TestSupport::runPastTimer(submitted, TimeoutScale::scaled(FaceDetectLogger::kReplyTimeoutMs));
     QVERIFY(!logger.isNull());
     QVERIFY(logRequests().isEmpty());
     delete logger;
@@ -249,11 +252,15 @@ void TestFaceLogger::firstEndDropsTheOther()
     const QUrl url = logUrl();
     m_environment.service().setResponder(url.host(), url.path(), [](const FakeRequest &request) {
         return request.body.startsWith("type=3&") ? FakeReply::stall()
-                                                  : FakeReply::json(R"({"code":"0"})");
+                                                  : FakeReply::json(R"({"code":"0"})").setGated();
     });
     QPointer<FaceDetectLogger> logger = new FaceDetectLogger;
     logger->submitFaceTimeCostLog(FaceLogInfo(QStringLiteral("u1"), 1, 0, 7, 0, QString()));
     logger->submitFaceLog(FaceLogInfo(QStringLiteral("u1"), 1, 2, 7, 0, QString()));
+    // The face log is answered once the service holds both requests: an
+    // answer coming sooner would drop the other before it was sent.
+    WAIT_VERIFY(logRequests().size() == 2 && m_environment.service().gateHeld() == 1);
+    m_environment.service().releaseGate();
     WAIT_VERIFY(logger.isNull());
     WAIT_VERIFY(liveReplies() == 0);
     QCOMPARE(logRequests().size(), 2);

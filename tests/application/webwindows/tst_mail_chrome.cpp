@@ -165,7 +165,12 @@ void TestMailChrome::initTestCase()
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     QVERIFY(WebProxyIni::routeThrough(&m_service));
     m_inbox = serve(&m_service, QStringLiteral("inbox"), QStringLiteral("Inbox"));
-    // The engine's first start is slow on a busy machine; no case's guard pays for it.
+    // The engine's first start is slow on a busy machine: a bare view, without
+    // the chrome's guard, waits for it, so that no guard pays for it.
+    QMailCefView warmUp;
+    QSignalSpy warmed(&warmUp, &QMailCefView::loadFinished);
+    warmUp.loadUrl(true, m_inbox);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!warmed.isEmpty(), 120000);
     QVERIFY(loadedChrome(m_inbox));
     m_service.clearLog();
 }
