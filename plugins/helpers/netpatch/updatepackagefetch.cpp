@@ -1,6 +1,6 @@
 #include "updatepackagefetch.h"
 
-#include "constants/endpointregistrytable.h"
+#include "constants/servicehosts.h"
 #include "core/timeoutscale.h"
 
 #include <QDir>
@@ -32,14 +32,8 @@ bool isWebScheme(const QUrl &url)
 // A redirect may lead to the host asked for or to one of the service's own.
 bool isAllowedHost(const QUrl &target, const QUrl &asked)
 {
-    const QString host = target.host();
-    if (host.compare(asked.host(), Qt::CaseInsensitive) == 0)
-        return true;
-    for (int i = 0; i < EndpointRegistry::ownHostCount; ++i) {
-        if (host.compare(QLatin1String(EndpointRegistry::ownHosts[i]), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return target.host().compare(asked.host(), Qt::CaseInsensitive) == 0
+        || ServiceHosts::isOwnHost(target.host());
 }
 
 // True when `signature` is the key's RSA SHA-256 signature of the file.
