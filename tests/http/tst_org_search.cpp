@@ -351,12 +351,8 @@ void TestOrgSearch::serviceCodes()
     m_environment.service().setReply(searchUrl().host(), searchUrl().path(),
                                      FakeReply::json(body));
     const Found found = run();
-    // An answer without results, its count passed on.
-    QCOMPARE(found.signal, QStringLiteral("signal_searchFinished"));
-    QCOMPARE(found.count, 9);
-    QCOMPARE(found.users.userCount, 0);
-    QVERIFY(found.users.userList.isEmpty() && found.departments.isEmpty());
-    QCOMPARE(found.room.roomJid, QString());
+    // A refusal is no empty result: the failure, with its tag reported.
+    QCOMPARE(found.signal, QStringLiteral("signal_fuzzySearchFail"));
     const QList<QJsonObject> errors = m_monitor.businessErrors();
     QCOMPARE(errors.size(), tag.isEmpty() ? 0 : 1);
     if (!tag.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "appcenter/workbenchmenureader.h"
 
+#include "core/httpreplyreader.h"
 #include "json/jsonaccess.h"
 #include "json/jsonreader.h"
 
@@ -27,9 +28,10 @@ namespace WorkBenchMenuReader {
 
 bool readCode(const Json::Value &root, QString *code)
 {
-    bool wrong = false;
-    *code = JsonAccess::toText(root["code"], QString(), &wrong);
-    return !wrong;
+    const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(
+        root, HttpReplyReader::Code, HttpReplyReader::IntegerOrDecimalText);
+    *code = judged.text;
+    return judged.ok;
 }
 
 bool readFavourites(const Json::Value &root, QList<MenuTreeData> *items)
