@@ -463,9 +463,9 @@ void TestOrgTree::earlierReplyNeverHandled()
 {
     FakeService &service = m_environment.service();
     service.queueReply(treeUrl().host(), treeUrl().path(),
-                       FakeReply::json(R"({"org":[{"orgId":"old"}]})").setGated());
+                       FakeReply::json(R"({"code":0,"org":[{"orgId":"old"}]})").setGated());
     service.setReply(treeUrl().host(), treeUrl().path(),
-                     FakeReply::json(R"({"org":[{"orgId":"new"}]})").setDelay(1000));
+                     FakeReply::json(R"({"code":0,"org":[{"orgId":"new"}]})").setDelay(1000));
     QPointer<HttpOrgFun> client = new HttpOrgFun;
     client->findChild<CHttpSession *>()->setTimeout(600000);
     OrgSpies spies(client);

@@ -226,8 +226,8 @@ void TestShareFileClient::shareAndDelete_data()
     QTest::newRow("share refused") << kShare << kUp << QByteArray(R"({"code":4,"fileid":"S9"})")
                                    << "signal_mucShareFileUploadFailed"
                                    << QVariantList { "room", "D1" };
-    QTest::newRow("deleted") << kDelete << kDele << QByteArray("{}") << "signal_deleteSuccess"
-                             << QVariantList { "room", "F 1" };
+    QTest::newRow("deleted") << kDelete << kDele << QByteArray(R"({"code":0})")
+                             << "signal_deleteSuccess" << QVariantList { "room", "F 1" };
     QTest::newRow("delete refused") << kDelete << kDele << QByteArray(R"({"code":"0"})")
                                     << "signal_deleteFailed" << QVariantList { "room", "F 1" };
 }
