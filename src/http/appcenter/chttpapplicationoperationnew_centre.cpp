@@ -105,7 +105,8 @@ void CHttpApplicationOperationNew::finishResultList(QNetworkReply *reply,
         const QString description = in.readText("desc");
         const QString version = list.readsVersion ? in.readText("version") : QString();
         QList<CApplicationDataNew> records;
-        if (in.failed()) {
+        const Json::Value &given = in.value("code");
+        if (in.failed() || given.isArray() || given.isObject()) {
             failBusiness(*reader);
         } else if (!list.successCodes.contains(code)) {
             monitorRecord.resultCode = code;

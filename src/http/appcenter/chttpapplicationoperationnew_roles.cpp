@@ -202,7 +202,9 @@ void CHttpApplicationOperationNew::slot_getRoleList(QNetworkReply *pReply)
         monitorRecord.errorText = reader->bodyText();
     }
     const bool unusable = !reader->isAnswered() || refused;
-    if (unusable && tryCount < kRoleListRequests) {
+    // Asked again only after what the service may mend: no object, a text code.
+    const bool askAgain = !reader->isAnswered() || (refused && reader->root()["code"].isString());
+    if (askAgain && tryCount < kRoleListRequests) {
         reportSample();
         monitorRecord.resultCode.clear();
         operationLog() << "Exit Fun slot_getRoleList ";
