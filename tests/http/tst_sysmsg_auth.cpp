@@ -219,7 +219,7 @@ void TestSysMsgAuth::confirmCodes()
     }
     const QString log = m_log.sinceMark();
     QCOMPARE(log.contains(QStringLiteral("JsonString prase error!")),
-             body == "<html/>" || body.contains("\"0\""));
+             body == "<html/>" || body.contains("\"0\"") || !body.contains("code"));
     QCOMPARE(log.contains(QStringLiteral("networkerror=")), kind != QLatin1String("json"));
 }
 

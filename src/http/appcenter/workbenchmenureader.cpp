@@ -31,7 +31,8 @@ bool readCode(const Json::Value &root, QString *code)
     const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(
         root, HttpReplyReader::Code, HttpReplyReader::IntegerOrDecimalText);
     *code = judged.text;
-    return judged.ok;
+    // A missing code reads empty: a refusal like any code but 0.
+    return judged.ok || !root.isObject() || root["code"].isNull();
 }
 
 bool readFavourites(const Json::Value &root, QList<MenuTreeData> *items)

@@ -22,8 +22,8 @@ class Value;
 namespace WorkBenchMenuReader {
 
 // The "code" of a reply as decimal text, judged by HttpReplyReader::judgeCode
-// (an integer or decimal text within an int); false, and empty, for anything
-// else, a missing code included.
+// (an integer or decimal text within an int), empty when missing; false for
+// anything else (0.0, 4294967296, an object).
 bool readCode(const Json::Value &root, QString *code);
 
 // Favourites: each element of "data" by the favourites rule, in order.
