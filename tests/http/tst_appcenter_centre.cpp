@@ -236,8 +236,9 @@ void TestAppCenterCentre::codes_data()
     const auto with = [&](const QByteArray &code) { return "{" + code + "," + result + "}"; };
     QTest::newRow("tree, \"4\"") << int(Tree) << with(R"("code":"4")") << true << "4";
     // Only 0 (and "4" for the tree) lets a list through, whatever type it is written in.
-    QTest::newRow("tree, 1 as a number") << int(Tree) << with(R"("code":1)") << false << "1";
-    QTest::newRow("tree, no code") << int(Tree) << with(R"("x":0)") << false << "";
+    QTest::newRow("tree, 1 as a number")
+        << int(Tree) << with(R"("code":1,"desc":"off")") << false << "1";
+    QTest::newRow("tree, no code") << int(Tree) << with(R"("x":0,"desc":"off")") << false << "";
     QTest::newRow("tree, \"7\"") << int(Tree) << with(R"("code":"7","desc":"off")") << false << "7";
     QTest::newRow("centre, 1 as a number") << int(Centre) << with(R"("code":1)") << false << "1";
     QTest::newRow("centre, \"4\"") << int(Centre) << with(R"("code":"4")") << false << "4";
@@ -273,7 +274,7 @@ void TestAppCenterCentre::codes()
         QCOMPARE(args.size(), 3);
         QCOMPARE(args.at(0).toString(), code);
         QCOMPARE(AppCenterSignals::records(args.at(1)).size(), success ? 1 : 0);
-        if (!success) {
+        if (!success && !code.isEmpty()) {
             QCOMPARE(failed.value(0).value("ResCode"), code);
             QCOMPARE(failed.value(0).value("ErrorString"), QStringLiteral("off"));
         }

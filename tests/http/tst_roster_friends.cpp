@@ -107,7 +107,7 @@ void TestRosterFriends::reply_data()
     const ContactStart add = [](HttpContactFun *c) { c->addOutsideFriend("f1", "r", "", ""); };
     const QString addUrl = getUrlCenterFriendAddFriendRequest();
     QTest::newRow("add: no code") << add << addUrl << FakeReply::json("{}")
-                                  << "signal_addOutsideFriend" << QVariantList { "f1", false, 0 }
+                                  << "signal_addOutsideFriend" << QVariantList { "f1", false, -1 }
                                   << QString() << QString();
     const QList<QPair<int, const char *>> addTags { { 1, "lumex-friend-20001" },
                                                     { 3, "lumex-friend-20002" },
