@@ -218,8 +218,9 @@ void TestCircleReplies::ownCheck_data()
         { false, 7, "key-1", "s1", kTag, "", 0 }, true, "7", 1);
     row("praise, code \"0\" as text", "praiseDynamic", R"({"code":"0","id":57})", praise,
         { false, 10001, "key-1", "s1", kTag, "", 0 }, false, QString(), 1);
+    // 0.0 is no code: never success.
     row("praise, code 0.0", "praiseDynamic", R"({"code":0.0,"id":1,"countPraise":1})", praise,
-        { true, 0, "key-1", "s1", kTag, "1", 1 }, false, QString(), 1);
+        { false, 10001, "key-1", "s1", kTag, "", 0 }, false, QString(), 1);
     row("praise, not JSON", "praiseDynamic", "<html>", praise,
         { false, 10001, "key-1", "s1", kTag, "", 0 }, false, QString(), 1);
     row("praise, countPraise 2^40", "praiseDynamic",

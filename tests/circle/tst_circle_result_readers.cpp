@@ -141,8 +141,11 @@ void TestCircleResultReaders::reader_data()
     const QString inblack = QStringLiteral("signal_inblack");
     const QVariant none = CircleKit::noPosts();
 
-    // The frame: the code counts as a 32-bit integer only.
-    row("delete, code 0.0", "deleteDynamic", R"({"code":0.0})", { true, "s1", kTag });
+    // The frame: the code counts as a 32-bit integer only, written as one.
+    row("delete, code 0.0", "deleteDynamic", R"({"code":0.0})", { false, "s1", kTag });
+    row("delete, no code", "deleteDynamic", R"({"data":{}})", { false, "s1", kTag });
+    row("delete, code 4294967296", "deleteDynamic", R"({"code":4294967296})",
+        { false, "s1", kTag });
     row("delete, code \"0\"", "deleteDynamic", R"({"code":"0"})", { false, "s1", kTag });
     row("delete, code 10002", "deleteDynamic", R"({"code":10002})", { true, "s1", kTag });
     row("delete, code 10003", "deleteDynamic", R"({"code":10003})", { false, "s1", kTag }, true,

@@ -235,10 +235,12 @@ void TestAppCenterCentre::codes_data()
     const QByteArray result = R"("result":[{"appCode":"a1"}])";
     const auto with = [&](const QByteArray &code) { return "{" + code + "," + result + "}"; };
     QTest::newRow("tree, \"4\"") << int(Tree) << with(R"("code":"4")") << true << "4";
-    QTest::newRow("tree, 1 as a number") << int(Tree) << with(R"("code":1)") << true << "0";
-    QTest::newRow("tree, no code") << int(Tree) << with(R"("x":0)") << true << "0";
+    // Only 0 (and "4" for the tree) lets a list through, whatever type it is written in.
+    QTest::newRow("tree, 1 as a number")
+        << int(Tree) << with(R"("code":1,"desc":"off")") << false << "1";
+    QTest::newRow("tree, no code") << int(Tree) << with(R"("x":0,"desc":"off")") << false << "";
     QTest::newRow("tree, \"7\"") << int(Tree) << with(R"("code":"7","desc":"off")") << false << "7";
-    QTest::newRow("centre, 1 as a number") << int(Centre) << with(R"("code":1)") << true << "";
+    QTest::newRow("centre, 1 as a number") << int(Centre) << with(R"("code":1)") << false << "1";
     QTest::newRow("centre, \"4\"") << int(Centre) << with(R"("code":"4")") << false << "4";
     QTest::newRow("search, \"0\"") << int(Search) << with(R"("code":"0")") << true << "";
     QTest::newRow("search, 0 as a number") << int(Search) << with(R"("code":0)") << true << "";
@@ -247,11 +249,11 @@ void TestAppCenterCentre::codes_data()
     QTest::newRow("group, \"0\"") << int(Group) << QByteArray(R"({"code":"0","result":{}})") << true
                                   << "";
     QTest::newRow("group, 5 as a number")
-        << int(Group) << QByteArray(R"({"code":5,"result":{}})") << true << "";
+        << int(Group) << QByteArray(R"({"code":5,"result":{}})") << false << "5";
     QTest::newRow("group, \"5\"") << int(Group) << QByteArray(R"({"code":"5","result":{}})")
                                   << false << "5";
     QTest::newRow("group tree, \"1\" as text")
-        << int(GroupTree) << with(R"("code":"1")") << true << "";
+        << int(GroupTree) << with(R"("code":"1")") << false << "1";
     QTest::newRow("group tree, 1 as a number")
         << int(GroupTree) << with(R"("code":1)") << false << "1";
     QTest::newRow("group tree, 0") << int(GroupTree) << with(R"("code":0)") << true << "";
@@ -272,7 +274,7 @@ void TestAppCenterCentre::codes()
         QCOMPARE(args.size(), 3);
         QCOMPARE(args.at(0).toString(), code);
         QCOMPARE(AppCenterSignals::records(args.at(1)).size(), success ? 1 : 0);
-        if (!success) {
+        if (!success && !code.isEmpty()) {
             QCOMPARE(failed.value(0).value("ResCode"), code);
             QCOMPARE(failed.value(0).value("ErrorString"), QStringLiteral("off"));
         }
@@ -295,7 +297,7 @@ void TestAppCenterCentre::records_data()
         {"type":"2","name":"Docs","content":[{"appCode":"d0"}]}]})")
         << QStringList { "a0 a0 0 added", "g1 g1 1", "  2 content" };
     QTest::newRow("centre list, places from 0")
-        << int(Centre) << QByteArray(R"({"result":[{"appCode":"a0"},{"appCode":"a1"}]})")
+        << int(Centre) << QByteArray(R"({"code":"0","result":[{"appCode":"a0"},{"appCode":"a1"}]})")
         << QStringList { "a0 a0 0", "a1 a1 1" };
     QTest::newRow("search, elements without a code left out")
         << int(Search)

@@ -184,7 +184,7 @@ void TestAppCenterChanges::codes_data()
         row("not JSON", "done", false);
         row("an empty body", "", false);
         row("a JSON array", R"([{"code":"0"}])", false);
-        row("code an array", R"({"code":[0]})", false);
+        row("code an array", R"({"code":[0]})", false, "[0]");
         if (operation == Add || operation == Remove || operation == Save)
             row("desc an object", R"({"code":"0","desc":{}})", false);
     }

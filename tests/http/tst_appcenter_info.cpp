@@ -106,17 +106,18 @@ void TestAppCenterInfo::taskList_data()
                                                                                                "3" }
                                                                               << QString();
     QTest::newRow("an empty menu is left out") << QByteArray(
-        R"({"result":[{"appCode":"a2","menuName":""},{"appCode":"b","menuName":"x"}]})")
+        R"({"code":0,"result":[{"appCode":"a2","menuName":""},{"appCode":"b","menuName":"x"}]})")
                                                << true << QStringList { "b=x" } << QString();
+    // Only a code of 0 delivers the tasks.
     QTest::newRow("code missing") << QByteArray(R"({"result":[{"appCode":"a","menuName":"m"}]})")
-                                  << true << QStringList { "a=m" } << QString();
+                                  << false << QStringList() << QString();
     QTest::newRow("code 0") << QByteArray(R"({"code":0,"result":[]})") << true << QStringList()
                             << QString();
     QTest::newRow("code \"0\"") << QByteArray(R"({"code":"0"})") << true << QStringList()
                                 << QString();
     QTest::newRow("code 1 as a number")
-        << QByteArray(R"({"code":1,"result":[{"appCode":"a","menuName":"m"}]})") << true
-        << QStringList { "a=m" } << QString();
+        << QByteArray(R"({"code":1,"result":[{"appCode":"a","menuName":"m"}]})") << false
+        << QStringList() << QStringLiteral("1");
     QTest::newRow("numbers as texts")
         << QByteArray(R"({"code":"0","result":[{"appCode":5,"menuName":6}]})") << true
         << QStringList { "5=6" } << QString();
@@ -208,7 +209,7 @@ void TestAppCenterInfo::applicationInfo_data()
                                 << QString();
     QTest::newRow("code 0") << QByteArray(R"({"code":0,"result":{"appCode":"a1"}})") << true
                             << QString();
-    QTest::newRow("code missing") << QByteArray(R"({"result":{"appCode":"a1"}})") << true
+    QTest::newRow("code missing") << QByteArray(R"({"result":{"appCode":"a1"}})") << false
                                   << QString();
     QTest::newRow("code \"12\"") << QByteArray(R"({"code":"12","result":{"appCode":"a1"}})")
                                  << false << "12";

@@ -224,17 +224,15 @@ void TestAppCenterLists::readings_data()
         << "3" << a1;
     QTest::newRow("mine, code 0 as a number") << int(Mine) << body(R"("code":0,"version":3)") << "0"
                                               << "3" << a1;
-    QTest::newRow("mine, code 9 as a number succeeds as \"0\"")
-        << int(Mine) << body(R"("code":9)") << "0"
-        << "0" << a1;
-    QTest::newRow("mine, no code and no version") << int(Mine) << body(R"("x":1)") << "0"
-                                                  << "0" << a1;
-    QTest::newRow("popular, no code") << int(Popular) << body(R"("version":5)") << ""
-                                      << "5" << QStringList { "a1@0" };
-    QTest::newRow("recommended, no code, no version") << int(Recommended) << body(R"("x":1)") << ""
-                                                      << "0" << a1;
-    QTest::newRow("intelligent, no code, no versions") << int(Intelligent) << body(R"("x":1)") << ""
-                                                       << "|" << QStringList { "a1@0 intelligent" };
+    QTest::newRow("mine, no version") << int(Mine) << body(R"("code":0)") << "0"
+                                      << "0" << a1;
+    QTest::newRow("popular, code 0 as a number")
+        << int(Popular) << body(R"("code":0,"version":5)") << "0"
+        << "5" << QStringList { "a1@0" };
+    QTest::newRow("recommended, no version") << int(Recommended) << body(R"("code":"0")") << "0"
+                                             << "0" << a1;
+    QTest::newRow("intelligent, no versions") << int(Intelligent) << body(R"("code":"0")") << "0"
+                                              << "|" << QStringList { "a1@0 intelligent" };
     QTest::newRow("popular, code \"4\"") << int(Popular) << body(R"("code":"4")") << "4"
                                          << "0" << a1;
     QTest::newRow("mine, result missing") << int(Mine) << QByteArray(R"({"code":"0"})") << "0"
@@ -385,6 +383,18 @@ void TestAppCenterLists::outcomes_data()
         refused.body = R"({"code":"7","result":[{"appCode":"a1","icon":"i"}]})";
         refused.resCode = QStringLiteral("7");
         QTest::newRow(qPrintable(prefix + "a business code")) << int(operation) << refused;
+
+        // No code of 0 or 4, whatever the service wrote, lets a list through.
+        for (const char *code : { "", "1", "9", "4294967296", "-2147483649", "0.5", "0.0",
+                                  R"({"v":0})", R"(" 0")", "true" }) {
+            Outcome noSuccess = refused;
+            const QByteArray given(code);
+            noSuccess.body = given.isEmpty() ? QByteArray(R"({"result":[]})")
+                                             : R"({"code":)" + given + R"(,"result":[]})";
+            noSuccess.resCode = given.startsWith('"') ? given.mid(1, given.size() - 2) : given;
+            QTest::newRow(qPrintable(prefix + "code " + (given.isEmpty() ? "missing" : code)))
+                << int(operation) << noSuccess;
+        }
 
         for (const auto &row : AppCenterOutcomes::statusRows(info.signal, info.failure, false))
             QTest::newRow(qPrintable(prefix + row.first)) << int(operation) << row.second;

@@ -168,56 +168,58 @@ void TestClientShape::formBody()
 void TestClientShape::replies_data()
 {
     QTest::addColumn<FakeReply>("reply");
-    QTest::addColumn<bool>("missingIsZero");
     QTest::addColumn<bool>("asText");
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QString>("sampleStatus");
     QTest::addColumn<bool>("networkError");
 
     const auto json = [](const char *body) { return FakeReply::json(body); };
-    QTest::newRow("code 0") << json(R"({"code":0})") << true << false << "Succeeded"
+    QTest::newRow("code 0") << json(R"({"code":0})") << false << "Succeeded"
                             << "200" << false;
-    QTest::newRow("missing code as 0") << json(R"({"data":1})") << true << false << "Succeeded"
-                                       << "200" << false;
-    QTest::newRow("missing code failing") << json(R"({"data":1})") << false << false
-                                          << "Unreadable"
+    QTest::newRow("code 1") << json(R"({"code":1})") << false << "Refused"
+                            << "200" << false;
+    QTest::newRow("text code, text test") << json(R"({"code":"0"})") << true << "Succeeded"
                                           << "200" << false;
-    QTest::newRow("text code, integer test") << json(R"({"code":"0"})") << true << false
-                                             << "Unreadable"
+    QTest::newRow("text code 12, text test") << json(R"({"code":"12"})") << true << "Refused"
                                              << "200" << false;
-    QTest::newRow("text code, text test") << json(R"({"code":"0"})") << true << true
-                                          << "Succeeded"
-                                          << "200" << false;
-    QTest::newRow("code 1") << json(R"({"code":1})") << true << false << "Refused"
-                            << "200" << false;
-    QTest::newRow("not JSON") << FakeReply().setBody("<html>") << true << false << "Unreadable"
+    // Whatever is no code of an int is never taken for one, 0 least of all.
+    const QList<QPair<const char *, bool>> noCodes {
+        { R"({"data":1})", false },          { R"({"code":null})", false },
+        { R"({"code":4294967296})", false }, { R"({"code":-2147483649})", false },
+        { R"({"code":0.5})", false },        { R"({"code":0.0})", false },
+        { R"({"code":{"v":0}})", false },    { R"({"code":[0]})", false },
+        { R"({"code":"0"})", false },        { R"({"code":false})", false },
+        { R"({"data":1})", true },           { R"({"code":0.0})", true },
+        { R"({"code":" 0"})", true },        { R"({"code":"+0"})", true },
+        { R"({"code":"0x0"})", true },       { R"({"code":"4294967296"})", true },
+    };
+    for (const auto &noCode : noCodes)
+        QTest::addRow("%s, %s test", noCode.first, noCode.second ? "text" : "integer")
+            << json(noCode.first) << noCode.second << "Unreadable"
+            << "200" << false;
+    QTest::newRow("not JSON") << FakeReply().setBody("<html>") << false << "Unreadable"
                               << "200" << false;
-    QTest::newRow("array root") << json("[0]") << true << false << "Unreadable"
+    QTest::newRow("array root") << json("[0]") << false << "Unreadable"
                                 << "200" << false;
-    QTest::newRow("302 without Location") << FakeReply().setStatus(302) << true << false
-                                          << "Redirected"
+    QTest::newRow("302 without Location") << FakeReply().setStatus(302) << false << "Redirected"
                                           << "302" << false;
     // Qt reports an error status as a network error too.
-    QTest::newRow("480") << FakeReply().setStatus(480) << true << false << "LoginExpired"
+    QTest::newRow("480") << FakeReply().setStatus(480) << false << "LoginExpired"
                          << "480" << true;
-    QTest::newRow("999") << FakeReply().setStatus(999).setBody("degraded") << true << false
-                         << "Degraded"
+    QTest::newRow("999") << FakeReply().setStatus(999).setBody("degraded") << false << "Degraded"
                          << "999" << true;
-    QTest::newRow("500") << FakeReply().setStatus(500).setBody("oops") << true << false
-                         << "HttpFailed"
+    QTest::newRow("500") << FakeReply().setStatus(500).setBody("oops") << false << "HttpFailed"
                          << "500" << true;
-    QTest::newRow("dropped") << FakeReply::drop() << true << false << "TransferFailed"
+    QTest::newRow("dropped") << FakeReply::drop() << false << "TransferFailed"
                              << "0" << true;
     QTest::newRow("200 with a network error")
-        << FakeReply::truncated(R"({"code":0,"data":"cut short"})") << true << false
-        << "TransferFailed"
+        << FakeReply::truncated(R"({"code":0,"data":"cut short"})") << false << "TransferFailed"
         << "200" << true;
 }
 
 void TestClientShape::replies()
 {
     QFETCH(FakeReply, reply);
-    QFETCH(bool, missingIsZero);
     QFETCH(bool, asText);
     QFETCH(QString, outcome);
     QFETCH(QString, sampleStatus);
@@ -225,7 +227,6 @@ void TestClientShape::replies()
 
     m_environment.service().setReply(probeUrl().host(), kPath, reply);
     ServiceClientCall::Options options;
-    options.missingCodeIsZero = missingIsZero;
     options.codeAsText = asText;
     options.degradedBranch = true;
     QPointer<ShapeClient> client = new ShapeClient(options, 'A');

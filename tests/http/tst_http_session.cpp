@@ -266,6 +266,10 @@ void TestHttpSession::endings_data()
     QTest::newRow("refused redirect")
         << "refused redirect" << 302 << 0 << HttpReplyReader::HttpFailure << false;
     QTest::newRow("hop limit") << "hop limit" << 302 << 0 << HttpReplyReader::HttpFailure << false;
+    // Cut off once the head announces it: the body never fills memory.
+    QTest::newRow("announced beyond the bound")
+        << "too large" << 200 << int(QNetworkReply::OperationCanceledError)
+        << HttpReplyReader::BodyFailure << false;
 }
 
 void TestHttpSession::endings()
@@ -310,6 +314,11 @@ void TestHttpSession::endings()
     } else if (ending == QLatin1String("hop limit")) {
         service.setReply(host, path,
                          FakeReply().setStatus(302).addHeader("Location", "ending.do?again=1"));
+    } else if (ending == QLatin1String("too large")) {
+        FakeReply huge = FakeReply::json("{\"code\":0,\"pad\":\"");
+        huge.declaredLength = HttpReplyReader::kMaxBodyBytes + 1;
+        huge.stallAfter = huge.body.size(); // the rest never comes
+        service.setReply(host, path, huge);
     }
     auto restore
         = qScopeGuard([&] { service.setTlsIdentity(host, FakeService::TlsIdentity::Trusted); });
@@ -357,6 +366,8 @@ void TestHttpSession::endings()
     }
     if (ending == QLatin1String("refused redirect"))
         QVERIFY(service.requests(passportHost()).isEmpty());
+    if (ending == QLatin1String("too large"))
+        QTRY_VERIFY(service.requests(host, path).first().clientAborted);
 }
 
 void TestHttpSession::redirects_data()

@@ -231,8 +231,9 @@ void TestMeetingRoomStart::replies_data()
     QTest::newRow("no setting") << FakeReply::json(
         R"({"code":0,"data":{"roomInfo":{"meetingId":"m1"}}})")
                                 << 0 << "" << QStringList { "meetingId=\"m1\"" };
-    QTest::newRow("no code reads 0") << FakeReply::json(R"({"data":{"roomInfo":{"owner":"u1"}}})")
-                                     << 0 << "" << QStringList { "owner=\"u1\"" };
+    // Only a code of 0 opens the room; a reply without one opens nothing.
+    QTest::newRow("no code") << FakeReply::json(R"({"data":{"roomInfo":{"owner":"u1"}}})") << -1
+                             << "" << QStringList();
     QTest::newRow("code 12") << FakeReply::json(
         R"({"code":12,"errorMessage":"full","data":{"roomInfo":{"owner":"u"}}})")
                              << 12 << "full" << QStringList();
@@ -242,8 +243,9 @@ void TestMeetingRoomStart::replies_data()
     QTest::newRow("HTTP 404") << FakeReply().setStatus(404) << 404 << "" << QStringList();
     QTest::newRow("HTTP 480") << FakeReply::json(R"({"code":0})").setStatus(480) << 480 << ""
                               << QStringList();
-    QTest::newRow("dropped") << FakeReply::drop() << 0 << "" << QStringList();
-    QTest::newRow("stall, ended by the session") << FakeReply::stall() << 0 << "" << QStringList();
+    // No reply at all is a failure, never the 0 of an opened room.
+    QTest::newRow("dropped") << FakeReply::drop() << -1 << "" << QStringList();
+    QTest::newRow("stall, ended by the session") << FakeReply::stall() << -1 << "" << QStringList();
     QTest::newRow("login expired: the status is the code")
         << FakeReply::json(R"({"code":0,"data":{"roomInfo":{"owner":"u"}}})")
                .addHeader(CommonFun::getLoginFlagHeaderName().toLatin1(), "true")
@@ -339,6 +341,10 @@ void TestMeetingRoomStart::hostileReplies_data()
         << QByteArray(R"({"code":"0"})") << -1 << QStringList();
     QTest::newRow("a code beyond an int")
         << QByteArray(R"({"code":4294967296})") << -1 << QStringList();
+    for (const char *code : { "-2147483649", "0.0", "0.5", R"({"v":0})", "null" })
+        QTest::addRow("code %s", code)
+            << QByteArray(R"({"code":)" + QByteArray(code) + R"(,"data":{"roomInfo":{}}})") << -1
+            << QStringList();
     QTest::newRow("data as text") << QByteArray(R"({"code":0,"data":"x"})") << 0 << QStringList();
     QTest::newRow("room as an array")
         << QByteArray(R"({"code":0,"data":{"timestamp":3,"roomInfo":[{"owner":"u"}]}})") << 0

@@ -393,9 +393,9 @@ void TestMessageHistory::listStatus_data()
     QTest::addColumn<bool>("success");
     QTest::addColumn<QVariantMap>("statuses");
 
-    QTest::newRow("no code counts as 0")
-        << "200" << QByteArray(R"({"data":[{"msgId":"a","status":true}]})") << true
-        << QVariantMap { { "a", true } };
+    QTest::newRow("no code")
+        << "200" << QByteArray(R"({"data":[{"msgId":"a","status":true}]})") << false
+        << QVariantMap();
     QTest::newRow("last duplicate wins")
         << "200"
         << QByteArray(

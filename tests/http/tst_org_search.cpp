@@ -263,7 +263,7 @@ void TestOrgSearch::department()
 {
     m_environment.service().setReply(
         searchUrl().host(), searchUrl().path(),
-        FakeReply::json(R"({"data":{"orgList":[{"orgId":"d1","orgName":"研发部",
+        FakeReply::json(R"({"code":0,"data":{"orgList":[{"orgId":"d1","orgName":"研发部",
             "fullName":"总部/研发部","parentOrgId":"p1"}]}})"));
     const Found found = run();
     QCOMPARE(found.departments.size(), 1);
@@ -304,7 +304,7 @@ void TestOrgSearch::room()
     QFETCH(bool, isActive);
     QFETCH(int, classify);
     QFETCH(QString, headImage);
-    const QByteArray body = R"({"data":{"room":{"roomId":"r1","subject":"研发","notes":"Ops",
+    const QByteArray body = R"({"code":0,"data":{"room":{"roomId":"r1","subject":"研发","notes":"Ops",
         "createDate":"2024","owner":"o1","creator":"c1","userCount":12,"maxUsers":500,
         "subOwner":["s1","s2"],"roomNo":"77","roomNoEnable":true,"qrEnable":true,)"
         + members + "}}}";
@@ -351,12 +351,8 @@ void TestOrgSearch::serviceCodes()
     m_environment.service().setReply(searchUrl().host(), searchUrl().path(),
                                      FakeReply::json(body));
     const Found found = run();
-    // An answer without results, its count passed on.
-    QCOMPARE(found.signal, QStringLiteral("signal_searchFinished"));
-    QCOMPARE(found.count, 9);
-    QCOMPARE(found.users.userCount, 0);
-    QVERIFY(found.users.userList.isEmpty() && found.departments.isEmpty());
-    QCOMPARE(found.room.roomJid, QString());
+    // A refusal is no empty result: the failure, with its tag reported.
+    QCOMPARE(found.signal, QStringLiteral("signal_fuzzySearchFail"));
     const QList<QJsonObject> errors = m_monitor.businessErrors();
     QCOMPARE(errors.size(), tag.isEmpty() ? 0 : 1);
     if (!tag.isEmpty()) {

@@ -220,8 +220,9 @@ void TestOrgTree::treeServiceCode()
     const QByteArray body = R"({"code":10006})";
     m_environment.service().setReply(treeUrl().host(), treeUrl().path(), FakeReply::json(body));
     const Ended ended = run([](HttpOrgFun *client) { client->searchOrg("d", "c"); }, treeUrl());
-    QCOMPARE(ended.signal, QStringLiteral("signal_searchOrgElements"));
-    QVERIFY(qvariant_cast<OrgElementList>(ended.arguments.at(0)).isEmpty());
+    // A refusal is no empty department: the failure, with its tag reported.
+    QCOMPARE(ended.signal, QStringLiteral("searchOrgFail"));
+    QCOMPARE(ended.arguments, (QVariantList { QStringLiteral("d"), 200 }));
     const QList<QJsonObject> errors = m_monitor.businessErrors();
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).value("errorCode").toString(), QStringLiteral("lumex-org-20001"));
@@ -260,9 +261,8 @@ void TestOrgTree::locationWithoutLocation()
     m_environment.service().setReply(locateUrl().host(), locateUrl().path(),
                                      FakeReply::json(R"({"code":20001})"));
     const Ended ended = run([](HttpOrgFun *client) { client->locateOrg("x", true); }, locateUrl());
-    QCOMPARE(ended.signal, QStringLiteral("signal_locateOrgElements"));
-    QCOMPARE(lines(qvariant_cast<OrgElementList>(ended.arguments.at(0))),
-             QStringList { "D     0" });
+    QCOMPARE(ended.signal, QStringLiteral("signal_locateOrgFail"));
+    QCOMPARE(ended.arguments, QVariantList { QStringLiteral("x") });
     const QList<QJsonObject> errors = m_monitor.businessErrors();
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).value("errorCode").toString(), QStringLiteral("lumex-org-20007"));
@@ -270,32 +270,40 @@ void TestOrgTree::locationWithoutLocation()
 
 void TestOrgTree::locationTags_data()
 {
-    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("code"); // as the reply writes it; empty: none
     QTest::addColumn<QString>("tag");
-    QTest::newRow("0") << 0 << QString();
-    QTest::newRow("10001") << 10001 << "lumex-org-20003";
-    QTest::newRow("10002") << 10002 << "lumex-org-20004";
-    QTest::newRow("10006") << 10006 << "lumex-org-20005";
-    QTest::newRow("10007") << 10007 << "lumex-org-20006";
-    QTest::newRow("20001") << 20001 << "lumex-org-20007";
-    QTest::newRow("20002") << 20002 << "lumex-org-20008";
-    QTest::newRow("5") << 5 << QString();
+    QTest::newRow("0") << QByteArray("0") << QString();
+    QTest::newRow("10001") << QByteArray("10001") << "lumex-org-20003";
+    QTest::newRow("10002") << QByteArray("10002") << "lumex-org-20004";
+    QTest::newRow("10006") << QByteArray("10006") << "lumex-org-20005";
+    QTest::newRow("10007") << QByteArray("10007") << "lumex-org-20006";
+    QTest::newRow("20001") << QByteArray("20001") << "lumex-org-20007";
+    QTest::newRow("20002") << QByteArray("20002") << "lumex-org-20008";
+    QTest::newRow("5") << QByteArray("5") << QString();
+    // No code of an int: never the branch.
+    for (const char *code :
+         { "", "null", "4294967296", "-2147483649", "0.5", "0.0", R"({"v":0})", R"("0")" })
+        QTest::addRow("code %s", *code ? code : "missing") << QByteArray(code) << QString();
 }
 
 void TestOrgTree::locationTags()
 {
-    QFETCH(int, code);
+    QFETCH(QByteArray, code);
     QFETCH(QString, tag);
+    const QByteArray location = R"("location":{"orgId":"L","orgName":"Loc"})";
     const QByteArray body
-        = QStringLiteral(R"({"code":%1,"location":{"orgId":"L","orgName":"Loc"}})")
-              .arg(code)
-              .toUtf8();
+        = "{" + (code.isEmpty() ? location : R"("code":)" + code + "," + location) + "}";
     m_environment.service().setReply(locateUrl().host(), locateUrl().path(),
                                      FakeReply::json(body));
     const Ended ended = run([](HttpOrgFun *client) { client->locateOrg("x", true); }, locateUrl());
-    // A service code is an answer: the branch comes back whatever the code.
-    QCOMPARE(ended.signal, QStringLiteral("signal_locateOrgElements"));
-    QCOMPARE(qvariant_cast<OrgElementList>(ended.arguments.at(0)).size(), 1);
+    // Only code 0 is the branch; every other reply is the failure.
+    if (code == "0") {
+        QCOMPARE(ended.signal, QStringLiteral("signal_locateOrgElements"));
+        QCOMPARE(qvariant_cast<OrgElementList>(ended.arguments.at(0)).size(), 1);
+    } else {
+        QCOMPARE(ended.signal, QStringLiteral("signal_locateOrgFail"));
+        QCOMPARE(ended.arguments, QVariantList { QStringLiteral("x") });
+    }
     const QList<QJsonObject> errors = m_monitor.businessErrors();
     QCOMPARE(errors.size(), tag.isEmpty() ? 0 : 1);
     if (!tag.isEmpty()) {
@@ -455,9 +463,9 @@ void TestOrgTree::earlierReplyNeverHandled()
 {
     FakeService &service = m_environment.service();
     service.queueReply(treeUrl().host(), treeUrl().path(),
-                       FakeReply::json(R"({"org":[{"orgId":"old"}]})").setGated());
+                       FakeReply::json(R"({"code":0,"org":[{"orgId":"old"}]})").setGated());
     service.setReply(treeUrl().host(), treeUrl().path(),
-                     FakeReply::json(R"({"org":[{"orgId":"new"}]})").setDelay(1000));
+                     FakeReply::json(R"({"code":0,"org":[{"orgId":"new"}]})").setDelay(1000));
     QPointer<HttpOrgFun> client = new HttpOrgFun;
     client->findChild<CHttpSession *>()->setTimeout(600000);
     OrgSpies spies(client);

@@ -17,6 +17,8 @@
 
 #define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
 
+Q_DECLARE_METATYPE(FakeReply)
+
 using namespace HttpTestKit;
 
 namespace {
@@ -538,30 +540,34 @@ void TestProfileVcard::loginExpired()
 
 void TestProfileVcard::defaultHeadImage_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<int>("code");
 
-    QTest::newRow("200") << "200" << 0;
-    QTest::newRow("500") << "500" << 500;
-    QTest::newRow("dropped") << "drop" << -1;
+    // 0 only when the service says so; its refusal, a body without a code
+    // and no reply at all are no new picture.
+    QTest::newRow("code 0") << FakeReply::json(R"({"code":0})") << 0;
+    QTest::newRow("code 3") << FakeReply::json(R"({"code":3})") << 3;
+    QTest::newRow("no code") << FakeReply::json(R"({"data":{}})") << -1;
+    QTest::newRow("code 4294967296") << FakeReply::json(R"({"code":4294967296})") << -1;
+    QTest::newRow("code 0.0") << FakeReply::json(R"({"code":0.0})") << -1;
+    QTest::newRow("not JSON") << FakeReply().setBody("<html>") << -1;
+    QTest::newRow("500") << FakeReply().setStatus(500) << 500;
+    QTest::newRow("dropped") << FakeReply::drop() << -1;
 }
 
 void TestProfileVcard::defaultHeadImage()
 {
-    QFETCH(QString, kind);
+    QFETCH(FakeReply, reply);
     QFETCH(int, code);
     const QString url = getUrlCenterUserCreateDefaultHeadImage();
-    script(url,
-           kind == QLatin1String("drop")      ? FakeReply::drop()
-               : kind == QLatin1String("500") ? FakeReply().setStatus(500)
-                                              : FakeReply::json(R"({"code":3})"));
+    script(url, reply);
     Run run(new HttpProfileFun);
     run.client->createDefaultHeadImage();
     expectOneResult(run);
     QCOMPARE(run.signals_.first(QStringLiteral("signal_createDefaultHeadImage")),
              QVariantList { code });
     // Never sent again by the client (Qt's own transport resends a dropped post).
-    if (kind != QLatin1String("drop"))
+    if (reply.action != FakeReply::Drop)
         QCOMPARE(requestsTo(url).size(), 1);
 }
 

@@ -1,6 +1,8 @@
 #include "core/httpreplyreader.h"
 #include "testmain.h"
 
+#include <limits>
+
 Q_DECLARE_METATYPE(HttpReplyReader::Outcome)
 
 namespace {
@@ -32,6 +34,35 @@ Reading readingNamed(const QString &name)
     return { HttpReplyReader::ErrCode, false, missing };
 }
 
+// A reply whose head and body the test hands over piece by piece, as the
+// network would.
+class GrowingReply : public QNetworkReply
+{
+public:
+    GrowingReply()
+    {
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        open(QIODevice::ReadOnly);
+    }
+    void announce(qint64 length)
+    {
+        setHeader(QNetworkRequest::ContentLengthHeader, length);
+        emit metaDataChanged();
+    }
+    void grow(qint64 received) { emit downloadProgress(received, -1); }
+    void abort() override
+    {
+        ++aborts;
+        setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+        setFinished(true);
+        emit finished();
+    }
+    int aborts = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+
 } // namespace
 
 class TestReplyReader : public QObject
@@ -41,6 +72,12 @@ class TestReplyReader : public QObject
 private slots:
     void readings_data();
     void readings();
+    void resultCodes_data();
+    void resultCodes();
+    void bodyBound_data();
+    void bodyBound();
+    void replyCutOff_data();
+    void replyCutOff();
 };
 
 void TestReplyReader::readings_data()
@@ -209,6 +246,151 @@ void TestReplyReader::readings()
     QCOMPARE(how.asText ? reader.isCodeZeroText(how.key, how.missing)
                         : reader.isCodeZeroInt(how.key, how.missing),
              zero);
+}
+
+void TestReplyReader::resultCodes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("textForm");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("error"); // the start of the error text
+
+    const auto row
+        = [](const QByteArray &code, bool textForm, bool ok, int number, const char *error) {
+              QTest::addRow("%s, %s", code.constData(), textForm ? "text form" : "integer form")
+                  << (code.isEmpty() ? QByteArray("{\"data\":1}") : "{\"code\":" + code + "}")
+                  << textForm << ok << number << QString::fromLatin1(error);
+          };
+    for (bool textForm : { false, true }) {
+        row("0", textForm, true, 0, "");
+        row("1", textForm, true, 1, "");
+        row("-2147483648", textForm, true, std::numeric_limits<int>::min(), "");
+        row("2147483647", textForm, true, std::numeric_limits<int>::max(), "");
+        // An int would read 2^32 as 0: out of range, never success.
+        row("4294967296", textForm, false, 0, "\"code\" is out of range");
+        row("-2147483649", textForm, false, 0, "\"code\" is out of range");
+        row("18446744073709551615", textForm, false, 0, "\"code\" is out of range");
+        row("", textForm, false, 0, "\"code\" is missing");
+        row("null", textForm, false, 0, "\"code\" is missing");
+        row("0.0", textForm, false, 0, "\"code\" is a number");
+        row("0.5", textForm, false, 0, "\"code\" is a number");
+        row("1e3", textForm, false, 0, "\"code\" is a number");
+        row("{\"v\":0}", textForm, false, 0, "\"code\" is an object");
+        row("[0]", textForm, false, 0, "\"code\" is an array");
+        row("false", textForm, false, 0, "\"code\" is a bool");
+    }
+    row("\"0\"", false, false, 0, "\"code\" is a string, not an integer");
+    row("\"0\"", true, true, 0, "");
+    row("\"-4\"", true, true, -4, "");
+    for (const char *text :
+         { "\" 0\"", "\"+0\"", "\"0 \"", "\"0x0\"", "\"\"", "\"4294967296\"", "\"abc\"" })
+        row(text, true, false, 0, "\"code\" is no decimal integer");
+}
+
+void TestReplyReader::resultCodes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, textForm);
+    QFETCH(bool, ok);
+    QFETCH(int, number);
+    QFETCH(QString, error);
+
+    const HttpReplyReader reader(200, body);
+    QVERIFY(reader.isAnswered());
+    const HttpReplyReader::CodeForm form
+        = textForm ? HttpReplyReader::IntegerOrDecimalText : HttpReplyReader::IntegerCode;
+    // The reply's judgement and that of a root a client parsed itself agree.
+    for (const HttpReplyReader::ResultCode &code :
+         { reader.resultCode(HttpReplyReader::Code, form),
+           HttpReplyReader::judgeCode(reader.root(), HttpReplyReader::Code, form) }) {
+        QCOMPARE(code.ok, ok);
+        QCOMPARE(code.number, qint64(number));
+        QCOMPARE(code.text, ok ? QString::number(number) : QString());
+        if (ok)
+            QVERIFY(code.error.isEmpty());
+        else
+            QVERIFY2(code.error.startsWith(error), qPrintable(code.error));
+    }
+}
+
+void TestReplyReader::bodyBound_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<HttpReplyReader::Outcome>("outcome");
+
+    const qint64 bound = HttpReplyReader::kMaxBodyBytes;
+    QTest::newRow("at the bound") << 200 << bound << HttpReplyReader::Answered;
+    QTest::newRow("a byte beyond") << 200 << bound + 1 << HttpReplyReader::BodyFailure;
+    QTest::newRow("beyond, status 500") << 500 << bound + 1 << HttpReplyReader::HttpFailure;
+}
+
+void TestReplyReader::bodyBound()
+{
+    QFETCH(int, status);
+    QFETCH(qint64, size);
+    QFETCH(HttpReplyReader::Outcome, outcome);
+
+    // A JSON object of exactly `size` bytes.
+    const QByteArray head("{\"code\":0,\"pad\":\"");
+    const QByteArray tail("\"}");
+    QByteArray body = head;
+    body.append(QByteArray(int(size - head.size() - tail.size()), 'x'));
+    body.append(tail);
+    QCOMPARE(qint64(body.size()), size);
+
+    const HttpReplyReader reader(status, body);
+    QCOMPARE(reader.outcome(), outcome);
+    const bool refused = size > HttpReplyReader::kMaxBodyBytes;
+    QCOMPARE(reader.isBodyTooLarge(), refused);
+    // A refused body is not kept, so nothing of it can reach a log or a copy.
+    QCOMPARE(reader.body().isEmpty(), refused);
+    if (outcome == HttpReplyReader::BodyFailure)
+        QVERIFY2(reader.error().startsWith(QLatin1String("body: longer than")),
+                 qPrintable(reader.error()));
+    if (outcome == HttpReplyReader::Answered)
+        QVERIFY(reader.resultCode().ok);
+}
+
+void TestReplyReader::replyCutOff_data()
+{
+    QTest::addColumn<qint64>("announced"); // -1: no length in the head
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<bool>("cut");
+
+    const qint64 bound = HttpReplyReader::kMaxBodyBytes;
+    QTest::newRow("announced at the bound") << bound << qint64(0) << false;
+    QTest::newRow("announced beyond") << bound + 1 << qint64(0) << true;
+    QTest::newRow("grown to the bound") << qint64(-1) << bound << false;
+    QTest::newRow("grown beyond, unannounced") << qint64(-1) << bound + 1 << true;
+}
+
+void TestReplyReader::replyCutOff()
+{
+    QFETCH(qint64, announced);
+    QFETCH(qint64, received);
+    QFETCH(bool, cut);
+
+    GrowingReply reply;
+    HttpReplyReader::limitBody(&reply);
+    if (announced >= 0)
+        reply.announce(announced);
+    if (received > 0) {
+        reply.grow(received / 2);
+        reply.grow(received);
+        reply.grow(received); // once cut, a later piece changes nothing
+    }
+    QCOMPARE(reply.aborts, cut ? 1 : 0);
+    QCOMPARE(reply.property(HttpReplyReader::kBodyTooLargeProperty).toBool(), cut);
+
+    if (cut) {
+        const HttpReplyReader reader(&reply);
+        QCOMPARE(reader.outcome(), HttpReplyReader::BodyFailure);
+        QVERIFY(reader.isBodyTooLarge());
+        QVERIFY2(reader.error().startsWith(QLatin1String("body: longer than")),
+                 qPrintable(reader.error()));
+    }
 }
 
 TOVANE_TEST_MAIN(TestReplyReader, QCoreApplication)

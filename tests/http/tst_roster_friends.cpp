@@ -106,9 +106,9 @@ void TestRosterFriends::reply_data()
 
     const ContactStart add = [](HttpContactFun *c) { c->addOutsideFriend("f1", "r", "", ""); };
     const QString addUrl = getUrlCenterFriendAddFriendRequest();
-    QTest::newRow("add: no code counts as 0")
-        << add << addUrl << FakeReply::json("{}") << "signal_addOutsideFriend"
-        << QVariantList { "f1", true, 0 } << QString() << QString();
+    QTest::newRow("add: no code") << add << addUrl << FakeReply::json("{}")
+                                  << "signal_addOutsideFriend" << QVariantList { "f1", false, -1 }
+                                  << QString() << QString();
     const QList<QPair<int, const char *>> addTags { { 1, "lumex-friend-20001" },
                                                     { 3, "lumex-friend-20002" },
                                                     { 6, "lumex-friend-20003" },
@@ -232,7 +232,7 @@ void TestRosterFriends::reply_data()
         << label << labelUrl << FakeReply::json(R"({"code":0,"data":{"count":4}})")
         << "signal_getUserLabel" << QVariantList { "u1", 4, false } << QString() << QString();
     QTest::newRow("label: exists")
-        << label << labelUrl << FakeReply::json(R"({"data":{"count":2,"exist":true}})")
+        << label << labelUrl << FakeReply::json(R"({"code":0,"data":{"count":2,"exist":true}})")
         << "signal_getUserLabel" << QVariantList { "u1", 2, true } << QString() << QString();
     QTest::newRow("label: code 1") << label << labelUrl << code(1) << "signal_getUserLabel"
                                    << QVariantList { "u1", 0, false } << QString() << QString();

@@ -333,8 +333,9 @@ void TestRosterHostile::requestStates_data()
         << QVariantMap();
     QTest::newRow("id as array") << QByteArray(R"({"code":0,"data":[{"requestId":[],"status":2}]})")
                                  << false << QVariantMap();
-    QTest::newRow("missing status") << QByteArray(R"({"data":[{"requestId":"r"},{"status":3}]})")
-                                    << true << QVariantMap { { "r", 0 }, { "", 3 } };
+    QTest::newRow("missing status")
+        << QByteArray(R"({"code":0,"data":[{"requestId":"r"},{"status":3}]})") << true
+        << QVariantMap { { "r", 0 }, { "", 3 } };
     QTest::newRow("odd ids kept") << QByteArray(R"({"code":0,"data":[{"requestId":")" + oddName()
                                                 + R"(","status":1}]})")
                                   << true << QVariantMap { { oddNameText(), 1 } };

@@ -165,6 +165,8 @@ private slots:
     void reply_data();
     void reply();
     void rosterAfterFailures();
+    void loggedBodyKeepsSecretsOut_data();
+    void loggedBodyKeepsSecretsOut();
 
 private:
     ClientTestBench m_bench;
@@ -389,6 +391,46 @@ void TestRosterReplies::rosterAfterFailures()
     QCOMPARE(requests.at(0).body, QByteArray("version=5"));
     QCOMPARE(requests.at(1).body, QByteArray("version=0"));
     QCOMPARE(requests.at(2).body, QByteArray("version=0"));
+}
+
+// The group list's refusal logs the body: never a secret member's value,
+// and never more than a short prefix of it.
+void TestRosterReplies::loggedBodyKeepsSecretsOut_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("secrets");
+    QTest::addColumn<QString>("logged"); // a piece the log line keeps
+
+    QTest::newRow("secret members at any depth")
+        << QByteArray(R"({"code":1,"password":"pw-1","data":{"token":"tk-2","ticket":"ST-3",)"
+                      R"("key":"k-4","appKey":"ak-5","list":[{"accessToken":"at-6"}]},)"
+                      R"("keyword":"visible"})")
+        << QStringList { "pw-1", "tk-2", "ST-3", "k-4", "ak-5", "at-6" }
+        << QStringLiteral(R"("keyword":"visible")");
+    // A body no log line shows whole: a short prefix only.
+    QTest::newRow("long body") << QByteArray(R"({"code":1,"pad":")" + QByteArray(200000, 'x')
+                                             + R"(","tail":"END-7"})")
+                               << QStringList { "END-7", QString(2000, QLatin1Char('x')) }
+                               << QStringLiteral("characters in all");
+}
+
+void TestRosterReplies::loggedBodyKeepsSecretsOut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, secrets);
+    QFETCH(QString, logged);
+    const QString url = getUrlCenterRosterGetRoster();
+    m_environment.service().setReply(QUrl(url).host(), QUrl(url).path(), FakeReply::json(body));
+
+    ContactResult result;
+    runContact([](HttpContactFun *c) { c->getGroupList(5); }, &result);
+    QCOMPARE(result.signal, QStringLiteral("signal_getGroupFail"));
+
+    const QString text = m_log.sinceMark();
+    QVERIFY2(text.contains(QLatin1String("getGroupList error,result={")), qPrintable(text));
+    QVERIFY2(text.contains(logged), qPrintable(text.left(2000)));
+    for (const QString &secret : secrets)
+        QVERIFY2(!text.contains(secret), qPrintable(secret.left(40)));
 }
 
 TOVANE_TEST_MAIN(TestRosterReplies, QCoreApplication)

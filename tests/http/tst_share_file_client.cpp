@@ -227,8 +227,8 @@ void TestShareFileClient::shareAndDelete_data()
     QTest::newRow("share refused") << kShare << kUp << QByteArray(R"({"code":4,"fileid":"S9"})")
                                    << "signal_mucShareFileUploadFailed"
                                    << QVariantList { "room", "D1" };
-    QTest::newRow("deleted") << kDelete << kDele << QByteArray("{}") << "signal_deleteSuccess"
-                             << QVariantList { "room", "F 1" };
+    QTest::newRow("deleted") << kDelete << kDele << QByteArray(R"({"code":0})")
+                             << "signal_deleteSuccess" << QVariantList { "room", "F 1" };
     QTest::newRow("delete refused") << kDelete << kDele << QByteArray(R"({"code":"0"})")
                                     << "signal_deleteFailed" << QVariantList { "room", "F 1" };
 }
@@ -336,6 +336,12 @@ void TestShareFileClient::hostileListings_data()
     QTest::newRow("code 1e300") << QByteArray(R"({"code":1e300,"data":[{"fileid":"1"}]})")
                                 << false << 0;
     QTest::newRow("root an array") << QByteArray(R"([{"fileid":"1"}])") << false << 0;
+    // No code of an int, never success.
+    for (const char *code : { "0.0", "4294967296", "-2147483649", R"({"v":0})", R"("0")", "null" })
+        QTest::addRow("code %s", code)
+            << QByteArray(R"({"code":)" + QByteArray(code) + R"(,"data":[{"fileid":"1"}]})")
+            << false << 0;
+    QTest::newRow("no code") << QByteArray(R"({"data":[{"fileid":"1"}]})") << false << 0;
     QTest::newRow("wrong types")
         << QByteArray(R"({"code":0,"pagecounts":"x","totalsize":[],"data":[1,null,{"fileid":"k","size":{}}]})")
         << true << 1;

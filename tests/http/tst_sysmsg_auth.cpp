@@ -157,9 +157,9 @@ void TestSysMsgAuth::confirmCodes_data()
     const QString failed = QStringLiteral("signal_operateFailed");
     QTest::newRow("0") << "json" << QByteArray(R"({"code":0})") << QStringList { update }
                        << QVariantList { true, "r1", "1" } << false;
-    QTest::newRow("missing code as 0")
+    QTest::newRow("missing code")
         << "json" << QByteArray(R"({"msg":"ok"})") << QStringList { update }
-        << QVariantList { true, "r1", "1" } << false;
+        << QVariantList { false, "r1", "2" } << false;
     QTest::newRow("1") << "json" << QByteArray(R"({"code":1})")
                        << QStringList { "signal_regetAuthRequestStatus" } << QVariantList()
                        << false;
@@ -219,7 +219,7 @@ void TestSysMsgAuth::confirmCodes()
     }
     const QString log = m_log.sinceMark();
     QCOMPARE(log.contains(QStringLiteral("JsonString prase error!")),
-             body == "<html/>" || body.contains("\"0\""));
+             body == "<html/>" || body.contains("\"0\"") || !body.contains("code"));
     QCOMPARE(log.contains(QStringLiteral("networkerror=")), kind != QLatin1String("json"));
 }
 

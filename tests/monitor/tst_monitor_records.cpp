@@ -50,6 +50,7 @@ private slots:
     void redaction();
     void bodyRedaction_data();
     void bodyRedaction();
+    void loggedBodyIsShortAndRedacted();
     void customRecordKeepsLayoutWhenRedacted();
     void lanAdapterAddress_data();
     void lanAdapterAddress();
@@ -265,6 +266,12 @@ void TestMonitorRecords::bodyRedaction_data()
     QTest::newRow("not JSON after all") << "{password=1" << "{password=1";
     QTest::newRow("form with the account words")
         << "operationCode=1&regFileData=2&userId=3" << "operationCode=***&regFileData=***&userId=3";
+    // "key" is a secret by itself; words that merely hold it are not.
+    QTest::newRow("JSON keys")
+        << R"({"key":"k","appKey":"a","apiKey":"p","keyword":"w","monkey":1,"Cookie":"c"})"
+        << R"({"Cookie":"***","apiKey":"***","appKey":"***","key":"***","keyword":"w","monkey":1})";
+    QTest::newRow("form keys") << "key=1&keyword=2&AppKey=3&accessKey=4"
+                               << "key=***&keyword=2&AppKey=***&accessKey=***";
 }
 
 void TestMonitorRecords::bodyRedaction()
@@ -272,6 +279,25 @@ void TestMonitorRecords::bodyRedaction()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(MonitorPrivacy::redactBody(input), expected);
+}
+
+void TestMonitorRecords::loggedBodyIsShortAndRedacted()
+{
+    // Short: redacted, otherwise as it is.
+    const QString shortBody = QString::fromLatin1(R"({"code":1,"ticket":"ST-1"})");
+    const QString shortLogged = QString::fromLatin1(R"({"code":1,"ticket":"***"})");
+    QCOMPARE(MonitorPrivacy::loggedBody(shortBody), shortLogged);
+    // Long: redacted first (a secret beyond the prefix is gone too), then cut.
+    const QString padding(100000, QLatin1Char('x'));
+    const QString body = QString::fromLatin1(R"({"a":"%1","password":"pw-late"})").arg(padding);
+    const QString head = QString::fromLatin1(R"({"a":"xxx)");
+    const QString logged = MonitorPrivacy::loggedBody(body);
+    QVERIFY(logged.startsWith(head));
+    QVERIFY(logged.size() < MonitorPrivacy::kLoggedBodyChars + 64);
+    QVERIFY(logged.endsWith(QStringLiteral("(%1 characters in all)").arg(body.size() - 4)));
+    QVERIFY(!logged.contains(QLatin1String("pw-late")));
+    QCOMPARE(MonitorPrivacy::loggedBody(QByteArray("token=t&x=1")),
+             QStringLiteral("token=***&x=1"));
 }
 
 void TestMonitorRecords::customRecordKeepsLayoutWhenRedacted()

@@ -11,11 +11,13 @@ namespace MonitorPrivacy {
 namespace {
 
 const QLatin1String kSecretWords[] = {
-    QLatin1String("password"),    QLatin1String("passwd"),    QLatin1String("pwd"),
-    QLatin1String("verifycode"),  QLatin1String("smscode"),   QLatin1String("captcha"),
-    QLatin1String("secret"),      QLatin1String("token"),     QLatin1String("ticket"),
-    QLatin1String("authid"),      QLatin1String("signature"), QLatin1String("operationcode"),
-    QLatin1String("regfiledata"), QLatin1String("roomkey"),     QLatin1String("newpass"),
+    QLatin1String("password"),    QLatin1String("passwd"),     QLatin1String("pwd"),
+    QLatin1String("verifycode"),  QLatin1String("smscode"),    QLatin1String("captcha"),
+    QLatin1String("secret"),      QLatin1String("token"),      QLatin1String("ticket"),
+    QLatin1String("authid"),      QLatin1String("signature"),  QLatin1String("operationcode"),
+    QLatin1String("regfiledata"), QLatin1String("roomkey"),    QLatin1String("newpass"),
+    QLatin1String("appkey"),      QLatin1String("apikey"),     QLatin1String("accesskey"),
+    QLatin1String("privatekey"),  QLatin1String("sessionkey"), QLatin1String("cookie"),
 };
 
 const QLatin1String kMask("***");
@@ -49,6 +51,8 @@ bool isSecretName(const QString &name)
     const QString decoded = QUrl::fromPercentEncoding(
                                 QString(name).replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8())
                                 .toLower();
+    if (decoded == QLatin1String("key"))
+        return true;
     for (const QLatin1String &word : kSecretWords) {
         if (decoded.contains(word))
             return true;
@@ -86,6 +90,20 @@ QString redactBody(const QString &body)
     if (trimmed.startsWith(QLatin1Char('{')) || trimmed.startsWith(QLatin1Char('[')))
         return redactJsonBody(body);
     return redactFormBody(body);
+}
+
+QString loggedBody(const QString &body)
+{
+    const QString redacted = redactBody(body);
+    if (redacted.size() <= kLoggedBodyChars)
+        return redacted;
+    return redacted.left(kLoggedBodyChars)
+        + QStringLiteral("...(%1 characters in all)").arg(redacted.size());
+}
+
+QString loggedBody(const QByteArray &body)
+{
+    return loggedBody(QString::fromUtf8(body));
 }
 
 QString redactUrl(const QString &url)

@@ -6,10 +6,12 @@
 // the lines the monitoring service splits field by field.
 namespace MonitorPrivacy {
 
-// True when a form field or query parameter name holds, in any letter case,
-// one of the secret words ("password", "passwd", "pwd", "verifycode",
-// "smscode", "captcha", "secret", "token", "ticket", "authid", "signature",
-// "operationcode", "regfiledata", "roomkey", "newpass").
+// True when a form field, query parameter or JSON member name holds, in any
+// letter case, one of the secret words ("password", "passwd", "pwd",
+// "verifycode", "smscode", "captcha", "secret", "token", "ticket", "authid",
+// "signature", "operationcode", "regfiledata", "roomkey", "newpass", "appkey",
+// "apikey", "accesskey", "privatekey", "sessionkey", "cookie"), or is "key"
+// itself ("keyword" and the like stay readable).
 bool isSecretName(const QString &name);
 
 // A form body ("a=1&b=2") with the value of every secret field replaced by
@@ -24,6 +26,15 @@ QString redactJsonBody(const QString &body);
 // A request or reply body of either kind: JSON when it starts with "{" or
 // "[", else a form.
 QString redactBody(const QString &body);
+
+// How much of a body a log line shows.
+constexpr int kLoggedBodyChars = 512;
+
+// A request or reply body as a log line may show it: redactBody() of it cut
+// to its first kLoggedBodyChars characters, the cut marked with the full
+// length. Every log line that carries a body goes through this.
+QString loggedBody(const QString &body);
+QString loggedBody(const QByteArray &body);
 
 // A URL with the values of its secret query parameters replaced by "***".
 QString redactUrl(const QString &url);

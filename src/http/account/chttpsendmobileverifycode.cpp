@@ -49,7 +49,7 @@ void CHttpSendMobileVerifyCode::slot_HttpRequestReplyFinish(QNetworkReply *reply
     HttpClientSupport::fillSample(&m_sample, requestStartMs, reader);
     reply->deleteLater();
     IMLOG_DEBUG << "slot_HttpRequestReplyFinish() result="
-                << MonitorPrivacy::redactBody(reader.bodyText()) << ", httpStatusCode=" << status;
+                << MonitorPrivacy::loggedBody(reader.bodyText()) << ", httpStatusCode=" << status;
 
     QString errCode;
     QString restNum;

@@ -25,7 +25,6 @@ void HttpAddEmployee::slot_OnRequestFinish(QNetworkReply *reply)
     reply->deleteLater();
     deleteLater();
     HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
-    const HttpReplyReader::ResultCode code
-        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+    const HttpReplyReader::ResultCode code = reader.resultCode();
     emit signal_OnRequestFinish(code.ok ? int(code.number) : kFailureCode);
 }

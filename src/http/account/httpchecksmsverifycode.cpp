@@ -30,8 +30,7 @@ void HttpCheckSmsVerifyCode::slot_OnRequestFinish(QNetworkReply *reply)
     deleteLater();
     HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
 
-    const HttpReplyReader::ResultCode code
-        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+    const HttpReplyReader::ResultCode code = reader.resultCode();
     CheckSmsVerifyCodeResult result;
     if (code.ok
         && HttpClientSupport::readTexts(reader.root(),

@@ -66,8 +66,7 @@ void HttpGetVcardByMobile::slot_OnRequestFinish(QNetworkReply *reply)
     if (!answered)
         return; // aborted by this client's own time-out: already answered
     const HttpReplyReader &reader = *answered;
-    const HttpReplyReader::ResultCode code
-        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+    const HttpReplyReader::ResultCode code = reader.resultCode();
     QList<MULTIPLEVCARD> vcards;
     if (code.ok && readVcards(reader.root(), &vcards))
         emit signal_OnRequestFinish(true, int(code.number), vcards, mobile);

@@ -57,8 +57,7 @@ void HttpQueryUserJoinApply::slot_OnRequestFinish(QNetworkReply *reply)
     if (!answered)
         return; // aborted by this client's own time-out: already answered
     const HttpReplyReader &reader = *answered;
-    const HttpReplyReader::ResultCode code
-        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+    const HttpReplyReader::ResultCode code = reader.resultCode();
     QueryUserJoinApplyResult result;
     if (code.ok && readFirstApplication(reader.root(), &result))
         emit signal_OnRequestFinish(true, int(code.number), result);

@@ -3,9 +3,14 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "log/clogstatement.h"
+#include "json/jsonaccess.h"
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class CPassportLoginServer;
 
@@ -28,6 +33,23 @@ inline CPassportLoginServer *passportHolder()
 inline QString formValue(const QString &value)
 {
     return HttpClientSupport::percentEncoded(value);
+}
+
+// The service's refusal in a reply's "code", judged by HttpReplyReader: none
+// when the code, a JSON integer or decimal text, is one of `accepted`; else
+// the code as given (a value that is no code as compact JSON, a missing one
+// empty). A missing, real or out-of-range code is never taken for success.
+inline std::optional<QString> refusedCode(const Json::Value &root,
+                                          const QList<int> &accepted = { 0 })
+{
+    const HttpReplyReader::ResultCode code = HttpReplyReader::judgeCode(
+        root, HttpReplyReader::Code, HttpReplyReader::IntegerOrDecimalText);
+    if (code.ok)
+        return accepted.contains(int(code.number)) ? std::nullopt : std::optional(code.text);
+    if (!root.isObject() || root["code"].isNull())
+        return QString();
+    const Json::Value &given = root["code"];
+    return given.isString() ? JsonAccess::toTextStrict(given) : JsonAccess::writeCompact(given);
 }
 
 } // namespace AppCenterOperationSupport

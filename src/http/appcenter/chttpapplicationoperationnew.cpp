@@ -25,21 +25,6 @@ namespace {
 
 constexpr int kReplyTimeoutMs = 10000;
 
-// A decimal integer that fits an int, sign allowed; nothing else.
-std::optional<int> decimalInteger(const QString &text)
-{
-    const int digitsFrom = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    if (text.size() <= digitsFrom)
-        return std::nullopt;
-    for (int i = digitsFrom; i < text.size(); ++i) {
-        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 // The details of one application from the reply's "result"; false when a
 // key holds a value its field cannot take.
 bool readApplicationDetails(const Json::Value &result, CApplicationDataNew *record)
@@ -94,16 +79,6 @@ bool readTaskMap(const Json::Value &root, QMap<QString, QString> *tasks)
             tasks->insert(code, menuName);
     }
     return !in.failed();
-}
-
-// A string "code" other than "0"; every other code counts as success.
-std::optional<QString> refusingTextCode(const Json::Value &root)
-{
-    const Json::Value &code = root["code"];
-    if (!code.isString())
-        return std::nullopt;
-    const QString text = JsonAccess::toTextStrict(code);
-    return text == QLatin1String("0") ? std::nullopt : std::optional<QString>(text);
 }
 
 } // namespace
@@ -304,15 +279,12 @@ void CHttpApplicationOperationNew::slot_getApplicationInfoFinish(QNetworkReply *
         reportSample();
         failOnStatus(*reader, true);
     } else {
-        // A missing "code" is 0; any other code must be a decimal integer.
-        const HttpReplyReader::ResultCode code
-            = reader->codeText(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
-        const std::optional<int> number = code.ok ? decimalInteger(code.text) : std::nullopt;
+        const std::optional<QString> refused = reader->isAnswered()
+            ? AppCenterOperationSupport::refusedCode(reader->root())
+            : std::nullopt;
         CApplicationDataNew details;
-        if (reader->isAnswered() && number != 0) {
-            const QString given
-                = code.ok ? code.text : JsonAccess::writeCompact(reader->root()["code"]);
-            reportRefusedCode(*reader, given, QString(""));
+        if (refused) {
+            reportRefusedCode(*reader, *refused, QString(""));
             reportSample();
             pendingFailure();
         } else if (!reader->isAnswered()
@@ -370,8 +342,9 @@ void CHttpApplicationOperationNew::slot_getAppTaskList(QNetworkReply *pReply)
         failOnStatus(*reader, false);
     } else {
         QMap<QString, QString> tasks;
-        const std::optional<QString> refused
-            = reader->isAnswered() ? refusingTextCode(reader->root()) : std::nullopt;
+        const std::optional<QString> refused = reader->isAnswered()
+            ? AppCenterOperationSupport::refusedCode(reader->root())
+            : std::nullopt;
         if (refused) {
             reportRefusedCode(*reader, *refused, reader->bodyText());
             pendingFailure();
@@ -396,8 +369,9 @@ void CHttpApplicationOperationNew::slot_getEventInfo(QNetworkReply *pReply)
         failOnStatus(*reader, false);
     } else {
         CApplicationDataNew event;
-        const std::optional<QString> refused
-            = reader->isAnswered() ? refusingTextCode(reader->root()) : std::nullopt;
+        const std::optional<QString> refused = reader->isAnswered()
+            ? AppCenterOperationSupport::refusedCode(reader->root())
+            : std::nullopt;
         if (refused) {
             reportRefusedCode(*reader, *refused, reader->bodyText());
             pendingFailure();

@@ -244,8 +244,7 @@ private:
     struct ResultListReply
     {
         QString logLabel;
-        bool codeFromAnyType; // else a string only, other types reading "0"
-        QStringList successCodes;
+        QStringList successCodes; // as decimal text
         bool readsVersion;
         std::function<bool(const Json::Value &result, QList<CApplicationDataNew> *records)> build;
         std::function<void(const QString &code, const QList<CApplicationDataNew> &records,

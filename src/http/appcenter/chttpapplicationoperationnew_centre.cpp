@@ -97,16 +97,16 @@ void CHttpApplicationOperationNew::finishResultList(QNetworkReply *reply,
         failBusiness(*reader);
     } else {
         JsonReader in(reader->root());
-        // The tree and the list look at a text "code" only: another scalar, or
-        // none, reads "0". An array or object is a fault for every one.
-        const Json::Value &given = in.value("code");
-        const bool takesCode
-            = list.codeFromAnyType || given.isString() || given.isArray() || given.isObject();
-        const QString code = takesCode ? in.readText("code") : QStringLiteral("0");
+        // A code that is none (missing, real, beyond an int, an object) is
+        // refused as it was written.
+        const std::optional<QString> refused
+            = AppCenterOperationSupport::refusedCode(reader->root(), {});
+        const QString code = refused ? *refused : QString();
         const QString description = in.readText("desc");
         const QString version = list.readsVersion ? in.readText("version") : QString();
         QList<CApplicationDataNew> records;
-        if (in.failed()) {
+        const Json::Value &given = in.value("code");
+        if (in.failed() || given.isArray() || given.isObject()) {
             failBusiness(*reader);
         } else if (!list.successCodes.contains(code)) {
             monitorRecord.resultCode = code;
@@ -127,7 +127,6 @@ void CHttpApplicationOperationNew::slot_listAppCenterTreeFinish(QNetworkReply *p
     finishResultList(
         pReply,
         { QStringLiteral("slot_listAppCenterTreeFinish(),httpStatusCode="),
-          false,
           { QStringLiteral("0"), QStringLiteral("4") },
           true,
           [this](const Json::Value &result, QList<CApplicationDataNew> *records) {
@@ -147,7 +146,6 @@ void CHttpApplicationOperationNew::slot_listAppsInCenterFinish(QNetworkReply *pR
     finishResultList(
         pReply,
         { QStringLiteral("slot_listAppsInCenterFinish(),httpStatusCode="),
-          false,
           { QStringLiteral("0") },
           false,
           [](const Json::Value &result, QList<CApplicationDataNew> *records) {
@@ -164,7 +162,6 @@ void CHttpApplicationOperationNew::slot_searchRequestFinish(QNetworkReply *pRepl
     finishResultList(
         pReply,
         { QStringLiteral("slot_searchRequestFinish(),httpStatusCode="),
-          true,
           { QStringLiteral("0") },
           false,
           &AppCenterListReader::readSearchResults,
@@ -186,15 +183,12 @@ void CHttpApplicationOperationNew::slot_listGroupApplicationFinish(QNetworkReply
     } else if (!reader->isAnswered()) {
         failBusiness(*reader);
     } else {
-        const Json::Value &code = reader->root()["code"];
-        bool wrong = false;
-        const QString codeText = JsonAccess::toText(code, QString(), &wrong);
+        const std::optional<QString> refused
+            = AppCenterOperationSupport::refusedCode(reader->root());
         CApplicationDataNew group;
         group.knownApps = knownApps;
-        if (wrong) {
-            failBusiness(*reader);
-        } else if (code.isString() && codeText != QLatin1String("0")) {
-            monitorRecord.resultCode = codeText;
+        if (refused) {
+            monitorRecord.resultCode = *refused;
             monitorRecord.errorText = reader->bodyText();
             failBusiness(*reader);
         } else if (!group.readAppNode(1, QString(), reader->root()["result"], readerKind)) {
@@ -217,13 +211,11 @@ void CHttpApplicationOperationNew::slot_listGroupTreeApplicationFinish(QNetworkR
     } else if (!reader->isAnswered()) {
         failBusiness(*reader);
     } else {
-        // Only a whole number refuses here; a text code, whatever it says, does not.
-        const Json::Value &code = reader->root()["code"];
+        const std::optional<QString> refused
+            = AppCenterOperationSupport::refusedCode(reader->root());
         QList<CApplicationDataNew> records;
-        if (code.isArray() || code.isObject()) {
-            failBusiness(*reader);
-        } else if (code.isNumeric() && code.isIntegral() && code.asDouble() != 0.0) {
-            monitorRecord.resultCode = JsonAccess::toText(code);
+        if (refused) {
+            monitorRecord.resultCode = *refused;
             monitorRecord.errorText = reader->bodyText();
             failBusiness(*reader);
         } else if (!AppCenterListReader::readGroupTree(reader->root()["result"], groupId,

@@ -4,6 +4,7 @@
 #include "appcenter/chttpapplicationoperationnew.h"
 #include "constants/endpointregistry.h"
 #include "core/httpreplyreader.h"
+#include "monitor/monitorprivacy.h"
 #include "json/jsonreader.h"
 
 using AppCenterOperationSupport::formValue;
@@ -100,7 +101,8 @@ void CHttpApplicationOperationNew::finishChange(QNetworkReply *reply, const Chan
     const QString statusText = reader->status() ? QString::number(reader->status()) : QString();
     if (change.detail == ChangeReply::BodyDetail)
         operationLog() << change.slotName << "(),appcode=" << appCode
-                       << "strResult =" << reader->bodyText() << ", httpStatusCode=" << statusText;
+                       << "strResult =" << MonitorPrivacy::loggedBody(reader->bodyText())
+                       << ", httpStatusCode=" << statusText;
     else if (change.detail == ChangeReply::StatusDetail)
         operationLog() << change.slotName << "(),appcode=" << appCode
                        << ", httpStatusCode=" << statusText;
@@ -114,13 +116,14 @@ void CHttpApplicationOperationNew::finishChange(QNetworkReply *reply, const Chan
         failBusiness(*reader, change.order);
     } else {
         JsonReader in(reader->root());
-        const QString code = in.readText("code");
+        const std::optional<QString> refused
+            = AppCenterOperationSupport::refusedCode(reader->root());
         const QString description = change.readsDesc ? in.readText("desc") : QString();
         if (in.failed()) {
             reportSample();
             failBusiness(*reader, change.order);
-        } else if (code != QLatin1String("0")) {
-            monitorRecord.resultCode = code;
+        } else if (refused) {
+            monitorRecord.resultCode = *refused;
             monitorRecord.errorText = description;
             reportSample();
             failBusiness(*reader, change.order);

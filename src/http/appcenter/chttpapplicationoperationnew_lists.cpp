@@ -16,18 +16,16 @@ bool CHttpApplicationOperationNew::acceptListReply(const HttpReplyReader &reader
         reportBusinessError(reader);
         return false;
     }
-    const Json::Value &given = reader.root()["code"];
-    bool wrong = false;
-    *code = JsonAccess::toText(given, QString(), &wrong);
-    if (wrong) {
-        reportBusinessError(reader);
+    // "0" and "4" both let the list through; the signal carries which.
+    const std::optional<QString> refused
+        = AppCenterOperationSupport::refusedCode(reader.root(), { 0, 4 });
+    if (refused) {
+        reportRefusedCode(reader, *refused, reader.bodyText());
         return false;
     }
-    // Only a text code refuses; a number, whatever it says, does not.
-    if (given.isString() && *code != QLatin1String("0") && *code != QLatin1String("4")) {
-        reportRefusedCode(reader, *code, reader.bodyText());
-        return false;
-    }
+    *code = HttpReplyReader::judgeCode(reader.root(), HttpReplyReader::Code,
+                                       HttpReplyReader::IntegerOrDecimalText)
+                .text;
     return true;
 }
 
@@ -122,9 +120,6 @@ void CHttpApplicationOperationNew::slot_getMyCommonApplication(QNetworkReply *re
     if (!hasReadableBody(*reader)) {
         failOnStatus(*reader, false);
     } else if (readPageList(*reader, &AppCenterListReader::readMyApplications, &code, &version)) {
-        // This list's code is "0" unless the service wrote one as text.
-        if (!reader->root()["code"].isString())
-            code = QStringLiteral("0");
         emit signal_getMyCommonApplicationFinish(code, resultList, version);
     }
     reportSample();

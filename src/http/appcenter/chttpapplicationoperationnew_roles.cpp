@@ -4,6 +4,7 @@
 #include "appcenter/chttpapplicationoperationnew.h"
 #include "constants/endpointregistry.h"
 #include "core/httpreplyreader.h"
+#include "monitor/monitorprivacy.h"
 #include "json/jsonaccess.h"
 #include "json/jsonreader.h"
 
@@ -179,7 +180,8 @@ void CHttpApplicationOperationNew::slot_getRoleList(QNetworkReply *pReply)
     if (!reader)
         return;
     operationLog() << "enter fun CHttpApplicationOperationNew slot_getRoleList code: "
-                   << reader->status() << " strJson: " << reader->bodyText();
+                   << reader->status()
+                   << " strJson: " << MonitorPrivacy::loggedBody(reader->bodyText());
 
     if (!hasReadableBody(*reader)) {
         operationLog(5) << "http error,errorCode=" << reader->status();
@@ -190,17 +192,19 @@ void CHttpApplicationOperationNew::slot_getRoleList(QNetworkReply *pReply)
         return;
     }
 
-    // Unusable: not a JSON object, or a text code other than "0". The
-    // service is asked again at once while fewer than three requests went out.
-    const Json::Value &code = reader->root()["code"];
-    const bool refused
-        = reader->isAnswered() && code.isString() && JsonAccess::toText(code) != QLatin1String("0");
+    // Unusable: not a JSON object, or no code of 0. The service is asked
+    // again at once while fewer than three requests went out.
+    const std::optional<QString> refused = reader->isAnswered()
+        ? AppCenterOperationSupport::refusedCode(reader->root())
+        : std::nullopt;
     if (refused) {
-        monitorRecord.resultCode = JsonAccess::toText(code);
+        monitorRecord.resultCode = *refused;
         monitorRecord.errorText = reader->bodyText();
     }
     const bool unusable = !reader->isAnswered() || refused;
-    if (unusable && tryCount < kRoleListRequests) {
+    // Asked again only after what the service may mend: no object, a text code.
+    const bool askAgain = !reader->isAnswered() || (refused && reader->root()["code"].isString());
+    if (askAgain && tryCount < kRoleListRequests) {
         reportSample();
         monitorRecord.resultCode.clear();
         operationLog() << "Exit Fun slot_getRoleList ";
@@ -210,7 +214,7 @@ void CHttpApplicationOperationNew::slot_getRoleList(QNetworkReply *pReply)
     }
 
     QList<RoleInfo> roles;
-    if (unusable || code.isArray() || code.isObject() || !readRoles(reader->root(), &roles)) {
+    if (unusable || !readRoles(reader->root(), &roles)) {
         reportSample();
         failBusiness(*reader, SignalFirst);
     } else {
@@ -234,15 +238,14 @@ void CHttpApplicationOperationNew::slot_getWorkBenchAgencyInfo(QNetworkReply *pR
         // A body that is no object, a missing or refusing code, or a value of
         // a wrong type: the page is not delivered.
         MyUpcomingData page;
-        bool wrong = !reader->isAnswered();
-        const QString code
-            = wrong ? QString() : JsonAccess::toText(reader->root()["code"], QString(), &wrong);
-        if (!wrong && code != QLatin1String("0")) {
-            monitorRecord.resultCode = code;
+        const std::optional<QString> refused = reader->isAnswered()
+            ? AppCenterOperationSupport::refusedCode(reader->root())
+            : std::nullopt;
+        if (refused) {
+            monitorRecord.resultCode = *refused;
             monitorRecord.errorText = QString("");
         }
-        const bool read
-            = !wrong && code == QLatin1String("0") && readUpcoming(reader->root(), &page);
+        const bool read = reader->isAnswered() && !refused && readUpcoming(reader->root(), &page);
         reportSample();
         if (read)
             emit signal_getWorkBenchAgencyInfo(true, page);

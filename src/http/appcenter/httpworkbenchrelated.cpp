@@ -10,6 +10,7 @@
 #include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
+#include "monitor/monitorprivacy.h"
 #include "json/jsonaccess.h"
 
 #include <QNetworkReply>
@@ -125,7 +126,8 @@ HttpWorkBenchRelated::takeReply(QNetworkReply *reply, const QString &statusLine,
     reply->deleteLater();
     const QString statusText = reader.status() ? QString::number(reader.status()) : QString();
     if (logBody)
-        IMLOG_DEBUG << statusLine << statusText << "; result=" << reader.bodyText();
+        IMLOG_DEBUG << statusLine << statusText
+                    << "; result=" << MonitorPrivacy::loggedBody(reader.bodyText());
     else
         IMLOG_DEBUG << statusLine << statusText;
     deleteLater();
@@ -201,6 +203,11 @@ void HttpWorkBenchRelated::finishReply(const HttpReplyReader &reader,
 
 void HttpWorkBenchRelated::emitFailure()
 {
+    // The role, function and favourite signals have no failure form: the log
+    // tells their empty answer from an empty list the service gave.
+    if (operateType == RoleList || operateType == FunctionList || operateType == Favourite)
+        IMLOG_WARN << "HttpWorkBenchRelated operation " << operateType
+                   << " failed; its empty list is no answer of the service";
     switch (operateType) {
     case MyZtree:
         emit signal_getWorkBenchMyZtreeFinish(false, QList<WorkBenchFuncIdData>());

@@ -1,5 +1,6 @@
 #include "appcenter/workbenchmenureader.h"
 
+#include "core/httpreplyreader.h"
 #include "json/jsonaccess.h"
 #include "json/jsonreader.h"
 
@@ -27,9 +28,11 @@ namespace WorkBenchMenuReader {
 
 bool readCode(const Json::Value &root, QString *code)
 {
-    bool wrong = false;
-    *code = JsonAccess::toText(root["code"], QString(), &wrong);
-    return !wrong;
+    const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(
+        root, HttpReplyReader::Code, HttpReplyReader::IntegerOrDecimalText);
+    *code = judged.text;
+    // A missing code reads empty: a refusal like any code but 0.
+    return judged.ok || !root.isObject() || root["code"].isNull();
 }
 
 bool readFavourites(const Json::Value &root, QList<MenuTreeData> *items)

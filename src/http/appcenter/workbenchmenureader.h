@@ -21,8 +21,9 @@ class Value;
 // missing or null array reads as empty.
 namespace WorkBenchMenuReader {
 
-// The "code" of a reply as text: a number in decimal, a text as it is, a
-// missing code empty. False for an array or object.
+// The "code" of a reply as decimal text, judged by HttpReplyReader::judgeCode
+// (an integer or decimal text within an int), empty when missing; false for
+// anything else (0.0, 4294967296, an object).
 bool readCode(const Json::Value &root, QString *code);
 
 // Favourites: each element of "data" by the favourites rule, in order.

@@ -8,6 +8,7 @@
 #include "circle/circletopicreader.h"
 #include "circle/httpdynamicfun.h"
 
+#include "core/httpreplyreader.h"
 #include "log/clogmanger.h"
 #include "json/jsonaccess.h"
 
@@ -73,12 +74,15 @@ HttpDynamicFun::ReaderEnd HttpDynamicFun::readReply(const QString &strJson, cons
     Json::Value root;
     if (!JsonAccess::parse(strJson.toUtf8(), &root) || !root.isObject())
         return unreadable();
-    // Only an integer within 32 bits counts (0.0 does, "0" does not); a code
-    // of another kind is a failure nobody is told about.
-    const Json::Value *codeValue = root.find("code", "code" + std::strlen("code"));
-    if (!codeValue || !codeValue->isInt())
+    // Only an integer within 32 bits counts (neither 0.0 nor "0"); a code of
+    // another kind, or none, is a failure nobody is told about.
+    const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(root);
+    if (!judged.ok) {
+        CLogStatement(3, location) << QStringLiteral("HttpDynamicFun::%1 no code: %2")
+                                          .arg(QLatin1String(rules.name), judged.error);
         return ReaderEnd::Failed;
-    const int serviceCode = codeValue->asInt();
+    }
+    const int serviceCode = int(judged.number);
     if (serviceCode == 1024 && rules.blackListApart)
         return ReaderEnd::InBlack;
     if (serviceCode != 0 && serviceCode != rules.alsoSuccess) {

@@ -8,11 +8,10 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "json/jsonaccess.h"
 
 #include <QNetworkReply>
-
-#include <cstring>
 
 // One row of the reply table: what a slot does with a status-200 reply (its
 // reader, or its own check of "code" with the values a success reads), the
@@ -370,12 +369,13 @@ bool HttpDynamicFun::checkReply(const QString &body, ReplyKind kind)
         route.fail(this, failure);
         return true;
     }
-    const Json::Value *code = root.find("code", "code" + std::strlen("code"));
-    if (!code || !code->isInt()) {
+    // An integer within 32 bits, never 0.0 or a missing code read as 0.
+    const HttpReplyReader::ResultCode code = HttpReplyReader::judgeCode(root);
+    if (!code.ok) {
         route.fail(this, failure);
         return route.flags & ReplyRoute::SampleOnBadCode;
     }
-    const int serviceCode = code->asInt();
+    const int serviceCode = int(code.number);
     if (serviceCode != 0) {
         reportForumError(body);
         if (route.flags & ReplyRoute::ResultFields) {

@@ -5,6 +5,7 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 
@@ -367,6 +368,8 @@ void CHttpSession::sendRequest(QNetworkRequest request, const QString &body,
     m_reply = m_isPost ? manager->post(request, body.toUtf8()) : manager->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &CHttpSession::replyFinished);
     connect(m_reply, &QNetworkReply::sslErrors, this, &CHttpSession::slot_sslErrors);
+    // Every owner reads its reply whole: a body beyond the bound is cut off here.
+    HttpReplyReader::limitBody(m_reply);
 
     m_timer.start(TimeoutScale::scaled(m_timeout));
     m_completed = false;

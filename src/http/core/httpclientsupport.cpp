@@ -126,7 +126,7 @@ void logFormReply(const HttpReplyReader &reader, const QString &location)
 {
     CLogStatement(3, location) << "User: " << CommonFun::getCurrentUserId()
                                << " Error: " << int(reader.networkError()) << " ResponseBody: "
-                               << MonitorPrivacy::redactBody(reader.bodyText());
+                               << MonitorPrivacy::loggedBody(reader.bodyText());
 }
 
 QNetworkReply::NetworkError unusableReplyError(const HttpReplyReader &reader)
@@ -152,8 +152,7 @@ bool readTexts(const Json::Value &object, const QList<QPair<const char *, QStrin
 bool readCodeAndDataTexts(const HttpReplyReader &reader,
                           const QList<QPair<const char *, QString *>> &members, int *code)
 {
-    const HttpReplyReader::ResultCode result
-        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+    const HttpReplyReader::ResultCode result = reader.resultCode();
     if (!result.ok || !readTexts(reader.root()["data"], members))
         return false;
     *code = int(result.number);

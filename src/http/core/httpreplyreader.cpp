@@ -3,15 +3,58 @@
 #include "core/chttpsession.h"
 #include "json/jsonaccess.h"
 
+#include <QRegularExpression>
+
 #include <limits>
+
+const char *const HttpReplyReader::kBodyTooLargeProperty = "tovaneBodyTooLarge";
+
+namespace {
+
+bool announcesTooLarge(const QNetworkReply *reply)
+{
+    bool announced = false;
+    const qint64 length
+        = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    return announced && length > HttpReplyReader::kMaxBodyBytes;
+}
+
+} // namespace
+
+void HttpReplyReader::limitBody(QNetworkReply *reply)
+{
+    const auto refuse = [reply] {
+        if (reply->property(kBodyTooLargeProperty).toBool())
+            return;
+        reply->setProperty(kBodyTooLargeProperty, true);
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse] {
+        if (announcesTooLarge(reply))
+            refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [refuse](qint64 received, qint64) {
+                         if (received > kMaxBodyBytes)
+                             refuse();
+                     });
+}
 
 HttpReplyReader::HttpReplyReader(QNetworkReply *reply)
     : m_status(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
-    , m_body(reply->readAll())
     , m_networkError(reply->error())
     , m_networkErrorString(reply->errorString())
     , m_loginExpired(reply->property(CHttpSession::kLoginExpiredProperty).toBool())
 {
+    // Taken no further than the bound, whatever the reply holds.
+    m_bodyTooLarge = reply->property(kBodyTooLargeProperty).toBool() || announcesTooLarge(reply)
+        || reply->bytesAvailable() > kMaxBodyBytes;
+    if (!m_bodyTooLarge) {
+        m_body = reply->readAll();
+        m_bodyTooLarge = m_body.size() > kMaxBodyBytes;
+    }
+    if (m_bodyTooLarge)
+        m_body.clear();
     judge();
 }
 
@@ -23,7 +66,10 @@ HttpReplyReader::HttpReplyReader(int status, const QByteArray &body,
     , m_networkError(error)
     , m_networkErrorString(errorString)
     , m_loginExpired(loginExpired)
+    , m_bodyTooLarge(body.size() > kMaxBodyBytes)
 {
+    if (m_bodyTooLarge)
+        m_body.clear();
     judge();
 }
 
@@ -43,6 +89,9 @@ void HttpReplyReader::judge()
     } else if (m_status != 200) {
         m_outcome = HttpFailure;
         m_error = QStringLiteral("HTTP status %1").arg(m_status);
+    } else if (m_bodyTooLarge) {
+        m_outcome = BodyFailure;
+        m_error = QStringLiteral("body: longer than %1 bytes, not read").arg(kMaxBodyBytes);
     } else if (m_networkError != QNetworkReply::NoError) {
         // A 200 whose body was cut short.
         m_outcome = TransferFailure;
@@ -125,6 +174,59 @@ HttpReplyReader::ResultCode HttpReplyReader::codeAsInt(CodeKey key, MissingCode 
         result.error = QStringLiteral("\"%1\" is out of range")
                            .arg(QLatin1String(key == Code ? "code" : "errCode"));
     }
+    return result;
+}
+
+HttpReplyReader::ResultCode HttpReplyReader::resultCode(CodeKey key, CodeForm form) const
+{
+    if (!isAnswered()) {
+        ResultCode result;
+        result.error = m_error;
+        return result;
+    }
+    return judgeCode(m_root, key, form);
+}
+
+HttpReplyReader::ResultCode HttpReplyReader::judgeCode(const Json::Value &root, CodeKey key,
+                                                       CodeForm form)
+{
+    const QLatin1String name(key == Code ? "code" : "errCode");
+    ResultCode result;
+    if (!root.isObject()) {
+        result.error = QStringLiteral("no object, no \"%1\"").arg(name);
+        return result;
+    }
+    const Json::Value &value = root[name.data()];
+    // jsoncpp calls a whole-valued real an integer too; the code must have
+    // been written as one.
+    const bool integer = value.type() == Json::intValue || value.type() == Json::uintValue;
+    if (value.isNull()) {
+        result.error = QStringLiteral("\"%1\" is missing").arg(name);
+    } else if (integer) {
+        if (value.isInt()) {
+            result.ok = true;
+            result.number = value.asInt();
+        } else {
+            result.error = QStringLiteral("\"%1\" is out of range").arg(name);
+        }
+    } else if (value.isString() && form == IntegerOrDecimalText) {
+        // Digits only: QString::toInt would also take " 0" and "+0".
+        const QString text = JsonAccess::toTextStrict(value);
+        static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+$"));
+        const int number = decimal.match(text).hasMatch() ? text.toInt(&result.ok) : 0;
+        if (result.ok)
+            result.number = number;
+        else
+            result.error = QStringLiteral("\"%1\" is no decimal integer").arg(name);
+    } else {
+        result.error
+            = QStringLiteral("\"%1\" is %2, not %3")
+                  .arg(name, JsonAccess::typeName(value),
+                       form == IntegerOrDecimalText ? QStringLiteral("an integer or decimal text")
+                                                    : QStringLiteral("an integer"));
+    }
+    if (result.ok)
+        result.text = QString::number(result.number);
     return result;
 }
 

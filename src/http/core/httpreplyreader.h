@@ -14,14 +14,31 @@
 //  - Answered: status 200 with a JSON object, whose code the client then reads.
 // Failures carry a clear error text (never the URL, which may hold tickets).
 // Nothing here throws; a wrongly typed code is a failure, never success.
+//
+// A body longer than kMaxBodyBytes is a BodyFailure (an HttpFailure keeps
+// its status) and is never read: the largest answer the service gives, the
+// roster of a 50,000-member company, stays below 10 MB, while a body without
+// a bound could take the process's memory.
 class HttpReplyReader
 {
 public:
+    static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
+    // A bool property set on a reply that limitBody() cut short.
+    static const char *const kBodyTooLargeProperty;
+
+    // Aborts `reply` once it announces or has received more than
+    // kMaxBodyBytes, marked with kBodyTooLargeProperty, so that such a body
+    // never fills memory. The request session sets this on every reply.
+    static void limitBody(QNetworkReply *reply);
+
     enum Outcome { TransferFailure, HttpFailure, BodyFailure, Answered };
     // The member that holds the service's result code.
     enum CodeKey { Code, ErrCode };
     // Whether a missing or null code counts as 0 (some replies leave it out).
     enum MissingCode { MissingFails, MissingIsZero };
+    // How a service writes its result code: as a JSON integer only, or as
+    // one or a text of decimal digits ("0", "-4").
+    enum CodeForm { IntegerCode, IntegerOrDecimalText };
 
     struct ResultCode
     {
@@ -34,7 +51,8 @@ public:
     // Takes the status, network error, body (readAll) and expired-login mark of
     // a finished reply; the caller still deletes the reply.
     explicit HttpReplyReader(QNetworkReply *reply);
-    // A reply given by its parts; status 0 means none.
+    // A reply given by its parts; status 0 means none. A body longer than
+    // kMaxBodyBytes is refused as from a network reply.
     HttpReplyReader(int status, const QByteArray &body,
                     QNetworkReply::NetworkError error = QNetworkReply::NoError,
                     const QString &errorString = QString(), bool loginExpired = false);
@@ -50,6 +68,8 @@ public:
     QNetworkReply::NetworkError networkError() const { return m_networkError; }
     QString networkErrorString() const { return m_networkErrorString; }
     bool isLoginExpired() const { return m_loginExpired; }
+    // The body was longer than kMaxBodyBytes and was not read.
+    bool isBodyTooLarge() const { return m_bodyTooLarge; }
     // The reply's object when answered, else null.
     const Json::Value &root() const { return m_root; }
 
@@ -64,6 +84,17 @@ public:
     // carry: a larger code (4294967296 would arrive as 0) is a failure.
     ResultCode codeAsInt(CodeKey key = Code, MissingCode missing = MissingFails) const;
 
+    // The one judgement of a result code every client relies on: the code is
+    // there, written in `form`, and within the range of an int, which the
+    // result signals carry. A missing or null code, 0.0, 0.5, an object, "0"
+    // where an integer is due, " 0" or 4294967296 (which an int would read
+    // as 0) are failures with their reason in `error`, never a code.
+    ResultCode resultCode(CodeKey key = Code, CodeForm form = IntegerCode) const;
+    // The same judgement of the code of `root`, an object a client has
+    // parsed itself; anything but an object has no code.
+    static ResultCode judgeCode(const Json::Value &root, CodeKey key = Code,
+                                CodeForm form = IntegerCode);
+
     // Answered and the code reads "0" (text) or 0 (integer).
     bool isCodeZeroText(CodeKey key = Code, MissingCode missing = MissingFails) const;
     bool isCodeZeroInt(CodeKey key = Code, MissingCode missing = MissingFails) const;
@@ -77,6 +108,7 @@ private:
     QNetworkReply::NetworkError m_networkError = QNetworkReply::NoError;
     QString m_networkErrorString;
     bool m_loginExpired = false;
+    bool m_bodyTooLarge = false;
     Outcome m_outcome = TransferFailure;
     QString m_error;
     Json::Value m_root;

@@ -134,19 +134,16 @@ void ServiceClientCall::classify(Reply *reply) const
     case HttpReplyReader::Answered:
         break;
     }
-    const HttpReplyReader::MissingCode missing = m_options.missingCodeIsZero
-        ? HttpReplyReader::MissingIsZero
-        : HttpReplyReader::MissingFails;
-    const HttpReplyReader::ResultCode code = m_options.codeAsText
-        ? reader.codeText(HttpReplyReader::Code, missing)
-        : reader.codeInt(HttpReplyReader::Code, missing);
-    bool integer = code.ok;
-    const qint64 number = m_options.codeAsText ? code.text.toLongLong(&integer) : code.number;
-    if (!integer) {
+    const HttpReplyReader::ResultCode code
+        = reader.resultCode(HttpReplyReader::Code,
+                            m_options.codeAsText ? HttpReplyReader::IntegerOrDecimalText
+                                                 : HttpReplyReader::IntegerCode);
+    if (!code.ok) {
         reply->m_outcome = Unreadable;
-        reply->m_error = code.ok ? QStringLiteral("\"code\" is no integer") : code.error;
+        reply->m_error = code.error;
         return;
     }
+    const qint64 number = code.number;
     reply->m_code = number;
     if (m_options.acceptedCodes.contains(number)) {
         reply->m_outcome = Succeeded;

@@ -70,7 +70,7 @@ public:
     enum Outcome {
         Succeeded, // 200, a JSON object, its code one the call accepts
         Refused, // 200, a JSON object, a readable code it does not accept
-        Unreadable, // 200 but not JSON, no object, or a code of a wrong type
+        Unreadable, // 200 but not JSON, no object, or no code, a wrong one or beyond an int
         Redirected, // 302 that named no target (passport branches only)
         LoginExpired, // 480 (passport branches only)
         Degraded, // 999 (only where the class has that branch)
@@ -87,10 +87,10 @@ public:
     struct Options
     {
         Monitoring monitoring = SampleAndBusiness;
-        // The code test: "code" read as an integer only, or as an integer or
-        // a text holding one; a missing or null code read as 0 or failing.
+        // The code test (HttpReplyReader::resultCode): "code" read as an
+        // integer only, or as an integer or a decimal text; a missing, null,
+        // real or out-of-range code is never an answer.
         bool codeAsText = false;
-        bool missingCodeIsZero = true;
         // Codes counted as success; setAcceptedCodes changes them per send.
         QList<qint64> acceptedCodes { 0 };
         // 302 and 480 as branches of their own, with the passport calls;

@@ -27,11 +27,12 @@ EmojiPacketReply::EmojiPacketReply(QNetworkReply *reply, const QString &logLocat
         m_code = kNotFound;
         return;
     }
-    int code = 0;
-    if (!HttpClientSupport::readInt(root["code"], &code) && !root["code"].isNull()) {
+    const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(root);
+    if (!judged.ok) {
         m_code = kNotFound;
         return;
     }
+    const int code = int(judged.number);
     m_code = code;
     if (code != kSuccess) {
         m_message = JsonAccess::toText(root["msg"]);

@@ -31,7 +31,6 @@ ServiceClientCall::Options cloudCallOptions()
     options.monitoring = ServiceClientCall::SampleAndBusiness;
     // "code" may come as a number or as a decimal text.
     options.codeAsText = true;
-    options.missingCodeIsZero = true;
     // 480 is handled here: the login server is told, and the request still
     // ends in its failure signal. A 302 is a failed status like any other.
     options.passportBranches = false;

@@ -152,7 +152,7 @@ void HttpFaceDetect::slot_HttpRequestReplyFinish(QNetworkReply *pReply)
     HttpClientSupport::fillSample(&m_checkSample, m_checkStartMs, reader);
     pReply->deleteLater();
     IMLOG_DEBUG << "slot_HttpRequestReplyFinish() result="
-                << MonitorPrivacy::redactBody(reader.bodyText()) << ", httpStatusCode=" << status;
+                << MonitorPrivacy::loggedBody(reader.bodyText()) << ", httpStatusCode=" << status;
 
     const HttpReplyReader::ResultCode result = reader.codeText();
     const QString code = result.ok ? result.text : QString();
@@ -265,8 +265,7 @@ void HttpFaceDetect::slot_aRFaceThresholdFinish(QNetworkReply *pReply)
     pReply->deleteLater();
     deleteLater();
 
-    const HttpReplyReader::ResultCode code
-        = reader.codeAsInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+    const HttpReplyReader::ResultCode code = reader.resultCode();
     if (code.ok && code.number == 0) {
         bool failed = false;
         const qint64 version = JsonAccess::toInt64Strict(reader.root()["version"], 0, &failed);

@@ -134,7 +134,7 @@ void HttpFavorite::slot_getFavoriteListFinished(QNetworkReply *pReply)
 
 void HttpFavorite::resolveGetFavoriteListJson(const ServiceClientCall::Reply &reply)
 {
-    // Not JSON, no object, or a "code" that is no integer.
+    // Not JSON, no object, or no "code" of an int.
     if (!reply.isAnswer()) {
         m_call.reportBusiness(QLatin1String(kFavoriteError), reply.bodyText());
         emitListFailure(200);
@@ -142,8 +142,7 @@ void HttpFavorite::resolveGetFavoriteListJson(const ServiceClientCall::Reply &re
                    << reply.error();
         return;
     }
-    // A missing code reads 0; any other is the service's refusal, never an
-    // empty page.
+    // A code other than 0 is the service's refusal, never an empty page.
     if (reply.code() != 0) {
         m_call.reportBusiness(QLatin1String(kFavoriteError), reply.bodyText());
         emitListFailure(200);

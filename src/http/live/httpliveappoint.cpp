@@ -149,7 +149,7 @@ std::optional<ServiceClientCall::Reply> HttpLiveAppoint::takeReply(QNetworkReply
     LIVE_LOG(2) << "entry " << slotName;
     std::optional<ServiceClientCall::Reply> taken = m_call.takeReply(reply);
     if (taken)
-        LIVE_LOG(2) << slotName << "() result=" << MonitorPrivacy::redactBody(taken->bodyText())
+        LIVE_LOG(2) << slotName << "() result=" << MonitorPrivacy::loggedBody(taken->bodyText())
                     << ", httpStatusCode=" << taken->statusText();
     return taken;
 }

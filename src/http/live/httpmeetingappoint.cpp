@@ -180,7 +180,7 @@ HttpMeetingAppoint::takeReply(QNetworkReply *reply, const char *slotName, const 
     MEETING_LOG(2) << "entry " << slotName;
     std::optional<ServiceClientCall::Reply> taken = m_call.takeReply(reply);
     if (taken)
-        MEETING_LOG(2) << resultPrefix << MonitorPrivacy::redactBody(taken->bodyText())
+        MEETING_LOG(2) << resultPrefix << MonitorPrivacy::loggedBody(taken->bodyText())
                        << ", httpStatusCode=" << taken->statusText();
     return taken;
 }
@@ -326,32 +326,25 @@ void HttpMeetingAppoint::slot_startPreMeetingRoomFinish(QNetworkReply *reply)
     if (!taken)
         return;
     MEETING_LOG(2) << "slot_startPreMeetingRoomFinish httpcode = " << taken->statusText();
-    if (taken->networkError() != QNetworkReply::NoError || taken->loginExpired()) {
-        // The transfer failed: its status is the code, 0 when there was none.
-        emit signal_startPreMeetingRoomFinish(taken->status(), QString(), CMultiMeeingInfo());
-        m_call.end();
-        return;
-    }
-    // Any status without a transfer error has its body read.
-    Json::Value root;
-    int code = -1;
-    bool readable = JsonAccess::parse(taken->body(), &root) && root.isObject();
-    if (readable) {
-        const Json::Value &codeValue = JsonReader(root).value("code");
-        const bool integer
-            = codeValue.type() == Json::intValue || codeValue.type() == Json::uintValue;
-        bool failed = false;
-        code = codeValue.isNull() ? 0 : JsonAccess::toInt(codeValue, -1, &failed);
-        readable = codeValue.isNull() || (integer && !failed);
-    }
-    if (!readable) {
-        emit signal_startPreMeetingRoomFinish(-1, QString(), CMultiMeeingInfo());
-    } else {
-        JsonReader answer(root);
-        const QString message = answer.readText("errorMessage");
+    // A failure's status is its code; without one (no reply at all, or a body
+    // that says nothing) it is -1, never the 0 of an opened room.
+    switch (taken->outcome()) {
+    case ServiceClientCall::Succeeded:
+    case ServiceClientCall::Refused: {
+        JsonReader answer(taken->root());
+        const std::optional<int> code = BookingAnswer::code(*taken);
         emit signal_startPreMeetingRoomFinish(
-            code, message,
+            code.value_or(-1), answer.readText("errorMessage"),
             code == 0 ? MeetingRoomReader::read(answer.value("data")) : CMultiMeeingInfo());
+        break;
+    }
+    case ServiceClientCall::Unreadable:
+        emit signal_startPreMeetingRoomFinish(-1, QString(), CMultiMeeingInfo());
+        break;
+    default:
+        emit signal_startPreMeetingRoomFinish(taken->status() != 0 ? taken->status() : -1,
+                                              QString(), CMultiMeeingInfo());
+        break;
     }
     m_call.end();
 }

@@ -19,8 +19,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <limits>
-
 // The result types of the signals, known by name for queued connections and
 // signal spies.
 [[maybe_unused]] static const int httpHistoryMsgMetaTypeIds[] = {
@@ -134,10 +132,8 @@ bool HttpHistoryMsg::readStatusList(const QByteArray &body, int *code,
                                     QMap<QString, bool> *statuses)
 {
     const HttpReplyReader reply(200, body);
-    const HttpReplyReader::ResultCode result
-        = reply.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
-    if (!result.ok || result.number < std::numeric_limits<int>::min()
-        || result.number > std::numeric_limits<int>::max())
+    const HttpReplyReader::ResultCode result = reply.resultCode();
+    if (!result.ok)
         return false;
     const Json::Value &data = reply.root()["data"];
     if (!data.isNull() && !data.isArray())

@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <limits>
-
 // The result type of the query, known by name for queued connections and
 // signal spies.
 [[maybe_unused]] static const int httpOpenPlatFormMetaTypeIds[] = {
@@ -25,13 +23,11 @@
 
 namespace {
 
-// The integer "code" of a reply's object, missing or null as 0.
+// The integer "code" of a reply's object; false without one (HttpReplyReader::resultCode).
 bool sysMsgCode(const HttpReplyReader &reply, int *code)
 {
-    const HttpReplyReader::ResultCode result
-        = reply.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
-    if (!result.ok || result.number < std::numeric_limits<int>::min()
-        || result.number > std::numeric_limits<int>::max())
+    const HttpReplyReader::ResultCode result = reply.resultCode();
+    if (!result.ok)
         return false;
     *code = int(result.number);
     return true;

@@ -16,7 +16,6 @@ ServiceClientCall::Options orgCallOptions()
     ServiceClientCall::Options options;
     options.monitoring = ServiceClientCall::SampleAndBusiness;
     options.codeAsText = false;
-    options.missingCodeIsZero = true;
     // Every code of a readable reply is an answer of the service.
     options.passportBranches = true;
     return options;
@@ -167,20 +166,24 @@ void HttpOrgFun::slot_searchOrg(QNetworkReply *pReply)
     if (!reply)
         return;
     switch (reply->outcome()) {
-    case ServiceClientCall::Succeeded:
-    case ServiceClientCall::Refused: {
+    case ServiceClientCall::Succeeded: {
         const OrgReplyReader::Result tree = OrgReplyReader::readTree(reply->root());
         if (!tree.ok) {
             IMLOG_ERROR << "HttpOrgFun::slot_searchOrg unreadable reply: " << tree.error;
             failCurrent(200);
             return;
         }
-        if (tree.code == 10006)
-            m_call.reportBusiness(QStringLiteral("lumex-org-20001"), reply->bodyText());
         emit signal_searchOrgElements(tree.elements, strCompanyCode);
         m_call.end();
         return;
     }
+    case ServiceClientCall::Refused:
+        // The service refused: whatever the reply lists is no department.
+        IMLOG_ERROR << "HttpOrgFun::slot_searchOrg refused, " << reply->error();
+        if (reply->code() == 10006)
+            m_call.reportBusiness(QStringLiteral("lumex-org-20001"), reply->bodyText());
+        failCurrent(200);
+        return;
     case ServiceClientCall::Unreadable:
         IMLOG_ERROR << "HttpOrgFun::slot_searchOrg unreadable reply: " << reply->error();
         failCurrent(200);
@@ -212,19 +215,23 @@ void HttpOrgFun::slot_locateOrg(QNetworkReply *pReply)
         return;
     IMLOG_DEBUG << "HttpOrgFun::slot_locateOrg-nStatusCode:" << reply->status();
     switch (reply->outcome()) {
-    case ServiceClientCall::Succeeded:
-    case ServiceClientCall::Refused: {
+    case ServiceClientCall::Succeeded: {
         const OrgReplyReader::Result branch = OrgReplyReader::readLocation(reply->root());
         if (!branch.ok) {
             IMLOG_ERROR << "HttpOrgFun::slot_locateOrg unreadable reply: " << branch.error;
             failCurrent(200);
             return;
         }
-        const QString tag = locationTag(branch.code);
-        if (!tag.isEmpty())
-            m_call.reportBusiness(tag, reply->bodyText());
         emit signal_locateOrgElements(branch.elements, strFrdJid);
         m_call.end();
+        return;
+    }
+    case ServiceClientCall::Refused: {
+        IMLOG_ERROR << "HttpOrgFun::slot_locateOrg refused, " << reply->error();
+        const QString tag = locationTag(reply->code());
+        if (!tag.isEmpty())
+            m_call.reportBusiness(tag, reply->bodyText());
+        failCurrent(200);
         return;
     }
     case ServiceClientCall::Unreadable:
@@ -261,8 +268,15 @@ void HttpOrgFun::slot_fuzzySearchOrg(QNetworkReply *pReply)
     if (!reply)
         return;
     switch (reply->outcome()) {
-    case ServiceClientCall::Succeeded:
     case ServiceClientCall::Refused: {
+        IMLOG_ERROR << "HttpOrgFun::slot_fuzzySearchOrg refused, " << reply->error();
+        const QString tag = searchTag(reply->code());
+        if (!tag.isEmpty())
+            m_call.reportBusiness(tag, reply->bodyText());
+        failCurrent(200);
+        return;
+    }
+    case ServiceClientCall::Succeeded: {
         const ContactSearchReader::Result found
             = ContactSearchReader::read(reply->root(), loggedInAccount());
         if (!found.ok) {
@@ -270,9 +284,6 @@ void HttpOrgFun::slot_fuzzySearchOrg(QNetworkReply *pReply)
             failCurrent(200);
             return;
         }
-        const QString tag = searchTag(found.code);
-        if (!tag.isEmpty())
-            m_call.reportBusiness(tag, reply->bodyText());
         emit signal_searchFinished(found.users, found.count, found.departments, found.room,
                                    strSearchText);
         m_call.end();

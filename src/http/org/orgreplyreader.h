@@ -24,7 +24,7 @@ public:
     struct Result
     {
         bool ok = false;
-        qint64 code = 0; // a missing code reads 0
+        qint64 code = 0; // a missing code reads 0; the client has judged it first
         OrgElementList elements;
         QString error;
     };

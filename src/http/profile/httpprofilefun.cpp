@@ -9,6 +9,7 @@
 #include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
+#include "monitor/monitorprivacy.h"
 #include "monitor/monitorrecord.h"
 #include "profile/profilereplyreader.h"
 #include "profile/vcardreplyreader.h"
@@ -198,7 +199,8 @@ void HttpProfileFun::errorPath(int kind, const HttpReplyReader &reader, const QS
 {
     if (setErrorFields)
         setNetworkError(reader);
-    IMLOG_ERROR << logPrefix << ",errorCode=" << reader.status() << " result=" << reader.bodyText();
+    IMLOG_ERROR << logPrefix << ",errorCode=" << reader.status()
+                << " result=" << MonitorPrivacy::loggedBody(reader.bodyText());
     if (m_count > 3) {
         emitFailure(kind, QString::number(reader.status()));
         finish();
@@ -502,7 +504,8 @@ void HttpProfileFun::readLabelReply(int kind, const HttpReplyReader &reader)
     }
     if (reply.code != 0) {
         noteRefusal(reply.code, reader.bodyText());
-        IMLOG_ERROR << "was error,errorCode=" << reply.code << " result=" << reader.bodyText();
+        IMLOG_ERROR << "was error,errorCode=" << reply.code
+                    << " result=" << MonitorPrivacy::loggedBody(reader.bodyText());
         emitFailure(kind, QString());
         return;
     }
@@ -541,7 +544,8 @@ void HttpProfileFun::slot_getEmailsFinished(QNetworkReply *pReply)
             emit signal_getEmailResult(emails, m_emailIds);
         } else {
             noteRefusal(reply.code, reader->bodyText());
-            IMLOG_ERROR << "was error,errorCode=" << reply.code << " result=" << reader->bodyText();
+            IMLOG_ERROR << "was error,errorCode=" << reply.code
+                        << " result=" << MonitorPrivacy::loggedBody(reader->bodyText());
             emit signal_getEmailResult(QString(), QString());
             if (reply.code == -1230)
                 reportBusinessError(QStringLiteral("lumex-vCard-20009"), reader->bodyText());
@@ -600,7 +604,8 @@ void HttpProfileFun::slot_getUserResourceFinished(QNetworkReply *pReply)
             emit signal_UserResourceData(source);
         } else {
             noteRefusal(reply.code, reader->bodyText());
-            IMLOG_ERROR << "was error,errorCode=" << reply.code << " result=" << reader->bodyText();
+            IMLOG_ERROR << "was error,errorCode=" << reply.code
+                        << " result=" << MonitorPrivacy::loggedBody(reader->bodyText());
             emit signal_UserResourceData(UserResourceData());
         }
         finish();
@@ -623,8 +628,13 @@ void HttpProfileFun::slot_createDefaultHeadImageFinished(QNetworkReply *pReply)
     const std::optional<HttpReplyReader> reader = takeReply(KindHeadImage, pReply);
     if (!reader)
         return;
-    // 0 for success, else the status, or -1 when the request got none.
+    // 0 for success, else the status, the service's code, or -1 when there
+    // was neither (no reply, or a body without a code).
     const int status = reader->status();
-    emit signal_createDefaultHeadImage(status == 200 ? 0 : (status != 0 ? status : -1));
+    const ProfileReplyReader::Reply reply = ProfileReplyReader::readCode(reader->body());
+    if (status == 200 && !reply.readable)
+        IMLOG_ERROR << "createDefaultHeadImage unreadable reply";
+    emit signal_createDefaultHeadImage(status != 200 ? (status != 0 ? status : -1)
+                                                     : (reply.readable ? reply.code : -1));
     finish();
 }

@@ -3,16 +3,13 @@
 #include "core/httpreplyreader.h"
 #include "json/jsonreader.h"
 
-#include <limits>
-
 namespace {
 
 // The reply's object and its integer code; null when it has neither.
 const Json::Value *profileReplyRoot(const HttpReplyReader &reply, ProfileReplyReader::Reply *result)
 {
-    const HttpReplyReader::ResultCode code = reply.codeInt();
-    if (!code.ok || code.number < std::numeric_limits<int>::min()
-        || code.number > std::numeric_limits<int>::max())
+    const HttpReplyReader::ResultCode code = reply.resultCode();
+    if (!code.ok)
         return nullptr;
     result->code = int(code.number);
     return &reply.root();

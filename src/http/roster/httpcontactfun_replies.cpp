@@ -8,6 +8,7 @@
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
 #include "log/clogmanger.h"
+#include "monitor/monitorprivacy.h"
 #include "roster/rostergroupreader.h"
 #include "json/jsonreader.h"
 
@@ -25,24 +26,23 @@ CPassportLoginServer *passportServer()
 }
 
 // The service's integer "code" of an answered reply; false when the reply is
-// not answered or the code is no integer within int.
-bool readIntegerCode(const HttpReplyReader &reader, HttpReplyReader::MissingCode missing, int *code)
+// not answered or has no integer code within int.
+bool readIntegerCode(const HttpReplyReader &reader, int *code)
 {
-    const HttpReplyReader::ResultCode result = reader.codeInt(HttpReplyReader::Code, missing);
-    if (!result.ok || result.number < std::numeric_limits<int>::min()
-        || result.number > std::numeric_limits<int>::max())
+    const HttpReplyReader::ResultCode result = reader.resultCode();
+    if (!result.ok)
         return false;
     *code = int(result.number);
     return true;
 }
 
-// The code of a reply to an outside-friend, search, state or label request,
-// where a missing code is 0. A body that is no JSON object is logged.
+// The code of a reply to an outside-friend, search, state or label request.
+// A body that is no JSON object is logged.
 bool readFriendCode(const HttpReplyReader &reader, int *code)
 {
     if (reader.outcome() == HttpReplyReader::BodyFailure)
         IMLOG_ERROR << "JsonString prase error!";
-    return readIntegerCode(reader, HttpReplyReader::MissingIsZero, code);
+    return readIntegerCode(reader, code);
 }
 
 // "data"."groupId" of a group or contact reply; false when "data" is
@@ -216,7 +216,8 @@ void HttpContactFun::slot_getGroupList(QNetworkReply *reply)
         case RosterGroupReader::Refused:
             m_monitorRecord.resultCode = QString::number(groups.code());
             m_monitorRecord.errorText = reader.bodyText();
-            IMLOG_ERROR << "getGroupList error,result=" << reader.bodyText();
+            IMLOG_ERROR << "getGroupList error,result="
+                        << MonitorPrivacy::loggedBody(reader.bodyText());
             emit signal_getGroupFail(200);
             break;
         case RosterGroupReader::Unreadable:
@@ -317,7 +318,7 @@ void HttpContactFun::handleGroupReply(QNetworkReply *reply, FunType kind)
 void HttpContactFun::readGroupAnswer(const HttpReplyReader &reader, FunType kind)
 {
     int code = 0;
-    if (!readIntegerCode(reader, HttpReplyReader::MissingFails, &code)) {
+    if (!readIntegerCode(reader, &code)) {
         emitRefusal(kind);
         return;
     }

@@ -7,9 +7,10 @@
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
+#include "monitor/monitorprivacy.h"
 #include "monitor/monitorrecord.h"
+#include "json/jsonaccess.h"
 
 #include <QHostInfo>
 #include <QNetworkReply>
@@ -111,7 +112,7 @@ void CHttpSubmitLog::handleReply(QNetworkReply *reply, const char *name)
     m_sample.responseSize = QString::number(reader.body().size());
     m_sample.statusCode = status;
     IMLOG_INFO << "Entry Function CHttpSubmitLog::" << name << ".nStatusCode:" << reader.status()
-               << "strResult:" << reader.bodyText();
+               << "strResult:" << MonitorPrivacy::loggedBody(reader.bodyText());
     reply->deleteLater();
 }
 

@@ -7,9 +7,10 @@
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
+#include "monitor/monitorprivacy.h"
 #include "monitor/monitorrecord.h"
+#include "json/jsonaccess.h"
 
 #include <QNetworkReply>
 #include <QUrl>
@@ -73,8 +74,8 @@ void HttpClientSetting::slot_checkNetworkLimitDone(QNetworkReply *reply)
     const HttpReplyReader reader(reply);
     reply->deleteLater();
     HttpClientSupport::fillSample(&m_sample, m_requestStartMs, reader);
-    IMLOG_DEBUG << "slot_checkNetworkLimitDone() result=" << reader.bodyText()
-                << ", httpStatusCode=" << status;
+    IMLOG_DEBUG << "slot_checkNetworkLimitDone() result="
+                << MonitorPrivacy::loggedBody(reader.bodyText()) << ", httpStatusCode=" << status;
 
     bool success = false;
     bool limited = false;
@@ -201,7 +202,8 @@ void HttpClientSetting::handleSessionSetting(QNetworkReply *reply, int operation
     const HttpReplyReader reader(reply);
     reply->deleteLater();
     HttpClientSupport::fillSample(&m_sample, m_requestStartMs, reader);
-    IMLOG_DEBUG << name << "() result=" << reader.bodyText() << ", httpStatusCode=" << status;
+    IMLOG_DEBUG << name << "() result=" << MonitorPrivacy::loggedBody(reader.bodyText())
+                << ", httpStatusCode=" << status;
 
     const HttpReplyReader::ResultCode code = reader.codeText();
     const bool success = code.ok && code.text == QLatin1String("0");

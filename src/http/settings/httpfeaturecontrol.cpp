@@ -149,8 +149,7 @@ void HttpFeatureControl::slot_getFeatureListDone(QNetworkReply *reply)
 
     switch (reader.status()) {
     case 200: {
-        const HttpReplyReader::ResultCode code
-            = reader.codeInt(HttpReplyReader::Code, HttpReplyReader::MissingIsZero);
+        const HttpReplyReader::ResultCode code = reader.resultCode();
         QMap<QString, QString> switches;
         if (code.ok && code.number == 0 && applyReply(reader.root(), &switches)) {
             emit signal_getFeatureListDone(true, switches);

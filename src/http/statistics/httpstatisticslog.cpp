@@ -4,12 +4,14 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
-#include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorloggeraccess.h"
+#include "monitor/monitorprivacy.h"
 #include "monitor/monitorrecord.h"
 #include "monitor/servicenetwork.h"
+#include "json/jsonaccess.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -125,7 +127,8 @@ void HttpStatisticsLog::slot_uploadFinished(QNetworkReply *reply)
     const QByteArray bytes = reply->readAll();
     const QString text = QString::fromUtf8(bytes);
     const QNetworkReply::NetworkError error = reply->error();
-    IMLOG_INFO << "entry slot_uploadFinished nstatus=" << status << " result=" << text;
+    IMLOG_INFO << "entry slot_uploadFinished nstatus=" << status
+               << " result=" << MonitorPrivacy::loggedBody(text);
 
     const QString elapsed = QString::number(QDateTime::currentMSecsSinceEpoch() - m_requestStartMs);
     m_monitorRecord.elapsedMs = elapsed;
@@ -139,9 +142,11 @@ void HttpStatisticsLog::slot_uploadFinished(QNetworkReply *reply)
     if (status == 200) {
         Json::Value root;
         if (JsonAccess::parse(bytes, &root) && root.isObject()) {
-            const QString code = JsonAccess::toText(root["code"]);
-            m_monitorRecord.resultCode = code;
-            success = code == QLatin1String("0");
+            // 0.0, a missing code or one beyond an int is no success.
+            const HttpReplyReader::ResultCode code = HttpReplyReader::judgeCode(
+                root, HttpReplyReader::Code, HttpReplyReader::IntegerOrDecimalText);
+            m_monitorRecord.resultCode = code.ok ? code.text : JsonAccess::toText(root["code"]);
+            success = code.ok && code.number == 0;
         }
     }
     if (status == 302 && m_redirectCount < kMaxRedirects) {

@@ -10,6 +10,7 @@
 #include "log/clogmanger.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
+#include "monitor/monitorprivacy.h"
 #include "transfer/httpfiledownload.h"
 #include "transfer/resumefilewriter.h"
 #include "transfer/storagesteps.h"
@@ -644,7 +645,7 @@ void CHttpFunNew::slot_uploadFinished()
             objectId = JsonAccess::toTextStrict(static_cast<const Json::Value &>(root)["Key"]);
         if (objectId.isEmpty()) {
             IMLOG_ERROR << "HttpFunNew::slot_uploadFinished() error,objectId is empty.result="
-                        << body.left(1024);
+                        << MonitorPrivacy::loggedBody(body);
             failWith(QStringLiteral("objectId is empty,result=") + body.left(1024), QString(),
                      false);
             return;
@@ -797,8 +798,10 @@ void CHttpFunNew::slot_QueryObjectID(QNetworkReply *networkReply)
         Json::Value root;
         if (JsonAccess::parse(reply->bodyText(), &root) && root.isObject()) {
             const Json::Value &object = root;
-            bool badCode = false;
-            const qint64 code = JsonAccess::toInt64Strict(object["code"], 0, &badCode);
+            // No code, 0.0 or one beyond an int is no success.
+            const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(object);
+            const bool badCode = !judged.ok;
+            const qint64 code = judged.number;
             bool badId = false;
             const QString objectId = JsonAccess::toTextStrict(object["objectId"], {}, &badId);
             if (!badCode && code == 0 && !badId && !objectId.isEmpty()) {
@@ -919,8 +922,9 @@ void CHttpFunNew::slot_ShareMucFileFinish(QNetworkReply *networkReply)
     Json::Value root;
     if (JsonAccess::parse(reply->bodyText(), &root) && root.isObject()) {
         const Json::Value &object = root;
-        bool badCode = false;
-        rootCode = JsonAccess::toInt64Strict(object["code"], 0, &badCode);
+        const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(object);
+        const bool badCode = !judged.ok;
+        rootCode = judged.number;
         shareFileId = JsonAccess::toTextStrict(object["fileId"]);
         if (badCode)
             rootCode = -1;

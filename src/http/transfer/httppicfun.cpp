@@ -12,6 +12,7 @@
 #include "log/clogmanger.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
+#include "monitor/monitorprivacy.h"
 #include "transfer/chttpfunnew.h"
 #include "transfer/httpfiledownload.h"
 #include "transfer/storagesteps.h"
@@ -615,7 +616,8 @@ void HttpPicFun::slot_firstUpRequestFinished(QNetworkReply *pReply)
         return;
     }
     IMLOG_INFO << "HttpPicFun::slot_firstUpRequestFinished----error" << message;
-    IMLOG_ERROR << "http error,errorCode=" << value << " result=" << text.left(1024);
+    IMLOG_ERROR << "http error,errorCode=" << value
+                << " result=" << MonitorPrivacy::loggedBody(text);
     if (value == QLatin1String("480"))
         userOverdue();
     finishUpload(message);

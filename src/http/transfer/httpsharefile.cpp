@@ -5,7 +5,9 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
+#include "core/httpreplyreader.h"
 #include "log/clogmanger.h"
+#include "monitor/monitorprivacy.h"
 #include "transfer/sharefilesession.h"
 #include "json/jsonaccess.h"
 
@@ -182,14 +184,8 @@ QString HttpShareFile::codeTextOf(const Json::Value &root, bool parsed)
 {
     if (!parsed || !root.isObject())
         return QString();
-    const Json::Value &code = root["code"];
-    if (code.isNull())
-        return QStringLiteral("0");
-    if (code.isUInt64())
-        return QString::number(code.asUInt64());
-    if (code.isInt64())
-        return QString::number(code.asInt64());
-    return QString(); // a text, a real, anything else: no code
+    // A missing code, a text, a real (0.0 too) or one beyond an int is none.
+    return HttpReplyReader::judgeCode(root).text;
 }
 
 void HttpShareFile::slot_UpLoadFinished(QNetworkReply *pReply)
@@ -230,7 +226,8 @@ void HttpShareFile::parseFileListReply(const QString &text)
     const bool parsed = JsonAccess::parse(text, &root);
     const QString codeText = codeTextOf(root, parsed);
     if (codeText != QLatin1String("0")) {
-        IMLOG_ERROR << "was error,errorCode=" << codeText << " result=" << text.left(1024);
+        IMLOG_ERROR << "was error,errorCode=" << codeText
+                    << " result=" << MonitorPrivacy::loggedBody(text);
         emitFailure();
         return;
     }
@@ -277,7 +274,8 @@ void HttpShareFile::parseUploadReply(const QString &text)
     const bool parsed = JsonAccess::parse(text, &root);
     const QString codeText = codeTextOf(root, parsed);
     if (codeText != QLatin1String("0")) {
-        IMLOG_ERROR << "was error,errorCode=" << codeText << " result=" << text.left(1024);
+        IMLOG_ERROR << "was error,errorCode=" << codeText
+                    << " result=" << MonitorPrivacy::loggedBody(text);
         emitFailure();
         return;
     }
@@ -290,7 +288,8 @@ void HttpShareFile::parseDeleteReply(const QString &text)
     const bool parsed = JsonAccess::parse(text, &root);
     const QString codeText = codeTextOf(root, parsed);
     if (codeText != QLatin1String("0")) {
-        IMLOG_ERROR << "was error,errorCode=" << codeText << " result=" << text.left(1024);
+        IMLOG_ERROR << "was error,errorCode=" << codeText
+                    << " result=" << MonitorPrivacy::loggedBody(text);
         emitFailure();
         return;
     }

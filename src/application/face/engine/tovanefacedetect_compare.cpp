@@ -7,6 +7,7 @@
 #include "face/httpfacedetect.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorloggeraccess.h"
+#include "monitor/monitorprivacy.h"
 #include "json/jsonaccess.h"
 
 #include <QDateTime>
@@ -124,7 +125,7 @@ void TovaneFaceDetect::slot_TovaneFaceDetect_compareingroup(QNetworkReply *pRepl
     const QString status = pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toString();
     const QByteArray body = pReply->readAll();
     IMLOG_DEBUG << "TovaneFaceDetect::slot_TovaneFaceDetect_compareingroup strResult: "
-                << QString::fromUtf8(body) << " nStatusCode:" << status
+                << MonitorPrivacy::loggedBody(body) << " nStatusCode:" << status
                 << " pReply:" << replyText(pReply);
     pReply->deleteLater();
 

@@ -3,6 +3,7 @@
 #include "constants/endpointregistry.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
+#include "monitor/monitorprivacy.h"
 #include "monitor/servicenetwork.h"
 #include "json/jsonaccess.h"
 
@@ -153,7 +154,7 @@ void FaceDetectLogger::finish(const char *slotName, QNetworkReply *reply, QTimer
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString text = QString::fromUtf8(reply->readAll());
     IMLOG_INFO << "Entry Function FaceDetectLogger::" << slotName << ".nStatusCode:" << status
-               << "strResult:" << text;
+               << "strResult:" << MonitorPrivacy::loggedBody(text);
     reply->deleteLater();
     deleteLater();
     IMLOG_INFO << "exit Function FaceDetectLogger::" << slotName << ".";

@@ -8,6 +8,7 @@
 #include "dialogs/updateissearching.h"
 #include "maineventprocess.h"
 #include "mainsignalsender.h"
+#include "monitor/monitorprivacy.h"
 #include "settings/usersettingdata.h"
 #include "upgradedecision.h"
 #include "upgradelog.h"
@@ -72,7 +73,7 @@ void upGrade::slot_finishGetVersion(QNetworkReply *reply)
     reply->deleteLater();
     const int status = reader.status();
     UPGRADE_LOG(3) << "upGrade::slot_finishGetVersion:finishGetVersion httpcode=" << status
-                   << ",result=" << text;
+                   << ",result=" << MonitorPrivacy::loggedBody(text);
 
     if (reader.networkError() != QNetworkReply::NoError) {
         UPGRADE_LOG(3) << "upGrade::slot_finishGetVersion:finishGetVersion networkError="
