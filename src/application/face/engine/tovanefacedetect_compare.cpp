@@ -17,6 +17,8 @@
 
 #include <json/value.h>
 
+#include <cmath>
+
 namespace {
 
 QString replyText(const QNetworkReply *reply)
@@ -46,6 +48,11 @@ bool readCompareReply(const QByteArray &body, int *status, QString *message, QSt
     if (!confidenceValue.isNull() && !confidenceValue.isNumeric())
         return false;
     *confidence = JsonAccess::toDouble(confidenceValue, 0, &failed);
+    // The record keeps it as a whole number: a value no qint64 holds (or one
+    // that is not finite) is no compare result.
+    constexpr double kWholeLimit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(*confidence) || *confidence >= kWholeLimit || *confidence < -kWholeLimit)
+        return false;
     return !failed;
 }
 
