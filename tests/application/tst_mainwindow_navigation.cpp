@@ -144,7 +144,7 @@ TOVANE_CHILD_CASE(friendsPanelRequested)
 {
     Q_UNUSED(args)
     MainWindowBed bed;
-    bed.leftOutPlugins = { QStringLiteral("PeerPanel.dll") };
+    bed.leftOutPlugins = QStringList { QStringLiteral("PeerPanel.dll") };
     if (!bed.start(QStringLiteral("nopeerpanel")))
         return 2;
     const QString peerPanel = QString::fromLatin1(PLUGIN_ID_PEERPANEL);

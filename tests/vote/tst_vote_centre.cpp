@@ -341,6 +341,7 @@ void TestVoteCentre::pageOfAReplacedListDropped()
     centre->showLaunchedVotes();
     QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
     QCOMPARE(m_list.asked.size(), 3);
+    m_list.gatePage.clear();
     m_environment.service().releaseGate();
     WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
     QCoreApplication::processEvents();
