@@ -163,8 +163,9 @@ TOVANE_CHILD_CASE(friendsPanelRequested)
     });
     CMainWindowNew *main = CMainWindowNew::instance();
     postFromStandin(4903);
-    QTest::qWaitFor([&] { return !codesTo(*bed.recorder, QStringLiteral("PeerPanel")).isEmpty(); },
-                    TimeoutScale::scaled(10000));
+    QTest::qWaitFor(
+        [&] { return codesTo(*bed.recorder, QStringLiteral("PeerPanel")).contains(4903); },
+        TimeoutScale::scaled(10000));
     auto *contacts = main->findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_contact"));
     std::printf("loadedAtStart=%d\n", loadedAtStart ? 1 : 0);
     std::printf("requests=%d\n", requests);
@@ -372,7 +373,8 @@ void TestMainWindowNavigation::friendsPanelRequested()
     QCOMPARE(values.value(QStringLiteral("loadedAtStart")), QStringLiteral("0"));
     QCOMPARE(values.value(QStringLiteral("requests")), QStringLiteral("1"));
     QCOMPARE(values.value(QStringLiteral("embedded")), QStringLiteral("1"));
-    QCOMPARE(values.value(QStringLiteral("peerPanel")), QStringLiteral("4903"));
+    // Its panel was made (4202 with the window's state), then 4903.
+    QCOMPARE(values.value(QStringLiteral("peerPanel")), QStringLiteral("4202,4903"));
 }
 
 void TestMainWindowNavigation::pageTwoReadsAsMessages()
