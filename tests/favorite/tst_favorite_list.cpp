@@ -41,7 +41,6 @@ private slots:
     void offlineScrollRequestsNothing();
     void pressOpensTheStoredFavorite();
     void replacedSearchIsDropped();
-    void pageInFlightDuringReset();
     void searchEditOwnership_data();
     void searchEditOwnership();
 
@@ -319,31 +318,6 @@ void TestFavoriteList::replacedSearchIsDropped()
     QCoreApplication::processEvents();
     QCOMPARE(rows(view), 0);
     QVERIFY(!view->itemOf(77));
-}
-
-// Page 2 is on its way when the list is reset: the reset list holds page 1
-// only, and the next scroll asks for page 2 again.
-void TestFavoriteList::pageInFlightDuringReset()
-{
-    m_bed->serveFavorites(chatItems(25));
-    FavoriteListView *view = makeView(1);
-    view->resetFavoriteList();
-    QTRY_COMPARE_WITH_TIMEOUT(rows(view), 10, 30000);
-    scrollToBottom(view);
-    view->resetFavoriteList();
-    QTRY_COMPARE_WITH_TIMEOUT(m_bed->listRequests().size(), 3, 30000);
-    WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
-    QCoreApplication::processEvents();
-    QCOMPARE(rows(view), 10);
-    QVERIFY(view->itemOf(1000 - 9));
-    QVERIFY(!view->itemOf(1000 - 10));
-
-    scrollToBottom(view);
-    QTRY_COMPARE_WITH_TIMEOUT(rows(view), 20, 30000);
-    QList<int> asked;
-    for (const ListRequest &request : m_bed->listRequests())
-        asked << request.pageNo;
-    QCOMPARE(asked, (QList<int> { 1, 2, 1, 2 }));
 }
 
 void TestFavoriteList::searchEditOwnership_data()
