@@ -60,9 +60,12 @@ bool MainWindowBed::start(const QString &caseName)
     account.userId = QStringLiteral("u1");
     context.setLoginUserInfo(&account);
 
-    StandinBed::makePluginsDir(caseName, StandinBed::coreFiles()
-                                             + QStringList { QStringLiteral("TalkPanel.dll"),
-                                                             QStringLiteral("FeedPanel.dll") });
+    QStringList files = StandinBed::coreFiles();
+    for (const QString &file : qAsConst(leftOutPlugins))
+        files.removeAll(file);
+    StandinBed::makePluginsDir(
+        caseName,
+        files + QStringList { QStringLiteral("TalkPanel.dll"), QStringLiteral("FeedPanel.dll") });
     PluginManager::instance()->loadPlugin();
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("FeedPanel.dll"));

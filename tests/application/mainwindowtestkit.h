@@ -48,6 +48,8 @@ public:
     // Set before start(): the rows of every module are added as the program's
     // start-up adds them, not the main window's alone.
     bool programRows = false;
+    // Set before start(): core plug-in files left out of the plug-ins folder.
+    QStringList leftOutPlugins;
 
 private:
     LoaderWatch *m_loaderWatch = nullptr;

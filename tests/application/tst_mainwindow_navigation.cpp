@@ -1,17 +1,21 @@
 // The navigation bar: what each button does, the panels embedded once from
 // the stand-ins, the colleague-circle page, the panels the bus asks for and
 // the feature switches on the bar.
+#include "baseevent.h"
 #include "busrecorder.h"
 #include "childprocess.h"
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
+#include "core/timeoutscale.h"
 #include "errormessage.h"
+#include "eventmanager.h"
 #include "fakeservice.h"
 #include "mainwindowtestkit.h"
 #include "operationstestkit.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "standinbed.h"
+#include "standindecode.h"
 #include "testenvironment.h"
 #include "testmain.h"
 #include "trayhost.h"
@@ -28,6 +32,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 
 using namespace MainWindowTestKit;
 using namespace OperationsTestKit;
@@ -132,6 +137,49 @@ TOVANE_CHILD_CASE(deskPanelWithoutInterface)
     return 0;
 }
 
+// Event 4903 while the friends plug-in is not loaded: the window asks for it
+// (the host here loads it on that request), embeds its panel and passes 4903
+// on.
+TOVANE_CHILD_CASE(friendsPanelRequested)
+{
+    Q_UNUSED(args)
+    MainWindowBed bed;
+    bed.leftOutPlugins = QStringList { QStringLiteral("PeerPanel.dll") };
+    if (!bed.start(QStringLiteral("nopeerpanel")))
+        return 2;
+    const QString peerPanel = QString::fromLatin1(PLUGIN_ID_PEERPANEL);
+    const bool loadedAtStart = PluginManager::instance()->isLoaded(peerPanel);
+    int requests = 0;
+    EventManager::instance()->setMainEventHook([&](BaseEvent *event) {
+        if (event->code != 5119
+            || argValues(StandinDecode::describeEvent(*event)).value(0) != peerPanel)
+            return false;
+        ++requests;
+        StandinBed::copyAs(PluginManager::pluginsDirectory(), QStringLiteral("PeerPanel.dll"),
+                           QStringLiteral("PeerPanel.dll"));
+        PluginManager::instance()->loadPluginDllInst(QStringLiteral("PeerPanel.dll"));
+        bed.recorder->watchPlugins();
+        return true;
+    });
+    CMainWindowNew *main = CMainWindowNew::instance();
+    postFromStandin(4903);
+    QTest::qWaitFor(
+        [&] { return codesTo(*bed.recorder, QStringLiteral("PeerPanel")).contains(4903); },
+        TimeoutScale::scaled(10000));
+    auto *contacts = main->findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_contact"));
+    std::printf("loadedAtStart=%d\n", loadedAtStart ? 1 : 0);
+    std::printf("requests=%d\n", requests);
+    std::printf("embedded=%d\n", contacts ? contacts->count() : -1);
+    QStringList codes;
+    for (int code : codesTo(*bed.recorder, QStringLiteral("PeerPanel")))
+        codes.append(QString::number(code));
+    std::printf("peerPanel=%s\n", qPrintable(codes.join(QLatin1Char(','))));
+    std::fflush(stdout);
+    EventManager::instance()->setMainEventHook({});
+    bed.stop();
+    return 0;
+}
+
 class TestMainWindowNavigation : public QObject
 {
     Q_OBJECT
@@ -146,6 +194,7 @@ private slots:
     void usageReports();
     void workbenchTwice();
     void deskPanelWithoutInterface();
+    void friendsPanelRequested();
     void pageTwoReadsAsMessages();
     void partnerLinksWhileDisconnected_data();
     void partnerLinksWhileDisconnected();
@@ -313,6 +362,19 @@ void TestMainWindowNavigation::deskPanelWithoutInterface()
     QCOMPARE(values.value(QStringLiteral("page")), QStringLiteral("5"));
     QCOMPARE(values.value(QStringLiteral("panels")), QStringLiteral("0"));
     QCOMPARE(values.value(QStringLiteral("loads")), QStringLiteral("1"));
+}
+
+void TestMainWindowNavigation::friendsPanelRequested()
+{
+    const TestSupport::ChildResult result
+        = TestSupport::runChild(QStringLiteral("friendsPanelRequested"));
+    QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
+    const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
+    QCOMPARE(values.value(QStringLiteral("loadedAtStart")), QStringLiteral("0"));
+    QCOMPARE(values.value(QStringLiteral("requests")), QStringLiteral("1"));
+    QCOMPARE(values.value(QStringLiteral("embedded")), QStringLiteral("1"));
+    // Its panel was made (4202 with the window's state), then 4903.
+    QCOMPARE(values.value(QStringLiteral("peerPanel")), QStringLiteral("4202,4903"));
 }
 
 void TestMainWindowNavigation::pageTwoReadsAsMessages()

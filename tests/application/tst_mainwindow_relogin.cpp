@@ -40,6 +40,15 @@ QString modeOf(const QString &path)
     return QString::number(status.st_mode & 0777, 8);
 }
 
+int savedDeletedFlag(const QString &userId)
+{
+    for (const UserUidInfoData &row : CAllUserInfoDB::getAllUserInfo()) {
+        if (row.Uid == userId)
+            return row.isDelete;
+    }
+    return -1;
+}
+
 class RecordingStarter : public ProgramStarter
 {
 public:
@@ -47,6 +56,7 @@ public:
     {
         program = absolutePath;
         calls.append(arguments);
+        deletedAtStart = savedDeletedFlag(QStringLiteral("u1"));
         // What the next copy would find: the hand-off file as it is now.
         for (const QString &argument : arguments) {
             if (argument.startsWith(QLatin1String("/passwordFile:"))) {
@@ -67,6 +77,7 @@ public:
     QString handoffText;
     QString handoffMode;
     QString folderMode;
+    int deletedAtStart = -1;
     bool succeed = true;
 };
 
@@ -226,12 +237,8 @@ TOVANE_CHILD_CASE(road)
     std::printf("handoffMode=%s\n", qPrintable(starter.handoffMode));
     std::printf("folderMode=%s\n", qPrintable(starter.folderMode));
     std::printf("handoffLeft=%d\n", !starter.handoffPath.isEmpty() && QFile::exists(starter.handoffPath) ? 1 : 0);
-    int deleted = -1;
-    for (const UserUidInfoData &row : CAllUserInfoDB::getAllUserInfo()) {
-        if (row.Uid == QLatin1String("u1"))
-            deleted = row.isDelete;
-    }
-    std::printf("deleted=%d\n", deleted);
+    std::printf("deleted=%d\n", savedDeletedFlag(QStringLiteral("u1")));
+    std::printf("deletedAtStart=%d\n", starter.deletedAtStart);
     std::printf("visible=%d\n", window()->isVisible() ? 1 : 0);
     std::fflush(stdout);
     ProgramStarter::setCurrent(nullptr);
@@ -366,6 +373,7 @@ void TestMainWindowRelogin::enterpriseRelogins()
     QCOMPARE(values.value("folderMode"), QStringLiteral("700"));
     QCOMPARE(values.value("handoffLeft"), QStringLiteral("1")); // for the next copy to take
     QCOMPARE(values.value("deleted"), QStringLiteral("1"));
+    QCOMPARE(values.value("deletedAtStart"), QStringLiteral("1")); // as the next copy finds it
     QCOMPARE(values.value("quit"), QStringLiteral("1"));
     if (road == QLatin1String("registerForm"))
         QCOMPARE(values.value("formShown"), QStringLiteral("1"));
@@ -381,6 +389,9 @@ void TestMainWindowRelogin::failedStartKeepsTheCopy()
     QCOMPARE(values.value("quit"), QStringLiteral("0")); // still running
     QCOMPARE(values.value("answered"), QStringLiteral("1")); // the notice
     QCOMPARE(values.value("handoffLeft"), QStringLiteral("0")); // the password went
+    // The copy that did not start replaced no login: the account stays listed.
+    QCOMPARE(values.value("deletedAtStart"), QStringLiteral("1"));
+    QCOMPARE(values.value("deleted"), QStringLiteral("0"));
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestMainWindowRelogin, QApplication, TestSupport::TrayHost::start())

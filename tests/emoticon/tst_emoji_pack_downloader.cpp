@@ -3,11 +3,14 @@
 // where it stopped, the whole-pack join, aborts, names from the service and
 // one transfer per file.
 #include "emojipack/emojipacketdownloader.h"
+#include "emojipack/emojipacketdownloadprocess.h"
 #include "emojipack/emojipackettransfer.h"
 #include "emojipackrig.h"
 #include "testmain.h"
 
 #include <QDirIterator>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -86,6 +89,8 @@ private slots:
     void folderOrEmptyFileIsFetchedAgain();
     void namesFromTheServiceStayInsideThePackFolder();
     void twoJobsForOneFileShareOneTransfer();
+    void reportFromAnotherJobLeavesIt_data();
+    void reportFromAnotherJobLeavesIt();
 
 private:
     Rig m_rig;
@@ -363,4 +368,43 @@ void TestEmojiPackDownloader::twoJobsForOneFileShareOneTransfer()
 }
 
 TOVANE_TEST_MAIN(TestEmojiPackDownloader, QCoreApplication)
+void TestEmojiPackDownloader::reportFromAnotherJobLeavesIt_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QByteArray>("relay");
+    QTest::newRow("cover")
+        << QByteArray(SIGNAL(signal_downloadPackageCoverFinish(QString, bool, QString)))
+        << QByteArray(SLOT(slot_downloadPackageCoverFinish(QString, bool, QString)))
+        << QByteArray(SIGNAL(signal_downloadPackageCoverFinish(QString, bool, QString)));
+    QTest::newRow("whole pack") << QByteArray(
+        SIGNAL(signal_downloadPackagePicturesFinish(QString, bool)))
+                                << QByteArray(SLOT(slot_downloadPackageFinish(QString, bool)))
+                                << QByteArray(SIGNAL(signal_downloadPackageFinish(QString, bool)));
+}
+
+// The downloader releases the jobs it made, by their own pointer: a job of
+// someone else's whose report reaches its slot stays, and the report is
+// relayed all the same.
+void TestEmojiPackDownloader::reportFromAnotherJobLeavesIt()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(QByteArray, slot);
+    QFETCH(QByteArray, relay);
+    EmojiPacketDownloader *downloader = EmojiPacketDownloader::instance();
+    auto *job = new EmojiPacketDownloadProcess;
+    QPointer<EmojiPacketDownloadProcess> watched(job);
+    const auto release = qScopeGuard([&watched] { delete watched.data(); });
+    QVERIFY(connect(job, report.constData(), downloader, slot.constData()));
+    QSignalSpy relayed(downloader, relay.constData());
+    if (report.contains("Cover"))
+        emit job->signal_downloadPackageCoverFinish(QStringLiteral("p1"), true,
+                                                    QStringLiteral("/x"));
+    else
+        emit job->signal_downloadPackagePicturesFinish(QStringLiteral("p1"), true);
+    QCOMPARE(relayed.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(watched);
+}
+
 #include "tst_emoji_pack_downloader.moc"

@@ -136,6 +136,7 @@ private slots:
     void failedDeleteChangesNothing();
     void emptyAnswersShowTheEmptyPage();
     void backFromTheDetailPage();
+    void lateDetailOfAnotherPackIgnored();
     void rowPixels_data();
     void rowPixels();
     void barPixels_data();
@@ -611,6 +612,24 @@ void TestEmojiPackManager::backFromTheDetailPage()
     window->slot_back();
     QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->addPage);
     QCOMPARE(window->windowTitle(), CloudEmoticonManagerWidget::tr("addemotion"));
+}
+
+// The detail page shows only the pack it waits for: a detail asked for
+// earlier and answered late stays off it.
+void TestEmojiPackManager::lateDetailOfAnotherPackIgnored()
+{
+    const QList<EmojiPacketDetail> packs { pack("pa"), pack("pb") };
+    CloudEmoticonManagerWidget *window = openWindow(packs);
+    QVERIFY(window);
+    const ManagerForm ui(window);
+    m_rig.serveDetails(packs);
+    QSignalSpy details(EmojiPlatform::instance(), &EmojiPlatform::signal_PacketDetail);
+    window->slot_detailEmotionPacket(QStringLiteral("pb"), QStringLiteral("pb name"));
+    WAIT_COMPARE(details.size(), 1);
+    QCOMPARE(ui->detailWidget->shownPacket().packetId, QStringLiteral("pb"));
+    emit EmojiPlatform::instance()->signal_PacketDetail(0, packs.first());
+    QCOMPARE(ui->detailWidget->shownPacket().packetId, QStringLiteral("pb"));
+    QCOMPARE(detailName(ui->detailWidget), QStringLiteral("pb name"));
 }
 
 QImage TestEmojiPackManager::paintRow(int state, double progress, int removeMode, bool hovered,

@@ -2,6 +2,7 @@
 // service stand-in, with the real store "emojis.db": the refresh of the own
 // packs and its busy guard, the failed-refresh arrangement, adding, removing,
 // pack details, download outcomes and the listing of all packs.
+#include "emoji/httpgetemojipacketlist.h"
 #include "emojipack/emojipacketdownloader.h"
 #include "emojipack/emojipackettransfer.h"
 #include "emojipack/emojiplatform.h"
@@ -12,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -100,6 +103,7 @@ private slots:
     void failedDetailLeavesADefaultRecord();
     void emptyStoredVersionAsksWithMinusOne();
     void stalledListFreesTheGuard();
+    void answerFromAnotherObjectLeavesIt();
     void addStoresEmitsAndDownloads();
     void refusedAddNamesThePack();
     void removal_data();
@@ -404,6 +408,37 @@ void TestEmojiPlatform::stalledListFreesTheGuard()
     serveList({}, 1);
     refresh();
     QCOMPARE(listVersionsAsked().size(), 2);
+}
+
+// The platform deletes the clients it made, by their own pointer: an object
+// of someone else's that delivers an answer to the refresh slot stays.
+void TestEmojiPlatform::answerFromAnotherObjectLeavesIt()
+{
+    m_rig.service().setReply(
+        hostOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
+        pathOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
+        answer(QJsonObject { { "version", 2 }, { "list", QJsonArray() } }).setGated());
+    QSignalSpy answers(platform(), &EmojiPlatform::signal_GetSelfEmojiPacket);
+    platform()->getSelfEmojiPacket();
+    WAIT_COMPARE(m_rig.service().gateHeld(), 1);
+    const QList<HttpGetEmojiPacketList *> own
+        = platform()->findChildren<HttpGetEmojiPacketList *>();
+    QCOMPARE(own.size(), 1);
+
+    auto *other = new HttpGetEmojiPacketList;
+    QPointer<HttpGetEmojiPacketList> watched(other);
+    const auto release = qScopeGuard([&watched] { delete watched.data(); });
+    QVERIFY(connect(other, SIGNAL(signal_OnRequestFinish(int, QList<EmojiPacketDetail>, QString)),
+                    platform(),
+                    SLOT(mergeEmojiPacketWithRemote(int, QList<EmojiPacketDetail>, QString))));
+    emit other->signal_OnRequestFinish(1, {}, QString());
+    QCOMPARE(answers.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(watched);
+    // That answer ended the refresh: its own client goes unanswered.
+    delete own.first();
+    waitQuiet();
+    QCOMPARE(answers.size(), 1);
 }
 
 void TestEmojiPlatform::addStoresEmitsAndDownloads()

@@ -261,6 +261,18 @@ void TestFaceCompare::replies_data()
     QTest::newRow("msg a number") << FakeReply::json(R"({"status":0,"msg":5})") << false << 1000
                                   << ""
                                   << "" << 0.0f << "false" << absent << absent;
+    // Beyond what the record's whole number holds, or not finite.
+    const QList<QByteArray> outOfRange { "1e300", "-1e300", "9.3e18", "-9.3e18", "1e400" };
+    for (const QByteArray &value : outOfRange)
+        QTest::newRow(("confidence " + value).constData())
+            << FakeReply::json(R"({"status":0,"data":{"confidence":)" + value + "}}") << false
+            << 1000 << ""
+            << "" << 0.0f << "false" << absent << absent;
+    QTest::newRow("confidence 9.2e18")
+        << FakeReply::json(R"({"status":0,"data":{"confidence":9.2e18}})") << true << 0 << ""
+        << "" << 9.2e18f << "success"
+        << "0"
+        << "9200000000000000000";
     QTest::newRow("dropped connection") << FakeReply::drop() << false << 1000 << ""
                                         << "" << 0.0f << "false" << absent << absent;
     const QString longMessage(1024 * 1024, QLatin1Char('m'));

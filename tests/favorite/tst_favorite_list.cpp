@@ -2,7 +2,8 @@
 // page size rule, pages asked for on each scroll to the bottom, the page
 // count, a page of mostly known favourites pulling the next at once, the
 // search as typed and stored trimmed, the service's 999, failures keeping
-// the rows, no paging offline, and what a press on a row opens.
+// the rows, no paging offline, what a press on a row opens, replies to a
+// replaced search or reset dropped, and who deletes the search edit.
 #include "constants/windowconstants.h"
 #include "favoritelisttestkit.h"
 #include "httptestkit.h"
@@ -10,6 +11,8 @@
 #include "list/favoriterowroles.h"
 #include "testmain.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -37,6 +40,9 @@ private slots:
     void failureKeepsTheRows();
     void offlineScrollRequestsNothing();
     void pressOpensTheStoredFavorite();
+    void replacedSearchIsDropped();
+    void searchEditOwnership_data();
+    void searchEditOwnership();
 
 private:
     FavoriteListView *makeView(int type);
@@ -293,6 +299,54 @@ void TestFavoriteList::pressOpensTheStoredFavorite()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, otherRow.center());
     QCOMPARE(opened.count(), 1);
     QCOMPARE(view->pressedCode(), Q_INT64_C(4294967297));
+}
+
+// "abc" is replaced by "zzz" before its answer: whichever answer comes first,
+// the view shows only what "zzz" found (nothing).
+void TestFavoriteList::replacedSearchIsDropped()
+{
+    QJsonArray items = chatItems(3);
+    items.append(chatItem(77, 1, QStringLiteral("about abc here")));
+    m_bed->serveFavorites(items);
+    FavoriteListView *view = makeView(0);
+    QSignalSpy pages(view, &FavoriteListView::signal_switchStackPage);
+    view->slot_searchFavorite(QStringLiteral("abc"));
+    view->slot_searchFavorite(QStringLiteral("zzz"));
+    QTRY_VERIFY_WITH_TIMEOUT(pages.contains(QVariantList { 3 }), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed->listRequests().size(), 2, 30000);
+    WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(rows(view), 0);
+    QVERIFY(!view->itemOf(77));
+}
+
+void TestFavoriteList::searchEditOwnership_data()
+{
+    QTest::addColumn<bool>("withParent");
+    QTest::addColumn<bool>("parentFirst");
+    QTest::newRow("parent deleted before the view") << true << true;
+    QTest::newRow("parent outlives the view") << true << false;
+    QTest::newRow("no parent") << false << false;
+}
+
+// An edit with a parent belongs to that parent: deleting the view leaves it,
+// and a parent deleted first takes it along without the view deleting it
+// again. An edit without a parent goes with the view.
+void TestFavoriteList::searchEditOwnership()
+{
+    QFETCH(bool, withParent);
+    QFETCH(bool, parentFirst);
+    auto *owner = new QWidget;
+    auto *edit = new QLineEdit(withParent ? owner : nullptr);
+    QPointer<QLineEdit> watched(edit);
+    auto *view = new FavoriteListView;
+    view->setSearchEdit(edit);
+    if (parentFirst)
+        delete owner;
+    delete view;
+    QCOMPARE(watched.isNull(), !withParent || parentFirst);
+    if (!parentFirst)
+        delete owner;
 }
 
 TOVANE_TEST_MAIN(TestFavoriteList, QApplication)

@@ -203,10 +203,12 @@ using Outcome = AppCenterHarness::Outcome;
 
 // The rows that do not depend on the body: 302, 480, 500, a dropped
 // connection and a stall past the (scaled) 10 s, each failing with
-// `failure`; `statusErrors` when statuses report a business error.
+// `failure`; `statusErrors` when statuses report a business error,
+// `timeOutErrors` when the time-out does.
 inline QList<QPair<QString, Outcome>> statusRows(const QByteArray &signal,
                                                  const QVariantList &failure, bool statusErrors,
-                                                 bool tellsPassport = true)
+                                                 bool tellsPassport = true,
+                                                 bool timeOutErrors = false)
 {
     QList<QPair<QString, Outcome>> rows;
     const auto add = [&](const QString &name, const QString &reply, int status,
@@ -225,7 +227,7 @@ inline QList<QPair<QString, Outcome>> statusRows(const QByteArray &signal,
     add("480", "status", 480, "expired", statusErrors && !tellsPassport);
     add("500", "status", 500, "busy", statusErrors);
     add("dropped", "drop", 0, QByteArray(), statusErrors);
-    add("stalled", "stall", 0, QByteArray(), false);
+    add("stalled", "stall", 0, QByteArray(), timeOutErrors);
     return rows;
 }
 

@@ -310,8 +310,10 @@ void TestAppCenterChanges::outcomes_data()
         refused.resCode = QStringLiteral("3");
         QTest::newRow(qPrintable(prefix + "a business code")) << operation << refused;
 
-        // A time-out gives the operation's own signal, the popular ones too.
-        for (const auto &row : AppCenterOutcomes::statusRows(info.signal, info.failure, true))
+        // A time-out gives the operation's own signal, the popular ones too,
+        // and the business error of a reply without status.
+        for (const auto &row :
+             AppCenterOutcomes::statusRows(info.signal, info.failure, true, true, true))
             QTest::newRow(qPrintable(prefix + row.first)) << operation << row.second;
     }
 }

@@ -1,19 +1,25 @@
 // The profile client's vCard, edit, e-mail, login-record and head-picture
 // requests against the service stand-in: what is sent, how replies read,
-// retries and time-outs in both orders, and one result per request.
+// retries and time-outs in both orders, one result per request, and the
+// avatar download through the file-transfer client.
 #include "clientsignals.h"
+#include "clienttestbench.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
 #include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
+#include "fakeobjectstore.h"
 #include "httptestkit.h"
-#include "clienttestbench.h"
 #include "profile/httpprofilefun.h"
 #include "profile/vcardreplyreader.h"
 #include "testmain.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
 
@@ -100,6 +106,8 @@ private slots:
     void loginExpired();
     void defaultHeadImage_data();
     void defaultHeadImage();
+    void avatarDownload_data();
+    void avatarDownload();
 
 private:
     void script(const QString &url, const FakeReply &reply)
@@ -569,6 +577,65 @@ void TestProfileVcard::defaultHeadImage()
     // Never sent again by the client (Qt's own transport resends a dropped post).
     if (reply.action != FakeReply::Drop)
         QCOMPARE(requestsTo(url).size(), 1);
+}
+
+void TestProfileVcard::avatarDownload_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("savedName");
+    QTest::addColumn<QString>("objectId");
+    QTest::addColumn<QString>("askedFile");
+    QTest::addColumn<QString>("savedAs");
+    QTest::newRow("no dot") << "abc"
+                            << "head"
+                            << "abc"
+                            << "abc.jpg"
+                            << "head.jpg";
+    QTest::newRow("with a suffix") << "abc.png"
+                                   << "head.png"
+                                   << "abc"
+                                   << "abc.png"
+                                   << "head.png";
+}
+
+// The picture comes from the object store through the transfer client; the
+// owner id and the tag come back in the one result.
+void TestProfileVcard::avatarDownload()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, savedName);
+    QFETCH(QString, objectId);
+    QFETCH(QString, askedFile);
+    QFETCH(QString, savedAs);
+    QTemporaryDir sandbox;
+    QVERIFY(sandbox.isValid());
+    const QString centreHost = QUrl(getUrlCenterImDownloadObject()).host();
+    FakeObjectStore store(sandbox.filePath(QStringLiteral(".store")), centreHost);
+    store.install(&m_environment.service());
+    // The store's routes go with it.
+    const auto uninstall = qScopeGuard([this] { m_environment.service().clearReplies(); });
+    store.putObject(objectId, "AVATAR");
+
+    HttpProfileFun client;
+    QSignalSpy results(&client, &HttpProfileFun::signal_downloadAvatarFinished);
+    client.downloadAvatar(QStringLiteral("owner-1"), fileName, sandbox.filePath(savedName), 7);
+    QVERIFY(results.wait(30000));
+    WAIT_COMPARE(liveReplies(), 0);
+    QCOMPARE(results.size(), 1);
+    const HttpResponseData data = results.first().first().value<HttpResponseData>();
+    QCOMPARE(data.errorMsg, QString());
+    QCOMPARE(data.transferId, QStringLiteral("owner-1"));
+    QCOMPARE(data.requestKind, 7);
+    QFile saved(sandbox.filePath(savedAs));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("AVATAR"));
+    const QList<FakeRequest> asked
+        = m_environment.service().requests(centreHost, QUrl(getUrlCenterImDownloadObject()).path());
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().query.contains(QStringLiteral("objectId=") + objectId),
+             qPrintable(asked.first().query));
+    QVERIFY2(asked.first().query.contains(QStringLiteral("fileName=") + askedFile),
+             qPrintable(asked.first().query));
 }
 
 TOVANE_TEST_MAIN(TestProfileVcard, QCoreApplication)

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QUrlQuery>
 
@@ -82,6 +83,8 @@ public:
     int count = 0;
     // Pages (by number) answered with this status instead; taken once.
     QHash<int, int> failPage;
+    // Pages (by number) held at the gate until it is released.
+    QSet<int> gatePage;
     QList<QHash<QString, QString>> asked;
 
     FakeReply answer(const FakeRequest &request)
@@ -107,8 +110,11 @@ public:
             vote.voteTitle = QStringLiteral("Vote %1").arg(n);
             result += voteJson(vote).replace("\"voteId\"", "\"id\"");
         }
-        return FakeReply::json("{\"code\":0,\"count\":" + QByteArray::number(count)
-                               + ",\"result\":[" + result + "]}");
+        FakeReply reply = FakeReply::json("{\"code\":0,\"count\":" + QByteArray::number(count)
+                                          + ",\"result\":[" + result + "]}");
+        if (gatePage.contains(pageNo) && pageSize == 20)
+            reply.setGated();
+        return reply;
     }
 };
 
@@ -127,6 +133,7 @@ private slots:
     void pagesAsTheUserScrolls();
     void tabs();
     void otherListTypeDropped();
+    void pageOfAReplacedListDropped();
     void deleteRefills();
     void deleteLast();
     void firstPageFails_data();
@@ -320,6 +327,31 @@ void TestVoteCentre::otherListTypeDropped()
     QCOMPARE(centre->voteList()->cards().size(), 3);
     QCOMPARE(page(centre), 0);
     QVERIFY(!centre->voteList()->card(QStringLiteral("x")));
+}
+
+// Page 2 is on its way when the list starts again: the list shows page 1,
+// and the late page 2 neither replaces it nor joins it.
+void TestVoteCentre::pageOfAReplacedListDropped()
+{
+    VoteWidget *centre = open(45, true);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 20, 30000);
+    m_list.gatePage.insert(2);
+    scrollToEnd(centre);
+    WAIT_VERIFY(m_environment.service().gateHeld() == 1);
+    centre->showLaunchedVotes();
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
+    QCOMPARE(m_list.asked.size(), 3);
+    m_list.gatePage.clear();
+    m_environment.service().releaseGate();
+    WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(centre->voteList()->cards().size(), 20);
+    QVERIFY(centre->voteList()->card(QStringLiteral("v2-1")));
+    QVERIFY(!centre->voteList()->card(QStringLiteral("v2-21")));
+    // Paging goes on from page 1.
+    scrollToEnd(centre);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 40, 30000);
+    QCOMPARE(m_list.asked.last().value("pageNo"), QStringLiteral("2"));
 }
 
 void TestVoteCentre::deleteRefills()

@@ -186,13 +186,13 @@ bool CAllUserInfoDB::setLastLogin(QString Uid, QString PhoneNum)
         .ok;
 }
 
-bool CAllUserInfoDB::setUserDeleted(QString Uid)
+bool CAllUserInfoDB::setUserDeleted(QString Uid, bool deleted)
 {
     const QSqlDatabase db = userInfoDB();
     if (!accountRowExists(db, Uid))
         return true;
-    return DBSql::run(db, QStringLiteral("UPDATE UserUIDInfo SET  isDelete = 1 WHERE Uid = ?"),
-                      { DBSql::nonNull(Uid) })
+    return DBSql::run(db, QStringLiteral("UPDATE UserUIDInfo SET  isDelete = ? WHERE Uid = ?"),
+                      { deleted ? 1 : 0, DBSql::nonNull(Uid) })
         .ok;
 }
 

@@ -34,8 +34,9 @@ public:
     // `isLastLogin` 1 for the account, 0 for the others with that number;
     // false without an id or a number.
     static bool setLastLogin(QString Uid, QString PhoneNum);
-    // True when there is no such row.
-    static bool setUserDeleted(QString Uid);
+    // Sets `isDelete` (1, or 0 to bring the account back); true when there is
+    // no such row.
+    static bool setUserDeleted(QString Uid, bool deleted = true);
     static bool setUserRegistered(QString Uid, bool bRegistered);
     // Removes the other accounts of a number; true when there are none.
     static bool deleteOtherUserByPhone(const QString &Uid, const QString &PhoneNum);

@@ -20,6 +20,8 @@ void EmojiPacketDownloader::downloadEmotionPacket(const EmojiPacketDetail &packe
     auto *job = new EmojiPacketDownloadProcess;
     if (relay) {
         connect(job, &EmojiPacketDownloadProcess::signal_downloadPackagePicturesFinish, this,
+                [this, job] { release(job); });
+        connect(job, &EmojiPacketDownloadProcess::signal_downloadPackagePicturesFinish, this,
                 &EmojiPacketDownloader::slot_downloadPackageFinish);
         connect(job, &EmojiPacketDownloadProcess::signal_downloadPackageProgress, this,
                 &EmojiPacketDownloader::signal_downloadPackageProgress);
@@ -47,6 +49,8 @@ void EmojiPacketDownloader::downloadEmotionPacketCover(const EmojiPacketDetail &
         return;
     auto *job = new EmojiPacketDownloadProcess;
     connect(job, &EmojiPacketDownloadProcess::signal_downloadPackageCoverFinish, this,
+            [this, job] { release(job); });
+    connect(job, &EmojiPacketDownloadProcess::signal_downloadPackageCoverFinish, this,
             &EmojiPacketDownloader::slot_downloadPackageCoverFinish);
     job->downloadEmotionPacketCover(packet);
 }
@@ -63,6 +67,8 @@ void EmojiPacketDownloader::downloadEmotionPacketBackground(const EmojiPacketDet
         return;
     auto *job = new EmojiPacketDownloadProcess;
     connect(job, &EmojiPacketDownloadProcess::signal_downloadPackageBackgroundFinish, this,
+            [this, job] { release(job); });
+    connect(job, &EmojiPacketDownloadProcess::signal_downloadPackageBackgroundFinish, this,
             &EmojiPacketDownloader::slot_downloadPackageBackgroundFinish);
     job->downloadEmotionPacketBackground(packet);
 }
@@ -72,6 +78,8 @@ void EmojiPacketDownloader::downloadEmotionPacketDiagram(const EmojiPacketDetail
     if (packet.packetId.isEmpty())
         return;
     auto *job = new EmojiPacketDownloadProcess;
+    connect(job, &EmojiPacketDownloadProcess::signal_downloadPackageDiagramFinish, this,
+            [this, job] { release(job); });
     connect(job, &EmojiPacketDownloadProcess::signal_downloadPackageDiagramFinish, this,
             &EmojiPacketDownloader::slot_downloadPackageDiagramFinish);
     job->downloadEmotionPacketDiagram(packet);
@@ -83,6 +91,8 @@ void EmojiPacketDownloader::downloadEmotionPacketThumbnails(const EmojiPacketDet
         return;
     auto *job = new EmojiPacketDownloadProcess;
     connect(job, &EmojiPacketDownloadProcess::signal_downloadPackageThumbnailsFinish, this,
+            [this, job] { release(job); });
+    connect(job, &EmojiPacketDownloadProcess::signal_downloadPackageThumbnailsFinish, this,
             &EmojiPacketDownloader::slot_downloadPackageThumbnailsFinish);
     job->downloadEmotionPacketThumbnails(packet);
 }
@@ -92,6 +102,8 @@ void EmojiPacketDownloader::downloadEmotionPicture(const EmojiDetail &emoji)
     if (emoji.emojiId.isEmpty())
         return;
     auto *job = new EmojiPacketDownloadProcess;
+    connect(job, &EmojiPacketDownloadProcess::signal_downloadSinglePackagePictureFinish, this,
+            [this, job] { release(job); });
     connect(job, &EmojiPacketDownloadProcess::signal_downloadSinglePackagePictureFinish, this,
             &EmojiPacketDownloader::slot_downloadSinglePackagePictureFinish);
     job->downloadEmotionPicture(emoji);
@@ -112,11 +124,8 @@ int EmojiPacketDownloader::registeredJobs() const
     return count;
 }
 
-void EmojiPacketDownloader::releaseSender()
+void EmojiPacketDownloader::release(EmojiPacketDownloadProcess *job)
 {
-    auto *job = qobject_cast<EmojiPacketDownloadProcess *>(sender());
-    if (!job)
-        return;
     job->deleteLater();
     const QString id = job->packetId();
     if (m_registry.value(id) == job)
@@ -126,33 +135,28 @@ void EmojiPacketDownloader::releaseSender()
 void EmojiPacketDownloader::slot_downloadPackageCoverFinish(QString strPackageID, bool bResult,
                                                             QString strPicturePath)
 {
-    releaseSender();
     emit signal_downloadPackageCoverFinish(strPackageID, bResult, strPicturePath);
 }
 
 void EmojiPacketDownloader::slot_downloadPackageBackgroundFinish(QString strPackageID, bool bResult,
                                                                  QString strPicturePath)
 {
-    releaseSender();
     emit signal_downloadPackageBackgroundFinish(strPackageID, bResult, strPicturePath);
 }
 
 void EmojiPacketDownloader::slot_downloadPackageDiagramFinish(QString strPackageID, bool bResult,
                                                               QString strPicturePath)
 {
-    releaseSender();
     emit signal_downloadPackageDiagramFinish(strPackageID, bResult, strPicturePath);
 }
 
 void EmojiPacketDownloader::slot_downloadPackageThumbnailsFinish(QString strPackageID, bool bResult)
 {
-    releaseSender();
     emit signal_downloadPackageThumbnailsFinish(strPackageID, bResult);
 }
 
 void EmojiPacketDownloader::slot_downloadPackageFinish(QString strPackageID, bool bResult)
 {
-    releaseSender();
     emit signal_downloadPackageFinish(strPackageID, bResult);
 }
 
@@ -161,7 +165,6 @@ void EmojiPacketDownloader::slot_downloadSinglePackagePictureFinish(QString strP
                                                                     QString strPictureID,
                                                                     QString strPicturePath)
 {
-    releaseSender();
     emit signal_downloadSinglePackagePictureFinish(strPackageID, bResult, strPictureID,
                                                    strPicturePath);
 }

@@ -64,8 +64,9 @@ private slots:
 
 private:
     EmojiPacketDownloader();
-    // The sending job is released; a registry entry naming it goes.
-    void releaseSender();
+    // One of the jobs it made has reported: it goes, and a registry entry
+    // naming it too.
+    void release(EmojiPacketDownloadProcess *job);
 
     QMap<QString, QPointer<EmojiPacketDownloadProcess>> m_registry;
 };

@@ -81,7 +81,10 @@ void EmojiPlatform::getSelfEmojiPacket()
         versionInfo.version = QStringLiteral("-1");
     auto *client = new HttpGetEmojiPacketList(this);
     connect(client, &HttpGetEmojiPacketList::signal_OnRequestFinish, this,
-            &EmojiPlatform::mergeEmojiPacketWithRemote);
+            [this, client](int code, QList<EmojiPacketDetail> packets, QString version) {
+                client->deleteLater();
+                mergeEmojiPacketWithRemote(code, packets, version);
+            });
     const int sent
         = client->getEmojiPacketList(HttpGetEmojiPacketList::kTypeOwn, versionInfo.version);
     if (sent != 0) {
@@ -94,8 +97,6 @@ void EmojiPlatform::getSelfEmojiPacket()
 void EmojiPlatform::mergeEmojiPacketWithRemote(int iCode, QList<EmojiPacketDetail> listEmojiPacket,
                                                QString version)
 {
-    if (QObject *client = sender())
-        client->deleteLater();
     addedPackets = database->getAddedEmojiPackets();
     for (const EmojiPacketDetail &packet : qAsConst(addedPackets)) {
         if (packet.downloadStatus == 0)

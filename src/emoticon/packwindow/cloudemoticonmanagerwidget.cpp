@@ -188,6 +188,7 @@ void CloudEmoticonManagerWidget::slot_back()
             showPage(EmptyPage);
         return;
     }
+    m_strDetailPacketId.clear();
     ui->detailWidget->resetPage();
     showPage(ui->stackedWidget_2->currentWidget() == ui->addPage ? AddListPage : OwnPacksPage);
 }
@@ -214,6 +215,7 @@ void CloudEmoticonManagerWidget::slot_removeEmotionPacket(QString strPacketId)
 void CloudEmoticonManagerWidget::slot_detailEmotionPacket(QString strPacketId, QString strPackName)
 {
     showPage(DetailPage, strPackName);
+    m_strDetailPacketId = strPacketId;
     EmojiPlatform::instance()->getPacketDetail(strPacketId);
 }
 
@@ -251,7 +253,7 @@ void CloudEmoticonManagerWidget::slot_addEmojiPacket(int iCode, EmojiPacketDetai
 
 void CloudEmoticonManagerWidget::slot_packetDetail(int iCode, EmojiPacketDetail emojiPacket)
 {
-    if (iCode == 0)
+    if (iCode == 0 && emojiPacket.packetId == m_strDetailPacketId)
         ui->detailWidget->setPacketDetail(emojiPacket);
 }
 

@@ -73,4 +73,7 @@ private:
     WindowDrag m_drag;
     bool m_dragging = false;
     bool m_noPackets = false;
+    // The pack whose detail the detail page waits for; a detail asked for
+    // earlier that arrives late is not shown.
+    QString m_strDetailPacketId;
 };

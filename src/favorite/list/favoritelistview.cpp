@@ -65,7 +65,8 @@ FavoriteListView::~FavoriteListView()
     setItemDelegate(nullptr);
     delete m_pDelegate;
     delete m_pModel;
-    delete m_pSearchEdit;
+    if (m_pSearchEdit && !m_pSearchEdit->parent())
+        delete m_pSearchEdit;
     delete m_pOpenUrlAction;
     delete m_pTransmitAction;
     delete m_pShareAction;
@@ -95,8 +96,16 @@ void FavoriteListView::setSearchShow(int show)
 void FavoriteListView::requestFavoriteList(int pageNumber, int pageSize, const QString &searchText)
 {
     auto *client = new HttpFavorite(this);
+    // A reset or a new search replaces the list: replies to what it replaced
+    // are dropped.
+    const quint64 generation = m_listGeneration;
     connect(client, &HttpFavorite::signal_getFavoriteListFinished, this,
-            &FavoriteListView::slot_httpSearchedFavoriteList);
+            [this, generation](bool bSucced, int nPageNumber, int nPageSize, int nTotalCount,
+                               QList<FavoriteData> favorites, int nStatusCode) {
+                if (generation == m_listGeneration)
+                    slot_httpSearchedFavoriteList(bSucced, nPageNumber, nPageSize, nTotalCount,
+                                                  favorites, nStatusCode);
+            });
     client->getFavoriteList(pageNumber, pageSize, searchText);
 }
 
@@ -107,6 +116,7 @@ void FavoriteListView::requestNextPage()
 
 void FavoriteListView::clearRows()
 {
+    ++m_listGeneration;
     m_pModel->clear();
     m_favoriteMap.clear();
     verticalScrollBar()->setValue(0);

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMap>
 #include <QModelIndex>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -139,13 +140,18 @@ private:
     int m_nFillCount = 9;
     QString m_strLastSearch;
     QString m_strSearch;
-    QWidget *m_pSearchEdit = nullptr;
+    // Deleted with the view only when nothing else owns it: a parent that
+    // goes first takes the edit with it.
+    QPointer<QWidget> m_pSearchEdit;
     QList<qint64> m_favoriteCodes;
     QSet<qint64> m_knownCodes; // m_favoriteCodes for lookups: a long list stays fast
     QSet<QString> m_sharedTexts;
     QMap<qint64, FavoriteData> m_favoriteMap;
     QMap<qint64, QStandardItem *> m_itemMap;
     QMap<qint64, QString> m_picMap;
+    // Counts resets and searches: a list reply applies only to the one it was
+    // asked for.
+    quint64 m_listGeneration = 0;
     FavoriteDelegate *m_pDelegate = nullptr;
     int m_nSearchShow = 2;
     QAction *m_pOpenUrlAction = nullptr;

@@ -115,6 +115,7 @@ bool CHttpApplicationOperationNew::postOperation(const Operation &operation,
     if (operation.operateType)
         operateType = *operation.operateType;
     pendingFailure = operation.emitFailure;
+    timeOutReportsBusinessError = operation.timeOutReportsBusinessError;
 
     // Once for all requests of this client: a retried request's reply reaches
     // its slot once, as the first did.
@@ -152,6 +153,8 @@ std::optional<HttpReplyReader> CHttpApplicationOperationNew::takeReply(QNetworkR
             outcomeGiven = true;
             pendingFailure();
         }
+        if (timeOutReportsBusinessError)
+            reportBusinessError(reader);
         reportSample();
         return std::nullopt;
     }

@@ -183,6 +183,9 @@ private:
         std::function<void()> emitFailure; // the operation's failure signal
         bool reportsBusinessErrors = true;
         bool guarded = true; // bounded by replyTimer
+        // A time-out fails as a reply without status does: with its
+        // business error.
+        bool timeOutReportsBusinessError = false;
     };
 
     // The request steps every operation shares; `keep` stores what the reply
@@ -239,6 +242,7 @@ private:
         std::function<void()> emitSuccess;
     };
     void finishChange(QNetworkReply *reply, const ChangeReply &change);
+    void postChange(Operation operation, const std::function<void()> &keep);
 
     // The result-list reply of the centre's tree, its list and the search.
     struct ResultListReply
@@ -284,4 +288,5 @@ private:
     const char *postedOperation = nullptr;
     std::function<void()> pendingFailure;
     bool outcomeGiven = false;
+    bool timeOutReportsBusinessError = false;
 };

@@ -22,74 +22,80 @@ QString changeEntryLine(const char *operation, const QString &code, const QStrin
 
 void CHttpApplicationOperationNew::addApp(QString role, QString code, int widgetType)
 {
-    postOperation(
-        { "addApp", changeEntryLine("addApp", code, role), getUrlMdmobileAdminWorkbenchAddApp(), 0,
-          &CHttpApplicationOperationNew::slot_addAppFinish,
-          QStringLiteral("dcType=pc&code=") + formValue(code),
-          [this] {
-              emit signal_addAppFinish(false, appCode, CApplicationDataNew(), nWidgetType);
-          } },
-        [&] {
-            appCode = code;
-            nWidgetType = widgetType;
-        });
+    postChange({ "addApp", changeEntryLine("addApp", code, role),
+                 getUrlMdmobileAdminWorkbenchAddApp(), 0,
+                 &CHttpApplicationOperationNew::slot_addAppFinish,
+                 QStringLiteral("dcType=pc&code=") + formValue(code),
+                 [this] {
+                     emit signal_addAppFinish(false, appCode, CApplicationDataNew(), nWidgetType);
+                 } },
+               [&] {
+                   appCode = code;
+                   nWidgetType = widgetType;
+               });
 }
 
 void CHttpApplicationOperationNew::addPopularApp(QString role, QString code,
                                                  CApplicationDataNew appData, int widgetType)
 {
     // The time-out answers with this operation's own signal too.
-    postOperation({ "addPopularApp", changeEntryLine("addPopularApp", code, role),
-                    getUrlMdmobileAdminWorkbenchAddPopularApp(), 0,
-                    &CHttpApplicationOperationNew::slot_addPopularAppFinish,
-                    QStringLiteral("dcType=pc&appCode=") + formValue(code),
-                    [this] {
-                        emit signal_addPopularAppFinish(false, appCode, m_searchAppData,
-                                                        nWidgetType);
-                    } },
-                  [&] {
-                      appCode = code;
-                      nWidgetType = widgetType;
-                      m_searchAppData = appData;
-                  });
+    postChange({ "addPopularApp", changeEntryLine("addPopularApp", code, role),
+                 getUrlMdmobileAdminWorkbenchAddPopularApp(), 0,
+                 &CHttpApplicationOperationNew::slot_addPopularAppFinish,
+                 QStringLiteral("dcType=pc&appCode=") + formValue(code),
+                 [this] {
+                     emit signal_addPopularAppFinish(false, appCode, m_searchAppData, nWidgetType);
+                 } },
+               [&] {
+                   appCode = code;
+                   nWidgetType = widgetType;
+                   m_searchAppData = appData;
+               });
 }
 
 void CHttpApplicationOperationNew::removeApp(QString role, QString code, int widgetType)
 {
-    postOperation({ "removeApp", changeEntryLine("removeApp", code, role),
-                    getUrlMdmobileAdminWorkbenchRemoveApp(), 1,
-                    &CHttpApplicationOperationNew::slot_removeAppFinish,
-                    QStringLiteral("code=") + formValue(code) + QStringLiteral("&dcType=pc"),
-                    [this] { emit signal_removeAppFinish(false, appCode, nWidgetType); } },
-                  [&] {
-                      appCode = code;
-                      nWidgetType = widgetType;
-                  });
+    postChange({ "removeApp", changeEntryLine("removeApp", code, role),
+                 getUrlMdmobileAdminWorkbenchRemoveApp(), 1,
+                 &CHttpApplicationOperationNew::slot_removeAppFinish,
+                 QStringLiteral("code=") + formValue(code) + QStringLiteral("&dcType=pc"),
+                 [this] { emit signal_removeAppFinish(false, appCode, nWidgetType); } },
+               [&] {
+                   appCode = code;
+                   nWidgetType = widgetType;
+               });
 }
 
 void CHttpApplicationOperationNew::removePopularApp(QString role, QString code, int widgetType)
 {
-    postOperation({ "removePopularApp", changeEntryLine("removePopularApp", code, role),
-                    getUrlMdmobileAdminWorkbenchRemovePopularApp(), 1,
-                    &CHttpApplicationOperationNew::slot_removePopularAppFinish,
-                    QStringLiteral("appCode=") + formValue(code) + QStringLiteral("&dcType=pc"),
-                    [this] { emit signal_removePopularAppFinish(false, appCode, nWidgetType); } },
-                  [&] {
-                      appCode = code;
-                      nWidgetType = widgetType;
-                  });
+    postChange({ "removePopularApp", changeEntryLine("removePopularApp", code, role),
+                 getUrlMdmobileAdminWorkbenchRemovePopularApp(), 1,
+                 &CHttpApplicationOperationNew::slot_removePopularAppFinish,
+                 QStringLiteral("appCode=") + formValue(code) + QStringLiteral("&dcType=pc"),
+                 [this] { emit signal_removePopularAppFinish(false, appCode, nWidgetType); } },
+               [&] {
+                   appCode = code;
+                   nWidgetType = widgetType;
+               });
 }
 
 void CHttpApplicationOperationNew::savePopularAppList(QString role, QString popularList)
 {
-    postOperation({ "savePopularAppList",
-                    QStringLiteral("Entry Fun savePopularAppList roleid = ") + role
-                        + QStringLiteral(" popularList: ") + popularList,
-                    getUrlMdmobileAdminWorkbenchSavePopularAppList(), 8,
-                    &CHttpApplicationOperationNew::slot_savePopularAppList,
-                    QStringLiteral("dcType=pc&sortList=") + formValue(popularList),
-                    [this] { emit signal_savePopularAppListFinish(false, roleId); } },
-                  [&] { roleId = role; });
+    postChange({ "savePopularAppList",
+                 QStringLiteral("Entry Fun savePopularAppList roleid = ") + role
+                     + QStringLiteral(" popularList: ") + popularList,
+                 getUrlMdmobileAdminWorkbenchSavePopularAppList(), 8,
+                 &CHttpApplicationOperationNew::slot_savePopularAppList,
+                 QStringLiteral("dcType=pc&sortList=") + formValue(popularList),
+                 [this] { emit signal_savePopularAppListFinish(false, roleId); } },
+               [&] { roleId = role; });
+}
+
+void CHttpApplicationOperationNew::postChange(Operation operation,
+                                              const std::function<void()> &keep)
+{
+    operation.timeOutReportsBusinessError = true;
+    postOperation(operation, keep);
 }
 
 void CHttpApplicationOperationNew::finishChange(QNetworkReply *reply, const ChangeReply &change)

@@ -8,11 +8,14 @@
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
+#include "facade/avatardownloadnames.h"
 #include "log/clogmanger.h"
 #include "monitor/monitorprivacy.h"
 #include "monitor/monitorrecord.h"
 #include "profile/profilereplyreader.h"
 #include "profile/vcardreplyreader.h"
+#include "records/messages/httptransferrequest.h"
+#include "transfer/chttpfunnew.h"
 
 #include <QNetworkReply>
 #include <QTimer>
@@ -24,6 +27,9 @@
     qRegisterMetaType<LabelData>("LabelData"),
     qRegisterMetaType<QMap<QString, QString>>(),
 };
+
+// The transfer type of a download from the object storage.
+constexpr int kAvatarDownloadType = 5;
 
 HttpProfileFun::HttpProfileFun(QObject *parent)
     : QObject(parent)
@@ -637,4 +643,26 @@ void HttpProfileFun::slot_createDefaultHeadImageFinished(QNetworkReply *pReply)
     emit signal_createDefaultHeadImage(status != 200 ? (status != 0 ? status : -1)
                                                      : (reply.readable ? reply.code : -1));
     finish();
+}
+
+void HttpProfileFun::downloadAvatar(const QString &ownerId, const QString &fileName,
+                                    const QString &savedName, int tag)
+{
+    // The object is named as the facade's avatar download names it.
+    const AvatarDownloadNames names = AvatarDownloadNames::of(fileName, false, savedName);
+    HttpTransferRequest request;
+    request.setType(kAvatarDownloadType);
+    request.objectId = names.objectId;
+    request.fileName = names.fileName;
+    request.localPath = names.savePath;
+    request.transferId = ownerId;
+    request.userId = CommonFun::getCurrentUserId();
+    request.requestKind = tag;
+
+    // The transfer client ends itself after its one result; connected before
+    // the start, as it may refuse the request at once.
+    auto *transfer = new CHttpFunNew;
+    connect(transfer, &CHttpFunNew::signal_httpRequestFinished, this,
+            &HttpProfileFun::signal_downloadAvatarFinished);
+    transfer->startRequest(request);
 }

@@ -55,6 +55,12 @@ public:
     void deleteLabel(const QString &labelId, const QString &userId);
     void confirmLabel(const QString &labelId, const QString &userId);
     void getUserResource(const QString &agentSessionId);
+    // Downloads the stored picture `fileName` to `savedName` through the
+    // file-transfer client; "abc" is asked for as "abc.jpg", and a saved name
+    // without "." gets ".jpg". The owner id and the tag come back in
+    // signal_downloadAvatarFinished.
+    void downloadAvatar(const QString &ownerId, const QString &fileName, const QString &savedName,
+                        int tag);
 
 signals:
     void signal_getVcardInfoSuccess(const QString &username);

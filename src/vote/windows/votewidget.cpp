@@ -184,6 +184,7 @@ void VoteWidget::switchList(int type)
     m_nListType = type;
     m_nPageNumber = 1;
     m_nLoadedCount = 0;
+    ++m_listGeneration;
     requestVoteList(1, kPageSize, m_nListType);
 }
 
@@ -210,8 +211,14 @@ void VoteWidget::slot_myLaunchedVoteClicked()
 void VoteWidget::requestVoteList(int pageNo, int pageSize, int type)
 {
     auto *client = new HttpVote;
+    const quint64 generation = m_listGeneration;
     connect(client, &HttpVote::signal_getVoteListFinished, this,
-            &VoteWidget::slot_getVoteListFinished);
+            [this, generation](bool bSuccess, int nType, int nPageNumber, int nPageSize,
+                               int nTotalCount, QList<VoteInfoData> voteList, int nStatusCode) {
+                if (generation == m_listGeneration)
+                    slot_getVoteListFinished(bSuccess, nType, nPageNumber, nPageSize, nTotalCount,
+                                             voteList, nStatusCode);
+            });
     client->getVoteList(pageNo, pageSize, type);
 }
 

@@ -89,6 +89,9 @@ private:
     bool m_bLoading = false;
     QString m_strPendingVoteId;
     int m_nLoadedCount = 0;
+    // Counts the list's restarts: a reply to a request made before the last
+    // restart is dropped.
+    quint64 m_listGeneration = 0;
     QWidget *m_pMask = nullptr;
     QMovie *m_pLoadingMovie = nullptr;
 

@@ -18,6 +18,8 @@
 
 #include <json/value.h>
 
+#include <cmath>
+
 namespace {
 
 QString replyText(const QNetworkReply *reply)
@@ -47,6 +49,11 @@ bool readCompareReply(const QByteArray &body, int *status, QString *message, QSt
     if (!confidenceValue.isNull() && !confidenceValue.isNumeric())
         return false;
     *confidence = JsonAccess::toDouble(confidenceValue, 0, &failed);
+    // The record keeps it as a whole number: a value no qint64 holds (or one
+    // that is not finite) is no compare result.
+    constexpr double kWholeLimit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(*confidence) || *confidence >= kWholeLimit || *confidence < -kWholeLimit)
+        return false;
     return !failed;
 }
 

@@ -355,7 +355,8 @@ private:
     void setOwnName(const QString &name);
     void setCrashParams();
     void resumeMeeting();
-    void startNextCopy(const QStringList &arguments, const QString &passwordFile);
+    void startNextCopy(const QStringList &arguments, const QString &passwordFile,
+                       const QString &replacedUserId = QString());
     void reportNextCopyFailed();
     QLabel *makeRedDot(QWidget *button);
     // Navigation helpers.

@@ -371,6 +371,8 @@ void CMainWindowNew::showDynamicPanel(const QString &argument)
 void CMainWindowNew::ensureContactPanel()
 {
     if (!m_embedded.value(Panel::Contacts)) {
+        // A friends plug-in that is not loaded is asked for first.
+        loadOnDemand(PLUGIN_ID_PEERPANEL);
         // Into the contacts page, whichever page shows.
         if (!embedPanel(Panel::Contacts, PLUGIN_ID_PEERPANEL, ui->verticalLayout_contact,
                         [this] { MainEventProcess::sendEvent4202(m_bMaximized); }))

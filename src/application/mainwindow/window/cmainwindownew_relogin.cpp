@@ -38,14 +38,36 @@ void CMainWindowNew::restartLoginWidget(int mode, const QString &platform)
     startNextCopy(arguments, QString());
 }
 
-// Starts the next copy and ends this one. When the copy does not start, this
-// one keeps running and says so; the password file, if any, goes.
-void CMainWindowNew::startNextCopy(const QStringList &arguments, const QString &passwordFile)
+namespace {
+
+bool savedAsDeleted(const QString &userId)
 {
+    const QList<UserUidInfoData> accounts = CAllUserInfoDB::getAllUserInfo();
+    for (const UserUidInfoData &account : accounts) {
+        if (account.Uid == userId)
+            return account.isDelete != 0;
+    }
+    return false;
+}
+
+} // namespace
+
+// Starts the next copy and ends this one. When the copy does not start, this
+// one keeps running and says so; the password file, if any, goes. A copy
+// that replaces the login of `replacedUserId` finds that account marked
+// deleted; when it does not start, the saved login stays as it was.
+void CMainWindowNew::startNextCopy(const QStringList &arguments, const QString &passwordFile,
+                                   const QString &replacedUserId)
+{
+    const bool wasDeleted = !replacedUserId.isEmpty() && savedAsDeleted(replacedUserId);
+    if (!replacedUserId.isEmpty())
+        CAllUserInfoDB::setUserDeleted(replacedUserId);
     const QString program = QCoreApplication::applicationFilePath();
     if (!ProgramStarter::current()->start(program, arguments)) {
         if (!passwordFile.isEmpty())
             QFile::remove(passwordFile);
+        if (!replacedUserId.isEmpty() && !wasDeleted)
+            CAllUserInfoDB::setUserDeleted(replacedUserId, false);
         reportNextCopyFailed();
         return;
     }
@@ -136,9 +158,8 @@ void CMainWindowNew::slot_reloginAfterChangeMultiCompany(QString companyCode, QS
                                   QStringLiteral("/companycode:") + companyCode,
                                   QStringLiteral("/account:") + account,
                                   QStringLiteral("/passwordFile:") + passwordFile };
-    CAllUserInfoDB::setUserDeleted(CommonFun::getCurrentUserId());
     MAINWINDOW_LOG(3) << "exit fun CMainWindowNew::slot_reloginAfterChangeMultiCompany().";
-    startNextCopy(arguments, passwordFile);
+    startNextCopy(arguments, passwordFile, CommonFun::getCurrentUserId());
 }
 
 void CMainWindowNew::slot_reloginAfterEnterpriseRegister(QString password)
@@ -153,7 +174,6 @@ void CMainWindowNew::slot_reloginAfterEnterpriseRegister(QString password)
     const QStringList arguments { QStringLiteral("/action:reloginAfterEnterpriseRegister"),
                                   QStringLiteral("/userPhone:") + m_loginUser.accountName,
                                   QStringLiteral("/passwordFile:") + passwordFile };
-    CAllUserInfoDB::setUserDeleted(CommonFun::getCurrentUserId());
     MAINWINDOW_LOG(3) << "exit fun CMainWindowNew::slot_reloginAfterEnterpriseRegister().";
-    startNextCopy(arguments, passwordFile);
+    startNextCopy(arguments, passwordFile, CommonFun::getCurrentUserId());
 }
