@@ -25,9 +25,12 @@ inline QString buildRoot()
     return root;
 }
 
+// A trailing '/' stays, for callers that append a file name.
 inline QString inBuildTree(const char *relativePath)
 {
-    return QDir::cleanPath(buildRoot() + QLatin1Char('/') + QString::fromUtf8(relativePath));
+    const QString relative = QString::fromUtf8(relativePath);
+    const QString path = QDir::cleanPath(buildRoot() + QLatin1Char('/') + relative);
+    return relative.endsWith(QLatin1Char('/')) ? path + QLatin1Char('/') : path;
 }
 
 } // namespace TestPaths
