@@ -18,11 +18,13 @@
 #include "fakeservice.h"
 #include "records/account/loginuserinfo.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -42,10 +44,17 @@ QTextStream &out()
     return stream;
 }
 
+// A small picture padded to the size: the downloader keeps only files that
+// read as pictures, and the baseline writes the same bytes.
 QByteArray fileBytes(const QString &id, int size)
 {
+    QImage picture(1, 1, QImage::Format_RGB32);
+    picture.fill(QRgb(qHash(id)));
     QByteArray bytes;
-    bytes.reserve(size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    buffer.close();
     quint32 state = qHash(id) | 1u;
     while (bytes.size() < size) {
         state = state * 1664525u + 1013904223u;
