@@ -1,8 +1,10 @@
 # One set of flags for every target, so the test programs catch memory and
-# overflow faults.
+# overflow faults; GCC's "undefined" leaves out float-to-integer casts out of
+# range, so they are asked for by name.
 if(TOVANE_SANITIZERS)
     set(TOVANE_SANITIZER_FLAGS
-        -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+        -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
     add_compile_options(${TOVANE_SANITIZER_FLAGS})
     add_link_options(${TOVANE_SANITIZER_FLAGS})
     # Line tables only: sanitizer reports and a debugger's backtrace keep file
