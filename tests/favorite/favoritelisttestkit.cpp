@@ -179,7 +179,7 @@ void Bed::serveFavorites(const QJsonArray &items, int total)
     service().removeReply(centreHost(), pathOf(getUrlCenterFavoritesGetFavoriteList()));
     service().setResponder(
         centreHost(), pathOf(getUrlCenterFavoritesGetFavoriteList()),
-        [items, total](const FakeRequest &request) {
+        [items, total, holdNext = m_holdNext](const FakeRequest &request) {
             const QUrlQuery form = formOf(request.body);
             const int pageNo = formValue(form, QStringLiteral("pageNo")).toInt();
             const int pageSize = formValue(form, QStringLiteral("pageSize")).toInt();
@@ -198,8 +198,14 @@ void Bed::serveFavorites(const QJsonArray &items, int total)
             const QJsonObject reply { { "code", 0 },
                                       { "totalCount", total >= 0 ? total : matching.size() },
                                       { "favoriteList", page } };
-            return FakeReply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+            return FakeReply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact))
+                .setGated(holdNext->testAndSetOrdered(1, 0));
         });
+}
+
+void Bed::holdNextListReply()
+{
+    m_holdNext->storeRelease(1);
 }
 
 void Bed::failFavorites(int status)

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QAtomicInt>
+
 #include <memory>
 
 class BusRecorder;
@@ -65,6 +67,9 @@ public:
     // size; "totalCount" is `total`, or the items' count when negative. A
     // search text keeps the items whose JSON holds it, case-insensitively.
     void serveFavorites(const QJsonArray &items, int total = -1);
+    // The next list request served by serveFavorites waits at the service's
+    // gate (FakeService::releaseGate) with its answer.
+    void holdNextListReply();
     // The list route answers `status` with no body.
     void failFavorites(int status);
     QList<ListRequest> listRequests() const;
@@ -84,6 +89,8 @@ private:
     QString m_root;
     std::unique_ptr<LoginUserInfo> m_account;
     BusRecorder *m_recorder = nullptr;
+    // Read on the service's thread.
+    std::shared_ptr<QAtomicInt> m_holdNext = std::make_shared<QAtomicInt>(0);
 };
 
 // Favourite items as the service sends them.

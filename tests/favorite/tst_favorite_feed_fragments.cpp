@@ -26,6 +26,8 @@ private slots:
     void missingPictureQueuedOnce();
     void hostilePictureNames();
     void praiseNames();
+    void praiseMore_data();
+    void praiseMore();
     void praiseWithoutName();
     void praiseValuesEscaped();
     void splitContent_data();
@@ -174,6 +176,40 @@ void TestFavoriteFeedFragments::praiseNames()
     QVERIFY(m_bed->vcardRequests().isEmpty());
 }
 
+void TestFavoriteFeedFragments::praiseMore_data()
+{
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("more");
+    QTest::newRow("20 of 20") << 20 << 20 << false;
+    QTest::newRow("20 of 21") << 20 << 21 << true;
+    QTest::newRow("21 of 21") << 21 << 21 << true;
+    QTest::newRow("3 of 21") << 3 << 21 << true;
+    QTest::newRow("21 listed, total 20") << 21 << 20 << false;
+}
+
+// "等" follows the names from a total of 21 on, whatever the list holds.
+void TestFavoriteFeedFragments::praiseMore()
+{
+    QFETCH(int, listed);
+    QFETCH(int, total);
+    QFETCH(bool, more);
+    QList<DynamicPraiseData> praises;
+    for (int i = 1; i <= listed; ++i) {
+        DynamicPraiseData praise;
+        praise.uid = QStringLiteral("p%1").arg(i);
+        praise.nick = QStringLiteral("N%1").arg(i);
+        praises << praise;
+    }
+    const QString html = m_bed->manager()->praiseListHtml(praises, total);
+    QCOMPARE(html.count(QStringLiteral("<a ")), qMin(listed, 20));
+    const QString last = QStringLiteral("N%1</a>").arg(qMin(listed, 20));
+    QVERIFY2(html.endsWith(
+                 more ? last + QStringLiteral("<span style='color:#27c241;font-size:14px'>等</span>")
+                      : last),
+             qPrintable(html.right(80)));
+}
+
 void TestFavoriteFeedFragments::praiseWithoutName()
 {
     DynamicPraiseData unnamed;
@@ -229,6 +265,13 @@ void TestFavoriteFeedFragments::splitContent_data()
         << QString("<br>").repeated(6) << QString("<br>").repeated(5);
     QTest::newRow("link straddling the budget") << QString(500, 'a') + link.arg(QString(100, 'b'))
             + "z" << QString(500, 'a') + link.arg(QString(48, 'b'));
+    // After a line break a link that does not fit is dropped, not cut.
+    QTest::newRow("link straddling the budget after a line break")
+        << "<br>" + QString(400, 'a') + link.arg(QString(100, 'b')) + "z"
+        << "<br>" + QString(400, 'a');
+    QTest::newRow("link straddling after a line break and a link")
+        << "x<br>" + link.arg("c") + QString(400, 'a') + link.arg(QString(100, 'b'))
+        << "x<br>" + link.arg("c") + QString(400, 'a');
     QTest::newRow("link cut by wide text")
         << QString(540, 'a') + link.arg(QString(10, QChar(0x4E2D)))
         << QString(540, 'a') + link.arg(QString(4, QChar(0x4E2D)));

@@ -40,7 +40,10 @@ private slots:
     void failureKeepsTheRows();
     void offlineScrollRequestsNothing();
     void pressOpensTheStoredFavorite();
+    void otherButtonsOpenNothing_data();
+    void otherButtonsOpenNothing();
     void replacedSearchIsDropped();
+    void pageInFlightDuringReset();
     void searchEditOwnership_data();
     void searchEditOwnership();
 
@@ -301,6 +304,35 @@ void TestFavoriteList::pressOpensTheStoredFavorite()
     QCOMPARE(view->pressedCode(), Q_INT64_C(4294967297));
 }
 
+void TestFavoriteList::otherButtonsOpenNothing_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("right button") << int(Qt::RightButton);
+    QTest::newRow("middle button") << int(Qt::MiddleButton);
+}
+
+// Only a left press opens a favourite; a right press (the row's menu) and a
+// middle press open nothing, yet the pressed row is the one the menu acts on.
+void TestFavoriteList::otherButtonsOpenNothing()
+{
+    QFETCH(int, button);
+    QJsonArray items;
+    items.append(chatItem(Q_INT64_C(9007199254740991), 1, QStringLiteral("first")));
+    items.append(chatItem(Q_INT64_C(4294967297), 1, QStringLiteral("second")));
+    m_bed->serveFavorites(items);
+    FavoriteListView *view = makeView(1);
+    view->resetFavoriteList();
+    QTRY_COMPARE_WITH_TIMEOUT(rows(view), 2, 30000);
+    int opened = 0;
+    connect(view, &FavoriteListView::signal_openFavoriteDiag, view,
+            [&opened](FavoriteData &) { ++opened; });
+
+    const QRect secondRow = view->visualRect(view->rowModel()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::MouseButton(button), {}, secondRow.center());
+    QCOMPARE(opened, 0);
+    QCOMPARE(view->pressedCode(), Q_INT64_C(4294967297));
+}
+
 // "abc" is replaced by "zzz" before its answer: whichever answer comes first,
 // the view shows only what "zzz" found (nothing).
 void TestFavoriteList::replacedSearchIsDropped()
@@ -318,6 +350,39 @@ void TestFavoriteList::replacedSearchIsDropped()
     QCoreApplication::processEvents();
     QCOMPARE(rows(view), 0);
     QVERIFY(!view->itemOf(77));
+}
+
+// Page 2 is on its way when the list is reset: the reset's page 1 is all
+// the list shows, page 2 arriving late adds nothing, and the next scroll to
+// the bottom asks for page 2 again.
+void TestFavoriteList::pageInFlightDuringReset()
+{
+    m_bed->serveFavorites(chatItems(25));
+    FavoriteListView *view = makeView(1);
+    view->resetFavoriteList();
+    QTRY_COMPARE_WITH_TIMEOUT(rows(view), 10, 30000);
+    m_bed->holdNextListReply();
+    scrollToBottom(view);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed->service().gateHeld(), 1, 30000);
+
+    view->resetFavoriteList();
+    QTRY_COMPARE_WITH_TIMEOUT(m_bed->listRequests().size(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(rows(view), 10, 30000);
+    QCOMPARE(m_bed->service().releaseGate(), 1);
+    WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(rows(view), 10);
+    QVERIFY(!view->itemOf(990)); // the first favourite of page 2
+    QCOMPARE(view->totalPages(), 3);
+
+    view->verticalScrollBar()->setValue(0);
+    scrollToBottom(view);
+    QTRY_COMPARE_WITH_TIMEOUT(rows(view), 20, 30000);
+    QVERIFY(view->itemOf(990));
+    QList<int> pages;
+    for (const ListRequest &request : m_bed->listRequests())
+        pages << request.pageNo;
+    QCOMPARE(pages, (QList<int> { 1, 2, 1, 2 }));
 }
 
 void TestFavoriteList::searchEditOwnership_data()

@@ -1,8 +1,9 @@
 // The favourites panel opening favourites in its detail pages: every chat
 // message kind in the chat-message page (text kinds as messages, file kinds as
 // cards, the other kinds clearing the page and showing nothing), a fetched
-// picture put in place only while its favourite is the one shown, and the
-// three detail dialogs embedded once each and deleted with the panel.
+// picture put in place only while its favourite is the one shown, the three
+// detail dialogs embedded once each and deleted with the panel, and Escape in
+// them closing nothing.
 #include "chat/favoritechatmsgdialog.h"
 #include "fakeobjectstore.h"
 #include "fakeservice.h"
@@ -17,6 +18,7 @@
 #include "webtestmain.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QUrl>
@@ -64,6 +66,8 @@ private slots:
     void chatKinds();
     void pictureReachesOnlyTheFavoriteShown();
     void dialogsEmbeddedOnceAndDeletedWithThePanel();
+    void escapeInTheDetailPages_data();
+    void escapeInTheDetailPages();
 
 private:
     void open(const QJsonObject &item);
@@ -239,6 +243,56 @@ void TestFavoritePanelPages::dialogsEmbeddedOnceAndDeletedWithThePanel()
     m_panel = FavoriteWidget::instance();
     open(chatItem(57, 1, QStringLiteral("words")));
     QVERIFY(m_panel->chatDialog());
+}
+
+void TestFavoritePanelPages::escapeInTheDetailPages_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("chat message") << 3;
+    QTest::newRow("post") << 2;
+    QTest::newRow("link") << 1;
+}
+
+// Escape typed in an embedded detail page (a key the page leaves reaches the
+// dialog) closes nothing: the page stays, and the next favourite of its kind
+// is shown in it.
+void TestFavoritePanelPages::escapeInTheDetailPages()
+{
+    QFETCH(int, page);
+    const QString link = QStringLiteral("http://pages.favorite.test/none.html");
+    const auto openKind = [&](qint64 code) {
+        if (page == 3)
+            open(chatItem(code, 1, QStringLiteral("words %1").arg(code)));
+        else if (page == 2)
+            open(postItem(code, QStringLiteral("post %1").arg(code), {}));
+        else
+            open(webItem(code, "t", "", link));
+    };
+    const auto dialog = [&]() -> QWidget * {
+        if (page == 3)
+            return m_panel->chatDialog();
+        if (page == 2)
+            return m_panel->dynamicDialog();
+        return m_panel->urlDialog();
+    };
+    openKind(61);
+    QCOMPARE(m_panel->detailPage(), page);
+    QPointer<QWidget> shown = dialog();
+    QVERIFY(shown);
+    // The layout shows what it took in one event-loop turn later.
+    QTRY_VERIFY(!shown->isHidden());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(shown, &escape);
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(shown, &released);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(shown);
+    QVERIFY(!shown->isHidden());
+    openKind(62);
+    QCOMPARE(m_panel->detailPage(), page);
+    QCOMPARE(dialog(), shown.data());
+    if (page == 3)
+        PAGE_TRY_VERIFY(messagesText().contains(QStringLiteral("words 62")));
 }
 
 TOVANE_WEB_TEST_MAIN(TestFavoritePanelPages)

@@ -90,6 +90,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+public slots:
+    // Embedded in the panel the dialog is a page, not a window: Escape, which
+    // the page passes up, closes nothing (closing would delete it under the
+    // panel).
+    void reject() override;
+
 signals:
     void signal_downloadPicture(QString strFileId, QString strFileName);
 

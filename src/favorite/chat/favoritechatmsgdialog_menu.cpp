@@ -260,6 +260,12 @@ bool FavoriteChatMsgDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void FavoriteChatMsgDialog::reject()
+{
+    if (isWindow())
+        QDialog::reject();
+}
+
 void FavoriteChatMsgDialog::slot_showImage(QString imagePath, QString strMessageId)
 {
     Q_UNUSED(strMessageId);

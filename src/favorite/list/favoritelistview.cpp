@@ -117,14 +117,17 @@ void FavoriteListView::requestNextPage()
 void FavoriteListView::clearRows()
 {
     ++m_listGeneration;
+    // Paging starts over before the rows go: emptying the model moves a
+    // scroll bar that stood at the bottom, which must not ask for the next
+    // page of the old list under the new one.
+    m_nCurentQuryPage = 1;
+    m_nTotalPage = 0;
     m_pModel->clear();
     m_favoriteMap.clear();
     verticalScrollBar()->setValue(0);
     m_strLastSearch.clear();
     viewport()->update();
     m_nScrollMax = 0;
-    m_nCurentQuryPage = 1;
-    m_nTotalPage = 0;
     m_favoriteCodes.clear();
     m_knownCodes.clear();
     m_sharedTexts.clear();
