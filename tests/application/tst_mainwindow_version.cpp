@@ -44,16 +44,25 @@ using namespace MainWindowTestKit;
 
 namespace {
 
-// A new-version dialog as "<mode> <version> <upgrade button>".
+// A new-version dialog as "<mode> <version> <upgrade button>", with
+// " -close" and " -noremind" for what it hides (the main window's offers
+// hide nothing).
 QString describeDialog(QDialog *dialog)
 {
     auto *upgrade = qobject_cast<UpgradeDialog *>(dialog);
     if (!upgrade)
         return QStringLiteral("box");
-    return QStringLiteral("%1 %2 %3")
-        .arg(upgrade->mode())
-        .arg(upgrade->findChild<QLabel *>(QStringLiteral("lblVersionNo"))->text().mid(3))
-        .arg(upgrade->findChild<QPushButton *>(QStringLiteral("btnUpgrade"))->text());
+    QString text
+        = QStringLiteral("%1 %2 %3")
+              .arg(upgrade->mode())
+              .arg(upgrade->findChild<QLabel *>(QStringLiteral("lblVersionNo"))->text().mid(3))
+              .arg(upgrade->findChild<QPushButton *>(QStringLiteral("btnUpgrade"))->text());
+    if (!upgrade->findChild<QPushButton *>(QStringLiteral("btnClose"))->isVisibleTo(upgrade))
+        text += QStringLiteral(" -close");
+    // The no-reminder button's holder, which takes the button's gap along.
+    if (!upgrade->findChild<QWidget *>(QStringLiteral("widget"))->isVisibleTo(upgrade))
+        text += QStringLiteral(" -noremind");
+    return text;
 }
 
 QString offered(int mode, const QString &version, qint64 size)

@@ -91,6 +91,7 @@ private slots:
     void replies();
     void timeOutAbortsAndAnswersOnce();
     void requestReplacingAPendingOne();
+    void secondHandledReply();
     void secretsStayOut();
 
 private:
@@ -395,6 +396,41 @@ void TestFaceCompare::requestReplacingAPendingOne()
     QCOMPARE(results.first().at(0).toBool(), true);
     QCOMPARE(m_log.count(QStringLiteral("has different query")), 1);
     QTRY_COMPARE(engine->findChildren<QNetworkReply *>().size(), 0);
+}
+
+// One engine, two requests one after the other: each handled reply hands
+// over a record of its own request only, and each gives one result.
+void TestFaceCompare::secondHandledReply()
+{
+    auto engine = newEngine();
+    QSignalSpy results(engine.get(), &TovaneFaceDetect::sign_TovaneFaceDetect_compareingroupFinish);
+    script(FakeReply::json(R"({"status":0,"msg":"first","data":{"confidence":3.5}})"));
+    engine->TovaneFaceDetect_compareingroup(kAppId, kKey, QStringLiteral("KE1"), facePicture(),
+                                            kGroupId);
+    QVERIFY(results.wait(30000));
+    script(FakeReply::json(R"({"status":4003,"msg":"second"})").setStatus(500));
+    engine->TovaneFaceDetect_compareingroup(kAppId, kKey, QStringLiteral("KE2"), facePicture(),
+                                            kGroupId);
+    QVERIFY(results.wait(30000));
+    QTRY_COMPARE(engine->findChildren<QNetworkReply *>().size(), 0);
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results.at(0).at(0).toBool(), true);
+    QCOMPARE(results.at(0).at(2).toString(), QStringLiteral("first"));
+    QCOMPARE(results.at(1).at(0).toBool(), false);
+    QCOMPARE(results.at(1).at(1).toInt(), 1000);
+
+    const auto records = faceRecords();
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(namesOf(records.at(0)),
+             QStringList({ "KE", "FaceDetectAppId", "FaceDetectAppKey", "FaceDetectGroupId",
+                           "StatusCode", "FaceDetectConfidence", "ResCode" }));
+    QCOMPARE(valueOf(records.at(0), "KE"), QStringLiteral("KE1"));
+    QCOMPARE(valueOf(records.at(0), "FaceDetectConfidence"), QStringLiteral("3"));
+    QCOMPARE(namesOf(records.at(1)),
+             QStringList(
+                 { "KE", "FaceDetectAppId", "FaceDetectAppKey", "FaceDetectGroupId", "ResCode" }));
+    QCOMPARE(valueOf(records.at(1), "KE"), QStringLiteral("KE2"));
+    QCOMPARE(valueOf(records.at(1), "ResCode"), QStringLiteral("false"));
 }
 
 void TestFaceCompare::secretsStayOut()

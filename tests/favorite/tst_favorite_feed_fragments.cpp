@@ -203,11 +203,10 @@ void TestFavoriteFeedFragments::praiseMore()
     }
     const QString html = m_bed->manager()->praiseListHtml(praises, total);
     QCOMPARE(html.count(QStringLiteral("<a ")), qMin(listed, 20));
-    const QString last = QStringLiteral("N%1</a>").arg(qMin(listed, 20));
-    QVERIFY2(html.endsWith(
-                 more ? last + QStringLiteral("<span style='color:#27c241;font-size:14px'>等</span>")
-                      : last),
-             qPrintable(html.right(80)));
+    QString tail = QStringLiteral("N%1</a>").arg(qMin(listed, 20));
+    if (more)
+        tail += QStringLiteral("<span style='color:#27c241;font-size:14px'>等</span>");
+    QVERIFY2(html.endsWith(tail), qPrintable(html.right(80)));
 }
 
 void TestFavoriteFeedFragments::praiseWithoutName()

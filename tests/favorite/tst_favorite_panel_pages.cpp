@@ -18,8 +18,8 @@
 #include "webtestmain.h"
 
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QUrl>
 

@@ -1,6 +1,7 @@
 // The blessings window on the web rig: the blessings page from the service
 // stand-in behind the passport's sign-in hop, a page at a size of its own,
-// the close and minimise buttons, the input-method filter and the skin.
+// the close and minimise buttons, the input-method filter, the skin and the
+// window drag.
 #include "constants/endpointregistry.h"
 #include "cmacminmaxbutton.h"
 #include "core/commonfun.h"
@@ -18,6 +19,7 @@
 #include "webtestmain.h"
 
 #include <QInputMethodEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -52,6 +54,16 @@ QString pageTitle(SendBlessings *window)
     return handler && handler->MainBrowser() ? handler->MainBrowser()->title() : QString();
 }
 
+// A mouse event as the window system delivers it: the cursor's global
+// position and the buttons held.
+void sendMouse(QWidget *window, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+               Qt::MouseButtons held)
+{
+    const QPoint local = window->mapFromGlobal(global);
+    QMouseEvent event(type, local, local, global, button, held, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+}
+
 void clickButton(SendBlessings *window, const char *name)
 {
     QTest::mouseClick(window->findChild<QWidget *>(QLatin1String(name))->findChild<QPushButton *>(),
@@ -73,6 +85,8 @@ private slots:
     void minimiseKeepsThePage();
     void inputMethodFilter();
     void skinChangeReachesTheFrame();
+    void drag_data();
+    void drag();
 
 private:
     HttpTestKit::Environment m_environment;
@@ -209,6 +223,41 @@ void TestBlessingsWindow::skinChangeReachesTheFrame()
     const QColor now = after.pixelColor(inBar);
     QVERIFY2(now.red() - now.green() > was.red() - was.green(),
              qPrintable(was.name() + QLatin1String(" -> ") + now.name()));
+}
+
+void TestBlessingsWindow::drag_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("left button") << int(Qt::LeftButton) << true;
+    QTest::newRow("right button") << int(Qt::RightButton) << false;
+    QTest::newRow("middle button") << int(Qt::MiddleButton) << false;
+}
+
+// A left press anywhere on the window takes it along with the cursor, with
+// no clamping to the screen; after the release the cursor goes alone. Other
+// buttons move nothing.
+void TestBlessingsWindow::drag()
+{
+    QFETCH(int, button);
+    QFETCH(bool, follows);
+    const auto pressed = Qt::MouseButton(button);
+    auto window = std::make_unique<SendBlessings>();
+    window->move(200, 150);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint start = window->pos();
+    const QPoint grip = start + QPoint(40, 12);
+    sendMouse(window.get(), QEvent::MouseButtonPress, grip, pressed, pressed);
+    const QPoint off = QPoint(-400, -300); // beyond the screen's top-left corner
+    sendMouse(window.get(), QEvent::MouseMove, grip + QPoint(35, 20), Qt::NoButton, pressed);
+    QCOMPARE(window->pos(), follows ? start + QPoint(35, 20) : start);
+    sendMouse(window.get(), QEvent::MouseMove, grip + off, Qt::NoButton, pressed);
+    const QPoint dropped = follows ? start + off : start;
+    QCOMPARE(window->pos(), dropped);
+    sendMouse(window.get(), QEvent::MouseButtonRelease, grip + off, pressed, Qt::NoButton);
+    sendMouse(window.get(), QEvent::MouseMove, grip + QPoint(90, 90), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(window->pos(), dropped);
 }
 
 TOVANE_WEB_TEST_MAIN(TestBlessingsWindow)

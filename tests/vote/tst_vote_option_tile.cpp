@@ -368,22 +368,37 @@ void TestVoteOptionTile::saveAs_data()
     QTest::addColumn<QString>("objectId");
     QTest::addColumn<QString>("answerName");
     QTest::addColumn<QString>("written"); // "copy", "jpeg" or "" (nothing)
+    QTest::addColumn<QByteArray>("gif"); // the picture's bytes for a GIF
+    // Not even a picture: copied as is.
+    const QByteArray junk = QByteArray("GIF89a") + QByteArray(40, '\x01');
+    // A real one-pixel GIF89a, which Qt decodes: copied all the same, also
+    // under a name of another format.
+    const QByteArray gif = QByteArray::fromHex("47494638396101000100800000ffffff00000021f904010000"
+                                               "00002c00000000010001000002024401003b");
     QTest::newRow("gif copied, desktop") << ""
                                          << "moving.gif"
                                          << "saved.gif"
-                                         << "copy";
+                                         << "copy" << junk;
+    QTest::newRow("decodable gif copied") << "folder"
+                                          << "real.gif"
+                                          << "saved.gif"
+                                          << "copy" << gif;
+    QTest::newRow("decodable gif under a png name") << "folder"
+                                                    << "real.gif"
+                                                    << "saved.png"
+                                                    << "copy" << gif;
     QTest::newRow("png as jpeg") << "folder"
                                  << "still.png"
                                  << "saved.jpg"
-                                 << "jpeg";
+                                 << "jpeg" << QByteArray();
     QTest::newRow("backslashes") << "back\\slash"
                                  << "still.png"
                                  << "saved.png"
-                                 << "png";
+                                 << "png" << QByteArray();
     QTest::newRow("missing picture") << "folder"
                                      << "absent.png"
                                      << "saved.png"
-                                     << "";
+                                     << "" << QByteArray();
 }
 
 void TestVoteOptionTile::saveAs()
@@ -392,6 +407,7 @@ void TestVoteOptionTile::saveAs()
     QFETCH(QString, objectId);
     QFETCH(QString, answerName);
     QFETCH(QString, written);
+    QFETCH(QByteArray, gif);
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     QDir().mkpath(desktop);
     QString folder = desktop;
@@ -406,8 +422,10 @@ void TestVoteOptionTile::saveAs()
     QByteArray bytes;
     QString picture;
     if (objectId.endsWith(QLatin1String(".gif"))) {
-        bytes = QByteArray("GIF89a") + QByteArray(40, '\x01'); // not even a picture: copied as is
+        bytes = gif;
         picture = m_bed->cacheBytes(objectId, bytes);
+        if (objectId == QLatin1String("real.gif"))
+            QVERIFY(!QImage::fromData(bytes, "GIF").isNull());
     } else if (written.isEmpty()) {
         picture = VoteOptionPicture::cachePath(objectId);
     } else {

@@ -83,6 +83,8 @@ private slots:
     void languages_data();
     void languages();
     void onlyTheUpgradeButtonLeft();
+    void noReminderHolder_data();
+    void noReminderHolder();
     void buttons_data();
     void buttons();
     void escapeAnswersClosed();
@@ -260,6 +262,35 @@ void TestUpgradeDialog::onlyTheUpgradeButtonLeft()
             visible << button->objectName();
     }
     QCOMPARE(visible, QStringList { "btnUpgrade" });
+}
+
+void TestUpgradeDialog::noReminderHolder_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("hidden") << false;
+}
+
+// The no-reminder button goes with its holder, gap included: what is left of
+// the button row sits centred under the change log.
+void TestUpgradeDialog::noReminderHolder()
+{
+    QFETCH(bool, shown);
+    UpgradeDialog dialog(0);
+    dialog.setNoRemindVisible(shown);
+    dialog.show();
+    QApplication::processEvents();
+    auto *holder = part<QWidget>(&dialog, "widget");
+    auto *never = part<QPushButton>(&dialog, "btnNeverTip");
+    auto *upgrade = part<QPushButton>(&dialog, "btnUpgrade");
+    auto *bottom = part<QWidget>(&dialog, "bottomWidget");
+    QCOMPARE(holder->isVisibleTo(&dialog), shown);
+    QCOMPARE(never->isVisible(), shown);
+    const int left
+        = (shown ? holder : static_cast<QWidget *>(upgrade))->mapTo(bottom, QPoint()).x();
+    const int right = upgrade->mapTo(bottom, QPoint(upgrade->width(), 0)).x();
+    QVERIFY2(qAbs((left + right) - bottom->width()) <= 2,
+             qPrintable(QStringLiteral("%1..%2 of %3").arg(left).arg(right).arg(bottom->width())));
 }
 
 void TestUpgradeDialog::buttons_data()
