@@ -2,9 +2,9 @@
 
 #include "appcentersignals.h"
 #include "clientwatch.h"
+#include "constants/endpointregistry.h"
 #include "core/cpassportloginserver.h"
 #include "httptestkit.h"
-#include "constants/endpointregistry.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
@@ -257,11 +257,9 @@ using Outcome = AppCenterHarness::Outcome;
 // connection and a stall past the (scaled) 10 s, each failing with
 // `failure`; `statusErrors` when statuses report a business error,
 // `timeOutErrors` when the time-out does.
-inline QList<QPair<QString, Outcome>> statusRows(const QByteArray &signal,
-                                                 const QVariantList &failure, bool statusErrors,
-                                                 bool tellsPassport = true,
-                                                 bool timeOutErrors = false,
-                                                 bool signalBeforeError = false)
+inline QList<QPair<QString, Outcome>>
+statusRows(const QByteArray &signal, const QVariantList &failure, bool statusErrors,
+           bool tellsPassport = true, bool timeOutErrors = false, bool signalBeforeError = false)
 {
     QList<QPair<QString, Outcome>> rows;
     const auto add = [&](const QString &name, const QString &reply, int status,

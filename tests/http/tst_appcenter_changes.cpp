@@ -316,9 +316,8 @@ void TestAppCenterChanges::outcomes_data()
 
         // A time-out gives the operation's own signal, the popular ones too,
         // and the business error of a reply without status.
-        for (const auto &row :
-             AppCenterOutcomes::statusRows(info.signal, info.failure, true, true, true,
-                                           signalFirst))
+        for (const auto &row : AppCenterOutcomes::statusRows(info.signal, info.failure, true, true,
+                                                             true, signalFirst))
             QTest::newRow(qPrintable(prefix + row.first)) << operation << row.second;
     }
 }

@@ -402,8 +402,8 @@ void TestAppCenterRoles::outcomes_data()
         }
         // The role list tells 302 and every other failure to the monitor,
         // after its caller.
-        for (const auto &row : AppCenterOutcomes::statusRows(
-                 info.signal, info.failureArgs, operation == Roles, true, false, true))
+        for (const auto &row : AppCenterOutcomes::statusRows(info.signal, info.failureArgs,
+                                                             operation == Roles, true, false, true))
             QTest::newRow(qPrintable(prefix + row.first)) << int(operation) << row.second;
     }
 }

@@ -697,8 +697,7 @@ void TestFacadeRelay::relayedSignals_data()
 {
     QTest::addColumn<FacadeCall>("call");
     QTest::addColumn<QStringList>("relayed");
-    const auto row = [](const char *operation, const FacadeCall &call,
-                        const QStringList &relayed) {
+    const auto row = [](const char *operation, const FacadeCall &call, const QStringList &relayed) {
         QTest::newRow(operation) << call << relayed;
     };
     const QString authority = QStringLiteral("signal_UserAuthorityError");
@@ -825,8 +824,7 @@ void TestFacadeRelay::relayedSignals_data()
         { "signal_deleteCloudEmotionFinished" });
     row("moveCloudEmotion", [](HttpMgr *f) { f->moveCloudEmotion({ "r1" }); },
         { "signal_moveCloudEmotionFinished" });
-    row("getCloudPromotionEmotionList",
-        [](HttpMgr *f) { f->getCloudPromotionEmotionList("1"); },
+    row("getCloudPromotionEmotionList", [](HttpMgr *f) { f->getCloudPromotionEmotionList("1"); },
         { "signal_getCloudPromotionEmotionListFinished" });
     row("getCloudPromotionEnable", [](HttpMgr *f) { f->getCloudPromotionEnable(); },
         { "signal_getCloudPromotionEnableFinished" });
@@ -841,8 +839,7 @@ void TestFacadeRelay::relayedSignals_data()
     row("getMucPageFileInfo",
         [](HttpMgr *f) { f->getMucPageFileInfo("x", "y", "room", "0", "20"); },
         { "signal_mucpageFileInfoRecved", "signal_downPagefileInfosFailed" });
-    row("searchFileInfo",
-        [](HttpMgr *f) { f->searchFileInfo("x", "y", "room", "0", "20", "v"); },
+    row("searchFileInfo", [](HttpMgr *f) { f->searchFileInfo("x", "y", "room", "0", "20", "v"); },
         { "signal_searchFileInfoRecved", "signal_searchfileInfosFailed" });
     row("uploadMucShareFile",
         [](HttpMgr *f) { f->uploadMucShareFile("x", "y", "D1", "a.txt", "room", "12"); },
@@ -852,7 +849,10 @@ void TestFacadeRelay::relayedSignals_data()
 
     // Message history, mentions and special attention; deletions and
     // receipts say nothing.
-    row("getServerMessage", [](HttpMgr *f) { f->getServerMessage("s1", { { 3, 5 } }, "chat"); },
+    row("getServerMessage",
+        [](HttpMgr *f) {
+            f->getServerMessage("s1", { { 3, 5 } }, "chat");
+        },
         { "signal_getServerMessageFinished" });
     row("deleteServerMessageBySeqRange",
         [](HttpMgr *f) { f->deleteServerMessageBySeqRange("s1", "3", "5"); }, {});

@@ -159,8 +159,8 @@ void TestTransferUpload::stores()
             return QString::fromLatin1(QUrl::toPercentEncoding(value));
         };
         QCOMPARE(body,
-                 "requestId=" + encoded(requestId) + "&fileType=" + fileType + "&objectId="
-                     + encoded(objectId) + "&fileSize=" + order.fileSize
+                 "requestId=" + encoded(requestId) + "&fileType=" + fileType
+                     + "&objectId=" + encoded(objectId) + "&fileSize=" + order.fileSize
                      + "&fileName=" + encoded(storedName));
     } else {
         QCOMPARE(callbacks.size(), 0);

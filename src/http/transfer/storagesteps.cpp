@@ -48,8 +48,7 @@ void appendReqParams(QUrl *url, const QString &requestId, const QString &accessK
         + QStringLiteral(",userId*") + reqParamsValue(userId)
         + QStringLiteral(",policy*public-read,callbackUri*") + reqParamsValue(callbackUri);
     const QString query = url->query(QUrl::FullyEncoded);
-    url->setQuery(query.isEmpty() ? params : query + QLatin1Char('&') + params,
-                  QUrl::TolerantMode);
+    url->setQuery(query.isEmpty() ? params : query + QLatin1Char('&') + params, QUrl::TolerantMode);
 }
 
 } // namespace StorageSteps
