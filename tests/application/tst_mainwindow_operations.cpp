@@ -3,13 +3,14 @@
 // messages, the after-login start and the small slots; bad payloads too.
 #include "baseevent.h"
 #include "busrecorder.h"
+#include "cfeaturecontrol.h"
+#include "cmenuex.h"
 #include "core/commonfun.h"
 #include "core/cserversettings.h"
 #include "mainwindowtestkit.h"
 #include "operationstestkit.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
-#include "cfeaturecontrol.h"
 #include "records/contacts/mucdata.h"
 #include "records/feed/dynamicvotecard.h"
 #include "records/feed/workbenchroledata.h"
@@ -21,7 +22,9 @@
 #include "trayhost.h"
 #include "window/cmainwindownew.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStackedWidget>
@@ -68,6 +71,26 @@ template<typename Record> qint64 heapRecord(const Record &record)
     return qint64(quintptr(new Record(record)));
 }
 
+// The red pixels drawn in the row of `action` in its menu, the menu rendered
+// as it would show.
+int redPixelsBeside(QAction *action)
+{
+    auto *menu = qobject_cast<CMenuEx *>(action->associatedWidgets().value(0));
+    if (!menu)
+        return -1;
+    menu->resize(menu->sizeHint());
+    const QImage image = menu->grab().toImage();
+    const QRect row = menu->actionGeometry(action);
+    int red = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            red += colour.red() > 200 && colour.green() < 150 && colour.blue() < 150 ? 1 : 0;
+        }
+    }
+    return red;
+}
+
 } // namespace
 
 class TestMainWindowOperations : public QObject
@@ -86,6 +109,7 @@ private slots:
     void activeQueryWhileMinimised();
     void leftWidth_data();
     void leftWidth();
+    void sessionSyncWithoutTheKind_data();
     void sessionSyncWithoutTheKind();
     void ownMessageOnlyFrees();
     void newMessageHiddenOrShown();
@@ -248,12 +272,28 @@ void TestMainWindowOperations::leftWidth()
     QTRY_COMPARE(window()->width(), finalWidth);
 }
 
+void TestMainWindowOperations::sessionSyncWithoutTheKind_data()
+{
+    QTest::addColumn<QStringList>("kinds");
+    QTest::newRow("none") << QStringList();
+    QTest::newRow("other kinds") << QStringList { "other", "synclastsession", "SyncLastSession " };
+}
+
 void TestMainWindowOperations::sessionSyncWithoutTheKind()
 {
-    // Only the "SyncLastSession" kind clears the tip: others leave all as it is.
-    postFromStandin(5106, payload(QStringList { "other", "synclastsession" }));
-    postFromStandin(5106, payload(QStringList { "SyncLastSession" }));
-    QVERIFY(true);
+    QFETCH(QStringList, kinds);
+    // The red dot of the main menu's settings item is what the event clears.
+    QAction *setting = mainMenuAction("systemSetting");
+    QVERIFY(setting);
+    auto *menu = qobject_cast<CMenuEx *>(setting->associatedWidgets().value(0));
+    QVERIFY(menu);
+    menu->setActionRedPoint(setting, true);
+    QVERIFY(redPixelsBeside(setting) > 0);
+    // Only the "SyncLastSession" kind clears it: others leave it.
+    postFromStandin(5106, payload(kinds));
+    QVERIFY2(redPixelsBeside(setting) > 0, "the dot went for another kind");
+    postFromStandin(5106, payload(QStringList { "other", "SyncLastSession" }));
+    QCOMPARE(redPixelsBeside(setting), 0);
 }
 
 void TestMainWindowOperations::ownMessageOnlyFrees()

@@ -3,6 +3,7 @@
 // this one. Each case runs in a child, which the exit really ends.
 #include "accounts/callluserinfodb.h"
 #include "basedialogex.h"
+#include "busrecorder.h"
 #include "clineeditex.h"
 #include "core/commonfun.h"
 #include "core/passwordhandoff.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 
@@ -57,6 +59,9 @@ public:
         program = absolutePath;
         calls.append(arguments);
         deletedAtStart = savedDeletedFlag(QStringLiteral("u1"));
+        // The login core hears of the relogin before the next copy runs.
+        for (const QJsonObject &event : recorder->events())
+            signInNoticesAtStart += event.value(QLatin1String("code")).toInt() == 4576 ? 1 : 0;
         // What the next copy would find: the hand-off file as it is now.
         for (const QString &argument : arguments) {
             if (argument.startsWith(QLatin1String("/passwordFile:"))) {
@@ -78,7 +83,9 @@ public:
     QString handoffMode;
     QString folderMode;
     int deletedAtStart = -1;
+    int signInNoticesAtStart = 0;
     bool succeed = true;
+    BusRecorder *recorder = nullptr;
 };
 
 // Answers every modal dialog and notice that comes up: `accept` as OK, else
@@ -162,6 +169,7 @@ TOVANE_CHILD_CASE(road)
     if (!bed.start(QStringLiteral("relogin-") + args.value(0)))
         return 2;
     RecordingStarter starter;
+    starter.recorder = bed.recorder;
     starter.succeed = args.value(0) != QLatin1String("failedStart");
     ProgramStarter::setCurrent(&starter);
     window();
@@ -239,6 +247,7 @@ TOVANE_CHILD_CASE(road)
     std::printf("handoffLeft=%d\n", !starter.handoffPath.isEmpty() && QFile::exists(starter.handoffPath) ? 1 : 0);
     std::printf("deleted=%d\n", savedDeletedFlag(QStringLiteral("u1")));
     std::printf("deletedAtStart=%d\n", starter.deletedAtStart);
+    std::printf("noticesAtStart=%d\n", starter.signInNoticesAtStart);
     std::printf("visible=%d\n", window()->isVisible() ? 1 : 0);
     std::fflush(stdout);
     ProgramStarter::setCurrent(nullptr);
@@ -334,8 +343,10 @@ void TestMainWindowRelogin::runRoadCase()
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value("calls"), arguments.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     QCOMPARE(values.value("args"), arguments);
-    if (!arguments.isEmpty())
+    if (!arguments.isEmpty()) {
         QCOMPARE(values.value("program"), QStringLiteral("1"));
+        QCOMPARE(values.value("noticesAtStart"), QStringLiteral("1"));
+    }
     QCOMPARE(values.value("answered"), QString::number(answered));
     // This copy ended through the exit.
     QCOMPARE(values.value("quit"), QStringLiteral("1"));
@@ -372,6 +383,7 @@ void TestMainWindowRelogin::enterpriseRelogins()
     QCOMPARE(values.value("handoffMode"), QStringLiteral("600"));
     QCOMPARE(values.value("folderMode"), QStringLiteral("700"));
     QCOMPARE(values.value("handoffLeft"), QStringLiteral("1")); // for the next copy to take
+    QCOMPARE(values.value("noticesAtStart"), QStringLiteral("1"));
     QCOMPARE(values.value("deleted"), QStringLiteral("1"));
     QCOMPARE(values.value("deletedAtStart"), QStringLiteral("1")); // as the next copy finds it
     QCOMPARE(values.value("quit"), QStringLiteral("1"));
@@ -386,6 +398,7 @@ void TestMainWindowRelogin::failedStartKeepsTheCopy()
     QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value("calls"), QStringLiteral("1"));
+    QCOMPARE(values.value("noticesAtStart"), QStringLiteral("1"));
     QCOMPARE(values.value("quit"), QStringLiteral("0")); // still running
     QCOMPARE(values.value("answered"), QStringLiteral("1")); // the notice
     QCOMPARE(values.value("handoffLeft"), QStringLiteral("0")); // the password went

@@ -2,20 +2,60 @@
 
 #include "appcentersignals.h"
 #include "clientwatch.h"
+#include "constants/endpointregistry.h"
 #include "core/cpassportloginserver.h"
 #include "httptestkit.h"
 #include "log/clogmanger.h"
+#include "monitor/cmonitorlogger.h"
+#include "monitor/cmonitorloggeraccess.h"
 #include "monitorwatch.h"
 #include "testenvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QTest>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+
+// For every signal a client emits, the business errors the monitor held
+// waiting for upload at that moment, so a test sees which came first.
+class ErrorsAtSignals : public QObject
+{
+public:
+    explicit ErrorsAtSignals(QObject *client)
+    {
+        const QMetaObject *meta = client->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal
+                && !(method.attributes() & QMetaMethod::Cloned))
+                QMetaObject::connect(client, i, this, QObject::staticMetaObject.methodCount(),
+                                     Qt::DirectConnection);
+        }
+    }
+
+    QList<int> counts() const { return m_counts; }
+
+    int qt_metacall(QMetaObject::Call call, int id, void **arguments) override
+    {
+        id = QObject::qt_metacall(call, id, arguments);
+        if (id < 0 || call != QMetaObject::InvokeMetaMethod)
+            return id;
+        int waiting = 0;
+        const auto uploads = CMonitorLoggerAccess::instance()->logger()->pendingUploads();
+        for (const UploadItem &upload : uploads)
+            waiting += upload.url == getUrlBusinessErrorSDK4Json() ? 1 : 0;
+        m_counts.append(waiting);
+        return -1;
+    }
+
+private:
+    QList<int> m_counts;
+};
 
 // The service stand-in, the monitor and the log as the application-centre
 // tests use them, and one operation run to its end against one kind of reply.
@@ -34,6 +74,7 @@ public:
         QByteArray signal; // as SIGNAL() writes it; empty: nothing is emitted
         QVariantList args; // in the form AppCenterSignals::plain gives
         bool businessError = false;
+        bool signalBeforeError = false; // the business error follows the signal
         QString resCode; // of the failed sample
         bool tellsPassport = true; // 302 and 480 reach the passport holder
         int requests = 1;
@@ -72,6 +113,13 @@ public:
     {
         m_environment.service().releaseGate();
         QTRY_VERIFY_WITH_TIMEOUT(m_monitor.idle(), 30000);
+    }
+
+    // The business errors handed to the monitor, not yet uploaded, when the
+    // last run's client gave its first signal; -1 without a signal.
+    int errorsAtFirstSignal() const
+    {
+        return m_errorsAtSignals ? m_errorsAtSignals->counts().value(0, -1) : -1;
     }
 
     HttpTestKit::Environment &environment() { return m_environment; }
@@ -118,6 +166,7 @@ public:
     {
         auto *client = new Client;
         auto spies = std::make_unique<AppCenterSignals::AllSignals>(client);
+        m_errorsAtSignals = std::make_unique<ErrorsAtSignals>(client);
         const ClientWatch watch(client);
         start(client);
         const bool ended = QTest::qWaitFor(
@@ -172,6 +221,8 @@ public:
             QCOMPARE(errors.at(0).value("module").toString(), QStringLiteral("workBench"));
             QCOMPARE(errors.at(0).value("errorInterface").toString(), url);
             QCOMPARE(errors.at(0).value("errorDetail").toString(), QString::fromUtf8(outcome.body));
+            if (!outcome.signal.isEmpty())
+                QCOMPARE(errorsAtFirstSignal(), outcome.signalBeforeError ? 0 : 1);
         }
         const QList<MonitorWatch::Sample> samples = m_monitor.samples();
         QCOMPARE(samples.size(), outcome.requests);
@@ -193,6 +244,7 @@ private:
     HttpTestKit::Environment m_environment;
     MonitorWatch m_monitor { m_environment.service() };
     QString m_logPath;
+    std::unique_ptr<ErrorsAtSignals> m_errorsAtSignals;
 };
 
 // The replies every operation is tried with: a rows function adds one row per
@@ -205,10 +257,9 @@ using Outcome = AppCenterHarness::Outcome;
 // connection and a stall past the (scaled) 10 s, each failing with
 // `failure`; `statusErrors` when statuses report a business error,
 // `timeOutErrors` when the time-out does.
-inline QList<QPair<QString, Outcome>> statusRows(const QByteArray &signal,
-                                                 const QVariantList &failure, bool statusErrors,
-                                                 bool tellsPassport = true,
-                                                 bool timeOutErrors = false)
+inline QList<QPair<QString, Outcome>>
+statusRows(const QByteArray &signal, const QVariantList &failure, bool statusErrors,
+           bool tellsPassport = true, bool timeOutErrors = false, bool signalBeforeError = false)
 {
     QList<QPair<QString, Outcome>> rows;
     const auto add = [&](const QString &name, const QString &reply, int status,
@@ -221,6 +272,8 @@ inline QList<QPair<QString, Outcome>> statusRows(const QByteArray &signal,
         outcome.args = failure;
         outcome.businessError = businessError;
         outcome.tellsPassport = tellsPassport;
+        // A time-out answers at once; the aborted reply's error comes after.
+        outcome.signalBeforeError = signalBeforeError || reply == QLatin1String("stall");
         rows.append({ name, outcome });
     };
     add("302", "status", 302, "moved", statusErrors);

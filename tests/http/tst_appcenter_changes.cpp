@@ -299,10 +299,14 @@ void TestAppCenterChanges::outcomes_data()
         success.args = info.success;
         QTest::newRow(qPrintable(prefix + "success")) << operation << success;
 
+        // The adds answer their caller before telling the monitor, the
+        // others tell the monitor first.
+        const bool signalFirst = operation == Add || operation == AddPopular;
         Outcome notJson = success;
         notJson.body = "<html>busy</html>";
         notJson.args = info.failure;
         notJson.businessError = true;
+        notJson.signalBeforeError = signalFirst;
         QTest::newRow(qPrintable(prefix + "not JSON")) << operation << notJson;
 
         Outcome refused = notJson;
@@ -312,8 +316,8 @@ void TestAppCenterChanges::outcomes_data()
 
         // A time-out gives the operation's own signal, the popular ones too,
         // and the business error of a reply without status.
-        for (const auto &row :
-             AppCenterOutcomes::statusRows(info.signal, info.failure, true, true, true))
+        for (const auto &row : AppCenterOutcomes::statusRows(info.signal, info.failure, true, true,
+                                                             true, signalFirst))
             QTest::newRow(qPrintable(prefix + row.first)) << operation << row.second;
     }
 }

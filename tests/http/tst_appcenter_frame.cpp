@@ -352,6 +352,7 @@ void TestAppCenterFrame::outcomes()
 
     auto *client = new Client;
     AppCenterSignals::AllSignals spies(client);
+    ErrorsAtSignals errorsAtSignals(client);
     const ClientWatch watch(client);
     info.start(client);
     if (reply == QLatin1String("client time-out")) {
@@ -387,6 +388,8 @@ void TestAppCenterFrame::outcomes()
                  QStringLiteral("Newworkbenchinterface"));
         QCOMPARE(errors.at(0).value("errorInterface").toString(), info.url);
         QCOMPARE(errors.at(0).value("errorDetail").toString(), QString::fromUtf8(body));
+        // These four tell the monitor before their caller.
+        QCOMPARE(errorsAtSignals.counts().value(0), 1);
     }
     const QList<MonitorWatch::Sample> samples = m_harness.monitor().samples();
     QCOMPARE(samples.size(), 1);

@@ -183,6 +183,7 @@ void TestAppCenterRoles::roleRetry()
     outcome.signal = kRolesSignal;
     outcome.args = operationInfo(Roles).failureArgs;
     outcome.businessError = true;
+    outcome.signalBeforeError = true; // the role list answers its caller first
     outcome.resCode = QStringLiteral("9");
     outcome.requests = 3;
     m_harness.checkOutcome(getUrlMdmobileAdminWorkbenchGetRoleList(), operationInfo(Roles).start,
@@ -399,9 +400,10 @@ void TestAppCenterRoles::outcomes_data()
             notJson.args = info.failureArgs;
             QTest::newRow(qPrintable(prefix + "not JSON")) << int(operation) << notJson;
         }
-        // The role list tells 302 and every other failure to the monitor.
-        for (const auto &row :
-             AppCenterOutcomes::statusRows(info.signal, info.failureArgs, operation == Roles))
+        // The role list tells 302 and every other failure to the monitor,
+        // after its caller.
+        for (const auto &row : AppCenterOutcomes::statusRows(info.signal, info.failureArgs,
+                                                             operation == Roles, true, false, true))
             QTest::newRow(qPrintable(prefix + row.first)) << int(operation) << row.second;
     }
 }

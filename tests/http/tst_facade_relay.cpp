@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QVector>
 
 #include <algorithm>
 #include <functional>
@@ -64,6 +65,27 @@ bool sameArgument(const QVariant &left, const QVariant &right)
     return left == right;
 }
 
+// Emits `signal` of `sender` once with default values; false when a value
+// of its types cannot be made.
+bool emitWithDefaults(QObject *sender, const QMetaMethod &signal)
+{
+    QVector<QVariant> values;
+    for (QByteArray typeName : signal.parameterTypes()) {
+        if (typeName.endsWith('&'))
+            typeName.chop(1);
+        const int type = QMetaType::type(typeName);
+        if (type == QMetaType::UnknownType)
+            return false;
+        values.append(QVariant(type, nullptr));
+    }
+    QGenericArgument arguments[10];
+    for (int i = 0; i < values.size(); ++i)
+        arguments[i] = QGenericArgument("value", values[i].data());
+    return signal.invoke(sender, Qt::DirectConnection, arguments[0], arguments[1], arguments[2],
+                         arguments[3], arguments[4], arguments[5], arguments[6], arguments[7],
+                         arguments[8], arguments[9]);
+}
+
 } // namespace
 
 class TestFacadeRelay : public QObject
@@ -78,6 +100,8 @@ private slots:
 
     void relay_data();
     void relay();
+    void relayedSignals_data();
+    void relayedSignals();
 
     void overlappingCallsAnswerInReplyOrder_data();
     void overlappingCallsAnswerInReplyOrder();
@@ -110,6 +134,9 @@ void TestFacadeRelay::initTestCase()
     ini.setValue(QStringLiteral("sharefiledele/theurl"), shareUrl(kShareDele));
     ini.sync();
     m_facade = std::make_unique<HttpMgr>();
+    // Signal values made by type name (relayedSignals) of types nothing else registers.
+    qRegisterMetaType<QList<SearchOutsideFriendData>>("QList<SearchOutsideFriendData>");
+    qRegisterMetaType<QList<FavoriteData>>("QList<FavoriteData>");
 }
 
 void TestFacadeRelay::cleanupTestCase()
@@ -664,6 +691,237 @@ void TestFacadeRelay::relay()
         if (arguments.at(i).isValid())
             QCOMPARE(relayed.at(i), arguments.at(i));
     }
+}
+
+void TestFacadeRelay::relayedSignals_data()
+{
+    QTest::addColumn<FacadeCall>("call");
+    QTest::addColumn<QStringList>("relayed");
+    const auto row = [](const char *operation, const FacadeCall &call, const QStringList &relayed) {
+        QTest::newRow(operation) << call << relayed;
+    };
+    const QString authority = QStringLiteral("signal_UserAuthorityError");
+    const QString black = QStringLiteral("signal_inblack");
+    const DynamicRequestData request;
+
+    row("getGroupList", [](HttpMgr *f) { f->getGroupList(1); },
+        { "signal_GroupList", "signal_getGroupFail" });
+    row("createGroup", [](HttpMgr *f) { f->createGroup("G", true); }, { "signal_groupCreated" });
+    row("deleteGroup", [](HttpMgr *f) { f->deleteGroup("g1", true); }, { "signal_groupDeleted" });
+    row("changeGroupName", [](HttpMgr *f) { f->changeGroupName("g1", "N", true); },
+        { "signal_groupNameChanged" });
+    row("addFriend", [](HttpMgr *f) { f->addFriend("u1", "T", "g1", "G"); },
+        { "signal_friendAdded", "signal_addFriendFail" });
+    row("batchAddFriend", [](HttpMgr *f) { f->batchAddFriend({ "a" }, "g1", "G"); },
+        { "signal_friendBatchAdded", "signal_batchAddFriendFail" });
+    row("deleteFriend", [](HttpMgr *f) { f->deleteFriend("u1"); },
+        { "signal_friendDeleted", "signal_delFriendFail" });
+    row("moveFriend", [](HttpMgr *f) { f->moveFriend("u1", "g1", "g2", true); },
+        { "signal_friendMoved" });
+    row("changeRemarkName", [](HttpMgr *f) { f->changeRemarkName("u1@im", "T", "u1"); },
+        { "signal_remarkNameChanged", "signal_changeRemarkNameFail" });
+    row("searchOutsideFriend", [](HttpMgr *f) { f->searchOutsideFriend("t"); },
+        { "signal_searchOutsideFriend" });
+    row("addOutsideFriend", [](HttpMgr *f) { f->addOutsideFriend("f1", "r", "g1", "N"); },
+        { "signal_addOutsideFriend" });
+    row("confirmOutsideFriend", [](HttpMgr *f) { f->confirmOutsideFriend("r1", 1, "g1", "N"); },
+        { "signal_confirmOutsideFriend" });
+    row("deleteOutsideFriend", [](HttpMgr *f) { f->deleteOutsideFriend("f1"); },
+        { "signal_deleteOutsideFriend" });
+    row("getOutsideFriendList", [](HttpMgr *f) { f->getOutsideFriendList(1, 0); },
+        { "signal_getOutsideFriendList" });
+    row("getRequestStatus", [](HttpMgr *f) { f->getRequestStatus({ "1" }); },
+        { "signal_getRequestStatus" });
+    row("getUserLabel", [](HttpMgr *f) { f->getUserLabel("u1"); }, { "signal_getUserLabel" });
+    row("getVcardInfo", [](HttpMgr *f) { f->getVcardInfo("u1", 1); },
+        { "signal_getVcardInfo", "signal_getVcardInfoFail", "signal_getVcardInfoSuccess" });
+    row("updateVcard", [](HttpMgr *f) { f->updateVcard("{}"); },
+        { "signal_updateVcard", "signal_updateVcardFail" });
+    row("getEmail", [](HttpMgr *f) { f->getEmail("u1", false); }, { "signal_getEmailResult" });
+    row("addUserLabels", [](HttpMgr *f) { f->addUserLabels("0", "l", "u1", "f1"); },
+        { "signal_addUserLabels", "signal_addUserLabelsFail" });
+    row("confirmLabel", [](HttpMgr *f) { f->confirmLabel("L1", "u1"); },
+        { "signal_confirmLabel", "signal_confirmLabelFail" });
+    row("deleteLabel", [](HttpMgr *f) { f->deleteLabel("L1", "u1"); },
+        { "signal_deleteLabel", "signal_deleteLabelFail" });
+    row("searchOrgElements", [](HttpMgr *f) { f->searchOrgElements("o1", "C1"); },
+        { "signal_searchOrgElements", "searchOrgFail" });
+    row("locateOrgElements", [](HttpMgr *f) { f->locateOrgElements("u1", false); },
+        { "signal_locateOrgElements", "signal_noLocate", "signal_locateOrgFail" });
+    row("fuzzySearch", [](HttpMgr *f) { f->fuzzySearch("t", true, 1, 20); },
+        { "signal_searchFinished", "signal_fuzzySearchFail" });
+    row("getAuthRequestStatus", [](HttpMgr *f) { f->getAuthRequestStatus({ "q1" }, "t"); },
+        { "signal_getAuthRequestStatus", "signal_operateFailed" });
+    row("updateAuthRequestStatus",
+        [](HttpMgr *f) { f->updateAuthRequestStatus("q1", "s1", "t", "2"); },
+        { "signal_updateAuthRequestStatus", "signal_regetAuthRequestStatus",
+          "signal_operateFailed" });
+
+    // The colleague circle: the two shared notices only where listed.
+    row("publishDynamic", [=](HttpMgr *f) { f->publishDynamic(request, 1); },
+        { "signal_publishDynamicDone", authority });
+    row("deleteDynamic", [=](HttpMgr *f) { f->deleteDynamic(request, 1); },
+        { "signal_deleteDynamicDone", authority });
+    row("getDynamic", [=](HttpMgr *f) { f->getDynamic(request, 1); },
+        { "signal_getDynamicDone", authority, black });
+    row("updateDynamic", [=](HttpMgr *f) { f->updateDynamic(request, 1); },
+        { "signal_updateDynamicDone", authority, black });
+    row("getDynamicById", [=](HttpMgr *f) { f->getDynamicById(request, 1); },
+        { "signal_getDynamicByIdDone", authority, black });
+    row("commentDynamic", [=](HttpMgr *f) { f->commentDynamic(request, 1); },
+        { "signal_commentDynamicDone", authority });
+    row("deleteComment", [=](HttpMgr *f) { f->deleteComment(request, 1); },
+        { "signal_deleteCommentDone", authority });
+    row("getCommentContent", [=](HttpMgr *f) { f->getCommentContent(request, 1); },
+        { "signal_getCommentContentDone", authority, black });
+    row("praiseDynamic", [=](HttpMgr *f) { f->praiseDynamic(request, 1); },
+        { "signal_praiseDynamicDone", authority });
+    row("cancelPraise", [=](HttpMgr *f) { f->cancelPraise(request, 1); },
+        { "signal_cancelPraiseDone", authority });
+    row("getNoticeCount", [](HttpMgr *f) { f->getNoticeCount(1); },
+        { "signal_getNoticeCountDone", authority, black });
+    row("getNoticeContent", [=](HttpMgr *f) { f->getNoticeContent(request, 1); },
+        { "signal_getNoticeContentDone", authority, black });
+    row("clearNotice", [=](HttpMgr *f) { f->clearNotice(request, 1); },
+        { "signal_clearNoticeDone", authority });
+    row("getHomeTimeline", [=](HttpMgr *f) { f->getHomeTimeline(request, false, 1); },
+        { "signal_getHomeTimelineFinished", black });
+    row("getSquareList", [=](HttpMgr *f) { f->getSquareList(request, false, 1); },
+        { "signal_getSquareListFinished", black });
+    row("getHotStatus", [=](HttpMgr *f) { f->getHotStatus(request, 1); },
+        { "signal_getHotStatusDone", black });
+    row("getHotTopics", [=](HttpMgr *f) { f->getHotTopics(request, 1); },
+        { "signal_getHotTopicsDone", black });
+    row("getLatestStatusId", [](HttpMgr *f) { f->getLatestStatusId(true, 1); },
+        { "signal_getLatestStatusIdDone", black });
+    row("getLatestTopic", [](HttpMgr *f) { f->getLatestTopic(true); },
+        { "signal_getLatestTopicDone", authority });
+    row("getTopicClass", [](HttpMgr *f) { f->getTopicClass(true, 1); },
+        { "signal_getTopicClassDone", authority });
+    row("getTopicListById", [=](HttpMgr *f) { f->getTopicListById(request, "c1", 1); },
+        { "signal_getTopicListByIdDone", authority });
+    row("searchTopic", [=](HttpMgr *f) { f->searchTopic(request, "k", 1); },
+        { "signal_searchTopicDone", authority });
+    row("getForumEssenseStatus", [=](HttpMgr *f) { f->getForumEssenseStatus(request); },
+        { "signal_getForumEssenseStatusFinished", black });
+    row("setForumEssense", [](HttpMgr *f) { f->setForumEssense("s1", 1); },
+        { "signal_setForumEssenseFinished", black });
+    row("setForumTop", [](HttpMgr *f) { f->setForumTop("s1", 1, "t1", 24); },
+        { "signal_setForumTopFinished", black });
+    row("addForumBlackList", [](HttpMgr *f) { f->addForumBlackList("s1", 24); },
+        { "signal_addForumBlackListFinished", black });
+    row("queryForumAdmin", [](HttpMgr *f) { f->queryForumAdmin(); },
+        { "signal_queryForumAdminFinished", black });
+
+    // Emoticons, favorites, medals and a group's shared files.
+    row("getCloudEmotionList", [](HttpMgr *f) { f->getCloudEmotionList("1"); },
+        { "signal_getCloudEmotionListFinished" });
+    CloudEmotionData emoticon;
+    emoticon.requestId = QStringLiteral("r1");
+    row("addCloudEmotion", [=](HttpMgr *f) { f->addCloudEmotion({ emoticon }, "1"); },
+        { "signal_addCloudEmotionFinished" });
+    row("deleteCloudEmotion", [](HttpMgr *f) { f->deleteCloudEmotion({ "r1" }); },
+        { "signal_deleteCloudEmotionFinished" });
+    row("moveCloudEmotion", [](HttpMgr *f) { f->moveCloudEmotion({ "r1" }); },
+        { "signal_moveCloudEmotionFinished" });
+    row("getCloudPromotionEmotionList", [](HttpMgr *f) { f->getCloudPromotionEmotionList("1"); },
+        { "signal_getCloudPromotionEmotionListFinished" });
+    row("getCloudPromotionEnable", [](HttpMgr *f) { f->getCloudPromotionEnable(); },
+        { "signal_getCloudPromotionEnableFinished" });
+    row("getFavoriteList", [](HttpMgr *f) { f->getFavoriteList(1, 20, "a"); },
+        { "signal_getFavoriteListFinished" });
+    row("deleteFavorite", [](HttpMgr *f) { f->deleteFavorite(5); },
+        { "signal_deleteFavoriteFinished" });
+    row("getAllMedalsByPage", [](HttpMgr *f) { f->getAllMedalsByPage("u1", 1, 20); },
+        { "signal_getAllMedalsByPageFinished" });
+    row("getConfigShowMedals", [](HttpMgr *f) { f->getConfigShowMedals("u1"); },
+        { "signal_getConfigShowMedalsFinished" });
+    row("getMucPageFileInfo",
+        [](HttpMgr *f) { f->getMucPageFileInfo("x", "y", "room", "0", "20"); },
+        { "signal_mucpageFileInfoRecved", "signal_downPagefileInfosFailed" });
+    row("searchFileInfo", [](HttpMgr *f) { f->searchFileInfo("x", "y", "room", "0", "20", "v"); },
+        { "signal_searchFileInfoRecved", "signal_searchfileInfosFailed" });
+    row("uploadMucShareFile",
+        [](HttpMgr *f) { f->uploadMucShareFile("x", "y", "D1", "a.txt", "room", "12"); },
+        { "signal_mucShareFileUploadSuccess" });
+    row("deleteMucShareFile", [](HttpMgr *f) { f->deleteMucShareFile("x", "y", "room", "F1"); },
+        { "signal_deleteSuccess", "signal_deleteFailed" });
+
+    // Message history, mentions and special attention; deletions and
+    // receipts say nothing.
+    row("getServerMessage",
+        [](HttpMgr *f) {
+            f->getServerMessage("s1", { { 3, 5 } }, "chat");
+        },
+        { "signal_getServerMessageFinished" });
+    row("deleteServerMessageBySeqRange",
+        [](HttpMgr *f) { f->deleteServerMessageBySeqRange("s1", "3", "5"); }, {});
+    row("deleteServerMessageBySeqList",
+        [](HttpMgr *f) { f->deleteServerMessageBySeqList("s1", { "3" }); }, {});
+    row("deleteServerMessageByTime",
+        [](HttpMgr *f) { f->deleteServerMessageByTime("s1", "1", "2"); }, {});
+    row("getNotReceiptMessageSendResult",
+        [](HttpMgr *f) { f->getNotReceiptMessageSendResult(MessageData()); },
+        { "signal_getNotReceiptMessageSendResultFinished" });
+    row("getNotReceiptMsgListSendResult",
+        [](HttpMgr *f) { f->getNotReceiptMsgListSendResult("s1", { "m1" }); },
+        { "signal_getNotReceiptMsgListSendResultFinished" });
+    row("queryAtMeMessageList", [](HttpMgr *f) { f->queryAtMeMessageList(1, 20); },
+        { "signal_queryAtMeMessageListFinished" });
+    row("deleteAtMeMessage", [](HttpMgr *f) { f->deleteAtMeMessage(1, "s1"); },
+        { "signal_deleteAtMeMessageFinished" });
+    row("sendAtMeMessageList", [](HttpMgr *f) { f->sendAtMeMessageList("s1"); }, {});
+    row("operateConcernPeople", [](HttpMgr *f) { f->operateConcernPeople({ "u1" }, 1); },
+        { "signal_operateConcernPeopleFinished" });
+    row("queryConcernPeopleList", [](HttpMgr *f) { f->queryConcernPeopleList("1"); },
+        { "signal_queryConcernPeopleListFinished" });
+    row("queryConcernMessageList", [](HttpMgr *f) { f->queryConcernMessageList(1, 20); },
+        { "signal_queryConcernMessageListFinished" });
+    row("queryConcernTopSessions", [](HttpMgr *f) { f->queryConcernTopSessions(); },
+        { "signal_queryConcernTopSessionsFinished" });
+    row("deleteConcernMessage", [](HttpMgr *f) { f->deleteConcernMessage(3, "s1_9"); },
+        { "signal_deleteConcernMessageFinished" });
+    row("sendConcernMessageList", [](HttpMgr *f) { f->sendConcernMessageList("s1"); }, {});
+}
+
+// Each operation passes on exactly its listed signals, the shared authority
+// and black-list notices included: every signal of its client that the
+// facade declares too is emitted once, and only the listed ones come out.
+void TestFacadeRelay::relayedSignals()
+{
+    QFETCH(FacadeCall, call);
+    QFETCH(QStringList, relayed);
+    call(m_facade.get());
+    QObjectList clients = m_facade->children();
+    clients.removeFirst();
+    QCOMPARE(clients.size(), 1);
+    QObject *client = clients.first();
+
+    SignalRecorder facadeSignals(m_facade.get());
+    const QMetaObject *facadeMeta = m_facade->metaObject();
+    const QMetaObject *clientMeta = client->metaObject();
+    QStringList emitted;
+    for (int i = QObject::staticMetaObject.methodCount(); i < clientMeta->methodCount(); ++i) {
+        const QMetaMethod signal = clientMeta->method(i);
+        if (signal.methodType() != QMetaMethod::Signal
+            || (signal.attributes() & QMetaMethod::Cloned))
+            continue;
+        bool shared = false;
+        for (int j = facadeMeta->methodOffset(); j < facadeMeta->methodCount(); ++j)
+            shared = shared || facadeMeta->method(j).name() == signal.name();
+        if (!shared)
+            continue;
+        QVERIFY2(emitWithDefaults(client, signal), signal.methodSignature().constData());
+        emitted.append(QString::fromLatin1(signal.name()));
+    }
+    for (const QString &name : relayed)
+        QVERIFY2(emitted.contains(name), qPrintable(name + " is not the client's"));
+    QStringList passedOn = facadeSignals.names();
+    passedOn.removeDuplicates();
+    passedOn.sort();
+    QStringList expected = relayed;
+    expected.sort();
+    QCOMPARE(passedOn, expected);
 }
 
 void TestFacadeRelay::overlappingCallsAnswerInReplyOrder_data()

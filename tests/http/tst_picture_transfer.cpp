@@ -709,6 +709,16 @@ void TestPictureTransfer::uploadsToBothSchemes()
     // Quotes would end the part's file name early: they are left out.
     QCOMPARE(m_rig.store().uploadedFileName(objectId), QString("up x.png"));
     QCOMPARE(m_rig.service().requests(m_rig.centreHost(), kCallbackPath).size(), vessa ? 1 : 0);
+    if (!vessa) {
+        // The storage reads the list's values as they are.
+        const QList<FakeRequest> stored
+            = m_rig.service().requests(m_rig.store().storageHost(), "/zor/upload");
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().query,
+                 "req_params=requestId*" + requestId
+                     + ",zorAccessKeyId*FAKEACCESSKEY,userId*u1,policy*public-read,callbackUri*"
+                     + "http://" + m_rig.centreHost() + "/center/im/zorCallback.do");
+    }
 
     const auto records = m_rig.monitor().customRecords("ZorFileUpload");
     QCOMPARE(records.size(), before + 1);

@@ -5,6 +5,8 @@
 #include "testmain.h"
 #include "transferfixture.h"
 
+#include <QUrlQuery>
+
 using namespace TransferTest;
 using Scheme = FakeObjectStore::Scheme;
 Q_DECLARE_METATYPE(FakeObjectStore::Scheme)
@@ -76,22 +78,29 @@ void TestTransferUpload::stores_data()
 {
     QTest::addColumn<Scheme>("scheme");
     QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("userId");
     for (Scheme scheme : { Scheme::Vessa, Scheme::Other }) {
         const char *name = scheme == Scheme::Vessa ? "vessa" : "other";
         for (int type : { 1, 3, 9, 13, 16 })
-            QTest::newRow(qPrintable(QString("%1 %2").arg(name).arg(type))) << scheme << type;
+            QTest::newRow(qPrintable(QString("%1 %2").arg(name).arg(type)))
+                << scheme << type << QString("u1");
     }
+    // A value that would add its own entry to the storage's list.
+    QTest::newRow("other 3, a user id with the list's separators")
+        << Scheme::Other << 3 << QString("u1,zorAccessKeyId*forged&x#%");
 }
 
 void TestTransferUpload::stores()
 {
     QFETCH(Scheme, scheme);
     QFETCH(int, type);
+    QFETCH(QString, userId);
     m_fixture.store().setScheme(scheme);
     QByteArray bytes;
     const QString path
         = makeFile(QStringLiteral("季度报告 %1.bin").arg(type), 3 * 1024 * 1024 + 17, &bytes);
-    const HttpTransferRequest order = upload(type, path);
+    HttpTransferRequest order = upload(type, path);
+    order.userId = userId;
 
     const Run run = m_fixture.run(order);
     QVERIFY(run.ended);
@@ -136,8 +145,44 @@ void TestTransferUpload::stores()
     }
     if (type == 13)
         QCOMPARE(result.shareFileId, "SHARE-" + result.fileId);
-    const int callbacks = m_fixture.centreRequests("/center/im/vessaCallback.do").size();
-    QCOMPARE(callbacks, scheme == Scheme::Vessa ? 1 : 0);
+    // How the IM centre and the storage learn of the object, on the wire.
+    const QList<FakeRequest> callbacks = m_fixture.centreRequests("/center/im/vessaCallback.do");
+    const QString storedName = CommonFun::sha1HexUpper(order.fileName) + ".bin";
+    if (scheme == Scheme::Vessa) {
+        QCOMPARE(callbacks.size(), 1);
+        const QString body = QString::fromUtf8(callbacks.first().body);
+        const QString requestId = QUrlQuery(body).queryItemValue("requestId");
+        QCOMPARE(m_fixture.store().objectOfRequest(requestId), objectId);
+        // Only the first upload step's types keep their file for good.
+        const QString fileType = type == 1 ? QString("permanent") : QString("temporary");
+        const auto encoded = [](const QString &value) {
+            return QString::fromLatin1(QUrl::toPercentEncoding(value));
+        };
+        QCOMPARE(body,
+                 "requestId=" + encoded(requestId) + "&fileType=" + fileType
+                     + "&objectId=" + encoded(objectId) + "&fileSize=" + order.fileSize
+                     + "&fileName=" + encoded(storedName));
+    } else {
+        QCOMPARE(callbacks.size(), 0);
+        QList<FakeRequest> uploads;
+        for (const FakeRequest &request : m_fixture.storageRequests()) {
+            if (request.path == QLatin1String("/zor/upload"))
+                uploads.append(request);
+        }
+        QCOMPARE(uploads.size(), 1);
+        const QString query = uploads.first().query;
+        const int idStart = query.indexOf('*') + 1;
+        const QString requestId = query.mid(idStart, query.indexOf(',') - idStart);
+        QCOMPARE(m_fixture.store().objectOfRequest(requestId), objectId);
+        // The values as they are; only what would end one early is encoded.
+        QString sentUserId = userId;
+        sentUserId.replace("%", "%25").replace(",", "%2C").replace("*", "%2A");
+        sentUserId.replace("&", "%26").replace("#", "%23");
+        QCOMPARE(query,
+                 "req_params=requestId*" + requestId + ",zorAccessKeyId*FAKEACCESSKEY,userId*"
+                     + sentUserId + ",policy*public-read,callbackUri*http://"
+                     + m_fixture.centreHost() + "/center/im/zorCallback.do");
+    }
     // Progress reached the whole body.
     qint64 most = 0;
     for (const auto &step : run.progress)

@@ -186,7 +186,8 @@ void CHttpApplicationOperationNew::slot_getRoleList(QNetworkReply *pReply)
     if (!hasReadableBody(*reader)) {
         operationLog(5) << "http error,errorCode=" << reader->status();
         reportSample();
-        failOnStatus(*reader, true);
+        // As for an unusable reply: the caller hears first, then the monitor.
+        failOnStatus(*reader, true, SignalFirst);
         deleteLater();
         operationLog() << "Exit Fun slot_getRoleList ";
         return;

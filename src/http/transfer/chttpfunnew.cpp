@@ -548,14 +548,9 @@ void CHttpFunNew::httpUpload(const HttpResponseData &ticket)
         request.setRawHeader("authorization", ticket.authorization.toUtf8());
         request.setRawHeader("date", ticket.date.toUtf8());
     } else {
-        const QString params = QStringLiteral("req_params=requestId*") + encoded(m_storageRequestId)
-            + QStringLiteral(",zorAccessKeyId*") + encoded(ticket.storageAccessKeyId)
-            + QStringLiteral(",userId*") + encoded(m_request.userId)
-            + QStringLiteral(",policy*public-read,callbackUri*") + encoded(ticket.callbackUri);
         QUrl url = *storageUrl;
-        const QString query = url.query(QUrl::FullyEncoded);
-        url.setQuery(query.isEmpty() ? params : query + QLatin1Char('&') + params,
-                     QUrl::TolerantMode);
+        StorageSteps::appendReqParams(&url, m_storageRequestId, ticket.storageAccessKeyId,
+                                      m_request.userId, ticket.callbackUri);
         request.setUrl(url);
     }
 

@@ -640,14 +640,8 @@ void HttpPicFun::sendSecondUpRequest(const QString &url, const QString &authoriz
         request.setRawHeader("authorization", authorization.toUtf8());
         request.setRawHeader("date", date.toUtf8());
     } else {
-        // Each value encoded, so none can end its parameter or the query early.
-        const QString params = QStringLiteral("req_params=requestId*") + encoded(m_requestId)
-            + QStringLiteral(",zorAccessKeyId*") + encoded(accessKeyId)
-            + QStringLiteral(",userId*") + encoded(m_request.userId)
-            + QStringLiteral(",policy*public-read,callbackUri*") + encoded(callbackUri);
-        const QString query = storageUrl.query(QUrl::FullyEncoded);
-        storageUrl.setQuery(query.isEmpty() ? params : query + QLatin1Char('&') + params,
-                            QUrl::TolerantMode);
+        StorageSteps::appendReqParams(&storageUrl, m_requestId, accessKeyId, m_request.userId,
+                                      callbackUri);
         request.setUrl(storageUrl);
     }
 

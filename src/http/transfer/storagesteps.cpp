@@ -23,4 +23,32 @@ bool isSafeLocalPath(const QString &path)
     return !path.contains(QChar(0)) && !path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
 
+namespace {
+
+QString reqParamsValue(const QString &value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (const QChar character : value) {
+        if (QLatin1String(",*&#%").contains(character))
+            text += QLatin1Char('%') + QString::number(character.unicode(), 16).toUpper();
+        else
+            text += character;
+    }
+    return text;
+}
+
+} // namespace
+
+void appendReqParams(QUrl *url, const QString &requestId, const QString &accessKeyId,
+                     const QString &userId, const QString &callbackUri)
+{
+    const QString params = QStringLiteral("req_params=requestId*") + reqParamsValue(requestId)
+        + QStringLiteral(",zorAccessKeyId*") + reqParamsValue(accessKeyId)
+        + QStringLiteral(",userId*") + reqParamsValue(userId)
+        + QStringLiteral(",policy*public-read,callbackUri*") + reqParamsValue(callbackUri);
+    const QString query = url->query(QUrl::FullyEncoded);
+    url->setQuery(query.isEmpty() ? params : query + QLatin1Char('&') + params, QUrl::TolerantMode);
+}
+
 } // namespace StorageSteps

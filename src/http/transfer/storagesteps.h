@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QTimer>
+#include <QUrl>
 
 // What the transfer clients' storage steps share: their own network manager
 // and their step timers.
@@ -40,6 +41,13 @@ QNetworkAccessManager *sharedManager();
 // (which would leave the folder the caller named). Checked where a transfer
 // takes its request, so that no caller can slip such a path through.
 bool isSafeLocalPath(const QString &path);
+
+// Adds the "req_params" query of an upload to the other storage to `url`
+// (after any query it has). The storage reads the values as they are, so
+// they go unencoded; only ",", "*", "&", "#" and "%", which would end a value,
+// the list or the query early, are percent-encoded.
+void appendReqParams(QUrl *url, const QString &requestId, const QString &accessKeyId,
+                     const QString &userId, const QString &callbackUri);
 
 // (Re)starts the single-shot step timer `*timer` for `ms` (scaled), making it
 // on first use as a child of `owner` that calls `slot`.

@@ -389,7 +389,8 @@ FakeReply FakeObjectStore::otherPost(const FakeRequest &request)
 {
     if (request.method != "POST")
         return status(405, "POST only");
-    // req_params=name*value,name*value: the values percent-encoded.
+    // req_params=name*value,name*value: the values as they are, where a ","
+    // "*", "&", "#" or "%" would be percent-encoded.
     QHash<QString, QString> params;
     const QByteArray query = request.query.toLatin1();
     if (!query.startsWith("req_params="))
