@@ -53,13 +53,44 @@ function(tovane_test_environment)
     endforeach()
 endfunction()
 
-# tovane_add_test(<name> [TARGET <existing test program>] [SOURCES ...] [LIBS ...]
-#                 LABELS <label>... [ENVIRONMENT VAR=value...] [ARGS ...] [TIMEOUT s])
+# Adds a test program's sources and libraries to the suite executable, made on
+# first use; returns the name the program registers under.
+function(_tovane_add_to_suite suite sources libraries out_program)
+    if(NOT TARGET ${suite})
+        add_executable(${suite} "${CMAKE_SOURCE_DIR}/tests/support/testsuitemain.cpp")
+        _tovane_common_target_setup(${suite})
+        target_compile_definitions(${suite} PRIVATE TOVANE_TEST_SUITE)
+        target_link_libraries(${suite} PRIVATE tovane_testsupport)
+    endif()
+    target_sources(${suite} PRIVATE ${sources})
+    target_link_libraries(${suite} PRIVATE ${libraries})
+    set(program "")
+    foreach(source IN LISTS sources)
+        get_filename_component(file_name "${source}" NAME)
+        if(file_name MATCHES "^tst_(.+)\\.cpp$")
+            set(program ${CMAKE_MATCH_1})
+            break()
+        endif()
+    endforeach()
+    if(NOT program)
+        message(FATAL_ERROR "suite ${suite}: no tst_*.cpp source in ${sources}")
+    endif()
+    set(${out_program} ${program} PARENT_SCOPE)
+endfunction()
+
+# tovane_add_test(<name> [TARGET <existing test program>] [SUITE <suite>] [SOURCES ...]
+#                 [LIBS ...] LABELS <label>... [ENVIRONMENT VAR=value...] [ARGS ...]
+#                 [TIMEOUT s])
 # Builds a QtTest program from SOURCES (linked with the test support library)
 # and registers it with CTest. TARGET registers an already built program once
 # more under another name, for instance with other labels.
+# SUITE links the program into the executable <suite> with the other programs
+# of its area (TestSupport::runSelectedTestProgram): their sources are compiled
+# in shared batches and linked once, and CTest runs "<suite> <program> ARGS",
+# the program named after its tst_*.cpp source. TARGET may name such a program.
 function(tovane_add_test name)
-    cmake_parse_arguments(ARG "" "TARGET;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;ARGS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TARGET;SUITE;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;ARGS"
+        ${ARGN})
     if(NOT ARG_LABELS)
         message(FATAL_ERROR "tovane_add_test(${name}): LABELS is required (${TOVANE_TEST_LABELS})")
     endif()
@@ -69,16 +100,24 @@ function(tovane_add_test name)
         endif()
     endforeach()
 
+    set(command "")
     if(ARG_TARGET)
-        set(exe ${ARG_TARGET})
+        get_property(command GLOBAL PROPERTY TOVANE_TEST_COMMAND_${ARG_TARGET})
+        if(NOT command)
+            set(command ${ARG_TARGET})
+        endif()
+    elseif(ARG_SUITE)
+        _tovane_add_to_suite(${ARG_SUITE} "${ARG_SOURCES}" "${ARG_LIBS}" program)
+        set(command ${ARG_SUITE} ${program})
+        set_property(GLOBAL PROPERTY TOVANE_TEST_COMMAND_${name} ${command})
     else()
-        set(exe ${name})
-        add_executable(${exe} ${ARG_SOURCES})
-        _tovane_common_target_setup(${exe})
-        target_link_libraries(${exe} PRIVATE tovane_testsupport ${ARG_LIBS})
+        add_executable(${name} ${ARG_SOURCES})
+        _tovane_common_target_setup(${name})
+        target_link_libraries(${name} PRIVATE tovane_testsupport ${ARG_LIBS})
+        set(command ${name})
     endif()
 
-    add_test(NAME ${name} COMMAND ${exe} ${ARG_ARGS})
+    add_test(NAME ${name} COMMAND ${command} ${ARG_ARGS})
     set(env ${ARG_ENVIRONMENT})
     if(NOT "xvfb" IN_LIST ARG_LABELS)
         list(APPEND env QT_QPA_PLATFORM=offscreen)

@@ -22,7 +22,7 @@ template<typename T> T *fake(int n)
     return reinterpret_cast<T *>(quintptr(0x1000 * n));
 }
 
-FriendData friendMarked(const QString &marker)
+FriendData markedFriend(const QString &marker)
 {
     FriendData data;
     data.groupid = marker;
@@ -217,22 +217,22 @@ void TestCommonFunContext::wrappersForward_data()
                         + CommonFun::getEmojiCodeValue("/:ejx:"));
     });
     row("getFriendDataMap <- 25", "A", [](C &c, A &) {
-        c.setFriendMapA({ { "a", friendMarked("A") } });
+        c.setFriendMapA({ { "a", markedFriend("A") } });
         return QVariant(CommonFun::getFriendDataMap().value("a").groupid);
     });
     row("getFriendDataSubset <- 25", "a,bA", [](C &c, A &) {
-        c.setFriendMapA({ { "a", friendMarked("A") } });
+        c.setFriendMapA({ { "a", markedFriend("A") } });
         const auto subset = CommonFun::getFriendDataSubset({ "a", "a", "", "b" });
         return QVariant(subset.keys().join(',') + subset.value("a").groupid);
     });
     row("getSupplementaryFriendDataMap <- 27", "c", [](C &c, A &) {
-        c.putFriendC("c", friendMarked("C"));
-        c.putFriendB("b", friendMarked("B"));
+        c.putFriendC("c", markedFriend("C"));
+        c.putFriendB("b", markedFriend("B"));
         return QVariant(CommonFun::getSupplementaryFriendDataMap().keys().join(','));
     });
     row("getThirdFriendDataMap <- 26", "b", [](C &c, A &) {
-        c.putFriendC("c", friendMarked("C"));
-        c.putFriendB("b", friendMarked("B"));
+        c.putFriendC("c", markedFriend("C"));
+        c.putFriendB("b", markedFriend("B"));
         return QVariant(CommonFun::getThirdFriendDataMap().keys().join(','));
     });
     row("getHeadImageRequestedIds <- 28", "u1,u1", [](C &c, A &) {
@@ -431,44 +431,44 @@ void TestCommonFunContext::wrappersForward_data()
         return QVariant(a.accountText1 + "|" + a.accountText2);
     });
     row("setFriendDataMap -> 25", "A", [](C &c, A &) {
-        CommonFun::setFriendDataMap({ { "a", friendMarked("A") } });
+        CommonFun::setFriendDataMap({ { "a", markedFriend("A") } });
         return QVariant(c.getFriendMapA().value("a").groupid);
     });
     row("setContactFriendData -> 25", "A2B", [](C &c, A &) {
-        c.setFriendMapA({ { "a", friendMarked("A") } });
-        CommonFun::setContactFriendData("b", friendMarked("B"));
-        CommonFun::setContactFriendData("a", friendMarked("A2"));
+        c.setFriendMapA({ { "a", markedFriend("A") } });
+        CommonFun::setContactFriendData("b", markedFriend("B"));
+        CommonFun::setContactFriendData("a", markedFriend("A2"));
         return QVariant(c.getFriendMapA().value("a").groupid
                         + c.getFriendMapA().value("b").groupid);
     });
     row("setSupplementaryFriendDataMap -> 27", "c0", [](C &c, A &) {
-        CommonFun::setSupplementaryFriendDataMap({ { "c", friendMarked("C") } });
+        CommonFun::setSupplementaryFriendDataMap({ { "c", markedFriend("C") } });
         return QVariant(c.getFriendMapC().keys().join(',')
                         + QString::number(c.getFriendMapA().size()));
     });
     row("setSupplementaryFriendData -> 27", "C2", [](C &c, A &) {
-        CommonFun::setSupplementaryFriendData("c", friendMarked("C"));
-        CommonFun::setSupplementaryFriendData("c", friendMarked("C2"));
+        CommonFun::setSupplementaryFriendData("c", markedFriend("C"));
+        CommonFun::setSupplementaryFriendData("c", markedFriend("C2"));
         return QVariant(c.getFriendMapC().value("c").groupid);
     });
     row("updateSupplementaryFriendData -> 27", "cC3", [](C &c, A &) {
-        c.putFriendC("c", friendMarked("C"));
-        CommonFun::updateSupplementaryFriendData("c", friendMarked("C3"));
-        CommonFun::updateSupplementaryFriendData("new", friendMarked("N"));
+        c.putFriendC("c", markedFriend("C"));
+        CommonFun::updateSupplementaryFriendData("c", markedFriend("C3"));
+        CommonFun::updateSupplementaryFriendData("new", markedFriend("N"));
         return QVariant(c.getFriendMapC().keys().join(',') + c.getFriendMapC().value("c").groupid);
     });
     row("removeSupplementaryFriendData(\"\") -> 27", "d0", [](C &c, A &) {
-        c.putFriendC("c", friendMarked("C"));
-        c.putFriendC("d", friendMarked("D"));
+        c.putFriendC("c", markedFriend("C"));
+        c.putFriendC("d", markedFriend("D"));
         CommonFun::removeSupplementaryFriendData("c");
         const QString left = c.getFriendMapC().keys().join(',');
         CommonFun::removeSupplementaryFriendData(QString());
         return QVariant(left + QString::number(c.getFriendMapC().size()));
     });
     row("updateThirdFriendData -> 26", "bB2", [](C &c, A &) {
-        c.putFriendB("b", friendMarked("B"));
-        CommonFun::updateThirdFriendData("b", friendMarked("B2"));
-        CommonFun::updateThirdFriendData("new", friendMarked("N"));
+        c.putFriendB("b", markedFriend("B"));
+        CommonFun::updateThirdFriendData("b", markedFriend("B2"));
+        CommonFun::updateThirdFriendData("new", markedFriend("N"));
         return QVariant(c.getFriendMapB().keys().join(',') + c.getFriendMapB().value("b").groupid);
     });
     row("addHeadImageRequestedId -> 28", 2, [](C &c, A &) {

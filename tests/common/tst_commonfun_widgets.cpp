@@ -65,7 +65,7 @@ struct Tree
     }
 };
 
-void useDpi(int dpi)
+void useScreenDpi(int dpi)
 {
     qputenv("TOVANE_DPI", QByteArray::number(dpi));
     CommonFun::refreshDpiScale();
@@ -86,7 +86,7 @@ private slots:
 
 void TestCommonFunWidgets::scalesNamedTreeOnce()
 {
-    useDpi(144);
+    useScreenDpi(144);
     Tree tree;
     CommonFun::scaleWidgetByDpi(&tree.root);
 
@@ -106,7 +106,7 @@ void TestCommonFunWidgets::scalesNamedTreeOnce()
 
 void TestCommonFunWidgets::leavesUnnamedChatAndInternalSubtrees()
 {
-    useDpi(144);
+    useScreenDpi(144);
     Tree tree;
     CommonFun::scaleWidgetByDpi(&tree.root);
 
@@ -118,7 +118,7 @@ void TestCommonFunWidgets::leavesUnnamedChatAndInternalSubtrees()
 
 void TestCommonFunWidgets::factorOneChangesNothing()
 {
-    useDpi(96);
+    useScreenDpi(96);
     Tree tree;
     CommonFun::scaleWidgetByDpi(&tree.root);
     CommonFun::scaleWidgetByDpi(nullptr);
@@ -133,7 +133,7 @@ void TestCommonFunWidgets::factorOneChangesNothing()
 
 void TestCommonFunWidgets::font()
 {
-    useDpi(192);
+    useScreenDpi(192);
     QLabel label;
     QFont font = label.font();
     font.setPointSize(9);
@@ -147,7 +147,7 @@ void TestCommonFunWidgets::font()
     CommonFun::scaleFontByDpi(&label);
     QCOMPARE(label.font().pixelSize(), 12);
 
-    useDpi(96);
+    useScreenDpi(96);
     font.setPointSize(9);
     label.setFont(font);
     CommonFun::scaleFontByDpi(&label);

@@ -10,7 +10,6 @@
 
 using FixtureFiles::copyProgramTo;
 using FixtureFiles::readAll;
-using FixtureFiles::writeFile;
 
 namespace {
 
@@ -111,7 +110,7 @@ void TestFileIcons::cacheNames()
     QFETCH(QString, entry);
 
     const QString file = m_dir + QLatin1Char('/') + name;
-    QVERIFY(writeFile(file, "content"));
+    QVERIFY(FixtureFiles::writeFile(file, "content"));
     // No "icon" folder yet: the first call makes it.
     QVERIFY(!QFileInfo::exists(dataLocation() + QStringLiteral("/icon")));
     const QString expected = dataLocation() + QStringLiteral("/icon/") + entry;
@@ -171,7 +170,7 @@ void TestFileIcons::missingPathUsesPrivatePlaceholder()
 {
     const QString name = QStringLiteral("quarterly.pdf");
     const QString foreign = m_tmp + QLatin1Char('/') + name;
-    QVERIFY(writeFile(foreign, "another program's file"));
+    QVERIFY(FixtureFiles::writeFile(foreign, "another program's file"));
 
     const QPixmap pixmap = CommonFun::getFileTypeIconPixmap(QStringLiteral("/no/such/dir/") + name);
     QVERIFY(!pixmap.isNull());
@@ -179,13 +178,13 @@ void TestFileIcons::missingPathUsesPrivatePlaceholder()
     QCOMPARE(treeOf(m_tmp), QStringList { name });
     // The icon is the one of the suffix: an existing pdf gets the same.
     const QString real = m_dir + QLatin1Char('/') + QStringLiteral("real.pdf");
-    QVERIFY(writeFile(real, "%PDF-1.4"));
+    QVERIFY(FixtureFiles::writeFile(real, "%PDF-1.4"));
     QVERIFY(QFile::remove(dataLocation() + QStringLiteral("/icon/pdf.png")));
     QCOMPARE(CommonFun::getFileTypeIconPixmap(real).toImage(), pixmap.toImage());
 
     // A climbing name makes nothing outside the private folder either.
     const QString outside = m_dir + QStringLiteral("/victim.doc");
-    QVERIFY(writeFile(outside, "keep me"));
+    QVERIFY(FixtureFiles::writeFile(outside, "keep me"));
     const QStringList before = treeOf(m_dir);
     CommonFun::getFileTypeIcon(m_tmp + QStringLiteral("/../victim.doc"), 24);
     CommonFun::getFileTypeIconPixmap(m_dir + QStringLiteral("/missing/../../victim.xls"));
@@ -237,7 +236,7 @@ void TestFileIcons::cloudIconClimbingName()
     // Where "CloudIcon/../../x.txt" would point.
     const QString target
         = QFileInfo(dataLocation() + QStringLiteral("/../x.txt")).absoluteFilePath();
-    QVERIFY(writeFile(target, "someone's notes"));
+    QVERIFY(FixtureFiles::writeFile(target, "someone's notes"));
     const QString parent = QFileInfo(target).absolutePath();
     const QStringList before = treeOf(parent);
 
@@ -256,11 +255,11 @@ void TestFileIcons::digests()
 {
     const QString empty = m_dir + QStringLiteral("/empty.bin");
     const QString tenK = m_dir + QStringLiteral("/ten.bin");
-    QVERIFY(writeFile(empty, QByteArray()));
+    QVERIFY(FixtureFiles::writeFile(empty, QByteArray()));
     QByteArray bytes;
     for (int i = 0; i < 10240; ++i)
         bytes.append(char((i * 7 + i / 256) & 0xff));
-    QVERIFY(writeFile(tenK, bytes));
+    QVERIFY(FixtureFiles::writeFile(tenK, bytes));
 
     for (const QString &path : { empty, tenK }) {
         const QString md5 = CommonFun::fileMd5(path);

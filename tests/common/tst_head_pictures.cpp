@@ -9,7 +9,6 @@
 #include <QDir>
 
 using FixtureFiles::copyProgramTo;
-using FixtureFiles::writeFile;
 
 namespace {
 
@@ -281,7 +280,7 @@ void TestHeadPictures::avatarPathSystemAvatar()
     QDir().mkpath(withAvatars);
     QDir().mkpath(without);
     QVERIFY(
-        writeFile(withAvatars + QStringLiteral("/Resources/SystemAvatar/kelion001.png"), "png"));
+        FixtureFiles::writeFile(withAvatars + QStringLiteral("/Resources/SystemAvatar/kelion001.png"), "png"));
     const QString programWith = copyProgramTo(withAvatars);
     const QString programWithout = copyProgramTo(without);
     QVERIFY(!programWith.isEmpty() && !programWithout.isEmpty());

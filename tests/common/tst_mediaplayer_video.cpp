@@ -16,8 +16,7 @@
 
 using Seam = MediaPlayerTestSeam;
 
-// The player program starts slowly on a loaded machine; waits end on their condition.
-const int kPlayerWaitMs = 20000;
+using TestMedia::kPlayerWaitMs;
 
 namespace {
 

@@ -59,7 +59,7 @@ QString unsupported()
     return MessageContentData::tr("unsupportedMessage");
 }
 
-void row(const char *name, const char *json, const QStringList &members)
+void noticeRow(const char *name, const char *json, const QStringList &members)
 {
     QTest::newRow(name) << QString::fromUtf8(json) << members;
 }
@@ -95,9 +95,9 @@ void TestNoticeReaders::noticeKinds_data()
     QTest::addColumn<QString>("json");
     QTest::addColumn<QStringList>("members");
 
-    row("1", R"({"tp":1,"t":"T","c":"C","img":"not read","at":"@all"})",
+    noticeRow("1", R"({"tp":1,"t":"T","c":"C","img":"not read","at":"@all"})",
         { "tp=\"1\"", "title=\"T\"", "content=\"C\"", "at=\"@all\"" });
-    row("2",
+    noticeRow("2",
         R"({"tp":2,"t":"T","c":"C","img":"i","hlk":"h","plk":"p","mlk":"m","w":640,"h":480,)"
         R"("lb":"L","items":[{"t":"a","c":"b","img":"c","hlk":"d","plk":"e","mlk":"f","w":1,"h":2},)"
         R"("skipped",{"t":"z"}]})",
@@ -121,29 +121,29 @@ void TestNoticeReaders::noticeKinds_data()
           "items.[0].w=1",
           "items.[0].h=2",
           "items.[1].title=\"z\"" });
-    row("2 with items not a list", R"({"tp":2,"t":"T","items":{"t":"a"}})",
+    noticeRow("2 with items not a list", R"({"tp":2,"t":"T","items":{"t":"a"}})",
         { "tp=\"2\"", "title=\"T\"" });
-    row("3", R"({"tp":3,"fn":"a.amr","obj":"o","du":12})",
+    noticeRow("3", R"({"tp":3,"fn":"a.amr","obj":"o","du":12})",
         { "tp=\"3\"", "fileName=\"a.amr\"", "objectId=\"o\"", "duration=12" });
-    row("5", R"({"tp":5,"t":"T","c":"C","reqId":"r","hlk":"h","plk":"p","mlk":"m"})",
+    noticeRow("5", R"({"tp":5,"t":"T","c":"C","reqId":"r","hlk":"h","plk":"p","mlk":"m"})",
         { "tp=\"5\"", "status=3", "title=\"T\"", "content=\"C\"", "reqId=\"r\"", "hlink=\"h\"",
           "plink=\"p\"", "mlink=\"m\"" });
-    row("7",
+    noticeRow("7",
         R"({"tp":7,"t":"T","c":"C","imgs":[{"id":"i","fid":"f","sz":5,"w":6,"h":7,"type":2,"pkid":"x"}]})",
         { "tp=\"7\"", "title=\"T\"", "content=\"C\"", "imgs=size 1", "imgs.[0].id=\"i\"",
           "imgs.[0].fid=\"f\"", "imgs.[0].sz=5", "imgs.[0].w=6", "imgs.[0].h=7", "imgs.[0].tp=2",
           "monthStamp=\"202401\"" });
-    row("11", R"({"tp":11,"s":"S","ak":"A","rId":"R","r":"X"})",
+    noticeRow("11", R"({"tp":11,"s":"S","ak":"A","rId":"R","r":"X"})",
         { "tp=\"11\"", "s=\"S\"", "ak=\"A\"", "rId=\"R\"", "r=\"X\"" });
-    row("wrong types read as empty", R"({"tp":1,"t":[1],"c":5,"at":7})",
+    noticeRow("wrong types read as empty", R"({"tp":1,"t":[1],"c":5,"at":7})",
         { "tp=\"1\"", "content=\"5\"" });
-    row("kind a fraction keeps none", R"({"tp":1.5,"t":"x"})", { text("content", unsupported()) });
+    noticeRow("kind a fraction keeps none", R"({"tp":1.5,"t":"x"})", { text("content", unsupported()) });
 
     // Kinds without a row of their own.
-    row("4 unsupported", R"({"tp":4,"vti":"v","vtn":"n","nn":"x","t":"ignored","uid":"u"})",
+    noticeRow("4 unsupported", R"({"tp":4,"vti":"v","vtn":"n","nn":"x","t":"ignored","uid":"u"})",
         { "tp=\"4\"", "vti=\"v\"", "vtn=\"n\"", "nn=\"x\"", text("content", unsupported()) });
-    row("missing kind", R"({"t":"x"})", { text("content", unsupported()) });
-    row("kind 020", R"({"tp":"020","vtn":"n"})",
+    noticeRow("missing kind", R"({"t":"x"})", { text("content", unsupported()) });
+    noticeRow("kind 020", R"({"tp":"020","vtn":"n"})",
         { "tp=\"020\"", "vtn=\"n\"", text("content", unsupported()) });
 
     // Virtual-team notices, by the company code of the signed-in account.
@@ -259,52 +259,52 @@ void TestNoticeReaders::noticeKinds_data()
             + QStringList { "tp=\"24\"", "ccc=\"MYCO\"",
                             text("content", "Inviter(E7)邀请您加入Team"), "vti=\"V^MYCO^u1\"",
                             "hlink=\"V^MYCO^u1\"" };
-    row("24 with a count that is no number", R"({"tp":24,"nn":"I","cc":"MYCO","vtn":"T","au":"x"})",
+    noticeRow("24 with a count that is no number", R"({"tp":24,"nn":"I","cc":"MYCO","vtn":"T","au":"x"})",
         { "tp=\"24\"", "cr=\"I\"", "ccc=\"MYCO\"", "vtn=\"T\"", text("title", "虚拟团队邀请"),
           text("content", "I邀请您加入T"), "vti=\"^MYCO^\"", "hlink=\"^MYCO^\"" });
 
-    row("25 on a new record",
+    noticeRow("25 on a new record",
         R"({"tp":25,"uid":"u","nn":"Nn","cc":"X","cn":"Cn","vti":"V","vtn":"Team"})",
         { "tp=\"25\"", "uid=\"u\"", "nn=\"Nn\"", "cc=\"X\"", "cn=\"Cn\"", "vti=\"V\"",
           "vtn=\"Team\"", text("content", "您邀请Nn加入Team的申请已经被拒绝。") });
-    row("26", R"({"tp":26,"vti":"V","vtn":"Team"})",
+    noticeRow("26", R"({"tp":26,"vti":"V","vtn":"Team"})",
         { "tp=\"26\"", "vti=\"V\"", "vtn=\"Team\"", text("content", "您已被移出Team") });
-    row("27 with a company",
+    noticeRow("27 with a company",
         R"({"tp":27,"uid":"u","nn":"Nn","cc":"X","cn":"Cn","vti":"V","vtn":"Team"})",
         { "tp=\"27\"", "uid=\"u\"", "nn=\"Nn\"", "cc=\"X\"", "cn=\"Cn\"", "vti=\"V\"",
           "vtn=\"Team\"", text("content", "Cn的Nn退出了Team") });
-    row("27 without a company", R"({"tp":27,"nn":"Nn","cn":"Cn","vtn":"Team"})",
+    noticeRow("27 without a company", R"({"tp":27,"nn":"Nn","cn":"Cn","vtn":"Team"})",
         { "tp=\"27\"", "nn=\"Nn\"", "cn=\"Cn\"", "vtn=\"Team\"", text("content", "Nn退出了Team") });
-    row("28", R"({"tp":28,"vti":"V","vtn":"Team"})",
+    noticeRow("28", R"({"tp":28,"vti":"V","vtn":"Team"})",
         { "tp=\"28\"", "vti=\"V\"", "vtn=\"Team\"", text("content", "Team已解散！") });
-    row("29", R"({"tp":29,"vti":"V","vtn":"Team","nn":"Nn","ccc":"not read"})",
+    noticeRow("29", R"({"tp":29,"vti":"V","vtn":"Team","nn":"Nn","ccc":"not read"})",
         { "tp=\"29\"", "vtn=\"Team\"", "nn=\"Nn\"", text("title", "虚拟团队通知"),
           text("content", "您已被Nn添加到Team虚拟团队，快去通讯录-虚拟团队看看吧。"), "vti=\"V^\"",
           "hlink=\"V^\"" });
-    row("30", R"({"tp":30,"vti":"V","vtn":"Team","nn":"Nn"})",
+    noticeRow("30", R"({"tp":30,"vti":"V","vtn":"Team","nn":"Nn"})",
         { "tp=\"30\"", "vtn=\"Team\"", "nn=\"Nn\"", text("title", "虚拟团队通知"),
           text("content", "Nn同意加入Team，快去通讯录-虚拟团队看看吧。"), "vti=\"V^\"",
           "hlink=\"V^\"" });
-    row("31", R"({"tp":31,"vti":"V","vtn":"Team","nn":"Nn"})",
+    noticeRow("31", R"({"tp":31,"vti":"V","vtn":"Team","nn":"Nn"})",
         { "tp=\"31\"", "vti=\"V\"", "vtn=\"Team\"", "nn=\"Nn\"",
           text("content", "Nn已将Team管理权限转移给您。") });
-    row("32", R"({"tp":32,"vti":"V","vtn":"Team","nn":"Nn"})",
+    noticeRow("32", R"({"tp":32,"vti":"V","vtn":"Team","nn":"Nn"})",
         { "tp=\"32\"", "vti=\"V\"", "vtn=\"Team\"", "nn=\"Nn\"",
           text("content", "Nn已将您设为Team的管理员，您可以去通讯录—虚拟团队添加或删除成员。") });
-    row("33", R"({"tp":33,"vti":"V","vtn":"Team","nn":"Nn"})",
+    noticeRow("33", R"({"tp":33,"vti":"V","vtn":"Team","nn":"Nn"})",
         { "tp=\"33\"", "vti=\"V\"", "vtn=\"Team\"", "nn=\"Nn\"",
           text("content", "Nn已取消您在Team的管理权限。") });
 
     const QStringList read34
         = { "uid=\"u\"", "nn=\"Nn\"", "vtn=\"Team\"", "au=2", text("title", "虚拟团队申请") };
-    row("34 from the own company",
+    noticeRow("34 from the own company",
         R"({"tp":34,"vti":"V","vtn":"Team","uid":"u","nn":"Nn","cc":"MYCO","au":"2","uuid":"q",)"
         R"("info":"i","id":"d","ec":"E5","mb":"not read","cn":"not read"})",
         read34
             + QStringList { "tp=\"34\"", "cc=\"MYCO\"", text("content", "Nn(E5)申请加入Team"),
                             "vti=\"V^MYCO^u^q^Nn(E5)申请加入Team^i^d\"",
                             "hlink=\"V^MYCO^u^q^Nn(E5)申请加入Team^i^d\"" });
-    row("34 from another company",
+    noticeRow("34 from another company",
         R"({"tp":34,"vti":"V","vtn":"Team","uid":"u","nn":"Nn","cc":"X","au":"2","uuid":"q",)"
         R"("info":"i","id":"d","ec":"not read","mb":"138","cn":"Cn"})",
         read34
@@ -312,7 +312,7 @@ void TestNoticeReaders::noticeKinds_data()
                             text("content", "Cn的Nn(138)申请加入Team"),
                             "vti=\"V^X^u^q^Cn的Nn(138)申请加入Team^i^d\"",
                             "hlink=\"V^X^u^q^Cn的Nn(138)申请加入Team^i^d\"" });
-    row("34 without a company",
+    noticeRow("34 without a company",
         R"({"tp":34,"vti":"V","vtn":"Team","uid":"u","nn":"Nn","au":"2","mb":"138","cn":"not read"})",
         read34
             + QStringList { "tp=\"34\"", text("content", "Nn(138)申请加入Team"),
@@ -320,43 +320,43 @@ void TestNoticeReaders::noticeKinds_data()
                             "hlink=\"V^^u^^Nn(138)申请加入Team^^\"" });
 
     const QStringList read35 = { "vti=\"V\"", "vtn=\"Team\"", "nn=\"Nn\"" };
-    row("35 shared by the user",
+    noticeRow("35 shared by the user",
         R"({"tp":35,"vti":"V","vtn":"Team","cc":"MYCO","nn":"Nn","ec":"E5","scc":"MYCO","snn":"Me","sec":"E100"})",
         read35
             + QStringList { "tp=\"35\"", "cc=\"MYCO\"",
                             text("content", "Nn(E5)通过扫描我分享的二维码加入\"Team\"虚拟团队") });
-    row("35 shared by a colleague",
+    noticeRow("35 shared by a colleague",
         R"({"tp":35,"vti":"V","vtn":"Team","cc":"X","cn":"Cn","nn":"Nn","mb":"138","scc":"MYCO","snn":"Sam","sec":"E2"})",
         read35
             + QStringList {
                 "tp=\"35\"", "cc=\"X\"", "cn=\"Cn\"",
                 text("content",
                      "Cn企业的Nn(138)通过扫描Sam(E2)分享的二维码加入\"Team\"虚拟团队") });
-    row("35 shared from another company",
+    noticeRow("35 shared from another company",
         R"({"tp":35,"vti":"V","vtn":"Team","nn":"Nn","mb":"138","scc":"Y","scn":"Yc","snn":"Sam","smb":"139"})",
         read35
             + QStringList {
                 "tp=\"35\"",
                 text("content", "Nn(138)通过扫描Yc企业Sam(139)分享的二维码加入\"Team\"虚拟团队") });
-    row("35 shared without a company",
+    noticeRow("35 shared without a company",
         R"({"tp":35,"vti":"V","vtn":"Team","nn":"Nn","mb":"138","snn":"Sam","smb":"139"})",
         read35
             + QStringList {
                 "tp=\"35\"",
                 text("content", "Nn(138)通过扫描Sam(139)分享的二维码加入\"Team\"虚拟团队") });
-    row("36", R"({"tp":36,"vti":"V","vtn":"Team"})",
+    noticeRow("36", R"({"tp":36,"vti":"V","vtn":"Team"})",
         { "tp=\"36\"", "vti=\"V\"", "vtn=\"Team\"", text("title", "虚拟团队通知"),
           text("content",
                "您加入\"Team虚拟团队\"的申请已经审核通过，快去通讯录-虚拟团队去查看吧！"),
           "hlink=\"V\"" });
-    row("37", R"({"tp":37,"vti":"V","vtn":"Team"})",
+    noticeRow("37", R"({"tp":37,"vti":"V","vtn":"Team"})",
         { "tp=\"37\"", "vti=\"V\"", "vtn=\"Team\"",
           text("content", "您加入\"Team虚拟团队\"的申请已经被管理员拒绝") });
 
     // Bodies that are no JSON object.
-    row("not JSON", "{oops  http://a.test", { "tp=\"1\"", "content=\"{oops  http://a.test\"" });
-    row("an array", "[1]", {});
-    row("a number", "5", {});
+    noticeRow("not JSON", "{oops  http://a.test", { "tp=\"1\"", "content=\"{oops  http://a.test\"" });
+    noticeRow("an array", "[1]", {});
+    noticeRow("a number", "5", {});
 }
 
 void TestNoticeReaders::noticeKinds()

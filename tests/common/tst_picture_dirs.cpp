@@ -13,7 +13,7 @@ Q_DECLARE_METATYPE(DirOperation)
 
 namespace {
 
-const QString kUserId = QStringLiteral("u1");
+const QString kPictureUserId = QStringLiteral("u1");
 
 // Every file and folder below the directory, relative to it, sorted.
 QStringList treeOf(const QString &dir)
@@ -75,8 +75,8 @@ void TestPictureDirs::init()
     m_root = TestSupport::makeCaseDir(QTest::currentTestFunction());
     UserSettingData *settings = UserSettingData::instance();
     settings->strMsgFilePath = m_root;
-    settings->strUserId = kUserId;
-    settings->strUserDir = m_root + QLatin1Char('/') + kUserId;
+    settings->strUserId = kPictureUserId;
+    settings->strUserDir = m_root + QLatin1Char('/') + kPictureUserId;
     settings->strDesignHeadImageDir = settings->strUserDir + QLatin1String("/designHeadImage/");
     m_headDir = settings->strDesignHeadImageDir;
 }

@@ -15,7 +15,6 @@
 
 using FixtureFiles::copyProgramTo;
 using FixtureFiles::readAll;
-using FixtureFiles::writeFile;
 
 namespace {
 
@@ -63,7 +62,7 @@ bool makeFixture(const QString &path, const QString &kind)
         return true;
     if (kind == QLatin1String("dir"))
         return QDir().mkpath(path);
-    return writeFile(path, contentOf(kind));
+    return FixtureFiles::writeFile(path, contentOf(kind));
 }
 
 } // namespace
@@ -343,7 +342,7 @@ void TestPictureFiles::decodingBounds()
     QFETCH(bool, fits);
     QFETCH(bool, oversized);
     const QString path = m_dir + QStringLiteral("/p.png");
-    QVERIFY(writeFile(path, bytes));
+    QVERIFY(FixtureFiles::writeFile(path, bytes));
     QCOMPARE(BoundedImageReader::fitsBounds(path), fits);
     QCOMPARE(BoundedImageReader::isOversized(path), oversized);
     if (!fits)
@@ -355,7 +354,7 @@ void TestPictureFiles::decodingBounds()
 void TestPictureFiles::oversizedPictureIsNotDecoded()
 {
     const QString path = m_dir + QStringLiteral("/bomb.png");
-    QVERIFY(writeFile(path, PictureBomb::pngBytes(46000, 46000)));
+    QVERIFY(FixtureFiles::writeFile(path, PictureBomb::pngBytes(46000, 46000)));
     TestSupport::AllocationCounter counter;
     QCOMPARE(CommonFun::fixImageSuffix(path, QStringLiteral("fb"), true), path);
     QCOMPARE(CommonFun::detectImageSuffix(path), QStringLiteral("png"));
@@ -447,7 +446,7 @@ void TestPictureFiles::textFileContent()
     const QString program = m_dir + QStringLiteral("/program");
     const QString relative = QStringLiteral("Resources/Html/messageTemplate/Message_Favorite.html");
     auto write
-        = [](const QString &path, const QString &text) { return writeFile(path, text.toUtf8()); };
+        = [](const QString &path, const QString &text) { return FixtureFiles::writeFile(path, text.toUtf8()); };
     QVERIFY(write(work + QStringLiteral("/local.html"), chinese));
     QVERIFY(write(program + QLatin1Char('/') + relative, QStringLiteral("from the program")));
     QVERIFY(write(program + QStringLiteral("/local.html"), QStringLiteral("not this one")));

@@ -3,6 +3,7 @@
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
 #include "logsupport/logcapture.h"
+#include "picturesupport/fixturefiles.h"
 #include "testmain.h"
 #include "testpaths.h"
 
@@ -13,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 
+using FixtureFiles::solid;
+
 namespace {
 
 const QString kIconFontPath = QStringLiteral("Resources/BaseConfig/tovaneimiconfont.ttf");
@@ -22,13 +25,6 @@ bool savePicture(const QImage &image, const QString &path, const char *format = 
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return image.save(path, format);
-}
-
-QImage solid(const QSize &size, const QColor &colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
 }
 
 // Three bands of red, green and blue, across (vertical bands) or down.

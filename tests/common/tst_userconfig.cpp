@@ -15,16 +15,13 @@ using Getter = std::function<QVariant()>;
 Q_DECLARE_METATYPE(Setter)
 Q_DECLARE_METATYPE(Getter)
 
+using IniText::base64;
+
 namespace {
 
 const QString kFamily50 = QString(50, QLatin1Char('f'));
 const QString kFamily51 = QString(51, QLatin1Char('f'));
 const QString kDefaultFamily = QStringLiteral("微软雅黑");
-
-QString base64(const QString &text)
-{
-    return QString::fromLatin1(text.toUtf8().toBase64());
-}
 
 } // namespace
 

@@ -19,12 +19,9 @@
 using Member = std::function<QVariant(const UserSettingData &)>;
 Q_DECLARE_METATYPE(Member)
 
-namespace {
+using IniText::base64;
 
-QString base64(const QString &text)
-{
-    return QString::fromLatin1(text.toUtf8().toBase64());
-}
+namespace {
 
 // What the load queued: the maps of every request the writer was asked for.
 QList<QVariantMap> queuedMaps(const QSignalSpy &several)

@@ -16,6 +16,7 @@
 #include <QtMath>
 
 using FixtureFiles::readAll;
+using FixtureFiles::solid;
 
 namespace {
 
@@ -29,13 +30,6 @@ QString backgroundFolder()
 QSize screenSize()
 {
     return QGuiApplication::primaryScreen()->geometry().size();
-}
-
-QImage solid(const QSize &size, const QColor &colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
 }
 
 // The colour a picture pixel takes under the white veil (alpha 200).

@@ -11,7 +11,7 @@
 
 namespace AgentCase {
 
-const QString kUser = QStringLiteral("u1");
+using MessageCase::kUser;
 const QString kAgentDir = QStringLiteral("agent1");
 
 // Signs `kUser` in under `root` and opens the agent file of `agentDir` there.

@@ -14,7 +14,9 @@
 #include "testenvironment.h"
 #include "testpaths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -135,6 +137,28 @@ QStringList rows(const QString &dbPath, const QString &select)
 {
     return sqlite3(dbPath, select + QLatin1String(";\n"))
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+        ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
+        : QByteArray();
+}
+
+QStringList folderSnapshot(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries << path + QLatin1Char(' ')
+                + QString::fromLatin1(QFileInfo(path).isFile() ? fileDigest(path) : "dir");
+    }
+    entries.sort();
+    return entries;
 }
 
 bool matchesGolden(const QString &name, const QString &actual)

@@ -75,6 +75,12 @@ bool matchesGolden(const QString &name, const QString &actual);
 // `.schema` of a file as the sqlite3 shell prints it.
 QString schemaOf(const QString &dbPath);
 
+// The SHA-256 of a file's bytes in hex; empty when it cannot be read.
+QByteArray fileDigest(const QString &path);
+// Every entry under the folder with its digest ("dir" for a folder), sorted:
+// equal snapshots mean nothing under the folder changed.
+QStringList folderSnapshot(const QString &root);
+
 // A test worker of one file: each request inserts one value into
 // `table`(`column`) through `connection()` called on the worker's thread, as
 // the real workers write. While a test holds gate(), requests wait.

@@ -28,6 +28,10 @@
 
 namespace MessageCase {
 
+// The account and the chat most cases write to.
+const QString kUser = QStringLiteral("u1");
+const QString kChat = QStringLiteral("c1");
+
 // Signs `userId` in under `root` and opens its localDataNew.db.
 inline std::unique_ptr<DBTestKit::Environment> open(const QString &root,
                                                     const QString &userId = QStringLiteral("u1"))

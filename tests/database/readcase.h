@@ -13,7 +13,10 @@
 
 namespace ReadCase {
 
-const QString kUser = QStringLiteral("u1");
+using MessageCase::kChat;
+using MessageCase::kUser;
+// A chat without a table of its own.
+const QString kNoTable = QStringLiteral("c9");
 
 // A message row: id and messageid `id`, ztime "2026-01-01 10:00:<second>.000"
 // (time without the milliseconds), a text message unless `extra` says else.

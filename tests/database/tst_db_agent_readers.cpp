@@ -5,14 +5,14 @@
 
 namespace {
 
-const QString kChat = QStringLiteral("k-1"); // has its own table
+const QString kOwnTableChat = QStringLiteral("k-1"); // has its own table
 const QString kSolo = QStringLiteral("solo"); // only in the shared table
 const QString kEmpty = QStringLiteral("empty"); // its own table holds no row
 
 DBMessageSave chatRow(int sequence, int readed, const QString &ztime)
 {
     DBMessageSave record
-        = AgentCase::message(kChat, QStringLiteral("r%1").arg(sequence),
+        = AgentCase::message(kOwnTableChat, QStringLiteral("r%1").arg(sequence),
                              QStringLiteral("m%1").arg(sequence), QString::number(sequence));
     record.readed = readed;
     record.ztime = ztime;
@@ -66,27 +66,27 @@ const QList<ReaderCase> &readerCases()
     const QString u = AgentCase::kUser;
     static const QList<ReaderCase> cases {
         { "exists",
-          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kChat, "m2", "f", false)); },
+          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kOwnTableChat, "m2", "f", false)); },
           "true" },
         { "exists read only, read",
-          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kChat, "m2", "f", true)); },
+          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kOwnTableChat, "m2", "f", true)); },
           "true" },
         { "exists read only, deleted",
-          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kChat, "m3", "f", true)); },
+          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kOwnTableChat, "m3", "f", true)); },
           "true" },
         { "exists read only, unread",
-          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kChat, "m4", "f", true)); },
+          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kOwnTableChat, "m4", "f", true)); },
           "false" },
         { "exists other flag",
-          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kChat, "m2", "g", false)); },
+          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kOwnTableChat, "m2", "g", false)); },
           "false" },
         { "exists empty id",
-          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kChat, "", "f", false)); },
+          [] { return yes(DBAgentMessage::isMessageExistByMessageId(kOwnTableChat, "", "f", false)); },
           "false" },
         { "exists without table",
           [] { return yes(DBAgentMessage::isMessageExistByMessageId(kSolo, "s10", "f", false)); },
           "false" },
-        { "last ztime skips deleted", [u] { return DBAgentMessage::getLastMessageZtime(u, kChat); },
+        { "last ztime skips deleted", [u] { return DBAgentMessage::getLastMessageZtime(u, kOwnTableChat); },
           "2026-01-01 00:00:04.000" },
         { "last ztime from shared", [u] { return DBAgentMessage::getLastMessageZtime(u, kSolo); },
           "2026-01-01 00:00:10.000" },
@@ -94,22 +94,22 @@ const QList<ReaderCase> &readerCases()
           [u] { return DBAgentMessage::getLastMessageZtime(u, kEmpty); },
           "2026-01-01 00:00:20.000" },
         { "sequences of the chat table only",
-          [u] { return DBAgentMessage::getSequencesBetween(u, kChat, 2, 5).join(','); }, "2,3,4" },
+          [u] { return DBAgentMessage::getSequencesBetween(u, kOwnTableChat, 2, 5).join(','); }, "2,3,4" },
         { "sequences from shared",
           [u] { return DBAgentMessage::getSequencesBetween(u, kSolo, 11, 12).join(','); },
           "11,12" },
         { "video key",
-          [] { return describe(DBAgentMessage::getMessageByVideoRotate(kChat, "vr2")); },
+          [] { return describe(DBAgentMessage::getMessageByVideoRotate(kOwnTableChat, "vr2")); },
           "r2:k-1:sj2" },
         { "video key not in shared",
           [] { return describe(DBAgentMessage::getMessageByVideoRotate(kSolo, "vr")); }, "::" },
         { "video key of an empty table",
           [] { return describe(DBAgentMessage::getMessageByVideoRotate(kEmpty, "vr")); }, "::" },
-        { "message id", [] { return describe(DBAgentMessage::getMessageByMessageId(kChat, "m2")); },
+        { "message id", [] { return describe(DBAgentMessage::getMessageByMessageId(kOwnTableChat, "m2")); },
           "r2:k-1:sj2" },
         { "message id from shared, @im removed",
-          [] { return describe(DBAgentMessage::getMessageByMessageId(kChat, "ms5")); },
-          "s5:" + CommonFun::toFullJid(kChat).remove("@im") + ":"
+          [] { return describe(DBAgentMessage::getMessageByMessageId(kOwnTableChat, "ms5")); },
+          "s5:" + CommonFun::toFullJid(kOwnTableChat).remove("@im") + ":"
               + CommonFun::toFullJid("sj").remove("@im") },
         { "message id of the pair",
           [] {
@@ -118,12 +118,12 @@ const QList<ReaderCase> &readerCases()
           },
           "s10" },
         { "message id of another chat",
-          [] { return describe(DBAgentMessage::getMessageByMessageId(kChat, "dup")); }, "::" },
-        { "sequence", [u] { return describe(DBAgentMessage::getMessageBySequence(u, kChat, 2)); },
+          [] { return describe(DBAgentMessage::getMessageByMessageId(kOwnTableChat, "dup")); }, "::" },
+        { "sequence", [u] { return describe(DBAgentMessage::getMessageBySequence(u, kOwnTableChat, 2)); },
           "r2:k-1:sj2" },
         { "sequence from shared",
           [u] {
-              return describe(DBAgentMessage::getMessageBySequence(u, kChat, 5)).section(':', 0, 0);
+              return describe(DBAgentMessage::getMessageBySequence(u, kOwnTableChat, 5)).section(':', 0, 0);
           },
           "s5" },
         { "sequence without table",
@@ -138,7 +138,7 @@ const QList<ReaderCase> &readerCases()
           [u] {
               QStringList ids;
               for (const DBMessageSave &record :
-                   DBAgentMessage::getMessagesBySequenceRange(u, kChat, 1, 5))
+                   DBAgentMessage::getMessagesBySequenceRange(u, kOwnTableChat, 1, 5))
                   ids << record.id;
               return ids.join(',');
           },
@@ -148,30 +148,30 @@ const QList<ReaderCase> &readerCases()
           "s10:" + CommonFun::toFullJid(kSolo) + ":" + CommonFun::toFullJid("sj")
               + ",s11:" + CommonFun::toFullJid(kSolo) + ":" + CommonFun::toFullJid("sj") },
         { "read state unread",
-          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kChat, "1")); },
+          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kOwnTableChat, "1")); },
           "1" },
         { "read state read",
-          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kChat, "2")); },
+          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kOwnTableChat, "2")); },
           "2" },
         { "read state deleted",
-          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kChat, "3")); },
+          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kOwnTableChat, "3")); },
           "3" },
         { "read state 2 stored",
-          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kChat, "4")); },
+          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kOwnTableChat, "4")); },
           "1" },
         { "read state unknown",
-          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kChat, "9")); },
+          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kOwnTableChat, "9")); },
           "0" },
         { "read state empty",
-          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kChat, "")); },
+          [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kOwnTableChat, "")); },
           "0" },
         { "read state without table",
           [u] { return QString::number(DBAgentMessage::getReadStateBySequence(u, kSolo, "10")); },
           "0" },
-        { "sender", [u] { return DBAgentMessage::getSenderBySequence(u, kChat, 2).join(','); },
+        { "sender", [u] { return DBAgentMessage::getSenderBySequence(u, kOwnTableChat, 2).join(','); },
           "s2,sj2" },
         { "sender not in shared",
-          [u] { return DBAgentMessage::getSenderBySequence(u, kChat, 5).join(','); }, "" },
+          [u] { return DBAgentMessage::getSenderBySequence(u, kOwnTableChat, 5).join(','); }, "" },
         { "sender without table",
           [u] { return DBAgentMessage::getSenderBySequence(u, kSolo, 10).join(','); }, "" },
     };
@@ -203,7 +203,7 @@ private slots:
               chatRow(3, 3, "2026-01-01 00:00:09.000"), chatRow(4, 2, "2026-01-01 00:00:04.000") });
         DBAgentMessage::createMessageTableByChatUid(DBAgentMessage::getMessageTableName(kEmpty),
                                                     DBAgentMessage::getAgentDB());
-        QVERIFY(sharedRow(path, kChat, "s5", "ms5", 5, 0, "2026-01-01 00:00:30.000"));
+        QVERIFY(sharedRow(path, kOwnTableChat, "s5", "ms5", 5, 0, "2026-01-01 00:00:30.000"));
         QVERIFY(sharedRow(path, "other", "o1", "dup", 7, 0, "2026-01-01 00:00:07.000"));
         QVERIFY(sharedRow(path, kSolo, "s10", "dup", 10, 0, "2026-01-01 00:00:10.000"));
         QVERIFY(sharedRow(path, kSolo, "s11", "m11", 11, 3, "2026-01-01 00:00:11.000"));
@@ -233,8 +233,8 @@ private slots:
         DB::registerWithAppContext();
         const auto lookup = AppContext::registeredDatabaseFactories().agentMessageLookup;
         QVERIFY(lookup);
-        QCOMPARE(lookup(kChat, "m2").sequenceId, QStringLiteral("2"));
-        QCOMPARE(lookup(kChat, "dup").sequenceId, QString());
+        QCOMPARE(lookup(kOwnTableChat, "m2").sequenceId, QStringLiteral("2"));
+        QCOMPARE(lookup(kOwnTableChat, "dup").sequenceId, QString());
     }
 };
 

@@ -6,15 +6,15 @@
 
 namespace {
 
-const QString kChat = QStringLiteral("c-1");
+const QString kUpdatedChat = QStringLiteral("c-1");
 
-// Sequences 1 to 6 of kChat; 3 is deleted locally (readed 3).
+// Sequences 1 to 6 of kUpdatedChat; 3 is deleted locally (readed 3).
 void fillChat()
 {
     QList<DBMessageSave> records;
     for (int sequence = 1; sequence <= 6; ++sequence) {
         DBMessageSave record
-            = AgentCase::message(kChat, QStringLiteral("r%1").arg(sequence),
+            = AgentCase::message(kUpdatedChat, QStringLiteral("r%1").arg(sequence),
                                  QStringLiteral("m%1").arg(sequence), QString::number(sequence));
         record.true_content = QStringLiteral("true%1").arg(sequence);
         record.typeText13 = QStringLiteral("e1");
@@ -29,7 +29,7 @@ void fillChat()
 DBMessageSave fileDetails(int type)
 {
     DBMessageSave record;
-    record.unique_jid = kChat;
+    record.unique_jid = kUpdatedChat;
     record.messageid = QStringLiteral("m2");
     record.message_type = type;
     record.typeText3 = QStringLiteral("x1");
@@ -54,8 +54,8 @@ const QList<UpdateCase> &updateCases()
     static const QList<UpdateCase> cases {
         { "read one keeps deleted",
           [u] {
-              DBAgentMessage::updateMessageReadedBySequence(u, kChat, "3");
-              DBAgentMessage::updateMessageReadedBySequence(u, kChat, "2");
+              DBAgentMessage::updateMessageReadedBySequence(u, kUpdatedChat, "3");
+              DBAgentMessage::updateMessageReadedBySequence(u, kUpdatedChat, "2");
               return true;
           },
           true,
@@ -63,7 +63,7 @@ const QList<UpdateCase> &updateCases()
           { "0", "1", "3", "0", "0", "0" } },
         { "read range keeps deleted",
           [u] {
-              DBAgentMessage::updateMessagesReaded(u, kChat, 1, 4);
+              DBAgentMessage::updateMessagesReaded(u, kUpdatedChat, 1, 4);
               return true;
           },
           true,
@@ -71,7 +71,7 @@ const QList<UpdateCase> &updateCases()
           { "1", "1", "3", "1", "0", "0" } },
         { "read range of one",
           [u] {
-              DBAgentMessage::updateMessagesReaded(u, kChat, 5, 5);
+              DBAgentMessage::updateMessagesReaded(u, kUpdatedChat, 5, 5);
               return true;
           },
           true,
@@ -79,7 +79,7 @@ const QList<UpdateCase> &updateCases()
           { "0", "0", "3", "0", "1", "0" } },
         { "status of one",
           [u] {
-              DBAgentMessage::updateMessageStatus(u, kChat, "2", "sent");
+              DBAgentMessage::updateMessageStatus(u, kUpdatedChat, "2", "sent");
               return true;
           },
           true,
@@ -87,7 +87,7 @@ const QList<UpdateCase> &updateCases()
           { "new", "sent", "new", "new", "new", "new" } },
         { "status of a range",
           [u] {
-              DBAgentMessage::updateMessagesStatus(u, kChat, 2, 4, "seen");
+              DBAgentMessage::updateMessagesStatus(u, kUpdatedChat, 2, 4, "seen");
               return true;
           },
           true,
@@ -95,7 +95,7 @@ const QList<UpdateCase> &updateCases()
           { "new", "seen", "seen", "seen", "new", "new" } },
         { "send confirmed with milliseconds",
           [u] {
-              DBAgentMessage::updateMessageSendSuccess(u, kChat, "m6", "60",
+              DBAgentMessage::updateMessageSendSuccess(u, kUpdatedChat, "m6", "60",
                                                        "2021-03-04 05:06:07.890");
               return true;
           },
@@ -109,7 +109,7 @@ const QList<UpdateCase> &updateCases()
             "receive|2021-03-04 05:06:07|2021-03-04 05:06:07.890" } },
         { "send confirmed without milliseconds",
           [u] {
-              DBAgentMessage::updateMessageSendSuccess(u, kChat, "m1", "1", "2021-03-04 05:06:07");
+              DBAgentMessage::updateMessageSendSuccess(u, kUpdatedChat, "m1", "1", "2021-03-04 05:06:07");
               return true;
           },
           true,
@@ -121,7 +121,7 @@ const QList<UpdateCase> &updateCases()
             "new|2026-01-05 09:00:00|2026-01-05 09:00:00.000" } },
         { "content",
           [] {
-              DBAgentMessage::updateMessageContent(kChat, "m2", "edited");
+              DBAgentMessage::updateMessageContent(kUpdatedChat, "m2", "edited");
               return true;
           },
           true,
@@ -129,7 +129,7 @@ const QList<UpdateCase> &updateCases()
           { "text of m1", "edited", "text of m3", "text of m4", "text of m5", "text of m6" } },
         { "recall keeps both texts",
           [u] {
-              DBAgentMessage::recallMessageBySequence(u, kChat, 2, "recall text", "content");
+              DBAgentMessage::recallMessageBySequence(u, kUpdatedChat, 2, "recall text", "content");
               return true;
           },
           true,
@@ -152,36 +152,36 @@ const QList<UpdateCase> &updateCases()
           "extension1, extension2, extension3",
           { "e1||e3", "e1||e3", "e1||e3", "e1||e3", "e1||e3", "e1||e3" } },
         { "received without path",
-          [] { return DBAgentMessage::updateFileMsgRecevieStatus(kChat, "m1", true, "", false); },
+          [] { return DBAgentMessage::updateFileMsgRecevieStatus(kUpdatedChat, "m1", true, "", false); },
           true,
           "extension1, extension3",
           { "e1|4", "e1|e3", "e1|e3", "e1|e3", "e1|e3", "e1|e3" } },
         { "not received with path",
           [] {
-              return DBAgentMessage::updateFileMsgRecevieStatus(kChat, "m1", false, "/p/f", false);
+              return DBAgentMessage::updateFileMsgRecevieStatus(kUpdatedChat, "m1", false, "/p/f", false);
           },
           true,
           "extension1, extension3",
           { "/p/f|6", "e1|e3", "e1|e3", "e1|e3", "e1|e3", "e1|e3" } },
         { "not received without path",
-          [] { return DBAgentMessage::updateFileMsgRecevieStatus(kChat, "m1", false, "", false); },
+          [] { return DBAgentMessage::updateFileMsgRecevieStatus(kUpdatedChat, "m1", false, "", false); },
           true,
           "extension1, extension3",
           { "e1|6", "e1|e3", "e1|e3", "e1|e3", "e1|e3", "e1|e3" } },
         { "transmit with path",
           [] {
-              return DBAgentMessage::updateFileMsgRecevieStatus(kChat, "m1", false, "/p/t", true);
+              return DBAgentMessage::updateFileMsgRecevieStatus(kUpdatedChat, "m1", false, "/p/t", true);
           },
           true,
           "extension1, extension3",
           { "/p/t|e3", "e1|e3", "e1|e3", "e1|e3", "e1|e3", "e1|e3" } },
         { "transmit without path",
-          [] { return DBAgentMessage::updateFileMsgRecevieStatus(kChat, "m1", true, "", true); },
+          [] { return DBAgentMessage::updateFileMsgRecevieStatus(kUpdatedChat, "m1", true, "", true); },
           false,
           "extension1, extension3",
           { "e1|e3", "e1|e3", "e1|e3", "e1|e3", "e1|e3", "e1|e3" } },
         { "cloud-file notice",
-          [u] { return DBAgentMessage::updateCloudFileMessageStatus("notice", u, kChat, 4); },
+          [u] { return DBAgentMessage::updateCloudFileMessageStatus("notice", u, kUpdatedChat, 4); },
           true,
           "atlist",
           { "", "", "", "notice", "", "" } },
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(update.update(), update.result);
         QCOMPARE(MessageCase::query(path(),
                                     QStringLiteral("SELECT ") + QString::fromLatin1(update.columns)
-                                        + QStringLiteral(" FROM ") + AgentCase::table(kChat)
+                                        + QStringLiteral(" FROM ") + AgentCase::table(kUpdatedChat)
                                         + QStringLiteral(" ORDER BY id")),
                  update.rows);
     }

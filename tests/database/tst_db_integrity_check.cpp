@@ -2,9 +2,7 @@
 #include "dbtestkit.h"
 #include "testmain.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -49,24 +47,6 @@ void makeFile(const QString &path, FileState state)
         }
         return;
     }
-}
-
-// Name and content digest of every entry under the folder.
-QStringList snapshot(const QString &root)
-{
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        QByteArray digest = "dir";
-        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
-            digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
-        entries << path + QLatin1Char(' ') + QString::fromLatin1(digest);
-    }
-    entries.sort();
-    return entries;
 }
 
 } // namespace
@@ -143,11 +123,11 @@ private slots:
         makeFile(dir + QStringLiteral("/basicInfo.db"), basic);
         makeFile(dir + QStringLiteral("/localDataNew.db"), messages);
         makeFile(dir + QStringLiteral("/channel1/agentDataNew.db"), agent);
-        const QStringList before = snapshot(dir);
+        const QStringList before = DBTestKit::folderSnapshot(dir);
         QList<int> signalled;
         runCheck(dir, agentDir, notifyNormal, &signalled);
         QCOMPARE(signalled, codes);
-        QCOMPARE(snapshot(dir), before);
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
     // A file held in another connection's exclusive transaction is waited

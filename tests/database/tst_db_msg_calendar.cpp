@@ -2,12 +2,12 @@
 #include "testmain.h"
 
 using ReadCase::answer;
+using ReadCase::kChat;
+using ReadCase::kNoTable;
 using ReadCase::kUser;
 
 namespace {
 
-const QString kChat = QStringLiteral("c1");
-const QString kNoTable = QStringLiteral("c9");
 const QString kEmpty = QStringLiteral("e1");
 
 // A row at "<day> 09:00:00" (or `clock`), ztime the time with milliseconds.
@@ -22,7 +22,7 @@ QVariantMap on(const QString &id, const QString &day, const QVariant &sequence,
     return columns;
 }
 
-bool fill(const QString &path)
+bool fillCalendarChats(const QString &path)
 {
     return ReadCase::makeChatTable(kChat) && ReadCase::makeChatTable(kEmpty)
         && ReadCase::put(
@@ -47,7 +47,7 @@ QString ztimeOf(const QString &day)
     return day + QStringLiteral(" 09:00:00.000");
 }
 
-const QList<ReadCase::Call> &calls()
+const QList<ReadCase::Call> &calendarCalls()
 {
     static const QList<ReadCase::Call> table {
         // k4 has no ztime; k6 is the latest.
@@ -160,14 +160,14 @@ private slots:
     {
         m_env = MessageCase::open(MessageCase::caseDir());
         QVERIFY(m_env);
-        QVERIFY(fill(path()));
+        QVERIFY(fillCalendarChats(path()));
     }
 
     void cleanup() { m_env.reset(); }
 
-    void readers_data() { ReadCase::addCalls(calls()); }
+    void readers_data() { ReadCase::addCalls(calendarCalls()); }
 
-    void readers() { READCASE_COMPARE_CALL(calls()); }
+    void readers() { READCASE_COMPARE_CALL(calendarCalls()); }
 
     // A sequence text that is not a number runs no statement.
     void textSequenceRunsNothing()

@@ -2,12 +2,12 @@
 #include "readcase.h"
 #include "testmain.h"
 
+using ReadCase::kChat;
 using ReadCase::kUser;
 using ReadCase::row;
 
 namespace {
 
-const QString kChat = QStringLiteral("c1");
 const QString kBaseOnly = QStringLiteral("c9");
 
 QString at(int second)

@@ -3,15 +3,15 @@
 #include "testmain.h"
 
 using ReadCase::answer;
+using ReadCase::kChat;
+using ReadCase::kNoTable;
 using ReadCase::kUser;
 using ReadCase::row;
 
 namespace {
 
-const QString kChat = QStringLiteral("c1");
-const QString kNoTable = QStringLiteral("c9");
 
-bool fill(const QString &path)
+bool fillLookedUpChats(const QString &path)
 {
     return ReadCase::makeChatTable(kChat) && ReadCase::makeChatTable("a-b")
         && ReadCase::put(
@@ -59,7 +59,7 @@ bool fill(const QString &path)
                                      { "extension3", "zx" } }) });
 }
 
-const QList<ReadCase::Call> &calls()
+const QList<ReadCase::Call> &lookupCalls()
 {
     static const QList<ReadCase::Call> table {
         { "byMessageId chat", [] { return answer(DBMessage::getMessageByMessageId(kChat, "m1")); },
@@ -193,14 +193,14 @@ private slots:
     {
         m_env = MessageCase::open(MessageCase::caseDir());
         QVERIFY(m_env);
-        QVERIFY(fill(path()));
+        QVERIFY(fillLookedUpChats(path()));
     }
 
     void cleanup() { m_env.reset(); }
 
-    void lookups_data() { ReadCase::addCalls(calls()); }
+    void lookups_data() { ReadCase::addCalls(lookupCalls()); }
 
-    void lookups() { READCASE_COMPARE_CALL(calls()); }
+    void lookups() { READCASE_COMPARE_CALL(lookupCalls()); }
 
     void hostileValues_data() { ReadCase::addHostileValues(); }
 

@@ -7,10 +7,11 @@
 
 #include <functional>
 
+using MessageCase::kChat;
+using MessageCase::kUser;
+
 namespace {
 
-const QString kUser = QStringLiteral("u1");
-const QString kChat = QStringLiteral("c1");
 
 // The plan lines of a statement as SQLite would run it on the file. The
 // plan does not depend on the values: "?" placeholders (statements the

@@ -2,13 +2,13 @@
 #include "readcase.h"
 #include "testmain.h"
 
+using ReadCase::kChat;
 using ReadCase::kUser;
 using ReadCase::row;
 
 namespace {
 
-const QString kChat = QStringLiteral("c1");
-const QString kNoTable = QStringLiteral("c2");
+const QString kChatWithoutTable = QStringLiteral("c2");
 
 QVariantMap text(const QString &content, const QString &flag = QStringLiteral("send"))
 {
@@ -27,7 +27,7 @@ QVariantMap at(const QString &time)
     return { { "time", time }, { "ztime", time + QStringLiteral(".000") } };
 }
 
-bool fill(const QString &path)
+bool fillSearchedChats(const QString &path)
 {
     return ReadCase::makeChatTable(kChat)
         && ReadCase::put(
@@ -54,7 +54,7 @@ bool fill(const QString &path)
                              { row("b1", 15, 1, text("50% in base")),
                                row("bt", 92, 2, with(text("tie"), at("2026-01-01 10:01:40"))),
                                row("bx", 93, 3, with(text("plain"), { { "extension1", "50%" } })) })
-        && ReadCase::putBase(path, kNoTable,
+        && ReadCase::putBase(path, kChatWithoutTable,
                              { row("b2", 25, 1, text("50% other chat", "receive")) });
 }
 
@@ -88,7 +88,7 @@ private slots:
     {
         m_env = MessageCase::open(MessageCase::caseDir());
         QVERIFY(m_env);
-        QVERIFY(fill(path()));
+        QVERIFY(fillSearchedChats(path()));
     }
 
     void cleanup()
@@ -111,7 +111,7 @@ private slots:
         QTest::newRow("kind 50%") << "send"
                                   << "50%" << QStringList { "b1", "s02" };
         QTest::newRow("chat 50%") << kChat << "50%" << QStringList { "b1", "s02", "s12" };
-        QTest::newRow("chat without table 50%") << kNoTable << "50%" << QStringList { "b2" };
+        QTest::newRow("chat without table 50%") << kChatWithoutTable << "50%" << QStringList { "b2" };
         // "_" and "!" match only themselves.
         QTest::newRow("all a_b") << "all"
                                  << "a_b" << QStringList { "s03", "s09" };
@@ -176,7 +176,7 @@ private slots:
         QList<DBMessageSave> found;
         MessageCase::onWriterThread([&] {
             found
-                = DBMessage::searchMessagesOfChats(kUser, { kChat, kNoTable }, "period", selection);
+                = DBMessage::searchMessagesOfChats(kUser, { kChat, kChatWithoutTable }, "period", selection);
         });
         QCOMPARE(ReadCase::ids(found), expected);
     }
@@ -187,9 +187,9 @@ private slots:
         QList<DBMessageSave> together;
         QList<DBMessageSave> separate;
         MessageCase::onWriterThread([&] {
-            together = DBMessage::searchMessagesOfChats(kUser, { kNoTable, kChat }, "50%", 0);
+            together = DBMessage::searchMessagesOfChats(kUser, { kChatWithoutTable, kChat }, "50%", 0);
             separate = DBMessage::searchChatMessages(kUser, kChat, "50%", 0)
-                + DBMessage::searchChatMessages(kUser, kNoTable, "50%", 0);
+                + DBMessage::searchChatMessages(kUser, kChatWithoutTable, "50%", 0);
         });
         std::stable_sort(
             separate.begin(), separate.end(),

@@ -5,10 +5,11 @@
 
 #include <QMap>
 
+using MessageCase::kChat;
+using MessageCase::kUser;
+
 namespace {
 
-const QString kUser = QStringLiteral("u1");
-const QString kChat = QStringLiteral("c1");
 const QStringList kTables { QStringLiteral("msgrecord"), QStringLiteral("msgrecord_c1"),
                             QStringLiteral("msgrecord_c2") };
 

@@ -3,9 +3,10 @@
 #include "messages/dbmessagerow.h"
 #include "testmain.h"
 
+using MessageCase::kUser;
+
 namespace {
 
-const QString kUser = QStringLiteral("u1");
 
 QStringList schemaNames(const QString &path)
 {

@@ -2,9 +2,7 @@
 #include "testmain.h"
 #include "testpaths.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,29 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray digest(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly)
-        ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
-        : QByteArray();
-}
-
-// Every entry under the folder with its digest.
-QStringList snapshot(const QString &root)
-{
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries << path + QLatin1Char(' ')
-                + QString::fromLatin1(QFileInfo(path).isFile() ? digest(path) : "dir");
-    }
-    entries.sort();
-    return entries;
-}
 
 // Overwrites bytes of the file's middle page.
 void damage(const QString &path)
@@ -132,7 +107,7 @@ private slots:
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("repair"));
         const QString path = dir + QStringLiteral("/basicInfo.db");
         makeDatabase(path, true);
-        const QByteArray damagedDigest = digest(path);
+        const QByteArray damagedDigest = DBTestKit::fileDigest(path);
         QVERIFY(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n"))
                 != QStringLiteral("ok\n"));
 
@@ -152,7 +127,7 @@ private slots:
         const QStringList kept = damagedCopies(dir, QStringLiteral("basicInfo.db"));
         QCOMPARE(kept.size(), 1);
         QVERIFY(kept.first().contains(QRegularExpression(QStringLiteral("\\.damaged-\\d{14}$"))));
-        QCOMPARE(digest(dir + QLatin1Char('/') + kept.first()), damagedDigest);
+        QCOMPARE(DBTestKit::fileDigest(dir + QLatin1Char('/') + kept.first()), damagedDigest);
         QCOMPARE(leftovers(dir), QStringList());
     }
 
@@ -172,14 +147,14 @@ private slots:
         makeDatabase(dir + QStringLiteral("/basicInfo.db"), false, 200);
         makeDatabase(dir + QStringLiteral("/localDataNew.db"), true);
         makeDatabase(agentDir + QStringLiteral("/agentDataNew.db"), false, 200);
-        const QByteArray basic = digest(dir + QStringLiteral("/basicInfo.db"));
-        const QByteArray agent = digest(agentDir + QStringLiteral("/agentDataNew.db"));
+        const QByteArray basic = DBTestKit::fileDigest(dir + QStringLiteral("/basicInfo.db"));
+        const QByteArray agent = DBTestKit::fileDigest(agentDir + QStringLiteral("/agentDataNew.db"));
 
         const MendResult result = runMend(mendArguments(dir, agentDir, code));
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.errorLines.size(), code == 4 ? 2 : 3);
-        QCOMPARE(digest(dir + QStringLiteral("/basicInfo.db")), basic);
-        QCOMPARE(digest(agentDir + QStringLiteral("/agentDataNew.db")), agent);
+        QCOMPARE(DBTestKit::fileDigest(dir + QStringLiteral("/basicInfo.db")), basic);
+        QCOMPARE(DBTestKit::fileDigest(agentDir + QStringLiteral("/agentDataNew.db")), agent);
         QCOMPARE(DBTestKit::sqlite3(dir + QStringLiteral("/localDataNew.db"),
                                     QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
@@ -232,7 +207,7 @@ private slots:
         }
         for (QString &argument : arguments)
             argument.replace(QStringLiteral("%1"), dir);
-        const QStringList before = snapshot(dir);
+        const QStringList before = DBTestKit::folderSnapshot(dir);
         QFile holder(path);
         if (state == QLatin1String("held"))
             QVERIFY(holder.open(QIODevice::ReadOnly));
@@ -240,7 +215,7 @@ private slots:
         holder.close();
         QVERIFY(result.exitCode > 0);
         QCOMPARE(result.errorLines.size(), 1);
-        QCOMPARE(snapshot(dir), before);
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
     // The rebuild plays the damaged file's own schema text: whatever that text
@@ -276,7 +251,7 @@ private slots:
                      .trimmed(),
                  schema.trimmed());
         damage(path);
-        const QStringList before = snapshot(dir);
+        const QStringList before = DBTestKit::folderSnapshot(dir);
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
         QVERIFY2(!QFileInfo::exists(canary), "the schema text ran");
@@ -286,7 +261,7 @@ private slots:
         QCOMPARE(result.errorLines.size(), 1);
         QVERIFY2(result.errorLines.first().endsWith(QStringLiteral(", left as it is")),
                  qPrintable(result.errorLines.first()));
-        QCOMPARE(snapshot(dir), before);
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
     // Killed while the shell works: the original is untouched.
@@ -295,7 +270,7 @@ private slots:
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("killed"));
         const QString path = dir + QStringLiteral("/basicInfo.db");
         makeDatabase(path, true, 300000);
-        const QByteArray before = digest(path);
+        const QByteArray before = DBTestKit::fileDigest(path);
         QProcess mend;
         mend.start(TestPaths::inBuildTree(TOVANE_DBMEND), mendArguments(dir, QString(), 1));
         QVERIFY(mend.waitForStarted());
@@ -316,7 +291,7 @@ private slots:
             if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(shell)))
                 ::kill(pid_t(shell), SIGKILL);
         }
-        QCOMPARE(digest(path), before);
+        QCOMPARE(DBTestKit::fileDigest(path), before);
         QCOMPARE(damagedCopies(dir, QStringLiteral("basicInfo.db")), QStringList());
     }
 };

@@ -7,6 +7,7 @@
 #include "records/feed/capplicationdatanew.h"
 #include "settings/usersettingdata.h"
 #include "json/jsonaccess.h"
+#include "jsonfixture.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -21,14 +22,6 @@ const QString kHeadDir = QStringLiteral("/home/u/.tovane/designHeadImage/");
 const QString kPublicPortrait
     = QStringLiteral("Resources/images/FriendDetail/ic_portrait_public.png");
 const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
-
-Json::Value parsed(const QByteArray &json)
-{
-    Json::Value root;
-    if (!JsonAccess::parse(json, &root))
-        qFatal("fixture is not JSON: %s", json.constData());
-    return root;
-}
 
 // The applications the caller already knows: k1 at version 1.2 (no update
 // pending), kh pending an update, ke without a version.
@@ -322,7 +315,7 @@ void TestRecordsAppCenter::readAppNode()
     QFETCH(QString, expected);
     CApplicationDataNew record;
     record.knownApps = knownApplications();
-    QVERIFY(record.readAppNode(1, QString(), parsed(json), kind));
+    QVERIFY(record.readAppNode(1, QString(), RecordKit::parsedJson(json), kind));
     const QString diff = differencesFrom(record, expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     // Every entry read below carries the caller's known applications.
@@ -371,7 +364,7 @@ void TestRecordsAppCenter::reminder()
     QFETCH(bool, hasUpdate);
     CApplicationDataNew record;
     record.knownApps = knownApplications(knownVersion);
-    QVERIFY(record.readAppNode(1, QString(), parsed(json), 2));
+    QVERIFY(record.readAppNode(1, QString(), RecordKit::parsedJson(json), 2));
     QCOMPARE(record.hasUpdate, hasUpdate);
     QCOMPARE(record.isNew, false);
 }
@@ -410,12 +403,12 @@ void TestRecordsAppCenter::treeReminder()
     QFETCH(bool, isNew);
     CApplicationDataNew record;
     record.knownApps = knownApplications();
-    QVERIFY(record.readWorkbenchNode(QString(), parsed(json), kind));
+    QVERIFY(record.readWorkbenchNode(QString(), RecordKit::parsedJson(json), kind));
     QCOMPARE(record.hasUpdate, hasUpdate);
     QCOMPARE(record.isNew, isNew);
     // readAppNode leaves an unknown application as it was.
     CApplicationDataNew listed;
-    QVERIFY(listed.readAppNode(1, QString(), parsed(R"({"appCode":"u1","remind":true})"), 2));
+    QVERIFY(listed.readAppNode(1, QString(), RecordKit::parsedJson(R"({"appCode":"u1","remind":true})"), 2));
     QCOMPARE(listed.hasUpdate, false);
 }
 
@@ -509,7 +502,7 @@ void TestRecordsAppCenter::treeReaders()
     QFETCH(QString, expected);
     CApplicationDataNew record;
     record.knownApps = knownApplications();
-    const Json::Value node = parsed(json);
+    const Json::Value node = RecordKit::parsedJson(json);
     const QString prefix = QStringLiteral("10005");
     bool ok = false;
     if (reader == QLatin1String("workbench"))
@@ -671,7 +664,7 @@ void TestRecordsAppCenter::hostile()
     QFETCH(QByteArray, json);
     QFETCH(bool, ok);
     CApplicationDataNew record;
-    const Json::Value node = parsed(json);
+    const Json::Value node = RecordKit::parsedJson(json);
     const bool read = reader == QLatin1String("list")
         ? record.readAppNode(1, QString(), node, kind)
         : record.readWorkbenchNode(QString(), node, kind);
@@ -689,7 +682,7 @@ void TestRecordsAppCenter::nestingAtTheParserLimit()
     CApplicationDataNew large;
     QVERIFY(large.readAppNode(
         1, QString(),
-        parsed(R"({"appCode":")" + big.toUtf8() + R"(","description":")" + big.toUtf8() + R"("})"),
+        RecordKit::parsedJson(R"({"appCode":")" + big.toUtf8() + R"(","description":")" + big.toUtf8() + R"("})"),
         2));
     QCOMPARE(large.appCode, big);
     QCOMPARE(large.description, big);

@@ -6,20 +6,13 @@
 #include "records/feed/workbenchroledata.h"
 #include "testmain.h"
 #include "json/jsonaccess.h"
+#include "jsonfixture.h"
 
 #include <QStringList>
 
 #include <json/value.h>
 
 namespace {
-
-Json::Value parsed(const QByteArray &text)
-{
-    Json::Value value;
-    if (!JsonAccess::parse(text, &value))
-        qFatal("fixture is not JSON: %s", text.constData());
-    return value;
-}
 
 // The fields a reader fills, in one comparable line.
 QString dump(const MenuTreeData &entry)
@@ -124,7 +117,7 @@ void TestRecordsWorkBenchMenu::favourites()
 
     MenuTreeData item;
     item.id = QStringLiteral("kept");
-    QCOMPARE(item.readFavourite(parsed(element)), ok);
+    QCOMPARE(item.readFavourite(RecordKit::parsedJson(element)), ok);
     QCOMPARE(dump(item), fields);
     QVERIFY(item.functionId.isEmpty());
     QVERIFY(item.children.isEmpty());
@@ -203,7 +196,7 @@ void TestRecordsWorkBenchMenu::menuList()
     function.menuMap.insert(earlier.id, earlier);
 
     const Json::Value reply
-        = parsed(list.isEmpty() ? QByteArray("{}") : "{\"menulist\":" + list + "}");
+        = RecordKit::parsedJson(list.isEmpty() ? QByteArray("{}") : "{\"menulist\":" + list + "}");
     bool wrong = false;
     QCOMPARE(function.readMenuList(reply["menulist"], &wrong), count);
     QCOMPARE(wrong, failed);
@@ -333,8 +326,8 @@ void TestRecordsWorkBenchMenu::hostile()
     QFETCH(QString, name);
 
     MenuTreeData item;
-    const bool favouriteRead = item.readFavourite(parsed(favourite));
-    const Json::Value listValue = parsed(menuList);
+    const bool favouriteRead = item.readFavourite(RecordKit::parsedJson(favourite));
+    const Json::Value listValue = RecordKit::parsedJson(menuList);
     WorkBenchFuncIdData function;
     bool failed = false;
     const int count = function.readMenuList(listValue, &failed);

@@ -1,5 +1,7 @@
 #include "childprocess.h"
 
+#include "testprograms.h"
+
 #include <QCoreApplication>
 #include <QMap>
 #include <QProcess>
@@ -11,17 +13,45 @@ namespace {
 
 const char kChildSwitch[] = "--tovane-child";
 
-QMap<QString, ChildCase> &childCases()
+struct RegisteredChildCase
 {
-    static QMap<QString, ChildCase> cases;
+    QString program;
+    ChildCase body;
+};
+
+QMultiMap<QString, RegisteredChildCase> &childCases()
+{
+    static QMultiMap<QString, RegisteredChildCase> cases;
     return cases;
+}
+
+// The case of the running program; a case from a shared source (a test kit)
+// is found by its name alone.
+ChildCase findChildCase(const QString &name)
+{
+    const QList<RegisteredChildCase> candidates = childCases().values(name);
+    for (const RegisteredChildCase &candidate : candidates) {
+        if (candidate.program == currentTestProgram())
+            return candidate.body;
+    }
+    return candidates.size() == 1 ? candidates.first().body : ChildCase();
+}
+
+// A child runs the same program: in a suite, the suite's first argument names it.
+QStringList childArguments(const QString &name, const QStringList &args)
+{
+    QStringList arguments;
+    if (!currentTestProgram().isEmpty())
+        arguments << currentTestProgram();
+    return arguments << QString::fromLatin1(kChildSwitch) << name << args;
 }
 
 } // namespace
 
-bool registerChildCase(const char *name, ChildCase body)
+bool registerChildCase(const char *sourceFile, const char *name, ChildCase body)
 {
-    childCases().insert(QString::fromLatin1(name), std::move(body));
+    childCases().insert(QString::fromLatin1(name),
+                        RegisteredChildCase{testProgramName(sourceFile), std::move(body)});
     return true;
 }
 
@@ -31,7 +61,7 @@ ChildResult runChild(const QString &name, const QStringList &args, const QString
     ChildResult result;
     QProcess process;
     process.setProgram(program.isEmpty() ? QCoreApplication::applicationFilePath() : program);
-    process.setArguments(QStringList{QString::fromLatin1(kChildSwitch), name} + args);
+    process.setArguments(childArguments(name, args));
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
     process.start();
@@ -57,7 +87,7 @@ QProcess *startChild(const QString &name, const QStringList &args)
 {
     auto *process = new QProcess;
     process->setProgram(QCoreApplication::applicationFilePath());
-    process->setArguments(QStringList{QString::fromLatin1(kChildSwitch), name} + args);
+    process->setArguments(childArguments(name, args));
     process->start();
     if (!process->waitForStarted(30000)) {
         delete process;
@@ -83,8 +113,8 @@ bool runRequestedChild(int argc, char **argv, int *exitCode)
     if (argc < 3 || qstrcmp(argv[1], kChildSwitch) != 0)
         return false;
     const QString name = QString::fromLocal8Bit(argv[2]);
-    const auto it = childCases().constFind(name);
-    if (it == childCases().constEnd()) {
+    const ChildCase childCase = findChildCase(name);
+    if (!childCase) {
         qWarning("no child case named %s", argv[2]);
         *exitCode = 127;
         return true;
@@ -92,7 +122,7 @@ bool runRequestedChild(int argc, char **argv, int *exitCode)
     QStringList args;
     for (int i = 3; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    *exitCode = it.value()(args);
+    *exitCode = childCase(args);
     // What the case printed reaches the parent now: a sanitizer report at exit
     // ends the process without flushing stdio, and the parent would read nothing.
     std::fflush(stdout);

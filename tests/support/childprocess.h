@@ -23,8 +23,9 @@ struct ChildResult
 
 using ChildCase = std::function<int(const QStringList &args)>;
 
-// Registers a case; normally through TOVANE_CHILD_CASE.
-bool registerChildCase(const char *name, ChildCase body);
+// Registers a case of the program built from `sourceFile`; normally through
+// TOVANE_CHILD_CASE. Programs linked into one suite may use the same case names.
+bool registerChildCase(const char *sourceFile, const char *name, ChildCase body);
 
 // Starts the test program again to run `name` with `args`. `program` may name
 // another executable (for instance a copy of the test program elsewhere).
@@ -48,5 +49,5 @@ bool runRequestedChild(int argc, char **argv, int *exitCode);
 #define TOVANE_CHILD_CASE(name)                                                        \
     static int tovaneChildCase_##name(const QStringList &args);                        \
     static const bool tovaneChildCaseRegistered_##name =                               \
-        TestSupport::registerChildCase(#name, tovaneChildCase_##name);                 \
+        TestSupport::registerChildCase(__FILE__, #name, tovaneChildCase_##name);                 \
     static int tovaneChildCase_##name(const QStringList &args)

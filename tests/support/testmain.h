@@ -2,6 +2,7 @@
 
 #include "childprocess.h"
 #include "testenvironment.h"
+#include "testprograms.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,8 +17,10 @@
     TOVANE_TEST_MAIN_PREPARED(TestObject, AppClass, static_cast<void>(0))
 
 // The same with one more step of preparation before the application object.
+// In a suite (several programs in one executable, TOVANE_TEST_SUITE) the
+// program registers under its source file's name instead of defining main.
 #define TOVANE_TEST_MAIN_PREPARED(TestObject, AppClass, preparation)                   \
-    int main(int argc, char *argv[])                                                   \
+    TOVANE_TEST_ENTRY(TestObject)(int argc, char *argv[])                              \
     {                                                                                  \
         TestSupport::prepareEnvironment();                                             \
         preparation;                                                                   \
@@ -29,4 +32,15 @@
         TestObject testObject;                                                         \
         QTEST_SET_MAIN_SOURCE_PATH                                                     \
         return QTest::qExec(&testObject, argc, argv);                                  \
-    }
+    }                                                                                  \
+    TOVANE_TEST_REGISTRATION(TestObject)
+
+#ifdef TOVANE_TEST_SUITE
+#define TOVANE_TEST_ENTRY(TestObject) static int tovaneTestProgram_##TestObject
+#define TOVANE_TEST_REGISTRATION(TestObject)                                           \
+    static const bool tovaneTestProgramRegistered_##TestObject =                       \
+        TestSupport::registerTestProgram(__FILE__, tovaneTestProgram_##TestObject);
+#else
+#define TOVANE_TEST_ENTRY(TestObject) int main
+#define TOVANE_TEST_REGISTRATION(TestObject)
+#endif

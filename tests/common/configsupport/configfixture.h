@@ -36,5 +36,7 @@ QString storedText(const QString &path, const QString &group, const QString &nam
 
 void writeFile(const QString &path, const QByteArray &content);
 QByteArray readFile(const QString &path);
+// The text's UTF-8 in base64, as the settings store some values.
+QString base64(const QString &text);
 
 } // namespace IniText

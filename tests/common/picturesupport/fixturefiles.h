@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 // Small files the picture tests make and read back.
@@ -13,5 +16,13 @@ QByteArray readAll(const QString &path);
 // A copy of the running test program in `dir`, so that a child case run from
 // it has an application directory the test furnishes; empty on failure.
 QString copyProgramTo(const QString &dir);
+
+// A picture of one colour.
+inline QImage solid(const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
 
 } // namespace FixtureFiles
