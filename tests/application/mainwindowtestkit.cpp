@@ -28,7 +28,8 @@
 #include <QAction>
 
 // Counts the list loaders that have gone (each deletes itself once its lists
-// are published), so that a test ends only after they wrote into its context.
+// are published), so that a test ends only after they wrote into its context;
+// and sees whether the window, which starts one, was made at all.
 class LoaderWatch : public QObject
 {
 public:
@@ -36,9 +37,12 @@ public:
     {
         if (event->type() == QEvent::DeferredDelete && qobject_cast<CLoadDefaultDataThread *>(watched))
             ++gone;
+        else if (!windowMade && qobject_cast<CMainWindowNew *>(watched))
+            windowMade = true;
         return false;
     }
     int gone = 0;
+    bool windowMade = false;
 };
 
 bool MainWindowBed::start(const QString &caseName)
@@ -76,8 +80,10 @@ bool MainWindowBed::start(const QString &caseName)
 
 void MainWindowBed::stop()
 {
-    // The loaders write the lists into this context: let them end first.
-    QTest::qWaitFor([this] { return m_loaderWatch->gone >= m_loadersStarted; }, 30000);
+    // The loaders write the lists into this context: let them end first. A
+    // process whose cases never made the window has no loader of its own.
+    const int loaders = m_loadersStarted + (m_loaderWatch->windowMade ? 1 : 0);
+    QTest::qWaitFor([this, loaders] { return m_loaderWatch->gone >= loaders; }, 30000);
     QCoreApplication::instance()->removeEventFilter(m_loaderWatch);
     delete m_loaderWatch;
     m_loaderWatch = nullptr;

@@ -53,7 +53,7 @@ public:
 
 private:
     LoaderWatch *m_loaderWatch = nullptr;
-    int m_loadersStarted = 1; // the window's own
+    int m_loadersStarted = 0; // the skin lists' loaders; the window's own comes with it
 };
 
 namespace MainWindowTestKit {

@@ -1,20 +1,21 @@
 // The main menu behind "more": which items it is built with, where it opens,
 // how a later account list changes it, and what each item does.
 #include "busrecorder.h"
+#include "appcenter/chttpgetthirdpartyreallink.h"
 #include "changemulticompany.h"
 #include "childprocess.h"
 #include "cmenuex.h"
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
-#include "core/shelllauncher.h"
 #include "fakeservice.h"
 #include "mainwindowtestkit.h"
 #include "modalanswerer.h"
 #include "operationstestkit.h"
 #include "pluginmanager.h"
-#include "standinbed.h"
+#include "recordinglauncher.h"
 #include "records/contacts/multiplevcard.h"
 #include "settings/userconfig.h"
+#include "standinbed.h"
 #include "testmain.h"
 #include "trayhost.h"
 #include "window/cmainwindownew.h"
@@ -103,17 +104,18 @@ QAction *action(const char *key)
     return nullptr;
 }
 
-class RecordingLauncher : public ShellLauncher
+// Counts the link resolvers that ended: each answers, then deletes itself.
+class ResolverWatch : public QObject
 {
 public:
-    QList<QUrl> urls;
-    bool openPath(const QString &) override { return true; }
-    bool showInFolder(const QString &) override { return true; }
-    bool openUrl(const QUrl &url) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        urls << url;
-        return true;
+        if (event->type() == QEvent::DeferredDelete
+            && qobject_cast<CHttpGetThirdPartyRealLink *>(watched))
+            ++ended;
+        return false;
     }
+    int ended = 0;
 };
 
 } // namespace
@@ -333,15 +335,15 @@ void TestMainWindowMenu::enterpriseManagement()
     const QUrl link(getUrlIdsLoginEadmin2());
     m_service.fake().setReply(link.host(), link.path(),
                               FakeReply().setStatus(302).addHeader("Location", location));
+    ResolverWatch resolvers;
+    QCoreApplication::instance()->installEventFilter(&resolvers);
     window()->slot_handleMenu(action("enterpriseManage"));
-    QTRY_VERIFY(!m_service.fake().requests(link.host(), link.path()).isEmpty());
-    if (opened) {
-        QTRY_COMPARE(m_launcher.urls.size(), 1);
-        QCOMPARE(m_launcher.urls.first(), QUrl(QString::fromLatin1(location)));
-    } else {
-        QTest::qWait(300);
-        QCOMPARE(m_launcher.urls.size(), 0);
-    }
+    // The window has had the answer once its resolver goes.
+    QTRY_COMPARE(resolvers.ended, 1);
+    QCoreApplication::instance()->removeEventFilter(&resolvers);
+    QCOMPARE(m_service.fake().requests(link.host(), link.path()).size(), 1);
+    QCOMPARE(m_launcher.urls,
+             opened ? QList<QUrl> { QUrl(QString::fromLatin1(location)) } : QList<QUrl>());
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestMainWindowMenu, QApplication, TestSupport::TrayHost::start())

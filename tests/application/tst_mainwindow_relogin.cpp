@@ -265,6 +265,8 @@ class TestMainWindowRelogin : public QObject
 private slots:
     void roads_data();
     void roads();
+    void commandRoads_data();
+    void commandRoads();
     void promptedRoads_data();
     void promptedRoads();
     void enterpriseRelogins_data();
@@ -289,13 +291,22 @@ void TestMainWindowRelogin::roads_data()
                                   << "/action:|/userID:u1|/IsMobileLogin:true" << 0;
     QTest::newRow("tray user switch") << QStringList { "trayChangeUser", "mobile" }
                                       << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 0;
+}
+
+// The roads the plug-ins' commands take.
+void TestMainWindowRelogin::commandRoads_data()
+{
+    QTest::addColumn<QStringList>("childArgs");
+    QTest::addColumn<QString>("arguments"); // empty: nothing started
+    QTest::addColumn<int>("answered");
+
     QTest::newRow("row 4803, empty platform")
         << QStringList { "forceLogout", "mobile", "" }
         << "/action:forcelogout|/userID:u1|/IsMobileLogin:true|/Platform:" << 0;
     QTest::newRow("row 4803") << QStringList { "forceLogout", "account", "ios" }
                               << "/action:forcelogout|/userID:u1|/IsMobileLogin:false|/Platform:ios"
                               << 0;
-    // The plug-ins' restart and exit commands.
+    // The restart and exit commands.
     QTest::newRow("row 4661, restart")
         << QStringList { "row", "mobile", "4661" }
         << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 0;
@@ -324,6 +335,11 @@ void TestMainWindowRelogin::promptedRoads_data()
 }
 
 void TestMainWindowRelogin::roads()
+{
+    runRoadCase();
+}
+
+void TestMainWindowRelogin::commandRoads()
 {
     runRoadCase();
 }

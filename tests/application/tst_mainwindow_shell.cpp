@@ -87,6 +87,8 @@ private slots:
     void navigationButtons();
     void leftWidth_data();
     void leftWidth();
+    void leftWidthOutOfRange_data();
+    void leftWidthOutOfRange();
     void statusDotSitsInThePhotoCorner();
     void closingOnlyHides();
     void languageChangeRetitles();
@@ -208,15 +210,11 @@ void TestMainWindowShell::leftWidth_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<int>("minimumWidth");
-    // The minimum width is left width + 890 - 247; the left width falls back to 247.
+    // The minimum width is left width + 890 - 247.
     QTest::newRow("missing") << "none" << 890;
-    QTest::newRow("0") << "0" << 890;
-    QTest::newRow("246") << "246" << 890;
     QTest::newRow("247") << "247" << 890;
     QTest::newRow("300") << "300" << 300 + 890 - 247;
     QTest::newRow("320") << "320" << 320 + 890 - 247;
-    QTest::newRow("321") << "321" << 890;
-    QTest::newRow("400") << "400" << 890;
 }
 
 void TestMainWindowShell::leftWidth()
@@ -227,6 +225,24 @@ void TestMainWindowShell::leftWidth()
     QVERIFY2(result.exitCode == 0, result.standardError.constData());
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value(QStringLiteral("minimumWidth")).toInt(), minimumWidth);
+}
+
+// Each row is a fresh window in a child: the rows are split in two tests,
+// which run side by side.
+void TestMainWindowShell::leftWidthOutOfRange_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("minimumWidth");
+    // Outside 247 to 320 the left width falls back to 247.
+    QTest::newRow("0") << "0" << 890;
+    QTest::newRow("246") << "246" << 890;
+    QTest::newRow("321") << "321" << 890;
+    QTest::newRow("400") << "400" << 890;
+}
+
+void TestMainWindowShell::leftWidthOutOfRange()
+{
+    leftWidth();
 }
 
 void TestMainWindowShell::statusDotSitsInThePhotoCorner()

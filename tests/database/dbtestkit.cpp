@@ -20,13 +20,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QSqlDriver>
 #include <QtTest>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace DBTestKit {
 
@@ -100,23 +106,63 @@ MainConnection::~MainConnection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+namespace {
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Started with posix_spawn, not QProcess: a fork of this sanitized process
+// copies its page tables, and every later write to a page of its heap faults
+// once more; the tests run the shell hundreds of times.
 QString sqlite3(const QString &dbPath, const QString &input)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (program.isEmpty())
         return QString();
-    QProcess process;
-    process.start(program, { QStringLiteral("-batch"), dbPath });
-    if (!process.waitForStarted())
+    QTemporaryDir streams(QDir::tempPath() + QStringLiteral("/tovane-sqlite3-XXXXXX"));
+    const QString inPath = streams.filePath(QStringLiteral("in.sql"));
+    const QString outPath = streams.filePath(QStringLiteral("out.txt"));
+    const QString errorPath = streams.filePath(QStringLiteral("error.txt"));
+    QFile in(inPath);
+    if (!streams.isValid() || !in.open(QIODevice::WriteOnly) || in.write(input.toUtf8()) < 0)
         return QString();
-    process.write(input.toUtf8());
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
-        qWarning().noquote() << "sqlite3:" << process.readAllStandardError();
+    in.close();
+
+    const QByteArray programPath = QFile::encodeName(program);
+    const QByteArray dbFile = QFile::encodeName(dbPath);
+    const QByteArray inFile = QFile::encodeName(inPath);
+    const QByteArray outFile = QFile::encodeName(outPath);
+    const QByteArray errorFile = QFile::encodeName(errorPath);
+    char batch[] = "-batch";
+    char *const argv[] = { const_cast<char *>(programPath.constData()), batch,
+                           const_cast<char *>(dbFile.constData()), nullptr };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inFile.constData(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, programPath.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return QString();
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return QString();
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        qWarning().noquote() << "sqlite3:" << QString::fromUtf8(readWhole(errorPath));
         return QString();
     }
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString out = QString::fromUtf8(readWhole(outPath));
     return out.isNull() ? QStringLiteral("") : out;
 }
 

@@ -12,7 +12,6 @@
 #include "constants/liveapimap.h"
 #include "core/pluginids.h"
 #include "core/pluginmanager.h"
-#include "core/shelllauncher.h"
 #include "dialogcloser.h"
 #include "fakeobjectstore.h"
 #include "fakeservice.h"
@@ -22,6 +21,7 @@
 #include "panel/favoritewidget.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
+#include "recordinglauncher.h"
 #include "records/feed/favoriteservicemixdata.h"
 #include "records/messages/messagedata.h"
 #include "settings/usersettingdata.h"
@@ -47,29 +47,6 @@
 using namespace FavoriteListTestKit;
 
 namespace {
-
-class ChatPageLauncher : public ShellLauncher
-{
-public:
-    bool openPath(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    bool showInFolder(const QString &path) override
-    {
-        shown << path;
-        return true;
-    }
-    bool openUrl(const QUrl &url) override
-    {
-        urls << url.toString();
-        return true;
-    }
-    QStringList opened;
-    QStringList shown;
-    QStringList urls;
-};
 
 QByteArray chatPageFileBytes(const QString &path)
 {
@@ -564,13 +541,16 @@ void TestFavoriteChatPage::links()
     QDir().mkpath(userDir + "/fileRec");
     QFile(userDir + "/fileRec/in it.txt").open(QIODevice::WriteOnly);
     QFile(userDir + "/secret.txt").open(QIODevice::WriteOnly);
-    ChatPageLauncher launcher;
+    RecordingLauncher launcher;
     ShellLauncher::setCurrent(&launcher);
     if (link.contains("%1"))
         link = link.arg(userDir);
     QVERIFY(QMetaObject::invokeMethod(m_dialog, "slot_openLink", Q_ARG(QUrl, QUrl(link))));
     ShellLauncher::setCurrent(nullptr);
-    QCOMPARE(launcher.urls, url.isEmpty() ? QStringList() : QStringList { url });
+    QStringList urls;
+    for (const QUrl &each : qAsConst(launcher.urls))
+        urls << each.toString();
+    QCOMPARE(urls, url.isEmpty() ? QStringList() : QStringList { url });
     QCOMPARE(launcher.opened, opened.isEmpty() ? QStringList() : QStringList { userDir + "/" + opened });
     QCOMPARE(launcher.shown, QStringList());
 }

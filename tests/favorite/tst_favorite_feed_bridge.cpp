@@ -1,7 +1,6 @@
 #include "cmenuex.h"
 #include "controlstestkit.h"
 #include "core/timeoutscale.h"
-#include "core/shelllauncher.h"
 #include "dialogcloser.h"
 #include "downloads/favoritetransfers.h"
 #include "fakeservice.h"
@@ -12,6 +11,7 @@
 #include "feedtestkit.h"
 #include "panel/favoritewindowhost.h"
 #include "qcefview/qfavordynamiccefview.h"
+#include "recordinglauncher.h"
 #include "testenvironment.h"
 #include "webpagewait.h"
 #include "webtestmain.h"
@@ -46,19 +46,6 @@ public:
     }
     void stopVideo() override { }
     QStringList asked;
-};
-
-class RecordingLauncher : public ShellLauncher
-{
-public:
-    bool openPath(const QString &) override { return true; }
-    bool showInFolder(const QString &) override { return true; }
-    bool openUrl(const QUrl &url) override
-    {
-        urls << url;
-        return true;
-    }
-    QList<QUrl> urls;
 };
 
 } // namespace FeedPageDoubles

@@ -1,9 +1,9 @@
 #include "cmenuex.h"
 #include "controlstestkit.h"
+#include "core/commonfun.h"
 #include "dialogcloser.h"
-#include "fakeobjectstore.h"
-#include "core/shelllauncher.h"
 #include "downloads/favoritetransfers.h"
+#include "fakeobjectstore.h"
 #include "favoritelisttestkit.h"
 #include "feed/favoritedynamicdialog.h"
 #include "feed/favoritedynamicmanager.h"
@@ -14,7 +14,7 @@
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "qcefview/qfavordynamiccefview.h"
-#include "core/commonfun.h"
+#include "recordinglauncher.h"
 #include "records/account/sysuidata.h"
 #include "records/feed/favoritedata.h"
 #include "testenvironment.h"
@@ -59,19 +59,6 @@ public:
     }
     void stopVideo() override { asked << QStringLiteral("stop"); }
     QStringList asked;
-};
-
-class RecordingLauncher : public ShellLauncher
-{
-public:
-    bool openPath(const QString &) override { return true; }
-    bool showInFolder(const QString &) override { return true; }
-    bool openUrl(const QUrl &url) override
-    {
-        urls << url;
-        return true;
-    }
-    QList<QUrl> urls;
 };
 
 } // namespace FeedPageDoubles

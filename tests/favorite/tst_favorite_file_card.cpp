@@ -10,7 +10,6 @@
 #include "core/commonfun.h"
 #include "core/db.h"
 #include "core/pluginmanager.h"
-#include "core/shelllauncher.h"
 #include "dialogcloser.h"
 #include "favoritelisttestkit.h"
 #include "files/favoritefilemanager.h"
@@ -18,6 +17,7 @@
 #include "modaldialogcloser.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
+#include "recordinglauncher.h"
 #include "records/messages/messagedata.h"
 #include "settings/usersettingdata.h"
 #include "standinbed.h"
@@ -41,30 +41,6 @@ using namespace FavoriteListTestKit;
 
 #define PAGE_TRY_COMPARE(actual, expected) WEB_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
 #define PAGE_TRY_VERIFY(expression) WEB_TRY_VERIFY_WITH_TIMEOUT(expression, 30000)
-
-class CardLauncher : public ShellLauncher
-{
-public:
-    bool openPath(const QString &path) override
-    {
-        opened << path;
-        return !noProgram;
-    }
-    bool showInFolder(const QString &path) override
-    {
-        shown << path;
-        return true;
-    }
-    bool openUrl(const QUrl &url) override
-    {
-        urls << url;
-        return true;
-    }
-    QStringList opened;
-    QStringList shown;
-    QList<QUrl> urls;
-    bool noProgram = false; // no program on the desktop opens a file
-};
 
 namespace {
 
@@ -152,7 +128,7 @@ private:
 
     Bed m_bed;
     BusRecorder *m_recorder = nullptr;
-    CardLauncher m_launcher;
+    RecordingLauncher m_launcher;
     QPointer<FavoriteChatMsgDialog> m_dialog;
 };
 
@@ -215,7 +191,7 @@ void TestFavoriteFileCard::init()
     useFileTransfer({ { "content", "hellohello" } });
     StandinBed::probe(QStringLiteral("SlabCore"))->setReply(4296, QJsonObject());
     m_recorder->clear();
-    m_launcher = CardLauncher();
+    m_launcher = RecordingLauncher();
     m_dialog = FavoriteChatMsgDialog::instance();
     m_dialog->resize(420, 300);
     m_dialog->show();
@@ -613,7 +589,7 @@ void TestFavoriteFileCard::openWithNoProgramKeepsTheFile()
     QVERIFY(DBFavoriteFileInfo::replaceFilePath("f1", path));
     showCard("f1", "kept.txt");
     QCOMPARE(cardAttribute("data-status"), QStringLiteral("downloaded"));
-    m_launcher.noProgram = true;
+    m_launcher.answer = false; // no program on the desktop opens the file
     ModalAnswerer answerer;
     click("openFile");
     PAGE_TRY_COMPARE(m_launcher.opened, QStringList { QFileInfo(path).absoluteFilePath() });

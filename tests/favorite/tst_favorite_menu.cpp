@@ -6,11 +6,11 @@
 // web addresses only.
 #include "basedialogex.h"
 #include "cmenuex.h"
-#include "core/shelllauncher.h"
 #include "favoritelisttestkit.h"
 #include "httptestkit.h"
 #include "list/favoritelistview.h"
 #include "list/favoriterowroles.h"
+#include "recordinglauncher.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -23,19 +23,6 @@
 using namespace FavoriteListTestKit;
 
 namespace {
-
-class RecordingLauncher : public ShellLauncher
-{
-public:
-    bool openPath(const QString &) override { return true; }
-    bool showInFolder(const QString &) override { return true; }
-    bool openUrl(const QUrl &url) override
-    {
-        urls << url;
-        return true;
-    }
-    QList<QUrl> urls;
-};
 
 const qint64 kCodeA = Q_INT64_C(4294967297); // above 2^32
 const qint64 kCodeB = Q_INT64_C(9007199254740991);

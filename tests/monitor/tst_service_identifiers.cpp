@@ -4,7 +4,7 @@
 #include "constants/servicekeydefaults.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "core/shelllauncher.h"
+#include "recordinglauncher.h"
 
 #include "testmain.h"
 
@@ -13,33 +13,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
-
-namespace {
-
-class RecordingLauncher : public ShellLauncher
-{
-public:
-    QList<QStringList> calls; // operation first, then its arguments
-    bool answer = true;
-
-    bool openPath(const QString &absolutePath) override
-    {
-        calls.append({ QStringLiteral("openPath"), absolutePath });
-        return answer;
-    }
-    bool showInFolder(const QString &absoluteFilePath) override
-    {
-        calls.append({ QStringLiteral("showInFolder"), absoluteFilePath });
-        return answer;
-    }
-    bool openUrl(const QUrl &url) override
-    {
-        calls.append({ QStringLiteral("openUrl"), url.toString() });
-        return answer;
-    }
-};
-
-} // namespace
 
 class TestServiceIdentifiers : public QObject
 {

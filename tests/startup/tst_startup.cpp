@@ -129,16 +129,27 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
-    void startAndStop_data();
-    void startAndStop();
+    void environments_data();
+    void environments();
+    void launchActions_data();
+    void launchActions();
+    void handOvers_data();
+    void handOvers();
+    void firstRunSettings_data();
+    void firstRunSettings();
     void passwordHandedOver();
     void loginWindowAfterTheRequest();
 
 private:
+    static void addColumns();
+    void startAndStop();
+
     AppContext m_context;
 };
 
-void TestStartup::startAndStop_data()
+// Every row starts the real program once: the rows are split into groups
+// that run as tests of their own, side by side.
+void TestStartup::addColumns()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("logFile");
@@ -148,7 +159,11 @@ void TestStartup::startAndStop_data()
     QTest::addColumn<bool>("crashHandlerFails");
     QTest::addColumn<bool>("migrated");
     QTest::addColumn<int>("stopSignal");
+}
 
+void TestStartup::environments_data()
+{
+    addColumns();
     const QStringList newLogin = { "newlogin", "", "true", "" };
     const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
@@ -164,6 +179,17 @@ void TestStartup::startAndStop_data()
                              << "TovaneIm" << 4179 << newLogin << false << false << SIGTERM;
     row("no environment, no action") << QStringList() << "Debug.log"
                                      << "TovaneIm" << 4179 << newLogin << false << false << SIGTERM;
+}
+
+void TestStartup::environments()
+{
+    startAndStop();
+}
+
+void TestStartup::launchActions_data()
+{
+    addColumns();
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
     row("-autorun, stopped by Ctrl-C")
         << QStringList { "-autorun" } << "Debug.log"
@@ -184,6 +210,22 @@ void TestStartup::startAndStop_data()
                        << "TovaneIm" << 4179
                        << QStringList { "forcelogout/android", "u7", "true", "" } << false << false
                        << SIGTERM;
+    row("quick launch") << QStringList { "/uin:u5", "/IsMobileLogin:false", "/quicklunch:q1" }
+                        << "Debug.log"
+                        << "TovaneIm" << 4179 << QStringList { "quicklink", "u5", "false", "q1" }
+                        << false << false << SIGTERM;
+}
+
+void TestStartup::launchActions()
+{
+    startAndStop();
+}
+
+void TestStartup::handOvers_data()
+{
+    addColumns();
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+
     row("relogin after enterprise register")
         << QStringList { "/action:reloginAfterEnterpriseRegister", "/userPhone:13800000000",
                          "/password:dummy-secret" }
@@ -196,14 +238,22 @@ void TestStartup::startAndStop_data()
         << "Debug.log"
         << "TovaneIm" << 4206 << QStringList { "c9", "acct", sha256("dummy-secret") } << false
         << false << SIGTERM;
-    row("quick launch") << QStringList { "/uin:u5", "/IsMobileLogin:false", "/quicklunch:q1" }
-                        << "Debug.log"
-                        << "TovaneIm" << 4179 << QStringList { "quicklink", "u5", "false", "q1" }
-                        << false << false << SIGTERM;
     row("malformed relogin") << QStringList { "/action:relogin", "/userID:u1" } << "Debug.log"
                              << "TovaneIm" << 0 << QStringList() << false << false << SIGTERM;
     row("unknown first argument") << QStringList { "--help" } << "Debug.log"
                                   << "TovaneIm" << 0 << QStringList() << false << false << SIGTERM;
+}
+
+void TestStartup::handOvers()
+{
+    startAndStop();
+}
+
+void TestStartup::firstRunSettings_data()
+{
+    addColumns();
+    const QStringList newLogin = { "newlogin", "", "true", "" };
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
     row("migrated message-file path") << QStringList() << "Debug.log"
                                       << "TovaneIm" << 4179 << newLogin << false << true << SIGTERM;
@@ -212,6 +262,7 @@ void TestStartup::startAndStop_data()
         << "TovaneImPre" << 4179 << newLogin << true << false << SIGTERM;
 }
 
+// One start and stop of the program with the current row.
 void TestStartup::startAndStop()
 {
     QFETCH(QStringList, arguments);
@@ -324,6 +375,11 @@ void TestStartup::startAndStop()
     QCOMPARE(fields.at(4).toString(), sandbox.logDir());
     QCOMPARE(fields.at(5).toString(), QStringLiteral("TovaneIM_WAIT"));
     QVERIFY(!QFile::exists(sandbox.logDir() + QStringLiteral("/TovaneIM_crash.txt")));
+}
+
+void TestStartup::firstRunSettings()
+{
+    startAndStop();
 }
 
 // A relogin after a company switch as the running copy starts it: the

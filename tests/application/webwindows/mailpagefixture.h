@@ -1,11 +1,9 @@
 #pragma once
 
-#include "core/shelllauncher.h"
+#include "recordinglauncher.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
-#include <QUrl>
 #include <QVariant>
 
 class FakeService;
@@ -29,19 +27,5 @@ QWebEnginePage *pageOf(QCefView *view);
 bool bridgeConnected(QCefView *view);
 // The script's value, or "<no result>".
 QVariant run(QCefView *view, const QString &script);
-
-// Records the addresses that would have gone to the desktop's browser.
-class RecordingLauncher : public ShellLauncher
-{
-public:
-    QList<QUrl> urls;
-    bool openPath(const QString &) override { return true; }
-    bool showInFolder(const QString &) override { return true; }
-    bool openUrl(const QUrl &url) override
-    {
-        urls << url;
-        return true;
-    }
-};
 
 } // namespace MailPageFixture
