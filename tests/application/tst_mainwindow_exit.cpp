@@ -1,7 +1,8 @@
 // The close decision and the exit: what the close button does by the
 // settings, the exit's messages in order, the size kept for the next start,
 // the media player ended, the logout report at the service and the quit after
-// its answer or its time-out. Every exit runs in a child, which it ends.
+// its answer or its time-out; no web page outliving the engine's profile.
+// Every exit runs in a child, which it ends.
 #include "busrecorder.h"
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
@@ -10,8 +11,13 @@
 #include "mainwindowtestkit.h"
 #include "media/cmediaplayer.h"
 #include "mediasupport/mediaplayertestseam.h"
+#include "feed/favoritedynamicdialog.h"
+#include "json/jsonaccess.h"
 #include "mediasupport/testmedia.h"
+#include "panel/favoritewidget.h"
 #include "pluginmanager.h"
+#include "qcefview/ccefmanager.h"
+#include "records/feed/favoritedata.h"
 #include "standinbed.h"
 #include "standinprobe.h"
 #include "testmain.h"
@@ -44,12 +50,40 @@ bool processAlive(qint64 pid)
 
 const QList<int> kExitCodes { 4299, 4867, 4576, 4597, 4327 };
 
+// What the web engine prints when a page is still alive as its profile goes.
+const QByteArray kPageOutlivedProfile = "WebEnginePage still not deleted";
+
+// The favourites panel showing a favourited post on its page, as the user
+// opens it; true once the page has loaded.
+bool openFavoritePost(CMainWindowNew *shown)
+{
+    shown->showFavoritePanel();
+    Json::Value item;
+    if (!JsonAccess::parse(QByteArrayLiteral(
+                               R"({"favoriteCode": 7, "createTime": 0,
+                                   "favoriteType": "dynamicMessage",
+                                   "content": {"creater": "u2", "nickName": "Li Na",
+                                               "content": "Outing", "create": 0,
+                                               "pictures": []}})"),
+                           &item))
+        return false;
+    FavoriteData post;
+    post.fromJson(item);
+    FavoriteWidget::instance()->slot_openFavoriteDiag(post);
+    return QTest::qWaitFor(
+        [] {
+            const FavoriteDynamicDialog *page = FavoriteDynamicDialog::existing();
+            return page && page->isPageLoaded();
+        },
+        TimeoutScale::scaled(60000));
+}
+
 } // namespace
 
 // args: mainwindowWarn, closeMainWindow, window ("normal", "collapsed",
-// "maximised"), service ("answer", "silent"), and for a close that keeps the
+// "maximised"), service ("answer", "silent"), for a close that keeps the
 // program running the outcome that ends the case ("prompt", "hidden",
-// "minimised").
+// "minimised"), and "post" to open a favourited post's page first.
 TOVANE_CHILD_CASE(close)
 {
     QApplication::setQuitOnLastWindowClosed(false); // as the program runs
@@ -85,6 +119,10 @@ TOVANE_CHILD_CASE(close)
         shown->resize(1, 1);
     } else if (args.value(2) == QLatin1String("maximised")) {
         shown->maxMainWindow();
+    }
+    if (args.value(5) == QLatin1String("post") && !openFavoritePost(shown)) {
+        std::fprintf(stderr, "the post page did not load\n");
+        return 2;
     }
 
     // A player of this program, and one of another.
@@ -182,6 +220,7 @@ private slots:
     void sizeKept_data();
     void sizeKept();
     void silentServiceTimesOut();
+    void noPageOutlivesTheProfile();
 };
 
 void TestMainWindowExit::closeDecision_data()
@@ -204,6 +243,8 @@ void TestMainWindowExit::closeDecision()
     QFETCH(QString, outcome);
     const TestSupport::ChildResult result = TestSupport::runChild(
         QStringLiteral("close"), { warn, choice, "normal", "answer", outcome });
+    QVERIFY2(!result.standardError.contains(kPageOutlivedProfile),
+             result.standardError.right(3000).constData());
     QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value("prompted") == "1", outcome == QLatin1String("prompt"));
@@ -220,6 +261,8 @@ void TestMainWindowExit::exitSequence()
 {
     const TestSupport::ChildResult result
         = TestSupport::runChild(QStringLiteral("close"), { "1", "1", "normal", "answer" });
+    QVERIFY2(!result.standardError.contains(kPageOutlivedProfile),
+             result.standardError.right(3000).constData());
     QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value("quit"), QStringLiteral("1"));
@@ -260,6 +303,8 @@ void TestMainWindowExit::sizeKept()
     QFETCH(QString, leftwidth);
     const TestSupport::ChildResult result
         = TestSupport::runChild(QStringLiteral("close"), { "1", "1", window, "answer" });
+    QVERIFY2(!result.standardError.contains(kPageOutlivedProfile),
+             result.standardError.right(3000).constData());
     QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     if (!height.isEmpty()) {
@@ -273,6 +318,8 @@ void TestMainWindowExit::silentServiceTimesOut()
 {
     const TestSupport::ChildResult result
         = TestSupport::runChild(QStringLiteral("close"), { "1", "1", "normal", "silent" });
+    QVERIFY2(!result.standardError.contains(kPageOutlivedProfile),
+             result.standardError.right(3000).constData());
     QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value("quit"), QStringLiteral("1"));
@@ -281,5 +328,19 @@ void TestMainWindowExit::silentServiceTimesOut()
              qPrintable(values.value("elapsed")));
 }
 
-TOVANE_TEST_MAIN_PREPARED(TestMainWindowExit, QApplication, TestSupport::TrayHost::start())
+// The exit after the favourites' post page was opened, as a user tours the
+// program: every page goes before the profile it shows on.
+void TestMainWindowExit::noPageOutlivesTheProfile()
+{
+    const TestSupport::ChildResult result = TestSupport::runChild(
+        QStringLiteral("close"), { "1", "1", "normal", "answer", "", "post" });
+    QVERIFY2(!result.standardError.contains(kPageOutlivedProfile),
+             result.standardError.right(3000).constData());
+    QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
+    const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
+    QCOMPARE(values.value("quit"), QStringLiteral("1"));
+}
+
+TOVANE_TEST_MAIN_PREPARED(TestMainWindowExit, QApplication,
+                          (CCefManager::prepareApplication(), TestSupport::TrayHost::start()))
 #include "tst_mainwindow_exit.moc"

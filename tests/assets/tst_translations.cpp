@@ -96,8 +96,16 @@ void TestTranslations::checkNamesAKeyWithoutText()
                  "    // tr(\"commentedOutKey\") is no key\n"
                  "    m_title->setText(tr(\"groupNameNewFriend\"));\n"
                  "    m_button->setText(tr(\"noTextForThisKey\"));\n"
-                 "    m_label->setText(QObject::tr(\"systemNotice\"));\n}\n");
+                 "    m_label->setText(QObject::tr(\"systemNotice\"));\n}\n\n"
+                 "void PlainPanel::retranslate()\n{\n"
+                 "    m_title->setText(tr(\"groupNameNewFriend\"));\n}\n");
     source.close();
+    // SomeWindow has its own tr(); PlainPanel's is QWidget's.
+    QFile header(dir + QStringLiteral("/somewindow.h"));
+    QVERIFY(header.open(QIODevice::WriteOnly));
+    header.write("class SomeWindow : public QWidget\n{\n    Q_OBJECT\n};\n\n"
+                 "class PlainPanel : public QWidget\n{\npublic:\n    void retranslate();\n};\n");
+    header.close();
 
     const CheckResult result = runCheckTr({ dir });
     QCOMPARE(result.exitCode, 1);
@@ -108,6 +116,10 @@ void TestTranslations::checkNamesAKeyWithoutText()
              qPrintable(result.errors));
     // The table's QObject key does not serve another class's context.
     QVERIFY2(result.errors.contains(QStringLiteral("\"groupNameNewFriend\" (context SomeWindow)")),
+             qPrintable(result.errors));
+    QVERIFY2(result.errors.contains(QStringLiteral(
+                 "somewindow.cpp:13: key \"groupNameNewFriend\": tr() of PlainPanel, which has "
+                 "no Q_OBJECT")),
              qPrintable(result.errors));
     QVERIFY(!result.errors.contains(QStringLiteral("commentedOutKey")));
     QVERIFY(!result.errors.contains(QStringLiteral("systemNotice")));

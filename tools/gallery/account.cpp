@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,9 +131,6 @@ void saveRegisterForm(GalleryWriter &writer, const QString &skin)
 
 int galleryAccount(GalleryWriter &writer)
 {
-    QTranslator chinese;
-    if (chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
-        QCoreApplication::installTranslator(&chinese);
     LoginUserInfo account;
     account.companyCode = QStringLiteral("880001");
     CommonFun::getAppContext()->setLoginUserInfo(&account);
@@ -165,7 +161,6 @@ int galleryAccount(GalleryWriter &writer)
     }
     CommonFun::setCurrentSkin(defaults);
     CommonFun::getAppContext()->setLoginUserInfo(nullptr);
-    QCoreApplication::removeTranslator(&chinese);
     galleryAccountWizard(writer);
     return writer.failures();
 }

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QStackedWidget>
-#include <QTranslator>
 
 namespace {
 
@@ -183,9 +182,6 @@ void saveSwitchDialog(GalleryWriter &writer, const QString &skin)
 
 int galleryAccountWizard(GalleryWriter &writer)
 {
-    QTranslator chinese;
-    if (chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
-        QCoreApplication::installTranslator(&chinese);
     LoginUserInfo account;
     account.companyCode = QStringLiteral("880001");
     AppContext *context = CommonFun::getAppContext();
@@ -205,6 +201,5 @@ int galleryAccountWizard(GalleryWriter &writer)
     }
     CommonFun::setCurrentSkin(defaults);
     context->setLoginUserInfo(previous);
-    QCoreApplication::removeTranslator(&chinese);
     return writer.failures();
 }

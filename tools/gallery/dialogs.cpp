@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -161,16 +162,18 @@ void baseDialogs(GalleryWriter &writer, const QString &skin)
         "The local database may be damaged. Repairing it keeps your messages; the program "
         "restarts when the repair has finished.");
     const Row rows[] = {
-        {180, 14, 0, "prompt", QStringLiteral("sqlnotexist")},
+        {180, 14, 0, "prompt", QCoreApplication::translate("QObject", "sqlnotexist")},
         {180, 14 | 32, 0, "prompt-noremind", QStringLiteral("Leave the group?")},
         {180, 2 | 16 | 64, 0, "prompt-repair", longPrompt},
         {190, 6, 2, "notes", QStringLiteral("1. Faster start-up\n2. Fixes")},
-        {200, 14, 0, "modify", QStringLiteral("groupNameColon")},
+        {200, 14, 0, "modify", QCoreApplication::translate("GroupNamePrompt", "groupNameColon")},
         {260, 14, 0, "notes-large", QStringLiteral("1. Faster start-up\n2. Fixes\n3. New skins")},
         {275, 14, 0, "set", QStringLiteral("回复内容(100字以内)：")},
     };
     for (const Row &row : rows) {
-        auto *dialog = new BaseDialogEx(nullptr, QStringLiteral("tip"), row.content, row.type, row.flags, row.icon);
+        auto *dialog
+            = new BaseDialogEx(nullptr, QCoreApplication::translate("CMainWindowNew", "tip"),
+                               row.content, row.type, row.flags, row.icon);
         if (row.type == 200)
             dialog->setEditText(QStringLiteral("Team"));
         if (QLatin1String(row.name) == QLatin1String("prompt-repair"))
@@ -184,26 +187,36 @@ void errorMessages(GalleryWriter &writer, const QString &skin)
 {
     {
         ErrorMessage dialog;
-        saveModal(writer, QStringLiteral("errormessage-message-%1").arg(skin),
-                  [&] { dialog.showMessage(QStringLiteral("tip"), QStringLiteral("linkServerTimeoutRetry")); });
+        saveModal(writer, QStringLiteral("errormessage-message-%1").arg(skin), [&] {
+            dialog.showMessage(
+                QCoreApplication::translate("SystemTrayManager", "tip"),
+                QCoreApplication::translate("SystemTrayManager", "linkServerTimeoutRetry"));
+        });
     }
     {
-        ErrorMessage dialog(QStringLiteral("sure"), QStringLiteral("cancel"));
-        saveModal(writer, QStringLiteral("errormessage-confirm-%1").arg(skin),
-                  [&] { dialog.showConfirmMessage(QStringLiteral("tip"), QStringLiteral("localDatabseMayError")); });
+        ErrorMessage dialog(QCoreApplication::translate("QObject", "sure"),
+                            QCoreApplication::translate("QObject", "cancel"));
+        saveModal(writer, QStringLiteral("errormessage-confirm-%1").arg(skin), [&] {
+            dialog.showConfirmMessage(
+                QCoreApplication::translate("CMainWindowNew", "tip"),
+                QCoreApplication::translate("QObject", "localDatabseMayError"));
+        });
     }
     {
-        ErrorMessage dialog(QStringLiteral("sure"), QStringLiteral("cancel"));
+        ErrorMessage dialog(QCoreApplication::translate("QObject", "sure"),
+                            QCoreApplication::translate("QObject", "cancel"));
         saveModal(writer, QStringLiteral("errormessage-text-%1").arg(skin),
                   [&] { dialog.showTextInput(QStringLiteral("Auto reply"), QStringLiteral("I am away.")); });
     }
     {
-        ErrorMessage dialog(QStringLiteral("sure"), QStringLiteral("cancel"));
+        ErrorMessage dialog(QCoreApplication::translate("QObject", "sure"),
+                            QCoreApplication::translate("QObject", "cancel"));
         saveModal(writer, QStringLiteral("errormessage-line-%1").arg(skin),
                   [&] { dialog.showLineInput(QStringLiteral("New group")); });
     }
     {
-        ErrorMessage dialog(QStringLiteral("sure"), QStringLiteral("cancel"));
+        ErrorMessage dialog(QCoreApplication::translate("QObject", "sure"),
+                            QCoreApplication::translate("QObject", "cancel"));
         saveModal(writer, QStringLiteral("errormessage-tag-%1").arg(skin),
                   [&] { dialog.showTagInput(QStringLiteral("New tag")); });
     }
@@ -213,7 +226,8 @@ void errorMessages(GalleryWriter &writer, const QString &skin)
     }
     for (int kind : {0, 1, 2}) {
         ErrorMessage dialog;
-        dialog.showHotKeyConflict(QStringLiteral("hotkeyConflict"), kind);
+        dialog.showHotKeyConflict(
+            QCoreApplication::translate("CMainWindowNew", "hotkeyConflict"), kind);
         writer.save(&dialog, QStringLiteral("errormessage-hotkey%1-%2").arg(kind).arg(skin));
         dialog.close();
     }
@@ -222,7 +236,7 @@ void errorMessages(GalleryWriter &writer, const QString &skin)
 void notices(GalleryWriter &writer, const QString &skin)
 {
     auto *pill = new NoticeWidget;
-    pill->setNotice(QStringLiteral("deleteSuccess"), 60);
+    pill->setNotice(QCoreApplication::translate("VoteWidget", "deleteSuccess"), 60);
     writer.save(pill, QStringLiteral("notice-pill-%1").arg(skin));
     delete pill;
 
@@ -230,12 +244,14 @@ void notices(GalleryWriter &writer, const QString &skin)
     auto *withIcon = new NoticeWidgetWithIcon(&owner);
     withIcon->setFontSize(14, 12);
     withIcon->setNoticeSize(220, 36);
-    withIcon->setNoticeInfo(QString(QChar(0xF657)), QStringLiteral("verifyCodeErrorInputAgain"), 60, true);
+    withIcon->setNoticeInfo(QString(QChar(0xF657)),
+                            QCoreApplication::translate("QObject", "verifyCodeErrorInputAgain"),
+                            60, true);
     writer.save(withIcon, QStringLiteral("notice-icon-%1").arg(skin));
 
     CWaitLoading waiting;
-    waiting.setWindowTitleText(QStringLiteral("checkDatabase"));
-    waiting.setText(QStringLiteral("waitMonmentForDatabaseCheck"));
+    waiting.setWindowTitleText(QCoreApplication::translate("QObject", "checkDatabase"));
+    waiting.setText(QCoreApplication::translate("QObject", "waitMonmentForDatabaseCheck"));
     writer.save(&waiting, QStringLiteral("waitloading-%1").arg(skin));
 }
 

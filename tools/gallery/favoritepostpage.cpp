@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -132,10 +131,6 @@ private:
 
 int galleryFavoritePostPage(GalleryWriter &writer, const QString &userDir)
 {
-    // The page's words as a Chinese user reads them.
-    QTranslator chinese;
-    if (chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
-        QCoreApplication::installTranslator(&chinese);
     LoginUserInfo account;
     account.userId = QStringLiteral("u1");
     AppContext *context = CommonFun::getAppContext();
@@ -261,6 +256,5 @@ int galleryFavoritePostPage(GalleryWriter &writer, const QString &userDir)
     FavoriteDynamicManager::instance()->setPageProvider(nullptr);
     context->setUserSettings(nullptr);
     context->setLoginUserInfo(nullptr);
-    QCoreApplication::removeTranslator(&chinese);
     return failures;
 }

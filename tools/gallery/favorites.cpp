@@ -33,7 +33,6 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -246,9 +245,6 @@ int galleryFavorites(GalleryWriter &writer)
     PluginManager::instance()->loadPlugin();
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
 
-    QTranslator chinese;
-    if (chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
-        QCoreApplication::installTranslator(&chinese);
 
     LoginUserInfo account;
     account.userId = QStringLiteral("u1");
@@ -275,7 +271,6 @@ int galleryFavorites(GalleryWriter &writer)
 
     context->setUserSettings(nullptr);
     context->setLoginUserInfo(nullptr);
-    QCoreApplication::removeTranslator(&chinese);
     PluginManager::instance()->unloadAll();
     qunsetenv("TOVANE_STANDIN_FIXTURE");
     return writer.failures();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 class EmojiPacketDetail;
 class QPixmap;
+class QTranslator;
 class QWidget;
 
 // One area of the gallery: builds its widgets in their states and saves each
@@ -12,17 +14,28 @@ class GalleryWriter
 {
 public:
     GalleryWriter(const QString &folder, const QString &suffix);
-    // Shows the widget, lets it lay out and saves its picture.
+    // Shows the widget, lets it lay out and saves its picture. A visible text
+    // that is a bare translation key is named and counted (bareKeys).
     bool save(QWidget *widget, const QString &name);
     // Saves a picture taken otherwise (a part of the screen).
     bool savePicture(const QPixmap &picture, const QString &name);
     int failures() const { return m_failures; }
+    int bareKeys() const { return m_bareKeys; }
+    // The keys a window must never show as they stand: those the catalogue
+    // gives another zh_CN text.
+    void setTranslationKeys(const QSet<QString> &keys) { m_keys = keys; }
 
 private:
     QString m_folder;
     QString m_suffix;
+    QSet<QString> m_keys;
     int m_failures = 0;
+    int m_bareKeys = 0;
 };
+
+// The program's Chinese catalogue, installed for every area as the program
+// installs it at start; an area showing another language removes it meanwhile.
+QTranslator *galleryChineseCatalogue();
 
 // The areas; each returns the number of pictures it could not write.
 int galleryBases(GalleryWriter &writer);

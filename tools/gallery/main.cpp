@@ -6,14 +6,80 @@
 #include "gallery.h"
 #include "platform.h"
 #include "qcefview/ccefmanager.h"
+#include "testpaths.h"
 #include "trayhost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QTextStream>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
+
+namespace {
+
+// The catalogue's keys with a zh_CN text of their own.
+QSet<QString> translationKeys()
+{
+    QSet<QString> keys;
+    QFile table(TestPaths::inBuildTree(TOVANE_SOURCE_DIR "/data/translations/translations.tsv"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    QTextStream lines(&table);
+    lines.setCodec("UTF-8");
+    while (!lines.atEnd()) {
+        const QString line = lines.readLine();
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (cells.size() >= 3 && !cells.at(2).isEmpty() && cells.at(2) != cells.at(1))
+            keys.insert(cells.at(1));
+    }
+    return keys;
+}
+
+// The texts a picture of the widget shows: labels, buttons, menu entries,
+// combo boxes and empty edits' placeholders.
+QStringList visibleTexts(QWidget *widget)
+{
+    QStringList texts;
+    QList<QWidget *> widgets = widget->findChildren<QWidget *>();
+    widgets.prepend(widget);
+    for (QWidget *shown : qAsConst(widgets)) {
+        if (shown != widget && !shown->isVisibleTo(widget))
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(shown))
+            texts << label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(shown))
+            texts << button->text();
+        else if (auto *combo = qobject_cast<QComboBox *>(shown))
+            texts << combo->currentText();
+        else if (auto *edit = qobject_cast<QLineEdit *>(shown); edit && edit->text().isEmpty())
+            texts << edit->placeholderText();
+        if (auto *menu = qobject_cast<QMenu *>(shown)) {
+            for (const QAction *action : menu->actions()) {
+                if (action->isVisible())
+                    texts << action->text();
+            }
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+QTranslator *galleryChineseCatalogue()
+{
+    static QTranslator catalogue;
+    return &catalogue;
+}
 
 GalleryWriter::GalleryWriter(const QString &folder, const QString &suffix)
     : m_folder(folder)
@@ -25,6 +91,13 @@ bool GalleryWriter::save(QWidget *widget, const QString &name)
 {
     widget->show();
     QApplication::processEvents();
+    for (const QString &text : visibleTexts(widget)) {
+        if (m_keys.contains(text.trimmed())) {
+            std::fprintf(stderr, "gallery: %s shows the key \"%s\" instead of its text\n",
+                         qPrintable(name), qPrintable(text.trimmed()));
+            ++m_bareKeys;
+        }
+    }
     return savePicture(widget->grab(), name);
 }
 
@@ -87,7 +160,11 @@ int main(int argc, char *argv[])
 
     AppContext context;
     CommonFun::setAppContext(&context);
+    // The windows' words as a user of the default language reads them.
+    if (galleryChineseCatalogue()->load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
+        QCoreApplication::installTranslator(galleryChineseCatalogue());
     GalleryWriter writer(folder, child ? QStringLiteral("@2x") : QStringLiteral("@1x"));
+    writer.setTranslationKeys(translationKeys());
     int failures = 0;
     if (area == QLatin1String("bases")) {
         failures = galleryBases(writer);
@@ -136,5 +213,5 @@ int main(int argc, char *argv[])
         failures = 1;
     }
     CommonFun::setAppContext(nullptr);
-    return failures == 0 ? 0 : 1;
+    return failures == 0 && writer.bareKeys() == 0 ? 0 : 1;
 }

@@ -32,7 +32,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -302,9 +301,6 @@ int saveDatabaseCheck(GalleryWriter &writer)
 int galleryMainWindow(GalleryWriter &writer)
 {
     TovaneAssets::initialise();
-    QTranslator translator;
-    if (translator.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
-        QCoreApplication::installTranslator(&translator);
     PluginManager::setPluginsDirectory(QCoreApplication::applicationDirPath()
                                        + QStringLiteral("/plugins"));
     PluginManager::instance()->loadPlugin();
@@ -359,7 +355,6 @@ int galleryMainWindow(GalleryWriter &writer)
 
     failures += saveButtons(writer, themeNamed(QStringLiteral("ThemeGreen")));
     failures += saveDatabaseCheck(writer);
-    QCoreApplication::removeTranslator(&translator);
     PluginManager::instance()->unloadAll();
     return failures;
 }

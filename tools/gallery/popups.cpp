@@ -21,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -113,10 +112,6 @@ int galleryPopups(GalleryWriter &writer)
     me.card.photoPath = QStringLiteral("Resources/SystemAvatar/kelion002.png");
     CommonFun::setMyProfileData(me);
 
-    QTranslator chinese;
-    const bool translated = chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm"));
-    if (translated)
-        QCoreApplication::installTranslator(&chinese);
 
     DingMsgData ding;
     ding.sessionId = QStringLiteral("ding-1");
@@ -199,8 +194,6 @@ int galleryPopups(GalleryWriter &writer)
     quick.setData(QString::fromLatin1(kColleague), message);
     writer.save(&quick, QStringLiteral("quicknotice"));
 
-    if (translated)
-        QCoreApplication::removeTranslator(&chinese);
     CommonFun::getAppContext()->setLoginUserInfo(nullptr);
     PluginManager::instance()->unloadAll();
     qunsetenv("TOVANE_STANDIN_FIXTURE");

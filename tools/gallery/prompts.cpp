@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,9 +101,6 @@ void saveHeads(GalleryWriter &writer)
 
 int galleryPrompts(GalleryWriter &writer)
 {
-    QTranslator chinese;
-    if (chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
-        QCoreApplication::installTranslator(&chinese);
 
     saveLoadingMask(writer);
 
@@ -137,6 +133,5 @@ int galleryPrompts(GalleryWriter &writer)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    QCoreApplication::removeTranslator(&chinese);
     return writer.failures();
 }

@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
-#include <QTranslator>
 
 namespace {
 
@@ -29,10 +28,6 @@ void settle()
 
 int galleryPromptsCorner(GalleryWriter &writer)
 {
-    QTranslator chinese;
-    const bool translated = chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm"));
-    if (translated)
-        QCoreApplication::installTranslator(&chinese);
     const QDateTime now = QDateTime::currentDateTime();
     DisplayClock::setFixedNow(now);
 
@@ -70,7 +65,5 @@ int galleryPromptsCorner(GalleryWriter &writer)
     delete download;
 
     DisplayClock::useSystemTime();
-    if (translated)
-        QCoreApplication::removeTranslator(&chinese);
     return 0;
 }

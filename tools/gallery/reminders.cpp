@@ -37,7 +37,6 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTranslator>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -323,10 +322,6 @@ void views(GalleryWriter &writer)
 
 int galleryReminders(GalleryWriter &writer)
 {
-    // The texts as a user of the default language reads them.
-    QTranslator chinese;
-    if (chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
-        QCoreApplication::installTranslator(&chinese);
     QTemporaryDir home;
     int failures = reminderPages(writer, home);
     views(writer);

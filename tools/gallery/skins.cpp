@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -51,9 +50,6 @@ bool loadLists()
 int gallerySkins(GalleryWriter &writer)
 {
     TovaneAssets::initialise();
-    QTranslator translator;
-    if (translator.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
-        QCoreApplication::installTranslator(&translator);
     if (!loadLists()) {
         std::fprintf(stderr, "gallery: the theme and bubble lists did not load\n");
         return 1;
@@ -81,6 +77,5 @@ int gallerySkins(GalleryWriter &writer)
             : 1;
     }
     CommonFun::getAppContext()->setUserSettings(nullptr);
-    QCoreApplication::removeTranslator(&translator);
     return failures;
 }

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -104,10 +103,6 @@ int galleryUnreadBox(GalleryWriter &writer)
     PluginManager::instance()->loadPlugin();
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
 
-    QTranslator chinese;
-    const bool translated = chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm"));
-    if (translated)
-        QCoreApplication::installTranslator(&chinese);
 
     SmallMsgBox *box = SmallMsgBox::instance();
     box->setdata(QString::fromUtf8(kRows[0].jid), messageOf(kRows[0], 0));
@@ -120,8 +115,6 @@ int galleryUnreadBox(GalleryWriter &writer)
     writer.save(box, QStringLiteral("unreadbox-10rows"));
     box->removeAll();
 
-    if (translated)
-        QCoreApplication::removeTranslator(&chinese);
     PluginManager::instance()->unloadAll();
     qunsetenv("TOVANE_STANDIN_FIXTURE");
     return 0;

@@ -60,9 +60,6 @@ void saveUpgradeBox(GalleryWriter &writer, const char *context, const char *titl
 int galleryUpgrade(GalleryWriter &writer)
 {
     const QVariant language = setUpgradeLanguage(QStringLiteral("zh_CN"));
-    QTranslator chinese;
-    if (chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
-        QCoreApplication::installTranslator(&chinese);
 
     saveUpgradeDialog(writer, 0, QStringLiteral("dialog-normal"), false);
     saveUpgradeDialog(writer, 1, QStringLiteral("dialog-gray"), false);
@@ -100,8 +97,10 @@ int galleryUpgrade(GalleryWriter &writer)
     saveUpgradeBox(writer, context, "tip",
                    QCoreApplication::translate(context, "upgradeStartFailed"), 10, 5, "sure",
                    QStringLiteral("box-startfailed"));
-    QCoreApplication::removeTranslator(&chinese);
 
+    // Only the other language's catalogue, as the program loads it: a key
+    // that one leaves empty shows as it stands.
+    QCoreApplication::removeTranslator(galleryChineseCatalogue());
     for (const char *other : { "ja", "uk" }) {
         setUpgradeLanguage(QString::fromLatin1(other));
         QTranslator translator;
@@ -112,6 +111,7 @@ int galleryUpgrade(GalleryWriter &writer)
                               false);
         QCoreApplication::removeTranslator(&translator);
     }
+    QCoreApplication::installTranslator(galleryChineseCatalogue());
     setUpgradeLanguage(language);
     return writer.failures();
 }

@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 namespace {
 
@@ -180,14 +179,8 @@ void forms(GalleryWriter &writer, const QString &skin)
 void galleryVoteForm(GalleryWriter &writer, const QString &skin)
 {
     QTemporaryDir folder;
-    // In the words the user reads: the captions are joined from several keys.
-    QTranslator translator;
-    const bool translated = translator.load(QStringLiteral("Resources/Language/IM_zh_CN.qm"))
-        && QCoreApplication::installTranslator(&translator);
     DisplayClock::setFixedNow(QDateTime(QDate(2026, 3, 10), QTime(14, 35, 25)));
     forms(writer, skin);
     editors(writer, skin, folder.path());
     DisplayClock::useSystemTime();
-    if (translated)
-        QCoreApplication::removeTranslator(&translator);
 }

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTranslator>
 
 namespace {
 
@@ -127,10 +126,6 @@ struct Host
 
 int galleryVoters(GalleryWriter &writer)
 {
-    // The window's texts as a user of the default language reads them.
-    QTranslator chinese;
-    if (chinese.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")))
-        QCoreApplication::installTranslator(&chinese);
     QTemporaryDir heads;
     {
         Host list;

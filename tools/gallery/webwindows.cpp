@@ -249,7 +249,8 @@ int videoWindow(GalleryWriter &writer, const QTemporaryDir &folder)
         return failed("ffmpeg could not make the clip");
 
     CVideoWindow window;
-    window.setWindowTitle(QObject::tr("video"));
+    // The title the main window gives it.
+    window.setWindowTitle(QCoreApplication::translate("FavoriteDynamicDialog", "video"));
     window.move(20, 20);
     window.show();
     window.setVideo(QStringLiteral("gallery-video"), clip, 0, true);

@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QSettings>
 #include <QWebEngineCookieStore>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -126,8 +127,7 @@ void CCefManager::startEngine()
                           .arg(config.subprocessPath)
                           .arg(m_proxyType);
 
-    // No storage name: off the record, nothing on disk. The application object
-    // owns it, so it lasts as long as any view can.
+    // No storage name: off the record, nothing on disk.
     auto *profile = new QWebEngineProfile(QCoreApplication::instance());
     profile->setHttpUserAgent(config.userAgent);
     profile->setHttpAcceptLanguage(config.locale);
@@ -135,6 +135,30 @@ void CCefManager::startEngine()
     m_cookieMirror = new CookieStoreMirror(profile->cookieStore(), profile);
     installBridgeScripts();
     m_app->OnContextInitialized(profile);
+    // The exit: every page still alive goes while the engine and the
+    // application are whole, then the profile. Later, once the application
+    // object is being destroyed, deleting a page crashes in the scene graph.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &CCefManager::releaseProfile);
+}
+
+void CCefManager::trackPage(QWebEnginePage *page)
+{
+    m_pages.removeAll(nullptr);
+    m_pages.append(page);
+}
+
+void CCefManager::releaseProfile()
+{
+    while (!m_pages.isEmpty()) {
+        const QPointer<QWebEnginePage> page = m_pages.takeLast();
+        // The widget showing it goes first, as at a view's own end; a popup
+        // window takes its page along.
+        if (page)
+            delete page->view();
+        delete page.data();
+    }
+    delete m_profile.data();
 }
 
 void CCefManager::setBridgeRows(const QVector<PageKind> &rows)

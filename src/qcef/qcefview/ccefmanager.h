@@ -4,6 +4,7 @@
 #include "qcefview/cookiestoremirror.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class QCefViewBrowserApp;
+class QWebEnginePage;
 
 
 // Owns the embedded browser engine's life in this process. The first use
@@ -22,6 +24,11 @@ class QCefViewBrowserApp;
 // only count. The engine starts once per process: when the count has come back
 // to 0, a new first use only counts again (the engine can neither start twice
 // nor change its proxy while running). Used on the GUI thread only.
+//
+// The profile goes when the event loop has ended (aboutToQuit). Every page
+// still alive then (views that outlive the event loop: singleton windows,
+// pages waiting for a deferred delete) is deleted first, with the widget that
+// shows it: a page must never outlive its profile.
 class CCefManager : public QObject
 {
     Q_OBJECT
@@ -48,6 +55,8 @@ public:
 
     // The profile every view uses; null before the first use.
     QWebEngineProfile *sharedProfile() const { return m_profile; }
+    // Called by every page made on the shared profile: deleted before the profile.
+    void trackPage(QWebEnginePage *page);
     // The profile's cookies as its store announced them; null before the first use.
     CookieStoreMirror *cookieMirror() const { return m_cookieMirror; }
     // The browser application while the engine has users; null otherwise.
@@ -70,6 +79,8 @@ private:
     void startEngine();
     // The bridge's two scripts, at document creation in every frame.
     void installBridgeScripts();
+    // At the exit: the pages still alive, then the profile.
+    void releaseProfile();
 
     std::shared_ptr<QCefViewBrowserApp> m_app;
     qint64 m_useCount = 0;
@@ -81,5 +92,6 @@ private:
     bool m_engineStarted = false;
     QPointer<QWebEngineProfile> m_profile;
     QPointer<CookieStoreMirror> m_cookieMirror;
+    QList<QPointer<QWebEnginePage>> m_pages;
     QVector<PageKind> m_bridgeRows;
 };

@@ -1,6 +1,7 @@
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 
 #include "core/timeoutscale.h"
+#include "qcefview/ccefmanager.h"
 #include "qcefview/ccefwindow.h"
 #include "qcefview/cefdialoghandler.h"
 #include "qcefview/cefdisplayhandler.h"
@@ -61,6 +62,7 @@ QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *h
     , m_handler(handler)
     , m_identifier(identifier)
 {
+    CCefManager::getInstance()->trackPage(this);
     // The bridge's channel, reachable from the bridge's isolated world only.
     m_bridgeClient = new PageBridgeClient(this);
     auto *channel = new QWebChannel(this);
