@@ -12,7 +12,7 @@ using FixtureFiles::copyProgramTo;
 
 namespace {
 
-const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
+using FixtureFiles::kDefaultHead;
 
 void fillUserSettings(const QString &userDir, const QString &msgFilePath)
 {

@@ -18,7 +18,7 @@ using FixtureFiles::readAll;
 
 namespace {
 
-const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
+using FixtureFiles::kDefaultHead;
 
 QByteArray encodedPicture(const char *format)
 {

@@ -17,6 +17,10 @@ QByteArray readAll(const QString &path);
 // it has an application directory the test furnishes; empty on failure.
 QString copyProgramTo(const QString &dir);
 
+// The picture shown for a head that has none of its own, relative to the
+// application's folder.
+inline const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
+
 // A picture of one colour.
 inline QImage solid(const QSize &size, const QColor &colour)
 {
