@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+using namespace FaceCase;
 using namespace HttpTestKit;
 
 namespace {
