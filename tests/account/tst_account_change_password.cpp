@@ -9,6 +9,7 @@
 #include "core/appcontext.h"
 #include "core/chttpsession.h"
 #include "core/commonfun.h"
+#include "fakereplycolumn.h"
 #include "httptestkit.h"
 #include "modalanswerer.h"
 #include "monitorwatch.h"
@@ -26,8 +27,6 @@
 #include <QSignalSpy>
 
 using namespace HttpTestKit;
-
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 
@@ -86,7 +85,8 @@ QString shownTip(CPassWordChang *dialog)
     return shown.join(QLatin1Char('|'));
 }
 
-QString tr(const char *key)
+// A text as the dialog translates it.
+QString passwordDialogText(const char *key)
 {
     return CPassWordChang::tr(key);
 }
@@ -190,18 +190,23 @@ void TestChangePassword::focusOut_data()
     QTest::addColumn<QString>("fieldName");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tip");
-    const QString format = tr("pwdFormatErrorAndInputAgain");
-    QTest::newRow("current empty") << "LineEditCurPassWord" << "" << "lblCurTips:" + tr("inputPwd");
+    const QString format = passwordDialogText("pwdFormatErrorAndInputAgain");
+    QTest::newRow("current empty") << "LineEditCurPassWord"
+                                   << ""
+                                   << "lblCurTips:" + passwordDialogText("inputPwd");
     QTest::newRow("current 3") << "LineEditCurPassWord" << "abc" << "lblCurTips:" + format;
     QTest::newRow("current 5 in spaces") << "LineEditCurPassWord" << "  abcde  "
                                          << "lblCurTips:" + format;
     QTest::newRow("current 6") << "LineEditCurPassWord" << "abcdef" << "";
-    QTest::newRow("new empty") << "LineEditNewPassWord" << ""
-                               << "lblNewTips:" + tr("inputNewPwdWithStar");
+    QTest::newRow("new empty") << "LineEditNewPassWord"
+                               << ""
+                               << "lblNewTips:" + passwordDialogText("inputNewPwdWithStar");
     QTest::newRow("new 1") << "LineEditNewPassWord" << "a" << "lblNewTips:" + format;
     QTest::newRow("new 30") << "LineEditNewPassWord" << QString(30, QLatin1Char('x')) << "";
-    QTest::newRow("confirm empty") << "LineEditConfigPassWord" << ""
-                                   << "lblConfigTips:" + tr("inputConfirmPwdWithStar");
+    QTest::newRow("confirm empty")
+        << "LineEditConfigPassWord"
+        << ""
+        << "lblConfigTips:" + passwordDialogText("inputConfirmPwdWithStar");
     QTest::newRow("confirm 5") << "LineEditConfigPassWord" << "abcde"
                                << "lblConfigTips:" + format;
     QTest::newRow("confirm 6") << "LineEditConfigPassWord" << "abcdef" << "";
@@ -254,12 +259,14 @@ void TestChangePassword::refusedLocally_data()
     QTest::addColumn<QString>("fresh");
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("same as current") << kCurrent << "whatever"
-                                     << "lblNewTips:" + tr("newPwdIsSameToOriginalAndInputAgain");
-    QTest::newRow("same after trimming") << "  " + kCurrent + " " << kCurrent
-                                         << "lblNewTips:" + tr("newPwdIsSameToOriginalAndInputAgain");
+    QTest::newRow("same as current")
+        << kCurrent << "whatever"
+        << "lblNewTips:" + passwordDialogText("newPwdIsSameToOriginalAndInputAgain");
+    QTest::newRow("same after trimming")
+        << "  " + kCurrent + " " << kCurrent
+        << "lblNewTips:" + passwordDialogText("newPwdIsSameToOriginalAndInputAgain");
     QTest::newRow("mismatch") << kNew << kNew + "z"
-                              << "lblConfigTips:" + tr("twoInputPwdAndInputAgain");
+                              << "lblConfigTips:" + passwordDialogText("twoInputPwdAndInputAgain");
 }
 
 void TestChangePassword::refusedLocally()
@@ -328,15 +335,16 @@ void TestChangePassword::replies_data()
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<bool>("closes");
-    const QString failed = tr("serverexception");
+    const QString failed = passwordDialogText("serverexception");
     QTest::newRow("success") << FakeReply::json(R"({"code":1})") << "" << "" << true;
     QTest::newRow("no user") << FakeReply::json(R"({"code":-200})")
-                             << "lblCurTips:" + tr("userIsNotExist") << "" << false;
-    QTest::newRow("wrong password") << FakeReply::json(R"({"code":-300})")
-                                    << "lblCurTips:" + tr("originalPwdErrorAndInputAgain") << ""
-                                    << false;
+                             << "lblCurTips:" + passwordDialogText("userIsNotExist") << "" << false;
+    QTest::newRow("wrong password")
+        << FakeReply::json(R"({"code":-300})")
+        << "lblCurTips:" + passwordDialogText("originalPwdErrorAndInputAgain") << "" << false;
     QTest::newRow("inner error") << FakeReply::json(R"({"code":-400})")
-                                 << "lblCurTips:" + tr("asteriskServerInnerError") << "" << false;
+                                 << "lblCurTips:" + passwordDialogText("asteriskServerInnerError")
+                                 << "" << false;
     QTest::newRow("other code") << FakeReply::json(R"({"code":7})") << "" << failed << false;
     QTest::newRow("no code") << FakeReply::json(R"({"msg":"ok"})") << "" << failed << false;
     QTest::newRow("header code") << FakeReply::json(R"({"code":1})").addHeader("code", "5") << ""
@@ -391,7 +399,7 @@ void TestChangePassword::hostNotFound()
     clickOk(&dialog);
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen(), 1, 30000);
     CHttpSession::setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
-    QVERIFY(answerer.showed(tr("connectservererror")));
+    QVERIFY(answerer.showed(passwordDialogText("connectservererror")));
     QTRY_VERIFY(okButton(&dialog)->isEnabled());
     QVERIFY(dialog.isVisible());
 }
@@ -405,7 +413,7 @@ void TestChangePassword::notConnected()
     fill(&dialog, kCurrent, kNew, kNew);
     clickOk(&dialog);
     QCOMPARE(answerer.seen(), 1);
-    QVERIFY(answerer.showed(tr("feedbackwithlaunch")));
+    QVERIFY(answerer.showed(passwordDialogText("feedbackwithlaunch")));
     QTest::qWait(0);
     QCOMPARE(m_environment.service().requests(host(), path()).size(), 0);
 }

@@ -28,7 +28,7 @@ const QString kLoggedInCode = QStringLiteral("880001");
 const QColor kAccent(0x34, 0xBB, 0x9C);
 const QColor kBody(0x33, 0x33, 0x33);
 
-MULTIPLEVCARD card(const QString &name, const QString &code, const QString &employee = {})
+MULTIPLEVCARD listedCard(const QString &name, const QString &code, const QString &employee = {})
 {
     MULTIPLEVCARD record;
     record.companyName = name;
@@ -37,11 +37,11 @@ MULTIPLEVCARD card(const QString &name, const QString &code, const QString &empl
     return record;
 }
 
-QList<MULTIPLEVCARD> cards(int count)
+QList<MULTIPLEVCARD> listedCards(int count)
 {
     QList<MULTIPLEVCARD> list;
     for (int i = 0; i < count; ++i)
-        list << card(QStringLiteral("企业%1").arg(i), QStringLiteral("10%1").arg(i));
+        list << listedCard(QStringLiteral("企业%1").arg(i), QStringLiteral("10%1").arg(i));
     return list;
 }
 
@@ -152,16 +152,16 @@ void TestEnterpriseList::rows_data()
     QTest::addColumn<QList<uint>>("current");
     QTest::newRow("none") << QList<MULTIPLEVCARD>() << QStringList() << QList<uint>();
     QTest::newRow("one current")
-        << QList<MULTIPLEVCARD>{card(QStringLiteral("甲"), kLoggedInCode)}
+        << QList<MULTIPLEVCARD>{listedCard(QStringLiteral("甲"), kLoggedInCode)}
         << QStringList{kLoggedInCode} << QList<uint>{1u};
     QTest::newRow("three, middle current")
-        << QList<MULTIPLEVCARD>{card(QStringLiteral("甲"), QStringLiteral("1")),
-                                card(QStringLiteral("乙"), kLoggedInCode),
-                                card(QStringLiteral("丙"), QStringLiteral("3"))}
+        << QList<MULTIPLEVCARD>{listedCard(QStringLiteral("甲"), QStringLiteral("1")),
+                                listedCard(QStringLiteral("乙"), kLoggedInCode),
+                                listedCard(QStringLiteral("丙"), QStringLiteral("3"))}
         << QStringList{QStringLiteral("1"), kLoggedInCode, QStringLiteral("3")}
         << QList<uint>{0u, 1u, 0u};
     QTest::newRow("personal account")
-        << QList<MULTIPLEVCARD>{card(QStringLiteral("个人"), QString())}
+        << QList<MULTIPLEVCARD>{listedCard(QStringLiteral("个人"), QString())}
         << QStringList{QString()} << QList<uint>{0u};
 }
 
@@ -171,7 +171,7 @@ void TestEnterpriseList::rows()
     QFETCH(QStringList, codes);
     QFETCH(QList<uint>, current);
     MultiCompanyListView view;
-    view.setCompanyList(cards(4)); // replaced, not added to
+    view.setCompanyList(listedCards(4)); // replaced, not added to
     view.setCompanyList(records);
     QStandardItemModel *model = modelOf(&view);
     QCOMPARE(model->rowCount(), records.size());
@@ -190,8 +190,9 @@ void TestEnterpriseList::laterRecordWinsTheCode()
 {
     MultiCompanyListView view;
     view.resize(270, 300);
-    view.setCompanyList({card(QStringLiteral("早"), QStringLiteral("7"), QStringLiteral("e1")),
-                         card(QStringLiteral("晚"), QStringLiteral("7"), QStringLiteral("e2"))});
+    view.setCompanyList(
+        {listedCard(QStringLiteral("早"), QStringLiteral("7"), QStringLiteral("e1")),
+         listedCard(QStringLiteral("晚"), QStringLiteral("7"), QStringLiteral("e2"))});
     QCOMPARE(modelOf(&view)->rowCount(), 2);
     QSignalSpy clicked(&view, &MultiCompanyListView::signal_ItemClicked);
     // Either row reports the later record.
@@ -225,7 +226,7 @@ void TestEnterpriseList::height()
     view->setFrameShape(QFrame::NoFrame);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setFixedWidth(280);
-    view->setCompanyList(cards(count));
+    view->setCompanyList(listedCards(count));
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QCOMPARE(view->height(), height);
@@ -253,9 +254,9 @@ void TestEnterpriseList::clicks()
     MultiCompanyListView view;
     view.setFrameShape(QFrame::NoFrame);
     view.resize(280, 200);
-    view.setCompanyList({card(QStringLiteral("甲"), QStringLiteral("100")),
-                         card(QStringLiteral("乙"), kLoggedInCode),
-                         card(QStringLiteral("丙"), QStringLiteral("102"))});
+    view.setCompanyList({listedCard(QStringLiteral("甲"), QStringLiteral("100")),
+                         listedCard(QStringLiteral("乙"), kLoggedInCode),
+                         listedCard(QStringLiteral("丙"), QStringLiteral("102"))});
     view.resize(280, 200);
     view.setFixedHeight(200);
     view.show();
@@ -276,8 +277,8 @@ void TestEnterpriseList::colours()
     view.setFrameShape(QFrame::NoFrame);
     view.setStyleSheet(QStringLiteral("QListView{background: white;}"));
     view.resize(280, 100);
-    view.setCompanyList({card(QStringLiteral("当前企业名称"), kLoggedInCode),
-                         card(QStringLiteral("另一企业名称"), QStringLiteral("55"))});
+    view.setCompanyList({listedCard(QStringLiteral("当前企业名称"), kLoggedInCode),
+                         listedCard(QStringLiteral("另一企业名称"), QStringLiteral("55"))});
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QImage image = ControlsTestKit::grabImage(view.viewport());
@@ -307,11 +308,11 @@ void TestEnterpriseList::personalAccount()
     QFETCH(bool, current);
     m_account.companyCode = loggedInCode;
     MultiCompanyListView personal;
-    personal.setCompanyList({card(QStringLiteral("某个名字"), QString())});
+    personal.setCompanyList({listedCard(QStringLiteral("某个名字"), QString())});
     m_account.companyCode = current ? QStringLiteral("user") : kLoggedInCode;
     MultiCompanyListView named;
     named.setCompanyList(
-        {card(MultiCompanyListViewDelegate::tr("personalAccount"), QStringLiteral("user"))});
+        {listedCard(MultiCompanyListViewDelegate::tr("personalAccount"), QStringLiteral("user"))});
     m_account.companyCode = kLoggedInCode;
     const QImage row = paintRow(&personal, 0);
     QCOMPARE(differenceIn(row, paintRow(&named, 0), row.rect()), QString());
@@ -322,7 +323,7 @@ void TestEnterpriseList::personalAccount()
     QCOMPARE(countNear(row, kGlyphRect, QColor(0x99, 0x99, 0x99)) > 3, !current);
     // The glyphs differ: the current one is not the other's.
     MultiCompanyListView other;
-    other.setCompanyList({card(QStringLiteral("x"), QStringLiteral("y"))});
+    other.setCompanyList({listedCard(QStringLiteral("x"), QStringLiteral("y"))});
     const QImage otherRow = paintRow(&other, 0);
     QCOMPARE(differenceIn(row, otherRow, kGlyphRect).isEmpty(), !current);
 }
@@ -331,15 +332,15 @@ void TestEnterpriseList::longNameElidedWithWrappedTooltip()
 {
     const QString name = QStringLiteral("<b>") + QString(60, QChar(0x4F01));
     MultiCompanyListView view;
-    view.setCompanyList({card(name, QStringLiteral("77"))});
+    view.setCompanyList({listedCard(name, QStringLiteral("77"))});
     const QImage row = paintRow(&view, 0);
     const QString elided = QFontMetrics(rowFont(14)).elidedText(name, Qt::ElideRight, 200);
     QVERIFY(elided.endsWith(QChar(0x2026)));
     MultiCompanyListView shortView;
-    shortView.setCompanyList({card(elided, QStringLiteral("77"))});
+    shortView.setCompanyList({listedCard(elided, QStringLiteral("77"))});
     QCOMPARE(differenceIn(row, paintRow(&shortView, 0), row.rect()), QString());
     MultiCompanyListView fullView;
-    fullView.setCompanyList({card(name + QStringLiteral("x"), QStringLiteral("77"))});
+    fullView.setCompanyList({listedCard(name + QStringLiteral("x"), QStringLiteral("77"))});
     QCOMPARE(differenceIn(row, paintRow(&fullView, 0), row.rect()), QString());
 
     const QString tooltip = modelOf(&view)->item(0)->toolTip();
@@ -358,7 +359,7 @@ void TestEnterpriseList::longNameElidedWithWrappedTooltip()
 void TestEnterpriseList::scrollHandleOnHover()
 {
     MultiCompanyListView view;
-    view.setCompanyList(cards(3));
+    view.setCompanyList(listedCards(3));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&view, &enter);
     QCOMPARE(view.verticalScrollBar()->styleSheet(), SCROLLBAR_STYLE_ENTER);

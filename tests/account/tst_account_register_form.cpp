@@ -11,6 +11,7 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "enterpriseagreement.h"
+#include "fakereplycolumn.h"
 #include "httptestkit.h"
 #include "notices/loadingmaskwidget.h"
 #include "notices/usertipwidget.h"
@@ -32,8 +33,6 @@
 #include <QStackedWidget>
 
 using namespace HttpTestKit;
-
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "face/httpfacedetect.h"
 #include "facemanagerdouble.h"
 #include "facerouteaccess.h"
+#include "fakereplycolumn.h"
 #include "fakeservice.h"
 #include "httptestkit.h"
 #include "inputbox.h"
@@ -44,8 +45,6 @@
 #include <QUrlQuery>
 
 #include <memory>
-
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

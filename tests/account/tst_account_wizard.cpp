@@ -9,9 +9,11 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "fakereplycolumn.h"
 #include "fakeservice.h"
 #include "httptestkit.h"
 #include "modalanswerer.h"
+#include "monitor/servicenetwork.h"
 #include "noticewidgetwithicon.h"
 #include "rsasupport/opensslkeys.h"
 #include "smsverification.h"
@@ -22,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -29,12 +33,10 @@
 #include <QStackedWidget>
 #include <QTranslator>
 
-Q_DECLARE_METATYPE(FakeReply)
-
 namespace {
 
 const QString kPhone = QStringLiteral("13700001111");
-const QString kPassword = QStringLiteral("Good_pass1");
+const QString kMemberPassword = QStringLiteral("Good_pass1");
 
 QString key(const char *text)
 {
@@ -125,6 +127,16 @@ void TestWizard::initTestCase()
     QDir().mkpath(QFileInfo(ini).absolutePath());
     QSettings(ini, QSettings::IniFormat)
         .setValue(QStringLiteral("serviceKeys/rsaPublicKey"), m_keys.publicPem);
+
+    // The stand-in makes a host's certificate at its first tunnel, which can
+    // take seconds under a loaded sanitizer run: do it before any time-out runs.
+    QScopedPointer<QNetworkAccessManager> manager(ServiceNetwork::newManager(nullptr));
+    for (const QString &url :
+         { getUrlIdsSendMobileVerifyCode(), getUrlCenterCompanyJoinCompany() }) {
+        QScopedPointer<QNetworkReply> reply(manager->get(QNetworkRequest(QUrl(url))));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 120000);
+    }
+    m_service.clearLog();
 }
 
 void TestWizard::init()
@@ -150,7 +162,7 @@ void TestWizard::cleanupTestCase()
     m_service.stop();
     const QStringList lines = HttpTestKit::finishLog(m_logPath);
     for (const QString &line : lines)
-        QVERIFY2(!line.contains(kPassword), qPrintable(line));
+        QVERIFY2(!line.contains(kMemberPassword), qPrintable(line));
     CommonFun::setAppContext(nullptr);
 }
 
@@ -281,7 +293,10 @@ void TestWizard::smsSendResults()
     QFETCH(FakeReply, reply);
     QFETCH(QString, page);
     QFETCH(QString, noticeKey);
-    script(getUrlIdsSendMobileVerifyCode(), reply.setDelay(300));
+    // The page changes before the event loop runs again, so the answer comes
+    // after it; the delay stays well inside the request's limit, half a
+    // second at this scale, which a TLS tunnel on a loaded machine needs.
+    script(getUrlIdsSendMobileVerifyCode(), reply.setDelay(50));
     open(0);
     m_wizard->findChild<QStackedWidget *>()->setCurrentIndex(2);
     if (noticeKey.isEmpty())
@@ -442,7 +457,7 @@ void TestWizard::registration()
     typeInto("verifyPhoneNumLineEdit", QStringLiteral("112233"));
     click("btnVerifyPhoneNumNext");
     QTRY_COMPARE_WITH_TIMEOUT(page(), QStringLiteral("setPasswordPage"), 15000);
-    typeInto("setPasswordLineEdit", kPassword);
+    typeInto("setPasswordLineEdit", kMemberPassword);
     click("btnSetPasswordNext");
     QCOMPARE(page(), QStringLiteral("fillCompanyPage"));
     typeInto("companyNameLineEdit", QStringLiteral("Acme & Sons"));
@@ -451,14 +466,14 @@ void TestWizard::registration()
     const QMap<QString, QString> form = sent(getUrlIdsRegisterAccount()).last().form();
     QCOMPARE(form.value(QStringLiteral("mobile")), kPhone);
     QCOMPARE(form.value(QStringLiteral("userName")), QStringLiteral("Wang Wu"));
-    QCOMPARE(decrypt(form.value(QStringLiteral("encryptPassword"))), kPassword);
+    QCOMPARE(decrypt(form.value(QStringLiteral("encryptPassword"))), kMemberPassword);
     QCOMPARE(form.value(QStringLiteral("operationCode")), QStringLiteral("op-9"));
     QCOMPARE(form.value(QStringLiteral("companyName")), QStringLiteral("Acme & Sons"));
     QCOMPARE(form.value(QStringLiteral("deviceNo")), CommonFun::getMacAddress());
     QCOMPARE(form.value(QStringLiteral("deviceDesc")), CommonFun::getMacAddress());
     if (noticeKey.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(relogins.size(), 1, 15000);
-        QCOMPARE(relogins.first(), QVariantList({ "cc-1", "acc-1", kPassword }));
+        QCOMPARE(relogins.first(), QVariantList({ "cc-1", "acc-1", kMemberPassword }));
         QTRY_VERIFY(m_wizard.isNull());
         QCOMPARE(guarded.size(), 1);
     } else {
@@ -572,7 +587,7 @@ void TestWizard::continueClears()
 void TestWizard::openAtCodePage()
 {
     open(3);
-    typeInto("setPasswordLineEdit", kPassword);
+    typeInto("setPasswordLineEdit", kMemberPassword);
     click("btnSetPasswordNext");
     QCOMPARE(page(), QStringLiteral("enterCompanyCodePage"));
 }
@@ -676,7 +691,7 @@ void TestWizard::join()
     QTRY_VERIFY_WITH_TIMEOUT(!sent(getUrlCenterCompanyJoinCompany()).isEmpty(), 15000);
     const QMap<QString, QString> form = sent(getUrlCenterCompanyJoinCompany()).last().form();
     QCOMPARE(form.value(QStringLiteral("inviteCode")), QStringLiteral("ab-cd"));
-    QCOMPARE(decrypt(form.value(QStringLiteral("encryptPassword"))), kPassword);
+    QCOMPARE(decrypt(form.value(QStringLiteral("encryptPassword"))), kMemberPassword);
     if (result.endsWith(QLatin1String("Page"))) {
         QTRY_COMPARE_WITH_TIMEOUT(page(), result, 15000);
         QCOMPARE(answerer.seen(), 1);
@@ -685,7 +700,7 @@ void TestWizard::join()
                      key("youHaveJoined").arg("Acme"));
             click("btnJoinSuccessNext");
             QCOMPARE(relogins.size(), 1);
-            QCOMPARE(relogins.first(), QVariantList({ QString(), "u-new", kPassword }));
+            QCOMPARE(relogins.first(), QVariantList({ QString(), "u-new", kMemberPassword }));
             QTRY_VERIFY(m_wizard.isNull());
         }
     } else {

@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
 SOURCE = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
 TOOLS = os.path.join(SOURCE, 'tools')
@@ -59,8 +60,11 @@ def all_files(root):
 class Reproducible(unittest.TestCase):
     def test_two_runs_give_identical_bytes(self):
         with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second:
-            generate_all(first)
-            generate_all(second)
+            # The two runs share nothing: side by side they take the time of one.
+            with ThreadPoolExecutor(max_workers=2) as pool:
+                runs = [pool.submit(generate_all, root) for root in (first, second)]
+                for run_done in runs:
+                    run_done.result()
             files = all_files(first)
             self.assertEqual(files, all_files(second))
             self.assertGreater(len(files), 1000)

@@ -53,6 +53,10 @@ private slots:
 
     void statusTable_data();
     void statusTable();
+    void statusTableSecondThird_data();
+    void statusTableSecondThird();
+    void statusTableLastThird_data();
+    void statusTableLastThird();
     void ownCheck_data();
     void ownCheck();
     void clearNotice_data();
@@ -65,6 +69,8 @@ private slots:
     void shortenedConnection();
 
 private:
+    static void addStatusRows(int firstOperation, int operationCount);
+    void checkStatusRow();
     void script(const QString &url, const FakeReply &reply);
     int logged(const QString &text);
 
@@ -100,7 +106,40 @@ int TestCircleReplies::logged(const QString &text)
     return m_log.count(text);
 }
 
+// The table of statuses, time-outs and dropped replies, a third of the
+// operations in each function: they run as tests of their own, side by side.
 void TestCircleReplies::statusTable_data()
+{
+    addStatusRows(0, 9);
+}
+
+void TestCircleReplies::statusTable()
+{
+    checkStatusRow();
+}
+
+void TestCircleReplies::statusTableSecondThird_data()
+{
+    addStatusRows(9, 9);
+}
+
+void TestCircleReplies::statusTableSecondThird()
+{
+    checkStatusRow();
+}
+
+// The last third takes every operation from the nineteenth on.
+void TestCircleReplies::statusTableLastThird_data()
+{
+    addStatusRows(18, -1);
+}
+
+void TestCircleReplies::statusTableLastThird()
+{
+    checkStatusRow();
+}
+
+void TestCircleReplies::addStatusRows(int firstOperation, int operationCount)
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<FakeReply>("answer");
@@ -132,7 +171,7 @@ void TestCircleReplies::statusTable_data()
         { "expired login", FakeReply::json(R"({"code":0})").addHeader(expiredHeader, "true"), 480,
           NoPassport, "200" },
     };
-    for (const Operation &op : operations()) {
+    for (const Operation &op : operations().mid(firstOperation, operationCount)) {
         for (const Situation &s : situations) {
             QString signal = op.failureSignal;
             QVariantList arguments;
@@ -152,7 +191,7 @@ void TestCircleReplies::statusTable_data()
     }
 }
 
-void TestCircleReplies::statusTable()
+void TestCircleReplies::checkStatusRow()
 {
     QFETCH(QString, op);
     QFETCH(FakeReply, answer);

@@ -4,6 +4,7 @@
 // a second request replacing the first; the signal forms the facade and the
 // plug-ins connect; production over verified TLS.
 #include "circle/httpdynamicfun.h"
+#include "circlekit.h"
 #include "clienttestbench.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
@@ -16,9 +17,6 @@
 #include <QUrl>
 
 using namespace HttpTestKit;
-
-using CircleStart = std::function<void(HttpDynamicFun *)>;
-Q_DECLARE_METATYPE(CircleStart)
 
 namespace {
 
@@ -74,7 +72,7 @@ DynamicRequestData post(const QString &nick, const QString &content = QString())
 }
 
 // The record of an act on the status s1 of the user u2.
-DynamicRequestData onStatus()
+DynamicRequestData actOnStatus()
 {
     DynamicRequestData data;
     data.reservedText1 = QStringLiteral("me");
@@ -327,25 +325,25 @@ void TestCircleRequests::request_data()
 
     // Deleting, commenting, praising.
     QTest::newRow("deleteDynamic")
-        << CircleStart([](HttpDynamicFun *c) { c->deleteDynamic(onStatus(), 0); })
+        << CircleStart([](HttpDynamicFun *c) { c->deleteDynamic(actOnStatus(), 0); })
         << getUrlCenterStatusDestroy() << false << QByteArray("statusUid=u2&statusId=s1");
     QTest::newRow("deleteDynamic, id 00")
         << CircleStart([](HttpDynamicFun *c) {
-               DynamicRequestData data = onStatus();
+               DynamicRequestData data = actOnStatus();
                data.statusId = QStringLiteral("00");
                c->deleteDynamic(data, 0);
            })
         << getUrlCenterStatusDestroy() << false << QByteArray("statusUid=u2&statusId=00");
     QTest::newRow("deleteDynamic, empty id")
         << CircleStart([](HttpDynamicFun *c) {
-               DynamicRequestData data = onStatus();
+               DynamicRequestData data = actOnStatus();
                data.statusId.clear();
                c->deleteDynamic(data, 1);
            })
         << getUrlCenterStatusDestroy() << false << QByteArray("statusUid=u2&statusId=");
     QTest::newRow("commentDynamic, answering nobody")
         << CircleStart([](HttpDynamicFun *c) {
-               DynamicRequestData data = onStatus();
+               DynamicRequestData data = actOnStatus();
                data.content = QStringLiteral("hi");
                c->commentDynamic(data, 0);
            })
@@ -353,7 +351,7 @@ void TestCircleRequests::request_data()
         << QByteArray("statusId=s1&statusUid=u2&uid=&nick=&replyCMTId=0&replyNick=Ann&comment=hi");
     QTest::newRow("commentDynamic, an answer with marks")
         << CircleStart([](HttpDynamicFun *c) {
-               DynamicRequestData data = onStatus();
+               DynamicRequestData data = actOnStatus();
                data.uid = QStringLiteral("u3");
                data.userNick = QString::fromUtf8("小红");
                data.cmtId = QStringLiteral("c9");
@@ -367,7 +365,7 @@ void TestCircleRequests::request_data()
             + kTrickyEncoded;
     QTest::newRow("deleteComment")
         << CircleStart([](HttpDynamicFun *c) {
-               DynamicRequestData data = onStatus();
+               DynamicRequestData data = actOnStatus();
                data.cmtId = QStringLiteral("c9");
                c->deleteComment(data, 0);
            })
@@ -375,23 +373,23 @@ void TestCircleRequests::request_data()
         << QByteArray("statusUid=u2&statusId=s1&cmtId=c9");
     QTest::newRow("praiseDynamic")
         << CircleStart([](HttpDynamicFun *c) {
-               DynamicRequestData data = onStatus();
+               DynamicRequestData data = actOnStatus();
                data.statusNick = QString::fromUtf8("Bob é");
                c->praiseDynamic(data, 0);
            })
         << getUrlCenterStatusAddPraise() << true
         << QByteArray("statusId=s1&praiseNick=Ann&bePraiseUid=u2&bePraiseNick=Bob%20%C3%A9");
     QTest::newRow("cancelPraise")
-        << CircleStart([](HttpDynamicFun *c) { c->cancelPraise(onStatus(), 0); })
+        << CircleStart([](HttpDynamicFun *c) { c->cancelPraise(actOnStatus(), 0); })
         << getUrlCenterStatusCancelPraise() << false << QByteArray("statusId=s1&statusUid=u2");
 
     // Reading statuses.
     QTest::newRow("getCommentContent")
-        << CircleStart([](HttpDynamicFun *c) { c->getCommentContent(onStatus(), 0); })
+        << CircleStart([](HttpDynamicFun *c) { c->getCommentContent(actOnStatus(), 0); })
         << getUrlCenterStatusGetComments() << false << QByteArray("statusUid=u2&statusId=s1");
     QTest::newRow("getCommentContent, count and last id")
         << CircleStart([](HttpDynamicFun *c) {
-               DynamicRequestData data = onStatus();
+               DynamicRequestData data = actOnStatus();
                data.count = QStringLiteral("20");
                data.lastId = QStringLiteral("5");
                c->getCommentContent(data, 1);
@@ -399,12 +397,12 @@ void TestCircleRequests::request_data()
         << getUrlCenterStatusGetComments() << false
         << QByteArray("statusUid=u2&statusId=s1&count=20&lastId=5");
     QTest::newRow("getDynamicById")
-        << CircleStart([](HttpDynamicFun *c) { c->getDynamicById(onStatus(), 0); })
+        << CircleStart([](HttpDynamicFun *c) { c->getDynamicById(actOnStatus(), 0); })
         << getUrlCenterStatusShowById() << false
         << QByteArray("statusId=s1&statusUid=u2&isForum=false");
     QTest::newRow("getDynamicById, count, tag 7")
         << CircleStart([](HttpDynamicFun *c) {
-               DynamicRequestData data = onStatus();
+               DynamicRequestData data = actOnStatus();
                data.count = QStringLiteral("3");
                c->getDynamicById(data, 7);
            })
@@ -589,7 +587,7 @@ void TestCircleRequests::deleteOfStatusZero()
 {
     scriptAll(FakeReply::json(R"({"code":0})"));
     QPointer<HttpDynamicFun> client = new HttpDynamicFun(nullptr, nullptr);
-    DynamicRequestData data = onStatus();
+    DynamicRequestData data = actOnStatus();
     data.statusId = QStringLiteral("0");
     client->deleteDynamic(data, 5);
     QSignalSpy done(client.data(), SIGNAL(signal_deleteDynamicDone(bool, QString, int)));
@@ -605,7 +603,7 @@ void TestCircleRequests::noAddress_data()
     QTest::addColumn<CircleStart>("start");
 
     QTest::newRow("getDynamic, list kind 1") << CircleStart([](HttpDynamicFun *c) {
-        DynamicRequestData data = onStatus();
+        DynamicRequestData data = actOnStatus();
         data.reqType = DynamicRequestData::DynamicReqType(1);
         c->getDynamic(data, 0);
     });

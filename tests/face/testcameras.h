@@ -28,4 +28,7 @@ void install(const QString &spec, std::shared_ptr<Record> record);
 void installFrames(const QList<cv::Mat> &frames, std::shared_ptr<Record> record = nullptr);
 void remove();
 
+// The synthetic camera most face tests scan with.
+inline const QString kGenerated = QStringLiteral("synthetic:Integrated Camera=generated");
+
 } // namespace TestCameras

@@ -5,6 +5,7 @@
 #include "core/commonfun.h"
 #include "core/timeoutscale.h"
 #include "engine/tovanefacedetect.h"
+#include "facecase.h"
 #include "face/httpfacedetect.h"
 #include "httptestkit.h"
 #include "logprobe.h"
@@ -19,15 +20,13 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+using namespace FaceCase;
 using namespace HttpTestKit;
 
 Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 
-const QString kAppId = QStringLiteral("5d41402abc4b2a76b9719d911017c592");
-const QString kKey = QStringLiteral("fedcba9876543210fedcba9876543210");
-const QString kGroupId = QStringLiteral("9e107d9d372bb6826bd81d3542a419d6");
 
 QImage facePicture()
 {

@@ -3,6 +3,7 @@
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
 #include "engine/tovanefacedetect.h"
+#include "facecase.h"
 #include "face/httpfacedetect.h"
 #include "httptestkit.h"
 #include "library/tovanefacedetectdll.h"
@@ -21,14 +22,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+using namespace FaceCase;
 using namespace HttpTestKit;
 
 namespace {
 
-const QString kAppId = QStringLiteral("5d41402abc4b2a76b9719d911017c592");
-const QString kKey = QStringLiteral("fedcba9876543210fedcba9876543210");
-const QString kGroupId = QStringLiteral("9e107d9d372bb6826bd81d3542a419d6");
-const QString kCamera = QStringLiteral("synthetic:Integrated Camera=generated");
 
 void writeFaceKeys()
 {
@@ -100,7 +98,7 @@ FakeReply compareRoute(const FakeRequest &request)
 // call lands in one ordered list of events.
 struct Scan
 {
-    explicit Scan(const QString &cameraSpec = kCamera)
+    explicit Scan(const QString &cameraSpec = TestCameras::kGenerated)
         : script(std::make_shared<ScriptedFaceLibrary::Script>())
         , camera(std::make_shared<TestCameras::Record>())
     {
@@ -577,7 +575,7 @@ void TestFaceEngine::savedPicture()
 void TestFaceEngine::ourLibraryEnrolsTheDrawnFace_data()
 {
     QTest::addColumn<QString>("cameraSpec");
-    QTest::newRow("frames as fast as asked") << kCamera;
+    QTest::newRow("frames as fast as asked") << TestCameras::kGenerated;
     QTest::newRow("15 frames/s, the demo's camera")
         << QStringLiteral("synthetic@15:Integrated Camera=generated");
 }

@@ -2,6 +2,7 @@
 // and the multi-frame capture, and what is left after the release calls.
 // The frames with the face box and the eye band it saw go to gallery/face/.
 #include "camera/syntheticface.h"
+#include "facecase.h"
 #include "library/faceparam.h"
 #include "library/tovanefacedetectdll.h"
 #include "testmain.h"
@@ -15,7 +16,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-Q_DECLARE_METATYPE(cv::Mat)
 Q_DECLARE_METATYPE(cv::Point)
 
 namespace {

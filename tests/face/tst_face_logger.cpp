@@ -3,6 +3,7 @@
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
 #include "core/timeoutscale.h"
+#include "facecase.h"
 #include "httptestkit.h"
 #include "logger/facedetectlogger.h"
 #include "logger/faceloginfo.h"
@@ -15,11 +16,10 @@
 #include <QPointer>
 #include <QSettings>
 
+using namespace FaceCase;
 using namespace HttpTestKit;
 
 namespace {
-
-const QString kGroupId = QStringLiteral("9e107d9d372bb6826bd81d3542a419d6");
 
 // The styled JSON of flat members given in key order: "name" : value.
 QByteArray styled(const QList<QPair<QByteArray, QByteArray>> &members)

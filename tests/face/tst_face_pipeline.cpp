@@ -1,6 +1,7 @@
 // The frame pipeline: the mirror, the picture conversions and the steps of a
 // scan on a scripted face library.
 #include "engine/tovanefacedetect.h"
+#include "facecase.h"
 #include "scriptedfacelibrary.h"
 #include "testcameras.h"
 #include "testmain.h"
@@ -8,8 +9,6 @@
 #include <QBuffer>
 
 #include <opencv2/core.hpp>
-
-Q_DECLARE_METATYPE(cv::Mat)
 
 namespace {
 

@@ -40,7 +40,7 @@ using namespace HttpTestKit;
 namespace {
 
 const QString kMobile = QStringLiteral("13912345678");
-const QString kPassword = QStringLiteral("Group&Pw 7");
+const QString kGroupPassword = QStringLiteral("Group&Pw 7");
 
 MULTIPLEVCARD routeCard(const QString &name, const QString &code, const QString &employee,
                         const QString &user)
@@ -186,12 +186,12 @@ void TestFaceRoute::switchDialogFaceRoute()
 
     dialog->findChild<InputBox *>(QStringLiteral("facePasswdWidget"))
         ->findChild<QLineEdit *>()
-        ->setText(kPassword);
+        ->setText(kGroupPassword);
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnFaceLogin")),
                       Qt::LeftButton);
     QVERIFY(relogins.wait(15000));
     QCOMPARE(relogins.first(),
-             (QVariantList { QStringLiteral("kejt"), QStringLiteral("u-grp"), kPassword }));
+             (QVariantList { QStringLiteral("kejt"), QStringLiteral("u-grp"), kGroupPassword }));
     const FakeRequest check
         = m_environment.service().requests(verifyUrl.host(), verifyUrl.path()).value(0);
     QCOMPARE(check.form().value(QStringLiteral("user")), QStringLiteral("u-grp"));
@@ -202,7 +202,7 @@ void TestFaceRoute::switchDialogFaceRoute()
                  QByteArray::fromBase64(check.form().value(QStringLiteral("password")).toLatin1()),
                  &plain, &error),
              qPrintable(error));
-    QCOMPARE(plain, kPassword.toUtf8());
+    QCOMPARE(plain, kGroupPassword.toUtf8());
 
     QTest::mouseClick(dialog->findChild<CIconButtonEx *>(QStringLiteral("btnClose"))
                           ->findChild<QPushButton *>(),

@@ -22,6 +22,7 @@
 #include "scriptedfacelibrary.h"
 #include "vcardheadlabel.h"
 #include "settings/usersettingdata.h"
+#include "testcameras.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -42,10 +43,9 @@ using namespace HttpTestKit;
 
 namespace {
 
-const QString kUser = QStringLiteral("u8001");
-const QString kPassword = QStringLiteral("s3cret-Pass");
+const QString kScanUser = QStringLiteral("u8001");
+const QString kScanPassword = QStringLiteral("s3cret-Pass");
 const QString kCookie = QStringLiteral("remember-me-77");
-const QString kCamera = QStringLiteral("synthetic:Integrated Camera=generated");
 
 QString verifyPath()
 {
@@ -172,7 +172,7 @@ private:
             = QByteArray::fromBase64(request.form().value(QStringLiteral("password")).toLatin1());
         if (!OpenSslKeys::decrypt(privateKey, cipher, &plain, &error))
             return FakeReply::json(R"({"code":"9999"})");
-        return FakeReply::json(plain == kPassword.toUtf8() ? R"({"code":"0"})"
+        return FakeReply::json(plain == kScanPassword.toUtf8() ? R"({"code":"0"})"
                                                            : R"({"code":"10001"})");
     }
 
@@ -202,7 +202,7 @@ void TestFaceScanWindow::initTestCase()
     startLog(m_environment.context(), logPath);
     m_log.setPath(logPath);
     m_environment.context()->setLoginUserInfo(&m_account);
-    m_account.userId = kUser;
+    m_account.userId = kScanUser;
     m_settings.strMsgFilePath = m_data.filePath(QStringLiteral("users"));
     m_environment.context()->setUserSettings(&m_settings);
 
@@ -215,14 +215,14 @@ void TestFaceScanWindow::initTestCase()
     ini.sync();
 
     // The user's database with a saved login: its picture and remembered cookie.
-    QVERIFY(DB::openDB(kUser, m_settings.getAbsoluteDataPath(), true));
+    QVERIFY(DB::openDB(kScanUser, m_settings.getAbsoluteDataPath(), true));
     DBLoginData row;
-    row.trueAccount = kUser;
+    row.trueAccount = kScanUser;
     row.RemCookie = kCookie;
     row.photoUrl = m_data.filePath(QStringLiteral("head.png"));
     QVERIFY(DBLoginInfo::saveLoginAccount(row));
 
-    QVERIFY(CameraBackend::select(kCamera));
+    QVERIFY(CameraBackend::select(TestCameras::kGenerated));
     // The face library's answers are scripted: the eye at once, then a face.
     ScriptedFaceLibrary::installForEngines(1, cv::Mat(96, 80, CV_8UC3, cv::Scalar(60, 120, 200)));
     window();
@@ -252,9 +252,9 @@ void TestFaceScanWindow::cleanup()
     WAIT_VERIFY(liveReplies() == 0);
     m_answerer.reset();
     m_retiredStores.push_back(std::move(m_store));
-    CameraBackend::select(kCamera);
+    CameraBackend::select(TestCameras::kGenerated);
     // Nothing a case logged holds the password.
-    QCOMPARE(m_log.count(kPassword), 0);
+    QCOMPARE(m_log.count(kScanPassword), 0);
 }
 
 void TestFaceScanWindow::cleanupTestCase()
@@ -295,7 +295,7 @@ void TestFaceScanWindow::modelPresentStartsTheScan()
     QTRY_VERIFY_WITH_TIMEOUT(cameras.size() == 1, 30000);
     QCOMPARE(cameras.first().value(0).toBool(), true);
     window()->slot_close();
-    waitScanEnd(QStringLiteral("slot_beginFaceDetectLogin() ") + kUser);
+    waitScanEnd(QStringLiteral("slot_beginFaceDetectLogin() ") + kScanUser);
     // A scan that took the face before the close sent its compare: its
     // answer ends here, not in the next case.
     if (m_log.count(QStringLiteral("Entry TovaneFaceDetect::TovaneFaceDetect_compareingroup")) > 0)
@@ -310,7 +310,7 @@ void TestFaceScanWindow::noCamera()
     window()->slot_faceDetectLogin();
     QVERIFY(opened.wait(30000));
     QCOMPARE(opened.first(), QVariantList { false });
-    waitScanEnd(QStringLiteral("slot_beginFaceDetectLogin() ") + kUser);
+    waitScanEnd(QStringLiteral("slot_beginFaceDetectLogin() ") + kScanUser);
     QCOMPARE(results.size(), 0);
     QCOMPARE(currentPage(), part<QWidget>("faceCollectPage"));
 }
@@ -429,7 +429,7 @@ void TestFaceScanWindow::firstUseHead_data()
 void TestFaceScanWindow::firstUseHead()
 {
     QFETCH(bool, pictureSaved);
-    const QString photo = DBLoginInfo::getLoginInfo(kUser).photoUrl;
+    const QString photo = DBLoginInfo::getLoginInfo(kScanUser).photoUrl;
     QCOMPARE(photo, m_data.filePath(QStringLiteral("head.png")));
     QFile::remove(photo);
     if (pictureSaved) {
@@ -488,7 +488,7 @@ void TestFaceScanWindow::refusedPassword()
     QVERIFY(QTest::qWaitForWindowExposed(window()));
     window()->activateWindow();
     toFirstUse();
-    part<QLineEdit>("accountLineEdit")->setText(kPassword);
+    part<QLineEdit>("accountLineEdit")->setText(kScanPassword);
     auto *close = part<QWidget>("btnClose");
     close->setFocus(Qt::OtherFocusReason);
     NoticeWatch notices(notice());
@@ -501,8 +501,8 @@ void TestFaceScanWindow::refusedPassword()
     QCOMPARE(currentPage(), part<QWidget>("faceLoginPage"));
     const FakeRequest request
         = m_environment.service().requests(centerHost(), verifyPath()).value(0);
-    QCOMPARE(request.form().value(QStringLiteral("user")), kUser);
-    QVERIFY(!request.body.contains(kPassword.toUtf8()));
+    QCOMPARE(request.form().value(QStringLiteral("user")), kScanUser);
+    QVERIFY(!request.body.contains(kScanPassword.toUtf8()));
 }
 
 void TestFaceScanWindow::goodPasswordEnrols()
@@ -514,7 +514,7 @@ void TestFaceScanWindow::goodPasswordEnrols()
     QSignalSpy results(window(), &ProgrammerFace::signal_faceCompareResult);
     window()->showNormal();
     toFirstUse();
-    part<QLineEdit>("accountLineEdit")->setText(kPassword);
+    part<QLineEdit>("accountLineEdit")->setText(kScanPassword);
     window()->slot_checkPassword();
     // The password passes, the enrolment scan takes the drawn face, the
     // service takes it, the picture goes to the store.
@@ -529,7 +529,7 @@ void TestFaceScanWindow::goodPasswordEnrols()
     const FakeRequest &enrolment = enrolments.first();
     // The remembered cookie, under the environment's remember-me name.
     QVERIFY(enrolment.header("Cookie").endsWith("=" + kCookie.toUtf8()));
-    QCOMPARE(enrolment.form().value(QStringLiteral("userId")), kUser);
+    QCOMPARE(enrolment.form().value(QStringLiteral("userId")), kScanUser);
     QCOMPARE(enrolment.form().value(QStringLiteral("type")), QStringLiteral("0"));
     QImage picture;
     QVERIFY(picture.loadFromData(
@@ -542,7 +542,7 @@ void TestFaceScanWindow::goodPasswordEnrols()
         QByteArray::fromBase64(
             enrolment.form().value(QStringLiteral("encryptPassword")).toLatin1()),
         &plain, &error));
-    QCOMPARE(plain, kPassword.toUtf8());
+    QCOMPARE(plain, kScanPassword.toUtf8());
     QVERIFY(part<QLineEdit>("accountLineEdit")->text().isEmpty());
     QVERIFY(!QFile::exists(TovaneFaceDetect::facePicturePath()));
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("u7001");
+const QString kUploadUser = QStringLiteral("u7001");
 
 QString centreHost()
 {
@@ -100,7 +100,7 @@ void TestFaceUpload::initTestCase()
     m_environment.setEnvironmentType(2);
     if (!m_environment.context()->getLoginUserInfo())
         m_environment.context()->setLoginUserInfo(&m_account);
-    m_environment.context()->getLoginUserInfo()->userId = kUser;
+    m_environment.context()->getLoginUserInfo()->userId = kUploadUser;
     const QString logPath
         = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
     HttpTestKit::startLog(m_environment.context(), logPath);
@@ -184,9 +184,9 @@ void TestFaceUpload::uploadRequest()
     QCOMPARE(request.fileSize, exists ? QString::number(bytes.size()) : QStringLiteral("0"));
     QCOMPARE(request.orderValue1, 0);
     QCOMPARE(request.transferId, path);
-    QCOMPARE(request.sender, kUser);
+    QCOMPARE(request.sender, kUploadUser);
     QCOMPARE(request.receiver, extra);
-    QCOMPARE(request.userId, kUser);
+    QCOMPARE(request.userId, kUploadUser);
     QCOMPARE(request.objectId, QString());
 }
 

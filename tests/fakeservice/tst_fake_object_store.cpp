@@ -31,7 +31,7 @@ struct Answer
     QByteArray contentRange;
 };
 
-Answer collect(QNetworkReply *reply)
+Answer answerOf(QNetworkReply *reply)
 {
     if (!reply->isFinished()) {
         QSignalSpy finished(reply, &QNetworkReply::finished);
@@ -105,14 +105,14 @@ Answer TestFakeObjectStore::get(const QString &url, const QByteArray &range)
     QNetworkRequest request { QUrl(url) };
     if (!range.isEmpty())
         request.setRawHeader("Range", range);
-    return collect(m_manager.get(request));
+    return answerOf(m_manager.get(request));
 }
 
 Answer TestFakeObjectStore::ticket()
 {
     QNetworkRequest request(QUrl("http://" + kCentre + "/center/im/uploadFile.do"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    return collect(m_manager.post(request, "fileName=A.txt&fileSize=3&fileType=permanent"));
+    return answerOf(m_manager.post(request, "fileName=A.txt&fileSize=3&fileType=permanent"));
 }
 
 QHttpMultiPart *TestFakeObjectStore::multipart(const QByteArray &bytes)
@@ -205,13 +205,13 @@ void TestFakeObjectStore::vessaUpload()
     request.setRawHeader("authorization", ticketJson.value("authorization").toString().toUtf8());
     request.setRawHeader("date", "Mon, 01 Jan 2001 00:00:00 GMT");
     QHttpMultiPart *refused = multipart("abc");
-    Answer answer = collect(m_manager.put(request, refused));
+    Answer answer = answerOf(m_manager.put(request, refused));
     delete refused;
     QCOMPARE(answer.status, 403);
 
     request.setRawHeader("date", ticketJson.value("date").toString().toUtf8());
     QHttpMultiPart *accepted = multipart("abc");
-    answer = collect(m_manager.put(request, accepted));
+    answer = answerOf(m_manager.put(request, accepted));
     delete accepted;
     QCOMPARE(answer.status, 200);
     const QString objectId = json(answer).value("Key").toString();
@@ -252,7 +252,7 @@ void TestFakeObjectStore::otherUpload()
     QUrl url(ticketJson.value("url").toString());
     url.setQuery(query, QUrl::TolerantMode);
     QHttpMultiPart *body = multipart("other bytes");
-    const Answer answer = collect(m_manager.post(QNetworkRequest(url), body));
+    const Answer answer = answerOf(m_manager.post(QNetworkRequest(url), body));
     delete body;
     QCOMPARE(answer.status, status);
     const QString objectId = m_store->objectOfRequest(requestId);
@@ -289,7 +289,7 @@ void TestFakeObjectStore::pacing()
     QNetworkReply *reply = m_manager.get(QNetworkRequest(QUrl(m_store->signedUrl(objectId))));
     QByteArray body;
     connect(reply, &QNetworkReply::readyRead, reply, [reply, &body] { body += reply->readAll(); });
-    const Answer answer = collect(reply);
+    const Answer answer = answerOf(reply);
     body += answer.body;
     QCOMPARE(body.size(), received);
     QCOMPARE(answer.error != QNetworkReply::NoError, failed);

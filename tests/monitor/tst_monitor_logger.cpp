@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString kSalt = QStringLiteral("Lg4Salt77");
+const QString kLoggerSalt = QStringLiteral("Lg4Salt77");
 
 QString md5Hex(const QByteArray &bytes)
 {
@@ -182,8 +182,9 @@ void TestMonitorLogger::initTestCase()
     m_service.trustCaCertificate();
     const QString ini = CommonFun::getNewIMInfoIniPath();
     QVERIFY(QDir().mkpath(QFileInfo(ini).absolutePath()));
-    QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("serviceKeys/monitorSalt"), kSalt);
-    QCOMPARE(CommonFun::getMonitorSalt(), kSalt);
+    QSettings(ini, QSettings::IniFormat)
+        .setValue(QStringLiteral("serviceKeys/monitorSalt"), kLoggerSalt);
+    QCOMPARE(CommonFun::getMonitorSalt(), kLoggerSalt);
 
     // The stand-in makes a host's certificate at its first tunnel, which can
     // take seconds under a loaded sanitizer run: do it before any time-out runs.
@@ -232,7 +233,7 @@ void TestMonitorLogger::performanceBatchAtThirty()
     QVERIFY(!request.hasHeader("Cookie"));
     QCOMPARE(lineCount(formPart(request.body, "http_data")), 30);
     // The sign covers the (empty) run part only.
-    QCOMPARE(formPart(request.body, "sign"), md5Hex(kSalt.toLatin1()));
+    QCOMPARE(formPart(request.body, "sign"), md5Hex(kLoggerSalt.toLatin1()));
     WAIT_VERIFY(queueIdle());
     QVERIFY(customRequests().isEmpty());
 }
@@ -286,7 +287,7 @@ void TestMonitorLogger::customBatchReachingThirty()
     QCOMPARE(lineCount(formPart(customRequests().at(0).body, "custom_data")), 30);
     // Uploaded once more while empty: its data part is empty, its sign the salt's.
     QCOMPARE(formPart(customRequests().at(1).body, "custom_data"), QString());
-    QCOMPARE(formPart(customRequests().at(1).body, "sign"), md5Hex(kSalt.toLatin1()));
+    QCOMPARE(formPart(customRequests().at(1).body, "sign"), md5Hex(kLoggerSalt.toLatin1()));
 }
 
 void TestMonitorLogger::emptiedBatchStartsAt69()

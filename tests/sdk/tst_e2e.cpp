@@ -21,10 +21,10 @@ using SdkTest::facts;
 namespace {
 
 // Software rendering and encoding under the sanitizers are slow on a busy machine.
-const int kEventWait = 30000;
+const int kPublishWait = 30000;
 
-const MixDriver::Stream kRed { "a", 81, 90, 240 };
-const MixDriver::Stream kBlue { "b", 41, 240, 110 };
+const MixDriver::Stream kRedStream { "a", 81, 90, 240 };
+const MixDriver::Stream kBlueStream { "b", 41, 240, 110 };
 
 // The test publishes the 540P canvas, the lightest preset, so that software
 // rendering and encoding keep up on two busy processors.
@@ -91,7 +91,7 @@ int startLive(MixDriver &driver, const QList<MixDriver::Stream> &streams, const 
 {
     driver.push(streams, leadMs);
     const int result = driver.mixtro()->startStreaming(url.toUtf8());
-    driver.push(streams, kEventWait, 0,
+    driver.push(streams, kPublishWait, 0,
                 [&] { return driver.waitForEvent(0, QStringLiteral("start streaming"), 0); });
     return result;
 }
@@ -106,7 +106,7 @@ TOVANE_CHILD_CASE(warmUp)
     MixDriver driver;
     if (!startDriver(driver))
         return 2;
-    const QList<MixDriver::Stream> streams { kRed, kBlue };
+    const QList<MixDriver::Stream> streams { kRedStream, kBlueStream };
     startLive(driver, streams, args.value(0), 300);
     driver.push(streams, 1000);
     driver.mixtro()->stopStreaming();
@@ -120,7 +120,7 @@ TOVANE_CHILD_CASE(publish)
     MixDriver driver;
     if (!startDriver(driver))
         return 2;
-    const QList<MixDriver::Stream> streams { kRed, kBlue };
+    const QList<MixDriver::Stream> streams { kRedStream, kBlueStream };
     fact("start", QString::number(startLive(driver, streams, args.value(0), 1000)));
     fact("started",
          driver.waitForEvent(0, QStringLiteral("start streaming"), 0) ? "true" : "false");
@@ -141,7 +141,7 @@ TOVANE_CHILD_CASE(publish)
                 return QString::number(events[i].code);
         return QString();
     };
-    driver.push(streams, kEventWait, 0, [&] { return !stopEvent().isEmpty(); });
+    driver.push(streams, kPublishWait, 0, [&] { return !stopEvent().isEmpty(); });
     fact("stop", stopEvent().isEmpty() ? QStringLiteral("none") : stopEvent());
     finish(driver);
     return 0;
@@ -153,12 +153,12 @@ TOVANE_CHILD_CASE(refused)
     MixDriver driver;
     if (!startDriver(driver))
         return 1;
-    const QList<MixDriver::Stream> streams { kRed, kBlue };
+    const QList<MixDriver::Stream> streams { kRedStream, kBlueStream };
     driver.push(streams, 300);
     fact("noslash", QString::number(driver.mixtro()->startStreaming("no-slash-here")));
     fact("noslashErrors", codes(driver.errorCodes()));
     fact("closed", QString::number(driver.mixtro()->startStreaming(args.value(0).toUtf8())));
-    driver.push(streams, kEventWait, 0, [&] {
+    driver.push(streams, kPublishWait, 0, [&] {
         for (const MixDriver::Event &event : driver.events())
             if (event.code < 0)
                 return true;
@@ -174,7 +174,7 @@ TOVANE_CHILD_CASE(noencoder)
     MixDriver driver;
     if (!startDriver(driver))
         return 1;
-    const QList<MixDriver::Stream> streams { kRed, kBlue };
+    const QList<MixDriver::Stream> streams { kRedStream, kBlueStream };
     driver.push(streams, 300);
     fact("start", QString::number(driver.mixtro()->startStreaming(args.value(0).toUtf8())));
     driver.push(streams, 300);

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kExitLine = QStringLiteral("IM退出") + QString(49, QLatin1Char('-'));
+const QString kDemoExitLine = QStringLiteral("IM退出") + QString(49, QLatin1Char('-'));
 
 // The program's icon-sized windows on the tray host's display (its tray
 // icon, embedded in the host), as xwininfo lists them.
@@ -186,7 +186,7 @@ void TestDemoLogin::loginThenExit()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
-    QVERIFY2(lines.last().endsWith(kExitLine), qPrintable(lines.last()));
+    QVERIFY2(lines.last().endsWith(kDemoExitLine), qPrintable(lines.last()));
     requests += m_service.takeOutput();
     QVERIFY2(requests.contains("POST https://passport.prd.tovane.test/ids/login 200"),
              requests.constData());

@@ -131,8 +131,12 @@ class TestStartup : public QObject
 private slots:
     void environments_data();
     void environments();
+    void productionEnvironment_data();
+    void productionEnvironment();
     void launchActions_data();
     void launchActions();
+    void userActions_data();
+    void userActions();
     void handOvers_data();
     void handOvers();
     void firstRunSettings_data();
@@ -161,7 +165,28 @@ void TestStartup::addColumns()
     QTest::addColumn<int>("stopSignal");
 }
 
+// The environments beside production, each with its log and settings folder.
 void TestStartup::environments_data()
+{
+    addColumns();
+    const QStringList newLogin = { "newlogin", "", "true", "" };
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+
+    row("SIT") << QStringList { "/SysEnvironment:SIT" } << "DebugSit.log"
+               << "TovaneImSit" << 4179 << newLogin << false << false << SIGTERM;
+    row("PRE") << QStringList { "/SysEnvironment:PRE" } << "DebugPre.log"
+               << "TovaneImPre" << 4179 << newLogin << false << false << SIGTERM;
+    row("PREXG") << QStringList { "/SysEnvironment:PREXG" } << "DebugPreXG.log"
+                 << "TovaneImPreXG" << 4179 << newLogin << false << false << SIGTERM;
+}
+
+void TestStartup::environments()
+{
+    startAndStop();
+}
+
+// Production, named, by an unknown name or by default.
+void TestStartup::productionEnvironment_data()
 {
     addColumns();
     const QStringList newLogin = { "newlogin", "", "true", "" };
@@ -169,19 +194,13 @@ void TestStartup::environments_data()
 
     row("PRD") << QStringList { "/SysEnvironment:PRD" } << "Debug.log"
                << "TovaneIm" << 4179 << newLogin << false << false << SIGTERM;
-    row("SIT") << QStringList { "/SysEnvironment:SIT" } << "DebugSit.log"
-               << "TovaneImSit" << 4179 << newLogin << false << false << SIGTERM;
-    row("PRE") << QStringList { "/SysEnvironment:PRE" } << "DebugPre.log"
-               << "TovaneImPre" << 4179 << newLogin << false << false << SIGTERM;
-    row("PREXG") << QStringList { "/SysEnvironment:PREXG" } << "DebugPreXG.log"
-                 << "TovaneImPreXG" << 4179 << newLogin << false << false << SIGTERM;
     row("sit is production") << QStringList { "/SysEnvironment:sit" } << "Debug.log"
                              << "TovaneIm" << 4179 << newLogin << false << false << SIGTERM;
     row("no environment, no action") << QStringList() << "Debug.log"
                                      << "TovaneIm" << 4179 << newLogin << false << false << SIGTERM;
 }
 
-void TestStartup::environments()
+void TestStartup::productionEnvironment()
 {
     startAndStop();
 }
@@ -195,15 +214,28 @@ void TestStartup::launchActions_data()
         << QStringList { "-autorun" } << "Debug.log"
         << "TovaneIm" << 4179 << QStringList { "newlogin", "", "false", "" } << false << false
         << SIGINT;
+    row("changeUser") << QStringList { "/action:changeUser", "x", "y" } << "Debug.log"
+                      << "TovaneIm" << 4179 << QStringList { "changeUser", "", "false", "" }
+                      << false << false << SIGTERM;
+}
+
+void TestStartup::launchActions()
+{
+    startAndStop();
+}
+
+// The actions for a given user.
+void TestStartup::userActions_data()
+{
+    addColumns();
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+
     row("relogin, SIT between its arguments")
         << QStringList { "/action:relogin", "/userID:u100", "/SysEnvironment:SIT",
                          "/IsMobileLogin:false" }
         << "DebugSit.log"
         << "TovaneImSit" << 4179 << QStringList { "relogin", "u100", "false", "" } << false << false
         << SIGTERM;
-    row("changeUser") << QStringList { "/action:changeUser", "x", "y" } << "Debug.log"
-                      << "TovaneIm" << 4179 << QStringList { "changeUser", "", "false", "" }
-                      << false << false << SIGTERM;
     row("forcelogout") << QStringList { "/action:forcelogout", "/userID:u7", "/IsMobileLogin:true",
                                         "/Platform:android" }
                        << "Debug.log"
@@ -216,7 +248,7 @@ void TestStartup::launchActions_data()
                         << false << false << SIGTERM;
 }
 
-void TestStartup::launchActions()
+void TestStartup::userActions()
 {
     startAndStop();
 }

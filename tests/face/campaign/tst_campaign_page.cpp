@@ -26,6 +26,7 @@
 #include "scan/programmerface.h"
 #include "scriptedfacelibrary.h"
 #include "settings/usersettingdata.h"
+#include "testcameras.h"
 #include "webgallery.h"
 #include "webpagewait.h"
 #include "webproxyini.h"
@@ -50,8 +51,7 @@ using namespace HttpTestKit;
 
 namespace {
 
-const QString kUser = QStringLiteral("u8001");
-const QString kCamera = QStringLiteral("synthetic:Integrated Camera=generated");
+const QString kCampaignUser = QStringLiteral("u8001");
 const QString kPagePath = QStringLiteral("/activity/programmersDay/index.html");
 const QString kOutsideHost = QStringLiteral("campaign.example.test");
 
@@ -193,19 +193,19 @@ void TestCampaignPage::initTestCase()
     startLog(m_environment.context(), logPath);
     m_log.setPath(logPath);
     m_environment.context()->setLoginUserInfo(&m_account);
-    m_account.userId = kUser;
+    m_account.userId = kCampaignUser;
     m_settings.strMsgFilePath = m_data.filePath(QStringLiteral("users"));
     m_environment.context()->setUserSettings(&m_settings);
     QSettings ini(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("serviceKeys/faceGroupId"),
                  QStringLiteral("9e107d9d372bb6826bd81d3542a419d6"));
     ini.sync();
-    QVERIFY(DB::openDB(kUser, m_settings.getAbsoluteDataPath(), true));
+    QVERIFY(DB::openDB(kCampaignUser, m_settings.getAbsoluteDataPath(), true));
     DBLoginData row;
-    row.trueAccount = kUser;
+    row.trueAccount = kCampaignUser;
     QVERIFY(DBLoginInfo::saveLoginAccount(row));
 
-    QVERIFY(CameraBackend::select(kCamera));
+    QVERIFY(CameraBackend::select(TestCameras::kGenerated));
     // The face library's answers are scripted: the eye at once, then a face.
     ScriptedFaceLibrary::installForEngines(1, cv::Mat(96, 80, CV_8UC3, cv::Scalar(60, 120, 200)));
     const QUrl compare(getUrlFrpmRecognitionCompareingroup());
@@ -240,7 +240,7 @@ void TestCampaignPage::cleanup()
     face()->slot_close();
     WAIT_VERIFY(liveReplies() == 0);
     m_retiredStores.push_back(std::move(m_store));
-    CameraBackend::select(kCamera);
+    CameraBackend::select(TestCameras::kGenerated);
 }
 
 void TestCampaignPage::cleanupTestCase()
