@@ -275,16 +275,21 @@ private slots:
         mend.start(TestPaths::inBuildTree(TOVANE_DBMEND), mendArguments(dir, QString(), 1));
         QVERIFY(mend.waitForStarted());
         QList<qint64> shells;
-        QElapsedTimer timer;
-        timer.start();
-        while (shells.isEmpty() && mend.state() == QProcess::Running && timer.elapsed() < 120000)
-            shells = childrenOf(mend.processId());
+        // Looked for between short sleeps: a loop without them takes the
+        // processor the mender needs to start its shell.
+        QTest::qWaitFor(
+            [&] {
+                shells = childrenOf(mend.processId());
+                return !shells.isEmpty() || mend.state() != QProcess::Running;
+            },
+            120000);
         QVERIFY2(!shells.isEmpty(), "no sqlite3 shell seen");
         ::kill(pid_t(mend.processId()), SIGKILL);
         QVERIFY(mend.waitForFinished());
         QCOMPARE(mend.exitStatus(), QProcess::CrashExit);
         // The shells it started end once their pipes close; they get a bound.
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         for (const qint64 shell : shells) {
             while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(shell)) && timer.elapsed() < 60000)
                 QThread::msleep(20);
