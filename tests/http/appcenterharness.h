@@ -247,6 +247,13 @@ private:
     std::unique_ptr<ErrorsAtSignals> m_errorsAtSignals;
 };
 
+using AppCenterClient = AppCenterHarness::Client;
+using AppCenterOutcome = AppCenterHarness::Outcome;
+
+// The picture of a record that has no icon of its own.
+inline const QString kPublicPortrait
+    = QStringLiteral("Resources/images/FriendDetail/ic_portrait_public.png");
+
 // The replies every operation is tried with: a rows function adds one row per
 // outcome of an operation.
 namespace AppCenterOutcomes {

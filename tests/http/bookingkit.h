@@ -16,7 +16,6 @@
 #include <QStringList>
 #include <QVariant>
 
-Q_DECLARE_METATYPE(FakeReply)
 // The program never queues the room a started meeting reports; the tests
 // register it only so that their signal spies can hold it.
 Q_DECLARE_METATYPE(CMultiMeeingInfo)

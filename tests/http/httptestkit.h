@@ -17,8 +17,13 @@ class CHttpSession;
 class CPassportLoginServer;
 
 // Waits for what the code under test brings about (a client gone, the
-// monitor idle); only a failing case waits the whole minute.
+// monitor idle, a result); only a failing case waits the whole minute.
 #define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 60000)
+#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 60000)
+
+// Data columns of the area's tests.
+Q_DECLARE_METATYPE(FakeReply)
+Q_DECLARE_METATYPE(HttpReplyReader::Outcome)
 
 namespace HttpTestKit {
 
@@ -91,6 +96,21 @@ private:
 
 // Replies still alive under the session pool's managers.
 int liveReplies();
+
+// The path of a URL, as the stand-in keys its routes.
+inline QString pathOf(const QString &url)
+{
+    return QUrl(url).path();
+}
+
+// JSON arrays nested `depth` deep.
+inline QByteArray nestedArrays(int depth)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
+// The picture the readers give a person who has none.
+inline const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
 
 // The program's log as start-up makes it, writing to `path`. The log front
 // end binds to it once, so it serves the rest of the process.

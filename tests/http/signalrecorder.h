@@ -7,6 +7,14 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
+class HttpMgr;
+
+// One call on the API facade, a data column of the facade's tests.
+using FacadeCall = std::function<void(HttpMgr *)>;
+Q_DECLARE_METATYPE(FacadeCall)
+
 // Records every signal an object declares, in the order emitted, with its
 // arguments; unlike QSignalSpy also those passed by non-const reference (the
 // attention and mention results), read as their plain type.

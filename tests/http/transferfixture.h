@@ -23,10 +23,6 @@
 #include <functional>
 #include <memory>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 60000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 namespace TransferTest {
 
 using Hook = std::function<void(CHttpFunNew *)>;

@@ -24,20 +24,18 @@
 #include <QJsonDocument>
 #include <QSettings>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 
 namespace {
 
 // Alphanumeric, so that they read the same percent-encoded.
-const QString kPassword = QStringLiteral("EncPw7781Secret");
+const QString kSecretPassword = QStringLiteral("EncPw7781Secret");
 const QString kSmsCode = QStringLiteral("SmsCode4455");
 const QString kOperationCode = QStringLiteral("OpCode9911");
 const QString kPicture = QStringLiteral("FacePic3344Data");
 const QString kFaceKey = QStringLiteral("c0ffee00c0ffee00c0ffee00c0ffee00");
 
-const QStringList kSecrets { kPassword, kSmsCode, kOperationCode, kPicture, kFaceKey };
+const QStringList kSecrets { kSecretPassword, kSmsCode, kOperationCode, kPicture, kFaceKey };
 
 // The secrets a text holds, as it is and percent-decoded.
 QStringList secretsIn(const QString &text)
@@ -49,11 +47,6 @@ QStringList secretsIn(const QString &text)
             found.append(secret);
     }
     return found;
-}
-
-QString pathOf(const QString &url)
-{
-    return QUrl(url).path();
 }
 
 } // namespace
@@ -130,30 +123,33 @@ void TestAccountSecrets::runEveryClient()
     runToResult<HttpRegisterAccount>(
         new HttpRegisterAccount, &HttpRegisterAccount::signal_OnRequestFinish,
         [](HttpRegisterAccount *c) {
-            c->registerAccount({ "13800001111", "n", kPassword, kOperationCode, "c", "d", "d" });
+            c->registerAccount(
+                { "13800001111", "n", kSecretPassword, kOperationCode, "c", "d", "d" });
         },
         &result);
     runToResult<HttpSetPassword>(
         new HttpSetPassword, &HttpSetPassword::signal_OnRequestFinish,
         [](HttpSetPassword *c) {
             c->setPassword(
-                { "13800001111", "u", "c", kPassword, kSmsCode, kOperationCode, "d", "d" });
+                { "13800001111", "u", "c", kSecretPassword, kSmsCode, kOperationCode, "d", "d" });
         },
         &result);
     runToResult<CHttpCompanyRegister>(
         new CHttpCompanyRegister, &CHttpCompanyRegister::signal_RegisterCompanyFinish,
-        [](CHttpCompanyRegister *c) { c->registerCompany("Co", "C1", kPassword, "", "", ""); },
+        [](CHttpCompanyRegister *c) {
+            c->registerCompany("Co", "C1", kSecretPassword, "", "", "");
+        },
         &result);
     runToResult<HttpJoinCompany>(
         new HttpJoinCompany, &HttpJoinCompany::signal_OnRequestFinish,
-        [](HttpJoinCompany *c) { c->joinCompany("INV", kPassword); }, &result);
+        [](HttpJoinCompany *c) { c->joinCompany("INV", kSecretPassword); }, &result);
 
     auto *face = new HttpFaceDetect;
     QSignalSpy checked(face, &HttpFaceDetect::signal_CheckPasswordFinish);
     QSignalSpy enrolled(face, &HttpFaceDetect::signal_updateRecpgnitionFinish);
     QSignalSpy found(face, &HttpFaceDetect::signal_findPersonFaceFinish);
-    face->checkPassword(QStringLiteral("u"), kPassword);
-    face->updateRecpgnition(QStringLiteral("u"), QStringLiteral("r"), kPassword, kPicture, 1);
+    face->checkPassword(QStringLiteral("u"), kSecretPassword);
+    face->updateRecpgnition(QStringLiteral("u"), QStringLiteral("r"), kSecretPassword, kPicture, 1);
     face->findPerson(QStringLiteral("id-1"));
     WAIT_COMPARE(checked.count() + enrolled.count() + found.count(), 3);
     delete face;
@@ -179,18 +175,19 @@ void TestAccountSecrets::secretsStayWhereTheyBelong()
     // Each secret went where its call sends it.
     QVERIFY(bodyTo(getUrlIdsSendMobileVerifyCode()).contains("&verifyCode=" + kSmsCode.toLatin1()));
     QVERIFY(bodyTo(getUrlIdsCheckSmsVerifyCode()).contains("verifyCode=" + kSmsCode.toLatin1()));
-    QVERIFY(bodyTo(getUrlIdsRegisterAccount()).contains("encryptPassword=" + kPassword.toLatin1()));
+    QVERIFY(bodyTo(getUrlIdsRegisterAccount())
+                .contains("encryptPassword=" + kSecretPassword.toLatin1()));
     QVERIFY(
         bodyTo(getUrlIdsRegisterAccount()).contains("operationCode=" + kOperationCode.toLatin1()));
     const QByteArray password = bodyTo(getUrlIdsSetPassword());
-    for (const QString &secret : { kPassword, kSmsCode, kOperationCode })
+    for (const QString &secret : { kSecretPassword, kSmsCode, kOperationCode })
         QVERIFY(password.contains(secret.toLatin1()));
-    QVERIFY(bodyTo(getUrlCenterCompanyCompanyRegister()).contains(kPassword.toLatin1()));
-    QVERIFY(bodyTo(getUrlCenterCompanyJoinCompany()).contains(kPassword.toLatin1()));
-    QVERIFY(
-        bodyTo(getUrlCenterMobileVerifyPassword()).contains("password=" + kPassword.toLatin1()));
+    QVERIFY(bodyTo(getUrlCenterCompanyCompanyRegister()).contains(kSecretPassword.toLatin1()));
+    QVERIFY(bodyTo(getUrlCenterCompanyJoinCompany()).contains(kSecretPassword.toLatin1()));
+    QVERIFY(bodyTo(getUrlCenterMobileVerifyPassword())
+                .contains("password=" + kSecretPassword.toLatin1()));
     const QByteArray enrolment = bodyTo(getUrlIdsFrpmUpdateRecognition());
-    QVERIFY(enrolment.contains("encryptPassword=" + kPassword.toLatin1()));
+    QVERIFY(enrolment.contains("encryptPassword=" + kSecretPassword.toLatin1()));
     QVERIFY(enrolment.contains("regFileData=" + kPicture.toLatin1()));
     QVERIFY(!bodyTo(getUrlFrpmRecognitionFindperson()).isEmpty());
 

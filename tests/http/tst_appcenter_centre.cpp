@@ -11,25 +11,19 @@
 
 #include <QUrlQuery>
 
-using Client = CHttpApplicationOperationNew;
-using Outcome = AppCenterHarness::Outcome;
-
 namespace {
 
-enum Operation { Tree, Centre, Group, GroupTree, Search };
-const char *const kNames[]
+enum CentreOperation { Tree, Centre, Group, GroupTree, SearchApps };
+const char *const kCentreNames[]
     = { "listAppCenterTree", "listAppsInCenterRequest", "listGroupApplication",
         "listGroupTreeApplication", "searchRequest" };
-
-const QString kPublicPortrait
-    = QStringLiteral("Resources/images/FriendDetail/ic_portrait_public.png");
 
 const QByteArray kListBody = R"({"code":"0","version":"v3","result":[{"type":"3","appCode":"a1",
     "name":"Mail","pcUrl":"u","version":"2"}]})";
 const QByteArray kGroupBody = R"({"code":"0","result":{"type":"1","id":"g1","name":"Office",
     "child":[{"type":"3","appCode":"a1"}]}})";
 
-struct OperationInfo
+struct CentreOperationInfo
 {
     QString url;
     QByteArray success;
@@ -40,7 +34,7 @@ struct OperationInfo
     QVariantList failureArgs;
 };
 
-OperationInfo operationInfo(Operation operation)
+CentreOperationInfo centreOperationInfo(CentreOperation operation)
 {
     const QVariantList mail { "a1", "Mail", "u", kPublicPortrait, 2, -1, "" };
     const QVariantList none;
@@ -50,7 +44,7 @@ OperationInfo operationInfo(Operation operation)
             getUrlMdmobileAdminWorkbenchListAppCenterTree(),
             SIGNAL(signal_listAppCenterTreeFinish(QString, QList<CApplicationDataNew>, QString)),
             SIGNAL(signal_listAppCenterTreeFail()),
-            [](Client *c) { c->listAppCenterTree("r1", "12"); },
+            [](AppCenterClient *c) { c->listAppCenterTree("r1", "12"); },
             kListBody,
             { "0", QVariantList { QVariantList { "a1", "Mail", "u", kPublicPortrait, 2, 1, "2" } },
               "v3" },
@@ -62,7 +56,7 @@ OperationInfo operationInfo(Operation operation)
         return { getUrlMdmobileAdminWorkbenchListAppsInCenter(),
                  signal,
                  signal,
-                 [](Client *c) { c->listAppsInCenterRequest("r 1"); },
+                 [](AppCenterClient *c) { c->listAppsInCenterRequest("r 1"); },
                  kListBody,
                  { true,
                    QVariantList {
@@ -75,7 +69,7 @@ OperationInfo operationInfo(Operation operation)
         return { getUrlMdmobileAdminWorkbenchExpandGroup(),
                  signal,
                  signal,
-                 [](Client *c) { c->listGroupApplication("r1", "g 1", 4); },
+                 [](AppCenterClient *c) { c->listGroupApplication("r1", "g 1", 4); },
                  kGroupBody,
                  { true, "g 1", QVariantList { "g1", "Office", "", kPublicPortrait, 1, 1, "" } },
                  { false, "g 1", AppCenterSignals::defaultRecord() } };
@@ -86,12 +80,12 @@ OperationInfo operationInfo(Operation operation)
         return { getUrlCenterWorkbenchListGroupTree(),
                  signal,
                  signal,
-                 [](Client *c) { c->listGroupTreeApplication("g/1"); },
+                 [](AppCenterClient *c) { c->listGroupTreeApplication("g/1"); },
                  kListBody,
                  { true, "g/1", QVariantList { mail } },
                  { false, "g/1", none } };
     }
-    case Search:
+    case SearchApps:
         break;
     }
     const QByteArray signal
@@ -99,7 +93,7 @@ OperationInfo operationInfo(Operation operation)
     return { getUrlMdmobileAdminWorkbenchSearchAppByName(),
              signal,
              signal,
-             [](Client *c) { c->searchRequest("r1", "Mail Box"); },
+             [](AppCenterClient *c) { c->searchRequest("r1", "Mail Box"); },
              kListBody,
              { true, QVariantList { mail } },
              { false, none } };
@@ -130,7 +124,7 @@ private slots:
 
 private:
     // The raw arguments of the one signal `operation` gives to `body`.
-    QList<QVariant> answer(Operation operation, const QByteArray &body,
+    QList<QVariant> answer(CentreOperation operation, const QByteArray &body,
                            const AppCenterHarness::Start &start = {});
 
     AppCenterHarness m_harness;
@@ -142,10 +136,10 @@ void TestAppCenterCentre::initTestCase()
     QVERIFY2(m_harness.start(&error), qPrintable(error));
 }
 
-QList<QVariant> TestAppCenterCentre::answer(Operation operation, const QByteArray &body,
+QList<QVariant> TestAppCenterCentre::answer(CentreOperation operation, const QByteArray &body,
                                             const AppCenterHarness::Start &start)
 {
-    const OperationInfo info = operationInfo(operation);
+    const CentreOperationInfo info = centreOperationInfo(operation);
     m_harness.script(info.url, FakeReply::json(body));
     const auto spies = m_harness.run(start ? start : info.start);
     if (spies->total() != 1)
@@ -175,12 +169,12 @@ void TestAppCenterCentre::requests_data()
     QTest::newRow("group tree") << int(GroupTree) << ""
                                 << "g&1" << QByteArray("groupId=g%261");
     QTest::newRow("search, the key in lower case")
-        << int(Search) << "r1"
+        << int(SearchApps) << "r1"
         << "Mail Box" << QByteArray("dcType=pc&name=mail%20box");
-    QTest::newRow("search, an empty key") << int(Search) << "r1"
+    QTest::newRow("search, an empty key") << int(SearchApps) << "r1"
                                           << "" << QByteArray("dcType=pc");
     QTest::newRow("search, the role logged only")
-        << int(Search) << "secret-role" << QString::fromUtf8("ÄB")
+        << int(SearchApps) << "secret-role" << QString::fromUtf8("ÄB")
         << QByteArray("dcType=pc&name=%C3%A4b");
 }
 
@@ -190,8 +184,8 @@ void TestAppCenterCentre::requests()
     QFETCH(QString, role);
     QFETCH(QString, value);
     QFETCH(QByteArray, body);
-    const OperationInfo info = operationInfo(Operation(operation));
-    const AppCenterHarness::Start start = [&](Client *c) {
+    const CentreOperationInfo info = centreOperationInfo(CentreOperation(operation));
+    const AppCenterHarness::Start start = [&](AppCenterClient *c) {
         switch (operation) {
         case Tree:
             c->listAppCenterTree(role, value);
@@ -210,7 +204,7 @@ void TestAppCenterCentre::requests()
         }
     };
     const QList<QVariant> args
-        = answer(Operation(operation), operation == Group ? kGroupBody : kListBody, start);
+        = answer(CentreOperation(operation), operation == Group ? kGroupBody : kListBody, start);
     QVERIFY(!args.isEmpty());
     const QList<FakeRequest> requests = m_harness.requestsTo(info.url);
     QCOMPARE(requests.size(), 1);
@@ -218,7 +212,7 @@ void TestAppCenterCentre::requests()
              QList<QByteArray> { "application/x-www-form-urlencoded; charset=UTF-8;" });
     QCOMPARE(requests.at(0).cookie("imAuthId"), QByteArray("auth-wb"));
     QCOMPARE(requests.at(0).body, body);
-    if (operation == Search) {
+    if (operation == SearchApps) {
         const QString entry = QStringLiteral("Entry fun searchRequest SearchKey=") + value
             + QStringLiteral("roleId: ") + role;
         QTRY_COMPARE_WITH_TIMEOUT(m_harness.logCount(entry), 1, 10000);
@@ -242,10 +236,11 @@ void TestAppCenterCentre::codes_data()
     QTest::newRow("tree, \"7\"") << int(Tree) << with(R"("code":"7","desc":"off")") << false << "7";
     QTest::newRow("centre, 1 as a number") << int(Centre) << with(R"("code":1)") << false << "1";
     QTest::newRow("centre, \"4\"") << int(Centre) << with(R"("code":"4")") << false << "4";
-    QTest::newRow("search, \"0\"") << int(Search) << with(R"("code":"0")") << true << "";
-    QTest::newRow("search, 0 as a number") << int(Search) << with(R"("code":0)") << true << "";
-    QTest::newRow("search, 1 as a number") << int(Search) << with(R"("code":1)") << false << "1";
-    QTest::newRow("search, no code") << int(Search) << with(R"("x":0)") << false << "";
+    QTest::newRow("search, \"0\"") << int(SearchApps) << with(R"("code":"0")") << true << "";
+    QTest::newRow("search, 0 as a number") << int(SearchApps) << with(R"("code":0)") << true << "";
+    QTest::newRow("search, 1 as a number")
+        << int(SearchApps) << with(R"("code":1)") << false << "1";
+    QTest::newRow("search, no code") << int(SearchApps) << with(R"("x":0)") << false << "";
     QTest::newRow("group, \"0\"") << int(Group) << QByteArray(R"({"code":"0","result":{}})") << true
                                   << "";
     QTest::newRow("group, 5 as a number")
@@ -265,7 +260,7 @@ void TestAppCenterCentre::codes()
     QFETCH(QByteArray, body);
     QFETCH(bool, success);
     QFETCH(QString, code);
-    const QList<QVariant> args = answer(Operation(operation), body);
+    const QList<QVariant> args = answer(CentreOperation(operation), body);
     QVERIFY(!args.isEmpty() || operation == Tree);
     QCOMPARE(m_harness.monitor().businessErrors().size(), success ? 0 : 1);
     const QList<QMap<QString, QString>> failed = m_harness.monitor().failedSamples();
@@ -300,7 +295,7 @@ void TestAppCenterCentre::records_data()
         << int(Centre) << QByteArray(R"({"code":"0","result":[{"appCode":"a0"},{"appCode":"a1"}]})")
         << QStringList { "a0 a0 0", "a1 a1 1" };
     QTest::newRow("search, elements without a code left out")
-        << int(Search)
+        << int(SearchApps)
         << QByteArray(R"({"code":"0","result":[{"name":"none"},{"appCode":"a1","isAdded":true,
             "defaultNavigator":1},{"appCode":"","name":"empty"},null,{"appCode":"a2"}]})")
         << QStringList { "a1  0 added navigator", "a2  0" };
@@ -316,7 +311,7 @@ void TestAppCenterCentre::records()
     QFETCH(int, operation);
     QFETCH(QByteArray, body);
     QFETCH(QStringList, records);
-    const QList<QVariant> args = answer(Operation(operation), body);
+    const QList<QVariant> args = answer(CentreOperation(operation), body);
     QVERIFY(!args.isEmpty());
     const QList<CApplicationDataNew> list
         = AppCenterSignals::records(operation == Tree ? args.at(1) : args.last());
@@ -331,7 +326,7 @@ void TestAppCenterCentre::records()
         if (record.nodeType == 0)
             line += QStringLiteral(" content");
         got << line;
-        if (operation == Search)
+        if (operation == SearchApps)
             QCOMPARE(record.nodeType, 2);
     }
     QCOMPARE(got, records);
@@ -348,11 +343,11 @@ void TestAppCenterCentre::hostile_data()
 
     const QByteArray huge(1 << 20, 'n');
     const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-    for (const Operation operation : { Tree, Centre, GroupTree, Search }) {
+    for (const CentreOperation operation : { Tree, Centre, GroupTree, SearchApps }) {
         const auto row = [&](const char *name, const QByteArray &body, bool success,
                              const QString &first = QString()) {
-            QTest::newRow(qPrintable(QString::fromLatin1(kNames[operation]) + QLatin1String(", ")
-                                     + QLatin1String(name)))
+            QTest::newRow(qPrintable(QString::fromLatin1(kCentreNames[operation])
+                                     + QLatin1String(", ") + QLatin1String(name)))
                 << int(operation) << body << success << first;
         };
         row("a name of 1 MB kept",
@@ -373,7 +368,7 @@ void TestAppCenterCentre::hostile_data()
             row("version an array", R"({"code":"0","version":[3],"result":[]})", false);
         if (operation != GroupTree)
             row("desc an object", R"({"code":"0","desc":{},"result":[]})", false);
-        if (operation == Search)
+        if (operation == SearchApps)
             row("isAdded a text", R"({"code":"0","result":[{"appCode":"a","isAdded":"y"}]})",
                 false);
     }
@@ -392,7 +387,7 @@ void TestAppCenterCentre::hostile()
     QFETCH(QByteArray, body);
     QFETCH(bool, success);
     QFETCH(QString, name);
-    const QList<QVariant> args = answer(Operation(operation), body);
+    const QList<QVariant> args = answer(CentreOperation(operation), body);
     QCOMPARE(m_harness.monitor().businessErrors().size(), success ? 0 : 1);
     if (operation == Tree) {
         QCOMPARE(args.size(), success ? 3 : 0);
@@ -415,30 +410,30 @@ void TestAppCenterCentre::hostile()
 void TestAppCenterCentre::outcomes_data()
 {
     QTest::addColumn<int>("operation");
-    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<AppCenterOutcome>("outcome");
 
-    for (const Operation operation : { Tree, Centre, Group, GroupTree, Search }) {
-        const OperationInfo info = operationInfo(operation);
-        const QString prefix = QString::fromLatin1(kNames[operation]) + QStringLiteral(", ");
-        Outcome success;
+    for (const CentreOperation operation : { Tree, Centre, Group, GroupTree, SearchApps }) {
+        const CentreOperationInfo info = centreOperationInfo(operation);
+        const QString prefix = QString::fromLatin1(kCentreNames[operation]) + QStringLiteral(", ");
+        AppCenterOutcome success;
         success.reply = QStringLiteral("json");
         success.body = info.successBody;
         success.signal = info.success;
         success.args = info.successArgs;
         QTest::newRow(qPrintable(prefix + "success")) << int(operation) << success;
 
-        Outcome notJson = success;
+        AppCenterOutcome notJson = success;
         notJson.body = "<html>busy</html>";
         notJson.signal = info.failure;
         notJson.args = info.failureArgs;
         notJson.businessError = true;
         QTest::newRow(qPrintable(prefix + "not JSON")) << int(operation) << notJson;
 
-        Outcome empty = notJson;
+        AppCenterOutcome empty = notJson;
         empty.body = "";
         QTest::newRow(qPrintable(prefix + "an empty body")) << int(operation) << empty;
 
-        Outcome refused = notJson;
+        AppCenterOutcome refused = notJson;
         refused.body = operation == GroupTree ? R"({"code":7})" : R"({"code":"7"})";
         refused.resCode = QStringLiteral("7");
         if (operation == Tree) {
@@ -448,7 +443,7 @@ void TestAppCenterCentre::outcomes_data()
         QTest::newRow(qPrintable(prefix + "a business code")) << int(operation) << refused;
 
         // The tree, the list and the search fail every status alike.
-        const bool ownRules = operation == Tree || operation == Centre || operation == Search;
+        const bool ownRules = operation == Tree || operation == Centre || operation == SearchApps;
         for (const auto &row : AppCenterOutcomes::statusRows(info.failure, info.failureArgs,
                                                              operation != GroupTree, !ownRules))
             QTest::newRow(qPrintable(prefix + row.first)) << int(operation) << row.second;
@@ -458,16 +453,16 @@ void TestAppCenterCentre::outcomes_data()
 void TestAppCenterCentre::outcomes()
 {
     QFETCH(int, operation);
-    QFETCH(Outcome, outcome);
-    const OperationInfo info = operationInfo(Operation(operation));
+    QFETCH(AppCenterOutcome, outcome);
+    const CentreOperationInfo info = centreOperationInfo(CentreOperation(operation));
     m_harness.checkOutcome(info.url, info.start, outcome);
 }
 
 void TestAppCenterCentre::inProduction()
 {
     m_harness.enterProduction();
-    for (const Operation operation : { Tree, Centre, Group, GroupTree, Search }) {
-        const OperationInfo info = operationInfo(operation);
+    for (const CentreOperation operation : { Tree, Centre, Group, GroupTree, SearchApps }) {
+        const CentreOperationInfo info = centreOperationInfo(operation);
         QVERIFY(info.url.startsWith(QLatin1String("https://")));
         m_harness.script(info.url, FakeReply::json(info.successBody));
         const auto spies = m_harness.run(info.start);

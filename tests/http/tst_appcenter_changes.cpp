@@ -10,18 +10,14 @@
 #include <QUrlQuery>
 
 using AppCenterSignals::plain;
-using Client = CHttpApplicationOperationNew;
-using Outcome = AppCenterHarness::Outcome;
 
 namespace {
 
-enum Operation { Add, AddPopular, Remove, RemovePopular, Save };
-const char *const kNames[]
+enum ChangeOperation { AddApp, AddPopular, RemoveApp, RemovePopular, Save };
+const char *const kChangeNames[]
     = { "addApp", "addPopularApp", "removeApp", "removePopularApp", "savePopularAppList" };
 
 const QString kRole = QStringLiteral("role&rid=secret");
-const QString kPublicPortrait
-    = QStringLiteral("Resources/images/FriendDetail/ic_portrait_public.png");
 
 // The record a caller hands to addPopularApp.
 CApplicationDataNew searchRecord()
@@ -35,7 +31,7 @@ CApplicationDataNew searchRecord()
     return record;
 }
 
-struct OperationInfo
+struct ChangeOperationInfo
 {
     QString url;
     QByteArray signal;
@@ -45,33 +41,34 @@ struct OperationInfo
 };
 
 // `code` is the application code, or the order for savePopularAppList.
-OperationInfo operationInfo(Operation operation, const QString &code = QStringLiteral("a1"))
+ChangeOperationInfo changeOperationInfo(ChangeOperation operation,
+                                        const QString &code = QStringLiteral("a1"))
 {
     const QVariant searched = plain(QVariant::fromValue(searchRecord()));
     switch (operation) {
-    case Add:
+    case AddApp:
         return { getUrlMdmobileAdminWorkbenchAddApp(),
                  SIGNAL(signal_addAppFinish(bool, QString, CApplicationDataNew, int)),
-                 [code](Client *c) { c->addApp(kRole, code, 7); },
+                 [code](AppCenterClient *c) { c->addApp(kRole, code, 7); },
                  // A reply without "groupInfo" reads as an empty entry of level 1.
                  { true, code, QVariantList { "", "", "", kPublicPortrait, 2, 1, "" }, 7 },
                  { false, code, AppCenterSignals::defaultRecord(), 7 } };
     case AddPopular:
         return { getUrlMdmobileAdminWorkbenchAddPopularApp(),
                  SIGNAL(signal_addPopularAppFinish(bool, QString, CApplicationDataNew, int)),
-                 [code](Client *c) { c->addPopularApp(kRole, code, searchRecord(), 8); },
+                 [code](AppCenterClient *c) { c->addPopularApp(kRole, code, searchRecord(), 8); },
                  { true, code, searched, 8 },
                  { false, code, searched, 8 } };
-    case Remove:
+    case RemoveApp:
         return { getUrlMdmobileAdminWorkbenchRemoveApp(),
                  SIGNAL(signal_removeAppFinish(bool, QString, int)),
-                 [code](Client *c) { c->removeApp(kRole, code, -1); },
+                 [code](AppCenterClient *c) { c->removeApp(kRole, code, -1); },
                  { true, code, -1 },
                  { false, code, -1 } };
     case RemovePopular:
         return { getUrlMdmobileAdminWorkbenchRemovePopularApp(),
                  SIGNAL(signal_removePopularAppFinish(bool, QString, int)),
-                 [code](Client *c) { c->removePopularApp(kRole, code, 0); },
+                 [code](AppCenterClient *c) { c->removePopularApp(kRole, code, 0); },
                  { true, code, 0 },
                  { false, code, 0 } };
     case Save:
@@ -79,7 +76,7 @@ OperationInfo operationInfo(Operation operation, const QString &code = QStringLi
     }
     return { getUrlMdmobileAdminWorkbenchSavePopularAppList(),
              SIGNAL(signal_savePopularAppListFinish(bool, QString)),
-             [code](Client *c) { c->savePopularAppList(kRole, code); },
+             [code](AppCenterClient *c) { c->savePopularAppList(kRole, code); },
              { true, kRole },
              { false, kRole } };
 }
@@ -122,12 +119,14 @@ void TestAppCenterChanges::requests_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("addApp") << int(Add) << "a b/c" << QByteArray("dcType=pc&code=a%20b%2Fc");
+    QTest::newRow("addApp") << int(AddApp) << "a b/c" << QByteArray("dcType=pc&code=a%20b%2Fc");
     QTest::newRow("addApp, a Chinese code as UTF-8")
-        << int(Add) << QString::fromUtf8("邮件") << QByteArray("dcType=pc&code=%E9%82%AE%E4%BB%B6");
+        << int(AddApp) << QString::fromUtf8("邮件")
+        << QByteArray("dcType=pc&code=%E9%82%AE%E4%BB%B6");
     QTest::newRow("addPopularApp")
         << int(AddPopular) << "a&b=c" << QByteArray("dcType=pc&appCode=a%26b%3Dc");
-    QTest::newRow("removeApp") << int(Remove) << "a b/c" << QByteArray("code=a%20b%2Fc&dcType=pc");
+    QTest::newRow("removeApp") << int(RemoveApp) << "a b/c"
+                               << QByteArray("code=a%20b%2Fc&dcType=pc");
     QTest::newRow("removePopularApp")
         << int(RemovePopular) << "../x" << QByteArray("appCode=..%2Fx&dcType=pc");
     QTest::newRow("savePopularAppList, the order as the caller wrote it")
@@ -139,7 +138,7 @@ void TestAppCenterChanges::requests()
     QFETCH(int, operation);
     QFETCH(QString, code);
     QFETCH(QByteArray, body);
-    const OperationInfo info = operationInfo(Operation(operation), code);
+    const ChangeOperationInfo info = changeOperationInfo(ChangeOperation(operation), code);
     m_harness.script(info.url, FakeReply::json(R"({"code":"0"})"));
     const auto spies = m_harness.run(info.start);
     QCOMPARE(spies->total(), 1);
@@ -156,7 +155,7 @@ void TestAppCenterChanges::requests()
     const QString entry = operation == Save
         ? QStringLiteral("Entry Fun savePopularAppList roleid = ") + kRole
             + QStringLiteral(" popularList: ") + code
-        : QStringLiteral("Entry Fun %1 appcode=").arg(QLatin1String(kNames[operation])) + code
+        : QStringLiteral("Entry Fun %1 appcode=").arg(QLatin1String(kChangeNames[operation])) + code
             + QStringLiteral("roleId= ") + kRole;
     QTRY_COMPARE_WITH_TIMEOUT(m_harness.logCount(entry), 1, 10000);
 }
@@ -168,11 +167,11 @@ void TestAppCenterChanges::codes_data()
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("resCode");
 
-    for (int operation = Add; operation <= Save; ++operation) {
+    for (int operation = AddApp; operation <= Save; ++operation) {
         const auto row = [&](const char *name, const QByteArray &body, bool success,
                              const QString &resCode = QString()) {
-            QTest::newRow(qPrintable(QString::fromLatin1(kNames[operation]) + QLatin1String(", ")
-                                     + QLatin1String(name)))
+            QTest::newRow(qPrintable(QString::fromLatin1(kChangeNames[operation])
+                                     + QLatin1String(", ") + QLatin1String(name)))
                 << operation << body << success << resCode;
         };
         row("\"0\"", R"({"code":"0","desc":"done"})", true);
@@ -185,7 +184,7 @@ void TestAppCenterChanges::codes_data()
         row("an empty body", "", false);
         row("a JSON array", R"([{"code":"0"}])", false);
         row("code an array", R"({"code":[0]})", false, "[0]");
-        if (operation == Add || operation == Remove || operation == Save)
+        if (operation == AddApp || operation == RemoveApp || operation == Save)
             row("desc an object", R"({"code":"0","desc":{}})", false);
     }
 }
@@ -196,7 +195,7 @@ void TestAppCenterChanges::codes()
     QFETCH(QByteArray, body);
     QFETCH(bool, success);
     QFETCH(QString, resCode);
-    const OperationInfo info = operationInfo(Operation(operation));
+    const ChangeOperationInfo info = changeOperationInfo(ChangeOperation(operation));
     m_harness.script(info.url, FakeReply::json(body));
     const auto spies = m_harness.run(info.start);
     QCOMPARE(spies->total(), 1);
@@ -214,7 +213,7 @@ void TestAppCenterChanges::addedGroup()
     // The group the added application now belongs to, read as one child each.
     const QByteArray body = R"({"code":0,"groupInfo":{"type":"1","id":"g1","name":"Office",
         "child":{"type":"3","appCode":"a1","name":"Mail","remind":true,"version":"2"}}})";
-    const OperationInfo info = operationInfo(Add);
+    const ChangeOperationInfo info = changeOperationInfo(AddApp);
     m_harness.script(info.url, FakeReply::json(body));
     const auto spies = m_harness.run(info.start);
     const QList<QVariant> args = spies->rawArgs(info.signal);
@@ -242,21 +241,21 @@ void TestAppCenterChanges::hostile_data()
     const QString odd
         = QStringLiteral("../'; DROP TABLE apps;--") + QChar(0) + QStringLiteral("/..");
     QTest::newRow("addApp, a code of 1 MB kept")
-        << int(Add) << huge << QByteArray(R"({"code":"0"})") << true;
+        << int(AddApp) << huge << QByteArray(R"({"code":"0"})") << true;
     QTest::newRow("removeApp, quotes, NUL and dots kept")
-        << int(Remove) << odd << QByteArray(R"({"code":"0"})") << true;
+        << int(RemoveApp) << odd << QByteArray(R"({"code":"0"})") << true;
     QTest::newRow("savePopularAppList, an order of 1 MB kept")
         << int(Save) << huge << QByteArray(R"({"code":0})") << true;
     QTest::newRow("addApp, groupInfo an array")
-        << int(Add) << "a1" << QByteArray(R"({"code":"0","groupInfo":[{"id":"g"}]})") << false;
+        << int(AddApp) << "a1" << QByteArray(R"({"code":"0","groupInfo":[{"id":"g"}]})") << false;
     QTest::newRow("addApp, groupInfo a text")
-        << int(Add) << "a1" << QByteArray(R"({"code":"0","groupInfo":"g"})") << false;
+        << int(AddApp) << "a1" << QByteArray(R"({"code":"0","groupInfo":"g"})") << false;
     QTest::newRow("addApp, a group's child an array")
-        << int(Add) << "a1"
+        << int(AddApp) << "a1"
         << QByteArray(R"({"code":"0","groupInfo":{"type":"1","child":[{"appCode":"x"}]}})")
         << false;
     QTest::newRow("addApp, a name of 1 MB in the group kept")
-        << int(Add) << "a1"
+        << int(AddApp) << "a1"
         << QByteArray(R"({"code":"0","groupInfo":{"name":")" + huge.toLatin1() + R"("}})") << true;
 }
 
@@ -266,7 +265,7 @@ void TestAppCenterChanges::hostile()
     QFETCH(QString, code);
     QFETCH(QByteArray, body);
     QFETCH(bool, success);
-    const OperationInfo info = operationInfo(Operation(operation), code);
+    const ChangeOperationInfo info = changeOperationInfo(ChangeOperation(operation), code);
     m_harness.script(info.url, FakeReply::json(body));
     const auto spies = m_harness.run(info.start);
     QCOMPARE(spies->total(), 1);
@@ -280,19 +279,19 @@ void TestAppCenterChanges::hostile()
     const QByteArray key = operation == Save ? "sortList" : "code";
     const QUrlQuery form(QString::fromLatin1(requests.at(0).body));
     QCOMPARE(form.queryItemValue(key, QUrl::FullyDecoded), code);
-    if (operation == Add && success && body.size() > (1 << 20))
+    if (operation == AddApp && success && body.size() > (1 << 20))
         QCOMPARE(args.at(2).value<CApplicationDataNew>().name.size(), 1 << 20);
 }
 
 void TestAppCenterChanges::outcomes_data()
 {
     QTest::addColumn<int>("operation");
-    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<AppCenterOutcome>("outcome");
 
-    for (int operation = Add; operation <= Save; ++operation) {
-        const OperationInfo info = operationInfo(Operation(operation));
-        const QString prefix = QString::fromLatin1(kNames[operation]) + QStringLiteral(", ");
-        Outcome success;
+    for (int operation = AddApp; operation <= Save; ++operation) {
+        const ChangeOperationInfo info = changeOperationInfo(ChangeOperation(operation));
+        const QString prefix = QString::fromLatin1(kChangeNames[operation]) + QStringLiteral(", ");
+        AppCenterOutcome success;
         success.reply = QStringLiteral("json");
         success.body = R"({"code":"0"})";
         success.signal = info.signal;
@@ -301,15 +300,15 @@ void TestAppCenterChanges::outcomes_data()
 
         // The adds answer their caller before telling the monitor, the
         // others tell the monitor first.
-        const bool signalFirst = operation == Add || operation == AddPopular;
-        Outcome notJson = success;
+        const bool signalFirst = operation == AddApp || operation == AddPopular;
+        AppCenterOutcome notJson = success;
         notJson.body = "<html>busy</html>";
         notJson.args = info.failure;
         notJson.businessError = true;
         notJson.signalBeforeError = signalFirst;
         QTest::newRow(qPrintable(prefix + "not JSON")) << operation << notJson;
 
-        Outcome refused = notJson;
+        AppCenterOutcome refused = notJson;
         refused.body = R"({"code":"3","desc":"no"})";
         refused.resCode = QStringLiteral("3");
         QTest::newRow(qPrintable(prefix + "a business code")) << operation << refused;
@@ -325,16 +324,16 @@ void TestAppCenterChanges::outcomes_data()
 void TestAppCenterChanges::outcomes()
 {
     QFETCH(int, operation);
-    QFETCH(Outcome, outcome);
-    const OperationInfo info = operationInfo(Operation(operation));
+    QFETCH(AppCenterOutcome, outcome);
+    const ChangeOperationInfo info = changeOperationInfo(ChangeOperation(operation));
     m_harness.checkOutcome(info.url, info.start, outcome);
 }
 
 void TestAppCenterChanges::inProduction()
 {
     m_harness.enterProduction();
-    for (int operation = Add; operation <= Save; ++operation) {
-        const OperationInfo info = operationInfo(Operation(operation));
+    for (int operation = AddApp; operation <= Save; ++operation) {
+        const ChangeOperationInfo info = changeOperationInfo(ChangeOperation(operation));
         QVERIFY(info.url.startsWith(QLatin1String("https://")));
         m_harness.script(info.url, FakeReply::json(R"({"code":"0"})"));
         const auto spies = m_harness.run(info.start);

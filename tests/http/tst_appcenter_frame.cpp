@@ -19,25 +19,18 @@
 #include <QPointer>
 #include <QSignalSpy>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 
 namespace {
 
-using Client = CHttpApplicationOperationNew;
+enum FrameOperation { AppInfo, StatusCheck, Tasks, Event };
 
-enum Operation { Info, Status, Tasks, Event };
-
-const QString kPublicPortrait
-    = QStringLiteral("Resources/images/FriendDetail/ic_portrait_public.png");
-
-struct OperationInfo
+struct FrameOperationInfo
 {
     QString name;
     QString url;
     QByteArray signal; // as SIGNAL() writes it
-    std::function<void(Client *)> start;
+    std::function<void(AppCenterClient *)> start;
     QVariantList failure;
     QByteArray successBody;
     QVariantList success;
@@ -48,15 +41,15 @@ struct OperationInfo
     bool businessErrorOnStatus; // transport failures and statuses report one too
 };
 
-OperationInfo operationInfo(Operation operation)
+FrameOperationInfo frameOperationInfo(FrameOperation operation)
 {
     switch (operation) {
-    case Info:
+    case AppInfo:
         return {
             "getApplicationInfo",
             getUrlMdmobileAdminWorkbenchGetAppInfo(),
             SIGNAL(signal_getNewApplicationInfo(bool, CApplicationDataNew)),
-            [](Client *c) { c->getApplicationInfo(QStringLiteral("role-7"), "a b/c"); },
+            [](AppCenterClient *c) { c->getApplicationInfo(QStringLiteral("role-7"), "a b/c"); },
             { false, AppCenterSignals::defaultRecord() },
             R"({"code":"0","result":{"appCode":"a1","name":"Mail","pcUrl":"https://m.test","version":3}})",
             { true, QVariantList { "a1", "Mail", "https://m.test", kPublicPortrait, 2, 0, "3" } },
@@ -66,11 +59,11 @@ OperationInfo operationInfo(Operation operation)
             false,
             true
         };
-    case Status:
+    case StatusCheck:
         return { "checkWorkBenchStatus",
                  getUrlCenterWorkbenchCheckWorkBenchStatus(),
                  SIGNAL(signal_applicationStatusFinish(bool)),
-                 [](Client *c) { c->checkWorkBenchStatus(QStringLiteral("1.0 &x")); },
+                 [](AppCenterClient *c) { c->checkWorkBenchStatus(QStringLiteral("1.0 &x")); },
                  { false },
                  R"({"code":0,"needUpdate":true})",
                  { true },
@@ -83,7 +76,7 @@ OperationInfo operationInfo(Operation operation)
         return { "getAppTaskList",
                  getUrlMdmobileAdminWorkbenchGetTaskAppList(),
                  SIGNAL(signal_getAppTaskListFinish(bool, QMap<QString, QString>)),
-                 [](Client *c) { c->getAppTaskList(); },
+                 [](AppCenterClient *c) { c->getAppTaskList(); },
                  { false, QStringList() },
                  R"({"code":"0","result":[{"appCode":"a1","menuName":"m1"}]})",
                  { true, QStringList { "a1=m1" } },
@@ -99,7 +92,7 @@ OperationInfo operationInfo(Operation operation)
         "getEventInfo",
         getUrlMdmobileAdminWorkbenchGetEventInfo(),
         SIGNAL(signal_getEventinfoFinish(bool, CApplicationDataNew)),
-        [](Client *c) { c->getEventInfo(); },
+        [](AppCenterClient *c) { c->getEventInfo(); },
         { false, AppCenterSignals::defaultRecord() },
         R"({"code":"0","result":{"appCode":"e1","name":"Fest","pcUrl":"https://e.test","icon":"fest"}})",
         { true,
@@ -174,7 +167,7 @@ void TestAppCenterFrame::declaresTheFrame()
         "signal_getWorkBenchAgencyInfo(bool,MyUpcomingData)",
         "signal_submitApproveProcess(bool,QString)",
     };
-    const QMetaObject &meta = Client::staticMetaObject;
+    const QMetaObject &meta = AppCenterClient::staticMetaObject;
     QStringList signalNames;
     QStringList slotNames;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
@@ -213,7 +206,7 @@ void TestAppCenterFrame::declaresTheFrame()
     QCOMPARE(slotNames, slotsInOrder);
 
     // The main window connects by signature text.
-    QPointer<Client> client = new Client;
+    QPointer<AppCenterClient> client = new AppCenterClient;
     QObject receiver;
     QVERIFY(QObject::connect(
         client, SIGNAL(signal_getAppTaskListFinish(bool, const QMap<QString, QString> &)),
@@ -229,8 +222,8 @@ void TestAppCenterFrame::requests_data()
     QTest::addColumn<int>("operation");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("getApplicationInfo") << int(Info) << QByteArray("code=a%20b%2Fc&dcType=pc");
-    QTest::newRow("checkWorkBenchStatus") << int(Status) << QByteArray("version=1.0%20%26x");
+    QTest::newRow("getApplicationInfo") << int(AppInfo) << QByteArray("code=a%20b%2Fc&dcType=pc");
+    QTest::newRow("checkWorkBenchStatus") << int(StatusCheck) << QByteArray("version=1.0%20%26x");
     QTest::newRow("getAppTaskList") << int(Tasks) << QByteArray("dcType=pc");
     QTest::newRow("getEventInfo") << int(Event) << QByteArray("dcType=pc");
 }
@@ -239,10 +232,10 @@ void TestAppCenterFrame::requests()
 {
     QFETCH(int, operation);
     QFETCH(QByteArray, body);
-    const OperationInfo info = operationInfo(Operation(operation));
+    const FrameOperationInfo info = frameOperationInfo(FrameOperation(operation));
     m_harness.script(info.url, FakeReply::json(info.successBody));
 
-    auto *client = new Client;
+    auto *client = new AppCenterClient;
     AppCenterSignals::AllSignals spies(client);
     const ClientWatch watch(client);
     info.start(client);
@@ -268,7 +261,7 @@ void TestAppCenterFrame::requests()
     QCOMPARE(samples.at(0).url, info.url);
     QCOMPARE(samples.at(0).status, QStringLiteral("200"));
     QCOMPARE(samples.at(0).requestBody, QString::fromLatin1(body));
-    if (operation == Info) {
+    if (operation == AppInfo) {
         QVERIFY(!request.body.contains("role-7"));
         WAIT_COMPARE(
             m_harness.logCount("Entry fun getApplicationInfo appcode=a b/c roleid = role-7"), 1);
@@ -287,8 +280,8 @@ void TestAppCenterFrame::outcomes_data()
     QTest::addColumn<QString>("errorInfo");
     QTest::addColumn<QString>("errorCode");
 
-    for (const Operation operation : { Info, Status, Tasks, Event }) {
-        const OperationInfo info = operationInfo(operation);
+    for (const FrameOperation operation : { AppInfo, StatusCheck, Tasks, Event }) {
+        const FrameOperationInfo info = frameOperationInfo(operation);
         const auto row
             = [&](const QString &name, const QString &reply, int status, const QByteArray &body,
                   bool success, bool businessError, const QString &resCode = QString(),
@@ -334,7 +327,7 @@ void TestAppCenterFrame::outcomes()
     QFETCH(QString, resCode);
     QFETCH(QString, errorInfo);
     QFETCH(QString, errorCode);
-    const OperationInfo info = operationInfo(Operation(operation));
+    const FrameOperationInfo info = frameOperationInfo(FrameOperation(operation));
     FakeService &service = m_harness.service();
     if (reply == QLatin1String("json"))
         m_harness.script(info.url, FakeReply::json(body));
@@ -350,7 +343,7 @@ void TestAppCenterFrame::outcomes()
     const int overdues = m_harness.logCount("CPassportLoginServer::UserOverdue return direct.");
     const int timeOuts = m_harness.logCount("enter fun slot_ReplyTimeOut operateType = ");
 
-    auto *client = new Client;
+    auto *client = new AppCenterClient;
     AppCenterSignals::AllSignals spies(client);
     ErrorsAtSignals errorsAtSignals(client);
     const ClientWatch watch(client);
@@ -415,13 +408,13 @@ void TestAppCenterFrame::outcomes()
 
 void TestAppCenterFrame::secondOperationIsRefused()
 {
-    const OperationInfo tasks = operationInfo(Tasks);
-    const OperationInfo event = operationInfo(Event);
+    const FrameOperationInfo tasks = frameOperationInfo(Tasks);
+    const FrameOperationInfo event = frameOperationInfo(Event);
     m_harness.script(tasks.url, FakeReply::json(tasks.successBody));
     m_harness.script(event.url, FakeReply::json(event.successBody));
     const int refusals = m_harness.logCount("getEventInfo refused");
 
-    auto *client = new Client;
+    auto *client = new AppCenterClient;
     AppCenterSignals::AllSignals spies(client);
     const ClientWatch watch(client);
     client->getAppTaskList();
@@ -446,11 +439,11 @@ void TestAppCenterFrame::inProduction()
     QFETCH(int, operation);
     QFETCH(QByteArray, body);
     m_harness.enterProduction();
-    const OperationInfo info = operationInfo(Operation(operation));
+    const FrameOperationInfo info = frameOperationInfo(FrameOperation(operation));
     QVERIFY(info.url.startsWith(QLatin1String("https://")));
     m_harness.script(info.url, FakeReply::json(info.successBody));
 
-    auto *client = new Client;
+    auto *client = new AppCenterClient;
     AppCenterSignals::AllSignals spies(client);
     const ClientWatch watch(client);
     info.start(client);

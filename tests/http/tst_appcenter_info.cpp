@@ -1,5 +1,6 @@
 // What the application-centre client reads from the service's answers to its
 // task list, activity entry, application details and status check.
+#include "appcenterharness.h"
 #include "appcentersignals.h"
 #include "clientwatch.h"
 #include "constants/endpointregistry.h"
@@ -8,19 +9,8 @@
 #include "monitorwatch.h"
 #include "testmain.h"
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 using AppCenterSignals::plainArgs;
-
-namespace {
-
-using Client = CHttpApplicationOperationNew;
-
-const QString kPublicPortrait
-    = QStringLiteral("Resources/images/FriendDetail/ic_portrait_public.png");
-
-} // namespace
 
 class TestAppCenterInfo : public QObject
 {
@@ -47,7 +37,7 @@ private:
     // takes the sample's result code.
     template<typename Signal>
     void run(const QString &url, const QByteArray &body, Signal signal,
-             const std::function<void(Client *)> &start, QList<QVariant> *result,
+             const std::function<void(AppCenterClient *)> &start, QList<QVariant> *result,
              int *businessErrors, QString *resultCode);
 
     Environment m_environment;
@@ -75,13 +65,13 @@ void TestAppCenterInfo::cleanup()
 
 template<typename Signal>
 void TestAppCenterInfo::run(const QString &url, const QByteArray &body, Signal signal,
-                            const std::function<void(Client *)> &start, QList<QVariant> *result,
-                            int *businessErrors, QString *resultCode)
+                            const std::function<void(AppCenterClient *)> &start,
+                            QList<QVariant> *result, int *businessErrors, QString *resultCode)
 {
     m_environment.service().setReply(QUrl(url).host(), QUrl(url).path(), FakeReply::json(body));
-    auto *client = new Client;
+    auto *client = new AppCenterClient;
     const AppCenterSignals::AllSignals spies(client);
-    runToResult<Client>(client, signal, start, result);
+    runToResult<AppCenterClient>(client, signal, start, result);
     WAIT_VERIFY(m_monitor.idle());
     *businessErrors = m_monitor.businessErrors().size();
     QCOMPARE(m_monitor.samples().size(), 1);
@@ -140,8 +130,9 @@ void TestAppCenterInfo::taskList()
     QString sampleCode;
     QList<QVariant> result;
     run(
-        getUrlMdmobileAdminWorkbenchGetTaskAppList(), body, &Client::signal_getAppTaskListFinish,
-        [](Client *c) { c->getAppTaskList(); }, &result, &businessErrors, &sampleCode);
+        getUrlMdmobileAdminWorkbenchGetTaskAppList(), body,
+        &AppCenterClient::signal_getAppTaskListFinish,
+        [](AppCenterClient *c) { c->getAppTaskList(); }, &result, &businessErrors, &sampleCode);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(plainArgs(result), (QVariantList { success, tasks }));
@@ -186,8 +177,9 @@ void TestAppCenterInfo::eventInfo()
     QString sampleCode;
     QList<QVariant> result;
     run(
-        getUrlMdmobileAdminWorkbenchGetEventInfo(), body, &Client::signal_getEventinfoFinish,
-        [](Client *c) { c->getEventInfo(); }, &result, &businessErrors, &sampleCode);
+        getUrlMdmobileAdminWorkbenchGetEventInfo(), body,
+        &AppCenterClient::signal_getEventinfoFinish, [](AppCenterClient *c) { c->getEventInfo(); },
+        &result, &businessErrors, &sampleCode);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(result.size(), 2);
@@ -241,8 +233,11 @@ void TestAppCenterInfo::applicationInfo()
     QString sampleCode;
     QList<QVariant> result;
     run(
-        getUrlMdmobileAdminWorkbenchGetAppInfo(), body, &Client::signal_getNewApplicationInfo,
-        [](Client *c) { c->getApplicationInfo(QStringLiteral("r1"), QStringLiteral("a1")); },
+        getUrlMdmobileAdminWorkbenchGetAppInfo(), body,
+        &AppCenterClient::signal_getNewApplicationInfo,
+        [](AppCenterClient *c) {
+            c->getApplicationInfo(QStringLiteral("r1"), QStringLiteral("a1"));
+        },
         &result, &businessErrors, &sampleCode);
     if (QTest::currentTestFailed())
         return;
@@ -265,8 +260,9 @@ void TestAppCenterInfo::applicationInfoFields()
     QString sampleCode;
     QList<QVariant> result;
     run(
-        getUrlMdmobileAdminWorkbenchGetAppInfo(), full, &Client::signal_getNewApplicationInfo,
-        [](Client *c) { c->getApplicationInfo(QString(), QStringLiteral("a1")); }, &result,
+        getUrlMdmobileAdminWorkbenchGetAppInfo(), full,
+        &AppCenterClient::signal_getNewApplicationInfo,
+        [](AppCenterClient *c) { c->getApplicationInfo(QString(), QStringLiteral("a1")); }, &result,
         &businessErrors, &sampleCode);
     if (QTest::currentTestFailed())
         return;
@@ -297,8 +293,8 @@ void TestAppCenterInfo::applicationInfoFields()
     m_environment.service().clearLog();
     run(
         getUrlMdmobileAdminWorkbenchGetAppInfo(), R"({"code":"0","result":{"bindService":"TRUE"}})",
-        &Client::signal_getNewApplicationInfo,
-        [](Client *c) { c->getApplicationInfo(QString(), QStringLiteral("a1")); }, &result,
+        &AppCenterClient::signal_getNewApplicationInfo,
+        [](AppCenterClient *c) { c->getApplicationInfo(QString(), QStringLiteral("a1")); }, &result,
         &businessErrors, &sampleCode);
     if (QTest::currentTestFailed())
         return;
@@ -348,8 +344,9 @@ void TestAppCenterInfo::statusCheck()
     QString sampleCode;
     QList<QVariant> result;
     run(
-        getUrlCenterWorkbenchCheckWorkBenchStatus(), body, &Client::signal_applicationStatusFinish,
-        [](Client *c) { c->checkWorkBenchStatus(QStringLiteral("7")); }, &result, &errors,
+        getUrlCenterWorkbenchCheckWorkBenchStatus(), body,
+        &AppCenterClient::signal_applicationStatusFinish,
+        [](AppCenterClient *c) { c->checkWorkBenchStatus(QStringLiteral("7")); }, &result, &errors,
         &sampleCode);
     if (QTest::currentTestFailed())
         return;

@@ -11,21 +11,16 @@
 #include <QUrlQuery>
 
 using AppCenterSignals::records;
-using Client = CHttpApplicationOperationNew;
-using Outcome = AppCenterHarness::Outcome;
 
 namespace {
 
-enum Operation { Mine, Popular, Recommended, Intelligent };
-
-const QString kPublicPortrait
-    = QStringLiteral("Resources/images/FriendDetail/ic_portrait_public.png");
+enum ListOperation { Mine, Popular, Recommended, Intelligent };
 
 const QByteArray kSuccessBody = R"({"code":"0","version":12,"sysVersion":"s2","userVersion":5,
     "result":[{"type":"3","appCode":"a1","name":"Mail","pcUrl":"https://m.test","icon":"mail",
     "version":"2"}]})";
 
-struct OperationInfo
+struct ListOperationInfo
 {
     QString url;
     QByteArray signal;
@@ -34,7 +29,7 @@ struct OperationInfo
     QVariantList success; // of kSuccessBody
 };
 
-OperationInfo operationInfo(Operation operation)
+ListOperationInfo listOperationInfo(ListOperation operation)
 {
     const QString mailIcon = CommonFun::getHeadImagePath("mail");
     const QVariantList mail { "a1", "Mail", "https://m.test", mailIcon, 2, 1, "2" };
@@ -42,14 +37,14 @@ OperationInfo operationInfo(Operation operation)
     case Mine:
         return { getUrlMdmobileAdminWorkbenchMyAppsByGroup(),
                  SIGNAL(signal_getMyApplicationFail()),
-                 [](Client *c) { c->getMyCommonApplication("r 1", "12"); },
+                 [](AppCenterClient *c) { c->getMyCommonApplication("r 1", "12"); },
                  {},
                  { "0", QVariantList { mail }, "12" } };
     case Popular:
         return { getUrlMdmobileAdminWorkbenchGetPopularAppList(),
                  SIGNAL(signal_getPopularAppListFinish(bool, QString, QList<CApplicationDataNew>,
                                                        QString)),
-                 [](Client *c) { c->getPopularAppList("r 1", "12"); },
+                 [](AppCenterClient *c) { c->getPopularAppList("r 1", "12"); },
                  { false, "", QVariantList(), "" },
                  { true, "0", QVariantList { mail }, "12" } };
     case Recommended:
@@ -57,7 +52,7 @@ OperationInfo operationInfo(Operation operation)
             getUrlMdmobileAdminWorkbenchGetRecommendedAppList(),
             SIGNAL(signal_getRecommendedApplicationFinish(bool, QString, QList<CApplicationDataNew>,
                                                           QString)),
-            [](Client *c) { c->getRecommendedAppList("r 1", "12"); },
+            [](AppCenterClient *c) { c->getRecommendedAppList("r 1", "12"); },
             { false, "", QVariantList(), "" },
             { true, "0",
               QVariantList { QVariantList { "a1", "Mail", "https://m.test", mailIcon, 2, -1, "" } },
@@ -69,22 +64,22 @@ OperationInfo operationInfo(Operation operation)
     return { getUrlMdmobileAdminWorkbenchGetIntellectRecommendAppList(),
              SIGNAL(signal_getIntelligentAppListFinish(bool, QString, QList<CApplicationDataNew>,
                                                        QString, QString)),
-             [](Client *c) { c->getIntelligentAppList("r 1", "12", "12"); },
+             [](AppCenterClient *c) { c->getIntelligentAppList("r 1", "12", "12"); },
              { false, "", QVariantList(), "", "" },
              { true, "0", QVariantList { mail }, "s2", "5" } };
 }
 
 // The success signal of an operation (the user's list fails on a signal of
 // its own).
-QByteArray successSignal(Operation operation)
+QByteArray successSignal(ListOperation operation)
 {
     return operation == Mine ? QByteArray(SIGNAL(
                signal_getMyCommonApplicationFinish(QString, QList<CApplicationDataNew>, QString)))
-                             : operationInfo(operation).signal;
+                             : listOperationInfo(operation).signal;
 }
 
 // Each record as its code and its place in the list that numbers it.
-QStringList placesOf(Operation operation, const QList<CApplicationDataNew> &list)
+QStringList placesOf(ListOperation operation, const QList<CApplicationDataNew> &list)
 {
     QStringList places;
     for (const CApplicationDataNew &record : list) {
@@ -132,7 +127,7 @@ private slots:
 private:
     // Runs `operation` against a 200 reply of `body`; the arguments of its
     // one signal, or empty when it gave another count.
-    QList<QVariant> answer(Operation operation, const QByteArray &body, bool *succeeded);
+    QList<QVariant> answer(ListOperation operation, const QByteArray &body, bool *succeeded);
 
     AppCenterHarness m_harness;
 };
@@ -143,10 +138,10 @@ void TestAppCenterLists::initTestCase()
     QVERIFY2(m_harness.start(&error), qPrintable(error));
 }
 
-QList<QVariant> TestAppCenterLists::answer(Operation operation, const QByteArray &body,
+QList<QVariant> TestAppCenterLists::answer(ListOperation operation, const QByteArray &body,
                                            bool *succeeded)
 {
-    const OperationInfo info = operationInfo(operation);
+    const ListOperationInfo info = listOperationInfo(operation);
     m_harness.script(info.url, FakeReply::json(body));
     const auto spies = m_harness.run(info.start);
     if (QTest::currentTestFailed() || spies->total() != 1)
@@ -182,12 +177,12 @@ void TestAppCenterLists::requests()
     QFETCH(int, operation);
     QFETCH(QByteArray, body);
     QFETCH(QString, entryLine);
-    OperationInfo info = operationInfo(Operation(operation));
+    ListOperationInfo info = listOperationInfo(ListOperation(operation));
     if (operation == Intelligent)
-        info.start = [](Client *c) { c->getIntelligentAppList("a&b /%2", "s 1", "%"); };
+        info.start = [](AppCenterClient *c) { c->getIntelligentAppList("a&b /%2", "s 1", "%"); };
     m_harness.script(info.url, FakeReply::json(kSuccessBody));
     const auto spies = m_harness.run(info.start);
-    QCOMPARE(spies->count(successSignal(Operation(operation))), 1);
+    QCOMPARE(spies->count(successSignal(ListOperation(operation))), 1);
 
     const QList<FakeRequest> requests = m_harness.requestsTo(info.url);
     QCOMPARE(requests.size(), 1);
@@ -275,7 +270,7 @@ void TestAppCenterLists::readings()
     QFETCH(QString, version);
     QFETCH(QStringList, places);
     bool succeeded = false;
-    const QList<QVariant> args = answer(Operation(operation), body, &succeeded);
+    const QList<QVariant> args = answer(ListOperation(operation), body, &succeeded);
     QVERIFY(succeeded);
     QCOMPARE(m_harness.monitor().businessErrors().size(), 0);
     if (operation == Mine) {
@@ -285,7 +280,7 @@ void TestAppCenterLists::readings()
         return;
     }
     QCOMPARE(args.at(1).toString(), code);
-    QCOMPARE(placesOf(Operation(operation), records(args.at(2))), places);
+    QCOMPARE(placesOf(ListOperation(operation), records(args.at(2))), places);
     if (operation == Intelligent)
         QCOMPARE(args.at(3).toString() + QLatin1Char('|') + args.at(4).toString(), version);
     else
@@ -301,7 +296,7 @@ void TestAppCenterLists::hostile_data()
 
     const QByteArray huge(1 << 20, 'n');
     const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-    for (const Operation operation : { Mine, Popular, Recommended, Intelligent }) {
+    for (const ListOperation operation : { Mine, Popular, Recommended, Intelligent }) {
         const QString prefix
             = QStringList { "mine", "popular", "recommended", "intelligent" }.at(operation)
             + QStringLiteral(", ");
@@ -344,7 +339,7 @@ void TestAppCenterLists::hostile()
     QFETCH(bool, success);
     QFETCH(QString, name);
     bool succeeded = false;
-    const QList<QVariant> args = answer(Operation(operation), body, &succeeded);
+    const QList<QVariant> args = answer(ListOperation(operation), body, &succeeded);
     QVERIFY(!args.isEmpty() || operation == Mine);
     QCOMPARE(succeeded, success);
     QCOMPARE(m_harness.monitor().businessErrors().size(), success ? 0 : 1);
@@ -358,28 +353,28 @@ void TestAppCenterLists::hostile()
 void TestAppCenterLists::outcomes_data()
 {
     QTest::addColumn<int>("operation");
-    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<AppCenterOutcome>("outcome");
 
-    for (const Operation operation : { Mine, Popular, Recommended, Intelligent }) {
-        const OperationInfo info = operationInfo(operation);
+    for (const ListOperation operation : { Mine, Popular, Recommended, Intelligent }) {
+        const ListOperationInfo info = listOperationInfo(operation);
         const QString prefix
             = QStringList { "mine", "popular", "recommended", "intelligent" }.at(operation)
             + QStringLiteral(", ");
-        Outcome success;
+        AppCenterOutcome success;
         success.reply = QStringLiteral("json");
         success.body = kSuccessBody;
         success.signal = successSignal(operation);
         success.args = info.success;
         QTest::newRow(qPrintable(prefix + "success")) << int(operation) << success;
 
-        Outcome notJson = success;
+        AppCenterOutcome notJson = success;
         notJson.body = "<html>busy</html>";
         notJson.signal = info.signal;
         notJson.args = info.failure;
         notJson.businessError = true;
         QTest::newRow(qPrintable(prefix + "not JSON")) << int(operation) << notJson;
 
-        Outcome refused = notJson;
+        AppCenterOutcome refused = notJson;
         refused.body = R"({"code":"7","result":[{"appCode":"a1","icon":"i"}]})";
         refused.resCode = QStringLiteral("7");
         QTest::newRow(qPrintable(prefix + "a business code")) << int(operation) << refused;
@@ -387,7 +382,7 @@ void TestAppCenterLists::outcomes_data()
         // No code of 0 or 4, whatever the service wrote, lets a list through.
         for (const char *code : { "", "1", "9", "4294967296", "-2147483649", "0.5", "0.0",
                                   R"({"v":0})", R"(" 0")", "true" }) {
-            Outcome noSuccess = refused;
+            AppCenterOutcome noSuccess = refused;
             const QByteArray given(code);
             noSuccess.body = given.isEmpty() ? QByteArray(R"({"result":[]})")
                                              : R"({"code":)" + given + R"(,"result":[]})";
@@ -404,8 +399,8 @@ void TestAppCenterLists::outcomes_data()
 void TestAppCenterLists::outcomes()
 {
     QFETCH(int, operation);
-    QFETCH(Outcome, outcome);
-    const OperationInfo info = operationInfo(Operation(operation));
+    QFETCH(AppCenterOutcome, outcome);
+    const ListOperationInfo info = listOperationInfo(ListOperation(operation));
     m_harness.checkOutcome(info.url, info.start, outcome);
 }
 
@@ -413,8 +408,8 @@ void TestAppCenterLists::inProduction()
 {
     // One production request of each: https to the production host.
     m_harness.enterProduction();
-    for (const Operation operation : { Mine, Popular, Recommended, Intelligent }) {
-        const OperationInfo info = operationInfo(operation);
+    for (const ListOperation operation : { Mine, Popular, Recommended, Intelligent }) {
+        const ListOperationInfo info = listOperationInfo(operation);
         QVERIFY(info.url.startsWith(QLatin1String("https://")));
         m_harness.script(info.url, FakeReply::json(kSuccessBody));
         const auto spies = m_harness.run(info.start);

@@ -8,13 +8,10 @@
 
 #include <QUrlQuery>
 
-using Client = CHttpApplicationOperationNew;
-using Outcome = AppCenterHarness::Outcome;
-
 namespace {
 
-enum Operation { Roles, Agency, Approve, Report };
-const char *const kNames[]
+enum RoleOperation { RoleList, Agency, Approve, Report };
+const char *const kRoleNames[]
     = { "getRoleList", "getWorkBenchAgencyInfo", "submitApproveProcess", "submitIappStatLogger" };
 
 const QString kAdvice = QStringLiteral("advice-only-for-the-service");
@@ -22,7 +19,7 @@ const QByteArray kRolesSignal = SIGNAL(signal_getRoleListFinish(bool, QList<Role
 const QByteArray kAgencySignal = SIGNAL(signal_getWorkBenchAgencyInfo(bool, MyUpcomingData));
 const QByteArray kApproveSignal = SIGNAL(signal_submitApproveProcess(bool, QString));
 
-struct OperationInfo
+struct RoleOperationInfo
 {
     QString url;
     QByteArray signal; // empty: the operation emits nothing
@@ -32,20 +29,20 @@ struct OperationInfo
     QVariantList failureArgs;
 };
 
-OperationInfo operationInfo(Operation operation)
+RoleOperationInfo roleOperationInfo(RoleOperation operation)
 {
     switch (operation) {
-    case Roles:
+    case RoleList:
         return { getUrlMdmobileAdminWorkbenchGetRoleList(),
                  kRolesSignal,
-                 [](Client *c) { c->getRoleList(); },
+                 [](AppCenterClient *c) { c->getRoleList(); },
                  R"({"code":"0","result":[{"rid":"r1","rname":"Admin"}]})",
                  { true, QStringList { "r1/Admin" } },
                  { false, QStringList() } };
     case Agency:
         return { getUrlMdmobileAdminFlowsGetWorkBenchAgencyInfo(),
                  kAgencySignal,
-                 [](Client *c) { c->getWorkBenchAgencyInfo(0, 20); },
+                 [](AppCenterClient *c) { c->getWorkBenchAgencyInfo(0, 20); },
                  R"({"code":"0","data":{"pageCount":3,"pageNumber":1,"isLastPage":false,
                      "dataList":[{"id":"i1","processId":"p1","title":"Leave"}]}})",
                  { true, QVariantList { 3, 1, false, 1 } },
@@ -53,7 +50,7 @@ OperationInfo operationInfo(Operation operation)
     case Approve:
         return { getUrlMdmobileAdminFlowsSubmitApproveProcess(),
                  kApproveSignal,
-                 [](Client *c) { c->submitApproveProcess("p 1", kAdvice, "2"); },
+                 [](AppCenterClient *c) { c->submitApproveProcess("p 1", kAdvice, "2"); },
                  R"({"data":{"retCode":"1","retMsg":"done"}})",
                  { true, "done" },
                  { false, "" } };
@@ -62,7 +59,7 @@ OperationInfo operationInfo(Operation operation)
     }
     return { getUrlCenterIappSubmitIappStatLogger(),
              QByteArray(),
-             [](Client *c) { c->submitIappStatLogger("a 1", "pc&web"); },
+             [](AppCenterClient *c) { c->submitIappStatLogger("a 1", "pc&web"); },
              R"({"code":"0"})",
              {},
              {} };
@@ -96,7 +93,7 @@ private slots:
     void inProduction();
 
 private:
-    QList<QVariant> answer(Operation operation, const QByteArray &body);
+    QList<QVariant> answer(RoleOperation operation, const QByteArray &body);
 
     AppCenterHarness m_harness;
 };
@@ -117,9 +114,9 @@ void TestAppCenterRoles::cleanupTestCase()
     QCOMPARE(lines.filter(QStringLiteral("advice-only")).size(), 0);
 }
 
-QList<QVariant> TestAppCenterRoles::answer(Operation operation, const QByteArray &body)
+QList<QVariant> TestAppCenterRoles::answer(RoleOperation operation, const QByteArray &body)
 {
-    const OperationInfo info = operationInfo(operation);
+    const RoleOperationInfo info = roleOperationInfo(operation);
     m_harness.script(info.url, FakeReply::json(body));
     const auto spies = m_harness.run(info.start);
     if (spies->total() != 1)
@@ -133,7 +130,7 @@ void TestAppCenterRoles::requests_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("entryLine");
 
-    QTest::newRow("getRoleList") << int(Roles) << QByteArray()
+    QTest::newRow("getRoleList") << int(RoleList) << QByteArray()
                                  << "Entry Fun getRoleList tryCount :0";
     QTest::newRow("getWorkBenchAgencyInfo") << int(Agency) << QByteArray("id=0&pageSize=20")
                                             << "Entry Fun getWorkBenchAgencyInfo "
@@ -153,7 +150,7 @@ void TestAppCenterRoles::requests()
     QFETCH(int, operation);
     QFETCH(QByteArray, body);
     QFETCH(QString, entryLine);
-    const OperationInfo info = operationInfo(Operation(operation));
+    const RoleOperationInfo info = roleOperationInfo(RoleOperation(operation));
     m_harness.script(info.url, FakeReply::json(info.successBody));
     const int entries = m_harness.logCount(entryLine);
     const auto spies = m_harness.run(info.start, operation == Report ? 0 : 1);
@@ -177,17 +174,17 @@ void TestAppCenterRoles::roleRetry()
     QList<int> entries;
     for (int i = 0; i < 4; ++i)
         entries << m_harness.logCount(QStringLiteral("Entry Fun getRoleList tryCount :%1").arg(i));
-    Outcome outcome;
+    AppCenterOutcome outcome;
     outcome.reply = QStringLiteral("json");
     outcome.body = refused;
     outcome.signal = kRolesSignal;
-    outcome.args = operationInfo(Roles).failureArgs;
+    outcome.args = roleOperationInfo(RoleList).failureArgs;
     outcome.businessError = true;
     outcome.signalBeforeError = true; // the role list answers its caller first
     outcome.resCode = QStringLiteral("9");
     outcome.requests = 3;
-    m_harness.checkOutcome(getUrlMdmobileAdminWorkbenchGetRoleList(), operationInfo(Roles).start,
-                           outcome);
+    m_harness.checkOutcome(getUrlMdmobileAdminWorkbenchGetRoleList(),
+                           roleOperationInfo(RoleList).start, outcome);
     for (int i = 0; i < 4; ++i)
         QTRY_COMPARE_WITH_TIMEOUT(
             m_harness.logCount(QStringLiteral("Entry Fun getRoleList tryCount :%1").arg(i)),
@@ -198,8 +195,8 @@ void TestAppCenterRoles::roleRetry()
     m_harness.service().clearLog();
     outcome.body = "<html>busy</html>";
     outcome.resCode.clear();
-    m_harness.checkOutcome(getUrlMdmobileAdminWorkbenchGetRoleList(), operationInfo(Roles).start,
-                           outcome);
+    m_harness.checkOutcome(getUrlMdmobileAdminWorkbenchGetRoleList(),
+                           roleOperationInfo(RoleList).start, outcome);
 }
 
 void TestAppCenterRoles::roleRetrySucceeds()
@@ -207,7 +204,7 @@ void TestAppCenterRoles::roleRetrySucceeds()
     const QString url = getUrlMdmobileAdminWorkbenchGetRoleList();
     m_harness.queue(url, FakeReply::json(R"({"code":"9"})"));
     m_harness.script(url, FakeReply::json(R"({"code":"0","result":[{"rid":"r2","rname":"Ops"}]})"));
-    const auto spies = m_harness.run(operationInfo(Roles).start);
+    const auto spies = m_harness.run(roleOperationInfo(RoleList).start);
     QCOMPARE(spies->total(), 1);
     QCOMPARE(spies->args(kRolesSignal), (QVariantList { true, QStringList { "r2/Ops" } }));
     QCOMPARE(m_harness.requestsTo(url).size(), 2);
@@ -256,7 +253,7 @@ void TestAppCenterRoles::roleReadings()
     QFETCH(QByteArray, body);
     QFETCH(bool, success);
     QFETCH(QStringList, roles);
-    const QList<QVariant> args = answer(Roles, body);
+    const QList<QVariant> args = answer(RoleList, body);
     QCOMPARE(AppCenterSignals::plainArgs(args), (QVariantList { success, roles }));
     // A wrong type is no reason to ask again.
     QCOMPARE(m_harness.requestsTo(getUrlMdmobileAdminWorkbenchGetRoleList()).size(), 1);
@@ -382,12 +379,12 @@ void TestAppCenterRoles::approval()
 void TestAppCenterRoles::outcomes_data()
 {
     QTest::addColumn<int>("operation");
-    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<AppCenterOutcome>("outcome");
 
-    for (const Operation operation : { Roles, Agency, Approve, Report }) {
-        const OperationInfo info = operationInfo(operation);
-        const QString prefix = QString::fromLatin1(kNames[operation]) + QStringLiteral(", ");
-        Outcome success;
+    for (const RoleOperation operation : { RoleList, Agency, Approve, Report }) {
+        const RoleOperationInfo info = roleOperationInfo(operation);
+        const QString prefix = QString::fromLatin1(kRoleNames[operation]) + QStringLiteral(", ");
+        AppCenterOutcome success;
         success.reply = QStringLiteral("json");
         success.body = info.successBody;
         success.signal = info.signal;
@@ -395,15 +392,15 @@ void TestAppCenterRoles::outcomes_data()
         QTest::newRow(qPrintable(prefix + "success")) << int(operation) << success;
 
         if (operation == Agency || operation == Report) {
-            Outcome notJson = success;
+            AppCenterOutcome notJson = success;
             notJson.body = "<html>busy</html>";
             notJson.args = info.failureArgs;
             QTest::newRow(qPrintable(prefix + "not JSON")) << int(operation) << notJson;
         }
         // The role list tells 302 and every other failure to the monitor,
         // after its caller.
-        for (const auto &row : AppCenterOutcomes::statusRows(info.signal, info.failureArgs,
-                                                             operation == Roles, true, false, true))
+        for (const auto &row : AppCenterOutcomes::statusRows(
+                 info.signal, info.failureArgs, operation == RoleList, true, false, true))
             QTest::newRow(qPrintable(prefix + row.first)) << int(operation) << row.second;
     }
 }
@@ -411,12 +408,12 @@ void TestAppCenterRoles::outcomes_data()
 void TestAppCenterRoles::outcomes()
 {
     QFETCH(int, operation);
-    QFETCH(Outcome, outcome);
-    const OperationInfo info = operationInfo(Operation(operation));
+    QFETCH(AppCenterOutcome, outcome);
+    const RoleOperationInfo info = roleOperationInfo(RoleOperation(operation));
     const QString errorLine = QStringLiteral("http error,errorCode=");
     const int errorLines = m_harness.logCount(errorLine);
     m_harness.checkOutcome(info.url, info.start, outcome);
-    if (operation == Roles && outcome.reply != QLatin1String("json")
+    if (operation == RoleList && outcome.reply != QLatin1String("json")
         && outcome.reply != QLatin1String("stall"))
         QTRY_COMPARE_WITH_TIMEOUT(m_harness.logCount(errorLine), errorLines + 1, 10000);
 }
@@ -424,8 +421,8 @@ void TestAppCenterRoles::outcomes()
 void TestAppCenterRoles::inProduction()
 {
     m_harness.enterProduction();
-    for (const Operation operation : { Roles, Agency, Approve, Report }) {
-        const OperationInfo info = operationInfo(operation);
+    for (const RoleOperation operation : { RoleList, Agency, Approve, Report }) {
+        const RoleOperationInfo info = roleOperationInfo(operation);
         m_harness.script(info.url, FakeReply::json(info.successBody));
         const auto spies = m_harness.run(info.start, operation == Report ? 0 : 1);
         if (operation != Report)

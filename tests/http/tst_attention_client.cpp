@@ -12,19 +12,22 @@
 
 #include <functional>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
-using Start = std::function<void(HttpConernOperation *)>;
-Q_DECLARE_METATYPE(Start)
+using AttentionStart = std::function<void(HttpConernOperation *)>;
+Q_DECLARE_METATYPE(AttentionStart)
 
 namespace {
 
-enum Operation { Operate, PeopleList, MessageList, Receipt, Delete, TopSessions };
+enum AttentionOperation {
+    Operate,
+    PeopleList,
+    MessageList,
+    AttentionReceipt,
+    AttentionDelete,
+    TopSessions
+};
 
-QUrl operationUrl(int operation)
+QUrl attentionUrl(int operation)
 {
     switch (operation) {
     case Operate:
@@ -33,9 +36,9 @@ QUrl operationUrl(int operation)
         return QUrl(getUrlCenterAttentionQueryAttentionPeople());
     case MessageList:
         return QUrl(getUrlCenterAttentionQueryAttentionMessage());
-    case Receipt:
+    case AttentionReceipt:
         return QUrl(getUrlCenterAttentionAttentionSessionReceipt());
-    case Delete:
+    case AttentionDelete:
         return QUrl(getUrlCenterAttentionDeleteAttentionMessage());
     default:
         return QUrl(getUrlCenterAttentionTopSessions());
@@ -106,7 +109,7 @@ private slots:
 private:
     // One call to its end: its results (one expected, none for a receipt)
     // and the requests it sent.
-    QList<QPair<QString, QVariantList>> run(int operation, const Start &start,
+    QList<QPair<QString, QVariantList>> run(int operation, const AttentionStart &start,
                                             bool lengthen = false);
 
     Environment m_environment;
@@ -133,8 +136,8 @@ void TestAttentionClient::cleanup()
     m_environment.service().releaseGate();
 }
 
-QList<QPair<QString, QVariantList>> TestAttentionClient::run(int operation, const Start &start,
-                                                              bool lengthen)
+QList<QPair<QString, QVariantList>>
+TestAttentionClient::run(int operation, const AttentionStart &start, bool lengthen)
 {
     QPointer<HttpConernOperation> client = new HttpConernOperation;
     if (lengthen)
@@ -144,7 +147,7 @@ QList<QPair<QString, QVariantList>> TestAttentionClient::run(int operation, cons
     start(client);
     [&] { WAIT_VERIFY(watch.allGone()); }();
     [&] { WAIT_COMPARE(liveReplies(), 0); }();
-    if (operation != Receipt)
+    if (operation != AttentionReceipt)
         [&] { QCOMPARE(results.calls.size(), 1); }();
     else
         [&] { QVERIFY(results.calls.isEmpty()); }();
@@ -154,54 +157,53 @@ QList<QPair<QString, QVariantList>> TestAttentionClient::run(int operation, cons
 void TestAttentionClient::bodies_data()
 {
     QTest::addColumn<int>("operation");
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<AttentionStart>("start");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QVariantList>("result");
 
-    QTest::newRow("operate") << int(Operate)
-                             << Start([](HttpConernOperation *c) {
-                                    c->operateConcernPeople({ "a", "b" }, 1);
-                                })
-                             << QByteArray("userIds=a%2Cb&type=1")
+    QTest::newRow("operate") << int(Operate) << AttentionStart([](HttpConernOperation *c) {
+        c->operateConcernPeople({ "a", "b" }, 1);
+    }) << QByteArray("userIds=a%2Cb&type=1")
                              << QVariantList { true, QStringList { "a", "b" }, 1 };
-    QTest::newRow("people list") << int(PeopleList)
-                                 << Start([](HttpConernOperation *c) {
-                                        c->queryConcernPeopleList("17");
-                                    })
-                                 << QByteArray("version=17")
+    QTest::newRow("people list") << int(PeopleList) << AttentionStart([](HttpConernOperation *c) {
+        c->queryConcernPeopleList("17");
+    }) << QByteArray("version=17")
                                  << QVariantList { true, QStringList(), QStringLiteral("0") };
     QTest::newRow("people list, version encoded")
         << int(PeopleList)
-        << Start([](HttpConernOperation *c) { c->queryConcernPeopleList("1 7&x"); })
+        << AttentionStart([](HttpConernOperation *c) { c->queryConcernPeopleList("1 7&x"); })
         << QByteArray("version=1%207%26x")
         << QVariantList { true, QStringList(), QStringLiteral("0") };
-    QTest::newRow("message list")
-        << int(MessageList)
-        << Start([](HttpConernOperation *c) { c->queryConcernMessageList(1700000000123, 20); })
-        << QByteArray("startTime=1700000000123&pageSize=20") << QVariantList { true };
-    QTest::newRow("receipt")
-        << int(Receipt)
-        << Start([](HttpConernOperation *c) { c->sendConcernMessageList("s1,s 2"); })
-        << QByteArray("sessionId=s1%2Cs%202&source=pc") << QVariantList();
+    QTest::newRow("message list") << int(MessageList) << AttentionStart([](HttpConernOperation *c) {
+        c->queryConcernMessageList(1700000000123, 20);
+    }) << QByteArray("startTime=1700000000123&pageSize=20")
+                                  << QVariantList { true };
+    QTest::newRow("receipt") << int(AttentionReceipt) << AttentionStart([](HttpConernOperation *c) {
+        c->sendConcernMessageList("s1,s 2");
+    }) << QByteArray("sessionId=s1%2Cs%202&source=pc")
+                             << QVariantList();
     QTest::newRow("delete a message")
-        << int(Delete) << Start([](HttpConernOperation *c) { c->deleteConcernMsg(3, "a b"); })
+        << int(AttentionDelete)
+        << AttentionStart([](HttpConernOperation *c) { c->deleteConcernMsg(3, "a b"); })
         << QByteArray("type=3&msg=a%20b") << QVariantList { true, QStringLiteral("a b") };
-    QTest::newRow("delete all")
-        << int(Delete) << Start([](HttpConernOperation *c) { c->deleteConcernMsg(1, "a b"); })
-        << QByteArray("type=1") << QVariantList { true, QString() };
-    QTest::newRow("top sessions")
-        << int(TopSessions) << Start([](HttpConernOperation *c) { c->queryConcernTopSessions(); })
-        << QByteArray() << QVariantList { true, QStringList(), QStringList() };
+    QTest::newRow("delete all") << int(AttentionDelete)
+                                << AttentionStart([](HttpConernOperation *c) {
+                                       c->deleteConcernMsg(1, "a b");
+                                   })
+                                << QByteArray("type=1") << QVariantList { true, QString() };
+    QTest::newRow("top sessions") << int(TopSessions) << AttentionStart([](HttpConernOperation *c) {
+        c->queryConcernTopSessions();
+    }) << QByteArray() << QVariantList { true, QStringList(), QStringList() };
 }
 
 void TestAttentionClient::bodies()
 {
     QFETCH(int, operation);
-    QFETCH(Start, start);
+    QFETCH(AttentionStart, start);
     QFETCH(QByteArray, body);
     QFETCH(QVariantList, result);
 
-    const QUrl route = operationUrl(operation);
+    const QUrl route = attentionUrl(operation);
     m_environment.service().setReply(route.host(), route.path(), FakeReply::json(R"({"code":0})"));
     const auto calls = run(operation, start);
     const QList<FakeRequest> requests
@@ -214,7 +216,7 @@ void TestAttentionClient::bodies()
     if (operation == MessageList) {
         QCOMPARE(calls.at(0).second.at(0).toBool(), true);
         QVERIFY(qvariant_cast<QList<ConcernMessageData>>(calls.at(0).second.at(1)).isEmpty());
-    } else if (operation != Receipt) {
+    } else if (operation != AttentionReceipt) {
         QCOMPARE(calls.at(0).second, result);
     }
 }
@@ -244,7 +246,7 @@ void TestAttentionClient::peopleList()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QVariantList, result);
-    const QUrl route = operationUrl(PeopleList);
+    const QUrl route = attentionUrl(PeopleList);
     m_environment.service().setReply(route.host(), route.path(), FakeReply::json(reply));
     const auto calls
         = run(PeopleList, [](HttpConernOperation *c) { c->queryConcernPeopleList("17"); });
@@ -253,7 +255,7 @@ void TestAttentionClient::peopleList()
 
 void TestAttentionClient::messageList()
 {
-    const QUrl route = operationUrl(MessageList);
+    const QUrl route = attentionUrl(MessageList);
     m_environment.service().setReply(route.host(), route.path(), FakeReply::json(R"({"code":0,
         "data":[{"userId":"u1","sessionId":"s1","seq":9007199254740993,"timeStamp":1700000000123,
                  "body":"hi","read":1,"top":0,"subType":"text","burnAfterRead":true},
@@ -299,7 +301,7 @@ void TestAttentionClient::topSessions()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QVariantList, result);
-    const QUrl route = operationUrl(TopSessions);
+    const QUrl route = attentionUrl(TopSessions);
     m_environment.service().setReply(route.host(), route.path(), FakeReply::json(reply));
     const auto calls
         = run(TopSessions, [](HttpConernOperation *c) { c->queryConcernTopSessions(); });
@@ -309,13 +311,16 @@ void TestAttentionClient::topSessions()
 void TestAttentionClient::failures_data()
 {
     QTest::addColumn<int>("operation");
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<AttentionStart>("start");
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<QVariantList>("result");
 
-    const Start operate = [](HttpConernOperation *c) { c->operateConcernPeople({ "a", "b" }, 1); };
-    const Start remove = [](HttpConernOperation *c) { c->deleteConcernMsg(3, "m"); };
-    const Start messages = [](HttpConernOperation *c) { c->queryConcernMessageList(0, 20); };
+    const AttentionStart operate = [](HttpConernOperation *c) {
+        c->operateConcernPeople({ "a", "b" }, 1);
+    };
+    const AttentionStart remove = [](HttpConernOperation *c) { c->deleteConcernMsg(3, "m"); };
+    const AttentionStart messages
+        = [](HttpConernOperation *c) { c->queryConcernMessageList(0, 20); };
     QTest::newRow("operate refused") << int(Operate) << operate
                                      << FakeReply::json(R"({"code":1})")
                                      << QVariantList { false, QStringList { "a", "b" }, 3 };
@@ -323,14 +328,14 @@ void TestAttentionClient::failures_data()
                                  << QVariantList { false, QStringList { "a", "b" }, 1 };
     QTest::newRow("operate 480") << int(Operate) << operate << FakeReply().setStatus(480)
                                  << QVariantList { false, QStringList { "a", "b" }, 1 };
-    QTest::newRow("delete, empty body") << int(Delete) << remove << FakeReply()
+    QTest::newRow("delete, empty body") << int(AttentionDelete) << remove << FakeReply()
                                         << QVariantList { false, QStringLiteral("m") };
-    QTest::newRow("delete, text code") << int(Delete) << remove
-                                       << FakeReply::json(R"({"code":"0"})")
-                                       << QVariantList { false, QStringLiteral("m") };
-    QTest::newRow("delete cut short") << int(Delete) << remove
-                                      << FakeReply::truncated(R"({"code":0})")
-                                    << QVariantList { false, QStringLiteral("m") };
+    QTest::newRow("delete, text code")
+        << int(AttentionDelete) << remove << FakeReply::json(R"({"code":"0"})")
+        << QVariantList { false, QStringLiteral("m") };
+    QTest::newRow("delete cut short")
+        << int(AttentionDelete) << remove << FakeReply::truncated(R"({"code":0})")
+        << QVariantList { false, QStringLiteral("m") };
     QTest::newRow("messages, data not an array") << int(MessageList) << messages
                                                  << FakeReply::json(R"({"code":0,"data":{}})")
                                                  << QVariantList { false };
@@ -342,10 +347,10 @@ void TestAttentionClient::failures_data()
 void TestAttentionClient::failures()
 {
     QFETCH(int, operation);
-    QFETCH(Start, start);
+    QFETCH(AttentionStart, start);
     QFETCH(FakeReply, reply);
     QFETCH(QVariantList, result);
-    const QUrl route = operationUrl(operation);
+    const QUrl route = attentionUrl(operation);
     m_environment.service().setReply(route.host(), route.path(), reply);
     const auto calls = run(operation, start);
     if (operation == MessageList) {
@@ -373,9 +378,9 @@ void TestAttentionClient::receipt()
 {
     QFETCH(FakeReply, reply);
     QFETCH(int, sends);
-    const QUrl route = operationUrl(Receipt);
+    const QUrl route = attentionUrl(AttentionReceipt);
     m_environment.service().setReply(route.host(), route.path(), reply);
-    run(Receipt, [](HttpConernOperation *c) { c->sendConcernMessageList("s1"); });
+    run(AttentionReceipt, [](HttpConernOperation *c) { c->sendConcernMessageList("s1"); });
     const QList<FakeRequest> requests
         = m_environment.service().requests(route.host(), route.path());
     QCOMPARE(requests.size(), sends);
@@ -386,38 +391,35 @@ void TestAttentionClient::receipt()
 void TestAttentionClient::timeouts_data()
 {
     QTest::addColumn<int>("operation");
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<AttentionStart>("start");
     QTest::addColumn<QVariantList>("result");
 
-    QTest::newRow("operate") << int(Operate)
-                             << Start([](HttpConernOperation *c) {
-                                    c->operateConcernPeople({ "a" }, 2);
-                                })
-                             << QVariantList { false, QStringList { "a" }, 2 };
-    QTest::newRow("people list")
-        << int(PeopleList) << Start([](HttpConernOperation *c) { c->queryConcernPeopleList("9"); })
-        << QVariantList { false, QStringList(), QStringLiteral("9") };
-    QTest::newRow("message list")
-        << int(MessageList)
-        << Start([](HttpConernOperation *c) { c->queryConcernMessageList(0, 5); })
-        << QVariantList { false };
-    QTest::newRow("receipt")
-        << int(Receipt) << Start([](HttpConernOperation *c) { c->sendConcernMessageList("s"); })
-        << QVariantList();
-    QTest::newRow("delete") << int(Delete)
-                            << Start([](HttpConernOperation *c) { c->deleteConcernMsg(3, "m"); })
-                            << QVariantList { false, QStringLiteral("m") };
-    QTest::newRow("top sessions")
-        << int(TopSessions) << Start([](HttpConernOperation *c) { c->queryConcernTopSessions(); })
-        << QVariantList { false, QStringList(), QStringList() };
+    QTest::newRow("operate") << int(Operate) << AttentionStart([](HttpConernOperation *c) {
+        c->operateConcernPeople({ "a" }, 2);
+    }) << QVariantList { false, QStringList { "a" }, 2 };
+    QTest::newRow("people list") << int(PeopleList) << AttentionStart([](HttpConernOperation *c) {
+        c->queryConcernPeopleList("9");
+    }) << QVariantList { false, QStringList(), QStringLiteral("9") };
+    QTest::newRow("message list") << int(MessageList) << AttentionStart([](HttpConernOperation *c) {
+        c->queryConcernMessageList(0, 5);
+    }) << QVariantList { false };
+    QTest::newRow("receipt") << int(AttentionReceipt) << AttentionStart([](HttpConernOperation *c) {
+        c->sendConcernMessageList("s");
+    }) << QVariantList();
+    QTest::newRow("delete") << int(AttentionDelete) << AttentionStart([](HttpConernOperation *c) {
+        c->deleteConcernMsg(3, "m");
+    }) << QVariantList { false, QStringLiteral("m") };
+    QTest::newRow("top sessions") << int(TopSessions) << AttentionStart([](HttpConernOperation *c) {
+        c->queryConcernTopSessions();
+    }) << QVariantList { false, QStringList(), QStringList() };
 }
 
 void TestAttentionClient::timeouts()
 {
     QFETCH(int, operation);
-    QFETCH(Start, start);
+    QFETCH(AttentionStart, start);
     QFETCH(QVariantList, result);
-    const QUrl route = operationUrl(operation);
+    const QUrl route = attentionUrl(operation);
     m_environment.service().setReply(route.host(), route.path(),
                                      FakeReply::json(R"({"code":0})").setGated());
     const auto calls = run(operation, start, true);
@@ -427,7 +429,7 @@ void TestAttentionClient::timeouts()
     QCOMPARE(m_environment.service().requests(route.host(), route.path()).size(), 1);
     if (operation == MessageList)
         QCOMPARE(calls.at(0).second.at(0).toBool(), false);
-    else if (operation != Receipt)
+    else if (operation != AttentionReceipt)
         QCOMPARE(calls.at(0).second, result);
 }
 

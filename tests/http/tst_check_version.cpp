@@ -14,8 +14,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 
 namespace {

@@ -12,21 +12,14 @@
 #include <QPointer>
 #include <QSignalSpy>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pw-Secret-831");
+const QString kSettingPassword = QStringLiteral("Pw-Secret-831");
 const QString kSettingsPath = QStringLiteral("/center/client/getSetting.do");
 const QString kActivity
     = QStringLiteral("Usersessionsettinginterface(maskdoesnotpromptforsomesessions)");
-
-QString pathOf(const QString &url)
-{
-    return QUrl(url).path();
-}
 
 FakeReply replyFor(const QString &kind, const QByteArray &body)
 {
@@ -257,7 +250,7 @@ void TestClientSetting::settingsList()
     const ClientWatch watch(client);
     QSignalSpy done(client.data(), &HttpClientSetting::signal_getClientSettingDone);
     client->getClientSetting(url("http", centerHost(), kSettingsPath).toString(),
-                             QStringLiteral("alice"), kPassword);
+                             QStringLiteral("alice"), kSettingPassword);
     WAIT_COMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), success);
     QCOMPARE(done.at(0).at(1).toStringList(), ids);
@@ -275,7 +268,7 @@ void TestClientSetting::settingsListRequest()
     const ClientWatch watch(client);
     QSignalSpy done(client.data(), &HttpClientSetting::signal_getClientSettingDone);
     client->getClientSetting(url("http", centerHost(), kSettingsPath).toString(),
-                             QStringLiteral("alice"), kPassword);
+                             QStringLiteral("alice"), kSettingPassword);
     WAIT_COMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), false);
     expectGone(watch);
@@ -289,7 +282,7 @@ void TestClientSetting::settingsListRequest()
     QCOMPARE(request.cookie("imAuthId"), QByteArray("auth-77"));
     QVERIFY(!request.hasHeader("Authorization"));
     for (const auto &header : request.headers)
-        QVERIFY(!header.second.contains(kPassword.toUtf8()));
+        QVERIFY(!header.second.contains(kSettingPassword.toUtf8()));
     WAIT_VERIFY(m_monitor.idle());
     QCOMPARE(m_monitor.businessErrors().size(), 1);
     QCOMPARE(m_monitor.businessErrors().at(0).value("errorInterface").toString(),
@@ -384,13 +377,13 @@ void TestClientSetting::passwordNeverLogged()
     const ClientWatch watch(client);
     QSignalSpy done(client.data(), &HttpClientSetting::signal_getClientSettingDone);
     client->getClientSetting(url("http", centerHost(), kSettingsPath).toString(),
-                             QStringLiteral("alice"), kPassword);
+                             QStringLiteral("alice"), kSettingPassword);
     WAIT_COMPARE(done.count(), 1);
     expectGone(watch);
     const QStringList lines = finishLog(m_logPath);
     QVERIFY(!lines.isEmpty());
     for (const QString &line : lines)
-        QVERIFY2(!line.contains(kPassword), qPrintable(line));
+        QVERIFY2(!line.contains(kSettingPassword), qPrintable(line));
 }
 
 TOVANE_TEST_MAIN(TestClientSetting, QCoreApplication)

@@ -12,10 +12,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {

@@ -20,25 +20,22 @@
 
 #include <functional>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
-using Start = std::function<void(HttpCloudEmotion *)>;
-Q_DECLARE_METATYPE(Start)
-Q_DECLARE_METATYPE(FakeReply)
+using EmotionStart = std::function<void(HttpCloudEmotion *)>;
+Q_DECLARE_METATYPE(EmotionStart)
 
 namespace {
 
-enum Op { List, Add, Delete, Order, Promotion, Switch };
+enum Op { EmotionList, EmotionAdd, EmotionDelete, Order, Promotion, Switch };
 
-QString urlOf(int operation)
+QString emotionUrl(int operation)
 {
     switch (operation) {
-    case List:
+    case EmotionList:
         return getUrlCenterEmojiOperateDownloadAllEmoji();
-    case Add:
+    case EmotionAdd:
         return getUrlCenterEmojiOperateAddEmoji();
-    case Delete:
+    case EmotionDelete:
         return getUrlCenterEmojiOperateDeleteEmoji();
     case Order:
         return getUrlCenterEmojiOperateChangeEmojiOrder();
@@ -49,14 +46,14 @@ QString urlOf(int operation)
     }
 }
 
-Start starter(int operation)
+EmotionStart starter(int operation)
 {
     switch (operation) {
-    case List:
+    case EmotionList:
         return [](HttpCloudEmotion *c) { c->getCloudEmotionList(QStringLiteral("3")); };
-    case Add:
+    case EmotionAdd:
         return [](HttpCloudEmotion *c) { c->addCloudEmotion({}); };
-    case Delete:
+    case EmotionDelete:
         return [](HttpCloudEmotion *c) { c->deleteCloudEmotion({ QStringLiteral("r1") }); };
     case Order:
         return [](HttpCloudEmotion *c) { c->moveCloudEmotion({ QStringLiteral("r1") }); };
@@ -84,9 +81,9 @@ QStringList recordTexts(const QVariant &value)
 }
 
 // One client under watch: every signal, the client and its session.
-struct Run
+struct EmotionRun
 {
-    explicit Run(HttpCloudEmotion *made)
+    explicit EmotionRun(HttpCloudEmotion *made)
         : client(made)
         , signals_(made)
         , watch(made)
@@ -134,7 +131,7 @@ private slots:
 private:
     // Starts `start` on a new client and waits until it is gone with its
     // session and replies.
-    void runToEnd(Run &run, const Start &start)
+    void runToEnd(EmotionRun &run, const EmotionStart &start)
     {
         start(run.client);
         WAIT_VERIFY(run.watch.allGone());
@@ -142,12 +139,12 @@ private:
     }
     void script(int operation, const FakeReply &reply)
     {
-        const QUrl url(urlOf(operation));
+        const QUrl url(emotionUrl(operation));
         m_environment.service().setReply(url.host(), url.path(), reply);
     }
     QList<FakeRequest> requestsTo(int operation)
     {
-        const QUrl url(urlOf(operation));
+        const QUrl url(emotionUrl(operation));
         return m_environment.service().requests(url.host(), url.path());
     }
 
@@ -181,40 +178,42 @@ void TestCloudEmotionClient::requests_data()
 {
     QTest::addColumn<int>("operation");
     QTest::addColumn<QString>("user");
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<EmotionStart>("start");
     QTest::addColumn<QByteArray>("body");
 
     const auto list = [](const QString &version) {
-        return Start([version](HttpCloudEmotion *c) { c->getCloudEmotionList(version); });
+        return EmotionStart([version](HttpCloudEmotion *c) { c->getCloudEmotionList(version); });
     };
     QTest::newRow("list, version 42")
-        << int(List) << "u1" << list("42") << QByteArray("userId=u1&version=42");
+        << int(EmotionList) << "u1" << list("42") << QByteArray("userId=u1&version=42");
     QTest::newRow("list, empty version")
-        << int(List) << "u1" << list("") << QByteArray("userId=u1&version=0");
+        << int(EmotionList) << "u1" << list("") << QByteArray("userId=u1&version=0");
     QTest::newRow("list, version abc")
-        << int(List) << "u1" << list("abc") << QByteArray("userId=u1&version=0");
+        << int(EmotionList) << "u1" << list("abc") << QByteArray("userId=u1&version=0");
     QTest::newRow("list, version beyond 32 bits")
-        << int(List) << "u1" << list("4294967296") << QByteArray("userId=u1&version=0");
+        << int(EmotionList) << "u1" << list("4294967296") << QByteArray("userId=u1&version=0");
     QTest::newRow("list, user id encoded")
-        << int(List) << QString::fromUtf8("a&b=c 用户") << list("1")
+        << int(EmotionList) << QString::fromUtf8("a&b=c 用户") << list("1")
         << QByteArray("userId=a%26b%3Dc%20%E7%94%A8%E6%88%B7&version=1");
     QTest::newRow("promotion, version 42")
         << int(Promotion) << "u1"
-        << Start([](HttpCloudEmotion *c) { c->getCloudPromotionEmotionList("42"); })
+        << EmotionStart([](HttpCloudEmotion *c) { c->getCloudPromotionEmotionList("42"); })
         << QByteArray("userId=u1&version=42");
-    QTest::newRow("delete two") << int(Delete) << "u1" << Start([](HttpCloudEmotion *c) {
-        c->deleteCloudEmotion({ "r1", "r2" });
-    })
+    QTest::newRow("delete two") << int(EmotionDelete) << "u1"
+                                << EmotionStart([](HttpCloudEmotion *c) {
+                                       c->deleteCloudEmotion({ "r1", "r2" });
+                                   })
                                 << "userId=u1&reqIds="
             + encoded(R"([{"requestId":"r1"},{"requestId":"r2"}])") + "&source=pc";
     QTest::newRow("order, quote and backslash escaped")
-        << int(Order) << "u1" << Start([](HttpCloudEmotion *c) {
+        << int(Order) << "u1" << EmotionStart([](HttpCloudEmotion *c) {
                c->moveCloudEmotion({ "b", R"(a"x\y)" });
            })
         << "userId=u1&reqIds=" + encoded(R"([{"requestId":"b"},{"requestId":"a\"x\\y"}])")
             + "&source=pc";
     QTest::newRow("promotion switch")
-        << int(Switch) << "u1" << Start([](HttpCloudEmotion *c) { c->getCloudPromotionEnable(); })
+        << int(Switch) << "u1"
+        << EmotionStart([](HttpCloudEmotion *c) { c->getCloudPromotionEnable(); })
         << QByteArray("userId=u1");
 }
 
@@ -222,11 +221,11 @@ void TestCloudEmotionClient::requests()
 {
     QFETCH(int, operation);
     QFETCH(QString, user);
-    QFETCH(Start, start);
+    QFETCH(EmotionStart, start);
     QFETCH(QByteArray, body);
     m_user.userId = user;
     script(operation, FakeReply::json(R"({"code":0})"));
-    Run run(new HttpCloudEmotion);
+    EmotionRun run(new HttpCloudEmotion);
     runToEnd(run, start);
     QCOMPARE(run.signals_.total(), 1);
     QCOMPARE(run.result().value(0).toBool(), true);
@@ -252,11 +251,11 @@ void TestCloudEmotionClient::addPictures()
     records.append({ dir + "/wide.png", QString(), "q1", QString() });
     records.append({ dir + "/square.jpg", QString(), "q2", QString() });
     records.append({ dir + "/missing.png", QString(), "q3", QString() });
-    script(Add, FakeReply::json(R"({"code":0})"));
-    Run run(new HttpCloudEmotion);
+    script(EmotionAdd, FakeReply::json(R"({"code":0})"));
+    EmotionRun run(new HttpCloudEmotion);
     runToEnd(run, [&records](HttpCloudEmotion *c) { c->addCloudEmotion(records); });
     QCOMPARE(run.signals_.emitted(), QStringList { "signal_addCloudEmotionFinished" });
-    const QList<FakeRequest> requests = requestsTo(Add);
+    const QList<FakeRequest> requests = requestsTo(EmotionAdd);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(
         requests.at(0).body,
@@ -280,11 +279,11 @@ void TestCloudEmotionClient::payloads_data()
     const QByteArray items
         = R"({"fileName":"a.gif","requestId":"r1","time":"t1","updateTime":"u1"},)"
           R"({"fileName":"b.png","requestId":"r2","time":1700000000123})";
-    QTest::newRow("cloud set") << int(List)
+    QTest::newRow("cloud set") << int(EmotionList)
                                << R"({"code":0,"data":{"version":17,"datalist":[)" + items + "]}}"
                                << QStringList { "Ca.gif||r1|t1", "Cb.png||r2|1700000000123" }
                                << QVariantList { "17" };
-    QTest::newRow("added") << int(Add)
+    QTest::newRow("added") << int(EmotionAdd)
                            << R"({"code":"0","data":{"version":18,"datalist":[)" + items + "]}}"
                            << QStringList { "Ca.gif||r1|t1", "Cb.png||r2|1700000000123" }
                            << QVariantList { "18" };
@@ -297,15 +296,16 @@ void TestCloudEmotionClient::payloads_data()
                       R"({"fileName":"a.gif","requestId":"p1","time":"t"}]}})")
         << QStringList { "Pp1.gif||p1|t" } << QVariantList { "2" };
     QTest::newRow("version absent")
-        << int(List) << QByteArray(R"({"code":0,"data":{"datalist":[]}})") << QStringList()
+        << int(EmotionList) << QByteArray(R"({"code":0,"data":{"datalist":[]}})") << QStringList()
         << QVariantList { "" };
     QTest::newRow("version null") << int(Promotion)
                                   << QByteArray(R"({"code":0,"data":{"version":null}})")
                                   << QStringList() << QVariantList { "" };
-    QTest::newRow("no data") << int(List) << QByteArray(R"({"code":0})") << QStringList()
+    QTest::newRow("no data") << int(EmotionList) << QByteArray(R"({"code":0})") << QStringList()
                              << QVariantList { "" };
-    QTest::newRow("delete") << int(Delete) << QByteArray(R"({"code":0,"data":{"version":5}})")
-                            << QStringList() << QVariantList { "5" };
+    QTest::newRow("delete") << int(EmotionDelete)
+                            << QByteArray(R"({"code":0,"data":{"version":5}})") << QStringList()
+                            << QVariantList { "5" };
     QTest::newRow("switch") << int(Switch)
                             << QByteArray(R"({"code":0,"data":{"enable":true,"requestId":"i1",)"
                                           R"("fileName":"f.gif"}})")
@@ -319,13 +319,13 @@ void TestCloudEmotionClient::payloads()
     QFETCH(QStringList, records);
     QFETCH(QVariantList, tail);
     script(operation, FakeReply::json(reply));
-    Run run(new HttpCloudEmotion);
+    EmotionRun run(new HttpCloudEmotion);
     runToEnd(run, starter(operation));
     const QList<QVariant> result = run.result();
     QCOMPARE(run.signals_.total(), 1);
     QCOMPARE(result.value(0).toBool(), true);
     QCOMPARE(result.value(1).toInt(), 0);
-    if (operation == Switch || operation == Delete) {
+    if (operation == Switch || operation == EmotionDelete) {
         QCOMPARE(result.mid(2), tail);
     } else {
         QStringList expected;
@@ -355,23 +355,25 @@ void TestCloudEmotionClient::refusalsAndFailures_data()
     QTest::addColumn<QString>("status"); // the sample's status
 
     QTest::newRow("cloud set current (4)")
-        << int(List) << FakeReply::json(R"({"code":4})") << true << 4 << ""
+        << int(EmotionList) << FakeReply::json(R"({"code":4})") << true << 4 << ""
         << ""
         << "200";
     QTest::newRow("promotion set current (4)")
         << int(Promotion) << FakeReply::json(R"({"code":"4"})") << true << 4 << ""
         << ""
         << "200";
-    QTest::newRow("add oversize") << int(Add) << FakeReply::json(R"({"code":20020,"msg":"big"})")
-                                  << false << 20020 << "lumex-emoji-20002"
+    QTest::newRow("add oversize") << int(EmotionAdd)
+                                  << FakeReply::json(R"({"code":20020,"msg":"big"})") << false
+                                  << 20020 << "lumex-emoji-20002"
                                   << "body"
                                   << "200";
-    QTest::newRow("add refused") << int(Add) << FakeReply::json(R"({"code":3})") << false << 3
-                                 << "lumex-emoji-20001"
+    QTest::newRow("add refused") << int(EmotionAdd) << FakeReply::json(R"({"code":3})") << false
+                                 << 3 << "lumex-emoji-20001"
                                  << "body"
                                  << "200";
     QTest::newRow("delete refused, code as text")
-        << int(Delete) << FakeReply::json(R"({"code":"7"})") << false << 7 << "lumex-emoji-20003"
+        << int(EmotionDelete) << FakeReply::json(R"({"code":"7"})") << false << 7
+        << "lumex-emoji-20003"
         << "body"
         << "200";
     QTest::newRow("order refused")
@@ -382,8 +384,9 @@ void TestCloudEmotionClient::refusalsAndFailures_data()
         << int(Order) << FakeReply::drop() << false << 0 << "lumex-emoji-20004"
         << "0"
         << "0";
-    QTest::newRow("list, 500") << int(List) << FakeReply().setStatus(500).setBody("{\"code\":0}")
-                               << false << 0 << "lumex-emoji-20005"
+    QTest::newRow("list, 500") << int(EmotionList)
+                               << FakeReply().setStatus(500).setBody("{\"code\":0}") << false << 0
+                               << "lumex-emoji-20005"
                                << "500"
                                << "500";
     QTest::newRow("promotion, 404")
@@ -398,9 +401,10 @@ void TestCloudEmotionClient::refusalsAndFailures_data()
         << int(Switch) << FakeReply::json(R"({"code":2})") << false << 2 << "lumex-emoji-20007"
         << "body"
         << "200";
-    QTest::newRow("add, empty body") << int(Add) << FakeReply() << false << 0 << "lumex-emoji-20001"
-                                     << "body"
-                                     << "200";
+    QTest::newRow("add, empty body")
+        << int(EmotionAdd) << FakeReply() << false << 0 << "lumex-emoji-20001"
+        << "body"
+        << "200";
 }
 
 void TestCloudEmotionClient::refusalsAndFailures()
@@ -413,7 +417,7 @@ void TestCloudEmotionClient::refusalsAndFailures()
     QFETCH(QString, detail);
     QFETCH(QString, status);
     script(operation, reply);
-    Run run(new HttpCloudEmotion);
+    EmotionRun run(new HttpCloudEmotion);
     runToEnd(run, starter(operation));
     QCOMPARE(run.signals_.total(), 1);
     const QList<QVariant> result = run.result();
@@ -422,7 +426,7 @@ void TestCloudEmotionClient::refusalsAndFailures()
     // Failures and "current" answers carry nothing.
     if (operation == Switch)
         QCOMPARE(result.mid(2), (QVariantList { false, QString(), QString() }));
-    else if (operation == Delete)
+    else if (operation == EmotionDelete)
         QCOMPARE(result.value(2).toString(), QString());
     else
         QVERIFY(recordTexts(result.value(2)).isEmpty() && result.value(3).toString().isEmpty());
@@ -436,7 +440,7 @@ void TestCloudEmotionClient::refusalsAndFailures()
                  detail == QLatin1String("body") ? QString::fromUtf8(reply.body) : detail);
         QCOMPARE(errors.at(0).value("module").toString(), QStringLiteral("emoji"));
         QCOMPARE(errors.at(0).value("activityName").toString(), QStringLiteral("Emoji"));
-        QCOMPARE(errors.at(0).value("errorInterface").toString(), urlOf(operation));
+        QCOMPARE(errors.at(0).value("errorInterface").toString(), emotionUrl(operation));
     }
     const QList<MonitorWatch::Sample> samples = m_monitor.samples();
     QCOMPARE(samples.size(), 1);
@@ -451,15 +455,15 @@ void TestCloudEmotionClient::refusalsAndFailures()
 void TestCloudEmotionClient::loginExpired_data()
 {
     QTest::addColumn<int>("operation");
-    for (int operation = List; operation <= Switch; ++operation)
-        QTest::newRow(qPrintable(urlOf(operation).section('/', -1))) << operation;
+    for (int operation = EmotionList; operation <= Switch; ++operation)
+        QTest::newRow(qPrintable(emotionUrl(operation).section('/', -1))) << operation;
 }
 
 void TestCloudEmotionClient::loginExpired()
 {
     QFETCH(int, operation);
     script(operation, FakeReply().setStatus(480).setBody(R"({"code":0})"));
-    Run run(new HttpCloudEmotion);
+    EmotionRun run(new HttpCloudEmotion);
     runToEnd(run, starter(operation));
     // The login server hears of it, and the caller still gets its one end.
     QCOMPARE(m_log.count(QStringLiteral("CPassportLoginServer::UserOverdue return direct.")), 1);
@@ -481,7 +485,7 @@ void TestCloudEmotionClient::stalled()
 {
     QFETCH(bool, sessionFirst);
     script(Order, FakeReply::json(R"({"code":0,"data":{"version":1}})").setGated());
-    Run run(new HttpCloudEmotion);
+    EmotionRun run(new HttpCloudEmotion);
     if (!sessionFirst)
         run.client->findChild<CHttpSession *>()->setTimeout(600000);
     run.client->moveCloudEmotion({ QStringLiteral("r1") });
@@ -509,7 +513,7 @@ void TestCloudEmotionClient::hostile_data()
     QTest::addColumn<bool>("success");
     QTest::addColumn<int>("records"); // how many records a success carries
 
-    const QList<int> families { List, Order, Promotion, Delete, Switch };
+    const QList<int> families { EmotionList, Order, Promotion, EmotionDelete, Switch };
     const QList<QPair<const char *, QByteArray>> codes {
         { "code an object", R"({"code":{}})" },
         { "code an array", R"({"code":[0]})" },
@@ -521,13 +525,13 @@ void TestCloudEmotionClient::hostile_data()
         { "root an array", R"([{"code":0}])" },
     };
     for (int operation : families) {
-        const QString family = urlOf(operation).section('/', -1);
+        const QString family = emotionUrl(operation).section('/', -1);
         for (const auto &row : codes)
             QTest::newRow(qPrintable(family + ", " + row.first))
                 << operation << row.second << false << 0;
     }
-    for (int operation : { List, Order, Promotion }) {
-        const QString family = urlOf(operation).section('/', -1);
+    for (int operation : { EmotionList, Order, Promotion }) {
+        const QString family = emotionUrl(operation).section('/', -1);
         const auto add = [&](const char *name, const QByteArray &reply, bool success, int records) {
             QTest::newRow(qPrintable(family + ", " + name))
                 << operation << reply << success << records;
@@ -553,7 +557,7 @@ void TestCloudEmotionClient::hostile_data()
     QTest::newRow("switch, enable a text")
         << int(Switch) << QByteArray(R"({"code":0,"data":{"enable":"yes"}})") << false << 0;
     QTest::newRow("delete, version an object")
-        << int(Delete) << QByteArray(R"({"code":0,"data":{"version":{}}})") << false << 0;
+        << int(EmotionDelete) << QByteArray(R"({"code":0,"data":{"version":{}}})") << false << 0;
 }
 
 void TestCloudEmotionClient::hostile()
@@ -563,12 +567,12 @@ void TestCloudEmotionClient::hostile()
     QFETCH(bool, success);
     QFETCH(int, records);
     script(operation, FakeReply::json(reply));
-    Run run(new HttpCloudEmotion);
+    EmotionRun run(new HttpCloudEmotion);
     runToEnd(run, starter(operation));
     QCOMPARE(run.signals_.total(), 1);
     const QList<QVariant> result = run.result();
     QCOMPARE(result.value(0).toBool(), success);
-    if (operation == Delete || operation == Switch)
+    if (operation == EmotionDelete || operation == Switch)
         return;
     const QList<CloudEmotionData> list = qvariant_cast<QList<CloudEmotionData>>(result.value(2));
     QCOMPARE(list.size(), records);

@@ -25,10 +25,6 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {

@@ -26,23 +26,20 @@
 #include <functional>
 #include <memory>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 
-enum Kind { Add, Info, List, Remove };
+enum Kind { PackAdd, PackInfo, PackList, PackRemove };
 
-QString urlOf(int kind)
+QString packUrl(int kind)
 {
     switch (kind) {
-    case Add:
+    case PackAdd:
         return getUrlCenterEmojiPacketAddEmojiPacket();
-    case Info:
+    case PackInfo:
         return getUrlCenterEmojiPacketGetEmojiPacketInfo();
-    case List:
+    case PackList:
         return getUrlCenterEmojiPacketGetEmojiPacketList();
     default:
         return getUrlCenterEmojiPacketRemoveEmojiPacket();
@@ -54,17 +51,17 @@ QString urlOf(int kind)
 QObject *startClient(int kind, const QString &text, int listType = 1)
 {
     switch (kind) {
-    case Add: {
+    case PackAdd: {
         auto *client = new HttpAddEmojiPacket;
         client->addEmojiPacket(text);
         return client;
     }
-    case Info: {
+    case PackInfo: {
         auto *client = new HttpGetEmojiPacketInfo;
         client->getEmojiPacketInfo(text);
         return client;
     }
-    case List: {
+    case PackList: {
         auto *client = new HttpGetEmojiPacketList;
         client->getEmojiPacketList(listType, text);
         return client;
@@ -81,7 +78,7 @@ QObject *startClient(int kind, const QString &text, int listType = 1)
 // client's second.
 EmojiPacketDetail packetOf(int kind, const QList<QVariant> &result)
 {
-    return qvariant_cast<EmojiPacketDetail>(result.value(kind == Add ? 2 : 1));
+    return qvariant_cast<EmojiPacketDetail>(result.value(kind == PackAdd ? 2 : 1));
 }
 
 QStringList packetTexts(const EmojiPacketDetail &p)
@@ -184,12 +181,12 @@ private:
     }
     void script(int kind, const FakeReply &reply)
     {
-        const QUrl url(urlOf(kind));
+        const QUrl url(packUrl(kind));
         m_environment.service().setReply(url.host(), url.path(), reply);
     }
     QList<FakeRequest> requestsTo(int kind)
     {
-        const QUrl url(urlOf(kind));
+        const QUrl url(packUrl(kind));
         return m_environment.service().requests(url.host(), url.path());
     }
 
@@ -226,16 +223,18 @@ void TestEmojiPackClients::bodies_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("listType");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("add") << int(Add) << "p 1&=" << 0
+    QTest::newRow("add") << int(PackAdd) << "p 1&=" << 0
                          << QByteArray("emojiPacketId=p%201%26%3D&source=pc");
-    QTest::newRow("detail") << int(Info) << QString::fromUtf8("包") << 0
+    QTest::newRow("detail") << int(PackInfo) << QString::fromUtf8("包") << 0
                             << QByteArray("emojiPacketId=%E5%8C%85&source=pc");
-    QTest::newRow("remove") << int(Remove) << "p1" << 0 << QByteArray("emojiPacketId=p1&source=pc");
-    QTest::newRow("store listing: the type alone") << int(List) << "" << 0 << QByteArray("type=0");
+    QTest::newRow("remove") << int(PackRemove) << "p1" << 0
+                            << QByteArray("emojiPacketId=p1&source=pc");
+    QTest::newRow("store listing: the type alone")
+        << int(PackList) << "" << 0 << QByteArray("type=0");
     QTest::newRow("store listing ignores a version")
-        << int(List) << "5" << 0 << QByteArray("type=0");
+        << int(PackList) << "5" << 0 << QByteArray("type=0");
     QTest::newRow("own list with its version")
-        << int(List) << "12" << 1 << QByteArray("type=1&version=12");
+        << int(PackList) << "12" << 1 << QByteArray("type=1&version=12");
 }
 
 void TestEmojiPackClients::bodies()
@@ -251,14 +250,14 @@ void TestEmojiPackClients::bodies()
     QCOMPARE(requests.at(0).body, body);
     QVERIFY(requests.at(0).header("Content-Type").startsWith("application/x-www-form-urlencoded"));
     QCOMPARE(requests.at(0).cookie("imAuthId"), QByteArray("auth-pack"));
-    QCOMPARE(m_log.count("User: u-emoji RequestUrl: " + urlOf(kind)), 1);
+    QCOMPARE(m_log.count("User: u-emoji RequestUrl: " + packUrl(kind)), 1);
     QCOMPARE(m_log.count("User: u-emoji RequestBody: " + QString::fromLatin1(body)), 1);
     QCOMPARE(m_log.count("User: u-emoji Error: 0 ResponseBody: {\"code\":0}"), 1);
 }
 
 void TestEmojiPackClients::ownListNeedsVersion()
 {
-    script(List, FakeReply::json(R"({"code":0})"));
+    script(PackList, FakeReply::json(R"({"code":0})"));
     HttpGetEmojiPacketList client;
     const ClientSignals signals_(&client);
     QCOMPARE(client.getEmojiPacketList(1, QString()), 3);
@@ -269,7 +268,7 @@ void TestEmojiPackClients::ownListNeedsVersion()
     QSignalSpy answered(&probe, &HttpGetEmojiPacketList::signal_OnRequestFinish);
     QCOMPARE(probe.getEmojiPacketList(0, QString()), 0);
     QVERIFY(answered.wait(30000));
-    QCOMPARE(requestsTo(List).size(), 1);
+    QCOMPARE(requestsTo(PackList).size(), 1);
     QCOMPARE(signals_.total(), 0);
 }
 
@@ -278,10 +277,10 @@ void TestEmojiPackClients::packReplies_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("version");
-    QTest::newRow("add") << int(Add)
+    QTest::newRow("add") << int(PackAdd)
                          << R"({"code":0,"data":{"version":42,"emojiPacket":)" + kPackJson + "}}"
                          << "42";
-    QTest::newRow("detail") << int(Info) << R"({"code":0,"data":)" + kPackJson + "}"
+    QTest::newRow("detail") << int(PackInfo) << R"({"code":0,"data":)" + kPackJson + "}"
                             << "";
 }
 
@@ -293,7 +292,7 @@ void TestEmojiPackClients::packReplies()
     script(kind, FakeReply::json(reply));
     const QList<QVariant> result = run(kind, QStringLiteral("p9"));
     QCOMPARE(result.value(0).toInt(), 0);
-    if (kind == Add)
+    if (kind == PackAdd)
         QCOMPARE(result.value(1).toString(), version);
     QCOMPARE(packetTexts(packetOf(kind, result)),
              (QStringList { "p9", "Cats", "in", "de", "0", "0", "b1", "b.png", "c1", "c.png", "d1",
@@ -330,8 +329,8 @@ void TestEmojiPackClients::listReplies()
     QFETCH(QByteArray, reply);
     QFETCH(QStringList, ids);
     QFETCH(QString, version);
-    script(List, FakeReply::json(reply));
-    const QList<QVariant> result = run(List, QStringLiteral("1"), listType);
+    script(PackList, FakeReply::json(reply));
+    const QList<QVariant> result = run(PackList, QStringLiteral("1"), listType);
     QCOMPARE(result.value(0).toInt(), 0);
     const auto packets = qvariant_cast<QList<EmojiPacketDetail>>(result.value(1));
     QStringList read;
@@ -355,17 +354,19 @@ void TestEmojiPackClients::versions_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text"); // the version, or the refusal's message
-    QTest::newRow("remove") << int(Remove) << QByteArray(R"({"code":0,"data":{"version":77}})") << 0
-                            << "77";
+    QTest::newRow("remove") << int(PackRemove) << QByteArray(R"({"code":0,"data":{"version":77}})")
+                            << 0 << "77";
     QTest::newRow("remove without version")
-        << int(Remove) << QByteArray(R"({"code":0,"data":{}})") << 0 << "0";
-    QTest::newRow("remove without data") << int(Remove) << QByteArray(R"({"code":0})") << 0 << "0";
+        << int(PackRemove) << QByteArray(R"({"code":0,"data":{}})") << 0 << "0";
+    QTest::newRow("remove without data")
+        << int(PackRemove) << QByteArray(R"({"code":0})") << 0 << "0";
     QTest::newRow("add without version")
-        << int(Add) << R"({"code":0,"data":{"emojiPacket":)" + kPackJson + "}}" << 0 << "0";
+        << int(PackAdd) << R"({"code":0,"data":{"emojiPacket":)" + kPackJson + "}}" << 0 << "0";
     QTest::newRow("remove refused: the message")
-        << int(Remove) << QByteArray(R"({"code":1,"msg":"data not found"})") << 1
+        << int(PackRemove) << QByteArray(R"({"code":1,"msg":"data not found"})") << 1
         << "data not found";
-    QTest::newRow("add refused") << int(Add) << QByteArray(R"({"code":5,"msg":"no"})") << 5 << "";
+    QTest::newRow("add refused") << int(PackAdd) << QByteArray(R"({"code":5,"msg":"no"})") << 5
+                                 << "";
 }
 
 void TestEmojiPackClients::versions()
@@ -378,7 +379,7 @@ void TestEmojiPackClients::versions()
     const QList<QVariant> result = run(kind, QStringLiteral("p9"));
     QCOMPARE(result.value(0).toInt(), code);
     QCOMPARE(result.value(1).toString(), text);
-    if (kind == Add && code != 0)
+    if (kind == PackAdd && code != 0)
         QVERIFY(packetOf(kind, result).packetId.isEmpty());
 }
 
@@ -388,7 +389,7 @@ void TestEmojiPackClients::failures_data()
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<int>("code");
     const QList<QPair<const char *, int>> kinds {
-        { "add", Add }, { "detail", Info }, { "list", List }, { "remove", Remove }
+        { "add", PackAdd }, { "detail", PackInfo }, { "list", PackList }, { "remove", PackRemove }
     };
     for (const auto &kind : kinds) {
         const auto row = [&](const char *name, const FakeReply &reply, int code) {
@@ -403,10 +404,10 @@ void TestEmojiPackClients::failures_data()
         row("not JSON", FakeReply().setBody("<html>ok</html>"), 2);
     }
     QTest::newRow("add, code 0 without a pack")
-        << int(Add) << FakeReply::json(R"({"code":0,"data":{"version":3}})") << 2;
+        << int(PackAdd) << FakeReply::json(R"({"code":0,"data":{"version":3}})") << 2;
     QTest::newRow("detail, empty data")
-        << int(Info) << FakeReply::json(R"({"code":0,"data":{}})") << 2;
-    QTest::newRow("detail, no data") << int(Info) << FakeReply::json(R"({"code":0})") << 2;
+        << int(PackInfo) << FakeReply::json(R"({"code":0,"data":{}})") << 2;
+    QTest::newRow("detail, no data") << int(PackInfo) << FakeReply::json(R"({"code":0})") << 2;
 }
 
 void TestEmojiPackClients::failures()
@@ -418,11 +419,11 @@ void TestEmojiPackClients::failures()
     const QList<QVariant> result = run(kind, QStringLiteral("1"));
     QCOMPARE(result.value(0).toInt(), code);
     // A failure carries an empty payload.
-    if (kind == Add || kind == Info)
+    if (kind == PackAdd || kind == PackInfo)
         QCOMPARE(packetTexts(packetOf(kind, result)), packetTexts(EmojiPacketDetail()));
-    if (kind == Add || kind == Remove)
+    if (kind == PackAdd || kind == PackRemove)
         QCOMPARE(result.value(1).toString(), QString());
-    if (kind == List) {
+    if (kind == PackList) {
         QVERIFY(qvariant_cast<QList<EmojiPacketDetail>>(result.value(1)).isEmpty());
         QCOMPARE(result.value(2).toString(), QString());
     }
@@ -437,34 +438,38 @@ void TestEmojiPackClients::hostile_data()
     const auto pack = [](const QByteArray &members) {
         return R"({"code":0,"data":{"emojiPacketId":"p",)" + members + "}}";
     };
-    QTest::newRow("code a text") << int(Remove) << QByteArray(R"({"code":"0"})") << 2;
-    QTest::newRow("code an object") << int(Info) << QByteArray(R"({"code":{}})") << 2;
-    QTest::newRow("code a fraction") << int(List) << QByteArray(R"({"code":0.5})") << 2;
-    QTest::newRow("code beyond an int") << int(Add) << QByteArray(R"({"code":4294967296})") << 2;
-    QTest::newRow("root an array") << int(List) << QByteArray(R"([{"code":0}])") << 2;
-    QTest::newRow("data an array") << int(Info) << QByteArray(R"({"code":0,"data":[1]})") << 2;
-    QTest::newRow("list data a text") << int(List) << QByteArray(R"({"code":0,"data":"x"})") << 2;
+    QTest::newRow("code a text") << int(PackRemove) << QByteArray(R"({"code":"0"})") << 2;
+    QTest::newRow("code an object") << int(PackInfo) << QByteArray(R"({"code":{}})") << 2;
+    QTest::newRow("code a fraction") << int(PackList) << QByteArray(R"({"code":0.5})") << 2;
+    QTest::newRow("code beyond an int")
+        << int(PackAdd) << QByteArray(R"({"code":4294967296})") << 2;
+    QTest::newRow("root an array") << int(PackList) << QByteArray(R"([{"code":0}])") << 2;
+    QTest::newRow("data an array") << int(PackInfo) << QByteArray(R"({"code":0,"data":[1]})") << 2;
+    QTest::newRow("list data a text")
+        << int(PackList) << QByteArray(R"({"code":0,"data":"x"})") << 2;
     QTest::newRow("remove data an array")
-        << int(Remove) << QByteArray(R"({"code":0,"data":[]})") << 2;
+        << int(PackRemove) << QByteArray(R"({"code":0,"data":[]})") << 2;
     QTest::newRow("remove version a text")
-        << int(Remove) << QByteArray(R"({"code":0,"data":{"version":"1"}})") << 2;
-    QTest::newRow("emojies an object") << int(Info) << pack(R"("emojies":{"a":1})") << 2;
-    QTest::newRow("emojies numbers") << int(Info) << pack(R"("emojies":[1,2])") << 2;
-    QTest::newRow("emoji id an object") << int(Info) << pack(R"("emojies":[{"emojiId":{}}])") << 2;
-    QTest::newRow("name an array") << int(Info) << pack(R"("name":["a"])") << 2;
+        << int(PackRemove) << QByteArray(R"({"code":0,"data":{"version":"1"}})") << 2;
+    QTest::newRow("emojies an object") << int(PackInfo) << pack(R"("emojies":{"a":1})") << 2;
+    QTest::newRow("emojies numbers") << int(PackInfo) << pack(R"("emojies":[1,2])") << 2;
+    QTest::newRow("emoji id an object")
+        << int(PackInfo) << pack(R"("emojies":[{"emojiId":{}}])") << 2;
+    QTest::newRow("name an array") << int(PackInfo) << pack(R"("name":["a"])") << 2;
     QTest::newRow("emojiPacket an array")
-        << int(Add) << QByteArray(R"({"code":0,"data":{"emojiPacket":[]}})") << 2;
+        << int(PackAdd) << QByteArray(R"({"code":0,"data":{"emojiPacket":[]}})") << 2;
     QTest::newRow("list an object")
-        << int(List) << QByteArray(R"({"code":0,"data":{"list":{}}})") << 2;
+        << int(PackList) << QByteArray(R"({"code":0,"data":{"list":{}}})") << 2;
     QTest::newRow("list of numbers")
-        << int(List) << QByteArray(R"({"code":0,"data":{"list":[1]}})") << 2;
-    QTest::newRow("1 MB texts") << int(Info)
+        << int(PackList) << QByteArray(R"({"code":0,"data":{"list":[1]}})") << 2;
+    QTest::newRow("1 MB texts") << int(PackInfo)
                                 << pack(R"("name":")" + big
                                         + R"(","emojies":[{"emojiId":"e","emojiName":")" + big
                                         + R"("}])")
                                 << 0;
     QTest::newRow("1 MB list text")
-        << int(List) << R"({"code":0,"data":{"list":[{"emojiPacketId":")" + big + R"("}]}})" << 0;
+        << int(PackList) << R"({"code":0,"data":{"list":[{"emojiPacketId":")" + big + R"("}]}})"
+        << 0;
 }
 
 void TestEmojiPackClients::hostile()
@@ -475,20 +480,20 @@ void TestEmojiPackClients::hostile()
     script(kind, FakeReply::json(reply));
     const QList<QVariant> result = run(kind, QStringLiteral("1"));
     QCOMPARE(result.value(0).toInt(), code);
-    if (code == 0 && kind == Info) {
+    if (code == 0 && kind == PackInfo) {
         const EmojiPacketDetail packet = packetOf(kind, result);
         QCOMPARE(packet.name.size(), 1 << 20);
         QCOMPARE(packet.emojis.size(), 1);
         QCOMPARE(packet.emojis.at(0).emojiName.size(), 1 << 20);
     }
-    if (code == 0 && kind == List)
+    if (code == 0 && kind == PackList)
         QCOMPARE(qvariant_cast<QList<EmojiPacketDetail>>(result.value(1)).at(0).packetId.size(),
                  1 << 20);
 }
 
 void TestEmojiPackClients::twoRequestsOneClient()
 {
-    script(Remove, FakeReply::json(R"({"code":0,"data":{"version":1}})"));
+    script(PackRemove, FakeReply::json(R"({"code":0,"data":{"version":1}})"));
     auto *client = new HttpRemoveEmojiPacket;
     QSignalSpy spy(client, &HttpRemoveEmojiPacket::signal_OnRequestFinish);
     const ClientWatch watch(client);
@@ -501,13 +506,13 @@ void TestEmojiPackClients::twoRequestsOneClient()
     delete client;
     WAIT_VERIFY(watch.allGone());
     WAIT_COMPARE(liveReplies(), 0);
-    QCOMPARE(requestsTo(Remove).size(), 2);
+    QCOMPARE(requestsTo(PackRemove).size(), 2);
 }
 
 void TestEmojiPackClients::deletedWhileWaiting()
 {
-    script(Info, FakeReply::json(R"({"code":0})").setGated());
-    QPointer<QObject> client = startClient(Info, QStringLiteral("p"));
+    script(PackInfo, FakeReply::json(R"({"code":0})").setGated());
+    QPointer<QObject> client = startClient(PackInfo, QStringLiteral("p"));
     const ClientSignals signals_(client);
     WAIT_COMPARE(m_environment.service().gateHeld(), 1);
     QPointer<CHttpSession> session = client->findChild<CHttpSession *>();
@@ -563,18 +568,18 @@ void TestEmojiPackClients::demoReplies()
              qPrintable(error));
     m_environment.setEnvironmentType(0);
 
-    QList<QVariant> result = run(List, QString(), 0);
+    QList<QVariant> result = run(PackList, QString(), 0);
     QCOMPARE(result.value(0).toInt(), 0);
     const auto listing = qvariant_cast<QList<EmojiPacketDetail>>(result.value(1));
     QCOMPARE(listing.size(), 4);
-    result = run(Info, QStringLiteral("pack-cats"));
+    result = run(PackInfo, QStringLiteral("pack-cats"));
     QCOMPARE(result.value(0).toInt(), 0);
-    QCOMPARE(packetOf(Info, result).packetId, QStringLiteral("pack-cats"));
-    QVERIFY(!packetOf(Info, result).emojis.isEmpty());
-    result = run(Add, QStringLiteral("pack-dogs"));
+    QCOMPARE(packetOf(PackInfo, result).packetId, QStringLiteral("pack-cats"));
+    QVERIFY(!packetOf(PackInfo, result).emojis.isEmpty());
+    result = run(PackAdd, QStringLiteral("pack-dogs"));
     QCOMPARE(result.value(0).toInt(), 0);
-    QCOMPARE(packetOf(Add, result).packetId, QStringLiteral("pack-dogs"));
-    result = run(Remove, QStringLiteral("pack-dogs"));
+    QCOMPARE(packetOf(PackAdd, result).packetId, QStringLiteral("pack-dogs"));
+    result = run(PackRemove, QStringLiteral("pack-dogs"));
     QCOMPARE(result.value(0).toInt(), 0);
 
     // The six cloud-emoticon routes: two pictures, a promotion set of three, the switch on.

@@ -20,13 +20,11 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {
 
-const QString kDownloadPath = QStringLiteral("/center/im/downloadObject.do");
+const QString kAvatarDownloadPath = QStringLiteral("/center/im/downloadObject.do");
 const QString kFailureLine
     = QStringLiteral("HttpMgr::slot_downloadAvatarFinished fail strMedalId:");
 
@@ -54,7 +52,7 @@ private slots:
 
 private:
     QString centreHost() const { return QUrl(getUrlCenterImDownloadObject()).host(); }
-    int downloadRequests() { return m_service.requests(centreHost(), kDownloadPath).size(); }
+    int downloadRequests() { return m_service.requests(centreHost(), kAvatarDownloadPath).size(); }
     QString path(const QString &name) const { return m_sandbox->filePath(name); }
     // Files in the sandbox, relative to it.
     QStringList sandboxFiles() const;
@@ -203,7 +201,7 @@ void TestFacadeAvatar::medalPictureFetchedOnce()
     QFile saved(path(QStringLiteral("m1.jpg")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("PNG-1"));
-    const FakeRequest request = m_service.requests(centreHost(), kDownloadPath).first();
+    const FakeRequest request = m_service.requests(centreHost(), kAvatarDownloadPath).first();
     QVERIFY2(request.query.contains(QLatin1String("objectId=x1")), qPrintable(request.query));
     QVERIFY2(request.query.contains(QLatin1String("fileName=x1.png")), qPrintable(request.query));
     QCOMPARE(m_bench.log().count(kFailureLine), 0);
@@ -223,8 +221,8 @@ void TestFacadeAvatar::failedMedalPictureIsAskedAgain()
 {
     QFETCH(bool, atFirstStep);
     if (atFirstStep) {
-        m_service.removeReply(centreHost(), kDownloadPath);
-        m_service.queueReply(centreHost(), kDownloadPath, FakeReply().setStatus(500));
+        m_service.removeReply(centreHost(), kAvatarDownloadPath);
+        m_service.queueReply(centreHost(), kAvatarDownloadPath, FakeReply().setStatus(500));
     }
     HttpMgr facade;
     const SignalRecorder results(&facade);
@@ -300,7 +298,7 @@ void TestFacadeAvatar::hostileObjectNamesStayInTheRequest()
         = results.emissions().first().arguments.first().value<HttpResponseData>();
     QCOMPARE(data.errorMsg.isEmpty(), stored);
     QCOMPARE(sandboxFiles(), stored ? QStringList { "saved.jpg" } : QStringList());
-    const QList<FakeRequest> requests = m_service.requests(centreHost(), kDownloadPath);
+    const QList<FakeRequest> requests = m_service.requests(centreHost(), kAvatarDownloadPath);
     QCOMPARE(requests.size(), arrives ? 1 : 0);
     if (arrives)
         QCOMPARE(QUrlQuery(requests.first().query)

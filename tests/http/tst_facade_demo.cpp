@@ -12,9 +12,6 @@
 
 #include <functional>
 
-using FacadeCall = std::function<void(HttpMgr *)>;
-Q_DECLARE_METATYPE(FacadeCall)
-
 class TestFacadeDemo : public QObject
 {
     Q_OBJECT

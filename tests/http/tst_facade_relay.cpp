@@ -22,10 +22,6 @@
 #include <functional>
 #include <memory>
 
-using FacadeCall = std::function<void(HttpMgr *)>;
-Q_DECLARE_METATYPE(FacadeCall)
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {

@@ -22,8 +22,7 @@
 
 #include <functional>
 
-using Emit = std::function<void(HttpMgr *)>;
-Q_DECLARE_METATYPE(Emit)
+using Emit = FacadeCall;
 
 namespace {
 

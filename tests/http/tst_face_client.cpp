@@ -17,14 +17,12 @@
 #include <QNetworkAccessManager>
 #include <QSettings>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 
 namespace {
 
 const QString kAppId = QStringLiteral("5d41402abc4b2a76b9719d911017c592");
-const QString kKey = QStringLiteral("fedcba9876543210fedcba9876543210");
+const QString kFaceAppSecret = QStringLiteral("fedcba9876543210fedcba9876543210");
 const QString kGroupId = QStringLiteral("9e107d9d372bb6826bd81d3542a419d6");
 
 void writeFaceKeys(const QString &key)
@@ -46,7 +44,7 @@ FakeReply findPersonRoute(const FakeRequest &request)
                         sign.value("nonce").toString(), body.value("appId").toString() };
     parts.sort(Qt::CaseSensitive);
     const QByteArray expected
-        = QMessageAuthenticationCode::hash(parts.join(QString()).toUtf8(), kKey.toUtf8(),
+        = QMessageAuthenticationCode::hash(parts.join(QString()).toUtf8(), kFaceAppSecret.toUtf8(),
                                            QCryptographicHash::Sha256)
               .toHex();
     const bool valid = body.value("appId").toString() == kAppId
@@ -139,7 +137,7 @@ void TestFaceClient::initTestCase()
 void TestFaceClient::init()
 {
     m_environment.setEnvironmentType(2);
-    writeFaceKeys(kKey);
+    writeFaceKeys(kFaceAppSecret);
     m_environment.holder()->clear();
     m_environment.holder()->setAuthId(QStringLiteral("auth-fd"));
     m_environment.holder()->setTGC(QStringLiteral("tgc-fd"));
@@ -192,7 +190,7 @@ void TestFaceClient::signature()
     QFETCH(qint64, timestamp);
     QFETCH(QString, nonce);
     QFETCH(QString, sign);
-    QCOMPARE(HttpFaceDetect::makeSign(appId, kKey, timestamp, nonce), sign);
+    QCOMPARE(HttpFaceDetect::makeSign(appId, kFaceAppSecret, timestamp, nonce), sign);
 }
 
 void TestFaceClient::lookUpBodyAndSignature_data()
@@ -200,7 +198,8 @@ void TestFaceClient::lookUpBodyAndSignature_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariantList>("expected");
     QTest::newRow("signed with the service's key")
-        << kKey << QVariantList { true, 0, QStringLiteral("found"), QStringLiteral("r-ok") };
+        << kFaceAppSecret
+        << QVariantList { true, 0, QStringLiteral("found"), QStringLiteral("r-ok") };
     QTest::newRow("signed with another key")
         << "00000000000000000000000000000000"
         << QVariantList { true, 4003, QStringLiteral("bad sign"), QStringLiteral("r-bad") };
@@ -522,7 +521,7 @@ void TestFaceClient::gatedRequestsEndOnce()
 void TestFaceClient::inProduction()
 {
     m_environment.setEnvironmentType(0);
-    writeFaceKeys(kKey);
+    writeFaceKeys(kFaceAppSecret);
     m_monitor.reset();
     for (const QString &url :
          { getUrlCenterMobileVerifyPassword(), getUrlIdsFrpmUpdateRecognition(),

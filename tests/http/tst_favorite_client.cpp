@@ -18,24 +18,20 @@
 
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {
 
 const char kFavoriteTag[] = "lumex-favorite-20001";
 
-enum Call { List, Search, Add, Delete };
+enum FavoriteCall { FavoriteList, FavoriteSearch, FavoriteAdd, FavoriteDelete };
 
-QString urlOf(int call)
+QString favoriteUrl(int call)
 {
     switch (call) {
-    case Add:
+    case FavoriteAdd:
         return getUrlCenterFavoritesAddFavorite();
-    case Delete:
+    case FavoriteDelete:
         return getUrlCenterFavoritesRemoveFavorite();
     default:
         return getUrlCenterFavoritesGetFavoriteList();
@@ -54,16 +50,16 @@ FavoriteData chatFavorite()
     return favorite;
 }
 
-void start(HttpFavorite *client, int call)
+void startFavoriteCall(HttpFavorite *client, int call)
 {
     switch (call) {
-    case List:
+    case FavoriteList:
         client->getFavoriteList(1, 20, QString());
         break;
-    case Search:
+    case FavoriteSearch:
         client->getFavoriteList(1, 20, QStringLiteral("a b"));
         break;
-    case Add:
+    case FavoriteAdd:
         client->addFavorite(chatFavorite());
         break;
     default:
@@ -72,7 +68,7 @@ void start(HttpFavorite *client, int call)
     }
 }
 
-QString describe(const QVariant &value)
+QString describeFavoriteResult(const QVariant &value)
 {
     const int type = value.userType();
     if (type == QMetaType::Bool)
@@ -89,7 +85,7 @@ QString describe(const QVariant &value)
 }
 
 // "list(false, 1, 20, 0, [], 999)": the signal by its call's short name.
-QString describe(const QString &signal, const QList<QVariant> &arguments)
+QString describeFavoriteResult(const QString &signal, const QList<QVariant> &arguments)
 {
     static const QMap<QString, QString> names {
         { "signal_getFavoriteListFinished", "list" },
@@ -98,12 +94,12 @@ QString describe(const QString &signal, const QList<QVariant> &arguments)
     };
     QStringList parts;
     for (const QVariant &argument : arguments)
-        parts << describe(argument);
+        parts << describeFavoriteResult(argument);
     return names.value(signal, signal) + QLatin1Char('(') + parts.join(QLatin1String(", "))
         + QLatin1Char(')');
 }
 
-struct Ended
+struct FavoriteEnded
 {
     int signals_ = 0;
     QString result;
@@ -145,29 +141,29 @@ private slots:
 private:
     void script(int call, const FakeReply &reply)
     {
-        const QUrl url(urlOf(call));
+        const QUrl url(favoriteUrl(call));
         m_environment.service().setReply(url.host(), url.path(), reply);
     }
     QList<FakeRequest> sent(int call)
     {
-        const QUrl url(urlOf(call));
+        const QUrl url(favoriteUrl(call));
         return m_environment.service().requests(url.host(), url.path());
     }
     // One call to its end: the client, its session and replies gone.
-    Ended run(int call)
+    FavoriteEnded run(int call)
     {
-        Ended ended;
+        FavoriteEnded ended;
         QPointer<HttpFavorite> client = new HttpFavorite;
         ClientSignals signals_(client);
         const ClientWatch watch(client);
-        start(client, call);
+        startFavoriteCall(client, call);
         [&] { WAIT_VERIFY(watch.allGone()); }();
         [&] { WAIT_COMPARE(liveReplies(), 0); }();
         ended.signals_ = signals_.total();
         if (ended.signals_ == 1) {
             const QString name = signals_.emitted().first();
             ended.arguments = signals_.first(name);
-            ended.result = describe(name, ended.arguments);
+            ended.result = describeFavoriteResult(name, ended.arguments);
         }
         return ended;
     }
@@ -182,7 +178,7 @@ private:
             details.append(error.value("errorDetail").toString());
             if (error.value("module").toString() != QLatin1String("favorite")
                 || error.value("activityName").toString() != QLatin1String("Favorites")
-                || error.value("errorInterface").toString() != urlOf(call))
+                || error.value("errorInterface").toString() != favoriteUrl(call))
                 details.append(QStringLiteral("wrong record"));
         }
         return details;
@@ -215,12 +211,14 @@ void TestFavoriteClient::requestBodies_data()
     QTest::addColumn<int>("call");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("list") << int(List) << QByteArray("pageNo=1&pageSize=20&version=20160930");
-    QTest::newRow("search") << int(Search)
+    QTest::newRow("list") << int(FavoriteList)
+                          << QByteArray("pageNo=1&pageSize=20&version=20160930");
+    QTest::newRow("search") << int(FavoriteSearch)
                             << QByteArray("pageNo=1&pageSize=20&version=20160930&searchText=a%20b");
-    QTest::newRow("delete") << int(Delete) << QByteArray("favoriteCode=-5");
-    QTest::newRow("add") << int(
-        Add) << "favoriteJson=" + QUrl::toPercentEncoding(FavoriteData::toJson(chatFavorite()));
+    QTest::newRow("delete") << int(FavoriteDelete) << QByteArray("favoriteCode=-5");
+    QTest::newRow("add") << int(FavoriteAdd)
+                         << "favoriteJson="
+            + QUrl::toPercentEncoding(FavoriteData::toJson(chatFavorite()));
 }
 
 void TestFavoriteClient::requestBodies()
@@ -236,7 +234,7 @@ void TestFavoriteClient::requestBodies()
     QCOMPARE(requests.at(0).header("Content-Type"),
              QByteArray("application/x-www-form-urlencoded"));
     QVERIFY(requests.at(0).hasCookie("imAuthId"));
-    if (call == Add) {
+    if (call == FavoriteAdd) {
         // The item as the service reads it back: its kind and message.
         const QString json = QUrl::fromPercentEncoding(body.mid(int(strlen("favoriteJson="))));
         QVERIFY(json.contains(QStringLiteral("\"favoriteType\" : \"chatMessage\"")));
@@ -262,76 +260,80 @@ void TestFavoriteClient::outcomes_data()
 
     // Without a code the list is no answer, never a page.
     QTest::newRow("list without code")
-        << int(List)
+        << int(FavoriteList)
         << FakeReply::json(
                R"({"totalCount":3,"favoriteList":[{"favoriteCode":1,"favoriteType":"webMessage"}]})")
         << "list(false, 1, 20, 0, [], 200)"
         << "HttpFavorite::resolveGetFavoriteListJson Error,json解析失败,"
         << "body";
     QTest::newRow("list code 3")
-        << int(List)
+        << int(FavoriteList)
         << FakeReply::json(
                R"({"code":3,"totalCount":3,"favoriteList":[{"favoriteCode":1,"favoriteType":"webMessage"}]})")
         << "list(false, 1, 20, 0, [], 200)"
         << "-"
         << "body";
-    QTest::newRow("list not JSON") << int(List) << notJson << "list(false, 1, 20, 0, [], 200)"
-                                   << "HttpFavorite::resolveGetFavoriteListJson Error,json解析失败,"
-                                   << "body";
-    QTest::newRow("list 500") << int(List) << FakeReply().setStatus(500).setBody("down")
+    QTest::newRow("list not JSON")
+        << int(FavoriteList) << notJson << "list(false, 1, 20, 0, [], 200)"
+        << "HttpFavorite::resolveGetFavoriteListJson Error,json解析失败,"
+        << "body";
+    QTest::newRow("list 500") << int(FavoriteList) << FakeReply().setStatus(500).setBody("down")
                               << "list(false, 1, 20, 0, [], 500)" << listLine + "500"
                               << "500";
     QTest::newRow("list 999")
-        << int(List) << FakeReply().setStatus(999) << "list(false, 1, 20, 0, [], 999)"
+        << int(FavoriteList) << FakeReply().setStatus(999) << "list(false, 1, 20, 0, [], 999)"
         << "HttpFavorite::slot_getFavoriteListFinished ERROR,服务降级,statusCode=999"
         << "-";
-    QTest::newRow("list 480") << int(List) << FakeReply().setStatus(480)
+    QTest::newRow("list 480") << int(FavoriteList) << FakeReply().setStatus(480)
                               << "list(false, 1, 20, 0, [], 480)" << listLine + "480"
                               << "480";
-    QTest::newRow("list dropped") << int(List) << FakeReply::drop()
+    QTest::newRow("list dropped") << int(FavoriteList) << FakeReply::drop()
                                   << "list(false, 1, 20, 0, [], 0)" << listLine + "0"
                                   << "0";
 
-    QTest::newRow("add code 0") << int(Add) << FakeReply::json(R"({"code":0})") << "add(true, 200)"
+    QTest::newRow("add code 0") << int(FavoriteAdd) << FakeReply::json(R"({"code":0})")
+                                << "add(true, 200)"
                                 << "-"
                                 << "-";
     // The service holds the item already.
-    QTest::newRow("add code 1") << int(Add) << FakeReply::json(R"({"code":1})") << "add(true, 200)"
+    QTest::newRow("add code 1") << int(FavoriteAdd) << FakeReply::json(R"({"code":1})")
+                                << "add(true, 200)"
                                 << "-"
                                 << "-";
-    QTest::newRow("add code 2") << int(Add) << FakeReply::json(R"({"code":2})") << "add(false, 200)"
+    QTest::newRow("add code 2") << int(FavoriteAdd) << FakeReply::json(R"({"code":2})")
+                                << "add(false, 200)"
                                 << "-"
                                 << "body";
-    QTest::newRow("add not JSON") << int(Add) << notJson << "add(false, 200)"
+    QTest::newRow("add not JSON") << int(FavoriteAdd) << notJson << "add(false, 200)"
                                   << "-"
                                   << "body";
-    QTest::newRow("add 999") << int(Add) << FakeReply().setStatus(999) << "add(false, 999)"
+    QTest::newRow("add 999") << int(FavoriteAdd) << FakeReply().setStatus(999) << "add(false, 999)"
                              << "-"
                              << "-";
-    QTest::newRow("add 500") << int(Add) << FakeReply().setStatus(500) << "add(false, 500)"
+    QTest::newRow("add 500") << int(FavoriteAdd) << FakeReply().setStatus(500) << "add(false, 500)"
                              << addLine + "500"
                              << "-";
-    QTest::newRow("add 480") << int(Add) << FakeReply().setStatus(480) << "add(false, 480)"
+    QTest::newRow("add 480") << int(FavoriteAdd) << FakeReply().setStatus(480) << "add(false, 480)"
                              << addLine + "480"
                              << "-";
 
     QTest::newRow("delete code 0")
-        << int(Delete) << FakeReply::json(R"({"code":0})") << "delete(true, -5, 200)"
+        << int(FavoriteDelete) << FakeReply::json(R"({"code":0})") << "delete(true, -5, 200)"
         << "-"
         << "-";
     QTest::newRow("delete code 2")
-        << int(Delete) << FakeReply::json(R"({"code":2})") << "delete(false, -5, 200)"
+        << int(FavoriteDelete) << FakeReply::json(R"({"code":2})") << "delete(false, -5, 200)"
         << "-"
         << "body";
-    QTest::newRow("delete 500") << int(Delete) << FakeReply().setStatus(500)
+    QTest::newRow("delete 500") << int(FavoriteDelete) << FakeReply().setStatus(500)
                                 << "delete(false, -5, 500)" << deleteLine + "500"
                                 << "-";
-    QTest::newRow("delete 999") << int(Delete) << FakeReply().setStatus(999)
+    QTest::newRow("delete 999") << int(FavoriteDelete) << FakeReply().setStatus(999)
                                 << "delete(false, -5, 999)"
                                 << "-"
                                 << "-";
     QTest::newRow("delete dropped")
-        << int(Delete) << FakeReply::drop() << "delete(false, -5, 0)" << deleteLine + "0"
+        << int(FavoriteDelete) << FakeReply::drop() << "delete(false, -5, 0)" << deleteLine + "0"
         << "-";
 }
 
@@ -343,7 +345,7 @@ void TestFavoriteClient::outcomes()
     QFETCH(QString, logged);
     QFETCH(QString, business);
     script(call, reply);
-    const Ended ended = run(call);
+    const FavoriteEnded ended = run(call);
     QCOMPARE(ended.signals_, 1);
     QCOMPARE(ended.result, result);
     if (logged == QLatin1String("-"))
@@ -367,7 +369,7 @@ void TestFavoriteClient::favoritesRead()
 {
     // Items of the five kinds in order; one without a kind and one with an
     // empty kind are left out, and the total is the service's.
-    script(List, FakeReply::json(R"({"code":0,"totalCount":42,"favoriteList":[
+    script(FavoriteList, FakeReply::json(R"({"code":0,"totalCount":42,"favoriteList":[
         {"favoriteCode":11,"createTime":1797292800000,"favoriteType":"chatMessage",
          "content":{"creater":"u-1002","nickName":"李娜","subType":1,"body":"午饭？"}},
         {"favoriteCode":12,"content":{"t":"no kind"}},
@@ -377,7 +379,7 @@ void TestFavoriteClient::favoritesRead()
         {"favoriteCode":15,"favoriteType":"serviceMessage","content":{"title":"周报"}},
         {"favoriteCode":16,"favoriteType":"serviceMixMessage","content":{"title":"公告"}},
         {"favoriteCode":9007199254740993,"favoriteType":"dynamicMessage","content":{"content":"团建照片"}}]})"));
-    const Ended ended = run(List);
+    const FavoriteEnded ended = run(FavoriteList);
     QCOMPARE(ended.result,
              QString("list(true, 1, 20, 42, [11 chatMessage, 13 webMessage, 15 serviceMessage, "
                      "16 serviceMixMessage, 9007199254740993 dynamicMessage], 200)"));
@@ -436,8 +438,8 @@ void TestFavoriteClient::hostileReplies()
 {
     QFETCH(QByteArray, body);
     QFETCH(QString, result);
-    script(List, FakeReply::json(body));
-    const Ended ended = run(List);
+    script(FavoriteList, FakeReply::json(body));
+    const FavoriteEnded ended = run(FavoriteList);
     QCOMPARE(ended.signals_, 1);
     QCOMPARE(ended.result, result);
     const QList<FavoriteData> favorites = ended.arguments.at(4).value<QList<FavoriteData>>();
@@ -450,7 +452,8 @@ void TestFavoriteClient::hostileReplies()
 
 void TestFavoriteClient::listTimeout()
 {
-    script(List, FakeReply::json(R"({"code":0,"totalCount":1,"favoriteList":[]})").setGated());
+    script(FavoriteList,
+           FakeReply::json(R"({"code":0,"totalCount":1,"favoriteList":[]})").setGated());
     QPointer<HttpFavorite> client = new HttpFavorite;
     // The session's own time-out would end the request first.
     client->findChild<CHttpSession *>()->setTimeout(600000);
@@ -460,8 +463,8 @@ void TestFavoriteClient::listTimeout()
     WAIT_VERIFY(watch.allGone());
     WAIT_COMPARE(liveReplies(), 0);
     QCOMPARE(signals_.total(), 1);
-    QCOMPARE(describe("signal_getFavoriteListFinished",
-                      signals_.first("signal_getFavoriteListFinished")),
+    QCOMPARE(describeFavoriteResult("signal_getFavoriteListFinished",
+                                    signals_.first("signal_getFavoriteListFinished")),
              QString("list(false, 3, 50, 0, [], 0)"));
     QCOMPARE(m_log.count("HttpFavorite::slot_getFavoriteListTimeOut(),请求收藏列表超时."), 1);
     // The held reply goes out now and answers no one.
@@ -477,10 +480,10 @@ void TestFavoriteClient::listTimeout()
 void TestFavoriteClient::overHttps()
 {
     m_environment.setEnvironmentType(0);
-    QCOMPARE(QUrl(urlOf(Delete)).scheme(), QString("https"));
-    script(Delete, FakeReply::json(R"({"code":0})"));
-    QCOMPARE(run(Delete).result, QString("delete(true, -5, 200)"));
-    const QList<FakeRequest> requests = sent(Delete);
+    QCOMPARE(QUrl(favoriteUrl(FavoriteDelete)).scheme(), QString("https"));
+    script(FavoriteDelete, FakeReply::json(R"({"code":0})"));
+    QCOMPARE(run(FavoriteDelete).result, QString("delete(true, -5, 200)"));
+    const QList<FakeRequest> requests = sent(FavoriteDelete);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).scheme, QString("https"));
 }

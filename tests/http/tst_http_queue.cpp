@@ -9,7 +9,7 @@ using namespace HttpTestKit;
 
 namespace {
 
-const int kLongTimeout = 600000;
+const int kQueueTimeout = 600000;
 const QString kGate = QStringLiteral("/queue/gate");
 const QString kVideo = QStringLiteral("/queue/video");
 const QString kQuick = QStringLiteral("/queue/quick");
@@ -43,7 +43,7 @@ private:
     void post(TestClient *client, const QString &path);
     // `count` new clients, each posting to `path`.
     QList<TestClient *> postMany(int count, const QString &path, bool queued = true, short type = 0,
-                                 int timeout = kLongTimeout);
+                                 int timeout = kQueueTimeout);
     int requestsTo(const QString &path);
     // Releases the gate until every client listed has its one reply.
     bool drain(const QList<TestClient *> &clients);
@@ -93,7 +93,7 @@ TestClient *TestHttpQueue::client(bool queued, short type)
     auto *created = new TestClient;
     created->session()->setUseQueue(queued);
     created->session()->setResourceType(type);
-    created->session()->setTimeout(kLongTimeout);
+    created->session()->setTimeout(kQueueTimeout);
     m_clients.append(created);
     return created;
 }
@@ -304,7 +304,7 @@ void TestHttpQueue::slotsComeBackAfterEveryKindOfEnding()
     const QList<TestClient *> destroyed = postMany(5, kGate);
     QList<TestClient *> finishing;
     for (const QString &path : { kExpired, kStall, kDrop, kExpired })
-        finishing += postMany(5, path, true, 0, path == kStall ? 300 : kLongTimeout);
+        finishing += postMany(5, path, true, 0, path == kStall ? 300 : kQueueTimeout);
     QCOMPARE(CHttpSession::waitingCount(0), 5);
     QTRY_COMPARE(m_environment.service().gateHeld(), 5);
     for (TestClient *owner : qAsConst(destroyed))

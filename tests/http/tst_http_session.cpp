@@ -20,8 +20,6 @@
 
 using namespace HttpTestKit;
 
-Q_DECLARE_METATYPE(HttpReplyReader::Outcome)
-
 namespace {
 
 const int kLongTimeout = 600000; // scaled, still far beyond any request here
@@ -30,7 +28,7 @@ using CookieList = QList<QPair<QByteArray, QByteArray>>;
 
 // A hop as the service saw it: method, URL with query, body, and the raw
 // header only postWithRedirectRaw adds.
-QString describe(const FakeRequest &request)
+QString describeHop(const FakeRequest &request)
 {
     QString text = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.scheme
         + QStringLiteral("://") + request.host + request.path;
@@ -54,23 +52,23 @@ QStringList hopsSeen(const FakeService &service)
     QStringList hops;
     for (const FakeRequest &request : service.requests()) {
         if (request.method != "CONNECT")
-            hops << describe(request);
+            hops << describeHop(request);
     }
     return hops;
 }
 
 // Sends one request through a self-deleting client and waits until the
 // client, its session and the reply are gone; returns every result it got.
-struct Run
+struct SessionRun
 {
     QList<Result> results;
     bool clean = false;
 };
 
-Run runToTheEnd(const std::function<void(CHttpSession *)> &start,
-                const std::function<void(CHttpSession *)> &configure = {})
+SessionRun runToTheEnd(const std::function<void(CHttpSession *)> &start,
+                       const std::function<void(CHttpSession *)> &configure = {})
 {
-    Run run;
+    SessionRun run;
     QPointer<TestClient> client = new TestClient(true);
     QObject::connect(client, &TestClient::replied, client,
                      [&run, client] { run.results.append(client->results().last()); });
@@ -326,7 +324,7 @@ void TestHttpSession::endings()
     QSignalSpy overdue(m_environment.holder(), &CPassportLoginServer::signal_UserOverdue);
     QElapsedTimer clock;
     clock.start();
-    const Run run = runToTheEnd(
+    const SessionRun run = runToTheEnd(
         [&](CHttpSession *session) {
             session->post(QNetworkRequest(url(scheme, host, path + "?ticket=ST-secret")),
                           QStringLiteral("a=1"));
@@ -497,7 +495,7 @@ void TestHttpSession::redirects()
     QNetworkRequest request(url(scheme, c, path));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const Run run = runToTheEnd(
+    const SessionRun run = runToTheEnd(
         [&](CHttpSession *session) {
             if (method == QLatin1String("get")) {
                 session->get(request);
@@ -529,7 +527,7 @@ void TestHttpSession::zeroTimeoutKeepsTheLastOne()
     const QString path = QStringLiteral("/center/slow.do");
     const int delay = 2 * TimeoutScale::scaled(CHttpSession::kDefaultTimeoutMs);
     service.setReply(centerHost(), path, FakeReply::json("{\"code\":0}").setDelay(delay));
-    const Run run = runToTheEnd(
+    const SessionRun run = runToTheEnd(
         [&](CHttpSession *session) {
             session->get(QNetworkRequest(url("http", centerHost(), path)));
         },
@@ -649,7 +647,7 @@ void TestHttpSession::passportCookies()
         return target;
     };
     const auto send = [&](const QUrl &target) {
-        const Run run = runToTheEnd(
+        const SessionRun run = runToTheEnd(
             [&](CHttpSession *session) {
                 session->post(context->prepareRequest(QNetworkRequest(target)), QString("a=1"));
             },
@@ -825,7 +823,7 @@ void TestHttpSession::loginCookiesOnlyFromThePassport()
     }
     service.setReply(setter, "/cookies/set", setting);
 
-    const Run run
+    const SessionRun run
         = runToTheEnd([&](CHttpSession *session) { session->get(QNetworkRequest(first)); },
                       [](CHttpSession *session) { session->setTimeout(kLongTimeout); });
     QVERIFY(run.clean);
@@ -874,9 +872,8 @@ void TestHttpSession::logFileHoldsNoSecrets()
 
     const QString query = QStringLiteral("?ticket=ST-secret");
     const auto send = [&](const std::function<void(CHttpSession *)> &start) {
-        const Run run = runToTheEnd(start, [](CHttpSession *session) {
-            session->setTimeout(kLongTimeout);
-        });
+        const SessionRun run
+            = runToTheEnd(start, [](CHttpSession *session) { session->setTimeout(kLongTimeout); });
         return run.clean && run.results.size() == 1;
     };
     QVERIFY(send([&](CHttpSession *session) {

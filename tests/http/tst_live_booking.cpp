@@ -17,35 +17,33 @@
 
 #include <functional>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
-using Start = std::function<void(HttpLiveAppoint *)>;
-Q_DECLARE_METATYPE(Start)
+using LiveStart = std::function<void(HttpLiveAppoint *)>;
+Q_DECLARE_METATYPE(LiveStart)
 
 namespace {
 
-const int kType = 5; // the caller's tag, echoed by details and share link
+const int kLiveType = 5; // the caller's tag, echoed by details and share link
 
 // One operation of the client: its endpoint, how it is started, its signal
 // and that signal's arguments with every value empty.
-struct Operation
+struct LiveOperation
 {
     QString key;
-    Start start;
+    LiveStart start;
     QString signal;
     QList<QVariant> blank;
     QString slot;
 };
 
-QVariant appoint()
+QVariant liveAppoint()
 {
     return QVariant::fromValue(AppointData());
 }
 
-const QMap<QString, Operation> &operations()
+const QMap<QString, LiveOperation> &liveOperations()
 {
-    static const QMap<QString, Operation> table {
+    static const QMap<QString, LiveOperation> table {
         { "create",
           { "LIVE_CREATE_PRE_LIVE",
             [](HttpLiveAppoint *c) { c->createPreLive(AppointData()); },
@@ -66,15 +64,15 @@ const QMap<QString, Operation> &operations()
             "slot_cancelPreLiveFinish" } },
         { "details",
           { "LIVE_GET_PRELIVE_INFO",
-            [](HttpLiveAppoint *c) { c->getPreLiveInfo("r1", kType); },
+            [](HttpLiveAppoint *c) { c->getPreLiveInfo("r1", kLiveType); },
             "signal_getPreLiveInfo",
-            { 0, QString(), appoint(), kType },
+            { 0, QString(), liveAppoint(), kLiveType },
             "slot_getPreLiveInfo" } },
         { "shareLink",
           { "LIVE_GET_SHARE_LINK",
-            [](HttpLiveAppoint *c) { c->getShareLink("r1", kType); },
+            [](HttpLiveAppoint *c) { c->getShareLink("r1", kLiveType); },
             "signal_getShareLinkFinish",
-            { 0, QString(), appoint(), kType },
+            { 0, QString(), liveAppoint(), kLiveType },
             "slot_getShareLinkFinish" } },
         { "qrCode",
           { "LIVE_GET_SHARE_QRCODE",
@@ -98,7 +96,7 @@ const QMap<QString, Operation> &operations()
     return table;
 }
 
-AppointData booking(const std::function<void(AppointData *)> &change)
+AppointData liveBooking(const std::function<void(AppointData *)> &change)
 {
     AppointData record;
     record.creator = QStringLiteral("u1");
@@ -152,7 +150,7 @@ private:
         const QUrl url(getLiveApiUrl(key));
         return m_environment.service().requests(url.host(), url.path());
     }
-    QList<QVariant> run(const Start &start, const QString &signal)
+    QList<QVariant> run(const LiveStart &start, const QString &signal)
     {
         auto *client = new HttpLiveAppoint;
         ClientSignals signals_(client);
@@ -168,7 +166,7 @@ private:
         return signals_.emitted() == QStringList { signal } ? signals_.first(signal)
                                                             : QList<QVariant>();
     }
-    void expect(const Operation &op, const QList<QVariant> &args, const QStringList &expected)
+    void expect(const LiveOperation &op, const QList<QVariant> &args, const QStringList &expected)
     {
         QCOMPARE(args.size(), op.blank.size());
         const QString differences = BookingKit::differences(args, op.blank, expected);
@@ -211,24 +209,24 @@ void TestLiveBooking::cleanup()
 void TestLiveBooking::requestBodies_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<LiveStart>("start");
     QTest::addColumn<QByteArray>("body");
 
     const QString create = QStringLiteral("LIVE_CREATE_PRE_LIVE");
     const QString update = QStringLiteral("LIVE_UPDATE_PRE_LIVE");
     const auto createWith = [](const AppointData &record) {
-        return Start([record](HttpLiveAppoint *c) { c->createPreLive(record); });
+        return LiveStart([record](HttpLiveAppoint *c) { c->createPreLive(record); });
     };
     const auto updateWith = [](const AppointData &record) {
-        return Start([record](HttpLiveAppoint *c) { c->updatePreLive(record); });
+        return LiveStart([record](HttpLiveAppoint *c) { c->updatePreLive(record); });
     };
 
     QTest::newRow("create: no times, no guests, the default switches")
-        << create << createWith(booking([](AppointData *) {}))
+        << create << createWith(liveBooking([](AppointData *) {}))
         << QByteArray("creator=u1&subject=s&detail=d&guestList=&remindTime=0&locked=false"
                       "&sendMsgEnable=true&videoRecord=true&rewardEnable=true&version=1");
     QTest::newRow("create: times, guests, switches turned")
-        << create << createWith(booking([](AppointData *r) {
+        << create << createWith(liveBooking([](AppointData *r) {
                r->beginDate = QStringLiteral("2027-01-20 20:00:00.000");
                r->endDate = QStringLiteral("2027-01-20 21:30:00.000");
                r->guestList = QStringList { "g1", "g 2" };
@@ -243,16 +241,16 @@ void TestLiveBooking::requestBodies_data()
                       "&sendMsgEnable=false&videoRecord=false&rewardEnable=false&version=1");
     // A form decoder reads a bare "+" as a blank: the plus sign goes as %2B.
     QTest::newRow("create: a subject with a blank and a plus sign")
-        << create << createWith(booking([](AppointData *r) { r->subject = "a+b c"; }))
+        << create << createWith(liveBooking([](AppointData *r) { r->subject = "a+b c"; }))
         << QByteArray("creator=u1&subject=a%2Bb%20c&detail=d&guestList=&remindTime=0"
                       "&locked=false&sendMsgEnable=true&videoRecord=true&rewardEnable=true"
                       "&version=1");
     QTest::newRow("update: no lists")
-        << update << updateWith(booking([](AppointData *r) { r->preId = "p1"; }))
+        << update << updateWith(liveBooking([](AppointData *r) { r->preId = "p1"; }))
         << QByteArray("preId=p1&subject=s&detail=d&details=d&remindTime=0&locked=false"
                       "&sendMsgEnable=true&videoRecord=true&rewardEnable=true&version=1");
     QTest::newRow("update: guests added and removed, an end time")
-        << update << updateWith(booking([](AppointData *r) {
+        << update << updateWith(liveBooking([](AppointData *r) {
                r->preId = "p1";
                r->endDate = QStringLiteral("2027-01-20 21:30:00.000");
                r->guestList = QStringList { "a" };
@@ -262,30 +260,31 @@ void TestLiveBooking::requestBodies_data()
                       "&addGuestList=a&delGuestList=b,c&remindTime=0&locked=false"
                       "&sendMsgEnable=true&videoRecord=true&rewardEnable=true&version=1");
     QTest::newRow("cancel") << QStringLiteral("LIVE_CANCEL_PRE_LIVE")
-                            << Start([](HttpLiveAppoint *c) { c->cancelPreLive("a b+c"); })
+                            << LiveStart([](HttpLiveAppoint *c) { c->cancelPreLive("a b+c"); })
                             << QByteArray("roomId=a%20b%2Bc&version=1");
     QTest::newRow("details") << QStringLiteral("LIVE_GET_PRELIVE_INFO")
-                             << Start([](HttpLiveAppoint *c) { c->getPreLiveInfo("r 1", 0); })
+                             << LiveStart([](HttpLiveAppoint *c) { c->getPreLiveInfo("r 1", 0); })
                              << QByteArray("roomId=r%201");
     QTest::newRow("share link") << QStringLiteral("LIVE_GET_SHARE_LINK")
-                                << Start([](HttpLiveAppoint *c) { c->getShareLink("r1", 1); })
+                                << LiveStart([](HttpLiveAppoint *c) { c->getShareLink("r1", 1); })
                                 << QByteArray("roomId=r1");
     QTest::newRow("QR code") << QStringLiteral("LIVE_GET_SHARE_QRCODE")
-                             << Start([](HttpLiveAppoint *c) { c->getShareQrCode("r+1"); })
+                             << LiveStart([](HttpLiveAppoint *c) { c->getShareQrCode("r+1"); })
                              << QByteArray("roomId=r%2B1");
     QTest::newRow("invited members, page 2 of 20")
         << QStringLiteral("LIVE_GET_INVITE_MEMBER")
-        << Start([](HttpLiveAppoint *c) { c->getLiveRoomInviteMember("r1", 2, 20); })
+        << LiveStart([](HttpLiveAppoint *c) { c->getLiveRoomInviteMember("r1", 2, 20); })
         << QByteArray("roomId=r1&pageNum=2&pageSize=20");
-    QTest::newRow("link information") << QStringLiteral("LIVE_GET_LINKINFO")
-                                      << Start([](HttpLiveAppoint *c) { c->getLinkInfo("ab+c"); })
-                                      << QByteArray("shareId=ab%2Bc");
+    QTest::newRow("link information")
+        << QStringLiteral("LIVE_GET_LINKINFO")
+        << LiveStart([](HttpLiveAppoint *c) { c->getLinkInfo("ab+c"); })
+        << QByteArray("shareId=ab%2Bc");
 }
 
 void TestLiveBooking::requestBodies()
 {
     QFETCH(QString, key);
-    QFETCH(Start, start);
+    QFETCH(LiveStart, start);
     QFETCH(QByteArray, body);
     script(key, FakeReply::json(R"({"code":0})"));
     auto *client = new HttpLiveAppoint;
@@ -318,7 +317,7 @@ void TestLiveBooking::httpsInProduction()
     script(key,
            FakeReply::json(R"({"code":0,"data":{"preId":"p9","roomId":"r9","roomNumber":9}})"));
     const QList<QVariant> args
-        = run(operations().value("create").start, "signal_createPreLiveFinish");
+        = run(liveOperations().value("create").start, "signal_createPreLiveFinish");
     QCOMPARE(args, (QList<QVariant> { 0, "p9", "r9", "9" }));
     QCOMPARE(requestsTo(key).size(), 1);
     QCOMPARE(requestsTo(key).at(0).scheme, QStringLiteral("https"));
@@ -429,7 +428,7 @@ void TestLiveBooking::replies()
     QFETCH(QString, operation);
     QFETCH(QByteArray, reply);
     QFETCH(QStringList, expected);
-    const Operation op = operations().value(operation);
+    const LiveOperation op = liveOperations().value(operation);
     script(op.key, FakeReply::json(reply));
     expect(op, run(op.start, op.signal), expected);
 }
@@ -450,7 +449,7 @@ void TestLiveBooking::failureForms_data()
         { "a code of the wrong type", FakeReply::json(R"({"code":[0]})") },
         { "dropped", FakeReply::drop() },
     };
-    for (const QString &operation : operations().keys())
+    for (const QString &operation : liveOperations().keys())
         for (const auto &reply : replies)
             QTest::addRow("%s: %s", qPrintable(operation), reply.first.constData())
                 << operation << reply.second;
@@ -461,7 +460,7 @@ void TestLiveBooking::failureForms()
 {
     QFETCH(QString, operation);
     QFETCH(FakeReply, reply);
-    const Operation op = operations().value(operation);
+    const LiveOperation op = liveOperations().value(operation);
     script(op.key, reply);
     // Link information keeps its fixed 2, 0 and 0 in every outcome.
     expect(op, run(op.start, op.signal), { "0=-1" });
@@ -525,7 +524,7 @@ void TestLiveBooking::hostileReplies_data()
     QTest::addColumn<QStringList>("expected");
 
     const QByteArray big(1 << 20, 'y');
-    for (const QString &operation : operations().keys())
+    for (const QString &operation : liveOperations().keys())
         QTest::addRow("%s: a root array", qPrintable(operation))
             << operation << QByteArray(R"([{"code":0}])") << QStringList { "0=-1" };
     QTest::newRow("details: data as text")
@@ -563,7 +562,7 @@ void TestLiveBooking::hostileReplies()
     QFETCH(QString, operation);
     QFETCH(QByteArray, reply);
     QFETCH(QStringList, expected);
-    const Operation op = operations().value(operation);
+    const LiveOperation op = liveOperations().value(operation);
     script(op.key, FakeReply::json(reply));
     expect(op, run(op.start, op.signal), expected);
 }
@@ -571,14 +570,14 @@ void TestLiveBooking::hostileReplies()
 void TestLiveBooking::logLines_data()
 {
     QTest::addColumn<QString>("operation");
-    for (const QString &operation : operations().keys())
+    for (const QString &operation : liveOperations().keys())
         QTest::newRow(qPrintable(operation)) << operation;
 }
 
 void TestLiveBooking::logLines()
 {
     QFETCH(QString, operation);
-    const Operation op = operations().value(operation);
+    const LiveOperation op = liveOperations().value(operation);
     script(op.key, FakeReply::json(R"({"code":0,"data":{"roomId":"r1","password":"pw-live-1"}})"));
     QVERIFY(!run(op.start, op.signal).isEmpty());
     const QString logged = m_log.sinceMark();

@@ -15,15 +15,11 @@
 
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {
 
-struct CallResult
+struct MedalResult
 {
     QStringList emitted;
     bool ok = false;
@@ -78,9 +74,9 @@ private:
     {
         m_environment.service().setReply(route(kind).host(), route(kind).path(), reply);
     }
-    CallResult run(int kind, const QString &userId = "u1", bool lengthen = false)
+    MedalResult run(int kind, const QString &userId = "u1", bool lengthen = false)
     {
-        CallResult result;
+        MedalResult result;
         QPointer<HttpGloryHall> client = new HttpGloryHall;
         if (lengthen)
             client->findChild<CHttpSession *>()->setTimeout(600000);
@@ -152,7 +148,7 @@ void TestMedalClient::bodies()
     QFETCH(int, kind);
     QFETCH(QByteArray, body);
     script(kind, FakeReply::json(medalPage("0", "[]")));
-    const CallResult result = run(kind, "u 1&x");
+    const MedalResult result = run(kind, "u 1&x");
     QCOMPARE(result.emitted, QStringList { signalOf(kind) });
     QCOMPARE(result.userId, QString("u 1&x"));
     const QList<FakeRequest> sent
@@ -184,7 +180,7 @@ void TestMedalClient::codes()
     QFETCH(bool, ok);
     QFETCH(int, count);
     script(HttpGloryHall::AllMedals, FakeReply::json(body));
-    const CallResult result = run(HttpGloryHall::AllMedals);
+    const MedalResult result = run(HttpGloryHall::AllMedals);
     QCOMPARE(result.emitted.size(), 1);
     QCOMPARE(result.ok, ok);
     QCOMPARE(result.medals.size(), count);
@@ -202,7 +198,7 @@ void TestMedalClient::fieldsPerOperation()
 {
     QFETCH(int, kind);
     script(kind, FakeReply::json(medalPage("0", kTwoMedals)));
-    const CallResult result = run(kind);
+    const MedalResult result = run(kind);
     QVERIFY(result.ok);
     QCOMPARE(result.medals.size(), 2);
     const MedaInfoData &first = result.medals.at(0);
@@ -243,7 +239,7 @@ void TestMedalClient::failures()
     QFETCH(QString, business);
     QFETCH(QString, logged);
     script(HttpGloryHall::AllMedals, reply);
-    const CallResult result = run(HttpGloryHall::AllMedals);
+    const MedalResult result = run(HttpGloryHall::AllMedals);
     QCOMPARE(result.emitted, QStringList { signalOf(HttpGloryHall::AllMedals) });
     QVERIFY(!result.ok);
     QVERIFY(result.medals.isEmpty());
@@ -291,7 +287,7 @@ void TestMedalClient::hostileReplies()
     QFETCH(bool, ok);
     QFETCH(int, count);
     script(HttpGloryHall::AllMedals, FakeReply::json(body));
-    const CallResult result = run(HttpGloryHall::AllMedals);
+    const MedalResult result = run(HttpGloryHall::AllMedals);
     QCOMPARE(result.emitted.size(), 1);
     QCOMPARE(result.ok, ok);
     QCOMPARE(result.medals.size(), count);
@@ -310,7 +306,7 @@ void TestMedalClient::hostileReplies()
 void TestMedalClient::timeoutGivesOneSignal()
 {
     script(HttpGloryHall::ShownMedals, FakeReply::json(medalPage("0", kTwoMedals)).setGated());
-    const CallResult result = run(HttpGloryHall::ShownMedals, "u1", true);
+    const MedalResult result = run(HttpGloryHall::ShownMedals, "u1", true);
     QCOMPARE(result.emitted, QStringList { signalOf(HttpGloryHall::ShownMedals) });
     QVERIFY(!result.ok);
     QVERIFY(result.medals.isEmpty());
@@ -327,7 +323,7 @@ void TestMedalClient::overHttps()
     m_environment.setEnvironmentType(0);
     QCOMPARE(route(HttpGloryHall::AllMedals).scheme(), QString("https"));
     script(HttpGloryHall::AllMedals, FakeReply::json(medalPage("0", kTwoMedals)));
-    const CallResult result = run(HttpGloryHall::AllMedals);
+    const MedalResult result = run(HttpGloryHall::AllMedals);
     QVERIFY(result.ok);
     QCOMPARE(result.medals.size(), 2);
 }
@@ -341,8 +337,8 @@ void TestMedalClient::fromDevService()
                               TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir("devservice"), &error),
              qPrintable(error));
-    const CallResult shown = run(HttpGloryHall::ShownMedals);
-    const CallResult all = run(HttpGloryHall::AllMedals);
+    const MedalResult shown = run(HttpGloryHall::ShownMedals);
+    const MedalResult all = run(HttpGloryHall::AllMedals);
     devService.stop(&m_environment.service());
     QVERIFY(shown.ok);
     QCOMPARE(shown.medals.size(), 1);

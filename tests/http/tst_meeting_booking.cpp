@@ -18,36 +18,34 @@
 
 #include <functional>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
-using Start = std::function<void(HttpMeetingAppoint *)>;
-Q_DECLARE_METATYPE(Start)
+using MeetingStart = std::function<void(HttpMeetingAppoint *)>;
+Q_DECLARE_METATYPE(MeetingStart)
 
 namespace {
 
-const int kType = 7; // the caller's tag, echoed by details and share link
+const int kMeetingType = 7; // the caller's tag, echoed by details and share link
 
 // One operation of the client: its endpoint, how it is started, its signal
 // and that signal's arguments with every value empty.
-struct Operation
+struct MeetingOperation
 {
     QString key;
-    Start start;
+    MeetingStart start;
     QString signal;
     QList<QVariant> blank;
     QString slot;
     QString resultPrefix;
 };
 
-QVariant appoint(const AppointData &record = AppointData())
+QVariant meetingAppoint(const AppointData &record = AppointData())
 {
     return QVariant::fromValue(record);
 }
 
-const QMap<QString, Operation> &operations()
+const QMap<QString, MeetingOperation> &meetingOperations()
 {
-    static const QMap<QString, Operation> table {
+    static const QMap<QString, MeetingOperation> table {
         { "create",
           { "MEETING_CREATE_PRE_MEETING",
             [](HttpMeetingAppoint *c) { c->createPreMeeting(AppointData()); },
@@ -71,16 +69,16 @@ const QMap<QString, Operation> &operations()
             "slot_cancelPreMeetingFinish() result=" } },
         { "details",
           { "MEETING_GET_PREMEETING_INFO",
-            [](HttpMeetingAppoint *c) { c->getPreMeetingInfo("m1", kType); },
+            [](HttpMeetingAppoint *c) { c->getPreMeetingInfo("m1", kMeetingType); },
             "signal_getPreMeetingInfo",
-            { 0, QString(), appoint(), kType },
+            { 0, QString(), meetingAppoint(), kMeetingType },
             "slot_getPreMeetingInfo",
             "slot_getPreMeetingInfo() result=" } },
         { "shareLink",
           { "MEETING_GET_SHARE_LINK",
-            [](HttpMeetingAppoint *c) { c->getMeetingShareLink("m1", kType); },
+            [](HttpMeetingAppoint *c) { c->getMeetingShareLink("m1", kMeetingType); },
             "signal_getMeetingShareLinkFinish",
-            { 0, QString(), appoint(), kType },
+            { 0, QString(), meetingAppoint(), kMeetingType },
             "slot_getMeetingShareLinkFinish",
             "slot_getMeetingShareLinkFinish() result=" } },
         { "qrCode",
@@ -108,7 +106,7 @@ const QMap<QString, Operation> &operations()
     return table;
 }
 
-AppointData booking(const std::function<void(AppointData *)> &change)
+AppointData meetingBooking(const std::function<void(AppointData *)> &change)
 {
     AppointData record;
     record.subject = QStringLiteral("s");
@@ -169,7 +167,7 @@ private:
     }
     // Runs one operation to its one signal, the client gone with its session
     // and replies; the signal's arguments.
-    QList<QVariant> run(const Start &start, const QString &signal)
+    QList<QVariant> run(const MeetingStart &start, const QString &signal)
     {
         auto *client = new HttpMeetingAppoint;
         ClientSignals signals_(client);
@@ -224,24 +222,24 @@ void TestMeetingBooking::cleanup()
 void TestMeetingBooking::requestBodies_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<MeetingStart>("start");
     QTest::addColumn<QByteArray>("body");
 
     const QString create = QStringLiteral("MEETING_CREATE_PRE_MEETING");
     const QString update = QStringLiteral("MEETING_UPDATE_PRE_MEETING");
     const auto createWith = [](const AppointData &record) {
-        return Start([record](HttpMeetingAppoint *c) { c->createPreMeeting(record); });
+        return MeetingStart([record](HttpMeetingAppoint *c) { c->createPreMeeting(record); });
     };
     const auto updateWith = [](const AppointData &record) {
-        return Start([record](HttpMeetingAppoint *c) { c->updatePreMeeting(record); });
+        return MeetingStart([record](HttpMeetingAppoint *c) { c->updatePreMeeting(record); });
     };
 
     QTest::newRow("create: no times or password, no guests, a default record")
-        << create << createWith(booking([](AppointData *) {}))
+        << create << createWith(meetingBooking([](AppointData *) {}))
         << QByteArray("subject=s&detail=d&guestList=&remindTime=0&watermark=true&type=2"
                       "&roomType=0&mode=0&version=1");
     QTest::newRow("create: times, guests, password, no watermark")
-        << create << createWith(booking([](AppointData *r) {
+        << create << createWith(meetingBooking([](AppointData *r) {
                r->beginDate = QStringLiteral("2027-01-15 10:00:00.000");
                r->endDate = QStringLiteral("2027-01-15 11:00:00.250");
                r->guestList = QStringList { "u1", "u2" };
@@ -256,7 +254,7 @@ void TestMeetingBooking::requestBodies_data()
                       "&guestList=u1,u2&remindTime=15&password=p%20w&watermark=false&type=1"
                       "&roomType=3&mode=4&version=1");
     QTest::newRow("create: a subject with plus signs, Chinese and an ampersand")
-        << create << createWith(booking([](AppointData *r) {
+        << create << createWith(meetingBooking([](AppointData *r) {
                r->subject = QStringLiteral("C++ 评审 & co");
                r->detail = QStringLiteral("a=b; 100%41");
            }))
@@ -264,18 +262,19 @@ void TestMeetingBooking::requestBodies_data()
                       "&guestList=&remindTime=0&watermark=true&type=2&roomType=0&mode=0"
                       "&version=1");
     QTest::newRow("create: a time that does not read is left out")
-        << create << createWith(booking([](AppointData *r) {
+        << create << createWith(meetingBooking([](AppointData *r) {
                r->beginDate = QStringLiteral("tomorrow at ten");
                r->endDate = QStringLiteral("2027-01-15 11:00:00.000");
            }))
         << QByteArray("subject=s&detail=d&endDate=1799982000000&guestList=&remindTime=0"
                       "&watermark=true&type=2&roomType=0&mode=0&version=1");
     QTest::newRow("update: no lists, an empty password")
-        << update << updateWith(booking([](AppointData *r) { r->preId = QStringLiteral("p1"); }))
+        << update
+        << updateWith(meetingBooking([](AppointData *r) { r->preId = QStringLiteral("p1"); }))
         << QByteArray("preId=p1&subject=s&detail=d&details=d&remindTime=0&password=&watermark=true"
                       "&type=2&roomType=0&mode=0&source=zeo");
     QTest::newRow("update: guests added and removed, times")
-        << update << updateWith(booking([](AppointData *r) {
+        << update << updateWith(meetingBooking([](AppointData *r) {
                r->preId = QStringLiteral("p1");
                r->beginDate = QStringLiteral("2027-01-15 10:00:00.000");
                r->guestList = QStringList { "a", "b" };
@@ -286,34 +285,36 @@ void TestMeetingBooking::requestBodies_data()
                       "&addGuestList=a,b&delGuestList=c&remindTime=0&password=x%2By"
                       "&watermark=true&type=2&roomType=0&mode=0&source=zeo");
     QTest::newRow("cancel") << QStringLiteral("MEETING_CANCEL_PRE_MEETING")
-                            << Start([](HttpMeetingAppoint *c) { c->cancelPreMeeting("a b+c"); })
+                            << MeetingStart(
+                                   [](HttpMeetingAppoint *c) { c->cancelPreMeeting("a b+c"); })
                             << QByteArray("meetingId=a%20b%2Bc&version=1");
     QTest::newRow("details") << QStringLiteral("MEETING_GET_PREMEETING_INFO")
-                             << Start([](HttpMeetingAppoint *c) { c->getPreMeetingInfo("a b", 1); })
+                             << MeetingStart(
+                                    [](HttpMeetingAppoint *c) { c->getPreMeetingInfo("a b", 1); })
                              << QByteArray("meetingId=a%20b");
     QTest::newRow("share link") << QStringLiteral("MEETING_GET_SHARE_LINK")
-                                << Start([](HttpMeetingAppoint *c) {
+                                << MeetingStart([](HttpMeetingAppoint *c) {
                                        c->getMeetingShareLink("a b", 1);
                                    })
                                 << QByteArray("meetingId=a%20b");
     QTest::newRow("QR code") << QStringLiteral("MEETING_GET_SHARE_QRCODE")
-                             << Start(
+                             << MeetingStart(
                                     [](HttpMeetingAppoint *c) { c->getMeetingShareQrCode("a b"); })
                              << QByteArray("meetingId=a%20b");
     QTest::newRow("invited members, page 2 of 50")
         << QStringLiteral("MEETING_GET_INVITE_MEMBER")
-        << Start([](HttpMeetingAppoint *c) { c->getMeetingRoomInviteMember("m 1", 2, 50); })
+        << MeetingStart([](HttpMeetingAppoint *c) { c->getMeetingRoomInviteMember("m 1", 2, 50); })
         << QByteArray("meetingId=m%201&pageNum=2&pageSize=50");
     QTest::newRow("link information")
         << QStringLiteral("MEETING_GET_LINKINFO")
-        << Start([](HttpMeetingAppoint *c) { c->getMeetingLinkInfo("sh/1 2"); })
+        << MeetingStart([](HttpMeetingAppoint *c) { c->getMeetingLinkInfo("sh/1 2"); })
         << QByteArray("shareId=sh/1%202");
 }
 
 void TestMeetingBooking::requestBodies()
 {
     QFETCH(QString, key);
-    QFETCH(Start, start);
+    QFETCH(MeetingStart, start);
     QFETCH(QByteArray, body);
     script(key, json(R"({"code":0})"));
     auto *client = new HttpMeetingAppoint;
@@ -350,7 +351,7 @@ void TestMeetingBooking::httpsInProduction()
     QVERIFY(urlOf(key).startsWith(QStringLiteral("https://")));
     script(key, json(R"({"code":0,"data":{"preId":"p9","meetingId":"m9","meetingNumber":9}})"));
     const QList<QVariant> args
-        = run(operations().value("create").start, "signal_createPreMeetingFinish");
+        = run(meetingOperations().value("create").start, "signal_createPreMeetingFinish");
     QCOMPARE(args, (QList<QVariant> { 0, "p9", "m9", "9" }));
     const QList<FakeRequest> requests = requestsTo(key);
     QCOMPARE(requests.size(), 1);
@@ -489,7 +490,7 @@ void TestMeetingBooking::replies()
     QFETCH(QString, operation);
     QFETCH(QByteArray, reply);
     QFETCH(QStringList, expected);
-    const Operation op = operations().value(operation);
+    const MeetingOperation op = meetingOperations().value(operation);
     script(op.key, json(reply));
     const QList<QVariant> args = run(op.start, op.signal);
     QCOMPARE(args.size(), op.blank.size());
@@ -515,7 +516,7 @@ void TestMeetingBooking::failureForms_data()
         { "a code beyond an int", FakeReply::json(R"({"code":4294967296})") },
         { "dropped", FakeReply::drop() },
     };
-    for (const QString &operation : operations().keys())
+    for (const QString &operation : meetingOperations().keys())
         for (const auto &reply : replies)
             QTest::addRow("%s: %s", qPrintable(operation), reply.first.constData())
                 << operation << reply.second;
@@ -528,7 +529,7 @@ void TestMeetingBooking::failureForms()
 {
     QFETCH(QString, operation);
     QFETCH(FakeReply, reply);
-    const Operation op = operations().value(operation);
+    const MeetingOperation op = meetingOperations().value(operation);
     script(op.key, reply);
     const QList<QVariant> args = run(op.start, op.signal);
     QCOMPARE(args.size(), op.blank.size());
@@ -623,7 +624,7 @@ void TestMeetingBooking::hostileReplies_data()
     QTest::addColumn<QStringList>("expected");
 
     const QByteArray big(1 << 20, 'x');
-    for (const QString &operation : operations().keys())
+    for (const QString &operation : meetingOperations().keys())
         QTest::addRow("%s: a root array", qPrintable(operation))
             << operation << QByteArray(R"([{"code":0}])") << QStringList { "0=-1" };
     QTest::newRow("details: data as text") << "details" << QByteArray(R"({"code":0,"data":"x"})")
@@ -680,7 +681,7 @@ void TestMeetingBooking::hostileReplies()
     QFETCH(QString, operation);
     QFETCH(QByteArray, reply);
     QFETCH(QStringList, expected);
-    const Operation op = operations().value(operation);
+    const MeetingOperation op = meetingOperations().value(operation);
     script(op.key, json(reply));
     const QList<QVariant> args = run(op.start, op.signal);
     QCOMPARE(args.size(), op.blank.size());
@@ -691,14 +692,14 @@ void TestMeetingBooking::hostileReplies()
 void TestMeetingBooking::logLines_data()
 {
     QTest::addColumn<QString>("operation");
-    for (const QString &operation : operations().keys())
+    for (const QString &operation : meetingOperations().keys())
         QTest::newRow(qPrintable(operation)) << operation;
 }
 
 void TestMeetingBooking::logLines()
 {
     QFETCH(QString, operation);
-    const Operation op = operations().value(operation);
+    const MeetingOperation op = meetingOperations().value(operation);
     const QByteArray body
         = R"({"code":0,"data":{"meetingId":"m1","setting":{"password":"pw-secret-1"}}})";
     script(op.key, json(body));

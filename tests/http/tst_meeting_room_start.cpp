@@ -21,17 +21,15 @@
 
 #include <QSettings>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 
 namespace {
 
-const QString kKey = QStringLiteral("MEETING_START_PREMEETING_ROOM");
+const QString kPremeetingKey = QStringLiteral("MEETING_START_PREMEETING_ROOM");
 
 // What one start came to: the signal's arguments, taken on a direct
 // connection as the program's receivers take them.
-struct Outcome
+struct StartOutcome
 {
     int signals_ = 0;
     int code = 0;
@@ -69,13 +67,13 @@ private slots:
 private:
     void script(const FakeReply &reply)
     {
-        const QUrl url(getLiveApiUrl(kKey));
+        const QUrl url(getLiveApiUrl(kPremeetingKey));
         m_environment.service().setReply(url.host(), url.path(), reply);
     }
-    Outcome start(const QString &meetingId = QStringLiteral("m1"),
-                  const QString &roomKey = QStringLiteral("k1"), bool force = true)
+    StartOutcome start(const QString &meetingId = QStringLiteral("m1"),
+                       const QString &roomKey = QStringLiteral("k1"), bool force = true)
     {
-        Outcome outcome;
+        StartOutcome outcome;
         auto *client = new HttpMeetingAppoint;
         ClientSignals signals_(client);
         connect(client, &HttpMeetingAppoint::signal_startPreMeetingRoomFinish, this,
@@ -142,10 +140,10 @@ void TestMeetingRoomStart::cleanup()
 void TestMeetingRoomStart::requestBodyAndLog()
 {
     script(FakeReply::json(R"({"code":0,"data":{}})"));
-    const Outcome outcome = start(QStringLiteral("m 1"), QStringLiteral("k+ey/1"), false);
+    const StartOutcome outcome = start(QStringLiteral("m 1"), QStringLiteral("k+ey/1"), false);
     QCOMPARE(outcome.signals_, 1);
 
-    const QUrl url(getLiveApiUrl(kKey));
+    const QUrl url(getLiveApiUrl(kPremeetingKey));
     const QList<FakeRequest> requests = m_environment.service().requests(url.host(), url.path());
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).method, QByteArray("POST"));
@@ -261,7 +259,7 @@ void TestMeetingRoomStart::replies()
     QFETCH(QString, message);
     QFETCH(QStringList, room);
     script(reply);
-    const Outcome outcome = start();
+    const StartOutcome outcome = start();
     QCOMPARE(outcome.signals_, 1);
     QCOMPARE(outcome.code, code);
     QCOMPARE(outcome.message, message);
@@ -379,7 +377,7 @@ void TestMeetingRoomStart::hostileReplies()
     QFETCH(int, code);
     QFETCH(QStringList, room);
     script(FakeReply::json(reply));
-    const Outcome outcome = start();
+    const StartOutcome outcome = start();
     QCOMPARE(outcome.signals_, 1);
     QCOMPARE(outcome.code, code);
     const QString differences = ::differences(outcome.room, room);
@@ -395,7 +393,8 @@ void TestMeetingRoomStart::startsAgainstTheDevService()
                               TestSupport::makeCaseDir(QStringLiteral("devservice")), &error),
              qPrintable(error));
     m_environment.setEnvironmentType(0);
-    const Outcome outcome = start(QStringLiteral("demo-meeting"), QStringLiteral("demo-room-key"));
+    const StartOutcome outcome
+        = start(QStringLiteral("demo-meeting"), QStringLiteral("demo-room-key"));
     QCOMPARE(outcome.signals_, 1);
     QCOMPARE(outcome.code, 0);
     QCOMPARE(outcome.room.meetingId, QStringLiteral("demo-meeting"));

@@ -11,24 +11,20 @@
 
 #include <functional>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
-using Start = std::function<void(HttpAtMe *)>;
-Q_DECLARE_METATYPE(Start)
+using MentionStart = std::function<void(HttpAtMe *)>;
+Q_DECLARE_METATYPE(MentionStart)
 
 namespace {
 
-enum Operation { Query, Receipt, Remove };
+enum MentionOperation { Query, MentionReceipt, MentionRemove };
 
-QUrl operationUrl(int operation)
+QUrl mentionUrl(int operation)
 {
     switch (operation) {
     case Query:
         return QUrl(getUrlCenterAtQueryAtMessage());
-    case Receipt:
+    case MentionReceipt:
         return QUrl(getUrlCenterAtAtSessionReceipt());
     default:
         return QUrl(getUrlCenterAtRemoveAtMessage());
@@ -58,7 +54,7 @@ private slots:
 
 private:
     // One call to its end: every result it gave, as (signal, arguments).
-    QList<QPair<QString, QVariantList>> run(const Start &start, bool lengthen = false);
+    QList<QPair<QString, QVariantList>> run(const MentionStart &start, bool lengthen = false);
 
     Environment m_environment;
 };
@@ -81,7 +77,7 @@ void TestMentionClient::cleanup()
     m_environment.service().releaseGate();
 }
 
-QList<QPair<QString, QVariantList>> TestMentionClient::run(const Start &start, bool lengthen)
+QList<QPair<QString, QVariantList>> TestMentionClient::run(const MentionStart &start, bool lengthen)
 {
     QPointer<HttpAtMe> client = new HttpAtMe;
     if (lengthen)
@@ -105,39 +101,39 @@ QList<QPair<QString, QVariantList>> TestMentionClient::run(const Start &start, b
 void TestMentionClient::bodies_data()
 {
     QTest::addColumn<int>("operation");
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<MentionStart>("start");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QVariantList>("result");
 
-    QTest::newRow("list") << int(Query)
-                          << Start([](HttpAtMe *c) { c->queryAtMeMessageList(1700000000123, 30); })
+    QTest::newRow("list") << int(
+        Query) << MentionStart([](HttpAtMe *c) { c->queryAtMeMessageList(1700000000123, 30); })
                           << QByteArray("startTime=1700000000123&pageSize=30") << QVariantList();
-    QTest::newRow("receipt") << int(Receipt)
-                             << Start([](HttpAtMe *c) { c->sendAtMeMessageList("s1,s2"); })
+    QTest::newRow("receipt") << int(MentionReceipt)
+                             << MentionStart([](HttpAtMe *c) { c->sendAtMeMessageList("s1,s2"); })
                              << QByteArray("sessionId=s1%2Cs2&source=pc") << QVariantList();
     QTest::newRow("remove one session")
-        << int(Remove) << Start([](HttpAtMe *c) { c->deleteAtMeMessage(1, "g@x y"); })
+        << int(MentionRemove) << MentionStart([](HttpAtMe *c) { c->deleteAtMeMessage(1, "g@x y"); })
         << QByteArray("type=1&sessionId=g%40x%20y") << QVariantList { true, "g@x y" };
-    QTest::newRow("remove all") << int(Remove)
-                                << Start([](HttpAtMe *c) { c->deleteAtMeMessage(2, "g"); })
+    QTest::newRow("remove all") << int(MentionRemove)
+                                << MentionStart([](HttpAtMe *c) { c->deleteAtMeMessage(2, "g"); })
                                 << QByteArray("type=2") << QVariantList { true, QString() };
 }
 
 void TestMentionClient::bodies()
 {
     QFETCH(int, operation);
-    QFETCH(Start, start);
+    QFETCH(MentionStart, start);
     QFETCH(QByteArray, body);
     QFETCH(QVariantList, result);
-    const QUrl route = operationUrl(operation);
+    const QUrl route = mentionUrl(operation);
     m_environment.service().setReply(route.host(), route.path(), FakeReply::json(R"({"code":0})"));
     const auto calls = run(start);
     const QList<FakeRequest> requests
         = m_environment.service().requests(route.host(), route.path());
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).body, body);
-    QCOMPARE(calls.size(), operation == Receipt ? 0 : 1);
-    if (operation == Remove)
+    QCOMPARE(calls.size(), operation == MentionReceipt ? 0 : 1);
+    if (operation == MentionRemove)
         QCOMPARE(calls.at(0).second, result);
     if (operation == Query)
         QCOMPARE(calls.at(0).second.at(0).toBool(), true);
@@ -145,7 +141,7 @@ void TestMentionClient::bodies()
 
 void TestMentionClient::mentions()
 {
-    const QUrl route = operationUrl(Query);
+    const QUrl route = mentionUrl(Query);
     m_environment.service().setReply(route.host(), route.path(), FakeReply::json(R"({"code":0,
         "data":[{"creator":"u1","userId":"not-this","sessionId":"s1","seq":41,
                  "timestamp":1700000000123,"body":"@me","read":0,"top":1,"subType":"text",
@@ -168,13 +164,13 @@ void TestMentionClient::mentions()
 
 void TestMentionClient::failures_data()
 {
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<MentionStart>("start");
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<QString>("signal");
     QTest::addColumn<QVariant>("second");
 
-    const Start list = [](HttpAtMe *c) { c->queryAtMeMessageList(0, 20); };
-    const Start remove = [](HttpAtMe *c) { c->deleteAtMeMessage(1, "s"); };
+    const MentionStart list = [](HttpAtMe *c) { c->queryAtMeMessageList(0, 20); };
+    const MentionStart remove = [](HttpAtMe *c) { c->deleteAtMeMessage(1, "s"); };
     const QVariant none = QVariant::fromValue(QList<ConcernMessageData>());
     QTest::newRow("list refused") << list << FakeReply::json(R"({"code":3})") << "list" << none;
     QTest::newRow("list 480") << list << FakeReply().setStatus(480) << "list" << none;
@@ -189,11 +185,11 @@ void TestMentionClient::failures_data()
 
 void TestMentionClient::failures()
 {
-    QFETCH(Start, start);
+    QFETCH(MentionStart, start);
     QFETCH(FakeReply, reply);
     QFETCH(QString, signal);
     QFETCH(QVariant, second);
-    const QUrl route = operationUrl(signal == QLatin1String("list") ? Query : Remove);
+    const QUrl route = mentionUrl(signal == QLatin1String("list") ? Query : MentionRemove);
     m_environment.service().setReply(route.host(), route.path(), reply);
     const auto calls = run(start);
     QCOMPARE(calls.size(), 1);
@@ -219,7 +215,7 @@ void TestMentionClient::receipt()
 {
     QFETCH(FakeReply, reply);
     QFETCH(int, sends);
-    const QUrl route = operationUrl(Receipt);
+    const QUrl route = mentionUrl(MentionReceipt);
     m_environment.service().setReply(route.host(), route.path(), reply);
     QVERIFY(run([](HttpAtMe *c) { c->sendAtMeMessageList("s1"); }).isEmpty());
     QCOMPARE(m_environment.service().requests(route.host(), route.path()).size(), sends);
@@ -228,22 +224,22 @@ void TestMentionClient::receipt()
 void TestMentionClient::timeouts_data()
 {
     QTest::addColumn<int>("operation");
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<MentionStart>("start");
     QTest::addColumn<int>("results");
-    QTest::newRow("list") << int(Query) << Start([](HttpAtMe *c) { c->queryAtMeMessageList(0, 1); })
-                          << 1;
-    QTest::newRow("receipt") << int(Receipt)
-                             << Start([](HttpAtMe *c) { c->sendAtMeMessageList("s"); }) << 0;
-    QTest::newRow("remove") << int(Remove)
-                            << Start([](HttpAtMe *c) { c->deleteAtMeMessage(1, "s"); }) << 1;
+    QTest::newRow("list") << int(Query)
+                          << MentionStart([](HttpAtMe *c) { c->queryAtMeMessageList(0, 1); }) << 1;
+    QTest::newRow("receipt") << int(MentionReceipt)
+                             << MentionStart([](HttpAtMe *c) { c->sendAtMeMessageList("s"); }) << 0;
+    QTest::newRow("remove") << int(MentionRemove)
+                            << MentionStart([](HttpAtMe *c) { c->deleteAtMeMessage(1, "s"); }) << 1;
 }
 
 void TestMentionClient::timeouts()
 {
     QFETCH(int, operation);
-    QFETCH(Start, start);
+    QFETCH(MentionStart, start);
     QFETCH(int, results);
-    const QUrl route = operationUrl(operation);
+    const QUrl route = mentionUrl(operation);
     m_environment.service().setReply(route.host(), route.path(),
                                      FakeReply::json(R"({"code":0})").setGated());
     const auto calls = run(start, true);
@@ -252,7 +248,7 @@ void TestMentionClient::timeouts()
     QCOMPARE(calls.size(), results);
     if (results) {
         QCOMPARE(calls.at(0).second.at(0).toBool(), false);
-        if (operation == Remove)
+        if (operation == MentionRemove)
             QCOMPARE(calls.at(0).second.at(1).toString(), QStringLiteral("s"));
     }
 }

@@ -15,8 +15,6 @@
 
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 using Ranges = QList<QPair<qint64, qint64>>;
 
@@ -24,9 +22,9 @@ Q_DECLARE_METATYPE(Ranges)
 
 namespace {
 
-struct Run
+struct HistoryRun
 {
-    explicit Run(HttpHistoryMsg *made)
+    explicit HistoryRun(HttpHistoryMsg *made)
         : client(made)
         , signals_(made)
         , watch(made)
@@ -82,7 +80,7 @@ private:
     {
         return m_environment.service().requests(QUrl(url).host(), QUrl(url).path());
     }
-    void expectGone(Run &run)
+    void expectGone(HistoryRun &run)
     {
         WAIT_VERIFY(run.watch.allGone());
         WAIT_COMPARE(liveReplies(), 0);
@@ -141,7 +139,7 @@ void TestMessageHistory::requestBodies()
     QFETCH(QString, url);
     QFETCH(QByteArray, body);
     script(url, FakeReply::json("[]"));
-    Run run(new HttpHistoryMsg(nullptr, nullptr));
+    HistoryRun run(new HttpHistoryMsg(nullptr, nullptr));
     const QString session = QStringLiteral("s 1");
     if (operation == QLatin1String("history0"))
         run.client->getServerMessage(session, {}, QStringLiteral("c"));
@@ -213,7 +211,7 @@ void TestMessageHistory::historyThroughService()
         {"tp":112,"sid":"system-1","mid":"n","op":2,"cht":3,"chs":[{"id":"a"}]},
         {"tp":101,"sid":"room1","mid":"m","his":false,"sys":true,
          "invitee":[{"id":"a","n":"A","s":1},{"id":"","n":"none"},{"id":"b","s":true}]}])"));
-    Run run(new HttpHistoryMsg);
+    HistoryRun run(new HttpHistoryMsg);
     run.client->getServerMessage(QStringLiteral("room1"), { { 1, 3 } }, QStringLiteral("from"));
     expectGone(run);
     QCOMPARE(run.signals_.emitted(), QStringList { "signal_getServerMessageFinished" });
@@ -260,7 +258,7 @@ void TestMessageHistory::historyRetries()
                                            status == 200
                                                ? FakeReply::json(junk ? "busy" : "[]")
                                                : FakeReply().setStatus(status).setBody("x"));
-    Run run(new HttpHistoryMsg);
+    HistoryRun run(new HttpHistoryMsg);
     run.client->getServerMessage(QStringLiteral("s1"), { { 1, 2 } }, QStringLiteral("c"));
     expectGone(run);
     QCOMPARE(run.signals_.total(), 1);
@@ -283,7 +281,7 @@ void TestMessageHistory::historyTimeOut()
 {
     const QString url = getUrlCenterMessageSearchById();
     script(url, FakeReply::stall());
-    Run run(new HttpHistoryMsg);
+    HistoryRun run(new HttpHistoryMsg);
     run.session()->setTimeout(4 * HttpHistoryMsg::kTimeoutMs);
     run.client->getServerMessage(QStringLiteral("s1"), {}, QStringLiteral("c"));
     expectGone(run);
@@ -317,7 +315,7 @@ void TestMessageHistory::loginExpired()
     QFETCH(QString, operation);
     QFETCH(QString, url);
     script(url, FakeReply().setStatus(480));
-    Run run(new HttpHistoryMsg);
+    HistoryRun run(new HttpHistoryMsg);
     if (operation == QLatin1String("history"))
         run.client->getServerMessage(QStringLiteral("s1"), {}, QStringLiteral("c"));
     else if (operation == QLatin1String("range"))
@@ -370,7 +368,7 @@ void TestMessageHistory::messageStatus()
            kind.startsWith(QLatin1String("stall")) ? FakeReply::stall()
                : kind == QLatin1String("500")      ? FakeReply().setStatus(500)
                                                    : FakeReply::json("not json at all"));
-    Run run(new HttpHistoryMsg);
+    HistoryRun run(new HttpHistoryMsg);
     if (kind == QLatin1String("stall-client"))
         run.session()->setTimeout(4 * HttpHistoryMsg::kTimeoutMs);
     run.client->getNotReceiptMessageSendResult(messageWithId(QStringLiteral("m-9")));
@@ -423,7 +421,7 @@ void TestMessageHistory::listStatus()
            kind == QLatin1String("stall")     ? FakeReply::stall()
                : kind == QLatin1String("500") ? FakeReply().setStatus(500)
                                               : FakeReply::json(body));
-    Run run(new HttpHistoryMsg);
+    HistoryRun run(new HttpHistoryMsg);
     if (kind == QLatin1String("stall"))
         run.session()->setTimeout(4 * HttpHistoryMsg::kTimeoutMs);
     run.client->getNotReceiptMsgListSendResult(QStringLiteral("s7"), { QStringLiteral("a") });
@@ -473,7 +471,7 @@ void TestMessageHistory::deletes()
         : operation == QLatin1String("list")                ? getUrlCenterMessageDeleteBySeqList()
                                                             : getUrlCenterMessageDeleteByTime();
     script(url, FakeReply().setStatus(status));
-    Run run(new HttpHistoryMsg);
+    HistoryRun run(new HttpHistoryMsg);
     if (operation == QLatin1String("range"))
         run.client->deleteMessageBySequence(QStringLiteral("s1"), QStringLiteral("1"),
                                             QStringLiteral("2"));

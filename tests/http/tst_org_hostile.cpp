@@ -16,13 +16,9 @@
 
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 
 namespace {
-
-const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
 
 // A location whose branch is `levels` departments deep.
 QByteArray nestedLocation(int levels)
@@ -36,7 +32,7 @@ QByteArray nestedLocation(int levels)
     return R"({"code":0,"location":{"orgId":"L","children":)" + open + "{}" + close + "}}";
 }
 
-ContactSearchReader::Account account()
+ContactSearchReader::Account hostileAccount()
 {
     return { QStringLiteral("C1"), QStringLiteral("/data/u1") };
 }
@@ -170,7 +166,7 @@ void TestOrgHostile::search()
 {
     QFETCH(QByteArray, body);
     QFETCH(bool, ok);
-    const ContactSearchReader::Result result = ContactSearchReader::read(body, account());
+    const ContactSearchReader::Result result = ContactSearchReader::read(body, hostileAccount());
     QCOMPARE(result.ok, ok);
     QCOMPARE(result.error.isEmpty(), ok);
     if (!ok)
@@ -261,7 +257,7 @@ void TestOrgHostile::textsKeptWhole()
     const ContactSearchReader::Result found = ContactSearchReader::read(
         R"({"data":{"userList":[{"userId":)" + strangeJson + R"(,"nickName":)" + hugeJson
             + R"(}],"room":{"subject":)" + strangeJson + "}}}",
-        account());
+        hostileAccount());
     QVERIFY2(found.ok, qPrintable(found.error));
     QCOMPARE(found.users.userList.at(0).nickName, huge);
     QCOMPARE(found.users.userList.at(0).userId, strange);
@@ -293,7 +289,7 @@ void TestOrgHostile::photoNamesStayInTheirFolder()
     const QByteArray name = JsonAccess::writeCompact(JsonAccess::fromText(photoName)).toUtf8();
     const ContactSearchReader::Result found = ContactSearchReader::read(
         R"({"data":{"userList":[{"photoName":)" + name + R"(}],"room":{"img":)" + name + "}}}",
-        account());
+        hostileAccount());
     QVERIFY2(found.ok, qPrintable(found.error));
     QCOMPARE(found.users.userList.at(0).photoName, photoName); // kept as sent
     QCOMPARE(found.users.userList.at(0).headImagePath, kDefaultHead);

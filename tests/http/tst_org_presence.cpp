@@ -11,10 +11,6 @@
 
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 using PresenceMap = QMap<QString, PresenceData>;
 

@@ -16,15 +16,10 @@
 
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {
 
-const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
 const QString kDefaultRoomHead
     = QStringLiteral("Resources/images/CommonCtrls/keim_muchead_max.png");
 const QString kDataDir = QStringLiteral("/data/u1");
@@ -45,7 +40,7 @@ struct Found
     int sends = 0;
 };
 
-ContactSearchReader::Account account()
+ContactSearchReader::Account searchAccount()
 {
     return { QStringLiteral("C1"), kDataDir };
 }
@@ -252,7 +247,7 @@ void TestOrgSearch::presenceRule()
     QFETCH(int, pcShowType);
     QFETCH(int, mobileType);
     const ContactSearchReader::Result result = ContactSearchReader::read(
-        R"({"data":{"userList":[{"userId":"u","presenceList":)" + list + "}]}}", account());
+        R"({"data":{"userList":[{"userId":"u","presenceList":)" + list + "}]}}", searchAccount());
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.users.userList.size(), 1);
     QCOMPARE(result.users.userList.at(0).pcShowType, pcShowType);

@@ -16,10 +16,6 @@
 
 #include <functional>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {
@@ -53,7 +49,7 @@ QStringList lines(const OrgElementList &elements)
     return out;
 }
 
-struct Ended
+struct TreeEnded
 {
     QString signal;
     QVariantList arguments;
@@ -89,8 +85,8 @@ private slots:
 private:
     // Runs one call to its one result and its end; `lengthen` gives the
     // session a time-out far beyond the client's own.
-    Ended run(const std::function<void(HttpOrgFun *)> &start, const QUrl &route,
-              bool lengthen = false);
+    TreeEnded run(const std::function<void(HttpOrgFun *)> &start, const QUrl &route,
+                  bool lengthen = false);
 
     Environment m_environment;
     MonitorWatch m_monitor { m_environment.service() };
@@ -116,8 +112,8 @@ void TestOrgTree::cleanup()
     WAIT_VERIFY(m_monitor.idle());
 }
 
-Ended TestOrgTree::run(const std::function<void(HttpOrgFun *)> &start, const QUrl &route,
-                       bool lengthen)
+TreeEnded TestOrgTree::run(const std::function<void(HttpOrgFun *)> &start, const QUrl &route,
+                           bool lengthen)
 {
     QPointer<HttpOrgFun> client = new HttpOrgFun;
     if (lengthen)
@@ -160,7 +156,7 @@ void TestOrgTree::bodies()
     m_environment.service().setReply(route.host(), route.path(),
                                      FakeReply::json(R"({"code":0})"));
     const QString companyCode = QStringLiteral("company-77");
-    const Ended ended = run(
+    const TreeEnded ended = run(
         [&](HttpOrgFun *client) {
             if (locate)
                 client->locateOrg(id, isOrg);
@@ -200,7 +196,8 @@ void TestOrgTree::tree()
         "org": [{"orgId": "d1", "orgName": "研发部", "parentId": "root", "spelling": ""},
                 {"orgId": "d2", "orgName": "Ops", "parentId": "root", "spelling": "ops"}]
     })"));
-    const Ended ended = run([](HttpOrgFun *client) { client->searchOrg("root", "c"); }, treeUrl());
+    const TreeEnded ended
+        = run([](HttpOrgFun *client) { client->searchOrg("root", "c"); }, treeUrl());
     QCOMPARE(ended.signal, QStringLiteral("signal_searchOrgElements"));
     const OrgElementList elements = qvariant_cast<OrgElementList>(ended.arguments.at(0));
     QCOMPARE(lines(elements),
@@ -219,7 +216,7 @@ void TestOrgTree::treeServiceCode()
 {
     const QByteArray body = R"({"code":10006})";
     m_environment.service().setReply(treeUrl().host(), treeUrl().path(), FakeReply::json(body));
-    const Ended ended = run([](HttpOrgFun *client) { client->searchOrg("d", "c"); }, treeUrl());
+    const TreeEnded ended = run([](HttpOrgFun *client) { client->searchOrg("d", "c"); }, treeUrl());
     // A refusal is no empty department: the failure, with its tag reported.
     QCOMPARE(ended.signal, QStringLiteral("searchOrgFail"));
     QCOMPARE(ended.arguments, (QVariantList { QStringLiteral("d"), 200 }));
@@ -247,7 +244,7 @@ void TestOrgTree::locationOrder()
                         "emp": [{"userId": "e1", "nickName": "E1", "empChSpell": "e1",
                                  "orgId": "L"}]}}
     })"));
-    const Ended ended
+    const TreeEnded ended
         = run([](HttpOrgFun *client) { client->locateOrg("e2", false); }, locateUrl());
     QCOMPARE(ended.signal, QStringLiteral("signal_locateOrgElements"));
     QCOMPARE(lines(qvariant_cast<OrgElementList>(ended.arguments.at(0))),
@@ -260,7 +257,8 @@ void TestOrgTree::locationWithoutLocation()
 {
     m_environment.service().setReply(locateUrl().host(), locateUrl().path(),
                                      FakeReply::json(R"({"code":20001})"));
-    const Ended ended = run([](HttpOrgFun *client) { client->locateOrg("x", true); }, locateUrl());
+    const TreeEnded ended
+        = run([](HttpOrgFun *client) { client->locateOrg("x", true); }, locateUrl());
     QCOMPARE(ended.signal, QStringLiteral("signal_locateOrgFail"));
     QCOMPARE(ended.arguments, QVariantList { QStringLiteral("x") });
     const QList<QJsonObject> errors = m_monitor.businessErrors();
@@ -295,7 +293,8 @@ void TestOrgTree::locationTags()
         = "{" + (code.isEmpty() ? location : R"("code":)" + code + "," + location) + "}";
     m_environment.service().setReply(locateUrl().host(), locateUrl().path(),
                                      FakeReply::json(body));
-    const Ended ended = run([](HttpOrgFun *client) { client->locateOrg("x", true); }, locateUrl());
+    const TreeEnded ended
+        = run([](HttpOrgFun *client) { client->locateOrg("x", true); }, locateUrl());
     // Only code 0 is the branch; every other reply is the failure.
     if (code == "0") {
         QCOMPARE(ended.signal, QStringLiteral("signal_locateOrgElements"));
@@ -418,7 +417,7 @@ void TestOrgTree::statuses()
 
     const QUrl route = locate ? locateUrl() : treeUrl();
     m_environment.service().setReply(route.host(), route.path(), reply);
-    const Ended ended = run(
+    const TreeEnded ended = run(
         [locate](HttpOrgFun *client) {
             if (locate)
                 client->locateOrg("u9", false);
@@ -447,7 +446,7 @@ void TestOrgTree::statuses()
 void TestOrgTree::threeTimeouts()
 {
     m_environment.service().setReply(treeUrl().host(), treeUrl().path(), FakeReply::stall());
-    const Ended ended
+    const TreeEnded ended
         = run([](HttpOrgFun *client) { client->searchOrg("d7", "c"); }, treeUrl(), true);
     QCOMPARE(ended.signal, QStringLiteral("searchOrgFail"));
     QCOMPARE(ended.arguments, (QVariantList { QStringLiteral("d7"), 0 }));

@@ -33,10 +33,6 @@
 #include <memory>
 #include <sys/resource.h>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 60000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {
@@ -46,7 +42,7 @@ const char kPicHost[] = "pics.tovane.test";
 
 // What one transfer gave: every signal, as (code, text, request id) for a
 // download and (error, id, request id) for an upload.
-struct Outcome
+struct PictureOutcome
 {
     QList<QVariantList> downloads;
     QList<QVariantList> uploads;
@@ -124,8 +120,11 @@ HttpTransferRequest pictureRequest(int type, const QString &localPath, const QSt
     return request;
 }
 
+} // namespace
+
 // The service stand-in with an object store, a sandbox and one transfer run
-// to its end; shared by the test object and its child cases.
+// to its end; shared by the test object and its child cases. Outside the
+// anonymous namespace, as the test object holds one.
 class PictureRig
 {
 public:
@@ -192,9 +191,9 @@ public:
 
     // Starts `start` on a new client and waits until it is gone; with
     // `lengthen` its sessions wait far longer than its own 20 s steps.
-    Outcome run(const std::function<void(HttpPicFun *)> &start, bool lengthen = false)
+    PictureOutcome run(const std::function<void(HttpPicFun *)> &start, bool lengthen = false)
     {
-        Outcome outcome;
+        PictureOutcome outcome;
         QPointer<HttpPicFun> client = new HttpPicFun;
         if (lengthen) {
             for (CHttpSession *session : client->findChildren<CHttpSession *>())
@@ -223,11 +222,11 @@ public:
         return outcome;
     }
 
-    Outcome download(const HttpTransferRequest &request, bool lengthen = false)
+    PictureOutcome download(const HttpTransferRequest &request, bool lengthen = false)
     {
         return run([request](HttpPicFun *client) { client->downloadPic(request); }, lengthen);
     }
-    Outcome upload(const HttpTransferRequest &request, bool lengthen = false)
+    PictureOutcome upload(const HttpTransferRequest &request, bool lengthen = false)
     {
         return run([request](HttpPicFun *client) { client->uploadPic(request); }, lengthen);
     }
@@ -246,6 +245,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_sandbox;
     std::unique_ptr<FakeObjectStore> m_store;
 };
+
+namespace {
 
 const char kDownloadPath[] = "/center/im/downloadObject.do";
 const char kUploadPath[] = "/center/im/uploadFile.do";
@@ -354,7 +355,7 @@ void TestPictureTransfer::formBodies()
     if (type != 6)
         return;
     // As it reaches the service.
-    const Outcome outcome = m_rig.download(request);
+    const PictureOutcome outcome = m_rig.download(request);
     QVERIFY(outcome.ended);
     const QList<FakeRequest> sent = m_rig.service().requests(m_rig.centreHost(), kDownloadPath);
     QCOMPARE(sent.size(), 1);
@@ -383,7 +384,7 @@ void TestPictureTransfer::downloads()
     const QString target = m_rig.path("pic.png");
     QVERIFY(writeFile(target, kOldPicture));
     const int before = m_rig.customCount("ZorFileDown");
-    const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
+    const PictureOutcome outcome = m_rig.download(pictureRequest(6, target, objectId));
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.downloads.at(0), (QVariantList { 0, QString(), objectId }));
     QCOMPARE(sha1(fileBytes(target)), sha1(bytes));
@@ -434,7 +435,7 @@ void TestPictureTransfer::downloadFailures()
     m_rig.scriptCentre(kDownloadPath, reply);
     const QString target = m_rig.path("kept.png");
     QVERIFY(writeFile(target, kOldPicture));
-    const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
+    const PictureOutcome outcome = m_rig.download(pictureRequest(6, target, objectId));
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.code(), 1007);
     QVERIFY2(QRegularExpression(textPattern).match(outcome.text()).hasMatch(),
@@ -465,7 +466,7 @@ void TestPictureTransfer::downloadsOfNoPicture()
     const QString objectId = m_rig.store().putObject(stored);
     const QString target = m_rig.path("cover.png");
     QVERIFY(writeFile(target, kOldPicture));
-    const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
+    const PictureOutcome outcome = m_rig.download(pictureRequest(6, target, objectId));
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.downloads.at(0), (QVariantList { 1010, QString("not a picture!"), objectId }));
     QCOMPARE(fileBytes(target), QByteArray(kOldPicture));
@@ -483,7 +484,7 @@ void TestPictureTransfer::untrustedStorage()
     StorageSteps::sharedManager()->clearConnectionCache();
     const QString target = m_rig.path("u.png");
     QVERIFY(writeFile(target, kOldPicture));
-    const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
+    const PictureOutcome outcome = m_rig.download(pictureRequest(6, target, objectId));
     m_rig.service().setTlsIdentity(m_rig.store().storageHost(), FakeService::TlsIdentity::Trusted);
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.code(), 1007);
@@ -496,7 +497,7 @@ void TestPictureTransfer::targetFolderMissing()
     QByteArray bytes;
     const QString objectId = putPicture(1000, &bytes);
     const QString target = m_rig.path("no/such/folder/p.png");
-    const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
+    const PictureOutcome outcome = m_rig.download(pictureRequest(6, target, objectId));
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.downloads.at(0), (QVariantList { 1001, QString("下载路径读取失败!"), objectId }));
 }
@@ -508,7 +509,7 @@ void TestPictureTransfer::directoryAtTarget()
     const QString objectId = putPicture(1000, &bytes);
     const QString target = m_rig.path("adir");
     QVERIFY(QDir().mkpath(target + "/inside"));
-    const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
+    const PictureOutcome outcome = m_rig.download(pictureRequest(6, target, objectId));
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.downloads.at(0), (QVariantList { 1006, QString("rename failed!"), objectId }));
     QVERIFY(QFileInfo(target + "/inside").isDir());
@@ -540,8 +541,8 @@ void TestPictureTransfer::hostileLocalPaths()
     scriptTicket(true);
 
     const QString local = m_rig.path(localPath.replace("<NUL>", QString(QChar(0))));
-    const Outcome outcome = upload ? m_rig.upload(pictureRequest(2, local, QString()))
-                                   : m_rig.download(pictureRequest(6, local, objectId));
+    const PictureOutcome outcome = upload ? m_rig.upload(pictureRequest(2, local, QString()))
+                                          : m_rig.download(pictureRequest(6, local, objectId));
     QVERIFY(outcome.ended);
     if (upload)
         QCOMPARE(outcome.text(), QStringLiteral("ERROR:file can not open!"));
@@ -573,7 +574,7 @@ TOVANE_CHILD_CASE(picture_with_size_limit)
     if (objectId.isEmpty() || setrlimit(RLIMIT_FSIZE, &limit) != 0)
         return 3;
     const QString target = args.value(0);
-    Outcome outcome;
+    PictureOutcome outcome;
     [&] { outcome = rig.download(pictureRequest(6, target, objectId)); }();
     const auto records = rig.monitor().customRecords("wirtefile");
     QTextStream out(stdout);
@@ -655,7 +656,7 @@ void TestPictureTransfer::stalls()
     QVERIFY(writeFile(target, kOldPicture));
     HttpTransferRequest request = pictureRequest(type, target, objectId);
     request.url = getUrlCenterImDownloadObject();
-    const Outcome outcome = m_rig.download(request, true);
+    const PictureOutcome outcome = m_rig.download(request, true);
     QVERIFY(outcome.ended);
     QVERIFY(outcome.uploads.isEmpty());
     QCOMPARE(outcome.downloads.at(0), (QVariantList { code, text, objectId }));
@@ -673,7 +674,7 @@ void TestPictureTransfer::slowSteadyDownload()
     const QString objectId = putPicture(80000, &bytes);
     m_rig.store().setPacing(objectId, FakeReply().setThrottle(4000, 200));
     const QString target = m_rig.path("slow.png");
-    const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
+    const PictureOutcome outcome = m_rig.download(pictureRequest(6, target, objectId));
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.code(), 0);
     QCOMPARE(sha1(fileBytes(target)), sha1(bytes));
@@ -697,7 +698,7 @@ void TestPictureTransfer::uploadsToBothSchemes()
     HttpTransferRequest request = pictureRequest(2, source, QString());
     request.fileSize = QString::number(bytes.size());
     const int before = m_rig.customCount("ZorFileUpload");
-    const Outcome outcome = m_rig.upload(request);
+    const PictureOutcome outcome = m_rig.upload(request);
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.uploads.at(0).value(0).toString(), QString());
     QCOMPARE(outcome.uploads.at(0).value(1).toString(), QString("T-2"));
@@ -793,7 +794,7 @@ void TestPictureTransfer::uploadReplies()
     QVERIFY(writeFile(source, "picture"));
     HttpTransferRequest request = pictureRequest(2, source, QString());
     request.fileSize = "7";
-    const Outcome outcome = m_rig.upload(request);
+    const PictureOutcome outcome = m_rig.upload(request);
     QVERIFY(outcome.ended);
     QVERIFY(outcome.downloads.isEmpty());
     const QVariantList result = outcome.uploads.at(0);
@@ -821,7 +822,7 @@ void TestPictureTransfer::uploadValuesArriveIntact()
     request.fileSize = "3000000000";
     request.sender = "张三&u=1";
     request.receiver = "群 一";
-    const Outcome outcome = m_rig.upload(request);
+    const PictureOutcome outcome = m_rig.upload(request);
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.uploads.at(0).value(0).toString(), QString());
 
@@ -853,7 +854,7 @@ void TestPictureTransfer::overHttps()
     const QByteArray bytes = noisePicture(5000);
     const QString objectId = store.putObject(bytes);
     HttpTransferRequest request = pictureRequest(6, m_rig.path("prd.png"), objectId);
-    const Outcome outcome = m_rig.download(request);
+    const PictureOutcome outcome = m_rig.download(request);
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.code(), 0);
     QCOMPARE(fileBytes(m_rig.path("prd.png")), bytes);
@@ -882,7 +883,7 @@ void TestPictureTransfer::fromDevService()
 
     const QString objectId = "demo-emoticon-1";
     const QString target = m_rig.path("emoticon.png");
-    const Outcome outcome = m_rig.download(pictureRequest(6, target, objectId));
+    const PictureOutcome outcome = m_rig.download(pictureRequest(6, target, objectId));
     devService.stop(&m_rig.service());
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.downloads.at(0), (QVariantList { 0, QString(), objectId }));

@@ -23,19 +23,17 @@ using namespace HttpTestKit;
 
 namespace {
 
-const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
-
 // One reply read by its family's reader: whether it was readable, and what
 // it gave as one line of text.
-struct Reading
+struct ProfileReading
 {
     bool readable = false;
     QString payload;
 };
 
-Reading readAs(const QString &family, const QByteArray &body)
+ProfileReading readAs(const QString &family, const QByteArray &body)
 {
-    Reading reading;
+    ProfileReading reading;
     if (family == QLatin1String("vcard")) {
         const VcardReplyReader reader(body, QStringLiteral("C1"));
         reading.readable = reader.outcome() != VcardReplyReader::Unreadable;
@@ -89,11 +87,6 @@ Reading readAs(const QString &family, const QByteArray &body)
     return reading;
 }
 
-QByteArray nested(int depth)
-{
-    return QByteArray(depth, '[') + QByteArray(depth, ']');
-}
-
 // A JSON string literal of the text, as QJsonDocument writes it.
 QByteArray quoted(const QString &text)
 {
@@ -135,7 +128,7 @@ void TestProfileHistoryHostile::readers_data()
     const QString big(1 << 20, QLatin1Char('x'));
     const QString hostile
         = QStringLiteral("a") + QChar(0) + QStringLiteral("b'; DROP TABLE t;--\"");
-    const QByteArray deep = nested(1100);
+    const QByteArray deep = nestedArrays(1100);
     const QString unreadCard = QStringLiteral("0|||");
 
     // vCard
@@ -285,7 +278,7 @@ void TestProfileHistoryHostile::readers()
     QFETCH(QByteArray, body);
     QFETCH(bool, readable);
     QFETCH(QString, payload);
-    const Reading reading = readAs(family, body);
+    const ProfileReading reading = readAs(family, body);
     QCOMPARE(reading.readable, readable);
     if (reading.payload.size() > 1000 || payload.size() > 1000) {
         QCOMPARE(reading.payload.size(), payload.size());
@@ -298,7 +291,7 @@ void TestProfileHistoryHostile::readers()
 void TestProfileHistoryHostile::throughClients()
 {
     // Hostile replies end in each client's one failure result.
-    const QByteArray deep = nested(1100);
+    const QByteArray deep = nestedArrays(1100);
     struct Case
     {
         QString url;

@@ -13,13 +13,11 @@
 
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 
 namespace {
 
-QString operationUrl(const QString &operation)
+QString labelUrl(const QString &operation)
 {
     if (operation.startsWith(QLatin1String("add")))
         return getUrlCenterUserInfoAddUserLabel();
@@ -32,7 +30,7 @@ QString operationUrl(const QString &operation)
     return urls.value(operation);
 }
 
-void start(HttpProfileFun *client, const QString &operation)
+void startLabelOperation(HttpProfileFun *client, const QString &operation)
 {
     if (operation == QLatin1String("labels"))
         client->getUserLabels(QStringLiteral("u1"), QStringLiteral("1"));
@@ -53,9 +51,9 @@ void start(HttpProfileFun *client, const QString &operation)
         client->getUserResource(QStringLiteral("as-7"));
 }
 
-struct Run
+struct LabelRun
 {
-    explicit Run(HttpProfileFun *made)
+    explicit LabelRun(HttpProfileFun *made)
         : client(made)
         , signals_(made)
         , watch(made)
@@ -108,10 +106,10 @@ private:
         return m_environment.service().requests(QUrl(url).host(), QUrl(url).path());
     }
     // Runs one operation against a scripted reply until the client has gone.
-    void runOnce(Run &run, const QString &operation, const FakeReply &reply)
+    void runOnce(LabelRun &run, const QString &operation, const FakeReply &reply)
     {
-        script(operationUrl(operation), reply);
-        start(run.client, operation);
+        script(labelUrl(operation), reply);
+        startLabelOperation(run.client, operation);
         WAIT_VERIFY(run.watch.allGone());
         WAIT_COMPARE(liveReplies(), 0);
     }
@@ -159,10 +157,10 @@ void TestProfileLabels::requestBodies()
 {
     QFETCH(QString, operation);
     QFETCH(QByteArray, body);
-    Run run(new HttpProfileFun);
+    LabelRun run(new HttpProfileFun);
     runOnce(run, operation, FakeReply::json(R"({"code":0})"));
     QCOMPARE(run.signals_.total(), 1);
-    const QList<FakeRequest> requests = requestsTo(operationUrl(operation));
+    const QList<FakeRequest> requests = requestsTo(labelUrl(operation));
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).body, body);
     QCOMPARE(requests.at(0).header("Content-Type"),
@@ -201,7 +199,7 @@ void TestProfileLabels::labelList()
     QFETCH(QStringList, emitted);
     QFETCH(QVariantMap, labels);
     script(getUrlCenterUserInfoGetUserLabel(), FakeReply::json(body));
-    Run run(new HttpProfileFun);
+    LabelRun run(new HttpProfileFun);
     run.client->getUserLabels(QStringLiteral("u1"), confirm);
     WAIT_VERIFY(run.watch.allGone());
     QCOMPARE(run.signals_.emitted(), emitted);
@@ -235,7 +233,7 @@ void TestProfileLabels::addedLabel()
 {
     QFETCH(QByteArray, body);
     QFETCH(QStringList, label);
-    Run run(new HttpProfileFun);
+    LabelRun run(new HttpProfileFun);
     runOnce(run, QStringLiteral("add1"), FakeReply::json(body));
     if (label.isEmpty()) {
         QCOMPARE(run.signals_.emitted(), QStringList { "signal_addUserLabelsFail" });
@@ -270,7 +268,7 @@ void TestProfileLabels::deleteAndConfirm()
     QFETCH(QString, operation);
     QFETCH(QByteArray, body);
     QFETCH(QString, signal);
-    Run run(new HttpProfileFun);
+    LabelRun run(new HttpProfileFun);
     runOnce(run, operation, FakeReply::json(body));
     QCOMPARE(run.signals_.emitted(), QStringList { signal });
     const bool refused = body.contains("5");
@@ -303,7 +301,7 @@ void TestProfileLabels::userSource()
 {
     QFETCH(QByteArray, body);
     QFETCH(QStringList, source);
-    Run run(new HttpProfileFun);
+    LabelRun run(new HttpProfileFun);
     runOnce(run, QStringLiteral("source"), FakeReply::json(body));
     QCOMPARE(run.signals_.emitted(), QStringList { "signal_UserResourceData" });
     QCOMPARE(sourceRow(run.signals_.first(QStringLiteral("signal_UserResourceData"))
@@ -317,7 +315,7 @@ void TestProfileLabels::userSourceErrorLine()
     const QString url = getUrlCenterAgentGetUserSource();
     m_environment.service().queueReply(QUrl(url).host(), QUrl(url).path(),
                                        FakeReply().setStatus(500).setBody("busy"));
-    Run run(new HttpProfileFun);
+    LabelRun run(new HttpProfileFun);
     runOnce(run, QStringLiteral("source"), FakeReply::json(R"({"code":0})"));
     QCOMPARE(requestsTo(url).size(), 2);
     QCOMPARE(run.signals_.emitted(), QStringList { "signal_UserResourceData" });
@@ -346,10 +344,10 @@ void TestProfileLabels::loginExpired()
 {
     QFETCH(QString, operation);
     QFETCH(QString, signal);
-    Run run(new HttpProfileFun);
+    LabelRun run(new HttpProfileFun);
     runOnce(run, operation, FakeReply().setStatus(480));
     QCOMPARE(run.signals_.emitted(), QStringList { signal });
-    QCOMPARE(requestsTo(operationUrl(operation)).size(), 1);
+    QCOMPARE(requestsTo(labelUrl(operation)).size(), 1);
     QVERIFY(m_log.sinceMark().contains(QStringLiteral("CPassportLoginServer::UserOverdue")));
     WAIT_VERIFY(m_monitor.idle());
     QCOMPARE(m_monitor.samples().size(), 1);
@@ -371,11 +369,11 @@ void TestProfileLabels::timeOuts()
 {
     QFETCH(QString, operation);
     QFETCH(QString, signal);
-    Run run(new HttpProfileFun);
+    LabelRun run(new HttpProfileFun);
     run.client->findChild<CHttpSession *>()->setTimeout(20 * HttpProfileFun::kTimeoutMs);
     runOnce(run, operation, FakeReply::stall());
     QCOMPARE(run.signals_.emitted(), QStringList { signal });
-    QCOMPARE(requestsTo(operationUrl(operation)).size(), 4);
+    QCOMPARE(requestsTo(labelUrl(operation)).size(), 4);
     if (operation == QLatin1String("source"))
         QCOMPARE(sourceRow(run.signals_.first(signal).at(0).value<UserResourceData>()),
                  (QStringList { "", "", "", "", "", "" }));

@@ -21,21 +21,17 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {
 
-QUrl urlOf(const QString &url)
+QUrl vcardRequestUrl(const QString &url)
 {
     return QUrl(url);
 }
 
 // The URL each operation of these rows posts to.
-QString operationUrl(const QString &operation)
+QString vcardUrl(const QString &operation)
 {
     static const QMap<QString, QString> urls {
         { "getVcard", getUrlCenterUserGetVCard() },
@@ -48,7 +44,7 @@ QString operationUrl(const QString &operation)
     return urls.value(operation);
 }
 
-void start(HttpProfileFun *client, const QString &operation)
+void startVcardOperation(HttpProfileFun *client, const QString &operation)
 {
     if (operation == QLatin1String("getVcard"))
         client->getVcard(QStringLiteral("u 1"), 5);
@@ -65,9 +61,9 @@ void start(HttpProfileFun *client, const QString &operation)
 }
 
 // One client under watch: every signal, the client and its session.
-struct Run
+struct VcardRun
 {
-    explicit Run(HttpProfileFun *made)
+    explicit VcardRun(HttpProfileFun *made)
         : client(made)
         , signals_(made)
         , watch(made)
@@ -112,18 +108,21 @@ private slots:
 private:
     void script(const QString &url, const FakeReply &reply)
     {
-        m_environment.service().setReply(urlOf(url).host(), urlOf(url).path(), reply);
+        m_environment.service().setReply(vcardRequestUrl(url).host(), vcardRequestUrl(url).path(),
+                                         reply);
     }
     void queue(const QString &url, const FakeReply &reply)
     {
-        m_environment.service().queueReply(urlOf(url).host(), urlOf(url).path(), reply);
+        m_environment.service().queueReply(vcardRequestUrl(url).host(), vcardRequestUrl(url).path(),
+                                           reply);
     }
     QList<FakeRequest> requestsTo(const QString &url)
     {
-        return m_environment.service().requests(urlOf(url).host(), urlOf(url).path());
+        return m_environment.service().requests(vcardRequestUrl(url).host(),
+                                                vcardRequestUrl(url).path());
     }
     // Waits for the one result and for the client to be gone with its replies.
-    void expectOneResult(Run &run)
+    void expectOneResult(VcardRun &run)
     {
         WAIT_COMPARE(run.signals_.total(), 1);
         WAIT_VERIFY(run.watch.allGone());
@@ -183,10 +182,10 @@ void TestProfileVcard::requestBodies()
     QFETCH(QString, operation);
     QFETCH(QByteArray, body);
     QFETCH(bool, queued);
-    const QString url = operationUrl(operation);
+    const QString url = vcardUrl(operation);
     script(url, FakeReply::json(R"({"code":0})"));
-    Run run(new HttpProfileFun);
-    start(run.client, operation);
+    VcardRun run(new HttpProfileFun);
+    startVcardOperation(run.client, operation);
     QCOMPARE(run.session()->getUseQueue(), queued);
     expectOneResult(run);
 
@@ -299,7 +298,7 @@ void TestProfileVcard::vcardReplies()
     QFETCH(QString, signal);
     QFETCH(QString, logged);
     script(getUrlCenterUserGetVCard(), FakeReply::json(body));
-    Run run(new HttpProfileFun);
+    VcardRun run(new HttpProfileFun);
     run.client->getVcard(QStringLiteral("u9"), 0);
     expectOneResult(run);
     QCOMPARE(run.signals_.emitted(), QStringList { signal });
@@ -350,11 +349,11 @@ void TestProfileVcard::refusals()
     QFETCH(QString, signal);
     QFETCH(QVariantList, arguments);
     QFETCH(QString, tag);
-    const QString url = operationUrl(operation);
+    const QString url = vcardUrl(operation);
     const QByteArray body = R"({"code":)" + QByteArray::number(code) + R"(,"msg":"refused"})";
     script(url, FakeReply::json(body));
-    Run run(new HttpProfileFun);
-    start(run.client, operation);
+    VcardRun run(new HttpProfileFun);
+    startVcardOperation(run.client, operation);
     expectOneResult(run);
     QCOMPARE(run.signals_.emitted(), QStringList { signal });
     QCOMPARE(run.signals_.first(signal), arguments);
@@ -413,12 +412,12 @@ void TestProfileVcard::stalls()
     QFETCH(bool, sessionFirst);
     QFETCH(QString, signal);
     QFETCH(QVariantList, arguments);
-    const QString url = operationUrl(operation);
+    const QString url = vcardUrl(operation);
     script(url, FakeReply::json(R"({"code":0})").setGated());
-    Run run(new HttpProfileFun);
+    VcardRun run(new HttpProfileFun);
     if (!sessionFirst)
         run.session()->setTimeout(20 * HttpProfileFun::kTimeoutMs);
-    start(run.client, operation);
+    startVcardOperation(run.client, operation);
     expectOneResult(run);
     QCOMPARE(run.signals_.emitted(), QStringList { signal });
     QCOMPARE(run.signals_.first(signal), arguments);
@@ -487,13 +486,13 @@ void TestProfileVcard::retries()
     QFETCH(QString, signal);
     QFETCH(QVariantList, arguments);
     QFETCH(bool, refreshes);
-    const QString url = operationUrl(operation);
+    const QString url = vcardUrl(operation);
     for (const int status : statuses)
         queue(url,
               status == 200 ? FakeReply::json(R"({"code":0,"data":null})")
                             : FakeReply().setStatus(status).setBody("busy"));
-    Run run(new HttpProfileFun);
-    start(run.client, operation);
+    VcardRun run(new HttpProfileFun);
+    startVcardOperation(run.client, operation);
     expectOneResult(run);
     QCOMPARE(run.signals_.emitted(), QStringList { signal });
     QCOMPARE(run.signals_.first(signal), arguments);
@@ -531,10 +530,10 @@ void TestProfileVcard::loginExpired()
     QFETCH(QString, operation);
     QFETCH(QString, signal);
     QFETCH(QVariantList, arguments);
-    const QString url = operationUrl(operation);
+    const QString url = vcardUrl(operation);
     script(url, FakeReply().setStatus(480).setBody("expired"));
-    Run run(new HttpProfileFun);
-    start(run.client, operation);
+    VcardRun run(new HttpProfileFun);
+    startVcardOperation(run.client, operation);
     expectOneResult(run);
     QCOMPARE(run.signals_.emitted(), QStringList { signal });
     QCOMPARE(run.signals_.first(signal), arguments);
@@ -569,7 +568,7 @@ void TestProfileVcard::defaultHeadImage()
     QFETCH(int, code);
     const QString url = getUrlCenterUserCreateDefaultHeadImage();
     script(url, reply);
-    Run run(new HttpProfileFun);
+    VcardRun run(new HttpProfileFun);
     run.client->createDefaultHeadImage();
     expectOneResult(run);
     QCOMPARE(run.signals_.first(QStringLiteral("signal_createDefaultHeadImage")),

@@ -15,17 +15,13 @@
 
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {
 
 const char kReminderTag[] = "lumex-reminder-20001";
 
-struct CallResult
+struct ReminderResult
 {
     int signals_ = 0;
     bool ok = false;
@@ -68,9 +64,9 @@ private:
         m_environment.service().setReply(route().host(), route().path(), reply);
     }
     // One call to its end: the client, its session and replies gone.
-    CallResult run(bool lengthen = false)
+    ReminderResult run(bool lengthen = false)
     {
-        CallResult result;
+        ReminderResult result;
         QPointer<HttpReminder> client = new HttpReminder;
         if (lengthen)
             client->findChild<CHttpSession *>()->setTimeout(600000);
@@ -139,7 +135,7 @@ void TestReminderClient::remindersInOrder()
          "currentTime":"2026-12-15","userName":"李娜","content":"生日"},
         {"id":"b","type":"hireAnniversary","objectId":90071992547409930,"hireYears":5},
         {"id":"c","type":"other"}]})"));
-    const CallResult result = run();
+    const ReminderResult result = run();
     QCOMPARE(result.signals_, 1);
     QVERIFY(result.ok);
     QCOMPARE(result.reminders.size(), 3);
@@ -187,7 +183,7 @@ void TestReminderClient::failures()
     QFETCH(QString, business);
     QFETCH(QString, logged);
     script(reply);
-    const CallResult result = run();
+    const ReminderResult result = run();
     QCOMPARE(result.signals_, 1);
     QVERIFY(!result.ok);
     QVERIFY(result.reminders.isEmpty());
@@ -237,7 +233,7 @@ void TestReminderClient::hostileReplies()
     QFETCH(bool, ok);
     QFETCH(int, count);
     script(FakeReply::json(body));
-    const CallResult result = run();
+    const ReminderResult result = run();
     QCOMPARE(result.signals_, 1);
     QCOMPARE(result.ok, ok);
     QCOMPARE(result.reminders.size(), count);
@@ -256,7 +252,7 @@ void TestReminderClient::hostileReplies()
 void TestReminderClient::timeoutAbortsAndLateReplyIsSilent()
 {
     script(FakeReply::json(R"({"code":0,"result":[{"id":"late"}]})").setGated());
-    CallResult result;
+    ReminderResult result;
     QPointer<HttpReminder> client = new HttpReminder;
     client->findChild<CHttpSession *>()->setTimeout(600000);
     ClientSignals signals_(client);
@@ -278,7 +274,7 @@ void TestReminderClient::overHttps()
     m_environment.setEnvironmentType(0);
     QCOMPARE(route().scheme(), QString("https"));
     script(FakeReply::json(R"({"code":0,"result":[{"id":"s"}]})"));
-    const CallResult result = run();
+    const ReminderResult result = run();
     QVERIFY(result.ok);
     const QList<FakeRequest> sent
         = m_environment.service().requests(route().host(), route().path());
@@ -297,7 +293,7 @@ void TestReminderClient::fromDevService()
                               TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir("devservice"), &error),
              qPrintable(error));
-    const CallResult result = run();
+    const ReminderResult result = run();
     devService.stop(&m_environment.service());
     QCOMPARE(result.signals_, 1);
     QVERIFY(result.ok);

@@ -1,15 +1,14 @@
 #include "core/httpreplyreader.h"
+#include "httptestkit.h"
 #include "testmain.h"
 
 #include <limits>
-
-Q_DECLARE_METATYPE(HttpReplyReader::Outcome)
 
 namespace {
 
 // How a client reads the code: which key, as text or as an integer, and
 // whether a missing code counts as 0.
-struct Reading
+struct CodeReading
 {
     HttpReplyReader::CodeKey key;
     bool asText;
@@ -17,7 +16,7 @@ struct Reading
     bool withinInt = false; // codeAsInt()
 };
 
-Reading readingNamed(const QString &name)
+CodeReading readingNamed(const QString &name)
 {
     const bool zero = name.endsWith(QLatin1String("|missing=0"));
     const QString base = zero ? name.left(name.indexOf(QLatin1Char('|'))) : name;
@@ -228,7 +227,7 @@ void TestReplyReader::readings()
     else
         QVERIFY2(reader.error().startsWith(error), qPrintable(reader.error()));
 
-    const Reading how = readingNamed(reading);
+    const CodeReading how = readingNamed(reading);
     const HttpReplyReader::ResultCode result
         = how.asText  ? reader.codeText(how.key, how.missing)
         : how.withinInt ? reader.codeAsInt(how.key, how.missing)

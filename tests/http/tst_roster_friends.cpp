@@ -10,15 +10,9 @@
 
 #include <QUrl>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 60000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {
-
-const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
 
 FakeReply code(int value)
 {

@@ -19,8 +19,6 @@ using namespace HttpTestKit;
 
 namespace {
 
-const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
-
 // A finished status-200 reply holding `body`, as the session hands it over.
 class BufferReply : public QNetworkReply
 {
@@ -58,11 +56,6 @@ using ReplySlot = void (HttpContactFun::*)(QNetworkReply *);
 void runSlot(ReplySlot slot, const QByteArray &body, ContactResult *result)
 {
     runContact([&](HttpContactFun *client) { (client->*slot)(new BufferReply(body)); }, result);
-}
-
-QByteArray nested(int depth)
-{
-    return QByteArray(depth, '[') + QByteArray(depth, ']');
 }
 
 // Bytes that are neither UTF-8 nor JSON, the same every run.
@@ -194,8 +187,9 @@ void TestRosterHostile::groupLists_data()
         *row("a bad member after good ones")
             << friends << list(group(R"({"userId":"u1"},{"userId":"u2"},{"userId":{"x":1}})"))
             << unreadable << 0 << 0;
-        *row("nesting past the limit") << friends << list(nested(5000)) << unreadable << 0 << 0;
-        *row("only nesting") << friends << nested(100000) << unreadable << 0 << 0;
+        *row("nesting past the limit")
+            << friends << list(nestedArrays(5000)) << unreadable << 0 << 0;
+        *row("only nesting") << friends << nestedArrays(100000) << unreadable << 0 << 0;
         *row("8 MB of garbage") << friends << garbage(8 << 20) << unreadable << 0 << 0;
         *row("a cut reply") << friends << list(group("{}")).left(40) << unreadable << 0 << 0;
         *row("empty") << friends << QByteArray() << unreadable << 0 << 0;
@@ -273,8 +267,8 @@ void TestRosterHostile::searchUsers_data()
                                   << 0 << QString() << QString();
     QTest::newRow("code as flag") << QByteArray(R"({"code":true})") << false << -1 << 0 << QString()
                                   << QString();
-    QTest::newRow("nesting past the limit")
-        << hit(R"("photoName":)" + nested(5000)) << false << -1 << 0 << QString() << QString();
+    QTest::newRow("nesting past the limit") << hit(R"("photoName":)" + nestedArrays(5000)) << false
+                                            << -1 << 0 << QString() << QString();
     QTest::newRow("8 MB of garbage")
         << garbage(8 << 20) << false << -1 << 0 << QString() << QString();
     QTest::newRow("missing fields")
@@ -340,7 +334,7 @@ void TestRosterHostile::requestStates_data()
                                                 + R"(","status":1}]})")
                                   << true << QVariantMap { { oddNameText(), 1 } };
     QTest::newRow("nesting past the limit")
-        << QByteArray(R"({"code":0,"data":)" + nested(5000) + "}") << false << QVariantMap();
+        << QByteArray(R"({"code":0,"data":)" + nestedArrays(5000) + "}") << false << QVariantMap();
     QTest::newRow("8 MB of garbage") << garbage(8 << 20) << false << QVariantMap();
 }
 
@@ -405,7 +399,7 @@ void TestRosterHostile::writeCode_data()
     QTest::newRow("code past int") << QByteArray(R"({"code":-2147483649})") << false;
     QTest::newRow("trailing bytes") << QByteArray(R"({"code":0} x)") << false;
     QTest::newRow("nesting past the limit")
-        << QByteArray(R"({"code":0,"x":)" + nested(5000) + "}") << false;
+        << QByteArray(R"({"code":0,"x":)" + nestedArrays(5000) + "}") << false;
     QTest::newRow("8 MB of garbage") << garbage(8 << 20) << false;
 }
 

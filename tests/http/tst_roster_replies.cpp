@@ -11,10 +11,6 @@
 #include <QSet>
 #include <QUrl>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 60000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {

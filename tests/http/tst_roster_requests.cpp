@@ -11,8 +11,6 @@
 #include <QMetaMethod>
 #include <QUrl>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 60000)
-
 using namespace HttpTestKit;
 
 namespace {
@@ -26,11 +24,6 @@ const QByteArray kFormTypeUtf8 = "application/x-www-form-urlencoded; charset=UTF
 void lengthenSessionTimeout(HttpContactFun *client)
 {
     client->findChild<CHttpSession *>()->setTimeout(25000);
-}
-
-QString pathOf(const QString &url)
-{
-    return QUrl(url).path();
 }
 
 } // namespace

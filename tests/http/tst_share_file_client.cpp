@@ -22,13 +22,9 @@
 #include <functional>
 #include <memory>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
-using Start = std::function<void(HttpShareFile *)>;
-Q_DECLARE_METATYPE(Start)
+using ShareFileStart = std::function<void(HttpShareFile *)>;
+Q_DECLARE_METATYPE(ShareFileStart)
 
 namespace {
 
@@ -36,13 +32,16 @@ const char kDown[] = "/groupshare/down.do";
 const char kUp[] = "/groupshare/up.do";
 const char kDele[] = "/groupshare/dele.do";
 
-const Start kListing = [](HttpShareFile *c) { c->getMucPageFileInfo("room 1&x", "0", "20"); };
-const Start kSearch = [](HttpShareFile *c) { c->searchFileInfo("room", "1", "10", "周报 &"); };
-const Start kShare = [](HttpShareFile *c) { c->uploadMucShareFile("D1", "a b.txt", "room", "12"); };
-const Start kDelete = [](HttpShareFile *c) { c->deleteMucShareFile("room", "F 1"); };
+const ShareFileStart kListing
+    = [](HttpShareFile *c) { c->getMucPageFileInfo("room 1&x", "0", "20"); };
+const ShareFileStart kSearch
+    = [](HttpShareFile *c) { c->searchFileInfo("room", "1", "10", "周报 &"); };
+const ShareFileStart kShare
+    = [](HttpShareFile *c) { c->uploadMucShareFile("D1", "a b.txt", "room", "12"); };
+const ShareFileStart kDelete = [](HttpShareFile *c) { c->deleteMucShareFile("room", "F 1"); };
 
 // Every signal of one call, by name, with its arguments.
-struct CallResult
+struct ShareFileResult
 {
     QStringList emitted;
     QVariantList arguments; // of the first signal
@@ -93,9 +92,9 @@ private:
     {
         return m_environment.service().requests(host(), path);
     }
-    CallResult run(const Start &start, bool lengthen = false)
+    ShareFileResult run(const ShareFileStart &start, bool lengthen = false)
     {
-        CallResult result;
+        ShareFileResult result;
         QPointer<HttpShareFile> client = new HttpShareFile;
         if (lengthen)
             client->findChild<CHttpSession *>()->setTimeout(600000);
@@ -144,7 +143,7 @@ void TestShareFileClient::cleanup()
 
 void TestShareFileClient::bodies_data()
 {
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<ShareFileStart>("start");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("listing") << kListing << kDown
@@ -158,7 +157,7 @@ void TestShareFileClient::bodies_data()
 
 void TestShareFileClient::bodies()
 {
-    QFETCH(Start, start);
+    QFETCH(ShareFileStart, start);
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
     script(path, FakeReply::json(R"({"code":0})"));
@@ -173,7 +172,7 @@ void TestShareFileClient::bodies()
 
 void TestShareFileClient::listings_data()
 {
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<ShareFileStart>("start");
     QTest::addColumn<QString>("success");
     QTest::addColumn<QString>("room");
     QTest::newRow("page") << kListing << "signal_mucpageFileInfoRecved" << "room 1&x";
@@ -182,7 +181,7 @@ void TestShareFileClient::listings_data()
 
 void TestShareFileClient::listings()
 {
-    QFETCH(Start, start);
+    QFETCH(ShareFileStart, start);
     QFETCH(QString, success);
     QFETCH(QString, room);
     script(kDown, FakeReply::json(R"({"code":0,"pagecounts":3,"totalsize":"41","data":[
@@ -190,7 +189,7 @@ void TestShareFileClient::listings()
          "createtime":"2026-12-14 09:30:00","filename":"a.txt"},
         {"fileid":"","filename":"skipped"},
         {"fileid":77,"filename":"b.png"}]})"));
-    const CallResult result = run(start);
+    const ShareFileResult result = run(start);
     QCOMPARE(result.emitted, QStringList { success });
     QCOMPARE(result.arguments.at(0).toString(), room);
     const HttpShareFile::FileListing listing
@@ -216,7 +215,7 @@ void TestShareFileClient::listings()
 
 void TestShareFileClient::shareAndDelete_data()
 {
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<ShareFileStart>("start");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("signal");
@@ -235,20 +234,20 @@ void TestShareFileClient::shareAndDelete_data()
 
 void TestShareFileClient::shareAndDelete()
 {
-    QFETCH(Start, start);
+    QFETCH(ShareFileStart, start);
     QFETCH(QString, path);
     QFETCH(QByteArray, reply);
     QFETCH(QString, signal);
     QFETCH(QVariantList, arguments);
     script(path, FakeReply::json(reply));
-    const CallResult result = run(start);
+    const ShareFileResult result = run(start);
     QCOMPARE(result.emitted, QStringList { signal });
     QCOMPARE(result.arguments, arguments);
 }
 
 void TestShareFileClient::failures_data()
 {
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<ShareFileStart>("start");
     QTest::addColumn<QString>("path");
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<QString>("signal");
@@ -273,13 +272,13 @@ void TestShareFileClient::failures_data()
 
 void TestShareFileClient::failures()
 {
-    QFETCH(Start, start);
+    QFETCH(ShareFileStart, start);
     QFETCH(QString, path);
     QFETCH(FakeReply, reply);
     QFETCH(QString, signal);
     QFETCH(QString, logged);
     script(path, reply);
-    const CallResult result = run(start);
+    const ShareFileResult result = run(start);
     QCOMPARE(result.emitted, QStringList { signal });
     if (!logged.isEmpty())
         QCOMPARE(m_log.count(logged), 1);
@@ -287,7 +286,7 @@ void TestShareFileClient::failures()
 
 void TestShareFileClient::redirects_data()
 {
-    QTest::addColumn<Start>("start");
+    QTest::addColumn<ShareFileStart>("start");
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("toLogin");
     QTest::addColumn<int>("refreshes");
@@ -305,7 +304,7 @@ void TestShareFileClient::redirects_data()
 
 void TestShareFileClient::redirects()
 {
-    QFETCH(Start, start);
+    QFETCH(ShareFileStart, start);
     QFETCH(QString, path);
     QFETCH(bool, toLogin);
     QFETCH(int, refreshes);
@@ -313,7 +312,7 @@ void TestShareFileClient::redirects()
     const QString location
         = toLogin ? getUrlSsoIdsLogin() + "?service=x" : QString("https://other.test/page");
     script(path, FakeReply().setStatus(302).addHeader("Location", location.toUtf8()));
-    const CallResult result = run(start);
+    const ShareFileResult result = run(start);
     QCOMPARE(result.emitted, QStringList { signal });
     QCOMPARE(m_log.count("CPassportLoginServer::ManualRefreshAuthID return direct."), refreshes);
 }
@@ -358,7 +357,7 @@ void TestShareFileClient::hostileListings()
     QFETCH(bool, ok);
     QFETCH(int, count);
     script(kDown, FakeReply::json(body));
-    const CallResult result = run(kListing);
+    const ShareFileResult result = run(kListing);
     QCOMPARE(result.emitted,
              QStringList { ok ? "signal_mucpageFileInfoRecved" : "signal_downPagefileInfosFailed" });
     if (ok)
@@ -379,7 +378,7 @@ void TestShareFileClient::hostileListings()
 void TestShareFileClient::timeoutGivesTheFailureSignal()
 {
     script(kDele, FakeReply::json(R"({"code":0})").setGated());
-    const CallResult result = run(kDelete, true);
+    const ShareFileResult result = run(kDelete, true);
     QCOMPARE(result.emitted, QStringList { "signal_deleteFailed" });
     QCOMPARE(m_log.count("time out. m_type=3"), 1);
     bool reported = false;
@@ -431,7 +430,7 @@ void TestShareFileClient::fromDevService()
                               TestPaths::inBuildTree(SAMPLE_REPLIES),
                               TestSupport::makeCaseDir("devservice"), &error),
              qPrintable(error));
-    const CallResult result = run(kListing);
+    const ShareFileResult result = run(kListing);
     devService.stop(&m_environment.service());
     QCOMPARE(result.emitted, QStringList { "signal_mucpageFileInfoRecved" });
     const auto records = recordsOf(result.arguments.at(1), "room 1&x");

@@ -17,7 +17,6 @@
 
 // Generous waits: under a full parallel run with the sanitizers, a TLS tunnel
 // through the stand-in can take seconds. They end as soon as the condition holds.
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
 
 #include <QDir>
 #include <QDomDocument>

@@ -13,15 +13,13 @@
 
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 
 namespace {
 
-struct Run
+struct SysMsgRun
 {
-    explicit Run(HttpOpenPlatForm *made)
+    explicit SysMsgRun(HttpOpenPlatForm *made)
         : client(made)
         , signals_(made)
         , watch(made)
@@ -71,7 +69,7 @@ private:
     {
         return m_environment.service().requests(QUrl(url).host(), QUrl(url).path());
     }
-    void expectGone(Run &run)
+    void expectGone(SysMsgRun &run)
     {
         WAIT_VERIFY(run.watch.allGone());
         WAIT_COMPARE(liveReplies(), 0);
@@ -123,7 +121,7 @@ void TestSysMsgAuth::requestBodies()
     const bool confirm = operation == QLatin1String("confirm");
     const QString url = confirm ? confirmUrl() : queryUrl();
     script(url, FakeReply::json(R"({"code":0})"));
-    Run run(new HttpOpenPlatForm(nullptr, nullptr));
+    SysMsgRun run(new HttpOpenPlatForm(nullptr, nullptr));
     if (confirm)
         run.client->comfirmApply(QStringLiteral("r 1"), QStringLiteral("s&1"),
                                  QStringLiteral("secret-type"), QStringLiteral("1"));
@@ -192,7 +190,7 @@ void TestSysMsgAuth::confirmCodes()
     QFETCH(QVariantList, update);
     QFETCH(bool, businessError);
     script(confirmUrl(), replyFor(kind, body));
-    Run run(new HttpOpenPlatForm);
+    SysMsgRun run(new HttpOpenPlatForm);
     run.client->comfirmApply(QStringLiteral("r1"), QStringLiteral("s1"), QStringLiteral("t9"),
                              QStringLiteral("1"));
     expectGone(run);
@@ -255,7 +253,7 @@ void TestSysMsgAuth::queryReplies()
     QFETCH(QVariantMap, states);
     QFETCH(QString, businessDetail);
     script(queryUrl(), replyFor(kind, body));
-    Run run(new HttpOpenPlatForm);
+    SysMsgRun run(new HttpOpenPlatForm);
     run.client->querySysMsgStatus({ QStringLiteral("a"), QStringLiteral("b") },
                                   QStringLiteral("t"));
     expectGone(run);
@@ -282,7 +280,7 @@ void TestSysMsgAuth::timeOuts()
     QFETCH(bool, confirm);
     const QString url = confirm ? confirmUrl() : queryUrl();
     script(url, FakeReply::stall());
-    Run run(new HttpOpenPlatForm);
+    SysMsgRun run(new HttpOpenPlatForm);
     run.session()->setTimeout(20 * HttpOpenPlatForm::kTimeoutMs);
     if (confirm)
         run.client->comfirmApply(QStringLiteral("r1"), QStringLiteral("s1"), QStringLiteral("t"),

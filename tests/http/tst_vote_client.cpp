@@ -21,10 +21,6 @@
 #include <QFile>
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-Q_DECLARE_METATYPE(FakeReply)
-
 using namespace HttpTestKit;
 
 namespace {
@@ -32,22 +28,22 @@ namespace {
 const char kVoteTag[] = "lumex-vote-20001";
 
 // The calls, each with the arguments every case gives it.
-enum Call { Create, Voters, Info, List, Status, Remove, Send };
+enum VoteCall { Create, Voters, VoteInfo, VoteList, VoteStatus, VoteRemove, Send };
 
-QString urlOf(int call)
+QString voteUrl(int call)
 {
     switch (call) {
     case Create:
         return getUrlCenterVoteCreateVote();
     case Voters:
         return getUrlCenterVoteQueryVoteUser();
-    case Info:
+    case VoteInfo:
         return getUrlCenterVoteGetVoteInfo();
-    case List:
+    case VoteList:
         return getUrlCenterVoteGetVotelistByDetail();
-    case Status:
+    case VoteStatus:
         return getUrlCenterVoteQueryVoteStatus();
-    case Remove:
+    case VoteRemove:
         return getUrlCenterVoteRemoveVote();
     default:
         return getUrlCenterVoteSendVoteResult();
@@ -73,7 +69,7 @@ VoteCreateData sampleVote()
     return data;
 }
 
-void start(HttpVote *client, int call, const VoteCreateData &data = sampleVote())
+void startVoteCall(HttpVote *client, int call, const VoteCreateData &data = sampleVote())
 {
     switch (call) {
     case Create:
@@ -82,16 +78,16 @@ void start(HttpVote *client, int call, const VoteCreateData &data = sampleVote()
     case Voters:
         client->getVoteUser(QStringLiteral("v1"), QStringLiteral("o1"), 1, 1000);
         break;
-    case Info:
+    case VoteInfo:
         client->getVoteInfo(QStringLiteral("v1"));
         break;
-    case List:
+    case VoteList:
         client->getVoteList(2, 20, 1);
         break;
-    case Status:
+    case VoteStatus:
         client->getVoteStatus(QStringLiteral("v1"));
         break;
-    case Remove:
+    case VoteRemove:
         client->removeVote(QStringLiteral("v1"));
         break;
     default:
@@ -120,7 +116,7 @@ QString describeVote(const VoteInfoData &vote)
                              : QStringLiteral("vote(%1)").arg(changed.join(QLatin1String(", ")));
 }
 
-QString describe(const QVariant &value)
+QString describeVoteResult(const QVariant &value)
 {
     const int type = value.userType();
     if (type == QMetaType::Bool)
@@ -140,7 +136,7 @@ QString describe(const QVariant &value)
 }
 
 // "info(false, 'v1', default, 999)": the signal by its call's short name.
-QString describe(const QString &signal, const QList<QVariant> &arguments)
+QString describeVoteResult(const QString &signal, const QList<QVariant> &arguments)
 {
     static const QMap<QString, QString> names {
         { "signal_getVoteListFinished", "list" },    { "signal_getVoteInfoFinished", "info" },
@@ -150,12 +146,12 @@ QString describe(const QString &signal, const QList<QVariant> &arguments)
     };
     QStringList parts;
     for (const QVariant &argument : arguments)
-        parts << describe(argument);
+        parts << describeVoteResult(argument);
     return names.value(signal, signal) + QLatin1Char('(') + parts.join(QLatin1String(", "))
         + QLatin1Char(')');
 }
 
-struct Ended
+struct VoteEnded
 {
     int signals_ = 0;
     QString result; // the one signal, described
@@ -201,31 +197,31 @@ private slots:
 private:
     void script(int call, const FakeReply &reply)
     {
-        const QUrl url(urlOf(call));
+        const QUrl url(voteUrl(call));
         m_environment.service().setReply(url.host(), url.path(), reply);
     }
     QList<FakeRequest> sent(int call)
     {
-        const QUrl url(urlOf(call));
+        const QUrl url(voteUrl(call));
         return m_environment.service().requests(url.host(), url.path());
     }
     // One call to its end: the client, its session and replies gone.
-    Ended run(int call, bool lengthen = false, const VoteCreateData &data = sampleVote())
+    VoteEnded run(int call, bool lengthen = false, const VoteCreateData &data = sampleVote())
     {
-        Ended ended;
+        VoteEnded ended;
         QPointer<HttpVote> client = new HttpVote;
         if (lengthen)
             client->findChild<CHttpSession *>()->setTimeout(600000);
         ClientSignals signals_(client);
         const ClientWatch watch(client);
-        start(client, call, data);
+        startVoteCall(client, call, data);
         [&] { WAIT_VERIFY(watch.allGone()); }();
         [&] { WAIT_COMPARE(liveReplies(), 0); }();
         ended.signals_ = signals_.total();
         if (ended.signals_ == 1) {
             const QString name = signals_.emitted().first();
             ended.arguments = signals_.first(name);
-            ended.result = describe(name, ended.arguments);
+            ended.result = describeVoteResult(name, ended.arguments);
         }
         return ended;
     }
@@ -240,7 +236,7 @@ private:
             details.append(error.value("errorDetail").toString());
             if (error.value("module").toString() != QLatin1String("vote")
                 || error.value("activityName").toString() != QLatin1String("vote")
-                || error.value("errorInterface").toString() != urlOf(call))
+                || error.value("errorInterface").toString() != voteUrl(call))
                 details.append(QStringLiteral("wrong record"));
         }
         return details;
@@ -329,10 +325,10 @@ void TestVoteClient::requestBodies_data()
     const FakeReply ok = FakeReply::json(R"({"code":0})");
     QTest::newRow("voters") << int(Voters)
                             << QByteArray("voteId=v1&optionId=o1&pageNo=1&pageSize=1000") << ok;
-    QTest::newRow("details") << int(Info) << QByteArray("voteId=v1") << ok;
-    QTest::newRow("list") << int(List) << QByteArray("pageNo=2&pageSize=20&type=1") << ok;
-    QTest::newRow("status") << int(Status) << QByteArray("voteId=v1") << ok;
-    QTest::newRow("removal") << int(Remove) << QByteArray("voteId=v1") << ok;
+    QTest::newRow("details") << int(VoteInfo) << QByteArray("voteId=v1") << ok;
+    QTest::newRow("list") << int(VoteList) << QByteArray("pageNo=2&pageSize=20&type=1") << ok;
+    QTest::newRow("status") << int(VoteStatus) << QByteArray("voteId=v1") << ok;
+    QTest::newRow("removal") << int(VoteRemove) << QByteArray("voteId=v1") << ok;
     QTest::newRow("vote") << int(Send) << QByteArray("voteId=v1&optionId=11%2C12") << ok;
 }
 
@@ -378,13 +374,14 @@ void TestVoteClient::statuses_data()
         auto row = [&](const char *call) -> QTestData & {
             return QTest::addRow("%s %s", call, column.name);
         };
-        row("list") << int(List) << column.reply
+        row("list") << int(VoteList) << column.reply
                     << QString("list(false, 1, 2, 20, 0, 0 votes, %1)").arg(status)
                     << "HttpVote::slot_getVoteListFinished ERROR,投票列表获取失败,statusCode="
                 + status
                     << "-";
         row("details")
-            << int(Info) << column.reply << QString("info(false, 'v1', default, %1)").arg(status)
+            << int(VoteInfo) << column.reply
+            << QString("info(false, 'v1', default, %1)").arg(status)
             << (degraded ? QString("HttpVote::slot_getVoteInfoFinished ERROR,获取投票详情失败 "
                                    "服务降级,statusCode=999")
                          : "HttpVote::slot_getVoteInfoFinished ERROR,获取投票详情失败,statusCode="
@@ -399,7 +396,7 @@ void TestVoteClient::statuses_data()
                                   + status)
                       << (degraded ? QString("-") : QString::fromUtf8(column.reply.body));
         row("removal")
-            << int(Remove) << column.reply << QString("remove(false, 'v1', %1)").arg(status)
+            << int(VoteRemove) << column.reply << QString("remove(false, 'v1', %1)").arg(status)
             << (degraded
                     ? QString("HttpVote::slot_removeVoteFinished ERROR,服务降级，http返回码为999")
                     : "HttpVote::slot_removeVoteFinished ERROR,删除投票失败，http返回码为" + status)
@@ -414,7 +411,7 @@ void TestVoteClient::statuses_data()
                                 + status)
                     << "-";
         row("status")
-            << int(Status) << column.reply << QString("status(-1, 'v1')")
+            << int(VoteStatus) << column.reply << QString("status(-1, 'v1')")
             << "HttpVote::slot_getVoteStatusFinished ERROR,获取当前投票有效性状态,http返回码为"
                 + status
             << "-";
@@ -432,7 +429,7 @@ void TestVoteClient::statuses()
     QFETCH(QString, logged);
     QFETCH(QString, business);
     script(call, reply);
-    const Ended ended = run(call);
+    const VoteEnded ended = run(call);
     QCOMPARE(ended.signals_, 1);
     QCOMPARE(ended.result, result);
     if (logged == QLatin1String("-"))
@@ -450,7 +447,7 @@ void TestVoteClient::statuses()
     // One timing sample per request, with the status the reply had.
     const QList<MonitorWatch::Sample> samples = m_monitor.samples();
     QCOMPARE(samples.size(), 1);
-    QCOMPARE(samples.at(0).url, urlOf(call));
+    QCOMPARE(samples.at(0).url, voteUrl(call));
 }
 
 void TestVoteClient::readers_data()
@@ -463,19 +460,19 @@ void TestVoteClient::readers_data()
 
     const QByteArray notJson = "<html>oops</html>";
     QTest::newRow("details, title only")
-        << int(Info) << QByteArray(R"({"code":0,"data":{"voteTitle":"Only"}})")
+        << int(VoteInfo) << QByteArray(R"({"code":0,"data":{"voteTitle":"Only"}})")
         << R"(info(true, 'v1', vote(voteTitle="Only", voteId="v1"), 200))"
         << "-" << false;
     QTest::newRow("details removed")
-        << int(Info) << QByteArray(R"({"code":1,"data":{"voteTitle":"x"}})")
+        << int(VoteInfo) << QByteArray(R"({"code":1,"data":{"voteTitle":"x"}})")
         << R"(info(false, 'v1', vote(voteId="v1", voteStatus=3), 200))"
         << "-" << false;
     QTest::newRow("details code 4")
-        << int(Info) << QByteArray(R"({"code":4,"data":{"voteTitle":"x"}})")
+        << int(VoteInfo) << QByteArray(R"({"code":4,"data":{"voteTitle":"x"}})")
         << "info(false, 'v1', default, 200)"
         << "-" << false;
     QTest::newRow("details not JSON")
-        << int(Info) << notJson << "info(false, 'v1', default, 200)"
+        << int(VoteInfo) << notJson << "info(false, 'v1', default, 200)"
         << "HttpVote::resolveVoteInfoJson Error,json解析失败," << false;
     QTest::newRow("vote result")
         << int(Send) << QByteArray(R"({"code":0,"data":{"partakeNum":3,"voteNum":2}})")
@@ -488,25 +485,27 @@ void TestVoteClient::readers_data()
     QTest::newRow("vote result not JSON")
         << int(Send) << notJson << "send(false, 'v1', default, 200)"
         << "HttpVote::resolveVoteResultJson Error,json解析失败," << false;
-    QTest::newRow("empty list") << int(List) << QByteArray(R"({"code":0,"count":0,"result":[]})")
+    QTest::newRow("empty list") << int(VoteList)
+                                << QByteArray(R"({"code":0,"count":0,"result":[]})")
                                 << "list(true, 1, 2, 20, 0, 0 votes, 200)"
                                 << "-" << false;
-    QTest::newRow("list code 2") << int(List)
+    QTest::newRow("list code 2") << int(VoteList)
                                  << QByteArray(R"({"code":2,"count":5,"result":[{"id":"x"}]})")
                                  << "list(false, 1, 2, 20, 0, 0 votes, 200)"
                                  << "-" << false;
     QTest::newRow("list not JSON")
-        << int(List) << notJson << "list(false, 1, 2, 20, 0, 0 votes, 200)"
+        << int(VoteList) << notJson << "list(false, 1, 2, 20, 0, 0 votes, 200)"
         << "HttpVote::resolveVoteListJson Error,json解析失败," << false;
-    QTest::newRow("status 0") << int(Status) << QByteArray(R"({"code":0})") << "status(1, 'v1')"
+    QTest::newRow("status 0") << int(VoteStatus) << QByteArray(R"({"code":0})") << "status(1, 'v1')"
                               << "-" << false;
-    QTest::newRow("status 1") << int(Status) << QByteArray(R"({"code":1})") << "status(3, 'v1')"
+    QTest::newRow("status 1") << int(VoteStatus) << QByteArray(R"({"code":1})") << "status(3, 'v1')"
                               << "-" << false;
-    QTest::newRow("status 2") << int(Status) << QByteArray(R"({"code":2})") << "status(2, 'v1')"
+    QTest::newRow("status 2") << int(VoteStatus) << QByteArray(R"({"code":2})") << "status(2, 'v1')"
                               << "-" << false;
-    QTest::newRow("status 7") << int(Status) << QByteArray(R"({"code":7})") << "status(-1, 'v1')"
+    QTest::newRow("status 7") << int(VoteStatus) << QByteArray(R"({"code":7})")
+                              << "status(-1, 'v1')"
                               << "-" << false;
-    QTest::newRow("status not JSON") << int(Status) << notJson << "status(-1, 'v1')"
+    QTest::newRow("status not JSON") << int(VoteStatus) << notJson << "status(-1, 'v1')"
                                      << "-" << false;
     QTest::newRow("voters code 1")
         << int(Voters) << QByteArray(R"({"code":1,"result":[{"userId":"u"}]})")
@@ -525,13 +524,13 @@ void TestVoteClient::readers_data()
         << "-" << true;
     QTest::newRow("create not JSON") << int(Create) << notJson << "create(false, null, 200)"
                                      << "-" << true;
-    QTest::newRow("removed") << int(Remove) << QByteArray(R"({"code":0})")
+    QTest::newRow("removed") << int(VoteRemove) << QByteArray(R"({"code":0})")
                              << "remove(true, 'v1', 200)"
                              << "-" << false;
     QTest::newRow("removal refused")
-        << int(Remove) << QByteArray(R"({"code":2})") << "remove(false, 'v1', 200)"
+        << int(VoteRemove) << QByteArray(R"({"code":2})") << "remove(false, 'v1', 200)"
         << "-" << true;
-    QTest::newRow("removal not JSON") << int(Remove) << notJson << "remove(false, 'v1', 200)"
+    QTest::newRow("removal not JSON") << int(VoteRemove) << notJson << "remove(false, 'v1', 200)"
                                       << "-" << true;
 }
 
@@ -543,7 +542,7 @@ void TestVoteClient::readers()
     QFETCH(QString, logged);
     QFETCH(bool, business);
     script(call, FakeReply::json(body));
-    const Ended ended = run(call);
+    const VoteEnded ended = run(call);
     QCOMPARE(ended.signals_, 1);
     QCOMPARE(ended.result, result);
     if (logged == QLatin1String("-"))
@@ -561,7 +560,7 @@ void TestVoteClient::recordsRead()
 {
     // A list page: every member of a poll and of its options, in order; the
     // low eight bits of the 8-bit members.
-    script(List, FakeReply::json(R"({"code":0,"count":7,"result":[
+    script(VoteList, FakeReply::json(R"({"code":0,"count":7,"result":[
         {"id":"v7","code":300,"endTime":5000000000123,"createTime":1700000000000,"voteType":2,
          "sharingMode":true,"partakeNum":12,"voteTitle":"午饭","userId":"u1","userName":"李娜",
          "voteSubType":1,"voteResType":200,"voteStatus":2,"userSubStatus":true,
@@ -572,7 +571,7 @@ void TestVoteClient::recordsRead()
                      "totalPercentage":"44.4","optionSelect":false},
                     {"title":"Third","optionId":"13"}]},
         {"id":8,"voteTitle":"No options"}]})"));
-    Ended ended = run(List);
+    VoteEnded ended = run(VoteList);
     QCOMPARE(ended.signals_, 1);
     QCOMPARE(ended.arguments.at(4).toInt(), 7);
     const QList<VoteInfoData> votes = ended.arguments.at(5).value<QList<VoteInfoData>>();
@@ -637,66 +636,66 @@ void TestVoteClient::hostileReplies_data()
          { QByteArray("\"0\""), QByteArray("0.5"), QByteArray("1e300"), QByteArray("{\"n\":0}") }) {
         const QByteArray head = "{\"code\":" + code;
         QTest::addRow("details, code %s", code.constData())
-            << int(Info) << head + R"(,"data":{"voteTitle":"x"}})"
+            << int(VoteInfo) << head + R"(,"data":{"voteTitle":"x"}})"
             << "info(false, 'v1', default, 200)";
         QTest::addRow("list, code %s", code.constData())
-            << int(List) << head + R"(,"count":1,"result":[{"id":"x"}]})"
+            << int(VoteList) << head + R"(,"count":1,"result":[{"id":"x"}]})"
             << "list(false, 1, 2, 20, 0, 0 votes, 200)";
         QTest::addRow("voters, code %s", code.constData())
             << int(Voters) << head + R"(,"result":[{"userId":"u"}]})"
             << "voters(false, 0 voters, 0, 200)";
-        QTest::addRow("status, code %s", code.constData()) << int(Status) << head + "}"
+        QTest::addRow("status, code %s", code.constData()) << int(VoteStatus) << head + "}"
                                                            << "status(-1, 'v1')";
-        QTest::addRow("removal, code %s", code.constData()) << int(Remove) << head + "}"
+        QTest::addRow("removal, code %s", code.constData()) << int(VoteRemove) << head + "}"
                                                             << "remove(false, 'v1', 200)";
     }
     QTest::newRow("root an array")
-        << int(Info) << QByteArray(R"([{"code":0}])") << "info(false, 'v1', default, 200)";
+        << int(VoteInfo) << QByteArray(R"([{"code":0}])") << "info(false, 'v1', default, 200)";
     QTest::newRow("data an array")
-        << int(Info) << QByteArray(R"({"code":0,"data":[{"voteTitle":"x"}]})")
+        << int(VoteInfo) << QByteArray(R"({"code":0,"data":[{"voteTitle":"x"}]})")
         << R"(info(true, 'v1', vote(voteId="v1"), 200))";
     QTest::newRow("sublist an object")
         << int(Send) << QByteArray(R"({"code":0,"data":{"sublist":{"title":"x"}}})")
         << R"(send(true, 'v1', vote(voteId="v1"), 200))";
     QTest::newRow("result an object")
-        << int(List) << QByteArray(R"({"code":0,"count":1,"result":{"id":"x"}})")
+        << int(VoteList) << QByteArray(R"({"code":0,"count":1,"result":{"id":"x"}})")
         << "list(true, 1, 2, 20, 1, 0 votes, 200)";
     QTest::newRow("voters an object")
         << int(Voters) << QByteArray(R"({"code":0,"result":{"userId":"u"}})")
         << "voters(true, 0 voters, 0, 200)";
     QTest::newRow("elements numbers")
-        << int(List) << QByteArray(R"({"code":0,"count":3,"result":[1,"x",null,{"id":"k"}]})")
+        << int(VoteList) << QByteArray(R"({"code":0,"count":3,"result":[1,"x",null,{"id":"k"}]})")
         << "list(true, 1, 2, 20, 3, 1 votes, 200)";
     QTest::newRow("voters numbers")
         << int(Voters) << QByteArray(R"({"code":0,"result":[7,[],{"userId":"u"}]})")
         << "voters(true, 1 voters, 0, 200)";
     QTest::newRow("options numbers")
-        << int(Info) << QByteArray(R"({"code":0,"data":{"sublist":[3,{"title":"t"}]}})")
+        << int(VoteInfo) << QByteArray(R"({"code":0,"data":{"sublist":[3,{"title":"t"}]}})")
         << R"(info(true, 'v1', vote(voteId="v1", options=size 1, options.[0].title="t", )"
            R"(options.[0].objectId=<null>, options.[0].optionId=<null>, options.[0].selectNum=0, )"
            R"(options.[0].totalPercentage=<null>, options.[0].optionSelect=false), 200))";
     QTest::newRow("wrong member types")
-        << int(Info)
+        << int(VoteInfo)
         << QByteArray(
                R"({"code":0,"data":{"voteTitle":{},"endTime":"5","voteType":1e300,"sharingMode":"yes","partakeNum":[1]}})")
         << R"(info(true, 'v1', vote(voteId="v1"), 200))";
     QTest::newRow("count beyond 32 bits")
-        << int(List) << QByteArray(R"({"code":0,"count":4294967301,"result":[]})")
+        << int(VoteList) << QByteArray(R"({"code":0,"count":4294967301,"result":[]})")
         << "list(true, 1, 2, 20, 5, 0 votes, 200)";
-    QTest::newRow("count 1e300") << int(List)
+    QTest::newRow("count 1e300") << int(VoteList)
                                  << QByteArray(R"({"code":0,"count":1e300,"result":[]})")
                                  << "list(true, 1, 2, 20, 0, 0 votes, 200)";
     const QByteArray megabyte(1 << 20, 'x');
-    QTest::newRow("1 MB title") << int(Info)
+    QTest::newRow("1 MB title") << int(VoteInfo)
                                 << R"({"code":0,"data":{"voteTitle":")" + megabyte + "\"}}"
                                 << R"(info(true, 'v1', vote(voteTitle=")"
             + QString::fromLatin1(megabyte) + R"(", voteId="v1"), 200))";
     QTest::newRow("NUL, quotes and SQL")
-        << int(Info)
+        << int(VoteInfo)
         << QByteArray(R"({"code":0,"data":{"voteTitle":"a\u0000b\"'; DROP TABLE x; --"}})")
         << QStringLiteral("info(true, 'v1', vote(voteTitle=\"a") + QChar(0)
             + QStringLiteral("b\"'; DROP TABLE x; --\", voteId=\"v1\"), 200)");
-    QTest::newRow("10000 polls") << int(List) << manyVotes(10000)
+    QTest::newRow("10000 polls") << int(VoteList) << manyVotes(10000)
                                  << "list(true, 1, 2, 20, 10000, 10000 votes, 200)";
 }
 
@@ -706,7 +705,7 @@ void TestVoteClient::hostileReplies()
     QFETCH(QByteArray, body);
     QFETCH(QString, result);
     script(call, FakeReply::json(body));
-    const Ended ended = run(call);
+    const VoteEnded ended = run(call);
     QCOMPARE(ended.signals_, 1);
     QCOMPARE(ended.result, result);
 }
@@ -717,10 +716,10 @@ void TestVoteClient::timeouts_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("list") << int(List) << "list(false, 1, 2, 20, 0, 0 votes, 0)"
+    QTest::newRow("list") << int(VoteList) << "list(false, 1, 2, 20, 0, 0 votes, 0)"
                           << "HttpVote::slot_getVoteListTimeOut(),请求投票列表超时.";
     // The details share the list's timer but hear their own answer.
-    QTest::newRow("details") << int(Info) << "info(false, 'v1', default, 0)"
+    QTest::newRow("details") << int(VoteInfo) << "info(false, 'v1', default, 0)"
                              << "HttpVote::slot_getVoteListTimeOut(),请求投票详情超时.";
     QTest::newRow("vote") << int(Send) << "send(false, 'v1', default, 0)"
                           << "HttpVote::slot_VoteTimeOut(),发送投票结果超时.";
@@ -737,12 +736,12 @@ void TestVoteClient::timeouts()
     client->findChild<CHttpSession *>()->setTimeout(600000);
     ClientSignals signals_(client);
     const ClientWatch watch(client);
-    start(client, call);
+    startVoteCall(client, call);
     WAIT_VERIFY(watch.allGone());
     WAIT_COMPARE(liveReplies(), 0);
     QCOMPARE(signals_.total(), 1);
     const QString name = signals_.emitted().first();
-    QCOMPARE(describe(name, signals_.first(name)), result);
+    QCOMPARE(describeVoteResult(name, signals_.first(name)), result);
     QCOMPARE(m_log.count(logged), 1);
     // The held reply goes out now and answers no one.
     m_environment.service().releaseGate();
@@ -757,11 +756,11 @@ void TestVoteClient::timeouts()
 void TestVoteClient::overHttps()
 {
     m_environment.setEnvironmentType(0);
-    QCOMPARE(QUrl(urlOf(Info)).scheme(), QString("https"));
-    script(Info, FakeReply::json(R"({"code":0,"data":{"voteTitle":"s"}})"));
-    QCOMPARE(run(Info).result,
+    QCOMPARE(QUrl(voteUrl(VoteInfo)).scheme(), QString("https"));
+    script(VoteInfo, FakeReply::json(R"({"code":0,"data":{"voteTitle":"s"}})"));
+    QCOMPARE(run(VoteInfo).result,
              QString(R"(info(true, 'v1', vote(voteTitle="s", voteId="v1"), 200))"));
-    const QList<FakeRequest> requests = sent(Info);
+    const QList<FakeRequest> requests = sent(VoteInfo);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).scheme, QString("https"));
 }
@@ -786,12 +785,12 @@ void TestVoteClient::fromDevService()
              qPrintable(error));
     // The session's own time-out waits longer than a loaded machine's TLS
     // handshake; the list and the details keep their timer.
-    const Ended list = run(List, true);
-    const Ended details = run(Info, true);
-    const Ended voters = run(Voters, true);
-    const Ended status = run(Status, true);
+    const VoteEnded list = run(VoteList, true);
+    const VoteEnded details = run(VoteInfo, true);
+    const VoteEnded voters = run(Voters, true);
+    const VoteEnded status = run(VoteStatus, true);
     // A vote launched from the creation form gets a new id.
-    const Ended created = run(Create, true);
+    const VoteEnded created = run(Create, true);
     // The option grid's pictures: thumbnail downloads by object id, as the
     // vote windows' picture loader asks for them.
     QStringList downloaded;

@@ -15,24 +15,22 @@
 #include <QFile>
 #include <QPointer>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
 using namespace HttpTestKit;
 
 namespace {
 
-using Client = HttpWorkBenchRelated;
+using MenuClient = HttpWorkBenchRelated;
 
-enum Operation { Favourites, Functions, MenuTrees, Roles };
+enum MenuOperation { Favourites, Functions, MenuTrees, MenuRoles };
 
 // Every emission of the client as one line: the signal's short name and its
 // arguments. The records are no meta-types, so lambdas take them.
 class Emissions
 {
 public:
-    explicit Emissions(Client *client)
+    explicit Emissions(MenuClient *client)
     {
-        QObject::connect(client, &Client::signal_getWorkBenchFavouriteFinish, &m_receiver,
+        QObject::connect(client, &MenuClient::signal_getWorkBenchFavouriteFinish, &m_receiver,
                          [this](int parentId, const QList<MenuTreeData> &items) {
                              QStringList entries;
                              for (const MenuTreeData &item : items)
@@ -47,7 +45,7 @@ public:
                                             .arg(parentId)
                                             .arg(entries.join(QLatin1Char(',')));
                          });
-        QObject::connect(client, &Client::signal_getWorkBenchFunctionListFinish, &m_receiver,
+        QObject::connect(client, &MenuClient::signal_getWorkBenchFunctionListFinish, &m_receiver,
                          [this](const QStringList &ids, const QMap<QString, QString> &versions) {
                              QStringList map;
                              for (auto it = versions.cbegin(); it != versions.cend(); ++it)
@@ -57,7 +55,7 @@ public:
                                                  map.join(QLatin1Char(',')));
                          });
         QObject::connect(
-            client, &Client::signal_getWorkBenchMyZtreeFinish, &m_receiver,
+            client, &MenuClient::signal_getWorkBenchMyZtreeFinish, &m_receiver,
             [this](bool success, const QList<WorkBenchFuncIdData> &items) {
                 QStringList functions;
                 for (const WorkBenchFuncIdData &item : items) {
@@ -72,7 +70,7 @@ public:
                                .arg(success ? "true" : "false", functions.join(QLatin1Char(',')));
             });
         QObject::connect(
-            client, &Client::signal_getWorkBenchRoleListFinish, &m_receiver,
+            client, &MenuClient::signal_getWorkBenchRoleListFinish, &m_receiver,
             [this](const QList<WorkBenchRoleData> &roles) {
                 QStringList list;
                 for (const WorkBenchRoleData &role : roles)
@@ -90,25 +88,25 @@ private:
     QStringList m_lines;
 };
 
-struct OperationInfo
+struct MenuOperationInfo
 {
     QString name;
     QString url;
     QByteArray header;
-    std::function<void(Client *)> start;
+    std::function<void(MenuClient *)> start;
     QString failure; // the emission of every failure
     QByteArray wrongType; // a 200 reply with code "0" whose values the client cannot take
     int timeoutMs; // unscaled
 };
 
-OperationInfo operationInfo(Operation operation)
+MenuOperationInfo menuOperationInfo(MenuOperation operation)
 {
     switch (operation) {
     case Favourites:
         return { "getWorkBenchFavouriteList",
                  getUrlEwpMobileMdFavouriteGetFavourite(),
                  "id",
-                 [](Client *c) { c->getWorkBenchFavouriteList(12); },
+                 [](MenuClient *c) { c->getWorkBenchFavouriteList(12); },
                  "favourites 12 []",
                  R"({"code":"0","data":[{"id":"12"}]})",
                  2000 };
@@ -116,7 +114,7 @@ OperationInfo operationInfo(Operation operation)
         return { "getWorkBenchFunctionList",
                  getUrlEwpMobileAdminMyMenuFunction(),
                  "employeeId",
-                 [](Client *c) { c->getWorkBenchFunctionList(QStringLiteral("e 1")); },
+                 [](MenuClient *c) { c->getWorkBenchFunctionList(QStringLiteral("e 1")); },
                  "functions [] {}",
                  R"({"code":"0","verId":{"funcationId":"f1"}})",
                  10000 };
@@ -124,17 +122,17 @@ OperationInfo operationInfo(Operation operation)
         return { "getMyZtree",
                  getUrlEwpMobileAdminMyMenuMyZtree(),
                  "functionIds",
-                 [](Client *c) {
+                 [](MenuClient *c) {
                      c->getMyZtree({ QStringLiteral("a"), QStringLiteral("b") });
                  },
                  "menu trees false []",
                  R"({"code":"0","a":{"menulist":{"menuId":"m"}}})",
                  10000 };
-    case Roles:
+    case MenuRoles:
         break;
     }
     return { "getRoleList", getUrlEwpMobileAdminMyMenuRoleList(),
-             "employeeId",  [](Client *c) { c->getRoleList(QStringLiteral("e 1")); },
+             "employeeId",  [](MenuClient *c) { c->getRoleList(QStringLiteral("e 1")); },
              "roles []",    R"({"code":"0","list":["1"]})",
              5000 };
 }
@@ -171,7 +169,7 @@ private:
     }
     // Starts the operation on a new client and waits for its one answer and
     // its end; `emitted` gets what it emitted.
-    void run(const std::function<void(Client *)> &start, QStringList *emitted);
+    void run(const std::function<void(MenuClient *)> &start, QStringList *emitted);
 
     Environment m_environment;
     MonitorWatch m_monitor { m_environment.service() };
@@ -211,9 +209,10 @@ int TestWorkBenchMenuClient::logCount(const QString &text) const
     return QString::fromUtf8(file.readAll()).count(text);
 }
 
-void TestWorkBenchMenuClient::run(const std::function<void(Client *)> &start, QStringList *emitted)
+void TestWorkBenchMenuClient::run(const std::function<void(MenuClient *)> &start,
+                                  QStringList *emitted)
 {
-    auto *client = new Client;
+    auto *client = new MenuClient;
     Emissions emissions(client);
     const ClientWatch watch(client);
     start(client);
@@ -237,14 +236,14 @@ void TestWorkBenchMenuClient::declaresTheClient()
         "slot_getWorkBenchFavouriteFinish(QNetworkReply*)",
         "slot_ReplyTimeOut()",
     };
-    const QMetaObject &meta = Client::staticMetaObject;
+    const QMetaObject &meta = MenuClient::staticMetaObject;
     QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).methodSignature());
     QCOMPARE(methods, expected);
 
     // The main window connects the role list by its signature text.
-    QPointer<Client> client = new Client;
+    QPointer<MenuClient> client = new MenuClient;
     QObject receiver;
     QVERIFY(QObject::connect(client,
                              SIGNAL(signal_getWorkBenchRoleListFinish(QList<WorkBenchRoleData>)),
@@ -274,11 +273,11 @@ void TestWorkBenchMenuClient::requests_data()
     QTest::newRow("menu trees") << int(MenuTrees) << QVariant(QStringList { "a", "b" })
                                 << QByteArray("functionIds") << QByteArray("a%2Cb")
                                 << "Entry Fun getMyZtree funcid=a b";
-    QTest::newRow("roles, a blank") << int(Roles) << QVariant("e 1") << QByteArray("employeeId")
+    QTest::newRow("roles, a blank") << int(MenuRoles) << QVariant("e 1") << QByteArray("employeeId")
                                     << QByteArray("e%201") << "Entry Fun getRoleList:e 1";
     // A line break never ends the header.
     QTest::newRow("roles, a line break")
-        << int(Roles) << QVariant("e\r\nX-Evil: 1") << QByteArray("employeeId")
+        << int(MenuRoles) << QVariant("e\r\nX-Evil: 1") << QByteArray("employeeId")
         << QByteArray("e%0D%0AX-Evil%3A%201") << "Entry Fun getRoleList:e";
 }
 
@@ -289,14 +288,14 @@ void TestWorkBenchMenuClient::requests()
     QFETCH(QByteArray, header);
     QFETCH(QByteArray, value);
     QFETCH(QString, entryLine);
-    const OperationInfo info = operationInfo(Operation(operation));
+    const MenuOperationInfo info = menuOperationInfo(MenuOperation(operation));
     script(info.url, FakeReply::json(R"({"code":"0"})"));
     const int entries = logCount(entryLine);
 
     QStringList emitted;
     run(
-        [&](Client *client) {
-            switch (Operation(operation)) {
+        [&](MenuClient *client) {
+            switch (MenuOperation(operation)) {
             case Favourites:
                 client->getWorkBenchFavouriteList(argument.toInt());
                 break;
@@ -306,7 +305,7 @@ void TestWorkBenchMenuClient::requests()
             case MenuTrees:
                 client->getMyZtree(argument.toStringList());
                 break;
-            case Roles:
+            case MenuRoles:
                 client->getRoleList(argument.toString());
                 break;
             }
@@ -367,13 +366,13 @@ void TestWorkBenchMenuClient::results_data()
     QTest::newRow("menu trees, none")
         << int(MenuTrees) << QByteArray(R"({"code":0})") << "menu trees true []";
     QTest::newRow("roles, id 1 first, the later foremost")
-        << int(Roles)
+        << int(MenuRoles)
         << QByteArray(R"({"code":"0","list":[{"id":"2","deskName":"Sales","url":"http://d/2",)"
                       R"("butUrl":"http://b/2"},{"id":"1","deskName":"Home"},{"id":"",)"
                       R"("deskName":"","url":""},{"id":1,"deskName":"Main"}]})")
         << "roles [1:Main::,1:Home::,2:Sales:http://d/2:http://b/2,:::]";
     QTest::newRow("roles, an empty list")
-        << int(Roles) << QByteArray(R"({"code":"0","list":[]})") << "roles []";
+        << int(MenuRoles) << QByteArray(R"({"code":"0","list":[]})") << "roles []";
 }
 
 void TestWorkBenchMenuClient::results()
@@ -381,7 +380,7 @@ void TestWorkBenchMenuClient::results()
     QFETCH(int, operation);
     QFETCH(QByteArray, body);
     QFETCH(QString, emitted);
-    const OperationInfo info = operationInfo(Operation(operation));
+    const MenuOperationInfo info = menuOperationInfo(MenuOperation(operation));
     script(info.url, FakeReply::json(body));
 
     QStringList got;
@@ -406,8 +405,8 @@ void TestWorkBenchMenuClient::outcomes_data()
     QTest::addColumn<QString>("resCode");
     QTest::addColumn<QString>("errorCode");
 
-    for (const Operation operation : { Favourites, Functions, MenuTrees, Roles }) {
-        const OperationInfo info = operationInfo(operation);
+    for (const MenuOperation operation : { Favourites, Functions, MenuTrees, MenuRoles }) {
+        const MenuOperationInfo info = menuOperationInfo(operation);
         const auto row
             = [&](const QString &name, const QString &reply, int status, const QByteArray &body,
                   bool businessError, const QString &resCode = QString(),
@@ -417,7 +416,7 @@ void TestWorkBenchMenuClient::outcomes_data()
                       << errorCode;
               };
         // The service's refusals: the role list alone reports them.
-        const bool roles = operation == Roles;
+        const bool roles = operation == MenuRoles;
         row("a refusing code", "json", 200, R"({"code":"3","data":[]})", roles, "3");
         row("code missing", "json", 200, R"({"list":[]})", roles);
         row("not JSON", "json", 200, "<html>busy</html>", roles);
@@ -446,7 +445,7 @@ void TestWorkBenchMenuClient::outcomes()
     QFETCH(bool, businessError);
     QFETCH(QString, resCode);
     QFETCH(QString, errorCode);
-    const OperationInfo info = operationInfo(Operation(operation));
+    const MenuOperationInfo info = menuOperationInfo(MenuOperation(operation));
     FakeService &service = m_environment.service();
     if (reply == QLatin1String("json"))
         script(info.url, FakeReply::json(body));
@@ -516,15 +515,15 @@ void TestWorkBenchMenuClient::outcomes()
 
 void TestWorkBenchMenuClient::secondOperationIsRefused()
 {
-    const OperationInfo roles = operationInfo(Roles);
-    const OperationInfo trees = operationInfo(MenuTrees);
+    const MenuOperationInfo roles = menuOperationInfo(MenuRoles);
+    const MenuOperationInfo trees = menuOperationInfo(MenuTrees);
     script(roles.url, FakeReply::json(R"({"code":"0","list":[{"id":"1","deskName":"D"}]})"));
     script(trees.url, FakeReply::json(R"({"code":"0"})"));
     const int refusals = logCount("HttpWorkBenchRelated::getMyZtree refused");
 
     QStringList emitted;
     run(
-        [](Client *client) {
+        [](MenuClient *client) {
             client->getRoleList(QStringLiteral("e1"));
             client->getMyZtree({ QStringLiteral("a") });
         },
