@@ -9,7 +9,7 @@
 #include "core/appcontext.h"
 #include "core/chttpsession.h"
 #include "core/commonfun.h"
-#include "fakereplycolumn.h"
+#include "fakereply.h"
 #include "httptestkit.h"
 #include "modalanswerer.h"
 #include "monitorwatch.h"

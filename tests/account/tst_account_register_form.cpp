@@ -11,7 +11,7 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "enterpriseagreement.h"
-#include "fakereplycolumn.h"
+#include "fakereply.h"
 #include "httptestkit.h"
 #include "notices/loadingmaskwidget.h"
 #include "notices/usertipwidget.h"

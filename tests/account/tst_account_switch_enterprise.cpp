@@ -18,7 +18,6 @@
 #include "face/httpfacedetect.h"
 #include "facemanagerdouble.h"
 #include "facerouteaccess.h"
-#include "fakereplycolumn.h"
 #include "fakeservice.h"
 #include "httptestkit.h"
 #include "inputbox.h"
@@ -89,10 +88,6 @@ QString hostOf(const QString &url)
     return QUrl(url).host();
 }
 
-QString pathOf(const QString &url)
-{
-    return QUrl(url).path();
-}
 
 QString dialogText(const char *key)
 {
@@ -293,12 +288,12 @@ QString TestSwitchEnterprise::decrypt(const QString &base64) const
 
 void TestSwitchEnterprise::script(const QString &url, const FakeReply &reply)
 {
-    m_service.setReply(hostOf(url), pathOf(url), reply);
+    m_service.setReply(hostOf(url), HttpTestKit::pathOf(url), reply);
 }
 
 QList<FakeRequest> TestSwitchEnterprise::sent(const QString &url) const
 {
-    return m_service.requests(hostOf(url), pathOf(url));
+    return m_service.requests(hostOf(url), HttpTestKit::pathOf(url));
 }
 
 // Routes -----------------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
-#include "fakereplycolumn.h"
 #include "fakeservice.h"
 #include "httptestkit.h"
 #include "modalanswerer.h"

@@ -16,7 +16,6 @@
 #include <QNetworkReply>
 #include <QUrl>
 
-Q_DECLARE_METATYPE(FakeReply)
 
 using namespace HttpTestKit;
 

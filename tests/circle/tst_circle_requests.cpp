@@ -24,10 +24,6 @@ const QString kAuthId = QStringLiteral("auth-69");
 const QString kTricky = QString::fromUtf8("a&b=c+d\né");
 const QByteArray kTrickyEncoded = "a%26b%3Dc%2Bd%0A%C3%A9";
 
-QString pathOf(const QString &url)
-{
-    return QUrl(url).path();
-}
 
 // Every endpoint the client posts to.
 QStringList circleUrls()

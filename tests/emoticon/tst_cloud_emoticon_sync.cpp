@@ -38,7 +38,6 @@
 
 #define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

@@ -23,7 +23,6 @@
 using namespace FaceCase;
 using namespace HttpTestKit;
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

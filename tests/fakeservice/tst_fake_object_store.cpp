@@ -17,7 +17,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

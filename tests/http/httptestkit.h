@@ -22,7 +22,6 @@ class CPassportLoginServer;
 #define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 60000)
 
 // Data columns of the area's tests.
-Q_DECLARE_METATYPE(FakeReply)
 Q_DECLARE_METATYPE(HttpReplyReader::Outcome)
 
 namespace HttpTestKit {

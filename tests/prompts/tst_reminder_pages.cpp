@@ -34,7 +34,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

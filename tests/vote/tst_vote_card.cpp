@@ -32,7 +32,6 @@
 
 using namespace VoteCardKit;
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

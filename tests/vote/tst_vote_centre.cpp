@@ -29,7 +29,6 @@
 
 using namespace VoteCardKit;
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

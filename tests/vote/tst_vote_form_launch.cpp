@@ -28,7 +28,6 @@
 
 using namespace VoteFormKit;
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

@@ -33,7 +33,6 @@
 
 using namespace VoteCardKit;
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

@@ -61,7 +61,6 @@ struct Run
 
 } // namespace
 
-Q_DECLARE_METATYPE(FakeReply)
 
 class TestNetPatch : public QObject
 {

@@ -23,7 +23,6 @@
 
 using namespace ControlsTestKit;
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 

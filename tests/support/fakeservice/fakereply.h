@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 
 // What FakeService answers on one route. Built with the chaining setters:
@@ -97,3 +98,6 @@ struct FakeReply
         return FakeReply().setBody(body).setAction(Truncate);
     }
 };
+
+// Replies are data columns of many tests.
+Q_DECLARE_METATYPE(FakeReply)
