@@ -32,11 +32,7 @@
 
 using namespace VoteCardKit;
 
-Q_DECLARE_METATYPE(FakeReply)
-
 namespace {
-
-const QString kMe = QStringLiteral("me");
 
 // Stands in for the main window: keeps the cards it was asked to share.
 class RecordingMainWindow : public MainWindowAccess
