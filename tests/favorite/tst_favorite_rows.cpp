@@ -36,7 +36,7 @@ QString bodyOf(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QString pictureBody(const QString &id, const QString &fid, int tp = 0, const QString &pkid = {})
+QString rowPictureBody(const QString &id, const QString &fid, int tp = 0, const QString &pkid = {})
 {
     return bodyOf({ { "id", id },
                     { "fid", fid },
@@ -166,7 +166,7 @@ void TestFavoriteRows::builders_data()
                                << "";
     QTest::newRow("chat rich text")
         << chatItem(5, 2, bodyOf({ { "t", "rich" } })) << "chatMessage" << 1 << "rich" << 127 << "";
-    QTest::newRow("chat picture") << chatItem(6, 3, pictureBody("p6.png", "f6")) << "chatMessage"
+    QTest::newRow("chat picture") << chatItem(6, 3, rowPictureBody("p6.png", "f6")) << "chatMessage"
                                   << 2 << "[pic]" << 167 << "";
     QTest::newRow("post text") << postItem(7, "just words", {}) << "dynamicMessage" << 1
                                << "just words" << 127 << "";
@@ -309,7 +309,7 @@ QImage TestFavoriteRows::paint(const QStandardItem *item) const
 
 void TestFavoriteRows::chatPictureWaitsForItsKey()
 {
-    QStandardItem *built = build(chatItem(40, 3, pictureBody("p40.png", "f40")));
+    QStandardItem *built = build(chatItem(40, 3, rowPictureBody("p40.png", "f40")));
     QCOMPARE(built->data(PicturePath).toString(), kPlaceholder);
     QCOMPARE(m_pictureRequests, (QList<QStringList> { { "40", "f40", "p40.png" } }));
     m_view->updateChatPicture(QStringLiteral("40"), QStringLiteral("other"), QStringLiteral("/x"));
@@ -325,7 +325,7 @@ void TestFavoriteRows::chatPictureOnDisk()
 {
     const QString file = m_bed->favoritePicDir() + QStringLiteral("p41.png");
     FavoriteListTestKit::writePicture(file);
-    const QStandardItem *built = build(chatItem(41, 3, pictureBody("p41.png", "f41")));
+    const QStandardItem *built = build(chatItem(41, 3, rowPictureBody("p41.png", "f41")));
     QCOMPARE(built->data(PicturePath).toString(), file);
     QVERIFY(m_pictureRequests.isEmpty());
 }
@@ -348,7 +348,7 @@ void TestFavoriteRows::emoticonFallbacks()
     QFETCH(QString, folder);
     const QString file = folder + QStringLiteral("e1.gif");
     FavoriteListTestKit::writePicture(file);
-    const QStandardItem *built = build(chatItem(42, 3, pictureBody("e1.gif", "fe1", tp, "pk1")));
+    const QStandardItem *built = build(chatItem(42, 3, rowPictureBody("e1.gif", "fe1", tp, "pk1")));
     QVERIFY(built);
     QCOMPARE(built->data(PicturePath).toString(), file);
     QVERIFY(m_pictureRequests.isEmpty());
@@ -465,7 +465,7 @@ void TestFavoriteRows::resultsAfterResetChangeNothing()
     m_bed->store().putObject(QStringLiteral("late"), QByteArrayLiteral("thumb"));
     m_bed->store().setPacing(QStringLiteral("late"), FakeReply().setDelay(300));
     build(postItem(70, "a", { "late" }));
-    build(chatItem(71, 3, pictureBody("p71.png", "f71")));
+    build(chatItem(71, 3, rowPictureBody("p71.png", "f71")));
     m_view->resetFavoriteList();
     m_view->updateChatPicture(QStringLiteral("71"), QStringLiteral("f71"), QStringLiteral("/x"));
     QList<FavoriteData> page { favoriteOf(chatItem(71, 1, "new")) };
@@ -517,7 +517,7 @@ void TestFavoriteRows::hostileNames()
 {
     QFETCH(QString, name);
     const qint64 code = Q_INT64_C(9223372036854775807);
-    QVERIFY(build(chatItem(0, 3, pictureBody(name, name)), code));
+    QVERIFY(build(chatItem(0, 3, rowPictureBody(name, name)), code));
     QVERIFY(build(postItem(0, "p", { name }), code - 1));
     QVERIFY(build(postItem(0, "v", {}, "3", { { "id", "v" }, { "pid", name }, { "pn", name } }),
                   code - 2));
