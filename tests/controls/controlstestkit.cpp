@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QWidget>
 
 namespace ControlsTestKit {
@@ -39,6 +40,13 @@ void useSkin(const SysUIData &skin)
 {
     CommonFun::getCurrentSkin();
     CommonFun::setCurrentSkin(skin);
+}
+
+void setLanguage(const QString &language)
+{
+    QSettings settings(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("languageSetting/language"), language);
+    settings.sync();
 }
 
 QImage grabImage(QWidget *widget)

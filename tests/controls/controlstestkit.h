@@ -16,6 +16,9 @@ class QWidget;
 // current skin, skins by theme name, and pixels of a widget.
 namespace ControlsTestKit {
 
+// The icon font's dot, as the title and icon buttons show it.
+inline const QString kDotGlyph(QChar(0xF6ED));
+
 // The build's program folder, which holds the generated Resources.
 QString programFolder();
 
@@ -28,6 +31,9 @@ SysUIData skinNamed(const QString &themeName);
 // Makes `skin` the current skin the way the program does: the default is
 // installed first, then replaced.
 void useSkin(const SysUIData &skin);
+
+// The language the program reads from its ini at start ("zh_CN", "en", ...).
+void setLanguage(const QString &language);
 
 // The widget as it paints, in ARGB32 (alpha kept).
 QImage grabImage(QWidget *widget);

@@ -13,7 +13,7 @@ using namespace ControlsTestKit;
 namespace {
 
 const QString kHover = QStringLiteral("#e0e0e0");
-const QString kGlyph = QStringLiteral("#7c7c7c");
+const QString kGlyphColour = QStringLiteral("#7c7c7c");
 
 int s(int value)
 {
@@ -370,15 +370,17 @@ void TestCombo::quickReplyPixels()
     const QRect hovered = rowRect(1).translated(offset);
     QVERIFY2(near(image.pixelColor(hovered.right() - 2, hovered.bottom() - 2), QColor(kHover)),
              qPrintable(describe(image.pixelColor(hovered.right() - 2, hovered.bottom() - 2))));
-    QVERIFY(hasColour(image, ListV::discardArea(rowRect(1)).translated(offset), QColor(kGlyph)));
-    QVERIFY(hasColour(image, ListV::editArea(rowRect(1)).translated(offset), QColor(kGlyph)));
+    QVERIFY(
+        hasColour(image, ListV::discardArea(rowRect(1)).translated(offset), QColor(kGlyphColour)));
+    QVERIFY(hasColour(image, ListV::editArea(rowRect(1)).translated(offset), QColor(kGlyphColour)));
     const QRect resting = rowRect(2).translated(offset);
     QVERIFY(!near(image.pixelColor(resting.right() - 2, resting.bottom() - 2), QColor(kHover)));
 
     hoverRow(combo, 2);
     image = grabImage(list);
-    QVERIFY(hasColour(image, ListV::editArea(rowRect(2)).translated(offset), QColor(kGlyph)));
-    QVERIFY(!hasColour(image, ListV::discardArea(rowRect(2)).translated(offset), QColor(kGlyph)));
+    QVERIFY(hasColour(image, ListV::editArea(rowRect(2)).translated(offset), QColor(kGlyphColour)));
+    QVERIFY(
+        !hasColour(image, ListV::discardArea(rowRect(2)).translated(offset), QColor(kGlyphColour)));
 }
 
 TOVANE_TEST_MAIN(TestCombo, QApplication)

@@ -11,13 +11,13 @@ using namespace ControlsTestKit;
 namespace {
 
 QStringList g_warnings;
-QtMessageHandler g_previousHandler = nullptr;
+QtMessageHandler g_handlerBeforeStyleCheck = nullptr;
 
 void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtWarningMsg)
         g_warnings << message;
-    g_previousHandler(type, context, message);
+    g_handlerBeforeStyleCheck(type, context, message);
 }
 
 } // namespace
@@ -39,12 +39,12 @@ void TestDefaultStyleSheet::init()
 {
     m_context = installContext();
     g_warnings.clear();
-    g_previousHandler = qInstallMessageHandler(recordWarning);
+    g_handlerBeforeStyleCheck = qInstallMessageHandler(recordWarning);
 }
 
 void TestDefaultStyleSheet::cleanup()
 {
-    qInstallMessageHandler(g_previousHandler);
+    qInstallMessageHandler(g_handlerBeforeStyleCheck);
     qApp->setStyleSheet(QString());
     m_context.reset();
 }

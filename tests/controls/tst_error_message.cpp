@@ -74,7 +74,7 @@ void typeInto(QWidget *target, const QString &text)
     }
 }
 
-QString ideographs(int count)
+QString spreadIdeographs(int count)
 {
     QString text;
     for (int i = 0; i < count; ++i)
@@ -237,9 +237,10 @@ void TestErrorMessage::tagPaste_data()
 {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("eight ideographs") << ideographs(8) << ideographs(7);
+    QTest::newRow("eight ideographs") << spreadIdeographs(8) << spreadIdeographs(7);
     QTest::newRow("twenty letters") << "abcdefghijklmnopqrst" << "abcdefghijklmn";
-    QTest::newRow("six ideographs and three letters") << ideographs(6) + "xyz" << ideographs(6) + "xy";
+    QTest::newRow("six ideographs and three letters")
+        << spreadIdeographs(6) + "xyz" << spreadIdeographs(6) + "xy";
 }
 
 void TestErrorMessage::tagPaste()
@@ -266,8 +267,9 @@ void TestErrorMessage::replyLimit_data()
 
     const QString full = QString(200, QLatin1Char('a'));
     QTest::newRow("letter typed at 200 units") << full << "b" << full;
-    const QString nearlyFull = ideographs(99) + "a";
-    QTest::newRow("ideograph typed at 199 units") << nearlyFull << ideographs(1) << nearlyFull;
+    const QString nearlyFull = spreadIdeographs(99) + "a";
+    QTest::newRow("ideograph typed at 199 units")
+        << nearlyFull << spreadIdeographs(1) << nearlyFull;
     QTest::newRow("letter at 199 units fits") << nearlyFull << "b" << nearlyFull + "b";
     QTest::newRow("markup kept as typed") << "<b>away</b> & back" << "!" << "<b>away</b> & back!";
 }

@@ -9,8 +9,7 @@ using namespace ControlsTestKit;
 
 namespace {
 
-const QString kDot(QChar(0xF6ED));
-const QString kGlyph = QStringLiteral("QPushButton{color: %1;background:transparent;}");
+const QString kGlyphSheet = QStringLiteral("QPushButton{color: %1;background:transparent;}");
 const QString kGlyphHover = QStringLiteral("QPushButton::hover{color: %1;background:transparent;}");
 const QString kBackground = QStringLiteral("QWidget{border-radius:2px;background-color:rgba(%1,0);}");
 const QString kBackgroundHover = QStringLiteral("QWidget::hover{background-color: %1;}");
@@ -39,29 +38,29 @@ Expected expectedSheets(int type, State state, bool festive)
     case 0:
     case 1:
     case 6:
-        sheets.inner = kGlyph.arg(n) + kGlyphHover.arg(accent);
+        sheets.inner = kGlyphSheet.arg(n) + kGlyphHover.arg(accent);
         if (type == 6)
             sheets.background = QStringLiteral("QWidget{border-radius:2px;background-color:#ffffff;}"
                                                "QWidget::hover{background-color: #ffffff;}");
         break;
     case 2:
-        sheets.inner = kGlyph.arg(n) + kGlyphHover.arg(slot55);
+        sheets.inner = kGlyphSheet.arg(n) + kGlyphHover.arg(slot55);
         sheets.background = kBackground.arg(QStringLiteral("230,81,61")) + kBackgroundHover.arg(slot56);
         break;
     case 3:
-        sheets.inner = kGlyph.arg(n) + kGlyphHover.arg(QStringLiteral("#ffffff"));
+        sheets.inner = kGlyphSheet.arg(n) + kGlyphHover.arg(QStringLiteral("#ffffff"));
         sheets.background = kBackground.arg(QStringLiteral("230,81,61")) + kBackgroundHover.arg(slot57);
         break;
     case 4:
-        sheets.inner = kGlyph.arg(n);
+        sheets.inner = kGlyphSheet.arg(n);
         break;
     case 5:
-        sheets.inner = kGlyph.arg(QStringLiteral("#888888"));
+        sheets.inner = kGlyphSheet.arg(QStringLiteral("#888888"));
         sheets.background = QStringLiteral("QWidget{border-radius:14px;background-color:rgba(255,255,255,0);}")
             + kBackgroundHover.arg(QStringLiteral("#eeeff1"));
         break;
     default:
-        sheets.inner = kGlyph.arg(n) + kGlyphHover.arg(slot54);
+        sheets.inner = kGlyphSheet.arg(n) + kGlyphHover.arg(slot54);
         break;
     }
     if (state == Checked) {
@@ -69,9 +68,9 @@ Expected expectedSheets(int type, State state, bool festive)
             sheets.background
                 = QStringLiteral("QWidget{border-radius:14px;background-color:rgba(238,239,241,255);}");
         else
-            sheets.inner = kGlyph.arg(slot54);
+            sheets.inner = kGlyphSheet.arg(slot54);
     } else if (state == Disabled) {
-        sheets.inner = kGlyph.arg(slot58);
+        sheets.inner = kGlyphSheet.arg(slot58);
     }
     return sheets;
 }
@@ -91,7 +90,7 @@ struct Button
         button.setGeometry(20, 20, 60, 60);
         inner = button.findChild<QPushButton *>(QStringLiteral("pushButton"));
         background = button.findChild<QWidget *>(QStringLiteral("widgetBG"));
-        button.setIconText(kDot, pixelSize, type);
+        button.setIconText(kDotGlyph, pixelSize, type);
         window.show();
         exposed = QTest::qWaitForWindowExposed(&window);
     }
@@ -201,7 +200,7 @@ void TestIconButton::styleSheets()
     QCOMPARE(b.inner->styleSheet(), expected.inner);
     QCOMPARE(b.background->styleSheet(), expected.background);
     QCOMPARE(b.inner->font().pixelSize(), 40);
-    QCOMPARE(b.inner->text(), kDot);
+    QCOMPARE(b.inner->text(), kDotGlyph);
 }
 
 void TestIconButton::meaningfulColours_data()
@@ -267,12 +266,12 @@ void TestIconButton::normalColour()
 {
     Button b(0);
     b.button.setNormalColor(QStringLiteral("#123456"));
-    QCOMPARE(b.inner->styleSheet(), kGlyph.arg("#123456") + kGlyphHover.arg("#34BB9C"));
+    QCOMPARE(b.inner->styleSheet(), kGlyphSheet.arg("#123456") + kGlyphHover.arg("#34BB9C"));
     // An empty colour keeps the rest colour and only restyles (here with the
     // new skin's accent).
     useSkin(skinNamed(QStringLiteral("NewYear")));
     b.button.setNormalColor(QString());
-    QCOMPARE(b.inner->styleSheet(), kGlyph.arg("#123456") + kGlyphHover.arg("#660000"));
+    QCOMPARE(b.inner->styleSheet(), kGlyphSheet.arg("#123456") + kGlyphHover.arg("#660000"));
 }
 
 void TestIconButton::clicks()

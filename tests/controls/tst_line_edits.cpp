@@ -14,7 +14,7 @@ namespace {
 
 const QString kIdeograph = QStringLiteral("汉");
 
-QString ideographs(int count)
+QString leadingIdeographs(int count)
 {
     static const QString pool = QStringLiteral("一二三四五六七八九十");
     return pool.left(count);
@@ -85,9 +85,11 @@ void TestLineEdits::limits_data()
     QTest::addColumn<int>("expectedCursor");
 
     QTest::newRow("limit 14, seventh ideograph fits")
-        << false << 14 << ideographs(6) << 6 << "type" << kIdeograph << ideographs(6) + kIdeograph << 7;
+        << false << 14 << leadingIdeographs(6) << 6 << "type" << kIdeograph
+        << leadingIdeographs(6) + kIdeograph << 7;
     QTest::newRow("limit 14, eighth ideograph removed")
-        << false << 14 << ideographs(7) << 7 << "type" << kIdeograph << ideographs(7) << 7;
+        << false << 14 << leadingIdeographs(7) << 7 << "type" << kIdeograph << leadingIdeographs(7)
+        << 7;
     QTest::newRow("limit 10, ideograph after nine letters")
         << false << 10 << "abcdefghi" << 9 << "type" << kIdeograph << "abcdefghi" << 9;
     QTest::newRow("limit 10, ideograph typed in the middle")
@@ -99,17 +101,23 @@ void TestLineEdits::limits_data()
     QTest::newRow("plain 5, text before the cursor kept")
         << true << 5 << "abcd" << 2 << "paste" << "XYZ" << "abXcd" << 3;
     QTest::newRow("display 5 set, cursor at the end")
-        << false << 5 << "abc" + ideographs(2) << 5 << "limit" << "" << "abc" + ideographs(1) << 4;
+        << false << 5 << "abc" + leadingIdeographs(2) << 5 << "limit"
+        << ""
+        << "abc" + leadingIdeographs(1) << 4;
     QTest::newRow("display 5 set, cursor after the third letter")
-        << false << 5 << "abc" + ideographs(2) << 3 << "limit" << "" << "a" + ideographs(2) << 1;
+        << false << 5 << "abc" + leadingIdeographs(2) << 3 << "limit"
+        << ""
+        << "a" + leadingIdeographs(2) << 1;
     QTest::newRow("plain 4 set, cursor at 0: cut from the end")
         << true << 4 << "abcdefgh" << 0 << "limit" << "" << "abcd" << 0;
     QTest::newRow("plain 4 set, cursor at 1: before the cursor, then the end")
         << true << 4 << "abcdefgh" << 1 << "limit" << "" << "bcde" << 0;
     QTest::newRow("display 4 set on ideographs, cursor at 1")
-        << false << 4 << ideographs(5) << 1 << "limit" << "" << ideographs(3).mid(1) << 0;
+        << false << 4 << leadingIdeographs(5) << 1 << "limit"
+        << "" << leadingIdeographs(3).mid(1) << 0;
     QTest::newRow("display 3 set on ideographs, cursor at 0, never more than needed")
-        << false << 3 << ideographs(3) << 0 << "limit" << "" << ideographs(1) << 0;
+        << false << 3 << leadingIdeographs(3) << 0 << "limit"
+        << "" << leadingIdeographs(1) << 0;
 }
 
 void TestLineEdits::limits()

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSettings>
 
 using Field = QString SysUIData::*;
 Q_DECLARE_METATYPE(Field)
@@ -22,13 +21,6 @@ namespace {
 
 const QStringList kZhCnOrder { "ThemeGreen", "ThemeBlue", "ThemeGrey", "Anniversary",
                                "NewYear",    "LittleCat", "Taohua",    "MediterraneanSea" };
-
-void setLanguage(const QString &language)
-{
-    QSettings settings(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("languageSetting/language"), language);
-    settings.sync();
-}
 
 SysUIData themeNamed(const QString &name)
 {
@@ -100,7 +92,7 @@ void TestSkinData::initTestCase()
 void TestSkinData::init()
 {
     m_context = ControlsTestKit::installContext();
-    setLanguage(QStringLiteral("zh_CN"));
+    ControlsTestKit::setLanguage(QStringLiteral("zh_CN"));
     // A list a loader that publishes nothing leaves in place.
     SysUIData marker;
     marker.themeName = QStringLiteral("marker");
@@ -275,7 +267,7 @@ void TestSkinData::languageFiles()
     QFETCH(Field, field);
     QFETCH(QString, expected);
     QFETCH(QString, littleCatPack);
-    setLanguage(language);
+    ControlsTestKit::setLanguage(language);
     runLoader();
     QCOMPARE(themeNames(), kZhCnOrder);
     QCOMPARE(themeNamed(theme).*field, expected);
@@ -286,7 +278,7 @@ void TestSkinData::languageFiles()
 
 void TestSkinData::unknownLanguagePublishesNothing()
 {
-    setLanguage(QStringLiteral("fr"));
+    ControlsTestKit::setLanguage(QStringLiteral("fr"));
     runLoader();
     QCOMPARE(themeNames(), QStringList { "marker" });
     QCOMPARE(CommonFun::getBubblePackList().size(), 1);

@@ -30,8 +30,8 @@
 #include <QStackedWidget>
 #include <QUrlQuery>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
+#define SKIN_WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
+#define SKIN_WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
 
 using namespace HttpTestKit;
 
@@ -40,13 +40,6 @@ namespace {
 QUrl submitUrl()
 {
     return QUrl(getUrlMonitorWebLogSubmitLog());
-}
-
-void setLanguage(const QString &language)
-{
-    QSettings settings(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("languageSetting/language"), language);
-    settings.sync();
 }
 
 // The theme of the published list with this name.
@@ -189,7 +182,7 @@ void TestSkinPicker::cleanup()
         delete m_picker;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
-    WAIT_COMPARE(liveReplies(), 0);
+    SKIN_WAIT_COMPARE(liveReplies(), 0);
     delete m_recorder;
     m_recorder = nullptr;
     StandinBed::reset();
@@ -203,11 +196,11 @@ void TestSkinPicker::cleanupTestCase()
 
 void TestSkinPicker::loadLists()
 {
-    setLanguage(QStringLiteral("zh_CN"));
+    ControlsTestKit::setLanguage(QStringLiteral("zh_CN"));
     QPointer<CLoadDefaultDataThread> loader = new CLoadDefaultDataThread;
     loader->start();
     QVERIFY(loader->wait(30000));
-    WAIT_VERIFY(loader.isNull());
+    SKIN_WAIT_VERIFY(loader.isNull());
     QCOMPARE(CommonFun::getSkinList().size(), 8);
 }
 
@@ -324,7 +317,7 @@ void TestSkinPicker::choosingATheme()
 
     // One copy to the main program and one to each loaded receiver, each
     // freed once; the main program's comes back as the signal.
-    WAIT_COMPARE(skinSignals.size(), 1);
+    SKIN_WAIT_COMPARE(skinSignals.size(), 1);
     QCOMPARE(skinFields(skinSignals.first()), skinFields(cat));
     disconnect(watch);
     QCoreApplication::sendPostedEvents();
@@ -344,7 +337,7 @@ void TestSkinPicker::choosingATheme()
     QCOMPARE(picker->findChild<QPushButton *>(QStringLiteral("pbtnBubble"))->styleSheet(),
              tabSheet);
 
-    WAIT_COMPARE(reports(service()).size(), 1);
+    SKIN_WAIT_COMPARE(reports(service()).size(), 1);
     QCOMPARE(reports(service()).first().first, QStringLiteral("10"));
     QCOMPARE(reports(service()).first().second, expectedReport("LittleCat", "LittleCat"));
 }
@@ -412,7 +405,7 @@ void TestSkinPicker::choosingABubblePack()
 
     // The theme, then the default green pack of row 1, then NewYear; each
     // report is a client of its own, so they may arrive in any order.
-    WAIT_COMPARE(reports(service()).size(), 3);
+    SKIN_WAIT_COMPARE(reports(service()).size(), 3);
     QList<QJsonObject> received;
     for (const auto &report : reports(service())) {
         QCOMPARE(report.first, QStringLiteral("10"));
@@ -449,7 +442,7 @@ void TestSkinPicker::pixels()
     QApplication::sendEvent(grid, &enter);
     QTest::mouseMove(grid->viewport(), centre);
     QCOMPARE(grid->viewport()->cursor().shape(), Qt::PointingHandCursor);
-    WAIT_VERIFY(ControlsTestKit::near(
+    SKIN_WAIT_VERIFY(ControlsTestKit::near(
         grid->viewport()->grab().toImage().pixelColor(picture.left() + 2, picture.center().y()),
         QColor(QStringLiteral("#666666"))));
     shown = grid->viewport()->grab().toImage();
@@ -485,7 +478,7 @@ void TestSkinPicker::windowPlaceAndRebuild()
                       Qt::LeftButton);
     QPointer<CSkinChangeWidget> closed = picker;
     picker->close();
-    WAIT_VERIFY(closed.isNull());
+    SKIN_WAIT_VERIFY(closed.isNull());
     CSkinChangeWidget *again = openPicker();
     QVERIFY(again);
     QCOMPARE(again->findChild<QStackedWidget *>()->currentWidget()->objectName(),

@@ -41,7 +41,7 @@ QString expectedSheet(int type, int f = 1)
     return sheet;
 }
 
-const QColor kDot(QStringLiteral("#ff6562"));
+const QColor kDotColour(QStringLiteral("#ff6562"));
 
 // The centre of the dot square after the action's text, in menu pixels.
 QPoint dotCentre(CMenuEx &menu, QAction *action, int padding)
@@ -147,15 +147,15 @@ void TestStyledMenu::redDots()
     const auto dotAt = [&](QAction *action) {
         return image.pixelColor(dotCentre(menu, action, 15));
     };
-    QVERIFY2(near(dotAt(marked), kDot), qPrintable(describe(dotAt(marked))));
-    QVERIFY2(near(dotAt(withIcon), kDot), qPrintable(describe(dotAt(withIcon))));
-    QVERIFY(!near(dotAt(plain), kDot, 40));
-    QVERIFY(!near(dotAt(unmarked), kDot, 40));
+    QVERIFY2(near(dotAt(marked), kDotColour), qPrintable(describe(dotAt(marked))));
+    QVERIFY2(near(dotAt(withIcon), kDotColour), qPrintable(describe(dotAt(withIcon))));
+    QVERIFY(!near(dotAt(plain), kDotColour, 40));
+    QVERIFY(!near(dotAt(unmarked), kDotColour, 40));
     // Nothing red anywhere else: the outside action has no place.
     int red = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            red += near(image.pixelColor(x, y), kDot, 10) ? 1 : 0;
+            red += near(image.pixelColor(x, y), kDotColour, 10) ? 1 : 0;
     QVERIFY2(red > 0 && red < 2 * 64, qPrintable(QString::number(red)));
     menu.close();
 }
@@ -171,7 +171,7 @@ void TestStyledMenu::emptyTextDot()
     const QRect item = menu.actionGeometry(empty);
     const QPoint centre(15 + 4 + 4, item.y() + (item.height() - 8) / 2 + 4);
     const QColor pixel = grabImage(&menu).pixelColor(centre);
-    QVERIFY2(near(pixel, kDot), qPrintable(describe(pixel)));
+    QVERIFY2(near(pixel, kDotColour), qPrintable(describe(pixel)));
     menu.close();
 }
 

@@ -9,7 +9,6 @@ using namespace ControlsTestKit;
 
 namespace {
 
-const QString kDot(QChar(0xF6ED));
 const QString kMaximiseSymbol(QChar(0xF6EF));
 const QString kRestoreSymbol(QChar(0xF6EA));
 const char *const kNames[] = { "btnClose", "btnMin", "btnMax", "btnNormal" };
@@ -113,7 +112,7 @@ void TestTitleButtons::showButton()
             QVERIFY(button(group, other)->isHidden());
     }
     QCOMPARE(shown->styleSheet(), styleSheet);
-    QCOMPARE(shown->text(), kDot);
+    QCOMPARE(shown->text(), kDotGlyph);
     QCOMPARE(shown->font().pixelSize(), 18);
     const QColor pixel = dotColour(shown);
     QVERIFY2(near(pixel, QColor(colour)), qPrintable(describe(pixel)));
@@ -162,7 +161,7 @@ void TestTitleButtons::hoverShowsSymbols()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&group, &leave);
     for (const char *name : kNames)
-        QCOMPARE(button(group, name)->text(), kDot);
+        QCOMPARE(button(group, name)->text(), kDotGlyph);
 }
 
 void TestTitleButtons::clicksEmitTheirSignal()

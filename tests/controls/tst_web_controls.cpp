@@ -110,13 +110,13 @@ QString currentPage(QWidget *widget)
 
 // What the widgets print on Qt's message output, for the download path.
 QStringList g_messages;
-QtMessageHandler g_previousHandler = nullptr;
+QtMessageHandler g_handlerBeforeWebControls = nullptr;
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     g_messages << message;
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
+    if (g_handlerBeforeWebControls)
+        g_handlerBeforeWebControls(type, context, message);
 }
 
 int messagesContaining(const QString &text)
@@ -198,7 +198,7 @@ private:
 
 void TestWebControls::initTestCase()
 {
-    g_previousHandler = qInstallMessageHandler(recordMessage);
+    g_handlerBeforeWebControls = qInstallMessageHandler(recordMessage);
     m_context = installContext();
     QVERIFY(m_dataDir.isValid());
     m_settings.strMsgFilePath = m_dataDir.path();
@@ -221,7 +221,7 @@ void TestWebControls::cleanupTestCase()
 {
     m_service.stop();
     CommonFun::setUserSettings(nullptr);
-    qInstallMessageHandler(g_previousHandler);
+    qInstallMessageHandler(g_handlerBeforeWebControls);
 }
 
 void TestWebControls::cleanup()

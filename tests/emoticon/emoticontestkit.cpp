@@ -11,12 +11,13 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
-#include <QPushButton>
-#include <QTest>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -65,6 +66,11 @@ bool writeFile(const QString &path, const QByteArray &bytes)
         return false;
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString workerText(const char *key)
+{
+    return QCoreApplication::translate("CImageThread", key);
 }
 
 QByteArray readFile(const QString &path)

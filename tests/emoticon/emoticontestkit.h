@@ -11,6 +11,10 @@ class AppContext;
 class QWidget;
 struct LoginUserInfo;
 
+// Waits for what the services bring about; only a failing case waits it out.
+#define EMOTICON_WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
+#define EMOTICON_WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
+
 namespace EmoticonTestKit {
 
 // A signed-in user with an application context registered with CommonFun;
@@ -38,6 +42,9 @@ QByteArray readFile(const QString &path);
 bool writePicture(const QString &path, int seed);
 // A zip of the given entries (name, bytes), deflated.
 bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries);
+
+// The emoticon worker's text for `key` (CImageThread's translation context).
+QString workerText(const char *key);
 
 // Clicks the window's control of that name as the pointer does: a glyph
 // button (which answers a mouse release only), a styled push button or a

@@ -9,6 +9,7 @@
 #include "emojipack/emojiplatformdatabaseinterface.h"
 #include "emojipackrig.h"
 #include "emoticontestkit.h"
+#include "servicereplies.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,15 +20,7 @@
 
 namespace PackWindowTest {
 
-inline QString hostOf(const QString &url)
-{
-    return QUrl(url).host();
-}
-
-inline QString pathOf(const QString &url)
-{
-    return QUrl(url).path();
-}
+using namespace ServiceReplies;
 
 inline QJsonObject packJson(const EmojiPacketDetail &pack, bool withEmojis = true)
 {
@@ -48,23 +41,6 @@ inline QJsonObject packJson(const EmojiPacketDetail &pack, bool withEmojis = tru
                                     { "thumbnailName", emoji.thumbnailName } });
     object.insert("emojies", emojis);
     return object;
-}
-
-inline FakeReply answer(const QJsonObject &data)
-{
-    return FakeReply::json(QJsonDocument(QJsonObject { { "code", 0 }, { "data", data } })
-                               .toJson(QJsonDocument::Compact));
-}
-
-inline FakeReply refusal(int code, const QString &message)
-{
-    return FakeReply::json(QJsonDocument(QJsonObject { { "code", code }, { "msg", message } })
-                               .toJson(QJsonDocument::Compact));
-}
-
-inline QString formField(const FakeRequest &request, const QString &name)
-{
-    return QUrlQuery(QString::fromUtf8(request.body)).queryItemValue(name, QUrl::FullyDecoded);
 }
 
 class Rig : public EmojiPackTest::Rig

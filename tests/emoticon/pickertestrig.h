@@ -8,6 +8,7 @@
 #include "custom/emoticonpaths.h"
 #include "emoticontestkit.h"
 #include "httptestkit.h"
+#include "panel/cimageselect.h"
 #include "records/account/gifemoticon.h"
 #include "records/account/loginuserinfo.h"
 #include "records/contacts/myprofiledata.h"
@@ -20,6 +21,17 @@
 #include <QImage>
 
 namespace PickerTest {
+
+// The picker panel, and its child of that name.
+inline CImageSelect *panel()
+{
+    return CImageSelect::instance();
+}
+
+template<typename T = QWidget> T *child(const char *name)
+{
+    return panel()->findChild<T *>(QLatin1String(name));
+}
 
 class Rig
 {

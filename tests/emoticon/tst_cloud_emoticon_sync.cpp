@@ -11,10 +11,12 @@
 #include "core/db.h"
 #include "custom/cemoticonmanager.h"
 #include "dbtestkit.h"
+#include "emoticontestkit.h"
 #include "errormessage.h"
 #include "fakeobjectstore.h"
 #include "httptestkit.h"
 #include "records/contacts/myprofiledata.h"
+#include "servicereplies.h"
 #include "testenvironment.h"
 #include "testmain.h"
 #include "testpaths.h"
@@ -36,12 +38,12 @@
 #include <QTranslator>
 #include <QUrlQuery>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
 
+using namespace ServiceReplies;
 
 namespace {
 
-const char kUser[] = "u86";
+const char kSyncUser[] = "u86";
 
 // Answers every notice the manager shows and keeps its text.
 class NoticeWatch : public QObject
@@ -83,48 +85,13 @@ QByteArray pictureBytes(int width, int height, int seed, const char *format = "P
     return bytes;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString hostOf(const QString &url)
-{
-    return QUrl(url).host();
-}
-
-QString pathOf(const QString &url)
-{
-    return QUrl(url).path();
-}
-
-QString formField(const FakeRequest &request, const QString &name)
+QString urlEncodedFormField(const FakeRequest &request, const QString &name)
 {
     return QUrlQuery(QString::fromUtf8(request.body).replace('+', ' '))
         .queryItemValue(name, QUrl::FullyDecoded);
 }
 
-FakeReply answer(const QJsonObject &data)
-{
-    return FakeReply::json(QJsonDocument(QJsonObject { { "code", 0 }, { "data", data } })
-                               .toJson(QJsonDocument::Compact));
-}
-
-FakeReply refusal(int code)
-{
-    return FakeReply::json(QJsonDocument(QJsonObject { { "code", code }, { "msg", "no" } })
-                               .toJson(QJsonDocument::Compact));
-}
-
-GIFEMOTICON cloudRecord(const QString &path, const QString &requestId)
+GIFEMOTICON syncedRecord(const QString &path, const QString &requestId)
 {
     GIFEMOTICON record;
     record.imagePath = path;
@@ -212,13 +179,13 @@ void TestCloudEmoticonSync::initTestCase()
         QCoreApplication::installTranslator(&m_translator);
     m_db = std::make_unique<DBTestKit::Environment>();
     const QString root = TestSupport::makeCaseDir(QStringLiteral("db"));
-    m_db->signIn(QString::fromLatin1(kUser), root);
+    m_db->signIn(QString::fromLatin1(kSyncUser), root);
     QVERIFY(QDir().mkpath(m_db->userDir()));
-    QVERIFY(DB::openDB(QString::fromLatin1(kUser), root, true));
+    QVERIFY(DB::openDB(QString::fromLatin1(kSyncUser), root, true));
     AppContext *context = m_db->context();
     context->setPassportLoginServer(&m_holder);
     MyProfileData profile;
-    profile.card.userId = QString::fromLatin1(kUser);
+    profile.card.userId = QString::fromLatin1(kSyncUser);
     context->setMyProfile(profile);
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     m_service.exportProxyEnvironment();
@@ -259,7 +226,7 @@ void TestCloudEmoticonSync::cleanup()
 {
     service().releaseGate();
     // Nothing is left under way.
-    WAIT_COMPARE(manager()->isUploadingCloud(), false);
+    EMOTICON_WAIT_COMPARE(manager()->isUploadingCloud(), false);
     waitForWorkers();
 }
 
@@ -278,7 +245,7 @@ QStringList TestCloudEmoticonSync::paths(int count, int firstSeed)
     for (int i = 0; i < count; ++i) {
         const QString path
             = m_sandbox->filePath(QStringLiteral("pick/picture-%1.png").arg(firstSeed + i));
-        writeFile(path, pictureBytes(8, 8, firstSeed + i));
+        EmoticonTestKit::writeFile(path, pictureBytes(8, 8, firstSeed + i));
         files.append(path);
     }
     return files;
@@ -290,7 +257,8 @@ void TestCloudEmoticonSync::serveRegistration(int version)
         hostOf(getUrlCenterEmojiOperateAddEmoji()), pathOf(getUrlCenterEmojiOperateAddEmoji()),
         [version](const FakeRequest &request) {
             const QJsonArray sent
-                = QJsonDocument::fromJson(formField(request, "emojiJsons").toUtf8()).array();
+                = QJsonDocument::fromJson(urlEncodedFormField(request, "emojiJsons").toUtf8())
+                      .array();
             QJsonArray datalist;
             for (const QJsonValue &item : sent)
                 datalist.append(QJsonObject { { "fileName", item["fileName"] },
@@ -310,7 +278,7 @@ QStringList TestCloudEmoticonSync::registeredIds(const FakeRequest &request)
 {
     QStringList ids;
     for (const QJsonValue &item :
-         QJsonDocument::fromJson(formField(request, "emojiJsons").toUtf8()).array())
+         QJsonDocument::fromJson(urlEncodedFormField(request, "emojiJsons").toUtf8()).array())
         ids.append(item["requestId"].toString());
     return ids;
 }
@@ -327,7 +295,7 @@ void TestCloudEmoticonSync::fillCloudSet(int count)
     QMap<QString, GIFEMOTICON> table;
     for (int i = 0; i < count; ++i) {
         const QString id = QStringLiteral("old-%1").arg(i, 3, 10, QLatin1Char('0'));
-        table.insert(id, cloudRecord(cloudFolder() + "/" + id + ".png", id));
+        table.insert(id, syncedRecord(cloudFolder() + "/" + id + ".png", id));
     }
     m_db->context()->setCloudEmoticonList(table);
 }
@@ -337,14 +305,14 @@ void TestCloudEmoticonSync::seedCloudSet(const QList<GIFEMOTICON> &records)
     QMap<QString, GIFEMOTICON> table;
     QList<QString> paths;
     for (const GIFEMOTICON &record : records) {
-        writeFile(record.imagePath, pictureBytes(4, 4, qHash(record.requestId)));
+        EmoticonTestKit::writeFile(record.imagePath, pictureBytes(4, 4, qHash(record.requestId)));
         table.insert(record.requestId, record);
         paths.append(record.imagePath);
     }
     m_db->context()->setCloudEmoticonList(table);
     m_db->context()->setCloudPathList(paths);
     manager()->saveCloudEmoticons(records, QStringLiteral("3"));
-    WAIT_COMPARE(QFileInfo::exists(listFile()), true);
+    EMOTICON_WAIT_COMPARE(QFileInfo::exists(listFile()), true);
     waitForWorkers();
 }
 
@@ -363,9 +331,9 @@ void TestCloudEmoticonSync::promotionNothingNewLoadsTheLocalFileOnce()
                        FakeReply::json("{\"code\":4,\"msg\":\"nothing new\"}"));
     QSignalSpy loaded(manager(), &CEmoticonManager::signal_PromEmoLoadedFinish);
     manager()->requestPromotionEmoticons(QString());
-    WAIT_COMPARE(loaded.size(), 1);
+    EMOTICON_WAIT_COMPARE(loaded.size(), 1);
     manager()->requestPromotionEmoticons(QString());
-    WAIT_COMPARE(
+    EMOTICON_WAIT_COMPARE(
         service().requests(hostOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji())).size(), 2);
     QTest::qWait(300);
     QCOMPARE(loaded.size(), 1);
@@ -380,7 +348,7 @@ void TestCloudEmoticonSync::uploadFillsTheSetInBatchesOfTen()
     QSignalSpy added(manager(), &CEmoticonManager::signal_addCloudEmotionFinished);
 
     manager()->addCloudEmoticons(paths(25));
-    WAIT_COMPARE(menu.size(), 2);
+    EMOTICON_WAIT_COMPARE(menu.size(), 2);
     QCOMPARE(menu.at(0).at(0).toBool(), false);
     QCOMPARE(menu.at(1).at(0).toBool(), true);
     QCOMPARE(uploads(), 10);
@@ -420,17 +388,17 @@ void TestCloudEmoticonSync::gifSizeLimit()
     const QString gif = m_sandbox->filePath(QStringLiteral("pick/big.gif"));
     QByteArray bytes = pictureBytes(4, 4, 9, "GIF");
     bytes.append(QByteArray(size - bytes.size(), '\0'));
-    QVERIFY(writeFile(gif, bytes));
+    QVERIFY(EmoticonTestKit::writeFile(gif, bytes));
     NoticeWatch notices;
 
     manager()->addCloudEmoticons({ gif });
-    WAIT_COMPARE(manager()->isUploadingCloud(), false);
-    WAIT_COMPARE(notices.texts.size(), 1);
+    EMOTICON_WAIT_COMPARE(manager()->isUploadingCloud(), false);
+    EMOTICON_WAIT_COMPARE(notices.texts.size(), 1);
     QCOMPARE(notices.texts.first(),
              uploaded ? tr86("emoAlreadyAdd").arg(1) : tr86("cloudImgOversize"));
     QCOMPARE(uploads(), uploaded ? 1 : 0);
     // The picture and, written by a worker, the list file.
-    WAIT_COMPARE(QDir(cloudFolder()).entryList(QDir::Files).size(), uploaded ? 2 : 0);
+    EMOTICON_WAIT_COMPARE(QDir(cloudFolder()).entryList(QDir::Files).size(), uploaded ? 2 : 0);
 }
 
 void TestCloudEmoticonSync::picturesAreScaledToSixHundred_data()
@@ -449,12 +417,12 @@ void TestCloudEmoticonSync::picturesAreScaledToSixHundred()
     QFETCH(QSize, sent);
     serveRegistration();
     const QString path = m_sandbox->filePath(QStringLiteral("pick/large.png"));
-    QVERIFY(writeFile(path, pictureBytes(picked.width(), picked.height(), 3)));
+    QVERIFY(EmoticonTestKit::writeFile(path, pictureBytes(picked.width(), picked.height(), 3)));
     QSignalSpy added(manager(), &CEmoticonManager::signal_addCloudEmotionFinished);
     NoticeWatch notices;
 
     manager()->addCloudEmoticons({ path });
-    WAIT_COMPARE(added.size(), 1);
+    EMOTICON_WAIT_COMPARE(added.size(), 1);
     const GIFEMOTICON record = added.first().at(0).value<QList<GIFEMOTICON>>().first();
     QCOMPARE(QImage(record.imagePath).size(), sent);
     QCOMPARE(QImage::fromData(m_store->objectBytes(record.requestId)).size(), sent);
@@ -469,19 +437,20 @@ void TestCloudEmoticonSync::pictureAlreadyInTheSetIsRefused()
     QSignalSpy added(manager(), &CEmoticonManager::signal_addCloudEmotionFinished);
     NoticeWatch notices;
     manager()->addCloudEmoticons(picked);
-    WAIT_COMPARE(added.size(), 1);
-    WAIT_COMPARE(manager()->isUploadingCloud(), false);
+    EMOTICON_WAIT_COMPARE(added.size(), 1);
+    EMOTICON_WAIT_COMPARE(manager()->isUploadingCloud(), false);
     const int uploadsBefore = uploads();
 
     // The same content under another name.
     const QString copy = m_sandbox->filePath(QStringLiteral("pick/again.png"));
     QVERIFY(QFile::copy(picked.first(), copy));
     manager()->addCloudEmoticons({ copy });
-    WAIT_COMPARE(notices.texts.size(), 2);
+    EMOTICON_WAIT_COMPARE(notices.texts.size(), 2);
     QCOMPARE(notices.texts.last(), tr86("expressionExist"));
     QTest::qWait(100);
     QCOMPARE(uploads(), uploadsBefore);
-    WAIT_COMPARE(QDir(cloudFolder()).entryList(QDir::Files).size(), 2); // picture and list file
+    EMOTICON_WAIT_COMPARE(QDir(cloudFolder()).entryList(QDir::Files).size(),
+                          2); // picture and list file
 }
 
 void TestCloudEmoticonSync::uploadNeverTakesAnotherPictureOfTheSameName()
@@ -490,15 +459,15 @@ void TestCloudEmoticonSync::uploadNeverTakesAnotherPictureOfTheSameName()
     const QStringList picked = paths(1, 100);
     // A different picture under the same name already lies in the cloud folder.
     const QString stranger = cloudFolder() + "/" + QFileInfo(picked.first()).fileName();
-    QVERIFY(writeFile(stranger, pictureBytes(8, 8, 999)));
+    QVERIFY(EmoticonTestKit::writeFile(stranger, pictureBytes(8, 8, 999)));
     QSignalSpy added(manager(), &CEmoticonManager::signal_addCloudEmotionFinished);
     NoticeWatch notices;
 
     manager()->addCloudEmoticons(picked);
-    WAIT_COMPARE(added.size(), 1);
+    EMOTICON_WAIT_COMPARE(added.size(), 1);
     const GIFEMOTICON record = added.first().at(0).value<QList<GIFEMOTICON>>().first();
-    QCOMPARE(m_store->objectBytes(record.requestId), readFile(picked.first()));
-    QCOMPARE(readFile(stranger), pictureBytes(8, 8, 999));
+    QCOMPARE(m_store->objectBytes(record.requestId), EmoticonTestKit::readFile(picked.first()));
+    QCOMPARE(EmoticonTestKit::readFile(stranger), pictureBytes(8, 8, 999));
 }
 
 void TestCloudEmoticonSync::unreadablePictureIsRefused()
@@ -506,12 +475,13 @@ void TestCloudEmoticonSync::unreadablePictureIsRefused()
     NoticeWatch notices;
     QSignalSpy menu(manager(), &CEmoticonManager::signal_isCloudTableMenuEnable);
     manager()->addCloudEmoticons({ m_sandbox->filePath(QStringLiteral("pick/missing.png")) });
-    WAIT_COMPARE(notices.texts, QStringList { tr86("cloudImgAddFail") });
-    WAIT_COMPARE(menu.size(), 2);
+    EMOTICON_WAIT_COMPARE(notices.texts, QStringList { tr86("cloudImgAddFail") });
+    EMOTICON_WAIT_COMPARE(menu.size(), 2);
     const QString notAPicture = m_sandbox->filePath(QStringLiteral("pick/text.png"));
-    QVERIFY(writeFile(notAPicture, "no picture"));
+    QVERIFY(EmoticonTestKit::writeFile(notAPicture, "no picture"));
     manager()->addCloudEmoticons({ notAPicture });
-    WAIT_COMPARE(notices.texts, (QStringList { tr86("cloudImgAddFail"), tr86("cloudImgAddFail") }));
+    EMOTICON_WAIT_COMPARE(notices.texts,
+                          (QStringList { tr86("cloudImgAddFail"), tr86("cloudImgAddFail") }));
     QTest::qWait(50);
     QCOMPARE(uploads(), 0);
     // Nothing of them is left in the cloud folder.
@@ -524,12 +494,12 @@ void TestCloudEmoticonSync::secondAddDuringAnUploadIsRefused()
                        pathOf(getUrlCenterEmojiOperateAddEmoji()), refusal(20020).setGated());
     NoticeWatch notices;
     manager()->addCloudEmoticons(paths(2, 50));
-    WAIT_COMPARE(service().gateHeld(), 1);
+    EMOTICON_WAIT_COMPARE(service().gateHeld(), 1);
 
     manager()->addCloudEmoticons(paths(1, 60));
-    WAIT_COMPARE(notices.texts, QStringList { tr86("addingCloudImg") });
+    EMOTICON_WAIT_COMPARE(notices.texts, QStringList { tr86("addingCloudImg") });
     service().releaseGate();
-    WAIT_COMPARE(manager()->isUploadingCloud(), false);
+    EMOTICON_WAIT_COMPARE(manager()->isUploadingCloud(), false);
     QCOMPARE(uploads(), 2);
 }
 
@@ -553,9 +523,9 @@ void TestCloudEmoticonSync::failedRegistrationEndsTheUpload()
     QSignalSpy menu(manager(), &CEmoticonManager::signal_isCloudTableMenuEnable);
 
     manager()->addCloudEmoticons(paths(2, 70));
-    WAIT_COMPARE(menu.size(), 2);
+    EMOTICON_WAIT_COMPARE(menu.size(), 2);
     QCOMPARE(menu.last().at(0).toBool(), true);
-    WAIT_COMPARE(notices.texts, QStringList { tr86("failToAddExpression") });
+    EMOTICON_WAIT_COMPARE(notices.texts, QStringList { tr86("failToAddExpression") });
     QVERIFY(manager()->getCloudEmoticonMap().isEmpty());
     // The prepared copies are gone.
     QCOMPARE(QDir(cloudFolder()).entryList(QDir::Files), QStringList());
@@ -564,7 +534,7 @@ void TestCloudEmoticonSync::failedRegistrationEndsTheUpload()
     serveRegistration();
     QSignalSpy added(manager(), &CEmoticonManager::signal_addCloudEmotionFinished);
     manager()->addCloudEmoticons(paths(1, 80));
-    WAIT_COMPARE(added.size(), 1);
+    EMOTICON_WAIT_COMPARE(added.size(), 1);
 }
 
 void TestCloudEmoticonSync::failedUploadRemovesItsPreparedFile()
@@ -574,8 +544,8 @@ void TestCloudEmoticonSync::failedUploadRemovesItsPreparedFile()
                            [](const FakeRequest &) { return refusal(500); });
     NoticeWatch notices;
     manager()->addCloudEmoticons(paths(1, 90));
-    WAIT_COMPARE(manager()->isUploadingCloud(), false);
-    WAIT_COMPARE(notices.texts, QStringList { tr86("failToAddExpression") });
+    EMOTICON_WAIT_COMPARE(manager()->isUploadingCloud(), false);
+    EMOTICON_WAIT_COMPARE(notices.texts, QStringList { tr86("failToAddExpression") });
     QCOMPARE(QDir(cloudFolder()).entryList(QDir::Files), QStringList());
     QCOMPARE(registrations().size(), 0);
 }
@@ -584,12 +554,12 @@ void TestCloudEmoticonSync::deleteWhileDownloadingIsRefused()
 {
     m_store->putObject(QStringLiteral("slow"), pictureBytes(4, 4, 5));
     m_store->setPacing(QStringLiteral("slow"), FakeReply().setGated());
-    manager()->downloadCloudPics({ cloudRecord(cloudFolder() + "/slow.png", "slow") });
-    WAIT_COMPARE(service().gateHeld(), 1);
+    manager()->downloadCloudPics({ syncedRecord(cloudFolder() + "/slow.png", "slow") });
+    EMOTICON_WAIT_COMPARE(service().gateHeld(), 1);
     NoticeWatch notices;
 
     manager()->deleteCloudEmoticon({ QStringLiteral("slow") });
-    WAIT_COMPARE(notices.texts, QStringList { tr86("downingCloudImg") });
+    EMOTICON_WAIT_COMPARE(notices.texts, QStringList { tr86("downingCloudImg") });
     QCOMPARE(service()
                  .requests(hostOf(getUrlCenterEmojiOperateDeleteEmoji()),
                            pathOf(getUrlCenterEmojiOperateDeleteEmoji()))
@@ -597,14 +567,14 @@ void TestCloudEmoticonSync::deleteWhileDownloadingIsRefused()
              0);
     QSignalSpy done(manager(), &CEmoticonManager::signal_upadteImagePath);
     service().releaseGate();
-    WAIT_COMPARE(done.size(), 1);
+    EMOTICON_WAIT_COMPARE(done.size(), 1);
 }
 
 void TestCloudEmoticonSync::deleteAndMove()
 {
-    const QList<GIFEMOTICON> records { cloudRecord(cloudFolder() + "/a.png", "ra"),
-                                       cloudRecord(cloudFolder() + "/b.png", "rb"),
-                                       cloudRecord(cloudFolder() + "/c.png", "rc") };
+    const QList<GIFEMOTICON> records { syncedRecord(cloudFolder() + "/a.png", "ra"),
+                                       syncedRecord(cloudFolder() + "/b.png", "rb"),
+                                       syncedRecord(cloudFolder() + "/c.png", "rc") };
     seedCloudSet(records);
     service().setReply(
         hostOf(getUrlCenterEmojiOperateChangeEmojiOrder()),
@@ -616,11 +586,12 @@ void TestCloudEmoticonSync::deleteAndMove()
                   { "fileName", "c.png" }, { "requestId", "rc" }, { "updateTime", "9" } } } } }));
     QSignalSpy moved(manager(), &CEmoticonManager::signal_moveCloudEmotionFinished);
     manager()->moveCloudEmoticonToFirst({ QStringLiteral("rc") });
-    WAIT_COMPARE(moved.size(), 1);
+    EMOTICON_WAIT_COMPARE(moved.size(), 1);
     QCOMPARE(manager()->getCloudEmoticonMap().value("rc").imageTime, QStringLiteral("9"));
     // The moved entry is written again at the end of the list file.
-    WAIT_COMPARE(readFile(listFile()).lastIndexOf("rc") > readFile(listFile()).lastIndexOf("rb"),
-                 true);
+    EMOTICON_WAIT_COMPARE(EmoticonTestKit::readFile(listFile()).lastIndexOf("rc")
+                              > EmoticonTestKit::readFile(listFile()).lastIndexOf("rb"),
+                          true);
     waitForWorkers();
 
     service().setReply(hostOf(getUrlCenterEmojiOperateDeleteEmoji()),
@@ -628,28 +599,28 @@ void TestCloudEmoticonSync::deleteAndMove()
                        answer(QJsonObject { { "version", 8 } }));
     QSignalSpy deleted(manager(), &CEmoticonManager::signal_deleteCloudEmotionFinished);
     manager()->deleteCloudEmoticon({ QStringLiteral("ra") });
-    WAIT_COMPARE(deleted.size(), 1);
+    EMOTICON_WAIT_COMPARE(deleted.size(), 1);
     QCOMPARE(deleted.first().at(0).toStringList(), QStringList { "ra" });
     QVERIFY(!QFileInfo::exists(records.at(0).imagePath));
     QVERIFY(!manager()->getCloudEmoticonMap().contains("ra"));
     QVERIFY(!m_db->context()->getCloudPathList().contains(records.at(0).imagePath));
-    WAIT_COMPARE(readFile(listFile()).contains("ra"), false);
+    EMOTICON_WAIT_COMPARE(EmoticonTestKit::readFile(listFile()).contains("ra"), false);
     waitForWorkers();
 
     // The last pictures go with the list file and every file of the folder.
-    writeFile(cloudFolder() + "/stray.png", "x");
+    EmoticonTestKit::writeFile(cloudFolder() + "/stray.png", "x");
     manager()->deleteCloudEmoticon({ QStringLiteral("rb"), QStringLiteral("rc") });
-    WAIT_COMPARE(deleted.size(), 2);
+    EMOTICON_WAIT_COMPARE(deleted.size(), 2);
     QVERIFY(manager()->getCloudEmoticonMap().isEmpty());
     QCOMPARE(QDir(cloudFolder()).entryList(QDir::Files), QStringList());
 }
 
 void TestCloudEmoticonSync::deleteAndMoveFailuresChangeNothing()
 {
-    const QList<GIFEMOTICON> records { cloudRecord(cloudFolder() + "/a.png", "ra"),
-                                       cloudRecord(cloudFolder() + "/b.png", "rb") };
+    const QList<GIFEMOTICON> records { syncedRecord(cloudFolder() + "/a.png", "ra"),
+                                       syncedRecord(cloudFolder() + "/b.png", "rb") };
     seedCloudSet(records);
-    const QByteArray listBefore = readFile(listFile());
+    const QByteArray listBefore = EmoticonTestKit::readFile(listFile());
     service().setReply(hostOf(getUrlCenterEmojiOperateDeleteEmoji()),
                        pathOf(getUrlCenterEmojiOperateDeleteEmoji()), refusal(500));
     service().setReply(hostOf(getUrlCenterEmojiOperateChangeEmojiOrder()),
@@ -657,31 +628,31 @@ void TestCloudEmoticonSync::deleteAndMoveFailuresChangeNothing()
     NoticeWatch notices;
 
     manager()->deleteCloudEmoticon({ QStringLiteral("ra") });
-    WAIT_COMPARE(notices.texts, QStringList { tr86("cloudImgDeleFail") });
+    EMOTICON_WAIT_COMPARE(notices.texts, QStringList { tr86("cloudImgDeleFail") });
     manager()->moveCloudEmoticonToFirst({ QStringLiteral("rb") });
-    WAIT_COMPARE(notices.texts,
-                 (QStringList { tr86("cloudImgDeleFail"), tr86("cloudImgMoveFail") }));
+    EMOTICON_WAIT_COMPARE(notices.texts,
+                          (QStringList { tr86("cloudImgDeleFail"), tr86("cloudImgMoveFail") }));
     waitForWorkers();
     QCOMPARE(manager()->getCloudEmoticonMap().size(), 2);
     QVERIFY(QFileInfo::exists(records.at(0).imagePath));
-    QCOMPARE(readFile(listFile()), listBefore);
+    QCOMPARE(EmoticonTestKit::readFile(listFile()), listBefore);
 }
 
 // The service can name a picture "UserDefine.xml": that name is the list
 // file's, which is neither taken for the picture nor deleted with it.
 void TestCloudEmoticonSync::entryNamedAsTheListFileIsNoPicture()
 {
-    seedCloudSet({ cloudRecord(cloudFolder() + "/a.png", "ra"),
-                   cloudRecord(cloudFolder() + "/b.png", "rb") });
-    const QByteArray list = readFile(listFile());
-    const GIFEMOTICON named = cloudRecord(listFile(), "rx");
+    seedCloudSet({ syncedRecord(cloudFolder() + "/a.png", "ra"),
+                   syncedRecord(cloudFolder() + "/b.png", "rb") });
+    const QByteArray list = EmoticonTestKit::readFile(listFile());
+    const GIFEMOTICON named = syncedRecord(listFile(), "rx");
     QMap<QString, GIFEMOTICON> table = manager()->getCloudEmoticonMap();
     table.insert(named.requestId, named);
     m_db->context()->setCloudEmoticonList(table);
 
     QSignalSpy done(manager(), &CEmoticonManager::signal_upadteImagePath);
     manager()->downloadCloudPics({ named });
-    WAIT_COMPARE(done.size(), 1);
+    EMOTICON_WAIT_COMPARE(done.size(), 1);
     QCOMPARE(done.first().at(1).toString(),
              QCoreApplication::applicationDirPath()
                  + QStringLiteral("/Resources/images/icon/failed.png"));
@@ -691,31 +662,31 @@ void TestCloudEmoticonSync::entryNamedAsTheListFileIsNoPicture()
                        answer(QJsonObject { { "version", 8 } }));
     QSignalSpy deleted(manager(), &CEmoticonManager::signal_deleteCloudEmotionFinished);
     manager()->deleteCloudEmoticon({ QStringLiteral("rx") });
-    WAIT_COMPARE(deleted.size(), 1);
+    EMOTICON_WAIT_COMPARE(deleted.size(), 1);
     waitForWorkers();
     QVERIFY(!manager()->getCloudEmoticonMap().contains("rx"));
-    QCOMPARE(readFile(listFile()), list);
+    QCOMPARE(EmoticonTestKit::readFile(listFile()), list);
 }
 
 void TestCloudEmoticonSync::forcedFetchAsksWithMinusOne()
 {
-    seedCloudSet({ cloudRecord(cloudFolder() + "/a.png", "ra") });
+    seedCloudSet({ syncedRecord(cloudFolder() + "/a.png", "ra") });
     QSignalSpy fetched(manager(), &CEmoticonManager::signal_getCloudEmotionListFinished);
     manager()->requestCloudEmoticons(1);
     QVERIFY(!QFileInfo::exists(listFile()));
-    WAIT_COMPARE(fetched.size(), 1);
+    EMOTICON_WAIT_COMPARE(fetched.size(), 1);
     const QList<FakeRequest> requests
         = service().requests(hostOf(getUrlCenterEmojiOperateDownloadAllEmoji()),
                              pathOf(getUrlCenterEmojiOperateDownloadAllEmoji()));
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(formField(requests.first(), "version"), QStringLiteral("-1"));
+    QCOMPARE(urlEncodedFormField(requests.first(), "version"), QStringLiteral("-1"));
 }
 
 void TestCloudEmoticonSync::promotionResultCleansTheFolder()
 {
     const QString folder = manager()->promotionFolder();
     for (const char *name : { "UserDefine.xml", "old.png", "promo-1.gif", "keep-me-button.png" })
-        QVERIFY(writeFile(folder + "/" + name, "x"));
+        QVERIFY(EmoticonTestKit::writeFile(folder + "/" + name, "x"));
     service().setReply(
         hostOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji()),
         pathOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji()),
@@ -730,14 +701,15 @@ void TestCloudEmoticonSync::promotionResultCleansTheFolder()
     QSignalSpy loaded(manager(), &CEmoticonManager::signal_PromEmoLoadedFinish);
 
     manager()->requestPromotionEmoticons(QStringLiteral("keep-me"));
-    WAIT_COMPARE(loaded.size(), 1);
+    EMOTICON_WAIT_COMPARE(loaded.size(), 1);
     QCOMPARE(m_db->context()->getPromotionEmoticonList().keys(),
              (QStringList { "promo-1", "promo-2" }));
-    WAIT_COMPARE(readFile(folder + "/UserDefine.xml").contains("promo-2"), true);
+    EMOTICON_WAIT_COMPARE(EmoticonTestKit::readFile(folder + "/UserDefine.xml").contains("promo-2"),
+                          true);
     waitForWorkers();
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
              (QStringList { "UserDefine.xml", "keep-me-button.png", "promo-1.gif" }));
-    WAIT_COMPARE(DBCloudImg::getPromotionImgVersion(), QStringLiteral("1"));
+    EMOTICON_WAIT_COMPARE(DBCloudImg::getPromotionImgVersion(), QStringLiteral("1"));
 }
 
 void TestCloudEmoticonSync::downloadsArePacedAndOrdered()
@@ -746,16 +718,16 @@ void TestCloudEmoticonSync::downloadsArePacedAndOrdered()
     QList<GIFEMOTICON> promotion;
     for (const char *id : { "a", "b", "c" }) {
         m_store->putObject(QString::fromLatin1(id), pictureBytes(4, 4, id[0]));
-        cloud.append(cloudRecord(cloudFolder() + "/" + id + ".png", QString::fromLatin1(id)));
+        cloud.append(syncedRecord(cloudFolder() + "/" + id + ".png", QString::fromLatin1(id)));
         m_store->putObject(QStringLiteral("p-") + id, pictureBytes(4, 4, id[0] + 9));
-        promotion.append(cloudRecord(manager()->promotionFolder() + "/p-" + id + ".png",
-                                     QStringLiteral("p-") + id));
+        promotion.append(syncedRecord(manager()->promotionFolder() + "/p-" + id + ".png",
+                                      QStringLiteral("p-") + id));
     }
     QSignalSpy done(manager(), &CEmoticonManager::signal_upadteImagePath);
     QElapsedTimer clock;
     clock.start();
     manager()->downloadCloudPics(cloud);
-    WAIT_COMPARE(done.size(), 3);
+    EMOTICON_WAIT_COMPARE(done.size(), 3);
     // One start per 200 ms tick.
     QVERIFY2(clock.elapsed() >= 550, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(storageFetchOrder(), (QStringList { "c", "b", "a" }));
@@ -767,7 +739,7 @@ void TestCloudEmoticonSync::downloadsArePacedAndOrdered()
     service().clearLog();
     done.clear();
     manager()->downloadPromPics(promotion);
-    WAIT_COMPARE(done.size(), 3);
+    EMOTICON_WAIT_COMPARE(done.size(), 3);
     QCOMPARE(storageFetchOrder(), (QStringList { "p-a", "p-b", "p-c" }));
     QCOMPARE(done.first().at(2).toInt(), 1);
 
@@ -775,7 +747,7 @@ void TestCloudEmoticonSync::downloadsArePacedAndOrdered()
     service().clearLog();
     done.clear();
     manager()->downloadCloudPics({ cloud.first() });
-    WAIT_COMPARE(done.size(), 1);
+    EMOTICON_WAIT_COMPARE(done.size(), 1);
     QCOMPARE(done.first().at(1).toString(), cloud.first().imagePath);
     QCOMPARE(storageFetchOrder(), QStringList());
 }
@@ -785,13 +757,13 @@ void TestCloudEmoticonSync::failedDownloadsShowTheFailurePicture()
     const QString failed = QCoreApplication::applicationDirPath()
         + QStringLiteral("/Resources/images/icon/failed.png");
     QSignalSpy done(manager(), &CEmoticonManager::signal_upadteImagePath);
-    manager()->downloadCloudPics({ cloudRecord(cloudFolder() + "/gone.png", "gone") });
+    manager()->downloadCloudPics({ syncedRecord(cloudFolder() + "/gone.png", "gone") });
     manager()->downloadPromPics(
-        { cloudRecord(manager()->promotionFolder() + "/p-gone.png", "p-gone") });
+        { syncedRecord(manager()->promotionFolder() + "/p-gone.png", "p-gone") });
     // A picture whose folder cannot be made (a file stands in its way).
-    QVERIFY(writeFile(cloudFolder() + "/blocker", "x"));
-    manager()->downloadCloudPics({ cloudRecord(cloudFolder() + "/blocker/x.png", "blocked") });
-    WAIT_COMPARE(done.size(), 3);
+    QVERIFY(EmoticonTestKit::writeFile(cloudFolder() + "/blocker", "x"));
+    manager()->downloadCloudPics({ syncedRecord(cloudFolder() + "/blocker/x.png", "blocked") });
+    EMOTICON_WAIT_COMPARE(done.size(), 3);
     QSet<int> kinds;
     for (const QList<QVariant> &report : done) {
         QCOMPARE(report.at(1).toString(), failed);
@@ -822,8 +794,8 @@ void TestCloudEmoticonSync::notifications()
     QFETCH(int, type);
     QFETCH(int, state);
     QFETCH(bool, applied);
-    seedCloudSet({ cloudRecord(cloudFolder() + "/a.png", "ra"),
-                   cloudRecord(cloudFolder() + "/b.png", "rb") });
+    seedCloudSet({ syncedRecord(cloudFolder() + "/a.png", "ra"),
+                   syncedRecord(cloudFolder() + "/b.png", "rb") });
     manager()->setCloudPageState(CEmoticonManager::CloudPageState(state));
     const QList<CloudEmotionData> records = type == 1
         ? QList<CloudEmotionData> { notified("../x.png", "rx") }

@@ -2,6 +2,7 @@
 // download box, grid filled or cleared), the background, the grid's height,
 // adding, cancelling, the download reports of its own pack only, the
 // view-only grid and going back.
+#include "emoticontestkit.h"
 #include "packwindow/emotiondetail.h"
 #include "packwindowrig.h"
 #include "panel/cimagetable.h"
@@ -15,10 +16,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-using PackWindowTest::Rig;
 
 namespace {
 
@@ -84,7 +81,7 @@ private:
     bool boxShown() const { return form()->processWidget->isVisibleTo(m_page.get()); }
     EmojiPacketDetail pack(const QString &id, int emojis, int status, int downloadStatus);
 
-    Rig m_rig;
+    PackWindowTest::Rig m_rig;
     std::unique_ptr<EmotionDetail> m_page;
 };
 
@@ -107,7 +104,7 @@ void TestEmojiPackDetail::cleanup()
 {
     m_page.reset();
     m_rig.service().releaseGate();
-    QTRY_VERIFY_WITH_TIMEOUT(Rig::quiet(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(PackWindowTest::Rig::quiet(), 30000);
 }
 
 EmojiPacketDetail TestEmojiPackDetail::pack(const QString &id, int emojis, int status,
@@ -172,11 +169,11 @@ void TestEmojiPackDetail::recordDecidesWhatShows()
 void TestEmojiPackDetail::backgroundAndTexts()
 {
     const EmojiPacketDetail withFiles = pack(QStringLiteral("pb"), 1, 1, 1);
-    Rig::writePackFiles(withFiles);
-    QVERIFY(
-        Rig::writeFile(EmojiPacketPaths::backgroundPath(withFiles),
-                       QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAA"
-                                              "DUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==")));
+    PackWindowTest::Rig::writePackFiles(withFiles);
+    QVERIFY(PackWindowTest::Rig::writeFile(
+        EmojiPacketPaths::backgroundPath(withFiles),
+        QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAA"
+                               "DUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==")));
     m_page->setPacketDetail(withFiles);
     QCOMPARE(m_page->backgroundPath(), EmojiPacketPaths::backgroundPath(withFiles));
     QVERIFY(form()->lblBackGroudImage->pixmap() && !form()->lblBackGroudImage->pixmap()->isNull());
@@ -246,14 +243,14 @@ void TestEmojiPackDetail::addShowsTheBoxAndCancelWaitsForTheFinish()
     QVERIFY(!buttonShown());
     QVERIFY(boxShown());
     QCOMPARE(form()->progressBar->value(), 0);
-    WAIT_COMPARE(m_rig.addRequests(), QStringList { "pa" });
-    WAIT_COMPARE(m_rig.service().gateHeld(), 1);
+    EMOTICON_WAIT_COMPARE(m_rig.addRequests(), QStringList { "pa" });
+    EMOTICON_WAIT_COMPARE(m_rig.service().gateHeld(), 1);
 
     form()->btnCancel->click();
     QVERIFY(boxShown());
     QVERIFY(!buttonShown());
     m_rig.service().releaseGate();
-    WAIT_COMPARE(finishes.size(), 1);
+    EMOTICON_WAIT_COMPARE(finishes.size(), 1);
     QCOMPARE(finishes.first(), (QList<QVariant> { "pa", false }));
     QVERIFY(!boxShown());
     QVERIFY(buttonShown());
@@ -271,7 +268,7 @@ void TestEmojiPackDetail::refusedAddOffersRetry()
 
     QVERIFY(EmoticonTestKit::clickControl(m_page.get(), "btnOperate"));
     QVERIFY(boxShown());
-    WAIT_COMPARE(added.size(), 1);
+    EMOTICON_WAIT_COMPARE(added.size(), 1);
     QVERIFY(!boxShown());
     QVERIFY(buttonShown());
     QVERIFY(form()->btnOperate->isEnabled());
@@ -283,7 +280,7 @@ void TestEmojiPackDetail::refusedAddOffersRetry()
     other.packetId = QStringLiteral("other");
     emit EmojiPlatform::instance()->signal_AddEmojiPacket(4001, other);
     QVERIFY(boxShown());
-    WAIT_COMPARE(added.size(), 3);
+    EMOTICON_WAIT_COMPARE(added.size(), 3);
 }
 
 void TestEmojiPackDetail::reportsOfThisPackOnly()
@@ -337,7 +334,7 @@ void TestEmojiPackDetail::thumbnailsFillTheGrid()
 void TestEmojiPackDetail::gridIsViewOnly()
 {
     const EmojiPacketDetail shown = pack(QStringLiteral("pv"), 4, 1, 1);
-    Rig::writePackFiles(shown);
+    PackWindowTest::Rig::writePackFiles(shown);
     m_page->setPacketDetail(shown);
     CImageTable *grid = form()->listEmotionView;
     QSignalSpy selections(grid, &CImageTable::signal_selectEmoticon);

@@ -6,6 +6,7 @@
 #include "emojipack/emojipacketdownloadprocess.h"
 #include "emojipack/emojipackettransfer.h"
 #include "emojipackrig.h"
+#include "emoticontestkit.h"
 #include "testmain.h"
 
 #include <QDirIterator>
@@ -14,9 +15,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-using EmojiPackTest::Rig;
 using Progress = QPair<qlonglong, qlonglong>;
 
 namespace {
@@ -93,7 +91,7 @@ private slots:
     void reportFromAnotherJobLeavesIt();
 
 private:
-    Rig m_rig;
+    EmojiPackTest::Rig m_rig;
 };
 
 void TestEmojiPackDownloader::initTestCase()
@@ -110,14 +108,14 @@ void TestEmojiPackDownloader::init()
 void TestEmojiPackDownloader::cleanup()
 {
     m_rig.service().releaseGate();
-    WAIT_COMPARE(EmojiPacketTransfer::inFlight(), 0);
-    WAIT_COMPARE(EmojiPacketDownloader::instance()->registeredJobs(), 0);
+    EMOTICON_WAIT_COMPARE(EmojiPacketTransfer::inFlight(), 0);
+    EMOTICON_WAIT_COMPARE(EmojiPacketDownloader::instance()->registeredJobs(), 0);
 }
 
 void TestEmojiPackDownloader::completePackAnswersBeforeTheStartReturns()
 {
     const EmojiPacketDetail pack = m_rig.makePack(QStringLiteral("whole"), 4);
-    Rig::writePackFiles(pack);
+    EmojiPackTest::Rig::writePackFiles(pack);
     PackWatch watch(pack.packetId);
 
     EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
@@ -140,11 +138,13 @@ void TestEmojiPackDownloader::packWithoutEmojisNeedsItsThreeFiles()
     QCOMPARE(watch.progress, (QList<Progress> { { 0, 0 } }));
     QVERIFY(watch.finishes.isEmpty());
 
-    WAIT_COMPARE(watch.finishes, QList<bool> { true });
-    QCOMPARE(Rig::readFile(EmojiPacketPaths::coverPath(pack)), Rig::bytesOf(pack.coverId));
-    QCOMPARE(Rig::readFile(EmojiPacketPaths::backgroundPath(pack)),
-             Rig::bytesOf(pack.backgroundId));
-    QCOMPARE(Rig::readFile(EmojiPacketPaths::diagramPath(pack)), Rig::bytesOf(pack.diagramId));
+    EMOTICON_WAIT_COMPARE(watch.finishes, QList<bool> { true });
+    QCOMPARE(EmojiPackTest::Rig::readFile(EmojiPacketPaths::coverPath(pack)),
+             EmojiPackTest::Rig::bytesOf(pack.coverId));
+    QCOMPARE(EmojiPackTest::Rig::readFile(EmojiPacketPaths::backgroundPath(pack)),
+             EmojiPackTest::Rig::bytesOf(pack.backgroundId));
+    QCOMPARE(EmojiPackTest::Rig::readFile(EmojiPacketPaths::diagramPath(pack)),
+             EmojiPackTest::Rig::bytesOf(pack.diagramId));
     QCOMPARE(m_rig.allFetches(), 3);
     // Complete files only: no temporary file stays behind.
     QDirIterator files(EmojiPacketPaths::packFolder(pack.packetId), QDir::Files,
@@ -184,7 +184,7 @@ void TestEmojiPackDownloader::failedPictureFailsThePackAndTheNextStartResumes()
     PackWatch watch(pack.packetId);
 
     EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
-    WAIT_COMPARE(watch.finishes, QList<bool> { false });
+    EMOTICON_WAIT_COMPARE(watch.finishes, QList<bool> { false });
     QTest::qWait(100);
     QVERIFY(QFileInfo::exists(EmojiPacketPaths::picturePath(pack.emojis.at(0))));
     QVERIFY(QFileInfo::exists(EmojiPacketPaths::picturePath(pack.emojis.at(1))));
@@ -193,14 +193,14 @@ void TestEmojiPackDownloader::failedPictureFailsThePackAndTheNextStartResumes()
     QCOMPARE(m_rig.fetches(pack.emojis.at(4).emojiId), 0);
 
     // The picture is back on the service: the next start goes on from it.
-    m_rig.store().putObject(third.emojiId, Rig::bytesOf(third.emojiId));
+    m_rig.store().putObject(third.emojiId, EmojiPackTest::Rig::bytesOf(third.emojiId));
     m_rig.service().clearLog();
     watch.progress.clear();
     watch.finishes.clear();
     EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
     QCOMPARE(watch.progress, (QList<Progress> { { 1, 5 }, { 2, 5 }, { 2, 5 } }));
 
-    WAIT_COMPARE(watch.finishes, QList<bool> { true });
+    EMOTICON_WAIT_COMPARE(watch.finishes, QList<bool> { true });
     QCOMPARE(watch.progress.mid(3), (QList<Progress> { { 3, 5 }, { 4, 5 }, { 5, 5 } }));
     QCOMPARE(m_rig.fetches(pack.emojis.at(0).emojiId), 0);
     QCOMPARE(m_rig.fetches(pack.emojis.at(1).emojiId), 0);
@@ -211,7 +211,7 @@ void TestEmojiPackDownloader::failedPictureFailsThePackAndTheNextStartResumes()
 void TestEmojiPackDownloader::missingThumbnailHoldsTheFinish()
 {
     const EmojiPacketDetail pack = m_rig.makePack(QStringLiteral("thumb"), 3);
-    Rig::writePackFiles(pack);
+    EmojiPackTest::Rig::writePackFiles(pack);
     const EmojiDetail second = pack.emojis.at(1);
     QVERIFY(QFile::remove(EmojiPacketPaths::thumbnailPath(second)));
     m_rig.store().setPacing(second.thumbnailId, FakeReply().setGated());
@@ -219,13 +219,13 @@ void TestEmojiPackDownloader::missingThumbnailHoldsTheFinish()
 
     EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
     QCOMPARE(watch.progress.last(), Progress(3, 3));
-    WAIT_COMPARE(m_rig.service().gateHeld(), 1);
+    EMOTICON_WAIT_COMPARE(m_rig.service().gateHeld(), 1);
     QVERIFY(watch.finishes.isEmpty());
 
     m_rig.service().releaseGate();
-    WAIT_COMPARE(watch.finishes, QList<bool> { true });
-    QCOMPARE(Rig::readFile(EmojiPacketPaths::thumbnailPath(second)),
-             Rig::bytesOf(second.thumbnailId));
+    EMOTICON_WAIT_COMPARE(watch.finishes, QList<bool> { true });
+    QCOMPARE(EmojiPackTest::Rig::readFile(EmojiPacketPaths::thumbnailPath(second)),
+             EmojiPackTest::Rig::bytesOf(second.thumbnailId));
 }
 
 void TestEmojiPackDownloader::abort_data()
@@ -245,7 +245,7 @@ void TestEmojiPackDownloader::abort()
     QFETCH(bool, ownId);
     QFETCH(bool, success);
     const EmojiPacketDetail pack = m_rig.makePack(QStringLiteral("abort"), 3);
-    Rig::writePackFiles(pack);
+    EmojiPackTest::Rig::writePackFiles(pack);
     const EmojiDetail last = pack.emojis.last();
     const QString gated
         = gatePicture ? EmojiPacketPaths::picturePath(last) : EmojiPacketPaths::thumbnailPath(last);
@@ -254,17 +254,17 @@ void TestEmojiPackDownloader::abort()
     PackWatch watch(pack.packetId);
 
     EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
-    WAIT_COMPARE(m_rig.service().gateHeld(), 1);
+    EMOTICON_WAIT_COMPARE(m_rig.service().gateHeld(), 1);
     EmojiPacketDownloader::instance()->abortDownloadEmotionPackage(
         ownId ? pack.packetId : QStringLiteral("unknown"));
     QTest::qWait(50);
     QVERIFY(watch.finishes.isEmpty());
 
     m_rig.service().releaseGate();
-    WAIT_COMPARE(watch.finishes.size(), 1);
+    EMOTICON_WAIT_COMPARE(watch.finishes.size(), 1);
     QCOMPARE(watch.finishes.first(), success);
     // The transfer ran to its end all the same.
-    WAIT_COMPARE(QFileInfo::exists(gated), true);
+    EMOTICON_WAIT_COMPARE(QFileInfo::exists(gated), true);
     // An abort once the job has reported is harmless.
     EmojiPacketDownloader::instance()->abortDownloadEmotionPackage(pack.packetId);
     QTest::qWait(50);
@@ -274,16 +274,16 @@ void TestEmojiPackDownloader::abort()
 void TestEmojiPackDownloader::folderOrEmptyFileIsFetchedAgain()
 {
     const EmojiPacketDetail pack = m_rig.makePack(QStringLiteral("stale"), 2);
-    Rig::writePackFiles(pack);
+    EmojiPackTest::Rig::writePackFiles(pack);
     const QString folderPath = EmojiPacketPaths::picturePath(pack.emojis.at(0));
     const QString emptyPath = EmojiPacketPaths::picturePath(pack.emojis.at(1));
     QVERIFY(QFile::remove(folderPath));
     QVERIFY(QDir().mkpath(folderPath));
-    QVERIFY(Rig::writeFile(emptyPath, QByteArray()));
+    QVERIFY(EmojiPackTest::Rig::writeFile(emptyPath, QByteArray()));
     PackWatch watch(pack.packetId);
 
     EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
-    WAIT_COMPARE(watch.finishes.size(), 1);
+    EMOTICON_WAIT_COMPARE(watch.finishes.size(), 1);
 
     // The folder cannot be replaced by a file: that part fails, the empty
     // file was never asked for since the chain stopped there.
@@ -293,9 +293,11 @@ void TestEmojiPackDownloader::folderOrEmptyFileIsFetchedAgain()
     QVERIFY(QDir(folderPath).removeRecursively());
     watch.finishes.clear();
     EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
-    WAIT_COMPARE(watch.finishes, QList<bool> { true });
-    QCOMPARE(Rig::readFile(folderPath), Rig::bytesOf(pack.emojis.at(0).emojiId));
-    QCOMPARE(Rig::readFile(emptyPath), Rig::bytesOf(pack.emojis.at(1).emojiId));
+    EMOTICON_WAIT_COMPARE(watch.finishes, QList<bool> { true });
+    QCOMPARE(EmojiPackTest::Rig::readFile(folderPath),
+             EmojiPackTest::Rig::bytesOf(pack.emojis.at(0).emojiId));
+    QCOMPARE(EmojiPackTest::Rig::readFile(emptyPath),
+             EmojiPackTest::Rig::bytesOf(pack.emojis.at(1).emojiId));
 }
 
 void TestEmojiPackDownloader::namesFromTheServiceStayInsideThePackFolder()
@@ -307,13 +309,15 @@ void TestEmojiPackDownloader::namesFromTheServiceStayInsideThePackFolder()
     PackWatch watch(pack.packetId);
 
     EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
-    WAIT_COMPARE(watch.finishes, QList<bool> { true });
+    EMOTICON_WAIT_COMPARE(watch.finishes, QList<bool> { true });
     const QString first = EmojiPacketPaths::picturePath(pack.emojis.at(0));
     const QString second = EmojiPacketPaths::picturePath(pack.emojis.at(1));
     QCOMPARE(QFileInfo(first).absolutePath() + '/', folder);
     QCOMPARE(QFileInfo(second).absolutePath() + '/', folder);
-    QCOMPARE(Rig::readFile(first), Rig::bytesOf(pack.emojis.at(0).emojiId));
-    QCOMPARE(Rig::readFile(second), Rig::bytesOf(pack.emojis.at(1).emojiId));
+    QCOMPARE(EmojiPackTest::Rig::readFile(first),
+             EmojiPackTest::Rig::bytesOf(pack.emojis.at(0).emojiId));
+    QCOMPARE(EmojiPackTest::Rig::readFile(second),
+             EmojiPackTest::Rig::bytesOf(pack.emojis.at(1).emojiId));
     QVERIFY(!QFileInfo::exists(folder + QLatin1String("../x.png")));
 
     // The sub-folders' names are no file names of the pack: such pictures
@@ -324,22 +328,24 @@ void TestEmojiPackDownloader::namesFromTheServiceStayInsideThePackFolder()
     reserved.emojis[2].thumbnailName = QStringLiteral("diagram");
     PackWatch reservedWatch(reserved.packetId);
     EmojiPacketDownloader::instance()->downloadEmotionPacket(reserved, true);
-    WAIT_COMPARE(reservedWatch.finishes, QList<bool> { true });
+    EMOTICON_WAIT_COMPARE(reservedWatch.finishes, QList<bool> { true });
     const QString reservedFolder = EmojiPacketPaths::packFolder(reserved.packetId);
     QCOMPARE(EmojiPacketPaths::picturePath(reserved.emojis.at(0)), reservedFolder + "_cover");
-    QCOMPARE(Rig::readFile(reservedFolder + "_cover"), Rig::bytesOf(reserved.emojis.at(0).emojiId));
-    QCOMPARE(Rig::readFile(reservedFolder + "_background"),
-             Rig::bytesOf(reserved.emojis.at(1).emojiId));
-    QCOMPARE(Rig::readFile(reservedFolder + "_diagram"),
-             Rig::bytesOf(reserved.emojis.at(2).thumbnailId));
-    QCOMPARE(Rig::readFile(EmojiPacketPaths::coverPath(reserved)), Rig::bytesOf(reserved.coverId));
+    QCOMPARE(EmojiPackTest::Rig::readFile(reservedFolder + "_cover"),
+             EmojiPackTest::Rig::bytesOf(reserved.emojis.at(0).emojiId));
+    QCOMPARE(EmojiPackTest::Rig::readFile(reservedFolder + "_background"),
+             EmojiPackTest::Rig::bytesOf(reserved.emojis.at(1).emojiId));
+    QCOMPARE(EmojiPackTest::Rig::readFile(reservedFolder + "_diagram"),
+             EmojiPackTest::Rig::bytesOf(reserved.emojis.at(2).thumbnailId));
+    QCOMPARE(EmojiPackTest::Rig::readFile(EmojiPacketPaths::coverPath(reserved)),
+             EmojiPackTest::Rig::bytesOf(reserved.coverId));
 
     // A file without a name fails its part.
     EmojiPacketDetail unnamed = m_rig.makePack(QStringLiteral("unnamed"), 1);
     unnamed.coverName.clear();
     PackWatch unnamedWatch(unnamed.packetId);
     EmojiPacketDownloader::instance()->downloadEmotionPacket(unnamed, true);
-    WAIT_COMPARE(unnamedWatch.finishes.size(), 1);
+    EMOTICON_WAIT_COMPARE(unnamedWatch.finishes.size(), 1);
     QCOMPARE(unnamedWatch.finishes.first(), false);
     EmojiPacketDownloader::instance()->downloadEmotionPacketCover(unnamed);
     QCOMPARE(unnamedWatch.covers, (QList<QPair<bool, QString>> { { false, QString() } }));
@@ -348,7 +354,7 @@ void TestEmojiPackDownloader::namesFromTheServiceStayInsideThePackFolder()
 void TestEmojiPackDownloader::twoJobsForOneFileShareOneTransfer()
 {
     const EmojiPacketDetail pack = m_rig.makePack(QStringLiteral("shared"), 1);
-    Rig::writePackFiles(pack);
+    EmojiPackTest::Rig::writePackFiles(pack);
     const EmojiDetail emoji = pack.emojis.first();
     QVERIFY(QFile::remove(EmojiPacketPaths::picturePath(emoji)));
     m_rig.store().setPacing(emoji.emojiId, FakeReply().setGated());
@@ -356,15 +362,16 @@ void TestEmojiPackDownloader::twoJobsForOneFileShareOneTransfer()
 
     EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
     EmojiPacketDownloader::instance()->downloadEmotionPicture(emoji);
-    WAIT_COMPARE(m_rig.service().gateHeld(), 1);
+    EMOTICON_WAIT_COMPARE(m_rig.service().gateHeld(), 1);
     QCOMPARE(EmojiPacketTransfer::inFlight(), 1);
 
     m_rig.service().releaseGate();
-    WAIT_COMPARE(watch.finishes, QList<bool> { true });
-    WAIT_COMPARE(watch.pictures.size(), 1);
+    EMOTICON_WAIT_COMPARE(watch.finishes, QList<bool> { true });
+    EMOTICON_WAIT_COMPARE(watch.pictures.size(), 1);
     QCOMPARE(watch.pictures.first(), qMakePair(true, EmojiPacketPaths::picturePath(emoji)));
     QCOMPARE(m_rig.fetches(emoji.emojiId), 1);
-    QCOMPARE(Rig::readFile(EmojiPacketPaths::picturePath(emoji)), Rig::bytesOf(emoji.emojiId));
+    QCOMPARE(EmojiPackTest::Rig::readFile(EmojiPacketPaths::picturePath(emoji)),
+             EmojiPackTest::Rig::bytesOf(emoji.emojiId));
 }
 
 TOVANE_TEST_MAIN(TestEmojiPackDownloader, QCoreApplication)

@@ -5,6 +5,7 @@
 #include "basedialogex.h"
 #include "cpushbttonwithmenu.h"
 #include "devserviceprocess.h"
+#include "emoticontestkit.h"
 #include "modalanswerer.h"
 #include "packwindow/cloudemoticonmanagerlistview.h"
 #include "packwindow/cloudemoticonmanagerlistviewdelegate.h"
@@ -25,10 +26,6 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
-
-using PackWindowTest::Rig;
 using List = CloudEmoticonManagerListView;
 
 namespace {
@@ -154,7 +151,7 @@ private:
     static QPoint textOf(List *list, const QString &id);
     static QImage paintRow(int state, double progress, int removeMode, bool hovered, int row);
 
-    Rig m_rig;
+    PackWindowTest::Rig m_rig;
     QPointer<CloudEmoticonManagerWidget> m_window;
 };
 
@@ -173,7 +170,7 @@ void TestEmojiPackManager::cleanup()
 {
     delete m_window.data();
     m_rig.service().releaseGate();
-    WAIT_VERIFY(Rig::quiet());
+    EMOTICON_WAIT_VERIFY(PackWindowTest::Rig::quiet());
 }
 
 EmojiPacketDetail TestEmojiPackManager::pack(const QString &id, int status, int downloadStatus)
@@ -329,10 +326,11 @@ void TestEmojiPackManager::constructionAsksOnceAndCoversFollow()
     QCOMPARE(ui->removeListView->itemOf("pb")->data(List::CoverRole).toString(),
              QStringLiteral("Resources/images/icon/promotiondefault.png"));
 
-    WAIT_COMPARE(covers.size(), 3);
+    EMOTICON_WAIT_COMPARE(covers.size(), 3);
     for (const EmojiPacketDetail &shown : packs)
-        WAIT_COMPARE(ui->addListView->itemOf(shown.packetId)->data(List::CoverRole).toString(),
-                     EmojiPacketPaths::coverPath(shown));
+        EMOTICON_WAIT_COMPARE(
+            ui->addListView->itemOf(shown.packetId)->data(List::CoverRole).toString(),
+            EmojiPacketPaths::coverPath(shown));
     QCOMPARE(ui->removeListView->itemOf("pb")->data(List::CoverRole).toString(),
              EmojiPacketPaths::coverPath(packs.at(1)));
     QTest::qWait(50);
@@ -354,13 +352,13 @@ void TestEmojiPackManager::buttonClicksAddAndFollowTheDownload()
     // An empty bar at once.
     QCOMPARE(stateOf(list, "pa"), int(List::StateDownloading));
     QCOMPARE(list->itemOf("pa")->data(List::ProgressRole).toDouble(), 0.0);
-    WAIT_COMPARE(m_rig.addRequests(), QStringList { "pa" });
+    EMOTICON_WAIT_COMPARE(m_rig.addRequests(), QStringList { "pa" });
     emit EmojiPlatform::instance()->signal_downloadPackageProgress("pa", 1, 4);
     QCOMPARE(list->itemOf("pa")->data(List::ProgressRole).toDouble(), 0.25);
-    WAIT_COMPARE(m_rig.service().gateHeld(), 1);
+    EMOTICON_WAIT_COMPARE(m_rig.service().gateHeld(), 1);
     QCOMPARE(stateOf(list, "pa"), int(List::StateDownloading));
     m_rig.service().releaseGate();
-    WAIT_COMPARE(finishes.size(), 1);
+    EMOTICON_WAIT_COMPARE(finishes.size(), 1);
     QCOMPARE(stateOf(list, "pa"), int(List::StateAdded));
     QVERIFY(details.isEmpty());
 
@@ -369,14 +367,14 @@ void TestEmojiPackManager::buttonClicksAddAndFollowTheDownload()
     QCOMPARE(stateOf(list, "pa"), int(List::StateRetry));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonOf(list, "pa"));
     QCOMPARE(stateOf(list, "pa"), int(List::StateDownloading));
-    WAIT_COMPARE(m_rig.addRequests(), (QStringList { "pa", "pa" }));
-    WAIT_COMPARE(finishes.size(), 3);
+    EMOTICON_WAIT_COMPARE(m_rig.addRequests(), (QStringList { "pa", "pa" }));
+    EMOTICON_WAIT_COMPARE(finishes.size(), 3);
     QCOMPARE(stateOf(list, "pa"), int(List::StateAdded));
     // The row that came as Retry adds too.
     m_rig.serveAdd(pack("pf"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonOf(list, "pf"));
-    WAIT_COMPARE(m_rig.addRequests(), (QStringList { "pa", "pa", "pf" }));
-    WAIT_COMPARE(stateOf(list, "pf"), int(List::StateAdded));
+    EMOTICON_WAIT_COMPARE(m_rig.addRequests(), (QStringList { "pa", "pa", "pf" }));
+    EMOTICON_WAIT_COMPARE(stateOf(list, "pf"), int(List::StateAdded));
 }
 
 void TestEmojiPackManager::refusedAddTurnsTheRowToRetry()
@@ -389,7 +387,7 @@ void TestEmojiPackManager::refusedAddTurnsTheRowToRetry()
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonOf(list, "pr"));
     QCOMPARE(stateOf(list, "pr"), int(List::StateDownloading));
-    WAIT_COMPARE(added.size(), 1);
+    EMOTICON_WAIT_COMPARE(added.size(), 1);
     QCOMPARE(stateOf(list, "pr"), int(List::StateRetry));
 }
 
@@ -423,7 +421,7 @@ void TestEmojiPackManager::otherClicksOpenTheDetail()
         QCOMPARE(ui->lbltitle->text(), QString(click.id) + QStringLiteral(" name"));
         QVERIFY(ui->btnBack->isVisibleTo(window));
         QVERIFY(!ui->managerWidget->isVisibleTo(window));
-        WAIT_COMPARE(details.size(), opened);
+        EMOTICON_WAIT_COMPARE(details.size(), opened);
         QCOMPARE(ui->detailWidget->shownPacket().packetId, QString(click.id));
         window->slot_back();
     }
@@ -434,7 +432,7 @@ void TestEmojiPackManager::otherClicksOpenTheDetail()
 
     // A failed detail leaves the reset page under the new title.
     window->slot_detailEmotionPacket("unknown", "Unknown");
-    WAIT_COMPARE(details.size(), 4);
+    EMOTICON_WAIT_COMPARE(details.size(), 4);
     QCOMPARE(window->windowTitle(), QStringLiteral("Unknown"));
     QCOMPARE(ui->detailWidget->shownPacket().packetId, QStringLiteral("pd"));
 }
@@ -492,11 +490,11 @@ void TestEmojiPackManager::ownPacksAndRemoving()
     QCOMPARE(window->windowTitle(), CloudEmoticonManagerWidget::tr("manageEmojisAdded"));
     QVERIFY(ui->btnBack->isVisibleTo(window));
     QVERIFY(!ui->managerWidget->isVisibleTo(window));
-    WAIT_COMPARE(ownAnswers.size(), 1);
+    EMOTICON_WAIT_COMPARE(ownAnswers.size(), 1);
     List *own_list = ui->removeListView;
     QCOMPARE(own_list->itemModel()->rowCount(), 2);
     QCOMPARE(stateOf(own_list, "pa"), int(List::StateAdded));
-    WAIT_VERIFY(Rig::quiet());
+    EMOTICON_WAIT_VERIFY(PackWindowTest::Rig::quiet());
 
     // Back, then a release on the manager area opens the own packs again.
     window->slot_back();
@@ -504,15 +502,15 @@ void TestEmojiPackManager::ownPacksAndRemoving()
     const int lists = m_rig.listRequests();
     QTest::mouseRelease(ui->managerWidget, Qt::LeftButton);
     QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->removePage);
-    WAIT_COMPARE(m_rig.listRequests(), lists + 1);
-    WAIT_VERIFY(Rig::quiet());
+    EMOTICON_WAIT_COMPARE(m_rig.listRequests(), lists + 1);
+    EMOTICON_WAIT_VERIFY(PackWindowTest::Rig::quiet());
 
     m_rig.serveRemove(0);
     QSignalSpy deleted(EmojiPlatform::instance(), &EmojiPlatform::signal_DeleteEmojiPacket);
     QTest::mouseClick(own_list->viewport(), Qt::LeftButton, {}, buttonOf(own_list, "pa"));
     // The row stays until the platform confirms.
     QCOMPARE(own_list->itemModel()->rowCount(), 2);
-    WAIT_COMPARE(deleted.size(), 1);
+    EMOTICON_WAIT_COMPARE(deleted.size(), 1);
     QCOMPARE(m_rig.removeRequests(), QStringList { "pa" });
     QCOMPARE(own_list->itemModel()->rowCount(), 1);
     QVERIFY(!own_list->itemOf("pa"));
@@ -520,7 +518,7 @@ void TestEmojiPackManager::ownPacksAndRemoving()
     QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->removePage);
 
     QTest::mouseClick(own_list->viewport(), Qt::LeftButton, {}, buttonOf(own_list, "pb"));
-    WAIT_COMPARE(deleted.size(), 2);
+    EMOTICON_WAIT_COMPARE(deleted.size(), 2);
     QCOMPARE(own_list->itemModel()->rowCount(), 0);
     QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->noEmojiePacketPage);
     QCOMPARE(ui->noEmojiPacketTip->text(), CloudEmoticonManagerWidget::tr("noEmojiPacketAdded"));
@@ -540,7 +538,7 @@ void TestEmojiPackManager::failedDeleteChangesNothing()
 
     QTest::mouseClick(ui->removeListView->viewport(), Qt::LeftButton, {},
                       buttonOf(ui->removeListView, "pa"));
-    WAIT_COMPARE(deleted.size(), 1);
+    EMOTICON_WAIT_COMPARE(deleted.size(), 1);
     QCOMPARE(ui->removeListView->itemModel()->rowCount(), 1);
     QCOMPARE(stateOf(ui->addListView, "pa"), stateBefore);
     QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->removePage);
@@ -552,7 +550,7 @@ void TestEmojiPackManager::emptyAnswersShowTheEmptyPage()
     QSignalSpy listing(EmojiPlatform::instance(), &EmojiPlatform::signal_GetAllEmojiPacket);
     m_window = new CloudEmoticonManagerWidget;
     const ManagerForm ui(m_window);
-    WAIT_COMPARE(listing.size(), 1);
+    EMOTICON_WAIT_COMPARE(listing.size(), 1);
     QVERIFY(m_window->hasNoPackets());
     QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->noEmojiePacketPage);
     QCOMPARE(ui->noEmojiPacketTip->text(), CloudEmoticonManagerWidget::tr("noEmojiPacket"));
@@ -593,7 +591,7 @@ void TestEmojiPackManager::backFromTheDetailPage()
     window->showPage(CloudEmoticonManagerWidget::OwnPacksPage);
     QTest::mouseClick(ui->removeListView->viewport(), Qt::LeftButton, {},
                       textOf(ui->removeListView, "pa"));
-    WAIT_COMPARE(details.size(), 1);
+    EMOTICON_WAIT_COMPARE(details.size(), 1);
     QCOMPARE(gridCells(ui->detailWidget), 2);
     window->slot_back();
     QCOMPARE(ui->stackedWidget->currentWidget(), ui->managerPage);
@@ -608,7 +606,7 @@ void TestEmojiPackManager::backFromTheDetailPage()
     QTest::mouseClick(ui->addListView->viewport(), Qt::LeftButton, {},
                       textOf(ui->addListView, "pb"));
     QCOMPARE(detailName(ui->detailWidget), QStringLiteral("pa name"));
-    WAIT_COMPARE(details.size(), 2);
+    EMOTICON_WAIT_COMPARE(details.size(), 2);
     window->slot_back();
     QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->addPage);
     QCOMPARE(window->windowTitle(), CloudEmoticonManagerWidget::tr("addemotion"));
@@ -625,7 +623,7 @@ void TestEmojiPackManager::lateDetailOfAnotherPackIgnored()
     m_rig.serveDetails(packs);
     QSignalSpy details(EmojiPlatform::instance(), &EmojiPlatform::signal_PacketDetail);
     window->slot_detailEmotionPacket(QStringLiteral("pb"), QStringLiteral("pb name"));
-    WAIT_COMPARE(details.size(), 1);
+    EMOTICON_WAIT_COMPARE(details.size(), 1);
     QCOMPARE(ui->detailWidget->shownPacket().packetId, QStringLiteral("pb"));
     emit EmojiPlatform::instance()->signal_PacketDetail(0, packs.first());
     QCOMPARE(ui->detailWidget->shownPacket().packetId, QStringLiteral("pb"));
@@ -761,13 +759,13 @@ void TestEmojiPackManager::closingDeletesTheWindow()
     QCOMPARE(panel->packManager(), first.data());
 
     QVERIFY(EmoticonTestKit::clickControl(first, "btnClose"));
-    WAIT_VERIFY(!first);
+    EMOTICON_WAIT_VERIFY(!first);
     QVERIFY(!panel->packManager());
     panel->addPackButton()->click();
     QVERIFY(panel->packManager());
     m_window = qobject_cast<CloudEmoticonManagerWidget *>(panel->packManager());
     QVERIFY(m_window);
-    WAIT_VERIFY(Rig::quiet());
+    EMOTICON_WAIT_VERIFY(PackWindowTest::Rig::quiet());
 }
 
 void TestEmojiPackManager::demoData()
@@ -790,21 +788,21 @@ void TestEmojiPackManager::demoData()
     m_window = new CloudEmoticonManagerWidget;
     m_window->show();
     const ManagerForm ui(m_window);
-    WAIT_COMPARE(listing.size(), 1);
+    EMOTICON_WAIT_COMPARE(listing.size(), 1);
 
     List *list = ui->addListView;
     QCOMPARE(list->itemModel()->rowCount(), 4);
     for (const char *id : { "pack-cats", "pack-dogs", "pack-office", "pack-festival" })
         QVERIFY2(list->itemOf(id), id);
     // The covers come from the store.
-    WAIT_VERIFY(list->itemOf("pack-dogs")->data(List::CoverRole).toString()
-                != QStringLiteral("Resources/images/icon/promotiondefault.png"));
+    EMOTICON_WAIT_VERIFY(list->itemOf("pack-dogs")->data(List::CoverRole).toString()
+                         != QStringLiteral("Resources/images/icon/promotiondefault.png"));
     QVERIFY(
         EmojiPacketPaths::isPresent(list->itemOf("pack-dogs")->data(List::CoverRole).toString()));
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonOf(list, "pack-dogs"));
     QCOMPARE(stateOf(list, "pack-dogs"), int(List::StateDownloading));
-    WAIT_COMPARE(finishes.size(), 1);
+    EMOTICON_WAIT_COMPARE(finishes.size(), 1);
     QCOMPARE(finishes.first(), (QList<QVariant> { "pack-dogs", true }));
     QCOMPARE(stateOf(list, "pack-dogs"), int(List::StateAdded));
     const EmojiPacketDetail stored
@@ -823,7 +821,7 @@ void TestEmojiPackManager::demoData()
     auto *grid = panel->findChild<CImageTable *>(QStringLiteral("addedEmotionPackageTable"));
     QCOMPARE(grid->itemModel()->rowCount(), stored.emojis.size());
     panel->hidePanel();
-    WAIT_VERIFY(Rig::quiet());
+    EMOTICON_WAIT_VERIFY(PackWindowTest::Rig::quiet());
     devService.stop(&m_rig.service());
 }
 

@@ -8,6 +8,8 @@
 #include "emojipack/emojiplatform.h"
 #include "emojipack/emojiplatformdatabaseinterface.h"
 #include "emojipackrig.h"
+#include "emoticontestkit.h"
+#include "servicereplies.h"
 #include "testmain.h"
 
 #include <QJsonArray>
@@ -20,23 +22,11 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-
-using EmojiPackTest::Rig;
+using namespace ServiceReplies;
 
 namespace {
 
-QString hostOf(const QString &url)
-{
-    return QUrl(url).host();
-}
-
-QString pathOf(const QString &url)
-{
-    return QUrl(url).path();
-}
-
-QJsonObject packJson(const EmojiPacketDetail &pack, bool withEmojis = true)
+QJsonObject listPackJson(const EmojiPacketDetail &pack, bool withEmojis = true)
 {
     QJsonObject object { { "emojiPacketId", pack.packetId },
                          { "name", pack.name },
@@ -58,29 +48,12 @@ QJsonObject packJson(const EmojiPacketDetail &pack, bool withEmojis = true)
     return object;
 }
 
-FakeReply answer(const QJsonObject &data)
-{
-    return FakeReply::json(QJsonDocument(QJsonObject { { "code", 0 }, { "data", data } })
-                               .toJson(QJsonDocument::Compact));
-}
-
-FakeReply refusal(int code, const QString &message)
-{
-    return FakeReply::json(QJsonDocument(QJsonObject { { "code", code }, { "msg", message } })
-                               .toJson(QJsonDocument::Compact));
-}
-
 QStringList idsOf(const QList<EmojiPacketDetail> &packs)
 {
     QStringList ids;
     for (const EmojiPacketDetail &pack : packs)
         ids.append(pack.packetId);
     return ids;
-}
-
-QString formField(const FakeRequest &request, const QString &name)
-{
-    return QUrlQuery(QString::fromUtf8(request.body)).queryItemValue(name, QUrl::FullyDecoded);
 }
 
 } // namespace
@@ -126,7 +99,7 @@ private:
     void waitQuiet();
     int platformChildren() const;
 
-    Rig m_rig;
+    EmojiPackTest::Rig m_rig;
     std::unique_ptr<EmojiPlatformDatabaseInterface> m_store;
 };
 
@@ -181,7 +154,7 @@ void TestEmojiPlatform::serveDetails(const QList<EmojiPacketDetail> &packs)
             const QString id = formField(request, QStringLiteral("emojiPacketId"));
             for (const EmojiPacketDetail &pack : packs) {
                 if (pack.packetId == id)
-                    return answer(packJson(pack));
+                    return answer(listPackJson(pack));
             }
             return refusal(404, QStringLiteral("no such pack"));
         });
@@ -191,7 +164,7 @@ void TestEmojiPlatform::serveList(const QList<EmojiPacketDetail> &packs, int ver
 {
     QJsonArray list;
     for (const EmojiPacketDetail &pack : packs)
-        list.append(packJson(pack, false));
+        list.append(listPackJson(pack, false));
     m_rig.service().setReply(hostOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
                              pathOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
                              answer(QJsonObject { { "version", version }, { "list", list } }));
@@ -269,9 +242,11 @@ void TestEmojiPlatform::firstRefreshFetchesEveryPack()
     QCOMPARE(version.version, QStringLiteral("7"));
     QCOMPARE(version.packets, (QStringList { "pb", "pa", "pc" }));
     // Each pack is downloaded and its outcome stored.
-    WAIT_COMPARE(finishes.size(), 3);
-    QVERIFY(Rig::readFile(EmojiPacketPaths::picturePath(packs.first().emojis.last())).size() > 0);
-    WAIT_COMPARE(store().getSavedEmojiPacketDetail("pa").downloadStatus, 1);
+    EMOTICON_WAIT_COMPARE(finishes.size(), 3);
+    QVERIFY(EmojiPackTest::Rig::readFile(EmojiPacketPaths::picturePath(packs.first().emojis.last()))
+                .size()
+            > 0);
+    EMOTICON_WAIT_COMPARE(store().getSavedEmojiPacketDetail("pa").downloadStatus, 1);
 }
 
 void TestEmojiPlatform::secondRefreshWhileOneRunsIsRefused()
@@ -283,17 +258,17 @@ void TestEmojiPlatform::secondRefreshWhileOneRunsIsRefused()
         hostOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
         pathOf(getUrlCenterEmojiPacketGetEmojiPacketList()),
         answer(QJsonObject { { "version", 2 },
-                             { "list", QJsonArray { packJson(packs.first(), false) } } })
+                             { "list", QJsonArray { listPackJson(packs.first(), false) } } })
             .setGated());
     QSignalSpy answers(platform(), &EmojiPlatform::signal_GetSelfEmojiPacket);
 
     platform()->getSelfEmojiPacket();
-    WAIT_COMPARE(m_rig.service().gateHeld(), 1);
+    EMOTICON_WAIT_COMPARE(m_rig.service().gateHeld(), 1);
     platform()->getSelfEmojiPacket();
     QCOMPARE(m_rig.log().count(QStringLiteral("You are getting emoji packet, try later again.")),
              1);
     m_rig.service().releaseGate();
-    WAIT_COMPARE(answers.size(), 1);
+    EMOTICON_WAIT_COMPARE(answers.size(), 1);
     waitQuiet();
     QCOMPARE(listVersionsAsked().size(), 1);
     QCOMPARE(answers.size(), 1);
@@ -319,7 +294,7 @@ void TestEmojiPlatform::packGoneFromTheListIsRemoved()
     const EmojiPacketDetail kept = m_rig.makePack("pa", 1);
     const EmojiPacketDetail gone = m_rig.makePack("pg", 2);
     storeOwnPacks({ kept, gone }, { "pa", "pg" });
-    Rig::writePackFiles(gone);
+    EmojiPackTest::Rig::writePackFiles(gone);
     serveList({ kept }, 6);
 
     QCOMPARE(refresh().size(), 0);
@@ -403,7 +378,7 @@ void TestEmojiPlatform::stalledListFreesTheGuard()
                              FakeReply::stall());
     QSignalSpy answers(platform(), &EmojiPlatform::signal_GetSelfEmojiPacket);
     platform()->getSelfEmojiPacket();
-    WAIT_COMPARE(answers.size(), 1);
+    EMOTICON_WAIT_COMPARE(answers.size(), 1);
     QCOMPARE(answers.first().at(0).toInt(), 0);
     serveList({}, 1);
     refresh();
@@ -420,7 +395,7 @@ void TestEmojiPlatform::answerFromAnotherObjectLeavesIt()
         answer(QJsonObject { { "version", 2 }, { "list", QJsonArray() } }).setGated());
     QSignalSpy answers(platform(), &EmojiPlatform::signal_GetSelfEmojiPacket);
     platform()->getSelfEmojiPacket();
-    WAIT_COMPARE(m_rig.service().gateHeld(), 1);
+    EMOTICON_WAIT_COMPARE(m_rig.service().gateHeld(), 1);
     const QList<HttpGetEmojiPacketList *> own
         = platform()->findChildren<HttpGetEmojiPacketList *>();
     QCOMPARE(own.size(), 1);
@@ -449,19 +424,19 @@ void TestEmojiPlatform::addStoresEmitsAndDownloads()
     m_rig.service().setReply(
         hostOf(getUrlCenterEmojiPacketAddEmojiPacket()),
         pathOf(getUrlCenterEmojiPacketAddEmojiPacket()),
-        answer(QJsonObject { { "version", 9 }, { "emojiPacket", packJson(pack) } }));
+        answer(QJsonObject { { "version", 9 }, { "emojiPacket", listPackJson(pack) } }));
     QSignalSpy added(platform(), &EmojiPlatform::signal_AddEmojiPacket);
     QSignalSpy finishes(platform(), &EmojiPlatform::signal_downloadPackageFinish);
 
     platform()->addEmojiPacket(QStringLiteral("pd"));
-    WAIT_COMPARE(added.size(), 1);
+    EMOTICON_WAIT_COMPARE(added.size(), 1);
     QCOMPARE(added.first().at(0).toInt(), 0);
     QCOMPARE(added.first().at(1).value<EmojiPacketDetail>().packetId, QStringLiteral("pd"));
     QCOMPARE(store().getSavedEmojiPacketDetail("pd").status, 1);
     const EmojiPacketVersionInfo version = store().getEmojiPacketVersionInfo();
     QCOMPARE(version.version, QStringLiteral("9"));
     QCOMPARE(version.packets, (QStringList { "pd", "pa" }));
-    WAIT_COMPARE(finishes.size(), 1);
+    EMOTICON_WAIT_COMPARE(finishes.size(), 1);
     QCOMPARE(finishes.first(), (QList<QVariant> { "pd", true }));
     QCOMPARE(store().getSavedEmojiPacketDetail("pd").downloadStatus, 1);
 
@@ -481,7 +456,7 @@ void TestEmojiPlatform::refusedAddNamesThePack()
                              refusal(4001, QStringLiteral("refused")));
     QSignalSpy added(platform(), &EmojiPlatform::signal_AddEmojiPacket);
     platform()->addEmojiPacket(QStringLiteral("px"));
-    WAIT_COMPARE(added.size(), 1);
+    EMOTICON_WAIT_COMPARE(added.size(), 1);
     QCOMPARE(added.first().at(0).toInt(), 4001);
     const auto failed = added.first().at(1).value<EmojiPacketDetail>();
     QCOMPARE(failed.packetId, QStringLiteral("px"));
@@ -507,10 +482,10 @@ void TestEmojiPlatform::removal()
     QFETCH(bool, removed);
     const EmojiPacketDetail pack = m_rig.makePack("pr", 2);
     storeOwnPacks({ pack }, { "pr" });
-    Rig::writePackFiles(pack);
+    EmojiPackTest::Rig::writePackFiles(pack);
     const QString folder = EmojiPacketPaths::packFolder(pack.packetId);
     const QString unfinished = EmojiPacketPaths::picturePath(pack.emojis.last()) + ".tmp";
-    QVERIFY(Rig::writeFile(unfinished, "half a picture"));
+    QVERIFY(EmojiPackTest::Rig::writeFile(unfinished, "half a picture"));
     m_rig.service().setReply(hostOf(getUrlCenterEmojiPacketRemoveEmojiPacket()),
                              pathOf(getUrlCenterEmojiPacketRemoveEmojiPacket()),
                              message.isEmpty() ? answer(QJsonObject { { "version", 8 } })
@@ -518,7 +493,7 @@ void TestEmojiPlatform::removal()
     QSignalSpy deleted(platform(), &EmojiPlatform::signal_DeleteEmojiPacket);
 
     platform()->deleteEmojiPacket(QStringLiteral("pr"));
-    WAIT_COMPARE(deleted.size(), 1);
+    EMOTICON_WAIT_COMPARE(deleted.size(), 1);
     QCOMPARE(deleted.first(), (QList<QVariant> { code, "pr" }));
     QCOMPARE(store().getSavedEmojiPacketDetail("pr").packetId.isEmpty(), removed);
     // The pack's files go with it, thumbnails, cover and an unfinished
@@ -551,11 +526,11 @@ void TestEmojiPlatform::packetDetail()
     QCOMPARE(m_rig.service().requestCount(), 0);
 
     platform()->getPacketDetail(QStringLiteral("pn"));
-    WAIT_COMPARE(details.size(), 2);
+    EMOTICON_WAIT_COMPARE(details.size(), 2);
     QCOMPARE(details.last().at(0).toInt(), 0);
     QCOMPARE(details.last().at(1).value<EmojiPacketDetail>().emojis.size(), 2);
-    WAIT_COMPARE(pictures.size(), 2);
-    WAIT_COMPARE(backgrounds.size() + diagrams.size() + thumbnails.size(), 3);
+    EMOTICON_WAIT_COMPARE(pictures.size(), 2);
+    EMOTICON_WAIT_COMPARE(backgrounds.size() + diagrams.size() + thumbnails.size(), 3);
     const EmojiDetail shown = details.last().at(1).value<EmojiPacketDetail>().emojis.last();
     QCOMPARE(shown.packetId, QStringLiteral("pn"));
     QVERIFY(QFileInfo::exists(EmojiPacketPaths::filePath("pn", remote.emojis.last().emojiName)));
@@ -579,9 +554,9 @@ void TestEmojiPlatform::downloadOutcomesAreStored()
 
     platform()->downloadEmojiPacket(good);
     platform()->downloadEmojiPacketById(QStringLiteral("pko"));
-    WAIT_COMPARE(finishes.size(), 2);
-    WAIT_COMPARE(store().getSavedEmojiPacketDetail("pok").downloadStatus, 1);
-    WAIT_COMPARE(store().getSavedEmojiPacketDetail("pko").downloadStatus, 2);
+    EMOTICON_WAIT_COMPARE(finishes.size(), 2);
+    EMOTICON_WAIT_COMPARE(store().getSavedEmojiPacketDetail("pok").downloadStatus, 1);
+    EMOTICON_WAIT_COMPARE(store().getSavedEmojiPacketDetail("pko").downloadStatus, 2);
 }
 
 void TestEmojiPlatform::listingMarksOwnedPacks()
@@ -594,7 +569,7 @@ void TestEmojiPlatform::listingMarksOwnedPacks()
     QSignalSpy listing(platform(), &EmojiPlatform::signal_GetAllEmojiPacket);
 
     platform()->getAllEmojiPacket();
-    WAIT_COMPARE(listing.size(), 1);
+    EMOTICON_WAIT_COMPARE(listing.size(), 1);
     const auto packs = listing.first().at(1).value<QList<EmojiPacketDetail>>();
     QCOMPARE(idsOf(packs), (QStringList { "pt", "po" }));
     QCOMPARE(packs.at(0).status, 0);

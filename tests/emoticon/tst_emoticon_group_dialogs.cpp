@@ -23,7 +23,7 @@ void click(QWidget *window, const char *name)
 }
 
 // Gives the group `count` records in the context, as the loader would.
-void publishGroup(const QString &group, int count)
+void publishCountedGroup(const QString &group, int count)
 {
     QList<GIFEMOTICON> records;
     for (int i = 0; i < count; ++i) {
@@ -98,7 +98,7 @@ void TestEmoticonGroupDialogs::addDialogChecksTheGroupSize()
 {
     QFETCH(int, size);
     QFETCH(bool, handedOver);
-    publishGroup(QStringLiteral("B"), size);
+    publishCountedGroup(QStringLiteral("B"), size);
     AddEmoSelectWidget dialog;
     dialog.setData({ m_source });
     dialog.findChild<ComboboxEx *>("comboBox")->setCurrentIndex(2);
@@ -111,7 +111,7 @@ void TestEmoticonGroupDialogs::addDialogChecksTheGroupSize()
     QCOMPARE(answers.showed(QStringLiteral("emoGrpMaxSize")), !handedOver);
     if (handedOver)
         QCOMPARE(CEmoticonManager::instance()->currentGroup(), QStringLiteral("B"));
-    publishGroup(QStringLiteral("B"), 0);
+    publishCountedGroup(QStringLiteral("B"), 0);
 }
 
 void TestEmoticonGroupDialogs::vanishedPictures()

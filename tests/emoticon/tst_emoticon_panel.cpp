@@ -27,18 +27,7 @@ using namespace PickerTest;
 
 namespace {
 
-const QString kChat = QStringLiteral("room1@muc.tovane.test");
-
-CImageSelect *panel()
-{
-    return CImageSelect::instance();
-}
-
-template<typename T = QWidget>
-T *child(const char *name)
-{
-    return panel()->findChild<T *>(QLatin1String(name));
-}
+const QString kPanelChat = QStringLiteral("room1@muc.tovane.test");
 
 int page()
 {
@@ -175,9 +164,9 @@ void TestEmoticonPanel::showFresh(int kind)
 {
     if (panel()->isVisible())
         panel()->hidePanel();
-    panel()->showPanel(kChat, kind);
+    panel()->showPanel(kPanelChat, kind);
     if (!panel()->isVisible())
-        panel()->showPanel(kChat, kind);
+        panel()->showPanel(kPanelChat, kind);
     QVERIFY(panel()->isVisible());
     settle();
     m_recorder->clear();
@@ -224,12 +213,12 @@ void TestEmoticonPanel::showPanel()
     panel()->hidePanel();
     const QList<QVariantList> expected = { { true, 0 }, { false, 0 }, { true, 0 } };
     for (int call = 0; call < expected.size(); ++call) {
-        panel()->showPanel(kChat, 0);
+        panel()->showPanel(kPanelChat, 0);
         QCOMPARE(panel()->isVisible(), expected.at(call).first().toBool());
         settle();
         QCOMPARE(received(m_recorder, 4813), expected.mid(0, call + 1));
     }
-    QCOMPARE(panel()->jid(), kChat);
+    QCOMPARE(panel()->jid(), kPanelChat);
     // HelpDesk is loaded: it hears the same.
     QCOMPARE(m_recorder->eventsFor(QStringLiteral("HelpDesk")).size(), 3);
 }
@@ -242,7 +231,7 @@ void TestEmoticonPanel::newKindGoesBackToTheDefaultSet()
     const QString group = panel()->currentGroup();
     QCOMPARE(group, QObject::tr("pelemojiemotion"));
 
-    panel()->showPanel(kChat, 1);
+    panel()->showPanel(kPanelChat, 1);
     QVERIFY(panel()->isVisible());
     QCOMPARE(page(), 0);
     QCOMPARE(panel()->currentGroup(), group);
@@ -252,7 +241,7 @@ void TestEmoticonPanel::newKindGoesBackToTheDefaultSet()
     }
     settle();
     QCOMPARE(received(m_recorder, 4813).last(), (QVariantList { true, 1 }));
-    panel()->showPanel(kChat, 0);
+    panel()->showPanel(kPanelChat, 0);
 }
 
 void TestEmoticonPanel::reducedKinds_data()
@@ -269,7 +258,7 @@ void TestEmoticonPanel::reducedKinds()
 {
     QFETCH(int, kind);
     QFETCH(bool, pelEmoji);
-    panel()->showPanel(kChat, kind);
+    panel()->showPanel(kPanelChat, kind);
     QVERIFY(panel()->isVisible());
     for (QWidget *widget : { child("Set_Emo"), child("btnDefine"), child("btnCloud"),
                              child("btnPromotion"), static_cast<QWidget *>(panel()->addPackButton()) })
@@ -277,7 +266,7 @@ void TestEmoticonPanel::reducedKinds()
     QCOMPARE(child("btnPelEmoji")->isVisible(), pelEmoji);
     QVERIFY(child("btnDefault")->isVisible());
 
-    panel()->showPanel(kChat, 0);
+    panel()->showPanel(kPanelChat, 0);
     for (const char *name : { "btnDefine", "btnCloud", "btnPelEmoji" })
         QVERIFY2(child(name)->isVisible(), name);
     QVERIFY(panel()->addPackButton()->isVisible());
@@ -367,7 +356,8 @@ void TestEmoticonPanel::selection()
     }
     QCOMPARE(answers.seen(), 0);
     QVERIFY(!panel()->isVisible());
-    QCOMPARE(received(m_recorder, code), (QList<QVariantList> { { kChat, "/:code", path, 0 } }));
+    QCOMPARE(received(m_recorder, code),
+             (QList<QVariantList> { { kPanelChat, "/:code", path, 0 } }));
     QCOMPARE(received(m_recorder, code == 4807 ? 4808 : 4807).size(), 0);
     // No usage report for anything but a pack's emoticon.
     QCOMPARE(usageReports(m_rig.service()).size(), 0);
@@ -395,7 +385,7 @@ void TestEmoticonPanel::packEmoticonReportsItsUse()
     showFresh(0);
     m_rig.service().clearLog();
     panel()->slot_selectEmoticon(QStringLiteral("pk1"), QStringLiteral("e2"), path);
-    QCOMPARE(received(m_recorder, 4808), (QList<QVariantList> { { kChat, "e2", path, 0 } }));
+    QCOMPARE(received(m_recorder, 4808), (QList<QVariantList> { { kPanelChat, "e2", path, 0 } }));
 
     QList<FakeRequest> reports;
     WAIT_VERIFY(!(reports = usageReports(m_rig.service())).isEmpty());

@@ -25,18 +25,7 @@ using namespace PickerTest;
 
 namespace {
 
-const QString kChat = QStringLiteral("room2@muc.tovane.test");
-
-CImageSelect *panel()
-{
-    return CImageSelect::instance();
-}
-
-template<typename T = QWidget>
-T *child(const char *name)
-{
-    return panel()->findChild<T *>(QLatin1String(name));
-}
+const QString kGroupsChat = QStringLiteral("room2@muc.tovane.test");
 
 CImageTable *grid()
 {
@@ -144,7 +133,7 @@ void TestEmoticonPanelGroups::initTestCase()
     QString error;
     QVERIFY2(m_rig.start(&error), qPrintable(error));
     m_dir = TestSupport::makeCaseDir(QStringLiteral("groups"));
-    panel()->showPanel(kChat, 0);
+    panel()->showPanel(kGroupsChat, 0);
     QVERIFY(panel()->isVisible());
     panel()->slot_selfDefineEmo();
     QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 1);
@@ -427,14 +416,14 @@ void TestEmoticonPanelGroups::otherResultsChangeNothing()
     panel()->slot_loadedDefineEmo("T");
     const QList<GIFEMOTICON> batch = pictures("late", 2);
     panel()->slot_AddEmot("someone@else", "S", batch, 5);
-    panel()->slot_AddEmot(kChat, "T", batch, 2);
+    panel()->slot_AddEmot(kGroupsChat, "T", batch, 2);
     panel()->slot_delemo("someone@else");
     panel()->slot_delAllEmotion("someone@else");
     QCOMPARE(grid()->itemModel()->rowCount(), 3);
     QCOMPARE(panel()->windowEndIndex(), 3);
     QCOMPARE(child<QStackedWidget>("selfDefineStackWidget")->currentIndex(), 0);
 
-    panel()->slot_AddEmot(kChat, "S", batch, 5);
+    panel()->slot_AddEmot(kGroupsChat, "S", batch, 5);
     QCOMPARE(grid()->itemModel()->rowCount(), 5);
 }
 

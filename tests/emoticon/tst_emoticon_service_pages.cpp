@@ -18,11 +18,13 @@
 #include "emojipack/emojipackettransfer.h"
 #include "emojipack/emojiplatform.h"
 #include "emojipack/emojiplatformdatabaseinterface.h"
+#include "emoticontestkit.h"
 #include "fakeobjectstore.h"
 #include "httptestkit.h"
 #include "panel/cimageselect.h"
 #include "panel/cimagetable.h"
 #include "records/contacts/myprofiledata.h"
+#include "servicereplies.h"
 #include "settings/usersettingdata.h"
 #include "testenvironment.h"
 #include "testmain.h"
@@ -47,35 +49,13 @@
 #include <QTest>
 #include <QUrlQuery>
 
-#define WAIT_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-#define WAIT_VERIFY(condition) QTRY_VERIFY_WITH_TIMEOUT(condition, 30000)
+using namespace ServiceReplies;
 
 namespace {
 
-constexpr char kUser[] = "u88";
+constexpr char kPagesUser[] = "u88";
 
-QString hostOf(const QString &url)
-{
-    return QUrl(url).host();
-}
-
-QString pathOf(const QString &url)
-{
-    return QUrl(url).path();
-}
-
-FakeReply answer(const QJsonObject &data)
-{
-    return FakeReply::json(QJsonDocument(QJsonObject { { "code", 0 }, { "data", data } })
-                               .toJson(QJsonDocument::Compact));
-}
-
-QString formField(const FakeRequest &request, const QString &name)
-{
-    return QUrlQuery(QString::fromUtf8(request.body)).queryItemValue(name, QUrl::FullyDecoded);
-}
-
-QByteArray pngBytes(int seed)
+QByteArray squarePng(int seed)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(QColor::fromRgb(QRgb(0xff000000u | (quint32(seed) * 2654435761u >> 8))));
@@ -86,20 +66,7 @@ QByteArray pngBytes(int seed)
     return bytes;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-GIFEMOTICON cloudRecord(const QString &path, const QString &requestId, const QString &time)
+GIFEMOTICON listedRecord(const QString &path, const QString &requestId, const QString &time)
 {
     GIFEMOTICON record;
     record.imagePath = path;
@@ -211,14 +178,14 @@ void TestEmoticonServicePages::initTestCase()
     QVERIFY(QDir::setCurrent(QFileInfo(TestSupport::resourcesDir()).absolutePath()));
     m_db = std::make_unique<DBTestKit::Environment>();
     const QString root = TestSupport::makeCaseDir(QStringLiteral("db"));
-    m_db->signIn(QString::fromLatin1(kUser), root);
+    m_db->signIn(QString::fromLatin1(kPagesUser), root);
     QVERIFY(QDir().mkpath(m_db->userDir()));
-    QVERIFY(DB::openDB(QString::fromLatin1(kUser), root, true));
+    QVERIFY(DB::openDB(QString::fromLatin1(kPagesUser), root, true));
     UserSettingData::instance()->strUserDir = m_db->userDir();
     AppContext *context = m_db->context();
     context->setPassportLoginServer(&m_holder);
     MyProfileData profile;
-    profile.card.userId = QString::fromLatin1(kUser);
+    profile.card.userId = QString::fromLatin1(kPagesUser);
     context->setMyProfile(profile);
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     m_service.exportProxyEnvironment();
@@ -269,8 +236,8 @@ void TestEmoticonServicePages::cleanup()
     m_service.releaseGate();
     delete m_panel;
     m_panel = nullptr;
-    WAIT_VERIFY(EmojiPacketTransfer::inFlight() == 0
-                && EmojiPacketDownloader::instance()->registeredJobs() == 0);
+    EMOTICON_WAIT_VERIFY(EmojiPacketTransfer::inFlight() == 0
+                         && EmojiPacketDownloader::instance()->registeredJobs() == 0);
     waitForWorkers();
 }
 
@@ -287,14 +254,14 @@ void TestEmoticonServicePages::seedCloudSet(const QList<GIFEMOTICON> &records)
     QMap<QString, GIFEMOTICON> table;
     QList<QString> paths;
     for (const GIFEMOTICON &record : records) {
-        writeFile(record.imagePath, pngBytes(qHash(record.requestId)));
+        EmoticonTestKit::writeFile(record.imagePath, squarePng(qHash(record.requestId)));
         table.insert(record.requestId, record);
         paths.append(record.imagePath);
     }
     m_db->context()->setCloudEmoticonList(table);
     m_db->context()->setCloudPathList(paths);
     manager()->saveCloudEmoticons(records, QStringLiteral("3"));
-    WAIT_COMPARE(QFileInfo::exists(listFile()), true);
+    EMOTICON_WAIT_COMPARE(QFileInfo::exists(listFile()), true);
     waitForWorkers();
 }
 
@@ -344,7 +311,7 @@ EmojiPacketDetail TestEmoticonServicePages::makePack(const QString &id, int emoj
     for (const EmojiDetail &emoji : qAsConst(pack.emojis))
         objects << emoji.emojiId << emoji.thumbnailId;
     for (int i = 0; i < objects.size(); ++i)
-        m_store->putObject(objects.at(i), pngBytes(i + 1));
+        m_store->putObject(objects.at(i), squarePng(i + 1));
     return pack;
 }
 
@@ -369,7 +336,7 @@ void TestEmoticonServicePages::mergeWaitsForBothHalves()
 {
     QFETCH(bool, listFirst);
     CImageTable *grid = part<CImageTable>("cloudImageTable");
-    seedCloudSet({ cloudRecord(cloudFolder() + "/a.png", "ra", "1") });
+    seedCloudSet({ listedRecord(cloudFolder() + "/a.png", "ra", "1") });
     const QList<CloudEmotionData> list { listed(cloudFolder() + "/a.png", "ra", "1"),
                                          listed(cloudFolder() + "/b.png", "rb", "2") };
 
@@ -391,16 +358,16 @@ void TestEmoticonServicePages::mergeWaitsForBothHalves()
     m_panel->slot_getCloudEmotionListFinished(true, 0, { list.first() }, QStringLiteral("13"));
     m_panel->slot_loadedLocalCloudEmotion();
     QCOMPARE(cellIds(grid), (QStringList { "rb", "ra" }));
-    WAIT_VERIFY(readFile(listFile()).contains("rb"));
+    EMOTICON_WAIT_VERIFY(EmoticonTestKit::readFile(listFile()).contains("rb"));
     waitForWorkers();
 }
 
 void TestEmoticonServicePages::mergeFollowsTheServiceList()
 {
     CImageTable *grid = part<CImageTable>("cloudImageTable");
-    seedCloudSet({ cloudRecord(cloudFolder() + "/a.png", "ra", "1"),
-                   cloudRecord(cloudFolder() + "/b.png", "rb", "2"),
-                   cloudRecord(cloudFolder() + "/c.png", "rc", "3") });
+    seedCloudSet({ listedRecord(cloudFolder() + "/a.png", "ra", "1"),
+                   listedRecord(cloudFolder() + "/b.png", "rb", "2"),
+                   listedRecord(cloudFolder() + "/c.png", "rc", "3") });
     m_panel->slot_loadedLocalCloudEmotion();
 
     m_panel->slot_getCloudEmotionListFinished(true, 0,
@@ -424,9 +391,9 @@ void TestEmoticonServicePages::mergeFollowsTheServiceList()
     QCOMPARE(cellIds(grid).size(), 3);
     QVERIFY(!cellIds(grid).contains("rc"));
     // The list file is rewritten without the picture the service dropped.
-    WAIT_VERIFY(readFile(listFile()).contains("rd"));
+    EMOTICON_WAIT_VERIFY(EmoticonTestKit::readFile(listFile()).contains("rd"));
     waitForWorkers();
-    QVERIFY(!readFile(listFile()).contains("rc"));
+    QVERIFY(!EmoticonTestKit::readFile(listFile()).contains("rc"));
 }
 
 void TestEmoticonServicePages::failedListShowsTheLocalSet_data()
@@ -442,9 +409,9 @@ void TestEmoticonServicePages::failedListShowsTheLocalSet()
     QFETCH(bool, ok);
     QFETCH(int, code);
     CImageTable *grid = part<CImageTable>("cloudImageTable");
-    seedCloudSet({ cloudRecord(cloudFolder() + "/a.png", "ra", "1"),
-                   cloudRecord(cloudFolder() + "/b.png", "rb", "2") });
-    const QByteArray before = readFile(listFile());
+    seedCloudSet({ listedRecord(cloudFolder() + "/a.png", "ra", "1"),
+                   listedRecord(cloudFolder() + "/b.png", "rb", "2") });
+    const QByteArray before = EmoticonTestKit::readFile(listFile());
     m_panel->slot_loadedLocalCloudEmotion();
 
     m_panel->slot_getCloudEmotionListFinished(
@@ -453,7 +420,7 @@ void TestEmoticonServicePages::failedListShowsTheLocalSet()
     QCOMPARE(cellIds(grid).size(), 2);
     QCOMPARE(manager()->getCloudEmoticonMap().keys(), (QStringList { "ra", "rb" }));
     waitForWorkers();
-    QCOMPARE(readFile(listFile()), before);
+    QCOMPARE(EmoticonTestKit::readFile(listFile()), before);
 }
 
 void TestEmoticonServicePages::cloudPageLoadsOnceAndResyncsInFull()
@@ -465,7 +432,7 @@ void TestEmoticonServicePages::cloudPageLoadsOnceAndResyncsInFull()
     QCOMPARE(pageOf("stackedWidget"), QStringLiteral("cloudEmotionPage"));
     QCOMPARE(pageOf("cloudstackedWidget"), QStringLiteral("synchroPage"));
     QCOMPARE(manager()->cloudPageState(), CEmoticonManager::CloudPageLoading);
-    WAIT_COMPARE(m_service.gateHeld(), 1);
+    EMOTICON_WAIT_COMPARE(m_service.gateHeld(), 1);
     // Leaving and coming back while it loads starts nothing new.
     clickSet("btnDefault");
     clickSet("btnCloud");
@@ -474,7 +441,7 @@ void TestEmoticonServicePages::cloudPageLoadsOnceAndResyncsInFull()
     QVERIFY(formField(cloudListRequests().first(), "version") != QStringLiteral("-1"));
 
     m_service.releaseGate();
-    WAIT_COMPARE(pageOf("cloudstackedWidget"), QStringLiteral("showPage"));
+    EMOTICON_WAIT_COMPARE(pageOf("cloudstackedWidget"), QStringLiteral("showPage"));
     QCOMPARE(manager()->cloudPageState(), CEmoticonManager::CloudPageLoaded);
     waitForWorkers();
 
@@ -482,10 +449,10 @@ void TestEmoticonServicePages::cloudPageLoadsOnceAndResyncsInFull()
     serveCloudList({ listed(cloudFolder() + "/n.png", "rn", "4") });
     m_panel->resetCloudPage();
     QCOMPARE(pageOf("cloudstackedWidget"), QStringLiteral("synchroPage"));
-    WAIT_COMPARE(cloudListRequests().size(), 2);
+    EMOTICON_WAIT_COMPARE(cloudListRequests().size(), 2);
     QCOMPARE(formField(cloudListRequests().last(), "version"), QStringLiteral("-1"));
     // The local half stays done: the answer merges at once.
-    WAIT_COMPARE(cellIds(part<CImageTable>("cloudImageTable")), QStringList { "rn" });
+    EMOTICON_WAIT_COMPARE(cellIds(part<CImageTable>("cloudImageTable")), QStringList { "rn" });
     waitForWorkers();
 }
 
@@ -493,20 +460,20 @@ void TestEmoticonServicePages::managerSignalsReachTheCloudGrid()
 {
     CImageTable *grid = part<CImageTable>("cloudImageTable");
     CImageTable *promotion = part<CImageTable>("promotionImageTable");
-    seedCloudSet({ cloudRecord(cloudFolder() + "/a.png", "ra", "1") });
+    seedCloudSet({ listedRecord(cloudFolder() + "/a.png", "ra", "1") });
     m_panel->slot_loadedLocalCloudEmotion();
     m_panel->slot_getCloudEmotionListFinished(false, 500, {}, QString());
-    promotion->setData({ cloudRecord(manager()->promotionFolder() + "/p.png", "pp", "1") });
+    promotion->setData({ listedRecord(manager()->promotionFolder() + "/p.png", "pp", "1") });
 
     const QString added = cloudFolder() + "/b.png";
-    writeFile(added, pngBytes(3));
-    emit manager()->signal_addCloudEmotionFinished({ cloudRecord(added, "rb", "2") });
+    EmoticonTestKit::writeFile(added, squarePng(3));
+    emit manager()->signal_addCloudEmotionFinished({ listedRecord(added, "rb", "2") });
     QCOMPARE(cellIds(grid), (QStringList { "rb", "ra" }));
     emit manager()->signal_moveCloudEmotionFinished(
-        { cloudRecord(cloudFolder() + "/a.png", "ra", "3") });
+        { listedRecord(cloudFolder() + "/a.png", "ra", "3") });
     QCOMPARE(cellIds(grid), (QStringList { "ra", "rb" }));
     const QString moved = cloudFolder() + "/a2.png";
-    writeFile(moved, pngBytes(4));
+    EmoticonTestKit::writeFile(moved, squarePng(4));
     emit manager()->signal_upadteImagePath(QStringLiteral("ra"), moved, 0);
     QCOMPARE(pathOfCell(grid, QStringLiteral("ra")), moved);
     emit manager()->signal_upadteImagePath(QStringLiteral("pp"), moved, 1);
@@ -535,30 +502,30 @@ void TestEmoticonServicePages::promotionPicture()
     QCOMPARE(button->styleSheet(), defaultStyle);
 
     // On disk already: no download.
-    QVERIFY(writeFile(folder + "/icon-a.png", pngBytes(5)));
+    QVERIFY(EmoticonTestKit::writeFile(folder + "/icon-a.png", squarePng(5)));
     m_panel->setPromotionEmoticon(true, QStringLiteral("icon-a"));
     QVERIFY(button->styleSheet().contains(folder + "/icon-a.png"));
     QCOMPARE(m_store->objectIds().isEmpty(), true);
 
     // Fetched from the store, then shown.
-    m_store->putObject(QStringLiteral("icon-b"), pngBytes(6));
+    m_store->putObject(QStringLiteral("icon-b"), squarePng(6));
     m_panel->setPromotionEmoticon(true, QStringLiteral("icon-b"));
-    WAIT_VERIFY(button->styleSheet().contains(folder + "/icon-b.png"));
-    QCOMPARE(readFile(folder + "/icon-b.png"), pngBytes(6));
+    EMOTICON_WAIT_VERIFY(button->styleSheet().contains(folder + "/icon-b.png"));
+    QCOMPARE(EmoticonTestKit::readFile(folder + "/icon-b.png"), squarePng(6));
 
     // An id from the service names a file in the promotion folder only.
     const QString plain = folder + "/" + safeBaseName(QStringLiteral("../escape")) + ".png";
     QCOMPARE(QFileInfo(plain).absolutePath(), QDir(folder).absolutePath());
-    QVERIFY(writeFile(plain, pngBytes(8)));
+    QVERIFY(EmoticonTestKit::writeFile(plain, squarePng(8)));
     m_panel->setPromotionEmoticon(true, QStringLiteral("../escape"));
     QVERIFY(button->styleSheet().contains(plain));
 
     // A failed download keeps the picture.
     const QString kept = button->styleSheet();
     m_panel->setPromotionEmoticon(true, QStringLiteral("icon-missing"));
-    WAIT_VERIFY(EmojiPacketTransfer::inFlight() == 0);
-    WAIT_VERIFY(!m_service.requests(m_store->storageHost()).isEmpty()
-                || !m_service.requests(hostOf(getUrlCenterImDownloadObject())).isEmpty());
+    EMOTICON_WAIT_VERIFY(EmojiPacketTransfer::inFlight() == 0);
+    EMOTICON_WAIT_VERIFY(!m_service.requests(m_store->storageHost()).isEmpty()
+                         || !m_service.requests(hostOf(getUrlCenterImDownloadObject())).isEmpty());
     QTest::qWait(200);
     QCOMPARE(button->styleSheet(), kept);
     QVERIFY(!QFileInfo::exists(folder + "/icon-missing.png"));
@@ -585,7 +552,7 @@ void TestEmoticonServicePages::promotionPageAsksOnce()
 
     clickSet("btnPromotion");
     QCOMPARE(pageOf("stackedWidget"), QStringLiteral("promotionPage"));
-    WAIT_COMPARE(loaded.size(), 1);
+    EMOTICON_WAIT_COMPARE(loaded.size(), 1);
     QCOMPARE(pageOf("promotionStackedWidget"), QStringLiteral("promotionShowPage"));
     QCOMPARE(cellIds(part<CImageTable>("promotionImageTable")),
              (QStringList { "promo-1", "promo-2", "promo-3" }));
@@ -598,7 +565,7 @@ void TestEmoticonServicePages::promotionPageAsksOnce()
                            pathOf(getUrlCenterEmojiOperateDownloadAllPromotionEmoji()))
                  .size(),
              1);
-    WAIT_VERIFY(EmojiPacketTransfer::inFlight() == 0);
+    EMOTICON_WAIT_VERIFY(EmojiPacketTransfer::inFlight() == 0);
     waitForWorkers();
 }
 
@@ -608,7 +575,7 @@ void TestEmoticonServicePages::ownPackAnswerMakesButtons()
 {
     const EmojiPacketDetail drawn = makePack("pa", 2);
     const EmojiPacketDetail plain = makePack("pb", 1);
-    QVERIFY(writeFile(EmojiPacketPaths::diagramPath(drawn), pngBytes(7)));
+    QVERIFY(EmoticonTestKit::writeFile(EmojiPacketPaths::diagramPath(drawn), squarePng(7)));
     const int fixedButtons = m_panel->setButtons().size();
 
     m_panel->slot_GetSelfEmojiPacket(0, { drawn, plain, drawn });
@@ -721,7 +688,7 @@ void TestEmoticonServicePages::packNotDownloadedOffersRetry()
     // Retry downloads the pack; its end rebuilds the page.
     QSignalSpy finishes(EmojiPlatform::instance(), &EmojiPlatform::signal_downloadPackageFinish);
     part<QAbstractButton>("retryButton")->click();
-    WAIT_COMPARE(finishes.size(), 1);
+    EMOTICON_WAIT_COMPARE(finishes.size(), 1);
     QCOMPARE(finishes.first(), (QList<QVariant> { "pf", true }));
     QCOMPARE(pageOf("customAddedEmotionStackedWidget"), QStringLiteral("showAddedPackage"));
     QCOMPARE(part<CImageTable>("addedEmotionPackageTable")->itemModel()->rowCount(), 2);

@@ -32,11 +32,6 @@ QString md5Of(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
 }
 
-QString workerText(const char *key)
-{
-    return QCoreApplication::translate("CImageThread", key);
-}
-
 QStringList imagesOf(const QString &groupFile)
 {
     QList<NodeMap> entries;
@@ -108,7 +103,7 @@ struct Job
     QPointer<CImageThread> watch;
 };
 
-GIFEMOTICON cloudRecord(const QString &path, const QString &time, const QString &id)
+GIFEMOTICON timedRecord(const QString &path, const QString &time, const QString &id)
 {
     GIFEMOTICON record;
     record.imagePath = path;
@@ -194,7 +189,7 @@ void TestEmoticonWorker::addsInBatches()
     QVERIFY(job.done());
     QCOMPARE(job.batchSizes(), (QList<int> { 24, 6 }));
     QCOMPARE(job.finished.size(), 1);
-    QCOMPARE(job.tips(), workerText("emoAlreadyAdd").arg(30));
+    QCOMPARE(job.tips(), EmoticonTestKit::workerText("emoAlreadyAdd").arg(30));
     QCOMPARE(job.finished.at(0).at(1).toString(), QStringLiteral("g"));
     QCOMPARE(job.addedNames(), expected);
     QCOMPARE(imagesOf(job.file), expected);
@@ -208,13 +203,15 @@ void TestEmoticonWorker::groupLimit()
     job.worker->addEmo({ picture(root, 1), picture(root, 2) });
     QVERIFY(job.done());
     QCOMPARE(job.addedNames().size(), 1);
-    QCOMPARE(job.tips(), workerText("emoAlreadyAdd").arg(1) + workerText("emoSizeMaxTip"));
+    QCOMPARE(job.tips(),
+             EmoticonTestKit::workerText("emoAlreadyAdd").arg(1)
+                 + EmoticonTestKit::workerText("emoSizeMaxTip"));
 
     Job full(root + "/group", 500);
     full.worker->addEmo({ picture(root, 3) });
     QVERIFY(full.done());
     QVERIFY(full.added.isEmpty());
-    QCOMPARE(full.tips(), workerText("emoGrpMaxSize"));
+    QCOMPARE(full.tips(), EmoticonTestKit::workerText("emoGrpMaxSize"));
 }
 
 void TestEmoticonWorker::pictureSizeLimit()
@@ -231,7 +228,7 @@ void TestEmoticonWorker::pictureSizeLimit()
     QVERIFY(job.done());
     QCOMPARE(job.addedNames(), QStringList { md5Of(exact) + ".png" });
     QCOMPARE(QFileInfo(root + "/group/" + md5Of(exact) + ".png").size(), CImageThread::kMaxPictureBytes);
-    QCOMPARE(job.tips(), workerText("addExpressSucc6M").arg(1).arg(1));
+    QCOMPARE(job.tips(), EmoticonTestKit::workerText("addExpressSucc6M").arg(1).arg(1));
     QVERIFY(!QFileInfo::exists(root + "/group/" + md5Of(over) + ".png"));
 }
 
@@ -247,12 +244,13 @@ void TestEmoticonWorker::samePictureTwice()
     Job second(root + "/group", 1, names);
     second.worker->addEmo({ source, picture(root, 6) });
     QVERIFY(second.done());
-    QCOMPARE(second.tips(), workerText("successaddAndExistofExpression").arg(1).arg(1));
+    QCOMPARE(second.tips(),
+             EmoticonTestKit::workerText("successaddAndExistofExpression").arg(1).arg(1));
 
     Job third(root + "/group", 2, names);
     third.worker->addEmo({ source });
     QVERIFY(third.done());
-    QCOMPARE(third.tips(), workerText("expressFailSomeExist").arg(1));
+    QCOMPARE(third.tips(), EmoticonTestKit::workerText("expressFailSomeExist").arg(1));
     QCOMPARE(imagesOf(first.file).size(), 2);
 
     // Within one add, and for a picture stored under its real suffix that
@@ -262,11 +260,12 @@ void TestEmoticonWorker::samePictureTwice()
     once.worker->addEmo({ misnamed, misnamed });
     QVERIFY(once.done());
     QCOMPARE(once.addedNames(), QStringList { md5Of(pngBytes(8)) + ".png" });
-    QCOMPARE(once.tips(), workerText("successaddAndExistofExpression").arg(1).arg(1));
+    QCOMPARE(once.tips(),
+             EmoticonTestKit::workerText("successaddAndExistofExpression").arg(1).arg(1));
     Job later(root + "/other", 1, once.addedNames());
     later.worker->addEmo({ misnamed });
     QVERIFY(later.done());
-    QCOMPARE(later.tips(), workerText("expressFailSomeExist").arg(1));
+    QCOMPARE(later.tips(), EmoticonTestKit::workerText("expressFailSomeExist").arg(1));
     QCOMPARE(imagesOf(once.file), once.addedNames());
     QCOMPARE(QDir(root + "/other").entryList(QDir::Files),
              (QStringList { md5Of(pngBytes(8)) + ".png", "UserDefine.xml" }));
@@ -292,7 +291,7 @@ void TestEmoticonWorker::emptyPictureFails()
     job.worker->addEmo({ root + "/empty.png", root + "/missing.png" });
     QVERIFY(job.done());
     QVERIFY(job.added.isEmpty());
-    QCOMPARE(job.tips(), workerText("failToAddExpression"));
+    QCOMPARE(job.tips(), EmoticonTestKit::workerText("failToAddExpression"));
     QCOMPARE(QDir(root + "/group").entryList(QDir::Files), QStringList());
 }
 
@@ -308,7 +307,8 @@ void TestEmoticonWorker::oversizedPictureFails()
     QVERIFY(job.done());
     const QString good = md5Of(pngBytes(1)) + ".png";
     QCOMPARE(job.addedNames(), QStringList { good });
-    QCOMPARE(job.tips(), workerText("successAndFailToAddExpression").arg(1).arg(1));
+    QCOMPARE(job.tips(),
+             EmoticonTestKit::workerText("successAndFailToAddExpression").arg(1).arg(1));
     QStringList stored = QDir(root + "/group").entryList(QDir::Files);
     stored.sort();
     QCOMPARE(stored, (QStringList { good, "UserDefine.xml" }));
@@ -318,7 +318,7 @@ void TestEmoticonWorker::tips_data()
 {
     QTest::addColumn<QList<int>>("counts"); // failed, existing, added, too large, existing count
     QTest::addColumn<QString>("tips");
-    auto text = [](const char *key) { return workerText(key); };
+    auto text = [](const char *key) { return EmoticonTestKit::workerText(key); };
     QTest::newRow("added, large") << QList<int> { 0, 0, 2, 3, 0 } << text("addExpressSucc6M").arg(2).arg(3);
     QTest::newRow("added, large, failed")
         << QList<int> { 4, 0, 2, 3, 0 } << text("addExpressSuccExist6MHasFailure").arg(2).arg(4).arg(3);
@@ -482,7 +482,8 @@ void TestEmoticonWorker::copyIntoAnotherGroup()
     existing.worker->moveToGroup("t", root + "/target", source, root + "/target/UserDefine.xml");
     QVERIFY(existing.done());
     QCOMPARE(existing.copied.at(0), (QList<QVariant> { false, QString(), QString() }));
-    QCOMPARE(existing.finished.at(0), (QList<QVariant> { workerText("expressionExist"), "g" }));
+    QCOMPARE(existing.finished.at(0),
+             (QList<QVariant> { EmoticonTestKit::workerText("expressionExist"), "g" }));
     QVERIFY(existing.added.isEmpty());
 
     QVERIFY(writeFile(root + "/blocker", "a file"));
@@ -490,7 +491,8 @@ void TestEmoticonWorker::copyIntoAnotherGroup()
     blocked.worker->moveToGroup("t", root + "/blocker/sub", source, root + "/blocker/sub/UserDefine.xml");
     QVERIFY(blocked.done());
     QCOMPARE(blocked.copied.at(0), (QList<QVariant> { false, QString(), QString() }));
-    QCOMPARE(blocked.finished.at(0), (QList<QVariant> { workerText("failToAddExpression"), "g" }));
+    QCOMPARE(blocked.finished.at(0),
+             (QList<QVariant> { EmoticonTestKit::workerText("failToAddExpression"), "g" }));
 
     Job gone(root + "/src");
     gone.worker->moveToGroup("t", root + "/target", root + "/src/none.png", root + "/target/UserDefine.xml");
@@ -504,8 +506,8 @@ void TestEmoticonWorker::cloudJobs()
     const QString root = TestSupport::makeCaseDir(QStringLiteral("cloud"));
     const QString folder = root + "/cloud";
     const QString file = folder + "/UserDefine.xml";
-    const QList<GIFEMOTICON> first { cloudRecord(folder + "/a.png", "t1", "r1"),
-                                     cloudRecord(folder + "/b.png", "t2", "r2") };
+    const QList<GIFEMOTICON> first { timedRecord(folder + "/a.png", "t1", "r1"),
+                                     timedRecord(folder + "/b.png", "t2", "r2") };
 
     Job reset(folder);
     reset.worker->resetCloudEmo(first, "v1");
@@ -514,12 +516,12 @@ void TestEmoticonWorker::cloudJobs()
     QCOMPARE(readFile(file), cloudDocument({ { "a.png", "t1", "r1" }, { "b.png", "t2", "r2" } }));
 
     Job append(folder);
-    append.worker->appendCloudEmo({ cloudRecord(folder + "/c.png", "t3", "r3") }, "v2");
+    append.worker->appendCloudEmo({ timedRecord(folder + "/c.png", "t3", "r3") }, "v2");
     QVERIFY(append.done());
     QCOMPARE(append.version.at(0).at(0).toString(), QStringLiteral("v2"));
 
     Job update(folder);
-    update.worker->updateCloudEmo({ cloudRecord(folder + "/a2.png", "t9", "r1") }, "v3");
+    update.worker->updateCloudEmo({ timedRecord(folder + "/a2.png", "t9", "r1") }, "v3");
     QVERIFY(update.done());
     QCOMPARE(update.version.at(0).at(0).toString(), QStringLiteral("v3"));
     QCOMPARE(readFile(file), cloudDocument({ { "b.png", "t2", "r2" }, { "c.png", "t3", "r3" },
@@ -533,7 +535,7 @@ void TestEmoticonWorker::cloudJobs()
 
     const QString promotion = root + "/promption";
     Job promReset(promotion);
-    promReset.worker->resetPromptionEmo({ cloudRecord(promotion + "/r7.gif", "t7", "r7") }, "p1");
+    promReset.worker->resetPromptionEmo({ timedRecord(promotion + "/r7.gif", "t7", "r7") }, "p1");
     QVERIFY(promReset.done());
     QVERIFY(promReset.version.isEmpty());
     QCOMPARE(promReset.promVersion.at(0).at(0).toString(), QStringLiteral("p1"));
@@ -542,7 +544,7 @@ void TestEmoticonWorker::cloudJobs()
     // A reset replaces whatever the file held, root included.
     QVERIFY(writeFile(file, "<?xml version=\"1.0\"?><emoticons><emoticon/></emoticons>"));
     Job again(folder);
-    again.worker->resetCloudEmo({ cloudRecord(folder + "/d.png", "t4", "r4") }, "v5");
+    again.worker->resetCloudEmo({ timedRecord(folder + "/d.png", "t4", "r4") }, "v5");
     QVERIFY(again.done());
     QCOMPARE(readFile(file), cloudDocument({ { "d.png", "t4", "r4" } }));
 }
@@ -589,7 +591,7 @@ void TestEmoticonWorker::largeCloudUpdateReadsTheFileOnce()
     QList<GIFEMOTICON> updates;
     for (int i = 0; i < replaced; ++i) {
         const QString id = QString::number(i * 5);
-        updates.append(cloudRecord(folder + "/new" + id + ".png", "u", id));
+        updates.append(timedRecord(folder + "/new" + id + ".png", "u", id));
     }
     Job job(folder);
     QElapsedTimer elapsed;

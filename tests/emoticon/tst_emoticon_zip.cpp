@@ -94,11 +94,6 @@ ImportResult runImport(const QString &zipPath, const QString &groupFolder)
     return result;
 }
 
-QString workerText(const char *key)
-{
-    return QCoreApplication::translate("CImageThread", key);
-}
-
 } // namespace
 
 class TestEmoticonZip : public QObject
@@ -364,8 +359,11 @@ void TestEmoticonZip::importTrustsNothingDeclared()
     // honest 12 MiB; failed: the refused, the understated size, the bad CRC
     // and the empty picture.
     const int refused = 7;
-    const QString expected = workerText("addExpressSuccExist6MHasFailure").arg(1).arg(refused + 3).arg(1)
-        + workerText("zipEntryRefused").arg(refused);
+    const QString expected = EmoticonTestKit::workerText("addExpressSuccExist6MHasFailure")
+                                 .arg(1)
+                                 .arg(refused + 3)
+                                 .arg(1)
+        + EmoticonTestKit::workerText("zipEntryRefused").arg(refused);
     QCOMPARE(result.tips, expected);
     QVERIFY(result.tips.contains(QStringLiteral("7")));
 }
@@ -384,7 +382,7 @@ void TestEmoticonZip::importSkipsOtherFiles()
         QCryptographicHash::hash(pngBytes(2), QCryptographicHash::Md5).toHex().toUpper());
     // The suffix follows the content; the folder inside the pack is dropped.
     QCOMPARE(result.added, (QStringList { md5Second + ".PNG", md5First + ".png" }));
-    QCOMPARE(result.tips, workerText("emoAlreadyAdd").arg(2));
+    QCOMPARE(result.tips, EmoticonTestKit::workerText("emoAlreadyAdd").arg(2));
     QVERIFY(!QFileInfo::exists(group + "/" + md5First + ".gif"));
     QVERIFY(!QFileInfo::exists(group + "/dir"));
 }
@@ -405,7 +403,8 @@ void TestEmoticonZip::importRefusesPictureBombs()
               QCryptographicHash::hash(pngBytes(1), QCryptographicHash::Md5).toHex().toUpper())
         + ".png";
     QCOMPARE(result.added, QStringList { good });
-    QCOMPARE(result.tips, workerText("successAndFailToAddExpression").arg(1).arg(1));
+    QCOMPARE(result.tips,
+             EmoticonTestKit::workerText("successAndFailToAddExpression").arg(1).arg(1));
     QStringList stored = QDir(group).entryList(QDir::Files);
     stored.sort();
     QCOMPARE(stored, (QStringList { good, "UserDefine.xml" }));
@@ -436,7 +435,8 @@ void TestEmoticonZip::importTellsOfEntriesPastTheBound()
     const ImportResult result = runImport(zipPath, root + "/UserAdd4");
     QCOMPARE(result.added.size(), 1);
     QCOMPARE(result.tips,
-             workerText("emoAlreadyAdd").arg(1) + workerText("zipEntriesSkipped").arg(past));
+             EmoticonTestKit::workerText("emoAlreadyAdd").arg(1)
+                 + EmoticonTestKit::workerText("zipEntriesSkipped").arg(past));
 }
 
 TOVANE_TEST_MAIN(TestEmoticonZip, QGuiApplication)

@@ -24,7 +24,7 @@ const QString kMe = QStringLiteral("u1");
 const QString kMyName = QStringLiteral("Me <Myself>");
 const QString kMonth = QStringLiteral("202612");
 
-Bed::Bed()
+ChatBed::ChatBed()
     : m_context(std::make_unique<AppContext>())
     , m_account(std::make_unique<LoginUserInfo>())
     , m_root(TestSupport::makeCaseDir(QStringLiteral("favorite-chat")))
@@ -59,53 +59,53 @@ Bed::Bed()
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
 }
 
-Bed::~Bed()
+ChatBed::~ChatBed()
 {
     StandinBed::reset();
     m_context->setUserSettings(nullptr);
     CommonFun::setAppContext(nullptr);
 }
 
-QString Bed::userDir() const
+QString ChatBed::userDir() const
 {
     return UserSettingData::instance()->strUserDir;
 }
 
-QString Bed::favoritePicDir() const
+QString ChatBed::favoritePicDir() const
 {
     return userDir() + QLatin1String("/picFavorite/");
 }
 
-QString Bed::chatPicDir() const
+QString ChatBed::chatPicDir() const
 {
     return userDir() + QLatin1String("/picRec/") + kMonth + QLatin1Char('/');
 }
 
-QString Bed::promotionDir() const
+QString ChatBed::promotionDir() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
         + QLatin1String("/designEmotion/") + kMe + QLatin1String("/promption/");
 }
 
-QString Bed::cloudDir() const
+QString ChatBed::cloudDir() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
         + QLatin1String("/designEmotion/") + kMe + QLatin1String("/cloud/");
 }
 
-QString Bed::designDir(const QString &packId) const
+QString ChatBed::designDir(const QString &packId) const
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
         + QLatin1String("/designEmotion/") + kMe + QLatin1Char('/') + packId + QLatin1Char('/');
 }
 
-QString Bed::avatarDir() const
+QString ChatBed::avatarDir() const
 {
     return UserSettingData::instance()->strDesignHeadImageDir;
 }
 
-void Bed::setChatFont(const QString &family, double size, const QString &colour, bool bold,
-                      bool italic, bool underline)
+void ChatBed::setChatFont(const QString &family, double size, const QString &colour, bool bold,
+                          bool italic, bool underline)
 {
     UserSettingData *settings = UserSettingData::instance();
     settings->strChatFontFamily = family;
@@ -116,7 +116,7 @@ void Bed::setChatFont(const QString &family, double size, const QString &colour,
     settings->bChatFontUnderline = underline;
 }
 
-void Bed::useSkin(const QString &themeTitle, const QString &mainColour)
+void ChatBed::useSkin(const QString &themeTitle, const QString &mainColour)
 {
     SysUIData skin;
     skin.fillDefaultSkin();
@@ -144,6 +144,11 @@ MessageData transmitRendered(MessageData message)
 {
     FavoriteChatDataMgr::instance()->parseTransmitMessage(message);
     return message;
+}
+
+QString chatText(const char *key)
+{
+    return FavoriteChatDataMgr::tr(key);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

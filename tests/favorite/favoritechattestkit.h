@@ -21,11 +21,11 @@ extern const QString kMe; // the logged-in user's id
 extern const QString kMyName; // the user's own show name
 extern const QString kMonth; // the month stamp of the settings
 
-class Bed
+class ChatBed
 {
 public:
-    Bed();
-    ~Bed();
+    ChatBed();
+    ~ChatBed();
 
     QString userDir() const;
     QString favoritePicDir() const;
@@ -52,6 +52,9 @@ private:
 MessageData message(int type, const QString &body, const QString &sender = QStringLiteral("u2"));
 MessageData chatRendered(MessageData message);
 MessageData transmitRendered(MessageData message);
+
+// The chat renderer's text for `key` (FavoriteChatDataMgr's translation context).
+QString chatText(const char *key);
 
 // Writes a small file, making its folder.
 void writeFile(const QString &path, const QByteArray &bytes = QByteArrayLiteral("picture"));

@@ -28,6 +28,10 @@ namespace HttpTestKit {
 class Environment;
 }
 
+// The page tests' waits (webpagewait.h): a page may take long on a loaded machine.
+#define PAGE_TRY_COMPARE(actual, expected) WEB_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
+#define PAGE_TRY_VERIFY(expression) WEB_TRY_VERIFY_WITH_TIMEOUT(expression, 30000)
+
 namespace FavoriteListTestKit {
 
 // One list request as the service saw it.

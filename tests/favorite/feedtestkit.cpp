@@ -261,6 +261,11 @@ void writePicture(const QString &path, int width, int height)
     picture.save(path, "PNG");
 }
 
+QString managerText(const char *key)
+{
+    return QCoreApplication::translate("FavoriteDynamicManager", key);
+}
+
 QByteArray pictureBytes(int width, int height)
 {
     QImage picture(width, height, QImage::Format_RGB32);

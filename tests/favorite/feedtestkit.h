@@ -112,6 +112,8 @@ DynamicResponseData comment(const QString &commentId, const QString &uid, const 
 
 // Writes a picture of the given size, making its folder.
 void writePicture(const QString &path, int width = 32, int height = 32);
+// The feed manager's text for `key` (FavoriteDynamicManager's translation context).
+QString managerText(const char *key);
 // A PNG picture of the given size, as the object store serves it.
 QByteArray pictureBytes(int width = 32, int height = 32);
 

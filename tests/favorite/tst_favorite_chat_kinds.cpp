@@ -16,18 +16,13 @@ using namespace FavoriteChatTestKit;
 
 namespace {
 
-QString tr(const char *key)
-{
-    return FavoriteChatDataMgr::tr(key);
-}
-
 QString bracketed(const char *key)
 {
-    return QLatin1Char('[') + tr(key) + QLatin1Char(']');
+    return QLatin1Char('[') + chatText(key) + QLatin1Char(']');
 }
 
 // The fields the kinds write, by name.
-QVariantMap fieldsOf(const MessageData &m)
+QVariantMap messageFields(const MessageData &m)
 {
     return {
         { "body", m.body },
@@ -65,9 +60,9 @@ QVariantMap fieldsOf(const MessageData &m)
     };
 }
 
-void compareFields(const MessageData &message, const QVariantMap &expected)
+void compareMessageFields(const MessageData &message, const QVariantMap &expected)
 {
-    const QVariantMap actual = fieldsOf(message);
+    const QVariantMap actual = messageFields(message);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         QVERIFY2(actual.contains(it.key()), qPrintable("no field " + it.key()));
         if (actual.value(it.key()) != it.value())
@@ -100,12 +95,12 @@ private slots:
     void sendNotice();
 
 private:
-    std::unique_ptr<Bed> m_bed;
+    std::unique_ptr<ChatBed> m_bed;
 };
 
 void TestFavoriteChatKinds::initTestCase()
 {
-    m_bed = std::make_unique<Bed>();
+    m_bed = std::make_unique<ChatBed>();
 }
 
 void TestFavoriteChatKinds::cleanupTestCase()
@@ -135,7 +130,7 @@ void TestFavoriteChatKinds::kinds_data()
                          { "locationLink",
                            mapUrlTemplate(1)
                                .replace("@Y@,@X@", "118.500000,32.000000")
-                               .replace("@TITLE@", percent("Ann" + tr("locations"))) } };
+                               .replace("@TITLE@", percent("Ann" + chatText("locations"))) } };
     QTest::newRow("location, map type 0: latitude first, address encoded")
         << 12 << R"({"la":-33.8688,"lo":151.2093,"ad":"a&b=c d","mapType":0})"
         << "u2"
@@ -145,7 +140,7 @@ void TestFavoriteChatKinds::kinds_data()
                          { "locationLink",
                            mapUrlTemplate(0)
                                .replace("@X@,@Y@", "-33.868800,151.209300")
-                               .replace("@TITLE@", percent(tr("locations")))
+                               .replace("@TITLE@", percent(chatText("locations")))
                                .replace("@CONTENT@", "a%26b%3Dc%20d") } };
     QTest::newRow("location, map type 2 has no link")
         << 12 << R"({"la":1,"lo":2,"ad":"x","mapType":2})"
@@ -161,7 +156,7 @@ void TestFavoriteChatKinds::kinds_data()
         << QVariantMap { { "locationLink",
                            mapUrlTemplate(0)
                                .replace("@X@,@Y@", "1.000000,2.000000")
-                               .replace("@TITLE@", percent("@CONTENT@" + tr("locations")))
+                               .replace("@TITLE@", percent("@CONTENT@" + chatText("locations")))
                                .replace("@CONTENT@", "%40X%40") } };
 
     QTest::newRow("video")
@@ -240,10 +235,10 @@ void TestFavoriteChatKinds::kinds_data()
                          { "fileOwnerId", "owner" },
                          { "fileStatus", "0" },
                          { "body",
-                           tr("otherGetYourFileSuccess") + ":\"a.pdf\"("
+                           chatText("otherGetYourFileSuccess") + ":\"a.pdf\"("
                                + CommonFun::formatFileSize(1234567) + ")" },
                          { "summary",
-                           tr("otherGetYourFileSuccess") + ":\"a.pdf\"("
+                           chatText("otherGetYourFileSuccess") + ":\"a.pdf\"("
                                + CommonFun::formatFileSize(1234567) + ")" } };
     QTest::newRow("file-received notice of the user's own message")
         << 25 << received << kMe << ""
@@ -318,11 +313,11 @@ void TestFavoriteChatKinds::kinds()
     MessageData stored = message(type, body, sender);
     stored.senderName = senderName;
     stored.targetId = "owner";
-    compareFields(chatRendered(stored), expected);
+    compareMessageFields(chatRendered(stored), expected);
     // Forwarding renders these kinds the same way; a service notice it does
     // not forward.
     if (type != 5)
-        compareFields(transmitRendered(stored), expected);
+        compareMessageFields(transmitRendered(stored), expected);
 }
 
 void TestFavoriteChatKinds::unsupported_data()
@@ -343,7 +338,7 @@ void TestFavoriteChatKinds::unsupported()
     const MessageData stored = message(type, R"({"t":"x"})");
     const MessageData rendered = transmit ? transmitRendered(stored) : chatRendered(stored);
     QCOMPARE(rendered.displayKind, 43);
-    QCOMPARE(rendered.summary, tr("unsupportedMessage"));
+    QCOMPARE(rendered.summary, chatText("unsupportedMessage"));
     QCOMPARE(rendered.body, stored.body);
 }
 
@@ -353,15 +348,16 @@ void TestFavoriteChatKinds::recallNotices_data()
     QTest::addColumn<QString>("sender");
     QTest::addColumn<QString>("notice");
 
-    QTest::newRow("recalled by the user") << 1 << kMe << tr("youNormal") + tr("recallOneMsg");
+    QTest::newRow("recalled by the user")
+        << 1 << kMe << chatText("youNormal") + chatText("recallOneMsg");
     QTest::newRow("recalled by another, name escaped")
         << 1 << "u2"
-        << "\"&lt;Ann&gt; &amp; Co\"" + tr("recallOneMsg");
+        << "\"&lt;Ann&gt; &amp; Co\"" + chatText("recallOneMsg");
     QTest::newRow("recalled by an administrator")
-        << 2 << "u2" << tr("administrator") + tr("recallOneMsg");
-    QTest::newRow("reported") << 3 << kMe << tr("messageReported");
-    QTest::newRow("another kind") << 0 << "u2" << tr("msgIsRecalled");
-    QTest::newRow("a kind out of range") << 9 << "u2" << tr("msgIsRecalled");
+        << 2 << "u2" << chatText("administrator") + chatText("recallOneMsg");
+    QTest::newRow("reported") << 3 << kMe << chatText("messageReported");
+    QTest::newRow("another kind") << 0 << "u2" << chatText("msgIsRecalled");
+    QTest::newRow("a kind out of range") << 9 << "u2" << chatText("msgIsRecalled");
 }
 
 void TestFavoriteChatKinds::recallNotices()
@@ -383,9 +379,9 @@ void TestFavoriteChatKinds::sendNotice()
     const QString start
         = QStringLiteral("<span style=\" font-family:'微软雅黑'; font-size:9pt; color:#7d7d7d;\">");
     QCOMPARE(FavoriteChatDataMgr::instance()->buildSendNotice(message(1, "", kMe), "a shake"),
-             start + tr("senda") + "a shake!</span>");
+             start + chatText("senda") + "a shake!</span>");
     QCOMPARE(FavoriteChatDataMgr::instance()->buildSendNotice(message(1, "", "u2"), "<b>x</b>"),
-             start + tr("sendyoua") + "&lt;b&gt;x&lt;/b&gt;!</span>");
+             start + chatText("sendyoua") + "&lt;b&gt;x&lt;/b&gt;!</span>");
 }
 
 TOVANE_TEST_MAIN(TestFavoriteChatKinds, QApplication)

@@ -57,9 +57,6 @@ QByteArray chatPageFileBytes(const QString &path)
 } // namespace
 
 // Pages load slowly while many sanitizer tests share the machine.
-#define PAGE_TRY_COMPARE(actual, expected) WEB_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-#define PAGE_TRY_VERIFY(expression) WEB_TRY_VERIFY_WITH_TIMEOUT(expression, 30000)
-
 class TestFavoriteChatPage : public QObject
 {
     Q_OBJECT
@@ -234,7 +231,7 @@ void TestFavoriteChatPage::mixedServiceMessage()
 {
     QVERIFY(pageReady());
     const QString pictures = m_bed.favoritePicDir();
-    writePicture(pictures + "here.png", Qt::blue);
+    FavoriteListTestKit::writePicture(pictures + "here.png", Qt::blue);
     m_bed.store().putObject(QStringLiteral("fetched"), QByteArray());
     m_bed.store().putObject(QStringLiteral("fetched"), pngPicture(Qt::green));
 
@@ -288,7 +285,7 @@ void TestFavoriteChatPage::chatPictures()
     m_dialog->appendMessage(QStringLiteral("<img fileid=\"f1\" src=\"x.gif\"/><img fileid=\"f2\" "
                                            "src=\"x.gif\"/>"));
     PAGE_TRY_VERIFY(script("document.querySelectorAll('#messages img').length").toInt() == 2);
-    writePicture(m_bed.favoritePicDir() + "p 1.png", Qt::red);
+    FavoriteListTestKit::writePicture(m_bed.favoritePicDir() + "p 1.png", Qt::red);
     m_dialog->ReplacePic(QStringLiteral("p 1.png"), QStringLiteral("f1"), true);
     // Reported done, but no file: failed as well.
     m_dialog->ReplacePic(QStringLiteral("gone.png"), QStringLiteral("f2"), true);
@@ -369,7 +366,7 @@ void TestFavoriteChatPage::menuRules()
     QFETCH(QString, picture);
     const QString dir = QDir::cleanPath(QFileInfo(m_bed.favoritePicDir()).absoluteFilePath()) + "/";
     if (!file.isEmpty())
-        writePicture(dir + file);
+        FavoriteListTestKit::writePicture(dir + file);
     const QString tag = src.isEmpty()
         ? QString()
         : QStringLiteral("<img src=\"%1\"/>").arg(fileUrl(dir + src).toHtmlEscaped());
@@ -386,7 +383,7 @@ void TestFavoriteChatPage::copyAndClipboard()
     // A picture without a selection: its HTML, the path escaped.
     const QString path
         = QDir::cleanPath(QFileInfo(m_bed.favoritePicDir()).absoluteFilePath()) + "/q\"p.png";
-    writePicture(path);
+    FavoriteListTestKit::writePicture(path);
     openMenu(QStringLiteral("<img src=\"%1\"/>").arg(fileUrl(path).toHtmlEscaped()), QString());
     m_dialog->copyAction()->trigger();
     QCOMPARE(QApplication::clipboard()->mimeData()->html(),
@@ -436,7 +433,7 @@ void TestFavoriteChatPage::savePicture()
     QFETCH(bool, vanishes);
     const QString path = QFileInfo(m_bed.favoritePicDir()).absoluteFilePath() + "/" + name;
     if (bytes.isEmpty()) {
-        writePicture(path, Qt::green);
+        FavoriteListTestKit::writePicture(path, Qt::green);
     } else {
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
@@ -496,7 +493,7 @@ void TestFavoriteChatPage::viewerList()
     const QString pictures
         = QDir::cleanPath(QFileInfo(m_bed.favoritePicDir()).absoluteFilePath()) + "/";
     const QString received = QFileInfo(m_bed.userDir()).absoluteFilePath() + "/picRec/r 1.png";
-    writePicture(pictures + "f.png");
+    FavoriteListTestKit::writePicture(pictures + "f.png");
     m_dialog->clearWeb();
     // Chat pictures as the renderer writes them: src, type and style.
     m_dialog->appendMessage(QStringLiteral("<img src=\"%1\" type=\"0\" style=\"\"/>"

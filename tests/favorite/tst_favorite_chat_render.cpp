@@ -28,11 +28,6 @@ FavoriteChatDataMgr *renderer()
     return FavoriteChatDataMgr::instance();
 }
 
-QString tr(const char *key)
-{
-    return FavoriteChatDataMgr::tr(key);
-}
-
 QString paragraph(const QString &text, const QString &style = QString())
 {
     return (style.isEmpty() ? QStringLiteral("<p><span>")
@@ -40,8 +35,8 @@ QString paragraph(const QString &text, const QString &style = QString())
         + text + QStringLiteral("</span></p>\n");
 }
 
-QJsonObject picture(const QString &id, const QString &fid, int tp = 0,
-                    const QString &pkid = QString())
+QJsonObject pictureJson(const QString &id, const QString &fid, int tp = 0,
+                        const QString &pkid = QString())
 {
     QJsonObject p { { "id", id }, { "fid", fid }, { "sz", 1234 },
                     { "w", 64 },  { "h", 48 },    { "tp", tp } };
@@ -170,12 +165,12 @@ private slots:
     void hostile();
 
 private:
-    std::unique_ptr<Bed> m_bed;
+    std::unique_ptr<ChatBed> m_bed;
 };
 
 void TestFavoriteChatRender::initTestCase()
 {
-    m_bed = std::make_unique<Bed>();
+    m_bed = std::make_unique<ChatBed>();
 }
 
 void TestFavoriteChatRender::init()
@@ -336,7 +331,7 @@ void TestFavoriteChatRender::mentions_data()
     QTest::newRow("outside a group untouched")
         << 2 << "hi {{@u1|Me}} {{@all|A}}" << green << "hi {{@u1|Me}} {{@all|A}}" << false;
     QTest::newRow("all") << 3 << "{{@all|A}} go" << green
-                         << highlight.arg("all", "#F8A00D", tr("allPeople")) + " go" << true;
+                         << highlight.arg("all", "#F8A00D", chatText("allPeople")) + " go" << true;
     QTest::newRow("the user's own id shows the own name")
         << 3 << "hey {{@u1|Someone}}" << green
         << "hey " + highlight.arg(kMe, "#F8A00D", "Me &lt;Myself&gt;") << true;
@@ -347,14 +342,14 @@ void TestFavoriteChatRender::mentions_data()
     QTest::newRow("two mentions")
         << 3 << "{{@u2|B}} and {{@all|A}}" << green
         << "<a href='metion://urllink//u2' style='color:#000000'>@B </a> and "
-            + highlight.arg("all", "#F8A00D", tr("allPeople"))
+            + highlight.arg("all", "#F8A00D", chatText("allPeople"))
         << true;
     QTest::newRow("ThemeGrey highlights like ThemeGreen")
         << 3 << "{{@all|A}}"
-        << "ThemeGrey" << highlight.arg("all", "#F8A00D", tr("allPeople")) << true;
+        << "ThemeGrey" << highlight.arg("all", "#F8A00D", chatText("allPeople")) << true;
     QTest::newRow("another theme takes its colour")
         << 3 << "{{@all|A}}"
-        << "ThemeBlue" << highlight.arg("all", "#1E90FF", tr("allPeople")) << true;
+        << "ThemeBlue" << highlight.arg("all", "#1E90FF", chatText("allPeople")) << true;
     QTest::newRow("an id that would end the link")
         << 3 << "{{@x' onclick='y|Bob}}" << green
         << "<a href='metion://urllink//x&#39; onclick=&#39;y' style='color:#000000'>@Bob </a>"
@@ -442,33 +437,34 @@ void TestFavoriteChatRender::pictureKinds_data()
     for (bool present : { true, false }) {
         const char *state = present ? "present" : "missing";
         QTest::addRow("promotion emoticon, %s", state)
-            << picture("e1", "f1", 2) << false << present << "e1"
+            << pictureJson("e1", "f1", 2) << false << present << "e1"
             << "promotion"
             << "promptionf1";
         QTest::addRow("designed emoticon, %s", state)
-            << picture("d1", "f2", 3, "pack7") << false << present << "d1"
+            << pictureJson("d1", "f2", 3, "pack7") << false << present << "d1"
             << "design:pack7"
             << "f2";
-        QTest::addRow("picture, %s", state) << picture("p1", "f3") << false << present << "p1"
+        QTest::addRow("picture, %s", state) << pictureJson("p1", "f3") << false << present << "p1"
                                             << "favorites"
                                             << "f3";
         QTest::addRow("cloud emoticon, %s", state)
-            << picture("c1", "f4", 1) << false << present << "c1"
+            << pictureJson("c1", "f4", 1) << false << present << "c1"
             << "favorites"
             << "f4";
     }
-    QTest::newRow("burn-after-read picture") << picture("p2", "f5") << true << false << "burn_p2"
-                                             << "favorites"
-                                             << "f5";
-    QTest::newRow("burn_ added once") << picture("burn_p3", "f6") << true << true << "burn_p3"
+    QTest::newRow("burn-after-read picture")
+        << pictureJson("p2", "f5") << true << false << "burn_p2"
+        << "favorites"
+        << "f5";
+    QTest::newRow("burn_ added once") << pictureJson("burn_p3", "f6") << true << true << "burn_p3"
                                       << "favorites"
                                       << "f6";
     QTest::newRow("burn_ is a prefix, case-sensitive")
-        << picture("Burn_p4", "f7") << true << false << "burn_Burn_p4"
+        << pictureJson("Burn_p4", "f7") << true << false << "burn_Burn_p4"
         << "favorites"
         << "f7";
     QTest::newRow("burn-after-read emoticon keeps its id")
-        << picture("e5", "f8", 2) << true << false << "e5"
+        << pictureJson("e5", "f8", 2) << true << false << "e5"
         << "promotion"
         << "promptionf8";
 }
@@ -514,11 +510,11 @@ void TestFavoriteChatRender::pictureKinds()
     QCOMPARE(rendered.picDownloads, expectedDownloads);
     QCOMPARE(rendered.displayKind, 0);
     if (burn)
-        QCOMPARE(rendered.summary, "[" + tr("fireAfterReadMessage") + "]");
+        QCOMPARE(rendered.summary, "[" + chatText("fireAfterReadMessage") + "]");
     else if (picture.value("tp").toInt() == 2)
         QCOMPARE(rendered.summary, QStringLiteral("[动画表情]"));
     else
-        QCOMPARE(rendered.summary, "[" + tr("pic") + "]");
+        QCOMPARE(rendered.summary, "[" + chatText("pic") + "]");
 }
 
 void TestFavoriteChatRender::mixedPictures_data()
@@ -528,8 +524,9 @@ void TestFavoriteChatRender::mixedPictures_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<QStringList>("downloads"); // key=name
 
-    const QJsonArray one { picture("p1", "f1") };
-    const QJsonArray three { picture("p1", "f1"), picture("p2", "f2"), picture("p3", "f3") };
+    const QJsonArray one { pictureJson("p1", "f1") };
+    const QJsonArray three { pictureJson("p1", "f1"), pictureJson("p2", "f2"),
+                             pictureJson("p3", "f3") };
     QTest::newRow("two markers, one picture: the middle part is dropped")
         << mixedBody("A{@img}B{@img}C", one) << QStringList { "A", "#0", "C" } << ""
         << QStringList { "f1=p1" };
@@ -539,7 +536,7 @@ void TestFavoriteChatRender::mixedPictures_data()
     QTest::newRow("a trailing marker adds nothing after the picture")
         << mixedBody("A{@img}", one) << QStringList { "A", "#0" } << "" << QStringList { "f1=p1" };
     QTest::newRow("one file id twice, one download")
-        << mixedBody("{@img}{@img}", { picture("p1", "f1"), picture("p2", "f1") })
+        << mixedBody("{@img}{@img}", { pictureJson("p1", "f1"), pictureJson("p2", "f1") })
         << QStringList { "#0", "#1" } << "" << QStringList { "f1=p1" };
     QTest::newRow("lines and style")
         << mixedBody("A\nB{@img}", one, { { "fs", "12" }, { "fw", "1" } })
@@ -635,7 +632,7 @@ void TestFavoriteChatRender::transmitCopies()
     else if (!favoriteCopy.isEmpty())
         writeFile(m_bed->favoritePicDir() + "p1", favoriteCopy.toUtf8());
 
-    const MessageData rendered = transmitRendered(message(3, json(picture("p1", "f1", tp))));
+    const MessageData rendered = transmitRendered(message(3, json(pictureJson("p1", "f1", tp))));
     const QString file = m_bed->chatPicDir() + "p1";
     QFile copy(file);
     QCOMPARE(copy.open(QIODevice::ReadOnly) ? QString::fromUtf8(copy.readAll()) : QString(),
@@ -646,11 +643,11 @@ void TestFavoriteChatRender::transmitCopies()
     QCOMPARE(rendered.body, renderer()->picImgHtmlWithSubdir(file, "p1", "f1", kMonth));
     QCOMPARE(rendered.altHtml,
              renderer()->picImgHtml("../u1/picRec/" + kMonth + "/p1", "p1", "f1"));
-    QCOMPARE(rendered.summary, "[" + tr("pic") + "]");
+    QCOMPARE(rendered.summary, "[" + chatText("pic") + "]");
 
     // An animated emoticon forwarded is summarised by its key.
-    QCOMPARE(transmitRendered(message(3, json(picture("e1", "f2", 2)))).summary,
-             "[" + tr("enimatedemotion") + "]");
+    QCOMPARE(transmitRendered(message(3, json(pictureJson("e1", "f2", 2)))).summary,
+             "[" + chatText("enimatedemotion") + "]");
 }
 
 void TestFavoriteChatRender::decoration_data()
@@ -664,8 +661,8 @@ void TestFavoriteChatRender::decoration_data()
     QTest::addColumn<QString>("nameColor");
     QTest::addColumn<QString>("displayName");
 
-    const QString pic = json(picture("p1", "f1"));
-    const QString bracketed = "[" + tr("pic") + "]";
+    const QString pic = json(pictureJson("p1", "f1"));
+    const QString bracketed = "[" + chatText("pic") + "]";
     QTest::newRow("picture from another")
         << 3 << pic << "u2" << 2 << false << bracketed << "#446B87"
         << "";
@@ -677,7 +674,7 @@ void TestFavoriteChatRender::decoration_data()
     QTest::newRow("group picture of the user")
         << 3 << pic << kMe << 3 << false << bracketed << "#368760" << kMyName;
     QTest::newRow("burn-after-read summary stands alone")
-        << 3 << pic << "u2" << 3 << true << "[" + tr("fireAfterReadMessage") + "]"
+        << 3 << pic << "u2" << 3 << true << "[" + chatText("fireAfterReadMessage") + "]"
         << ""
         << "";
     QTest::newRow("a group text: the plug-in's digest behind the name")
@@ -686,7 +683,7 @@ void TestFavoriteChatRender::decoration_data()
         << ""
         << "";
     QTest::newRow("a mixed text is not bracketed")
-        << 4 << mixedBody("x{@img}", { picture("p1", "f1") }) << "u2" << 2 << false << "x"
+        << 4 << mixedBody("x{@img}", { pictureJson("p1", "f1") }) << "u2" << 2 << false << "x"
         << "#446B87"
         << "";
     QTest::newRow("the team account") << 1 << "hello"
@@ -695,7 +692,7 @@ void TestFavoriteChatRender::decoration_data()
                                       << "Lumex团队";
     QTest::newRow("unsupported, not bracketed")
         << 99 << "x"
-        << "u2" << 2 << false << tr("unsupportedMessage") << "#446B87"
+        << "u2" << 2 << false << chatText("unsupportedMessage") << "#446B87"
         << "";
 }
 
@@ -733,14 +730,16 @@ void TestFavoriteChatRender::hostile_data()
     for (const QString &id : ids) {
         for (int tp : { 0, 1, 2, 3 }) {
             QTest::addRow("picture kind %d id %s", tp, qPrintable(id.toHtmlEscaped()))
-                << 3 << json(picture(id, id, tp, id));
+                << 3 << json(pictureJson(id, id, tp, id));
         }
     }
-    QTest::newRow("pack id outside") << 3 << json(picture("d1", "f1", 3, "../../.."));
-    QTest::newRow("file id ends the tag") << 3 << json(picture("p1", "\"><img src=x onerror=y>"));
+    QTest::newRow("pack id outside") << 3 << json(pictureJson("d1", "f1", 3, "../../.."));
+    QTest::newRow("file id ends the tag")
+        << 3 << json(pictureJson("p1", "\"><img src=x onerror=y>"));
     QTest::newRow("mixed, hostile pictures")
         << 4
-        << mixedBody("<b>{@img}</b>{@img}", { picture("../up", "\"f"), picture("a'b", "<", 2) });
+        << mixedBody("<b>{@img}</b>{@img}",
+                     { pictureJson("../up", "\"f"), pictureJson("a'b", "<", 2) });
     QTest::newRow("mixed, hostile font") << 4 << mixedBody("x", {}, { { "cl", "red\"><script>" } });
     QTest::newRow("1 MB text") << 1 << QString(1 << 20, QLatin1Char('m')) + "\n<x>";
     QTest::newRow("rich text not JSON") << 2 << "{\"t\":";

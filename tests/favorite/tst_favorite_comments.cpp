@@ -37,11 +37,6 @@ const QStringList kCommentPlaceholders {
     "strLGReply",
 };
 
-QString managerText(const char *key)
-{
-    return QCoreApplication::translate("FavoriteDynamicManager", key);
-}
-
 // One appended comment: its values by placeholder.
 QMap<QString, QString> valuesOf(const QString &html)
 {

@@ -29,7 +29,7 @@ using namespace FeedTestKit;
 
 namespace FeedPageDoubles {
 
-class RecordingHost : public FavoriteWindowHost
+class BridgeRecordingHost : public FavoriteWindowHost
 {
 public:
     bool isMaxWindow() const override { return false; }
@@ -147,7 +147,7 @@ private slots:
 
 private:
     std::unique_ptr<FeedBed> m_bed;
-    RecordingHost m_host;
+    BridgeRecordingHost m_host;
     RecordingLauncher m_launcher;
     QString m_caseDir;
 };
@@ -216,7 +216,7 @@ void TestFavoriteFeedBridge::reEmittingSlotsAreSynchronous()
 void TestFavoriteFeedBridge::saveFromEncodedFileUrl()
 {
     const QString source = m_caseDir + QStringLiteral("/my pic 图.png");
-    writePicture(source, 8, 6);
+    FeedTestKit::writePicture(source, 8, 6);
     const QString target = m_caseDir + QStringLiteral("/saved.png");
     DialogCloser closer([&](QFileDialog *dialog) { DialogCloser::choose(dialog, target); });
     const QString address = QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded);
@@ -231,7 +231,7 @@ void TestFavoriteFeedBridge::saveFromEncodedFileUrl()
 void TestFavoriteFeedBridge::videoSlotPlays()
 {
     const QString path = m_caseDir + QStringLiteral("/clip.mp4");
-    writePicture(path);
+    FeedTestKit::writePicture(path);
     MessageObjectFavorite bridge;
     bridge.slot_showVedio(QStringLiteral("v1"), path, QStringLiteral("90"));
     QVERIFY(FavoriteDynamicDialog::existing());
@@ -298,7 +298,7 @@ void TestFavoriteFeedBridge::pageCallsReachTheDialog()
     m_bed->base().setConnected(true);
     emit view->signal_showFriendDynamic(QStringLiteral("u9"), QStringLiteral("Ann"));
     const QString path = m_caseDir + QStringLiteral("/clip.mp4");
-    writePicture(path);
+    FeedTestKit::writePicture(path);
     emit view->signal_showVedio(QStringLiteral("v2"), path, QStringLiteral("180"));
     QCOMPARE(m_host.asked,
              (QStringList { "topic:t9", "panel:u9", QStringLiteral("play:v2:%1:2").arg(path) }));

@@ -67,7 +67,7 @@ void TestFavoriteFeedFragments::pictureRows()
     QStringList names;
     for (int i = 1; i <= 7; ++i) {
         names << QStringLiteral("row%1.png").arg(i);
-        writePicture(dir + names.last());
+        FeedTestKit::writePicture(dir + names.last());
     }
     const QStringList rows = m_bed->manager()->pictureBoxHtml(names).split(QStringLiteral("<br>"));
     QCOMPARE(rows.size(), 3);
@@ -110,7 +110,7 @@ void TestFavoriteFeedFragments::pictureSources()
 
     const QString dir = m_bed->base().dynamicDir();
     for (const QString &file : present)
-        writePicture(dir + file);
+        FeedTestKit::writePicture(dir + file);
     const QString expected = source.startsWith(QLatin1String("./"))
         ? source
         : QStringLiteral("file:///") + dir + source;

@@ -277,7 +277,7 @@ void TestFavoriteFeedManager::topicAvatar()
     const QString dir = m_bed->base().dynamicDir();
 
     // On disk: reported at once, kept with its picture id, nothing fetched.
-    writePicture(dir + "have.png");
+    FeedTestKit::writePicture(dir + "have.png");
     m_bed->manager()->downloadTopicAvatar("t1", "have.png");
     QCOMPARE(done.size(), 1);
     QCOMPARE(done.first(), QVariantList({ true, "t1", dir + "have.png" }));
@@ -332,7 +332,7 @@ void TestFavoriteFeedManager::videoPreviewRefresh()
 
     const QString path = m_bed->base().videoDir() + "preview.jpg";
     if (present)
-        writePicture(path);
+        FeedTestKit::writePicture(path);
     QVERIFY(QMetaObject::invokeMethod(
         m_bed->manager(), "slot_downloadFileFinished", Qt::DirectConnection, Q_ARG(bool, success),
         Q_ARG(QString, QString()), Q_ARG(QString, QString()),
@@ -553,7 +553,7 @@ void TestFavoriteFeedManager::detailFailure()
 void TestFavoriteFeedManager::topicLookupAndClearCache()
 {
     FavoriteDynamicManager *manager = m_bed->manager();
-    writePicture(m_bed->base().dynamicDir() + "run.png");
+    FeedTestKit::writePicture(m_bed->base().dynamicDir() + "run.png");
     manager->downloadTopicAvatar("t5", "run.png");
     // Cached avatars carry no name: a name finds nothing.
     const TopicData none = manager->findTopicByName("Run");

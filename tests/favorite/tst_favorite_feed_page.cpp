@@ -42,7 +42,7 @@ using namespace FeedTestKit;
 namespace FeedPageDoubles {
 
 // The window as the post page sees it: what it was asked to open or play.
-class RecordingHost : public FavoriteWindowHost
+class PageRecordingHost : public FavoriteWindowHost
 {
 public:
     bool isMaxWindow() const override { return false; }
@@ -131,7 +131,7 @@ private:
     QVariant run(const QString &script);
 
     std::unique_ptr<FeedBed> m_bed;
-    RecordingHost m_host;
+    PageRecordingHost m_host;
     RecordingLauncher m_launcher;
     QString m_caseDir;
     QPointer<FavoriteWidget> m_panel;
@@ -471,10 +471,11 @@ void TestFavoriteFeedPage::viewerList()
 {
     const QString dynamicDir = m_bed->base().dynamicDir();
     QDir().mkpath(dynamicDir);
-    writePicture(dynamicDir + QStringLiteral("/a.jpg"));
-    writePicture(m_caseDir + QStringLiteral("/Resources/Html/index/images/failed.png"));
+    FeedTestKit::writePicture(dynamicDir + QStringLiteral("/a.jpg"));
+    FeedTestKit::writePicture(m_caseDir
+                              + QStringLiteral("/Resources/Html/index/images/failed.png"));
     const QString emotion = m_caseDir + QStringLiteral("/Emotion/smile.png");
-    writePicture(emotion);
+    FeedTestKit::writePicture(emotion);
     const QString html = QStringLiteral(
         "<html><body>"
         "<img title='双击查看原图' src=\"file:///elsewhere/a.jpg\">"
@@ -538,7 +539,7 @@ void TestFavoriteFeedPage::video()
     QFETCH(int, turns);
     QCOMPARE(FavoriteDynamicDialog::quarterTurns(rotate), turns);
     const QString path = m_caseDir + QStringLiteral("/clip.mp4");
-    writePicture(path);
+    FeedTestKit::writePicture(path);
     FavoriteDynamicDialog::instance()->messageObject()->slot_showVedio(QStringLiteral("v1"), path,
                                                                        rotate);
     QCOMPARE(m_host.asked, QStringList { QStringLiteral("play:v1:%1:%2").arg(path).arg(turns) });
@@ -605,7 +606,7 @@ void TestFavoriteFeedPage::viewerGetsThePagePictures()
 {
     m_bed->loadTalkPanel();
     const QString dynamicDir = m_bed->base().dynamicDir();
-    writePicture(dynamicDir + QStringLiteral("/b.jpg"));
+    FeedTestKit::writePicture(dynamicDir + QStringLiteral("/b.jpg"));
     const QString html = QStringLiteral("<html><body>"
                                         "<img title='双击查看原图' src='file:///x/b.jpg'>"
                                         "<img title='双击查看原图' src='file:///x/gone.jpg'>"
@@ -625,7 +626,7 @@ void TestFavoriteFeedPage::viewerGetsThePagePictures()
 void TestFavoriteFeedPage::pictureMenuSavesAs()
 {
     const QString source = m_caseDir + QStringLiteral("/shown 图.png");
-    writePicture(source, 9, 7);
+    FeedTestKit::writePicture(source, 9, 7);
     FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
     dialog->messageObject()->slot_showImageMenu(
         QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded));

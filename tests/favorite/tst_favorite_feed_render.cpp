@@ -126,11 +126,6 @@ const QMap<QString, QStringList> kCardPlaceholders {
     { "5", { "LINKSHARE_CONTENT", "LINKSHARE_HEAD", "LINKSHARE_HEAD_NAME", "LINKSHARE" } },
 };
 
-QString managerText(const char *key)
-{
-    return QCoreApplication::translate("FavoriteDynamicManager", key);
-}
-
 // What the fixture template turned into: each placeholder's value, or the
 // placeholder itself when it stayed.
 class Rendered
@@ -386,7 +381,7 @@ void TestFavoriteFeedRender::topicAvatar()
 
     // Present: shown from the post picture folder, nothing fetched.
     data.topicCard.photoId = "avatar1.png";
-    writePicture(dynamicDir + "avatar1.png");
+    FeedTestKit::writePicture(dynamicDir + "avatar1.png");
     Rendered out = render(data);
     QCOMPARE(out["TOPIC_HEAD"], "file:///" + dynamicDir + "avatar1.png");
     QVERIFY(out.stays("TOPIC_HEAD_NAME"));
@@ -397,7 +392,7 @@ void TestFavoriteFeedRender::topicAvatar()
     QCOMPARE(out["TOPIC_ID"], QString("t1"));
     // An id without extension is also found under the name its download gives it.
     data.topicCard.photoId = "avatar2";
-    writePicture(dynamicDir + "avatar2.jpg");
+    FeedTestKit::writePicture(dynamicDir + "avatar2.jpg");
     QCOMPARE(render(data)["TOPIC_HEAD"], "file:///" + dynamicDir + "avatar2.jpg");
 
     // Unreadable: the hot-topic picture.
@@ -453,7 +448,7 @@ void TestFavoriteFeedRender::cardPictures()
 
     const QString pictures = m_bed->base().favoritePicDir();
     if (present)
-        writePicture(pictures + localName);
+        FeedTestKit::writePicture(pictures + localName);
     else
         m_bed->base().store().putObject(img, pictureBytes());
     DynamicResponseData data = post("12", kZhang, "Zhang");
@@ -533,7 +528,7 @@ void TestFavoriteFeedRender::serviceLink()
     QFETCH(QString, link);
     QFETCH(QString, content);
 
-    writePicture(m_bed->base().favoritePicDir() + "s.png");
+    FeedTestKit::writePicture(m_bed->base().favoritePicDir() + "s.png");
     DynamicResponseData data = post("13", kZhang, "Zhang");
     data.type = "2";
     data.serviceCard = DynamicServiceCard();
@@ -584,7 +579,7 @@ void TestFavoriteFeedRender::video()
 
     const QString videos = m_bed->base().videoDir();
     if (previewPresent)
-        writePicture(videos + "clip.jpg");
+        FeedTestKit::writePicture(videos + "clip.jpg");
     if (videoPresent)
         FavoriteListTestKit::writePicture(videos + "clip.mp4");
     DynamicResponseData data = post("14", kZhang, "Zhang");
@@ -908,7 +903,7 @@ void TestFavoriteFeedRender::realTemplate()
 {
     QFETCH(QString, type);
     QDir::setCurrent(ControlsTestKit::programFolder());
-    writePicture(m_bed->base().videoDir() + "real.jpg");
+    FeedTestKit::writePicture(m_bed->base().videoDir() + "real.jpg");
     DynamicResponseData data = post("26", kZhang, "Zhang", QString(600, 'a') + " {{@42|Tom}}");
     data.type = type;
     data.countComment = 3;

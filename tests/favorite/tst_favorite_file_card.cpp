@@ -39,9 +39,6 @@
 
 using namespace FavoriteListTestKit;
 
-#define PAGE_TRY_COMPARE(actual, expected) WEB_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-#define PAGE_TRY_VERIFY(expression) WEB_TRY_VERIFY_WITH_TIMEOUT(expression, 30000)
-
 namespace {
 
 QByteArray cardFileContent(const QString &path)

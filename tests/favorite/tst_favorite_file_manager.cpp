@@ -65,7 +65,7 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool writeCaseFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -250,7 +250,7 @@ void TestFavoriteFileManager::successRecordsThePathAndASecondDownloadReplacesIt(
     QSignalSpy finished(m_manager, &FavoriteFileManager::signal_favoriteFileDownloadFinished);
     const QString first = target("report.pdf");
     m_manager->downloadFile("ok-1", "report.pdf", "ok-1", first, "3", "u2");
-    QVERIFY(writeFile(first + ".part", "pdf"));
+    QVERIFY(writeCaseFile(first + ".part", "pdf"));
     reportProgress("ok-1", 3, 3);
     reportEnd("ok-1", true, "0");
     QCOMPARE(finished.size(), 1);
@@ -263,7 +263,7 @@ void TestFavoriteFileManager::successRecordsThePathAndASecondDownloadReplacesIt(
     // Downloaded again elsewhere: the new path replaces the stale one.
     const QString second = target("report(1).pdf");
     m_manager->downloadFile("ok-1", "report.pdf", "ok-1", second, "3", "u2");
-    QVERIFY(writeFile(second + ".part", "new"));
+    QVERIFY(writeCaseFile(second + ".part", "new"));
     reportEnd("ok-1", true);
     QCOMPARE(DBFavoriteFileInfo::getFilePath("ok-1"), second);
     QCOMPARE(contentOf(second), QByteArray("new"));
@@ -273,12 +273,12 @@ void TestFavoriteFileManager::successReplacesAnExistingTargetOnlyWhenComplete()
 {
     // Save as over a file the user chose to replace: it stays until the end.
     const QString path = target("kept.txt");
-    QVERIFY(writeFile(path, "old"));
+    QVERIFY(writeCaseFile(path, "old"));
     m_manager->downloadFile("over", "kept.txt", "over", path, "3", "u2");
-    QVERIFY(writeFile(path + ".part", "ne"));
+    QVERIFY(writeCaseFile(path + ".part", "ne"));
     reportProgress("over", 2, 3);
     QCOMPARE(contentOf(path), QByteArray("old"));
-    QVERIFY(writeFile(path + ".part", "new"));
+    QVERIFY(writeCaseFile(path + ".part", "new"));
     reportEnd("over", true);
     QCOMPARE(contentOf(path), QByteArray("new"));
     QCOMPARE(DBFavoriteFileInfo::getFilePath("over"), path);
@@ -298,11 +298,11 @@ void TestFavoriteFileManager::failureRecordsNothing()
     QFETCH(bool, pluginSaysSuccess);
     QFETCH(bool, partWritten);
     const QString path = target("lost.txt");
-    QVERIFY(writeFile(path, "old"));
+    QVERIFY(writeCaseFile(path, "old"));
     QSignalSpy finished(m_manager, &FavoriteFileManager::signal_favoriteFileDownloadFinished);
     m_manager->downloadFile("bad", "lost.txt", "bad", path, "3", "u2");
     if (partWritten)
-        QVERIFY(writeFile(path + ".part", "ha"));
+        QVERIFY(writeCaseFile(path + ".part", "ha"));
     reportEnd("bad", pluginSaysSuccess, "E9");
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first(), (QVariantList { "bad", false, "E9" }));
@@ -316,7 +316,7 @@ void TestFavoriteFileManager::cancelStopsThePluginAndLaterReportsAreIgnored()
 {
     const QString path = target("c.bin");
     m_manager->downloadFile("cancel-1", "c.bin", "cancel-1", path, "9", "u2");
-    QVERIFY(writeFile(path + ".part", "abc"));
+    QVERIFY(writeCaseFile(path + ".part", "abc"));
     m_manager->cancelDownload("cancel-1");
     QCOMPARE(slabCoreEvents(4292), (QList<QVariantList> { { "cancel-1" } }));
     QVERIFY(!m_manager->isDownloading("cancel-1"));

@@ -47,7 +47,7 @@ QString pictureText(const PicMessageContent &p)
 
 // Everything the reader fills, flat, so that a row names only what it is
 // about. Sub-records that are absent add no keys; "bodies" lists the present.
-QVariantMap fieldsOf(const FavoriteData &f)
+QVariantMap favoriteFields(const FavoriteData &f)
 {
     QVariantMap m;
     m["code"] = f.favoriteCode;
@@ -127,9 +127,9 @@ QVariantMap fieldsOf(const FavoriteData &f)
     return m;
 }
 
-void compareFields(const FavoriteData &f, const QVariantMap &expected)
+void compareFavoriteFields(const FavoriteData &f, const QVariantMap &expected)
 {
-    const QVariantMap actual = fieldsOf(f);
+    const QVariantMap actual = favoriteFields(f);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         if (!actual.contains(it.key()))
             QFAIL(qPrintable(QStringLiteral("no field %1 (bodies: %2)")
@@ -156,12 +156,12 @@ QList<FavoriteData> parseFavoriteList(const QByteArray &reply)
     return list;
 }
 
-QByteArray chatItem(const QByteArray &contentMembers)
+QByteArray chatItemJson(const QByteArray &contentMembers)
 {
     return "{\"favoriteType\":\"chatMessage\",\"content\":{" + contentMembers + "}}";
 }
 
-QByteArray postItem(const QByteArray &contentMembers)
+QByteArray postItemJson(const QByteArray &contentMembers)
 {
     return "{\"favoriteType\":\"dynamicMessage\",\"content\":{" + contentMembers + "}}";
 }
@@ -234,27 +234,29 @@ void TestFavoriteItemJson::reader_data()
         << QVariantMap { { "bodies", "chat" },   { "chat.subType", 0 },   { "chat.body", "" },
                          { "chat.creater", "" }, { "chat.nickName", "" }, { "content", "null\n" } };
     QTest::newRow("chat all members")
-        << chatItem("\"subType\":7,\"body\":\"hello\",\"creater\":\"u1\",\"employeeCode\":\"E1\","
-                    "\"nickName\":\"Ann\",\"photoName\":\"p.jpg\",\"requestId\":\"r9\"")
+        << chatItemJson(
+               "\"subType\":7,\"body\":\"hello\",\"creater\":\"u1\",\"employeeCode\":\"E1\","
+               "\"nickName\":\"Ann\",\"photoName\":\"p.jpg\",\"requestId\":\"r9\"")
         << QVariantMap { { "chat.subType", 7 },      { "chat.body", "hello" },
                          { "chat.creater", "u1" },   { "chat.employeeCode", "E1" },
                          { "chat.nickName", "Ann" }, { "chat.photoName", "p.jpg" },
                          { "chat.requestId", "" } };
     QTest::newRow("subType string 7")
-        << chatItem("\"subType\":\"7\",\"creater\":\"u1\"")
+        << chatItemJson("\"subType\":\"7\",\"creater\":\"u1\"")
         << QVariantMap { { "chat.subType", 0 }, { "chat.creater", "u1" } };
-    QTest::newRow("subType 7.5") << chatItem("\"subType\":7.5")
+    QTest::newRow("subType 7.5") << chatItemJson("\"subType\":7.5")
                                  << QVariantMap { { "chat.subType", 0 } };
-    QTest::newRow("subType 7.0") << chatItem("\"subType\":7.0")
+    QTest::newRow("subType 7.0") << chatItemJson("\"subType\":7.0")
                                  << QVariantMap { { "chat.subType", 7 } };
-    QTest::newRow("subType 2^40") << chatItem("\"subType\":1099511627776")
+    QTest::newRow("subType 2^40") << chatItemJson("\"subType\":1099511627776")
                                   << QVariantMap { { "chat.subType", 0 } };
     QTest::newRow("body object")
-        << chatItem("\"body\":{\"t\":\"hi\",\"fs\":\"12\"}")
+        << chatItemJson("\"body\":{\"t\":\"hi\",\"fs\":\"12\"}")
         << QVariantMap { { "chat.body", "{\n   \"fs\" : \"12\",\n   \"t\" : \"hi\"\n}\n" } };
-    QTest::newRow("body array") << chatItem("\"body\":[\"hi\"],\"nickName\":\"Ann\"")
+    QTest::newRow("body array") << chatItemJson("\"body\":[\"hi\"],\"nickName\":\"Ann\"")
                                 << QVariantMap { { "chat.body", "" }, { "chat.nickName", "Ann" } };
-    QTest::newRow("body number") << chatItem("\"body\":12") << QVariantMap { { "chat.body", "" } };
+    QTest::newRow("body number") << chatItemJson("\"body\":12")
+                                 << QVariantMap { { "chat.body", "" } };
 
     const QByteArray mix = "{\"favoriteType\":\"serviceMixMessage\",\"content\":{";
     QTest::newRow("mixed type string 3")
@@ -290,7 +292,7 @@ void TestFavoriteItemJson::reader_data()
     QTest::newRow("service se missing")
         << service + "\"title\":\"t\"}}" << QVariantMap { { "service.se", false } };
 
-    QTest::newRow("post address ABC") << postItem(
+    QTest::newRow("post address ABC") << postItemJson(
         "\"creater\":\"u2\",\"nickName\":\"Bo\",\"employeeCode\":\"E2\","
         "\"photoName\":\"b.jpg\",\"content\":\"text\",\"create\":1481234567890,"
         "\"lat\":31.5,\"lng\":121.25,\"address\":"
@@ -307,29 +309,29 @@ void TestFavoriteItemJson::reader_data()
                                                        { "post.type", "" },
                                                        { "post.pictures", QStringList() } };
     QTest::newRow("post address not JSON")
-        << postItem("\"address\":\"Nanjing\",\"content\":\"c\"")
+        << postItemJson("\"address\":\"Nanjing\",\"content\":\"c\"")
         << QVariantMap { { "post.address", "" }, { "post.content", "c" }, { "post.create", "0" } };
     QTest::newRow("post address a JSON array")
-        << postItem("\"address\":\"[\\\"A\\\",\\\"B\\\"]\",\"content\":\"c\"")
+        << postItemJson("\"address\":\"[\\\"A\\\",\\\"B\\\"]\",\"content\":\"c\"")
         << QVariantMap { { "post.address", "" }, { "post.content", "c" } };
     QTest::newRow("post type 3 reads the video")
-        << postItem("\"type\":3,\"body\":\"" + QByteArray(kVideoBody) + "\"")
+        << postItemJson("\"type\":3,\"body\":\"" + QByteArray(kVideoBody) + "\"")
         << QVariantMap { { "post.type", "3" },
                          { "post.video", QStringList { "v1", "clip.mp4", "2048" } } };
     QTest::newRow("post type \"3\" reads the video")
-        << postItem("\"type\":\"3\",\"body\":\"" + QByteArray(kVideoBody) + "\"")
+        << postItemJson("\"type\":\"3\",\"body\":\"" + QByteArray(kVideoBody) + "\"")
         << QVariantMap { { "post.type", "3" },
                          { "post.video", QStringList { "v1", "clip.mp4", "2048" } } };
     QTest::newRow("post body object reads the link")
-        << postItem("\"type\":5,\"body\":{\"t\":\"Site\",\"hlk\":\"http://a.test/\"}")
+        << postItemJson("\"type\":5,\"body\":{\"t\":\"Site\",\"hlk\":\"http://a.test/\"}")
         << QVariantMap { { "post.link", QStringList { "Site", "http://a.test/" } } };
     QTest::newRow("post type 6 reads no card")
-        << postItem("\"type\":6,\"body\":\"" + QByteArray(kVideoBody) + "\"")
+        << postItemJson("\"type\":6,\"body\":\"" + QByteArray(kVideoBody) + "\"")
         << QVariantMap { { "post.type", "6" }, { "post.video", QStringList { "", "", "0" } } };
     QTest::newRow("post pictures null")
-        << postItem("\"pictures\":null") << QVariantMap { { "post.pictures", QStringList() } };
+        << postItemJson("\"pictures\":null") << QVariantMap { { "post.pictures", QStringList() } };
     QTest::newRow("post pictures")
-        << postItem("\"pictures\":[{\"photoid\":\"p1\",\"size\":3},{\"photoid\":22},{}]")
+        << postItemJson("\"pictures\":[{\"photoid\":\"p1\",\"size\":3},{\"photoid\":22},{}]")
         << QVariantMap { { "post.pictures", QStringList { "p1", "22", "" } } };
 
     QTest::newRow("web") << QByteArray(
@@ -351,7 +353,7 @@ void TestFavoriteItemJson::reader()
     QFETCH(QVariantMap, expected);
     FavoriteData favorite;
     readItem(favorite, item);
-    compareFields(favorite, expected);
+    compareFavoriteFields(favorite, expected);
 }
 
 void TestFavoriteItemJson::listDropsItemsWithoutKind()
@@ -374,10 +376,10 @@ void TestFavoriteItemJson::listDropsItemsWithoutKind()
 void TestFavoriteItemJson::readerKeepsSubRecordsApart()
 {
     FavoriteData favorite;
-    readItem(favorite, chatItem("\"body\":\"first\""));
+    readItem(favorite, chatItemJson("\"body\":\"first\""));
     FavoriteChatData *first = favorite.getChatData();
     QVERIFY(first);
-    readItem(favorite, chatItem("\"body\":\"second\""));
+    readItem(favorite, chatItemJson("\"body\":\"second\""));
     QCOMPARE(favorite.getChatData()->body, QStringLiteral("second"));
 
     favorite.setChatData(*favorite.getChatData());
@@ -661,7 +663,7 @@ void TestFavoriteItemJson::roundTrip()
     QVariantMap expected;
     if (kind == QLatin1String("serviceMessage")) {
         favorite.setServiceData({ "42", "S" + odd, "i", "t", "c" + odd, "g", "h", "p", "m", true });
-        expected = fieldsOf(favorite);
+        expected = favoriteFields(favorite);
     } else if (kind == QLatin1String("serviceMixMessage")) {
         FavoriteServiceMixData mix { "42", "S", "i", "t" + odd, "c", true, 3, "@", {} };
         PicMessageContent picture;
@@ -673,13 +675,13 @@ void TestFavoriteItemJson::roundTrip()
         mix.imgs << picture;
         favorite.setServiceMixData(mix);
         // The kind of a picture is written as "tp" and read from "type".
-        expected = fieldsOf(favorite);
+        expected = favoriteFields(favorite);
     } else if (kind == QLatin1String("chatMessage")) {
         favorite.setChatData({ -3, "body" + odd, "", "u1" + odd, "", "", "" });
-        expected = fieldsOf(favorite);
+        expected = favoriteFields(favorite);
     } else if (kind == QLatin1String("webMessage")) {
         favorite.setWebData({ "T" + odd, "i.png", "https://a.test/?q=1&r=2", "u3", "", "", "" });
-        expected = fieldsOf(favorite);
+        expected = favoriteFields(favorite);
     } else {
         DynamicRequestData request;
         request.reservedText1 = "u2";
@@ -715,7 +717,7 @@ void TestFavoriteItemJson::roundTrip()
     FavoriteData back;
     readItem(back, FavoriteData::toJson(favorite).toUtf8());
     QCOMPARE(back.favoriteType, kind);
-    compareFields(back, expected);
+    compareFavoriteFields(back, expected);
 }
 
 void TestFavoriteItemJson::hostile_data()
@@ -738,8 +740,8 @@ void TestFavoriteItemJson::hostile_data()
                "{\"favoriteType\":\"webMessage\",\"favoriteCode\":6,\"content\":[{\"t\":1}]}")
         << QVariantMap { { "code", 6 }, { "bodies", "web" }, { "web.t", "" } };
     QTest::newRow("each chat member mistyped")
-        << chatItem("\"creater\":{},\"nickName\":[1],\"employeeCode\":\"E\",\"photoName\":null,"
-                    "\"subType\":{},\"body\":true")
+        << chatItemJson("\"creater\":{},\"nickName\":[1],\"employeeCode\":\"E\",\"photoName\":null,"
+                        "\"subType\":{},\"body\":true")
         << QVariantMap { { "chat.creater", "" },       { "chat.nickName", "" },
                          { "chat.employeeCode", "E" }, { "chat.photoName", "" },
                          { "chat.subType", 0 },        { "chat.body", "" } };
@@ -760,20 +762,21 @@ void TestFavoriteItemJson::hostile_data()
                       "{\"id\":\"b\",\"sz\":\"9\",\"w\":1e300,\"h\":true,\"type\":-2.5}]}}")
         << QVariantMap { { "mix.imgs", QStringList { "b||0|0|1|-2" } } };
     QTest::newRow("post members mistyped")
-        << postItem("\"creater\":[],\"content\":\"kept\",\"create\":\"123\",\"type\":[3],"
-                    "\"lat\":\"1\",\"lng\":2,\"address\":{\"province\":\"A\"},\"pictures\":\"p\"")
+        << postItemJson(
+               "\"creater\":[],\"content\":\"kept\",\"create\":\"123\",\"type\":[3],"
+               "\"lat\":\"1\",\"lng\":2,\"address\":{\"province\":\"A\"},\"pictures\":\"p\"")
         << QVariantMap { { "post.uid", "" },     { "post.content", "kept" },
                          { "post.create", "0" }, { "post.type", "" },
                          { "post.lat", 0.0 },    { "post.lng", 2.0 },
                          { "post.address", "" }, { "post.pictures", QStringList() } };
     QTest::newRow("post picture elements not objects")
-        << postItem("\"pictures\":[\"p0\",{\"photoid\":\"p1\"},null,{\"photoid\":{}}]")
+        << postItemJson("\"pictures\":[\"p0\",{\"photoid\":\"p1\"},null,{\"photoid\":{}}]")
         << QVariantMap { { "post.pictures", QStringList { "p1", "" } } };
-    QTest::newRow("post address members mistyped") << postItem(
+    QTest::newRow("post address members mistyped") << postItemJson(
         "\"address\":\"{\\\"province\\\":[1],\\\"city\\\":\\\"B\\\",\\\"district\\\":2}\"")
                                                    << QVariantMap { { "post.address", "B2" } };
     QTest::newRow("nesting past the limit in an address text")
-        << postItem("\"content\":\"kept\",\"address\":\"" + nestedArrays(2000) + "\"")
+        << postItemJson("\"content\":\"kept\",\"address\":\"" + nestedArrays(2000) + "\"")
         << QVariantMap { { "post.address", "" }, { "post.content", "kept" } };
     QTest::newRow("codes 1e300 and -1e300")
         << QByteArray("{\"favoriteType\":\"webMessage\",\"favoriteCode\":1e300,"
@@ -787,8 +790,8 @@ void TestFavoriteItemJson::hostile_data()
         "{\"favoriteType\":\"webMessage\",\"favoriteCode\":true}")
                                  << QVariantMap { { "code", 0 } };
     QTest::newRow("texts kept verbatim")
-        << chatItem("\"creater\":\"../../etc\",\"nickName\":\"' OR 1=1 --\","
-                    "\"body\":\"<script>alert(1)</script>\",\"photoName\":\"a/b\"")
+        << chatItemJson("\"creater\":\"../../etc\",\"nickName\":\"' OR 1=1 --\","
+                        "\"body\":\"<script>alert(1)</script>\",\"photoName\":\"a/b\"")
         << QVariantMap { { "chat.creater", "../../etc" },
                          { "chat.nickName", "' OR 1=1 --" },
                          { "chat.body", "<script>alert(1)</script>" },
@@ -798,7 +801,8 @@ void TestFavoriteItemJson::hostile_data()
                "{\"favoriteType\":\"webMessage\",\"content\":{\"t\":\"a\\u0000b\",\"hlk\":\"x\"}}")
         << QVariantMap { { "web.t", QString("a") + QChar(0) + QString("b") }, { "web.hlk", "x" } };
     const QString megabyte(1 << 20, QLatin1Char('m'));
-    QTest::newRow("1 MB text") << chatItem("\"body\":\"" + megabyte.toLatin1() + "\",\"subType\":1")
+    QTest::newRow("1 MB text") << chatItemJson("\"body\":\"" + megabyte.toLatin1()
+                                               + "\",\"subType\":1")
                                << QVariantMap { { "chat.body", megabyte }, { "chat.subType", 1 } };
 }
 
@@ -808,7 +812,7 @@ void TestFavoriteItemJson::hostile()
     QFETCH(QVariantMap, expected);
     FavoriteData favorite;
     readItem(favorite, item);
-    compareFields(favorite, expected);
+    compareFavoriteFields(favorite, expected);
     // What was read goes out again whole.
     if (favorite.getChatData())
         QCOMPARE(
@@ -844,17 +848,17 @@ void TestFavoriteItemJson::messageConversions()
 
     const FavoriteData service = FavoriteData::fromServiceCardContent(card);
     QCOMPARE(service.favoriteType, QStringLiteral("serviceMessage"));
-    compareFields(service,
-                  { { "bodies", "service" },
-                    { "service.iServiceCode", "sc" },
-                    { "service.title", "title" },
-                    { "service.content", "content" },
-                    { "service.img", "img" },
-                    { "service.hlink", "h" },
-                    { "service.plink", "p" },
-                    { "service.mlink", "m" },
-                    { "service.se", true },
-                    { "service.serviceName", "" } });
+    compareFavoriteFields(service,
+                          { { "bodies", "service" },
+                            { "service.iServiceCode", "sc" },
+                            { "service.title", "title" },
+                            { "service.content", "content" },
+                            { "service.img", "img" },
+                            { "service.hlink", "h" },
+                            { "service.plink", "p" },
+                            { "service.mlink", "m" },
+                            { "service.se", true },
+                            { "service.serviceName", "" } });
     const MessageContentData back = FavoriteData::toServiceCardContent(service);
     QCOMPARE((QStringList { back.sc, back.title, back.tp, back.content, back.img, back.label,
                             back.hlink, back.plink, back.mlink }),
@@ -862,23 +866,23 @@ void TestFavoriteItemJson::messageConversions()
     QVERIFY(FavoriteData::toServiceCardContent(FavoriteData()).sc.isEmpty());
 
     const FavoriteData mix = FavoriteData::fromServiceMixContent(card);
-    compareFields(mix,
-                  { { "type", "serviceMixMessage" },
-                    { "bodies", "mix" },
-                    { "mix.iServiceCode", "sc" },
-                    { "mix.title", "title" },
-                    { "mix.content", "content" },
-                    { "mix.se", true },
-                    { "mix.type", 6 },
-                    { "mix.at", "@all" },
-                    { "mix.imgs", QStringList { "pic||0|0|0|0" } } });
+    compareFavoriteFields(mix,
+                          { { "type", "serviceMixMessage" },
+                            { "bodies", "mix" },
+                            { "mix.iServiceCode", "sc" },
+                            { "mix.title", "title" },
+                            { "mix.content", "content" },
+                            { "mix.se", true },
+                            { "mix.type", 6 },
+                            { "mix.at", "@all" },
+                            { "mix.imgs", QStringList { "pic||0|0|0|0" } } });
 
     const FavoriteData chat = FavoriteData::fromChatData({ 4, "b", "r", "u", "", "", "" });
-    compareFields(chat,
-                  { { "type", "chatMessage" },
-                    { "bodies", "chat" },
-                    { "chat.subType", 4 },
-                    { "chat.requestId", "r" } });
+    compareFavoriteFields(chat,
+                          { { "type", "chatMessage" },
+                            { "bodies", "chat" },
+                            { "chat.subType", 4 },
+                            { "chat.requestId", "r" } });
 
     LinkMessageContent link;
     link.t = "T";
@@ -886,12 +890,12 @@ void TestFavoriteItemJson::messageConversions()
     link.hlk = "H";
     link.desc = "D";
     const FavoriteData web = FavoriteData::fromLinkRecord(link);
-    compareFields(web,
-                  { { "type", "webMessage" },
-                    { "web.t", "T" },
-                    { "web.img", "I" },
-                    { "web.hlk", "H" },
-                    { "web.creater", "" } });
+    compareFavoriteFields(web,
+                          { { "type", "webMessage" },
+                            { "web.t", "T" },
+                            { "web.img", "I" },
+                            { "web.hlk", "H" },
+                            { "web.creater", "" } });
     const LinkMessageContent shared = FavoriteData::toLinkRecord(web);
     QCOMPARE((QStringList { shared.t, shared.img, shared.hlk, shared.desc }),
              (QStringList { "T", "I", "H", "" }));

@@ -23,9 +23,6 @@
 using namespace FavoriteListTestKit;
 
 // Pages load slowly while many sanitizer tests share the machine.
-#define PAGE_TRY_COMPARE(actual, expected) WEB_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-#define PAGE_TRY_VERIFY(expression) WEB_TRY_VERIFY_WITH_TIMEOUT(expression, 30000)
-
 namespace {
 
 const QString kHost = QStringLiteral("pages.favorite.test");
@@ -37,7 +34,7 @@ QString pageUrl(const QString &path)
 
 enum Page { Failure = 0, Loading = 1, Shown = 2 };
 
-class RecordingHost : public FavoriteWindowHost
+class LinkRecordingHost : public FavoriteWindowHost
 {
 public:
     bool isMaxWindow() const override { return false; }
@@ -79,7 +76,7 @@ private:
     }
 
     Bed m_bed;
-    RecordingHost m_host;
+    LinkRecordingHost m_host;
     QPointer<FavoriteUrlDialog> m_dialog;
 };
 

@@ -27,7 +27,7 @@
 using namespace FavoriteListTestKit;
 
 // The window host the panel reports to.
-class RecordingHost : public FavoriteWindowHost
+class PanelRecordingHost : public FavoriteWindowHost
 {
 public:
     bool isMaxWindow() const override { return maximised; }
@@ -90,7 +90,7 @@ private:
     bool shown(const char *button) const { return !child<CIconButtonEx>(button)->isHidden(); }
 
     std::unique_ptr<Bed> m_bed;
-    RecordingHost m_host;
+    PanelRecordingHost m_host;
     FavoriteWidget *m_panel = nullptr;
 };
 
@@ -100,7 +100,7 @@ void TestFavoritePanel::init()
     QString error;
     QVERIFY2(m_bed->start(&error), qPrintable(error));
     m_bed->startBus();
-    m_host = RecordingHost();
+    m_host = PanelRecordingHost();
     FavoriteWindowHost::setCurrent(&m_host);
     m_panel = FavoriteWidget::instance();
     m_panel->resize(917, 544);

@@ -26,9 +26,6 @@
 using namespace FavoriteListTestKit;
 
 // Pages load slowly while many sanitizer tests share the machine.
-#define PAGE_TRY_COMPARE(actual, expected) WEB_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 30000)
-#define PAGE_TRY_VERIFY(expression) WEB_TRY_VERIFY_WITH_TIMEOUT(expression, 30000)
-
 namespace {
 
 class QuietHost : public FavoriteWindowHost
@@ -150,7 +147,7 @@ void TestFavoritePanelPages::chatKinds()
     QFETCH(QString, body);
     QFETCH(QString, shown);
     QFETCH(bool, card);
-    writePicture(m_bed.favoritePicDir() + "here.png");
+    FavoriteListTestKit::writePicture(m_bed.favoritePicDir() + "here.png");
     open(chatItem(40, 1, QStringLiteral("the earlier favourite")));
     QCOMPARE(m_panel->detailPage(), 3);
     QVERIFY(chatPageReady());
@@ -179,7 +176,7 @@ void TestFavoritePanelPages::pictureReachesOnlyTheFavoriteShown()
 {
     m_bed.store().putObject(QStringLiteral("fid-a"), pngPicture(Qt::red));
     m_bed.store().setPacing(QStringLiteral("fid-a"), FakeReply().setGated());
-    writePicture(m_bed.favoritePicDir() + "kept.png", Qt::green);
+    FavoriteListTestKit::writePicture(m_bed.favoritePicDir() + "kept.png", Qt::green);
 
     // The first favourite's picture is missing: its download is held.
     open(chatItem(31, 3, pictureMessage(QStringLiteral("fetched.png"), QStringLiteral("fid-a"))));

@@ -97,7 +97,7 @@ void TestFavoriteRowPaint::backgrounds()
 void TestFavoriteRowPaint::separatorAndHead()
 {
     const QString head = m_bed->userDir() + QStringLiteral("/head.png");
-    writePicture(head, Qt::red, 40);
+    FavoriteListTestKit::writePicture(head, Qt::red, 40);
     auto *item = new QStandardItem;
     item->setData(QStringLiteral("chatMessage"), Kind);
     item->setData(head, HeadPath);
@@ -138,7 +138,7 @@ void TestFavoriteRowPaint::videoMark()
     QFETCH(QString, attachment);
     QFETCH(bool, marked);
     const QString picture = m_bed->userDir() + QStringLiteral("/post.png");
-    writePicture(picture, Qt::green, 50);
+    FavoriteListTestKit::writePicture(picture, Qt::green, 50);
     auto *item = new QStandardItem;
     item->setData(QStringLiteral("dynamicMessage"), Kind);
     item->setData(attachment, AttachmentType);

@@ -36,7 +36,7 @@ QString bodyOf(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QString picture(const QString &id, const QString &fid, int tp = 0, const QString &pkid = {})
+QString rowPictureBody(const QString &id, const QString &fid, int tp = 0, const QString &pkid = {})
 {
     return bodyOf({ { "id", id },
                     { "fid", fid },
@@ -166,8 +166,8 @@ void TestFavoriteRows::builders_data()
                                << "";
     QTest::newRow("chat rich text")
         << chatItem(5, 2, bodyOf({ { "t", "rich" } })) << "chatMessage" << 1 << "rich" << 127 << "";
-    QTest::newRow("chat picture") << chatItem(6, 3, picture("p6.png", "f6")) << "chatMessage" << 2
-                                  << "[pic]" << 167 << "";
+    QTest::newRow("chat picture") << chatItem(6, 3, rowPictureBody("p6.png", "f6")) << "chatMessage"
+                                  << 2 << "[pic]" << 167 << "";
     QTest::newRow("post text") << postItem(7, "just words", {}) << "dynamicMessage" << 1
                                << "just words" << 127 << "";
     QTest::newRow("post topic mark")
@@ -309,7 +309,7 @@ QImage TestFavoriteRows::paint(const QStandardItem *item) const
 
 void TestFavoriteRows::chatPictureWaitsForItsKey()
 {
-    QStandardItem *built = build(chatItem(40, 3, picture("p40.png", "f40")));
+    QStandardItem *built = build(chatItem(40, 3, rowPictureBody("p40.png", "f40")));
     QCOMPARE(built->data(PicturePath).toString(), kPlaceholder);
     QCOMPARE(m_pictureRequests, (QList<QStringList> { { "40", "f40", "p40.png" } }));
     m_view->updateChatPicture(QStringLiteral("40"), QStringLiteral("other"), QStringLiteral("/x"));
@@ -324,8 +324,8 @@ void TestFavoriteRows::chatPictureWaitsForItsKey()
 void TestFavoriteRows::chatPictureOnDisk()
 {
     const QString file = m_bed->favoritePicDir() + QStringLiteral("p41.png");
-    writePicture(file);
-    const QStandardItem *built = build(chatItem(41, 3, picture("p41.png", "f41")));
+    FavoriteListTestKit::writePicture(file);
+    const QStandardItem *built = build(chatItem(41, 3, rowPictureBody("p41.png", "f41")));
     QCOMPARE(built->data(PicturePath).toString(), file);
     QVERIFY(m_pictureRequests.isEmpty());
 }
@@ -347,8 +347,8 @@ void TestFavoriteRows::emoticonFallbacks()
     QFETCH(int, tp);
     QFETCH(QString, folder);
     const QString file = folder + QStringLiteral("e1.gif");
-    writePicture(file);
-    const QStandardItem *built = build(chatItem(42, 3, picture("e1.gif", "fe1", tp, "pk1")));
+    FavoriteListTestKit::writePicture(file);
+    const QStandardItem *built = build(chatItem(42, 3, rowPictureBody("e1.gif", "fe1", tp, "pk1")));
     QVERIFY(built);
     QCOMPARE(built->data(PicturePath).toString(), file);
     QVERIFY(m_pictureRequests.isEmpty());
@@ -409,7 +409,7 @@ void TestFavoriteRows::postPictureKeepsTmpInsideItsPath()
     QStandardItem *built = build(postItem(55, "a", { "p.tmp.x" }));
     const QString folder = m_bed->dynamicDir() + QStringLiteral("a.tmpdir/");
     const QString written = folder + QStringLiteral("p.tmp.x.jpg.tmp");
-    writePicture(written);
+    FavoriteListTestKit::writePicture(written);
     HttpResponseData result;
     result.filePath = written;
     result.transferId = QStringLiteral("p.tmp.x");
@@ -465,7 +465,7 @@ void TestFavoriteRows::resultsAfterResetChangeNothing()
     m_bed->store().putObject(QStringLiteral("late"), QByteArrayLiteral("thumb"));
     m_bed->store().setPacing(QStringLiteral("late"), FakeReply().setDelay(300));
     build(postItem(70, "a", { "late" }));
-    build(chatItem(71, 3, picture("p71.png", "f71")));
+    build(chatItem(71, 3, rowPictureBody("p71.png", "f71")));
     m_view->resetFavoriteList();
     m_view->updateChatPicture(QStringLiteral("71"), QStringLiteral("f71"), QStringLiteral("/x"));
     QList<FavoriteData> page { favoriteOf(chatItem(71, 1, "new")) };
@@ -517,7 +517,7 @@ void TestFavoriteRows::hostileNames()
 {
     QFETCH(QString, name);
     const qint64 code = Q_INT64_C(9223372036854775807);
-    QVERIFY(build(chatItem(0, 3, picture(name, name)), code));
+    QVERIFY(build(chatItem(0, 3, rowPictureBody(name, name)), code));
     QVERIFY(build(postItem(0, "p", { name }), code - 1));
     QVERIFY(build(postItem(0, "v", {}, "3", { { "id", "v" }, { "pid", name }, { "pn", name } }),
                   code - 2));
@@ -537,8 +537,8 @@ void TestFavoriteRows::rewrittenPictureShowsWhenReported()
     QString pictureId = QStringLiteral("svc-again");
     QString picturePath = m_bed->favoritePicDir() + pictureId + QStringLiteral(".png");
     const QString headPath = m_bed->userDir() + QStringLiteral("/heads/h62.png");
-    writePicture(picturePath, Qt::red);
-    writePicture(headPath, Qt::red);
+    FavoriteListTestKit::writePicture(picturePath, Qt::red);
+    FavoriteListTestKit::writePicture(headPath, Qt::red);
     QStandardItem *built = build(serviceItem(62, "card", pictureId, "https://a.test"));
     QCOMPARE(built->data(PicturePath).toString(), picturePath);
     m_view->updateServiceIcon(QStringLiteral("62"), headPath);
@@ -548,7 +548,7 @@ void TestFavoriteRows::rewrittenPictureShowsWhenReported()
 
     const QDateTime later = QDateTime::currentDateTime().addSecs(5);
     for (const QString &path : { picturePath, headPath }) {
-        writePicture(path, Qt::blue);
+        FavoriteListTestKit::writePicture(path, Qt::blue);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));

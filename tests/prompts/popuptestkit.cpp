@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMap>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -154,6 +155,12 @@ void enter(QWidget *widget)
 void leave(QWidget *widget)
 {
     QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, buttons, {});
     QCoreApplication::sendEvent(widget, &event);
 }
 

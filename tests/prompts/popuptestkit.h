@@ -6,9 +6,11 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -82,6 +84,8 @@ void sendToMain(int code, const QByteArray &payload);
 // The pointer enters, moves over or leaves `widget` (events sent directly).
 void enter(QWidget *widget);
 void leave(QWidget *widget);
+// A mouse event at `pos` in `widget`, the left button its cause, `buttons` held after it.
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons);
 
 // The contact map of event 4105 for `ids`, each with the nickname `name`.
 qint64 heapContactMap(const QStringList &ids, const QString &name);

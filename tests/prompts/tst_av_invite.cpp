@@ -17,7 +17,7 @@ namespace {
 
 const QString kInvitation = QStringLiteral("inv-1");
 
-QString labelText(const char *name)
+QString inviteLabelText(const char *name)
 {
     return AVMsgBox::instance()->findChild<QLabel *>(QLatin1String(name))->text();
 }
@@ -170,8 +170,8 @@ void TestAvInvite::titles()
     QFETCH(QString, title);
     QPointer<AVMsgBox> box = AVMsgBox::instance();
     box->showConferenceInvite(kInvitation, kZhang, QStringLiteral("<b>周会</b>"), QString(), kind);
-    QCOMPARE(labelText("Sender_lab"), title);
-    QCOMPARE(labelText("lbl_text"), QStringLiteral("张伟inviteYouTo"));
+    QCOMPARE(inviteLabelText("Sender_lab"), title);
+    QCOMPARE(inviteLabelText("lbl_text"), QStringLiteral("张伟inviteYouTo"));
     box->slot_refuse();
     QTRY_VERIFY(box.isNull());
 }
@@ -198,8 +198,8 @@ void TestAvInvite::callTexts()
     QFETCH(QString, text);
     QPointer<AVMsgBox> box = AVMsgBox::instance();
     box->showCallInvite(kInvitation, kZhang, kind, QString(), QString());
-    QCOMPARE(labelText("Sender_lab"), title);
-    QCOMPARE(labelText("lbl_text"), text);
+    QCOMPARE(inviteLabelText("Sender_lab"), title);
+    QCOMPARE(inviteLabelText("lbl_text"), text);
     box->slot_refuse();
     QTRY_VERIFY(box.isNull());
 }
@@ -209,7 +209,7 @@ void TestAvInvite::inboundRows()
     sendToMain(
         4865, payload(kInvitation, kZhang, QStringLiteral("周会"), QStringLiteral("x"), qint32(1)));
     QVERIFY(AVMsgBox::isShowing());
-    QCOMPARE(labelText("Sender_lab"), QStringLiteral("audioconfinvite"));
+    QCOMPARE(inviteLabelText("Sender_lab"), QStringLiteral("audioconfinvite"));
     QPointer<AVMsgBox> box = AVMsgBox::instance();
     // Another inviter's withdrawal leaves it.
     sendToMain(4346, payload(kNoName));
@@ -218,7 +218,7 @@ void TestAvInvite::inboundRows()
     QTRY_VERIFY(box.isNull());
     sendToMain(4962, payload(QStringLiteral("inv-2"), kZhang, qint32(0), QString(), QString()));
     QVERIFY(AVMsgBox::isShowing());
-    QCOMPARE(labelText("Sender_lab"), QStringLiteral("音频通话邀请"));
+    QCOMPARE(inviteLabelText("Sender_lab"), QStringLiteral("音频通话邀请"));
     box = AVMsgBox::instance();
     box->slot_accept();
     QTRY_VERIFY(box.isNull());
@@ -278,7 +278,7 @@ void TestAvInvite::invitationWhileClosing()
         invite();
     QTRY_VERIFY(first.isNull());
     QVERIFY(AVMsgBox::isShowing());
-    QCOMPARE(labelText("Sender_lab"), QStringLiteral("视频通话邀请"));
+    QCOMPARE(inviteLabelText("Sender_lab"), QStringLiteral("视频通话邀请"));
     QPointer<AVMsgBox> second = AVMsgBox::instance();
     second->slot_refuse();
     QTRY_VERIFY(second.isNull());
@@ -306,10 +306,10 @@ void TestAvInvite::contactUpdate()
         box->showCallInvite(kInvitation, kNoName, kind, QString(), QString());
     else
         box->showConferenceInvite(kInvitation, kNoName, QStringLiteral("周会"), QString(), kind);
-    const QString title = labelText("Sender_lab");
+    const QString title = inviteLabelText("Sender_lab");
     sendToMain(4105, payload(heapContactMap({ kNoName }, QStringLiteral("王芳"))));
-    QCOMPARE(labelText("lbl_text"), text);
-    QCOMPARE(labelText("Sender_lab"), title);
+    QCOMPARE(inviteLabelText("lbl_text"), text);
+    QCOMPARE(inviteLabelText("Sender_lab"), title);
     box->slot_refuse();
     QTRY_VERIFY(box.isNull());
 }

@@ -56,8 +56,8 @@ QString pageTitle(SendBlessings *window)
 
 // A mouse event as the window system delivers it: the cursor's global
 // position and the buttons held.
-void sendMouse(QWidget *window, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
-               Qt::MouseButtons held)
+void sendGlobalMouse(QWidget *window, QEvent::Type type, const QPoint &global,
+                     Qt::MouseButton button, Qt::MouseButtons held)
 {
     const QPoint local = window->mapFromGlobal(global);
     QMouseEvent event(type, local, local, global, button, held, Qt::NoModifier);
@@ -248,15 +248,16 @@ void TestBlessingsWindow::drag()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QPoint start = window->pos();
     const QPoint grip = start + QPoint(40, 12);
-    sendMouse(window.get(), QEvent::MouseButtonPress, grip, pressed, pressed);
+    sendGlobalMouse(window.get(), QEvent::MouseButtonPress, grip, pressed, pressed);
     const QPoint off = QPoint(-400, -300); // beyond the screen's top-left corner
-    sendMouse(window.get(), QEvent::MouseMove, grip + QPoint(35, 20), Qt::NoButton, pressed);
+    sendGlobalMouse(window.get(), QEvent::MouseMove, grip + QPoint(35, 20), Qt::NoButton, pressed);
     QCOMPARE(window->pos(), follows ? start + QPoint(35, 20) : start);
-    sendMouse(window.get(), QEvent::MouseMove, grip + off, Qt::NoButton, pressed);
+    sendGlobalMouse(window.get(), QEvent::MouseMove, grip + off, Qt::NoButton, pressed);
     const QPoint dropped = follows ? start + off : start;
     QCOMPARE(window->pos(), dropped);
-    sendMouse(window.get(), QEvent::MouseButtonRelease, grip + off, pressed, Qt::NoButton);
-    sendMouse(window.get(), QEvent::MouseMove, grip + QPoint(90, 90), Qt::NoButton, Qt::NoButton);
+    sendGlobalMouse(window.get(), QEvent::MouseButtonRelease, grip + off, pressed, Qt::NoButton);
+    sendGlobalMouse(window.get(), QEvent::MouseMove, grip + QPoint(90, 90), Qt::NoButton,
+                    Qt::NoButton);
     QCOMPARE(window->pos(), dropped);
 }
 

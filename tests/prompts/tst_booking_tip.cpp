@@ -26,13 +26,13 @@ namespace {
 
 const QString kAvCore = QStringLiteral("AvCore");
 
-QString text(const char *key)
+QString catalogueText(const char *key)
 {
     return QCoreApplication::translate("LiveAppointTip", key);
 }
 
 // The live reminder, or null when none exists.
-LiveAppointTip *shownTip()
+LiveAppointTip *shownBookingTip()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *tip = qobject_cast<LiveAppointTip *>(widget))
@@ -41,14 +41,14 @@ LiveAppointTip *shownTip()
     return nullptr;
 }
 
-QString labelText(const char *name)
+QString tipLabelText(const char *name)
 {
-    return shownTip()->findChild<QLabel *>(QLatin1String(name))->text();
+    return shownBookingTip()->findChild<QLabel *>(QLatin1String(name))->text();
 }
 
-QPushButton *button(const char *name)
+QPushButton *tipButton(const char *name)
 {
-    return shownTip()->findChild<QPushButton *>(QLatin1String(name));
+    return shownBookingTip()->findChild<QPushButton *>(QLatin1String(name));
 }
 
 void sendBooking(const QString &id, const QString &title, int type, int kind = 0,
@@ -107,7 +107,7 @@ void TestBookingTip::initTestCase()
     QVERIFY(m_chinese.load(QCoreApplication::applicationDirPath()
                            + QStringLiteral("/Resources/Language/IM_zh_CN.qm")));
     QCoreApplication::installTranslator(&m_chinese);
-    QCOMPARE(text("join_conference"), QStringLiteral("加入会议"));
+    QCOMPARE(catalogueText("join_conference"), QStringLiteral("加入会议"));
     // AvCore is not loaded at first; it loads on demand.
     m_bed = new Bed(QStringLiteral("bookingtip"), false);
     m_pluginsDir = PluginManager::pluginsDirectory();
@@ -130,7 +130,7 @@ void TestBookingTip::init()
 
 void TestBookingTip::cleanup()
 {
-    if (LiveAppointTip *tip = shownTip()) {
+    if (LiveAppointTip *tip = shownBookingTip()) {
         QPointer<LiveAppointTip> closing = tip;
         tip->close();
         QTRY_VERIFY(closing.isNull());
@@ -143,9 +143,9 @@ void TestBookingTip::avCoreThatCannotLoad()
     PluginManager::setPluginsDirectory(
         StandinBed::makePluginsDir(QStringLiteral("bookingtip-noavcore")));
     sendBooking(QStringLiteral("b1"), QStringLiteral("周会"), 1);
-    QPointer<LiveAppointTip> tip = shownTip();
+    QPointer<LiveAppointTip> tip = shownBookingTip();
     QVERIFY(tip);
-    button("btnBegin")->click();
+    tipButton("btnBegin")->click();
     QTRY_VERIFY(tip.isNull());
     QVERIFY(!PluginManager::instance()->isLoaded(QLatin1String(PLUGIN_ID_AVCORE)));
     QCOMPARE(m_bed->received(QStringLiteral("Main"), 5119).size(), 1);
@@ -158,8 +158,8 @@ void TestBookingTip::avCoreThatCannotLoad()
 void TestBookingTip::avCoreLoadedOnDemand()
 {
     sendBooking(QStringLiteral("b2"), QStringLiteral("发布会"), 2);
-    QPointer<LiveAppointTip> tip = shownTip();
-    button("btnBegin")->click();
+    QPointer<LiveAppointTip> tip = shownBookingTip();
+    tipButton("btnBegin")->click();
     // Loaded through 5119, then the booking posted to it.
     QCOMPARE(m_bed->received(QStringLiteral("Main"), 5119).size(), 1);
     QCOMPARE(arg(m_bed->received(QStringLiteral("Main"), 5119).first(), 0).toString(),
@@ -179,12 +179,12 @@ void TestBookingTip::texts_data()
     QTest::addColumn<QString>("begin");
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("live") << 2 << text("startLive") << text("donotStartYet")
-                          << text("yourscheduledLiveToTime").arg("产品发布");
+    QTest::newRow("live") << 2 << catalogueText("startLive") << catalogueText("donotStartYet")
+                          << catalogueText("yourscheduledLiveToTime").arg("产品发布");
     for (int type : { 0, 1 })
         QTest::addRow("meeting type %d", type)
-            << type << text("join_conference") << QStringLiteral("暂不加入")
-            << text("meetingappointedsubjectouttime").arg("产品发布");
+            << type << catalogueText("join_conference") << QStringLiteral("暂不加入")
+            << catalogueText("meetingappointedsubjectouttime").arg("产品发布");
 }
 
 void TestBookingTip::texts()
@@ -194,19 +194,19 @@ void TestBookingTip::texts()
     QFETCH(QString, cancel);
     QFETCH(QString, tip);
     sendBooking(QStringLiteral("b1"), QStringLiteral("产品发布"), type);
-    QVERIFY(shownTip() && shownTip()->isVisible());
-    QCOMPARE(button("btnBegin")->text(), begin);
-    QCOMPARE(button("btnCancel")->text(), cancel);
-    QCOMPARE(labelText("lblTip"), tip);
-    QCOMPARE(labelText("lblTitle"), text("remind"));
-    QVERIFY(labelText("lblTip").contains(QStringLiteral("产品发布")));
-    QVERIFY(shownTip()->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(shownBookingTip() && shownBookingTip()->isVisible());
+    QCOMPARE(tipButton("btnBegin")->text(), begin);
+    QCOMPARE(tipButton("btnCancel")->text(), cancel);
+    QCOMPARE(tipLabelText("lblTip"), tip);
+    QCOMPARE(tipLabelText("lblTitle"), catalogueText("remind"));
+    QVERIFY(tipLabelText("lblTip").contains(QStringLiteral("产品发布")));
+    QVERIFY(shownBookingTip()->testAttribute(Qt::WA_DeleteOnClose));
 }
 
 void TestBookingTip::emptyIdShowsNothing()
 {
     sendBooking(QString(), QStringLiteral("无编号"), 2);
-    QVERIFY(!shownTip());
+    QVERIFY(!shownBookingTip());
 }
 
 void TestBookingTip::accept_data()
@@ -278,11 +278,11 @@ void TestBookingTip::accept()
     CommonFun::setConnected(connected);
 
     sendBooking(QStringLiteral("b-accept"), QStringLiteral("评审"), type, kind, roomType);
-    QPointer<LiveAppointTip> tip = shownTip();
+    QPointer<LiveAppointTip> tip = shownBookingTip();
     QVERIFY(tip);
     ModalAnswerer answerer;
     m_bed->recorder()->watchPlugins();
-    button("btnBegin")->click();
+    tipButton("btnBegin")->click();
 
     if (notice.isEmpty()) {
         QCOMPARE(answerer.seen(), 0);
@@ -295,8 +295,8 @@ void TestBookingTip::accept()
         // One modal notice, closed by the answerer; the reminder stays
         // without its timer (the scaled minute passes and it is still up).
         QCOMPARE(answerer.seen(), 1);
-        QVERIFY(answerer.showed(text("tip")));
-        QVERIFY2(answerer.showed(text(notice.toLatin1().constData())),
+        QVERIFY(answerer.showed(catalogueText("tip")));
+        QVERIFY2(answerer.showed(catalogueText(notice.toLatin1().constData())),
                  qPrintable(answerer.texts().first().join('|')));
         QVERIFY(tip && tip->isVisible());
         QTest::qWait(800);
@@ -310,7 +310,7 @@ void TestBookingTip::accept()
 void TestBookingTip::closesAfterItsMinute()
 {
     sendBooking(QStringLiteral("b1"), QStringLiteral("例会"), 0);
-    QPointer<LiveAppointTip> tip = shownTip();
+    QPointer<LiveAppointTip> tip = shownBookingTip();
     QVERIFY(tip);
     // A minute at a hundredth: 600 ms.
     QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), 3000);
@@ -320,12 +320,12 @@ void TestBookingTip::closesAfterItsMinute()
 void TestBookingTip::refilledWhileShown()
 {
     sendBooking(QStringLiteral("b1"), QStringLiteral("第一场"), 0);
-    QPointer<LiveAppointTip> first = shownTip();
+    QPointer<LiveAppointTip> first = shownBookingTip();
     QTest::qWait(400);
     sendBooking(QStringLiteral("b2"), QStringLiteral("第二场"), 2);
-    QCOMPARE(shownTip(), first.data());
-    QVERIFY(labelText("lblTip").contains(QStringLiteral("第二场")));
-    QCOMPARE(button("btnBegin")->text(), text("startLive"));
+    QCOMPARE(shownBookingTip(), first.data());
+    QVERIFY(tipLabelText("lblTip").contains(QStringLiteral("第二场")));
+    QCOMPARE(tipButton("btnBegin")->text(), catalogueText("startLive"));
     // The refill counts its minute afresh: still up when the first would have ended.
     QTest::qWait(400);
     QVERIFY(first);
@@ -344,15 +344,15 @@ void TestBookingTip::nextTipIsFresh()
 {
     QFETCH(bool, beforeDeletion);
     sendBooking(QStringLiteral("b1"), QStringLiteral("会议"), 1);
-    QCOMPARE(button("btnCancel")->text(), QStringLiteral("暂不加入"));
-    QPointer<LiveAppointTip> meeting = shownTip();
-    button("btnCancel")->click();
+    QCOMPARE(tipButton("btnCancel")->text(), QStringLiteral("暂不加入"));
+    QPointer<LiveAppointTip> meeting = shownBookingTip();
+    tipButton("btnCancel")->click();
     if (!beforeDeletion)
         QTRY_VERIFY(meeting.isNull());
     sendBooking(QStringLiteral("b2"), QStringLiteral("直播"), 2);
     QTRY_VERIFY(meeting.isNull());
-    QVERIFY(shownTip());
-    QCOMPARE(button("btnCancel")->text(), text("donotStartYet"));
+    QVERIFY(shownBookingTip());
+    QCOMPARE(tipButton("btnCancel")->text(), catalogueText("donotStartYet"));
 }
 
 void TestBookingTip::closeButtons_data()
@@ -366,7 +366,7 @@ void TestBookingTip::closeButtons()
 {
     QFETCH(QString, closer);
     sendBooking(QStringLiteral("b1"), QStringLiteral("会议"), 0);
-    QPointer<LiveAppointTip> tip = shownTip();
+    QPointer<LiveAppointTip> tip = shownBookingTip();
     QWidget *widget = tip->findChild<QWidget *>(closer);
     if (auto *push = qobject_cast<QPushButton *>(widget))
         push->click();

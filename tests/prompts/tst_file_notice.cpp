@@ -36,17 +36,17 @@ MessageData fileMessage(int type, int chatType, const QString &fileName = kFile)
     return message;
 }
 
-QString labelText(const char *name)
+QString noticeLabelText(const char *name)
 {
     return FileMsgBox::instance()->findChild<QLabel *>(QLatin1String(name))->text();
 }
 
-PushButtonEx *button(const char *name)
+PushButtonEx *noticeButton(const char *name)
 {
     return FileMsgBox::instance()->findChild<PushButtonEx *>(QLatin1String(name));
 }
 
-QStringList filesUnder(const QString &dir)
+QStringList absoluteFilesUnder(const QString &dir)
 {
     QStringList files;
     QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -144,18 +144,18 @@ void TestFileNotice::fill()
     FileMsgBox *box = FileMsgBox::instance();
     box->setdata(chatType == 3 ? kGroup : kZhang, fileMessage(type, chatType));
     QVERIFY(box->isVisible());
-    QCOMPARE(labelText("Text_lab"), notice);
-    QCOMPARE(labelText("Sender_lab"), sender);
-    QCOMPARE(labelText("FileName_lab"), kFile);
+    QCOMPARE(noticeLabelText("Text_lab"), notice);
+    QCOMPARE(noticeLabelText("Sender_lab"), sender);
+    QCOMPARE(noticeLabelText("FileName_lab"), kFile);
     const bool shared = type == 17;
-    QCOMPARE(button("Accept_btn")->isVisibleTo(box), !shared);
-    QCOMPARE(button("Refuse_btn")->isVisibleTo(box), !shared);
-    QCOMPARE(button("SaveAs_btn")->text(),
+    QCOMPARE(noticeButton("Accept_btn")->isVisibleTo(box), !shared);
+    QCOMPARE(noticeButton("Refuse_btn")->isVisibleTo(box), !shared);
+    QCOMPARE(noticeButton("SaveAs_btn")->text(),
              shared ? QStringLiteral("download") : QStringLiteral("saveas"));
     if (shared) {
         const int textWidth
-            = QFontMetrics(button("SaveAs_btn")->font()).horizontalAdvance("download");
-        QCOMPARE(button("SaveAs_btn")->width(), textWidth < 70 ? 70 : textWidth + 10);
+            = QFontMetrics(noticeButton("SaveAs_btn")->font()).horizontalAdvance("download");
+        QCOMPARE(noticeButton("SaveAs_btn")->width(), textWidth < 70 ? 70 : textWidth + 10);
     }
 }
 
@@ -207,11 +207,11 @@ void TestFileNotice::secondFillReplaces()
     box->setdata(kZhang, fileMessage(1, 2));
     box->setdata(kGroup, fileMessage(17, 3, QStringLiteral("b.txt")));
     QCOMPARE(FileMsgBox::instance(), box);
-    QCOMPARE(labelText("FileName_lab"), QStringLiteral("b.txt"));
+    QCOMPARE(noticeLabelText("FileName_lab"), QStringLiteral("b.txt"));
     // A group's shared file hid two buttons; the next notice shows them again.
     box->setdata(kZhang, fileMessage(1, 2));
-    QVERIFY(button("Accept_btn")->isVisibleTo(box));
-    QCOMPARE(button("SaveAs_btn")->text(), QStringLiteral("saveas"));
+    QVERIFY(noticeButton("Accept_btn")->isVisibleTo(box));
+    QCOMPARE(noticeButton("SaveAs_btn")->text(), QStringLiteral("saveas"));
 }
 
 void TestFileNotice::pointerKeepsIt()
@@ -269,7 +269,7 @@ void TestFileNotice::contactUpdate()
     sendToMain(4105,
                payload(heapContactMap(
                    { id }, QStringLiteral("张伟 (Zhang Wei, Research and Development)"))));
-    QCOMPARE(labelText("Sender_lab"), sender);
+    QCOMPARE(noticeLabelText("Sender_lab"), sender);
 }
 
 void TestFileNotice::icons_data()
@@ -317,14 +317,14 @@ void TestFileNotice::hostileNamesStayInTheCache()
     QVERIFY(victim.open(QIODevice::WriteOnly));
     victim.write("keep me");
     victim.close();
-    const QStringList before = filesUnder(QDir::tempPath());
-    const QStringList dataBefore = filesUnder(QDir(data).filePath(".."));
+    const QStringList before = absoluteFilesUnder(QDir::tempPath());
+    const QStringList dataBefore = absoluteFilesUnder(QDir(data).filePath(".."));
     for (const QString &name : { QStringLiteral("../victim.pdf"), QStringLiteral("a/../../x.pdf"),
                                  QStringLiteral("x.../../../y"), QStringLiteral("..") }) {
         FileMsgBox::getFileIcon(name);
     }
-    QCOMPARE(filesUnder(QDir::tempPath()), before);
-    QStringList added = filesUnder(QDir(data).filePath(".."));
+    QCOMPARE(absoluteFilesUnder(QDir::tempPath()), before);
+    QStringList added = absoluteFilesUnder(QDir(data).filePath(".."));
     for (const QString &file : dataBefore)
         added.removeOne(file);
     for (const QString &file : added)

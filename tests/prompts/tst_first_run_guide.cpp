@@ -87,12 +87,6 @@ QString state(GuidePage *guide)
         .arg(dotPattern(guide), shownPicture(guide));
 }
 
-void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, buttons, {});
-    QApplication::sendEvent(widget, &event);
-}
-
 } // namespace
 
 class TestFirstRunGuide : public QObject

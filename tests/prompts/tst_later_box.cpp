@@ -32,19 +32,22 @@ public:
 
 namespace {
 
-LaterMsgBox *box()
+LaterMsgBox *laterBox()
 {
     return LaterMsgBox::instance();
 }
 
-QLabel *label(const char *name)
+QLabel *laterLabel(const char *name)
 {
-    return box()->findChild<QLabel *>(QLatin1String(name));
+    return laterBox()->findChild<QLabel *>(QLatin1String(name));
 }
 
-void press(const char *button)
+void pressLaterButton(const char *button)
 {
-    box()->findChild<PushButtonEx *>(QLatin1String(button))->findChild<QPushButton *>()->click();
+    laterBox()
+        ->findChild<PushButtonEx *>(QLatin1String(button))
+        ->findChild<QPushButton *>()
+        ->click();
 }
 
 void sendLater(const QString &key, const QString &text, const QString &time)
@@ -133,55 +136,55 @@ void TestLaterBox::cleanupTestCase()
 
 void TestLaterBox::cleanup()
 {
-    box()->slot_close();
-    QVERIFY(!box()->isVisible());
+    laterBox()->slot_close();
+    QVERIFY(!laterBox()->isVisible());
 }
 
 void TestLaterBox::oneThenCount()
 {
     sendLater(QStringLiteral("k1"), QStringLiteral("请把周报发我"), QStringLiteral("2024-03-15 09:05:00"));
-    QVERIFY(box()->isVisible());
-    QCOMPARE(label("lbl_text")->text(), QStringLiteral("请把周报发我"));
-    QCOMPARE(label("lbl_text")->toolTip(), QStringLiteral("请把周报发我"));
-    QVERIFY(label("lblTime")->isVisible());
-    QCOMPARE(label("lblTime")->text(), QStringLiteral("今天 09:05"));
+    QVERIFY(laterBox()->isVisible());
+    QCOMPARE(laterLabel("lbl_text")->text(), QStringLiteral("请把周报发我"));
+    QCOMPARE(laterLabel("lbl_text")->toolTip(), QStringLiteral("请把周报发我"));
+    QVERIFY(laterLabel("lblTime")->isVisible());
+    QCOMPARE(laterLabel("lblTime")->text(), QStringLiteral("今天 09:05"));
     // In the corner of the primary screen's available area.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(box()->pos(), QPoint(area.right() - 274, area.bottom() - 150));
+    QCOMPARE(laterBox()->pos(), QPoint(area.right() - 274, area.bottom() - 150));
 
     sendLater(QStringLiteral("k2"), QStringLiteral("second"), QStringLiteral("2024-03-15 10:00:00"));
-    QCOMPARE(label("lbl_text")->text(), countText(2));
-    QCOMPARE(label("lbl_text")->toolTip(), countText(2));
-    QVERIFY(!label("lblTime")->isVisible());
-    QVERIFY(box()->isVisible());
+    QCOMPARE(laterLabel("lbl_text")->text(), countText(2));
+    QCOMPARE(laterLabel("lbl_text")->toolTip(), countText(2));
+    QVERIFY(!laterLabel("lblTime")->isVisible());
+    QVERIFY(laterBox()->isVisible());
 }
 
 void TestLaterBox::listOfThreeShowsCountAtOnce()
 {
     sendLaterList(3);
-    QVERIFY(box()->isVisible());
-    QCOMPARE(label("lbl_text")->text(), countText(3));
-    QVERIFY(!label("lblTime")->isVisible());
+    QVERIFY(laterBox()->isVisible());
+    QCOMPARE(laterLabel("lbl_text")->text(), countText(3));
+    QVERIFY(!laterLabel("lblTime")->isVisible());
 }
 
 void TestLaterBox::listOfOneShowsTheMessage()
 {
     sendLaterList(1);
-    QVERIFY(box()->isVisible());
-    QCOMPARE(label("lbl_text")->text(), QStringLiteral("message 0"));
-    QCOMPARE(label("lblTime")->text(), QStringLiteral("昨天 08:00"));
+    QVERIFY(laterBox()->isVisible());
+    QCOMPARE(laterLabel("lbl_text")->text(), QStringLiteral("message 0"));
+    QCOMPARE(laterLabel("lblTime")->text(), QStringLiteral("昨天 08:00"));
     // An empty list changes nothing.
     sendLaterList(0);
-    QCOMPARE(label("lbl_text")->text(), QStringLiteral("message 0"));
+    QCOMPARE(laterLabel("lbl_text")->text(), QStringLiteral("message 0"));
 }
 
 void TestLaterBox::countsOnFromWhatShows()
 {
     sendLater(QStringLiteral("k1"), QStringLiteral("one"), QString());
     sendLaterList(2);
-    QCOMPARE(label("lbl_text")->text(), countText(3));
+    QCOMPARE(laterLabel("lbl_text")->text(), countText(3));
     sendLater(QStringLiteral("k4"), QStringLiteral("four"), QString());
-    QCOMPARE(label("lbl_text")->text(), countText(4));
+    QCOMPARE(laterLabel("lbl_text")->text(), countText(4));
 }
 
 void TestLaterBox::timeLine_data()
@@ -200,31 +203,31 @@ void TestLaterBox::timeLine()
     QFETCH(QString, time);
     QFETCH(QString, shown);
     sendLater(QStringLiteral("k1"), QStringLiteral("text"), time);
-    QCOMPARE(label("lblTime")->isVisible(), !shown.isEmpty());
+    QCOMPARE(laterLabel("lblTime")->isVisible(), !shown.isEmpty());
     if (!shown.isEmpty())
-        QCOMPARE(label("lblTime")->text(), shown);
+        QCOMPARE(laterLabel("lblTime")->text(), shown);
 }
 
 void TestLaterBox::laterResets()
 {
     sendLater(QStringLiteral("k1"), QStringLiteral("one"), QString());
     sendLater(QStringLiteral("k2"), QStringLiteral("two"), QString());
-    press("btnLaterDo");
-    QVERIFY(!box()->isVisible());
+    pressLaterButton("btnLaterDo");
+    QVERIFY(!laterBox()->isVisible());
     sendLater(QStringLiteral("k3"), QStringLiteral("three"), QString());
-    QVERIFY(box()->isVisible());
-    QCOMPARE(label("lbl_text")->text(), QStringLiteral("three"));
+    QVERIFY(laterBox()->isVisible());
+    QCOMPARE(laterLabel("lbl_text")->text(), QStringLiteral("three"));
     QCOMPARE(m_mainWindow.laterOpened, 0);
 }
 
 void TestLaterBox::dealNowOpensMainWindow()
 {
     sendLaterList(5);
-    press("btnOprate");
+    pressLaterButton("btnOprate");
     QCOMPARE(m_mainWindow.laterOpened, 1);
-    QVERIFY(!box()->isVisible());
+    QVERIFY(!laterBox()->isVisible());
     sendLater(QStringLiteral("k1"), QStringLiteral("again"), QString());
-    QCOMPARE(label("lbl_text")->text(), QStringLiteral("again"));
+    QCOMPARE(laterLabel("lbl_text")->text(), QStringLiteral("again"));
     m_mainWindow.laterOpened = 0;
 }
 
@@ -233,8 +236,8 @@ void TestLaterBox::dealNowWithoutMainWindow()
     // Before the main window exists the request only logs; the box still goes.
     SystemTrayManager::instance()->setMainWindow(nullptr);
     sendLater(QStringLiteral("k1"), QStringLiteral("early"), QString());
-    press("btnOprate");
-    QVERIFY(!box()->isVisible());
+    pressLaterButton("btnOprate");
+    QVERIFY(!laterBox()->isVisible());
     SystemTrayManager::instance()->setMainWindow(&m_mainWindow);
     QCOMPARE(m_mainWindow.laterOpened, 0);
 }
@@ -242,12 +245,13 @@ void TestLaterBox::dealNowWithoutMainWindow()
 void TestLaterBox::closeGlyphResets()
 {
     sendLaterList(2);
-    QTest::mouseClick(
-        box()->findChild<CIconButtonEx *>(QStringLiteral("btnClose"))->findChild<QPushButton *>(),
-        Qt::LeftButton);
-    QVERIFY(!box()->isVisible());
+    QTest::mouseClick(laterBox()
+                          ->findChild<CIconButtonEx *>(QStringLiteral("btnClose"))
+                          ->findChild<QPushButton *>(),
+                      Qt::LeftButton);
+    QVERIFY(!laterBox()->isVisible());
     sendLater(QStringLiteral("k1"), QStringLiteral("fresh"), QString());
-    QCOMPARE(label("lbl_text")->text(), QStringLiteral("fresh"));
+    QCOMPARE(laterLabel("lbl_text")->text(), QStringLiteral("fresh"));
 }
 
 void TestLaterBox::hostileText_data()
@@ -265,7 +269,7 @@ void TestLaterBox::hostileText()
 {
     QFETCH(QString, text);
     sendLater(QStringLiteral("k1"), text, QString());
-    QLabel *line = label("lbl_text");
+    QLabel *line = laterLabel("lbl_text");
     QCOMPARE(line->textFormat(), Qt::PlainText);
     // Elided to 250 pixels on the right; what stays reads exactly as typed.
     const QFontMetrics metrics(line->font());
@@ -287,13 +291,13 @@ void TestLaterBox::languageChange()
 {
     sendLater(QStringLiteral("k1"), QStringLiteral("one"), QString());
     QEvent change(QEvent::LanguageChange);
-    QCoreApplication::sendEvent(box(), &change);
-    QCOMPARE(label("lblTitle")->text(), QCoreApplication::translate("LaterMsgBox", "remind"));
-    QCOMPARE(box()->findChild<PushButtonEx *>(QStringLiteral("btnOprate"))->text(),
+    QCoreApplication::sendEvent(laterBox(), &change);
+    QCOMPARE(laterLabel("lblTitle")->text(), QCoreApplication::translate("LaterMsgBox", "remind"));
+    QCOMPARE(laterBox()->findChild<PushButtonEx *>(QStringLiteral("btnOprate"))->text(),
              QCoreApplication::translate("LaterMsgBox", "imedateDo"));
-    QCOMPARE(box()->findChild<PushButtonEx *>(QStringLiteral("btnLaterDo"))->text(),
+    QCOMPARE(laterBox()->findChild<PushButtonEx *>(QStringLiteral("btnLaterDo"))->text(),
              QCoreApplication::translate("LaterMsgBox", "LaterView"));
-    QVERIFY(label("lblTitle")->text() != QLatin1String("remind"));
+    QVERIFY(laterLabel("lblTitle")->text() != QLatin1String("remind"));
 }
 
 TOVANE_TEST_MAIN(TestLaterBox, QApplication)

@@ -18,13 +18,7 @@ using namespace PopupTestKit;
 
 namespace {
 
-void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, buttons, {});
-    QApplication::sendEvent(widget, &event);
-}
-
-QString labelText(const char *name)
+QString promptLabelText(const char *name)
 {
     return NicknameMsg::instance()->findChild<QLabel *>(QLatin1String(name))->text();
 }
@@ -123,13 +117,13 @@ void TestNicknamePrompt::drag()
 
 void TestNicknamePrompt::languageChangeSetsTheKeys()
 {
-    QCOMPARE(labelText("nameLabel"), QStringLiteral("您还没有设置昵称！"));
+    QCOMPARE(promptLabelText("nameLabel"), QStringLiteral("您还没有设置昵称！"));
     // No catalogue: the keys themselves show, which proves they are set.
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(NicknameMsg::instance(), &change);
-    QCOMPARE(labelText("label3"), QStringLiteral("tip"));
-    QCOMPARE(labelText("nameLabel"), QStringLiteral("youHaveNotSetNickname"));
-    QCOMPARE(labelText("label_4"), QStringLiteral("setNicknameHelpCmmunication"));
+    QCOMPARE(promptLabelText("label3"), QStringLiteral("tip"));
+    QCOMPARE(promptLabelText("nameLabel"), QStringLiteral("youHaveNotSetNickname"));
+    QCOMPARE(promptLabelText("label_4"), QStringLiteral("setNicknameHelpCmmunication"));
     QCOMPARE(NicknameMsg::instance()->findChild<PushButtonEx *>(QStringLiteral("setBtn"))->text(),
              QStringLiteral("setImmediately"));
 }

@@ -19,7 +19,7 @@ using namespace PopupTestKit;
 
 namespace {
 
-QString labelText(const char *name)
+QString terminalLabelText(const char *name)
 {
     return AndroidMsg::instance()->findChild<QLabel *>(QLatin1String(name))->text();
 }
@@ -106,8 +106,9 @@ void TestOtherTerminal::events()
     QCoreApplication::installTranslator(&chinese);
     sendToMain(code, payload(qint32(clientType)));
     AndroidMsg *notice = AndroidMsg::instance();
-    const QStringList shown { labelText("titleInfoLabel"), labelText("logininfoLabel"),
-                              labelText("label_4"), labelText("nameLabel") };
+    const QStringList shown { terminalLabelText("titleInfoLabel"),
+                              terminalLabelText("logininfoLabel"), terminalLabelText("label_4"),
+                              terminalLabelText("nameLabel") };
     QCoreApplication::removeTranslator(&chinese);
     QVERIFY(notice->isVisible());
     QCOMPARE(shown, (QStringList { state, state, terminal, QStringLiteral("我自己") }));

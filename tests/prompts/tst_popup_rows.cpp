@@ -35,7 +35,7 @@ template<typename Popup> int livingPopups()
     return count;
 }
 
-QString labelText(QWidget *window, const char *name)
+QString rowLabelText(QWidget *window, const char *name)
 {
     QLabel *label = window->findChild<QLabel *>(QLatin1String(name));
     return label && label->textFormat() == Qt::PlainText ? label->text()
@@ -143,8 +143,8 @@ void TestPopupRows::hostileText()
     ding.msgContent = text;
     QPointer<BiuMsgBox> dingBox = new BiuMsgBox;
     dingBox->setDingMsgData(ding);
-    QVERIFY(showsAsTyped(labelText(dingBox, "lbl_text"), text));
-    QVERIFY(showsAsTyped(labelText(dingBox, "Sender_lab"), text + "newReceiveBiu"));
+    QVERIFY(showsAsTyped(rowLabelText(dingBox, "lbl_text"), text));
+    QVERIFY(showsAsTyped(rowLabelText(dingBox, "Sender_lab"), text + "newReceiveBiu"));
     delete dingBox;
 
     DingReplyData reply;
@@ -152,7 +152,7 @@ void TestPopupRows::hostileText()
     reply.content = text;
     QPointer<BiuMsgBox> replyBox = new BiuMsgBox;
     replyBox->setDingReplyMsg(reply);
-    QVERIFY(showsAsTyped(labelText(replyBox, "lbl_text"), text));
+    QVERIFY(showsAsTyped(rowLabelText(replyBox, "lbl_text"), text));
     delete replyBox;
 
     BiuMsgBox duuBox;
@@ -160,19 +160,19 @@ void TestPopupRows::hostileText()
     duu.createrShowName = text;
     duu.msgContent = text;
     duuBox.setDuuMsgData(duu);
-    QVERIFY(showsAsTyped(labelText(&duuBox, "lbl_text"), text + ':' + text));
+    QVERIFY(showsAsTyped(rowLabelText(&duuBox, "lbl_text"), text + ':' + text));
 
     MessageData file;
     file.displayKind = 1;
     file.fileName = text;
     file.displayName = text;
     FileMsgBox::instance()->setdata(kZhang, file);
-    QVERIFY(showsAsTyped(labelText(FileMsgBox::instance(), "FileName_lab"), text));
+    QVERIFY(showsAsTyped(rowLabelText(FileMsgBox::instance(), "FileName_lab"), text));
     FileMsgBox::instance()->close();
 
     AVMsgBox::instance()->showCallInvite(QStringLiteral("inv"), kNoName, 0, QString(), QString());
     sendToMain(4105, payload(heapContactMap({ kNoName }, text)));
-    QVERIFY(labelText(AVMsgBox::instance(), "lbl_text").startsWith(text.left(64)));
+    QVERIFY(rowLabelText(AVMsgBox::instance(), "lbl_text").startsWith(text.left(64)));
     AVMsgBox::instance()->slot_refuse();
 
     TrayNoticeData request;
@@ -180,7 +180,7 @@ void TestPopupRows::hostileText()
     request.requestId = QStringLiteral("r-hostile");
     request.name = text;
     VNCMsgBox::instance()->setTrayNotice(request);
-    const QString remote = labelText(VNCMsgBox::instance(), "lbl_text");
+    const QString remote = rowLabelText(VNCMsgBox::instance(), "lbl_text");
     QVERIFY(remote.endsWith(QStringLiteral("requestremote")));
     QVERIFY(showsAsTyped(remote.chopped(int(qstrlen("requestremote"))), text));
     VNCMsgBox::instance()->dismiss();
@@ -188,7 +188,7 @@ void TestPopupRows::hostileText()
     MessageData call;
     call.displayName = text;
     SipPhoneMsgBox::instance()->setCallData(call);
-    const QString caller = labelText(SipPhoneMsgBox::instance(), "lbl_text");
+    const QString caller = rowLabelText(SipPhoneMsgBox::instance(), "lbl_text");
     QVERIFY(showsAsTyped(caller.chopped(int(qstrlen("requestcall"))), text));
     SipPhoneMsgBox::instance()->hide();
 
@@ -196,7 +196,7 @@ void TestPopupRows::hostileText()
     me.card.nickName = text;
     CommonFun::setMyProfileData(me);
     AndroidMsg::instance()->showAtCorner();
-    QVERIFY(showsAsTyped(labelText(AndroidMsg::instance(), "nameLabel"), text));
+    QVERIFY(showsAsTyped(rowLabelText(AndroidMsg::instance(), "nameLabel"), text));
     AndroidMsg::instance()->slot_close();
     m_bed->useContext();
 
@@ -205,8 +205,8 @@ void TestPopupRows::hostileText()
     message.senderName = text;
     message.content = text;
     quick.setData(kZhang, message);
-    QVERIFY(showsAsTyped(labelText(&quick, "label_content"), text));
-    QCOMPARE(labelText(&quick, "label_sender"), text);
+    QVERIFY(showsAsTyped(rowLabelText(&quick, "label_content"), text));
+    QCOMPARE(rowLabelText(&quick, "label_sender"), text);
 
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
 }

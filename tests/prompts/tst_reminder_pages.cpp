@@ -64,7 +64,7 @@ QByteArray picture(const QColor &colour)
 }
 
 // Every file under `folder`, relative to it.
-QStringList filesUnder(const QString &folder)
+QStringList relativeFilesUnder(const QString &folder)
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
@@ -482,7 +482,7 @@ void TestReminderPages::hostileObjectIds()
 {
     QFETCH(QString, objectId);
     m_store->putObject(objectId, picture(Qt::black));
-    const QStringList before = filesUnder(m_userDir->path());
+    const QStringList before = relativeFilesUnder(m_userDir->path());
 
     page()->showReminders({ reminder("birthday", "b"), reminder("event", "ev", objectId) });
     QTest::qWait(100);
@@ -491,7 +491,7 @@ void TestReminderPages::hostileObjectIds()
     QCOMPARE(markers().size(), 1);
     waitForWriter();
     QVERIFY(!UserConfig::getReminderEvremindList().contains(QStringLiteral("ev")));
-    QStringList after = filesUnder(m_userDir->path());
+    QStringList after = relativeFilesUnder(m_userDir->path());
     after.removeAll(QStringLiteral("home/user/newConfig.ini"));
     QCOMPARE(after, before);
 }

@@ -17,8 +17,8 @@ using namespace PopupTestKit;
 
 namespace {
 
-TrayNoticeData notice(int kind, const QString &requestId,
-                      const QString &name = QStringLiteral("张伟"))
+TrayNoticeData assistNotice(int kind, const QString &requestId,
+                            const QString &name = QStringLiteral("张伟"))
 {
     TrayNoticeData data;
     data.kind = kind;
@@ -35,14 +35,14 @@ void requestThroughTray(const TrayNoticeData &data)
     sendToMain(4617, payload(qint64(quintptr(new TrayNoticeData(data)))));
 }
 
-VNCMsgBox *box()
+VNCMsgBox *assistBox()
 {
     return VNCMsgBox::instance();
 }
 
-QLabel *label(const char *name)
+QLabel *assistLabel(const char *name)
 {
-    return box()->findChild<QLabel *>(QLatin1String(name));
+    return assistBox()->findChild<QLabel *>(QLatin1String(name));
 }
 
 } // namespace
@@ -85,7 +85,7 @@ void TestRemoteAssist::cleanupTestCase()
 
 void TestRemoteAssist::init()
 {
-    box()->dismiss();
+    assistBox()->dismiss();
     QVERIFY(!SystemTrayManager::instance()->hasRemoteNotice());
     m_bed->clear();
 }
@@ -111,35 +111,35 @@ void TestRemoteAssist::notices()
     QFETCH(QString, secondId);
     QFETCH(bool, shown);
     QFETCH(bool, pending);
-    requestThroughTray(notice(firstKind, QStringLiteral("r1")));
+    requestThroughTray(assistNotice(firstKind, QStringLiteral("r1")));
     if (secondKind >= 0)
-        requestThroughTray(notice(secondKind, secondId));
-    QCOMPARE(box()->isVisible(), shown);
+        requestThroughTray(assistNotice(secondKind, secondId));
+    QCOMPARE(assistBox()->isVisible(), shown);
     QCOMPARE(SystemTrayManager::instance()->hasRemoteNotice(), pending);
     if (shown) {
-        QCOMPARE(label("lbl_text")->text(), QStringLiteral("张伟requestremote"));
-        QCOMPARE(label("Sender_lab")->text(), QStringLiteral("remotetip"));
-        QVERIFY(label("img_icon")->styleSheet().contains("ic_tray_control.png"));
-        QVERIFY(!box()->findChild<PushButtonEx *>("Lookup_btn")->isVisibleTo(box()));
+        QCOMPARE(assistLabel("lbl_text")->text(), QStringLiteral("张伟requestremote"));
+        QCOMPARE(assistLabel("Sender_lab")->text(), QStringLiteral("remotetip"));
+        QVERIFY(assistLabel("img_icon")->styleSheet().contains("ic_tray_control.png"));
+        QVERIFY(!assistBox()->findChild<PushButtonEx *>("Lookup_btn")->isVisibleTo(assistBox()));
     }
 }
 
 void TestRemoteAssist::longNameKeepsRequestWords()
 {
     const QString name = QString(80, QChar(0x5F20)) + QStringLiteral("<b>x</b>");
-    requestThroughTray(notice(1, QStringLiteral("r1"), name));
-    const QString text = label("lbl_text")->text();
+    requestThroughTray(assistNotice(1, QStringLiteral("r1"), name));
+    const QString text = assistLabel("lbl_text")->text();
     QVERIFY(text.endsWith(QChar(0x2026) + QStringLiteral("requestremote")));
-    QCOMPARE(label("lbl_text")->textFormat(), Qt::PlainText);
+    QCOMPARE(assistLabel("lbl_text")->textFormat(), Qt::PlainText);
     QTextDocument tip;
-    tip.setHtml(label("lbl_text")->toolTip());
+    tip.setHtml(assistLabel("lbl_text")->toolTip());
     QCOMPARE(tip.toPlainText(), name + QStringLiteral("requestremote"));
 }
 
 void TestRemoteAssist::accept()
 {
-    requestThroughTray(notice(1, QStringLiteral("r1")));
-    box()->slot_accept();
+    requestThroughTray(assistNotice(1, QStringLiteral("r1")));
+    assistBox()->slot_accept();
     QVERIFY(m_bed->waitFor(QStringLiteral("TalkPanel"), 4572));
     const QList<QJsonObject> asked = m_bed->received(QStringLiteral("TalkPanel"), 4252);
     QCOMPARE(asked.size(), 1);
@@ -157,14 +157,14 @@ void TestRemoteAssist::accept()
         return list;
     }();
     QCOMPARE(codes.indexOf("4252") < codes.indexOf("4572"), true);
-    QVERIFY(!box()->isVisible());
+    QVERIFY(!assistBox()->isVisible());
     QVERIFY(!SystemTrayManager::instance()->hasRemoteNotice());
 }
 
 void TestRemoteAssist::refuse()
 {
-    requestThroughTray(notice(1, QStringLiteral("r1")));
-    box()->slot_refuse();
+    requestThroughTray(assistNotice(1, QStringLiteral("r1")));
+    assistBox()->slot_refuse();
     QVERIFY(m_bed->waitFor(QStringLiteral("PeerCore"), 4616));
     QVERIFY(m_bed->waitFor(QStringLiteral("TalkPanel"), 4571));
     const QJsonObject toContacts = m_bed->received(QStringLiteral("PeerCore"), 4616).first();
@@ -173,7 +173,7 @@ void TestRemoteAssist::refuse()
         QCOMPARE(arg(event, 0).toObject().value("requestId").toString(), QStringLiteral("r1"));
         QVERIFY(freedOnce(event));
     }
-    QVERIFY(!box()->isVisible());
+    QVERIFY(!assistBox()->isVisible());
     QVERIFY(!SystemTrayManager::instance()->hasRemoteNotice());
 }
 
@@ -189,59 +189,59 @@ void TestRemoteAssist::endedRow()
 {
     QFETCH(QString, id);
     QFETCH(bool, shown);
-    requestThroughTray(notice(1, QStringLiteral("r1")));
-    sendToMain(4573, payload(qint64(quintptr(new TrayNoticeData(notice(3, id))))));
-    QCOMPARE(box()->isVisible(), shown);
+    requestThroughTray(assistNotice(1, QStringLiteral("r1")));
+    sendToMain(4573, payload(qint64(quintptr(new TrayNoticeData(assistNotice(3, id))))));
+    QCOMPARE(assistBox()->isVisible(), shown);
     QVERIFY(!SystemTrayManager::instance()->hasRemoteNotice());
 }
 
 void TestRemoteAssist::allReadDismisses()
 {
-    requestThroughTray(notice(1, QStringLiteral("r1")));
+    requestThroughTray(assistNotice(1, QStringLiteral("r1")));
     sendToMain(4520, payload(QString(), QString()));
-    QVERIFY(!box()->isVisible());
+    QVERIFY(!assistBox()->isVisible());
     QVERIFY(!SystemTrayManager::instance()->hasRemoteNotice());
 }
 
 void TestRemoteAssist::closeAndTimeoutKeepRequest()
 {
-    requestThroughTray(notice(1, QStringLiteral("r1")));
-    box()->slot_close();
-    QVERIFY(!box()->isVisible());
+    requestThroughTray(assistNotice(1, QStringLiteral("r1")));
+    assistBox()->slot_close();
+    QVERIFY(!assistBox()->isVisible());
     QVERIFY(SystemTrayManager::instance()->hasRemoteNotice());
     // What a hover on the tray icon does: shown again for the scaled 1 s.
-    box()->popupActivated();
-    QVERIFY(box()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!box()->isVisible(), 1000);
+    assistBox()->popupActivated();
+    QVERIFY(assistBox()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!assistBox()->isVisible(), 1000);
     QVERIFY(SystemTrayManager::instance()->hasRemoteNotice());
-    box()->popupAtCorner();
-    QTRY_VERIFY_WITH_TIMEOUT(!box()->isVisible(), 2000); // the scaled 5 s
+    assistBox()->popupAtCorner();
+    QTRY_VERIFY_WITH_TIMEOUT(!assistBox()->isVisible(), 2000); // the scaled 5 s
     QVERIFY(SystemTrayManager::instance()->hasRemoteNotice());
     QVERIFY(m_bed->recorder()->eventsFor("TalkPanel").isEmpty());
 }
 
 void TestRemoteAssist::replacedRequestIsRefused()
 {
-    requestThroughTray(notice(1, QStringLiteral("r1")));
-    requestThroughTray(notice(1, QStringLiteral("r2"), QStringLiteral("王芳")));
+    requestThroughTray(assistNotice(1, QStringLiteral("r1")));
+    requestThroughTray(assistNotice(1, QStringLiteral("r2"), QStringLiteral("王芳")));
     QVERIFY(m_bed->waitFor(QStringLiteral("TalkPanel"), 4571));
     QCOMPARE(arg(m_bed->received(QStringLiteral("TalkPanel"), 4571).first(), 0)
                  .toObject()
                  .value("requestId")
                  .toString(),
              QStringLiteral("r1"));
-    QCOMPARE(box()->requestId(), QStringLiteral("r2"));
-    QVERIFY(box()->isVisible());
+    QCOMPARE(assistBox()->requestId(), QStringLiteral("r2"));
+    QVERIFY(assistBox()->isVisible());
     QVERIFY(SystemTrayManager::instance()->hasRemoteNotice());
 }
 
 void TestRemoteAssist::sameRequestOnlyRefreshes()
 {
-    requestThroughTray(notice(1, QStringLiteral("r1")));
-    requestThroughTray(notice(1, QStringLiteral("r1"), QStringLiteral("王芳")));
+    requestThroughTray(assistNotice(1, QStringLiteral("r1")));
+    requestThroughTray(assistNotice(1, QStringLiteral("r1"), QStringLiteral("王芳")));
     QTest::qWait(50);
     QVERIFY(m_bed->recorder()->events().isEmpty());
-    QCOMPARE(label("lbl_text")->text(), QStringLiteral("王芳requestremote"));
+    QCOMPARE(assistLabel("lbl_text")->text(), QStringLiteral("王芳requestremote"));
 }
 
 void TestRemoteAssist::urgentModeView()
@@ -250,17 +250,17 @@ void TestRemoteAssist::urgentModeView()
     message.sessionId = QStringLiteral("s1");
     message.createrJid = kZhang;
     message.msgContent = QStringLiteral("a<b> & \"c\"");
-    box()->setDingMsgData(message);
-    QCOMPARE(label("lbl_text")->text(), message.msgContent);
-    QCOMPARE(label("Sender_lab")->text(), QStringLiteral("张伟newReceiveBiu"));
-    QVERIFY(!label("img_icon")->isVisibleTo(box()));
-    box()->slot_lookup();
+    assistBox()->setDingMsgData(message);
+    QCOMPARE(assistLabel("lbl_text")->text(), message.msgContent);
+    QCOMPARE(assistLabel("Sender_lab")->text(), QStringLiteral("张伟newReceiveBiu"));
+    QVERIFY(!assistLabel("img_icon")->isVisibleTo(assistBox()));
+    assistBox()->slot_lookup();
     QVERIFY(m_bed->waitFor(QStringLiteral("TalkPanel"), 4832));
     const QJsonObject sent = m_bed->received(QStringLiteral("TalkPanel"), 4832).first();
     QCOMPARE(arg(sent, 0).toObject().value("sessionId").toString(), QStringLiteral("s1"));
     QCOMPARE(arg(sent, 1).toInt(), 0);
     QVERIFY(freedOnce(sent));
-    QVERIFY(!box()->isVisible());
+    QVERIFY(!assistBox()->isVisible());
 }
 
 TOVANE_TEST_MAIN(TestRemoteAssist, QApplication)

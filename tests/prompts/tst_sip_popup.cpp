@@ -22,19 +22,19 @@ MessageData call(const QString &callerId, const QString &callerName)
     return message;
 }
 
-SipPhoneMsgBox *box()
+SipPhoneMsgBox *sipBox()
 {
     return SipPhoneMsgBox::instance();
 }
 
 QTimer *showTimer()
 {
-    return box()->findChild<QTimer *>();
+    return sipBox()->findChild<QTimer *>();
 }
 
-QLabel *text()
+QLabel *callText()
 {
-    return box()->findChild<QLabel *>(QStringLiteral("lbl_text"));
+    return sipBox()->findChild<QLabel *>(QStringLiteral("lbl_text"));
 }
 
 } // namespace
@@ -72,7 +72,7 @@ void TestSipPopup::cleanupTestCase()
 
 void TestSipPopup::init()
 {
-    box()->hide();
+    sipBox()->hide();
     m_bed->clear();
 }
 
@@ -90,40 +90,40 @@ void TestSipPopup::callerAndRequest()
 {
     QFETCH(QString, caller);
     QFETCH(bool, elided);
-    box()->setCallData(call(kZhang, caller));
-    QVERIFY(box()->isVisible());
-    const QString shown = text()->text();
-    QCOMPARE(text()->textFormat(), Qt::PlainText);
+    sipBox()->setCallData(call(kZhang, caller));
+    QVERIFY(sipBox()->isVisible());
+    const QString shown = callText()->text();
+    QCOMPARE(callText()->textFormat(), Qt::PlainText);
     QVERIFY(shown.endsWith(QStringLiteral("requestcall")));
     QCOMPARE(shown.contains(QChar(0x2026)), elided);
     if (!elided)
         QCOMPARE(shown, caller + QStringLiteral("requestcall"));
     QTextDocument tip;
-    tip.setHtml(text()->toolTip());
-    QCOMPARE(Qt::mightBeRichText(text()->toolTip()) ? tip.toPlainText() : text()->toolTip(),
+    tip.setHtml(callText()->toolTip());
+    QCOMPARE(Qt::mightBeRichText(callText()->toolTip()) ? tip.toPlainText() : callText()->toolTip(),
              caller + QStringLiteral("requestcall"));
 }
 
 void TestSipPopup::hidesByItself()
 {
-    box()->setCallData(call(kZhang, QStringLiteral("张伟")));
-    QVERIFY(box()->isVisible());
+    sipBox()->setCallData(call(kZhang, QStringLiteral("张伟")));
+    QVERIFY(sipBox()->isVisible());
     QCOMPARE(showTimer()->interval(), TimeoutScale::scaled(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!box()->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sipBox()->isVisible(), 3000);
 }
 
 void TestSipPopup::pointerKeepsItThenOneSecond()
 {
-    box()->setCallData(call(kZhang, QStringLiteral("张伟")));
-    enter(box());
+    sipBox()->setCallData(call(kZhang, QStringLiteral("张伟")));
+    enter(sipBox());
     QVERIFY(!showTimer()->isActive());
     QTest::qWait(500);
-    QVERIFY(box()->isVisible());
-    leave(box());
+    QVERIFY(sipBox()->isVisible());
+    leave(sipBox());
     // The scaled 1 s after the pointer leaves, not the 5 s of a new popup.
     QVERIFY(showTimer()->isActive());
     QCOMPARE(showTimer()->interval(), TimeoutScale::scaled(1000));
-    QTRY_VERIFY_WITH_TIMEOUT(!box()->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sipBox()->isVisible(), 3000);
 }
 
 void TestSipPopup::closeByCaller_data()
@@ -141,11 +141,11 @@ void TestSipPopup::closeByCaller()
     QFETCH(bool, shown);
     QFETCH(QString, id);
     QFETCH(bool, visibleAfter);
-    box()->setCallData(call(kZhang, QStringLiteral("张伟")));
+    sipBox()->setCallData(call(kZhang, QStringLiteral("张伟")));
     if (!shown)
-        box()->hide();
-    box()->closeByCaller(id);
-    QCOMPARE(box()->isVisible(), visibleAfter);
+        sipBox()->hide();
+    sipBox()->closeByCaller(id);
+    QCOMPARE(sipBox()->isVisible(), visibleAfter);
 }
 
 void TestSipPopup::buttonsOnlyHide_data()
@@ -160,10 +160,10 @@ void TestSipPopup::buttonsOnlyHide_data()
 void TestSipPopup::buttonsOnlyHide()
 {
     QFETCH(QString, slot);
-    box()->setCallData(call(kZhang, QStringLiteral("张伟")));
-    QMetaObject::invokeMethod(box(), qPrintable(slot));
-    QVERIFY(!box()->isVisible());
-    QCOMPARE(SipPhoneMsgBox::instance(), box());
+    sipBox()->setCallData(call(kZhang, QStringLiteral("张伟")));
+    QMetaObject::invokeMethod(sipBox(), qPrintable(slot));
+    QVERIFY(!sipBox()->isVisible());
+    QCOMPARE(SipPhoneMsgBox::instance(), sipBox());
     QTest::qWait(50);
     QVERIFY(m_bed->recorder()->events().isEmpty());
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-MessageData notice(const QString &text)
+MessageData systemNotice(const QString &text)
 {
     MessageData message;
     message.body = text;
@@ -83,7 +83,7 @@ void TestSystemNotice::placedNearTheCorner()
     QCOMPARE(m_notice->size(), QSize(280, 178));
     QVERIFY(m_notice->windowFlags() & Qt::Tool);
     QVERIFY(m_notice->windowFlags() & Qt::FramelessWindowHint);
-    m_notice->slot_showMessage(notice(QStringLiteral("系统将于今晚维护")));
+    m_notice->slot_showMessage(systemNotice(QStringLiteral("系统将于今晚维护")));
     QVERIFY(m_notice->isVisible());
     QCOMPARE(m_notice->pos(), cornerFor(m_notice));
     QCOMPARE(m_notice->findChild<QTextEdit *>("textEdit")->toPlainText(),
@@ -93,9 +93,9 @@ void TestSystemNotice::placedNearTheCorner()
 
 void TestSystemNotice::secondNoticeReplacesAndReturns()
 {
-    m_notice->slot_showMessage(notice(QStringLiteral("first")));
+    m_notice->slot_showMessage(systemNotice(QStringLiteral("first")));
     m_notice->move(10, 20);
-    m_notice->slot_showMessage(notice(QStringLiteral("second")));
+    m_notice->slot_showMessage(systemNotice(QStringLiteral("second")));
     QCOMPARE(m_notice->findChild<QTextEdit *>("textEdit")->toPlainText(), QStringLiteral("second"));
     QCOMPARE(m_notice->pos(), cornerFor(m_notice));
 }
@@ -112,7 +112,7 @@ void TestSystemNotice::shownAsTyped_data()
 void TestSystemNotice::shownAsTyped()
 {
     QFETCH(QString, text);
-    m_notice->slot_showMessage(notice(text));
+    m_notice->slot_showMessage(systemNotice(text));
     auto *edit = m_notice->findChild<QTextEdit *>("textEdit");
     QCOMPARE(edit->toPlainText(), text);
     // Nothing was read as markup: no picture, no bold run.
@@ -122,13 +122,13 @@ void TestSystemNotice::shownAsTyped()
 
 void TestSystemNotice::closeHidesNextShows()
 {
-    m_notice->slot_showMessage(notice(QStringLiteral("one")));
+    m_notice->slot_showMessage(systemNotice(QStringLiteral("one")));
     QPointer<SysMessage> alive = m_notice;
     m_notice->findChild<PushButtonEx *>("CloseButton")->findChild<QPushButton *>()->click();
     QVERIFY(!m_notice->isVisible());
     QCoreApplication::processEvents();
     QVERIFY(alive);
-    m_notice->slot_showMessage(notice(QStringLiteral("two")));
+    m_notice->slot_showMessage(systemNotice(QStringLiteral("two")));
     QVERIFY(m_notice->isVisible());
     QCOMPARE(m_notice->findChild<QTextEdit *>("textEdit")->toPlainText(), QStringLiteral("two"));
 }
@@ -157,7 +157,7 @@ void TestSystemNotice::languageChange()
 
 void TestSystemNotice::drag()
 {
-    m_notice->slot_showMessage(notice(QStringLiteral("drag me")));
+    m_notice->slot_showMessage(systemNotice(QStringLiteral("drag me")));
     const QPoint start = m_notice->pos();
     mouse(m_notice, QEvent::MouseButtonPress, QPoint(20, 10), Qt::LeftButton);
     // The window follows the pointer: moved by what the pointer moved.

@@ -2,6 +2,7 @@
 // out (each deleting it), its modality and its drag band.
 #include "ciconbuttonex.h"
 #include "notices/usertipwidget.h"
+#include "popuptestkit.h"
 #include "pushbuttonex.h"
 #include "testenvironment.h"
 #include "testmain.h"
@@ -33,12 +34,6 @@ void clickInner(QWidget *control)
     QPushButton *button = control->findChild<QPushButton *>();
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, buttons, {});
-    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -179,9 +174,10 @@ void TestTipDialog::dragBand()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QPoint start = dialog.pos();
     const QPoint press(10, dialog.height() - fromBottom);
-    sendMouse(&dialog, QEvent::MouseButtonPress, press, Qt::LeftButton);
-    sendMouse(&dialog, QEvent::MouseMove, press + QPoint(30, 20), Qt::LeftButton);
-    sendMouse(&dialog, QEvent::MouseButtonRelease, press + QPoint(30, 20), Qt::NoButton);
+    PopupTestKit::sendMouse(&dialog, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    PopupTestKit::sendMouse(&dialog, QEvent::MouseMove, press + QPoint(30, 20), Qt::LeftButton);
+    PopupTestKit::sendMouse(&dialog, QEvent::MouseButtonRelease, press + QPoint(30, 20),
+                            Qt::NoButton);
     QCOMPARE(dialog.pos(), drags ? start + QPoint(30, 20) : start);
     dialog.close();
 }

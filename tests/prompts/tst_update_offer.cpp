@@ -29,7 +29,7 @@ bool anyOfferExists()
     return false;
 }
 
-void press(const char *name)
+void pressOfferButton(const char *name)
 {
     QPushButton *inner = GrayUpdateMsgBox::instance()
                              ->findChild<PushButtonEx *>(QLatin1String(name))
@@ -116,7 +116,7 @@ void TestUpdateOffer::choices()
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QSignalSpy taken(box, &GrayUpdateMsgBox::signal_updateNewestGrayVersion);
     QSignalSpy refused(box, &GrayUpdateMsgBox::signal_noMoreRemind);
-    press(qPrintable(button));
+    pressOfferButton(qPrintable(button));
     QCOMPARE(taken.count(), accepts ? 1 : 0);
     QCOMPARE(refused.count(), accepts ? 0 : 1);
     QVERIFY(box->isVisible());

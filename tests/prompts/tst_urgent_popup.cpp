@@ -54,12 +54,12 @@ DuuMsgData duu(const QString &sessionId, const QString &time, const QString &con
     return message;
 }
 
-QLabel *label(QWidget *box, const char *name)
+QLabel *urgentLabel(QWidget *box, const char *name)
 {
     return box->findChild<QLabel *>(QLatin1String(name));
 }
 
-QString shownTip(const QString &toolTip)
+QString plainToolTip(const QString &toolTip)
 {
     QTextDocument document;
     document.setHtml(toolTip);
@@ -196,13 +196,13 @@ void TestUrgentPopup::labelShowsTypedText()
     QFETCH(QString, text);
     QPointer<BiuMsgBox> box = new BiuMsgBox;
     box->setDingMsgData(ding(QStringLiteral("s1"), text, QStringLiteral("<b>Bold</b>")));
-    QLabel *content = label(box, "lbl_text");
+    QLabel *content = urgentLabel(box, "lbl_text");
     QCOMPARE(content->textFormat(), Qt::PlainText);
     QCOMPARE(content->text(), text);
-    QCOMPARE(shownTip(content->toolTip()), text);
-    QLabel *sender = label(box, "Sender_lab");
+    QCOMPARE(plainToolTip(content->toolTip()), text);
+    QLabel *sender = urgentLabel(box, "Sender_lab");
     QCOMPARE(sender->textFormat(), Qt::PlainText);
-    QCOMPARE(shownTip(sender->toolTip()), QStringLiteral("<b>Bold</b>newReceiveBiu"));
+    QCOMPARE(plainToolTip(sender->toolTip()), QStringLiteral("<b>Bold</b>newReceiveBiu"));
     delete box;
 }
 
@@ -230,15 +230,15 @@ void TestUrgentPopup::duuBox()
     box.setDuuMsgData(message);
     QVERIFY(box.isVisible());
     QVERIFY(!box.isDingMode());
-    QCOMPARE(label(&box, "Sender_lab")->text(), QStringLiteral("Duu"));
-    QCOMPARE(label(&box, "labWarn")->isVisibleTo(&box), warning);
+    QCOMPARE(urgentLabel(&box, "Sender_lab")->text(), QStringLiteral("Duu"));
+    QCOMPARE(urgentLabel(&box, "labWarn")->isVisibleTo(&box), warning);
     QCOMPARE(box.findChild<QWidget *>("btnTagAsRead")->isVisibleTo(&box), true);
     const QString full = QStringLiteral("张伟 <研发>:") + content;
-    QLabel *text = label(&box, "lbl_text");
+    QLabel *text = urgentLabel(&box, "lbl_text");
     QCOMPARE(text->text().endsWith(QChar(0x2026)), elided);
     if (!elided)
         QCOMPARE(text->text(), full);
-    QCOMPARE(shownTip(text->toolTip()), full);
+    QCOMPARE(plainToolTip(text->toolTip()), full);
 }
 
 void TestUrgentPopup::emptyNameAsksForVcard_data()
@@ -272,8 +272,8 @@ void TestUrgentPopup::emptyNameAsksForVcard()
     duuBox.setDuuMsgData(queued);
 
     sendToMain(4105, payload(heapContactMap({ kNoName }, QStringLiteral("王芳"))));
-    QCOMPARE(label(box, "Sender_lab")->text(), line);
-    QCOMPARE(label(&duuBox, "Sender_lab")->text(), QStringLiteral("Duu"));
+    QCOMPARE(urgentLabel(box, "Sender_lab")->text(), line);
+    QCOMPARE(urgentLabel(&duuBox, "Sender_lab")->text(), QStringLiteral("Duu"));
     delete box;
 }
 

@@ -2,6 +2,7 @@
 #include "bridgeview.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "pagecase.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
@@ -45,21 +46,11 @@ private:
     QTemporaryDir m_files;
 };
 
-namespace {
-
-const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
-const QString kPath = QStringLiteral("/captcha/CaptchaPlatformIndex.html");
-
-int wait()
-{
-    return TimeoutScale::scaled(30000);
-}
-
-} // namespace
+using namespace PageCase;
 
 QString TestBridgeFrame::captchaUrl(const QString &suffix) const
 {
-    return QStringLiteral("http://") + kHost + kPath + suffix;
+    return QStringLiteral("http://") + kHost + kCaptchaPath + suffix;
 }
 
 void TestBridgeFrame::initTestCase()
@@ -67,14 +58,14 @@ void TestBridgeFrame::initTestCase()
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
     const QString page = QStringLiteral("CaptchaPlatformIndex.html");
-    QVERIFY(WebFixtures::serve(&m_service, kHost, kPath, page));
+    QVERIFY(WebFixtures::serve(&m_service, kHost, kCaptchaPath, page));
     QVERIFY(
         WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/") + page.toLower(), page));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/plain.html"), page));
-    QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"), kPath, page));
+    QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"), kCaptchaPath, page));
     // Where a browser goes for "http://pages.example\@<service host><path>".
     QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"),
-                               QStringLiteral("/@") + kHost + kPath, page));
+                               QStringLiteral("/@") + kHost + kCaptchaPath, page));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/other.html"),
                                QStringLiteral("solid.html")));
     QVERIFY(!WebFixtures::writeTo(m_files.path(), page).isEmpty());
@@ -136,7 +127,7 @@ void TestBridgeFrame::objectHoldsTheKindsFunctionsReadOnly()
              QStringLiteral("TypeError"));
     QCOMPARE(m_view->run(QStringLiteral("imJsInterface.slot_setToken('token')")).toBool(), true);
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1,
-                                 wait());
+                                 pageWaitMs());
     QVERIFY(m_view->callsOf(QStringLiteral("slot_praise")).isEmpty());
     const BridgeView::Call call = m_view->callsOf(QStringLiteral("slot_setToken")).first();
     QCOMPARE(call.arguments, QVariantList { QStringLiteral("token") });
@@ -147,10 +138,11 @@ void TestBridgeFrame::objectHoldsTheKindsFunctionsReadOnly()
     QCefEvent event("CaptchaPlatformEvent");
     event.setStringProperty("jsContents", QStringLiteral("note('event: hello from TovaneIM')"));
     QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), event));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.length")).toInt(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.length")).toInt(), 1,
+                                 pageWaitMs());
     // Painted: the page marks its left edge once it received something.
     WEB_TRY_VERIFY_WITH_TIMEOUT(
-        m_view->grab().toImage().pixelColor(15, 200) == QColor(0x1e, 0x8c, 0xc8), wait());
+        m_view->grab().toImage().pixelColor(15, 200) == QColor(0x1e, 0x8c, 0xc8), pageWaitMs());
     QVERIFY(!WebGallery::save(m_view->grab().toImage(), QStringLiteral("bridge_captcha_page"))
                  .isEmpty());
 }
@@ -170,11 +162,11 @@ void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath_data()
     QTest::newRow("fragment") << QStringLiteral("http://") + kHost
             + QStringLiteral("/plain.html#CaptchaPlatformIndex.html")
                               << false;
-    QTest::newRow("outside host") << QStringLiteral("http://pages.example") + kPath << false;
+    QTest::newRow("outside host") << QStringLiteral("http://pages.example") + kCaptchaPath << false;
     // Typed into the page (QUrl would move the "\" into the user part): the
     // engine ends the authority there, so the page is pages.example's.
     QTest::newRow("backslash in the authority")
-        << QStringLiteral("script:http://pages.example\\@") + kHost + kPath << false;
+        << QStringLiteral("script:http://pages.example\\@") + kHost + kCaptchaPath << false;
     QTest::newRow("lower case") << QStringLiteral("http://") + kHost
             + QStringLiteral("/captcha/captchaplatformindex.html")
                                 << false;
@@ -195,10 +187,10 @@ void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath()
         WEB_TRY_VERIFY_WITH_TIMEOUT(m_view->loadEnds > ends
                                         && m_view->run(QStringLiteral("location.host")).toString()
                                             == QLatin1String("pages.example"),
-                                    wait());
+                                    pageWaitMs());
         WEB_TRY_VERIFY_WITH_TIMEOUT(
             static_cast<QCefViewPage *>(m_view->page())->bridgeClient()->isDocumentConnected(),
-            wait());
+            pageWaitMs());
     } else {
         QVERIFY(m_view->loadAndWait(url));
     }
@@ -222,7 +214,7 @@ void TestBridgeFrame::argumentsArriveTyped()
                  .toString(),
              QStringLiteral("true,true"));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
-                                 wait());
+                                 pageWaitMs());
     const QVariantList arguments = m_view->callsOf(QStringLiteral("getAuthList")).first().arguments;
     const QVariantList expected { true, 7, 7.5, 2147483648.0, QStringLiteral("a"), 0, 0, 0, 0, 0 };
     QCOMPARE(arguments, expected);
@@ -239,7 +231,7 @@ void TestBridgeFrame::callsBeforeTheChannelArriveInOrder()
 {
     QVERIFY(m_view->loadAndWait(captchaUrl()));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 3,
-                                 wait());
+                                 pageWaitMs());
     for (int index = 0; index < 3; ++index) {
         QCOMPARE(m_view->callsOf(QStringLiteral("startSetTicketUI")).at(index).arguments,
                  (QVariantList { QStringLiteral("early"), index + 1 }));
@@ -251,7 +243,7 @@ void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
     QVERIFY(m_view->loadAndWait(captchaUrl(QStringLiteral("?withFrame=1"))));
     // Each frame's early calls carry its own id.
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 6,
-                                 wait());
+                                 pageWaitMs());
     QSet<int> ids;
     for (const BridgeView::Call &call : m_view->callsOf(QStringLiteral("startSetTicketUI")))
         ids << call.frameId;
@@ -265,7 +257,7 @@ void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
                                      ".imJsInterface.slot_setToken('inner')"))
                 .toBool());
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1,
-                                 wait());
+                                 pageWaitMs());
     const int innerId = m_view->callsOf(QStringLiteral("slot_setToken")).first().frameId;
     QVERIFY(ids.contains(innerId));
     const int mainId
@@ -280,26 +272,26 @@ void TestBridgeFrame::innerFrameHasItsOwnObjectAndId()
             ->run(QStringLiteral("document.getElementById('inner').contentWindow.received"
                                  ".join()"))
             .toString(),
-        QStringLiteral("to inner"), wait());
+        QStringLiteral("to inner"), pageWaitMs());
     QCOMPARE(m_view->run(QStringLiteral("received.join()")).toString(), QString());
 
     // Broadcast: every captcha frame.
     event.setStringProperty("jsContents", QStringLiteral("note('to all')"));
     QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), event));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
-                                 QStringLiteral("to all"), wait());
+                                 QStringLiteral("to all"), pageWaitMs());
     WEB_TRY_COMPARE_WITH_TIMEOUT(
         m_view
             ->run(QStringLiteral("document.getElementById('inner').contentWindow.received"
                                  ".join()"))
             .toString(),
-        QStringLiteral("to inner,to all"), wait());
+        QStringLiteral("to inner,to all"), pageWaitMs());
 
     // The inner frame navigates away: its id is gone, the main frame's stays.
     auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
     QVERIFY(client->hasFrame(innerId));
     m_view->run(QStringLiteral("document.getElementById('inner').src = 'other.html'; 1"));
-    WEB_TRY_VERIFY_WITH_TIMEOUT(!client->hasFrame(innerId), wait());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!client->hasFrame(innerId), pageWaitMs());
     QVERIFY(!m_view->triggerEvent(innerId, QStringLiteral("CaptchaPlatform"), event));
     QVERIFY(m_view->triggerEvent(mainId, QStringLiteral("CaptchaPlatform"), event));
 }
@@ -325,7 +317,7 @@ void TestBridgeFrame::eventsRunInTheKindsFrames()
     marker.setStringProperty("jsContents", QStringLiteral("note('marker')"));
     QVERIFY(m_view->broadcastEvent(QStringLiteral("CaptchaPlatform"), marker));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
-                                 QStringLiteral("marker"), wait());
+                                 QStringLiteral("marker"), pageWaitMs());
 }
 
 void TestBridgeFrame::forgedMessagesAchieveNothing()
@@ -349,7 +341,7 @@ void TestBridgeFrame::forgedMessagesAchieveNothing()
         " ['string', 'slot_setToken']] } });"
         "imJsInterface.slot_cancelToken('marker'); 1"));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
-                                 wait());
+                                 pageWaitMs());
     QVERIFY(m_view->callsOf(QStringLiteral("forged")).isEmpty());
     QVERIFY(m_view->callsOf(QStringLiteral("slot_setToken")).isEmpty());
     auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
@@ -369,7 +361,8 @@ void TestBridgeFrame::forgedMessagesAchieveNothing()
     callFrom(frameId + 1, QStringLiteral("getAuthList"));
     callFrom(frameId, QStringLiteral("slot_praise"));
     callFrom(frameId, QStringLiteral("getAuthList"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("getAuthList")).size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("getAuthList")).size(), 1,
+                                 pageWaitMs());
     QCOMPARE(m_view->callsOf(QStringLiteral("getAuthList")).first().frameId, frameId);
     QVERIFY(m_view->callsOf(QStringLiteral("slot_praise")).isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "pagecase.h"
 #include "pageclicks.h"
 #include "qcefview/ccefwindow.h"
 #include "qcefview/cefviewbrowserapp/popupallowlist.h"
@@ -39,25 +40,11 @@ private:
     FakeService m_service;
 };
 
+using namespace PageCase;
+
 namespace {
 
-const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
 const QString kPopupUrl = QStringLiteral("http://popup.prd.tovane.test/p.html");
-
-QString pageUrl(const QString &path)
-{
-    return QStringLiteral("http://") + kHost + path;
-}
-
-int waitMs()
-{
-    return TimeoutScale::scaled(30000);
-}
-
-QCefViewBrowserHandler *handlerOf(QCefView *view)
-{
-    return view->findChild<QCefViewBrowserHandler *>();
-}
 
 std::unique_ptr<RecordingView> loadedView(const QString &url)
 {
@@ -66,7 +53,7 @@ std::unique_ptr<RecordingView> loadedView(const QString &url)
     view->show();
     view->loadUrl(false, url);
     if (!WebPageWait::until([&] { return !view->linesOf(QStringLiteral("loadEnd")).isEmpty(); },
-                            waitMs()))
+                            pageWaitMs()))
         return nullptr;
     return view;
 }
@@ -144,32 +131,34 @@ void TestBrowserHandler::popups()
                                   action == QLatin1String("ctrl-click") ? Qt::ControlModifier
                                                                         : Qt::NoModifier));
     if (opens) {
-        WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, waitMs());
+        WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, pageWaitMs());
         QPointer<QCefViewPage> popup(handler->popupBrowsers().first());
         QPointer<QWebEngineView> window(handler->popupWindow(popup));
         QVERIFY(window);
         QVERIFY(window->isWindow());
-        WEB_TRY_VERIFY_WITH_TIMEOUT(window->isVisible(), waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(window->isVisible(), pageWaitMs());
         QCOMPARE(window->page(), popup.data());
         // The popup reports to the same relay as the main page.
         WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() > loadsBefore,
-                                    waitMs());
+                                    pageWaitMs());
         QCOMPARE(popup->url().host(),
                  QUrl(action == QLatin1String("click") ? kPopupUrl : action.mid(5)).host());
         if (action == QLatin1String("click")) {
-            WEB_TRY_VERIFY_WITH_TIMEOUT(
-                window->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8), waitMs());
+            WEB_TRY_VERIFY_WITH_TIMEOUT(window->grab().toImage().pixelColor(10, 10)
+                                            == QColor(0x1e, 0x8c, 0xc8),
+                                        pageWaitMs());
             QVERIFY(!WebGallery::save(window->grab().toImage(), QStringLiteral("qcefview_popup"))
                          .isEmpty());
         }
         QVERIFY(view->linesOf(QStringLiteral("popup")).isEmpty());
         // It closes with the main page.
         handler->CloseBrowsers(true);
-        WEB_TRY_VERIFY_WITH_TIMEOUT(!popup && !window, waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(!popup && !window, pageWaitMs());
         return;
     }
     if (!reported.isEmpty())
-        WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("popup")).isEmpty(), waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("popup")).isEmpty(),
+                                    pageWaitMs());
     // A round trip to the page fences what the action would still send.
     QVERIFY(runScript(view.get(), QStringLiteral("1")));
     QCoreApplication::processEvents();
@@ -195,7 +184,7 @@ void TestBrowserHandler::closeBrowsers()
     QVERIFY(view);
     QCefViewBrowserHandler *handler = handlerOf(view.get());
     QVERIFY(runScript(view.get(), QStringLiteral("window.open('%1'); 1").arg(kPopupUrl)));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, pageWaitMs());
     QPointer<QCefViewPage> popup(handler->popupBrowsers().first());
     QPointer<QCefViewPage> main(handler->MainBrowser());
     QVERIFY(main);
@@ -206,7 +195,7 @@ void TestBrowserHandler::closeBrowsers()
     // Returns at once; the pages go from the next turn on.
     QVERIFY(main && popup);
     QVERIFY(!handler->IsMainBrowserClosing());
-    WEB_TRY_VERIFY_WITH_TIMEOUT(!main && !popup, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!main && !popup, pageWaitMs());
     QVERIFY(handler->IsMainBrowserClosing());
     QVERIFY(!handler->MainBrowser());
     QVERIFY(handler->popupBrowsers().isEmpty());
@@ -225,7 +214,7 @@ void TestBrowserHandler::reportsAfterTheRelayIsGoneAreDropped()
     QSignalSpy loaded(page.data(), &QWebEnginePage::loadFinished);
     QSignalSpy lifeSpans(relay, &CCefWindow::notifyBrowserLifeSpan);
     delete relay;
-    QVERIFY(loaded.wait(waitMs()));
+    QVERIFY(loaded.wait(pageWaitMs()));
     QCOMPARE(lifeSpans.count(), 0);
     QVERIFY(handler.MainBrowser());
     // Popups asked for now are refused without a report and without a window.

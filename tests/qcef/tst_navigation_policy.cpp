@@ -1,5 +1,6 @@
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "pagecase.h"
 #include "pageclicks.h"
 #include "qcefview/cefviewbrowserapp/navigationpolicy.h"
 #include "recordingview.h"
@@ -36,16 +37,11 @@ private:
     std::unique_ptr<RecordingView> m_view;
 };
 
+using namespace PageCase;
+
 namespace {
 
 using NavigationPolicy::Decision;
-
-const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
-
-QString pageUrl(const QString &path)
-{
-    return QStringLiteral("http://") + kHost + path;
-}
 
 } // namespace
 

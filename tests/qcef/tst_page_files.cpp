@@ -1,6 +1,7 @@
 #include "core/timeoutscale.h"
 #include "dialogcloser.h"
 #include "fakeservice.h"
+#include "pagecase.h"
 #include "pageclicks.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
@@ -53,16 +54,11 @@ private:
     int m_pages = 0;
 };
 
+using namespace PageCase;
+
 namespace {
 
-const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
-
-int waitMs()
-{
-    return TimeoutScale::scaled(30000);
-}
-
-QVariant script(QCefView *view, const QString &text)
+QVariant handlerPageScript(QCefView *view, const QString &text)
 {
     QVariant value;
     WebPageWait::runScript(view->findChild<QCefViewBrowserHandler *>()->MainBrowser(), text,
@@ -73,9 +69,9 @@ QVariant script(QCefView *view, const QString &text)
 // The names the page's input holds, joined by "|".
 QString chosenNames(QCefView *view)
 {
-    return script(view,
-                  QStringLiteral("Array.from(document.getElementById('f').files)"
-                                 ".map(function(f){return f.name;}).join('|')"))
+    return handlerPageScript(view,
+                             QStringLiteral("Array.from(document.getElementById('f').files)"
+                                            ".map(function(f){return f.name;}).join('|')"))
         .toString();
 }
 
@@ -130,7 +126,7 @@ RecordingView *TestPageFiles::pageWithInput(const QString &attributes, int slot)
         view->loadUrl(false, address);
     }
     if (!WebPageWait::until([&] { return !view->linesOf(QStringLiteral("loadEnd")).isEmpty(); },
-                            waitMs()))
+                            pageWaitMs()))
         return nullptr;
     return view.get();
 }
@@ -160,15 +156,15 @@ void TestPageFiles::uploadRule()
     DialogCloser closer([](QFileDialog *dialog) { dialog->reject(); });
     QVERIFY(PageClicks::click(view, QStringLiteral("f")));
     if (expected.isEmpty()) {
-        WEB_TRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, waitMs());
+        WEB_TRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, pageWaitMs());
         QCOMPARE(view->linesOf(QStringLiteral("upload")), QStringList());
         QCOMPARE(chosenNames(view), QString());
         return;
     }
     WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("upload")), QStringList { expected },
-                                 waitMs());
+                                 pageWaitMs());
     WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(view), QStringLiteral("first.png|second.pdf"),
-                                 waitMs());
+                                 pageWaitMs());
     QCOMPARE(closer.seen(), 0);
 }
 
@@ -191,12 +187,12 @@ void TestPageFiles::answersReachTheirOwnPage()
                 PageClicks::click(second, QStringLiteral("f"));
                 return WebPageWait::until(secondAsked, 2000);
             },
-            waitMs());
+            pageWaitMs());
         return QStringList { m_first };
     };
     QVERIFY(PageClicks::click(first, QStringLiteral("f")));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(first), QStringLiteral("first.png"), waitMs());
-    WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(second), QStringLiteral("second.pdf"), waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(first), QStringLiteral("first.png"), pageWaitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(second), QStringLiteral("second.pdf"), pageWaitMs());
     first->answerChooser({ m_second });
     second->answerChooser({ m_first });
     QCOMPARE(chosenNames(first), QStringLiteral("first.png"));
@@ -207,7 +203,8 @@ void TestPageFiles::answersReachTheirOwnPage()
     QVERIFY(cancelled);
     cancelled->chooser = [](const QStringList &) { return QStringList(); };
     QVERIFY(PageClicks::click(cancelled, QStringLiteral("f")));
-    WEB_TRY_VERIFY_WITH_TIMEOUT(!cancelled->linesOf(QStringLiteral("upload")).isEmpty(), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!cancelled->linesOf(QStringLiteral("upload")).isEmpty(),
+                                pageWaitMs());
     QCOMPARE(chosenNames(cancelled), QString());
 }
 
@@ -247,7 +244,7 @@ void TestPageFiles::defaultChooserDialog()
         chosen = DialogCloser::choose(dialog, m_first);
     });
     QVERIFY(PageClicks::click(view, QStringLiteral("f")));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(view), QStringLiteral("first.png"), waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chosenNames(view), QStringLiteral("first.png"), pageWaitMs());
     QVERIFY(chosen);
     QCOMPARE(title, QStringLiteral("打开文件"));
     QCOMPARE(filters, QStringList { "*.png *.pdf" });
@@ -285,17 +282,17 @@ void TestPageFiles::downloadAsksWhereToSave()
         chosen = DialogCloser::choose(dialog, target.filePath(QStringLiteral("saved.txt")));
     });
     view->navigateToUrl(QStringLiteral("http://") + kHost + QStringLiteral("/download"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(closer.seen(), 1, pageWaitMs());
     QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("x.txt"));
     QCOMPARE(QFileInfo(proposed).absolutePath(), QDir(downloads).absolutePath());
     if (accepted) {
         QVERIFY(chosen);
         QFile saved(target.filePath(QStringLiteral("saved.txt")));
-        WEB_TRY_VERIFY_WITH_TIMEOUT(saved.exists() && saved.size() == 16, waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(saved.exists() && saved.size() == 16, pageWaitMs());
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("downloaded bytes"));
     } else {
-        QVERIFY(script(view, QStringLiteral("1")).isValid());
+        QVERIFY(handlerPageScript(view, QStringLiteral("1")).isValid());
         QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList());
     }
     QVERIFY(!QFile::exists(QDir(downloads).filePath(QStringLiteral("x.txt"))));

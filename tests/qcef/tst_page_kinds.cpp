@@ -2,6 +2,7 @@
 #include "bridgeview.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "pagecase.h"
 #include "pagekindtable.h"
 #include "pagetest.h"
 #include "qcefview/ccefmanager.h"
@@ -53,16 +54,11 @@ private:
     FakeService m_service;
 };
 
+using namespace PageCase;
+
 namespace {
 
-const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
-
-int wait()
-{
-    return TimeoutScale::scaled(30000);
-}
-
-QStringList functionsOf(const QString &clientName)
+QStringList kindFunctions(const QString &clientName)
 {
     const QVector<PageKind> &rows = PageKindTable::rows();
     return rows.at(PageKindTable::indexOf(rows, clientName)).functions;
@@ -157,7 +153,8 @@ QString TestPageKinds::receivedAfterMarker(const QString &tag, const QString &fr
     const QString script = frameWindow(frame) + QStringLiteral(".received.join()");
     // What arrived by then, marker or not.
     static_cast<void>(WebPageWait::until(
-        [&] { return m_view->run(script).toString().endsWith(QLatin1String("marker")); }, wait()));
+        [&] { return m_view->run(script).toString().endsWith(QLatin1String("marker")); },
+        pageWaitMs()));
     return m_view->run(script).toString();
 }
 
@@ -222,11 +219,11 @@ void TestPageKinds::familyPagesShowTheirObjects()
     QFETCH(QString, tag);
     QVERIFY(m_view->loadAndWait(url));
     QCOMPARE(m_view->run(QStringLiteral("bridgeNames().join()")).toString(), property);
-    QCOMPARE(m_view->run(QStringLiteral("bridgeKeys()")).toStringList(), functionsOf(client));
+    QCOMPARE(m_view->run(QStringLiteral("bridgeKeys()")).toStringList(), kindFunctions(client));
     QCOMPARE(m_view->run(QStringLiteral("window.%1.%2(1, 'two')").arg(property, method)).toBool(),
              true);
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->acceptedTags,
-                                 QStringList { tag + QLatin1Char(' ') + method }, wait());
+                                 QStringList { tag + QLatin1Char(' ') + method }, pageWaitMs());
     QCOMPARE(m_view->callsOf(method).size(), 1);
     QCOMPARE(m_view->callsOf(method).first().arguments,
              (QVariantList { 1, QStringLiteral("two") }));
@@ -247,8 +244,9 @@ void TestPageKinds::nameOfAnotherKindSendsNothing()
                  .toString(),
              QStringLiteral("TypeError"));
     QVERIFY(m_view->run(QStringLiteral("messageObject.slot_getFocus()")).toBool());
-    WEB_TRY_COMPARE_WITH_TIMEOUT(
-        m_view->acceptedTags, QStringList { QStringLiteral("FavorDynamic slot_getFocus") }, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->acceptedTags,
+                                 QStringList { QStringLiteral("FavorDynamic slot_getFocus") },
+                                 pageWaitMs());
 }
 
 void TestPageKinds::chatAndMailPageShowsTheMailObject()
@@ -257,13 +255,13 @@ void TestPageKinds::chatAndMailPageShowsTheMailObject()
     QVERIFY(
         m_view->loadAndWait(serviceUrl("/res/schedule/index/index.html?frame=/res/plain.html")));
     QCOMPARE(m_view->run(QStringLiteral("bridgeKeys()")).toStringList(),
-             functionsOf(QStringLiteral("QMailCefClient")));
+             kindFunctions(QStringLiteral("QMailCefClient")));
     QCOMPARE(m_view->run(QStringLiteral("'messageObject' in %1").arg(frameWindow("f0"))).toBool(),
              false);
     QVERIFY(broadcastNote(QStringLiteral("ChatView"), QStringLiteral("chat")));
     QVERIFY(broadcastNote(QStringLiteral("Mail"), QStringLiteral("mail")));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
-                                 QStringLiteral("chat,mail"), wait());
+                                 QStringLiteral("chat,mail"), pageWaitMs());
 }
 
 void TestPageKinds::chatSubEventsGoToTheFirstKindHoldingAClient()
@@ -272,7 +270,7 @@ void TestPageKinds::chatSubEventsGoToTheFirstKindHoldingAClient()
     QVERIFY(m_view->loadAndWait(serviceUrl("/res/MergeMsgIndex.html")));
     QVERIFY(broadcastNote(QStringLiteral("ChatSub"), QStringLiteral("sub")));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("received.join()")).toString(),
-                                 QStringLiteral("sub"), wait());
+                                 QStringLiteral("sub"), pageWaitMs());
 
     // Two sub-page kinds in two frames: only the earlier row's frames.
     QVERIFY(m_view->loadAndWait(
@@ -280,11 +278,11 @@ void TestPageKinds::chatSubEventsGoToTheFirstKindHoldingAClient()
     WEB_TRY_VERIFY_WITH_TIMEOUT(
         m_view->run(frameWindow("f1") + QStringLiteral(".document.readyState === 'complete'"))
             .toBool(),
-        wait());
+        pageWaitMs());
     QVERIFY(broadcastNote(QStringLiteral("ChatSub"), QStringLiteral("sub")));
     WEB_TRY_COMPARE_WITH_TIMEOUT(
         m_view->run(frameWindow("f1") + QStringLiteral(".received.join()")).toString(),
-        QStringLiteral("sub"), wait());
+        QStringLiteral("sub"), pageWaitMs());
     QCOMPARE(m_view->run(frameWindow("f0") + QStringLiteral(".received.join()")).toString(),
              QString());
 
@@ -292,7 +290,8 @@ void TestPageKinds::chatSubEventsGoToTheFirstKindHoldingAClient()
     // chat frame is taken and changes nothing.
     QVERIFY(m_view->loadAndWait(serviceUrl("/res/index/index.html?frame=/res/MergeMsgIndex.html")));
     QVERIFY(m_view->run(QStringLiteral("messageObject.slot_scroll()")).toBool());
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_scroll")).size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_scroll")).size(), 1,
+                                 pageWaitMs());
     QCefEvent event("TestEvent");
     event.setStringProperty("jsContents", QStringLiteral("note('addressed')"));
     QVERIFY(m_view->triggerEvent(m_view->callsOf(QStringLiteral("slot_scroll")).first().frameId,
@@ -327,7 +326,8 @@ void TestPageKinds::sharedAndSilentTags()
     QVERIFY(m_view->loadAndWait(portalUrl("/ewpMobile/index.html")));
     QVERIFY(broadcastNote(QStringLiteral("WebTab"), QStringLiteral("tab")));
     QVERIFY(broadcastNote(QStringLiteral("WorkBench"), QStringLiteral("bench")));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1,
+                                 pageWaitMs());
     QCOMPARE(m_view->run(QStringLiteral("received.join()")).toString(),
              QStringLiteral("getShareMember()"));
 }
@@ -339,14 +339,16 @@ void TestPageKinds::portalPageAndWorkbenchEvents()
     // per addressed frame.
     QVERIFY(m_view->loadAndWait(portalUrl("/ewpMobile/index.html")));
     QCOMPARE(m_view->run(QStringLiteral("bridgeKeys()")).toStringList(),
-             functionsOf(QStringLiteral("QWebTabInner")));
+             kindFunctions(QStringLiteral("QWebTabInner")));
     QCefEvent event("WorkBenchEvent");
     event.setIntProperty("count", 3);
     QVERIFY(m_view->broadcastEvent(QStringLiteral("WorkBench"), event));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1,
+                                 pageWaitMs());
     QCOMPARE(m_view->run(QStringLiteral("'count' in imJsInterface")).toBool(), false);
     QVERIFY(m_view->broadcastEvent(QStringLiteral("WorkBench"), event));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 2, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 2,
+                                 pageWaitMs());
 }
 
 void TestPageKinds::workbenchObjectWithoutThePortalTab()
@@ -356,7 +358,7 @@ void TestPageKinds::workbenchObjectWithoutThePortalTab()
     CCefManager::getInstance()->setBridgeRows(rows);
     QVERIFY(m_view->loadAndWait(portalUrl("/ewpMobile/index.html")));
     QCOMPARE(m_view->run(QStringLiteral("bridgeKeys()")).toStringList(),
-             functionsOf(QStringLiteral("QWorkBenchCefClient")));
+             kindFunctions(QStringLiteral("QWorkBenchCefClient")));
     QCOMPARE(m_view
                  ->run(QStringLiteral("[typeof imJsInterface.getAuthList(),"
                                       " typeof imJsInterface.startWorkBenchUI(),"
@@ -364,7 +366,8 @@ void TestPageKinds::workbenchObjectWithoutThePortalTab()
                  .toString(),
              QStringLiteral("undefined,undefined,true"));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->acceptedTags,
-                                 QStringList { QStringLiteral("WorkBench openAppDetail") }, wait());
+                                 QStringList { QStringLiteral("WorkBench openAppDetail") },
+                                 pageWaitMs());
 
     // Values of four types become read-only properties, then one share call.
     QCefEvent event("WorkBenchEvent");
@@ -373,7 +376,8 @@ void TestPageKinds::workbenchObjectWithoutThePortalTab()
     event.setDoubleProperty("ratio", 2.5);
     event.setStringProperty("jsContents", QStringLiteral("note('ran')"));
     QVERIFY(m_view->broadcastEvent(QStringLiteral("WorkBench"), event));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 1,
+                                 pageWaitMs());
     QCOMPARE(m_view
                  ->run(QStringLiteral(
                      "[typeof imJsInterface.flag, typeof imJsInterface.count,"
@@ -398,12 +402,13 @@ void TestPageKinds::workbenchObjectWithoutThePortalTab()
     };
     raw(QJsonArray {});
     raw(QJsonArray { QJsonArray { "items", QJsonArray { "list", QJsonArray { 1, 2 } } } });
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 3, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 3,
+                                 pageWaitMs());
     QCOMPARE(m_view->run(QStringLiteral("'items' in imJsInterface")).toBool(), false);
     event.setIntProperty("count", 4);
     QVERIFY(m_view->broadcastEvent(QStringLiteral("WorkBench"), event));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("imJsInterface.count")).toInt(), 4,
-                                 wait());
+                                 pageWaitMs());
     QVERIFY(!WebGallery::save(m_view->grab().toImage(), QStringLiteral("page_kind_workbench"))
                  .isEmpty());
 }
@@ -413,23 +418,24 @@ void TestPageKinds::userFormFrameThatLeavesTakesNoEvents()
     QVERIFY(m_view->loadAndWait(serviceUrl("/res/host.html?frame=/res/userForm.html")));
     const QString form = frameWindow(QStringLiteral("f0"));
     WEB_TRY_VERIFY_WITH_TIMEOUT(
-        m_view->run(QStringLiteral("'messageObject' in %1").arg(form)).toBool(), wait());
+        m_view->run(QStringLiteral("'messageObject' in %1").arg(form)).toBool(), pageWaitMs());
     QVERIFY(m_view->run(form + QStringLiteral(".messageObject.slot_onOpenFile()")).toBool());
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_onOpenFile")).size(), 1,
-                                 wait());
+                                 pageWaitMs());
     const int formId = m_view->callsOf(QStringLiteral("slot_onOpenFile")).first().frameId;
     QCOMPARE(receivedAfterMarker(QStringLiteral("ChatSub"), QStringLiteral("f0")),
              QStringLiteral("marker"));
 
     auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
     m_view->run(QStringLiteral("document.getElementById('f0').src = '/res/plain.html'; 1"));
-    WEB_TRY_VERIFY_WITH_TIMEOUT(!client->hasFrame(formId), wait());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!client->hasFrame(formId), pageWaitMs());
     QCefEvent event("TestEvent");
     event.setStringProperty("jsContents", QStringLiteral("note('late')"));
     QVERIFY(!m_view->triggerEvent(formId, QStringLiteral("ChatSub"), event));
     QVERIFY(broadcastNote(QStringLiteral("ChatSub"), QStringLiteral("late")));
     WEB_TRY_VERIFY_WITH_TIMEOUT(
-        m_view->run(form + QStringLiteral(".document.readyState === 'complete'")).toBool(), wait());
+        m_view->run(form + QStringLiteral(".document.readyState === 'complete'")).toBool(),
+        pageWaitMs());
     QCOMPARE(m_view->run(form + QStringLiteral(".received.join()")).toString(), QString());
     QVERIFY(client->frameIds().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "bridgeview.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "pagecase.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/qcefqueryhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
@@ -42,10 +43,9 @@ private:
     FakeService m_service;
 };
 
-namespace {
+using namespace PageCase;
 
-const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
-const QString kPath = QStringLiteral("/captcha/CaptchaPlatformIndex.html");
+namespace {
 
 const char kAskScript[]
     = "window.answers = [];"
@@ -55,11 +55,6 @@ const char kAskScript[]
       "    onFailure: function (code, message) { answers.push('fail:' + code + ':' + message); }"
       "  });"
       "}; 1";
-
-int wait()
-{
-    return TimeoutScale::scaled(30000);
-}
 
 bool answer(QCefView *view, const QCefQuery &query, bool success, const QString &text,
             int error = 0)
@@ -74,8 +69,8 @@ void TestPageQueries::initTestCase()
 {
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
-    QVERIFY(
-        WebFixtures::serve(&m_service, kHost, kPath, QStringLiteral("CaptchaPlatformIndex.html")));
+    QVERIFY(WebFixtures::serve(&m_service, kHost, kCaptchaPath,
+                               QStringLiteral("CaptchaPlatformIndex.html")));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/other.html"),
                                QStringLiteral("solid.html")));
 }
@@ -99,7 +94,7 @@ void TestPageQueries::cleanup()
 
 void TestPageQueries::openAskingPage(const QString &suffix)
 {
-    QVERIFY(m_view->loadAndWait(QStringLiteral("http://") + kHost + kPath + suffix));
+    QVERIFY(m_view->loadAndWait(QStringLiteral("http://") + kHost + kCaptchaPath + suffix));
     QCOMPARE(m_view->run(QString::fromLatin1(kAskScript)).toInt(), 1);
 }
 
@@ -119,20 +114,20 @@ void TestPageQueries::answersReachThePage()
     QFETCH(QString, expected);
     openAskingPage();
     QVERIFY(m_view->run(QStringLiteral("ask('question')")).toInt() > 0);
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, pageWaitMs());
     const QCefQuery query = m_view->queries.first();
     QCOMPARE(query.reqeust(), QStringLiteral("question"));
     QVERIFY(query.id() > 0);
     QVERIFY(answer(m_view.get(), query, success, QStringLiteral("the answer"), error));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
-                                 expected, wait());
+                                 expected, pageWaitMs());
 }
 
 void TestPageQueries::secondAnswerAndPersistentQueryAnswerOnce()
 {
     openAskingPage();
     m_view->run(QStringLiteral("ask('once'); ask('kept', true); 1"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, pageWaitMs());
     const QCefQuery once = m_view->queries.at(0);
     const QCefQuery kept = m_view->queries.at(1);
     QVERIFY(once.id() != kept.id());
@@ -141,7 +136,7 @@ void TestPageQueries::secondAnswerAndPersistentQueryAnswerOnce()
     QVERIFY(answer(m_view.get(), kept, true, QStringLiteral("persistent")));
     QVERIFY(!answer(m_view.get(), kept, true, QStringLiteral("again")));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
-                                 QStringLiteral("ok:first|ok:persistent"), wait());
+                                 QStringLiteral("ok:first|ok:persistent"), pageWaitMs());
 }
 
 void TestPageQueries::answersReachOnlyTheAskingFrame()
@@ -153,7 +148,7 @@ void TestPageQueries::answersReachOnlyTheAskingFrame()
                                                          " && typeof %1.QCefQuery === 'function'")
                                               .arg(inner))
                                     .toBool(),
-                                wait());
+                                pageWaitMs());
     QCOMPARE(m_view
                  ->run(QStringLiteral("(function (w) { w.eval(%1); return 1; })(%2)")
                            .arg(QStringLiteral("'")
@@ -165,12 +160,12 @@ void TestPageQueries::answersReachOnlyTheAskingFrame()
              1);
     // Both frames ask at once, with the same page-side query number.
     m_view->run(QStringLiteral("ask('main'); %1.ask('inner'); 1").arg(inner));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, pageWaitMs());
     for (const QCefQuery &query : m_view->queries)
         QVERIFY(answer(m_view.get(), query, true, QStringLiteral("for ") + query.reqeust()));
     WEB_TRY_COMPARE_WITH_TIMEOUT(
         m_view->run(QStringLiteral("%1.answers.join('|')").arg(inner)).toString(),
-        QStringLiteral("ok:for inner"), wait());
+        QStringLiteral("ok:for inner"), pageWaitMs());
     QCOMPARE(m_view->run(QStringLiteral("answers.join('|')")).toString(),
              QStringLiteral("ok:for main"));
 }
@@ -189,7 +184,7 @@ void TestPageQueries::cancelledQueriesAnswerFalse()
     QFETCH(QString, how);
     openAskingPage();
     m_view->run(QStringLiteral("window.asked = ask('pending'); 1"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, pageWaitMs());
     auto *queries = m_view->findChild<QCefQueryHandler *>();
     QCOMPARE(queries->pendingCount(), 1);
     if (how == QLatin1String("page")) {
@@ -202,17 +197,17 @@ void TestPageQueries::cancelledQueriesAnswerFalse()
     } else {
         auto *handler = m_view->findChild<QCefViewBrowserHandler *>();
         handler->CloseBrowsers(true);
-        WEB_TRY_VERIFY_WITH_TIMEOUT(!handler->MainBrowser(), wait());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(!handler->MainBrowser(), pageWaitMs());
     }
-    WEB_TRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, pageWaitMs());
     QVERIFY(!answer(m_view.get(), m_view->queries.first(), true, QStringLiteral("late")));
     if (how == QLatin1String("refused")) {
         // The document kept its frames: it asks and is answered as before.
         m_view->run(QStringLiteral("ask('after'); 1"));
-        WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, wait());
+        WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, pageWaitMs());
         QVERIFY(answer(m_view.get(), m_view->queries.last(), true, QStringLiteral("still here")));
         WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
-                                     QStringLiteral("ok:still here"), wait());
+                                     QStringLiteral("ok:still here"), pageWaitMs());
     }
 }
 
@@ -220,7 +215,7 @@ void TestPageQueries::rendererEndCancelsQueries()
 {
     openAskingPage();
     m_view->run(QStringLiteral("ask('pending'); 1"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, pageWaitMs());
     qint64 renderer = 0;
     for (const EngineProcess &process : WebEngineProcesses::ofThisProcess()) {
         if (process.kind == QLatin1String("renderer"))
@@ -229,7 +224,7 @@ void TestPageQueries::rendererEndCancelsQueries()
     QVERIFY(renderer != 0);
     QCOMPARE(::kill(pid_t(renderer), SIGKILL), 0);
     auto *queries = m_view->findChild<QCefQueryHandler *>();
-    WEB_TRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(queries->pendingCount(), 0, pageWaitMs());
     QVERIFY(!answer(m_view.get(), m_view->queries.first(), true, QStringLiteral("late")));
 }
 
@@ -241,7 +236,7 @@ void TestPageQueries::queryNoViewTakesFailsAtOnce()
     QVERIFY(m_view->run(QStringLiteral("ask('orphan')")).toInt() > 0);
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
                                  QStringLiteral("fail:%1:").arg(PageBridgeClient::kQueryNotTaken),
-                                 wait());
+                                 pageWaitMs());
     QVERIFY(m_view->queries.isEmpty());
 }
 

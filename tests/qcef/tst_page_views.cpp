@@ -1,6 +1,7 @@
 #include "bridgemessage.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "pagecase.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
@@ -49,17 +50,12 @@ private:
     QTemporaryDir m_files;
 };
 
-namespace {
+using namespace PageCase;
 
-const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
+namespace {
 
 // A result whose text holds a quote, a backslash and a line feed.
 const char kAwkward[] = "it's a\\b\nc";
-
-int wait()
-{
-    return TimeoutScale::scaled(30000);
-}
 
 QCefViewPage *pageOf(QCefView *view)
 {
@@ -87,7 +83,7 @@ bool loadAndWait(QCefView *view, const QString &url, bool bridged = true)
             return !finished.isEmpty() && page
                 && (!bridged || page->bridgeClient()->isDocumentConnected());
         },
-        wait());
+        pageWaitMs());
 }
 
 // The texts the page's note() received, joined by "|".
@@ -116,7 +112,7 @@ void defineResultObject(QCefView *view)
 bool waitForNote(QCefView *view, const QString &text)
 {
     return WebPageWait::until([&] { return received(view).split(QLatin1Char('|')).contains(text); },
-                              wait());
+                              pageWaitMs());
 }
 
 void saveGallery(QCefView *view, const QString &name)
@@ -131,7 +127,7 @@ void saveGallery(QCefView *view, const QString &name)
         const QImage image = view->grab().toImage();
         return image.pixel(image.width() / 2, image.height() - 3) == qRgb(200, 30, 120);
     };
-    WEB_TRY_VERIFY_WITH_TIMEOUT(painted(), wait());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(painted(), pageWaitMs());
     QVERIFY(
         !WebGallery::save(view->grab().toImage(), QStringLiteral("page_view_") + name).isEmpty());
 }
@@ -192,7 +188,7 @@ void TestPageViews::captchaPage()
                        "imJsInterface.slot_cancelToken(1, 2);"
                        "imJsInterface.startSetCaptchaTokenUI('tok-2');"
                        "imJsInterface.startSetTicketUI(); 1"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(tickets.size(), earlyTickets + 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(tickets.size(), earlyTickets + 1, pageWaitMs());
     QCOMPARE(tokens.size(), 1);
     QCOMPARE(tokens.first().first().toString(), QStringLiteral("tok-1"));
     QCOMPARE(cancels.size(), 1);
@@ -242,7 +238,7 @@ void TestPageViews::mailPage()
                        "messageObject.slot_mailShare(20);"
                        "messageObject.startCreateMeetingUI(1, 'm-8', 'j1,j2');"
                        "messageObject.slot_openGloryHall('http://hall.test/'); 1"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(hall.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(hall.size(), 1, pageWaitMs());
     QCOMPARE(hall.first().first().toString(), QStringLiteral("http://hall.test/"));
     QCOMPARE(meetings.size(), 1);
     QCOMPARE(meetings.first(), (QVariantList { 2, QStringLiteral("m-7") }));
@@ -280,7 +276,7 @@ void TestPageViews::chatPage()
                        "messageObject.slot_scroll(false);"
                        "messageObject.slot_posMention('12');"
                        "messageObject.slot_cardclicked('u', 'pc', 'mob'); 1"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(cards.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(cards.size(), 1, pageWaitMs());
     QCOMPARE(cards.first(),
              (QVariantList { QStringLiteral("u"), QStringLiteral("pc"), QStringLiteral("mob") }));
     QCOMPARE(scrolls.size(), 1);
@@ -293,7 +289,7 @@ void TestPageViews::chatPage()
     QVERIFY(waitForNote(&view, QStringLiteral("chat script")));
     const QString image = QStringLiteral("data:image/png;base64,iVBOR'w0\"KG");
     view.toHtmlImg(image);
-    WEB_TRY_COMPARE_WITH_TIMEOUT(images.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(images.size(), 1, pageWaitMs());
     QCOMPARE(images.first().at(0).toString(), image);
     QVERIFY(images.first().at(1).toString().contains(QLatin1String("chat script")));
     saveGallery(&view, QStringLiteral("chat"));
@@ -314,7 +310,7 @@ void TestPageViews::favouritesPage()
                        "messageObject.slot_showFriendDynamic('u1', 'Ann');"
                        "messageObject.slot_showVoteDetail('v9', 'Lunch', 'Where');"
                        "messageObject.slot_showShareLink('http://l.test/'); 1"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(links.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(links.size(), 1, pageWaitMs());
     QCOMPARE(links.first().first().toString(), QStringLiteral("http://l.test/"));
     QCOMPARE(votes.size(), 1);
     QCOMPARE(
@@ -325,7 +321,7 @@ void TestPageViews::favouritesPage()
     view.runJsProc(QStringLiteral("note('favourites script')"));
     QVERIFY(waitForNote(&view, QStringLiteral("favourites script")));
     view.toHtmlImg(QStringLiteral("picture text"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(images.size(), 1, wait());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(images.size(), 1, pageWaitMs());
     QCOMPARE(images.first().at(0).toString(), QStringLiteral("picture text"));
     QVERIFY(images.first().at(1).toString().contains(QLatin1String("favourites script")));
     saveGallery(&view, QStringLiteral("favourites"));
@@ -389,7 +385,7 @@ void TestPageViews::queryIsAnsweredWithoutABox()
                        "  onSuccess: function (r) { answers.push('ok:' + r); },"
                        "  onFailure: function (c, m) { answers.push('fail:' + c); } }); 1"));
     WEB_TRY_COMPARE_WITH_TIMEOUT(run(&view, QStringLiteral("answers.join()")).toString(),
-                                 QStringLiteral("ok:ABC"), wait());
+                                 QStringLiteral("ok:ABC"), pageWaitMs());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
@@ -415,7 +411,7 @@ void TestPageViews::loadOutcomes()
     QSignalSpy finished(&view, &QMailCefView::loadFinished);
     QSignalSpy errors(&view, &QMailCefView::loadError);
     view.loadUrl(false, page);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !errors.isEmpty(), wait());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !errors.isEmpty(), pageWaitMs());
     if (outcome == QLatin1String("error")) {
         QVERIFY(finished.isEmpty());
         QCOMPARE(errors.first().at(2).toString(), page);

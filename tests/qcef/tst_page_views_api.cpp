@@ -66,7 +66,7 @@ static_assert(
                                                 const QString &, const QString &)>::value);
 static_assert(std::has_virtual_destructor<QCommCefView>::value);
 
-std::unique_ptr<QCefView> makeView(const QString &kind)
+std::unique_ptr<QCefView> viewOfKind(const QString &kind)
 {
     if (kind == QLatin1String("QCaptchaPlatformCefView"))
         return std::make_unique<QCaptchaPlatformCefView>();
@@ -149,7 +149,7 @@ void TestPageViewsApi::metaObjectsMatchTheTable()
     }
     QCOMPARE(expected.size(), count);
 
-    const std::unique_ptr<QCefView> view = makeView(kind);
+    const std::unique_ptr<QCefView> view = viewOfKind(kind);
     const QMetaObject *meta = view->metaObject();
     QCOMPARE(QString::fromLatin1(meta->className()), kind);
     QCOMPARE(meta->superClass(), &QCefView::staticMetaObject);
@@ -189,7 +189,7 @@ void TestPageViewsApi::loadAndLifeReports_data()
 void TestPageViewsApi::loadAndLifeReports()
 {
     QFETCH(QString, kind);
-    const std::unique_ptr<QCefView> view = makeView(kind);
+    const std::unique_ptr<QCefView> view = viewOfKind(kind);
     QSignalSpy finished(view.get(), SIGNAL(loadFinished(bool)));
     QSignalSpy errors(view.get(), SIGNAL(loadError(int, QString, QString)));
     invoke(view.get(), "onLoadEnd", Q_ARG(int, 200));
@@ -251,7 +251,7 @@ void TestPageViewsApi::queryIsAnsweredAtOnceWithoutABox_data()
 void TestPageViewsApi::queryIsAnsweredAtOnceWithoutABox()
 {
     QFETCH(QString, kind);
-    const std::unique_ptr<QCefView> view = makeView(kind);
+    const std::unique_ptr<QCefView> view = viewOfKind(kind);
     const QCefQuery query(QStringLiteral("abc"), 7);
     // A box would block here until someone closed it.
     invoke(view.get(), "onQCefQueryRequest", Q_ARG(QCefQuery, query));
@@ -270,7 +270,7 @@ void TestPageViewsApi::viewWithoutPageDropsScripts_data()
 void TestPageViewsApi::viewWithoutPageDropsScripts()
 {
     QFETCH(QString, kind);
-    const std::unique_ptr<QCefView> view = makeView(kind);
+    const std::unique_ptr<QCefView> view = viewOfKind(kind);
     QSignalSpy everything(view.get(), SIGNAL(loadFinished(bool)));
     if (auto *captcha = qobject_cast<QCaptchaPlatformCefView *>(view.get())) {
         captcha->runJsProc(QStringLiteral("x()"));

@@ -1,5 +1,6 @@
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "pagecase.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "recordingview.h"
@@ -44,32 +45,17 @@ private:
     QString m_filePage;
 };
 
+using namespace PageCase;
+
 namespace {
 
-const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
-
-QString pageUrl(const QString &path)
-{
-    return QStringLiteral("http://") + kHost + path;
-}
-
-int waitMs(int ms = 30000)
-{
-    return TimeoutScale::scaled(ms);
-}
-
-std::unique_ptr<RecordingView> makeView(const QString &url = QString())
+std::unique_ptr<RecordingView> shownRecordingView(const QString &url = QString())
 {
     auto view = url.isEmpty() ? std::make_unique<RecordingView>()
                               : std::make_unique<RecordingView>(false, url);
     view->resize(480, 320);
     view->show();
     return view;
-}
-
-QCefViewBrowserHandler *handlerOf(QCefView *view)
-{
-    return view->findChild<QCefViewBrowserHandler *>();
 }
 
 QWebEnginePage *mainPageOf(QCefView *view)
@@ -84,7 +70,7 @@ QWidget *inputWidgetOf(QCefView *view)
     return widget ? widget->focusProxy() : nullptr;
 }
 
-QVariant script(QCefView *view, const QString &text)
+QVariant mainPageScript(QCefView *view, const QString &text)
 {
     QVariant value;
     if (QWebEnginePage *page = mainPageOf(view))
@@ -125,7 +111,7 @@ void TestQCefViewLoad::reportsInOrder()
     QFETCH(QString, url);
     QFETCH(int, status);
     m_service.clearLog();
-    auto view = makeView();
+    auto view = shownRecordingView();
     view->loadUrl(false, url);
     // Before the page is announced: requested, but nothing to act on yet.
     QVERIFY(view->isbrowserStartInit());
@@ -133,7 +119,7 @@ void TestQCefViewLoad::reportsInOrder()
     view->navigateToUrl(pageUrl(QStringLiteral("/second.html")));
     QVERIFY(view->lines.isEmpty());
 
-    WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty(), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty(), pageWaitMs());
     QCOMPARE(view->linesOf(QStringLiteral("loadEnd")),
              QStringList { QStringLiteral("loadEnd %1").arg(status) });
     QCOMPARE(view->linesOf(QStringLiteral("lifeSpan")),
@@ -161,7 +147,7 @@ void TestQCefViewLoad::reportsInOrder()
     if (status == 200)
         QCOMPARE(m_service.requests(kHost, QStringLiteral("/view.html")).size(), 1);
     WEB_TRY_VERIFY_WITH_TIMEOUT(
-        view->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8), waitMs());
+        view->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8), pageWaitMs());
     if (status == 200) {
         QVERIFY(!WebGallery::save(view->grab().toImage(), QStringLiteral("qcefview_fixture"))
                      .isEmpty());
@@ -194,17 +180,19 @@ void TestQCefViewLoad::loadOutcomes()
     m_service.setReply(kHost, QStringLiteral("/stalled.html"),
                        FakeReply().setAction(FakeReply::Stall));
 
-    auto view = makeView();
+    auto view = shownRecordingView();
     view->loadUrl(false, pageUrl(path));
     if (expected.isEmpty()) {
-        WEB_TRY_VERIFY_WITH_TIMEOUT(view->firstIndexOf(QStringLiteral("loadStart")) >= 0, waitMs());
-        WEB_TRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).size() == 1, waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(view->firstIndexOf(QStringLiteral("loadStart")) >= 0,
+                                    pageWaitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).size() == 1, pageWaitMs());
         view->browserStopLoad();
-        WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("state 0 0 0")), waitMs());
+        WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("state 0 0 0")),
+                                    pageWaitMs());
     } else {
         WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadEnd")).isEmpty()
                                         || !view->linesOf(QStringLiteral("loadError")).isEmpty(),
-                                    waitMs());
+                                    pageWaitMs());
     }
     if (path == QLatin1String("/missing.html")) {
         QVERIFY(
@@ -213,7 +201,8 @@ void TestQCefViewLoad::loadOutcomes()
     // A later load's report fences anything the first would still send.
     view->navigateToUrl(pageUrl(QStringLiteral("/second.html")));
     WEB_TRY_VERIFY_WITH_TIMEOUT(
-        view->linesOf(QStringLiteral("loadEnd")).contains(QStringLiteral("loadEnd 200")), waitMs());
+        view->linesOf(QStringLiteral("loadEnd")).contains(QStringLiteral("loadEnd 200")),
+        pageWaitMs());
     QStringList outcomes
         = view->linesOf(QStringLiteral("loadEnd")) + view->linesOf(QStringLiteral("loadError"));
     outcomes.removeOne(QStringLiteral("loadEnd 200"));
@@ -223,45 +212,45 @@ void TestQCefViewLoad::loadOutcomes()
 void TestQCefViewLoad::historyActionsAndHtmlStrings()
 {
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    auto view = makeView();
+    auto view = shownRecordingView();
     view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, pageWaitMs());
     view->navigateToUrl(pageUrl(QStringLiteral("/second.html")));
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 2, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 2, pageWaitMs());
     QVERIFY(view->browserCanGoBack());
     QVERIFY(!view->browserCanGoForward());
     view->browserGoBack();
-    WEB_TRY_COMPARE_WITH_TIMEOUT(view->url(), pageUrl(QStringLiteral("/view.html")), waitMs());
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 3, waitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->url(), pageUrl(QStringLiteral("/view.html")), pageWaitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 3, pageWaitMs());
     QVERIFY(view->browserCanGoForward());
 
     // Select all and copy reach the clipboard.
     view->triggerPageAction(QCefView::SelectAll);
     view->triggerPageAction(QCefView::Copy);
     WEB_TRY_VERIFY_WITH_TIMEOUT(
-        QApplication::clipboard()->text().contains(QStringLiteral("Fixture words")), waitMs());
+        QApplication::clipboard()->text().contains(QStringLiteral("Fixture words")), pageWaitMs());
     // Undo and Redo do nothing: typed text stays.
-    QCOMPARE(script(view.get(),
-                    QStringLiteral("var f = document.getElementById('field');"
-                                   "f.focus(); document.execCommand('insertText', "
-                                   "false, 'ab'); f.value"))
+    QCOMPARE(mainPageScript(view.get(),
+                            QStringLiteral("var f = document.getElementById('field');"
+                                           "f.focus(); document.execCommand('insertText', "
+                                           "false, 'ab'); f.value"))
                  .toString(),
              QStringLiteral("ab"));
     view->triggerPageAction(QCefView::Undo);
     view->triggerPageAction(QCefView::Redo);
     view->triggerPageAction(QCefView::NoWebAction);
     view->triggerPageAction(QCefView::WebActionCount);
-    QCOMPARE(
-        script(view.get(), QStringLiteral("document.getElementById('field').value")).toString(),
-        QStringLiteral("ab"));
+    QCOMPARE(mainPageScript(view.get(), QStringLiteral("document.getElementById('field').value"))
+                 .toString(),
+             QStringLiteral("ab"));
 
     // An HTML string becomes the document at the given address, fetched from nowhere.
     const QString address = pageUrl(QStringLiteral("/string.html"));
     view->navigateToString(
         QStringLiteral("<html><title>From a string</title><body>s</body></html>"), address);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 4, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 4, pageWaitMs());
     QCOMPARE(view->linesOf(QStringLiteral("loadEnd")).last(), QStringLiteral("loadEnd 0"));
-    QCOMPARE(script(view.get(), QStringLiteral("location.href")).toString(), address);
+    QCOMPARE(mainPageScript(view.get(), QStringLiteral("location.href")).toString(), address);
     QCOMPARE(view->url(), address);
     QCOMPARE(view->title(), QStringLiteral("From a string"));
     QVERIFY(m_service.requests(kHost, QStringLiteral("/string.html")).isEmpty());
@@ -270,7 +259,8 @@ void TestQCefViewLoad::historyActionsAndHtmlStrings()
     const QString huge
         = QStringLiteral("<p>") + QString(QCefViewPage::kMaxHtmlAddressLength, QLatin1Char('x'));
     view->navigateToString(huge, pageUrl(QStringLiteral("/huge.html")));
-    WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadError")).isEmpty(), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("loadError")).isEmpty(),
+                                pageWaitMs());
     QCOMPARE(
         view->linesOf(QStringLiteral("loadError")),
         QStringList { "loadError -2 net::ERR_FAILED " + pageUrl(QStringLiteral("/huge.html")) });
@@ -287,16 +277,16 @@ void TestQCefViewLoad::popupAndSizeReachOnlyLoadUrlViews()
                                     "document.getElementById('grow').style.height='2000px';"
                                     "</script></body></html>"));
     const QString url = pageUrl(QStringLiteral("/opener.html"));
-    auto constructed = makeView(url);
-    auto loaded = makeView();
+    auto constructed = shownRecordingView(url);
+    auto loaded = shownRecordingView();
     loaded->loadUrl(false, url);
     WEB_TRY_VERIFY_WITH_TIMEOUT(
-        loaded->lines.contains(QStringLiteral("popup http://elsewhere.test/x?a=1")), waitMs());
-    WEB_TRY_VERIFY_WITH_TIMEOUT(!loaded->linesOf(QStringLiteral("size")).isEmpty(), waitMs());
+        loaded->lines.contains(QStringLiteral("popup http://elsewhere.test/x?a=1")), pageWaitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!loaded->linesOf(QStringLiteral("size")).isEmpty(), pageWaitMs());
     WEB_TRY_VERIFY_WITH_TIMEOUT(!constructed->linesOf(QStringLiteral("loadEnd")).isEmpty(),
-                                waitMs());
+                                pageWaitMs());
     // The constructed view's page did the same: a round trip to it fences its reports.
-    QVERIFY(script(constructed.get(), QStringLiteral("1")).isValid());
+    QVERIFY(mainPageScript(constructed.get(), QStringLiteral("1")).isValid());
     QCoreApplication::processEvents();
     QCOMPARE(constructed->linesOf(QStringLiteral("popup")), QStringList());
     QCOMPARE(constructed->linesOf(QStringLiteral("size")), QStringList());
@@ -306,9 +296,9 @@ void TestQCefViewLoad::popupAndSizeReachOnlyLoadUrlViews()
 
 void TestQCefViewLoad::secondLoadUrlReplacesPageAndRelay()
 {
-    auto view = makeView();
+    auto view = shownRecordingView();
     view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, pageWaitMs());
     QPointer<QCefViewBrowserHandler> firstHandler(handlerOf(view.get()));
     QPointer<QWebEnginePage> firstPage(mainPageOf(view.get()));
     QVERIFY(firstPage);
@@ -316,7 +306,7 @@ void TestQCefViewLoad::secondLoadUrlReplacesPageAndRelay()
     view->loadUrl(false, pageUrl(QStringLiteral("/second.html")));
     QVERIFY(!firstHandler);
     QVERIFY(!firstPage);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 2, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 2, pageWaitMs());
     QCOMPARE(view->linesOf(QStringLiteral("lifeSpan")).size(), 2);
     QCOMPARE(view->url(), pageUrl(QStringLiteral("/second.html")));
 
@@ -324,10 +314,10 @@ void TestQCefViewLoad::secondLoadUrlReplacesPageAndRelay()
     m_service.setReply(kHost, QStringLiteral("/slow.html"),
                        FakeReply().setDelay(300).setBody("<html>slow</html>"));
     {
-        auto doomed = makeView();
+        auto doomed = shownRecordingView();
         doomed->loadUrl(false, pageUrl(QStringLiteral("/slow.html")));
         WEB_TRY_VERIFY_WITH_TIMEOUT(
-            m_service.requests(kHost, QStringLiteral("/slow.html")).size() == 1, waitMs());
+            m_service.requests(kHost, QStringLiteral("/slow.html")).size() == 1, pageWaitMs());
         QPointer<QWebEnginePage> page(mainPageOf(doomed.get()));
         QVERIFY(page);
         doomed.reset();
@@ -335,24 +325,24 @@ void TestQCefViewLoad::secondLoadUrlReplacesPageAndRelay()
     }
     // The surviving view keeps working.
     view->navigateToUrl(pageUrl(QStringLiteral("/view.html")));
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 3, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 3, pageWaitMs());
 }
 
 void TestQCefViewLoad::pageWidgetPaintsTypesAndShowsNoMenu()
 {
-    auto view = makeView();
+    auto view = shownRecordingView();
     view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, pageWaitMs());
     QVERIFY(view->getCefWinId() != 0);
 
     // Still painted and still typed into after the native id was taken.
     WEB_TRY_VERIFY_WITH_TIMEOUT(
-        view->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8), waitMs());
+        view->grab().toImage().pixelColor(10, 10) == QColor(0x1e, 0x8c, 0xc8), pageWaitMs());
     QWidget *input = nullptr;
-    WEB_TRY_VERIFY_WITH_TIMEOUT((input = inputWidgetOf(view.get())) != nullptr, waitMs());
-    QCOMPARE(script(view.get(),
-                    QStringLiteral("document.getElementById('field').focus(); "
-                                   "document.activeElement.id"))
+    WEB_TRY_VERIFY_WITH_TIMEOUT((input = inputWidgetOf(view.get())) != nullptr, pageWaitMs());
+    QCOMPARE(mainPageScript(view.get(),
+                            QStringLiteral("document.getElementById('field').focus(); "
+                                           "document.activeElement.id"))
                  .toString(),
              QStringLiteral("field"));
     QApplication::clipboard()->setText(QStringLiteral("kept"));
@@ -360,15 +350,16 @@ void TestQCefViewLoad::pageWidgetPaintsTypesAndShowsNoMenu()
     input->setFocus();
     QTest::keyClicks(input, QStringLiteral("abc"));
     WEB_TRY_COMPARE_WITH_TIMEOUT(
-        script(view.get(), QStringLiteral("document.getElementById('field').value")).toString(),
-        QStringLiteral("abc"), waitMs());
+        mainPageScript(view.get(), QStringLiteral("document.getElementById('field').value"))
+            .toString(),
+        QStringLiteral("abc"), pageWaitMs());
     // The C key only types: the clipboard keeps its text.
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
 
     // A right click opens no menu.
     const QPoint inside(40, 60);
     QTest::mouseClick(input, Qt::RightButton, Qt::NoModifier, inside);
-    QVERIFY(script(view.get(), QStringLiteral("1")).isValid());
+    QVERIFY(mainPageScript(view.get(), QStringLiteral("1")).isValid());
     QCoreApplication::processEvents();
     for (QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY2(!(qobject_cast<QMenu *>(widget) && widget->isVisible()), "a context menu opened");

@@ -1,5 +1,6 @@
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "pagecase.h"
 #include "recordingview.h"
 #include "webengineprocesses.h"
 #include "webfixtures.h"
@@ -25,9 +26,9 @@ private:
     FakeService m_service;
 };
 
-namespace {
+using namespace PageCase;
 
-const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
+namespace {
 
 // The render process of this program, 0 while there is none.
 qint64 rendererPid()

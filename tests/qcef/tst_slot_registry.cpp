@@ -34,7 +34,7 @@ JsSlotRegistry *registry()
     return JsSlotRegistry::instance();
 }
 
-QStringList functionsOf(const QString &clientName)
+QStringList registeredFunctions(const QString &clientName)
 {
     const QVector<PageKind> &rows = PageKindTable::rows();
     const int row = PageKindTable::indexOf(rows, clientName);
@@ -93,7 +93,7 @@ void TestSlotRegistry::emptyTablesAnswerAbsentForEveryName()
 {
     QStringList names { QString(), QStringLiteral("slot_onScroll"),
                         QStringLiteral("slot_onOpenUrlClicked") };
-    names += functionsOf(QStringLiteral("QChatView"));
+    names += registeredFunctions(QStringLiteral("QChatView"));
     for (const QString &name : qAsConst(names)) {
         QCOMPARE(registry()->chatSubSpareSlotIndex(name), 500);
         QVERIFY(!registry()->hasChatSubSpareSlot(name));
@@ -120,7 +120,8 @@ TOVANE_CHILD_CASE(fillUpcoming)
             || !numbers->hasMyUpcomingSlot(names.at(number)))
             return 2;
     }
-    return JsSlotRegistry::namesInOrder(numbers->myUpcomingTable()) == functionsOf("QMyUpcoming")
+    return JsSlotRegistry::namesInOrder(numbers->myUpcomingTable())
+            == registeredFunctions("QMyUpcoming")
         ? 0
         : 3;
 }
@@ -182,28 +183,32 @@ void TestSlotRegistry::tablesMatchThePageKinds_data()
         return list.filter(QRegularExpression(QStringLiteral("^slot_")));
     };
     const JsSlotRegistry *numbers = registry();
-    QTest::newRow("chat") << names(numbers->chatViewTable()) << functionsOf("QChatView");
-    QTest::newRow("record") << names(numbers->chatRecordTable()) << functionsOf("QChatRecord");
+    QTest::newRow("chat") << names(numbers->chatViewTable()) << registeredFunctions("QChatView");
+    QTest::newRow("record") << names(numbers->chatRecordTable())
+                            << registeredFunctions("QChatRecord");
     QTest::newRow("announcement") << names(numbers->announceTable())
-                                  << functionsOf("QChatUiAnnounce");
+                                  << registeredFunctions("QChatUiAnnounce");
     QTest::newRow("user form") << names(numbers->userFormTable())
-                               << functionsOf("QChatUiChkUsrForm");
-    QTest::newRow("merged") << names(numbers->mergeMsgTable()) << functionsOf("QChatUiMergeMsg");
-    QStringList burn = functionsOf("QChatUiBurnMsg");
+                               << registeredFunctions("QChatUiChkUsrForm");
+    QTest::newRow("merged") << names(numbers->mergeMsgTable())
+                            << registeredFunctions("QChatUiMergeMsg");
+    QStringList burn = registeredFunctions("QChatUiBurnMsg");
     QCOMPARE(burn.takeLast(), QStringLiteral("slot_webViewLoadFinished"));
     QTest::newRow("burn without its last") << names(numbers->burnMsgTable()) << burn;
-    QTest::newRow("forum") << names(numbers->forumTable()) << functionsOf("QForum");
-    QTest::newRow("feed") << names(numbers->dynamicTable()) << functionsOf("QDynamic");
+    QTest::newRow("forum") << names(numbers->forumTable()) << registeredFunctions("QForum");
+    QTest::newRow("feed") << names(numbers->dynamicTable()) << registeredFunctions("QDynamic");
     QTest::newRow("favourites") << names(numbers->favorDynamicTable())
-                                << functionsOf("QFavorDynamic");
-    QTest::newRow("message log") << names(numbers->chatMsgLogTable()) << functionsOf("QChatMsgLog");
-    QTest::newRow("video") << names(numbers->videoChatTable()) << functionsOf("QVideoChatMsg");
-    QTest::newRow("nail") << names(numbers->nailMsgTable()) << functionsOf("QNailMsg");
+                                << registeredFunctions("QFavorDynamic");
+    QTest::newRow("message log") << names(numbers->chatMsgLogTable())
+                                 << registeredFunctions("QChatMsgLog");
+    QTest::newRow("video") << names(numbers->videoChatTable())
+                           << registeredFunctions("QVideoChatMsg");
+    QTest::newRow("nail") << names(numbers->nailMsgTable()) << registeredFunctions("QNailMsg");
     QTest::newRow("captcha slot names")
-        << names(numbers->captchaTable()) << slotNames(functionsOf("QCaptchaPlatform"));
+        << names(numbers->captchaTable()) << slotNames(registeredFunctions("QCaptchaPlatform"));
     QTest::newRow("ticket slot names")
-        << names(numbers->noseyTable()) << slotNames(functionsOf("QNosey"));
-    QTest::newRow("live Q&A") << names(numbers->liveQaTable()) << functionsOf("QLiveQAMsg");
+        << names(numbers->noseyTable()) << slotNames(registeredFunctions("QNosey"));
+    QTest::newRow("live Q&A") << names(numbers->liveQaTable()) << registeredFunctions("QLiveQAMsg");
     QTest::newRow("spare") << names(numbers->chatSubSpareTable()) << QStringList();
     QTest::newRow("upcoming before its fill") << names(numbers->myUpcomingTable()) << QStringList();
 }

@@ -2,6 +2,7 @@
 #include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
 #include "httptestkit.h"
+#include "pagecase.h"
 #include "qcefview/ccefmanager.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
@@ -33,14 +34,11 @@ private:
     QString m_passportPage;
 };
 
+using namespace PageCase;
+
 namespace {
 
-int waitMs()
-{
-    return TimeoutScale::scaled(30000);
-}
-
-QString script(QCefView *view, const QString &text)
+QString scriptText(QCefView *view, const QString &text)
 {
     QVariant value;
     WebPageWait::runScript(view->findChild<QCefViewBrowserHandler *>()->MainBrowser(), text,
@@ -103,13 +101,13 @@ void TestViewCookies::passportCookies()
     view->resize(400, 300);
     view->show();
     view->loadUrl(flag, m_passportPage);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), waitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), pageWaitMs());
     const QList<FakeRequest> requests = m_environment.service().requests(
         HttpTestKit::passportHost(), QStringLiteral("/ids/page.html"));
     QCOMPARE(requests.size(), 1);
     QCOMPARE(QString::fromLatin1(requests.first().header("Cookie")), expected);
     // Kept from the page's scripts.
-    QCOMPARE(script(view.get(), QStringLiteral("document.cookie")), QString());
+    QCOMPARE(scriptText(view.get(), QStringLiteral("document.cookie")), QString());
 }
 
 void TestViewCookies::visitReportsEachCookieOnce()
@@ -121,11 +119,11 @@ void TestViewCookies::visitReportsEachCookieOnce()
     view->resize(400, 300);
     view->show();
     view->loadUrl(true, m_passportPage);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), waitMs());
-    QCOMPARE(script(view.get(),
-                    QStringLiteral("document.cookie='visible=1; path=/';"
-                                   "document.cookie='blank=; path=/';"
-                                   "document.cookie")),
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), pageWaitMs());
+    QCOMPARE(scriptText(view.get(),
+                        QStringLiteral("document.cookie='visible=1; path=/';"
+                                       "document.cookie='blank=; path=/';"
+                                       "document.cookie")),
              QStringLiteral("visible=1; blank="));
     const QStringList expected = { "cookie " + CommonFun::getTgcCookieName() + "=TGT-9",
                                    "cookie " + CommonFun::getRememberMeCookieName() + "=r9",
@@ -141,7 +139,7 @@ void TestViewCookies::visitReportsEachCookieOnce()
                                     sorted.sort();
                                     return seen == sorted;
                                 }()),
-                                waitMs());
+                                pageWaitMs());
 }
 
 TOVANE_WEB_TEST_MAIN(TestViewCookies)

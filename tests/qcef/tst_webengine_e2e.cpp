@@ -1,5 +1,6 @@
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "pagecase.h"
 #include "qcefview/ccefmanager.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserapp.h"
 #include "qcefview/cefviewbrowserapp/qcefviewdefaultbrowserdelegate.h"
@@ -46,15 +47,16 @@ private:
     FakeService m_systemProxy; // the proxy of the environment, which the engine must not use
 };
 
+using namespace PageCase;
+
 namespace {
 
-const QString kHost = QStringLiteral("imcenter.pre.tovane.test");
-const QString kPath = QStringLiteral("/solid.html");
+const QString kSolidPath = QStringLiteral("/solid.html");
 const QUrl kPageUrl(QStringLiteral("http://imcenter.pre.tovane.test/solid.html"));
 const QColor kSolidColour(0x1e, 0x8c, 0xc8);
 
 // A shown view on the shared profile.
-std::unique_ptr<QWebEngineView> makeView()
+std::unique_ptr<QWebEngineView> engineView()
 {
     auto view = std::make_unique<QWebEngineView>();
     view->setPage(new QWebEnginePage(CCefManager::getInstance()->sharedProfile(), view.get()));
@@ -103,7 +105,7 @@ void printLine(const QString &line)
 int loadPageAndReport(const QUrl &url)
 {
     CCefManager::getInstance()->initializeCef();
-    auto view = makeView();
+    auto view = engineView();
     bool ok = false;
     // A direct connection may wait on a slow name server.
     const bool finished = WebPageWait::load(view->page(), url, &ok, 90000);
@@ -158,12 +160,12 @@ TOVANE_CHILD_CASE(loadFromCopy)
 void TestWebEngineE2e::initTestCase()
 {
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-    QVERIFY(WebFixtures::serve(&m_service, kHost, kPath, QStringLiteral("solid.html")));
+    QVERIFY(WebFixtures::serve(&m_service, kHost, kSolidPath, QStringLiteral("solid.html")));
     QVERIFY(WebProxyIni::writeHttpProxy(QStringLiteral("127.0.0.1"), m_service.port()));
     // The environment names another proxy serving the same page: the engine
     // follows the ini, and without one goes direct.
     QVERIFY2(m_systemProxy.start(), qPrintable(m_systemProxy.errorString()));
-    QVERIFY(WebFixtures::serve(&m_systemProxy, kHost, kPath, QStringLiteral("solid.html")));
+    QVERIFY(WebFixtures::serve(&m_systemProxy, kHost, kSolidPath, QStringLiteral("solid.html")));
     m_systemProxy.exportProxyEnvironment();
 }
 
@@ -183,10 +185,10 @@ void TestWebEngineE2e::pageShowsThroughTheIniProxy()
     QVERIFY(profile);
     QVERIFY(profile->isOffTheRecord());
 
-    auto view = makeView();
+    auto view = engineView();
     QVERIFY(loadsInView(view.get(), kPageUrl));
 
-    const QList<FakeRequest> requests = m_service.requests(kHost, kPath);
+    const QList<FakeRequest> requests = m_service.requests(kHost, kSolidPath);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(m_systemProxy.requestCount(), 0);
     const FakeRequest &request = requests.first();
@@ -210,7 +212,7 @@ void TestWebEngineE2e::engineProcessesAreTovaneIMWeb()
     ensureEngineStarted();
     std::unique_ptr<QWebEngineView> views[3];
     for (auto &view : views) {
-        view = makeView();
+        view = engineView();
         QVERIFY(loadsInView(view.get(), kPageUrl));
     }
     const QList<EngineProcess> processes = WebEngineProcesses::ofThisProcess();
@@ -232,7 +234,7 @@ void TestWebEngineE2e::qcefSchemeRefusesEveryRequest()
             CCefManager::getInstance()->sharedProfile()->urlSchemeHandler("qcef"));
     QVERIFY(handler);
     const int before = handler->requestCount();
-    auto view = makeView();
+    auto view = engineView();
     for (const char *address : { "qcef://x/a", "qcef://other.test/b" }) {
         bool ok = true;
         QVERIFY(WebPageWait::load(view->page(), QUrl(QLatin1String(address)), &ok));
@@ -280,7 +282,7 @@ void TestWebEngineE2e::usesStartTheEngineOnce()
     QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
     QCOMPARE(qgetenv("QTWEBENGINEPROCESS_PATH"), processPath);
     QCOMPARE(delegate->contextInitializedCount(), 1);
-    auto view = makeView();
+    auto view = engineView();
     QVERIFY(loadsInView(view.get(), kPageUrl));
     view.reset();
     manager->uninitializeCef();
@@ -316,13 +318,13 @@ void TestWebEngineE2e::runsFromDirectoryWithChineseNameAndSpace()
     const QString copiedWeb
             = QFileInfo(directory + QStringLiteral("/TovaneIMWeb")).canonicalFilePath();
 
-    const int requestsBefore = m_service.requests(kHost, kPath).size();
+    const int requestsBefore = m_service.requests(kHost, kSolidPath).size();
     const TestSupport::ChildResult child = TestSupport::runChild(
             QStringLiteral("loadFromCopy"), { kPageUrl.toString() }, program);
     QVERIFY2(child.exitCode == 0 && !child.crashed, child.standardError.right(3000).constData());
     const auto values = TestSupport::parseKeyValueLines(child.standardOutput);
     QCOMPARE(values.value(QStringLiteral("loaded")), QStringLiteral("1"));
-    QCOMPARE(m_service.requests(kHost, kPath).size(), requestsBefore + 1);
+    QCOMPARE(m_service.requests(kHost, kSolidPath).size(), requestsBefore + 1);
 
     const QStringList engines
             = values.value(QStringLiteral("engines")).split(QLatin1Char('|'), Qt::SkipEmptyParts);

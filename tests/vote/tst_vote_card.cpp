@@ -32,10 +32,7 @@
 
 using namespace VoteCardKit;
 
-
 namespace {
-
-const QString kMe = QStringLiteral("me");
 
 // Stands in for the main window: keeps the cards it was asked to share.
 class RecordingMainWindow : public MainWindowAccess

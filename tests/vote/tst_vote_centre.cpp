@@ -29,20 +29,9 @@
 
 using namespace VoteCardKit;
 
-
 namespace {
 
-const QString kMe = QStringLiteral("me");
-
-QHash<QString, QString> fieldsOf(const QByteArray &body)
-{
-    QHash<QString, QString> fields;
-    for (const auto &pair : QUrlQuery(QString::fromUtf8(body)).queryItems(QUrl::FullyDecoded))
-        fields.insert(pair.first, pair.second);
-    return fields;
-}
-
-QStringList noticeTexts()
+QStringList noticeLabelTexts()
 {
     QStringList texts;
     for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -55,15 +44,7 @@ QStringList noticeTexts()
     return texts;
 }
 
-void closeNotices()
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (qobject_cast<NoticeWidget *>(top))
-            delete top;
-    }
-}
-
-int page(const VoteWidget *centre)
+int centrePage(const VoteWidget *centre)
 {
     return part<QStackedWidget>(centre, "stackedWidget")->currentIndex();
 }
@@ -88,7 +69,7 @@ public:
 
     FakeReply answer(const FakeRequest &request)
     {
-        const QHash<QString, QString> fields = fieldsOf(request.body);
+        const QHash<QString, QString> fields = VoteTestKit::formFields(request.body);
         asked.append(fields);
         const int pageNo = fields.value("pageNo").toInt();
         const int pageSize = fields.value("pageSize").toInt();
@@ -202,7 +183,7 @@ void TestVoteCentre::init()
 
 void TestVoteCentre::cleanup()
 {
-    closeNotices();
+    VoteTestKit::closeNotices();
     delete VoteWidget::existing();
     WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
     m_bed.reset();
@@ -224,11 +205,11 @@ void TestVoteCentre::opensOnJoinedVotes()
     VoteWidget *centre = VoteWidget::instance();
     // Loading: the animation and no retry.
     QVERIFY(centre->isLoading());
-    QCOMPARE(page(centre), 1);
+    QCOMPARE(centrePage(centre), 1);
     QVERIFY(part<QLabel>(centre, "resultIconLabel")->movie());
     QVERIFY(!shown(centre, "retryBtn"));
     QVERIFY(part<QPushButton>(centre, "myParticipatedVote")->isChecked());
-    QTRY_COMPARE_WITH_TIMEOUT(page(centre), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(centrePage(centre), 0, 30000);
     QVERIFY(!centre->isLoading());
     QVERIFY(!part<QLabel>(centre, "resultIconLabel")->movie());
     QCOMPARE(centre->voteList()->cards().size(), 3);
@@ -245,7 +226,7 @@ void TestVoteCentre::noVote()
 {
     VoteWidget *centre = open(0);
     QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
-    QCOMPARE(page(centre), 1);
+    QCOMPARE(centrePage(centre), 1);
     QCOMPARE(text(centre, "resultTextLabel"), VoteWidget::tr("noVote"));
     QVERIFY(!shown(centre, "retryBtn"));
 }
@@ -324,7 +305,7 @@ void TestVoteCentre::otherListTypeDropped()
     centre->slot_getVoteListFinished(true, 2, 1, 20, 1, { lunch(QStringLiteral("x")) }, 200);
     centre->slot_getVoteListFinished(false, 2, 1, 20, 0, {}, 500);
     QCOMPARE(centre->voteList()->cards().size(), 3);
-    QCOMPARE(page(centre), 0);
+    QCOMPARE(centrePage(centre), 0);
     QVERIFY(!centre->voteList()->card(QStringLiteral("x")));
 }
 
@@ -363,7 +344,7 @@ void TestVoteCentre::deleteRefills()
     VoteInfoWidget *deleted = centre->voteList()->card(QStringLiteral("v2-3"));
     QVERIFY(deleted);
     emit deleted->signal_deleteVote(QStringLiteral("v2-3"));
-    QCOMPARE(noticeTexts(), QStringList { VoteWidget::tr("deleteSuccess") });
+    QCOMPARE(noticeLabelTexts(), QStringList { VoteWidget::tr("deleteSuccess") });
     QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 1, 30000);
     QCOMPARE(m_list.asked[0].value("pageNo"), QStringLiteral("20"));
     QCOMPARE(m_list.asked[0].value("pageSize"), QStringLiteral("1"));
@@ -384,7 +365,7 @@ void TestVoteCentre::deleteLast()
     emit centre->voteList()
         ->card(QStringLiteral("v1-1"))
         ->signal_deleteVote(QStringLiteral("v1-1"));
-    QCOMPARE(page(centre), 1);
+    QCOMPARE(centrePage(centre), 1);
     QCOMPARE(text(centre, "resultTextLabel"), VoteWidget::tr("noVote"));
     QVERIFY(!shown(centre, "retryBtn"));
 }
@@ -407,7 +388,7 @@ void TestVoteCentre::firstPageFails()
     m_list.failPage.insert(1, status);
     VoteWidget *centre = open(3);
     QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
-    QCOMPARE(page(centre), 1);
+    QCOMPARE(centrePage(centre), 1);
     QCOMPARE(text(centre, "resultTextLabel"), message);
     QCOMPARE(shown(centre, "retryBtn"), retry);
     QVERIFY(!part<QLabel>(centre, "resultIconLabel")->pixmap(Qt::ReturnByValue).isNull());
@@ -415,7 +396,7 @@ void TestVoteCentre::firstPageFails()
         return;
     part<QPushButton>(centre, "retryBtn")->click();
     QVERIFY(centre->isLoading());
-    QTRY_COMPARE_WITH_TIMEOUT(page(centre), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(centrePage(centre), 0, 30000);
     QCOMPARE(m_list.asked.size(), 2);
     QCOMPARE(m_list.asked[1].value("pageNo"), QStringLiteral("1"));
     QCOMPARE(centre->voteList()->cards().size(), 3);
@@ -437,7 +418,7 @@ void TestVoteCentre::laterPageFails()
     scrollToEnd(centre);
     QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
-    QCOMPARE(page(centre), 0);
+    QCOMPARE(centrePage(centre), 0);
     QCOMPARE(centre->voteList()->cards().size(), 20);
     // The next scroll asks for the same page again.
     scrollToEnd(centre);
@@ -456,7 +437,7 @@ void TestVoteCentre::refillFails()
         ->signal_deleteVote(QStringLiteral("v1-1"));
     QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
-    QCOMPARE(page(centre), 0);
+    QCOMPARE(centrePage(centre), 0);
     QCOMPARE(centre->voteList()->cards().size(), 19);
     scrollToEnd(centre);
     QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 3, 30000);
@@ -488,7 +469,7 @@ void TestVoteCentre::voteFailureNotices()
         emit card->signal_deleteVoteFailed(QStringLiteral("v1-2"), status);
     else
         emit card->signal_voteFailed(QStringLiteral("v1-2"), status);
-    QCOMPARE(noticeTexts(), QStringList { notice });
+    QCOMPARE(noticeLabelTexts(), QStringList { notice });
     QCOMPARE(centre->voteList()->cards().size(), 2);
 }
 

@@ -16,7 +16,7 @@ using namespace VoteCardKit;
 
 namespace {
 
-QStringList noticeTexts()
+QStringList shownNoticeLabelTexts()
 {
     QStringList texts;
     for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -31,15 +31,7 @@ QStringList noticeTexts()
     return texts;
 }
 
-void closeNotices()
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (qobject_cast<NoticeWidget *>(top))
-            delete top;
-    }
-}
-
-int page(const VoteDetailWidget *window)
+int detailPage(const VoteDetailWidget *window)
 {
     return part<QStackedWidget>(window, "stackedWidget")->currentIndex();
 }
@@ -73,7 +65,7 @@ void TestVoteDetailWindow::init()
 
 void TestVoteDetailWindow::cleanup()
 {
-    closeNotices();
+    VoteTestKit::closeNotices();
     delete VoteDetailWidget::existing();
     m_bed.reset();
 }
@@ -85,7 +77,7 @@ void TestVoteDetailWindow::pages()
     QVERIFY(window->currentVoteId().isEmpty());
 
     window->setVoteInfo(lunch(QStringLiteral("v1")));
-    QCOMPARE(page(window), 0);
+    QCOMPARE(detailPage(window), 0);
     QCOMPARE(window->currentVoteId(), QStringLiteral("v1"));
     VoteInfoWidget *card = window->voteCard();
     QVERIFY(card->isExpanded());
@@ -95,7 +87,7 @@ void TestVoteDetailWindow::pages()
     QVERIFY(card->isExpanded());
 
     window->showDeletedVote(QStringLiteral("v2"), QStringLiteral("Dinner"));
-    QCOMPARE(page(window), 1);
+    QCOMPARE(detailPage(window), 1);
     QCOMPARE(window->currentVoteId(), QStringLiteral("v2"));
     QCOMPARE(text(window, "voteTitleLabel"), QStringLiteral("Dinner"));
     auto *status = part<QLabel>(window, "statusLabel");
@@ -104,7 +96,7 @@ void TestVoteDetailWindow::pages()
     QVERIFY(part<DeleteStatusWidget>(window, "deleteStatusWidget"));
 
     window->showLoadFailed();
-    QCOMPARE(page(window), 2);
+    QCOMPARE(detailPage(window), 2);
     QCOMPARE(text(part(window, "filePage"), "label"),
              VoteDetailWidget::tr("serviceUnavailableTryAgainLater"));
     QVERIFY(!part<QLabel>(part(window, "filePage"), "label_2")->pixmap(Qt::ReturnByValue).isNull());
@@ -112,7 +104,7 @@ void TestVoteDetailWindow::pages()
 
     // Another vote replaces the card's content.
     window->setVoteInfo(lunch(QStringLiteral("v3")));
-    QCOMPARE(page(window), 0);
+    QCOMPARE(detailPage(window), 0);
     QCOMPARE(window->voteCard()->voteInfo().voteId, QStringLiteral("v3"));
 
     // A card turned into its deleted form (a vote answered with code 1) makes
@@ -161,13 +153,13 @@ void TestVoteDetailWindow::notices()
         emit card->signal_voteFailed(QStringLiteral("v1"), status);
         break;
     }
-    QCOMPARE(noticeTexts(), QStringList { notice });
+    QCOMPARE(shownNoticeLabelTexts(), QStringList { notice });
     QCOMPARE(window->currentVoteId(), QStringLiteral("v1"));
     if (outcome == 0) {
-        QCOMPARE(page(window), 1);
+        QCOMPARE(detailPage(window), 1);
         QCOMPARE(text(window, "voteTitleLabel"), QStringLiteral("Lunch"));
     } else {
-        QCOMPARE(page(window), 0);
+        QCOMPARE(detailPage(window), 0);
     }
 }
 

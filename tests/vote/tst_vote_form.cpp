@@ -34,7 +34,7 @@ using namespace VoteFormKit;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 10), QTime(14, 35, 25));
+const QDateTime kFormNow(QDate(2026, 3, 10), QTime(14, 35, 25));
 
 MucData group(const QString &owner, const QString &manager, bool chatDisabled,
               const QStringList &subOwners = {}, const QStringList &muted = {},
@@ -159,7 +159,7 @@ void TestVoteForm::init()
     UserSettingData::instance()->strNewIMInfoIni
         = m_iniDir.filePath(QStringLiteral("newIMInfo.ini"));
     QFile::remove(UserSettingData::instance()->strNewIMInfoIni);
-    DisplayClock::setFixedNow(kNow);
+    DisplayClock::setFixedNow(kFormNow);
 }
 
 void TestVoteForm::cleanup()
@@ -239,7 +239,7 @@ void TestVoteForm::endTimeRule()
     QFETCH(QString, minute);
     QFETCH(bool, past);
     const QDateTime end = VoteEndTime::compose(date, hour, minute);
-    QCOMPARE(VoteEndTime::isPast(end, kNow), past);
+    QCOMPARE(VoteEndTime::isPast(end, kFormNow), past);
     if (end.isValid())
         QCOMPARE(end.time().second(), 0);
 }
@@ -297,7 +297,7 @@ void TestVoteForm::freshForm()
     for (const char *hidden :
          { "maxNumberDescriptionLabel", "maxNumberWidget", "itemDescriptionLabel",
            "shareModeWidget", "widget_9", "label_13", "macMinMaxWidget" })
-        QVERIFY2(!shown(form, hidden), hidden);
+        QVERIFY2(!visibleInForm(form, hidden), hidden);
     QVERIFY(part<QRadioButton>(form, "votePeopleSeeRadio")->isChecked());
     QVERIFY(!part<QRadioButton>(form, "everySeeRadio")->isChecked());
     QVERIFY(part<QRadioButton>(form, "anonymousRadio")->isChecked());
@@ -315,7 +315,7 @@ void TestVoteForm::freshForm()
     auto *calendar = part<QDateEdit>(form, "dateEditnext_2");
     QVERIFY(calendar->calendarPopup());
     QCOMPARE(calendar->date(), QDate(2026, 3, 17));
-    QCOMPARE(calendar->minimumDate(), kNow.date());
+    QCOMPARE(calendar->minimumDate(), kFormNow.date());
     QCOMPARE(calendar->calendarWidget()->size(), QSize(220, 243));
     QCOMPARE(form->voteData().endTime,
              QDateTime(QDate(2026, 3, 17), QTime(14, 35)).toMSecsSinceEpoch());
@@ -529,7 +529,7 @@ void TestVoteForm::radioPairs()
     QVERIFY(!other->isChecked());
     for (const char *name :
          { "maxNumberDescriptionLabel", "maxNumberWidget", "itemDescriptionLabel" })
-        QCOMPARE(shown(form, name), mostChoicesShown);
+        QCOMPARE(visibleInForm(form, name), mostChoicesShown);
     const VoteCreateData data = form->voteData();
     const QHash<QString, bool> expected {
         { "multiSelectRadio", data.voteType == 2 }, { "singleSelectRadio", data.voteType == 1 },
@@ -560,13 +560,13 @@ void TestVoteForm::endTime()
     QFETCH(bool, invalid);
     ForceVoteWidget *form = newForm();
     fill(form, QStringLiteral("Lunch"), { "Rice", "Noodles" });
-    part<QDateEdit>(form, "dateEditnext_2")->setDate(kNow.date().addDays(days));
+    part<QDateEdit>(form, "dateEditnext_2")->setDate(kFormNow.date().addDays(days));
     QCOMPARE(part<CLineEditEx>(form, "lineEdit_4")->text(),
-             kNow.date().addDays(days).toString(QStringLiteral("yyyy-MM-dd")));
+             kFormNow.date().addDays(days).toString(QStringLiteral("yyyy-MM-dd")));
     choose(part<ComboboxEx>(form, "hourCombo"), hour);
     choose(part<ComboboxEx>(form, "minuteCombo"), minute);
-    QCOMPARE(shown(form, "widget_9"), invalid);
-    QCOMPARE(shown(form, "label_14"), invalid);
+    QCOMPARE(visibleInForm(form, "widget_9"), invalid);
+    QCOMPARE(visibleInForm(form, "label_14"), invalid);
     QCOMPARE(part<QLabel>(form, "label_14")->text(),
              invalid ? ForceVoteWidget::tr("voteEndTimeInvalid") : QString());
 
@@ -576,7 +576,7 @@ void TestVoteForm::endTime()
         QVERIFY(launchEnabled(form));
         // A valid choice hides the row again.
         choose(part<ComboboxEx>(form, "hourCombo"), 15);
-        QVERIFY(!shown(form, "widget_9"));
+        QVERIFY(!visibleInForm(form, "widget_9"));
         QVERIFY(part<QLabel>(form, "label_14")->text().isEmpty());
     }
 }
@@ -618,11 +618,11 @@ void TestVoteForm::sharing()
             QCOMPARE(form->voteData().sharingMode, fixed);
         }
     }
-    QVERIFY(!shown(form, "shareModeWidget"));
+    QVERIFY(!visibleInForm(form, "shareModeWidget"));
 
     part<QRadioButton>(form, "denyShareRadio")->click();
     form->setSharingChoiceVisible(true);
-    QVERIFY(shown(form, "shareModeWidget"));
+    QVERIFY(visibleInForm(form, "shareModeWidget"));
     QVERIFY(part<QRadioButton>(form, "permitShareRadio")->isChecked());
     QVERIFY(!part<QRadioButton>(form, "denyShareRadio")->isChecked());
     QCOMPARE(form->voteData().sharingMode, true);

@@ -28,10 +28,7 @@
 
 using namespace VoteFormKit;
 
-
 namespace {
-
-const QString kMe = QStringLiteral("me");
 
 QJsonObject room(const QString &manager, bool chatDisabled, const QStringList &muted = {},
                  const QStringList &exempt = {})
@@ -45,15 +42,6 @@ QJsonObject room(const QString &manager, bool chatDisabled, const QStringList &m
                         { "roomList1", QJsonArray::fromStringList(muted) },
                         { "roomList2", QJsonArray::fromStringList(exempt) } } },
     };
-}
-
-QHash<QString, QString> fieldsOf(const QByteArray &body)
-{
-    QHash<QString, QString> fields;
-    const QUrlQuery query(QString::fromUtf8(body));
-    for (const auto &pair : query.queryItems(QUrl::FullyDecoded))
-        fields.insert(pair.first, pair.second);
-    return fields;
 }
 
 } // namespace
@@ -210,7 +198,7 @@ void TestVoteFormLaunch::blockedUserIsTold()
     QCOMPARE(content, QStringLiteral("本群已禁言，您不能发起投票"));
     QCOMPARE(button, QStringLiteral("确定"));
     QVERIFY(launchEnabled(form));
-    QVERIFY(!shown(form, "label_13"));
+    QVERIFY(!visibleInForm(form, "label_13"));
 }
 
 void TestVoteFormLaunch::outsideChat()
@@ -249,7 +237,7 @@ void TestVoteFormLaunch::success()
 
     const QList<FakeRequest> requests = creates();
     QCOMPARE(requests.size(), 1);
-    const QHash<QString, QString> fields = fieldsOf(requests[0].body);
+    const QHash<QString, QString> fields = VoteTestKit::formFields(requests[0].body);
     QCOMPARE(fields.value("voteTitle"), QStringLiteral("<b>Lunch</b> & more"));
     QCOMPARE(fields.value("voteType"), QStringLiteral("1"));
     QCOMPARE(fields.value("endTime"), QString::number(expected.endTime));
@@ -291,7 +279,7 @@ void TestVoteFormLaunch::failures()
     form->slot_forceVote();
     QVERIFY(!launchEnabled(form));
     WAIT_VERIFY(launchEnabled(form));
-    QVERIFY(shown(form, "label_13"));
+    QVERIFY(visibleInForm(form, "label_13"));
     QCOMPARE(part<QLabel>(form, "label_13")->text(), label);
     QCOMPARE(finished.count(), 0);
     WAIT_VERIFY(!form->findChild<HttpVote *>());
@@ -299,7 +287,7 @@ void TestVoteFormLaunch::failures()
     // The label stays through later edits; the user may try again.
     typeOption(editors(form)[0], QStringLiteral("Soup"));
     form->slot_addChoice();
-    QVERIFY(shown(form, "label_13"));
+    QVERIFY(visibleInForm(form, "label_13"));
     QVERIFY(!launchEnabled(form));
     typeOption(editors(form)[2], QStringLiteral("Bread"));
     QVERIFY(launchEnabled(form));

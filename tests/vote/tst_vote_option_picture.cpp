@@ -85,7 +85,7 @@ QByteArray twoFrameGif()
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof(bytes));
 }
 
-QHash<QString, QString> fieldsOf(const FakeRequest &request)
+QHash<QString, QString> requestFields(const FakeRequest &request)
 {
     QHash<QString, QString> fields;
     for (const QString &text : { request.query, QString::fromUtf8(request.body) }) {
@@ -334,7 +334,7 @@ void TestVoteOptionPicture::download()
     QVERIFY(shown.style().isEmpty());
     WAIT_VERIFY(shown.style() == shown.expectedStyle(path, false));
     QCOMPARE(downloads().size(), 1);
-    const QHash<QString, QString> fields = fieldsOf(downloads().first());
+    const QHash<QString, QString> fields = requestFields(downloads().first());
     QCOMPARE(fields.value("fileName"), VoteOptionPicture::cacheName(objectId));
     QCOMPARE(fields.value("objectId"), objectId);
     QCOMPARE(fields.value("isThumbnail"), QStringLiteral("true"));

@@ -38,7 +38,7 @@ struct Row
     VoteMsgItemWidget widget;
 };
 
-QImage markPicture(const QString &path)
+QImage scaledMark(const QString &path)
 {
     return QPixmap(path).scaled(18, 18, Qt::IgnoreAspectRatio, Qt::FastTransformation).toImage();
 }
@@ -283,12 +283,12 @@ void TestVoteOptionRow::chosenFrame()
     voting.widget.setSelected(true);
     QVERIFY(voting.bar()->hasBorder());
     QCOMPARE(voting.label("lblbtn")->pixmap(Qt::ReturnByValue).toImage(),
-             markPicture("Resources/images/icon/keim_ic_vote_pressed.png"));
+             scaledMark("Resources/images/icon/keim_ic_vote_pressed.png"));
     voting.widget.setSelected(false);
     QVERIFY(!voting.bar()->hasBorder());
     QCOMPARE(voting.bar()->trackColor(), QStringLiteral("#f4f4f4"));
     QCOMPARE(voting.label("lblbtn")->pixmap(Qt::ReturnByValue).toImage(),
-             markPicture("Resources/images/icon/keim_ic_vote_normal.png"));
+             scaledMark("Resources/images/icon/keim_ic_vote_normal.png"));
 
     Row results;
     results.widget.setOptionData(true, false, option("o1", "A"), 2, false, "v1", false, false);
@@ -313,9 +313,9 @@ void TestVoteOptionRow::skinChange()
     // The chosen bar's frame follows the skin.
     QVERIFY(near(grab(voting.bar()).pixelColor(0, 10), buttonColour()));
     QCOMPARE(row.label("lblbtn")->pixmap(Qt::ReturnByValue).toImage(),
-             markPicture("Resources/images/icon/keim_ic_vote_pressed02.png"));
-    QVERIFY(markPicture("Resources/images/icon/keim_ic_vote_pressed02.png")
-            != markPicture("Resources/images/icon/keim_ic_vote_pressed.png"));
+             scaledMark("Resources/images/icon/keim_ic_vote_pressed02.png"));
+    QVERIFY(scaledMark("Resources/images/icon/keim_ic_vote_pressed02.png")
+            != scaledMark("Resources/images/icon/keim_ic_vote_pressed.png"));
     QCOMPARE(row.bar()->trackColor(), QStringLiteral("#ecfaeb"));
     QCOMPARE(row.bar()->fillColor(), QStringLiteral("#a5e6ae"));
 }

@@ -41,7 +41,7 @@ QString line(const char *filled, const QString &start, const QString &end)
         .arg(QLatin1String(filled), start, end);
 }
 
-QString frame()
+QString frameSheet()
 {
     return QStringLiteral("QWidget#backWidget{border:1px solid %1;}")
         .arg(CommonFun::getCurrentSkin().color49);
@@ -102,7 +102,7 @@ struct Tile
     VotePicItemWidget tile;
 };
 
-QImage markPicture(const QString &name)
+QImage iconMark(const QString &name)
 {
     return QPixmap(QStringLiteral("Resources/images/icon/") + name)
         .scaled(18, 18, Qt::IgnoreAspectRatio, Qt::FastTransformation)
@@ -203,7 +203,7 @@ void TestVoteOptionTile::looks()
     QCOMPARE(tile.line(), line("165,231,176", start, end));
 
     tile.tile.setSelected(true);
-    QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen) + frame());
+    QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen) + frameSheet());
     QCOMPARE(tile.line(), line("165,231,176", start, end));
 
     tile.tile.setSelected(false);
@@ -271,7 +271,7 @@ void TestVoteOptionTile::checkButton()
     QCOMPARE(selects.size(), canVote ? 1 : 0);
     if (canVote) {
         QCOMPARE(selects.first().first().toString(), QStringLiteral("o4"));
-        QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen) + frame());
+        QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen) + frameSheet());
         QCOMPARE(tile.line(), lineBefore); // the line waits for the grid
     } else {
         QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kIdle));
@@ -285,8 +285,8 @@ void TestVoteOptionTile::leaveChosen()
     tile.tile.setOptionData(option("o1", "A", 1, "10", true), false, true, 3);
     tile.send(&tile.tile, QEvent::Enter);
     tile.send(&tile.tile, QEvent::Leave);
-    QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen) + frame());
-    QCOMPARE(tile.mark(), markPicture("keim_ic_vote_pressed.png"));
+    QCOMPARE(tile.tile.styleSheet(), QString::fromLatin1(kGreen) + frameSheet());
+    QCOMPARE(tile.mark(), iconMark("keim_ic_vote_pressed.png"));
 }
 
 void TestVoteOptionTile::markUnderPointer_data()
@@ -311,15 +311,15 @@ void TestVoteOptionTile::markUnderPointer()
     Tile tile;
     tile.tile.setOptionData(option("o1", "A"), false, canVote, 3);
     tile.send(tile.part("backWidget"), QEvent::Enter);
-    QCOMPARE(tile.mark(), markPicture(hover));
+    QCOMPARE(tile.mark(), iconMark(hover));
     tile.send(tile.part("backWidget"), QEvent::Leave);
-    QCOMPARE(tile.mark(), markPicture("keim_ic_vote_normal.png"));
+    QCOMPARE(tile.mark(), iconMark("keim_ic_vote_normal.png"));
     // A chosen tile keeps its mark.
     tile.tile.setSelected(true);
     tile.send(tile.part("backWidget"), QEvent::Enter);
     QCOMPARE(tile.mark(),
-             markPicture(theme == QLatin1String("ThemeBlue") ? "keim_ic_vote_pressed02.png"
-                                                             : "keim_ic_vote_pressed.png"));
+             iconMark(theme == QLatin1String("ThemeBlue") ? "keim_ic_vote_pressed02.png"
+                                                          : "keim_ic_vote_pressed.png"));
 }
 
 void TestVoteOptionTile::contextMenu_data()

@@ -35,7 +35,7 @@ using namespace VoteFormKit;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 10), QTime(14, 35, 25, 123));
+const QDateTime kEditorNow(QDate(2026, 3, 10), QTime(14, 35, 25, 123));
 
 struct Report
 {
@@ -134,7 +134,7 @@ void TestVotePictureEditor::initTestCase()
 
 void TestVotePictureEditor::init()
 {
-    DisplayClock::setFixedNow(kNow);
+    DisplayClock::setFixedNow(kEditorNow);
     m_bed.reset(new VoteTestKit::Bed(m_environment.context()));
     m_environment.service().clearReplies();
     m_environment.service().clearLog();
@@ -178,13 +178,13 @@ void TestVotePictureEditor::sizeLimit()
     QSignalSpy ended(&editor, &VoteImgUpLoad::signal_textChange);
     editor.uploadPicture(path);
     if (refused) {
-        QVERIFY(shown(&editor, "widget_5"));
+        QVERIFY(visibleInForm(&editor, "widget_5"));
         QVERIFY(rowLabel(&editor, "label")->isVisibleTo(&editor));
         QCOMPARE(rowLabel(&editor, "label")->text(), VoteImgUpLoad::tr("imgcannotoversix"));
-        QVERIFY(!shown(&editor, "widget_6"));
-        QVERIFY(!shown(&editor, "labFail"));
+        QVERIFY(!visibleInForm(&editor, "widget_6"));
+        QVERIFY(!visibleInForm(&editor, "labFail"));
         // The add button is as it was.
-        QVERIFY(shown(&editor, "widget_7")
+        QVERIFY(visibleInForm(&editor, "widget_7")
                 && part(&editor, "widget_7")->findChild<QLabel *>("label")->isVisibleTo(&editor));
         QCOMPARE(began.count(), 0);
         QTest::qWait(100);
@@ -195,20 +195,20 @@ void TestVotePictureEditor::sizeLimit()
     }
     QCOMPARE(began.count(), 1);
     QCOMPARE(ended.count(), 0);
-    QVERIFY(shown(&editor, "widget_6"));
+    QVERIFY(visibleInForm(&editor, "widget_6"));
     WAIT_VERIFY(ended.count() == 1);
     QCOMPARE(began.count(), 1);
     QVERIFY(!editor.isPictureEmpty());
     QVERIFY(m_store->hasObject(editor.objectId()));
     QCOMPARE(m_store->objectSha1(editor.objectId()).toLower(), CommonFun::fileSha1(path).toLower());
-    QVERIFY(!shown(&editor, "widget_5"));
+    QVERIFY(!visibleInForm(&editor, "widget_5"));
     QVERIFY(part(&editor, "label_2")->isVisibleTo(&editor));
 }
 
 void TestVotePictureEditor::uploadOrder()
 {
     const QString path = writePicture(file(QStringLiteral("order.png")));
-    const QString key = VoteImgUpLoad::taskKeyOf(path, kNow);
+    const QString key = VoteImgUpLoad::taskKeyOf(path, kEditorNow);
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{32}[0-9]{17}$")).match(key).hasMatch());
     QCOMPARE(
         key.left(32),
@@ -260,7 +260,7 @@ void TestVotePictureEditor::progress()
     editor.uploadPicture(path);
     // Reported before the event loop runs, so the transfer's own reports
     // come after.
-    const QString key = VoteImgUpLoad::taskKeyOf(path, kNow);
+    const QString key = VoteImgUpLoad::taskKeyOf(path, kEditorNow);
     for (const Report &report : reports)
         editor.slot_httpProgress(report.ownKey ? key : key + QLatin1Char('0'), report.sent, size);
     QCOMPARE(part<QSlider>(&editor, "horizontalSlider")->value(), value);
@@ -274,12 +274,12 @@ void TestVotePictureEditor::failedUpload()
     VoteImgUpLoad editor;
     uploadAndWait(&editor, path);
     QVERIFY(editor.isPictureEmpty());
-    QVERIFY(shown(&editor, "widget_5"));
-    QVERIFY(shown(&editor, "labFail"));
+    QVERIFY(visibleInForm(&editor, "widget_5"));
+    QVERIFY(visibleInForm(&editor, "labFail"));
     QCOMPARE(rowLabel(&editor, "labFail")->text(),
              VoteImgUpLoad::tr("pic") + VoteImgUpLoad::tr("uploadFail"));
     QVERIFY(!rowLabel(&editor, "label")->isVisibleTo(&editor));
-    QVERIFY(!shown(&editor, "widget_6"));
+    QVERIFY(!visibleInForm(&editor, "widget_6"));
     QVERIFY(part(&editor, "label_2")->isVisibleTo(&editor));
     QVERIFY(thumbnailColour(&editor).isValid());
     // A failed upload is no longer under way: text makes the option complete.
@@ -307,7 +307,7 @@ void TestVotePictureEditor::failedReUpload()
     // The thumbnail shows the picture the option still carries.
     QVERIFY(VoteTestKit::near(thumbnailColour(&editor), QColor(200, 60, 40), 8));
     QVERIFY(part(&editor, "label_2")->isVisibleTo(&editor));
-    QVERIFY(shown(&editor, "labFail"));
+    QVERIFY(visibleInForm(&editor, "labFail"));
     QCOMPARE(tickets().size(), 2);
 }
 
@@ -354,7 +354,7 @@ void TestVotePictureEditor::pictureDialog()
     QCOMPARE(editor.objectId(), objectId);
     QCOMPARE(tickets().size(), 1);
     QCOMPARE(ended.count(), 1);
-    QVERIFY(!shown(&editor, "widget_5"));
+    QVERIFY(!visibleInForm(&editor, "widget_5"));
     QVERIFY(part(&editor, "label_2")->isVisibleTo(&editor));
 }
 
@@ -498,7 +498,7 @@ void TestVotePictureEditor::hostileFiles()
         QCOMPARE(m_store->objectSha1(editor.objectId()).toLower(),
                  CommonFun::fileSha1(path).toLower());
     } else {
-        QVERIFY(shown(&editor, "labFail"));
+        QVERIFY(visibleInForm(&editor, "labFail"));
         QVERIFY(tickets().isEmpty());
     }
 }

@@ -33,10 +33,7 @@
 
 using namespace VoteCardKit;
 
-
 namespace {
-
-const QString kMe = QStringLiteral("me");
 
 QByteArray payloadOf(const QString &first)
 {
@@ -421,11 +418,11 @@ void TestVoteRelay::sharingRules()
     ForceVoteWidget *circle = openForm(LaunchFromCircle);
     ForceVoteWidget *centre = openForm(LaunchFromVoteCentre);
     QVERIFY(chat && circle && centre);
-    QVERIFY(!VoteFormKit::shown(chat, "shareModeWidget"));
+    QVERIFY(!VoteFormKit::visibleInForm(chat, "shareModeWidget"));
     QCOMPARE(chat->voteData().sharingMode, false);
-    QVERIFY(!VoteFormKit::shown(circle, "shareModeWidget"));
+    QVERIFY(!VoteFormKit::visibleInForm(circle, "shareModeWidget"));
     QCOMPARE(circle->voteData().sharingMode, true);
-    QVERIFY(VoteFormKit::shown(centre, "shareModeWidget"));
+    QVERIFY(VoteFormKit::visibleInForm(centre, "shareModeWidget"));
     QVERIFY(VoteFormKit::part<QRadioButton>(centre, "permitShareRadio")->isChecked());
     QCOMPARE(centre->voteData().sharingMode, true);
     QCOMPARE(centre->voteData().roomId, QString());

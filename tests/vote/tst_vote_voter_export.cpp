@@ -58,7 +58,7 @@ private:
     QTimer m_timer;
 };
 
-QStringList noticeTexts()
+QStringList shownNoticeFirstLabels()
 {
     QStringList texts;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -68,13 +68,6 @@ QStringList noticeTexts()
         }
     }
     return texts;
-}
-
-void closeNotices()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (qobject_cast<NoticeWidget *>(widget))
-            delete widget;
 }
 
 QStringList folderEntries(const QString &folder)
@@ -158,7 +151,7 @@ void TestVoteVoterExport::cleanup()
 {
     WAIT_VERIFY(HttpTestKit::liveReplies() == 0);
     m_environment.service().releaseGate();
-    closeNotices();
+    VoteTestKit::closeNotices();
     m_bed.reset();
 }
 
@@ -211,7 +204,7 @@ void TestVoteVoterExport::defaultName()
     QCOMPARE(name, tr("votingOptionDetails") + QStringLiteral("20250102.xlsx"));
     // Cancelled: nothing written, nothing shown, the button as it was.
     QCOMPARE(helperRuns(), 0);
-    QVERIFY(noticeTexts().isEmpty());
+    QVERIFY(shownNoticeFirstLabels().isEmpty());
     QVERIFY(exportButton(hosted)->isEnabled());
     QVERIFY(folderEntries(folder).isEmpty());
 }
@@ -276,7 +269,7 @@ void TestVoteVoterExport::allLoaded()
     const QString path = m_folder->filePath(QStringLiteral("forty.xlsx"));
     exportTo(hosted, path);
     QCOMPARE(helperRuns(), 1);
-    QCOMPARE(noticeTexts(), QStringList { tr("exportVotingOptionDetailsComplete") });
+    QCOMPARE(shownNoticeFirstLabels(), QStringList { tr("exportVotingOptionDetailsComplete") });
     QVERIFY(exportButton(hosted)->isEnabled());
     QVERIFY(voterRequests().isEmpty());
     const WorkbookReader book(path);
@@ -315,7 +308,7 @@ void TestVoteVoterExport::loadsPagesFirst()
         QCOMPARE(helperRuns(), 0);
         service.releaseGate(1);
     }
-    QTRY_COMPARE(noticeTexts(), QStringList { tr("exportVotingOptionDetailsComplete") });
+    QTRY_COMPARE(shownNoticeFirstLabels(), QStringList { tr("exportVotingOptionDetailsComplete") });
     QCOMPARE(helperRuns(), 1);
     QVERIFY(exportButton(hosted)->isEnabled());
     QCOMPARE(service.gatePeak(), 1);
@@ -335,7 +328,7 @@ void TestVoteVoterExport::pageFailsMidway()
     deliver(hosted, 1000, 3500);
     const QString path = m_folder->filePath(QStringLiteral("failed.xlsx"));
     exportTo(hosted, path);
-    QTRY_COMPARE(noticeTexts(), QStringList { tr("exportVotingOptionDetailsFailed") });
+    QTRY_COMPARE(shownNoticeFirstLabels(), QStringList { tr("exportVotingOptionDetailsFailed") });
     QVERIFY(exportButton(hosted)->isEnabled());
     QCOMPARE(helperRuns(), 0);
     QCOMPARE(voterRequests().size(), 2);
@@ -358,9 +351,9 @@ void TestVoteVoterExport::chosenDuringScrollFetch()
     exportTo(hosted, path);
     QVERIFY(!exportButton(hosted)->isEnabled());
     QCOMPARE(helperRuns(), 0);
-    QVERIFY(noticeTexts().isEmpty());
+    QVERIFY(shownNoticeFirstLabels().isEmpty());
     service.releaseGate(1);
-    QTRY_COMPARE(noticeTexts(), QStringList { tr("exportVotingOptionDetailsComplete") });
+    QTRY_COMPARE(shownNoticeFirstLabels(), QStringList { tr("exportVotingOptionDetailsComplete") });
     QCOMPARE(helperRuns(), 1);
     QCOMPARE(voterRequests().size(), 2);
     QCOMPARE(WorkbookReader(path).sheet(0).rowCount, 2501);
@@ -382,13 +375,13 @@ void TestVoteVoterExport::scrollingWritesNothing()
     QCOMPARE(hosted.window->voterList().size(), 3000);
     QTest::qWait(50);
     QCOMPARE(helperRuns(), 0);
-    QVERIFY(noticeTexts().isEmpty());
+    QVERIFY(shownNoticeFirstLabels().isEmpty());
 
     // An export that fails on page 4 ...
     const QString path = m_folder->filePath(QStringLiteral("later.xlsx"));
     exportTo(hosted, path);
-    QTRY_COMPARE(noticeTexts(), QStringList { tr("exportVotingOptionDetailsFailed") });
-    closeNotices();
+    QTRY_COMPARE(shownNoticeFirstLabels(), QStringList { tr("exportVotingOptionDetailsFailed") });
+    VoteTestKit::closeNotices();
     // ... is over: pages loaded by later scrolling write nothing.
     service.setReply(votersHost(), votersPath(), page(voters(1000, 3000)));
     while (hosted.window->voterList().size() < 5000)
@@ -396,7 +389,7 @@ void TestVoteVoterExport::scrollingWritesNothing()
     QTRY_VERIFY(!hosted.window->isFetching());
     QTest::qWait(50);
     QCOMPARE(helperRuns(), 0);
-    QVERIFY(noticeTexts().isEmpty());
+    QVERIFY(shownNoticeFirstLabels().isEmpty());
     QVERIFY(!QFileInfo::exists(path));
 }
 
@@ -449,7 +442,7 @@ void TestVoteVoterExport::targets()
         exportTo(hosted, target);
     }
     const bool complete = helper == QLatin1String("counting") && !directory;
-    QTRY_COMPARE(noticeTexts(),
+    QTRY_COMPARE(shownNoticeFirstLabels(),
                  QStringList { tr(complete ? "exportVotingOptionDetailsComplete"
                                            : "exportVotingOptionDetailsFailed") });
     QVERIFY(exportButton(hosted)->isEnabled());

@@ -175,7 +175,7 @@ void TestVoteVotersWindow::init()
 {
     m_bed.reset(new Bed(m_environment.context()));
     MyProfileData me;
-    me.jid = kMe;
+    me.jid = kMyself;
     me.card.photoPath = m_myHead;
     CommonFun::setMyProfileData(me);
     m_environment.service().clearReplies();
@@ -575,12 +575,9 @@ void TestVoteVotersWindow::heads()
     Hosted hosted;
     const qint64 now = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).toMSecsSinceEpoch();
     const QList<VoteOptionSelectInfo> list {
-        voter(kMe, "me", now),
-        voter(kMissingA, "a", now),
-        voter(kHasHead, "has", now),
-        voter(kKnownElsewhere, "elsewhere", now),
-        voter(kMissingA, "a again", now),
-        voter(kMissingB, "b", now),
+        voter(kMyself, "me", now),        voter(kMissingA, "a", now),
+        voter(kHasHead, "has", now),      voter(kKnownElsewhere, "elsewhere", now),
+        voter(kMissingA, "a again", now), voter(kMissingB, "b", now),
     };
     hosted.window->setOptionInfo(QStringLiteral("v1"),
                                  option(QStringLiteral("o1"), QStringLiteral("Tea"), 6), false);

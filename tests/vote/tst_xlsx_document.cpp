@@ -23,20 +23,21 @@ QByteArray u32(quint32 value)
     return bytes;
 }
 
-QByteArray frame(quint8 command, const QByteArray &payload)
+QByteArray commandFrame(quint8 command, const QByteArray &payload)
 {
     return char(command) + u32(quint32(payload.size())) + payload;
 }
 
 QByteArray cellFrame(quint32 row, quint16 column, const QByteArray &text)
 {
-    return frame(XlsxFrames::Cell, u32(row) + char(column & 0xFF) + char(column >> 8) + text);
+    return commandFrame(XlsxFrames::Cell,
+                        u32(row) + char(column & 0xFF) + char(column >> 8) + text);
 }
 
 QByteArray streamStart()
 {
     return QByteArray(XlsxFrames::kMagic, sizeof XlsxFrames::kMagic) + char(XlsxFrames::kVersion)
-        + frame(XlsxFrames::Sheet, "Sheet1");
+        + commandFrame(XlsxFrames::Sheet, "Sheet1");
 }
 
 QStringList entries(const QString &folder)
@@ -207,13 +208,13 @@ void TestXlsxDocument::brokenStreams_data()
 {
     QTest::addColumn<QByteArray>("stream");
     const QByteArray good = streamStart() + cellFrame(1, 1, "x");
-    const QByteArray end = frame(XlsxFrames::End, QByteArray());
+    const QByteArray end = commandFrame(XlsxFrames::End, QByteArray());
     QTest::newRow("complete (control)") << good + end;
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("truncated before its end") << good;
     QTest::newRow("truncated inside a frame") << (good + end).left(good.size() - 2);
     QTest::newRow("wrong magic") << "XXXX" + good.mid(4) + end;
-    QTest::newRow("unknown command") << good + frame(99, "x") + end;
+    QTest::newRow("unknown command") << good + commandFrame(99, "x") + end;
     QTest::newRow("length past the end") << good + char(XlsxFrames::Cell) + u32(500) + u32(2);
     QTest::newRow("length past any frame") << good + char(XlsxFrames::Cell) + u32(0x7fffffff);
     QTest::newRow("row 0") << good + cellFrame(0, 1, "x") + end;
@@ -224,8 +225,9 @@ void TestXlsxDocument::brokenStreams_data()
             + char(XlsxFrames::kVersion) + cellFrame(1, 1, "x") + end;
     QTest::newRow("NUL in a text") << good + cellFrame(2, 1, QByteArray("a\0b", 3)) + end;
     QTest::newRow("broken UTF-8") << good + cellFrame(2, 1, "\xC3(") + end;
-    QTest::newRow("sheet name refused") << good + frame(XlsxFrames::Sheet, "a/b") + end;
-    QTest::newRow("no such active sheet") << good + frame(XlsxFrames::ActiveSheet, u32(2)) + end;
+    QTest::newRow("sheet name refused") << good + commandFrame(XlsxFrames::Sheet, "a/b") + end;
+    QTest::newRow("no such active sheet")
+        << good + commandFrame(XlsxFrames::ActiveSheet, u32(2)) + end;
     QTest::newRow("data after the end") << good + end + "x";
 }
 

@@ -16,6 +16,8 @@
 
 namespace VoteCardKit {
 
+using VoteTestKit::kMe;
+
 template<typename T = QWidget> T *part(const QObject *owner, const char *name)
 {
     return owner->findChild<T *>(QLatin1String(name));

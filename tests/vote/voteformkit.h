@@ -10,6 +10,7 @@
 #include "form/forcevotewidget.h"
 #include "form/voteimgupload.h"
 #include "pushbuttonex.h"
+#include "votetestkit.h"
 
 #include <QAbstractItemModel>
 #include <QBuffer>
@@ -22,6 +23,8 @@
 #include <QTest>
 
 namespace VoteFormKit {
+
+using VoteTestKit::kMe;
 
 template<typename T = QWidget> T *part(const QWidget *owner, const char *name)
 {
@@ -99,7 +102,7 @@ inline QStringList items(const ComboboxEx *combo)
     return texts;
 }
 
-inline bool shown(const QWidget *form, const char *name)
+inline bool visibleInForm(const QWidget *form, const char *name)
 {
     return part(form, name)->isVisibleTo(const_cast<QWidget *>(form));
 }

@@ -18,7 +18,7 @@ const QString kHasHead = QStringLiteral("has-head");
 const QString kMissingA = QStringLiteral("missing-a");
 const QString kMissingB = QStringLiteral("missing-b");
 const QString kKnownElsewhere = QStringLiteral("known-elsewhere");
-const QString kMe = QStringLiteral("myself");
+const QString kMyself = QStringLiteral("myself");
 
 VoteOptionSelectInfo voter(const QString &userId, const QString &name, qint64 subTime)
 {

@@ -25,7 +25,7 @@ extern const QString kHasHead;
 extern const QString kMissingA;
 extern const QString kMissingB;
 extern const QString kKnownElsewhere;
-extern const QString kMe;
+extern const QString kMyself;
 constexpr int kMissingAVersion = 7;
 constexpr int kMissingBVersion = 8;
 

@@ -5,6 +5,7 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/pluginmanager.h"
+#include "noticewidget.h"
 #include "records/contacts/myprofiledata.h"
 #include "settings/cmodifyconfigfile.h"
 #include "settings/usersettingdata.h"
@@ -12,12 +13,14 @@
 #include "skinchange/colourthemes.h"
 #include "standinbed.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QPainter>
+#include <QUrlQuery>
 #include <QWidget>
 
 namespace VoteTestKit {
@@ -213,6 +216,22 @@ QImage grab(QWidget *widget)
 bool near(const QColor &actual, const QColor &expected, int tolerance)
 {
     return ControlsTestKit::near(actual, expected, tolerance);
+}
+
+QHash<QString, QString> formFields(const QByteArray &body)
+{
+    QHash<QString, QString> fields;
+    for (const auto &pair : QUrlQuery(QString::fromUtf8(body)).queryItems(QUrl::FullyDecoded))
+        fields.insert(pair.first, pair.second);
+    return fields;
+}
+
+void closeNotices()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<NoticeWidget *>(top))
+            delete top;
+    }
 }
 
 } // namespace VoteTestKit

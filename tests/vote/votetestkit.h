@@ -4,9 +4,11 @@
 // application context with a user whose data folder is a sandbox, option
 // records, pictures put into the "votePic" cache, and the viewer requests
 // (bus event 4494) the TalkPanel stand-in received.
+#include "fakeservice.h"
 #include "records/feed/voteinfodata.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
@@ -66,6 +68,9 @@ private:
     BusRecorder *m_recorder = nullptr;
 };
 
+// The signed-in user of the card and form tests.
+inline const QString kMe = QStringLiteral("me");
+
 VoteOptionItem option(const QString &optionId, const QString &title, int selectNum = 0,
                       const QString &percentage = QString(), bool chosen = false,
                       const QString &objectId = QString());
@@ -76,4 +81,11 @@ QImage testPicture(int width, int height);
 QImage grab(QWidget *widget);
 bool near(const QColor &actual, const QColor &expected, int tolerance = 2);
 
+// The fields of a form-encoded request body.
+QHash<QString, QString> formFields(const QByteArray &body);
+// Deletes the notices the program showed.
+void closeNotices();
+
 } // namespace VoteTestKit
+
+// The service stand-in's replies as columns of the data-driven cases.
