@@ -51,7 +51,7 @@ int savedDeletedFlag(const QString &userId)
     return -1;
 }
 
-class RecordingStarter : public ProgramStarter
+class ReloginStarter : public ProgramStarter
 {
 public:
     bool start(const QString &absolutePath, const QStringList &arguments) override
@@ -130,7 +130,7 @@ private:
     QTimer m_timer;
 };
 
-void handOverLoginRecord(bool mobileLogin)
+void handOverReloginRecord(bool mobileLogin)
 {
     auto *record = new LoginConfigData;
     record->accountName = QStringLiteral("13800000000");
@@ -168,12 +168,12 @@ TOVANE_CHILD_CASE(road)
     MainWindowBed bed;
     if (!bed.start(QStringLiteral("relogin-") + args.value(0)))
         return 2;
-    RecordingStarter starter;
+    ReloginStarter starter;
     starter.recorder = bed.recorder;
     starter.succeed = args.value(0) != QLatin1String("failedStart");
     ProgramStarter::setCurrent(&starter);
     window();
-    handOverLoginRecord(args.value(1) == QLatin1String("mobile"));
+    handOverReloginRecord(args.value(1) == QLatin1String("mobile"));
     CAllUserInfoDB::saveUserInfo(QStringLiteral("C0"), QStringLiteral("acc0"),
                                  QStringLiteral("13800000000"), QStringLiteral("u1"));
 
