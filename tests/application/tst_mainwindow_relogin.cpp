@@ -265,10 +265,14 @@ class TestMainWindowRelogin : public QObject
 private slots:
     void roads_data();
     void roads();
+    void trayAndUnknownRoads_data();
+    void trayAndUnknownRoads();
     void commandRoads_data();
     void commandRoads();
     void promptedRoads_data();
     void promptedRoads();
+    void loggedInElsewhereRoads_data();
+    void loggedInElsewhereRoads();
     void enterpriseRelogins_data();
     void enterpriseRelogins();
     void failedStartKeepsTheCopy();
@@ -287,6 +291,15 @@ void TestMainWindowRelogin::roads_data()
     QTest::newRow("forced logout") << QStringList { "mode", "mobile", "2", "android" }
                                    << "/action:forcelogout|/userID:u1|/IsMobileLogin:true|/Platform:android"
                                    << 0;
+}
+
+// A mode the window does not know, and the tray's user switch.
+void TestMainWindowRelogin::trayAndUnknownRoads_data()
+{
+    QTest::addColumn<QStringList>("childArgs");
+    QTest::addColumn<QString>("arguments"); // empty: nothing started
+    QTest::addColumn<int>("answered");
+
     QTest::newRow("unknown mode") << QStringList { "mode", "mobile", "7", "x" }
                                   << "/action:|/userID:u1|/IsMobileLogin:true" << 0;
     QTest::newRow("tray user switch") << QStringList { "trayChangeUser", "mobile" }
@@ -324,17 +337,31 @@ void TestMainWindowRelogin::promptedRoads_data()
                                       << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
     QTest::newRow("overdue") << QStringList { "overdue", "mobile" }
                              << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
+    QTest::newRow("row 4603, expired login")
+        << QStringList { "expired", "mobile" } << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
+}
+
+// The notice that this account logged in on another computer, answered and closed.
+void TestMainWindowRelogin::loggedInElsewhereRoads_data()
+{
+    QTest::addColumn<QStringList>("childArgs");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("answered");
+
     QTest::newRow("logged in elsewhere, first button")
         << QStringList { "loggerChanged", "mobile" }
         << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
     QTest::newRow("logged in elsewhere, closed")
         << QStringList { "loggerChangedClosed", "mobile" }
         << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
-    QTest::newRow("row 4603, expired login")
-        << QStringList { "expired", "mobile" } << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
 }
 
 void TestMainWindowRelogin::roads()
+{
+    runRoadCase();
+}
+
+void TestMainWindowRelogin::trayAndUnknownRoads()
 {
     runRoadCase();
 }
@@ -345,6 +372,11 @@ void TestMainWindowRelogin::commandRoads()
 }
 
 void TestMainWindowRelogin::promptedRoads()
+{
+    runRoadCase();
+}
+
+void TestMainWindowRelogin::loggedInElsewhereRoads()
 {
     runRoadCase();
 }

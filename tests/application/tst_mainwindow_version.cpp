@@ -217,6 +217,8 @@ private slots:
     void choices();
     void updaterHandOver_data();
     void updaterHandOver();
+    void updaterHandOverOtherKinds_data();
+    void updaterHandOverOtherKinds();
     void updaterThatDoesNotStart();
     void grayRowFromTheUpdateWindow();
     void noAutomaticCheckWhileTheDialogShows();
@@ -519,8 +521,21 @@ void TestMainWindowVersion::updaterHandOver_data()
     QTest::newRow("PRD") << 0 << "PRD";
     QTest::newRow("SIT") << 1 << "SIT";
     QTest::newRow("PRE") << 2 << "PRE";
+}
+
+// Each hand-over ends its child: the kinds are split in two tests, which run
+// side by side.
+void TestMainWindowVersion::updaterHandOverOtherKinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("environment");
     QTest::newRow("PREXG") << 3 << "PREXG";
     QTest::newRow("unknown kind") << 9 << "PRD";
+}
+
+void TestMainWindowVersion::updaterHandOverOtherKinds()
+{
+    updaterHandOver();
 }
 
 void TestMainWindowVersion::updaterHandOver()
