@@ -269,6 +269,8 @@ private slots:
     void trayAndUnknownRoads();
     void commandRoads_data();
     void commandRoads();
+    void restartAndExitRoads_data();
+    void restartAndExitRoads();
     void promptedRoads_data();
     void promptedRoads();
     void loggedInElsewhereRoads_data();
@@ -319,7 +321,15 @@ void TestMainWindowRelogin::commandRoads_data()
     QTest::newRow("row 4803") << QStringList { "forceLogout", "account", "ios" }
                               << "/action:forcelogout|/userID:u1|/IsMobileLogin:false|/Platform:ios"
                               << 0;
-    // The restart and exit commands.
+}
+
+// The restart and exit commands.
+void TestMainWindowRelogin::restartAndExitRoads_data()
+{
+    QTest::addColumn<QStringList>("childArgs");
+    QTest::addColumn<QString>("arguments"); // empty: nothing started
+    QTest::addColumn<int>("answered");
+
     QTest::newRow("row 4661, restart")
         << QStringList { "row", "mobile", "4661" }
         << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 0;
@@ -367,6 +377,11 @@ void TestMainWindowRelogin::trayAndUnknownRoads()
 }
 
 void TestMainWindowRelogin::commandRoads()
+{
+    runRoadCase();
+}
+
+void TestMainWindowRelogin::restartAndExitRoads()
 {
     runRoadCase();
 }
