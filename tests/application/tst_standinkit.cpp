@@ -36,7 +36,7 @@
 
 namespace {
 
-template<typename T> QByteArray writtenValue(const T &value)
+template<typename T> QByteArray written(const T &value)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -45,9 +45,9 @@ template<typename T> QByteArray writtenValue(const T &value)
 }
 
 // Sends `code` with a text to TalkCore and returns what came back.
-QByteArray queryAsTalkCore(int code, const QString &first = QStringLiteral("request"))
+QByteArray query(int code, const QString &first = QStringLiteral("request"))
 {
-    BaseEvent event(code, writtenValue(first), PLUGIN_ID_TALKCORE, PLUGIN_ID_MAIN);
+    BaseEvent event(code, written(first), PLUGIN_ID_TALKCORE, PLUGIN_ID_MAIN);
     EventManager::instance()->dispatch(&event);
     return event.payload;
 }
@@ -66,7 +66,7 @@ void loadSignInPanel(const QString &caseName, const QJsonObject &login,
 
 void askForLogin(const QString &action)
 {
-    BaseEvent event(4179, writtenValue(action), PLUGIN_ID_SIGNINPANEL, PLUGIN_ID_MAIN);
+    BaseEvent event(4179, written(action), PLUGIN_ID_SIGNINPANEL, PLUGIN_ID_MAIN);
     EventManager::instance()->dispatch(&event);
 }
 
@@ -115,7 +115,7 @@ TOVANE_CHILD_CASE(recordToFile)
     CommonFun::setAppContext(&context);
     PluginManager::setPluginsDirectory(args.value(0));
     PluginManager::instance()->loadPlugin();
-    queryAsTalkCore(4157);
+    query(4157);
     BaseEvent notice(4992, QByteArray(), PLUGIN_ID_TALKCORE, PLUGIN_ID_MAIN, { 7 }, false, true);
     EventManager::instance()->dispatch(notice.clone());
     QCoreApplication::sendPostedEvents();
@@ -188,19 +188,19 @@ void TestStandinKit::replies_data()
     auto answer = [](const QJsonObject &reply) {
         return QJsonObject { { "replies", QJsonObject { { "4339", reply } } } };
     };
-    QTest::newRow("int") << answer({ { "int", 42 } }) << writtenValue(qint32(42));
-    QTest::newRow("bool") << answer({ { "bool", true } }) << writtenValue(true);
-    QTest::newRow("string") << answer({ { "string", "hello" } }) << writtenValue(QString("hello"));
+    QTest::newRow("int") << answer({ { "int", 42 } }) << written(qint32(42));
+    QTest::newRow("bool") << answer({ { "bool", true } }) << written(true);
+    QTest::newRow("string") << answer({ { "string", "hello" } }) << written(QString("hello"));
     QTest::newRow("string list") << answer({ { "stringList", QJsonArray { "a", "b" } } })
-                                 << writtenValue(QStringList { "a", "b" });
+                                 << written(QStringList { "a", "b" });
     QTest::newRow("64-bit value") << answer({ { "int64", "9007199254740993" } })
-                                  << writtenValue(qint64(9007199254740993LL));
+                                  << written(qint64(9007199254740993LL));
     QTest::newRow("raw bytes") << answer(
         { { "bytes", QString(QByteArray("\x01\x02").toBase64()) } })
                                << QByteArray("\x01\x02");
     QTest::newRow("unanswered") << QJsonObject() << QByteArray();
     QTest::newRow("silent") << QJsonObject { { "silent", QJsonArray { 4339 } } }
-                            << writtenValue(QString("request"));
+                            << written(QString("request"));
 }
 
 void TestStandinKit::replies()
@@ -209,10 +209,10 @@ void TestStandinKit::replies()
     QFETCH(QByteArray, payload);
     StandinBed::useFixture("replies", { { "TalkCore", talkCore } });
     loadTalkCore(QTest::currentDataTag());
-    QCOMPARE(queryAsTalkCore(4339), payload);
+    QCOMPARE(query(4339), payload);
     // Another code is never answered, and leaves with an empty payload.
     if (!talkCore.contains("silent"))
-        QCOMPARE(queryAsTalkCore(4340), QByteArray());
+        QCOMPARE(query(4340), QByteArray());
 }
 
 void TestStandinKit::repliesByFirstString_data()
@@ -225,11 +225,11 @@ void TestStandinKit::repliesByFirstString_data()
                                 { "u2", QJsonObject { { "int", 0 } } } };
     const QJsonObject withDefault { { "byFirstString", choices }, { "int", 7 } };
     const QJsonObject withoutDefault { { "byFirstString", choices } };
-    QTest::newRow("chosen") << withDefault << "u1" << writtenValue(qint32(3));
-    QTest::newRow("chosen zero") << withDefault << "u2" << writtenValue(qint32(0));
-    QTest::newRow("other takes the default") << withDefault << "u3" << writtenValue(qint32(7));
+    QTest::newRow("chosen") << withDefault << "u1" << written(qint32(3));
+    QTest::newRow("chosen zero") << withDefault << "u2" << written(qint32(0));
+    QTest::newRow("other takes the default") << withDefault << "u3" << written(qint32(7));
     QTest::newRow("other without default") << withoutDefault << "u3" << QByteArray();
-    QTest::newRow("chosen without default") << withoutDefault << "u1" << writtenValue(qint32(3));
+    QTest::newRow("chosen without default") << withoutDefault << "u1" << written(qint32(3));
 }
 
 void TestStandinKit::repliesByFirstString()
@@ -240,7 +240,7 @@ void TestStandinKit::repliesByFirstString()
     StandinBed::useFixture("chosen", { { "TalkCore", QJsonObject { { "replies",
                                                                      QJsonObject { { "4255", reply } } } } } });
     loadTalkCore(QTest::currentDataTag());
-    QCOMPARE(queryAsTalkCore(4255, first), payload);
+    QCOMPARE(query(4255, first), payload);
 }
 
 // A chat plug-in's digest of a rendered message, and the text handed back.
@@ -272,7 +272,7 @@ void TestStandinKit::textReplies()
     StandinBed::useFixture("text", { { "TalkCore", QJsonObject { { "replies",
                                                                    QJsonObject { { "4260", QJsonObject { { kind, true } } } } } } } });
     loadTalkCore(QTest::currentDataTag());
-    QCOMPARE(queryAsTalkCore(4260, request), writtenValue(answer));
+    QCOMPARE(query(4260, request), written(answer));
 }
 
 namespace {
@@ -321,7 +321,7 @@ void TestStandinKit::recordRepliesCarryShownFields()
         { "4422", mucReply }, { "4799", channelReply } } } } } });
     loadTalkCore("records");
 
-    const FriendData contact = takeRecord<FriendData>(queryAsTalkCore(4157, "u1"));
+    const FriendData contact = takeRecord<FriendData>(query(4157, "u1"));
     QCOMPARE(contact.jid, QString("u1"));
     QCOMPARE(contact.mysetname, QString("Remark"));
     QCOMPARE(contact.card.nickName, QString("Nick"));
@@ -330,9 +330,9 @@ void TestStandinKit::recordRepliesCarryShownFields()
     QCOMPARE(contact.card.photoPath, QString("/h.png"));
     QCOMPARE(contact.card.version, 5);
     // Another id is not answered.
-    QCOMPARE(queryAsTalkCore(4157, "u2"), QByteArray());
+    QCOMPARE(query(4157, "u2"), QByteArray());
 
-    const MucData group = takeRecord<MucData>(queryAsTalkCore(4422));
+    const MucData group = takeRecord<MucData>(query(4422));
     QCOMPARE(group.roomName, QString("Room"));
     QCOMPARE(group.roomRemarks, QString("Ours"));
     QCOMPARE(group.headImage, QString("/g.png"));
@@ -342,7 +342,7 @@ void TestStandinKit::recordRepliesCarryShownFields()
     QCOMPARE(group.subOwners, QStringList { "s1" });
     QCOMPARE(group.roomList1, QStringList { "m1" });
     QCOMPARE(group.roomList2, (QStringList { "e1", "e2" }));
-    const CSChannelData channel = takeRecord<CSChannelData>(queryAsTalkCore(4799));
+    const CSChannelData channel = takeRecord<CSChannelData>(query(4799));
     QCOMPARE(channel.channelName, QString("Help"));
     QCOMPARE(channel.photoName, QString("p.png"));
 }
@@ -354,21 +354,21 @@ void TestStandinKit::replyReplacedWhileLoaded()
     loadTalkCore("replace");
     StandinProbe *probe = StandinBed::probe("TalkCore");
     QVERIFY(probe);
-    QCOMPARE(queryAsTalkCore(4255), writtenValue(qint32(2)));
+    QCOMPARE(query(4255), written(qint32(2)));
 
     QVERIFY(probe->setReply(4255, QJsonObject { { "int", 0 } }));
-    QCOMPARE(queryAsTalkCore(4255), writtenValue(qint32(0)));
+    QCOMPARE(query(4255), written(qint32(0)));
     QVERIFY(probe->setReply(4339, QJsonObject { { "bool", true } }));
-    QCOMPARE(queryAsTalkCore(4339), writtenValue(true));
+    QCOMPARE(query(4339), written(true));
 
     // A malformed reply changes nothing.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("standin TalkCore: reply 4255 not replaced"));
     QVERIFY(!probe->setReply(4255, QJsonObject { { "record", "Nope" } }));
-    QCOMPARE(queryAsTalkCore(4255), writtenValue(qint32(0)));
+    QCOMPARE(query(4255), written(qint32(0)));
 
     // An empty reply removes it.
     QVERIFY(probe->setReply(4255, QJsonObject()));
-    QCOMPARE(queryAsTalkCore(4255), QByteArray());
+    QCOMPARE(query(4255), QByteArray());
 }
 
 void TestStandinKit::badFixtureReadsAsEmpty_data()
@@ -402,7 +402,7 @@ void TestStandinKit::badFixtureReadsAsEmpty()
                          QRegularExpression("standin TalkCore: bad fixture .*read as empty"));
     loadTalkCore(QTest::currentDataTag());
     QVERIFY(PluginManager::instance()->isLoaded(PLUGIN_ID_TALKCORE));
-    QCOMPARE(queryAsTalkCore(4339), QByteArray());
+    QCOMPARE(query(4339), QByteArray());
 }
 
 void TestStandinKit::panelMadeOnce()
@@ -681,7 +681,7 @@ void TestStandinKit::voteStrips()
     EventManager::instance()->setMainEventHook({});
     QCOMPARE(toMain.size(), 4);
     QCOMPARE(toMain[0].first, 4709);
-    QCOMPARE(toMain[0].second, writtenValue(QStringLiteral("room-7")));
+    QCOMPARE(toMain[0].second, written(QStringLiteral("room-7")));
     QCOMPARE(toMain[1], qMakePair(4713, QByteArray()));
     QByteArray opened;
     {
