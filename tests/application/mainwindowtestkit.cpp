@@ -16,6 +16,7 @@
 #include "window/cmainwindownew.h"
 #include "workers/basicinfodboperatethread.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,6 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
-#include <QAction>
 
 // Counts the list loaders that have gone (each deletes itself once its lists
 // are published), so that a test ends only after they wrote into its context;

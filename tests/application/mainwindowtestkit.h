@@ -7,9 +7,9 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QEvent>
-#include <QPoint>
 #include <QJsonObject>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>

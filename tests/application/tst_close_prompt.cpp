@@ -178,7 +178,8 @@ void TestClosePrompt::okStoresChoice()
     QSignalSpy closing(prompt, &MainWindowWarn::signal_close);
     QSignalSpy hiding(prompt, &MainWindowWarn::signal_hide);
     runClosePrompt([quit, noRemind] {
-        promptChild<QRadioButton>(quit ? "close_radioButton" : "hide_radioButton")->setChecked(true);
+        promptChild<QRadioButton>(quit ? "close_radioButton" : "hide_radioButton")
+            ->setChecked(true);
         promptChild<QCheckBox>("ifwarn_checkBox")->setChecked(noRemind);
         QTest::mouseClick(promptButton("acceptBtn"), Qt::LeftButton);
     });

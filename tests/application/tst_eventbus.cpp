@@ -237,8 +237,8 @@ void TestEventBus::workerThreadPostIsDeliveredOnGuiThread()
     QVERIFY(talkCore);
     BaseEvent *posted = nullptr;
     QScopedPointer<QThread> worker(QThread::create([&] {
-        posted
-            = new BaseEvent(4993, writtenText("w"), PLUGIN_ID_MAIN, PLUGIN_ID_TALKCORE, {}, true, true);
+        posted = new BaseEvent(4993, writtenText("w"), PLUGIN_ID_MAIN, PLUGIN_ID_TALKCORE, {}, true,
+                               true);
         talkCore->postAs(posted);
     }));
     worker->start();
@@ -390,8 +390,9 @@ void TestEventBus::rowAddedFromAbove()
     QVERIFY(!senderFreed);
 
     // Posted: the same, once.
-    bus->post(new BaseEvent(5013, countedAddress(new CountedRecord), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN),
-              [&] { senderFreed = true; });
+    bus->post(
+        new BaseEvent(5013, countedAddress(new CountedRecord), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN),
+        [&] { senderFreed = true; });
     drainPostedEvents();
     QCOMPARE(addedRowCalls, 2);
     QCOMPARE(CountedRecord::frees, 2);

@@ -25,7 +25,6 @@
 using namespace MainWindowTestKit;
 using namespace OperationsTestKit;
 
-
 class TestMainWindowFavorites : public QObject
 {
     Q_OBJECT

@@ -204,17 +204,28 @@ void TestMainWindowMenu::build_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<int>("count");
-    const QStringList seven { mainWindowText("fileManager"), mainWindowText("msgManager"), "|", mainWindowText("systemSetting"),
-                              "|", mainWindowText("databaseRepair"), mainWindowText("uploadLog"), "|",
-                              mainWindowText("checkNewVersion"), mainWindowText("mobilelumex") };
+    const QStringList seven { mainWindowText("fileManager"),
+                              mainWindowText("msgManager"),
+                              "|",
+                              mainWindowText("systemSetting"),
+                              "|",
+                              mainWindowText("databaseRepair"),
+                              mainWindowText("uploadLog"),
+                              "|",
+                              mainWindowText("checkNewVersion"),
+                              mainWindowText("mobilelumex") };
     QTest::newRow("7 items, 3 separators") << QStringList { "0", "1", "1" } << seven << 7;
     QTest::newRow("8 with management")
-        << QStringList { "1", "0", "1" } << seven + QStringList { "|", mainWindowText("enterpriseManage") } << 8;
+        << QStringList { "1", "0", "1" }
+        << seven + QStringList { "|", mainWindowText("enterpriseManage") } << 8;
     QTest::newRow("8 with the switch")
-        << QStringList { "0", "2", "0" } << seven + QStringList { "|", mainWindowText("switchBusinesses") } << 8;
-    QTest::newRow("9 items")
-        << QStringList { "1", "3", "0" }
-        << seven + QStringList { "|", mainWindowText("enterpriseManage"), "|", mainWindowText("switchBusinesses") } << 9;
+        << QStringList { "0", "2", "0" }
+        << seven + QStringList { "|", mainWindowText("switchBusinesses") } << 8;
+    QTest::newRow("9 items") << QStringList { "1", "3", "0" }
+                             << seven
+            + QStringList { "|", mainWindowText("enterpriseManage"), "|",
+                            mainWindowText("switchBusinesses") }
+                             << 9;
 }
 
 void TestMainWindowMenu::build()

@@ -208,7 +208,8 @@ void TestMainWindowOperations::groupChatRecord()
 void TestMainWindowOperations::queries()
 {
     window()->show();
-    QCOMPARE(read<QRect>(queryAsTalkPanel(5010)), QRect(window()->mapToGlobal(QPoint(0, 0)), window()->size()));
+    QCOMPARE(read<QRect>(queryAsTalkPanel(5010)),
+             QRect(window()->mapToGlobal(QPoint(0, 0)), window()->size()));
     QCOMPARE(read<bool>(queryAsTalkPanel(4812)), false);
     // With the circle on, a count is kept and answered.
     postFromStandin(4502, payload(qint32(7), QStringLiteral("img7")));

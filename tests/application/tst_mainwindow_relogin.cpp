@@ -348,7 +348,8 @@ void TestMainWindowRelogin::promptedRoads_data()
     QTest::newRow("overdue") << QStringList { "overdue", "mobile" }
                              << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
     QTest::newRow("row 4603, expired login")
-        << QStringList { "expired", "mobile" } << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
+        << QStringList { "expired", "mobile" } << "/action:relogin|/userID:u1|/IsMobileLogin:true"
+        << 1;
 }
 
 // The notice that this account logged in on another computer, answered and closed.

@@ -300,7 +300,9 @@ void TestMainWindowShell::presenceMenu()
     });
     QTest::mouseClick(dot, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
     QCOMPARE(className, QStringLiteral("CMenuEx"));
-    QCOMPARE(entries, (QStringList { mainWindowText("online"), mainWindowText("leave"), mainWindowText("busy"), mainWindowText("offline") }));
+    QCOMPARE(entries,
+             (QStringList { mainWindowText("online"), mainWindowText("leave"),
+                            mainWindowText("busy"), mainWindowText("offline") }));
     QCOMPARE(shownAt, dot->mapToGlobal(QPoint(0, dot->height())));
     // A right click opens nothing.
     QTest::mouseClick(dot, Qt::RightButton, Qt::NoModifier, QPoint(6, 6));

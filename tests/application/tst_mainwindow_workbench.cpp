@@ -26,7 +26,6 @@ using namespace OperationsTestKit;
 
 using TaskMap = QMap<QString, QString>;
 
-
 class TestMainWindowWorkbench : public QObject
 {
     Q_OBJECT

@@ -157,15 +157,19 @@ const QList<QueryCase> &queryCases()
           "",
           "a" },
         // The default presence carries the asked user id.
-        { 4602, [] { return describeRecord("PresenceData", MainEventProcess::queryEvent4602("p1")); },
+        { 4602,
+          [] { return describeRecord("PresenceData", MainEventProcess::queryEvent4602("p1")); },
           recordReply("PresenceData", { { "userId", "p9" } }), QJsonObject { { "userId", "p9" } },
           asked, asked },
         { 4628,
-          [] { return describeRecord("CServiceNumData", MainEventProcess::getServiceNumData("s1")); },
+          [] {
+              return describeRecord("CServiceNumData", MainEventProcess::getServiceNumData("s1"));
+          },
           recordReply("CServiceNumData", service), service, noService, noService },
         { 4748, [] { return describeRecord("AgentData", MainEventProcess::queryEvent4748("me")); },
           recordReply("AgentData", agent), agent, noAgent, noAgent },
-        { 4799, [] { return describeRecord("CSChannelData", MainEventProcess::queryEvent4799("ch")); },
+        { 4799,
+          [] { return describeRecord("CSChannelData", MainEventProcess::queryEvent4799("ch")); },
           recordReply("CSChannelData", channel), channel, noChannel, noChannel },
         { 4918,
           [] { return QJsonValue(QJsonArray::fromStringList(MainEventProcess::queryEvent4918())); },

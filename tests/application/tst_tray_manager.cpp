@@ -39,8 +39,8 @@ QString trayText(const char *key)
 
 QString toolTip(const QString &account, const QString &word)
 {
-    return trayText("user") + account + QLatin1Char('\n') + trayText("status") + QStringLiteral("\uFF1A")
-           + word;
+    return trayText("user") + account + QLatin1Char('\n') + trayText("status")
+        + QStringLiteral("\uFF1A") + word;
 }
 
 void setAccount(const QString &employeeCode, const QString &mobile)
@@ -212,9 +212,12 @@ void TestTrayManager::accountText_data()
     QTest::addColumn<QString>("employeeCode");
     QTest::addColumn<QString>("mobile");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("employee code") << "E7" << "139" << trayText("user") + "E7";
-    QTest::newRow("no code: the mobile") << "" << "139" << trayText("user") + "139";
-    QTest::newRow("neither") << "" << "" << trayText("user");
+    QTest::newRow("employee code") << "E7"
+                                   << "139" << trayText("user") + "E7";
+    QTest::newRow("no code: the mobile") << ""
+                                         << "139" << trayText("user") + "139";
+    QTest::newRow("neither") << ""
+                             << "" << trayText("user");
 }
 
 void TestTrayManager::accountText()
@@ -278,8 +281,9 @@ void TestTrayManager::menus()
     sendToMain(4212, payload(QString())); // logged in
     const QString bar = QStringLiteral("|");
     QCOMPARE(menuEntries(),
-             QStringList({ trayText("online"), trayText("leave"), trayText("busy"), trayText("offline"), bar,
-                           trayText("changeUser"), bar, trayText("openMainPanel"), trayText("exit") }));
+             QStringList({ trayText("online"), trayText("leave"), trayText("busy"),
+                           trayText("offline"), bar, trayText("changeUser"), bar,
+                           trayText("openMainPanel"), trayText("exit") }));
     sendToMain(4173);
     QCOMPARE(menuEntries(), QStringList({ trayText("openlogindialog"), trayText("exit") }));
 }

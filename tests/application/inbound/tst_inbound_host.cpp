@@ -116,14 +116,15 @@ void TestInboundHost::cleanup()
 // the subscriber query an empty list the asker frees.
 void TestInboundHost::registryWithNothingRegistered()
 {
-    const QByteArray entry = hostPayload(QStringLiteral("FeedPanel"), qint32(4711),
-                                       QStringLiteral("TalkPanel"));
+    const QByteArray entry
+        = hostPayload(QStringLiteral("FeedPanel"), qint32(4711), QStringLiteral("TalkPanel"));
     std::unique_ptr<BaseEvent> added(askHost(4405, entry));
     QCOMPARE(added->payload, hostPayload(false));
     std::unique_ptr<BaseEvent> removed(askHost(4406, entry));
     QCOMPARE(removed->payload, hostPayload(false));
 
-    std::unique_ptr<BaseEvent> asked(askHost(4407, hostPayload(QStringLiteral("FeedPanel"), qint32(4711))));
+    std::unique_ptr<BaseEvent> asked(
+        askHost(4407, hostPayload(QStringLiteral("FeedPanel"), qint32(4711))));
     const qint64 address = replyOf<qint64>(asked->payload);
     QVERIFY(address != 0);
     QCOMPARE(asked->values, QList<qint64> { address });
@@ -136,8 +137,8 @@ void TestInboundHost::registryWithARegisteredName()
     PLuginData::registerPlugin(QStringLiteral("DeskPanel"));
     for (const QString &subscriber : { QStringLiteral("TalkPanel"), QStringLiteral("FeedPanel"),
                                        QStringLiteral("TalkPanel") }) {
-        std::unique_ptr<BaseEvent> added(askHost(
-            4405, hostPayload(QStringLiteral("DeskPanel"), qint32(4904), subscriber)));
+        std::unique_ptr<BaseEvent> added(
+            askHost(4405, hostPayload(QStringLiteral("DeskPanel"), qint32(4904), subscriber)));
         QCOMPARE(added->payload, hostPayload(true));
     }
     std::unique_ptr<BaseEvent> removed(askHost(
@@ -148,7 +149,8 @@ void TestInboundHost::registryWithARegisteredName()
         4405, hostPayload(QStringLiteral("deskpanel"), qint32(4904), QStringLiteral("FeedPanel"))));
     QCOMPARE(refused->payload, hostPayload(false));
 
-    std::unique_ptr<BaseEvent> asked(askHost(4407, hostPayload(QStringLiteral("DeskPanel"), qint32(4904))));
+    std::unique_ptr<BaseEvent> asked(
+        askHost(4407, hostPayload(QStringLiteral("DeskPanel"), qint32(4904))));
     const qint64 address = replyOf<qint64>(asked->payload);
     QCOMPARE(asked->values, QList<qint64> { address });
     std::unique_ptr<QStringList> list(reinterpret_cast<QStringList *>(quintptr(address)));
@@ -255,8 +257,8 @@ void TestInboundHost::readOnlyCodesFreeTheirMessage()
         QSKIP("only the sanitizer's allocator tells a freed record");
     auto *message = new MessageData;
     const qint64 address = heldAddress(message);
-    const QByteArray payload = code == 4193 ? hostPayload(QStringLiteral("u2"), address)
-                                            : hostPayload(address);
+    const QByteArray payload
+        = code == 4193 ? hostPayload(QStringLiteral("u2"), address) : hostPayload(address);
     auto *event = new BaseEvent(code, payload, QLatin1String(PLUGIN_ID_MAIN),
                                 QLatin1String(PLUGIN_ID_TALKCORE), {}, true, async);
     EventManager::instance()->dispatch(event);
@@ -285,8 +287,10 @@ QByteArray TestInboundHost::saveHeadPicture(const QString &id, const QString &su
         *picture = heldAddress(pixmap);
     if (size)
         *size = heldAddress(target);
-    std::unique_ptr<BaseEvent> event(askHost(
-        4281, hostPayload(id, QStringLiteral("unused"), heldAddress(pixmap), heldAddress(target), suffix)));
+    std::unique_ptr<BaseEvent> event(
+        askHost(4281,
+                hostPayload(id, QStringLiteral("unused"), heldAddress(pixmap), heldAddress(target),
+                            suffix)));
     return event->payload;
 }
 
@@ -339,14 +343,16 @@ void TestInboundHost::headPictureHostileIds()
 void TestInboundHost::headPictureWithoutPicture()
 {
     auto *size = new QSize(8, 8);
-    std::unique_ptr<BaseEvent> event(askHost(
-        4281, hostPayload(QStringLiteral("u9"), QString(), qint64(0), heldAddress(size),
-                        QStringLiteral("png"))));
+    std::unique_ptr<BaseEvent> event(
+        askHost(4281,
+                hostPayload(QStringLiteral("u9"), QString(), qint64(0), heldAddress(size),
+                            QStringLiteral("png"))));
     QCOMPARE(replyOf<QString>(event->payload), QString());
     auto *picture = new QPixmap(4, 4);
-    std::unique_ptr<BaseEvent> second(askHost(
-        4281, hostPayload(QStringLiteral("u9"), QString(), heldAddress(picture), qint64(0),
-                        QStringLiteral("png"))));
+    std::unique_ptr<BaseEvent> second(
+        askHost(4281,
+                hostPayload(QStringLiteral("u9"), QString(), heldAddress(picture), qint64(0),
+                            QStringLiteral("png"))));
     QCOMPARE(replyOf<QString>(second->payload), QString());
     QVERIFY(!QFileInfo::exists(UserSettingData::instance()->strDesignHeadImageDir
                                + QStringLiteral("u9.png")));

@@ -162,8 +162,8 @@ Run TestNetPatch::run(const QStringList &arguments, const QString &keyPath)
 void TestNetPatch::goodPackage()
 {
     servePackage(m_package);
-    const Run result
-        = run({ packageAddress(), "https://www.tovane.test/update", kName, "SIT" }, m_keys.publicPath);
+    const Run result = run({ packageAddress(), "https://www.tovane.test/update", kName, "SIT" },
+                           m_keys.publicPath);
     QCOMPARE(result.exitCode, 0);
     QStringList steps;
     for (const QJsonObject &step : result.netpatch)
@@ -200,15 +200,18 @@ void TestNetPatch::refusals_data()
     QTest::newRow("declared length above the body") << "long" << plain << "package: ";
     QTest::newRow("stall") << "stall" << plain << "no data for too long";
     QTest::newRow("untrusted certificate")
-        << "none" << QStringList { "https://" + kPackageHost + kPath, "", kName, "PRD" } << "package: ";
+        << "none" << QStringList { "https://" + kPackageHost + kPath, "", kName, "PRD" }
+        << "package: ";
     QTest::newRow("redirect to file:") << "redirect file" << plain << "package: ";
     QTest::newRow("file: address")
         << "none" << QStringList { "file:///etc/hosts", "", kName, "PRD" } << "not http or https";
     QTest::newRow("ftp: address") << "none"
-                                  << QStringList { "ftp://" + kPackageHost + kPath, "", kName, "PRD" }
+                                  << QStringList { "ftp://" + kPackageHost + kPath, "", kName,
+                                                   "PRD" }
                                   << "not http or https";
     QTest::newRow("file: page") << "none"
-                                << QStringList { packageAddress(), "file:///etc/hosts", kName, "PRD" }
+                                << QStringList { packageAddress(), "file:///etc/hosts", kName,
+                                                 "PRD" }
                                 << "not http or https";
     QTest::newRow("name ../x") << "none" << QStringList { packageAddress(), "", "../x", "PRD" }
                                << "plain file name";
@@ -239,7 +242,8 @@ void TestNetPatch::refusals()
         m_service.removeReply(kPackageHost, kPath + ".sig");
         m_service.setReply(kPackageHost, kPath + ".sig", FakeReply().setStatus(404));
     } else if (failure == QLatin1String("404") || failure == QLatin1String("500")) {
-        m_service.setReply(kPackageHost, kPath, FakeReply().setStatus(failure.toInt()).setBody("no"));
+        m_service.setReply(kPackageHost, kPath,
+                           FakeReply().setStatus(failure.toInt()).setBody("no"));
     } else if (failure == QLatin1String("cut")) {
         FakeReply cut = FakeReply().setBody(m_package);
         cut.cutAfter = 1000;
@@ -306,8 +310,8 @@ void TestNetPatch::boundsAndRedirects_data()
     QTest::newRow("announced beyond the bound")
         << "http" << announced << 0 << "package: the package is larger than 204800 bytes";
     QTest::newRow("redirect loop")
-        << "http" << FakeReply().setStatus(302).addHeader("Location", packageAddress().toLatin1()) << 0
-        << "package: a redirect loop";
+        << "http" << FakeReply().setStatus(302).addHeader("Location", packageAddress().toLatin1())
+        << 0 << "package: a redirect loop";
     QTest::newRow("ten redirects") << "http" << FakeReply() << 9 << "";
     QTest::newRow("eleven redirects")
         << "http" << FakeReply() << 10 << "package: more than 10 redirects";
@@ -371,8 +375,9 @@ void TestNetPatch::secondAddressAfterTheFirstFails()
 {
     servePackage(m_package, "/second/TovaneIM-5.45.0.0.exe");
     m_service.setReply(kPackageHost, kPath, FakeReply().setStatus(404));
-    const Run result = run({ packageAddress(), packageAddress("/second/TovaneIM-5.45.0.0.exe"), kName, "PRE" },
-                           m_keys.publicPath);
+    const Run result
+        = run({ packageAddress(), packageAddress("/second/TovaneIM-5.45.0.0.exe"), kName, "PRE" },
+              m_keys.publicPath);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.files(), QStringList { kName });
     QCOMPARE(m_service.requests(kPackageHost, kPath).size(), 1);

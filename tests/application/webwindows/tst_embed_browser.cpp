@@ -98,9 +98,11 @@ void TestEmbedBrowser::initTestCase()
     m_context = installContext();
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     QVERIFY(WebProxyIni::routeThrough(&m_service));
-    m_service.setReply(kPageHost, QStringLiteral("/first.html"), html(titledPage(QStringLiteral("First page"))));
+    m_service.setReply(kPageHost, QStringLiteral("/first.html"),
+                       html(titledPage(QStringLiteral("First page"))));
     m_service.setReply(kPageHost, QStringLiteral("/untitled.html"), html(titledPage(QString())));
-    m_service.setReply(kPageHost, QStringLiteral("/popup.html"), html(titledPage(QStringLiteral("Popup"))));
+    m_service.setReply(kPageHost, QStringLiteral("/popup.html"),
+                       html(titledPage(QStringLiteral("Popup"))));
     QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1920, 1080));
 }
 
@@ -160,13 +162,14 @@ void TestEmbedBrowser::openUrlLoadsWithoutShowing()
     window.openUrl(QString(), QString(), pageAddress(QStringLiteral("/first.html")));
     QCOMPARE(menu->actions().size(), 0);
     QVERIFY(!window.isVisible());
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kPageHost, QStringLiteral("/first.html")).size(), 1,
-                                 kPageWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        m_service.requests(kPageHost, QStringLiteral("/first.html")).size(), 1, kPageWait);
     QVERIFY(!window.isVisible());
 
     // With a message id the two actions stay.
     CEmbedBrowser withMessage;
-    withMessage.openUrl(QStringLiteral("u1"), QStringLiteral("m1"), pageAddress(QStringLiteral("/first.html")));
+    withMessage.openUrl(QStringLiteral("u1"), QStringLiteral("m1"),
+                        pageAddress(QStringLiteral("/first.html")));
     QCOMPARE(withMessage.findChild<QMenu *>()->actions().size(), 2);
 }
 
@@ -185,7 +188,8 @@ void TestEmbedBrowser::popups_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("opens");
     QTest::newRow("mailto") << "mailto:someone@example.test" << false;
-    QTest::newRow("mailto inside a query") << pageAddress(QStringLiteral("/go?to=mailto:a@b.test")) << false;
+    QTest::newRow("mailto inside a query")
+        << pageAddress(QStringLiteral("/go?to=mailto:a@b.test")) << false;
     QTest::newRow("page") << pageAddress(QStringLiteral("/popup.html")) << true;
 }
 

@@ -8,9 +8,9 @@
 #include "dialogcloser.h"
 #include "fakereplycolumn.h"
 #include "fakeservice.h"
-#include "logsupport/logcapture.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
+#include "logsupport/logcapture.h"
 #include "settings/userconfig.h"
 #include "settings/usersettingdata.h"
 #include "webpagewait.h"
@@ -194,8 +194,8 @@ void TestMailAttachment::savedWhereTheUserSays()
 {
     const QByteArray bytes = attachmentBytes(300 * 1024);
     m_service.setReply(kFileHost, QStringLiteral("/att/7"),
-                       FakeReply().setStatus(302).addHeader("Location",
-                                                            address(QStringLiteral("/store/7"), "https").toLatin1()));
+                       FakeReply().setStatus(302).addHeader(
+                           "Location", address(QStringLiteral("/store/7"), "https").toLatin1()));
     m_service.setReply(kFileHost, QStringLiteral("/store/7"), FakeReply().setBody(bytes));
     const QString path = target(QStringLiteral("chosen.pdf"));
     DialogCloser closer([&](QFileDialog *dialog) { QVERIFY(DialogCloser::choose(dialog, path)); });
@@ -239,7 +239,8 @@ void TestMailAttachment::failuresLeaveTheOldFile_data()
         << plain << FakeReply().setStatus(302).addHeader("Location", "file:///etc/hostname") << "302";
     QTest::newRow("redirect from https down to plain http")
         << QStringLiteral("https://") + kFileHost + QStringLiteral("/f")
-        << FakeReply().setStatus(302).addHeader("Location", "http://" + kFileHost.toLatin1() + "/plain")
+        << FakeReply().setStatus(302).addHeader("Location",
+                                                "http://" + kFileHost.toLatin1() + "/plain")
         << "302";
 }
 
@@ -251,7 +252,8 @@ void TestMailAttachment::failuresLeaveTheOldFile()
     const QUrl parsed(url);
     m_service.setReply(parsed.host(), parsed.path(), reply);
     // What a followed downgrade would fetch.
-    m_service.setReply(kFileHost, QStringLiteral("/plain"), FakeReply().setBody("swapped on the way"));
+    m_service.setReply(kFileHost, QStringLiteral("/plain"),
+                       FakeReply().setBody("swapped on the way"));
     const QString path = target(QStringLiteral("kept.bin"));
     {
         QFile old(path);
@@ -311,7 +313,8 @@ void TestMailAttachment::closedMidDownloadLeavesNothing()
     m_container->startDownload(address(QStringLiteral("/slow")), target(QStringLiteral("new.bin")));
     // Both are under way; their temporary files have no name in the folder
     // (or one that goes with them).
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kFileHost, QStringLiteral("/slow")).size(), 2, kFileWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kFileHost, QStringLiteral("/slow")).size(), 2,
+                                 kFileWait);
     m_container->show();
     m_container->slot_close();
     WEB_TRY_VERIFY_WITH_TIMEOUT(m_container.isNull(), kFileWait);

@@ -308,8 +308,7 @@ void TestMailChrome::timeoutStopsTheLoad()
     QElapsedTimer clock;
     clock.start();
     chrome->loadUrl(QUrl(address(path)));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(chromePage(chrome.get()), QStringLiteral("loadFailedPage"),
-                                 kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chromePage(chrome.get()), QStringLiteral("loadFailedPage"), kWait);
     QVERIFY(clock.elapsed() >= TimeoutScale::scaled(60000) - 50);
     WEB_TRY_VERIFY_WITH_TIMEOUT(!chromeView(chrome.get())->browserIsLoading(), kWait);
     WEB_TRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).first().isFinished(), kWait);
@@ -332,8 +331,7 @@ void TestMailChrome::secondLoadRestartsTheGuard()
     QElapsedTimer sinceSecond;
     sinceSecond.start();
     chrome->loadUrl(QUrl(address(second)));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(chromePage(chrome.get()), QStringLiteral("loadFailedPage"),
-                                 kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chromePage(chrome.get()), QStringLiteral("loadFailedPage"), kWait);
     QVERIFY(sinceSecond.elapsed() >= TimeoutScale::scaled(60000) - 50);
 }
 
@@ -523,7 +521,8 @@ void TestMailChrome::scriptTextsArriveExactly()
     const QString expected = QStringLiteral("share:") + text + QStringLiteral("|") + text
         + QStringLiteral("|room\x01result:") + text;
     WEB_TRY_COMPARE_WITH_TIMEOUT(
-        run(chromeView(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected, kWait);
+        run(chromeView(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected,
+        kWait);
 }
 
 void TestMailChrome::selectUserInfo_data()
@@ -550,7 +549,8 @@ void TestMailChrome::selectUserInfo()
     const QString expected = received.isEmpty() ? QStringLiteral("result:marker")
                                                 : received + QStringLiteral("\x01result:marker");
     WEB_TRY_COMPARE_WITH_TIMEOUT(
-        run(chromeView(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected, kWait);
+        run(chromeView(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected,
+        kWait);
 }
 
 void TestMailChrome::replies()
@@ -674,8 +674,10 @@ void TestMailChrome::popups()
 {
     KeMailInnerBrowner *chrome = sharedChrome();
     QVERIFY(chrome);
-    emit chromeView(chrome)->signal_notifyBrowserPopup(QStringLiteral("mailto:someone@example.test"));
-    emit chromeView(chrome)->signal_notifyBrowserPopup(address(QStringLiteral("/mail/x?to=mailto:a@b.test")));
+    emit chromeView(chrome)->signal_notifyBrowserPopup(
+        QStringLiteral("mailto:someone@example.test"));
+    emit chromeView(chrome)->signal_notifyBrowserPopup(
+        address(QStringLiteral("/mail/x?to=mailto:a@b.test")));
     QVERIFY(openPopups().isEmpty());
 
     const QString popupAddress = serve(&m_service, QStringLiteral("popup"), QStringLiteral("Compose"));

@@ -38,12 +38,14 @@ QWidget *containerPart(QWidget *container, const char *name)
 // The container's own title label, not the chrome's.
 QLabel *titleLabel(QWidget *container)
 {
-    return containerPart(container, "titleWidget")->findChild<QLabel *>(QStringLiteral("webViewTitle"));
+    return containerPart(container, "titleWidget")
+        ->findChild<QLabel *>(QStringLiteral("webViewTitle"));
 }
 
 QWidget *chromeBar(QWidget *container)
 {
-    return containerPart(container, "webWidget")->findChild<QWidget *>(QStringLiteral("buttonWidget"));
+    return containerPart(container, "webWidget")
+        ->findChild<QWidget *>(QStringLiteral("buttonWidget"));
 }
 
 QPushButton *innerButton(QWidget *container, const char *name)

@@ -155,7 +155,8 @@ void TestMailPopup::onlineDocumentShare()
     const QString expected = received.isEmpty() ? QStringLiteral("result:marker")
                                                 : received + QStringLiteral("\x01result:marker");
     WEB_TRY_COMPARE_WITH_TIMEOUT(
-        run(popupView(popup), QStringLiteral("received.join('\\x01')")).toString(), expected, kWait);
+        run(popupView(popup), QStringLiteral("received.join('\\x01')")).toString(), expected,
+        kWait);
 }
 
 void TestMailPopup::frameBehavesAsTheFamily()
