@@ -14,7 +14,9 @@
 #include "testenvironment.h"
 #include "tovaneassets.h"
 #include "window/cmainwindownew.h"
+#include "workers/basicinfodboperatethread.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -23,9 +25,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
-#include <QAction>
 
 // Counts the list loaders that have gone (each deletes itself once its lists
 // are published), so that a test ends only after they wrote into its context;
@@ -234,6 +236,85 @@ void mouseToWindowAtGlobal(QEvent::Type type, const QPoint &globalPos, Qt::Mouse
     QMouseEvent event(type, window()->mapFromGlobal(globalPos), globalPos, button, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(window(), &event);
+}
+
+QList<int> everyCode()
+{
+    QList<int> codes;
+    for (int code = 4000; code < 5200; ++code)
+        codes.append(code);
+    return codes;
+}
+
+QString mainWindowText(const char *key)
+{
+    return QCoreApplication::translate("CMainWindowNew", key);
+}
+
+int currentPage()
+{
+    return child<QStackedWidget>(QStringLiteral("mainStackedWidget"))->currentIndex();
+}
+
+void flushBasicInfoWorker()
+{
+    QMetaObject::invokeMethod(
+        BasicInfoDBOperateThread::instance(), [] {}, Qt::BlockingQueuedConnection);
+}
+
+qint32 askInt(int code)
+{
+    qint32 value = -1;
+    QDataStream in(askMain(code));
+    in >> value;
+    return value;
+}
+
+void connectionLost()
+{
+    postFromStandin(4215, payload(false));
+    postFromStandin(4134, payload(false));
+}
+
+QStringList valuesSentTo(const BusRecorder &recorder, const QString &receiver, int code)
+{
+    QStringList all;
+    for (const QJsonObject &event : eventsTo(recorder, receiver, code))
+        all.append(argValues(event).join(QLatin1Char(',')));
+    return all;
+}
+
+namespace {
+
+void flushConfigurationWriter()
+{
+    if (CModifyConfigFile *writer = CModifyConfigFile::instance())
+        QMetaObject::invokeMethod(
+            writer, [] {}, Qt::BlockingQueuedConnection);
+}
+
+} // namespace
+
+QString usersInfoIni()
+{
+    return CommonFun::getUserSettings()->getAbsoluteDataPath()
+        + QStringLiteral("/allusers/usersInfo.ini");
+}
+
+QString usersInfo(const QString &key)
+{
+    flushConfigurationWriter();
+    return QSettings(usersInfoIni(), QSettings::IniFormat).value(key).toString();
+}
+
+void writeUsersInfo(const QVariantMap &values)
+{
+    flushConfigurationWriter();
+    QDir().mkpath(QFileInfo(usersInfoIni()).absolutePath());
+    QSettings ini(usersInfoIni(), QSettings::IniFormat);
+    ini.clear();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        ini.setValue(it.key(), it.value());
 }
 
 } // namespace MainWindowTestKit

@@ -7,11 +7,12 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QEvent>
-#include <QPoint>
 #include <QJsonObject>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 class BusRecorder;
 class LoaderWatch;
@@ -101,5 +102,27 @@ void mouseToWindow(QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
                    Qt::MouseButtons buttons);
 void mouseToWindowAtGlobal(QEvent::Type type, const QPoint &globalPos, Qt::MouseButton button,
                            Qt::MouseButtons buttons);
+
+// Every code of the bus's numbering, 4000 to 5199: a recorder watching them all.
+QList<int> everyCode();
+// The main window's text for `key` (context CMainWindowNew).
+QString mainWindowText(const char *key);
+// The index of the page the main window's stack shows.
+int currentPage();
+// Returns once the basic-information worker ran everything queued to it so far.
+void flushBasicInfoWorker();
+// The number the main program answers to event `code`.
+qint32 askInt(int code);
+// Tells the main program that the socket dropped and the connection is down.
+void connectionLost();
+// Each event `code` sent to `receiver`, its decoded values joined by commas.
+QStringList valuesSentTo(const BusRecorder &recorder, const QString &receiver, int code);
+
+// usersInfo.ini of the data folder, read and written behind every write queued
+// to the configuration writer.
+QString usersInfoIni();
+QString usersInfo(const QString &key);
+// Replaces the whole file's content with `values`.
+void writeUsersInfo(const QVariantMap &values);
 
 } // namespace MainWindowTestKit

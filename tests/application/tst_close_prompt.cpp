@@ -28,17 +28,17 @@ namespace {
 
 const QString kContact = QStringLiteral("departed@example.test");
 
-template<typename T> T *child(const char *name)
+template<typename T> T *promptChild(const char *name)
 {
     return MainWindowWarn::instance()->findChild<T *>(QLatin1String(name));
 }
 
-QPushButton *button(const char *name)
+QPushButton *promptButton(const char *name)
 {
-    return child<PushButtonEx>(name)->findChild<QPushButton *>();
+    return promptChild<PushButtonEx>(name)->findChild<QPushButton *>();
 }
 
-QStringList codesTo(BusRecorder &recorder, const QString &receiver)
+QStringList promptCodesTo(BusRecorder &recorder, const QString &receiver)
 {
     QStringList codes;
     for (const QJsonObject &event : recorder.eventsFor(receiver))
@@ -154,11 +154,11 @@ void TestClosePrompt::preselection()
     settings->strCloseMainWindow = close;
     settings->strHideMainWindow = hide;
     MainWindowWarn::instance()->showClosePrompt();
-    QCOMPARE(child<QStackedWidget>("stackwidgetmain")->currentIndex(), 0);
-    QCOMPARE(child<QRadioButton>("hide_radioButton")->isChecked(), hideChecked);
-    QCOMPARE(child<QRadioButton>("close_radioButton")->isChecked(), !hideChecked);
-    QCOMPARE(child<QCheckBox>("ifwarn_checkBox")->isChecked(), boxTicked);
-    QVERIFY(child<QCheckBox>("ifwarn_checkBox")->isVisibleTo(MainWindowWarn::instance()));
+    QCOMPARE(promptChild<QStackedWidget>("stackwidgetmain")->currentIndex(), 0);
+    QCOMPARE(promptChild<QRadioButton>("hide_radioButton")->isChecked(), hideChecked);
+    QCOMPARE(promptChild<QRadioButton>("close_radioButton")->isChecked(), !hideChecked);
+    QCOMPARE(promptChild<QCheckBox>("ifwarn_checkBox")->isChecked(), boxTicked);
+    QVERIFY(promptChild<QCheckBox>("ifwarn_checkBox")->isVisibleTo(MainWindowWarn::instance()));
 }
 
 void TestClosePrompt::okStoresChoice_data()
@@ -178,9 +178,10 @@ void TestClosePrompt::okStoresChoice()
     QSignalSpy closing(prompt, &MainWindowWarn::signal_close);
     QSignalSpy hiding(prompt, &MainWindowWarn::signal_hide);
     runClosePrompt([quit, noRemind] {
-        child<QRadioButton>(quit ? "close_radioButton" : "hide_radioButton")->setChecked(true);
-        child<QCheckBox>("ifwarn_checkBox")->setChecked(noRemind);
-        QTest::mouseClick(button("acceptBtn"), Qt::LeftButton);
+        promptChild<QRadioButton>(quit ? "close_radioButton" : "hide_radioButton")
+            ->setChecked(true);
+        promptChild<QCheckBox>("ifwarn_checkBox")->setChecked(noRemind);
+        QTest::mouseClick(promptButton("acceptBtn"), Qt::LeftButton);
     });
     QVERIFY(!prompt->isVisible());
     QCOMPARE(closing.count(), quit ? 1 : 0);
@@ -203,9 +204,9 @@ void TestClosePrompt::cancelStoresNothing()
     QSignalSpy closing(prompt, &MainWindowWarn::signal_close);
     QSignalSpy hiding(prompt, &MainWindowWarn::signal_hide);
     runClosePrompt([] {
-        child<QRadioButton>("close_radioButton")->setChecked(true);
-        child<QCheckBox>("ifwarn_checkBox")->setChecked(true);
-        QTest::mouseClick(button("closeBtn"), Qt::LeftButton);
+        promptChild<QRadioButton>("close_radioButton")->setChecked(true);
+        promptChild<QCheckBox>("ifwarn_checkBox")->setChecked(true);
+        QTest::mouseClick(promptButton("closeBtn"), Qt::LeftButton);
     });
     QVERIFY(!prompt->isVisible());
     QCOMPARE(closing.count() + hiding.count(), 0);
@@ -244,32 +245,32 @@ void TestClosePrompt::departedPage()
         delete event; // a synchronous event stays the sender's
     MainWindowWarn *prompt = MainWindowWarn::instance();
     QTRY_VERIFY(prompt->isVisible());
-    QCOMPARE(child<QStackedWidget>("stackwidgetmain")->currentIndex(), 1);
-    QVERIFY(!child<QCheckBox>("ifwarn_checkBox")->isVisible());
-    QVERIFY(child<QCheckBox>("checkBox_reviewDelete")->isChecked());
-    QVERIFY(!child<QCheckBox>("checkBox_delefrd")->isChecked());
+    QCOMPARE(promptChild<QStackedWidget>("stackwidgetmain")->currentIndex(), 1);
+    QVERIFY(!promptChild<QCheckBox>("ifwarn_checkBox")->isVisible());
+    QVERIFY(promptChild<QCheckBox>("checkBox_reviewDelete")->isChecked());
+    QVERIFY(!promptChild<QCheckBox>("checkBox_delefrd")->isChecked());
 
-    child<QCheckBox>("checkBox_delefrd")->setChecked(remove);
-    child<QCheckBox>("checkBox_reviewDelete")->setChecked(review);
-    QTest::mouseClick(button("acceptBtn"), Qt::LeftButton);
+    promptChild<QCheckBox>("checkBox_delefrd")->setChecked(remove);
+    promptChild<QCheckBox>("checkBox_reviewDelete")->setChecked(review);
+    QTest::mouseClick(promptButton("acceptBtn"), Qt::LeftButton);
     QVERIFY(!prompt->isVisible());
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(codesTo(*m_recorder, QStringLiteral("PeerCore")), toPeerCore);
+    QCOMPARE(promptCodesTo(*m_recorder, QStringLiteral("PeerCore")), toPeerCore);
     if (remove && review) {
         // The history waits for the delete.
-        QCOMPARE(codesTo(*m_recorder, QStringLiteral("TalkPanel")), QStringList());
+        QCOMPARE(promptCodesTo(*m_recorder, QStringLiteral("TalkPanel")), QStringList());
         if (answer == QLatin1String("delFriend"))
             emit MainSignalSender::instance()->signal_delFriend(kContact);
-        QTRY_COMPARE(codesTo(*m_recorder, QStringLiteral("TalkPanel")), toTalkPanel);
+        QTRY_COMPARE(promptCodesTo(*m_recorder, QStringLiteral("TalkPanel")), toTalkPanel);
     }
-    QCOMPARE(codesTo(*m_recorder, QStringLiteral("TalkPanel")), toTalkPanel);
+    QCOMPARE(promptCodesTo(*m_recorder, QStringLiteral("TalkPanel")), toTalkPanel);
     for (const QJsonObject &event : m_recorder->events()) {
         const QString args = QString::fromUtf8(QJsonDocument(event.value(QLatin1String("args")).toArray()).toJson());
         QVERIFY2(args.contains(kContact), qPrintable(args));
     }
     // Nothing further arrives: the wait ended with the one request.
     QTest::qWait(0);
-    QCOMPARE(codesTo(*m_recorder, QStringLiteral("TalkPanel")).size(), toTalkPanel.size());
+    QCOMPARE(promptCodesTo(*m_recorder, QStringLiteral("TalkPanel")).size(), toTalkPanel.size());
 }
 
 void TestClosePrompt::garbledDepartedEventShowsNothing_data()
@@ -300,7 +301,7 @@ void TestClosePrompt::deleteReportForAnotherContact()
     QVERIFY(prompt->isVisible());
     emit MainSignalSender::instance()->signal_delFriend(QStringLiteral("someone-else@example.test"));
     QVERIFY(!prompt->isVisible());
-    QVERIFY(!child<QCheckBox>("checkBox_reviewDelete")->isChecked());
+    QVERIFY(!promptChild<QCheckBox>("checkBox_reviewDelete")->isChecked());
     QCoreApplication::sendPostedEvents();
     QVERIFY(m_recorder->events().isEmpty());
 }

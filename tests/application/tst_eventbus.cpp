@@ -24,7 +24,7 @@ namespace {
 const QStringList kCoreByIdOrder
     = { "SignInPanel", "SlabCore", "PeerCore", "TalkCore", "PeerPanel", "SignInCore" };
 
-QByteArray written(const QString &text)
+QByteArray writtenText(const QString &text)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -50,7 +50,7 @@ class TrackedEvent : public BaseEvent
 {
 public:
     TrackedEvent(int code, const QString &target, const QString &source, bool async, bool *deleted)
-        : BaseEvent(code, written(QStringLiteral("request")), target, source, {}, true, async)
+        : BaseEvent(code, writtenText(QStringLiteral("request")), target, source, {}, true, async)
         , m_deleted(deleted)
     { }
     ~TrackedEvent() override { *m_deleted = true; }
@@ -155,7 +155,7 @@ void TestEventBus::routing()
 
     for (const bool async : { false, true }) {
         m_recorder->clear();
-        auto *event = new BaseEvent(4990, written("x"), target, source, {}, true, async);
+        auto *event = new BaseEvent(4990, writtenText("x"), target, source, {}, true, async);
         const bool result = EventManager::instance()->dispatch(event);
         QCOMPARE(result, !async);
         if (async)
@@ -188,16 +188,16 @@ void TestEventBus::synchronousBroadcastChainsReplies()
     m_recorder->watchPlugins();
     m_recorder->clear();
 
-    BaseEvent event(4991, written("request"), QString(), PLUGIN_ID_MAIN);
+    BaseEvent event(4991, writtenText("request"), QString(), PLUGIN_ID_MAIN);
     QVERIFY(EventManager::instance()->dispatch(&event));
 
     QCOMPARE(m_recorder->receivers(), kCoreByIdOrder);
     QString previous = "request";
     for (const QJsonObject &seen : m_recorder->events()) {
-        QCOMPARE(seen.value("payload").toString(), QString(written(previous).toHex()));
+        QCOMPARE(seen.value("payload").toString(), QString(writtenText(previous).toHex()));
         previous = seen.value("receiver").toString();
     }
-    QCOMPARE(event.payload, written(kCoreByIdOrder.last()));
+    QCOMPARE(event.payload, writtenText(kCoreByIdOrder.last()));
 }
 
 void TestEventBus::asyncEventGivesOneCopyPerReceiver()
@@ -237,8 +237,8 @@ void TestEventBus::workerThreadPostIsDeliveredOnGuiThread()
     QVERIFY(talkCore);
     BaseEvent *posted = nullptr;
     QScopedPointer<QThread> worker(QThread::create([&] {
-        posted
-            = new BaseEvent(4993, written("w"), PLUGIN_ID_MAIN, PLUGIN_ID_TALKCORE, {}, true, true);
+        posted = new BaseEvent(4993, writtenText("w"), PLUGIN_ID_MAIN, PLUGIN_ID_TALKCORE, {}, true,
+                               true);
         talkCore->postAs(posted);
     }));
     worker->start();
@@ -252,9 +252,9 @@ void TestEventBus::workerThreadPostIsDeliveredOnGuiThread()
 
 void TestEventBus::queryToAbsentPluginLeavesPayload()
 {
-    BaseEvent event(4157, written("u1"), PLUGIN_ID_TALKPANEL, PLUGIN_ID_MAIN);
+    BaseEvent event(4157, writtenText("u1"), PLUGIN_ID_TALKPANEL, PLUGIN_ID_MAIN);
     QVERIFY(EventManager::instance()->dispatch(&event));
-    QCOMPARE(event.payload, written("u1"));
+    QCOMPARE(event.payload, writtenText("u1"));
     QVERIFY(m_recorder->events().isEmpty());
     // Delivered to nobody: the sender frees what the event carried.
     bool released = false;
@@ -283,7 +283,7 @@ void TestEventBus::controlsLibraryEvents()
         QCOMPARE(controls.seen.size(), 1);
     } else {
         QCOMPARE(controls.seen, QList<BaseEvent *> { event });
-        QCOMPARE(event->payload, written("request"));
+        QCOMPARE(event->payload, writtenText("request"));
         delete event;
     }
     LibCtrlsMessageProcess::instance()->removeEventFilter(&controls);
@@ -304,7 +304,7 @@ public:
     {
         if (event->type() == BaseEvent::EventType
             && static_cast<BaseEvent *>(event)->code == 4995) {
-            BaseEvent load(5119, written(PLUGIN_ID_PREFPANEL), PLUGIN_ID_MAIN, "");
+            BaseEvent load(5119, writtenText(PLUGIN_ID_PREFPANEL), PLUGIN_ID_MAIN, "");
             m_probe->sendAs(&load);
             BaseEvent notice(4996, QByteArray(), PLUGIN_ID_MAIN, "");
             m_probe->sendAs(&notice);
@@ -325,7 +325,7 @@ void TestEventBus::receiverSendingToMainDoesNotDisturbRouting()
     Interloper interloper(StandinBed::probe("SignInPanel"));
     StandinBed::standin("SignInPanel")->installEventFilter(&interloper);
 
-    BaseEvent event(4995, written("x"), QString(), PLUGIN_ID_MAIN);
+    BaseEvent event(4995, writtenText("x"), QString(), PLUGIN_ID_MAIN);
     QVERIFY(EventManager::instance()->dispatch(&event));
 
     const QStringList expected = QStringList { "Main", "Main" } + kCoreByIdOrder;
@@ -336,7 +336,7 @@ void TestEventBus::receiverSendingToMainDoesNotDisturbRouting()
 
 void TestEventBus::unansweredQueryLeavesEmptyPayload()
 {
-    BaseEvent event(4157, written("u1"), PLUGIN_ID_TALKCORE, PLUGIN_ID_MAIN);
+    BaseEvent event(4157, writtenText("u1"), PLUGIN_ID_TALKCORE, PLUGIN_ID_MAIN);
     QVERIFY(EventManager::instance()->dispatch(&event));
     QVERIFY(event.payload.isEmpty());
     QCOMPARE(m_recorder->receivers(), QStringList { "TalkCore" });
@@ -363,7 +363,7 @@ void countedRow(BaseEvent *event)
     InboundPayload::takeRecord<CountedRecord>(address);
 }
 
-QByteArray addressOf(CountedRecord *record)
+QByteArray countedAddress(CountedRecord *record)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -383,15 +383,16 @@ void TestEventBus::rowAddedFromAbove()
 
     // Synchronous: the main program counts as the receiver; the row frees the record.
     bool senderFreed = false;
-    BaseEvent sent(5013, addressOf(new CountedRecord), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN);
+    BaseEvent sent(5013, countedAddress(new CountedRecord), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN);
     QCOMPARE(bus->send(&sent, [&] { senderFreed = true; }), 1);
     QCOMPARE(addedRowCalls, 1);
     QCOMPARE(CountedRecord::frees, 1);
     QVERIFY(!senderFreed);
 
     // Posted: the same, once.
-    bus->post(new BaseEvent(5013, addressOf(new CountedRecord), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN),
-              [&] { senderFreed = true; });
+    bus->post(
+        new BaseEvent(5013, countedAddress(new CountedRecord), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN),
+        [&] { senderFreed = true; });
     drainPostedEvents();
     QCOMPARE(addedRowCalls, 2);
     QCOMPARE(CountedRecord::frees, 2);

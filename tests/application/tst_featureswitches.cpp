@@ -45,7 +45,7 @@ private:
     SwitchList m_list;
 };
 
-template<typename T> QByteArray written(const T &value)
+template<typename T> QByteArray switchPayload(const T &value)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -191,14 +191,14 @@ void TestFeatureSwitches::pluginQueries_data()
     QTest::addColumn<QByteArray>("reply");
 
     const SwitchList limits { { "MUC_FILE_SIZE", "50" }, { "PAN_SIZE", "200" }, { "VOIP", "" } };
-    QTest::newRow("4599 before any list") << SwitchList() << 4599 << 7 << written(true);
-    QTest::newRow("4599 stored") << limits << 4599 << 7 << written(true);
-    QTest::newRow("4599 missing") << limits << 4599 << 0 << written(false);
-    QTest::newRow("4650 1 by default") << SwitchList() << 4650 << 1 << written(QString("5"));
-    QTest::newRow("4650 3 by default") << SwitchList() << 4650 << 3 << written(QString("20"));
-    QTest::newRow("4650 other number") << SwitchList() << 4650 << 7 << written(QString());
-    QTest::newRow("4650 1 stored") << limits << 4650 << 1 << written(QString("50"));
-    QTest::newRow("4650 3 stored") << limits << 4650 << 3 << written(QString("200"));
+    QTest::newRow("4599 before any list") << SwitchList() << 4599 << 7 << switchPayload(true);
+    QTest::newRow("4599 stored") << limits << 4599 << 7 << switchPayload(true);
+    QTest::newRow("4599 missing") << limits << 4599 << 0 << switchPayload(false);
+    QTest::newRow("4650 1 by default") << SwitchList() << 4650 << 1 << switchPayload(QString("5"));
+    QTest::newRow("4650 3 by default") << SwitchList() << 4650 << 3 << switchPayload(QString("20"));
+    QTest::newRow("4650 other number") << SwitchList() << 4650 << 7 << switchPayload(QString());
+    QTest::newRow("4650 1 stored") << limits << 4650 << 1 << switchPayload(QString("50"));
+    QTest::newRow("4650 3 stored") << limits << 4650 << 3 << switchPayload(QString("200"));
 }
 
 void TestFeatureSwitches::pluginQueries()
@@ -213,7 +213,7 @@ void TestFeatureSwitches::pluginQueries()
     PluginManager::instance()->loadPlugin();
     StandinProbe *talkCore = StandinBed::probe("TalkCore");
     QVERIFY(talkCore);
-    BaseEvent event(code, written(qint32(number)), PLUGIN_ID_MAIN, PLUGIN_ID_TALKCORE);
+    BaseEvent event(code, switchPayload(qint32(number)), PLUGIN_ID_MAIN, PLUGIN_ID_TALKCORE);
     QVERIFY(talkCore->sendAs(&event));
     QCOMPARE(event.payload, reply);
     PluginManager::instance()->unloadAll();
@@ -224,7 +224,7 @@ void TestFeatureSwitches::pluginStoresListAtOnce()
     PluginManager::instance()->loadPlugin();
     QSignalSpy finished(EventManager::instance()->featureControl(),
                         &CFeatureControl::signal_GetFeatureFinished);
-    const QByteArray payload = written(SwitchList { { "IAPP", "1" } });
+    const QByteArray payload = switchPayload(SwitchList { { "IAPP", "1" } });
     BaseEvent event(4600, payload, PLUGIN_ID_MAIN, PLUGIN_ID_TALKCORE);
     QVERIFY(StandinBed::probe("TalkCore")->sendAs(&event));
     // Stored and refreshed before the send returned, without the fetch signal.

@@ -31,7 +31,7 @@ QLabel *badge(const char *name)
     return window()->findChild<QLabel *>(QString::fromLatin1(name));
 }
 
-void useSwitches(const QStringList &names)
+void useSwitchesBesideAStranger(const QStringList &names)
 {
     QMap<QString, QString> switches { { QStringLiteral("NONE_OF_OURS"), QStringLiteral("1") } };
     for (const QString &name : names)
@@ -158,7 +158,7 @@ void TestMainWindowCounters::noticeCount()
     QFETCH(int, count);
     QFETCH(bool, shown);
     QFETCH(QVariantList, told);
-    useSwitches(switches);
+    useSwitchesBesideAStranger(switches);
     postFromStandin(4502, payload(qint32(count), QStringLiteral("img")));
     QLabel *notice = badge("noticeBadge");
     QVERIFY(notice);
@@ -175,12 +175,12 @@ void TestMainWindowCounters::noticeCount()
 
 void TestMainWindowCounters::bothSwitchesOff()
 {
-    useSwitches({ QStringLiteral("WEIBO_TOPIC") });
+    useSwitchesBesideAStranger({ QStringLiteral("WEIBO_TOPIC") });
     postFromStandin(4502, payload(qint32(4), QStringLiteral("a")));
     QCOMPARE(answeredCount(), 4);
     QCoreApplication::sendPostedEvents();
     m_bed.recorder->clear();
-    useSwitches({});
+    useSwitchesBesideAStranger({});
     postFromStandin(4502, payload(qint32(9), QStringLiteral("b")));
     postFromStandin(4502, payload(qint32(0), QStringLiteral("c")));
     // Dropped: the earlier count stands and nothing was told.
@@ -192,7 +192,7 @@ void TestMainWindowCounters::bothSwitchesOff()
 
 void TestMainWindowCounters::failedAnswerKeepsTheBadge()
 {
-    useSwitches({ QStringLiteral("WEIBO_TOPIC") });
+    useSwitchesBesideAStranger({ QStringLiteral("WEIBO_TOPIC") });
     window()->slot_getNoticeCountDone(true, 12, 0, QStringLiteral("x"));
     QCOMPARE(badge("noticeBadge")->text(), QStringLiteral("12"));
     window()->slot_getNoticeCountDone(false, 0, 0, QString());

@@ -161,7 +161,7 @@ void acceptPrompt(QWidget *dialog)
         button->click();
 }
 
-QString text(const char *key)
+QString objectText(const char *key)
 {
     return QCoreApplication::translate("QObject", key);
 }
@@ -170,7 +170,7 @@ QString text(const char *key)
 
 // Records the programs it is asked to start, into a file as well: the
 // process may end right after.
-class RecordingStarter : public ProgramStarter
+class RepairStarter : public ProgramStarter
 {
 public:
     bool start(const QString &absolutePath, const QStringList &arguments) override
@@ -205,7 +205,7 @@ TOVANE_CHILD_CASE(repair)
     setAgent(args.value(1) == QLatin1String("1"));
     if (!prepareFiles(args.value(0).toInt()))
         return 2;
-    RecordingStarter starter;
+    RepairStarter starter;
     starter.succeed = args.value(2) == QLatin1String("start");
     starter.recordFile = args.value(3);
     ProgramStarter::setCurrent(&starter);
@@ -279,7 +279,7 @@ TOVANE_CHILD_CASE(selfTest)
     QTest::qWait(300);
     std::printf("answers=%d\n", answers());
     std::printf("asked=%d\n", answerer.seen());
-    std::printf("question=%d\n", answerer.showed(text("localDatabseMayError")));
+    std::printf("question=%d\n", answerer.showed(objectText("localDatabseMayError")));
     std::fflush(stdout);
     DB::closeAllDatabases();
     log.thread->stop();
@@ -315,7 +315,7 @@ private:
 
     MainWindowBed m_bed;
     LogCapture m_log;
-    RecordingStarter m_starter;
+    RepairStarter m_starter;
 };
 
 QStringList TestMainWindowDbCheck::logSince(int before)
@@ -386,7 +386,7 @@ void TestMainWindowDbCheck::results()
     QCOMPARE(waitingWindows(), 0);
     QVERIFY(logSince(before).contains(
         QStringLiteral("enter CMainWindowNew::slot_dbCheckResult：%1").arg(code)));
-    QVERIFY(answerer.showed(text(code == 0 ? "sqlnormal" : "sqldamage")));
+    QVERIFY(answerer.showed(objectText(code == 0 ? "sqlnormal" : "sqldamage")));
 
     const QList<MonitorRecord> added = dbCheckRecords().mid(records);
     if (code == 0) {
@@ -488,7 +488,7 @@ void TestMainWindowDbCheck::entries()
     }
     QCOMPARE(waitingWindows(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen(), 1, 30000);
-    QVERIFY(answerer.showed(text("sqlnormal")));
+    QVERIFY(answerer.showed(objectText("sqlnormal")));
 }
 
 void TestMainWindowDbCheck::repair_data()
@@ -563,7 +563,7 @@ void TestMainWindowDbCheck::repairOfAMissingFile()
         });
         window()->checkDB();
         QTRY_COMPARE_WITH_TIMEOUT(answerer.seen(), 2, 30000);
-        QVERIFY(answerer.showed(text("sqlnotexist")));
+        QVERIFY(answerer.showed(objectText("sqlnotexist")));
         QCOMPARE(m_starter.calls, 0);
     }
 

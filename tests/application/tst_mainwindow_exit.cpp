@@ -216,6 +216,8 @@ class TestMainWindowExit : public QObject
 private slots:
     void closeDecision_data();
     void closeDecision();
+    void closeHidesOrMinimises_data();
+    void closeHidesOrMinimises();
     void exitSequence();
     void sizeKept_data();
     void sizeKept();
@@ -232,8 +234,21 @@ void TestMainWindowExit::closeDecision_data()
     QTest::newRow("warn empty") << "" << "1" << "prompt";
     QTest::newRow("warn 0") << "0" << "1" << "prompt";
     QTest::newRow("exit") << "1" << "1" << "exit";
+}
+
+// The choices that keep the program running without a prompt.
+void TestMainWindowExit::closeHidesOrMinimises_data()
+{
+    QTest::addColumn<QString>("warn");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("outcome");
     QTest::newRow("hide") << "1" << "0" << "hidden";
     QTest::newRow("minimise") << "1" << "2" << "minimised";
+}
+
+void TestMainWindowExit::closeHidesOrMinimises()
+{
+    closeDecision();
 }
 
 void TestMainWindowExit::closeDecision()

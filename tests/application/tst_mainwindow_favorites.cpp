@@ -25,23 +25,6 @@
 using namespace MainWindowTestKit;
 using namespace OperationsTestKit;
 
-namespace {
-
-QList<int> everyCode()
-{
-    QList<int> codes;
-    for (int code = 4000; code < 5200; ++code)
-        codes.append(code);
-    return codes;
-}
-
-int currentPage()
-{
-    return child<QStackedWidget>(QStringLiteral("mainStackedWidget"))->currentIndex();
-}
-
-} // namespace
-
 class TestMainWindowFavorites : public QObject
 {
     Q_OBJECT

@@ -35,7 +35,7 @@ QRect available()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-MyRubberBand *rubberBand()
+MyRubberBand *windowRubberBand()
 {
     for (QWidget *widget : QApplication::allWidgets()) {
         if (auto *band = qobject_cast<MyRubberBand *>(widget))
@@ -189,7 +189,7 @@ void TestMainWindowGeometry::pressOnNavigationStartsNoResize()
     mouseToWindow(QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
     QCOMPARE(window()->cursor().shape(), Qt::SizeHorCursor);
     mouseToWindow(QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(!rubberBand() || !rubberBand()->isVisible());
+    QVERIFY(!windowRubberBand() || !windowRubberBand()->isVisible());
     // The press drags the window instead.
     mouseToWindowAtGlobal(QEvent::MouseMove, window()->mapToGlobal(edge) + QPoint(-100, 0),
                           Qt::NoButton, Qt::LeftButton);
@@ -250,12 +250,12 @@ void TestMainWindowGeometry::resize()
     mouseToWindow(QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
     QVERIFY(window()->cursor().shape() != Qt::ArrowCursor);
     mouseToWindow(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(rubberBand() && rubberBand()->isVisible());
+    QVERIFY(windowRubberBand() && windowRubberBand()->isVisible());
     mouseToWindowAtGlobal(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(window()->geometry(), before);
-    QCOMPARE(rubberBand()->geometry(), expected);
+    QCOMPARE(windowRubberBand()->geometry(), expected);
     mouseToWindowAtGlobal(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    QVERIFY(!rubberBand()->isVisible());
+    QVERIFY(!windowRubberBand()->isVisible());
     QTRY_COMPARE(window()->geometry(), expected);
     // The new rectangle is the one a maximised window comes back to.
     window()->maxMainWindow();

@@ -32,14 +32,6 @@ using namespace MainWindowTestKit;
 
 namespace {
 
-qint32 askInt(int code)
-{
-    qint32 value = -1;
-    QDataStream in(askMain(code));
-    in >> value;
-    return value;
-}
-
 bool askBool(int code)
 {
     bool value = false;
@@ -54,7 +46,7 @@ void login(int showType)
 }
 
 // The login record as the login plug-in hands it over.
-void handOverLoginRecord(int status)
+void handOverLoginWithStatus(int status)
 {
     auto *record = new LoginConfigData;
     record->accountName = QStringLiteral("13800000000");
@@ -64,12 +56,6 @@ void handOverLoginRecord(int status)
     postFromStandin(4174, payload(qint64(quintptr(record))));
 }
 
-void connectionLost()
-{
-    postFromStandin(4215, payload(false)); // the socket dropped
-    postFromStandin(4134, payload(false)); // the connection is down
-}
-
 QTimer *timerWithInterval(int interval)
 {
     for (QTimer *timer : window()->findChildren<QTimer *>()) {
@@ -77,14 +63,6 @@ QTimer *timerWithInterval(int interval)
             return timer;
     }
     return nullptr;
-}
-
-QStringList valuesSentTo(const BusRecorder &recorder, const QString &receiver, int code)
-{
-    QStringList all;
-    for (const QJsonObject &event : eventsTo(recorder, receiver, code))
-        all.append(argValues(event).join(QLatin1Char(',')));
-    return all;
 }
 
 } // namespace
@@ -212,7 +190,7 @@ void TestMainWindowLogin::showTypeApplied()
     if (before == QLatin1String("offline")) {
         window()->slot_pActOffline();
     } else {
-        handOverLoginRecord(1);
+        handOverLoginWithStatus(1);
         if (chosen == 1)
             window()->slot_pActOnline();
         else if (chosen == 2)

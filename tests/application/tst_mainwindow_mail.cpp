@@ -28,11 +28,6 @@ using namespace OperationsTestKit;
 
 namespace {
 
-QString text(const char *key)
-{
-    return QCoreApplication::translate("CMainWindowNew", key);
-}
-
 // The open containers by kind.
 QMultiMap<int, CTovaneMailContainer *> mailContainers()
 {
@@ -211,7 +206,7 @@ void TestMainWindowMail::unresolvedLink()
     closeNextModal(&seen);
     resolver->GetThirdPartyRealLink(QString(), false);
     QTRY_VERIFY(!seen.isEmpty());
-    QVERIFY2(seen.contains(text(notice.toLatin1().constData())), qPrintable(seen));
+    QVERIFY2(seen.contains(mainWindowText(notice.toLatin1().constData())), qPrintable(seen));
     QCOMPARE(mailContainers().count(kind), before);
 }
 

@@ -30,19 +30,6 @@ using namespace OperationsTestKit;
 
 namespace {
 
-QString text(const char *key)
-{
-    return QCoreApplication::translate("CMainWindowNew", key);
-}
-
-QList<int> everyCode()
-{
-    QList<int> codes;
-    for (int code = 4000; code < 5200; ++code)
-        codes.append(code);
-    return codes;
-}
-
 void useAccounts(int count)
 {
     QList<MULTIPLEVCARD> accounts;
@@ -98,7 +85,7 @@ MenuSeen openMenu()
 QAction *action(const char *key)
 {
     for (QAction *each : window()->findChildren<QAction *>()) {
-        if (each->text() == text(key))
+        if (each->text() == mainWindowText(key))
             return each;
     }
     return nullptr;
@@ -217,17 +204,28 @@ void TestMainWindowMenu::build_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<int>("count");
-    const QStringList seven { text("fileManager"), text("msgManager"), "|", text("systemSetting"),
-                              "|", text("databaseRepair"), text("uploadLog"), "|",
-                              text("checkNewVersion"), text("mobilelumex") };
+    const QStringList seven { mainWindowText("fileManager"),
+                              mainWindowText("msgManager"),
+                              "|",
+                              mainWindowText("systemSetting"),
+                              "|",
+                              mainWindowText("databaseRepair"),
+                              mainWindowText("uploadLog"),
+                              "|",
+                              mainWindowText("checkNewVersion"),
+                              mainWindowText("mobilelumex") };
     QTest::newRow("7 items, 3 separators") << QStringList { "0", "1", "1" } << seven << 7;
     QTest::newRow("8 with management")
-        << QStringList { "1", "0", "1" } << seven + QStringList { "|", text("enterpriseManage") } << 8;
+        << QStringList { "1", "0", "1" }
+        << seven + QStringList { "|", mainWindowText("enterpriseManage") } << 8;
     QTest::newRow("8 with the switch")
-        << QStringList { "0", "2", "0" } << seven + QStringList { "|", text("switchBusinesses") } << 8;
-    QTest::newRow("9 items")
-        << QStringList { "1", "3", "0" }
-        << seven + QStringList { "|", text("enterpriseManage"), "|", text("switchBusinesses") } << 9;
+        << QStringList { "0", "2", "0" }
+        << seven + QStringList { "|", mainWindowText("switchBusinesses") } << 8;
+    QTest::newRow("9 items") << QStringList { "1", "3", "0" }
+                             << seven
+            + QStringList { "|", mainWindowText("enterpriseManage"), "|",
+                            mainWindowText("switchBusinesses") }
+                             << 9;
 }
 
 void TestMainWindowMenu::build()
@@ -261,7 +259,7 @@ void TestMainWindowMenu::accountsChange()
     QCOMPARE(result.exitCode, 0);
     const QString items = TestSupport::parseKeyValueLines(result.standardOutput)
                               .value(QStringLiteral("items"));
-    QCOMPARE(items.contains(text("switchBusinesses")), switchShown);
+    QCOMPARE(items.contains(mainWindowText("switchBusinesses")), switchShown);
 }
 
 void TestMainWindowMenu::items_data()

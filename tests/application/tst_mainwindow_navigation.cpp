@@ -39,17 +39,12 @@ using namespace OperationsTestKit;
 
 namespace {
 
-QString text(const char *key)
-{
-    return QCoreApplication::translate("CMainWindowNew", key);
-}
-
 QStackedWidget *pages()
 {
     return child<QStackedWidget>(QStringLiteral("mainStackedWidget"));
 }
 
-ContactBtn *button(const char *name)
+ContactBtn *navigationButton(const char *name)
 {
     return child<ContactBtn>(QString::fromLatin1(name));
 }
@@ -63,14 +58,6 @@ QString selectedButtons()
     }
     names.sort();
     return names.join(QLatin1Char(','));
-}
-
-QList<int> everyCode()
-{
-    QList<int> codes;
-    for (int code = 4000; code < 5200; ++code)
-        codes.append(code);
-    return codes;
 }
 
 QMap<QString, QString> switchList(const QStringList &names)
@@ -238,11 +225,11 @@ void TestMainWindowNavigation::featureButtonsBeforeTheList()
 {
     // No switch list yet: every switch reads as on.
     window()->updateFeatureButtons();
-    QVERIFY(!button("btnDynamic")->isHidden());
-    QVERIFY(!button("btnWorkBench")->isHidden());
-    QVERIFY(!button("btnOnlineDoc")->isHidden());
-    QVERIFY(button("btnApplication")->isHidden());
-    QCOMPARE(button("btnDynamic")->toolTip(), text("colleagueCircle"));
+    QVERIFY(!navigationButton("btnDynamic")->isHidden());
+    QVERIFY(!navigationButton("btnWorkBench")->isHidden());
+    QVERIFY(!navigationButton("btnOnlineDoc")->isHidden());
+    QVERIFY(navigationButton("btnApplication")->isHidden());
+    QCOMPARE(navigationButton("btnDynamic")->toolTip(), mainWindowText("colleagueCircle"));
     QTRY_COMPARE(codesTo(*m_bed.recorder, QStringLiteral("TalkPanel")), QList<int> { 4600 });
 }
 
@@ -406,7 +393,7 @@ void TestMainWindowNavigation::partnerLinksWhileDisconnected()
     closeNextModal(&seen);
     window()->slot_buttonClicked(type);
     CommonFun::setConnected(true);
-    QVERIFY2(seen.contains(text(notice.toLatin1().constData())), qPrintable(seen));
+    QVERIFY2(seen.contains(mainWindowText(notice.toLatin1().constData())), qPrintable(seen));
     QCOMPARE(clickIds().size(), clicksBefore);
     QCoreApplication::processEvents();
     const QStringList linkHosts { QUrl(getUrlIdsOauth20AuthorizeAppClient2()).host(),
@@ -533,16 +520,16 @@ void TestMainWindowNavigation::featureButtons()
     QFETCH(int, noticeKind);
     QFETCH(bool, workbench);
     QFETCH(bool, onlineDoc);
-    const QString before = button("btnDynamic")->toolTip();
+    const QString before = navigationButton("btnDynamic")->toolTip();
     // The switch list arrives as event 4600: stored, then applied to the bar.
     postFromStandin(4600, payload(switchList(switches)));
-    QCOMPARE(!button("btnDynamic")->isHidden(), dynamic);
-    QCOMPARE(button("btnDynamic")->toolTip(),
-             tooltip.isEmpty() ? before : text(tooltip.toLatin1().constData()));
-    QCOMPARE(!button("btnWorkBench")->isHidden(), workbench);
-    QCOMPARE(!button("btnOnlineDoc")->isHidden(), onlineDoc);
-    QVERIFY(button("btnApplication")->isHidden());
-    QCOMPARE(button("btnWorkBench")->toolTip(), text("workBench"));
+    QCOMPARE(!navigationButton("btnDynamic")->isHidden(), dynamic);
+    QCOMPARE(navigationButton("btnDynamic")->toolTip(),
+             tooltip.isEmpty() ? before : mainWindowText(tooltip.toLatin1().constData()));
+    QCOMPARE(!navigationButton("btnWorkBench")->isHidden(), workbench);
+    QCOMPARE(!navigationButton("btnOnlineDoc")->isHidden(), onlineDoc);
+    QVERIFY(navigationButton("btnApplication")->isHidden());
+    QCOMPARE(navigationButton("btnWorkBench")->toolTip(), mainWindowText("workBench"));
     if (noticeKind >= 0) {
         QTRY_VERIFY(!m_service.fake().requests().isEmpty());
     }

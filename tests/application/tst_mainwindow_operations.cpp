@@ -34,22 +34,9 @@ using namespace OperationsTestKit;
 
 namespace {
 
-QList<int> everyCode()
-{
-    QList<int> codes;
-    for (int code = 4000; code < 5200; ++code)
-        codes.append(code);
-    return codes;
-}
-
-int currentPage()
-{
-    return child<QStackedWidget>(QStringLiteral("mainStackedWidget"))->currentIndex();
-}
-
 // Sends `code` to the main program as TalkPanel, synchronously, and returns
 // the payload as the handler left it.
-QByteArray query(int code, const QByteArray &request = QByteArray())
+QByteArray queryAsTalkPanel(int code, const QByteArray &request = QByteArray())
 {
     BaseEvent event(code, request, QLatin1String(PLUGIN_ID_MAIN),
                     QLatin1String(PLUGIN_ID_TALKPANEL));
@@ -221,12 +208,13 @@ void TestMainWindowOperations::groupChatRecord()
 void TestMainWindowOperations::queries()
 {
     window()->show();
-    QCOMPARE(read<QRect>(query(5010)), QRect(window()->mapToGlobal(QPoint(0, 0)), window()->size()));
-    QCOMPARE(read<bool>(query(4812)), false);
+    QCOMPARE(read<QRect>(queryAsTalkPanel(5010)),
+             QRect(window()->mapToGlobal(QPoint(0, 0)), window()->size()));
+    QCOMPARE(read<bool>(queryAsTalkPanel(4812)), false);
     // With the circle on, a count is kept and answered.
     postFromStandin(4502, payload(qint32(7), QStringLiteral("img7")));
-    QCOMPARE(read<qint32>(query(4503)), 7);
-    QCOMPARE(read<QString>(query(4684)), QStringLiteral("img7"));
+    QCOMPARE(read<qint32>(queryAsTalkPanel(4503)), 7);
+    QCOMPARE(read<QString>(queryAsTalkPanel(4684)), QStringLiteral("img7"));
 }
 
 void TestMainWindowOperations::activeQueryWhileMinimised()
@@ -234,14 +222,14 @@ void TestMainWindowOperations::activeQueryWhileMinimised()
     window()->showNormal();
     QApplication::setActiveWindow(window());
     QTRY_VERIFY(window()->isActiveWindow());
-    QCOMPARE(read<bool>(query(4993)), true);
+    QCOMPARE(read<bool>(queryAsTalkPanel(4993)), true);
     postFromStandin(4657);
     QTRY_VERIFY(window()->isMinimized());
-    QCOMPARE(read<bool>(query(4993)), false);
+    QCOMPARE(read<bool>(queryAsTalkPanel(4993)), false);
     window()->showNormal();
     postFromStandin(4327);
     QVERIFY(!window()->isVisible());
-    QCOMPARE(read<bool>(query(4993)), false);
+    QCOMPARE(read<bool>(queryAsTalkPanel(4993)), false);
 }
 
 void TestMainWindowOperations::leftWidth_data()

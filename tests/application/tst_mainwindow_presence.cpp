@@ -38,22 +38,6 @@ public:
     bool fullScreen = false;
 };
 
-qint32 askInt(int code)
-{
-    qint32 value = -1;
-    QDataStream in(askMain(code));
-    in >> value;
-    return value;
-}
-
-QStringList valuesSentTo(const BusRecorder &recorder, const QString &receiver, int code)
-{
-    QStringList all;
-    for (const QJsonObject &event : eventsTo(recorder, receiver, code))
-        all.append(argValues(event).join(QLatin1Char(',')));
-    return all;
-}
-
 // The record's status in the relogin requests sent to `receiver`.
 QList<int> reloginStatuses(const BusRecorder &recorder, const QString &receiver)
 {
@@ -101,12 +85,6 @@ int vkExits()
 void connectionUp()
 {
     postFromStandin(4134, payload(true));
-}
-
-void connectionLost()
-{
-    postFromStandin(4215, payload(false));
-    postFromStandin(4134, payload(false));
 }
 
 void choose(int status)

@@ -26,24 +26,10 @@ using namespace OperationsTestKit;
 
 namespace {
 
-void flushWorker()
-{
-    QMetaObject::invokeMethod(
-        BasicInfoDBOperateThread::instance(), [] {}, Qt::BlockingQueuedConnection);
-}
-
 void storeFollowed(const QString &version, const QString &ids)
 {
     BasicInfoDBOperateThread::instance()->updateTimeAndJids(QStringLiteral("u1"), version, ids);
-    flushWorker();
-}
-
-QList<int> everyCode()
-{
-    QList<int> codes;
-    for (int code = 4000; code < 5200; ++code)
-        codes.append(code);
-    return codes;
+    flushBasicInfoWorker();
 }
 
 } // namespace
@@ -87,7 +73,7 @@ void TestMainWindowRefreshes::init()
 
 void TestMainWindowRefreshes::cleanupTestCase()
 {
-    flushWorker();
+    flushBasicInfoWorker();
     m_bed.stop();
     DB::closeAllDatabases();
 }
@@ -152,7 +138,7 @@ void TestMainWindowRefreshes::followed()
     QSignalSpy stores(BasicInfoDBOperateThread::instance(),
                       &BasicInfoDBOperateThread::signal_updateTimeAndJids);
     window()->slot_queryConcernPeopleListFinished(success, ids, version);
-    flushWorker();
+    flushBasicInfoWorker();
     QCOMPARE(m_bed.context.getConcernPeopleList(), held);
     QCOMPARE(stores.size(), rowVersion == storedVersion ? 0 : 1);
     QCOMPARE(DBConcernJidList::getVersion(QStringLiteral("u1")), rowVersion);
@@ -166,7 +152,7 @@ void TestMainWindowRefreshes::manyFollowed()
         ids.append(QStringLiteral("user%1").arg(i));
     QString version = QStringLiteral("100000");
     window()->slot_queryConcernPeopleListFinished(true, ids, version);
-    flushWorker();
+    flushBasicInfoWorker();
     QCOMPARE(m_bed.context.getConcernPeopleList(), ids);
     QCOMPARE(DBConcernJidList::getConcernJids(QStringLiteral("u1")), ids.join(QLatin1Char(',')));
     // The same version again reads the stored text back into the same list.

@@ -51,7 +51,7 @@ int savedDeletedFlag(const QString &userId)
     return -1;
 }
 
-class RecordingStarter : public ProgramStarter
+class ReloginStarter : public ProgramStarter
 {
 public:
     bool start(const QString &absolutePath, const QStringList &arguments) override
@@ -130,7 +130,7 @@ private:
     QTimer m_timer;
 };
 
-void handOverLoginRecord(bool mobileLogin)
+void handOverReloginRecord(bool mobileLogin)
 {
     auto *record = new LoginConfigData;
     record->accountName = QStringLiteral("13800000000");
@@ -168,12 +168,12 @@ TOVANE_CHILD_CASE(road)
     MainWindowBed bed;
     if (!bed.start(QStringLiteral("relogin-") + args.value(0)))
         return 2;
-    RecordingStarter starter;
+    ReloginStarter starter;
     starter.recorder = bed.recorder;
     starter.succeed = args.value(0) != QLatin1String("failedStart");
     ProgramStarter::setCurrent(&starter);
     window();
-    handOverLoginRecord(args.value(1) == QLatin1String("mobile"));
+    handOverReloginRecord(args.value(1) == QLatin1String("mobile"));
     CAllUserInfoDB::saveUserInfo(QStringLiteral("C0"), QStringLiteral("acc0"),
                                  QStringLiteral("13800000000"), QStringLiteral("u1"));
 
@@ -265,10 +265,16 @@ class TestMainWindowRelogin : public QObject
 private slots:
     void roads_data();
     void roads();
+    void trayAndUnknownRoads_data();
+    void trayAndUnknownRoads();
     void commandRoads_data();
     void commandRoads();
+    void restartAndExitRoads_data();
+    void restartAndExitRoads();
     void promptedRoads_data();
     void promptedRoads();
+    void loggedInElsewhereRoads_data();
+    void loggedInElsewhereRoads();
     void enterpriseRelogins_data();
     void enterpriseRelogins();
     void failedStartKeepsTheCopy();
@@ -287,6 +293,15 @@ void TestMainWindowRelogin::roads_data()
     QTest::newRow("forced logout") << QStringList { "mode", "mobile", "2", "android" }
                                    << "/action:forcelogout|/userID:u1|/IsMobileLogin:true|/Platform:android"
                                    << 0;
+}
+
+// A mode the window does not know, and the tray's user switch.
+void TestMainWindowRelogin::trayAndUnknownRoads_data()
+{
+    QTest::addColumn<QStringList>("childArgs");
+    QTest::addColumn<QString>("arguments"); // empty: nothing started
+    QTest::addColumn<int>("answered");
+
     QTest::newRow("unknown mode") << QStringList { "mode", "mobile", "7", "x" }
                                   << "/action:|/userID:u1|/IsMobileLogin:true" << 0;
     QTest::newRow("tray user switch") << QStringList { "trayChangeUser", "mobile" }
@@ -306,7 +321,15 @@ void TestMainWindowRelogin::commandRoads_data()
     QTest::newRow("row 4803") << QStringList { "forceLogout", "account", "ios" }
                               << "/action:forcelogout|/userID:u1|/IsMobileLogin:false|/Platform:ios"
                               << 0;
-    // The restart and exit commands.
+}
+
+// The restart and exit commands.
+void TestMainWindowRelogin::restartAndExitRoads_data()
+{
+    QTest::addColumn<QStringList>("childArgs");
+    QTest::addColumn<QString>("arguments"); // empty: nothing started
+    QTest::addColumn<int>("answered");
+
     QTest::newRow("row 4661, restart")
         << QStringList { "row", "mobile", "4661" }
         << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 0;
@@ -324,17 +347,32 @@ void TestMainWindowRelogin::promptedRoads_data()
                                       << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
     QTest::newRow("overdue") << QStringList { "overdue", "mobile" }
                              << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
+    QTest::newRow("row 4603, expired login")
+        << QStringList { "expired", "mobile" } << "/action:relogin|/userID:u1|/IsMobileLogin:true"
+        << 1;
+}
+
+// The notice that this account logged in on another computer, answered and closed.
+void TestMainWindowRelogin::loggedInElsewhereRoads_data()
+{
+    QTest::addColumn<QStringList>("childArgs");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("answered");
+
     QTest::newRow("logged in elsewhere, first button")
         << QStringList { "loggerChanged", "mobile" }
         << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
     QTest::newRow("logged in elsewhere, closed")
         << QStringList { "loggerChangedClosed", "mobile" }
         << "/action:changeUser|/userID:u1|/IsMobileLogin:true" << 1;
-    QTest::newRow("row 4603, expired login")
-        << QStringList { "expired", "mobile" } << "/action:relogin|/userID:u1|/IsMobileLogin:true" << 1;
 }
 
 void TestMainWindowRelogin::roads()
+{
+    runRoadCase();
+}
+
+void TestMainWindowRelogin::trayAndUnknownRoads()
 {
     runRoadCase();
 }
@@ -344,7 +382,17 @@ void TestMainWindowRelogin::commandRoads()
     runRoadCase();
 }
 
+void TestMainWindowRelogin::restartAndExitRoads()
+{
+    runRoadCase();
+}
+
 void TestMainWindowRelogin::promptedRoads()
+{
+    runRoadCase();
+}
+
+void TestMainWindowRelogin::loggedInElsewhereRoads()
 {
     runRoadCase();
 }

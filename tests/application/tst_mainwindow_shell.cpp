@@ -35,11 +35,6 @@ using namespace MainWindowTestKit;
 
 namespace {
 
-QString text(const char *key)
-{
-    return QCoreApplication::translate("CMainWindowNew", key);
-}
-
 const char *const kButtons[] = { "btnMessage",      "btnContact",         "btnApplication",
                                  "btnDynamic",      "btnCollect",         "btnWorkBench",
                                  "btnSetting",      "btnHistoyMessage",   "btnCustomerService",
@@ -176,7 +171,7 @@ void TestMainWindowShell::flagsAndTitle()
         QVERIFY(flags.testFlag(flag));
     QCOMPARE(window()->objectName(), QStringLiteral("CMainWindowNew"));
     QVERIFY(child<CMacMinMaxButton>(QStringLiteral("macMinMaxWidget")));
-    QCOMPARE(window()->windowTitle(), text("lumex"));
+    QCOMPARE(window()->windowTitle(), mainWindowText("lumex"));
     auto *pages = child<QStackedWidget>(QStringLiteral("mainStackedWidget"));
     QStringList pageNames;
     for (int i = 0; i < pages->count(); ++i)
@@ -202,8 +197,8 @@ void TestMainWindowShell::navigationButtons()
     QCOMPARE(visible, 11);
     for (const char *hidden : { "btnFileManage", "btnHistoyMessage", "btnCustomerService" })
         QVERIFY(child(QString::fromLatin1(hidden))->isHidden());
-    QCOMPARE(child(QStringLiteral("btnMessage"))->toolTip(), text("messageChat"));
-    QCOMPARE(child(QStringLiteral("btnWorkBench"))->toolTip(), text("workBench"));
+    QCOMPARE(child(QStringLiteral("btnMessage"))->toolTip(), mainWindowText("messageChat"));
+    QCOMPARE(child(QStringLiteral("btnWorkBench"))->toolTip(), mainWindowText("workBench"));
 }
 
 void TestMainWindowShell::leftWidth_data()
@@ -277,8 +272,8 @@ void TestMainWindowShell::languageChangeRetitles()
 
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(window(), &change);
-    QCOMPARE(window()->windowTitle(), text("lumex"));
-    QCOMPARE(child(QStringLiteral("btnMail"))->toolTip(), text("mailbox"));
+    QCOMPARE(window()->windowTitle(), mainWindowText("lumex"));
+    QCOMPARE(child(QStringLiteral("btnMail"))->toolTip(), mainWindowText("mailbox"));
     for (QAction *action : trayMenu->actions()) {
         if (!action->isSeparator())
             QVERIFY(action->text() != QLatin1String("stale"));
@@ -305,7 +300,9 @@ void TestMainWindowShell::presenceMenu()
     });
     QTest::mouseClick(dot, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
     QCOMPARE(className, QStringLiteral("CMenuEx"));
-    QCOMPARE(entries, (QStringList { text("online"), text("leave"), text("busy"), text("offline") }));
+    QCOMPARE(entries,
+             (QStringList { mainWindowText("online"), mainWindowText("leave"),
+                            mainWindowText("busy"), mainWindowText("offline") }));
     QCOMPARE(shownAt, dot->mapToGlobal(QPoint(0, dot->height())));
     // A right click opens nothing.
     QTest::mouseClick(dot, Qt::RightButton, Qt::NoModifier, QPoint(6, 6));

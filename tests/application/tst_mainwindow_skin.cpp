@@ -36,14 +36,14 @@ QImage grab(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-bool near(QRgb actual, const QColor &expected, int tolerance = 3)
+bool colorNear(QRgb actual, const QColor &expected, int tolerance = 3)
 {
     return qAbs(qRed(actual) - expected.red()) <= tolerance
            && qAbs(qGreen(actual) - expected.green()) <= tolerance
            && qAbs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 
-QString describe(QRgb pixel)
+QString colorName(QRgb pixel)
 {
     return QColor(pixel).name();
 }
@@ -180,8 +180,8 @@ void TestMainWindowSkin::mediterraneanGradient()
     const QImage picture = grab(area);
     const QRgb top = picture.pixel(2, 1);
     const QRgb bottom = picture.pixel(2, picture.height() - 2);
-    QVERIFY2(near(top, QColor(QStringLiteral("#7fc1ef"))), qPrintable(describe(top)));
-    QVERIFY2(near(bottom, QColor(QStringLiteral("#4f98e3"))), qPrintable(describe(bottom)));
+    QVERIFY2(colorNear(top, QColor(QStringLiteral("#7fc1ef"))), qPrintable(colorName(top)));
+    QVERIFY2(colorNear(bottom, QColor(QStringLiteral("#4f98e3"))), qPrintable(colorName(bottom)));
     window()->hide();
 }
 
@@ -250,7 +250,7 @@ void TestMainWindowSkin::skinChangeFromThePlugins()
     QWidget *central = child(QStringLiteral("centralWidget"));
     const QImage picture = grab(central);
     const QRgb body = picture.pixel(central->width() - 40, central->height() / 2);
-    QVERIFY2(near(body, QColor(QStringLiteral("#123456"))), qPrintable(describe(body)));
+    QVERIFY2(colorNear(body, QColor(QStringLiteral("#123456"))), qPrintable(colorName(body)));
     auto *dot = child<QLabel>(QStringLiteral("lblStatus"));
     QCOMPARE(dot->pixmap()->toImage(), statusPicture(QStringLiteral("ThemeBlue")));
     window()->hide();

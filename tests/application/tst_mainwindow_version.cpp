@@ -72,33 +72,7 @@ QString offered(int mode, const QString &version, qint64 size)
         .arg(version, CommonFun::formatFileSize(size));
 }
 
-QString usersInfoIni()
-{
-    return CommonFun::getUserSettings()->getAbsoluteDataPath()
-        + QStringLiteral("/allusers/usersInfo.ini");
-}
-
 // The keys of usersInfo.ini behind every queued write.
-QString usersInfo(const QString &key)
-{
-    if (CModifyConfigFile *writer = CModifyConfigFile::instance())
-        QMetaObject::invokeMethod(
-            writer, [] {}, Qt::BlockingQueuedConnection);
-    return QSettings(usersInfoIni(), QSettings::IniFormat).value(key).toString();
-}
-
-void writeUsersInfo(const QVariantMap &values)
-{
-    if (CModifyConfigFile *writer = CModifyConfigFile::instance())
-        QMetaObject::invokeMethod(
-            writer, [] {}, Qt::BlockingQueuedConnection);
-    QDir().mkpath(QFileInfo(usersInfoIni()).absolutePath());
-    QSettings ini(usersInfoIni(), QSettings::IniFormat);
-    ini.clear();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        ini.setValue(it.key(), it.value());
-}
-
 void setGrayRelease(AppContext &context, const QString &version)
 {
     context.setGrayVersionNo(version);
@@ -109,7 +83,7 @@ void setGrayRelease(AppContext &context, const QString &version)
     context.setGrayImName(QStringLiteral("TovaneIM-5.45.0.0.exe"));
 }
 
-class RecordingStarter : public ProgramStarter
+class UpdaterStarter : public ProgramStarter
 {
 public:
     bool start(const QString &absolutePath, const QStringList &arguments) override
@@ -137,7 +111,7 @@ TOVANE_CHILD_CASE(handOver)
     writeUsersInfo({ { "grayNowayTip/ischeaked", "1" } });
     if (!DB::openDB(QStringLiteral("u1"), bed.settings.strMsgFilePath, true))
         return 2;
-    RecordingStarter starter;
+    UpdaterStarter starter;
     starter.succeed = args.value(0) == QLatin1String("start");
     ProgramStarter::setCurrent(&starter);
     window();
@@ -243,6 +217,8 @@ private slots:
     void choices();
     void updaterHandOver_data();
     void updaterHandOver();
+    void updaterHandOverOtherKinds_data();
+    void updaterHandOverOtherKinds();
     void updaterThatDoesNotStart();
     void grayRowFromTheUpdateWindow();
     void noAutomaticCheckWhileTheDialogShows();
@@ -545,8 +521,21 @@ void TestMainWindowVersion::updaterHandOver_data()
     QTest::newRow("PRD") << 0 << "PRD";
     QTest::newRow("SIT") << 1 << "SIT";
     QTest::newRow("PRE") << 2 << "PRE";
+}
+
+// Each hand-over ends its child: the kinds are split in two tests, which run
+// side by side.
+void TestMainWindowVersion::updaterHandOverOtherKinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("environment");
     QTest::newRow("PREXG") << 3 << "PREXG";
     QTest::newRow("unknown kind") << 9 << "PRD";
+}
+
+void TestMainWindowVersion::updaterHandOverOtherKinds()
+{
+    updaterHandOver();
 }
 
 void TestMainWindowVersion::updaterHandOver()

@@ -26,24 +26,6 @@ using namespace OperationsTestKit;
 
 using TaskMap = QMap<QString, QString>;
 
-namespace {
-
-void flushWorker()
-{
-    QMetaObject::invokeMethod(
-        BasicInfoDBOperateThread::instance(), [] {}, Qt::BlockingQueuedConnection);
-}
-
-QList<int> everyCode()
-{
-    QList<int> codes;
-    for (int code = 4000; code < 5200; ++code)
-        codes.append(code);
-    return codes;
-}
-
-} // namespace
-
 class TestMainWindowWorkbench : public QObject
 {
     Q_OBJECT
@@ -82,7 +64,7 @@ void TestMainWindowWorkbench::init()
 
 void TestMainWindowWorkbench::cleanupTestCase()
 {
-    flushWorker();
+    flushBasicInfoWorker();
     m_bed.stop();
     DB::closeAllDatabases();
 }
@@ -118,14 +100,14 @@ void TestMainWindowWorkbench::taskMap()
     // The table and the context both hold `stored`.
     worker->delApplicationTaskList(DBApplication::getApplicationTaskList().keys());
     worker->saveApplicationTaskList(stored);
-    flushWorker();
+    flushBasicInfoWorker();
     QCOMPARE(DBApplication::getApplicationTaskList(), stored);
     m_bed.context.setAppTaskMap(stored);
 
     QSignalSpy saves(worker, &BasicInfoDBOperateThread::signal_saveApplicationTaskList);
     QSignalSpy deletes(worker, &BasicInfoDBOperateThread::signal_delApplicationTaskList);
     window()->slot_getAppTaskListFinish(success, received);
-    flushWorker();
+    flushBasicInfoWorker();
     QCOMPARE(saves.size(), saved.isEmpty() ? 0 : 1);
     if (!saved.isEmpty())
         QCOMPARE(saves.first().first().value<TaskMap>(), saved);

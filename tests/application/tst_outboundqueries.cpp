@@ -41,7 +41,7 @@ enum class State {
     Empty, // the stand-in answers with an empty payload
 };
 
-template<typename T> QJsonValue describe(const char *type, const T &record)
+template<typename T> QJsonValue describeRecord(const char *type, const T &record)
 {
     return StandinDecode::recordKind(QLatin1String(type))->describe(&record);
 }
@@ -83,7 +83,7 @@ const QList<QueryCase> &queryCases()
     const QJsonObject chats { { "keys", QJsonArray { "c1", "c2" } } };
 
     static const QList<QueryCase> all = {
-        { 4157, [] { return describe("FriendData", MainEventProcess::getFriendData("u1")); },
+        { 4157, [] { return describeRecord("FriendData", MainEventProcess::getFriendData("u1")); },
           recordReply("FriendData", friend7), friend7, noFriend, noFriend },
         { 4200,
           [] { return QJsonValue(MainEventProcess::queryEvent4200()); },
@@ -101,7 +101,7 @@ const QList<QueryCase> &queryCases()
         { 4259,
           [] {
               const auto map = MainEventProcess::queryEvent4259();
-              return describe("QMap<QString,QList<MessageData>>", map);
+              return describeRecord("QMap<QString,QList<MessageData>>", map);
           },
           recordReply("QMap<QString,QList<MessageData>>", chats), chats, noChats, noChats },
         { 4260,
@@ -137,7 +137,7 @@ const QList<QueryCase> &queryCases()
         { 4341,
           [] {
               LoginConfigData *record = MainEventProcess::getLoginUserRecord();
-              const QJsonValue fields = describe("LoginConfigData", *record);
+              const QJsonValue fields = describeRecord("LoginConfigData", *record);
               delete record;
               return fields;
           },
@@ -148,7 +148,7 @@ const QList<QueryCase> &queryCases()
           "peer",
           "",
           "" },
-        { 4422, [] { return describe("MucData", MainEventProcess::getMucData("g1")); },
+        { 4422, [] { return describeRecord("MucData", MainEventProcess::getMucData("g1")); },
           recordReply("MucData", group), group, noGroup, noGroup },
         { 4457,
           [] { return QJsonValue(MainEventProcess::queryEvent4457("a", "b", "c")); },
@@ -157,15 +157,19 @@ const QList<QueryCase> &queryCases()
           "",
           "a" },
         // The default presence carries the asked user id.
-        { 4602, [] { return describe("PresenceData", MainEventProcess::queryEvent4602("p1")); },
+        { 4602,
+          [] { return describeRecord("PresenceData", MainEventProcess::queryEvent4602("p1")); },
           recordReply("PresenceData", { { "userId", "p9" } }), QJsonObject { { "userId", "p9" } },
           asked, asked },
         { 4628,
-          [] { return describe("CServiceNumData", MainEventProcess::getServiceNumData("s1")); },
+          [] {
+              return describeRecord("CServiceNumData", MainEventProcess::getServiceNumData("s1"));
+          },
           recordReply("CServiceNumData", service), service, noService, noService },
-        { 4748, [] { return describe("AgentData", MainEventProcess::queryEvent4748("me")); },
+        { 4748, [] { return describeRecord("AgentData", MainEventProcess::queryEvent4748("me")); },
           recordReply("AgentData", agent), agent, noAgent, noAgent },
-        { 4799, [] { return describe("CSChannelData", MainEventProcess::queryEvent4799("ch")); },
+        { 4799,
+          [] { return describeRecord("CSChannelData", MainEventProcess::queryEvent4799("ch")); },
           recordReply("CSChannelData", channel), channel, noChannel, noChannel },
         { 4918,
           [] { return QJsonValue(QJsonArray::fromStringList(MainEventProcess::queryEvent4918())); },

@@ -18,7 +18,7 @@
 
 namespace {
 
-QByteArray guidPayload(const QString &guid)
+QByteArray loadGuidPayload(const QString &guid)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -27,11 +27,11 @@ QByteArray guidPayload(const QString &guid)
 }
 
 // Sends 5119 or 5118 to the main program as a plug-in does.
-void sendToMain(int code, const QString &guid)
+void sendGuidToMain(int code, const QString &guid)
 {
-    BaseEvent event(code, guidPayload(guid), PLUGIN_ID_MAIN, PLUGIN_ID_PEERCORE);
+    BaseEvent event(code, loadGuidPayload(guid), PLUGIN_ID_MAIN, PLUGIN_ID_PEERCORE);
     QVERIFY(EventManager::instance()->dispatch(&event));
-    QCOMPARE(event.payload, guidPayload(guid));
+    QCOMPARE(event.payload, loadGuidPayload(guid));
 }
 
 QStringList loadedNames()
@@ -234,7 +234,7 @@ void TestPluginManager::onDemandLoading()
             PLUGIN_ID_HELPDESK,  PLUGIN_ID_DESKPANEL, PLUGIN_ID_EXTBRIDGE, PLUGIN_ID_TALKPANEL };
     for (int i = 0; i < guids.size(); ++i) {
         QVERIFY(!PluginManager::instance()->isLoaded(guids.at(i)));
-        sendToMain(5119, guids.at(i));
+        sendGuidToMain(5119, guids.at(i));
         // Loaded before the request returned, from the table's file.
         QVERIFY(PluginManager::instance()->isLoaded(guids.at(i)));
         auto *probe
@@ -261,13 +261,13 @@ void TestPluginManager::onDemandIgnores()
     // TalkCore.dll is there but is no on-demand file; PrefPanel is loaded.
     StandinBed::makePluginsDir("ignores",
                                StandinBed::onDemandFiles() + QStringList { "TalkCore.dll" });
-    sendToMain(5119, PLUGIN_ID_PREFPANEL);
+    sendGuidToMain(5119, PLUGIN_ID_PREFPANEL);
     const QList<IPlugin *> before = PluginManager::instance()->getPlugins();
     m_log.writer->clear();
     logged();
     m_log.writer->clear();
 
-    sendToMain(5119, guid);
+    sendGuidToMain(5119, guid);
     QCOMPARE(PluginManager::instance()->getPlugins(), before);
     QVERIFY(logged().filter("PluginManager::loadPluginDllInst").isEmpty());
 }
@@ -275,7 +275,7 @@ void TestPluginManager::onDemandIgnores()
 void TestPluginManager::missingOnDemandFileIsRetried()
 {
     const QString dir = StandinBed::makePluginsDir("missing", {});
-    sendToMain(5119, PLUGIN_ID_TALKPANEL);
+    sendGuidToMain(5119, PLUGIN_ID_TALKPANEL);
     QVERIFY(!PluginManager::instance()->isLoaded(PLUGIN_ID_TALKPANEL));
     const QStringList log = logged();
     QCOMPARE(log,
@@ -283,7 +283,7 @@ void TestPluginManager::missingOnDemandFileIsRetried()
                            "DEBUG|exit fun PluginManager::loadPluginDllInst()" }));
 
     StandinBed::copyAs(dir, "TalkPanel.dll", "TalkPanel.dll");
-    sendToMain(5119, PLUGIN_ID_TALKPANEL);
+    sendGuidToMain(5119, PLUGIN_ID_TALKPANEL);
     QVERIFY(PluginManager::instance()->isLoaded(PLUGIN_ID_TALKPANEL));
 }
 
@@ -292,8 +292,8 @@ void TestPluginManager::singleUnloadChangesNothing()
     StandinBed::makePluginsDir("unload");
     PluginManager::instance()->loadPlugin();
     const QList<IPlugin *> before = PluginManager::instance()->getPlugins();
-    sendToMain(5118, PLUGIN_ID_TALKCORE);
-    sendToMain(5118, PLUGIN_ID_TALKPANEL);
+    sendGuidToMain(5118, PLUGIN_ID_TALKCORE);
+    sendGuidToMain(5118, PLUGIN_ID_TALKPANEL);
     QCOMPARE(PluginManager::instance()->getPlugins(), before);
     QVERIFY(PluginManager::instance()->isLoaded(PLUGIN_ID_TALKCORE));
 }
@@ -302,7 +302,7 @@ void TestPluginManager::unloadAllDeletesEachOnce()
 {
     StandinBed::makePluginsDir("unloadall", StandinBed::coreFiles() + QStringList { "AvCore.dll" });
     PluginManager::instance()->loadPlugin();
-    sendToMain(5119, PLUGIN_ID_AVCORE);
+    sendGuidToMain(5119, PLUGIN_ID_AVCORE);
     QMap<QObject *, int> destroyed;
     QStringList ids;
     for (IPlugin *plugin : PluginManager::instance()->getPlugins()) {

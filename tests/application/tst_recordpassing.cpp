@@ -51,7 +51,7 @@ Passing makePayload(int code)
     return passing;
 }
 
-void destroyRecord(int code, qint64 address)
+void destroyPassedRecord(int code, qint64 address)
 {
     for (const StandinDecode::ArgSpec &arg : StandinDecode::signatureOf(code)->args) {
         if (arg.kind == StandinDecode::Arg::Record)
@@ -60,7 +60,7 @@ void destroyRecord(int code, qint64 address)
     }
 }
 
-QByteArray guidPayload(const QString &guid)
+QByteArray passingGuidPayload(const QString &guid)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -70,7 +70,7 @@ QByteArray guidPayload(const QString &guid)
 
 void requestLoad(const QString &guid)
 {
-    BaseEvent load(5119, guidPayload(guid), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN);
+    BaseEvent load(5119, passingGuidPayload(guid), PLUGIN_ID_MAIN, PLUGIN_ID_MAIN);
     EventManager::instance()->dispatch(&load);
 }
 
@@ -198,7 +198,7 @@ void TestRecordPassing::freedExactlyOnce()
     int releasedBySender = 0;
     const auto release = [&] {
         ++releasedBySender;
-        destroyRecord(code, passing.address);
+        destroyPassedRecord(code, passing.address);
     };
     auto *event = new BaseEvent(code, passing.payload, target, PLUGIN_ID_MAIN, {}, true, async);
     if (async) {
@@ -236,7 +236,7 @@ void TestRecordPassing::senderFreesAfterDispatch()
     QCOMPARE(EventManager::instance()->send(&event), 1);
     QCOMPARE(m_recorder->receivers(), QStringList { "TalkPanel" });
     QVERIFY(m_recorder->events().first().value("freed").toArray().isEmpty());
-    destroyRecord(5062, passing.address);
+    destroyPassedRecord(5062, passing.address);
 }
 
 void TestRecordPassing::recordsToMainProgram_data()

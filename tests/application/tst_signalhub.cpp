@@ -197,7 +197,7 @@ void TestSignalHub::friendInfoCrossesThreads()
     QVERIFY(thread.wait());
 }
 
-template<typename... Values> QByteArray payloadOf(const Values &...values)
+template<typename... Values> QByteArray hubPayload(const Values &...values)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -214,46 +214,66 @@ void TestSignalHub::inboundEventsEmit_data()
     QTest::addColumn<QByteArray>("signal");
     QTest::addColumn<QVariantList>("arguments");
     const QString id = QStringLiteral("u1@example.test");
-    QTest::newRow("4101") << 4101 << payloadOf(id) << QByteArray(SIGNAL(signal_delFriend(QString))) << QVariantList { id };
-    QTest::newRow("4107") << 4107 << payloadOf(id, QStringLiteral("/h/a.png"))
+    QTest::newRow("4101") << 4101 << hubPayload(id) << QByteArray(SIGNAL(signal_delFriend(QString)))
+                          << QVariantList { id };
+    QTest::newRow("4107") << 4107 << hubPayload(id, QStringLiteral("/h/a.png"))
                           << QByteArray(SIGNAL(signal_UpdateFrdHead(QString, QString)))
                           << QVariantList { id, QStringLiteral("/h/a.png") };
     QTest::newRow("4121") << 4121 << QByteArray() << QByteArray(SIGNAL(signal_myProfileReceived())) << QVariantList {};
-    QTest::newRow("4134") << 4134 << payloadOf(true) << QByteArray(SIGNAL(signal_isConnected(bool))) << QVariantList { true };
+    QTest::newRow("4134") << 4134 << hubPayload(true)
+                          << QByteArray(SIGNAL(signal_isConnected(bool))) << QVariantList { true };
     QTest::newRow("4194") << 4194 << QByteArray() << QByteArray(SIGNAL(signal_isConnected(bool))) << QVariantList { false };
-    QTest::newRow("4212") << 4212 << payloadOf(QString()) << QByteArray(SIGNAL(signal_login())) << QVariantList {};
-    QTest::newRow("4215") << 4215 << payloadOf(true) << QByteArray(SIGNAL(signal_disConnectNet(bool))) << QVariantList { true };
-    QTest::newRow("4215 then") << 4215 << payloadOf(false) << QByteArray(SIGNAL(signal_disConnectNetForSys())) << QVariantList {};
-    QTest::newRow("4219") << 4219 << payloadOf(QStringLiteral("pc-2")) << QByteArray(SIGNAL(signal_loggerChanged(QString)))
+    QTest::newRow("4212") << 4212 << hubPayload(QString()) << QByteArray(SIGNAL(signal_login()))
+                          << QVariantList {};
+    QTest::newRow("4215") << 4215 << hubPayload(true)
+                          << QByteArray(SIGNAL(signal_disConnectNet(bool)))
+                          << QVariantList { true };
+    QTest::newRow("4215 then") << 4215 << hubPayload(false)
+                               << QByteArray(SIGNAL(signal_disConnectNetForSys()))
+                               << QVariantList {};
+    QTest::newRow("4219") << 4219 << hubPayload(QStringLiteral("pc-2"))
+                          << QByteArray(SIGNAL(signal_loggerChanged(QString)))
                           << QVariantList { QStringLiteral("pc-2") };
     QTest::newRow("4379") << 4379 << QByteArray() << QByteArray(SIGNAL(signal_logout())) << QVariantList {};
-    QTest::newRow("4624") << 4624 << payloadOf(QStringLiteral("9007199254740993"), QStringLiteral("/h/s.png"))
-                          << QByteArray(SIGNAL(signal_notifyDownloadServiceIconResult(QString, QString)))
-                          << QVariantList { QStringLiteral("9007199254740993"), QStringLiteral("/h/s.png") };
-    QTest::newRow("4718") << 4718 << payloadOf(QStringLiteral("f-1"), qint64(5000000000), qint64(-1))
-                          << QByteArray(SIGNAL(signal_favoriteFileDownloadProgress(QString, qint64, qint64)))
+    QTest::newRow("4624")
+        << 4624 << hubPayload(QStringLiteral("9007199254740993"), QStringLiteral("/h/s.png"))
+        << QByteArray(SIGNAL(signal_notifyDownloadServiceIconResult(QString, QString)))
+        << QVariantList { QStringLiteral("9007199254740993"), QStringLiteral("/h/s.png") };
+    QTest::newRow("4718") << 4718
+                          << hubPayload(QStringLiteral("f-1"), qint64(5000000000), qint64(-1))
+                          << QByteArray(SIGNAL(
+                                 signal_favoriteFileDownloadProgress(QString, qint64, qint64)))
                           << QVariantList { QStringLiteral("f-1"), qint64(5000000000), qint64(-1) };
-    QTest::newRow("4719") << 4719 << payloadOf(QStringLiteral("f-1"), true, QStringLiteral("E2"))
-                          << QByteArray(SIGNAL(signal_favoriteFileDownloadFinished(QString, bool, QString)))
+    QTest::newRow("4719") << 4719 << hubPayload(QStringLiteral("f-1"), true, QStringLiteral("E2"))
+                          << QByteArray(SIGNAL(
+                                 signal_favoriteFileDownloadFinished(QString, bool, QString)))
                           << QVariantList { QStringLiteral("f-1"), true, QStringLiteral("E2") };
-    QTest::newRow("4408") << 4408 << payloadOf(id) << QByteArray(SIGNAL(signal_StrToBlock(QString))) << QVariantList { id };
-    QTest::newRow("4105 zero address") << 4105 << payloadOf(qint64(0))
-                                       << QByteArray(SIGNAL(signal_friendInfo(QMap<QString, FriendData>))) << QVariantList();
-    QTest::newRow("4171") << 4171 << payloadOf(QStringLiteral("app"), qint32(-3))
+    QTest::newRow("4408") << 4408 << hubPayload(id)
+                          << QByteArray(SIGNAL(signal_StrToBlock(QString))) << QVariantList { id };
+    QTest::newRow("4105 zero address")
+        << 4105 << hubPayload(qint64(0))
+        << QByteArray(SIGNAL(signal_friendInfo(QMap<QString, FriendData>))) << QVariantList();
+    QTest::newRow("4171") << 4171 << hubPayload(QStringLiteral("app"), qint32(-3))
                           << QByteArray(SIGNAL(signal_appInfoChange(QString, int)))
                           << QVariantList { QStringLiteral("app"), -3 };
-    QTest::newRow("4175") << 4175 << payloadOf(QStringLiteral("tip"))
-                          << QByteArray(SIGNAL(signal_LoginTip(QString))) << QVariantList { QStringLiteral("tip") };
-    QTest::newRow("4559") << 4559 << payloadOf(qint32(7))
-                          << QByteArray(SIGNAL(signal_notifyMissingCallCount(int))) << QVariantList { 7 };
-    QTest::newRow("4560") << 4560 << payloadOf(qint32(7))
-                          << QByteArray(SIGNAL(signal_notifyMissingCallCount(int))) << QVariantList { 0 };
-    QTest::newRow("4565") << 4565 << payloadOf(true)
-                          << QByteArray(SIGNAL(signal_notifyRegisterUserIDAvailable(bool))) << QVariantList { true };
-    QTest::newRow("4400 zero address") << 4400 << payloadOf(qint64(0))
-                                       << QByteArray(SIGNAL(signal_reqlist(QList<RequestData>))) << QVariantList();
-    QTest::newRow("4280 zero address") << 4280 << payloadOf(qint64(0))
-                                       << QByteArray(SIGNAL(signal_setphoto(QPixmap))) << QVariantList();
+    QTest::newRow("4175") << 4175 << hubPayload(QStringLiteral("tip"))
+                          << QByteArray(SIGNAL(signal_LoginTip(QString)))
+                          << QVariantList { QStringLiteral("tip") };
+    QTest::newRow("4559") << 4559 << hubPayload(qint32(7))
+                          << QByteArray(SIGNAL(signal_notifyMissingCallCount(int)))
+                          << QVariantList { 7 };
+    QTest::newRow("4560") << 4560 << hubPayload(qint32(7))
+                          << QByteArray(SIGNAL(signal_notifyMissingCallCount(int)))
+                          << QVariantList { 0 };
+    QTest::newRow("4565") << 4565 << hubPayload(true)
+                          << QByteArray(SIGNAL(signal_notifyRegisterUserIDAvailable(bool)))
+                          << QVariantList { true };
+    QTest::newRow("4400 zero address")
+        << 4400 << hubPayload(qint64(0)) << QByteArray(SIGNAL(signal_reqlist(QList<RequestData>)))
+        << QVariantList();
+    QTest::newRow("4280 zero address")
+        << 4280 << hubPayload(qint64(0)) << QByteArray(SIGNAL(signal_setphoto(QPixmap)))
+        << QVariantList();
 }
 
 void TestSignalHub::inboundEventsEmit()
@@ -279,7 +299,7 @@ void TestSignalHub::friendInfoEventFreesTheMap()
     QObject::connect(MainSignalSender::instance(), &MainSignalSender::signal_friendInfo, &window,
                      &Window::slot_friendInfo);
     auto *friends = new QMap<QString, FriendData> { { QStringLiteral("u2"), FriendData(QStringLiteral("u2")) } };
-    BaseEvent event(4105, payloadOf(qint64(quintptr(friends))), QLatin1String(PLUGIN_ID_MAIN),
+    BaseEvent event(4105, hubPayload(qint64(quintptr(friends))), QLatin1String(PLUGIN_ID_MAIN),
                     QLatin1String(PLUGIN_ID_TALKCORE));
     EventManager::instance()->dispatch(&event);
     QCOMPARE(window.friends.keys(), QStringList { QStringLiteral("u2") });
@@ -293,7 +313,7 @@ void TestSignalHub::requestListEventFreesTheList()
     RequestData request;
     request.setText2(QStringLiteral("r-1"));
     auto *requests = new QList<RequestData> { request };
-    BaseEvent event(4400, payloadOf(qint64(quintptr(requests))), QLatin1String(PLUGIN_ID_MAIN),
+    BaseEvent event(4400, hubPayload(qint64(quintptr(requests))), QLatin1String(PLUGIN_ID_MAIN),
                     QLatin1String(PLUGIN_ID_PEERCORE));
     EventManager::instance()->dispatch(&event);
     QCOMPARE(spy.count(), 1);
@@ -309,7 +329,7 @@ void TestSignalHub::photoEventKeepsThePicture()
     QSignalSpy spy(MainSignalSender::instance(), &MainSignalSender::signal_setphoto);
     auto *picture = new QPixmap(12, 9);
     picture->fill(Qt::red);
-    BaseEvent event(4280, payloadOf(qint64(quintptr(picture))), QLatin1String(PLUGIN_ID_MAIN),
+    BaseEvent event(4280, hubPayload(qint64(quintptr(picture))), QLatin1String(PLUGIN_ID_MAIN),
                     QLatin1String(PLUGIN_ID_PEERCORE));
     EventManager::instance()->dispatch(&event);
     QCOMPARE(spy.count(), 1);

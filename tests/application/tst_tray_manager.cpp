@@ -32,15 +32,15 @@ using namespace TrayTestKit;
 
 namespace {
 
-QString text(const char *key)
+QString trayText(const char *key)
 {
     return QCoreApplication::translate("SystemTrayManager", key);
 }
 
 QString toolTip(const QString &account, const QString &word)
 {
-    return text("user") + account + QLatin1Char('\n') + text("status") + QStringLiteral("\uFF1A")
-           + word;
+    return trayText("user") + account + QLatin1Char('\n') + trayText("status")
+        + QStringLiteral("\uFF1A") + word;
 }
 
 void setAccount(const QString &employeeCode, const QString &mobile)
@@ -77,7 +77,7 @@ QTimer *animationTimer()
     return nullptr;
 }
 
-QStringList codesTo(const BusRecorder &recorder, const QString &receiver)
+QStringList codeTextsTo(const BusRecorder &recorder, const QString &receiver)
 {
     QStringList codes;
     for (const QJsonObject &event : recorder.eventsFor(receiver))
@@ -178,12 +178,12 @@ void TestTrayManager::presence_data()
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("word");
     const QString dir = QStringLiteral("Resources/Images/SysTrayIcon/");
-    QTest::newRow("offline") << 0 << dir + "keim_ic_taskbar_offline.png" << text("offline");
-    QTest::newRow("online") << 1 << dir + "keim_ic_taskbar.png" << text("online");
-    QTest::newRow("leave") << 2 << dir + "keim_ic_taskbar_away.png" << text("leave");
-    QTest::newRow("busy") << 4 << dir + "keim_ic_taskbar_busy.png" << text("busy");
-    QTest::newRow("3 shows online") << 3 << dir + "keim_ic_taskbar.png" << text("online");
-    QTest::newRow("-1 shows online") << -1 << dir + "keim_ic_taskbar.png" << text("online");
+    QTest::newRow("offline") << 0 << dir + "keim_ic_taskbar_offline.png" << trayText("offline");
+    QTest::newRow("online") << 1 << dir + "keim_ic_taskbar.png" << trayText("online");
+    QTest::newRow("leave") << 2 << dir + "keim_ic_taskbar_away.png" << trayText("leave");
+    QTest::newRow("busy") << 4 << dir + "keim_ic_taskbar_busy.png" << trayText("busy");
+    QTest::newRow("3 shows online") << 3 << dir + "keim_ic_taskbar.png" << trayText("online");
+    QTest::newRow("-1 shows online") << -1 << dir + "keim_ic_taskbar.png" << trayText("online");
 }
 
 void TestTrayManager::presence()
@@ -212,9 +212,12 @@ void TestTrayManager::accountText_data()
     QTest::addColumn<QString>("employeeCode");
     QTest::addColumn<QString>("mobile");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("employee code") << "E7" << "139" << text("user") + "E7";
-    QTest::newRow("no code: the mobile") << "" << "139" << text("user") + "139";
-    QTest::newRow("neither") << "" << "" << text("user");
+    QTest::newRow("employee code") << "E7"
+                                   << "139" << trayText("user") + "E7";
+    QTest::newRow("no code: the mobile") << ""
+                                         << "139" << trayText("user") + "139";
+    QTest::newRow("neither") << ""
+                             << "" << trayText("user");
 }
 
 void TestTrayManager::accountText()
@@ -273,15 +276,16 @@ void TestTrayManager::circleAtFactorTwo()
 
 void TestTrayManager::menus()
 {
-    QCOMPARE(menuEntries(), QStringList({ text("openlogindialog"), text("exit") }));
+    QCOMPARE(menuEntries(), QStringList({ trayText("openlogindialog"), trayText("exit") }));
     QCOMPARE(trayIcon()->toolTip(), CommonFun::getProductTitle());
     sendToMain(4212, payload(QString())); // logged in
     const QString bar = QStringLiteral("|");
     QCOMPARE(menuEntries(),
-             QStringList({ text("online"), text("leave"), text("busy"), text("offline"), bar,
-                           text("changeUser"), bar, text("openMainPanel"), text("exit") }));
+             QStringList({ trayText("online"), trayText("leave"), trayText("busy"),
+                           trayText("offline"), bar, trayText("changeUser"), bar,
+                           trayText("openMainPanel"), trayText("exit") }));
     sendToMain(4173);
-    QCOMPARE(menuEntries(), QStringList({ text("openlogindialog"), text("exit") }));
+    QCOMPARE(menuEntries(), QStringList({ trayText("openlogindialog"), trayText("exit") }));
 }
 
 void TestTrayManager::clickRouting_data()
@@ -334,8 +338,8 @@ void TestTrayManager::clickRouting()
     tray->slot_trayActivated(QSystemTrayIcon::ActivationReason(reason));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(codesTo(*m_recorder, QStringLiteral("SignInPanel")), toSignInPanel);
-    QCOMPARE(codesTo(*m_recorder, QStringLiteral("TalkPanel")), toTalkPanel);
+    QCOMPARE(codeTextsTo(*m_recorder, QStringLiteral("SignInPanel")), toSignInPanel);
+    QCOMPARE(codeTextsTo(*m_recorder, QStringLiteral("TalkPanel")), toTalkPanel);
     QCOMPARE(shown.count(), mainWindowShown);
     QCOMPARE(m_mainWindow.opened.size(), opened.isEmpty() ? 0 : 1);
     if (!opened.isEmpty()) {
@@ -352,7 +356,7 @@ void TestTrayManager::clickRouting()
         m_recorder->clear();
         tray->slot_trayActivated(QSystemTrayIcon::Trigger);
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(codesTo(*m_recorder, QStringLiteral("TalkPanel")), QStringList());
+        QCOMPARE(codeTextsTo(*m_recorder, QStringLiteral("TalkPanel")), QStringList());
         QCOMPARE(shown.count(), 1);
     }
 }
@@ -365,7 +369,7 @@ void TestTrayManager::leaveEntryTellsMainWindowFirst()
     int presenceWhenTold = -1;
     const auto connection = connect(tray, &SystemTrayManager::signal_pAct2, this,
                                     [&] { presenceWhenTold = tray->presence(); });
-    QAction *leave = menuEntry(text("leave"));
+    QAction *leave = menuEntry(trayText("leave"));
     QVERIFY(leave);
     leave->trigger();
     disconnect(connection);
@@ -404,7 +408,7 @@ void TestTrayManager::lostConnection()
     SystemTrayManager *tray = SystemTrayManager::instance();
     QSignalSpy online(tray, &SystemTrayManager::signal_pAct1);
     sendToMain(4215, payload(true));
-    QCOMPARE(trayIcon()->toolTip(), text("offline"));
+    QCOMPARE(trayIcon()->toolTip(), trayText("offline"));
     QCOMPARE(online.count(), 1);
     QCOMPARE(tray->presence(), 0);
     QVERIFY(animationTimer()->isActive());

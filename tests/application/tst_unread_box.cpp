@@ -33,7 +33,7 @@
 #include <QTimer>
 
 // What the main window was asked to open.
-class RecordingMainWindow : public MainWindowAccess
+class UnreadBoxMainWindow : public MainWindowAccess
 {
 public:
     void openChatWindow(const QString &jid, bool serviceNumber, bool show) override
@@ -165,7 +165,7 @@ private:
 
     AppContext m_context;
     BusRecorder *m_recorder = nullptr;
-    RecordingMainWindow m_mainWindow;
+    UnreadBoxMainWindow m_mainWindow;
     SmallMsgBox *m_box = nullptr;
 };
 

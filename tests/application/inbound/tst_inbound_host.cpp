@@ -21,7 +21,7 @@
 
 namespace {
 
-template<typename... Values> QByteArray payloadOf(const Values &...values)
+template<typename... Values> QByteArray hostPayload(const Values &...values)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -38,7 +38,7 @@ template<typename T> T replyOf(const QByteArray &payload)
 }
 
 // Asks the main program as a plug-in does: synchronously, the reply in the payload.
-BaseEvent *askMain(int code, const QByteArray &payload)
+BaseEvent *askHost(int code, const QByteArray &payload)
 {
     auto *event = new BaseEvent(code, payload, QLatin1String(PLUGIN_ID_MAIN),
                                 QLatin1String(PLUGIN_ID_TALKCORE));
@@ -46,7 +46,7 @@ BaseEvent *askMain(int code, const QByteArray &payload)
     return event;
 }
 
-qint64 addressOf(const void *record)
+qint64 heldAddress(const void *record)
 {
     return qint64(quintptr(record));
 }
@@ -116,14 +116,15 @@ void TestInboundHost::cleanup()
 // the subscriber query an empty list the asker frees.
 void TestInboundHost::registryWithNothingRegistered()
 {
-    const QByteArray entry = payloadOf(QStringLiteral("FeedPanel"), qint32(4711),
-                                       QStringLiteral("TalkPanel"));
-    std::unique_ptr<BaseEvent> added(askMain(4405, entry));
-    QCOMPARE(added->payload, payloadOf(false));
-    std::unique_ptr<BaseEvent> removed(askMain(4406, entry));
-    QCOMPARE(removed->payload, payloadOf(false));
+    const QByteArray entry
+        = hostPayload(QStringLiteral("FeedPanel"), qint32(4711), QStringLiteral("TalkPanel"));
+    std::unique_ptr<BaseEvent> added(askHost(4405, entry));
+    QCOMPARE(added->payload, hostPayload(false));
+    std::unique_ptr<BaseEvent> removed(askHost(4406, entry));
+    QCOMPARE(removed->payload, hostPayload(false));
 
-    std::unique_ptr<BaseEvent> asked(askMain(4407, payloadOf(QStringLiteral("FeedPanel"), qint32(4711))));
+    std::unique_ptr<BaseEvent> asked(
+        askHost(4407, hostPayload(QStringLiteral("FeedPanel"), qint32(4711))));
     const qint64 address = replyOf<qint64>(asked->payload);
     QVERIFY(address != 0);
     QCOMPARE(asked->values, QList<qint64> { address });
@@ -136,19 +137,20 @@ void TestInboundHost::registryWithARegisteredName()
     PLuginData::registerPlugin(QStringLiteral("DeskPanel"));
     for (const QString &subscriber : { QStringLiteral("TalkPanel"), QStringLiteral("FeedPanel"),
                                        QStringLiteral("TalkPanel") }) {
-        std::unique_ptr<BaseEvent> added(askMain(
-            4405, payloadOf(QStringLiteral("DeskPanel"), qint32(4904), subscriber)));
-        QCOMPARE(added->payload, payloadOf(true));
+        std::unique_ptr<BaseEvent> added(
+            askHost(4405, hostPayload(QStringLiteral("DeskPanel"), qint32(4904), subscriber)));
+        QCOMPARE(added->payload, hostPayload(true));
     }
-    std::unique_ptr<BaseEvent> removed(askMain(
-        4406, payloadOf(QStringLiteral("DeskPanel"), qint32(4904), QStringLiteral("FeedPanel"))));
-    QCOMPARE(removed->payload, payloadOf(true));
+    std::unique_ptr<BaseEvent> removed(askHost(
+        4406, hostPayload(QStringLiteral("DeskPanel"), qint32(4904), QStringLiteral("FeedPanel"))));
+    QCOMPARE(removed->payload, hostPayload(true));
     // A name that differs in letter case is another, unregistered plug-in.
-    std::unique_ptr<BaseEvent> refused(askMain(
-        4405, payloadOf(QStringLiteral("deskpanel"), qint32(4904), QStringLiteral("FeedPanel"))));
-    QCOMPARE(refused->payload, payloadOf(false));
+    std::unique_ptr<BaseEvent> refused(askHost(
+        4405, hostPayload(QStringLiteral("deskpanel"), qint32(4904), QStringLiteral("FeedPanel"))));
+    QCOMPARE(refused->payload, hostPayload(false));
 
-    std::unique_ptr<BaseEvent> asked(askMain(4407, payloadOf(QStringLiteral("DeskPanel"), qint32(4904))));
+    std::unique_ptr<BaseEvent> asked(
+        askHost(4407, hostPayload(QStringLiteral("DeskPanel"), qint32(4904))));
     const qint64 address = replyOf<qint64>(asked->payload);
     QCOMPARE(asked->values, QList<qint64> { address });
     std::unique_ptr<QStringList> list(reinterpret_cast<QStringList *>(quintptr(address)));
@@ -159,7 +161,7 @@ void TestInboundHost::registryWithARegisteredName()
 // sanitizer's leak check would name one), and the payload stays.
 void TestInboundHost::subscribersOnlyToAnAsker()
 {
-    const QByteArray query = payloadOf(QStringLiteral("FeedPanel"), qint32(1));
+    const QByteArray query = hostPayload(QStringLiteral("FeedPanel"), qint32(1));
     EventManager::instance()->dispatch(new BaseEvent(4407, query, QLatin1String(PLUGIN_ID_MAIN),
                                                      QLatin1String(PLUGIN_ID_TALKCORE), {}, true,
                                                      true));
@@ -184,7 +186,7 @@ void TestInboundHost::forwardReachesOnlyTheChatPanel()
     BusRecorder recorder;
     recorder.watchPlugins();
 
-    const QByteArray payload = payloadOf(QStringLiteral("g1@muc.test"), qint32(3), true);
+    const QByteArray payload = hostPayload(QStringLiteral("g1@muc.test"), qint32(3), true);
     auto *event = new BaseEvent(4491, payload, QLatin1String(PLUGIN_ID_MAIN),
                                 QLatin1String(PLUGIN_ID_PEERPANEL), { 77 }, false, async);
     StandinProbe *peerPanel = StandinBed::probe(QStringLiteral("PeerPanel"));
@@ -216,16 +218,16 @@ void TestInboundHost::readOnlyCodesKeepThePayload_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("payload");
     const QString text = QStringLiteral("t");
-    QTest::newRow("4187") << 4187 << payloadOf(qint32(5));
-    QTest::newRow("4195") << 4195 << payloadOf(text, text, text, text, true);
-    QTest::newRow("4196") << 4196 << payloadOf(true, text, text);
-    QTest::newRow("4262") << 4262 << payloadOf(qint64(1) << 40, false);
-    QTest::newRow("4386") << 4386 << payloadOf(text, text, text, text);
-    QTest::newRow("4387") << 4387 << payloadOf(text, text, text, text, text, text);
-    QTest::newRow("4644") << 4644 << payloadOf(text);
-    QTest::newRow("5109") << 5109 << payloadOf(text, text, text);
-    QTest::newRow("5112") << 5112 << payloadOf(text, text, text, text);
-    QTest::newRow("5115") << 5115 << payloadOf(text, text, text);
+    QTest::newRow("4187") << 4187 << hostPayload(qint32(5));
+    QTest::newRow("4195") << 4195 << hostPayload(text, text, text, text, true);
+    QTest::newRow("4196") << 4196 << hostPayload(true, text, text);
+    QTest::newRow("4262") << 4262 << hostPayload(qint64(1) << 40, false);
+    QTest::newRow("4386") << 4386 << hostPayload(text, text, text, text);
+    QTest::newRow("4387") << 4387 << hostPayload(text, text, text, text, text, text);
+    QTest::newRow("4644") << 4644 << hostPayload(text);
+    QTest::newRow("5109") << 5109 << hostPayload(text, text, text);
+    QTest::newRow("5112") << 5112 << hostPayload(text, text, text, text);
+    QTest::newRow("5115") << 5115 << hostPayload(text, text, text);
 }
 
 void TestInboundHost::readOnlyCodesKeepThePayload()
@@ -233,7 +235,7 @@ void TestInboundHost::readOnlyCodesKeepThePayload()
     QFETCH(int, code);
     QFETCH(QByteArray, payload);
     QVERIFY(EventManager::handlesMainEvent(code));
-    std::unique_ptr<BaseEvent> event(askMain(code, payload));
+    std::unique_ptr<BaseEvent> event(askHost(code, payload));
     QCOMPARE(event->payload, payload);
 }
 
@@ -254,9 +256,9 @@ void TestInboundHost::readOnlyCodesFreeTheirMessage()
     if (!RecordLiveness::isAvailable())
         QSKIP("only the sanitizer's allocator tells a freed record");
     auto *message = new MessageData;
-    const qint64 address = addressOf(message);
-    const QByteArray payload = code == 4193 ? payloadOf(QStringLiteral("u2"), address)
-                                            : payloadOf(address);
+    const qint64 address = heldAddress(message);
+    const QByteArray payload
+        = code == 4193 ? hostPayload(QStringLiteral("u2"), address) : hostPayload(address);
     auto *event = new BaseEvent(code, payload, QLatin1String(PLUGIN_ID_MAIN),
                                 QLatin1String(PLUGIN_ID_TALKCORE), {}, true, async);
     EventManager::instance()->dispatch(event);
@@ -271,7 +273,7 @@ void TestInboundHost::readOnlyCodesFreeTheirMessage()
 
 void TestInboundHost::emptyReply()
 {
-    std::unique_ptr<BaseEvent> event(askMain(4183, payloadOf(QStringLiteral("x"))));
+    std::unique_ptr<BaseEvent> event(askHost(4183, hostPayload(QStringLiteral("x"))));
     QVERIFY(event->payload.isEmpty());
 }
 
@@ -282,11 +284,13 @@ QByteArray TestInboundHost::saveHeadPicture(const QString &id, const QString &su
     pixmap->fill(Qt::darkMagenta);
     auto *target = new QSize(16, 16);
     if (picture)
-        *picture = addressOf(pixmap);
+        *picture = heldAddress(pixmap);
     if (size)
-        *size = addressOf(target);
-    std::unique_ptr<BaseEvent> event(askMain(
-        4281, payloadOf(id, QStringLiteral("unused"), addressOf(pixmap), addressOf(target), suffix)));
+        *size = heldAddress(target);
+    std::unique_ptr<BaseEvent> event(
+        askHost(4281,
+                hostPayload(id, QStringLiteral("unused"), heldAddress(pixmap), heldAddress(target),
+                            suffix)));
     return event->payload;
 }
 
@@ -339,20 +343,22 @@ void TestInboundHost::headPictureHostileIds()
 void TestInboundHost::headPictureWithoutPicture()
 {
     auto *size = new QSize(8, 8);
-    std::unique_ptr<BaseEvent> event(askMain(
-        4281, payloadOf(QStringLiteral("u9"), QString(), qint64(0), addressOf(size),
-                        QStringLiteral("png"))));
+    std::unique_ptr<BaseEvent> event(
+        askHost(4281,
+                hostPayload(QStringLiteral("u9"), QString(), qint64(0), heldAddress(size),
+                            QStringLiteral("png"))));
     QCOMPARE(replyOf<QString>(event->payload), QString());
     auto *picture = new QPixmap(4, 4);
-    std::unique_ptr<BaseEvent> second(askMain(
-        4281, payloadOf(QStringLiteral("u9"), QString(), addressOf(picture), qint64(0),
-                        QStringLiteral("png"))));
+    std::unique_ptr<BaseEvent> second(
+        askHost(4281,
+                hostPayload(QStringLiteral("u9"), QString(), heldAddress(picture), qint64(0),
+                            QStringLiteral("png"))));
     QCOMPARE(replyOf<QString>(second->payload), QString());
     QVERIFY(!QFileInfo::exists(UserSettingData::instance()->strDesignHeadImageDir
                                + QStringLiteral("u9.png")));
     if (RecordLiveness::isAvailable()) {
-        QVERIFY(!RecordLiveness::isLive(addressOf(size)));
-        QVERIFY(!RecordLiveness::isLive(addressOf(picture)));
+        QVERIFY(!RecordLiveness::isLive(heldAddress(size)));
+        QVERIFY(!RecordLiveness::isLive(heldAddress(picture)));
     }
 }
 

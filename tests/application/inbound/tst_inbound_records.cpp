@@ -104,7 +104,7 @@ qint64 makeRecord(const QString &type, const QJsonObject &fields)
     return kind ? qint64(quintptr(kind->create(fields))) : 0;
 }
 
-void destroyRecord(const MadeRecord &record)
+void destroyMadeRecord(const MadeRecord &record)
 {
     if (record.type == QLatin1String("QList<CloudEmotionData>")) {
         delete reinterpret_cast<QList<CloudEmotionData> *>(quintptr(record.address));
@@ -229,7 +229,7 @@ void TestInboundRecords::freedOnce()
     for (const MadeRecord &record : records) {
         QCOMPARE(RecordLiveness::isLive(record.address), !used);
         if (!used)
-            destroyRecord(record);
+            destroyMadeRecord(record);
     }
     // What the rows passed on reaches the stand-ins and is freed there.
     QCoreApplication::sendPostedEvents();

@@ -121,7 +121,7 @@ bool isReply(Reply kind, const QByteArray &payload)
 }
 
 // Starts nothing: the restart code must not start this test again.
-class RecordingStarter : public ProgramStarter
+class TableStarter : public ProgramStarter
 {
 public:
     bool start(const QString &, const QStringList &) override
@@ -148,7 +148,7 @@ private slots:
 private:
     MainWindowBed m_bed;
     ModalAnswerer *m_answerer = nullptr;
-    RecordingStarter m_starter;
+    TableStarter m_starter;
 };
 
 void TestInboundTable::initTestCase()

@@ -3,6 +3,7 @@
 // the installer stand-in records it; every refusal leaves no package, no
 // ".part" and no installer behind and says why; bad argument counts exit 2.
 #include "core/timeoutscale.h"
+#include "fakereply.h"
 #include "fakeservice.h"
 #include "rsasupport/opensslkeys.h"
 #include "testenvironment.h"
@@ -20,13 +21,13 @@
 
 namespace {
 
-const QString kHost = QStringLiteral("dl.tovane.test");
+const QString kPackageHost = QStringLiteral("dl.tovane.test");
 const QString kPath = QStringLiteral("/pkg/TovaneIM-5.45.0.0.exe");
 const QString kName = QStringLiteral("TovaneIM-5.45.0.0.exe");
 
-QString address(const QString &path = kPath)
+QString packageAddress(const QString &path = kPath)
 {
-    return QStringLiteral("http://") + kHost + path;
+    return QStringLiteral("http://") + kPackageHost + path;
 }
 
 QList<QJsonObject> readRecords(const QString &path)
@@ -60,7 +61,6 @@ struct Run
 };
 
 } // namespace
-
 
 class TestNetPatch : public QObject
 {
@@ -126,8 +126,8 @@ void TestNetPatch::servePackage(const QByteArray &package, const QString &path)
     QByteArray signature;
     QString error;
     QVERIFY2(OpenSslKeys::sign(m_keys.privatePath, package, &signature, &error), qPrintable(error));
-    m_service.setReply(kHost, path, FakeReply().setBody(package));
-    m_service.setReply(kHost, path + ".sig", FakeReply().setBody(signature));
+    m_service.setReply(kPackageHost, path, FakeReply().setBody(package));
+    m_service.setReply(kPackageHost, path + ".sig", FakeReply().setBody(signature));
 }
 
 Run TestNetPatch::run(const QStringList &arguments, const QString &keyPath)
@@ -162,8 +162,8 @@ Run TestNetPatch::run(const QStringList &arguments, const QString &keyPath)
 void TestNetPatch::goodPackage()
 {
     servePackage(m_package);
-    const Run result
-        = run({ address(), "https://www.tovane.test/update", kName, "SIT" }, m_keys.publicPath);
+    const Run result = run({ packageAddress(), "https://www.tovane.test/update", kName, "SIT" },
+                           m_keys.publicPath);
     QCOMPARE(result.exitCode, 0);
     QStringList steps;
     for (const QJsonObject &step : result.netpatch)
@@ -189,7 +189,7 @@ void TestNetPatch::refusals_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason"); // a part of the refusal's reason
 
-    const QStringList plain { address(), "", kName, "PRD" };
+    const QStringList plain { packageAddress(), "", kName, "PRD" };
     QTest::newRow("no key") << "no key" << plain << "no update key";
     QTest::newRow("wrong signature") << "other key" << plain << "does not match";
     QTest::newRow("another file's signature") << "other file" << plain << "does not match";
@@ -200,24 +200,27 @@ void TestNetPatch::refusals_data()
     QTest::newRow("declared length above the body") << "long" << plain << "package: ";
     QTest::newRow("stall") << "stall" << plain << "no data for too long";
     QTest::newRow("untrusted certificate")
-        << "none" << QStringList { "https://" + kHost + kPath, "", kName, "PRD" } << "package: ";
+        << "none" << QStringList { "https://" + kPackageHost + kPath, "", kName, "PRD" }
+        << "package: ";
     QTest::newRow("redirect to file:") << "redirect file" << plain << "package: ";
     QTest::newRow("file: address")
         << "none" << QStringList { "file:///etc/hosts", "", kName, "PRD" } << "not http or https";
     QTest::newRow("ftp: address") << "none"
-                                  << QStringList { "ftp://" + kHost + kPath, "", kName, "PRD" }
+                                  << QStringList { "ftp://" + kPackageHost + kPath, "", kName,
+                                                   "PRD" }
                                   << "not http or https";
     QTest::newRow("file: page") << "none"
-                                << QStringList { address(), "file:///etc/hosts", kName, "PRD" }
+                                << QStringList { packageAddress(), "file:///etc/hosts", kName,
+                                                 "PRD" }
                                 << "not http or https";
-    QTest::newRow("name ../x") << "none" << QStringList { address(), "", "../x", "PRD" }
+    QTest::newRow("name ../x") << "none" << QStringList { packageAddress(), "", "../x", "PRD" }
                                << "plain file name";
-    QTest::newRow("name a/b") << "none" << QStringList { address(), "", "a/b", "PRD" }
+    QTest::newRow("name a/b") << "none" << QStringList { packageAddress(), "", "a/b", "PRD" }
                               << "plain file name";
-    QTest::newRow("empty name") << "none" << QStringList { address(), "", "", "PRD" }
+    QTest::newRow("empty name") << "none" << QStringList { packageAddress(), "", "", "PRD" }
                                 << "plain file name";
     QTest::newRow("unknown environment")
-        << "none" << QStringList { address(), "", kName, "DEV" } << "unknown environment";
+        << "none" << QStringList { packageAddress(), "", kName, "DEV" } << "unknown environment";
 }
 
 void TestNetPatch::refusals()
@@ -234,27 +237,28 @@ void TestNetPatch::refusals()
     } else if (failure == QLatin1String("other file")) {
         QByteArray other = m_package;
         other[1000] = char(other[1000] ^ 1);
-        m_service.setReply(kHost, kPath, FakeReply().setBody(other));
+        m_service.setReply(kPackageHost, kPath, FakeReply().setBody(other));
     } else if (failure == QLatin1String("no sig")) {
-        m_service.removeReply(kHost, kPath + ".sig");
-        m_service.setReply(kHost, kPath + ".sig", FakeReply().setStatus(404));
+        m_service.removeReply(kPackageHost, kPath + ".sig");
+        m_service.setReply(kPackageHost, kPath + ".sig", FakeReply().setStatus(404));
     } else if (failure == QLatin1String("404") || failure == QLatin1String("500")) {
-        m_service.setReply(kHost, kPath, FakeReply().setStatus(failure.toInt()).setBody("no"));
+        m_service.setReply(kPackageHost, kPath,
+                           FakeReply().setStatus(failure.toInt()).setBody("no"));
     } else if (failure == QLatin1String("cut")) {
         FakeReply cut = FakeReply().setBody(m_package);
         cut.cutAfter = 1000;
-        m_service.setReply(kHost, kPath, cut);
+        m_service.setReply(kPackageHost, kPath, cut);
     } else if (failure == QLatin1String("long")) {
         FakeReply longer = FakeReply().setBody(m_package);
         longer.declaredLength = m_package.size() + 10;
         longer.cutAfter = m_package.size();
-        m_service.setReply(kHost, kPath, longer);
+        m_service.setReply(kPackageHost, kPath, longer);
     } else if (failure == QLatin1String("stall")) {
         FakeReply stall = FakeReply().setBody(m_package);
         stall.stallAfter = 1000;
-        m_service.setReply(kHost, kPath, stall);
+        m_service.setReply(kPackageHost, kPath, stall);
     } else if (failure == QLatin1String("redirect file")) {
-        m_service.setReply(kHost, kPath,
+        m_service.setReply(kPackageHost, kPath,
                            FakeReply().setStatus(302).addHeader("Location", "file:///etc/hosts"));
     }
     const Run result = run(arguments, key);
@@ -268,15 +272,15 @@ void TestNetPatch::refusals()
 void TestNetPatch::redirectFollowed()
 {
     servePackage(m_package, "/mirror/TovaneIM-5.45.0.0.exe");
-    m_service.setReply(kHost, kPath,
+    m_service.setReply(kPackageHost, kPath,
                        FakeReply().setStatus(302).addHeader(
-                           "Location", address("/mirror/TovaneIM-5.45.0.0.exe").toLatin1()));
+                           "Location", packageAddress("/mirror/TovaneIM-5.45.0.0.exe").toLatin1()));
     // The signature is fetched beside the address asked for.
     QByteArray signature;
     QString error;
     QVERIFY(OpenSslKeys::sign(m_keys.privatePath, m_package, &signature, &error));
-    m_service.setReply(kHost, kPath + ".sig", FakeReply().setBody(signature));
-    const Run result = run({ address(), "", kName, "PRD" }, m_keys.publicPath);
+    m_service.setReply(kPackageHost, kPath + ".sig", FakeReply().setBody(signature));
+    const Run result = run({ packageAddress(), "", kName, "PRD" }, m_keys.publicPath);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.files(), QStringList { kName });
 }
@@ -292,7 +296,7 @@ void TestNetPatch::boundsAndRedirects_data()
     QTest::addColumn<int>("hops"); // else kPath, "/hop/1", ... redirect on to the mirror
     QTest::addColumn<QString>("reason"); // empty: verified
 
-    const QByteArray mirror = "http://" + kHost.toLatin1() + "/mirror/TovaneIM-5.45.0.0.exe";
+    const QByteArray mirror = "http://" + kPackageHost.toLatin1() + "/mirror/TovaneIM-5.45.0.0.exe";
     FakeReply chunked = FakeReply().setBody(m_package).setThrottle(16 * 1024, 1);
     chunked.chunked = true;
     QTest::newRow("chunked, within the bound") << "http" << chunked << 0 << "";
@@ -306,8 +310,8 @@ void TestNetPatch::boundsAndRedirects_data()
     QTest::newRow("announced beyond the bound")
         << "http" << announced << 0 << "package: the package is larger than 204800 bytes";
     QTest::newRow("redirect loop")
-        << "http" << FakeReply().setStatus(302).addHeader("Location", address().toLatin1()) << 0
-        << "package: a redirect loop";
+        << "http" << FakeReply().setStatus(302).addHeader("Location", packageAddress().toLatin1())
+        << 0 << "package: a redirect loop";
     QTest::newRow("ten redirects") << "http" << FakeReply() << 9 << "";
     QTest::newRow("eleven redirects")
         << "http" << FakeReply() << 10 << "package: more than 10 redirects";
@@ -338,13 +342,13 @@ void TestNetPatch::boundsAndRedirects()
     servePackage(m_package);
     servePackage(m_package, "/mirror/TovaneIM-5.45.0.0.exe");
     m_service.setReply("imcenter.prd.tovane.test", kPath, FakeReply().setBody(m_package));
-    m_service.setReply(kHost, kPath, answer);
+    m_service.setReply(kPackageHost, kPath, answer);
     for (int hop = 0; hop <= hops && hops > 0; ++hop) {
         const QString next = hop < hops ? QStringLiteral("/hop/%1").arg(hop + 1)
                                         : QStringLiteral("/mirror/TovaneIM-5.45.0.0.exe");
         m_service.setReply(
-            kHost, hop == 0 ? kPath : QStringLiteral("/hop/%1").arg(hop),
-            FakeReply().setStatus(302).addHeader("Location", address(next).toLatin1()));
+            kPackageHost, hop == 0 ? kPath : QStringLiteral("/hop/%1").arg(hop),
+            FakeReply().setStatus(302).addHeader("Location", packageAddress(next).toLatin1()));
     }
     QFile key(m_keys.publicPath);
     QVERIFY(key.open(QIODevice::ReadOnly));
@@ -354,7 +358,7 @@ void TestNetPatch::boundsAndRedirects()
     UpdatePackageFetch fetch;
     fetch.setMaxPackageBytes(200 * 1024 + (reason.isEmpty() ? 200 * 1024 : 0));
     QSignalSpy finished(&fetch, &UpdatePackageFetch::finished);
-    fetch.start({ QUrl(scheme + "://" + kHost + kPath) }, folder, kName, key.readAll());
+    fetch.start({ QUrl(scheme + "://" + kPackageHost + kPath) }, folder, kName, key.readAll());
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, TimeoutScale::scaled(120000));
     QCOMPARE(finished.at(0).at(1).toString(), reason);
     QCOMPARE(finished.at(0).at(0).toBool(), reason.isEmpty());
@@ -370,13 +374,14 @@ void TestNetPatch::boundsAndRedirects()
 void TestNetPatch::secondAddressAfterTheFirstFails()
 {
     servePackage(m_package, "/second/TovaneIM-5.45.0.0.exe");
-    m_service.setReply(kHost, kPath, FakeReply().setStatus(404));
-    const Run result = run({ address(), address("/second/TovaneIM-5.45.0.0.exe"), kName, "PRE" },
-                           m_keys.publicPath);
+    m_service.setReply(kPackageHost, kPath, FakeReply().setStatus(404));
+    const Run result
+        = run({ packageAddress(), packageAddress("/second/TovaneIM-5.45.0.0.exe"), kName, "PRE" },
+              m_keys.publicPath);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.files(), QStringList { kName });
-    QCOMPARE(m_service.requests(kHost, kPath).size(), 1);
-    QCOMPARE(m_service.requests(kHost, "/second/TovaneIM-5.45.0.0.exe").size(), 1);
+    QCOMPARE(m_service.requests(kPackageHost, kPath).size(), 1);
+    QCOMPARE(m_service.requests(kPackageHost, "/second/TovaneIM-5.45.0.0.exe").size(), 1);
 }
 
 void TestNetPatch::olderPackageKeptUntilTheNewOneVerifies()
@@ -389,23 +394,23 @@ void TestNetPatch::olderPackageKeptUntilTheNewOneVerifies()
     older.close();
     // A new package with a wrong signature leaves the older one.
     servePackage(m_package);
-    QCOMPARE(run({ address(), "", kName, "PRD" }, m_otherKeys.publicPath).exitCode, 1);
+    QCOMPARE(run({ packageAddress(), "", kName, "PRD" }, m_otherKeys.publicPath).exitCode, 1);
     QFile kept(updates + "/" + kName);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("older package"));
     kept.close();
     // A verified one replaces it.
     QFile::remove(m_caseDir + "/NetPatch.jsonl");
-    QCOMPARE(run({ address(), "", kName, "PRD" }, m_keys.publicPath).exitCode, 0);
+    QCOMPARE(run({ packageAddress(), "", kName, "PRD" }, m_keys.publicPath).exitCode, 0);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), m_package);
 }
 
 void TestNetPatch::wrongArgumentCount()
 {
-    QCOMPARE(run({ address(), "", kName }, m_keys.publicPath).exitCode, 2);
-    QCOMPARE(run({ address(), "", kName, "PRD", "extra" }, m_keys.publicPath).exitCode, 2);
-    QCOMPARE(m_service.requests(kHost).size(), 0);
+    QCOMPARE(run({ packageAddress(), "", kName }, m_keys.publicPath).exitCode, 2);
+    QCOMPARE(run({ packageAddress(), "", kName, "PRD", "extra" }, m_keys.publicPath).exitCode, 2);
+    QCOMPARE(m_service.requests(kPackageHost).size(), 0);
 }
 
 TOVANE_TEST_MAIN(TestNetPatch, QCoreApplication)

@@ -31,33 +31,11 @@ using namespace MainWindowTestKit;
 
 namespace {
 
-QString usersInfoIni()
-{
-    return CommonFun::getUserSettings()->getAbsoluteDataPath()
-        + QStringLiteral("/allusers/usersInfo.ini");
-}
-
 void flushSettings()
 {
     if (CModifyConfigFile *writer = CModifyConfigFile::instance())
         QMetaObject::invokeMethod(
             writer, [] {}, Qt::BlockingQueuedConnection);
-}
-
-void writeUsersInfo(const QVariantMap &values)
-{
-    flushSettings();
-    QDir().mkpath(QFileInfo(usersInfoIni()).absolutePath());
-    QSettings ini(usersInfoIni(), QSettings::IniFormat);
-    ini.clear();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        ini.setValue(it.key(), it.value());
-}
-
-QString usersInfo(const QString &key)
-{
-    flushSettings();
-    return QSettings(usersInfoIni(), QSettings::IniFormat).value(key).toString();
 }
 
 QByteArray reply(const QString &code, const QString &version, const QJsonObject &more = {})
@@ -86,7 +64,7 @@ const QJsonObject kOlderGray { { "grayRelease",
 
 // What a shown window looked like: "dialog <mode>" with "-close" and
 // "-noremind" for hidden parts, or "box <text>".
-QString describe(QDialog *dialog)
+QString describeUpgradeDialog(QDialog *dialog)
 {
     if (auto *upgrade = qobject_cast<UpgradeDialog *>(dialog)) {
         QString text = QStringLiteral("dialog %1").arg(upgrade->mode());
@@ -168,7 +146,7 @@ QStringList TestUpgradeDecision::check(upGrade &upgrade, bool manual,
 {
     QStringList shown;
     ModalDialogCloser closer([&](QDialog *dialog) {
-        shown << describe(dialog);
+        shown << describeUpgradeDialog(dialog);
         if (answer)
             answer(dialog);
         else
@@ -313,7 +291,7 @@ void TestUpgradeDecision::postponedOffer()
     upGrade upgrade;
     QStringList shown;
     ModalDialogCloser closer([&](QDialog *dialog) {
-        shown << describe(dialog);
+        shown << describeUpgradeDialog(dialog);
         dialog->reject();
     });
     QSignalSpy handled(upgrade.findChild<CHttpSession *>(), &CHttpSession::finished);

@@ -30,7 +30,7 @@ void setLanguage(const QString &language)
     settings.sync();
 }
 
-template<typename T> T *part(QWidget *dialog, const char *name)
+template<typename T> T *dialogPart(QWidget *dialog, const char *name)
 {
     T *found = dialog->findChild<T *>(QLatin1String(name));
     if (!found)
@@ -56,12 +56,12 @@ TOVANE_CHILD_CASE(factorTwo)
     dialog.setUpdateSize(12345678);
     dialog.show();
     QApplication::processEvents();
-    std::printf("top=%dx%d\n", part<QWidget>(&dialog, "topWidget")->width(),
-                part<QWidget>(&dialog, "topWidget")->height());
-    std::printf("tip=%d\n", part<QWidget>(&dialog, "widget_2")->height());
-    std::printf("upgrade=%dx%d\n", part<QPushButton>(&dialog, "btnUpgrade")->width(),
-                part<QPushButton>(&dialog, "btnUpgrade")->height());
-    std::printf("desc=%d\n", part<QLabel>(&dialog, "lblDesc")->width());
+    std::printf("top=%dx%d\n", dialogPart<QWidget>(&dialog, "topWidget")->width(),
+                dialogPart<QWidget>(&dialog, "topWidget")->height());
+    std::printf("tip=%d\n", dialogPart<QWidget>(&dialog, "widget_2")->height());
+    std::printf("upgrade=%dx%d\n", dialogPart<QPushButton>(&dialog, "btnUpgrade")->width(),
+                dialogPart<QPushButton>(&dialog, "btnUpgrade")->height());
+    std::printf("desc=%d\n", dialogPart<QLabel>(&dialog, "lblDesc")->width());
     std::fflush(stdout);
     return 0;
 }
@@ -132,11 +132,11 @@ void TestUpgradeDialog::modes()
     QFETCH(QString, picture);
     QFETCH(QString, title);
     UpgradeDialog dialog(mode);
-    QCOMPARE(part<QLabel>(&dialog, "lblVersionTip")->text(), title);
-    QVERIFY2(part<QWidget>(&dialog, "topWidget")
+    QCOMPARE(dialogPart<QLabel>(&dialog, "lblVersionTip")->text(), title);
+    QVERIFY2(dialogPart<QWidget>(&dialog, "topWidget")
                  ->styleSheet()
                  .contains(QStringLiteral("Resources/images/Upgrade/") + picture),
-             qPrintable(part<QWidget>(&dialog, "topWidget")->styleSheet()));
+             qPrintable(dialogPart<QWidget>(&dialog, "topWidget")->styleSheet()));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("软件升级"));
     // The header picture is drawn at the header's size.
     QCOMPARE(QImage(QStringLiteral("Resources/images/Upgrade/") + picture).size(), QSize(382, 155));
@@ -158,7 +158,7 @@ void TestUpgradeDialog::versionBadge()
     QFETCH(QString, shown);
     UpgradeDialog dialog(0);
     dialog.setVersion(version);
-    QCOMPARE(part<QLabel>(&dialog, "lblVersionNo")->text(), shown);
+    QCOMPARE(dialogPart<QLabel>(&dialog, "lblVersionNo")->text(), shown);
 }
 
 void TestUpgradeDialog::updateSize_data()
@@ -178,7 +178,7 @@ void TestUpgradeDialog::updateSize()
     QFETCH(QString, shown);
     UpgradeDialog dialog(0);
     dialog.setUpdateSize(bytes);
-    QCOMPARE(part<QPushButton>(&dialog, "btnUpgrade")->text(), shown);
+    QCOMPARE(dialogPart<QPushButton>(&dialog, "btnUpgrade")->text(), shown);
 }
 
 void TestUpgradeDialog::longLogScrollsVerticallyOnly()
@@ -194,7 +194,7 @@ void TestUpgradeDialog::longLogScrollsVerticallyOnly()
     dialog.setDescription(lines.join(QLatin1Char('\n')));
     dialog.show();
     QApplication::processEvents();
-    auto *area = part<QScrollArea>(&dialog, "scrollArea");
+    auto *area = dialogPart<QScrollArea>(&dialog, "scrollArea");
     QVERIFY(area->verticalScrollBar()->maximum() > 0);
     QVERIFY(area->verticalScrollBar()->isVisible());
     QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
@@ -231,21 +231,21 @@ void TestUpgradeDialog::languages()
         UpgradeDialog plain(mode);
         plain.show();
         QApplication::processEvents();
-        plainWidth = part<QPushButton>(&plain, "btnNeverTip")->width();
+        plainWidth = dialogPart<QPushButton>(&plain, "btnNeverTip")->width();
     }
     setLanguage(language);
     UpgradeDialog dialog(mode);
     dialog.show();
     QApplication::processEvents();
-    QCOMPARE(part<QWidget>(&dialog, "widget_2")->height(), tipRow);
-    const int width = part<QPushButton>(&dialog, "btnNeverTip")->width();
+    QCOMPARE(dialogPart<QWidget>(&dialog, "widget_2")->height(), tipRow);
+    const int width = dialogPart<QPushButton>(&dialog, "btnNeverTip")->width();
     if (wider)
         QVERIFY2(width >= plainWidth + 20,
                  qPrintable(QStringLiteral("%1 %2").arg(width).arg(plainWidth)));
     else
         QCOMPARE(width, plainWidth);
     // The title fits its row.
-    auto *title = part<QLabel>(&dialog, "lblVersionTip");
+    auto *title = dialogPart<QLabel>(&dialog, "lblVersionTip");
     QVERIFY(title->heightForWidth(title->width()) <= title->height() + 1 || !title->wordWrap());
 }
 
@@ -280,10 +280,10 @@ void TestUpgradeDialog::noReminderHolder()
     dialog.setNoRemindVisible(shown);
     dialog.show();
     QApplication::processEvents();
-    auto *holder = part<QWidget>(&dialog, "widget");
-    auto *never = part<QPushButton>(&dialog, "btnNeverTip");
-    auto *upgrade = part<QPushButton>(&dialog, "btnUpgrade");
-    auto *bottom = part<QWidget>(&dialog, "bottomWidget");
+    auto *holder = dialogPart<QWidget>(&dialog, "widget");
+    auto *never = dialogPart<QPushButton>(&dialog, "btnNeverTip");
+    auto *upgrade = dialogPart<QPushButton>(&dialog, "btnUpgrade");
+    auto *bottom = dialogPart<QWidget>(&dialog, "bottomWidget");
     QCOMPARE(holder->isVisibleTo(&dialog), shown);
     QCOMPARE(never->isVisible(), shown);
     const int left

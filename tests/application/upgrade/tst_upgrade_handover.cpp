@@ -35,7 +35,7 @@ using namespace MainWindowTestKit;
 
 namespace {
 
-class RecordingStarter : public ProgramStarter
+class HandOverStarter : public ProgramStarter
 {
 public:
     bool start(const QString &absolutePath, const QStringList &arguments) override
@@ -124,7 +124,7 @@ TOVANE_CHILD_CASE(upgradeEnds)
         return 2;
     window();
     showTrayIcon();
-    RecordingStarter starter;
+    HandOverStarter starter;
     ProgramStarter::setCurrent(&starter);
     QElapsedTimer clock;
     ProgramEnd::setHookForTests([&](const QString &lastLine) {
@@ -237,7 +237,7 @@ void TestUpgradeHandOver::arguments()
     QFETCH(bool, started);
     const char *names[] = { "PRD", "SIT", "PRE", "PREXG" };
     m_bed.context.setEnvironmentType(kind);
-    RecordingStarter starter;
+    HandOverStarter starter;
     ProgramStarter::setCurrent(&starter);
     QCOMPARE(UpdaterHandOver::start(download, url, QStringLiteral("a.exe")), started);
     ProgramStarter::setCurrent(nullptr);
@@ -272,7 +272,7 @@ void TestUpgradeHandOver::downloadAddress()
     QFETCH(QString, districtUrl);
     QFETCH(QString, chosen);
     m_bed.context.setEnvironmentType(2);
-    RecordingStarter starter;
+    HandOverStarter starter;
     starter.succeed = false; // the client stays: the notice is the end of it
     ProgramStarter::setCurrent(&starter);
     upGrade upgrade;
@@ -335,7 +335,7 @@ void TestUpgradeHandOver::startThatFails()
     m_bed.recorder->clear();
     showTrayIcon();
     QVERIFY(DB::openDB(QStringLiteral("u1"), m_bed.settings.strMsgFilePath, true));
-    RecordingStarter starter;
+    HandOverStarter starter;
     starter.succeed = starts;
     ProgramStarter::setCurrent(&starter);
     bool ended = false;

@@ -18,10 +18,10 @@ using namespace ControlsTestKit;
 
 namespace {
 
-constexpr int kWait = 30000;
-const QString kHost = QStringLiteral("links.pre.tovane.test");
+constexpr int kPageWait = 30000;
+const QString kPageHost = QStringLiteral("links.pre.tovane.test");
 
-QByteArray page(const QString &title)
+QByteArray titledPage(const QString &title)
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
                           "<body style=\"font:24px sans-serif\">%1</body></html>")
@@ -34,18 +34,18 @@ FakeReply html(const QByteArray &body)
     return FakeReply().setBody(body).addHeader("Content-Type", "text/html; charset=utf-8");
 }
 
-QString address(const QString &path)
+QString pageAddress(const QString &path)
 {
-    return QStringLiteral("http://") + kHost + path;
+    return QStringLiteral("http://") + kPageHost + path;
 }
 
-QString glyphOf(QWidget *window, const char *button)
+QString browserGlyph(QWidget *window, const char *button)
 {
     return window->findChild<QWidget *>(QLatin1String(button))->findChild<QPushButton *>()->text();
 }
 
 // The band is a window of its own over the desktop.
-MyRubberBand *rubberBand()
+MyRubberBand *browserRubberBand()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *band = qobject_cast<MyRubberBand *>(widget))
@@ -98,9 +98,11 @@ void TestEmbedBrowser::initTestCase()
     m_context = installContext();
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     QVERIFY(WebProxyIni::routeThrough(&m_service));
-    m_service.setReply(kHost, QStringLiteral("/first.html"), html(page(QStringLiteral("First page"))));
-    m_service.setReply(kHost, QStringLiteral("/untitled.html"), html(page(QString())));
-    m_service.setReply(kHost, QStringLiteral("/popup.html"), html(page(QStringLiteral("Popup"))));
+    m_service.setReply(kPageHost, QStringLiteral("/first.html"),
+                       html(titledPage(QStringLiteral("First page"))));
+    m_service.setReply(kPageHost, QStringLiteral("/untitled.html"), html(titledPage(QString())));
+    m_service.setReply(kPageHost, QStringLiteral("/popup.html"),
+                       html(titledPage(QStringLiteral("Popup"))));
     QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1920, 1080));
 }
 
@@ -143,7 +145,7 @@ void TestEmbedBrowser::setUp()
     QCOMPARE(window.minimumSize(), QSize(888, 618));
     QCOMPARE(window.maximumSize(), QSize(888, 618));
     QCOMPARE(window.windowTitle(), QCoreApplication::translate("CEmbedBrowser", "CEmbedBrowser"));
-    QCOMPARE(glyphOf(&window, qPrintable(button)), glyph);
+    QCOMPARE(browserGlyph(&window, qPrintable(button)), glyph);
     QCOMPARE(window.findChild<QWidget *>(button)->toolTip(), tooltip);
     window.show();
     QVERIFY(window.findChild<CMacMinMaxButton *>(QStringLiteral("macMinMaxWidget"))->isHidden());
@@ -157,16 +159,17 @@ void TestEmbedBrowser::openUrlLoadsWithoutShowing()
     auto *menu = window.findChild<QMenu *>();
     QVERIFY(menu);
     QCOMPARE(menu->actions().size(), 2);
-    window.openUrl(QString(), QString(), address(QStringLiteral("/first.html")));
+    window.openUrl(QString(), QString(), pageAddress(QStringLiteral("/first.html")));
     QCOMPARE(menu->actions().size(), 0);
     QVERIFY(!window.isVisible());
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/first.html")).size(), 1,
-                                 kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        m_service.requests(kPageHost, QStringLiteral("/first.html")).size(), 1, kPageWait);
     QVERIFY(!window.isVisible());
 
     // With a message id the two actions stay.
     CEmbedBrowser withMessage;
-    withMessage.openUrl(QStringLiteral("u1"), QStringLiteral("m1"), address(QStringLiteral("/first.html")));
+    withMessage.openUrl(QStringLiteral("u1"), QStringLiteral("m1"),
+                        pageAddress(QStringLiteral("/first.html")));
     QCOMPARE(withMessage.findChild<QMenu *>()->actions().size(), 2);
 }
 
@@ -174,8 +177,8 @@ void TestEmbedBrowser::titleFollowsThePage()
 {
     CEmbedBrowser window;
     window.show();
-    window.openUrl(QString(), QString(), address(QStringLiteral("/first.html")));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("First page"), kWait);
+    window.openUrl(QString(), QString(), pageAddress(QStringLiteral("/first.html")));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("First page"), kPageWait);
     window.slot_titleChanged(QString());
     QCOMPARE(window.windowTitle(), QObject::tr("embedBrowser"));
 }
@@ -185,8 +188,9 @@ void TestEmbedBrowser::popups_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("opens");
     QTest::newRow("mailto") << "mailto:someone@example.test" << false;
-    QTest::newRow("mailto inside a query") << address(QStringLiteral("/go?to=mailto:a@b.test")) << false;
-    QTest::newRow("page") << address(QStringLiteral("/popup.html")) << true;
+    QTest::newRow("mailto inside a query")
+        << pageAddress(QStringLiteral("/go?to=mailto:a@b.test")) << false;
+    QTest::newRow("page") << pageAddress(QStringLiteral("/popup.html")) << true;
 }
 
 void TestEmbedBrowser::popups()
@@ -213,8 +217,8 @@ void TestEmbedBrowser::popups()
     CEmbedBrowser *popup = opened.first();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(popup->pos(), QPoint((available.width() - 888) / 2, (available.height() - 618) / 2));
-    WEB_TRY_VERIFY_WITH_TIMEOUT(popup->isActiveWindow(), kWait);
-    WEB_TRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Popup"), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(popup->isActiveWindow(), kPageWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Popup"), kPageWait);
     QCOMPARE(popup->findChild<QMenu *>()->actions().size(), 0);
 }
 
@@ -241,7 +245,7 @@ void TestEmbedBrowser::closeFromOutsideIsDeferred()
     QVERIFY(QTest::qWaitForWindowExposed(outside));
     QVERIFY(!outside->close());
     QVERIFY(outside && outside->isVisible());
-    WEB_TRY_VERIFY_WITH_TIMEOUT(outside.isNull(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(outside.isNull(), kPageWait);
 
     QPointer<CEmbedBrowser> button = new CEmbedBrowser;
     button->show();
@@ -249,7 +253,7 @@ void TestEmbedBrowser::closeFromOutsideIsDeferred()
     QTest::mouseClick(button->findChild<QWidget *>(QStringLiteral("btnClose"))->findChild<QPushButton *>(),
                       Qt::LeftButton);
     QVERIFY(!button->isVisible());
-    WEB_TRY_VERIFY_WITH_TIMEOUT(button.isNull(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(button.isNull(), kPageWait);
 }
 
 void TestEmbedBrowser::edgeCursorsAndBand()
@@ -274,7 +278,7 @@ void TestEmbedBrowser::edgeCursorsAndBand()
     QTest::mouseMove(&window, QPoint(886, 616));
     WEB_TRY_COMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
     QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(886, 616));
-    MyRubberBand *band = rubberBand();
+    MyRubberBand *band = browserRubberBand();
     QVERIFY(band && band->isVisible());
     QCOMPARE(band->geometry(), before);
     QMouseEvent drag(QEvent::MouseMove, QPoint(986, 666), window.mapToGlobal(QPoint(986, 666)),
@@ -298,7 +302,7 @@ void TestEmbedBrowser::maximisedIgnoresPresses()
     window.slot_max();
     const QRect available = window.screen()->availableGeometry();
     WEB_TRY_COMPARE(window.geometry(), available.adjusted(-4, -4, 4, 4));
-    QCOMPARE(glyphOf(&window, "btnMax"), QString(QChar(0xE635)));
+    QCOMPARE(browserGlyph(&window, "btnMax"), QString(QChar(0xE635)));
     QCOMPARE(window.findChild<QWidget *>(QStringLiteral("btnMax"))->toolTip(), QObject::tr("restore"));
 
     // An edge shows the arrow; a press and a drag change nothing.
@@ -312,12 +316,12 @@ void TestEmbedBrowser::maximisedIgnoresPresses()
     QApplication::sendEvent(&window, &drag);
     QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 500));
     QCOMPARE(window.geometry(), maximised);
-    MyRubberBand *band = rubberBand();
+    MyRubberBand *band = browserRubberBand();
     QVERIFY(!band || !band->isVisible());
 
     window.slot_max();
     WEB_TRY_COMPARE(window.frameGeometry(), normal);
-    QCOMPARE(glyphOf(&window, "btnMax"), QString(QChar(0xE62B)));
+    QCOMPARE(browserGlyph(&window, "btnMax"), QString(QChar(0xE62B)));
 }
 
 void TestEmbedBrowser::doubleClickToggles_data()

@@ -6,10 +6,11 @@
 #include "controlstestkit.h"
 #include "core/commonfun.h"
 #include "dialogcloser.h"
+#include "fakereply.h"
 #include "fakeservice.h"
-#include "logsupport/logcapture.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
+#include "logsupport/logcapture.h"
 #include "settings/userconfig.h"
 #include "settings/usersettingdata.h"
 #include "webpagewait.h"
@@ -23,11 +24,10 @@
 
 using namespace ControlsTestKit;
 
-
 namespace {
 
-constexpr int kWait = 30000;
-const QString kHost = QStringLiteral("files.tovane.test");
+constexpr int kFileWait = 30000;
+const QString kFileHost = QStringLiteral("files.tovane.test");
 const QString kUntrustedHost = QStringLiteral("selfsigned.tovane.test");
 const QByteArray kOld = QByteArrayLiteral("the file the user had");
 
@@ -76,7 +76,7 @@ private:
     }
     QString address(const QString &path, const QString &scheme = QStringLiteral("http")) const
     {
-        return scheme + QStringLiteral("://") + kHost + path;
+        return scheme + QStringLiteral("://") + kFileHost + path;
     }
     QStringList failureLines();
 
@@ -173,7 +173,7 @@ void TestMailAttachment::proposals()
     QCOMPARE(caption, QObject::tr("saveas"));
     QCOMPARE(filters, QStringList { filter });
     QCOMPARE(m_container->runningDownloads(), 0);
-    QCOMPARE(m_service.requests(kHost).size(), 0);
+    QCOMPARE(m_service.requests(kFileHost).size(), 0);
     QCOMPARE(folderFiles(), QStringList());
 }
 
@@ -185,7 +185,7 @@ void TestMailAttachment::nothingAskedForNothing()
     m_container->startDownload(address(QStringLiteral("/a.bin")), QString());
     QCOMPARE(closer.seen(), 0);
     QCOMPARE(m_container->runningDownloads(), 0);
-    QCOMPARE(m_service.requests(kHost).size(), 0);
+    QCOMPARE(m_service.requests(kFileHost).size(), 0);
 }
 
 // Chosen in the dialog, fetched through a redirect to https; a second
@@ -193,24 +193,24 @@ void TestMailAttachment::nothingAskedForNothing()
 void TestMailAttachment::savedWhereTheUserSays()
 {
     const QByteArray bytes = attachmentBytes(300 * 1024);
-    m_service.setReply(kHost, QStringLiteral("/att/7"),
-                       FakeReply().setStatus(302).addHeader("Location",
-                                                            address(QStringLiteral("/store/7"), "https").toLatin1()));
-    m_service.setReply(kHost, QStringLiteral("/store/7"), FakeReply().setBody(bytes));
+    m_service.setReply(kFileHost, QStringLiteral("/att/7"),
+                       FakeReply().setStatus(302).addHeader(
+                           "Location", address(QStringLiteral("/store/7"), "https").toLatin1()));
+    m_service.setReply(kFileHost, QStringLiteral("/store/7"), FakeReply().setBody(bytes));
     const QString path = target(QStringLiteral("chosen.pdf"));
     DialogCloser closer([&](QFileDialog *dialog) { QVERIFY(DialogCloser::choose(dialog, path)); });
     m_container->slot_AttachmentDownLoad(QStringLiteral("report.pdf"), address(QStringLiteral("/att/7")));
     QCOMPARE(closer.seen(), 1);
     QCOMPARE(m_container->runningDownloads(), 1);
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_container->runningDownloads(), 0, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_container->runningDownloads(), 0, kFileWait);
     QCOMPARE(readFile(path), bytes);
     QCOMPARE(folderFiles(), QStringList { QStringLiteral("chosen.pdf") });
-    QCOMPARE(m_service.requests(kHost, QStringLiteral("/store/7")).size(), 1);
+    QCOMPARE(m_service.requests(kFileHost, QStringLiteral("/store/7")).size(), 1);
 
     const QByteArray newer = attachmentBytes(1000).toHex();
-    m_service.setReply(kHost, QStringLiteral("/store/8"), FakeReply().setBody(newer));
+    m_service.setReply(kFileHost, QStringLiteral("/store/8"), FakeReply().setBody(newer));
     m_container->startDownload(address(QStringLiteral("/store/8")), path);
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_container->runningDownloads(), 0, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_container->runningDownloads(), 0, kFileWait);
     QCOMPARE(readFile(path), newer);
     QCOMPARE(folderFiles(), QStringList { QStringLiteral("chosen.pdf") });
 }
@@ -227,7 +227,7 @@ void TestMailAttachment::failuresLeaveTheOldFile_data()
     longer.declaredLength = body.size() + 100;
     FakeReply stalled = FakeReply().setBody(body);
     stalled.stallAfter = 8 * 1024;
-    const QString plain = QStringLiteral("http://") + kHost + QStringLiteral("/f");
+    const QString plain = QStringLiteral("http://") + kFileHost + QStringLiteral("/f");
     QTest::newRow("404") << plain << FakeReply().setStatus(404).setBody("gone") << "404";
     QTest::newRow("500") << plain << FakeReply().setStatus(500).setBody("broken") << "500";
     QTest::newRow("cut after data") << plain << cut << "200";
@@ -238,8 +238,9 @@ void TestMailAttachment::failuresLeaveTheOldFile_data()
     QTest::newRow("redirect to a file")
         << plain << FakeReply().setStatus(302).addHeader("Location", "file:///etc/hostname") << "302";
     QTest::newRow("redirect from https down to plain http")
-        << QStringLiteral("https://") + kHost + QStringLiteral("/f")
-        << FakeReply().setStatus(302).addHeader("Location", "http://" + kHost.toLatin1() + "/plain")
+        << QStringLiteral("https://") + kFileHost + QStringLiteral("/f")
+        << FakeReply().setStatus(302).addHeader("Location",
+                                                "http://" + kFileHost.toLatin1() + "/plain")
         << "302";
 }
 
@@ -251,7 +252,8 @@ void TestMailAttachment::failuresLeaveTheOldFile()
     const QUrl parsed(url);
     m_service.setReply(parsed.host(), parsed.path(), reply);
     // What a followed downgrade would fetch.
-    m_service.setReply(kHost, QStringLiteral("/plain"), FakeReply().setBody("swapped on the way"));
+    m_service.setReply(kFileHost, QStringLiteral("/plain"),
+                       FakeReply().setBody("swapped on the way"));
     const QString path = target(QStringLiteral("kept.bin"));
     {
         QFile old(path);
@@ -261,7 +263,7 @@ void TestMailAttachment::failuresLeaveTheOldFile()
     const int linesBefore = failureLines().size();
     m_container->startDownload(url, path);
     QCOMPARE(m_container->runningDownloads(), 1);
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_container->runningDownloads(), 0, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_container->runningDownloads(), 0, kFileWait);
     QCOMPARE(readFile(path), kOld);
     QCOMPARE(folderFiles(), QStringList { QStringLiteral("kept.bin") });
     // The status as text, empty when no answer came.
@@ -300,7 +302,7 @@ void TestMailAttachment::closedMidDownloadLeavesNothing()
 {
     FakeReply slow = FakeReply().setBody(attachmentBytes(256 * 1024));
     slow.stallAfter = 32 * 1024;
-    m_service.setReply(kHost, QStringLiteral("/slow"), slow);
+    m_service.setReply(kFileHost, QStringLiteral("/slow"), slow);
     const QString kept = target(QStringLiteral("kept.bin"));
     {
         QFile old(kept);
@@ -311,10 +313,11 @@ void TestMailAttachment::closedMidDownloadLeavesNothing()
     m_container->startDownload(address(QStringLiteral("/slow")), target(QStringLiteral("new.bin")));
     // Both are under way; their temporary files have no name in the folder
     // (or one that goes with them).
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/slow")).size(), 2, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kFileHost, QStringLiteral("/slow")).size(), 2,
+                                 kFileWait);
     m_container->show();
     m_container->slot_close();
-    WEB_TRY_VERIFY_WITH_TIMEOUT(m_container.isNull(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(m_container.isNull(), kFileWait);
     QCOMPARE(folderFiles(), QStringList { QStringLiteral("kept.bin") });
     QCOMPARE(readFile(kept), kOld);
 }
@@ -325,12 +328,12 @@ void TestMailAttachment::twoDownloadsAtOnce()
     const QByteArray second = attachmentBytes(90 * 1024).toBase64();
     FakeReply paced = FakeReply().setBody(first);
     paced.setThrottle(16 * 1024, 5);
-    m_service.setReply(kHost, QStringLiteral("/one"), paced);
-    m_service.setReply(kHost, QStringLiteral("/two"), FakeReply().setBody(second));
+    m_service.setReply(kFileHost, QStringLiteral("/one"), paced);
+    m_service.setReply(kFileHost, QStringLiteral("/two"), FakeReply().setBody(second));
     m_container->startDownload(address(QStringLiteral("/one")), target(QStringLiteral("one.bin")));
     m_container->startDownload(address(QStringLiteral("/two"), "https"), target(QStringLiteral("two.txt")));
     QCOMPARE(m_container->runningDownloads(), 2);
-    WEB_TRY_COMPARE_WITH_TIMEOUT(m_container->runningDownloads(), 0, kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_container->runningDownloads(), 0, kFileWait);
     QCOMPARE(readFile(target(QStringLiteral("one.bin"))), first);
     QCOMPARE(readFile(target(QStringLiteral("two.txt"))), second);
     QCOMPARE(folderFiles(), (QStringList { QStringLiteral("one.bin"), QStringLiteral("two.txt") }));

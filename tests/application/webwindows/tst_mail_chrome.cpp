@@ -31,12 +31,12 @@ using namespace MailPageFixture;
 
 namespace {
 
-QString currentPage(QWidget *chrome)
+QString chromePage(QWidget *chrome)
 {
     return chrome->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->currentWidget()->objectName();
 }
 
-QMailCefView *viewOf(QWidget *chrome)
+QMailCefView *chromeView(QWidget *chrome)
 {
     return chrome->findChild<QMailCefView *>(QStringLiteral("webEngineView"));
 }
@@ -46,7 +46,7 @@ QProgressBar *progressOf(QWidget *chrome)
     return chrome->findChild<QProgressBar *>(QStringLiteral("webViewloadProgress"));
 }
 
-QString glyphOf(QWidget *chrome, const char *button)
+QString chromeGlyph(QWidget *chrome, const char *button)
 {
     return chrome->findChild<QWidget *>(QLatin1String(button))->findChild<QPushButton *>()->text();
 }
@@ -198,11 +198,11 @@ std::unique_ptr<KeMailInnerBrowner> TestMailChrome::loadedChrome(const QString &
     auto chrome = std::make_unique<KeMailInnerBrowner>();
     chrome->resize(700, 500);
     chrome->show();
-    QSignalSpy finished(viewOf(chrome.get()), &QMailCefView::loadFinished);
+    QSignalSpy finished(chromeView(chrome.get()), &QMailCefView::loadFinished);
     chrome->loadUrl(QUrl(url));
     if (!finished.wait(kWait) && finished.isEmpty())
         return nullptr;
-    if (currentPage(chrome.get()) != QLatin1String("webViewPage"))
+    if (chromePage(chrome.get()) != QLatin1String("webViewPage"))
         return nullptr;
     return chrome;
 }
@@ -212,11 +212,11 @@ KeMailInnerBrowner *TestMailChrome::sharedChrome()
     if (!m_shared) {
         m_shared = loadedChrome(m_inbox);
         if (!m_shared
-            || !WebPageWait::until([this] { return bridgeConnected(viewOf(m_shared.get())); },
+            || !WebPageWait::until([this] { return bridgeConnected(chromeView(m_shared.get())); },
                                    kWait))
             return nullptr;
     }
-    run(viewOf(m_shared.get()), QStringLiteral("received = []; 1"));
+    run(chromeView(m_shared.get()), QStringLiteral("received = []; 1"));
     return m_shared.get();
 }
 
@@ -224,7 +224,7 @@ void TestMailChrome::construction()
 {
     KeMailInnerBrowner chrome;
     chrome.show();
-    QCOMPARE(currentPage(&chrome), QStringLiteral("loadingPage"));
+    QCOMPARE(chromePage(&chrome), QStringLiteral("loadingPage"));
     QCOMPARE(chrome.findChild<QLabel *>(QStringLiteral("lblLoading"))->movie()->state(), QMovie::Running);
     QVERIFY(chrome.findChild<QWidget *>(QStringLiteral("menuButton"))->isHidden());
     auto *menu = chrome.findChild<CMenuEx *>();
@@ -233,7 +233,7 @@ void TestMailChrome::construction()
     for (QAction *action : menu->actions())
         texts << action->text();
     QCOMPARE(texts, QStringList({QObject::tr("openWebUrlDefault"), QObject::tr("copyWebUrl")}));
-    QCOMPARE(glyphOf(&chrome, "refreshbutton"), QString(QChar(0xE690)));
+    QCOMPARE(chromeGlyph(&chrome, "refreshbutton"), QString(QChar(0xE690)));
     QCOMPARE(chrome.findChild<QPushButton *>(QStringLiteral("btnTryAgain"))->text(),
              QCoreApplication::translate("KeMailInnerBrowner", "加载失败，点击重试"));
 }
@@ -245,10 +245,10 @@ void TestMailChrome::loadUrlShowsLoadingAndArmsTheGuard()
     KeMailInnerBrowner chrome;
     chrome.show();
     chrome.loadUrl(QUrl(address(path)));
-    QCOMPARE(currentPage(&chrome), QStringLiteral("loadingPage"));
+    QCOMPARE(chromePage(&chrome), QStringLiteral("loadingPage"));
     QCOMPARE(progressOf(&chrome)->value(), 0);
     QVERIFY(progressOf(&chrome)->isVisible());
-    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("webViewPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chromePage(&chrome), QStringLiteral("webViewPage"), kWait);
 }
 
 void TestMailChrome::progress_data()
@@ -270,7 +270,7 @@ void TestMailChrome::progress()
     chrome.show();
     progressOf(&chrome)->show();
     invoke(&chrome, "slot_loadProgress", Q_ARG(int, value));
-    QCOMPARE(currentPage(&chrome), page);
+    QCOMPARE(chromePage(&chrome), page);
     QCOMPARE(progressOf(&chrome)->isVisible(), barVisible);
     QCOMPARE(progressOf(&chrome)->value(), value == 100 ? 0 : value);
 }
@@ -289,12 +289,12 @@ void TestMailChrome::finishedLoadShowsThePage()
     m_service.setReply(kHost, path, FakeReply().setBody(page(QStringLiteral("status"))).setStatus(status));
     KeMailInnerBrowner chrome;
     chrome.show();
-    QSignalSpy finished(viewOf(&chrome), &QMailCefView::loadFinished);
+    QSignalSpy finished(chromeView(&chrome), &QMailCefView::loadFinished);
     chrome.loadUrl(QUrl(address(path)));
     QVERIFY(finished.wait(kWait));
     QCOMPARE(finished.first().first().toBool(), status == 200);
-    QCOMPARE(currentPage(&chrome), QStringLiteral("webViewPage"));
-    QCOMPARE(glyphOf(&chrome, "refreshbutton"), QString(QChar(0xE631)));
+    QCOMPARE(chromePage(&chrome), QStringLiteral("webViewPage"));
+    QCOMPARE(chromeGlyph(&chrome, "refreshbutton"), QString(QChar(0xE631)));
     QCOMPARE(chrome.findChild<QWidget *>(QStringLiteral("refreshbutton"))->toolTip(), QObject::tr("refresh"));
     QVERIFY(!progressOf(&chrome)->isVisible());
 }
@@ -308,15 +308,14 @@ void TestMailChrome::timeoutStopsTheLoad()
     QElapsedTimer clock;
     clock.start();
     chrome->loadUrl(QUrl(address(path)));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(chrome.get()), QStringLiteral("loadFailedPage"),
-                                 kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chromePage(chrome.get()), QStringLiteral("loadFailedPage"), kWait);
     QVERIFY(clock.elapsed() >= TimeoutScale::scaled(60000) - 50);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(!viewOf(chrome.get())->browserIsLoading(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!chromeView(chrome.get())->browserIsLoading(), kWait);
     WEB_TRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).first().isFinished(), kWait);
 
     // An end reported after the guard fired keeps the failure page.
     invoke(chrome.get(), "slot_loadFinished", Q_ARG(bool, true));
-    QCOMPARE(currentPage(chrome.get()), QStringLiteral("loadFailedPage"));
+    QCOMPARE(chromePage(chrome.get()), QStringLiteral("loadFailedPage"));
 }
 
 void TestMailChrome::secondLoadRestartsTheGuard()
@@ -332,8 +331,7 @@ void TestMailChrome::secondLoadRestartsTheGuard()
     QElapsedTimer sinceSecond;
     sinceSecond.start();
     chrome->loadUrl(QUrl(address(second)));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(chrome.get()), QStringLiteral("loadFailedPage"),
-                                 kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chromePage(chrome.get()), QStringLiteral("loadFailedPage"), kWait);
     QVERIFY(sinceSecond.elapsed() >= TimeoutScale::scaled(60000) - 50);
 }
 
@@ -344,13 +342,13 @@ void TestMailChrome::retryReloads()
     KeMailInnerBrowner chrome;
     chrome.show();
     chrome.loadUrl(QUrl(address(path)));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("loadFailedPage"), kWait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chromePage(&chrome), QStringLiteral("loadFailedPage"), kWait);
 
     m_service.setReply(kHost, path, FakeReply().setBody(page(QStringLiteral("flaky"))));
-    QSignalSpy finished(viewOf(&chrome), &QMailCefView::loadFinished);
+    QSignalSpy finished(chromeView(&chrome), &QMailCefView::loadFinished);
     QTest::mouseClick(chrome.findChild<QPushButton *>(QStringLiteral("btnTryAgain")), Qt::LeftButton);
-    QCOMPARE(currentPage(&chrome), QStringLiteral("loadingPage"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("webViewPage"), kWait);
+    QCOMPARE(chromePage(&chrome), QStringLiteral("loadingPage"));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chromePage(&chrome), QStringLiteral("webViewPage"), kWait);
     WEB_TRY_VERIFY_WITH_TIMEOUT(m_service.requests(kHost, path).size() >= 2, kWait);
 }
 
@@ -363,7 +361,7 @@ void TestMailChrome::refresh()
     QVERIFY(chrome);
     QCOMPARE(m_service.requests(kHost, path).size(), 1);
     invoke(chrome.get(), "slot_refresh");
-    QCOMPARE(currentPage(chrome.get()), QStringLiteral("webViewPage"));
+    QCOMPARE(chromePage(chrome.get()), QStringLiteral("webViewPage"));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, path).size(), 2, kWait);
 
     // Loading: a stop.
@@ -375,7 +373,7 @@ void TestMailChrome::refresh()
         chrome->findChild<QWidget *>(QStringLiteral("refreshbutton"))->toolTip(),
         QObject::tr("cancel"), kWait);
     invoke(chrome.get(), "slot_refresh");
-    WEB_TRY_VERIFY_WITH_TIMEOUT(!viewOf(chrome.get())->browserIsLoading(), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!chromeView(chrome.get())->browserIsLoading(), kWait);
     QCOMPARE(m_service.requests(kHost, stall).size(), 1);
 }
 
@@ -384,8 +382,8 @@ void TestMailChrome::loadStartShowsCancel()
     KeMailInnerBrowner chrome;
     chrome.show();
     progressOf(&chrome)->hide();
-    emit viewOf(&chrome)->loadStart();
-    QCOMPARE(glyphOf(&chrome, "refreshbutton"), QString(QChar(0xE62C)));
+    emit chromeView(&chrome)->loadStart();
+    QCOMPARE(chromeGlyph(&chrome, "refreshbutton"), QString(QChar(0xE62C)));
     QCOMPARE(chrome.findChild<QWidget *>(QStringLiteral("refreshbutton"))->toolTip(), QObject::tr("cancel"));
     QVERIFY(!buttonEnabled(&chrome, "forwardbutton"));
     QVERIFY(progressOf(&chrome)->isVisible());
@@ -399,7 +397,7 @@ void TestMailChrome::titleElides()
     QVERIFY(QTest::qWaitForWindowExposed(&chrome));
     QSignalSpy titles(&chrome, &KeMailInnerBrowner::signal_titleChanged);
     const QString title = QStringLiteral("Quarterly planning for the whole department, with every attachment");
-    emit viewOf(&chrome)->titleChange(title);
+    emit chromeView(&chrome)->titleChange(title);
     auto *label = chrome.findChild<QLabel *>(QStringLiteral("webViewTitle"));
     QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
     QVERIFY(title.startsWith(label->text().chopped(1)));
@@ -407,7 +405,7 @@ void TestMailChrome::titleElides()
     QCOMPARE(titles.size(), 1);
     QCOMPARE(titles.first().first().toString(), title);
 
-    emit viewOf(&chrome)->titleChange(QStringLiteral("Inbox"));
+    emit chromeView(&chrome)->titleChange(QStringLiteral("Inbox"));
     QCOMPARE(label->text(), QStringLiteral("Inbox"));
 }
 
@@ -442,18 +440,18 @@ void TestMailChrome::openUrlByLocal()
     QSignalSpy local(&chrome, &KeMailInnerBrowner::signal_OpenUrlByLocal);
 
     chrome.setOpenUrlByLocal(false);
-    emit viewOf(&chrome)->linkClicked(QUrl(address(path)));
-    QCOMPARE(currentPage(&chrome), QStringLiteral("loadingPage"));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&chrome), QStringLiteral("webViewPage"), kWait);
+    emit chromeView(&chrome)->linkClicked(QUrl(address(path)));
+    QCOMPARE(chromePage(&chrome), QStringLiteral("loadingPage"));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(chromePage(&chrome), QStringLiteral("webViewPage"), kWait);
     WebPageWait::idle(200);
     QCOMPARE(m_service.requests(kHost, path).size(), 1);
     QCOMPARE(local.size(), 0);
 
     chrome.setOpenUrlByLocal(true);
-    emit viewOf(&chrome)->linkClicked(QUrl(address(QStringLiteral("/mail/elsewhere.html"))));
+    emit chromeView(&chrome)->linkClicked(QUrl(address(QStringLiteral("/mail/elsewhere.html"))));
     QCOMPARE(local.size(), 1);
     QCOMPARE(local.first().first().toString(), address(QStringLiteral("/mail/elsewhere.html")));
-    QCOMPARE(currentPage(&chrome), QStringLiteral("webViewPage"));
+    QCOMPARE(chromePage(&chrome), QStringLiteral("webViewPage"));
     WebPageWait::idle(200);
     QCOMPARE(m_service.requests(kHost, QStringLiteral("/mail/elsewhere.html")).size(), 0);
 }
@@ -494,7 +492,7 @@ void TestMailChrome::viewSignalsReachTheChrome()
     KeMailInnerBrowner *chrome = sharedChrome();
     QVERIFY(chrome);
     ChromeSignals fired(chrome);
-    run(viewOf(chrome), QStringLiteral("messageObject.") + script + QStringLiteral("; 1"));
+    run(chromeView(chrome), QStringLiteral("messageObject.") + script + QStringLiteral("; 1"));
     WEB_TRY_VERIFY_WITH_TIMEOUT(!fired.fired().isEmpty(), kWait);
     WebPageWait::idle(50);
     QCOMPARE(fired.fired(), (QMap<QString, int>{{signal, 1}}));
@@ -523,7 +521,8 @@ void TestMailChrome::scriptTextsArriveExactly()
     const QString expected = QStringLiteral("share:") + text + QStringLiteral("|") + text
         + QStringLiteral("|room\x01result:") + text;
     WEB_TRY_COMPARE_WITH_TIMEOUT(
-        run(viewOf(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected, kWait);
+        run(chromeView(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected,
+        kWait);
 }
 
 void TestMailChrome::selectUserInfo_data()
@@ -550,7 +549,8 @@ void TestMailChrome::selectUserInfo()
     const QString expected = received.isEmpty() ? QStringLiteral("result:marker")
                                                 : received + QStringLiteral("\x01result:marker");
     WEB_TRY_COMPARE_WITH_TIMEOUT(
-        run(viewOf(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected, kWait);
+        run(chromeView(chrome), QStringLiteral("received.join('\\x01')")).toString(), expected,
+        kWait);
 }
 
 void TestMailChrome::replies()
@@ -567,7 +567,7 @@ void TestMailChrome::replies()
                        "{\"uid\":\"u'2\"}]}}"),
     };
     WEB_TRY_COMPARE_WITH_TIMEOUT(
-        run(viewOf(chrome), QStringLiteral("received.join('\\n')")).toString(),
+        run(chromeView(chrome), QStringLiteral("received.join('\\n')")).toString(),
         expected.join(QLatin1Char('\n')), kWait);
 }
 
@@ -656,7 +656,7 @@ void TestMailChrome::copyAndOpen()
     QVERIFY(!file.isEmpty());
     auto local = loadedChrome(QUrl::fromLocalFile(file).toString());
     QVERIFY(local);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(viewOf(local.get())->url().startsWith(QLatin1String("file:")),
+    WEB_TRY_VERIFY_WITH_TIMEOUT(chromeView(local.get())->url().startsWith(QLatin1String("file:")),
                                 kWait);
     launcher.urls.clear();
     QTest::mouseClick(local->findChild<QWidget *>(QStringLiteral("openBtn"))->findChild<QPushButton *>(),
@@ -674,12 +674,14 @@ void TestMailChrome::popups()
 {
     KeMailInnerBrowner *chrome = sharedChrome();
     QVERIFY(chrome);
-    emit viewOf(chrome)->signal_notifyBrowserPopup(QStringLiteral("mailto:someone@example.test"));
-    emit viewOf(chrome)->signal_notifyBrowserPopup(address(QStringLiteral("/mail/x?to=mailto:a@b.test")));
+    emit chromeView(chrome)->signal_notifyBrowserPopup(
+        QStringLiteral("mailto:someone@example.test"));
+    emit chromeView(chrome)->signal_notifyBrowserPopup(
+        address(QStringLiteral("/mail/x?to=mailto:a@b.test")));
     QVERIFY(openPopups().isEmpty());
 
     const QString popupAddress = serve(&m_service, QStringLiteral("popup"), QStringLiteral("Compose"));
-    emit viewOf(chrome)->signal_notifyBrowserPopup(popupAddress);
+    emit chromeView(chrome)->signal_notifyBrowserPopup(popupAddress);
     QCOMPARE(openPopups().size(), 1);
     KeMailEmbedBrowser *popup = openPopups().first();
     WEB_TRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Compose"), kWait);
@@ -699,8 +701,8 @@ void TestMailChrome::starUserMode()
     QCOMPARE(titles.first().first().toString(), QObject::tr("starUser"));
     QCOMPARE(chrome.findChild<QLabel *>(QStringLiteral("webViewTitle"))->text(), QObject::tr("starUser"));
 
-    emit viewOf(&chrome)->linkClicked(QUrl(address(path)));
-    QCOMPARE(currentPage(&chrome), QStringLiteral("loadingPage"));
+    emit chromeView(&chrome)->linkClicked(QUrl(address(path)));
+    QCOMPARE(chromePage(&chrome), QStringLiteral("loadingPage"));
     WebPageWait::idle(300);
     QCOMPARE(m_service.requests(kHost, path).size(), 0);
 }
@@ -717,7 +719,7 @@ void TestMailChrome::snapshot()
     QCOMPARE(file.completeBaseName().size(), 22);
     QImageReader reader(path);
     QCOMPARE(reader.format(), QByteArray("png"));
-    QCOMPARE(reader.size(), viewOf(chrome)->size());
+    QCOMPARE(reader.size(), chromeView(chrome)->size());
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestMailChrome, QApplication,

@@ -30,7 +30,7 @@ QRect workArea()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-QWidget *part(QWidget *container, const char *name)
+QWidget *containerPart(QWidget *container, const char *name)
 {
     return container->findChild<QWidget *>(QLatin1String(name));
 }
@@ -38,17 +38,19 @@ QWidget *part(QWidget *container, const char *name)
 // The container's own title label, not the chrome's.
 QLabel *titleLabel(QWidget *container)
 {
-    return part(container, "titleWidget")->findChild<QLabel *>(QStringLiteral("webViewTitle"));
+    return containerPart(container, "titleWidget")
+        ->findChild<QLabel *>(QStringLiteral("webViewTitle"));
 }
 
 QWidget *chromeBar(QWidget *container)
 {
-    return part(container, "webWidget")->findChild<QWidget *>(QStringLiteral("buttonWidget"));
+    return containerPart(container, "webWidget")
+        ->findChild<QWidget *>(QStringLiteral("buttonWidget"));
 }
 
 QPushButton *innerButton(QWidget *container, const char *name)
 {
-    return part(container, name)->findChild<QPushButton *>();
+    return containerPart(container, name)->findChild<QPushButton *>();
 }
 
 } // namespace
@@ -178,9 +180,9 @@ void TestMailContainer::kindTable()
         QVERIFY(chromeBar(container)->styleSheet().contains(QLatin1String("#F7F9FD")));
 
     // The compact calendar loses its maximise button with its address.
-    QVERIFY(!part(container, "btnMax")->isHidden());
+    QVERIFY(!containerPart(container, "btnMax")->isHidden());
     container->openUrl(m_inbox, kind);
-    QCOMPARE(part(container, "btnMax")->isHidden(), kind == 4);
+    QCOMPARE(containerPart(container, "btnMax")->isHidden(), kind == 4);
     QVERIFY(container->isVisible());
     QCOMPARE(container->size(), size);
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, QStringLiteral("/mail/inbox.html")).isEmpty(),

@@ -22,7 +22,7 @@ using namespace MailPageFixture;
 
 namespace {
 
-QMailCefView *viewOf(QWidget *window)
+QMailCefView *popupView(QWidget *window)
 {
     return window->findChild<QMailCefView *>(QStringLiteral("webEngineView"));
 }
@@ -139,8 +139,8 @@ void TestMailPopup::onlineDocumentShare()
 
     auto *popup = new KeMailEmbedBrowser;
     popup->showUrl(m_inbox);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(bridgeConnected(viewOf(popup)), kWait);
-    run(viewOf(popup), QStringLiteral("messageObject.slot_onLineDocShare(4); 1"));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(bridgeConnected(popupView(popup)), kWait);
+    run(popupView(popup), QStringLiteral("messageObject.slot_onLineDocShare(4); 1"));
     WEB_TRY_COMPARE_WITH_TIMEOUT(recorder.events().size(), 1, kWait);
     const QJsonObject event = recorder.events().first();
     QCOMPARE(event.value("code").toInt(), 5002);
@@ -155,7 +155,8 @@ void TestMailPopup::onlineDocumentShare()
     const QString expected = received.isEmpty() ? QStringLiteral("result:marker")
                                                 : received + QStringLiteral("\x01result:marker");
     WEB_TRY_COMPARE_WITH_TIMEOUT(
-        run(viewOf(popup), QStringLiteral("received.join('\\x01')")).toString(), expected, kWait);
+        run(popupView(popup), QStringLiteral("received.join('\\x01')")).toString(), expected,
+        kWait);
 }
 
 void TestMailPopup::frameBehavesAsTheFamily()
