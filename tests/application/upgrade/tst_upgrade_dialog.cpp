@@ -23,12 +23,7 @@
 
 namespace {
 
-void setLanguage(const QString &language)
-{
-    QSettings settings(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("languageSetting/language"), language);
-    settings.sync();
-}
+using ControlsTestKit::setLanguage;
 
 template<typename T> T *dialogPart(QWidget *dialog, const char *name)
 {
