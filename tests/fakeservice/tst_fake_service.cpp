@@ -6,10 +6,14 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSslConfiguration>
 #include <QTcpSocket>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(FakeService::TlsIdentity)
 
@@ -115,6 +119,8 @@ private slots:
     void rawRequests_data();
     void rawRequests();
     void finishedSignalSettlesEachRequest();
+    void removedResponderFinishesFirst_data();
+    void removedResponderFinishesFirst();
 
 private:
     FakeService m_service;
@@ -608,6 +614,45 @@ void TestFakeService::finishedSignalSettlesEachRequest()
     QCOMPARE(settledHere().at(1).path, QStringLiteral("/stall"));
     QVERIFY(settledHere().at(1).clientAborted);
     QCOMPARE(settledHere().at(1).status, 0);
+}
+
+void TestFakeService::removedResponderFinishesFirst_data()
+{
+    QTest::addColumn<bool>("clearAll");
+    QTest::newRow("clearReplies") << true;
+    QTest::newRow("removeReply") << false;
+}
+
+void TestFakeService::removedResponderFinishesFirst()
+{
+    // A responder may capture what its owner deletes once the route is gone (an
+    // object store): removing the route waits for an answer being made.
+    QFETCH(bool, clearAll);
+    QSemaphore entered;
+    QSemaphore mayAnswer;
+    std::atomic<bool> answered { false };
+    m_service.setResponder(kCenter, QStringLiteral("/slow"), [&](const FakeRequest &) {
+        entered.release();
+        mayAnswer.tryAcquire(1, 15000);
+        answered = true;
+        return FakeReply().setBody("late");
+    });
+    QNetworkReply *reply = m_manager->get(QNetworkRequest(url("http", kCenter, "/slow")));
+    QTRY_VERIFY_WITH_TIMEOUT(entered.available() > 0, 15000);
+    // The answer is let go a moment after the removal starts: a removal that
+    // does not wait returns before it.
+    std::thread releaser([&mayAnswer] {
+        QThread::msleep(100);
+        mayAnswer.release();
+    });
+    if (clearAll)
+        m_service.clearReplies();
+    else
+        m_service.removeReply(kCenter, QStringLiteral("/slow"));
+    const bool answeredBeforeRemoval = answered;
+    releaser.join();
+    collect(reply);
+    QVERIFY(answeredBeforeRemoval);
 }
 
 TOVANE_TEST_MAIN(TestFakeService, QCoreApplication)

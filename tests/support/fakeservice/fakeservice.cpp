@@ -160,8 +160,10 @@ void FakeService::setResponder(const QString &host, const QString &path, Respond
 void FakeService::removeReply(const QString &host, const QString &path, const QByteArray &method)
 {
     QMutexLocker lock(&m_state->mutex);
-    if (method.isEmpty())
+    if (method.isEmpty()) {
         m_state->responders.remove(FakeServiceState::routeKey({}, host, path));
+        m_state->waitForRespondersLocked();
+    }
     m_state->routes.remove(FakeServiceState::routeKey(method, host, path));
     m_state->onceRoutes.remove(FakeServiceState::routeKey(method, host, path));
 }
@@ -172,6 +174,7 @@ void FakeService::clearReplies()
     m_state->routes.clear();
     m_state->onceRoutes.clear();
     m_state->responders.clear();
+    m_state->waitForRespondersLocked();
     lock.unlock();
     installPushFeed();
 }

@@ -73,6 +73,8 @@ public:
     using Responder = std::function<FakeReply(const FakeRequest &request)>;
     void setResponder(const QString &host, const QString &path, Responder responder);
     // Removes the standing and the queued replies (and the responder) of a route.
+    // Both wait for a responder still answering on the service's thread, so
+    // what it captured may be deleted once they return.
     void removeReply(const QString &host, const QString &path, const QByteArray &method = {});
     void clearReplies();
 

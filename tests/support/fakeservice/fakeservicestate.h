@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QVector>
+#include <QWaitCondition>
 
 #include <functional>
 
@@ -44,17 +45,31 @@ struct FakeServiceState
     }
 
     // The computed reply of a route with a responder, made outside the lock.
+    // A responder removed meanwhile still finishes; its owner waits for that
+    // in waitForRespondersLocked before it may go away.
     bool respond(const FakeRequest &request, FakeReply *reply)
     {
         FakeService::Responder responder;
         {
             QMutexLocker lock(&mutex);
             responder = responders.value(routeKey({}, request.host, request.path));
+            if (!responder)
+                return false;
+            ++respondersRunning;
         }
-        if (!responder)
-            return false;
         *reply = responder(request);
+        QMutexLocker lock(&mutex);
+        if (--respondersRunning == 0)
+            respondersIdle.wakeAll();
         return true;
+    }
+
+    // Waits, with the lock held by the caller, until no responder runs: what a
+    // removed responder captured (an object store) may then be deleted.
+    void waitForRespondersLocked()
+    {
+        while (respondersRunning > 0)
+            respondersIdle.wait(&mutex);
     }
 
     // Appends to the log; returns the entry's index.
@@ -82,6 +97,8 @@ struct FakeServiceState
     QHash<QString, FakeReply> routes;
     QHash<QString, QList<FakeReply>> onceRoutes;
     QHash<QString, FakeService::Responder> responders;
+    int respondersRunning = 0;
+    QWaitCondition respondersIdle;
     QHash<QString, FakeService::TlsIdentity> identities;
     QVector<FakeRequest> log;
     int logBase = 0;
