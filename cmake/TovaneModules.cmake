@@ -149,6 +149,11 @@ function(tovane_add_benchmark name)
     elseif(NOT ARG_SMOKE_ARGS)
         set(ARG_SMOKE_ARGS --smoke)
     endif()
+    # tools/run-benchmarks builds them all through this one target.
+    if(NOT TARGET benchmarks)
+        add_custom_target(benchmarks)
+    endif()
+    add_dependencies(benchmarks ${exe})
     add_test(NAME ${exe}_smoke COMMAND ${exe} ${ARG_SMOKE_ARGS})
     set_tests_properties(${exe}_smoke PROPERTIES
         LABELS unit ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
