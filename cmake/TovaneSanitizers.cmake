@@ -21,12 +21,16 @@ endif()
 # life), and the web engine's software rendering without its sandbox (CI runs
 # as root). Applied to each test by tovane_test_environment(). Freed memory is
 # filled, so a read of a deleted object inside a library that is not
-# instrumented (Qt) gives garbage and fails loudly instead of passing.
+# instrumented (Qt) gives garbage and fails loudly instead of passing. Freed
+# memory is held back from reuse for the last 32 MB of frees, not ASan's
+# default 256 MB: a use after free is still caught well past any test's
+# deletes, and a test process no longer maps and faults in fresh pages for
+# every allocation (a tenth to a half of a test's CPU, most where it frees most).
 set(TOVANE_TEST_ENVIRONMENT QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1)
 if(TOVANE_SANITIZERS)
     set(_supp "${CMAKE_SOURCE_DIR}/tools/sanitizers")
     list(APPEND TOVANE_TEST_ENVIRONMENT
-        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=1:max_free_fill_size=4096:free_fill_byte=190:suppressions=${_supp}/asan.supp"
+        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=1:max_free_fill_size=4096:free_fill_byte=190:quarantine_size_mb=32:suppressions=${_supp}/asan.supp"
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${_supp}/ubsan.supp"
         "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0")
     unset(_supp)
