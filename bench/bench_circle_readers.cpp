@@ -2,15 +2,17 @@
 // reply text to the emitted list of statuses, against JsonAccess::parse of
 // the same bytes, measured alternately in the same run. Replies of 100,
 // 1,000 and 5,000 statuses, each with 9 pictures, 20 praises and 20
-// comments. Prints the median times and their ratio (within 3), and the heap
-// the emitted list holds as a multiple of the reply's size (below 8), with
+// comments. Prints the median times and their ratio (mark 3), and the heap
+// the emitted list holds as a multiple of the reply's size (mark 8), with
 // the peak heap growth while reading beside it. Plain timed program; --smoke
-// runs it briefly.
+// runs it briefly, --full with more rounds.
+#include "benchmark.h"
 #include "benchstats.h"
 #include "circle/httpdynamicfun.h"
 #include "json/jsonaccess.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <malloc.h>
 
@@ -105,13 +107,13 @@ double elapsedMs(const std::function<void()> &work)
 
 int main(int argc, char *argv[])
 {
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const QList<int> sizes = smoke ? QList<int> { 20, 100 } : QList<int> { 100, 1000, 5000 };
 
     std::printf("%8s %9s %10s %9s %7s %10s %9s %9s\n", "statuses", "body MB", "reader ms",
                 "parse ms", "ratio", "list MB", "list x", "peak x");
-    bool ok = true;
     for (const int statuses : sizes) {
         const QByteArray body = makeTimeline(statuses);
         const QString text = QString::fromUtf8(body);
@@ -126,7 +128,8 @@ int main(int argc, char *argv[])
             }
         }
 
-        const int rounds = smoke ? 2 : (statuses >= 5000 ? 9 : 31);
+        const bool full = size == BenchMark::Size::Full;
+        const int rounds = smoke ? 2 : statuses < 5000 ? 31 : full ? 9 : 5;
         std::vector<double> readerTimes;
         std::vector<double> parseTimes;
         for (int r = 0; r < rounds; ++r) {
@@ -173,10 +176,15 @@ int main(int argc, char *argv[])
         std::printf("%8d %9.2f %10.2f %9.2f %7.2f %10.2f %9.2f %9.2f\n", statuses,
                     body.size() / 1048576.0, readerMs, parseMs, ratio, listBytes / 1048576.0,
                     listRatio, peakRatio);
-        if (ratio > 3.0 || listRatio > 8.0)
-            ok = false;
+        if (!smoke) {
+            const QByteArray what = QLocale::c().toString(statuses).toLatin1() + " statuses, ";
+            BenchMark::ratio(("reader / JsonAccess::parse, " + what + "time").constData(), ratio,
+                             3.0);
+            BenchMark::ratio(("emitted list's heap / reply bytes, " + what).chopped(2).constData(),
+                             listRatio, 8.0);
+            BenchMark::figure(("peak heap growth / reply bytes, " + what).chopped(2).constData(),
+                              peakRatio);
+        }
     }
-    std::printf("targets (time <= 3x the parse, the list's heap < 8x the body): %s\n",
-                ok ? "met" : "NOT met");
-    return smoke || ok ? 0 : 1;
+    return 0;
 }
