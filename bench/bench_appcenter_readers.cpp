@@ -223,23 +223,23 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int groups = smoke ? 10 : 100;
     const int perGroup = 50;
-    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 15 : 7;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 31 : 15;
     const QByteArray reply = makeReply(groups, perGroup);
     const QMap<QString, CApplicationDataNew> known = makeKnown(groups * perGroup);
     const QMap<QString, CApplicationDataNew> none;
 
     size_t sink = 0; // keeps the work from being optimised away
     const std::vector<double> listTimes = alternatingMediansMs(
-            rounds,
-            { [&] { sink += baseline(reply); },
-              [&] {
-                  for (const CApplicationDataNew &group : readRecords(reply, 2, known))
-                      sink += size_t(group.children.size());
-              },
-              [&] {
-                  for (const CApplicationDataNew &group : readRecords(reply, 4, known))
-                      sink += size_t(group.children.size());
-              } });
+        rounds,
+        { [&] { sink += baseline(reply); },
+          [&] {
+              for (const CApplicationDataNew &group : readRecords(reply, 2, known))
+                  sink += size_t(group.children.size());
+          },
+          [&] {
+              for (const CApplicationDataNew &group : readRecords(reply, 4, known))
+                  sink += size_t(group.children.size());
+          } });
     const double plain = listTimes[0] / 1000;
     const double kind2 = listTimes[1] / 1000;
     const double kind4 = listTimes[2] / 1000;
@@ -279,8 +279,8 @@ int main(int argc, char *argv[])
                          3.0);
         BenchMark::ratio("kind 4 records / jsoncpp flat list, 5,000 applications, time", ratio4,
                          3.0);
-        BenchMark::ratio("popular list / jsoncpp flat walk, 5,100 applications, time",
-                         ratioPopular, 3.0);
+        BenchMark::ratio("popular list / jsoncpp flat walk, 5,100 applications, time", ratioPopular,
+                         3.0);
         BenchMark::ratio("records with / without the known map, 5,000 applications, memory",
                          memoryRatio, 1.2);
     }

@@ -1,8 +1,8 @@
 // Reading colleague-circle home timelines: HttpDynamicFun's reader, from the
 // reply text to the emitted list of statuses, against JsonAccess::parse of
 // the same bytes, measured alternately in the same run. Replies of 100,
-// 1,000 and 5,000 statuses, each with 9 pictures, 20 praises and 20
-// comments. Prints the median times and their ratio (mark 3), and the heap
+// 1,000 and (with --full) 5,000 statuses, each with 9 pictures, 20 praises
+// and 20 comments. Prints the median times and their ratio (mark 3), and the heap
 // the emitted list holds as a multiple of the reply's size (mark 8), with
 // the peak heap growth while reading beside it. Plain timed program; --smoke
 // runs it briefly, --full with more rounds.
@@ -110,7 +110,12 @@ int main(int argc, char *argv[])
     const BenchMark::Size size = BenchMark::size(argc, argv);
     const bool smoke = size == BenchMark::Size::Smoke;
     QCoreApplication app(argc, argv);
-    const QList<int> sizes = smoke ? QList<int> { 20, 100 } : QList<int> { 100, 1000, 5000 };
+    // 5,000 statuses (24 MB) take a minute: only the full run reads them.
+    QList<int> sizes { 100, 1000 };
+    if (smoke)
+        sizes = { 20, 100 };
+    else if (size == BenchMark::Size::Full)
+        sizes << 5000;
 
     std::printf("%8s %9s %10s %9s %7s %10s %9s %9s\n", "statuses", "body MB", "reader ms",
                 "parse ms", "ratio", "list MB", "list x", "peak x");
@@ -129,7 +134,11 @@ int main(int argc, char *argv[])
         }
 
         const bool full = size == BenchMark::Size::Full;
-        const int rounds = smoke ? 2 : statuses < 5000 ? 31 : full ? 9 : 5;
+        int rounds = statuses < 1000 ? 15 : 7;
+        if (smoke)
+            rounds = 2;
+        else if (full)
+            rounds = statuses < 5000 ? 31 : 9;
         std::vector<double> readerTimes;
         std::vector<double> parseTimes;
         for (int r = 0; r < rounds; ++r) {
@@ -177,7 +186,8 @@ int main(int argc, char *argv[])
                     body.size() / 1048576.0, readerMs, parseMs, ratio, listBytes / 1048576.0,
                     listRatio, peakRatio);
         if (!smoke) {
-            const QByteArray what = QLocale::c().toString(statuses).toLatin1() + " statuses, ";
+            const QByteArray what
+                = QLocale(QLocale::English).toString(statuses).toLatin1() + " statuses, ";
             BenchMark::ratio(("reader / JsonAccess::parse, " + what + "time").constData(), ratio,
                              3.0);
             BenchMark::ratio(("emitted list's heap / reply bytes, " + what).chopped(2).constData(),

@@ -14,11 +14,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDomDocument>
+#include <QFile>
 #include <QLocale>
 #include <QSaveFile>
-#include <QTextStream>
-#include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <chrono>
 #include <cstdio>
@@ -110,9 +110,7 @@ int main(int argc, char *argv[])
     for (const int records : { 100, 1000, 5000 }) {
         const QByteArray content = recordFile(records);
         const int fullClicks = records <= 1000 ? 200 : 40;
-        const int clicks = smoke ? 1
-            : size == BenchMark::Size::Full ? fullClicks
-                                            : fullClicks / 4;
+        const int clicks = smoke ? 1 : size == BenchMark::Size::Full ? fullClicks : fullClicks / 2;
         std::vector<double> times;
         std::vector<double> bareTimes;
         for (int i = 0; i < clicks; ++i) {
@@ -125,8 +123,7 @@ int main(int argc, char *argv[])
             times.push_back(
                 std::chrono::duration<double, std::micro>(Clock::now() - start).count());
             if (i == 0 && !holdsRecords(path, recordsAfterClick(records))) {
-                std::fprintf(stderr, "submitLog did not add its record to %s\n",
-                             qPrintable(path));
+                std::fprintf(stderr, "submitLog did not add its record to %s\n", qPrintable(path));
                 return 1;
             }
 
@@ -151,8 +148,9 @@ int main(int argc, char *argv[])
                     bareMedian > 0 ? median / bareMedian : 0.0);
         if (!smoke && bareMedian > 0)
             BenchMark::figure(("submitLog / bare QDomDocument rewrite, "
-                               + QLocale::c().toString(records).toLatin1() + " records, time")
-                                      .constData(),
+                               + QLocale(QLocale::English).toString(records).toLatin1()
+                               + " records, time")
+                                  .constData(),
                               median / bareMedian);
     }
     CommonFun::setAppContext(nullptr);

@@ -75,18 +75,18 @@ struct Figures
 Figures measure(const QByteArray &body, int rounds, qint64 *sink)
 {
     Figures figures;
-    const std::vector<double> medians = alternatingMediansMs(
-            rounds,
-            { [&] {
-                 QList<ServerMessageData> messages;
-                 ServerHistoryReader::read(body, &messages);
-                 *sink += messages.size();
-                 figures.messages = messages.size();
-             },
-              [&] {
-                  const QJsonDocument document = QJsonDocument::fromJson(body);
-                  *sink += document.array().size();
-              } });
+    const std::vector<double> medians
+        = alternatingMediansMs(rounds,
+                               { [&] {
+                                    QList<ServerMessageData> messages;
+                                    ServerHistoryReader::read(body, &messages);
+                                    *sink += messages.size();
+                                    figures.messages = messages.size();
+                                },
+                                 [&] {
+                                     const QJsonDocument document = QJsonDocument::fromJson(body);
+                                     *sink += document.array().size();
+                                 } });
     figures.reader = medians[0] / 1000;
     figures.document = medians[1] / 1000;
     malloc_trim(0);
@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const std::vector<int> sizes
         = smoke ? std::vector<int> { 100 } : std::vector<int> { 1000, 20000 };
-    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 15 : 7;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 31 : 15;
     qint64 sink = 0;
     std::vector<Figures> results;
     std::printf("%8s %10s %12s %12s %8s %12s %12s %12s %8s\n", "messages", "bytes", "reader ms",
@@ -126,8 +126,7 @@ int main(int argc, char *argv[])
         const Figures f = measure(body, rounds, &sink);
         results.push_back(f);
         const double ratio = f.document > 0 ? f.reader / f.document : 0;
-        const double heapRatio
-            = f.documentHeap ? double(f.readerHeap) / double(f.documentHeap) : 0;
+        const double heapRatio = f.documentHeap ? double(f.readerHeap) / double(f.documentHeap) : 0;
         std::printf("%8d %10d %12.2f %12.2f %8.2f %12.3f %12zu %12zu %8.2f\n", f.messages,
                     int(body.size()), f.reader * 1000, f.document * 1000, ratio,
                     f.reader * 1e6 / messages, f.readerHeap / 1024, f.documentHeap / 1024,
@@ -139,7 +138,7 @@ int main(int argc, char *argv[])
         }
         if (!smoke) {
             const QByteArray what = "reader / QJsonDocument, "
-                + QLocale::c().toString(messages).toLatin1() + " messages, ";
+                + QLocale(QLocale::English).toString(messages).toLatin1() + " messages, ";
             BenchMark::ratio((what + "time").constData(), ratio, 2.0);
             BenchMark::ratio((what + "heap").constData(), heapRatio, 2.0);
         }

@@ -7,9 +7,9 @@
 #include "benchalternation.h"
 #include "benchmark.h"
 #include "benchtiming.h"
-#include "json/jsonaccess.h"
 #include "org/contactsearchreader.h"
 #include "org/orgreplyreader.h"
+#include "json/jsonaccess.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -157,9 +157,8 @@ struct Row
 void measureRow(Row *row, int runs, const QByteArray &body, const Run &reader)
 {
     const std::vector<double> medians = alternatingMediansMs(
-            runs,
-            { [&] { reader(false); }, [&] { readQt(body, false); },
-              [&] { readParse(body, false); } });
+        runs,
+        { [&] { reader(false); }, [&] { readQt(body, false); }, [&] { readParse(body, false); } });
     row->reader = { medians[0], peakBytes(reader) };
     row->qt = { medians[1], peakBytes([&](bool atPeak) { return readQt(body, atPeak); }) };
     row->parse = { medians[2], 0 };
@@ -180,13 +179,11 @@ void reportPair(const Row &small, const Row &large)
 {
     for (const Row *row : { &small, &large }) {
         const QByteArray what = QByteArray(row->name) + " / QJsonDocument, "
-            + QLocale::c().toString(row->nodes).toLatin1() + " nodes, ";
-        BenchMark::ratio((what + "time").constData(), row->reader.medianMs / row->qt.medianMs,
-                         2.0);
-        BenchMark::ratio((what + "heap").constData(),
-                         double(row->reader.peakBytes)
-                                 / double(std::max<size_t>(row->qt.peakBytes, 1)),
-                         2.0);
+            + QLocale(QLocale::English).toString(row->nodes).toLatin1() + " nodes, ";
+        BenchMark::ratio((what + "time").constData(), row->reader.medianMs / row->qt.medianMs, 2.0);
+        BenchMark::ratio(
+            (what + "heap").constData(),
+            double(row->reader.peakBytes) / double(std::max<size_t>(row->qt.peakBytes, 1)), 2.0);
     }
     const double smallPerNode = small.reader.medianMs / small.nodes;
     const double largePerNode = large.reader.medianMs / large.nodes;

@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     const bool smoke = size == BenchMark::Size::Smoke;
     QCoreApplication app(argc, argv);
     const int nameCount = smoke ? 500 : 20000;
-    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 15 : 7;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 31 : 15;
     const QStringList names = makeNames(nameCount);
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     if (!gbk) {
@@ -59,20 +59,20 @@ int main(int argc, char *argv[])
     }
 
     qint64 sink = 0; // keeps the work from being optimised away
-    const std::vector<double> medians = alternatingMediansMs(
-            rounds,
-            { [&] {
-                 for (const QString &name : names)
-                     sink += gbk->fromUnicode(name).size();
-             },
-              [&] {
-                  for (const QString &name : names)
-                      sink += CChCharacterToPP::toPinyin(name, false).size();
-              },
-              [&] {
-                  for (const QString &name : names)
-                      sink += CChCharacterToPP::toPinyinInitials(name).size();
-              } });
+    const std::vector<double> medians
+        = alternatingMediansMs(rounds,
+                               { [&] {
+                                    for (const QString &name : names)
+                                        sink += gbk->fromUnicode(name).size();
+                                },
+                                 [&] {
+                                     for (const QString &name : names)
+                                         sink += CChCharacterToPP::toPinyin(name, false).size();
+                                 },
+                                 [&] {
+                                     for (const QString &name : names)
+                                         sink += CChCharacterToPP::toPinyinInitials(name).size();
+                                 } });
     const double encode = medians[0];
     const double pinyin = medians[1];
     const double initials = medians[2];
@@ -87,8 +87,7 @@ int main(int argc, char *argv[])
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));
     if (!smoke && encode > 0) {
         BenchMark::figure("toPinyin / GBK encoding, 20,000 names, time", pinyin / encode);
-        BenchMark::figure("toPinyinInitials / GBK encoding, 20,000 names, time",
-                          initials / encode);
+        BenchMark::figure("toPinyinInitials / GBK encoding, 20,000 names, time", initials / encode);
     }
     return sink > 0 ? 0 : 1;
 }

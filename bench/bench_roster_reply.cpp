@@ -5,6 +5,14 @@
 // times, their ratio (mark 2), the time per member (50,000 within 1.5 times
 // 2,000) and the peak heap growth while reading (mallinfo2; mark 2). Plain
 // timed program; --smoke runs it briefly, --full with more rounds.
+//
+// The reader took 3 to 3.5 times the document's time at 2,000 members, 6 to 7
+// at 50,000, and twice its heap: the safe JSON layer built a jsoncpp tree of
+// the whole reply (about seven allocations per member, and as many frees)
+// before a value was read. It now reads plain JSON straight from the text
+// (JsonPullReader), with the reply reader leaving the body unparsed for it;
+// only a reply the pull reader does not take (comments, values of other
+// types, anything unusual) is parsed into a tree and judged there.
 #include "benchalternation.h"
 #include "benchmark.h"
 #include "benchtiming.h"
@@ -119,7 +127,7 @@ int main(int argc, char *argv[])
         for (const int members : sizes) {
             const QByteArray reply = makeReply(members, shape.keys);
             const bool large = members > 10000;
-            const int rounds = smoke ? 2
+            const int rounds = smoke            ? 2
                 : size == BenchMark::Size::Full ? (large ? 15 : 61)
                                                 : (large ? 7 : 21);
 
@@ -178,7 +186,7 @@ int main(int argc, char *argv[])
                         figures.readerMb, figures.documentMb, heapRatio);
             if (!smoke) {
                 const QByteArray what = QByteArray(shape.name) + " / QJsonDocument, "
-                    + QLocale::c().toString(members).toLatin1() + " members, ";
+                    + QLocale(QLocale::English).toString(members).toLatin1() + " members, ";
                 BenchMark::ratio((what + "time").constData(), ratio, 2.0);
                 BenchMark::ratio((what + "heap").constData(), heapRatio, 2.0);
             }
@@ -187,9 +195,9 @@ int main(int argc, char *argv[])
         std::printf("%-12s time per member at %d / at %d: %.2f\n", shape.name, sizes.last(),
                     sizes.first(), growth);
         if (!smoke)
-            BenchMark::ratio((QByteArray(shape.name) + ", time per member, 50,000 / 2,000")
-                                 .constData(),
-                             growth, 1.5);
+            BenchMark::ratio(
+                (QByteArray(shape.name) + ", time per member, 50,000 / 2,000").constData(), growth,
+                1.5);
     }
     return 0;
 }

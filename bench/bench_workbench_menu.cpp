@@ -141,37 +141,36 @@ int main(int argc, char *argv[])
     const int functions = smoke ? 4 : 20;
     const int perFunction = smoke ? 100 : 500;
     const int favourites = smoke ? 500 : 5000;
-    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 15 : 9;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 31 : 15;
     const QStringList ids = functionIds(functions);
     const QByteArray trees = makeMenuTrees(ids, perFunction);
     const QByteArray favouriteReply = makeFavourites(favourites);
 
     size_t sink = 0; // keeps the work from being optimised away
-    const std::vector<double> treeTimes = alternatingMediansMs(
-            rounds,
-            { [&] { sink += baselineMenuTrees(trees, ids); },
-              [&] {
-                  sink += clientRead(trees, [&](const Json::Value &root) {
-                      QList<WorkBenchFuncIdData> items;
-                      if (!WorkBenchMenuReader::readMenuTrees(root, ids, &items))
-                          return size_t(0);
-                      size_t count = 0;
-                      for (const WorkBenchFuncIdData &item : items)
-                          count += size_t(item.menuMap.size());
-                      return count;
-                  });
-              } });
+    const std::vector<double> treeTimes
+        = alternatingMediansMs(rounds,
+                               { [&] { sink += baselineMenuTrees(trees, ids); },
+                                 [&] {
+                                     sink += clientRead(trees, [&](const Json::Value &root) {
+                                         QList<WorkBenchFuncIdData> items;
+                                         if (!WorkBenchMenuReader::readMenuTrees(root, ids, &items))
+                                             return size_t(0);
+                                         size_t count = 0;
+                                         for (const WorkBenchFuncIdData &item : items)
+                                             count += size_t(item.menuMap.size());
+                                         return count;
+                                     });
+                                 } });
     const std::vector<double> favouriteTimes = alternatingMediansMs(
-            rounds,
-            { [&] { sink += baselineFavourites(favouriteReply); },
-              [&] {
-                  sink += clientRead(favouriteReply, [](const Json::Value &root) {
-                      QList<MenuTreeData> items;
-                      return WorkBenchMenuReader::readFavourites(root, &items)
-                              ? size_t(items.size())
-                              : size_t(0);
-                  });
-              } });
+        rounds,
+        { [&] { sink += baselineFavourites(favouriteReply); },
+          [&] {
+              sink += clientRead(favouriteReply, [](const Json::Value &root) {
+                  QList<MenuTreeData> items;
+                  return WorkBenchMenuReader::readFavourites(root, &items) ? size_t(items.size())
+                                                                           : size_t(0);
+              });
+          } });
     const double plainTrees = treeTimes[0] / 1000;
     const double readTrees = treeTimes[1] / 1000;
     const double plainFavourites = favouriteTimes[0] / 1000;
