@@ -4,6 +4,16 @@
 // run: median times, their ratio (mark 2), the time per message, and the heap
 // the read leaves in use with its result held (mallinfo2; mark 2). Plain timed
 // program; --smoke runs it briefly, --full with more rounds.
+//
+// The time misses its mark (about 2.2 at 20,000 messages, 3 to 3.8 at 1,000):
+// half of the reader's time is jsoncpp parsing each element into a tree,
+// nearly a third is ServerMessageData reading that tree into its texts. The
+// element-by-element parse already keeps the heap below the document's.
+// Meeting the mark needs the records read straight from the text through
+// JsonPullReader, as RosterGroupReader does, with the tree kept for what the
+// pull reader does not take; ServerMessageData's type-dependent reading (the
+// message type may come after the members it decides) makes that a rewrite of
+// its reading, not a change to this reader.
 #include "benchalternation.h"
 #include "benchmark.h"
 #include "benchtiming.h"

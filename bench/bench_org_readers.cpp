@@ -4,6 +4,15 @@
 // within 1.5 times the small), and the heap each holds at its peak (mallinfo2;
 // mark 2). Plain timed program; --smoke runs it briefly at small sizes, --full
 // with more rounds. Figures come from a Release build.
+//
+// Both readers miss the time mark (2.5 to 4.4) and mostly the heap mark (2.0
+// to 2.3): the JSON layer's jsoncpp tree alone takes 1.3 to 1.9 times the
+// document's time and twice its heap, and the records' texts take as long
+// again. Meeting the marks needs both readers to fill their records straight
+// from the text through JsonPullReader, falling back to the tree as
+// RosterGroupReader does, and the service call (ServiceClientCall, through
+// HttpReplyReader::resultCode) to judge the reply's code without building
+// the tree, so that the reply slots can hand the readers the body.
 #include "benchalternation.h"
 #include "benchmark.h"
 #include "benchtiming.h"
