@@ -104,10 +104,21 @@ constexpr double kInt64End = 9223372036854775808.0; // 2^63, the first value out
 
 namespace {
 
+// Whether the body holds nothing but the blanks QByteArray::trimmed() drops;
+// asked of every body, so without copying it.
+bool accessIsBlankOnly(const QByteArray &utf8)
+{
+    for (const char c : utf8) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
 // What parse() refuses before the reader sees a body.
 bool accessIsReadableBody(const QByteArray &utf8, QString *error)
 {
-    if (utf8.trimmed().isEmpty()) {
+    if (accessIsBlankOnly(utf8)) {
         setError(error, QStringLiteral("empty body"));
         return false;
     }
