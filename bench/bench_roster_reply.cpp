@@ -124,6 +124,7 @@ int main(int argc, char *argv[])
                 "QJsonDoc ms", "ratio", "ns/member", "reader MB", "QJson MB", "heap x");
     for (const auto &shape : shapes) {
         QList<double> perMember;
+        QList<double> documentPerMember;
         for (const int members : sizes) {
             const QByteArray reply = makeReply(members, shape.keys);
             const bool large = members > 10000;
@@ -181,6 +182,7 @@ int main(int argc, char *argv[])
             const double heapRatio
                 = figures.documentMb > 0 ? figures.readerMb / figures.documentMb : 0;
             perMember.append(nsPerMember);
+            documentPerMember.append(figures.documentMs * 1e6 / members);
             std::printf("%-12s %8d %11.2f %11.2f %7.2f %9.0f %9.1f %9.1f %7.2f\n", shape.name,
                         members, figures.readerMs, figures.documentMs, ratio, nsPerMember,
                         figures.readerMb, figures.documentMb, heapRatio);
@@ -194,10 +196,17 @@ int main(int argc, char *argv[])
         const double growth = perMember.last() / perMember.first();
         std::printf("%-12s time per member at %d / at %d: %.2f\n", shape.name, sizes.last(),
                     sizes.first(), growth);
-        if (!smoke)
+        if (!smoke) {
             BenchMark::ratio(
                 (QByteArray(shape.name) + ", time per member, 50,000 / 2,000").constData(), growth,
                 1.5);
+            // The document's own growth beside it: on a loaded machine both
+            // move with the heap's state more than with the reading.
+            BenchMark::figure(
+                (QByteArray(shape.name) + ", QJsonDocument's time per member, 50,000 / 2,000")
+                    .constData(),
+                documentPerMember.last() / documentPerMember.first());
+        }
     }
     return 0;
 }
