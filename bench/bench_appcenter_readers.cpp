@@ -6,8 +6,12 @@
 // flattened into their applications, from the reply's text, against the same
 // text parsed and walked flat by jsoncpp. Then the memory the records hold
 // with and without the known map, which every record shares. Plain timed
-// program; --smoke runs it briefly.
+// program; --smoke runs it briefly, --full with more rounds. Marks: each time
+// within 3 times jsoncpp's, the memory with the known map within 1.2 times
+// that without. Every pair is timed in alternating rounds.
 #include "appcenter/appcenterlistreader.h"
+#include "benchalternation.h"
+#include "benchmark.h"
 #include "benchtiming.h"
 #include "records/feed/capplicationdatanew.h"
 #include "json/jsonaccess.h"
@@ -214,29 +218,39 @@ size_t recordsMemory(const QByteArray &reply, int kind,
 
 int main(int argc, char *argv[])
 {
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const int groups = smoke ? 10 : 100;
     const int perGroup = 50;
-    const int rounds = smoke ? 1 : 9;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 31 : 15;
     const QByteArray reply = makeReply(groups, perGroup);
     const QMap<QString, CApplicationDataNew> known = makeKnown(groups * perGroup);
     const QMap<QString, CApplicationDataNew> none;
 
     size_t sink = 0; // keeps the work from being optimised away
-    const double plain = medianSeconds(rounds, [&] { sink += baseline(reply); });
-    const double kind2 = medianSeconds(rounds, [&] {
-        for (const CApplicationDataNew &group : readRecords(reply, 2, known))
-            sink += size_t(group.children.size());
-    });
-    const double kind4 = medianSeconds(rounds, [&] {
-        for (const CApplicationDataNew &group : readRecords(reply, 4, known))
-            sink += size_t(group.children.size());
-    });
+    const std::vector<double> listTimes = alternatingMediansMs(
+        rounds,
+        { [&] { sink += baseline(reply); },
+          [&] {
+              for (const CApplicationDataNew &group : readRecords(reply, 2, known))
+                  sink += size_t(group.children.size());
+          },
+          [&] {
+              for (const CApplicationDataNew &group : readRecords(reply, 4, known))
+                  sink += size_t(group.children.size());
+          } });
+    const double plain = listTimes[0] / 1000;
+    const double kind2 = listTimes[1] / 1000;
+    const double kind4 = listTimes[2] / 1000;
 
     const QByteArray popular = makePopularReply(groups * 2, perGroup);
-    const double popularPlain = medianSeconds(rounds, [&] { sink += popularBaseline(popular); });
-    const double popularRead = medianSeconds(rounds, [&] { sink += readPopular(popular, known); });
+    const std::vector<double> popularTimes
+        = alternatingMediansMs(rounds,
+                               { [&] { sink += popularBaseline(popular); },
+                                 [&] { sink += readPopular(popular, known); } });
+    const double popularPlain = popularTimes[0] / 1000;
+    const double popularRead = popularTimes[1] / 1000;
     const double ratioPopular = popularPlain > 0 ? popularRead / popularPlain : 0;
 
     const size_t withKnown = recordsMemory(reply, 2, known);
@@ -245,7 +259,8 @@ int main(int argc, char *argv[])
     const double ratio2 = plain > 0 ? kind2 / plain : 0;
     const double ratio4 = plain > 0 ? kind4 / plain : 0;
 
-    std::printf("reply: %d applications in %d groups, %d bytes; %d known; median of %d rounds\n",
+    std::printf("reply: %d applications in %d groups, %d bytes; %d known; median of %d "
+                "alternating rounds\n",
                 groups * perGroup, groups, int(reply.size()), int(known.size()), rounds);
     std::printf("%-34s %10s %10s\n", "step", "ms", "x jsoncpp");
     std::printf("%-34s %10.2f %10.2f\n", "jsoncpp, flat list", plain * 1000, 1.0);
@@ -260,10 +275,14 @@ int main(int argc, char *argv[])
                 double(withKnown) / 1024, double(withoutKnown) / 1024, memoryRatio);
     std::printf("(checksum %zu)\n", sink);
     if (!smoke) {
-        const bool fast = ratio2 <= 3 && ratio4 <= 3 && ratioPopular <= 3;
-        const bool shared = memoryRatio > 0 && memoryRatio <= 1.2;
-        std::printf("time within 3x jsoncpp: %s; known map shared: %s\n", fast ? "yes" : "NO",
-                    shared ? "yes" : "NO");
+        BenchMark::ratio("kind 2 records / jsoncpp flat list, 5,000 applications, time", ratio2,
+                         3.0);
+        BenchMark::ratio("kind 4 records / jsoncpp flat list, 5,000 applications, time", ratio4,
+                         3.0);
+        BenchMark::ratio("popular list / jsoncpp flat walk, 5,100 applications, time", ratioPopular,
+                         3.0);
+        BenchMark::ratio("records with / without the known map, 5,000 applications, memory",
+                         memoryRatio, 1.2);
     }
     return sink > 0 ? 0 : 1;
 }

@@ -1,16 +1,18 @@
 // Reading colleague-circle home timelines: HttpDynamicFun's reader, from the
 // reply text to the emitted list of statuses, against JsonAccess::parse of
 // the same bytes, measured alternately in the same run. Replies of 100,
-// 1,000 and 5,000 statuses, each with 9 pictures, 20 praises and 20
-// comments. Prints the median times and their ratio (within 3), and the heap
-// the emitted list holds as a multiple of the reply's size (below 8), with
+// 1,000 and (with --full) 5,000 statuses, each with 9 pictures, 20 praises
+// and 20 comments. Prints the median times and their ratio (mark 3), and the heap
+// the emitted list holds as a multiple of the reply's size (mark 8), with
 // the peak heap growth while reading beside it. Plain timed program; --smoke
-// runs it briefly.
+// runs it briefly, --full with more rounds.
+#include "benchmark.h"
 #include "benchstats.h"
 #include "circle/httpdynamicfun.h"
 #include "json/jsonaccess.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <malloc.h>
 
@@ -105,13 +107,18 @@ double elapsedMs(const std::function<void()> &work)
 
 int main(int argc, char *argv[])
 {
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const QList<int> sizes = smoke ? QList<int> { 20, 100 } : QList<int> { 100, 1000, 5000 };
+    // 5,000 statuses (24 MB) take a minute: only the full run reads them.
+    QList<int> sizes { 100, 1000 };
+    if (smoke)
+        sizes = { 20, 100 };
+    else if (size == BenchMark::Size::Full)
+        sizes << 5000;
 
     std::printf("%8s %9s %10s %9s %7s %10s %9s %9s\n", "statuses", "body MB", "reader ms",
                 "parse ms", "ratio", "list MB", "list x", "peak x");
-    bool ok = true;
     for (const int statuses : sizes) {
         const QByteArray body = makeTimeline(statuses);
         const QString text = QString::fromUtf8(body);
@@ -126,7 +133,12 @@ int main(int argc, char *argv[])
             }
         }
 
-        const int rounds = smoke ? 2 : (statuses >= 5000 ? 9 : 31);
+        const bool full = size == BenchMark::Size::Full;
+        int rounds = statuses < 1000 ? 15 : 7;
+        if (smoke)
+            rounds = 2;
+        else if (full)
+            rounds = statuses < 5000 ? 31 : 9;
         std::vector<double> readerTimes;
         std::vector<double> parseTimes;
         for (int r = 0; r < rounds; ++r) {
@@ -173,10 +185,16 @@ int main(int argc, char *argv[])
         std::printf("%8d %9.2f %10.2f %9.2f %7.2f %10.2f %9.2f %9.2f\n", statuses,
                     body.size() / 1048576.0, readerMs, parseMs, ratio, listBytes / 1048576.0,
                     listRatio, peakRatio);
-        if (ratio > 3.0 || listRatio > 8.0)
-            ok = false;
+        if (!smoke) {
+            const QByteArray what
+                = QLocale(QLocale::English).toString(statuses).toLatin1() + " statuses, ";
+            BenchMark::ratio(("reader / JsonAccess::parse, " + what + "time").constData(), ratio,
+                             3.0);
+            BenchMark::ratio(("emitted list's heap / reply bytes, " + what).chopped(2).constData(),
+                             listRatio, 8.0);
+            BenchMark::figure(("peak heap growth / reply bytes, " + what).chopped(2).constData(),
+                              peakRatio);
+        }
     }
-    std::printf("targets (time <= 3x the parse, the list's heap < 8x the body): %s\n",
-                ok ? "met" : "NOT met");
-    return smoke || ok ? 0 : 1;
+    return 0;
 }

@@ -1,14 +1,28 @@
 // The server-history reader on replies of 1,000 and 20,000 messages of mixed
 // kinds (text, group notices with members, agent events, forwards), against
-// QJsonDocument::fromJson of the same bytes in the same run: median times,
-// their ratio, the time per message, and the heap the read leaves in use with
-// its result held (mallinfo2). Plain timed program; --smoke runs it briefly.
+// QJsonDocument::fromJson of the same bytes in alternating rounds of the same
+// run: median times, their ratio (mark 2), the time per message, and the heap
+// the read leaves in use with its result held (mallinfo2; mark 2). Plain timed
+// program; --smoke runs it briefly, --full with more rounds.
+//
+// The time misses its mark (about 2.2 at 20,000 messages, 3 to 3.8 at 1,000):
+// half of the reader's time is jsoncpp parsing each element into a tree,
+// nearly a third is ServerMessageData reading that tree into its texts. The
+// element-by-element parse already keeps the heap below the document's.
+// Meeting the mark needs the records read straight from the text through
+// JsonPullReader, as RosterGroupReader does, with the tree kept for what the
+// pull reader does not take; ServerMessageData's type-dependent reading (the
+// message type may come after the members it decides) makes that a rewrite of
+// its reading, not a change to this reader.
+#include "benchalternation.h"
+#include "benchmark.h"
 #include "benchtiming.h"
 #include "message/serverhistoryreader.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <malloc.h>
 
@@ -71,16 +85,20 @@ struct Figures
 Figures measure(const QByteArray &body, int rounds, qint64 *sink)
 {
     Figures figures;
-    figures.reader = medianSeconds(rounds, [&] {
-        QList<ServerMessageData> messages;
-        ServerHistoryReader::read(body, &messages);
-        *sink += messages.size();
-        figures.messages = messages.size();
-    });
-    figures.document = medianSeconds(rounds, [&] {
-        const QJsonDocument document = QJsonDocument::fromJson(body);
-        *sink += document.array().size();
-    });
+    const std::vector<double> medians
+        = alternatingMediansMs(rounds,
+                               { [&] {
+                                    QList<ServerMessageData> messages;
+                                    ServerHistoryReader::read(body, &messages);
+                                    *sink += messages.size();
+                                    figures.messages = messages.size();
+                                },
+                                 [&] {
+                                     const QJsonDocument document = QJsonDocument::fromJson(body);
+                                     *sink += document.array().size();
+                                 } });
+    figures.reader = medians[0] / 1000;
+    figures.document = medians[1] / 1000;
     malloc_trim(0);
     size_t before = heapInUse();
     {
@@ -103,28 +121,42 @@ Figures measure(const QByteArray &body, int rounds, qint64 *sink)
 
 int main(int argc, char *argv[])
 {
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const std::vector<int> sizes
         = smoke ? std::vector<int> { 100 } : std::vector<int> { 1000, 20000 };
-    const int rounds = smoke ? 1 : 9;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 31 : 15;
     qint64 sink = 0;
     std::vector<Figures> results;
     std::printf("%8s %10s %12s %12s %8s %12s %12s %12s %8s\n", "messages", "bytes", "reader ms",
                 "QJsonDoc ms", "ratio", "us/message", "reader KiB", "QJsonDoc KiB", "heap x");
-    for (const int size : sizes) {
-        const QByteArray body = makeReply(size);
+    for (const int messages : sizes) {
+        const QByteArray body = makeReply(messages);
         const Figures f = measure(body, rounds, &sink);
         results.push_back(f);
+        const double ratio = f.document > 0 ? f.reader / f.document : 0;
+        const double heapRatio = f.documentHeap ? double(f.readerHeap) / double(f.documentHeap) : 0;
         std::printf("%8d %10d %12.2f %12.2f %8.2f %12.3f %12zu %12zu %8.2f\n", f.messages,
-                    int(body.size()), f.reader * 1000, f.document * 1000,
-                    f.document > 0 ? f.reader / f.document : 0, f.reader * 1e6 / size,
-                    f.readerHeap / 1024, f.documentHeap / 1024,
-                    f.documentHeap ? double(f.readerHeap) / double(f.documentHeap) : 0);
+                    int(body.size()), f.reader * 1000, f.document * 1000, ratio,
+                    f.reader * 1e6 / messages, f.readerHeap / 1024, f.documentHeap / 1024,
+                    heapRatio);
+        if (f.messages != messages) {
+            std::fprintf(stderr, "bench_history_reply: %d of %d messages read\n", f.messages,
+                         messages);
+            return 1;
+        }
+        if (!smoke) {
+            const QByteArray what = "reader / QJsonDocument, "
+                + QLocale(QLocale::English).toString(messages).toLatin1() + " messages, ";
+            BenchMark::ratio((what + "time").constData(), ratio, 2.0);
+            BenchMark::ratio((what + "heap").constData(), heapRatio, 2.0);
+        }
     }
     if (results.size() == 2)
         std::printf("time per message at %d vs %d: %.2f x\n", sizes[1], sizes[0],
                     (results[1].reader / sizes[1]) / (results[0].reader / sizes[0]));
-    std::printf("median of %d rounds (checksum %lld)\n", rounds, static_cast<long long>(sink));
+    std::printf("median of %d alternating rounds (checksum %lld)\n", rounds,
+                static_cast<long long>(sink));
     return sink > 0 ? 0 : 1;
 }

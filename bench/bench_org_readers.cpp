@@ -1,15 +1,28 @@
 // The organisation and search readers against QJsonDocument::fromJson of the
-// same bytes in the same run: the median time of each, the reader's time per
-// node at a small and a large size, and the heap each holds at its peak
-// (mallinfo2). Plain timed program; --smoke runs it briefly at small sizes
-// and checks nothing. Figures come from a Release build.
+// same bytes, in alternating rounds of the same run: the median time of each
+// (mark 2), the reader's time per node at a small and a large size (the large
+// within 1.5 times the small), and the heap each holds at its peak (mallinfo2;
+// mark 2). Plain timed program; --smoke runs it briefly at small sizes, --full
+// with more rounds. Figures come from a Release build.
+//
+// Both readers miss the time mark (2.5 to 4.4) and mostly the heap mark (2.0
+// to 2.3): the JSON layer's jsoncpp tree alone takes 1.3 to 1.9 times the
+// document's time and twice its heap, and the records' texts take as long
+// again. Meeting the marks needs both readers to fill their records straight
+// from the text through JsonPullReader, falling back to the tree as
+// RosterGroupReader does, and the service call (ServiceClientCall, through
+// HttpReplyReader::resultCode) to judge the reply's code without building
+// the tree, so that the reply slots can hand the readers the body.
+#include "benchalternation.h"
+#include "benchmark.h"
 #include "benchtiming.h"
-#include "json/jsonaccess.h"
 #include "org/contactsearchreader.h"
 #include "org/orgreplyreader.h"
+#include "json/jsonaccess.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <malloc.h>
 
@@ -19,8 +32,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 QByteArray employee(int id, const QByteArray &orgId)
 {
@@ -118,27 +129,28 @@ struct Measure
 // the timed runs leave it out).
 using Run = std::function<size_t(bool atPeak)>;
 
-Measure measure(int runs, const Run &run)
+size_t peakBytes(const Run &run)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        run(false);
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
     const size_t before = heapInUse();
     const size_t atPeak = run(true);
-    return { percentile(times, 0.5), atPeak > before ? atPeak - before : 0 };
+    return atPeak > before ? atPeak - before : 0;
 }
 
-Measure measureQt(int runs, const QByteArray &body)
+size_t readQt(const QByteArray &body, bool atPeak)
 {
-    return measure(runs, [&](bool atPeak) {
-        const QJsonDocument document = QJsonDocument::fromJson(body);
-        if (!document.isObject())
-            std::exit(1);
-        return atPeak ? heapInUse() : 0;
-    });
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        std::exit(1);
+    return atPeak ? heapInUse() : 0;
+}
+
+// The JSON layer's part of the reader.
+size_t readParse(const QByteArray &body, bool atPeak)
+{
+    Json::Value root;
+    if (!JsonAccess::parse(body, &root))
+        std::exit(1);
+    return atPeak ? heapInUse() : 0;
 }
 
 struct Row
@@ -147,17 +159,18 @@ struct Row
     int nodes;
     Measure reader;
     Measure qt;
-    Measure parse; // the JSON layer's part of the reader
+    Measure parse;
 };
 
-Measure measureParse(int runs, const QByteArray &body)
+// The reader, QJsonDocument and the JSON layer's parse, alternating.
+void measureRow(Row *row, int runs, const QByteArray &body, const Run &reader)
 {
-    return measure(runs, [&](bool atPeak) {
-        Json::Value root;
-        if (!JsonAccess::parse(body, &root))
-            std::exit(1);
-        return atPeak ? heapInUse() : 0;
-    });
+    const std::vector<double> medians = alternatingMediansMs(
+        runs,
+        { [&] { reader(false); }, [&] { readQt(body, false); }, [&] { readParse(body, false); } });
+    row->reader = { medians[0], peakBytes(reader) };
+    row->qt = { medians[1], peakBytes([&](bool atPeak) { return readQt(body, atPeak); }) };
+    row->parse = { medians[2], 0 };
 }
 
 void print(const Row &row)
@@ -171,27 +184,30 @@ void print(const Row &row)
                 row.parse.medianMs);
 }
 
-bool checkPair(const Row &small, const Row &large)
+void reportPair(const Row &small, const Row &large)
 {
-    bool met = true;
     for (const Row *row : { &small, &large }) {
-        met = met && row->reader.medianMs <= 4 * row->qt.medianMs;
-        met = met && row->reader.peakBytes <= 3 * row->qt.peakBytes;
+        const QByteArray what = QByteArray(row->name) + " / QJsonDocument, "
+            + QLocale(QLocale::English).toString(row->nodes).toLatin1() + " nodes, ";
+        BenchMark::ratio((what + "time").constData(), row->reader.medianMs / row->qt.medianMs, 2.0);
+        BenchMark::ratio(
+            (what + "heap").constData(),
+            double(row->reader.peakBytes) / double(std::max<size_t>(row->qt.peakBytes, 1)), 2.0);
     }
     const double smallPerNode = small.reader.medianMs / small.nodes;
     const double largePerNode = large.reader.medianMs / large.nodes;
-    met = met && largePerNode <= 1.5 * smallPerNode;
-    std::printf("%s: %s\n", small.name, met ? "targets met" : "targets MISSED");
-    return met;
+    BenchMark::ratio((QByteArray(small.name) + ", time per node, large / small").constData(),
+                     largePerNode / smallPerNode, 1.5);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int runs = smoke ? 2 : 9;
+    const int runs = smoke ? 2 : size == BenchMark::Size::Full ? 15 : 7;
     const int scale = smoke ? 10 : 1;
 
     std::vector<Row> rows;
@@ -199,7 +215,7 @@ int main(int argc, char *argv[])
         int count = 0;
         const QByteArray body = locationReply(nodes, &count);
         Row row { "getPCLocation", count, {}, {}, {} };
-        row.reader = measure(runs, [&](bool atPeak) {
+        measureRow(&row, runs, body, [&](bool atPeak) {
             Json::Value root;
             if (!JsonAccess::parse(body, &root))
                 std::exit(1);
@@ -211,8 +227,6 @@ int main(int argc, char *argv[])
             }
             return atPeak ? heapInUse() : 0;
         });
-        row.qt = measureQt(runs, body);
-        row.parse = measureParse(runs, body);
         rows.push_back(row);
     }
     const ContactSearchReader::Account account { QStringLiteral("C1"),
@@ -220,7 +234,7 @@ int main(int argc, char *argv[])
     for (const int users : { 1000 / scale, 10000 / scale }) {
         const QByteArray body = searchReply(users);
         Row row { "search.do", users, {}, {}, {} };
-        row.reader = measure(runs, [&](bool atPeak) {
+        measureRow(&row, runs, body, [&](bool atPeak) {
             Json::Value root;
             if (!JsonAccess::parse(body, &root))
                 std::exit(1);
@@ -232,14 +246,13 @@ int main(int argc, char *argv[])
             }
             return atPeak ? heapInUse() : 0;
         });
-        row.qt = measureQt(runs, body);
-        row.parse = measureParse(runs, body);
         rows.push_back(row);
     }
     for (const Row &row : rows)
         print(row);
-    if (smoke)
-        return 0;
-    const bool met = checkPair(rows[0], rows[1]) & checkPair(rows[2], rows[3]);
-    return met ? 0 : 2;
+    if (!smoke) {
+        reportPair(rows[0], rows[1]);
+        reportPair(rows[2], rows[3]);
+    }
+    return 0;
 }

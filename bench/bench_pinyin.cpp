@@ -1,7 +1,11 @@
 // Chinese to pinyin over many names: toPinyin and toPinyinInitials as ratios
 // to the GBK encoding of the same names through QTextCodec, the step every
 // conversion needs. toPinyinInitials encodes each character on its own; its
-// ratio shows what that costs. Plain timed program; --smoke runs it briefly.
+// ratio shows what that costs. The three are timed in alternating rounds; the
+// ratios carry no mark. Plain timed program; --smoke runs it briefly, --full
+// with more rounds.
+#include "benchalternation.h"
+#include "benchmark.h"
 #include "benchtiming.h"
 #include "pinyin/cchcharactertopp.h"
 
@@ -42,10 +46,11 @@ QStringList makeNames(int count)
 
 int main(int argc, char *argv[])
 {
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const int nameCount = smoke ? 500 : 20000;
-    const int rounds = smoke ? 1 : 7;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 31 : 15;
     const QStringList names = makeNames(nameCount);
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     if (!gbk) {
@@ -54,26 +59,35 @@ int main(int argc, char *argv[])
     }
 
     qint64 sink = 0; // keeps the work from being optimised away
-    const double encode = medianSeconds(rounds, [&] {
-        for (const QString &name : names)
-            sink += gbk->fromUnicode(name).size();
-    });
-    const double pinyin = medianSeconds(rounds, [&] {
-        for (const QString &name : names)
-            sink += CChCharacterToPP::toPinyin(name, false).size();
-    });
-    const double initials = medianSeconds(rounds, [&] {
-        for (const QString &name : names)
-            sink += CChCharacterToPP::toPinyinInitials(name).size();
-    });
+    const std::vector<double> medians
+        = alternatingMediansMs(rounds,
+                               { [&] {
+                                    for (const QString &name : names)
+                                        sink += gbk->fromUnicode(name).size();
+                                },
+                                 [&] {
+                                     for (const QString &name : names)
+                                         sink += CChCharacterToPP::toPinyin(name, false).size();
+                                 },
+                                 [&] {
+                                     for (const QString &name : names)
+                                         sink += CChCharacterToPP::toPinyinInitials(name).size();
+                                 } });
+    const double encode = medians[0];
+    const double pinyin = medians[1];
+    const double initials = medians[2];
 
-    std::printf("names: %d of 2-4 characters, median of %d rounds\n", nameCount, rounds);
+    std::printf("names: %d of 2-4 characters, median of %d alternating rounds\n", nameCount,
+                rounds);
     std::printf("%-18s %12s %10s\n", "step", "ms", "x GBK");
-    std::printf("%-18s %12.2f %10.2f\n", "GBK encoding", encode * 1000, 1.0);
-    std::printf("%-18s %12.2f %10.2f\n", "toPinyin", pinyin * 1000,
-                encode > 0 ? pinyin / encode : 0);
-    std::printf("%-18s %12.2f %10.2f\n", "toPinyinInitials", initials * 1000,
+    std::printf("%-18s %12.2f %10.2f\n", "GBK encoding", encode, 1.0);
+    std::printf("%-18s %12.2f %10.2f\n", "toPinyin", pinyin, encode > 0 ? pinyin / encode : 0);
+    std::printf("%-18s %12.2f %10.2f\n", "toPinyinInitials", initials,
                 encode > 0 ? initials / encode : 0);
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));
+    if (!smoke && encode > 0) {
+        BenchMark::figure("toPinyin / GBK encoding, 20,000 names, time", pinyin / encode);
+        BenchMark::figure("toPinyinInitials / GBK encoding, 20,000 names, time", initials / encode);
+    }
     return sink > 0 ? 0 : 1;
 }

@@ -1,15 +1,27 @@
 // Reading a roster reply: RosterGroupReader (the JSON layer, then the
-// GroupInfoList) against QJsonDocument::fromJson of the same bytes, measured
-// in the same run. Rosters of 2,000 and 50,000 members in groups of 100, in
-// the roster and the friend-list shape. Reports median times, their ratio,
-// the time per member and the peak heap growth while reading (mallinfo2). Plain timed program;
-// --smoke runs it briefly.
+// GroupInfoList) against QJsonDocument::fromJson of the same bytes, in
+// alternating rounds of the same run. Rosters of 2,000 and 50,000 members in
+// groups of 100, in the roster and the friend-list shape. Reports median
+// times, their ratio (mark 2), the time per member (50,000 within 1.5 times
+// 2,000) and the peak heap growth while reading (mallinfo2; mark 2). Plain
+// timed program; --smoke runs it briefly, --full with more rounds.
+//
+// The reader took 3 to 3.5 times the document's time at 2,000 members, 6 to 7
+// at 50,000, and twice its heap: the safe JSON layer built a jsoncpp tree of
+// the whole reply (about seven allocations per member, and as many frees)
+// before a value was read. It now reads plain JSON straight from the text
+// (JsonPullReader), with the reply reader leaving the body unparsed for it;
+// only a reply the pull reader does not take (comments, values of other
+// types, anything unusual) is parsed into a tree and judged there.
+#include "benchalternation.h"
+#include "benchmark.h"
 #include "benchtiming.h"
 #include "core/httpreplyreader.h"
 #include "roster/rostergroupreader.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <malloc.h>
 
@@ -77,17 +89,6 @@ double peakGrowthMb(const std::function<void(const std::function<void()> &atPeak
     return peak.load() > base ? double(peak.load() - base) / (1024.0 * 1024.0) : 0.0;
 }
 
-double medianMs(int rounds, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        const Clock::time_point start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return percentile(times, 0.5);
-}
-
 double medianOf(int rounds, const std::function<double()> &measure)
 {
     std::vector<double> values;
@@ -108,8 +109,9 @@ struct Figures
 
 int main(int argc, char *argv[])
 {
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const QList<int> sizes = smoke ? QList<int> { 200, 2000 } : QList<int> { 2000, 50000 };
     const struct
     {
@@ -120,12 +122,15 @@ int main(int argc, char *argv[])
 
     std::printf("%-12s %8s %11s %11s %7s %9s %9s %9s %7s\n", "shape", "members", "reader ms",
                 "QJsonDoc ms", "ratio", "ns/member", "reader MB", "QJson MB", "heap x");
-    bool ok = true;
     for (const auto &shape : shapes) {
         QList<double> perMember;
+        QList<double> documentPerMember;
         for (const int members : sizes) {
             const QByteArray reply = makeReply(members, shape.keys);
-            const int rounds = smoke ? 2 : (members > 10000 ? 15 : 61);
+            const bool large = members > 10000;
+            const int rounds = smoke            ? 2
+                : size == BenchMark::Size::Full ? (large ? 15 : 61)
+                                                : (large ? 7 : 21);
 
             // The reader must really read everything it is timed on.
             RosterGroupReader check(shape.keys);
@@ -151,18 +156,12 @@ int main(int argc, char *argv[])
                 const QJsonDocument document = QJsonDocument::fromJson(reply);
                 Q_UNUSED(document)
             };
-            // Alternating, so that both see the same state of the machine.
-            std::vector<double> readerTimes;
-            std::vector<double> documentTimes;
-            for (int r = 0; r < rounds; ++r) {
-                readerTimes.push_back(medianMs(1, readAll));
-                documentTimes.push_back(medianMs(1, parseAll));
-            }
-            figures.readerMs = percentile(readerTimes, 0.5);
-            figures.documentMs = percentile(documentTimes, 0.5);
-            const int heapRounds = smoke ? 1 : 5;
-            // Highest with the parsed reply and the list both alive, and
-            // with the document alive.
+            const std::vector<double> medians = alternatingMediansMs(rounds, { readAll, parseAll });
+            figures.readerMs = medians[0];
+            figures.documentMs = medians[1];
+            const int heapRounds = smoke ? 1 : size == BenchMark::Size::Full ? 5 : 3;
+            // Highest with the reply and the list both alive, and with the
+            // document alive.
             figures.readerMb = medianOf(heapRounds, [&] {
                 return peakGrowthMb([&](const std::function<void()> &atPeak) {
                     const HttpReplyReader parsed(200, reply);
@@ -183,20 +182,31 @@ int main(int argc, char *argv[])
             const double heapRatio
                 = figures.documentMb > 0 ? figures.readerMb / figures.documentMb : 0;
             perMember.append(nsPerMember);
+            documentPerMember.append(figures.documentMs * 1e6 / members);
             std::printf("%-12s %8d %11.2f %11.2f %7.2f %9.0f %9.1f %9.1f %7.2f\n", shape.name,
                         members, figures.readerMs, figures.documentMs, ratio, nsPerMember,
                         figures.readerMb, figures.documentMb, heapRatio);
-            if (!smoke && (ratio > 4.0 || heapRatio > 3.0))
-                ok = false;
+            if (!smoke) {
+                const QByteArray what = QByteArray(shape.name) + " / QJsonDocument, "
+                    + QLocale(QLocale::English).toString(members).toLatin1() + " members, ";
+                BenchMark::ratio((what + "time").constData(), ratio, 2.0);
+                BenchMark::ratio((what + "heap").constData(), heapRatio, 2.0);
+            }
         }
         const double growth = perMember.last() / perMember.first();
         std::printf("%-12s time per member at %d / at %d: %.2f\n", shape.name, sizes.last(),
                     sizes.first(), growth);
-        if (!smoke && growth > 1.5)
-            ok = false;
+        if (!smoke) {
+            BenchMark::ratio(
+                (QByteArray(shape.name) + ", time per member, 50,000 / 2,000").constData(), growth,
+                1.5);
+            // The document's own growth beside it: on a loaded machine both
+            // move with the heap's state more than with the reading.
+            BenchMark::figure(
+                (QByteArray(shape.name) + ", QJsonDocument's time per member, 50,000 / 2,000")
+                    .constData(),
+                documentPerMember.last() / documentPerMember.first());
+        }
     }
-    if (!smoke)
-        std::printf("targets (ratio <= 4, per-member growth <= 1.5, heap <= 3x): %s\n",
-                    ok ? "met" : "NOT met");
     return 0;
 }

@@ -3,8 +3,11 @@
 // each read as the client reads it (the body parsed, its code checked, the
 // records filled), as a ratio to the same text parsed by jsoncpp and walked
 // into a flat list of id, name, parent and address. Plain timed program;
-// --smoke runs it briefly.
+// --smoke runs it briefly, --full with more rounds. Mark: each within 2 times
+// jsoncpp's time, the pair timed in alternating rounds.
 #include "appcenter/workbenchmenureader.h"
+#include "benchalternation.h"
+#include "benchmark.h"
 #include "benchtiming.h"
 #include "json/jsonaccess.h"
 
@@ -132,43 +135,51 @@ template<typename Read> size_t clientRead(const QByteArray &reply, Read read)
 
 int main(int argc, char *argv[])
 {
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const int functions = smoke ? 4 : 20;
     const int perFunction = smoke ? 100 : 500;
     const int favourites = smoke ? 500 : 5000;
-    const int rounds = smoke ? 1 : 9;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 31 : 15;
     const QStringList ids = functionIds(functions);
     const QByteArray trees = makeMenuTrees(ids, perFunction);
     const QByteArray favouriteReply = makeFavourites(favourites);
 
     size_t sink = 0; // keeps the work from being optimised away
-    const double plainTrees = medianSeconds(rounds, [&] { sink += baselineMenuTrees(trees, ids); });
-    const double readTrees = medianSeconds(rounds, [&] {
-        sink += clientRead(trees, [&](const Json::Value &root) {
-            QList<WorkBenchFuncIdData> items;
-            if (!WorkBenchMenuReader::readMenuTrees(root, ids, &items))
-                return size_t(0);
-            size_t count = 0;
-            for (const WorkBenchFuncIdData &item : items)
-                count += size_t(item.menuMap.size());
-            return count;
-        });
-    });
-    const double plainFavourites
-        = medianSeconds(rounds, [&] { sink += baselineFavourites(favouriteReply); });
-    const double readFavourites = medianSeconds(rounds, [&] {
-        sink += clientRead(favouriteReply, [](const Json::Value &root) {
-            QList<MenuTreeData> items;
-            return WorkBenchMenuReader::readFavourites(root, &items) ? size_t(items.size())
-                                                                     : size_t(0);
-        });
-    });
+    const std::vector<double> treeTimes
+        = alternatingMediansMs(rounds,
+                               { [&] { sink += baselineMenuTrees(trees, ids); },
+                                 [&] {
+                                     sink += clientRead(trees, [&](const Json::Value &root) {
+                                         QList<WorkBenchFuncIdData> items;
+                                         if (!WorkBenchMenuReader::readMenuTrees(root, ids, &items))
+                                             return size_t(0);
+                                         size_t count = 0;
+                                         for (const WorkBenchFuncIdData &item : items)
+                                             count += size_t(item.menuMap.size());
+                                         return count;
+                                     });
+                                 } });
+    const std::vector<double> favouriteTimes = alternatingMediansMs(
+        rounds,
+        { [&] { sink += baselineFavourites(favouriteReply); },
+          [&] {
+              sink += clientRead(favouriteReply, [](const Json::Value &root) {
+                  QList<MenuTreeData> items;
+                  return WorkBenchMenuReader::readFavourites(root, &items) ? size_t(items.size())
+                                                                           : size_t(0);
+              });
+          } });
+    const double plainTrees = treeTimes[0] / 1000;
+    const double readTrees = treeTimes[1] / 1000;
+    const double plainFavourites = favouriteTimes[0] / 1000;
+    const double readFavourites = favouriteTimes[1] / 1000;
 
     const double treesRatio = plainTrees > 0 ? readTrees / plainTrees : 0;
     const double favouritesRatio = plainFavourites > 0 ? readFavourites / plainFavourites : 0;
     std::printf("menu trees: %d functions x %d entries, %d bytes; favourites: %d entries, %d "
-                "bytes; median of %d rounds\n",
+                "bytes; median of %d alternating rounds\n",
                 functions, perFunction, int(trees.size()), favourites, int(favouriteReply.size()),
                 rounds);
     std::printf("%-36s %10s %10s\n", "step", "ms", "x jsoncpp");
@@ -181,8 +192,10 @@ int main(int argc, char *argv[])
                 favouritesRatio);
     std::printf("(checksum %zu)\n", sink);
     if (!smoke) {
-        const bool fast = treesRatio <= 2 && favouritesRatio <= 2;
-        std::printf("within 2x jsoncpp: %s\n", fast ? "yes" : "NO");
+        BenchMark::ratio("client / jsoncpp flat list, menu trees of 10,000 entries, time",
+                         treesRatio, 2.0);
+        BenchMark::ratio("client / jsoncpp flat list, 5,000 favourites, time", favouritesRatio,
+                         2.0);
     }
     return sink > 0 ? 0 : 1;
 }

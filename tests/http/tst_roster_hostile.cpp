@@ -6,6 +6,7 @@
 #include "constants/endpointregistry.h"
 #include "contactclientkit.h"
 #include "core/commonfun.h"
+#include "core/httpreplyreader.h"
 #include "monitor/cmonitorloggeraccess.h"
 #include "roster/rostergroupreader.h"
 #include "testmain.h"
@@ -82,6 +83,31 @@ QString oddNameText()
     return QString::fromUtf8(text, sizeof(text) - 1);
 }
 
+// A text with its null state: a null text binds as NULL where a read one must
+// bind as an empty text.
+QString shown(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Everything a reading gives, one line per record, for comparing two readings.
+QStringList readingOf(const RosterGroupReader &reader)
+{
+    QStringList lines { QStringLiteral("outcome %1 code %2 version %3 error %4")
+                            .arg(reader.outcome())
+                            .arg(reader.code())
+                            .arg(reader.version())
+                            .arg(shown(reader.error())) };
+    for (const CRosterInfoData &group : reader.groups()) {
+        lines << QStringLiteral("group %1 %2 %3")
+                     .arg(shown(group.groupId), shown(group.groupName))
+                     .arg(group.itemCount);
+        for (const RosterMemberItem &item : group.items)
+            lines << QStringLiteral("  member %1 %2").arg(shown(item.nickName), shown(item.userId));
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestRosterHostile : public QObject
@@ -94,6 +120,8 @@ private slots:
     void groupLists_data();
     void groupLists();
     void groupListKeepsTexts();
+    void textAndTreeReadAlike_data();
+    void textAndTreeReadAlike();
     void searchUsers_data();
     void searchUsers();
     void requestStates_data();
@@ -235,6 +263,101 @@ void TestRosterHostile::groupListKeepsTexts()
     QCOMPARE(group.items.size(), 1);
     QCOMPARE(group.items.at(0).nickName, huge);
     QCOMPARE(group.items.at(0).userId, oddNameText());
+}
+
+void TestRosterHostile::textAndTreeReadAlike_data()
+{
+    // Every row above, and replies that take the reading from the text down
+    // its less common ways; -1 leaves the outcome to the comparison.
+    groupLists_data();
+    const int read = RosterGroupReader::Read;
+    const int refused = RosterGroupReader::Refused;
+    const int unreadable = RosterGroupReader::Unreadable;
+    const auto row = [](const char *what, const QByteArray &body, int outcome) {
+        QTest::addRow("%s", what) << false << body << outcome << -1 << -1;
+    };
+    row("escapes",
+        R"({"code":0,"data":{"version":1,"rosterGroups":[{"groupId":"g\"1\\",)"
+        R"("groupName":"\u7ec4\ud83d\ude00\n\/","itemCount":1,"rosterItems":[)"
+        R"({"nickName":"a\u0000b\t","userId":"\u00e9"}]}]}})",
+        read);
+    row("nulls",
+        R"({"code":0,"data":{"version":null,"rosterGroups":[{"groupId":null,)"
+        R"("groupName":"n","itemCount":null,"rosterItems":null},{"rosterItems":[)"
+        R"({"nickName":null,"userId":null},{}]}]}})",
+        read);
+    row("empty texts",
+        R"({"code":0,"data":{"rosterGroups":[{"groupId":"","groupName":"",)"
+        R"("rosterItems":[{"nickName":"","userId":""}]}]}})",
+        read);
+    row("keys in another order",
+        "\n{ \"data\" : { \"rosterGroups\" : [ { \"rosterItems\" : [ { \"userId\" : \"u\" ,"
+        " \"nickName\" : \"a\" } ] , \"itemCount\" : 3 , \"groupId\" : \"g\" } ] ,\r\n"
+        " \"version\" : 9 } ,\t\"code\" : 0 }\n",
+        read);
+    row("members it does not know",
+        R"({"code":0,"extra":[1,{"a":[true,false,null]},"x",-2.5],"data":{"more":{"b":1},)"
+        R"("rosterGroups":[{"groupId":"g","flag":true,"rosterItems":[{"userId":"u",)"
+        R"("photo":{"p":[1,2]},"nickName":"n","score":0.5}]}]}})",
+        read);
+    row("negative code", R"({"code":-3,"data":{"rosterGroups":[{"groupId":"g"}]}})", refused);
+    row("refused with data of another type", R"({"data":{"rosterGroups":7},"code":1})", refused);
+    row("code after data of another type", R"({"data":{"rosterGroups":7},"code":0})", unreadable);
+    row("code given twice", R"({"code":0,"code":1,"data":{}})", -1);
+    row("a group id given twice",
+        R"({"code":0,"data":{"rosterGroups":[{"groupId":"a",)"
+        R"("groupId":"b"}]}})",
+        -1);
+    row("a count as a whole fraction",
+        R"({"code":0,"data":{"rosterGroups":[{"groupId":"g","itemCount":2.0}]}})", -1);
+    row("a nickname that is a number",
+        R"({"code":0,"data":{"rosterGroups":[{"rosterItems":[{"nickName":12}]}]}})", -1);
+    row("a count past int", R"({"code":0,"data":{"rosterGroups":[{"itemCount":2147483648}]}})",
+        unreadable);
+    row("code past 18 digits", R"({"code":1000000000000000000000,"data":{}})", unreadable);
+    row("comments",
+        "/* c */ {\"code\":0, // d\n \"data\":{\"rosterGroups\":[{\"groupId\":\"g\"}]}}", -1);
+    row("trailing commas", R"({"code":0,"data":{"rosterGroups":[{"groupId":"g",},],},})", -1);
+    row("a lone surrogate escape", R"({"code":0,"data":{"rosterGroups":[{"groupId":"\udc00"}]}})",
+        unreadable);
+    row("not UTF-8", "{\"code\":0,\"data\":{\"rosterGroups\":[{\"groupId\":\"\xff\"}]}}",
+        unreadable);
+    row("byte-order mark", "\xEF\xBB\xBF{\"code\":0,\"data\":{}}", -1);
+    row("garbage after the reply", R"({"code":0,"data":{}} {})", unreadable);
+    row("longer than a reply may be",
+        R"({"code":0,"data":{"rosterGroups":[{"groupId":")"
+            + QByteArray(int(HttpReplyReader::kMaxBodyBytes), 'g') + R"("}]}})",
+        unreadable);
+}
+
+// A reply read straight from its text reads as one whose body was parsed
+// first, to the last text, count, null state and error.
+void TestRosterHostile::textAndTreeReadAlike()
+{
+    QFETCH(bool, friends);
+    QFETCH(QByteArray, body);
+    QFETCH(int, outcome);
+
+    const RosterGroupReader::Keys &keys
+        = friends ? RosterGroupReader::friendKeys() : RosterGroupReader::rosterKeys();
+    RosterGroupReader fromText(keys);
+    fromText.read(body);
+
+    const HttpReplyReader parsed(200, body);
+    parsed.outcome(); // the body is parsed now: the group reader takes the tree
+    QVERIFY(!parsed.isBodyUnparsed());
+    RosterGroupReader fromTree(keys);
+    fromTree.read(parsed);
+
+    QCOMPARE(readingOf(fromText), readingOf(fromTree));
+    if (outcome >= 0)
+        QCOMPARE(int(fromText.outcome()), outcome);
+
+    // The client's own way: the reply reader leaves the body to the group reader.
+    const HttpReplyReader unparsed(200, body);
+    RosterGroupReader fromReply(keys);
+    fromReply.read(unparsed);
+    QCOMPARE(readingOf(fromReply), readingOf(fromTree));
 }
 
 void TestRosterHostile::searchUsers_data()

@@ -1,6 +1,7 @@
-#include "json/jsonaccess.h"
-#include "json/jsonreader.h"
 #include "testmain.h"
+#include "json/jsonaccess.h"
+#include "json/jsonpullreader.h"
+#include "json/jsonreader.h"
 
 // Every body the program reads goes through this layer, so the table below
 // pins down, for each JSON type against each typed read, the value, the
@@ -26,6 +27,8 @@ private slots:
     void writersRoundTrip();
     void arrayElements_data();
     void arrayElements();
+    void pullReader_data();
+    void pullReader();
 };
 
 namespace {
@@ -482,6 +485,170 @@ void TestJsonAccess::arrayElements()
     QCOMPARE(error.isEmpty(), whole);
     if (whole)
         QCOMPARE(taken, expected);
+}
+
+namespace {
+
+// Rebuilds the value at the reading position from the pull reader's steps:
+// texts through readText, numbers through readInteger. False when the reader
+// stops.
+bool pullValue(JsonPullReader &json, Json::Value *value)
+{
+    switch (json.peek()) {
+    case JsonPullReader::Object: {
+        *value = Json::Value(Json::objectValue);
+        if (!json.enterObject())
+            return false;
+        QLatin1String key;
+        while (json.nextMember(&key)) {
+            Json::Value member;
+            if (!pullValue(json, &member))
+                return false;
+            (*value)[std::string(key.data(), size_t(key.size()))] = member;
+        }
+        return !json.failed();
+    }
+    case JsonPullReader::Array: {
+        *value = Json::Value(Json::arrayValue);
+        if (!json.enterArray())
+            return false;
+        while (json.nextElement()) {
+            Json::Value element;
+            if (!pullValue(json, &element))
+                return false;
+            value->append(element);
+        }
+        return !json.failed();
+    }
+    case JsonPullReader::String: {
+        QString text;
+        if (!json.readText(&text))
+            return false;
+        *value = JsonAccess::fromText(text);
+        return true;
+    }
+    case JsonPullReader::Number: {
+        qint64 number = 0;
+        if (!json.readInteger(&number))
+            return false;
+        *value = Json::Value(Json::Int64(number));
+        return true;
+    }
+    case JsonPullReader::Null:
+        *value = Json::Value();
+        return json.skip();
+    case JsonPullReader::Bool: // the reader has no reading of flags: only skip() takes them
+        return false;
+    case JsonPullReader::Invalid:
+        break;
+    }
+    return json.skip();
+}
+
+QByteArray repeated(const char *part, int times)
+{
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+} // namespace
+
+void TestJsonAccess::pullReader_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    // Whether the pull reader reads it, and whether it skips it whole; where
+    // it does not, JsonAccess judges.
+    QTest::addColumn<bool>("pulled");
+    QTest::addColumn<bool>("skipped");
+
+    QTest::newRow("object") << QByteArray(R"({"a":1,"b":[2,-3,{"c":"d"}],"e":{}})") << true << true;
+    QTest::newRow("blanks everywhere")
+        << QByteArray(" \r\n{ \"a\" :\t[ 1 , 2 ] ,\n\"b\" : \"x\" }\n ") << true << true;
+    QTest::newRow("texts") << QByteArray("{\"a\":\"\xe4\xb8\xad \xf0\x9f\x98\x80 x\",\"b\":\"\"}")
+                           << true << true;
+    QTest::newRow("escapes") << QByteArray(
+        R"({"a":"q\"b\\s\/\b\f\n\r\t\u00e9\u4E2D\u0000z\ud83d\ude00"})")
+                             << true << true;
+    QTest::newRow("escaped backslash before u") << QByteArray(R"({"a":"\\udc00"})") << true << true;
+    QTest::newRow("a key given twice") << QByteArray(R"({"a":1,"a":2})") << true << true;
+    QTest::newRow("integers") << QByteArray(
+        R"([0,-0,7,-12,999999999999999999,-999999999999999999])")
+                              << true << true;
+    QTest::newRow("nesting within its limit")
+        << repeated("[", 500) + repeated("]", 500) << true << true;
+    QTest::newRow("root array") << QByteArray("[]") << true << true;
+    QTest::newRow("literals") << QByteArray(R"([true,false,null,{"a":null}])") << false << true;
+    QTest::newRow("fractions") << QByteArray(R"([0.5,-1.25,3.0])") << false << true;
+    // What it leaves to the whole-body reader.
+    QTest::newRow("a fraction") << QByteArray(R"({"a":1.5})") << false << true;
+    QTest::newRow("an exponent") << QByteArray(R"({"a":1e5})") << false << false;
+    QTest::newRow("19 digits") << QByteArray(R"({"a":1000000000000000000})") << false << false;
+    QTest::newRow("comments") << QByteArray("{\"a\":1 /* c */}") << false << false;
+    QTest::newRow("trailing comma in an array") << QByteArray("[1,2,]") << false << false;
+    QTest::newRow("trailing comma in an object") << QByteArray(R"({"a":1,})") << false << false;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << false << false;
+    QTest::newRow("escape in a key") << QByteArray(R"({"\u0061":1})") << false << false;
+    QTest::newRow("nesting past its limit")
+        << repeated("[", 600) + repeated("]", 600) << false << false;
+    QTest::newRow("nesting past jsoncpp's limit")
+        << repeated("[", 5000) + repeated("]", 5000) << false << false;
+    QTest::newRow("leading zero") << QByteArray("[01]") << false << false;
+    QTest::newRow("bare minus") << QByteArray("[-]") << false << false;
+    QTest::newRow("point without digits") << QByteArray("[1.]") << false << false;
+    QTest::newRow("raw control character") << QByteArray("[\"a\tb\"]") << false << false;
+    QTest::newRow("unknown escape") << QByteArray(R"(["\x41"])") << false << false;
+    QTest::newRow("lone low escape") << QByteArray(R"(["\udc00"])") << false << false;
+    QTest::newRow("high before a letter") << QByteArray(R"(["\ud83d\u0041"])") << false << false;
+    QTest::newRow("high at the end") << QByteArray(R"(["\ud83d"])") << false << false;
+    QTest::newRow("invalid utf-8") << QByteArray("[\"\xff\"]") << false << false;
+    QTest::newRow("overlong utf-8") << QByteArray("[\"\xc0\xaf\"]") << false << false;
+    QTest::newRow("utf-8 surrogate") << QByteArray("[\"\xed\xa0\x80\"]") << false << false;
+    QTest::newRow("cut utf-8") << QByteArray("[\"\xe4\xb8") << false << false;
+    QTest::newRow("unterminated text") << QByteArray(R"({"a":"b)") << false << false;
+    QTest::newRow("unterminated object") << QByteArray(R"({"a":1)") << false << false;
+    QTest::newRow("missing colon") << QByteArray(R"({"a" 1})") << false << false;
+    QTest::newRow("missing comma") << QByteArray("[1 2]") << false << false;
+    QTest::newRow("empty element") << QByteArray("[1,,2]") << false << false;
+    QTest::newRow("leading comma") << QByteArray("[,1]") << false << false;
+    QTest::newRow("mismatched brackets") << QByteArray(R"({"a":[1}])") << false << false;
+    QTest::newRow("garbage after") << QByteArray("{} x") << false << false;
+    QTest::newRow("two roots") << QByteArray("{}{}") << false << false;
+    QTest::newRow("cut literal") << QByteArray("[tru]") << false << false;
+    QTest::newRow("single quotes") << QByteArray("{'a':1}") << false << false;
+    QTest::newRow("empty") << QByteArray() << false << false;
+    QTest::newRow("blanks only") << QByteArray(" \n ") << false << false;
+}
+
+void TestJsonAccess::pullReader()
+{
+    // Whatever the pull reader takes, the whole-body reader takes as the same
+    // values; the reader never gets ahead of the layer's judgement.
+    QFETCH(QByteArray, body);
+    QFETCH(bool, pulled);
+    QFETCH(bool, skipped);
+
+    Json::Value whole;
+    const bool parsed = JsonAccess::parse(body, &whole);
+
+    JsonPullReader json(body);
+    Json::Value rebuilt;
+    const bool taken = pullValue(json, &rebuilt) && json.atEnd();
+    QCOMPARE(taken, pulled);
+    if (taken) {
+        QVERIFY(parsed);
+        // Booleans and null were skipped: compare what was rebuilt.
+        QCOMPARE(JsonAccess::writeCompact(rebuilt), JsonAccess::writeCompact(whole));
+    }
+
+    // Skipping checks as much as reading does.
+    JsonPullReader skipping(body);
+    const bool skippedWhole = skipping.skip() && skipping.atEnd();
+    QCOMPARE(skippedWhole, skipped);
+    QCOMPARE(skipping.failed(), !skipped);
+    if (skippedWhole)
+        QVERIFY(parsed);
 }
 
 TOVANE_TEST_MAIN(TestJsonAccess, QCoreApplication)

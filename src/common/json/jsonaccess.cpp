@@ -1,5 +1,7 @@
 #include "json/jsonaccess.h"
 
+#include "json/jsontext.h"
+
 #include <json/reader.h>
 #include <json/writer.h>
 
@@ -18,53 +20,16 @@ bool isValidUtf8(const QByteArray &bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const auto *end = p + bytes.size();
     while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
+        if (*p < 0x80) {
             ++p;
             continue;
         }
-        int length;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
+        const int length = JsonText::utf8SequenceLength(p, end);
+        if (length == 0)
             return false;
-        }
-        if (end - p < length)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i < length; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
-        }
         p += length;
     }
     return true;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The UTF-16 unit of the "\uXXXX" escape at `at`, or -1 when there is none.
@@ -72,24 +37,7 @@ int escapedUnit(const QByteArray &bytes, int at)
 {
     if (at + 6 > bytes.size() || bytes.at(at) != '\\' || bytes.at(at + 1) != 'u')
         return -1;
-    int unit = 0;
-    for (int i = at + 2; i < at + 6; ++i) {
-        const int digit = hexDigit(bytes.at(i));
-        if (digit < 0)
-            return -1;
-        unit = unit * 16 + digit;
-    }
-    return unit;
-}
-
-bool isHighSurrogate(int unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(int unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
+    return JsonText::hexUnit(bytes.constData() + at + 2, bytes.constData() + bytes.size());
 }
 
 // jsoncpp turns a lone low surrogate escape into bytes that are no UTF-8, and
@@ -119,10 +67,10 @@ bool hasUnpairedSurrogateEscape(const QByteArray &bytes)
                 const int unit = escapedUnit(bytes, i);
                 if (unit < 0) {
                     i += 2; // any other escape; the reader judges it
-                } else if (isLowSurrogate(unit)) {
+                } else if (JsonText::isLowSurrogate(unit)) {
                     return true;
-                } else if (isHighSurrogate(unit)) {
-                    if (!isLowSurrogate(escapedUnit(bytes, i + 6)))
+                } else if (JsonText::isHighSurrogate(unit)) {
+                    if (!JsonText::isLowSurrogate(escapedUnit(bytes, i + 6)))
                         return true;
                     i += 12;
                 } else {
@@ -156,10 +104,21 @@ constexpr double kInt64End = 9223372036854775808.0; // 2^63, the first value out
 
 namespace {
 
+// Whether the body holds nothing but the blanks QByteArray::trimmed() drops;
+// asked of every body, so without copying it.
+bool accessIsBlankOnly(const QByteArray &utf8)
+{
+    for (const char c : utf8) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
 // What parse() refuses before the reader sees a body.
 bool accessIsReadableBody(const QByteArray &utf8, QString *error)
 {
-    if (utf8.trimmed().isEmpty()) {
+    if (accessIsBlankOnly(utf8)) {
         setError(error, QStringLiteral("empty body"));
         return false;
     }

@@ -97,19 +97,25 @@ void HttpReplyReader::judge()
         m_outcome = TransferFailure;
         m_error = transferError;
     } else {
-        Json::Value root;
-        QString parseError;
-        if (!JsonAccess::parse(m_body, &root, &parseError)) {
-            m_outcome = BodyFailure;
-            m_error = QStringLiteral("body: ") + parseError;
-        } else if (!root.isObject()) {
-            m_outcome = BodyFailure;
-            m_error = QStringLiteral("body: the root is %1, not an object")
-                          .arg(JsonAccess::typeName(root));
-        } else {
-            m_outcome = Answered;
-            m_root.swap(root);
-        }
+        m_outcome = Answered; // unless the body does not parse
+        m_bodyUnparsed = true;
+    }
+}
+
+void HttpReplyReader::parseBody() const
+{
+    m_bodyUnparsed = false;
+    Json::Value root;
+    QString parseError;
+    if (!JsonAccess::parse(m_body, &root, &parseError)) {
+        m_outcome = BodyFailure;
+        m_error = QStringLiteral("body: ") + parseError;
+    } else if (!root.isObject()) {
+        m_outcome = BodyFailure;
+        m_error
+            = QStringLiteral("body: the root is %1, not an object").arg(JsonAccess::typeName(root));
+    } else {
+        m_root.swap(root);
     }
 }
 

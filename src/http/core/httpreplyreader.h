@@ -15,6 +15,10 @@
 // Failures carry a clear error text (never the URL, which may hold tickets).
 // Nothing here throws; a wrongly typed code is a failure, never success.
 //
+// The body is parsed when first asked for (outcome, error, root, a code), so
+// that a reader taking a large body straight from its text never builds the
+// tree; a reader is therefore not to be shared between threads.
+//
 // A body longer than kMaxBodyBytes is a BodyFailure (an HttpFailure keeps
 // its status) and is never read: the largest answer the service gives, the
 // roster of a 50,000-member company, stays below 10 MB, while a body without
@@ -57,10 +61,23 @@ public:
                     QNetworkReply::NetworkError error = QNetworkReply::NoError,
                     const QString &errorString = QString(), bool loginExpired = false);
 
-    Outcome outcome() const { return m_outcome; }
-    bool isAnswered() const { return m_outcome == Answered; }
+    Outcome outcome() const
+    {
+        settle();
+        return m_outcome;
+    }
+    bool isAnswered() const { return outcome() == Answered; }
+    // Known without parsing the body, which cannot make a transfer fail.
+    bool isTransferFailure() const { return m_outcome == TransferFailure; }
+    // Status 200 and a whole body within the bound, not parsed yet: whether it
+    // is JSON is still to be judged.
+    bool isBodyUnparsed() const { return m_bodyUnparsed; }
     // Empty when answered.
-    QString error() const { return m_error; }
+    QString error() const
+    {
+        settle();
+        return m_error;
+    }
 
     int status() const { return m_status; }
     QByteArray body() const { return m_body; }
@@ -71,7 +88,11 @@ public:
     // The body was longer than kMaxBodyBytes and was not read.
     bool isBodyTooLarge() const { return m_bodyTooLarge; }
     // The reply's object when answered, else null.
-    const Json::Value &root() const { return m_root; }
+    const Json::Value &root() const
+    {
+        settle();
+        return m_root;
+    }
 
     // The code as text: a JSON integer in decimal or a JSON string as it is,
     // so 0 and "0" both read "0".
@@ -101,6 +122,12 @@ public:
 
 private:
     void judge();
+    void settle() const
+    {
+        if (m_bodyUnparsed)
+            parseBody();
+    }
+    void parseBody() const;
     ResultCode readCode(CodeKey key, MissingCode missing, bool asText) const;
 
     int m_status = 0;
@@ -109,7 +136,9 @@ private:
     QString m_networkErrorString;
     bool m_loginExpired = false;
     bool m_bodyTooLarge = false;
-    Outcome m_outcome = TransferFailure;
-    QString m_error;
-    Json::Value m_root;
+    // Settled by the first question that needs the body parsed.
+    mutable bool m_bodyUnparsed = false;
+    mutable Outcome m_outcome = TransferFailure;
+    mutable QString m_error;
+    mutable Json::Value m_root;
 };

@@ -205,7 +205,8 @@ void HttpContactFun::slot_getGroupList(QNetworkReply *reply)
     fillReplySample(reader, true);
     const int status = reader.status();
 
-    if (status == 200 && reader.outcome() != HttpReplyReader::TransferFailure) {
+    // The body is left unparsed for the group reader, which reads it from the text.
+    if (status == 200 && !reader.isTransferFailure()) {
         // Whatever does not read is a failure: a caller replacing its roster
         // with an empty list would lose every contact.
         RosterGroupReader groups(RosterGroupReader::rosterKeys());

@@ -1,9 +1,149 @@
 #include "roster/rostergroupreader.h"
 
 #include "core/httpreplyreader.h"
+#include "json/jsonpullreader.h"
 #include "json/jsonreader.h"
 
 #include <limits>
+
+namespace {
+
+// The fast reading of a reply straight from its text, for plain JSON of the
+// expected types. Each returns false wherever the tree reading is to judge the
+// reply instead: a value of another type, a key given twice, anything the pull
+// reader does not take. A null or missing value reads as the tree readers
+// read it: an empty text, 0, an empty list.
+
+bool readTextValue(JsonPullReader &json, QString *text)
+{
+    if (json.peek() == JsonPullReader::Null) {
+        *text = QLatin1String("");
+        return json.skip();
+    }
+    return json.readText(text);
+}
+
+bool readIntValue(JsonPullReader &json, int *number)
+{
+    if (json.peek() == JsonPullReader::Null) {
+        *number = 0;
+        return json.skip();
+    }
+    qint64 wide = 0;
+    if (!json.readInteger(&wide) || wide < std::numeric_limits<int>::min()
+        || wide > std::numeric_limits<int>::max())
+        return false;
+    *number = int(wide);
+    return true;
+}
+
+// Marks `bit` of `seen`; false when it was marked already.
+bool firstTime(unsigned *seen, unsigned bit)
+{
+    if (*seen & bit)
+        return false;
+    *seen |= bit;
+    return true;
+}
+
+bool readMember(JsonPullReader &json, RosterMemberItem *item)
+{
+    if (!json.enterObject())
+        return false;
+    item->nickName = QLatin1String("");
+    item->userId = QLatin1String("");
+    unsigned seen = 0;
+    QLatin1String key;
+    while (json.nextMember(&key)) {
+        bool ok;
+        if (key == QLatin1String("nickName"))
+            ok = firstTime(&seen, 1) && readTextValue(json, &item->nickName);
+        else if (key == QLatin1String("userId"))
+            ok = firstTime(&seen, 2) && readTextValue(json, &item->userId);
+        else
+            ok = json.skip();
+        if (!ok)
+            return false;
+    }
+    return !json.failed();
+}
+
+bool readGroup(JsonPullReader &json, const RosterGroupReader::Keys &keys, CRosterInfoData *info)
+{
+    if (!json.enterObject())
+        return false;
+    info->groupId = QLatin1String("");
+    info->groupName = QLatin1String("");
+    unsigned seen = 0;
+    QLatin1String key;
+    while (json.nextMember(&key)) {
+        bool ok;
+        if (key == QLatin1String("groupId")) {
+            ok = firstTime(&seen, 1) && readTextValue(json, &info->groupId);
+        } else if (key == QLatin1String("groupName")) {
+            ok = firstTime(&seen, 2) && readTextValue(json, &info->groupName);
+        } else if (key == QLatin1String(keys.memberCount)) {
+            ok = firstTime(&seen, 4) && readIntValue(json, &info->itemCount);
+        } else if (key == QLatin1String(keys.members)) {
+            ok = firstTime(&seen, 8);
+            if (ok && json.peek() == JsonPullReader::Null) {
+                ok = json.skip();
+            } else if (ok && json.enterArray()) {
+                while (ok && json.nextElement()) {
+                    RosterMemberItem item;
+                    ok = readMember(json, &item);
+                    info->items.append(item);
+                }
+                ok = ok && !json.failed();
+            } else {
+                ok = false;
+            }
+        } else {
+            ok = json.skip();
+        }
+        if (!ok)
+            return false;
+    }
+    return !json.failed();
+}
+
+bool readData(JsonPullReader &json, const RosterGroupReader::Keys &keys, GroupInfoList *list,
+              int *version)
+{
+    if (json.peek() == JsonPullReader::Null)
+        return json.skip();
+    if (!json.enterObject())
+        return false;
+    unsigned seen = 0;
+    QLatin1String key;
+    while (json.nextMember(&key)) {
+        bool ok;
+        if (key == QLatin1String("version")) {
+            ok = firstTime(&seen, 1) && readIntValue(json, version);
+        } else if (key == QLatin1String(keys.groups)) {
+            ok = firstTime(&seen, 2);
+            if (ok && json.peek() == JsonPullReader::Null) {
+                ok = json.skip();
+            } else if (ok && json.enterArray()) {
+                while (ok && json.nextElement()) {
+                    CRosterInfoData info;
+                    ok = readGroup(json, keys, &info);
+                    list->append(info);
+                }
+                ok = ok && !json.failed();
+            } else {
+                ok = false;
+            }
+        } else {
+            ok = json.skip();
+        }
+        if (!ok)
+            return false;
+    }
+    return !json.failed();
+}
+
+} // namespace
 
 const RosterGroupReader::Keys &RosterGroupReader::rosterKeys()
 {
@@ -26,8 +166,51 @@ RosterGroupReader::Outcome RosterGroupReader::read(const QByteArray &body)
     return read(HttpReplyReader(200, body));
 }
 
+// A roster of tens of thousands of members reads straight from the text: a
+// jsoncpp tree of it took several times as long as QJsonDocument took to
+// parse the same bytes, and twice its memory.
+bool RosterGroupReader::readPlain(const QByteArray &body)
+{
+    JsonPullReader json(body);
+    if (!json.enterObject())
+        return false;
+    GroupInfoList list;
+    int version = 0;
+    qint64 code = 0;
+    unsigned seen = 0;
+    QLatin1String key;
+    while (json.nextMember(&key)) {
+        bool ok;
+        if (key == QLatin1String("code"))
+            ok = firstTime(&seen, 1) && json.readInteger(&code);
+        else if (key == QLatin1String("data"))
+            ok = firstTime(&seen, 2) && readData(json, m_keys, &list, &version);
+        else
+            ok = json.skip();
+        if (!ok)
+            return false;
+    }
+    if (!json.atEnd() || !(seen & 1) || code < std::numeric_limits<int>::min()
+        || code > std::numeric_limits<int>::max())
+        return false;
+    m_error.clear();
+    m_code = int(code);
+    if (m_code != 0) {
+        m_groups.clear();
+        m_version = 0;
+        m_outcome = Refused;
+        return true;
+    }
+    m_groups.swap(list);
+    m_version = version;
+    m_outcome = Read;
+    return true;
+}
+
 RosterGroupReader::Outcome RosterGroupReader::read(const HttpReplyReader &reply)
 {
+    if (reply.isBodyUnparsed() && readPlain(reply.body()))
+        return m_outcome;
     m_groups.clear();
     m_version = 0;
     m_code = 0;

@@ -52,6 +52,9 @@ public:
     QString error() const { return m_error; }
 
 private:
+    // Reads plain JSON of the expected types straight from the text; false,
+    // with nothing changed, where the parsed reply is to judge it.
+    bool readPlain(const QByteArray &body);
     Outcome unreadable(const QString &error);
 
     Keys m_keys;
