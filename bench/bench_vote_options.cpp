@@ -1,16 +1,37 @@
-// The option area of a vote card against bare Qt widgets showing the same:
-// grids of 50 options (the creation form's limit) and 1,000 (what the service
-// may send), text and picture votes with cached pictures. The bare column is a
-// QVBoxLayout of rows, two QLabels with the same texts and style sheets over a
-// QProgressBar at the share; the bare tiles a QGridLayout of QLabels showing
-// the same cached pictures. Timed: initOptionList until painted once, then
+// The option area of a vote card against bare Qt widgets showing the same,
+// text and picture votes with cached pictures: 25 and 500 options by default,
+// 50 (the creation form's limit) and 1,000 (what the service may send) with
+// --full, 10 and 20 once with --smoke. The bare column is a QVBoxLayout of
+// rows, two QLabels with the same texts and style sheets over a QProgressBar
+// at the share; the bare tiles a QGridLayout of QLabels showing the same
+// cached pictures. Timed: initOptionList until painted once, then
 // updateOptionList to the results until painted, ours and the bare side in
-// turn (5 rounds, 9 with --full); measured: the resident memory the filled
-// area adds (CommonFun::getProcessMemoryKB), each in a process of its own,
-// in turn as well. Marks: the picture fill within 3 times the bare tiles'
-// time, the text fill and both updates within 2; 1.5 times the bare memory;
-// 1,000 options within 1.2 times twenty times the 50-option fill. A missed
-// mark is a figure, not a failure. --smoke fills 10 and 20 options once.
+// turn, 5 rounds; measured: the resident memory the filled area adds
+// (CommonFun::getProcessMemoryKB), each in a process of its own, ours and the
+// bare side in turn, 5 rounds (by default for the larger grid only: every
+// round starts two processes). Marks: the picture fill within 3 times the
+// bare tiles' time, the text fill and both updates within 2; 1.5 times the
+// bare memory; the larger grid's fill within 1.2 times twenty times the
+// smaller one's. A missed mark is a figure, not a failure.
+//
+// The picture fill. A tile is its Designer form: seven widgets under four
+// style sheets (the tile's ground, the fixed looks inside the
+// frame, the picture, the count line), each parsed, matched and turned into
+// palettes and render rules per tile by Qt's style sheet style, against one
+// QLabel per bare tile. The count line, hidden in the grid, had its gradient
+// sheet worked out with the rest of the tile all the same, a fifth of what
+// a tile cost; it is now read when the line is first shown. What remains is
+// Qt's own work for the form: the same tree with no style sheet at all
+// already takes 13 times the bare tile's instructions (4 to 8 times its
+// time), so the 3.0 mark is out of reach while a tile is that form; it would
+// take a tile painted as one widget (picture, mark, title, frame) whose
+// widgets are made only when the pointer or a caller needs them, which the
+// form, whose widgets callers reach by name, does not allow. The larger grid's mark
+// compares a fill whose pictures stay in Qt's 10 MB pixmap cache from round
+// to round with one whose 1,000 thumbnails do not fit and are decoded again
+// each round (nearly half its instructions; the bare tiles pay the same and
+// grow about a hundredfold): meeting it would take keeping some 80 MB of
+// decoded thumbnails after their card is gone.
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "core/appcontext.h"
@@ -344,9 +365,8 @@ int main(int argc, char *argv[])
             const int count = counts.at(c);
             const QByteArray options = optionsText(count);
             std::unique_ptr<Area> area;
-            const auto fresh = [&](bool ours) {
-                area = std::make_unique<Area>(ours, kind, count, &canvas);
-            };
+            const auto fresh
+                = [&](bool ours) { area = std::make_unique<Area>(ours, kind, count, &canvas); };
             const auto filled = [&](bool ours) {
                 fresh(ours);
                 area->init();
@@ -363,10 +383,8 @@ int main(int argc, char *argv[])
                         init.ours, init.bare);
             reportRatio((name + ", " + options + ": updateOptionList, painted").constData(),
                         update.ours, update.bare);
-            mark(name + " fill / " + bareName + ", " + options + ", time", init.ratio(),
-                 fillMark);
-            mark(name + " update / " + bareName + ", " + options + ", time", update.ratio(),
-                 2.0);
+            mark(name + " fill / " + bareName + ", " + options + ", time", init.ratio(), fillMark);
+            mark(name + " update / " + bareName + ", " + options + ", time", update.ratio(), 2.0);
             // Each memory round starts two processes: the short run measures the
             // larger grid only, where the figure is more than the noise.
             if (!full && !smoke && count != counts.back())
