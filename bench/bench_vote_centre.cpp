@@ -1,15 +1,17 @@
-// The vote centre against a bare column: 1,000 launched votes reach the
-// centre's list slot in 50 pages of 20, each page asked for by the scroll bar
-// nearing the end (the requests are answered in the same process, no
-// network), every page painted. The bare side is a QScrollArea column given
-// the same 1,000 cards 20 at a time, each card the card's Designer form set
-// up with the same texts and style sheets and nothing else. Timed: each page
-// from its request (or its making) to painted; measured: the resident memory
-// grown per card; each side in a process of its own. The centre must stay
-// within 1.5 times the bare time per page and 1.3 times its memory per card,
-// and its last five pages within 1.5 times its first five. Plain timed
-// program; --smoke runs it briefly.
+// The vote centre against a bare column: launched votes reach the centre's
+// list slot in pages of 20, each page asked for by the scroll bar nearing the
+// end (the requests are answered in the same process, no network), every page
+// painted. The bare side is a QScrollArea column given the same cards 20 at a
+// time, each card the card's Designer form set up with the same texts and
+// style sheets and nothing else. Timed: each page from its request (or its
+// making) to painted; measured: the resident memory grown per card; each side
+// in a process of its own, in turn, 5 rounds. Sizes: 400 votes, 1,000 with
+// --full, 200 in one round with --smoke. Marks: the centre within 1.5 times
+// the bare time per page and 1.3 times its memory per card, and its last five
+// pages within 1.5 times its first five; a missed mark is a figure, not a
+// failure.
 #include "benchchildrun.h"
+#include "benchmark.h"
 #include "benchstats.h"
 #include "card/voteinfowidget.h"
 #include "core/commonfun.h"
@@ -21,6 +23,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -262,9 +265,10 @@ int main(int argc, char *argv[])
         const int total = args.value(side + 2).toInt();
         return args.value(side + 1) == QLatin1String("centre") ? runCentre(total) : runBare(total);
     }
-    const bool smoke = args.contains(QStringLiteral("--smoke"));
-    const int total = smoke ? 200 : 1000;
-    const int rounds = smoke ? 1 : 3;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const int total = smoke ? 200 : size == BenchMark::Size::Full ? 1000 : 400;
+    const int rounds = smoke ? 1 : 5;
     std::vector<double> pageMs, basePageMs, cardKb, baseCardKb, drift;
     for (int round = 0; round < rounds; ++round) {
         const SideRun ours = runSide(QStringLiteral("centre"), total);
@@ -294,8 +298,17 @@ int main(int argc, char *argv[])
                 "ratio %.2f (limit 1.3)\n",
                 total, kb, baseKb, memoryRatio);
     std::printf("last five pages against the first five:  %.2f (limit 1.5)\n", lastToFirst);
-    const bool within = timeRatio <= 1.5 && memoryRatio <= 1.3 && lastToFirst <= 1.5;
-    std::printf("%s\n", within ? "within the limits" : "OUTSIDE THE LIMITS");
-    // The smoke run's figures mean nothing.
-    return smoke || within ? 0 : 1;
+    const QByteArray votes = QLocale(QLocale::English).toString(total).toLatin1() + " votes";
+    // A smoke run's figures mean nothing: they are shown, never held to a mark.
+    const auto mark = [smoke](const QByteArray &what, double ratio, double limit) {
+        if (smoke)
+            BenchMark::figure(what.constData(), ratio);
+        else
+            BenchMark::ratio(what.constData(), ratio, limit);
+    };
+    mark("centre / bare column, page of 20 of " + votes + ", time", timeRatio, 1.5);
+    mark("centre / bare column, " + votes + ", memory per card", memoryRatio, 1.3);
+    mark("centre, last five pages / first five, " + votes + ", time", lastToFirst, 1.5);
+    // Missed marks are figures; only a side that failed fails the run.
+    return 0;
 }

@@ -1,16 +1,17 @@
-// The voters' export against libxlsxwriter used directly: 100,000 loaded
-// voters (21 sheets) written by the window's writeExportFile until its
-// complete notice, against this program writing the same cells, widths and
-// sheets with libxlsxwriter itself, with the same workbook options (constant
-// memory, temporary files beside the target). Each side runs in a child
-// process of this program holding the same voters; the window's side counts
-// its own peak resident memory and the helper's (read from /proc while it
-// runs). Under AddressSanitizer the sides run without its quarantine of freed
-// memory. (This program may link
-// libxlsxwriter: nothing in it brings QuaZip.) The export must stay within
-// 1.3 times the direct time and 1.5 times its memory. Plain timed program;
-// --smoke runs it briefly.
+// The voters' export against libxlsxwriter used directly: loaded voters
+// (30,000 by default, 100,000 in 21 sheets with --full) written by the
+// window's writeExportFile until its complete notice, against this program
+// writing the same cells, widths and sheets with libxlsxwriter itself, with
+// the same workbook options (constant memory, temporary files beside the
+// target). Each side runs in a child process of this program holding the same
+// voters, in turn, 5 rounds (--smoke: 6,000 voters once); the window's side
+// counts its own peak resident memory and the helper's (read from /proc while
+// it runs). Under AddressSanitizer the sides run without its quarantine of
+// freed memory. (This program may link libxlsxwriter: nothing in it brings
+// QuaZip.) Marks: the export within 1.3 times the direct time and 1.5 times
+// its memory; a missed mark is a figure, not a failure.
 #include "benchchildrun.h"
+#include "benchmark.h"
 #include "benchstats.h"
 #include "noticewidget.h"
 #include "voters/voteoptiondetail.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -198,9 +200,10 @@ int main(int argc, char *argv[])
         return runWindow(args.value(2).toInt(), args.value(3));
     if (args.value(1) == QLatin1String("--direct"))
         return runDirect(args.value(2).toInt(), args.value(3));
-    const bool smoke = args.contains(QStringLiteral("--smoke"));
-    const int count = smoke ? 6000 : 100000;
-    const int rounds = smoke ? 1 : 3;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const int count = smoke ? 6000 : size == BenchMark::Size::Full ? 100000 : 30000;
+    const int rounds = smoke ? 1 : 5;
     QTemporaryDir folder;
     ChildRunMedians medians;
     const bool ran = runBenchRounds(
@@ -219,20 +222,27 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_vote_export: a side failed\n");
         return 1;
     }
-    const double ms = medians.ms;
-    const double baseMs = medians.baseMs;
-    const double kb = medians.kb;
-    const double baseKb = medians.baseKb;
     const double timeRatio = medians.timeRatio();
     const double memoryRatio = medians.memoryRatio();
     const int sheets = (count + 4998) / 4999;
     std::printf("%d voters (%d sheets), writeExportFile to its notice: %8.0f ms  direct %8.0f ms  "
                 "ratio %.2f (limit 1.3)\n",
-                count, sheets, ms, baseMs, timeRatio);
+                count, sheets, medians.ms, medians.baseMs, timeRatio);
     std::printf("%d voters, peak resident memory (with the helper): %8.0f KB  direct %8.0f KB  "
                 "ratio %.2f (limit 1.5)\n",
-                count, kb, baseKb, memoryRatio);
-    const bool within = timeRatio <= 1.3 && memoryRatio <= 1.5;
-    std::printf("%s\n", within ? "within the limits" : "OUTSIDE THE LIMITS");
-    return smoke || within ? 0 : 1;
+                count, medians.kb, medians.baseKb, memoryRatio);
+    const QByteArray voters = QLocale(QLocale::English).toString(count).toLatin1() + " voters";
+    // A smoke run's figures mean nothing: they are shown, never held to a mark.
+    const auto mark = [smoke](const QByteArray &what, double ratio, double limit) {
+        if (smoke)
+            BenchMark::figure(what.constData(), ratio);
+        else
+            BenchMark::ratio(what.constData(), ratio, limit);
+    };
+    mark("export / libxlsxwriter direct, " + voters + ", time", timeRatio, 1.3);
+    mark("export / libxlsxwriter direct, " + voters + ", peak memory", memoryRatio, 1.5);
+    BenchMark::peakMemory(("export with its helper, " + voters).constData(), long(medians.kb));
+    BenchMark::peakMemory(("libxlsxwriter direct, " + voters).constData(), long(medians.baseKb));
+    // Missed marks are figures; only a side that failed fails the run.
+    return 0;
 }

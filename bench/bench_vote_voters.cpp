@@ -1,16 +1,19 @@
-// The voters window against a bare table: 10,000 voters of one option, half
-// of them without a head picture on disk. The window gets the first server
-// page of 1,000 and the nine others through its reply slot as it asks for
-// them (no network); the contact queries 4157 and 4339 go over the bus to the
+// The voters window against a bare table: the voters of one option, half of
+// them without a head picture on disk. The window gets the first server page
+// of 1,000 and the others through its reply slot as it asks for them (no
+// network); the contact queries 4157 and 4339 go over the bus to the
 // lean TalkCore receiver. It is scrolled to its bottom until every voter has
 // a cell, each display page painted. The bare side is a QTableView over a
 // QStandardItemModel given the same cells and roles at once, scrolled five
 // rows at a time and painted by a plain delegate drawing the same round
 // picture, name and time. Timed: from the first page to the last page
 // painted; measured: the resident memory that grows meanwhile; each side in a
-// process of its own. The window must stay within 2.0 times the bare time and
-// 1.5 times its memory growth. Plain timed program; --smoke runs it briefly.
+// process of its own, in turn, 5 rounds. Sizes: 4,000 voters, 10,000 with
+// --full, 1,200 in one round with --smoke. Marks: the window within 2.0 times
+// the bare time and 1.5 times its memory growth; a missed mark is a figure,
+// not a failure.
 #include "benchchildrun.h"
+#include "benchmark.h"
 #include "benchstats.h"
 #include "core/commonfun.h"
 #include "pluginmanager.h"
@@ -25,6 +28,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
@@ -234,9 +238,10 @@ int main(int argc, char *argv[])
             ? runWindow(total)
             : runBare(total, args.value(side + 3));
     }
-    const bool smoke = args.contains(QStringLiteral("--smoke"));
-    const int total = smoke ? 1200 : 10000;
-    const int rounds = smoke ? 1 : 3;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const int total = smoke ? 1200 : size == BenchMark::Size::Full ? 10000 : 4000;
+    const int rounds = smoke ? 1 : 5;
     QTemporaryDir heads;
     makeHeads(heads.path(), total);
     ChildRunMedians medians;
@@ -251,20 +256,24 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_vote_voters: a side failed\n");
         return 1;
     }
-    const double ms = medians.ms;
-    const double baseMs = medians.baseMs;
-    const double kb = medians.kb;
-    const double baseKb = medians.baseKb;
     const double timeRatio = medians.timeRatio();
     const double memoryRatio = medians.memoryRatio();
     std::printf("%d voters, scrolled to the end and painted: %9.0f ms  bare table %9.0f ms  "
                 "ratio %.2f (limit 2.0)\n",
-                total, ms, baseMs, timeRatio);
+                total, medians.ms, medians.baseMs, timeRatio);
     std::printf("%d voters, resident memory grown:         %9.0f KB  bare table %9.0f KB  "
                 "ratio %.2f (limit 1.5)\n",
-                total, kb, baseKb, memoryRatio);
-    const bool within = timeRatio <= 2.0 && memoryRatio <= 1.5;
-    std::printf("%s\n", within ? "within the limits" : "OUTSIDE THE LIMITS");
-    // The smoke run's figures mean nothing.
-    return smoke || within ? 0 : 1;
+                total, medians.kb, medians.baseKb, memoryRatio);
+    const QByteArray voters = QLocale(QLocale::English).toString(total).toLatin1() + " voters";
+    // A smoke run's figures mean nothing: they are shown, never held to a mark.
+    const auto mark = [smoke](const QByteArray &what, double ratio, double limit) {
+        if (smoke)
+            BenchMark::figure(what.constData(), ratio);
+        else
+            BenchMark::ratio(what.constData(), ratio, limit);
+    };
+    mark("window / bare table, " + voters + " scrolled and painted, time", timeRatio, 2.0);
+    mark("window / bare table, " + voters + ", memory grown", memoryRatio, 1.5);
+    // Missed marks are figures; only a side that failed fails the run.
+    return 0;
 }

@@ -122,6 +122,8 @@ private slots:
     void looks_data();
     void looks();
     void countLine();
+    void countLineShownLater_data();
+    void countLineShownLater();
     void title();
     void checkButton_data();
     void checkButton();
@@ -222,6 +224,35 @@ void TestVoteOptionTile::countLine()
     shown.tile.setOptionData(option("o1", "A", 3, "33.5"), true, false, 12);
     QVERIFY(!shown.label("lblprogress")->isHidden());
     QCOMPARE(shown.label("lblprogress")->text(), QStringLiteral("3/12(33.5%)"));
+}
+
+void TestVoteOptionTile::countLineShownLater_data()
+{
+    QTest::addColumn<QString>("percentage");
+    QTest::newRow("0") << "0";
+    QTest::newRow("33.5") << "33.5";
+    QTest::newRow("100") << "100";
+}
+
+void TestVoteOptionTile::countLineShownLater()
+{
+    // A tile painted with its count line hidden, as the grid shows it, and
+    // given results afterwards looks as one that showed them from the start.
+    QFETCH(QString, percentage);
+    const VoteOptionItem item = option("o1", "A", 3, percentage);
+    Tile later;
+    later.tile.setOptionData(item, false, false, 12);
+    grab(&later.tile);
+    later.tile.setOptionData(item, true, false, 12);
+    Tile first;
+    first.tile.setOptionData(item, true, false, 12);
+    const QImage shown = grab(&first.tile);
+    QCOMPARE(grab(&later.tile), shown);
+    // The line's left end is filled unless the share is 0.
+    QLabel *line = first.label("lblprogress");
+    const QColor ground = shown.pixelColor(line->mapTo(&first.tile, QPoint(2, line->height() / 2)));
+    QVERIFY2(near(ground, percentage == "0" ? QColor(244, 244, 244) : QColor(221, 221, 221)),
+             qPrintable(ground.name()));
 }
 
 void TestVoteOptionTile::title()

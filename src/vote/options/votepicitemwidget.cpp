@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
@@ -76,8 +77,8 @@ VotePicItemWidget::VotePicItemWidget(QWidget *parent)
     , ui(new Ui::VotePicItemWidget)
 {
     ui->setupUi(this);
-    for (QWidget *watched :
-         { ui->btnWidget, ui->widget, static_cast<QWidget *>(ui->lblbtn), ui->backWidget })
+    for (QWidget *watched : { ui->btnWidget, ui->widget, static_cast<QWidget *>(ui->lblbtn),
+                              ui->backWidget, static_cast<QWidget *>(ui->lblprogress) })
         watched->installEventFilter(this);
 
     m_strBackStyle = QStringLiteral("QWidget{background-color: rgba(%1, %2);}");
@@ -126,6 +127,11 @@ void VotePicItemWidget::setOptionData(VoteOptionItem option, bool showResult, bo
     m_bSelected = option.optionSelect;
     m_bCanVote = canVote;
     ui->lblprogress->setVisible(showResult);
+    if (showResult && m_bCountLineUnpolished) {
+        m_bCountLineUnpolished = false;
+        QEvent polish(QEvent::Polish);
+        QCoreApplication::sendEvent(ui->lblprogress, &polish);
+    }
 
     setVoteItemPic(option.objectId);
 
@@ -285,6 +291,13 @@ void VotePicItemWidget::contextMenuEvent(QContextMenuEvent *event)
 bool VotePicItemWidget::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == ui->lblprogress && type == QEvent::Polish && ui->lblprogress->isHidden()) {
+        // The grid's tiles keep their count line hidden: its gradient sheet,
+        // a fifth of what a tile costs to show, is read when it is first
+        // shown (setOptionData) instead of with the rest of the tile.
+        m_bCountLineUnpolished = true;
+        return true;
+    }
     const bool leftPress = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
     if (watched == ui->btnWidget && leftPress) {

@@ -70,6 +70,8 @@ private:
     bool m_bSelected = false;
     bool m_bCanVote = false;
     bool m_bHovered = false;
+    // The hidden count line skipped its polish; it gets it when shown.
+    bool m_bCountLineUnpolished = false;
     QString m_strOptionId;
     QString m_strPicPath;
     float m_fRatio = 0;
