@@ -1,7 +1,8 @@
 // The browser view and its page bridge against bare QtWebEngine, in one run:
 // 1. load to the first grab showing the page's colour: a fresh QCefView each
 //    time against a fresh QWebEngineView on a bare off-the-record profile,
-//    both on the same file page; the first (cold) load is reported apart;
+//    both on the same file page, each side first in every other round; the
+//    first (cold) load, the view's, is reported apart;
 // 2. a page query's round trip (page -> program -> page), timed in the page
 //    over sequential calls: QCefQuery answered by the view through
 //    responseQCefQuery, against a bare QWebChannel object whose slot returns
@@ -137,8 +138,10 @@ int main(int argc, char *argv[])
         return 1;
     const QUrl solidUrl = QUrl::fromLocalFile(solid);
 
-    // The engine starts with the first view; the bare profile is made after it.
-    std::unique_ptr<BridgeView> warm = std::make_unique<BridgeView>();
+    // The engine starts as a view's first use starts it (sub-process, switches,
+    // shared profile); the bare profile, made after it, would otherwise start
+    // it first, without them.
+    CCefManager::getInstance()->initializeCef();
     QWebEngineProfile bareProfile;
 
     // 1. Load to colour, alternating, each on a fresh widget.
@@ -148,18 +151,33 @@ int main(int argc, char *argv[])
     double bareCold = -1;
     for (int round = 0; round <= loads; ++round) {
         std::unique_ptr<QCefView> view;
-        const double viewTime = timeToColour([&] {
-            view = std::make_unique<QCefView>();
-            view->loadUrl(false, solidUrl.toString());
-            return view.get();
-        });
+        const auto loadView = [&] {
+            return timeToColour([&] {
+                view = std::make_unique<QCefView>();
+                view->loadUrl(false, solidUrl.toString());
+                return view.get();
+            });
+        };
         std::unique_ptr<QWebEngineView> bare;
-        const double bareTime = timeToColour([&] {
-            bare = std::make_unique<QWebEngineView>();
-            bare->setPage(new QWebEnginePage(&bareProfile, bare.get()));
-            bare->load(solidUrl);
-            return bare.get();
-        });
+        const auto loadBare = [&] {
+            return timeToColour([&] {
+                bare = std::make_unique<QWebEngineView>();
+                bare->setPage(new QWebEnginePage(&bareProfile, bare.get()));
+                bare->load(solidUrl);
+                return bare.get();
+            });
+        };
+        // Each side goes first every other round: the second load of a round
+        // finds the engine busy ending the last round's pages less often.
+        double viewTime = -1;
+        double bareTime = -1;
+        if (round % 2 == 0) {
+            viewTime = loadView();
+            bareTime = loadBare();
+        } else {
+            bareTime = loadBare();
+            viewTime = loadView();
+        }
         if (viewTime < 0 || bareTime < 0) {
             out << "a page never showed its colour\n";
             return 1;
@@ -231,6 +249,7 @@ int main(int argc, char *argv[])
                           ratioOf(viewCold, bareCold));
         BenchMark::figure("QCefQuery / bare QWebChannel call, round trip, time", tripRatio);
     }
+    CCefManager::getInstance()->uninitializeCef();
     return 0;
 }
 
