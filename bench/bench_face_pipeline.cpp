@@ -160,8 +160,9 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const BenchMark::Size size = BenchMark::size(argc, argv);
     const auto bySize = [size](int smoke, int normal, int full) {
-        return size == BenchMark::Size::Smoke ? smoke
-                                              : size == BenchMark::Size::Full ? full : normal;
+        if (size == BenchMark::Size::Smoke)
+            return smoke;
+        return size == BenchMark::Size::Full ? full : normal;
     };
     const int rounds = bySize(2, 5, 5);
     const int stepsPerRound = bySize(10, 20, 200);

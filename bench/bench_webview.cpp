@@ -242,7 +242,8 @@ int main(int argc, char *argv[])
 
     if (!smoke) {
         const double loadRatio = ratioOf(percentile(viewLoads, 0.5), percentile(bareLoads, 0.5));
-        const double tripRatio = ratioOf(percentile(queryMedians, 0.5), percentile(echoMedians, 0.5));
+        const double tripRatio
+            = ratioOf(percentile(queryMedians, 0.5), percentile(echoMedians, 0.5));
         BenchMark::ratio("QCefView / bare QWebEngineView, load to first paint, time", loadRatio,
                          1.3);
         BenchMark::figure("QCefView / bare QWebEngineView, first load of the process, time",
