@@ -11,12 +11,16 @@
 // QPixmap on the GUI thread and emits it; against the steps making their
 // pixmaps on the thread that runs them.
 //
-// Prints frames per second and process CPU time per frame of each and the
-// ratios, and the resident memory after 500 and after 5,000 steps.
+// Both comparisons run in rounds that alternate the two sides; the ratios are
+// of the medians of the rounds' CPU per frame. Prints frames per second and
+// process CPU time per frame of each and the ratios, and the resident memory
+// after the timed steps (500 at the least) and at the size's last step.
 // Marks: CPU per frame at most 1.5 times the bare loop's; the relayed steps'
 // CPU per frame at most 1.25 times the in-thread steps'; resident memory
-// after 5,000 steps at most 8 MiB above that after 500.
-// Plain timed program; --smoke runs it briefly (the marks are not judged).
+// after 5,000 steps at most 8 MiB above that after the timed ones (--full;
+// the default size takes 310 and 600 steps, and holds the same mark).
+// Sizes: --smoke a few steps, no argument 5 rounds of 20 steps, --full
+// 5 rounds of 200 steps (1,000 steps a side).
 #include "camera/camerabackend.h"
 #include "camera/syntheticface.h"
 #include "engine/tovanefacedetect.h"
@@ -24,9 +28,13 @@
 #include "manager/cfacedetectmgr.h"
 #include "testpaths.h"
 
+#include "benchmark.h"
+#include "benchstats.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPixmap>
 #include <QStringList>
 #include <QThread>
@@ -35,11 +43,13 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <ctime>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -100,6 +110,23 @@ struct Run
     double cpuPerFrame() const { return frames ? cpu / frames : 0; }
 };
 
+// The rounds' median frames per second and CPU per frame, as a run of the
+// rounds' median length.
+Run medianRun(const std::vector<Run> &rounds)
+{
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    for (const Run &round : rounds) {
+        walls.push_back(round.frames ? round.wall / round.frames : 0);
+        cpus.push_back(round.cpuPerFrame());
+    }
+    Run median;
+    median.frames = rounds.empty() ? 0 : rounds.front().frames;
+    median.wall = percentile(walls, 0.5) * median.frames;
+    median.cpu = percentile(cpus, 0.5) * median.frames;
+    return median;
+}
+
 // What a step does with each preview it makes.
 using PreviewSink = std::function<void(int angle, int clarity, int bright, const QImage &)>;
 
@@ -131,10 +158,16 @@ int engineStep(TovaneFaceDetect &engine, IFaceLibrary &library,
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int steps = smoke ? 40 : 1000;
-    const int memorySteps = smoke ? 100 : 5000;
-    const int memoryBase = smoke ? 20 : 500;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const auto bySize = [size](int smoke, int normal, int full) {
+        if (size == BenchMark::Size::Smoke)
+            return smoke;
+        return size == BenchMark::Size::Full ? full : normal;
+    };
+    const int rounds = bySize(2, 5, 5);
+    const int stepsPerRound = bySize(10, 20, 200);
+    const int memoryBase = bySize(20, 100, 500);
+    const int memorySteps = bySize(100, 600, 5000);
     cv::setNumThreads(1);
 
     std::vector<cv::Mat> frames;
@@ -179,20 +212,31 @@ int main(int argc, char *argv[])
         return 1;
     };
 
-    // Warm both up, then measure them in turn.
+    // Warm both up, then measure them in alternating rounds.
     timed(10, [&] { return engineStep(engine, library); });
     timed(20, bareFrame);
-    const Run ours = timed(steps, [&] { return engineStep(engine, library); });
-    facesFound = 0;
-    const Run bare = timed(ours.frames, bareFrame);
+    std::vector<Run> oursRounds;
+    std::vector<Run> bareRounds;
+    for (int round = 0; round < rounds; ++round) {
+        oursRounds.push_back(timed(stepsPerRound, [&] { return engineStep(engine, library); }));
+        facesFound = 0;
+        bareRounds.push_back(timed(oursRounds.back().frames, bareFrame));
+    }
+    const Run ours = medianRun(oursRounds);
+    const Run bare = medianRun(bareRounds);
 
     const double cpuRatio = bare.cpuPerFrame() > 0 ? ours.cpuPerFrame() / bare.cpuPerFrame() : 0;
     std::printf("%-28s %8.1f frames/s  CPU %6.2f ms/frame\n", "engine steps",
                 ours.framesPerSecond(), ours.cpuPerFrame());
     std::printf("%-28s %8.1f frames/s  CPU %6.2f ms/frame\n", "bare face search",
                 bare.framesPerSecond(), bare.cpuPerFrame());
-    std::printf("CPU per frame ratio %.2f (mark 1.5); bare loop found a face on %d of %d frames\n",
-                cpuRatio, facesFound, bare.frames);
+    std::printf("CPU per frame ratio %.2f (mark 1.5), median of %d rounds of %d frames; bare loop "
+                "found a face on %d of %d frames of the last\n",
+                cpuRatio, rounds, ours.frames, facesFound, bareRounds.back().frames);
+    if (facesFound == 0) {
+        std::fprintf(stderr, "bench_face_pipeline: the bare loop found no face\n");
+        return 1;
+    }
 
     // The manager's relay: the steps on its worker thread, each preview across
     // as a QImage; the manager makes the QPixmap here and emits it. The
@@ -222,26 +266,38 @@ int main(int argc, char *argv[])
         ++relayed;
         pixmapArea += qint64(picture.width()) * picture.height();
     };
-    // The steps made here, their pixmaps too.
-    relayed = 0;
-    const Run local = timed(steps, [&] { return engineStep(engine, library, inThread); });
-    // The same steps on the worker thread; the time ends when the last
-    // pixmap has been emitted here.
-    relayed = 0;
-    Run across;
-    {
+    std::vector<Run> localRounds;
+    std::vector<Run> acrossRounds;
+    for (int round = 0; round < rounds; ++round) {
+        // The steps made here, their pixmaps too.
+        relayed = 0;
+        const Run local
+            = timed(stepsPerRound, [&] { return engineStep(engine, library, inThread); });
+        if (relayed != local.frames) {
+            std::fprintf(stderr, "bench_face_pipeline: %d previews of %d frames\n", relayed,
+                         local.frames);
+            return 1;
+        }
+        localRounds.push_back(local);
+        // The same steps on the worker thread; the time ends when the last
+        // pixmap has been emitted here.
+        relayed = 0;
+        Run across;
         relayTarget = local.frames;
         const double wall = wallMs();
         const double cpu = processCpuMs();
         QMetaObject::invokeMethod(&faceThreadContext, [&] {
-            for (int i = 0; i < steps; ++i)
+            for (int i = 0; i < stepsPerRound; ++i)
                 engineStep(engine, library, acrossThreads);
         });
         relayLoop.exec();
         across.frames = relayed;
         across.wall = wallMs() - wall;
         across.cpu = processCpuMs() - cpu;
+        acrossRounds.push_back(across);
     }
+    const Run local = medianRun(localRounds);
+    const Run across = medianRun(acrossRounds);
     const double relayRatio
         = local.cpuPerFrame() > 0 ? across.cpuPerFrame() / local.cpuPerFrame() : 0;
     std::printf("%-28s %8.1f frames/s  CPU %6.2f ms/frame\n", "steps, pixmaps in-thread",
@@ -255,16 +311,27 @@ int main(int argc, char *argv[])
     manager->workerThread()->quit();
     manager->workerThread()->wait();
 
-    timed(memoryBase - 10 - steps > 0 ? memoryBase - 10 - steps : 0,
-          [&] { return engineStep(engine, library); });
+    // The memory is taken once the timed steps are past, as long after the
+    // start as the size asks.
+    const int stepsSoFar = 10 + 3 * rounds * stepsPerRound;
+    const int baseSteps = std::max(memoryBase, stepsSoFar);
+    timed(baseSteps - stepsSoFar, [&] { return engineStep(engine, library); });
     const long baseKb = residentKb();
-    timed(memorySteps - memoryBase, [&] { return engineStep(engine, library); });
+    timed(memorySteps - baseSteps, [&] { return engineStep(engine, library); });
     const long endKb = residentKb();
     const double growthMiB = (endKb - baseKb) / 1024.0;
     std::printf("resident memory: %ld KiB after %d steps, %ld KiB after %d (+%.2f MiB, mark 8)\n",
-                baseKb, memoryBase, endKb, memorySteps, growthMiB);
+                baseKb, baseSteps, endKb, memorySteps, growthMiB);
 
-    const bool within = cpuRatio <= 1.5 && relayRatio <= 1.25 && growthMiB <= 8;
-    std::printf("%s\n", within ? "within the limits" : "OUTSIDE THE LIMITS");
-    return smoke || within ? 0 : 1;
+    if (size != BenchMark::Size::Smoke) {
+        BenchMark::ratio("engine steps / bare face search, CPU per frame", cpuRatio, 1.5);
+        BenchMark::ratio("steps relayed to GUI thread / in-thread pixmaps, CPU per frame",
+                         relayRatio, 1.25);
+        const QByteArray growthWhat = QStringLiteral("resident growth %1 to %2 steps, MiB")
+                                          .arg(QLocale(QLocale::English).toString(baseSteps),
+                                               QLocale(QLocale::English).toString(memorySteps))
+                                          .toUtf8();
+        BenchMark::ratio(growthWhat.constData(), growthMiB, 8);
+    }
+    return 0;
 }

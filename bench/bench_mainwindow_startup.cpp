@@ -3,8 +3,9 @@
 // alternating, on the tray host's display: the time from starting the
 // process to its main window's first appearance
 // (Platform::findProcessMainWindow) and the process's peak resident memory
-// at that moment, as ratios. Marks: time at most 6 times, memory at most 4
-// times. Plain timed program; --smoke runs one round.
+// at that moment, as ratios. Marks: time and memory each at most 1.5 times
+// the bare window's. Plain timed program: the medians of 5 alternating
+// rounds (--full 9); --smoke runs one round.
 #include "demoprogramrun.h"
 #include "devserviceprocess.h"
 #include "platform.h"
@@ -27,12 +28,13 @@
 #include <utility>
 
 #include "benchchildrun.h"
+#include "benchmark.h"
 #include "testpaths.h"
 
 namespace {
 
-constexpr double kTimeMark = 6.0;
-constexpr double kMemoryMark = 4.0;
+constexpr double kTimeMark = 1.5;
+constexpr double kMemoryMark = 1.5;
 
 // The bare side: a main window of `count` plain widgets, shown until killed.
 int runBareWindow(QApplication &app, int count)
@@ -135,8 +137,8 @@ int main(int argc, char *argv[])
     if (bare)
         return runBareWindow(app, QByteArray(argv[2]).toInt());
 
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int rounds = smoke ? 1 : 5;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const int rounds = size == BenchMark::Size::Smoke ? 1 : size == BenchMark::Size::Full ? 9 : 5;
     QTemporaryDir root;
     DevServiceProcess service;
     QString error;
@@ -165,8 +167,14 @@ int main(int argc, char *argv[])
                 MAINWINDOW_FORM_WIDGETS, medians.baseMs, medians.baseKb);
     std::printf("time ratio %.2f (mark %.1f), memory ratio %.2f (mark %.1f), median of %d\n",
                 medians.timeRatio(), kTimeMark, medians.memoryRatio(), kMemoryMark, rounds);
-    const bool within = medians.timeRatio() <= kTimeMark && medians.memoryRatio() <= kMemoryMark;
-    std::printf("%s\n", within ? "within the limits" : "OUTSIDE THE LIMITS");
     // The smoke run's timings mean nothing.
-    return smoke || within ? 0 : 1;
+    if (size != BenchMark::Size::Smoke) {
+        BenchMark::ratio("TovaneIM / bare QMainWindow, start to main window, time",
+                         medians.timeRatio(), kTimeMark);
+        BenchMark::ratio("TovaneIM / bare QMainWindow, peak memory at main window",
+                         medians.memoryRatio(), kMemoryMark);
+        BenchMark::peakMemory("TovaneIM at its main window", long(medians.kb));
+        BenchMark::peakMemory("bare QMainWindow at its window", long(medians.baseKb));
+    }
+    return 0;
 }

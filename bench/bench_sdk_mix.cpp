@@ -8,12 +8,20 @@
 // ratios SDK / ffmpeg, the SDK output's dropped frames (of those it sent), its
 // late frames (canvas not drawn in time, or missed by the encoder) and the
 // audio bit rate each recording really carries (AAC payload over its duration).
+// Each layout runs in rounds that alternate the SDK and ffmpeg; the table
+// gives the medians of the rounds (the SDK's drops and late frames summed over
+// them, the audio of the last round) and the ratios are of the medians. No
+// marks: the ratios are figures.
 //
-//   bench_sdk_mix [frames]   (default 250; --smoke runs a handful)
+//   bench_sdk_mix [frames]   (5 rounds of 50 frames; --full 5 rounds of 250;
+//                             --smoke one round of a handful)
 #include "mixdriver.h"
 #include "rtmpserver.h"
 #include "sdktestsupport.h"
 #include "testpaths.h"
+
+#include "benchmark.h"
+#include "benchstats.h"
 
 #include <obs.h>
 
@@ -247,10 +255,14 @@ int main(int argc, char *argv[])
     if (args.value(1) == QLatin1String("--driver"))
         return drive(args.value(2).toInt(), args.value(3).toInt(), args.value(4));
 
-    const bool smoke = args.contains(QStringLiteral("--smoke"));
-    int frames = smoke ? 5 : 250;
-    if (!smoke && args.size() > 1)
-        frames = qMax(1, args.value(1).toInt());
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const int rounds = smoke ? 1 : 5;
+    int frames = smoke ? 5 : size == BenchMark::Size::Full ? 250 : 50;
+    for (const QString &arg : args.mid(1)) {
+        if (!arg.startsWith(QLatin1String("--")))
+            frames = qMax(1, arg.toInt());
+    }
 
     QTemporaryDir scratch;
     const QString work = scratch.path() + QStringLiteral("/work");
@@ -273,38 +285,77 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("%d frames per stream at %d fps, 1280x720 output\n", frames, kFps);
+    std::printf("%d frames per stream at %d fps, 1280x720 output, median of %d rounds\n", frames,
+                kFps, rounds);
     std::printf("%-8s %-8s %10s %12s %9s %9s %8s %6s %11s\n", "streams", "side", "cpu s",
                 "peak RSS MB", "cpu x", "RSS x", "dropped", "late", "audio kb/s");
     bool ok = true;
     for (int streams : { 2, 4 }) {
-        const QString sdkName = QStringLiteral("sdk%1").arg(streams);
-        const QString referenceName = QStringLiteral("ref%1").arg(streams);
-        const Usage sdk = runMeasured(QCoreApplication::applicationFilePath(),
-                                      { QStringLiteral("--driver"), QString::number(streams),
-                                        QString::number(frames), nginx.url(sdkName) },
-                                      work);
-        const Usage reference = runMeasured(QStringLiteral(FFMPEG_PROGRAM),
-                                            referenceArgs(streams, frames, nginx.url(referenceName)),
-                                            work);
-        if (!sdk.ok || !reference.ok) {
-            std::fprintf(stderr, "%d streams: %s failed\n%s\n", streams,
-                         sdk.ok ? "ffmpeg" : "the SDK driver",
-                         (sdk.ok ? reference.output : sdk.output).right(6000).constData());
-            ok = false;
-            continue;
+        std::vector<double> sdkCpu, sdkPeak, referenceCpu, referencePeak;
+        long dropped = 0, total = 0, late = 0;
+        QString sdkName;
+        QString referenceName;
+        for (int round = 0; round < rounds && ok; ++round) {
+            sdkName = QStringLiteral("sdk%1-%2").arg(streams).arg(round);
+            referenceName = QStringLiteral("ref%1-%2").arg(streams).arg(round);
+            const Usage sdk = runMeasured(QCoreApplication::applicationFilePath(),
+                                          { QStringLiteral("--driver"), QString::number(streams),
+                                            QString::number(frames), nginx.url(sdkName) },
+                                          work);
+            const Usage reference
+                = runMeasured(QStringLiteral(FFMPEG_PROGRAM),
+                              referenceArgs(streams, frames, nginx.url(referenceName)), work);
+            if (!sdk.ok || !reference.ok) {
+                std::fprintf(stderr, "%d streams: %s failed\n%s\n", streams,
+                             sdk.ok ? "ffmpeg" : "the SDK driver",
+                             (sdk.ok ? reference.output : sdk.output).right(6000).constData());
+                ok = false;
+                break;
+            }
+            sdkCpu.push_back(sdk.cpuSeconds);
+            sdkPeak.push_back(sdk.peakMegabytes);
+            referenceCpu.push_back(reference.cpuSeconds);
+            referencePeak.push_back(reference.peakMegabytes);
+            dropped += factOf(sdk.output, "dropped").toLong();
+            total += factOf(sdk.output, "total").toLong();
+            late += factOf(sdk.output, "late").toLong();
         }
-        std::printf("%-8d %-8s %10.2f %12.1f %9.2f %9.2f %8s %6s %11.1f\n", streams, "SDK",
-                    sdk.cpuSeconds, sdk.peakMegabytes,
-                    sdk.cpuSeconds / qMax(0.001, reference.cpuSeconds),
-                    sdk.peakMegabytes / qMax(0.001, reference.peakMegabytes),
-                    qPrintable(factOf(sdk.output, "dropped") + QLatin1Char('/')
-                               + factOf(sdk.output, "total")),
-                    qPrintable(factOf(sdk.output, "late")), audioKbps(nginx.recording(sdkName)));
+        if (!ok)
+            continue;
+        const double cpu = percentile(sdkCpu, 0.5);
+        const double peak = percentile(sdkPeak, 0.5);
+        const double referenceCpuMedian = percentile(referenceCpu, 0.5);
+        const double referencePeakMedian = percentile(referencePeak, 0.5);
+        const double cpuRatio = cpu / qMax(0.001, referenceCpuMedian);
+        const double peakRatio = peak / qMax(0.001, referencePeakMedian);
+        std::printf("%-8d %-8s %10.2f %12.1f %9.2f %9.2f %8s %6ld %11.1f\n", streams, "SDK", cpu,
+                    peak, cpuRatio, peakRatio,
+                    qPrintable(QStringLiteral("%1/%2").arg(dropped).arg(total)), late,
+                    audioKbps(nginx.recording(sdkName)));
         std::printf("%-8d %-8s %10.2f %12.1f %9s %9s %8s %6s %11.1f\n", streams, "ffmpeg",
-                    reference.cpuSeconds, reference.peakMegabytes, "", "", "", "",
+                    referenceCpuMedian, referencePeakMedian, "", "", "", "",
                     audioKbps(nginx.recording(referenceName)));
         std::fflush(stdout);
+        if (!smoke) {
+            const QByteArray cpuWhat
+                = QStringLiteral("SDK / ffmpeg, %1 streams mixed, %2 frames, CPU time")
+                      .arg(streams)
+                      .arg(frames)
+                      .toUtf8();
+            const QByteArray peakWhat
+                = QStringLiteral("SDK / ffmpeg, %1 streams mixed, %2 frames, peak memory")
+                      .arg(streams)
+                      .arg(frames)
+                      .toUtf8();
+            BenchMark::figure(cpuWhat.constData(), cpuRatio);
+            BenchMark::figure(peakWhat.constData(), peakRatio);
+            BenchMark::peakMemory(
+                QStringLiteral("SDK, %1 streams mixed").arg(streams).toUtf8().constData(),
+                long(peak * 1024));
+            BenchMark::peakMemory(
+                QStringLiteral("ffmpeg, %1 streams mixed").arg(streams).toUtf8().constData(),
+                long(referencePeakMedian * 1024));
+        }
     }
     nginx.stop();
     return ok ? 0 : 1;

@@ -1,12 +1,15 @@
 // The browser view and its page bridge against bare QtWebEngine, in one run:
 // 1. load to the first grab showing the page's colour: a fresh QCefView each
 //    time against a fresh QWebEngineView on a bare off-the-record profile,
-//    both on the same file page; the first (cold) load is reported apart;
+//    both on the same file page, each side first in every other round; the
+//    first (cold) load, the view's, is reported apart;
 // 2. a page query's round trip (page -> program -> page), timed in the page
 //    over sequential calls: QCefQuery answered by the view through
 //    responseQCefQuery, against a bare QWebChannel object whose slot returns
-//    its argument to the page's callback.
-// Release build figures only; --smoke runs a few rounds to keep it working.
+//    its argument to the page's callback, in rounds that alternate the two.
+// Ratios are of the medians. Mark: a load within 1.3 times the bare view's.
+// Release build figures only. Sizes: no argument 20 loads and 5 rounds of 100
+// round trips a side, --full 30 loads and 5 rounds of 400, --smoke a few.
 #include "bridgeview.h"
 #include "platform.h"
 #include "qcefview/ccefmanager.h"
@@ -24,6 +27,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include "benchmark.h"
 #include "benchstats.h"
 
 #include <functional>
@@ -94,6 +98,11 @@ const char kEchoLoop[] = "window.benchDone = false; window.benchTimes = [];"
                          "  })(%1);"
                          "}); 1";
 
+double ratioOf(double ours, double bare)
+{
+    return bare > 0 ? ours / bare : 0;
+}
+
 void report(QTextStream &out, const QString &what, const std::vector<double> &ours,
             const std::vector<double> &bare, const QString &unit)
 {
@@ -114,9 +123,11 @@ int main(int argc, char *argv[])
     CCefManager::prepareApplication();
     QApplication app(argc, argv);
     Platform::keepGraphicsDriversLoaded();
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int loads = smoke ? 2 : 30;
-    const int trips = smoke ? 10 : 2000;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const int loads = smoke ? 2 : size == BenchMark::Size::Full ? 30 : 20;
+    const int tripRounds = smoke ? 2 : 5;
+    const int trips = smoke ? 10 : size == BenchMark::Size::Full ? 400 : 100;
     QTextStream out(stdout);
 
     QTemporaryDir folder;
@@ -127,8 +138,10 @@ int main(int argc, char *argv[])
         return 1;
     const QUrl solidUrl = QUrl::fromLocalFile(solid);
 
-    // The engine starts with the first view; the bare profile is made after it.
-    std::unique_ptr<BridgeView> warm = std::make_unique<BridgeView>();
+    // The engine starts as a view's first use starts it (sub-process, switches,
+    // shared profile); the bare profile, made after it, would otherwise start
+    // it first, without them.
+    CCefManager::getInstance()->initializeCef();
     QWebEngineProfile bareProfile;
 
     // 1. Load to colour, alternating, each on a fresh widget.
@@ -138,18 +151,33 @@ int main(int argc, char *argv[])
     double bareCold = -1;
     for (int round = 0; round <= loads; ++round) {
         std::unique_ptr<QCefView> view;
-        const double viewTime = timeToColour([&] {
-            view = std::make_unique<QCefView>();
-            view->loadUrl(false, solidUrl.toString());
-            return view.get();
-        });
+        const auto loadView = [&] {
+            return timeToColour([&] {
+                view = std::make_unique<QCefView>();
+                view->loadUrl(false, solidUrl.toString());
+                return view.get();
+            });
+        };
         std::unique_ptr<QWebEngineView> bare;
-        const double bareTime = timeToColour([&] {
-            bare = std::make_unique<QWebEngineView>();
-            bare->setPage(new QWebEnginePage(&bareProfile, bare.get()));
-            bare->load(solidUrl);
-            return bare.get();
-        });
+        const auto loadBare = [&] {
+            return timeToColour([&] {
+                bare = std::make_unique<QWebEngineView>();
+                bare->setPage(new QWebEnginePage(&bareProfile, bare.get()));
+                bare->load(solidUrl);
+                return bare.get();
+            });
+        };
+        // Each side goes first every other round: the second load of a round
+        // finds the engine busy ending the last round's pages less often.
+        double viewTime = -1;
+        double bareTime = -1;
+        if (round % 2 == 0) {
+            viewTime = loadView();
+            bareTime = loadBare();
+        } else {
+            bareTime = loadBare();
+            viewTime = loadView();
+        }
         if (viewTime < 0 || bareTime < 0) {
             out << "a page never showed its colour\n";
             return 1;
@@ -165,7 +193,7 @@ int main(int argc, char *argv[])
     out << "cold load to colour: QCefView " << viewCold << " ms, bare " << bareCold << " ms\n";
     report(out, QStringLiteral("load to colour"), viewLoads, bareLoads, QStringLiteral("ms"));
 
-    // 2. Query round trips.
+    // 2. Query round trips, alternating rounds of each.
     BridgeView view;
     view.resize(320, 240);
     view.show();
@@ -175,8 +203,6 @@ int main(int argc, char *argv[])
     };
     if (!view.loadAndWait(QUrl::fromLocalFile(captcha).toString()))
         return 1;
-    const std::vector<double> queryTimes
-        = pageRoundTrips(view.page(), QString::fromLatin1(kQueryLoop), trips);
 
     QWebEnginePage barePage(&bareProfile);
     QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -193,13 +219,38 @@ int main(int argc, char *argv[])
     bool loaded = false;
     if (!WebPageWait::load(&barePage, QUrl::fromLocalFile(captcha), &loaded) || !loaded)
         return 1;
-    const std::vector<double> echoTimes
-        = pageRoundTrips(&barePage, QString::fromLatin1(kEchoLoop), trips);
-    if (int(queryTimes.size()) != trips || int(echoTimes.size()) != trips) {
-        out << "round trips missing: " << queryTimes.size() << ", " << echoTimes.size() << '\n';
-        return 1;
+    std::vector<double> queryTimes;
+    std::vector<double> echoTimes;
+    std::vector<double> queryMedians;
+    std::vector<double> echoMedians;
+    for (int round = 0; round < tripRounds; ++round) {
+        const std::vector<double> queries
+            = pageRoundTrips(view.page(), QString::fromLatin1(kQueryLoop), trips);
+        const std::vector<double> echoes
+            = pageRoundTrips(&barePage, QString::fromLatin1(kEchoLoop), trips);
+        if (int(queries.size()) != trips || int(echoes.size()) != trips) {
+            out << "round trips missing: " << queries.size() << ", " << echoes.size() << '\n';
+            return 1;
+        }
+        queryTimes.insert(queryTimes.end(), queries.begin(), queries.end());
+        echoTimes.insert(echoTimes.end(), echoes.begin(), echoes.end());
+        queryMedians.push_back(percentile(queries, 0.5));
+        echoMedians.push_back(percentile(echoes, 0.5));
     }
     report(out, QStringLiteral("query round trip"), queryTimes, echoTimes, QStringLiteral("us"));
+    out.flush();
+
+    if (!smoke) {
+        const double loadRatio = ratioOf(percentile(viewLoads, 0.5), percentile(bareLoads, 0.5));
+        const double tripRatio
+            = ratioOf(percentile(queryMedians, 0.5), percentile(echoMedians, 0.5));
+        BenchMark::ratio("QCefView / bare QWebEngineView, load to first paint, time", loadRatio,
+                         1.3);
+        BenchMark::figure("QCefView / bare QWebEngineView, first load of the process, time",
+                          ratioOf(viewCold, bareCold));
+        BenchMark::figure("QCefQuery / bare QWebChannel call, round trip, time", tripRatio);
+    }
+    CCefManager::getInstance()->uninitializeCef();
     return 0;
 }
 

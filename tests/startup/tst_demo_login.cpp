@@ -171,6 +171,11 @@ void TestDemoLogin::loginThenExit()
     QVERIFY2(started, requests.constData());
     QVERIFY(windowSeen);
     QVERIFY(trayIconSeen);
+    // The camera's video reader (some two hundred codec and media libraries,
+    // half a second and 50 MB at start) waits for a camera to open.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(!maps.readAll().contains("libopencv_videoio"), "the video reader loaded at start");
     // The chat panel's plug-in was loaded: it received the feature switches.
     QVERIFY(recorded(m_run->recordOf(QStringLiteral("TalkPanel")), 4600, QString()));
 

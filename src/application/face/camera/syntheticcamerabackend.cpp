@@ -1,6 +1,7 @@
 #include "camera/syntheticcamerabackend.h"
 
 #include "camera/syntheticface.h"
+#include "camera/videoinput.h"
 
 #include <thread>
 
@@ -8,6 +9,8 @@ SyntheticCameraBackend::SyntheticCameraBackend(const QList<Device> &devices, int
     : m_devices(devices)
     , m_rate(std::max(0, rate))
 { }
+
+SyntheticCameraBackend::~SyntheticCameraBackend() = default;
 
 std::unique_ptr<SyntheticCameraBackend> SyntheticCameraBackend::fromSpec(const QString &spec)
 {
@@ -69,15 +72,11 @@ bool SyntheticCameraBackend::open(int index, int width, int height)
     case Busy:
         return false;
     case Video:
-        try {
-            if (!m_video.open(device.videoFile.toStdString()))
-                return false;
-            m_frameSize = cv::Size(int(m_video.get(cv::CAP_PROP_FRAME_WIDTH)),
-                                   int(m_video.get(cv::CAP_PROP_FRAME_HEIGHT)));
-        } catch (const cv::Exception &) {
-            m_video.release();
+        if (!m_video)
+            m_video = VideoInput::create();
+        if (!m_video || !m_video->openFile(device.videoFile.toStdString()))
             return false;
-        }
+        m_frameSize = m_video->frameSize();
         break;
     case Generated:
     case Dark:
@@ -92,8 +91,8 @@ bool SyntheticCameraBackend::open(int index, int width, int height)
 
 void SyntheticCameraBackend::close()
 {
-    if (m_video.isOpened())
-        m_video.release();
+    if (m_video)
+        m_video->release();
     m_open = -1;
     m_frameSize = cv::Size();
 }
@@ -129,15 +128,11 @@ bool SyntheticCameraBackend::read(cv::Mat &frame, int waitMs)
         return false;
     case Video:
         pace();
-        try {
-            if (m_video.read(frame) && !frame.empty())
-                return true;
-            // At the end the film starts over.
-            m_video.set(cv::CAP_PROP_POS_FRAMES, 0);
-            return m_video.read(frame) && !frame.empty();
-        } catch (const cv::Exception &) {
-            return false;
-        }
+        if (m_video->read(frame))
+            return true;
+        // At the end the film starts over.
+        m_video->rewind();
+        return m_video->read(frame);
     case Generated:
         pace();
         frame.create(m_frameSize, CV_8UC3);

@@ -2,9 +2,10 @@
 
 #include "camera/camerabackend.h"
 
-#include <opencv2/videoio.hpp>
-
 #include <chrono>
+#include <memory>
+
+class VideoInput;
 
 // A camera for machines without one, for tests and for the demo. Its devices
 // come from a text (TOVANE_CAMERA or CameraBackend::select):
@@ -29,6 +30,7 @@ public:
     };
 
     SyntheticCameraBackend(const QList<Device> &devices, int rate);
+    ~SyntheticCameraBackend() override;
     // Null when the text is not of the form above.
     static std::unique_ptr<SyntheticCameraBackend> fromSpec(const QString &spec);
 
@@ -48,7 +50,7 @@ private:
     int m_rate = 0;
     int m_open = -1;
     cv::Size m_frameSize;
-    cv::VideoCapture m_video;
+    std::unique_ptr<VideoInput> m_video; // made at the first video's open
     int m_frameNumber = 0;
     Clock::time_point m_nextFrame;
 };

@@ -1,5 +1,6 @@
 #include "camera/v4l2camerabackend.h"
 
+#include "camera/videoinput.h"
 #include "core/timeoutscale.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 V4l2CameraBackend::V4l2CameraBackend(const QString &classFolder)
     : m_classFolder(classFolder)
 { }
+
+V4l2CameraBackend::~V4l2CameraBackend() = default;
 
 QList<int> V4l2CameraBackend::deviceNumbers() const
 {
@@ -54,37 +57,23 @@ bool V4l2CameraBackend::open(int index, int width, int height)
         const int seconds = std::max(1, int(std::ceil(TimeoutScale::scaled(2000) / 1000.0)));
         qputenv("OPENCV_VIDEOIO_V4L_SELECT_TIMEOUT", QByteArray::number(seconds));
     }
-    try {
-        if (!m_capture.open(numbers.at(index), cv::CAP_V4L2))
-            return false;
-        m_capture.set(cv::CAP_PROP_FRAME_WIDTH, width);
-        m_capture.set(cv::CAP_PROP_FRAME_HEIGHT, height);
-        m_frameSize = cv::Size(int(m_capture.get(cv::CAP_PROP_FRAME_WIDTH)),
-                               int(m_capture.get(cv::CAP_PROP_FRAME_HEIGHT)));
-    } catch (const cv::Exception &) {
-        close();
-        return false;
-    }
-    return m_capture.isOpened();
+    if (!m_capture)
+        m_capture = VideoInput::create();
+    return m_capture && m_capture->openDevice(numbers.at(index), width, height);
 }
 
 void V4l2CameraBackend::close()
 {
-    if (m_capture.isOpened())
-        m_capture.release();
-    m_frameSize = cv::Size();
+    if (m_capture)
+        m_capture->release();
 }
 
 cv::Size V4l2CameraBackend::frameSize() const
 {
-    return m_frameSize;
+    return m_capture ? m_capture->frameSize() : cv::Size();
 }
 
 bool V4l2CameraBackend::read(cv::Mat &frame, int)
 {
-    try {
-        return m_capture.isOpened() && m_capture.read(frame) && !frame.empty();
-    } catch (const cv::Exception &) {
-        return false;
-    }
+    return m_capture && m_capture->read(frame);
 }

@@ -2,16 +2,19 @@
 
 #include "camera/camerabackend.h"
 
-#include <opencv2/videoio.hpp>
+#include <memory>
+
+class VideoInput;
 
 // The video devices of this machine: each "videoN" entry of sysfs's
 // video4linux class folder, in the order of N, named by its "name" file, and
-// opened as /dev/videoN through OpenCV's V4L2 reader.
+// opened as /dev/videoN through OpenCV's V4L2 reader (VideoInput).
 class V4l2CameraBackend : public CameraBackend
 {
 public:
     explicit V4l2CameraBackend(const QString &classFolder
                                = QStringLiteral("/sys/class/video4linux"));
+    ~V4l2CameraBackend() override;
 
     QList<QByteArray> deviceNames() override;
     bool open(int index, int width, int height) override;
@@ -24,6 +27,6 @@ private:
     QList<int> deviceNumbers() const;
 
     QString m_classFolder;
-    cv::VideoCapture m_capture;
-    cv::Size m_frameSize;
+    // Made at the first open.
+    std::unique_ptr<VideoInput> m_capture;
 };
