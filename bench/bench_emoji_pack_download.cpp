@@ -8,8 +8,9 @@
 // the start of the complete pack, which sends nothing, costs per file. A
 // third figure fetches the files the plain way with a new manager per file,
 // as a transfer with a storage connection of its own for every file would.
-// Five rounds by default, eleven with --full; --smoke uses a pack of 5 emojis
-// once and checks only that everything arrives.
+// The monitor's uploads are answered. Five rounds by default, eleven with
+// --full; --smoke uses a pack of 5 emojis once and checks only that
+// everything arrives.
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "benchstats.h"
@@ -192,14 +193,19 @@ int main(int argc, char *argv[])
     FakeObjectStore store(sandbox.filePath(QStringLiteral("store")),
                           QUrl(getUrlCenterImDownloadObject()).host());
     store.install(&service);
+    // The monitor's uploads of the transfers' samples are answered as the
+    // service does: unanswered, each would rewrite the failed-upload file.
+    for (const QString &beacon : { getUrlPerfSDK(), getUrlCustomSDK(), getUrlHttpSampling() })
+        service.setReply(QUrl(beacon).host(), QUrl(beacon).path(), FakeReply());
 
-    const EmojiPacketDetail pack = makePack(&store, emojiCount, fileSize);
+    EmojiPacketDetail pack = makePack(&store, emojiCount, fileSize);
     QStringList ids { pack.coverId, pack.backgroundId, pack.diagramId };
     for (const EmojiDetail &emoji : pack.emojis)
         ids << emoji.thumbnailId << emoji.emojiId;
-    const QString baselineFolder = sandbox.filePath(QStringLiteral("baseline"));
 
-    // Each side starts from an empty folder; -1 ms when it failed.
+    // Every side of every round writes into a folder of its own that nothing
+    // was deleted from: files made where many were just deleted cost the file
+    // system a search for free inodes, which would land on either side at random.
     std::vector<double> downloaderMs, baselineMs, freshMs, downloaderPeak, baselinePeak;
     const auto measure = [](std::vector<double> *times, std::vector<double> *peaks,
                             const std::function<qint64()> &side) {
@@ -211,26 +217,32 @@ int main(int argc, char *argv[])
         times->push_back(double(ms));
         return ms >= 0;
     };
-    const auto downloaderSide = [&] {
-        QDir(EmojiPacketPaths::packFolder(pack.packetId)).removeRecursively();
-        return measure(&downloaderMs, &downloaderPeak, [&] { return timeDownloader(pack); });
-    };
-    const auto baselineSide = [&] {
-        QDir(baselineFolder).removeRecursively();
-        QDir().mkpath(baselineFolder);
-        return measure(&baselineMs, &baselinePeak,
-                       [&] { return timeBaseline(ids, baselineFolder, false); });
+    const auto freshFolder = [&](const QString &name, int round) {
+        const QString folder = sandbox.filePath(name + QString::number(round));
+        QDir().mkpath(folder);
+        return folder;
     };
     bool ok = true;
     for (int round = 0; round < rounds && ok; ++round) {
+        EmojiPacketDetail roundPack = pack;
+        roundPack.packetId = pack.packetId + QString::number(round);
+        for (EmojiDetail &emoji : roundPack.emojis)
+            emoji.packetId = roundPack.packetId;
+        const auto downloaderSide = [&] {
+            return measure(&downloaderMs, &downloaderPeak,
+                           [&] { return timeDownloader(roundPack); });
+        };
+        const auto baselineSide = [&] {
+            const QString folder = freshFolder(QStringLiteral("baseline"), round);
+            return measure(&baselineMs, &baselinePeak,
+                           [&] { return timeBaseline(ids, folder, false); });
+        };
         // Alternate which goes first, so neither gains from the other's warm connections.
         ok = round % 2 == 0 ? downloaderSide() && baselineSide()
                             : baselineSide() && downloaderSide();
-        QDir(baselineFolder).removeRecursively();
-        QDir().mkpath(baselineFolder);
-        ok = ok && measure(&freshMs, nullptr, [&] {
-            return timeBaseline(ids, baselineFolder, true);
-        });
+        const QString folder = freshFolder(QStringLiteral("fresh"), round);
+        ok = ok && measure(&freshMs, nullptr, [&] { return timeBaseline(ids, folder, true); });
+        pack = roundPack;
     }
     if (!ok) {
         out() << "a download failed" << Qt::endl;
