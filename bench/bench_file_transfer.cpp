@@ -9,7 +9,8 @@
 // 32 MiB above the baseline) and the ".cfg" writer's longest queue (at most
 // one write waiting, or the run fails).
 // Release build figures only: 16 MiB per phase and five rounds by default,
-// 256 MiB and five rounds with --full; --smoke moves 8 MiB once.
+// 256 MiB and five rounds with --full; --smoke moves 8 MiB once; --download
+// runs the download phase alone.
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "benchstats.h"
@@ -201,6 +202,8 @@ int main(int argc, char *argv[])
     const int megabytes = smoke ? 8 : benchSize == BenchMark::Size::Full ? 256 : 16;
     const qint64 size = qint64(megabytes) * 1048576;
     const int rounds = smoke ? 1 : 5;
+    // "--download": the download phase alone (the 256 MiB uploads take long).
+    const bool downloadOnly = args.contains(QStringLiteral("--download"));
 
     QTemporaryDir dir;
     FakeService service;
@@ -217,6 +220,11 @@ int main(int argc, char *argv[])
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), int(size / 4));
     const QString objectId = store.putObject(bytes);
+    // The store hands the object out in pieces as the connection drains, as a
+    // storage does: written whole, the stand-in's thread would hold the body
+    // and its encrypted copy at once and stall every other connection while it
+    // encrypts (a 256 MiB object outlasted the transfers' 20 s step time-out).
+    store.setPacing(objectId, FakeReply().setThrottle(256 * 1024, 1));
     const QString source = dir.filePath("source.bin");
     QFile file(source);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
@@ -277,7 +285,12 @@ int main(int argc, char *argv[])
     rows.append(download);
 
     // Uploads: type 1 per scheme against a PUT of the same file to the store.
-    for (const auto scheme : { FakeObjectStore::Scheme::Vessa, FakeObjectStore::Scheme::Other }) {
+    const auto schemes = downloadOnly ? QList<FakeObjectStore::Scheme>()
+                                      : QList<FakeObjectStore::Scheme> {
+                                            FakeObjectStore::Scheme::Vessa,
+                                            FakeObjectStore::Scheme::Other
+                                        };
+    for (const auto scheme : schemes) {
         const bool vessa = scheme == FakeObjectStore::Scheme::Vessa;
         Row upload { vessa ? "upload (type 1, vessa)" : "upload (type 1, other)",
                      vessa ? "CHttpFunNew / plain PUT, upload (type 1, vessa)"

@@ -137,6 +137,9 @@ int main(int argc, char *argv[])
     if (!service.writeCaCertificate(caPath))
         return 1;
     const QString objectId = store.putObject(attachment);
+    // Handed out in pieces as the connection drains, as a storage does, not
+    // written whole into the stand-in's socket at once.
+    store.setPacing(objectId, FakeReply().setThrottle(256 * 1024, 1));
     const QString url = store.signedUrl(objectId);
     const QString expected
         = QString::fromLatin1(QCryptographicHash::hash(attachment, QCryptographicHash::Sha1).toHex());
