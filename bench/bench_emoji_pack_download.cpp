@@ -11,6 +11,23 @@
 // The monitor's uploads are answered. Five rounds by default, eleven with
 // --full; --smoke uses a pack of 5 emojis once and checks only that
 // everything arrives.
+//
+// What made the downloader 1.7 to 2.9 times the plain GETs was mostly the
+// run itself: the monitor's uploads went unanswered, and each failed one
+// read and rewrote the growing failed-upload file (half the downloader's
+// time); and the pack folder was deleted between rounds, so every new file
+// cost the file system a search for an inode. Of the downloader's own work,
+// the local-time text its monitor records ask for several times a step is
+// now made once a millisecond. The mark is still missed on the loaded
+// shared machine (1.3 to 1.8): there the wall time follows the processor
+// time spent, and per file the downloader spends about twice the plain
+// loop's on the GUI thread: the first step through the session pool (its
+// decoration, cookies and queue), the monitor's sample and record, the log
+// lines, the picture check that keeps a refusal page from taking a picture's
+// place, and the temporary file renamed at the end. Each is asked for by the
+// downloader's contract, so meeting 1.2 there would take fewer of them per
+// file; the two transfer chains that run side by side (thumbnails and
+// pictures) only pay back on an idle machine.
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "benchstats.h"

@@ -9,6 +9,17 @@
 // Release build figures only. By default 300 posts one at a time and 2,000
 // sixteen at a time per round, five rounds; --full 1,000 and 5,000, seven
 // rounds; --smoke runs a few requests to keep it working.
+//
+// The session parses the passport login address only when its text changes and cuts its log lines'
+// URL tails from the path: every request and reply asked for both. The marks are met with one
+// request in flight at best and missed with sixteen (0.70 to 1.01 on the loaded shared machine,
+// where runs differ by more than that change): with sixteen in flight the GUI thread is the limit
+// on both sides, and per request the session spends about a sixth more of it than the bare managers
+// (perf): the decoration's new request and cookie, the jar refilled with the passport cookies and
+// read back through the next manager, the queue and time-out timer, two debug log lines with the
+// URL's tail, the body bound's two connections. The rest is Qt's own work for a request, the same
+// on both sides. These steps are the session's contract, so the ratio can come no closer to 1.0
+// than their cost.
 #include "benchmark.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"

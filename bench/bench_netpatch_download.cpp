@@ -7,6 +7,11 @@
 // downloads (mark: the fetch at most 32 MiB above the plain download). Plain
 // timed program: 64 MiB and five rounds by default, 256 MiB and five rounds
 // with --full; --smoke fetches 4 MiB once.
+//
+// The fetch reads through a 1 MiB reply buffer and streams into the ".part":
+// it takes about half the plain download's time, which with Qt's unbounded
+// reply buffer holds nearly the whole package in memory. The signature check
+// reads the file once more from the page cache; it is a small part of the time.
 #include "benchmark.h"
 #include "benchchildrun.h"
 #include "benchpeakmemory.h"
