@@ -104,8 +104,9 @@ int main(int argc, char *argv[])
                 "QDirIterator + QFile::remove %.1f ms, ratio %.2f (mark 1.3)\n",
                 files, kKeep, rounds, percentile(ours, 0.5), percentile(plain, 0.5), ratio);
     if (!smoke)
-        BenchMark::ratio(files == 20000 ? "CacheTrimPass / QDirIterator + remove, 20,000 files, time"
-                                        : "CacheTrimPass / QDirIterator + remove, 10,000 files, time",
+        BenchMark::ratio(files == 20000
+                             ? "CacheTrimPass / QDirIterator + remove, 20,000 files, time"
+                             : "CacheTrimPass / QDirIterator + remove, 10,000 files, time",
                          ratio, 1.3);
     return 0;
 }

@@ -262,8 +262,8 @@ int main(int argc, char *argv[])
         const QString dir = root.path() + QStringLiteral("/round%1").arg(round);
         QDir().mkpath(dir);
         // Alternate which goes first, so neither gains from a warmer cache.
-        const bool ok = round % 2 == 0 ? storeSide(dir) && rawSide(dir)
-                                       : rawSide(dir) && storeSide(dir);
+        const bool ok
+            = round % 2 == 0 ? storeSide(dir) && rawSide(dir) : rawSide(dir) && storeSide(dir);
         if (!ok)
             return 1;
     }

@@ -282,19 +282,20 @@ int main(int argc, char *argv[])
     Row download { "download (type 4)", "CHttpFunNew / plain GET, download (type 4)", {}, {} };
     runRounds(
         &download,
-        [&] { return runChild({ "client-download", proxy, caPath, objectId, dir.filePath("d1") }); },
         [&] {
-            return runChild({ "baseline-get", proxy, caPath, store.signedUrl(objectId),
-                              dir.filePath("d2") });
+            return runChild({ "client-download", proxy, caPath, objectId, dir.filePath("d1") });
+        },
+        [&] {
+            return runChild(
+                { "baseline-get", proxy, caPath, store.signedUrl(objectId), dir.filePath("d2") });
         });
     rows.append(download);
 
     // Uploads: type 1 per scheme against a PUT of the same file to the store.
-    const auto schemes = downloadOnly ? QList<FakeObjectStore::Scheme>()
-                                      : QList<FakeObjectStore::Scheme> {
-                                            FakeObjectStore::Scheme::Vessa,
-                                            FakeObjectStore::Scheme::Other
-                                        };
+    const auto schemes = downloadOnly
+        ? QList<FakeObjectStore::Scheme>()
+        : QList<FakeObjectStore::Scheme> { FakeObjectStore::Scheme::Vessa,
+                                           FakeObjectStore::Scheme::Other };
     for (const auto scheme : schemes) {
         const bool vessa = scheme == FakeObjectStore::Scheme::Vessa;
         Row upload { vessa ? "upload (type 1, vessa)" : "upload (type 1, other)",
@@ -311,9 +312,9 @@ int main(int argc, char *argv[])
             [&] {
                 // The baseline's PUT is refused by the store (no ticket) after it
                 // has read the whole body, which is the part that is timed.
-                Phase phase = runChild({ "baseline-put", proxy, caPath,
-                                         "https://" + store.storageHost() + "/vessa/upload",
-                                         source });
+                Phase phase
+                    = runChild({ "baseline-put", proxy, caPath,
+                                 "https://" + store.storageHost() + "/vessa/upload", source });
                 phase.ok = phase.ms > 0;
                 return phase;
             });
@@ -347,13 +348,13 @@ int main(int argc, char *argv[])
             const QByteArray sized = ", " + QByteArray::number(megabytes) + " MiB";
             BenchMark::ratio((row.mark + sized + ", MiB/s").constData(), ratio, 0.85,
                              BenchMark::Better::Higher);
-            BenchMark::peakMemory((QByteArray("CHttpFunNew, ") + row.name + sized + ", peak")
-                                      .constData(),
-                                  long(row.client.peakKiB));
-            BenchMark::peakMemory((QByteArray("plain QNetworkAccessManager, ") + row.name + sized
-                                   + ", peak")
-                                      .constData(),
-                                  long(row.baseline.peakKiB));
+            BenchMark::peakMemory(
+                (QByteArray("CHttpFunNew, ") + row.name + sized + ", peak").constData(),
+                long(row.client.peakKiB));
+            BenchMark::peakMemory(
+                (QByteArray("plain QNetworkAccessManager, ") + row.name + sized + ", peak")
+                    .constData(),
+                long(row.baseline.peakKiB));
         }
     }
     out().flush();

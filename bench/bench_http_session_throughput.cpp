@@ -205,16 +205,16 @@ int main(int argc, char *argv[])
                     keep(throughSessions(context, target, oneInFlight, 1), &sessionOneRates,
                          &sessionOneLatencies);
                 else
-                    keep(throughBareManagers(bareManagers, target, oneInFlight, 1),
-                         &bareOneRates, &bareOneLatencies);
+                    keep(throughBareManagers(bareManagers, target, oneInFlight, 1), &bareOneRates,
+                         &bareOneLatencies);
             }
             for (int side = 0; side < 2; ++side) {
                 if ((side == 0) == sessionFirst)
                     keep(throughSessions(context, target, total, concurrency), &sessionRates,
                          nullptr);
                 else
-                    keep(throughBareManagers(bareManagers, target, total, concurrency),
-                         &bareRates, nullptr);
+                    keep(throughBareManagers(bareManagers, target, total, concurrency), &bareRates,
+                         nullptr);
             }
         }
         const double sessionOne = percentile(sessionOneRates, 0.5);
@@ -238,8 +238,7 @@ int main(int argc, char *argv[])
         out << scheme << ", " << concurrency << " in flight, " << total << " posts, median of "
             << rounds << " rounds:\n"
             << "  decoration + CHttpSession: " << qRound(session) << " requests/s\n"
-            << "  bare, " << kManagers << " managers in turn: " << qRound(bare)
-            << " requests/s\n"
+            << "  bare, " << kManagers << " managers in turn: " << qRound(bare) << " requests/s\n"
             << "  ratio session/bare: " << fixed(manyRatio) << " (mark 1.0)\n";
         out.flush();
         if (!smoke) {
@@ -247,9 +246,8 @@ int main(int argc, char *argv[])
             BenchMark::ratio(https ? "CHttpSession / bare managers, https, 1 in flight, requests/s"
                                    : "CHttpSession / bare managers, http, 1 in flight, requests/s",
                              oneRatio, 1.0, BenchMark::Better::Higher);
-            BenchMark::ratio(https
-                                 ? "CHttpSession / bare managers, https, 16 in flight, requests/s"
-                                 : "CHttpSession / bare managers, http, 16 in flight, requests/s",
+            BenchMark::ratio(https ? "CHttpSession / bare managers, https, 16 in flight, requests/s"
+                                   : "CHttpSession / bare managers, http, 16 in flight, requests/s",
                              manyRatio, 1.0, BenchMark::Better::Higher);
         }
     }

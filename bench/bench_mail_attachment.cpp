@@ -15,8 +15,8 @@
 // by 52 MiB before, by 4 MiB now), and the reply hands over fewer, larger
 // pieces, so it takes about half the time of the plain download, whose reply
 // buffer is Qt's unbounded default.
-#include "benchmark.h"
 #include "benchchildrun.h"
+#include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "container/ctovanemailcontainer.h"
 #include "core/appcontext.h"
@@ -147,16 +147,16 @@ int main(int argc, char *argv[])
     // written whole into the stand-in's socket at once.
     store.setPacing(objectId, FakeReply().setThrottle(256 * 1024, 1));
     const QString url = store.signedUrl(objectId);
-    const QString expected
-        = QString::fromLatin1(QCryptographicHash::hash(attachment, QCryptographicHash::Sha1).toHex());
+    const QString expected = QString::fromLatin1(
+        QCryptographicHash::hash(attachment, QCryptographicHash::Sha1).toHex());
     attachment.clear();
     attachment.squeeze();
 
     const QString program = QCoreApplication::applicationFilePath();
     const auto side = [&](const char *name) {
-        return runBenchChild(program, { QStringLiteral("--side"), QLatin1String(name), url,
-                                        folder.filePath(QStringLiteral("saved.bin")), caPath,
-                                        expected });
+        return runBenchChild(program,
+                             { QStringLiteral("--side"), QLatin1String(name), url,
+                               folder.filePath(QStringLiteral("saved.bin")), caPath, expected });
     };
     ChildRunMedians medians;
     // Ours first in even rounds, the plain download first in odd ones.

@@ -12,8 +12,8 @@
 // it takes about half the plain download's time, which with Qt's unbounded
 // reply buffer holds nearly the whole package in memory. The signature check
 // reads the file once more from the page cache; it is a small part of the time.
-#include "benchmark.h"
 #include "benchchildrun.h"
+#include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "fakeservice.h"
 #include "updatepackagefetch.h"
@@ -171,8 +171,9 @@ int main(int argc, char *argv[])
     const QString url = QStringLiteral("http://") + kBenchHost + kBenchPath;
     const QString program = QCoreApplication::applicationFilePath();
     const auto side = [&](const char *name) {
-        return runBenchChild(program, { QStringLiteral("--side"), QLatin1String(name), url,
-                                        folder.path(), keyPath });
+        return runBenchChild(
+            program,
+            { QStringLiteral("--side"), QLatin1String(name), url, folder.path(), keyPath });
     };
     ChildRunMedians medians;
     // Ours first in even rounds, the plain download first in odd ones.
@@ -196,8 +197,7 @@ int main(int argc, char *argv[])
     const long difference = long(medians.kb - medians.baseKb);
     std::printf("%d MiB, median of %d rounds\n", megabytes, rounds);
     std::printf("plain download: %.0f ms, peak +%.0f KiB\n", medians.baseMs, medians.baseKb);
-    std::printf("UpdatePackageFetch: %.0f ms, peak +%.0f KiB, verified\n", medians.ms,
-                medians.kb);
+    std::printf("UpdatePackageFetch: %.0f ms, peak +%.0f KiB, verified\n", medians.ms, medians.kb);
     std::printf("ratio %.2f (mark 1.2); peak difference %ld KiB (mark 32768: %s)\n",
                 medians.timeRatio(), difference, difference <= 32768 ? "met" : "missed");
     if (!smoke) {

@@ -502,8 +502,7 @@ void CHttpSession::harvestPassportCookies(const QUrl &url)
     CPassportLoginServer *holder = passportHolder();
     // Only the passport host logs the user in: cookies of these names from any
     // other host, a redirect target included, would replace the user's login.
-    if (!holder
-        || url.host().compare(passportLoginUrl().host(), Qt::CaseInsensitive) != 0)
+    if (!holder || url.host().compare(passportLoginUrl().host(), Qt::CaseInsensitive) != 0)
         return;
     const QList<QNetworkCookie> cookies = jar->cookiesForUrl(url);
     const QByteArray tgcName = CommonFun::getTgcCookieName().toLatin1();
