@@ -18,8 +18,8 @@
 // time); and the pack folder was deleted between rounds, so every new file
 // cost the file system a search for an inode. Of the downloader's own work,
 // the local-time text its monitor records ask for several times a step is
-// now made once a millisecond. The mark is still missed on the loaded
-// shared machine (1.3 to 1.8): there the wall time follows the processor
+// now made once a millisecond. The mark is mostly missed on the loaded
+// shared machine (1.2 to 1.8): there the wall time follows the processor
 // time spent, and per file the downloader spends about twice the plain
 // loop's on the GUI thread: the first step through the session pool (its
 // decoration, cookies and queue), the monitor's sample and record, the log
