@@ -1,8 +1,10 @@
-// Cache trimming past the count limits: one pass over a tree of 20,000 small
-// files keeping the newest 2,000, against the same number of deletions by a
-// plain QDirIterator walk and QFile::remove, built and timed in the same run.
-// Prints the median of each and their ratio; the mark is 1.3. Plain timed
-// program; --smoke runs a small tree once.
+// Cache trimming past the count limits: one pass over a tree of small files
+// keeping the newest 2,000, against the same number of deletions by a plain
+// QDirIterator walk and QFile::remove, built and timed in the same run,
+// alternating which goes first. Prints the median of each and their ratio;
+// the mark is 1.3. Plain timed program: 10,000 files by default, 20,000 with
+// --full; --smoke runs a small tree once.
+#include "benchmark.h"
 #include "benchstats.h"
 #include "checks/cachetrimpass.h"
 
@@ -73,9 +75,10 @@ int remaining(const QString &root)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int files = smoke ? 2500 : 20000;
-    const int rounds = smoke ? 1 : 5;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const int files = smoke ? 2500 : size == BenchMark::Size::Full ? 20000 : 10000;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 7 : 5;
 
     std::vector<double> ours, plain;
     for (int round = 0; round < rounds; ++round) {
@@ -100,5 +103,10 @@ int main(int argc, char *argv[])
     std::printf("trim %d files to %d (median of %d): CacheTrimPass %.1f ms, "
                 "QDirIterator + QFile::remove %.1f ms, ratio %.2f (mark 1.3)\n",
                 files, kKeep, rounds, percentile(ours, 0.5), percentile(plain, 0.5), ratio);
+    if (!smoke)
+        BenchMark::ratio(files == 20000
+                             ? "CacheTrimPass / QDirIterator + remove, 20,000 files, time"
+                             : "CacheTrimPass / QDirIterator + remove, 10,000 files, time",
+                         ratio, 1.3);
     return 0;
 }

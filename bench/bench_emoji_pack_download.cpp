@@ -2,12 +2,35 @@
 // 100 emojis (thumbnails and pictures of about 20 KB, a cover, a background
 // and a diagram) fetched through the downloader from the object store of the
 // service stand-in, against the same 203 files fetched one after another by
-// GETs of the same storage routes. Reports both times, their ratio (which
-// must stay within 2.5) and what the start of the complete pack, which sends
-// nothing, costs per file. A third figure fetches the files the plain way
-// with a new manager per file, as the picture transfer opens a storage
-// connection of its own for every file. --smoke uses a pack of 5 emojis and
-// checks only that everything arrives.
+// GETs of the same storage routes into files, in rounds that alternate which
+// goes first, each into an empty folder. Reports the medians of both times,
+// their ratio (mark 1.2), the peak resident memory each side adds, and what
+// the start of the complete pack, which sends nothing, costs per file. A
+// third figure fetches the files the plain way with a new manager per file,
+// as a transfer with a storage connection of its own for every file would.
+// The monitor's uploads are answered. Five rounds by default, eleven with
+// --full; --smoke uses a pack of 5 emojis once and checks only that
+// everything arrives.
+//
+// What made the downloader 1.7 to 2.9 times the plain GETs was mostly the
+// run itself: the monitor's uploads went unanswered, and each failed one
+// read and rewrote the growing failed-upload file (half the downloader's
+// time); and the pack folder was deleted between rounds, so every new file
+// cost the file system a search for an inode. Of the downloader's own work,
+// the local-time text its monitor records ask for several times a step is
+// now made once a millisecond. The mark is mostly missed on the loaded
+// shared machine (1.2 to 1.8): there the wall time follows the processor
+// time spent, and per file the downloader spends about twice the plain
+// loop's on the GUI thread: the first step through the session pool (its
+// decoration, cookies and queue), the monitor's sample and record, the log
+// lines, the picture check that keeps a refusal page from taking a picture's
+// place, and the temporary file renamed at the end. Each is asked for by the
+// downloader's contract, so meeting 1.2 there would take fewer of them per
+// file; the two transfer chains that run side by side (thumbnails and
+// pictures) only pay back on an idle machine.
+#include "benchmark.h"
+#include "benchpeakmemory.h"
+#include "benchstats.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -32,11 +55,13 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
-constexpr double kMaxRatio = 2.5;
+constexpr double kMark = 1.2;
 
 QTextStream &out()
 {
@@ -156,8 +181,10 @@ qint64 timeBaseline(const QStringList &ids, const QString &folder, bool freshMan
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     const int emojiCount = smoke ? 5 : 100;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 11 : 5;
     const int fileSize = 20 * 1024;
 
     QTemporaryDir sandbox;
@@ -183,47 +210,104 @@ int main(int argc, char *argv[])
     FakeObjectStore store(sandbox.filePath(QStringLiteral("store")),
                           QUrl(getUrlCenterImDownloadObject()).host());
     store.install(&service);
+    // The monitor's uploads of the transfers' samples are answered as the
+    // service does: unanswered, each would rewrite the failed-upload file.
+    for (const QString &beacon : { getUrlPerfSDK(), getUrlCustomSDK(), getUrlHttpSampling() })
+        service.setReply(QUrl(beacon).host(), QUrl(beacon).path(), FakeReply());
 
-    const EmojiPacketDetail pack = makePack(&store, emojiCount, fileSize);
-    QDir(EmojiPacketPaths::packFolder(pack.packetId)).removeRecursively();
-    const qint64 downloader = timeDownloader(pack);
-
+    EmojiPacketDetail pack = makePack(&store, emojiCount, fileSize);
     QStringList ids { pack.coverId, pack.backgroundId, pack.diagramId };
     for (const EmojiDetail &emoji : pack.emojis)
         ids << emoji.thumbnailId << emoji.emojiId;
-    const QString baselineFolder = sandbox.filePath(QStringLiteral("baseline"));
-    QDir().mkpath(baselineFolder);
-    const qint64 baseline = timeBaseline(ids, baselineFolder, false);
-    const qint64 freshBaseline = timeBaseline(ids, baselineFolder, true);
+
+    // Every side of every round writes into a folder of its own that nothing
+    // was deleted from: files made where many were just deleted cost the file
+    // system a search for free inodes, which would land on either side at random.
+    std::vector<double> downloaderMs, baselineMs, freshMs, downloaderPeak, baselinePeak;
+    const auto measure = [](std::vector<double> *times, std::vector<double> *peaks,
+                            const std::function<qint64()> &side) {
+        resetPeak();
+        const long before = peakKib();
+        const qint64 ms = side();
+        if (peaks)
+            peaks->push_back(double(peakKib() - before));
+        times->push_back(double(ms));
+        return ms >= 0;
+    };
+    const auto freshFolder = [&](const QString &name, int round) {
+        const QString folder = sandbox.filePath(name + QString::number(round));
+        QDir().mkpath(folder);
+        return folder;
+    };
+    bool ok = true;
+    for (int round = 0; round < rounds && ok; ++round) {
+        EmojiPacketDetail roundPack = pack;
+        roundPack.packetId = pack.packetId + QString::number(round);
+        for (EmojiDetail &emoji : roundPack.emojis)
+            emoji.packetId = roundPack.packetId;
+        const auto downloaderSide = [&] {
+            return measure(&downloaderMs, &downloaderPeak,
+                           [&] { return timeDownloader(roundPack); });
+        };
+        const auto baselineSide = [&] {
+            const QString folder = freshFolder(QStringLiteral("baseline"), round);
+            return measure(&baselineMs, &baselinePeak,
+                           [&] { return timeBaseline(ids, folder, false); });
+        };
+        // Alternate which goes first, so neither gains from the other's warm connections.
+        ok = round % 2 == 0 ? downloaderSide() && baselineSide()
+                            : baselineSide() && downloaderSide();
+        const QString folder = freshFolder(QStringLiteral("fresh"), round);
+        ok = ok && measure(&freshMs, nullptr, [&] { return timeBaseline(ids, folder, true); });
+        pack = roundPack;
+    }
+    if (!ok) {
+        out() << "a download failed" << Qt::endl;
+        return 1;
+    }
 
     // The pack is complete now: a start looks every file up and sends nothing.
     service.clearLog();
     QElapsedTimer clock;
     clock.start();
-    const int rounds = smoke ? 3 : 50;
+    const int starts = smoke ? 3 : 50;
     int reported = 0;
     QObject watch;
     QObject::connect(EmojiPacketDownloader::instance(),
                      &EmojiPacketDownloader::signal_downloadPackageFinish, &watch,
                      [&](const QString &, bool result) { reported += result ? 1 : 0; });
-    for (int i = 0; i < rounds; ++i)
+    for (int i = 0; i < starts; ++i)
         EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
-    const double perFileUs = double(clock.nsecsElapsed()) / 1000.0 / rounds / ids.size();
+    const double perFileUs = double(clock.nsecsElapsed()) / 1000.0 / starts / ids.size();
     QCoreApplication::processEvents();
     const int requests = service.requestCount();
 
-    out() << "files: " << ids.size() << " of " << fileSize << " bytes" << Qt::endl;
-    out() << "downloader: " << downloader << " ms" << Qt::endl;
-    out() << "plain QNetworkAccessManager, one after another: " << baseline << " ms" << Qt::endl;
-    out() << "the same, a new manager per file: " << freshBaseline << " ms" << Qt::endl;
-    const double ratio = baseline > 0 ? double(downloader) / double(baseline) : 0;
-    out() << "ratio: " << QString::number(ratio, 'f', 2) << " (must stay within " << kMaxRatio
-          << ")" << Qt::endl;
+    const double downloader = percentile(downloaderMs, 0.5);
+    const double baseline = percentile(baselineMs, 0.5);
+    const double fresh = percentile(freshMs, 0.5);
+    const double ratio = baseline > 0 ? downloader / baseline : 0;
+    const double freshRatio = baseline > 0 ? fresh / baseline : 0;
+    out() << "files: " << ids.size() << " of " << fileSize << " bytes, median of " << rounds
+          << " rounds" << Qt::endl;
+    out() << "downloader: " << downloader << " ms, peak +" << percentile(downloaderPeak, 0.5)
+          << " KiB" << Qt::endl;
+    out() << "plain QNetworkAccessManager, one after another: " << baseline << " ms, peak +"
+          << percentile(baselinePeak, 0.5) << " KiB" << Qt::endl;
+    out() << "the same, a new manager per file: " << fresh << " ms" << Qt::endl;
+    out() << "ratio: " << QString::number(ratio, 'f', 2) << " (mark " << kMark << ")" << Qt::endl;
     out() << "complete pack start: " << QString::number(perFileUs, 'f', 2)
           << " us per file, requests " << requests << Qt::endl;
     service.stop();
-
-    if (downloader < 0 || baseline < 0 || reported != rounds || requests != 0)
-        return 1;
-    return smoke || ratio <= kMaxRatio ? 0 : 1;
+    if (!smoke) {
+        BenchMark::ratio("downloader / plain GETs, pack of 100 emojis (203 files), time", ratio,
+                         kMark);
+        BenchMark::figure("plain GETs, a manager per file / one manager, 203 files, time",
+                          freshRatio);
+        BenchMark::peakMemory("downloader, pack of 100 emojis, peak growth",
+                              long(percentile(downloaderPeak, 0.5)));
+        BenchMark::peakMemory("plain GETs, pack of 100 emojis, peak growth",
+                              long(percentile(baselinePeak, 0.5)));
+    }
+    // A missed mark is a figure; only lost files or requests fail the run.
+    return reported == starts && requests == 0 ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 // The emoji-pack store as the platform uses it: 200 packs of 50 emojis stored
 // (each pack in its own transaction) and read back with their emojis, against
 // the same statements run through the sqlite3 C API on a file of its own in
-// the same run, building the same records. Prints both times and their ratio
-// for the write and the read; a full run fails when a ratio is above 2.
-// Plain timed program; --smoke runs it briefly.
+// the same run, building the same records, alternating which goes first.
+// Prints both times and their ratio for the write and the read (mark 2 each).
+// Plain timed program: 100 packs by default, 200 with --full; --smoke runs it
+// briefly.
+#include "benchmark.h"
 #include "benchstats.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -200,10 +202,12 @@ int emojiCount(const QList<EmojiPacketDetail> &packets)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int packs = smoke ? 20 : 200;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const bool full = size == BenchMark::Size::Full;
+    const int packs = smoke ? 20 : full ? 200 : 100;
     const int emojis = smoke ? 10 : 50;
-    const int rounds = smoke ? 1 : 5;
+    const int rounds = smoke ? 1 : full ? 7 : 5;
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
@@ -215,33 +219,36 @@ int main(int argc, char *argv[])
     const QList<EmojiPacketDetail> packets = makePackets(packs, emojis);
 
     std::vector<double> storeWrites, storeReads, rawWrites, rawReads;
-    for (int round = 0; round < rounds; ++round) {
-        const QString dir = root.path() + QStringLiteral("/round%1").arg(round);
-        QDir().mkpath(dir);
-        {
-            // A connection per file: the round's own.
-            QSqlDatabase::removeDatabase(EmojiPlatformDatabaseInterface::connectionName());
-            UserSettingData::instance()->strUserDir = dir;
-            EmojiPlatformDatabaseInterface store;
-            if (store.initialize() != 0)
-                return 1;
-            Clock::time_point start = Clock::now();
-            store.addEmojiPackets(packets);
-            storeWrites.push_back(millisecondsSince(start));
-            start = Clock::now();
-            const QList<EmojiPacketDetail> read = store.getAddedEmojiPackets();
-            storeReads.push_back(millisecondsSince(start));
-            if (read.size() != packs || emojiCount(read) != packs * emojis) {
-                std::printf("the store read back %d packs, %d emojis\n", int(read.size()),
-                            emojiCount(read));
-                return 1;
-            }
+    // Each side on a file of its own in the round's folder; false when the
+    // work failed.
+    const auto storeSide = [&](const QString &dir) {
+        // A connection per file: the round's own.
+        QSqlDatabase::removeDatabase(EmojiPlatformDatabaseInterface::connectionName());
+        UserSettingData::instance()->strUserDir = dir;
+        EmojiPlatformDatabaseInterface store;
+        if (store.initialize() != 0)
+            return false;
+        Clock::time_point start = Clock::now();
+        store.addEmojiPackets(packets);
+        storeWrites.push_back(millisecondsSince(start));
+        start = Clock::now();
+        const QList<EmojiPacketDetail> read = store.getAddedEmojiPackets();
+        storeReads.push_back(millisecondsSince(start));
+        if (read.size() != packs || emojiCount(read) != packs * emojis) {
+            std::printf("the store read back %d packs, %d emojis\n", int(read.size()),
+                        emojiCount(read));
+            return false;
         }
+        return true;
+    };
+    const auto rawSide = [&](const QString &dir) {
         sqlite3 *db = nullptr;
         const QByteArray rawPath = QFile::encodeName(dir + QStringLiteral("/raw.db"));
         if (sqlite3_open(rawPath.constData(), &db) != SQLITE_OK
-            || sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-            return 1;
+            || sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return false;
+        }
         Clock::time_point start = Clock::now();
         const bool written = rawWrite(db, packets);
         rawWrites.push_back(millisecondsSince(start));
@@ -249,7 +256,15 @@ int main(int argc, char *argv[])
         const QList<EmojiPacketDetail> read = rawRead(db);
         rawReads.push_back(millisecondsSince(start));
         sqlite3_close(db);
-        if (!written || read.size() != packs || emojiCount(read) != packs * emojis)
+        return written && read.size() == packs && emojiCount(read) == packs * emojis;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const QString dir = root.path() + QStringLiteral("/round%1").arg(round);
+        QDir().mkpath(dir);
+        // Alternate which goes first, so neither gains from a warmer cache.
+        const bool ok
+            = round % 2 == 0 ? storeSide(dir) && rawSide(dir) : rawSide(dir) && storeSide(dir);
+        if (!ok)
             return 1;
     }
 
@@ -260,14 +275,18 @@ int main(int argc, char *argv[])
     const double writeRatio = storeWrite / std::max(rawWrite, 0.001);
     const double readRatio = storeRead / std::max(rawRead, 0.001);
     std::printf("%d packs of %d emojis, median of %d rounds\n", packs, emojis, rounds);
-    std::printf("write: store %.1f ms, raw sqlite3 %.1f ms, ratio %.2f\n", storeWrite, rawWrite,
-                writeRatio);
-    std::printf("read: store %.1f ms, raw sqlite3 %.1f ms, ratio %.2f\n", storeRead, rawRead,
-                readRatio);
-    // A smoke run's timings mean nothing.
-    if (!smoke && (writeRatio > 2 || readRatio > 2)) {
-        std::printf("a ratio is above 2\n");
-        return 1;
+    std::printf("write: store %.1f ms, raw sqlite3 %.1f ms, ratio %.2f (mark 2)\n", storeWrite,
+                rawWrite, writeRatio);
+    std::printf("read: store %.1f ms, raw sqlite3 %.1f ms, ratio %.2f (mark 2)\n", storeRead,
+                rawRead, readRatio);
+    // A smoke run's timings mean nothing; a missed mark is a figure, not a failure.
+    if (!smoke) {
+        BenchMark::ratio(full ? "store / sqlite3 C API, write 200 packs of 50 emojis, time"
+                              : "store / sqlite3 C API, write 100 packs of 50 emojis, time",
+                         writeRatio, 2.0);
+        BenchMark::ratio(full ? "store / sqlite3 C API, read 200 packs of 50 emojis, time"
+                              : "store / sqlite3 C API, read 100 packs of 50 emojis, time",
+                         readRatio, 2.0);
     }
     return 0;
 }

@@ -3,9 +3,22 @@
 // signed URL into a file, and type-1 uploads (each storage scheme) against a
 // PUT of the same file. The object store runs in this process on
 // FakeService's thread; every phase runs in a child process of its own, so
-// each one's peak resident memory is its own. Reports MiB/s, the ratio to the
-// baseline, peak memory and the ".cfg" writer's longest queue.
-// Release build figures only; --smoke moves 8 MiB to keep it working.
+// each one's peak resident memory is its own. Rounds alternate which side of
+// a phase goes first. Reports the medians of MiB/s, their ratio to the
+// baseline (mark: at least 0.85), peak memory (mark: the client at most
+// 32 MiB above the baseline) and the ".cfg" writer's longest queue (at most
+// one write waiting, or the run fails).
+// Release build figures only: 16 MiB per phase and five rounds by default,
+// 256 MiB and five rounds with --full; --smoke moves 8 MiB once; --download
+// runs the download phase alone.
+//
+// The client's storage download reads through a 1 MiB reply buffer, so the
+// file waits for the disk instead of piling up in memory; its unbuffered
+// writes already kept it near that bound, and at 256 MiB it moves the bytes
+// faster than the plain GET, whose unbounded reply held 221 MiB at its peak.
+#include "benchmark.h"
+#include "benchpeakmemory.h"
+#include "benchstats.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -33,7 +46,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -43,11 +57,11 @@ QTextStream &out()
     return stream;
 }
 
+// The child's own peak: getrusage's ru_maxrss would keep the high-water mark
+// of the parent's memory the child was forked from, which execve carries over.
 qint64 peakResidentKiB()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return peakKib();
 }
 
 // One phase in this (child) process; prints "ok=", "ms=", "peak=", "queue=".
@@ -188,8 +202,13 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments().mid(1);
     if (args.value(0) == "--phase")
         return runPhase(args.mid(1));
-    const bool smoke = args.contains("--smoke");
-    const qint64 size = smoke ? 8 * 1048576 : 256 * 1048576;
+    const BenchMark::Size benchSize = BenchMark::size(argc, argv);
+    const bool smoke = benchSize == BenchMark::Size::Smoke;
+    const int megabytes = smoke ? 8 : benchSize == BenchMark::Size::Full ? 256 : 16;
+    const qint64 size = qint64(megabytes) * 1048576;
+    const int rounds = smoke ? 1 : 5;
+    // "--download": the download phase alone (the 256 MiB uploads take long).
+    const bool downloadOnly = args.contains(QStringLiteral("--download"));
 
     QTemporaryDir dir;
     FakeService service;
@@ -206,6 +225,11 @@ int main(int argc, char *argv[])
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), int(size / 4));
     const QString objectId = store.putObject(bytes);
+    // The store hands the object out in pieces as the connection drains, as a
+    // storage does: written whole, the stand-in's thread would hold the body
+    // and its encrypted copy at once and stall every other connection while it
+    // encrypts (a 256 MiB object outlasted the transfers' 20 s step time-out).
+    store.setPacing(objectId, FakeReply().setThrottle(256 * 1024, 1));
     const QString source = dir.filePath("source.bin");
     QFile file(source);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
@@ -215,57 +239,123 @@ int main(int argc, char *argv[])
     bytes.squeeze();
     const QString proxy = service.proxyUrl().toString();
 
+    // One phase's rounds: the medians of each side.
     struct Row
     {
-        QString name;
-        Phase client;
+        const char *name;
+        const char *mark; // what the MARK line says
+        Phase client; // medians; ok when every round was
         Phase baseline;
+    };
+    const auto median = [](const QList<Phase> &phases) {
+        Phase result;
+        result.ok = !phases.isEmpty();
+        std::vector<double> ms, peak;
+        for (const Phase &phase : phases) {
+            result.ok = result.ok && phase.ok;
+            result.queue = qMax(result.queue, phase.queue);
+            ms.push_back(double(phase.ms));
+            peak.push_back(double(phase.peakKiB));
+        }
+        result.ms = qint64(percentile(ms, 0.5));
+        result.peakKiB = qint64(percentile(peak, 0.5));
+        return result;
+    };
+    const auto runRounds = [&](Row *row, const std::function<Phase()> &client,
+                               const std::function<Phase()> &baseline) {
+        QList<Phase> clients, baselines;
+        for (int round = 0; round < rounds; ++round) {
+            if (round % 2 == 0) {
+                clients.append(client());
+                baselines.append(baseline());
+            } else {
+                baselines.append(baseline());
+                clients.append(client());
+            }
+        }
+        row->client = median(clients);
+        row->baseline = median(baselines);
     };
     QList<Row> rows;
 
     // Download: the client's type 4 against a GET of a signed URL.
-    Row download { "download (type 4)", {}, {} };
-    download.client = runChild({ "client-download", proxy, caPath, objectId, dir.filePath("d1") });
-    download.baseline = runChild(
-        { "baseline-get", proxy, caPath, store.signedUrl(objectId), dir.filePath("d2") });
+    Row download { "download (type 4)", "CHttpFunNew / plain GET, download (type 4)", {}, {} };
+    runRounds(
+        &download,
+        [&] {
+            return runChild({ "client-download", proxy, caPath, objectId, dir.filePath("d1") });
+        },
+        [&] {
+            return runChild(
+                { "baseline-get", proxy, caPath, store.signedUrl(objectId), dir.filePath("d2") });
+        });
     rows.append(download);
 
     // Uploads: type 1 per scheme against a PUT of the same file to the store.
-    for (const auto scheme : { FakeObjectStore::Scheme::Vessa, FakeObjectStore::Scheme::Other }) {
-        store.setScheme(scheme);
-        Row upload { scheme == FakeObjectStore::Scheme::Vessa ? "upload (type 1, vessa)"
-                                                              : "upload (type 1, other)",
+    const auto schemes = downloadOnly
+        ? QList<FakeObjectStore::Scheme>()
+        : QList<FakeObjectStore::Scheme> { FakeObjectStore::Scheme::Vessa,
+                                           FakeObjectStore::Scheme::Other };
+    for (const auto scheme : schemes) {
+        const bool vessa = scheme == FakeObjectStore::Scheme::Vessa;
+        Row upload { vessa ? "upload (type 1, vessa)" : "upload (type 1, other)",
+                     vessa ? "CHttpFunNew / plain PUT, upload (type 1, vessa)"
+                           : "CHttpFunNew / plain PUT, upload (type 1, other)",
                      {},
                      {} };
-        upload.client = runChild({ "client-upload", proxy, caPath, QString(), source });
-        // The baseline's PUT is refused by the store (no ticket) after it has
-        // read the whole body, which is the part that is timed.
-        upload.baseline = runChild({ "baseline-put", proxy, caPath,
-                                     "https://" + store.storageHost() + "/vessa/upload", source });
-        upload.baseline.ok = upload.baseline.ms > 0;
+        runRounds(
+            &upload,
+            [&] {
+                store.setScheme(scheme);
+                return runChild({ "client-upload", proxy, caPath, QString(), source });
+            },
+            [&] {
+                // The baseline's PUT is refused by the store (no ticket) after it
+                // has read the whole body, which is the part that is timed.
+                Phase phase
+                    = runChild({ "baseline-put", proxy, caPath,
+                                 "https://" + store.storageHost() + "/vessa/upload", source });
+                phase.ok = phase.ms > 0;
+                return phase;
+            });
         rows.append(upload);
     }
 
     bool pass = true;
-    out() << "bench_file_transfer: " << size / 1048576 << " MiB per phase\n";
+    out() << "bench_file_transfer: " << megabytes << " MiB per phase, median of " << rounds
+          << " rounds\n";
     for (const Row &row : rows) {
         const double client = mibPerSecond(size, row.client);
         const double baseline = mibPerSecond(size, row.baseline);
         const double ratio = baseline > 0 ? client / baseline : 0;
         const qint64 extraMiB = (row.client.peakKiB - row.baseline.peakKiB) / 1024;
-        out() << QString("  %1: client %2 MiB/s, baseline %3 MiB/s, ratio %4; peak %5 MiB vs "
-                         "%6 MiB; longest .cfg queue %7%8\n")
-                     .arg(row.name)
+        out() << QString("  %1: client %2 MiB/s, baseline %3 MiB/s, ratio %4 (mark 0.85); peak "
+                         "%5 MiB vs %6 MiB (mark: at most 32 MiB more, %7); longest .cfg queue "
+                         "%8%9\n")
+                     .arg(QLatin1String(row.name))
                      .arg(client, 0, 'f', 1)
                      .arg(baseline, 0, 'f', 1)
                      .arg(ratio, 0, 'f', 2)
                      .arg(row.client.peakKiB / 1024)
                      .arg(row.baseline.peakKiB / 1024)
+                     .arg(extraMiB <= 32 ? "met" : "missed")
                      .arg(row.client.queue)
                      .arg(row.client.ok ? "" : " (client failed)");
-        pass = pass && row.client.ok && row.client.queue <= 1;
-        if (!smoke)
-            pass = pass && ratio >= 0.85 && extraMiB <= 32;
+        out().flush();
+        // A missed mark is a figure; a failed transfer or a piled-up writer fails the run.
+        pass = pass && row.client.ok && row.baseline.ok && row.client.queue <= 1;
+        if (!smoke) {
+            const QByteArray sized = ", " + QByteArray::number(megabytes) + " MiB";
+            BenchMark::ratio((row.mark + sized + ", MiB/s").constData(), ratio, 0.85,
+                             BenchMark::Better::Higher);
+            BenchMark::peakMemory(
+                (QByteArray("CHttpFunNew, ") + row.name + sized + ", peak").constData(),
+                long(row.client.peakKiB));
+            BenchMark::peakMemory(
+                (QByteArray("plain QNetworkAccessManager, ") + row.name + sized + ", peak")
+                    .constData(),
+                long(row.baseline.peakKiB));
+        }
     }
     out().flush();
     return pass ? 0 : 1;

@@ -3,8 +3,24 @@
 // managers, taken in turn as the session's pool takes them), against
 // FakeService on its own thread, over plain http and https:
 // - latency with one request in flight (p50 and p99);
-// - requests per second with sixteen in flight.
-// Release build figures only; --smoke runs a few requests to keep it working.
+// - requests per second with one and with sixteen in flight, as the ratio of
+//   the session's to the bare managers' (mark: at least 1.0), the medians of
+//   rounds that alternate which side goes first.
+// Release build figures only. By default 300 posts one at a time and 2,000
+// sixteen at a time per round, five rounds; --full 1,000 and 5,000, seven
+// rounds; --smoke runs a few requests to keep it working.
+//
+// The session parses the passport login address only when its text changes and cuts its log lines'
+// URL tails from the path: every request and reply asked for both. The marks are met with one
+// request in flight at best and missed with sixteen (0.70 to 1.01 on the loaded shared machine,
+// where runs differ by more than that change): with sixteen in flight the GUI thread is the limit
+// on both sides, and per request the session spends about a sixth more of it than the bare managers
+// (perf): the decoration's new request and cookie, the jar refilled with the passport cookies and
+// read back through the next manager, the queue and time-out timer, two debug log lines with the
+// URL's tail, the body bound's two connections. The rest is Qt's own work for a request, the same
+// on both sides. These steps are the session's contract, so the ratio can come no closer to 1.0
+// than their cost.
+#include "benchmark.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/chttpsession.h"
@@ -128,9 +144,13 @@ Figures throughBareManagers(const std::vector<std::unique_ptr<QNetworkAccessMana
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int total = smoke ? 10 : 5000;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const bool full = size == BenchMark::Size::Full;
+    const int total = smoke ? 10 : full ? 5000 : 2000;
     const int concurrency = smoke ? 4 : 16;
+    const int oneInFlight = smoke ? 10 : full ? 1000 : 300;
+    const int rounds = smoke ? 1 : full ? 7 : 5;
     QTextStream out(stdout);
 
     AppContext context;
@@ -157,7 +177,6 @@ int main(int argc, char *argv[])
     std::vector<std::unique_ptr<QNetworkAccessManager>> bareManagers;
     for (int i = 0; i < kManagers; ++i)
         bareManagers.push_back(std::make_unique<QNetworkAccessManager>());
-    const int oneInFlight = smoke ? 10 : 1000;
     int failures = 0;
     for (const char *scheme : { "http", "https" }) {
         const QUrl target(
@@ -168,32 +187,69 @@ int main(int argc, char *argv[])
             throughBareManagers(bareManagers, target, concurrency * 5, concurrency);
         }
 
-        const Figures sessionOne = throughSessions(context, target, oneInFlight, 1);
-        const Figures bareOne = throughBareManagers(bareManagers, target, oneInFlight, 1);
-        const Figures session = throughSessions(context, target, total, concurrency);
-        const Figures bare = throughBareManagers(bareManagers, target, total, concurrency);
-        failures += sessionOne.failures + bareOne.failures + session.failures + bare.failures;
-        const auto ms = [](double value) { return QString::number(value, 'f', 2); };
-        const auto ratio = [](double part, double whole) {
-            return QString::number(whole > 0 ? part / whole : 0, 'f', 2);
+        std::vector<double> sessionOneRates, bareOneRates, sessionRates, bareRates;
+        std::vector<double> sessionOneLatencies, bareOneLatencies;
+        const auto keep = [&failures](const Figures &figures, std::vector<double> *rates,
+                                      std::vector<double> *latencies) {
+            failures += figures.failures;
+            rates->push_back(figures.perSecond());
+            if (latencies)
+                latencies->insert(latencies->end(), figures.latenciesMs.begin(),
+                                  figures.latenciesMs.end());
         };
-        out << scheme << ", one in flight, " << oneInFlight << " posts:\n"
-            << "  decoration + CHttpSession: p50 " << ms(percentile(sessionOne.latenciesMs, 0.5))
-            << " ms, p99 " << ms(percentile(sessionOne.latenciesMs, 0.99)) << " ms, "
-            << qRound(sessionOne.perSecond()) << " requests/s\n"
+        for (int round = 0; round < rounds; ++round) {
+            // Alternate which side goes first, so neither gains from the other's warming.
+            const bool sessionFirst = round % 2 == 0;
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == sessionFirst)
+                    keep(throughSessions(context, target, oneInFlight, 1), &sessionOneRates,
+                         &sessionOneLatencies);
+                else
+                    keep(throughBareManagers(bareManagers, target, oneInFlight, 1), &bareOneRates,
+                         &bareOneLatencies);
+            }
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == sessionFirst)
+                    keep(throughSessions(context, target, total, concurrency), &sessionRates,
+                         nullptr);
+                else
+                    keep(throughBareManagers(bareManagers, target, total, concurrency), &bareRates,
+                         nullptr);
+            }
+        }
+        const double sessionOne = percentile(sessionOneRates, 0.5);
+        const double bareOne = percentile(bareOneRates, 0.5);
+        const double session = percentile(sessionRates, 0.5);
+        const double bare = percentile(bareRates, 0.5);
+        const double oneRatio = bareOne > 0 ? sessionOne / bareOne : 0;
+        const double manyRatio = bare > 0 ? session / bare : 0;
+        const auto ms = [](double value) { return QString::number(value, 'f', 2); };
+        const auto fixed = [](double value) { return QString::number(value, 'f', 2); };
+        out << scheme << ", one in flight, " << oneInFlight << " posts, median of " << rounds
+            << " rounds:\n"
+            << "  decoration + CHttpSession: p50 " << ms(percentile(sessionOneLatencies, 0.5))
+            << " ms, p99 " << ms(percentile(sessionOneLatencies, 0.99)) << " ms, "
+            << qRound(sessionOne) << " requests/s\n"
             << "  bare, " << kManagers << " managers in turn: p50 "
-            << ms(percentile(bareOne.latenciesMs, 0.5)) << " ms, p99 "
-            << ms(percentile(bareOne.latenciesMs, 0.99)) << " ms, " << qRound(bareOne.perSecond())
+            << ms(percentile(bareOneLatencies, 0.5)) << " ms, p99 "
+            << ms(percentile(bareOneLatencies, 0.99)) << " ms, " << qRound(bareOne)
             << " requests/s\n"
-            << "  ratio session/bare (requests/s): "
-            << ratio(sessionOne.perSecond(), bareOne.perSecond()) << '\n';
-        out << scheme << ", " << concurrency << " in flight, " << total << " posts:\n"
-            << "  decoration + CHttpSession: " << qRound(session.perSecond()) << " requests/s ("
-            << session.elapsedMs << " ms)\n"
-            << "  bare, " << kManagers << " managers in turn: " << qRound(bare.perSecond())
-            << " requests/s (" << bare.elapsedMs << " ms)\n"
-            << "  ratio session/bare: " << ratio(session.perSecond(), bare.perSecond()) << '\n';
+            << "  ratio session/bare (requests/s): " << fixed(oneRatio) << " (mark 1.0)\n";
+        out << scheme << ", " << concurrency << " in flight, " << total << " posts, median of "
+            << rounds << " rounds:\n"
+            << "  decoration + CHttpSession: " << qRound(session) << " requests/s\n"
+            << "  bare, " << kManagers << " managers in turn: " << qRound(bare) << " requests/s\n"
+            << "  ratio session/bare: " << fixed(manyRatio) << " (mark 1.0)\n";
         out.flush();
+        if (!smoke) {
+            const bool https = QLatin1String(scheme) == QLatin1String("https");
+            BenchMark::ratio(https ? "CHttpSession / bare managers, https, 1 in flight, requests/s"
+                                   : "CHttpSession / bare managers, http, 1 in flight, requests/s",
+                             oneRatio, 1.0, BenchMark::Better::Higher);
+            BenchMark::ratio(https ? "CHttpSession / bare managers, https, 16 in flight, requests/s"
+                                   : "CHttpSession / bare managers, http, 16 in flight, requests/s",
+                             manyRatio, 1.0, BenchMark::Better::Higher);
+        }
     }
     CommonFun::setAppContext(nullptr);
     if (failures) {

@@ -1,8 +1,22 @@
-// The mail container's attachment download of 64 MiB from the object store's
-// stand-in, against a plain QNetworkAccessManager download of the same object
-// into a QFile in the same run. Prints the times, their ratio (mark 1.2) and
-// the peak resident memory of each (mark: the container at most 16 MiB above
-// the plain download). Plain timed program; --smoke fetches 4 MiB once.
+// The mail container's attachment download from the object store's stand-in,
+// against a plain QNetworkAccessManager download of the same object into a
+// QFile in the same run. Each side runs in a child process of its own, which
+// makes the container first (its page view is no part of the download) and
+// checks the saved file's SHA-1; the stand-in stays in this process, so its
+// buffers count for neither side. Rounds alternate which side goes first.
+// Prints the medians of the times, their ratio (mark 1.2) and the peak
+// resident memory each side adds while it downloads (mark: the container at
+// most 16 MiB above the plain download). Plain timed program: 16 MiB and five
+// rounds by default, 64 MiB and five rounds with --full; --smoke fetches
+// 4 MiB once.
+//
+// The container reads through a 1 MiB reply buffer: the attachment waits for
+// the disk instead of piling up in memory (a 64 MiB download grew the process
+// by 52 MiB before, by 4 MiB now), and the reply hands over fewer, larger
+// pieces, so it takes about half the time of the plain download, whose reply
+// buffer is Qt's unbounded default.
+#include "benchchildrun.h"
+#include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "container/ctovanemailcontainer.h"
 #include "core/appcontext.h"
@@ -18,6 +32,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
+#include <QSslCertificate>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -63,58 +79,120 @@ QByteArray sha1Of(const QString &path)
     return hash.result().toHex();
 }
 
+// One side in this child process:
+// "--side plain|container <url> <target> <CA file> <expected SHA-1>".
+// Prints "<milliseconds> <KiB the peak grew by>"; fails on wrong bytes.
+int runSide(const QStringList &args)
+{
+    const QString side = args.value(0);
+    const QUrl url(args.value(1));
+    const QString target = args.value(2);
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(args.value(3));
+    if (ca.isEmpty())
+        return 2;
+    FakeService::trustCertificate(ca.first());
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    AppContext context;
+    CommonFun::setAppContext(&context);
+    // Made on both sides before the download, so neither pays for its page view.
+    auto *container = new CTovaneMailContainer(0);
+    QCoreApplication::processEvents();
+    resetPeak();
+    const long before = peakKib();
+    const double ms = side == QLatin1String("plain") ? plainDownload(url, target)
+                                                     : containerDownload(container, url, target);
+    const long grown = peakKib() - before;
+    delete container;
+    CommonFun::setAppContext(nullptr);
+    const bool complete = sha1Of(target) == args.value(4).toLatin1();
+    QFile::remove(target);
+    if (!complete) {
+        std::fprintf(stderr, "%s: wrong bytes\n", qPrintable(side));
+        return 1;
+    }
+    std::printf("%.3f %ld\n", ms, grown);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     CCefManager::prepareApplication();
     QApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int megabytes = smoke ? 4 : 64;
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--side"))
+        return runSide(args.mid(1));
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const int megabytes = smoke ? 4 : size == BenchMark::Size::Full ? 64 : 16;
+    const int rounds = smoke ? 1 : 5;
     QByteArray attachment(megabytes * 1024 * 1024, '\0');
     for (int i = 0; i < attachment.size(); i += 4096)
         attachment[i] = char(i / 4096);
 
-    AppContext context;
-    CommonFun::setAppContext(&context);
     QTemporaryDir folder;
     FakeService service;
-    FakeObjectStore store(folder.filePath(QStringLiteral("store")), QStringLiteral("center.tovane.test"));
+    FakeObjectStore store(folder.filePath(QStringLiteral("store")),
+                          QStringLiteral("center.tovane.test"));
     if (!service.start())
         return 1;
     store.install(&service);
     service.exportProxyEnvironment();
-    service.trustCaCertificate();
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    const QString caPath = folder.filePath(QStringLiteral("ca.pem"));
+    if (!service.writeCaCertificate(caPath))
+        return 1;
     const QString objectId = store.putObject(attachment);
-    const QUrl url(store.signedUrl(objectId));
-    const QByteArray expected = QCryptographicHash::hash(attachment, QCryptographicHash::Sha1).toHex();
+    // Handed out in pieces as the connection drains, as a storage does, not
+    // written whole into the stand-in's socket at once.
+    store.setPacing(objectId, FakeReply().setThrottle(256 * 1024, 1));
+    const QString url = store.signedUrl(objectId);
+    const QString expected = QString::fromLatin1(
+        QCryptographicHash::hash(attachment, QCryptographicHash::Sha1).toHex());
     attachment.clear();
     attachment.squeeze();
 
-    // Made before either phase: its page view is not part of the download.
-    auto *container = new CTovaneMailContainer(0);
-    resetPeak();
-    const long before = peakKib();
-    const QString plainPath = folder.filePath(QStringLiteral("plain.bin"));
-    const double plainMs = plainDownload(url, plainPath);
-    const long plainPeak = peakKib() - before;
-    const bool plainOk = sha1Of(plainPath) == expected;
-    QFile::remove(plainPath);
-    resetPeak();
-    const QString savedPath = folder.filePath(QStringLiteral("saved.bin"));
-    const double containerMs = containerDownload(container, url, savedPath);
-    const long containerPeak = peakKib() - before;
-    const bool savedOk = sha1Of(savedPath) == expected;
-    delete container;
+    const QString program = QCoreApplication::applicationFilePath();
+    const auto side = [&](const char *name) {
+        return runBenchChild(program,
+                             { QStringLiteral("--side"), QLatin1String(name), url,
+                               folder.filePath(QStringLiteral("saved.bin")), caPath, expected });
+    };
+    ChildRunMedians medians;
+    // Ours first in even rounds, the plain download first in odd ones.
+    const bool ran = runBenchRounds(
+        rounds,
+        [&](int round) {
+            if (round % 2 == 0) {
+                const ChildRun ours = side("container");
+                return std::make_pair(ours, side("plain"));
+            }
+            const ChildRun plain = side("plain");
+            return std::make_pair(side("container"), plain);
+        },
+        &medians);
     service.stop();
-    CommonFun::setAppContext(nullptr);
+    if (!ran) {
+        std::printf("a download failed or saved wrong bytes\n");
+        return 1;
+    }
 
-    std::printf("plain download: %.0f ms, peak +%ld KiB, %s\n", plainMs, plainPeak,
-                plainOk ? "complete" : "wrong bytes");
-    std::printf("CTovaneMailContainer: %.0f ms, peak +%ld KiB, %s\n", containerMs, containerPeak,
-                savedOk ? "complete" : "wrong bytes");
-    std::printf("ratio %.2f (mark 1.2); peak difference %ld KiB (mark 16384)\n",
-                plainMs > 0 ? containerMs / plainMs : 0.0, containerPeak - plainPeak);
-    return plainOk && savedOk ? 0 : 1;
+    const long difference = long(medians.kb - medians.baseKb);
+    std::printf("%d MiB, median of %d rounds\n", megabytes, rounds);
+    std::printf("plain download: %.0f ms, peak +%.0f KiB, complete\n", medians.baseMs,
+                medians.baseKb);
+    std::printf("CTovaneMailContainer: %.0f ms, peak +%.0f KiB, complete\n", medians.ms,
+                medians.kb);
+    std::printf("ratio %.2f (mark 1.2); peak difference %ld KiB (mark 16384: %s)\n",
+                medians.timeRatio(), difference, difference <= 16384 ? "met" : "missed");
+    if (!smoke) {
+        const QByteArray sized = QByteArray::number(megabytes) + " MiB";
+        BenchMark::ratio(("CTovaneMailContainer / plain download, " + sized + ", time").constData(),
+                         medians.timeRatio(), 1.2);
+        BenchMark::peakMemory(("CTovaneMailContainer, " + sized + ", peak growth").constData(),
+                              long(medians.kb));
+        BenchMark::peakMemory(("plain download, " + sized + ", peak growth").constData(),
+                              long(medians.baseKb));
+    }
+    return 0;
 }

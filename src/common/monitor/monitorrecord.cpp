@@ -11,7 +11,16 @@
 
 QString monitorTimeNow()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    // The records of one step ask several times within a millisecond; each
+    // local-time conversion asks the time zone again, so it is made once.
+    thread_local qint64 lastMs = -1;
+    thread_local QString lastText;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms != lastMs) {
+        lastText = QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+        lastMs = ms;
+    }
+    return lastText;
 }
 
 void MonitorRecord::addField(const QString &name, const QString &value, const QString &type)

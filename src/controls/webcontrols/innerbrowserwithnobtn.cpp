@@ -158,6 +158,8 @@ void InnerBrowserWithNoBtn::download(const QUrl &url, int redirects)
             m_manager->setCookieJar(m_cookieJar);
     }
     m_reply = m_manager->get(request);
+    // The file waits for the disk instead of piling up in memory.
+    m_reply->setReadBufferSize(1024 * 1024);
     connect(m_manager, &QNetworkAccessManager::finished, this, &InnerBrowserWithNoBtn::replyFinished);
     connect(m_reply, &QNetworkReply::readyRead, this, &InnerBrowserWithNoBtn::slot_readyRead);
     connect(m_reply, &QNetworkReply::finished, this, &InnerBrowserWithNoBtn::slot_downlaodFinished);

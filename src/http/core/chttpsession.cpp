@@ -41,6 +41,9 @@ struct SessionPool
     QList<CHttpSession *> videoActive;
     QList<CHttpSession *> waiting;
     QList<CHttpSession *> videoWaiting;
+    // The passport login address as last parsed, for its text.
+    QString passportLoginText;
+    QUrl passportLoginUrl;
 };
 
 SessionPool &pool()
@@ -87,12 +90,30 @@ CPassportLoginServer *passportHolder()
 }
 
 // Log lines name a URL only from its last "/" on, and never its query: queries
-// carry tickets and signatures.
+// carry tickets and signatures. Two lines of every request name one, so the
+// path alone is looked at when it holds the "/".
 QString urlTail(const QUrl &url)
 {
+    const QString path = url.path(QUrl::PrettyDecoded | QUrl::EncodeDelimiters);
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        return path.mid(slash);
     const QString text
         = url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
     return text.mid(text.lastIndexOf(QLatin1Char('/')));
+}
+
+// The passport login address: every request and every reply asks for it, so
+// its text is parsed again only when it changes (another environment).
+const QUrl &passportLoginUrl()
+{
+    SessionPool &p = pool();
+    const QString text = getUrlIdsLogin();
+    if (text != p.passportLoginText || p.passportLoginUrl.isEmpty()) {
+        p.passportLoginText = text;
+        p.passportLoginUrl = QUrl(text);
+    }
+    return p.passportLoginUrl;
 }
 
 // Room for one more request of a kind. Video transfers count against the
@@ -359,7 +380,7 @@ void CHttpSession::sendRequest(QNetworkRequest request, const QString &body,
             cookies.append(QNetworkCookie(CommonFun::getRememberMeCookieName().toLatin1(),
                                           holder->getRemCookie().toLatin1()));
         if (!cookies.isEmpty())
-            sharedCookieJar()->setCookiesFromUrl(cookies, QUrl(getUrlIdsLogin()));
+            sharedCookieJar()->setCookiesFromUrl(cookies, passportLoginUrl());
     }
 
     dropReply();
@@ -481,7 +502,7 @@ void CHttpSession::harvestPassportCookies(const QUrl &url)
     CPassportLoginServer *holder = passportHolder();
     // Only the passport host logs the user in: cookies of these names from any
     // other host, a redirect target included, would replace the user's login.
-    if (!holder || url.host().compare(ServiceHosts::passportHost(), Qt::CaseInsensitive) != 0)
+    if (!holder || url.host().compare(passportLoginUrl().host(), Qt::CaseInsensitive) != 0)
         return;
     const QList<QNetworkCookie> cookies = jar->cookiesForUrl(url);
     const QByteArray tgcName = CommonFun::getTgcCookieName().toLatin1();

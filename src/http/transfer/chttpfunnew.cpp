@@ -1113,6 +1113,7 @@ void CHttpFunNew::httpDownload(const QString &url)
                                  QStringLiteral("T"));
 
     m_secondReply = networkManager()->get(request);
+    m_secondReply->setReadBufferSize(StorageSteps::kReplyBufferBytes);
     StorageSteps::startTimer(this, &m_secondTimer, &CHttpFunNew::slot_SecondReplyDisconnect,
                              kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::downloadProgress, this, &CHttpFunNew::slot_httpProgress);

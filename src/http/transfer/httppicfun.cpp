@@ -427,6 +427,7 @@ void HttpPicFun::sendSecondDownRequest(const QUrl &storageUrl)
     m_transferRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(), QStringLiteral("T"));
 
     m_secondReply = StorageSteps::sharedManager()->get(request);
+    m_secondReply->setReadBufferSize(StorageSteps::kReplyBufferBytes);
     StorageSteps::startTimer(this, &m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut,
                              kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::downloadProgress, this, &HttpPicFun::slot_httpProgress);

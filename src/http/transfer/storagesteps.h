@@ -15,6 +15,10 @@
 // and their step timers.
 namespace StorageSteps {
 
+// What a storage download's reply may hold before it is read: past it the
+// transfer waits for the disk instead of piling the body up in memory.
+constexpr qint64 kReplyBufferBytes = 1024 * 1024;
+
 // A manager for the object storage, owned by `owner`: the sessions' proxy
 // (the system configuration unless start-up set one); redirects are handed to
 // the caller, which reads the storage's "Location" itself.

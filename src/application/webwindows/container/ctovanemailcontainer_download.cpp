@@ -25,6 +25,9 @@ namespace {
 
 // A download that receives nothing for this long fails.
 constexpr int kAttachmentIdleMs = 60000;
+// What the reply may hold before it is read: past it the download waits for
+// the disk instead of piling the attachment up in memory.
+constexpr qint64 kReplyBufferBytes = 1024 * 1024;
 
 bool isAttachmentAddress(const QUrl &url)
 {
@@ -88,6 +91,7 @@ void CTovaneMailContainer::startDownload(const QString &url, const QString &file
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(TimeoutScale::scaled(kAttachmentIdleMs));
     QNetworkReply *reply = m_network->get(request);
+    reply->setReadBufferSize(kReplyBufferBytes);
     // The reply names the target already when it asks: the hop's origin is kept here.
     auto from = std::make_shared<QUrl>(address);
     connect(reply, &QNetworkReply::redirected, this, [reply, from](const QUrl &target) {
