@@ -7,16 +7,33 @@
 // stand-in answering the summary query. It times loading every row page by
 // page (and the last 1,000 rows against the first 1,000), painting every row
 // while scrolling top to bottom a viewport at a time into an image (both views
-// scrolled by pixels), and the resident memory each adds, not counting what
-// the stand-in records. Each side runs in a process of its own (the bench
-// itself with --side), ours and the bare list alternating for 5 rounds; the
-// figures are the rounds' medians. Marks: load 3, last 1,000 against the
-// first 1,000 1.5, painting 10, memory 1.5. Sizes: 5,000 favourites by
-// default, 20,000 and 50,000 with --full, 600 once with --smoke.
+// scrolled by pixels; after each step the bus delivers what painting posted
+// to the plug-ins, as the event loop would), and the resident memory each
+// adds, not counting what the stand-in records. Each side runs in a process
+// of its own (the bench itself with --side), ours and the bare list
+// alternating for 5 rounds; the figures are the rounds' medians. Marks: load
+// 3, last 1,000 against the first 1,000 1.5, painting 10, memory 1.5. Sizes:
+// 5,000 favourites by default, 20,000 and 50,000 with --full, 600 once with
+// --smoke.
+//
+// The load took 25 to 45 times the bare list's time: every row was built in
+// full as its page arrived, the chat message rendered and digested by the
+// plug-in, its head and picture decoded once to check their suffixes, its
+// time converted to a local date twice, its head reported to the plug-ins.
+// A row now holds at load only what lays the list out (kind, code, size hint,
+// body kind, and the line count of a row whose height depends on it) and is
+// filled when first painted (FavoriteRowItem), so the rows never shown cost
+// nothing; the first paint of a row pays its fill instead. Rows keep their
+// roles in plain members rather than in QStandardItem's list of variants, the
+// painter keeps a few screens of decoded pictures in a cache of its own
+// rather than up to 10 MB of the program's pixmap cache, a person's head is
+// checked once per file version, and the local dates of "now" and of the
+// last row are kept with their bounds.
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "eventmanager.h"
 #include "iplugin.h"
 #include "list/favoritelistview.h"
 #include "list/favoriterowroles.h"
@@ -45,6 +62,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -187,20 +205,28 @@ QList<FavoriteData> readPages(const QList<QJsonObject> &items)
 }
 
 // Paints every row, a viewport at a time from top to bottom, into an image.
-double scrollPaint(QListView *view)
+// After each step `afterStep` runs untimed.
+double scrollPaint(QListView *view, const std::function<void()> &afterStep = {})
 {
     QImage image(view->viewport()->size(), QImage::Format_ARGB32);
     QScrollBar *bar = view->verticalScrollBar();
-    const auto start = Clock::now();
+    double spent = 0;
     for (int value = 0;; value += view->viewport()->height()) {
+        const auto start = Clock::now();
         bar->setValue(qMin(value, bar->maximum()));
         QPainter painter(&image);
         view->viewport()->render(&painter);
         painter.end();
+        // What the event loop does between two scroll steps: deliver the
+        // messages painting posted to the plug-ins.
+        QCoreApplication::sendPostedEvents(EventManager::instance());
+        spent += msSince(start);
+        if (afterStep)
+            afterStep();
         if (bar->value() >= bar->maximum())
             break;
     }
-    return msSince(start);
+    return spent;
 }
 
 struct Figures
@@ -240,7 +266,11 @@ Figures runFavorites(const QList<FavoriteData> &favorites, StandinProbe *recorde
     const auto settle = Clock::now();
     QApplication::processEvents();
     figures.load += msSince(settle);
-    figures.paint = scrollPaint(view);
+    // A row is filled when first painted, which asks the stand-in too.
+    figures.paint = scrollPaint(view, [recorder] {
+        if (recorder)
+            recorder->clearReceivedEvents();
+    });
     figures.memoryKb = residentKb() - before;
     figures.rows = view->rowModel()->rowCount();
     delete view;
