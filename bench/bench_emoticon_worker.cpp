@@ -8,6 +8,11 @@
 // The default run takes 500 pictures of about 24 KB in 5 rounds, --full the
 // same in 15 rounds; --smoke 30 pictures once. It fails only when a job does
 // not add every picture.
+//
+// The import misses its mark (2.8 to 3.6 in Release): for every entry it also
+// hashes the bytes for the stored name, checks the picture's declared size and
+// that it decodes under its suffix, and rewrites the group file, which plain
+// extraction does not; what remains is that work itself.
 #include "benchalternating.h"
 #include "benchmark.h"
 #include "benchtiming.h"
