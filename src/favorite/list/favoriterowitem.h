@@ -32,7 +32,6 @@ public:
     // Sets `role` unless it holds a value already, without telling the model:
     // the filler runs while the row is being read.
     void fill(int role, const QVariant &value);
-    bool isFilled() const { return m_filled; }
     bool has(int role) const;
 
 private:
