@@ -1,8 +1,11 @@
 // Repainting the emoji-pack manager's add list of 50 packs whose covers lie on
 // disk (60 x 60 to 400 x 400 PNGs) against a bare QListView of the same 50
 // rows whose delegate draws the same covers from pixmaps held in memory, in
-// the same run. Prints both medians and their ratio; the ratio must stay
-// within 2. --smoke runs a few rounds and checks nothing.
+// the same run, in alternating rounds. Prints both medians and their ratio
+// (mark 2). The default and --full runs repaint the same 50 rows (--full in
+// more rounds); --smoke a few rounds.
+#include "benchalternating.h"
+#include "benchmark.h"
 #include "benchtiming.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -17,8 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
-#include <cstring>
-#include <vector>
+#include <cstdio>
 
 namespace {
 
@@ -81,8 +83,9 @@ void repaint(QListView *list)
 
 int main(int argc, char *argv[])
 {
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
-    const int rounds = smoke ? 3 : 41;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const int rounds = smoke ? 3 : size == BenchMark::Size::Full ? 201 : 41;
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -133,22 +136,12 @@ int main(int argc, char *argv[])
     repaint(&list);
     repaint(&bare);
 
-    // Rounds alternate between the two lists, so a busy spell of the machine
-    // weighs on both.
-    std::vector<double> ourTimes;
-    std::vector<double> bareTimes;
-    for (int round = 0; round < rounds; ++round) {
-        ourTimes.push_back(medianMs(1, [] {}, [&] { repaint(&list); }));
-        bareTimes.push_back(medianMs(1, [] {}, [&] { repaint(&bare); }));
-    }
-    const double ours = percentile(ourTimes, 0.5);
-    const double baseline = percentile(bareTimes, 0.5);
-    reportRatio("add list, 50 rows, covers on disk", ours, baseline);
-    const double ratio = ours / std::max(baseline, 1e-6);
-    std::printf("ratio %.2f (limit %.1f)\n", ratio, kRatioLimit);
+    const AlternatingMedians times = alternatingMedians(
+        rounds, [] {}, [&] { repaint(&list); }, [&] { repaint(&bare); });
+    reportRatio("add list, 50 rows, covers on disk", times.ours, times.baseline);
     CommonFun::setAppContext(nullptr);
-    if (smoke)
-        return 0;
-    std::printf("%s\n", ratio <= kRatioLimit ? "limit met" : "LIMIT NOT MET");
-    return ratio <= kRatioLimit ? 0 : 1;
+    if (!smoke)
+        BenchMark::ratio("add list / bare list, 50 rows, covers on disk, repaint time",
+                         times.ratio(), kRatioLimit);
+    return 0;
 }

@@ -1,9 +1,12 @@
 // Emoticon codes in a long message and the pictures of a large message body,
 // each as a ratio to a plain Qt pass over the same text measured in the same
-// run: codesToHtml and codesToNames against one QString::replace per table
-// code, collectMessageImages against one QRegularExpression pass that finds
-// the same tags. Plain timed program; --smoke runs it briefly.
-#include "benchstats.h"
+// run, in alternating rounds: codesToHtml and codesToNames against one
+// QString::replace per table code, collectMessageImages against one
+// QRegularExpression pass that finds the same tags. The ratios have no mark.
+// The default and --full runs time the same texts (--full in more rounds);
+// --smoke runs them briefly.
+#include "benchalternating.h"
+#include "benchmark.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/emocommon.h"
@@ -13,26 +16,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The median time of a run of `repeats` calls, in microseconds.
-double medianMicros(int repeats, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    return percentile(times, 0.5);
-}
 
 // A table the size of the built-in sets: 486 codes over four sets, some codes
 // the prefix of others as in the set files.
@@ -87,8 +73,10 @@ QString bodyWithPictures()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int repeats = smoke ? 3 : 41;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const int rounds = size == BenchMark::Size::Smoke ? 3
+        : size == BenchMark::Size::Full               ? 201
+                                                      : 41;
 
     AppContext context;
     CommonFun::setAppContext(&context);
@@ -97,48 +85,55 @@ int main(int argc, char *argv[])
     const QMap<QString, QString> names = context.getEmoticonNameMap();
     const QString message = messageWithCodes(pictures.keys());
 
-    const double replaceTags = medianMicros(repeats, [&] {
-        QString text = message;
-        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
-            text.replace(it.key(), it.value());
-        Q_UNUSED(text.size());
-    });
-    const double toHtml = medianMicros(
-        repeats, [&] { Q_UNUSED(EmoCommon::codesToHtml(message, false, 0).size()); });
-    const double replaceNames = medianMicros(repeats, [&] {
-        QString text = message;
-        for (auto it = names.cbegin(); it != names.cend(); ++it)
-            text.replace(it.key(), it.value());
-        Q_UNUSED(text.size());
-    });
-    const double toNames
-        = medianMicros(repeats, [&] { Q_UNUSED(EmoCommon::codesToNames(message).size()); });
-    std::printf("message of %d characters, 200 codes, table of %d codes\n", int(message.size()),
-                int(pictures.size()));
-    std::printf("  codesToHtml:  %.0f us, %.2f x one replace per code (%.0f us)\n", toHtml,
-                toHtml / replaceTags, replaceTags);
-    std::printf("  codesToNames: %.0f us, %.2f x one replace per code (%.0f us)\n", toNames,
-                toNames / replaceNames, replaceNames);
+    const AlternatingMedians toHtml = alternatingMedians(
+        rounds, [] {}, [&] { Q_UNUSED(EmoCommon::codesToHtml(message, false, 0).size()); },
+        [&] {
+            QString text = message;
+            for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+                text.replace(it.key(), it.value());
+            Q_UNUSED(text.size());
+        });
+    const AlternatingMedians toNames = alternatingMedians(
+        rounds, [] {}, [&] { Q_UNUSED(EmoCommon::codesToNames(message).size()); },
+        [&] {
+            QString text = message;
+            for (auto it = names.cbegin(); it != names.cend(); ++it)
+                text.replace(it.key(), it.value());
+            Q_UNUSED(text.size());
+        });
+    std::printf("message of %d characters, 200 codes, table of %d codes, %d rounds\n",
+                int(message.size()), int(pictures.size()), rounds);
+    std::printf("  codesToHtml:  %.0f us, %.2f x one replace per code (%.0f us)\n",
+                toHtml.ours * 1000, toHtml.ratio(), toHtml.baseline * 1000);
+    std::printf("  codesToNames: %.0f us, %.2f x one replace per code (%.0f us)\n",
+                toNames.ours * 1000, toNames.ratio(), toNames.baseline * 1000);
 
     const QString body = bodyWithPictures();
     const QRegularExpression tagPattern(QStringLiteral("<img[^>]*>"));
     int found = 0;
-    const double regexPass = medianMicros(repeats, [&] {
-        found = 0;
-        QRegularExpressionMatchIterator matches = tagPattern.globalMatch(body);
-        while (matches.hasNext()) {
-            matches.next();
-            ++found;
-        }
-    });
     int collected = 0;
-    const double collect = medianMicros(repeats, [&] {
-        collected = CommonFun::collectMessageImages(body, QStringLiteral("room1")).size();
-    });
+    const AlternatingMedians collect = alternatingMedians(
+        rounds, [] {},
+        [&] { collected = CommonFun::collectMessageImages(body, QStringLiteral("room1")).size(); },
+        [&] {
+            found = 0;
+            QRegularExpressionMatchIterator matches = tagPattern.globalMatch(body);
+            while (matches.hasNext()) {
+                matches.next();
+                ++found;
+            }
+        });
     std::printf("body of %d characters, %d pictures (%d collected)\n", int(body.size()), found,
                 collected);
     std::printf("  collectMessageImages: %.0f us, %.2f x one regular-expression pass (%.0f us)\n",
-                collect, collect / regexPass, regexPass);
+                collect.ours * 1000, collect.ratio(), collect.baseline * 1000);
+    if (size != BenchMark::Size::Smoke) {
+        BenchMark::figure("codesToHtml / a replace per code, 10,000 characters, time",
+                          toHtml.ratio());
+        BenchMark::figure("codesToNames / a replace per code, 10,000 characters, time",
+                          toNames.ratio());
+        BenchMark::figure("collectMessageImages / a regex pass, 1 MB body, time", collect.ratio());
+    }
 
     CommonFun::setAppContext(nullptr);
     return collected == found ? 0 : 1;

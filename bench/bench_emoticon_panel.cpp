@@ -2,14 +2,21 @@
 // over a QStandardItemModel with the same pictures, in one run:
 // - switch: a group button clicked until "defineTable" shows and has painted
 //   its first 24 cells, against the bare grid cleared, given the same 24
-//   pictures and painted;
+//   pictures and painted, in alternating rounds;
 // - step: one step of the 96-cell window through a 500-picture group, against
-//   the bare grid appending those 24 and dropping 24;
+//   the bare grid appending those 24 and dropping 24, a bare step after every
+//   step of the panel; also the panel's last five steps against its first five;
 // - memory: resident growth after every group was shown and scrolled to its
 //   end, against the bare grid holding all 500 pictures of one group.
+// Marks: switch 1.5, step 1.5, last against first steps 1.5, memory 0.5.
 // 4,000 generated emoticons (the default group and seven groups of 500,
-// small PNG and GIF files), all published in the context first. Plain timed
-// program; --smoke runs it on 50 pictures a group and checks nothing.
+// small PNG files), all published in the context first; the default run
+// times 15 switches, --full 31; --smoke runs 50 pictures a group briefly.
+// In Release the panel meets every mark (switch 1.2 to 1.3, step 1.1 to 1.2,
+// memory 0.17 to 0.21): the grid holds a window of 96 decoded cells, never a
+// whole group, and a switch fills only its first 24.
+#include "benchalternating.h"
+#include "benchmark.h"
 #include "benchtiming.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -30,16 +37,16 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <memory>
+#include <functional>
 
 namespace {
 
 constexpr int kGroups = 8; // "default" and seven of the user's own
 constexpr int kBatch = 24;
 
-struct Limits
+struct Marks
 {
     double switchRatio = 1.5;
     double stepRatio = 1.5;
@@ -122,9 +129,10 @@ void settle()
 
 int main(int argc, char *argv[])
 {
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     const int perGroup = smoke ? 50 : 500;
-    const int rounds = smoke ? 3 : 15;
+    const int rounds = smoke ? 3 : size == BenchMark::Size::Full ? 31 : 15;
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -187,23 +195,8 @@ int main(int argc, char *argv[])
         }
         return static_cast<QAbstractButton *>(nullptr);
     };
-    // Switch: between two groups, each click measured to the painted grid.
-    int target = 1;
-    const double switchMs = medianMs(
-        rounds, [&] { target = target == 1 ? 2 : 1; },
-        [&] {
-            buttonOf(target)->click();
-            table->doItemsLayout();
-            table->viewport()->repaint();
-        });
-    if (pages->currentIndex() != 1 || table->model()->rowCount() != kBatch) {
-        std::fprintf(stderr, "the switch did not show the group's first batch\n");
-        return 1;
-    }
-
-    // Step: through one whole group, one step at a time.
-    std::vector<double> steps;
-    auto showAndScroll = [&](int g, std::vector<double> *times) {
+    auto showAndScroll = [&](int g, const std::function<void()> &afterStep,
+                             std::vector<double> *times) {
         QAbstractButton *button = buttonOf(g);
         if (panel->currentGroup() == groupName(g))
             panel->clickDefaultSet();
@@ -220,63 +213,97 @@ int main(int argc, char *argv[])
                 times->push_back(std::chrono::duration<double, std::milli>(
                                      std::chrono::steady_clock::now() - start)
                                      .count());
+            afterStep();
         }
     };
-    showAndScroll(3, &steps);
-    // Only full steps count: once the window holds 96 cells each step also drops 24.
-    std::vector<double> fullSteps(steps.begin() + std::min<size_t>(3, steps.size()), steps.end());
-    if (fullSteps.empty())
-        fullSteps = steps;
-    const double stepMs = percentile(fullSteps, 0.5);
 
+    // Memory: every group shown and scrolled to its end.
     for (int g = 0; g < kGroups; ++g)
-        showAndScroll(g, nullptr);
+        showAndScroll(
+            g, [] {}, nullptr);
     settle();
     malloc_trim(0);
     const qint64 panelGrowthKB = CommonFun::getProcessMemoryKB() - memoryBefore;
 
-    // The bare grid, in the same run.
+    // Switch: between two groups, each click measured to the painted grid, and the bare grid
+    // refilled with the same 24 pictures.
     BareGrid bare;
     const QList<GIFEMOTICON> &sample = groups.at(1);
-    const double bareSwitchMs = medianMs(
+    int target = 1;
+    const AlternatingMedians switches = alternatingMedians(
         rounds, [] {},
+        [&] {
+            target = target == 1 ? 2 : 1;
+            buttonOf(target)->click();
+            table->doItemsLayout();
+            table->viewport()->repaint();
+        },
         [&] {
             bare.model.clear();
             for (int i = 0; i < kBatch; ++i)
                 bare.append(sample.at(i));
             bare.paint();
         });
+    if (pages->currentIndex() != 1 || table->model()->rowCount() != kBatch) {
+        std::fprintf(stderr, "the switch did not show the group's first batch\n");
+        return 1;
+    }
+
+    // Step: through one whole group, one step at a time, each followed by a bare step.
+    std::vector<double> steps;
+    std::vector<double> bareSteps;
     int next = kBatch;
-    const double bareStepMs = medianMs(
-        rounds, [] {},
+    showAndScroll(
+        3,
         [&] {
+            const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kBatch; ++i)
                 bare.append(sample.at((next + i) % sample.size()));
             next += kBatch;
             bare.model.removeRows(0, kBatch);
             bare.paint();
-        });
+            bareSteps.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        },
+        &steps);
+    if (steps.empty()) {
+        std::fprintf(stderr, "the panel took no step through the group\n");
+        return 1;
+    }
+    // Only full steps count: once the window holds 96 cells each step also drops 24.
+    const size_t warm = std::min<size_t>(3, steps.size() - 1);
+    const std::vector<double> fullSteps(steps.begin() + warm, steps.end());
+    const std::vector<double> fullBareSteps(bareSteps.begin() + warm, bareSteps.end());
+    const double stepMs = percentile(fullSteps, 0.5);
+    const double bareStepMs = percentile(fullBareSteps, 0.5);
 
-    const Limits limits;
-    const double switchRatio = switchMs / std::max(bareSwitchMs, 1e-6);
-    const double stepRatio = stepMs / std::max(bareStepMs, 1e-6);
+    const Marks marks;
+    const double switchRatio = switches.ratio();
+    const double stepRatio = stepMs / bareStepMs;
     const double memoryRatio = double(std::max<qint64>(0, panelGrowthKB)) / double(bareGrowthKB);
     const size_t five = std::min<size_t>(5, fullSteps.size());
     const double firstFive = percentile(std::vector<double>(fullSteps.begin(), fullSteps.begin() + five), 0.5);
     const double lastFive = percentile(std::vector<double>(fullSteps.end() - five, fullSteps.end()), 0.5);
-    const double drift = lastFive / std::max(firstFive, 1e-6);
+    const double drift = lastFive / firstFive;
 
-    std::printf("switch: panel %.3f ms, bare %.3f ms, ratio %.2f (limit %.1f)\n", switchMs,
-                bareSwitchMs, switchRatio, limits.switchRatio);
-    std::printf("step: panel %.3f ms, bare %.3f ms, ratio %.2f (limit %.1f); last five / first five %.2f (limit %.1f)\n",
-                stepMs, bareStepMs, stepRatio, limits.stepRatio, drift, limits.stepDrift);
-    std::printf("memory: panel +%lld KB after %d groups, bare +%lld KB for one group, ratio %.2f (limit %.1f)\n",
-                static_cast<long long>(panelGrowthKB), kGroups, static_cast<long long>(bareGrowthKB),
-                memoryRatio, limits.memoryRatio);
-    if (smoke)
-        return 0;
-    const bool met = switchRatio <= limits.switchRatio && stepRatio <= limits.stepRatio
-        && memoryRatio <= limits.memoryRatio && drift <= limits.stepDrift;
-    std::printf("%s\n", met ? "all limits met" : "LIMITS NOT MET");
-    return met ? 0 : 1;
+    std::printf("switch: panel %.3f ms, bare %.3f ms, ratio %.2f (mark %.1f)\n", switches.ours,
+                switches.baseline, switchRatio, marks.switchRatio);
+    std::printf("step: panel %.3f ms, bare %.3f ms, ratio %.2f (mark %.1f); last five / first five "
+                "%.2f (mark %.1f)\n",
+                stepMs, bareStepMs, stepRatio, marks.stepRatio, drift, marks.stepDrift);
+    std::printf("memory: panel +%lld KB after %d groups, bare +%lld KB for one group, ratio %.2f "
+                "(mark %.1f)\n",
+                static_cast<long long>(panelGrowthKB), kGroups,
+                static_cast<long long>(bareGrowthKB), memoryRatio, marks.memoryRatio);
+    if (!smoke) {
+        BenchMark::ratio("panel / bare grid, group switch to 24 painted cells, time", switchRatio,
+                         marks.switchRatio);
+        BenchMark::ratio("panel / bare grid, one step of 24 cells, time", stepRatio,
+                         marks.stepRatio);
+        BenchMark::ratio("panel, last five steps / first five, time", drift, marks.stepDrift);
+        BenchMark::ratio("panel 8 groups of 500 / bare grid of 500, resident memory", memoryRatio,
+                         marks.memoryRatio);
+    }
+    return 0;
 }

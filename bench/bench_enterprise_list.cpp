@@ -1,9 +1,11 @@
 // The enterprise list's delegate against Qt's default delegate: 500 rows of
 // the same model painted into one image by a bare QListView each, in the
-// same run. The delegate draws a picture, two texts and a glyph per row; it
-// must stay within 4 times the default delegate's time. Plain timed program;
-// --smoke runs it briefly and does not judge the ratio.
-#include "benchtiming.h"
+// same run, in alternating rounds. The delegate draws a picture, two texts
+// and a glyph per row; its mark is 4 times the default delegate's time. The
+// default and --full runs paint 500 rows (--full in more rounds); --smoke 50,
+// briefly.
+#include "benchalternating.h"
+#include "benchmark.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "multicompanylistview.h"
@@ -57,9 +59,10 @@ int main(int argc, char *argv[])
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     AppContext context;
     CommonFun::setAppContext(&context);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     const int rows = smoke ? 50 : 500;
-    const int rounds = smoke ? 1 : 9;
+    const int rounds = smoke ? 1 : size == BenchMark::Size::Full ? 51 : 15;
 
     MultiCompanyListView ours;
     ours.setCompanyList(enterprises(rows));
@@ -77,14 +80,13 @@ int main(int argc, char *argv[])
     // Once each untimed: fonts and the picture are loaded.
     paintAll(&ours, &image);
     paintAll(&bare, &image);
-    const double oursMs = medianMs(rounds, clear, [&] { paintAll(&ours, &image); });
-    const double bareMs = medianMs(rounds, clear, [&] { paintAll(&bare, &image); });
-    const double ratio = bareMs > 0 ? oursMs / bareMs : 0;
+    const AlternatingMedians times = alternatingMedians(
+        rounds, clear, [&] { paintAll(&ours, &image); }, [&] { paintAll(&bare, &image); });
     std::printf("enterprise list, %d rows: delegate %.2f ms, default delegate %.2f ms, "
-                "ratio %.2f (limit 4)\n",
-                rows, oursMs, bareMs, ratio);
+                "ratio %.2f (mark 4)\n",
+                rows, times.ours, times.baseline, times.ratio());
+    if (!smoke)
+        BenchMark::ratio("delegate / default delegate, 500 rows, paint time", times.ratio(), 4.0);
     CommonFun::setAppContext(nullptr);
-    if (smoke)
-        return 0;
-    return ratio <= 4.0 ? 0 : 1;
+    return 0;
 }

@@ -84,6 +84,7 @@ private slots:
     void hostileNames_data();
     void hostileNames();
     void rewrittenPictureShowsWhenReported();
+    void rowsFillWhenFirstRead();
 
 private:
     QStandardItem *build(const QJsonObject &item, qint64 code = 0);
@@ -407,6 +408,8 @@ void TestFavoriteRows::onePostPictureFillsEveryRow()
 void TestFavoriteRows::postPictureKeepsTmpInsideItsPath()
 {
     QStandardItem *built = build(postItem(55, "a", { "p.tmp.x" }));
+    // Read once, the row waits for its picture.
+    QCOMPARE(built->data(PicturePath).toString(), kPlaceholder);
     const QString folder = m_bed->dynamicDir() + QStringLiteral("a.tmpdir/");
     const QString written = folder + QStringLiteral("p.tmp.x.jpg.tmp");
     FavoriteListTestKit::writePicture(written);
@@ -517,12 +520,19 @@ void TestFavoriteRows::hostileNames()
 {
     QFETCH(QString, name);
     const qint64 code = Q_INT64_C(9223372036854775807);
-    QVERIFY(build(chatItem(0, 3, rowPictureBody(name, name)), code));
-    QVERIFY(build(postItem(0, "p", { name }), code - 1));
-    QVERIFY(build(postItem(0, "v", {}, "3", { { "id", "v" }, { "pid", name }, { "pn", name } }),
-                  code - 2));
-    QVERIFY(build(serviceItem(0, "s", name, "https://a.test"), code - 3));
-    QVERIFY(build(mixItem(0, "m", name), code - 4));
+    const QList<QStandardItem *> rows {
+        build(chatItem(0, 3, rowPictureBody(name, name)), code),
+        build(postItem(0, "p", { name }), code - 1),
+        build(postItem(0, "v", {}, "3", { { "id", "v" }, { "pid", name }, { "pn", name } }),
+              code - 2),
+        build(serviceItem(0, "s", name, "https://a.test"), code - 3),
+        build(mixItem(0, "m", name), code - 4),
+    };
+    // Reading a row fills it, which asks for its picture.
+    for (const QStandardItem *built : rows) {
+        QVERIFY(built);
+        QVERIFY(!built->data(PicturePath).toString().isEmpty());
+    }
     WAIT_VERIFY(FavoriteTransfers::instance()->inFlight() == 0);
     QCOMPARE(filesOutsideFolders(), QStringList());
     for (const QStringList &request : m_pictureRequests)
@@ -558,6 +568,29 @@ void TestFavoriteRows::rewrittenPictureShowsWhenReported()
     shown = paint(built);
     QCOMPARE(shown.pixelColor(40, 72), QColor(Qt::blue));
     QCOMPARE(shown.pixelColor(22, 22), QColor(Qt::blue));
+}
+
+// A row is built with what lays the list out; what it shows, and the picture
+// it fetches, come the first time it is read. A report that reached the row
+// before is kept.
+void TestFavoriteRows::rowsFillWhenFirstRead()
+{
+    QStandardItem *chat = build(chatItem(80, 3, rowPictureBody("p80.png", "f80")));
+    QStandardItem *card = build(serviceItem(81, "card", "", "https://a.test"));
+    QCOMPARE(chat->data(Kind).toString(), QStringLiteral("chatMessage"));
+    QCOMPARE(chat->data(Code).toLongLong(), 80);
+    QCOMPARE(chat->sizeHint(), QSize(249, 167));
+    QVERIFY(m_pictureRequests.isEmpty());
+    m_view->updateServiceIcon(QStringLiteral("81"), QStringLiteral("/heads/h81.png"));
+
+    QCOMPARE(chat->data(Body).toString(), QStringLiteral("[pic]"));
+    QCOMPARE(m_pictureRequests, (QList<QStringList> { { "80", "f80", "p80.png" } }));
+    QCOMPARE(chat->data(PicturePath).toString(), kPlaceholder);
+    QCOMPARE(card->data(Body).toString(), QStringLiteral("card"));
+    QCOMPARE(card->data(HeadPath).toString(), QStringLiteral("/heads/h81.png"));
+    // Filled once: reading again asks for nothing more.
+    QCOMPARE(chat->data(Name).toString(), chat->data(Name).toString());
+    QCOMPARE(m_pictureRequests.size(), 1);
 }
 
 TOVANE_TEST_MAIN(TestFavoriteRows, QApplication)

@@ -135,7 +135,9 @@ QPixmap CommonFun::cropPixmapToSize(const QString &path, const QSize &targetSize
     // A zero side would divide by zero below, and there is nothing to show.
     if (tw <= 0 || th <= 0)
         return QPixmap();
-    QPixmap picture(path);
+    // Decoded within the bounds, and kept out of the program's pixmap cache:
+    // the caller keeps what it shows.
+    QPixmap picture = BoundedImageReader::readPixmap(path);
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         return picture;
     const int W = picture.width();

@@ -17,6 +17,12 @@ QDateTime DisplayClock::now()
                                 : QDateTime::fromMSecsSinceEpoch(fixed);
 }
 
+qint64 DisplayClock::nowMSecsSinceEpoch()
+{
+    const qint64 fixed = g_fixedMsecs.load(std::memory_order_relaxed);
+    return fixed == kSystemTime ? QDateTime::currentMSecsSinceEpoch() : fixed;
+}
+
 void DisplayClock::setFixedNow(const QDateTime &moment)
 {
     g_fixedMsecs.store(moment.toMSecsSinceEpoch(), std::memory_order_relaxed);

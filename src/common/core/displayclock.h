@@ -8,6 +8,9 @@ class DisplayClock
 {
 public:
     static QDateTime now();
+    // The same moment in milliseconds since the epoch, without a conversion to
+    // local time.
+    static qint64 nowMSecsSinceEpoch();
     static void setFixedNow(const QDateTime &moment);
     static void useSystemTime();
 };

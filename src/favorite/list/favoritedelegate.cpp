@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStandardItemModel>
 
 using namespace FavoriteRowRoles;
@@ -30,19 +29,19 @@ QFont rowFont(int pixelSize)
 
 enum class PictureForm { Plain, Round, Cropped };
 
-// A picture file as the row shows it, decoded once per file version: `stamp`
-// is the file's modification time (0: no file).
-QPixmap cachedPicture(const QString &path, qint64 stamp, PictureForm form, const QSize &size)
+// A picture file as the row shows it, decoded once per file version while it
+// stays in `cache`: `stamp` is the file's modification time (0: no file).
+QPixmap cachedPicture(QCache<QString, QPixmap> &cache, const QString &path, qint64 stamp,
+                      PictureForm form, const QSize &size)
 {
     if (path.isEmpty() || stamp <= 0)
         return QPixmap();
-    const QString key = QLatin1String("favorite-row|") + path + QLatin1Char('|')
-        + QString::number(int(form)) + QLatin1Char('|') + QString::number(size.width())
-        + QLatin1Char('x') + QString::number(size.height()) + QLatin1Char('|')
-        + QString::number(stamp);
+    const QString key = path + QLatin1Char('|') + QString::number(int(form)) + QLatin1Char('|')
+        + QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height())
+        + QLatin1Char('|') + QString::number(stamp);
+    if (const QPixmap *known = cache.object(key))
+        return *known;
     QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
     switch (form) {
     case PictureForm::Plain:
         pixmap = BoundedImageReader::readPixmap(path);
@@ -60,21 +59,23 @@ QPixmap cachedPicture(const QString &path, qint64 stamp, PictureForm form, const
         pixmap = CommonFun::cropPixmapToSize(path, size);
         break;
     }
-    if (!pixmap.isNull())
-        QPixmapCache::insert(key, pixmap);
+    if (!pixmap.isNull()) {
+        const int kib = qMax(1, pixmap.width() * pixmap.height() * pixmap.depth() / 8 / 1024);
+        cache.insert(key, new QPixmap(pixmap), kib);
+    }
     return pixmap;
 }
 
 // The row's picture in `pathRole`, keyed by the stamp the list stored with
 // it; a row written without one, or whose file was missing then, asks the disk.
-QPixmap rowPicture(const QModelIndex &index, int pathRole, PictureForm form,
-                   const QSize &size = QSize())
+QPixmap rowPicture(QCache<QString, QPixmap> &cache, const QModelIndex &index, int pathRole,
+                   PictureForm form, const QSize &size = QSize())
 {
     const QString path = index.data(pathRole).toString();
     qint64 stamp = index.data(FavoriteRowPicture::stampRole(pathRole)).toLongLong();
     if (stamp <= 0)
         stamp = FavoriteRowPicture::stampOf(path);
-    return cachedPicture(path, stamp, form, size);
+    return cachedPicture(cache, path, stamp, form, size);
 }
 
 } // namespace
@@ -91,7 +92,7 @@ QPixmap FavoriteDelegate::programPicture(const QString &path) const
     auto stamp = m_programStamps.constFind(path);
     if (stamp == m_programStamps.cend())
         stamp = m_programStamps.insert(path, FavoriteRowPicture::stampOf(path));
-    return cachedPicture(path, stamp.value(), PictureForm::Plain, QSize());
+    return cachedPicture(m_pictures, path, stamp.value(), PictureForm::Plain, QSize());
 }
 
 QString FavoriteDelegate::elided(const QString &text, Qt::TextElideMode mode, int width,
@@ -141,7 +142,8 @@ void FavoriteDelegate::paintCommon(QPainter *painter, const QStyleOptionViewItem
     painter->fillRect(rect, selected ? colours.selected : hovered ? colours.hover : m_background);
 
     const int headSize = s(20);
-    const QPixmap head = rowPicture(index, HeadPath, PictureForm::Round, QSize(headSize, headSize));
+    const QPixmap head
+        = rowPicture(m_pictures, index, HeadPath, PictureForm::Round, QSize(headSize, headSize));
     if (!head.isNull())
         painter->drawPixmap(QRect(rect.x() + s(12), rect.y() + s(12), headSize, headSize), head);
 
@@ -198,7 +200,8 @@ void FavoriteDelegate::paintChatRow(QPainter *painter, const QStyleOptionViewIte
                      (w - s(24)), 3, m_textColour, s(14));
         break;
     case PictureBody: {
-        const QPixmap picture = rowPicture(index, PicturePath, PictureForm::Cropped, pictureBox);
+        const QPixmap picture
+            = rowPicture(m_pictures, index, PicturePath, PictureForm::Cropped, pictureBox);
         if (!picture.isNull())
             painter->drawPixmap(rect.x() + s(12), rect.y() + s(42), picture);
         break;
@@ -207,7 +210,8 @@ void FavoriteDelegate::paintChatRow(QPainter *painter, const QStyleOptionViewIte
         const int lines = index.data(TextLines).toInt();
         paintWrapped(painter, QRect(rect.x() + s(12), rect.y() + s(42), w - s(24), s(20 * lines)),
                      body, (w - s(24)), 3, m_textColour, s(14));
-        const QPixmap picture = rowPicture(index, PicturePath, PictureForm::Cropped, pictureBox);
+        const QPixmap picture
+            = rowPicture(m_pictures, index, PicturePath, PictureForm::Cropped, pictureBox);
         if (!picture.isNull())
             painter->drawPixmap(rect.x() + s(12), rect.y() + s(20 * lines + 47), picture);
         break;
@@ -261,7 +265,7 @@ void FavoriteDelegate::paintDynamicRow(QPainter *painter, const QStyleOptionView
                      (w - s(24)), 3, m_textColour, s(14));
         break;
     case PictureBody: {
-        const QPixmap picture = rowPicture(index, PicturePath, PictureForm::Plain);
+        const QPixmap picture = rowPicture(m_pictures, index, PicturePath, PictureForm::Plain);
         if (!picture.isNull())
             painter->drawPixmap(QRect(QPoint(rect.x() + s(12), rect.y() + s(42)), pictureSize),
                                 picture);
@@ -274,7 +278,7 @@ void FavoriteDelegate::paintDynamicRow(QPainter *painter, const QStyleOptionView
         const int lines = index.data(TextLines).toInt();
         paintWrapped(painter, QRect(rect.x() + s(12), rect.y() + s(42), (w - s(24)), s(20 * lines)),
                      body, (w - s(24)), 3, m_textColour, s(14));
-        const QPixmap picture = rowPicture(index, PicturePath, PictureForm::Plain);
+        const QPixmap picture = rowPicture(m_pictures, index, PicturePath, PictureForm::Plain);
         if (!picture.isNull())
             painter->drawPixmap(
                 QRect(QPoint(rect.x() + s(12), rect.y() + s(20 * lines + 47)), pictureSize),
@@ -302,7 +306,7 @@ void FavoriteDelegate::paintServiceRow(QPainter *painter, const QStyleOptionView
     const SkinColours colours = skinColours();
     paintCommon(painter, option, index, colours);
     const QRect rect = option.rect;
-    const QPixmap picture = rowPicture(index, PicturePath, PictureForm::Plain);
+    const QPixmap picture = rowPicture(m_pictures, index, PicturePath, PictureForm::Plain);
     if (!picture.isNull())
         painter->drawPixmap(QRect(rect.x() + s(12), rect.y() + s(44), s(60), s(60)), picture);
     paintWrapped(painter, QRect(rect.x() + s(82), rect.y() + s(44), s(125), s(60)),

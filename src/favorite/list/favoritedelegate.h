@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QHash>
 #include <QItemDelegate>
+#include <QPixmap>
 #include <QString>
 
 class QFontMetrics;
@@ -12,8 +13,8 @@ class QPainter;
 // Paints the rows of the favourites list from their data roles
 // (FavoriteRowRoles): background, round head, name, time and a body by the
 // favourite's kind, then the separator. The skin's hover and selection
-// colours are read at every paint. Decoded pictures are kept in
-// QPixmapCache under their path, form, size and the modification time the
+// colours are read at every paint. The pictures of the rows painted lately
+// are kept decoded under their path, form, size and the modification time the
 // list stored with the path (FavoriteRowPicture), so a repaint neither asks
 // the disk nor decodes anything that did not change; elided and wrapped
 // texts of the rows painted lately are kept too.
@@ -63,4 +64,7 @@ private:
     mutable QHash<QString, qint64> m_programStamps;
     // The texts of some hundred rows: many screens either way of the one shown.
     mutable QCache<QString, QString> m_texts { 1000 };
+    // Pictures in KiB: a few screens of rows either way of the one shown,
+    // rather than a share of the program's pixmap cache for a long list.
+    mutable QCache<QString, QPixmap> m_pictures { 2048 };
 };

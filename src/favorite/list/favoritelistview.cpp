@@ -38,6 +38,7 @@ FavoriteListView::FavoriteListView(QWidget *parent)
     // The handle shows only while the mouse is over the list.
     verticalScrollBar()->setStyleSheet(SCROLLBAR_STYLE_LEAVE);
 
+    m_rowFiller = [this](FavoriteRowItem *row) { fillRow(row); };
     m_pModel = new QStandardItemModel;
     m_pDelegate = new FavoriteDelegate;
     setItemDelegate(m_pDelegate);
@@ -131,6 +132,7 @@ void FavoriteListView::clearRows()
     m_favoriteCodes.clear();
     m_knownCodes.clear();
     m_sharedTexts.clear();
+    m_checkedHeads.clear();
     m_itemMap.clear();
     m_picMap.clear();
     m_nPressedCode = 0;

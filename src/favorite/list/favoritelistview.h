@@ -1,9 +1,11 @@
 #pragma once
 
 #include "downloads/mediafiletype.h"
+#include "list/favoriterowitem.h"
 #include "records/feed/favoritedata.h"
 #include "records/messages/httpresponsedata.h"
 
+#include <QHash>
 #include <QList>
 #include <QListView>
 #include <QMap>
@@ -14,6 +16,7 @@
 
 class CMenuEx;
 class FavoriteDelegate;
+struct DynamicResponseData;
 class QAction;
 class QStandardItem;
 class QStandardItemModel;
@@ -120,13 +123,35 @@ private:
     void requestFavoriteList(int pageNumber, int pageSize, const QString &searchText);
     void requestNextPage();
     void clearRows();
-    QStandardItem *newRow(const FavoriteData &favorite, const QString &kind);
+    FavoriteRowItem *newRow(const FavoriteData &favorite, const QString &kind, int height);
     void appendRow(QStandardItem *item, qint64 favoriteCode);
+    // What a row shows, filled the first time it is read (FavoriteRowItem).
+    void fillRow(FavoriteRowItem *row);
+    void fillRow(FavoriteRowItem *row, const FavoriteData &favorite);
+    void fillServiceRow(FavoriteRowItem *row, const FavoriteData &favorite);
+    void fillServiceMixRow(FavoriteRowItem *row, const FavoriteData &favorite);
+    void fillChatRow(FavoriteRowItem *row, const FavoriteData &favorite);
+    void fillDynamicRow(FavoriteRowItem *row, const FavoriteData &favorite);
+    void fillWebRow(FavoriteRowItem *row, const FavoriteData &favorite);
+    // Sets a picture role with its file's time, unless a report set it first.
+    static void fillPicture(FavoriteRowItem *row, int pathRole, const QString &path);
     QString personHead(qint64 favoriteCode, const QString &photoName) const;
-    // One copy of a text many rows hold (a person's head path and name).
+    // A chat row's head with its suffix fixed, checked once per file version.
+    QString checkedHead(const QString &path);
+    QString postText(const DynamicResponseData &post) const;
+    // A local day: from its first millisecond up to the next day's, and its date.
+    struct LocalDay
+    {
+        qint64 start = 0;
+        qint64 end = 0;
+        QString text;
+        bool contains(qint64 msecs) const { return msecs >= start && msecs < end; }
+    };
+    static LocalDay localDayOf(qint64 msecs);
+    // One copy of a text many rows hold (a person's head path and name, a date).
     QString sharedText(const QString &text);
     QString servicePicture(qint64 favoriteCode, const QString &pictureId);
-    void chatPicture(QStandardItem *item, qint64 favoriteCode, const MessageData &message,
+    void chatPicture(FavoriteRowItem *row, qint64 favoriteCode, const MessageData &message,
                      int subType, const QString &storedBody);
     void setRowPicture(qint64 favoriteCode, const QString &path);
     void deleteFavorite(qint64 favoriteCode);
@@ -146,6 +171,10 @@ private:
     QList<qint64> m_favoriteCodes;
     QSet<qint64> m_knownCodes; // m_favoriteCodes for lookups: a long list stays fast
     QSet<QString> m_sharedTexts;
+    QHash<QString, QString> m_checkedHeads; // head path and file time -> checked path
+    FavoriteRowItem::Filler m_rowFiller;
+    mutable LocalDay m_today;
+    mutable LocalDay m_lastDay;
     QMap<qint64, FavoriteData> m_favoriteMap;
     QMap<qint64, QStandardItem *> m_itemMap;
     QMap<qint64, QString> m_picMap;

@@ -105,15 +105,30 @@ QString replaceMarks(QString text, const QRegularExpression &pattern,
     return text;
 }
 
+// Whether a post's row shows a picture: its first photo, or its video's
+// preview. Known without the disk, so the row's height is too.
+bool postShowsPicture(const DynamicResponseData &post)
+{
+    if (post.type == QLatin1String("3"))
+        return true;
+    if (post.pictures.isEmpty())
+        return false;
+    const QString first = post.pictures.first();
+    return !first.isEmpty() && first.lastIndexOf(QLatin1Char('.')) != 0;
+}
+
 } // namespace
 
-QStandardItem *FavoriteListView::newRow(const FavoriteData &favorite, const QString &kind)
+// A row's skeleton: what lays the list out. The rest is filled by fillRow
+// the first time the row is read.
+FavoriteRowItem *FavoriteListView::newRow(const FavoriteData &favorite, const QString &kind,
+                                          int height)
 {
-    auto *item = new QStandardItem;
-    item->setData(kind, Kind);
-    item->setData(favorite.favoriteCode, Code);
-    item->setData(getTimeStr(favorite.createTime), TimeText);
-    return item;
+    auto *row = new FavoriteRowItem(&m_rowFiller);
+    row->setData(kind, Kind);
+    row->setData(favorite.favoriteCode, Code);
+    row->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH, height));
+    return row;
 }
 
 void FavoriteListView::appendRow(QStandardItem *item, qint64 favoriteCode)
@@ -136,6 +151,14 @@ QString FavoriteListView::personHead(qint64 favoriteCode, const QString &photoNa
                                           CommonFun::getHeadImagePath(photoName), 0, QString());
 }
 
+void FavoriteListView::fillPicture(FavoriteRowItem *row, int pathRole, const QString &path)
+{
+    if (row->has(pathRole))
+        return;
+    row->fill(FavoriteRowPicture::stampRole(pathRole), FavoriteRowPicture::stampOf(path));
+    row->fill(pathRole, path);
+}
+
 QString FavoriteListView::servicePicture(qint64 favoriteCode, const QString &pictureId)
 {
     const QString path
@@ -147,24 +170,56 @@ QString FavoriteListView::servicePicture(qint64 favoriteCode, const QString &pic
     return kServicePictureFailed;
 }
 
+void FavoriteListView::fillRow(FavoriteRowItem *row)
+{
+    const qint64 code = row->data(Code).toLongLong();
+    const auto favorite = m_favoriteMap.constFind(code);
+    if (favorite != m_favoriteMap.cend())
+        fillRow(row, *favorite);
+}
+
+void FavoriteListView::fillRow(FavoriteRowItem *row, const FavoriteData &favorite)
+{
+    const QString kind = row->data(Kind).toString();
+    if (kind == QLatin1String(kInvalidKind)) {
+        row->fill(Body, tr("favoriteNoSupport"));
+        return;
+    }
+    row->fill(TimeText, sharedText(getTimeStr(favorite.createTime)));
+    if (kind == QLatin1String("serviceMessage"))
+        fillServiceRow(row, favorite);
+    else if (kind == QLatin1String("serviceMixMessage"))
+        fillServiceMixRow(row, favorite);
+    else if (kind == QLatin1String("chatMessage"))
+        fillChatRow(row, favorite);
+    else if (kind == QLatin1String("dynamicMessage"))
+        fillDynamicRow(row, favorite);
+    else if (kind == QLatin1String("webMessage"))
+        fillWebRow(row, favorite);
+}
+
 void FavoriteListView::addServiceItem(const FavoriteData &favorite)
 {
-    const FavoriteServiceData *card = favorite.getServiceData();
-    if (!card)
+    if (!favorite.getServiceData())
         return;
+    appendRow(newRow(favorite, QStringLiteral("serviceMessage"),
+                     FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT),
+              favorite.favoriteCode);
+}
+
+void FavoriteListView::fillServiceRow(FavoriteRowItem *row, const FavoriteData &favorite)
+{
+    const FavoriteServiceData *card = favorite.getServiceData();
     const qint64 code = favorite.favoriteCode;
-    QStandardItem *item = newRow(favorite, QStringLiteral("serviceMessage"));
-    item->setText(tr("commonConatct"));
-    item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH,
-                            FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT));
-    FavoriteRowPicture::set(item, PicturePath, servicePicture(code, card->img));
-    FavoriteRowPicture::set(item, HeadPath, sharedText(personHead(code, card->serviceIcon)));
-    item->setData(card->serviceName, Name);
-    item->setData(card->title, Body);
-    item->setData(card->iServiceCode, ServiceCode);
-    item->setData(card->hlink.isEmpty() ? card->plink : card->hlink, Link);
-    item->setData(card->se, NoShare);
-    appendRow(item, code);
+    row->fill(Qt::DisplayRole, tr("commonConatct"));
+    if (!row->has(PicturePath))
+        fillPicture(row, PicturePath, servicePicture(code, card->img));
+    fillPicture(row, HeadPath, sharedText(personHead(code, card->serviceIcon)));
+    row->fill(Name, card->serviceName);
+    row->fill(Body, card->title);
+    row->fill(ServiceCode, card->iServiceCode);
+    row->fill(Link, card->hlink.isEmpty() ? card->plink : card->hlink);
+    row->fill(NoShare, card->se);
 }
 
 void FavoriteListView::addServiceMixItem(const FavoriteData &favorite)
@@ -172,19 +227,30 @@ void FavoriteListView::addServiceMixItem(const FavoriteData &favorite)
     const FavoriteServiceMixData *mix = favorite.getServiceMixData();
     if (!mix)
         return;
+    // The title's lines set the row's height: measured now.
+    const int lines = countTextLines(mix->title);
+    FavoriteRowItem *row = newRow(favorite, QStringLiteral("serviceMixMessage"),
+                                  CommonFun::scaleByDpi(20 * lines)
+                                      + FavoriteListViewConstants::FEED_SECOND_PART_HEIGHT);
+    row->setData(lines, TextLines);
+    row->setData(int(TextAndPictureBody), BodyKind);
+    appendRow(row, favorite.favoriteCode);
+}
+
+void FavoriteListView::fillServiceMixRow(FavoriteRowItem *row, const FavoriteData &favorite)
+{
+    const FavoriteServiceMixData *mix = favorite.getServiceMixData();
     const qint64 code = favorite.favoriteCode;
-    const QString failed = QFileInfo(kServicePictureFailed).absoluteFilePath();
-    QStandardItem *item = newRow(favorite, QStringLiteral("serviceMixMessage"));
-    item->setText(tr("commonConatct"));
-    if (!mix->imgs.isEmpty()) {
+    row->fill(Qt::DisplayRole, tr("commonConatct"));
+    if (!mix->imgs.isEmpty() && !row->has(PicturePath)) {
+        const QString failed = QFileInfo(kServicePictureFailed).absoluteFilePath();
         const QString pictureId = mix->imgs.first().fid;
         const QString path = FavoriteDownloadPaths::pictureDir()
             + FavoriteDownloadPaths::pictureFileName(pictureId);
         if (QFileInfo(path).isFile()) {
-            FavoriteRowPicture::set(item, PicturePath,
-                                    QImageReader(path).canRead() ? path : failed);
+            fillPicture(row, PicturePath, QImageReader(path).canRead() ? path : failed);
         } else {
-            FavoriteRowPicture::set(item, PicturePath, failed);
+            fillPicture(row, PicturePath, failed);
             if (!pictureId.isEmpty())
                 downloadServicePic(code, pictureId);
         }
@@ -194,16 +260,9 @@ void FavoriteListView::addServiceMixItem(const FavoriteData &favorite)
         head = MainEventProcess::getServiceNumData(mix->iServiceCode).photoPath;
     if (head.isEmpty())
         head = QFileInfo(kServicePortrait).absoluteFilePath();
-    FavoriteRowPicture::set(item, HeadPath, head);
-    item->setData(mix->serviceName, Name);
-    const int lines = countTextLines(mix->title);
-    item->setData(lines, TextLines);
-    item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH,
-                            CommonFun::scaleByDpi(20 * lines)
-                                + FavoriteListViewConstants::FEED_SECOND_PART_HEIGHT));
-    item->setData(mix->title, Body);
-    item->setData(int(TextAndPictureBody), BodyKind);
-    appendRow(item, code);
+    fillPicture(row, HeadPath, sharedText(head));
+    row->fill(Name, mix->serviceName);
+    row->fill(Body, mix->title);
 }
 
 void FavoriteListView::addChatItem(const FavoriteData &favorite)
@@ -212,68 +271,100 @@ void FavoriteListView::addChatItem(const FavoriteData &favorite)
     if (!chat)
         return;
     const qint64 code = favorite.favoriteCode;
-    MessageData message;
-    message.subtp = chat->subType;
-    message.body = chat->body;
-    message.senderJid = chat->creater;
-    FavoriteChatDataMgr::instance()->parseChatMessage(message);
-
     int kind = 0;
     int height = 0;
-    QString text;
     switch (chat->subType) {
     case 1:
     case 2:
         kind = TextBody;
-        text = message.summary;
         height = FavoriteListViewConstants::TYPE_1_2_HEIGHT;
         break;
     case 3:
         kind = PictureBody;
-        text = message.summary.trimmed();
         height = FavoriteListViewConstants::TYPE_3_HEIGHT;
         break;
     case 4:
         kind = TextAndPictureBody;
-        text = message.summary.trimmed();
         break;
     case 21:
     case 22:
     case 23:
-    case 25: {
+    case 25:
         kind = FileBody;
-        const QString name = QFileInfo(message.fileName).fileName();
-        const QString size = CommonFun::formatFileSize(message.fileSizeText.toLongLong());
-        text = CommonFun::getFileTypeIcon(name, 48) + QLatin1String(kFileSeparator) + name
-            + QLatin1String(kFileSeparator) + size;
         height = FavoriteListViewConstants::TYPE_4_HEIGHT;
         break;
-    }
     default:
         addUnsupportedItem(favorite);
         return;
     }
     if (m_itemMap.contains(code))
         return;
-
-    QStandardItem *item = newRow(favorite, QStringLiteral("chatMessage"));
-    if (kind == TextAndPictureBody) {
-        const int lines = countTextLines(text);
-        item->setData(lines, TextLines);
-        height = CommonFun::scaleByDpi(20 * lines) + FavoriteListViewConstants::TYPE_3_HEIGHT;
-    }
-    if (kind == PictureBody || kind == TextAndPictureBody)
-        chatPicture(item, code, message, chat->subType, chat->body);
-    FavoriteRowPicture::set(item, HeadPath,
-                            sharedText(CommonFun::fixImageSuffix(personHead(code, chat->photoName),
-                                                                 kDefaultHead, true)));
-    item->setData(sharedText(rowName(chat->nickName, chat->employeeCode)), Name);
-    item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH, height));
-    item->setData(text, Body);
-    item->setData(kind, BodyKind);
-    appendRow(item, code);
+    FavoriteRowItem *row = newRow(favorite, QStringLiteral("chatMessage"), height);
+    row->setData(kind, BodyKind);
+    // A text with pictures is as tall as its summary's lines: the row is
+    // filled now, which renders the message.
+    if (kind == TextAndPictureBody)
+        fillRow(row, favorite);
+    appendRow(row, code);
 }
 
+void FavoriteListView::fillChatRow(FavoriteRowItem *row, const FavoriteData &favorite)
+{
+    const FavoriteChatData *chat = favorite.getChatData();
+    const qint64 code = favorite.favoriteCode;
+    MessageData message;
+    message.subtp = chat->subType;
+    message.body = chat->body;
+    message.senderJid = chat->creater;
+    FavoriteChatDataMgr::instance()->parseChatMessage(message);
+
+    const int kind = row->data(BodyKind).toInt();
+    QString text;
+    switch (kind) {
+    case TextBody:
+        text = message.summary;
+        break;
+    case PictureBody:
+        text = message.summary.trimmed();
+        break;
+    case TextAndPictureBody: {
+        text = message.summary.trimmed();
+        const int lines = countTextLines(text);
+        row->fill(TextLines, lines);
+        row->setSizeHint(
+            QSize(FavoriteListViewConstants::ITEM_WIDTH,
+                  CommonFun::scaleByDpi(20 * lines) + FavoriteListViewConstants::TYPE_3_HEIGHT));
+        break;
+    }
+    case FileBody: {
+        const QString name = QFileInfo(message.fileName).fileName();
+        const QString size = CommonFun::formatFileSize(message.fileSizeText.toLongLong());
+        text = CommonFun::getFileTypeIcon(name, 48) + QLatin1String(kFileSeparator) + name
+            + QLatin1String(kFileSeparator) + size;
+        break;
+    }
+    default:
+        break;
+    }
+    if ((kind == PictureBody || kind == TextAndPictureBody) && !row->has(PicturePath))
+        chatPicture(row, code, message, chat->subType, chat->body);
+    if (!row->has(HeadPath))
+        fillPicture(row, HeadPath, checkedHead(personHead(code, chat->photoName)));
+    row->fill(Name, sharedText(rowName(chat->nickName, chat->employeeCode)));
+    row->fill(Body, text);
+}
+
+QString FavoriteListView::checkedHead(const QString &path)
+{
+    // Rows of one person share a head: its file is checked once per version.
+    const QString key
+        = path + QLatin1Char('|') + QString::number(FavoriteRowPicture::stampOf(path));
+    auto checked = m_checkedHeads.constFind(key);
+    if (checked == m_checkedHeads.cend())
+        checked = m_checkedHeads.insert(
+            key, sharedText(CommonFun::fixImageSuffix(path, kDefaultHead, true)));
+    return *checked;
+}
 bool FavoriteListView::findPicDownloadKey(const MessageData &message, QString *key)
 {
     if (message.picNames.isEmpty())
@@ -288,7 +379,7 @@ bool FavoriteListView::findPicDownloadKey(const MessageData &message, QString *k
     return false;
 }
 
-void FavoriteListView::chatPicture(QStandardItem *item, qint64 code, const MessageData &message,
+void FavoriteListView::chatPicture(FavoriteRowItem *row, qint64 code, const MessageData &message,
                                    int subType, const QString &storedBody)
 {
     const QString first = message.picNames.isEmpty()
@@ -299,7 +390,7 @@ void FavoriteListView::chatPicture(QStandardItem *item, qint64 code, const Messa
         m_picMap.insert(code, key);
         QString name = first;
         emit signal_downMessageDataPic(code, key, name);
-        FavoriteRowPicture::set(item, PicturePath, kPictureDefault);
+        fillPicture(row, PicturePath, kPictureDefault);
         return;
     }
     QString path = first.isEmpty()
@@ -317,7 +408,7 @@ void FavoriteListView::chatPicture(QStandardItem *item, qint64 code, const Messa
         if (first.isEmpty() || !QFileInfo(path).isFile())
             path = kPictureDefault;
     }
-    FavoriteRowPicture::set(item, PicturePath, path);
+    fillPicture(row, PicturePath, path);
 }
 
 bool FavoriteListView::getDynamicPicPath(const QString &pictureId, QString &path)
@@ -330,117 +421,149 @@ bool FavoriteListView::getDynamicPicPath(const QString &pictureId, QString &path
     return QFileInfo(path).isFile();
 }
 
+QString FavoriteListView::postText(const DynamicResponseData &post) const
+{
+    QString text = convertDynamicText(post.content.trimmed());
+    if (post.type == QLatin1String("1"))
+        text += QLatin1Char('[') + tr("topic") + QLatin1Char(']');
+    else if (post.type == QLatin1String("2"))
+        text += QLatin1Char('[') + tr("service") + QLatin1Char(']');
+    else if (post.type == QLatin1String("3"))
+        text += QLatin1Char('[') + tr("video") + QLatin1Char(']');
+    else if (post.type == QLatin1String("4"))
+        text += QLatin1Char('[') + tr("vote") + QLatin1Char(']');
+    else if (post.type == QLatin1String("5"))
+        text += QLatin1Char('[') + tr("webmessage") + QLatin1Char(']');
+    return text;
+}
+
 void FavoriteListView::addDynamicItem(const FavoriteData &favorite)
 {
     const DynamicResponseData *post = favorite.getDynamicResponse();
     if (!post)
         return;
-    const qint64 code = favorite.favoriteCode;
-    QStandardItem *item = newRow(favorite, QStringLiteral("dynamicMessage"));
-    FavoriteRowPicture::set(item, HeadPath, sharedText(personHead(code, post->createrPhotoName)));
-    item->setData(sharedText(rowName(post->nick, post->employeeCode)), Name);
-    item->setData(post->type, AttachmentType);
-
-    QString picture;
-    if (!post->pictures.isEmpty()) {
-        const QString first = post->pictures.first();
-        if (!getDynamicPicPath(first, picture)) {
-            picture = kPictureDefault;
-            m_picMap.insert(code, first);
-            downloadDynamicFirstPic(first, true);
-        }
-    }
-    if (post->type == QLatin1String("3")) {
-        const QString folder = userDir() + QStringLiteral("/VideoMsgRec/");
-        const QString preview = folder + safeBaseName(post->videoInfo.pn);
-        if (!post->videoInfo.pn.isEmpty() && QFileInfo(preview).isFile()) {
-            picture = preview;
-        } else {
-            picture = kPictureDefault;
-            const QString key = objectIdOf(post->videoInfo.pid);
-            m_picMap.insert(code, key);
-            if (!post->videoInfo.pn.isEmpty() && !userDir().isEmpty()) {
-                QDir().mkpath(folder);
-                auto *download = new ShareMediaDownload;
-                connect(download, &ShareMediaDownload::singal_downloadFinished, this,
-                        &FavoriteListView::slot_downDynamicVedioImgFinished);
-                download->download(QString::number(code), QString(), MediaFilePicture, preview,
-                                   key);
-            }
-        }
-    }
-    FavoriteRowPicture::set(item, PicturePath, picture);
-
-    const QString content = post->content;
+    const bool picture = postShowsPicture(*post);
     const int kind
-        = !picture.isEmpty() ? (content.isEmpty() ? PictureBody : TextAndPictureBody) : TextBody;
-    item->setData(kind, BodyKind);
-
-    QString text = convertDynamicText(content.trimmed());
-    if (post->type == QLatin1String("1"))
-        text += QLatin1Char('[') + tr("topic") + QLatin1Char(']');
-    else if (post->type == QLatin1String("2"))
-        text += QLatin1Char('[') + tr("service") + QLatin1Char(']');
-    else if (post->type == QLatin1String("3"))
-        text += QLatin1Char('[') + tr("video") + QLatin1Char(']');
-    else if (post->type == QLatin1String("4"))
-        text += QLatin1Char('[') + tr("vote") + QLatin1Char(']');
-    else if (post->type == QLatin1String("5"))
-        text += QLatin1Char('[') + tr("webmessage") + QLatin1Char(']');
-
-    const int lines = countTextLines(text);
-    item->setData(lines, TextLines);
+        = picture ? (post->content.isEmpty() ? PictureBody : TextAndPictureBody) : TextBody;
     int height = FavoriteListViewConstants::FEED_OTHER_HEIGHT;
-    if (kind == TextAndPictureBody)
+    if (kind == PictureBody)
+        height = FavoriteListViewConstants::FEED_SECOND_PART_HEIGHT;
+    QString text;
+    int lines = 0;
+    if (kind == TextAndPictureBody) {
+        // The text's lines set the row's height: measured now.
+        text = postText(*post);
+        lines = countTextLines(text);
         height = CommonFun::scaleByDpi(20 * lines)
             + FavoriteListViewConstants::FEED_SECOND_PART_HEIGHT;
-    else if (kind == PictureBody)
-        height = FavoriteListViewConstants::FEED_SECOND_PART_HEIGHT;
-    item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH, height));
-    item->setData(text, Body);
-    appendRow(item, code);
+    }
+    FavoriteRowItem *row = newRow(favorite, QStringLiteral("dynamicMessage"), height);
+    row->setData(kind, BodyKind);
+    if (kind == TextAndPictureBody) {
+        row->setData(lines, TextLines);
+        row->setData(text, Body);
+    }
+    appendRow(row, favorite.favoriteCode);
+}
+
+void FavoriteListView::fillDynamicRow(FavoriteRowItem *row, const FavoriteData &favorite)
+{
+    const DynamicResponseData *post = favorite.getDynamicResponse();
+    const qint64 code = favorite.favoriteCode;
+    fillPicture(row, HeadPath, sharedText(personHead(code, post->createrPhotoName)));
+    row->fill(Name, sharedText(rowName(post->nick, post->employeeCode)));
+    row->fill(AttachmentType, post->type);
+    if (!row->has(PicturePath)) {
+        QString picture;
+        if (!post->pictures.isEmpty()) {
+            const QString first = post->pictures.first();
+            if (!getDynamicPicPath(first, picture)) {
+                picture = kPictureDefault;
+                m_picMap.insert(code, first);
+                downloadDynamicFirstPic(first, true);
+            }
+        }
+        if (post->type == QLatin1String("3")) {
+            const QString folder = userDir() + QStringLiteral("/VideoMsgRec/");
+            const QString preview = folder + safeBaseName(post->videoInfo.pn);
+            if (!post->videoInfo.pn.isEmpty() && QFileInfo(preview).isFile()) {
+                picture = preview;
+            } else {
+                picture = kPictureDefault;
+                const QString key = objectIdOf(post->videoInfo.pid);
+                m_picMap.insert(code, key);
+                if (!post->videoInfo.pn.isEmpty() && !userDir().isEmpty()) {
+                    QDir().mkpath(folder);
+                    auto *download = new ShareMediaDownload;
+                    connect(download, &ShareMediaDownload::singal_downloadFinished, this,
+                            &FavoriteListView::slot_downDynamicVedioImgFinished);
+                    download->download(QString::number(code), QString(), MediaFilePicture, preview,
+                                       key);
+                }
+            }
+        }
+        fillPicture(row, PicturePath, picture);
+    }
+    if (!row->has(Body)) {
+        const QString text = postText(*post);
+        row->fill(TextLines, countTextLines(text));
+        row->fill(Body, text);
+    }
 }
 
 void FavoriteListView::addWebItem(const FavoriteData &favorite)
 {
-    const FavoriteWebData *web = favorite.getWebData();
-    if (!web)
+    if (!favorite.getWebData())
         return;
+    appendRow(newRow(favorite, QStringLiteral("webMessage"),
+                     FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT),
+              favorite.favoriteCode);
+}
+
+void FavoriteListView::fillWebRow(FavoriteRowItem *row, const FavoriteData &favorite)
+{
+    const FavoriteWebData *web = favorite.getWebData();
     const qint64 code = favorite.favoriteCode;
-    QStandardItem *item = newRow(favorite, QStringLiteral("webMessage"));
-    item->setText(tr("commonConatct"));
-    item->setSizeHint(QSize(FavoriteListViewConstants::ITEM_WIDTH,
-                            FavoriteListViewConstants::DEFAULT_ITEM_HEIGHT));
-    FavoriteRowPicture::set(item, HeadPath, sharedText(personHead(code, web->photoName)));
-    item->setData(sharedText(rowName(web->nickName, web->employeeCode)), Name);
-    FavoriteRowPicture::set(item, PicturePath, servicePicture(code, web->img));
-    item->setData(web->t, Body);
-    item->setData(web->hlk, Link);
-    appendRow(item, code);
+    row->fill(Qt::DisplayRole, tr("commonConatct"));
+    fillPicture(row, HeadPath, sharedText(personHead(code, web->photoName)));
+    row->fill(Name, sharedText(rowName(web->nickName, web->employeeCode)));
+    if (!row->has(PicturePath))
+        fillPicture(row, PicturePath, servicePicture(code, web->img));
+    row->fill(Body, web->t);
+    row->fill(Link, web->hlk);
 }
 
 void FavoriteListView::addUnsupportedItem(const FavoriteData &favorite)
 {
-    auto *item = new QStandardItem;
-    item->setData(QString::fromLatin1(kInvalidKind), Kind);
-    item->setSizeHint(
-        QSize(FavoriteListViewConstants::ITEM_WIDTH, FavoriteListViewConstants::TYPE_1_2_HEIGHT));
-    item->setData(tr("favoriteNoSupport"), Body);
-    item->setData(favorite.favoriteCode, Code);
-    appendRow(item, favorite.favoriteCode);
+    appendRow(newRow(favorite, QString::fromLatin1(kInvalidKind),
+                     FavoriteListViewConstants::TYPE_1_2_HEIGHT),
+              favorite.favoriteCode);
+}
+
+FavoriteListView::LocalDay FavoriteListView::localDayOf(qint64 msecs)
+{
+    const QDate date = QDateTime::fromMSecsSinceEpoch(msecs).date();
+    return { QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch(),
+             QDateTime(date.addDays(1), QTime(0, 0)).toMSecsSinceEpoch(),
+             date.toString(QStringLiteral("yyyy-MM-dd")) };
 }
 
 QString FavoriteListView::getTimeStr(qint64 msecs) const
 {
-    const QDateTime now = DisplayClock::now();
-    const QString date
-        = QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd"));
+    // Converting a time to the local date is slow: the last day seen and
+    // today are kept with their bounds, and consecutive rows mostly share one.
+    const qint64 now = DisplayClock::nowMSecsSinceEpoch();
+    if (!m_today.contains(now))
+        m_today = localDayOf(now);
+    if (!m_lastDay.contains(msecs))
+        m_lastDay = localDayOf(msecs);
+    const QString date = m_lastDay.text;
     IMLOG_DEBUG << "entry fun FavoriteListView::getTimeStr,secs" << QString::number(msecs)
                 << "msg_date:" << date;
-    if (date == now.toString(QStringLiteral("yyyy-MM-dd")))
+    if (date == m_today.text)
         return tr("lgToday");
     QString shown = date;
-    if (date.left(4) == now.toString(QStringLiteral("yyyy")))
+    if (date.left(4) == m_today.text.left(4))
         shown = date.right(5);
     return shown.replace(QLatin1Char('-'), QLatin1Char('/'));
 }
