@@ -8,8 +8,11 @@
 // - what the bus allocates when it routes an asynchronous broadcast to the six
 //   core stand-ins, per receiver, with a check that every receiver's copy
 //   shares the payload bytes.
-// Plain timed program; --smoke runs it briefly.
+// The round trip's ratio is also a MARK line (mark 2). No argument: 20,000
+// queries, 500 broadcasts, 5 rounds of 50,000 round trips; --full: 100,000
+// queries, 2,000 broadcasts, 7 rounds of 200,000; --smoke: a brief run.
 #include "baseevent.h"
+#include "benchmark.h"
 #include "benchstats.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -33,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -163,6 +167,8 @@ bool measureBusRoundTrip(int queriesPerRound, int rounds)
     std::printf("bus round trip, query 4157 to 6 lean receivers: median %.3f us per query; "
                 "bare sendEvent: median %.3f us; ratio %.2f (%d rounds of %d)\n",
                 bus, bareSend, bus / bareSend, rounds, queriesPerRound);
+    BenchMark::ratio("bus / bare sendEvent, synchronous query to 1 of 6 lean receivers, time",
+                     bareSend > 0 ? bus / bareSend : std::numeric_limits<double>::quiet_NaN(), 2.0);
     return answered == 2 * rounds * queriesPerRound;
 }
 
@@ -171,9 +177,11 @@ bool measureBusRoundTrip(int queriesPerRound, int rounds)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int queries = smoke ? 1000 : 100000;
-    const int broadcasts = smoke ? 20 : 2000;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const bool full = size == BenchMark::Size::Full;
+    const int queries = smoke ? 1000 : full ? 100000 : 20000;
+    const int broadcasts = smoke ? 20 : full ? 2000 : 500;
 
     QTemporaryDir root;
     const QString plugins = root.path() + QStringLiteral("/plugins");
@@ -286,7 +294,7 @@ int main(int argc, char *argv[])
     qDeleteAll(watches);
     const bool routedOnce = shared == delivered && delivered == broadcasts * 6;
 
-    const bool answered = measureBusRoundTrip(smoke ? 1000 : 200000, smoke ? 3 : 7);
+    const bool answered = measureBusRoundTrip(smoke ? 1000 : full ? 200000 : 50000, full ? 7 : 5);
     PluginManager::instance()->unloadAll();
     return routedOnce && answered ? 0 : 1;
 }

@@ -5,8 +5,10 @@
 // file in the same run. The two sides alternate and must store the same rows.
 // Prints a CSV line per case with the SQLite version, journal mode,
 // synchronous, page size and cores, rows/s of both sides and their ratio
-// ours/raw; the goal is 0.8 or better for batches of 200. Plain timed
-// program; --smoke runs it briefly.
+// ours/raw, and a MARK line; the mark is 0.8 or better for batches of 200.
+// The reads follow (msgstorereadbench.h). No argument: 5 rounds, reads over
+// 50,000 messages; --full: reads over 200,000; --smoke: a brief run.
+#include "benchmark.h"
 #include "benchsqlitetrace.h"
 #include "benchstats.h"
 #include "core/appcontext.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -301,7 +304,8 @@ struct Case
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     const int rounds = smoke ? 1 : 5;
 
     QTemporaryDir dir;
@@ -411,6 +415,16 @@ int main(int argc, char *argv[])
                     rawRate, ratio,
                     test.batchSize == 200 ? (ratio >= 0.8 ? "0.8 met" : "0.8 missed") : "-");
         std::fflush(stdout);
+        const QByteArray what = QStringLiteral("saveMessage / raw sqlite3, %1 chats, batches of "
+                                               "%2, %3 rows, rows per second")
+                                    .arg(QLatin1String(test.chats))
+                                    .arg(test.batchSize)
+                                    .arg(QLocale(QLocale::English).toString(test.rows))
+                                    .toUtf8();
+        if (test.batchSize == 200)
+            BenchMark::ratio(what.constData(), ratio, 0.8, BenchMark::Better::Higher);
+        else
+            BenchMark::figure(what.constData(), ratio);
     }
 
     worker.run([] { DBConnectPool::closeConnections(); });
@@ -419,7 +433,7 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
 
     // History pages and keyword searches, on files of their own.
-    const bool readsAgree = MsgStoreReadBench(dir.path(), smoke).run();
+    const bool readsAgree = MsgStoreReadBench(dir.path(), size).run();
     DBMsgRecord::closeMsgDataBase();
     context.releaseDBConnectPool();
     CommonFun::setAppContext(nullptr);
