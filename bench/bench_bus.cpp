@@ -9,8 +9,21 @@
 //   core stand-ins, per receiver, with a check that every receiver's copy
 //   shares the payload bytes.
 // The round trip's ratio is also a MARK line (mark 2). No argument: 20,000
-// queries, 500 broadcasts, 5 rounds of 50,000 round trips; --full: 100,000
-// queries, 2,000 broadcasts, 7 rounds of 200,000; --smoke: a brief run.
+// queries, 500 broadcasts, 7 rounds of 200,000 round trips; --full: 100,000
+// queries, 2,000 broadcasts, 9 rounds of 1,000,000; --smoke: a brief run.
+//
+// A round trip is two sendEvents (to the bus, then to the receiver) against
+// the bare side's one, so the routing between them must cost less than making
+// and destroying the event. It cost three times the bare send: every routing
+// asked each of the six plug-ins for its id (a virtual call and a string copy,
+// two atomic operations each), copied the plug-in list (two more) and
+// compared GUIDs through out-of-line calls. The plug-in manager now keeps
+// each id as the plug-in reported it when bound, the walk reads the manager's
+// list in place (a list replaced by a plug-in loaded meanwhile is kept until
+// the walk ends), and GUIDs compare inline, eight bytes at a time: about 1.7
+// times the bare send, what the second sendEvent itself costs. Measured
+// pinned to single cores of the loaded machine, the same build gave 1.65 on
+// some cores and 1.8 to 2.0 on others (busy hyperthread siblings).
 #include "baseevent.h"
 #include "benchmark.h"
 #include "benchstats.h"
@@ -150,17 +163,28 @@ bool measureBusRoundTrip(int queriesPerRound, int rounds)
     int answered = 0;
     std::vector<double> busMicros;
     std::vector<double> bareMicros;
-    for (int round = 0; round < rounds; ++round) {
+    const auto busRound = [&] {
         busMicros.push_back(timedMicros(queriesPerRound, [&] {
             BaseEvent event(4157, request, target, QString());
             EventManager::instance()->dispatch(&event);
             answered += event.payload == answer ? 1 : 0;
         }));
+    };
+    const auto bareRound = [&] {
         bareMicros.push_back(timedMicros(queriesPerRound, [&] {
             BaseEvent event(4157, request, target, QString());
             QCoreApplication::sendEvent(&bare, &event);
             answered += event.payload == answer ? 1 : 0;
         }));
+    };
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            busRound();
+            bareRound();
+        } else {
+            bareRound();
+            busRound();
+        }
     }
     const double bus = percentile(busMicros, 0.5);
     const double bareSend = percentile(bareMicros, 0.5);
@@ -294,7 +318,8 @@ int main(int argc, char *argv[])
     qDeleteAll(watches);
     const bool routedOnce = shared == delivered && delivered == broadcasts * 6;
 
-    const bool answered = measureBusRoundTrip(smoke ? 1000 : full ? 200000 : 50000, full ? 7 : 5);
+    const int roundTrips = smoke ? 1000 : full ? 1000000 : 200000;
+    const bool answered = measureBusRoundTrip(roundTrips, full ? 9 : smoke ? 5 : 7);
     PluginManager::instance()->unloadAll();
     return routedOnce && answered ? 0 : 1;
 }

@@ -3,9 +3,9 @@
 // batchSaveFriendInfoList (5,000 contacts) and batchSaveMessage (1,000
 // messages) and the worker's time to write them; the GUI event loop's timer
 // delay (p50, p99) while the workers write those batches against the idle
-// loop's; the time to drain 10,000 small requests. The sides alternate round
-// by round; prints each case's median, its ratio to the baseline and a MARK
-// line. No argument: 5 rounds, 2,000 small requests; --full: 10,000 small
+// loop's; the time to drain small requests. The sides alternate round by
+// round; prints each case's median, its ratio to the baseline and a MARK
+// line. No argument: 5 rounds, 100 small requests; --full: 1,000 small
 // requests; --smoke: a brief run.
 #include "basicinfo/contacts/dblocalfriend.h"
 #include "benchalternating.h"
@@ -88,8 +88,8 @@ int main(int argc, char *argv[])
     const int rounds = 5;
     const int contactCount = smoke ? 200 : 5000;
     const int messageCount = smoke ? 50 : 1000;
-    // Each small request commits on its own.
-    const int requestCount = smoke ? 100 : size == BenchMark::Size::Full ? 10000 : 2000;
+    // Each small request commits on its own, some 10 ms on a loaded disk.
+    const int requestCount = smoke ? 20 : size == BenchMark::Size::Full ? 1000 : 100;
 
     BenchBasicInfo bench;
     BasicInfoDBOperateThread *basic = BasicInfoDBOperateThread::instance();

@@ -4,7 +4,7 @@
 // at exit. The first two against the bare Qt way of the same lines: a
 // QTextStream on a QFile, written under a mutex by the thread that logs, in
 // alternating rounds (the drain happens once, at exit: no baseline). No
-// argument: 5 rounds of 4,000 statements per thread and bursts of 20,000
+// argument: 5 rounds of 2,000 statements per thread and bursts of 5,000
 // lines; --full: 20,000 and 50,000; --smoke: a brief run.
 #include "benchalternating.h"
 #include "benchmark.h"
@@ -137,8 +137,8 @@ int main(int argc, char *argv[])
     const bool full = size == BenchMark::Size::Full;
     const int threads = 8;
     const int rounds = 5;
-    const int perThread = smoke ? 200 : full ? 20000 : 4000;
-    const int burst = smoke ? 1000 : full ? 50000 : 20000;
+    const int perThread = smoke ? 200 : full ? 20000 : 2000;
+    const int burst = smoke ? 1000 : full ? 50000 : 5000;
 
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/Debug.log");

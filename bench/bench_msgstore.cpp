@@ -6,8 +6,9 @@
 // Prints a CSV line per case with the SQLite version, journal mode,
 // synchronous, page size and cores, rows/s of both sides and their ratio
 // ours/raw, and a MARK line; the mark is 0.8 or better for batches of 200.
-// The reads follow (msgstorereadbench.h). No argument: 5 rounds, reads over
-// 50,000 messages; --full: reads over 200,000; --smoke: a brief run.
+// The reads follow (msgstorereadbench.h). No argument: 5 rounds, a fifth of
+// the rows saved and reads over 50,000 messages; --full: the rows below and
+// reads over 200,000; --smoke: a brief run.
 #include "benchmark.h"
 #include "benchsqlitetrace.h"
 #include "benchstats.h"
@@ -355,10 +356,16 @@ int main(int argc, char *argv[])
 
     std::printf("sqlite_version,journal_mode,synchronous,page_size,cores,chats,batch,rows,"
                 "ours_rows_per_s,raw_rows_per_s,ratio_ours_raw,goal\n");
+    // Rows per case by size: smoke, default, full. A batch commits once, and
+    // a commit waits for the disk.
+    const bool full = size == BenchMark::Size::Full;
+    const auto rows = [smoke, full](int smokeRows, int defaultRows, int fullRows) {
+        return smoke ? smokeRows : full ? fullRows : defaultRows;
+    };
     const Case cases[] = {
-        { "existing", 1, smoke ? 20 : 200 },     { "existing", 20, smoke ? 100 : 2000 },
-        { "existing", 200, smoke ? 400 : 10000 }, { "new", 1, smoke ? 20 : 100 },
-        { "new", 20, smoke ? 100 : 1000 },       { "new", 200, smoke ? 400 : 4000 },
+        { "existing", 1, rows(20, 30, 200) },        { "existing", 20, rows(100, 400, 2000) },
+        { "existing", 200, rows(400, 2000, 10000) }, { "new", 1, rows(20, 10, 100) },
+        { "new", 20, rows(100, 400, 1000) },         { "new", 200, rows(400, 2000, 4000) },
     };
     int newChats = 0;
     bool ok = true;
