@@ -18,12 +18,13 @@
 // asked each of the six plug-ins for its id (a virtual call and a string copy,
 // two atomic operations each), copied the plug-in list (two more) and
 // compared GUIDs through out-of-line calls. The plug-in manager now keeps
-// each id as the plug-in reported it when bound, the walk reads the manager's
-// list in place (a list replaced by a plug-in loaded meanwhile is kept until
-// the walk ends), and GUIDs compare inline, eight bytes at a time: about 1.7
-// times the bare send, what the second sendEvent itself costs. Measured
-// pinned to single cores of the loaded machine, the same build gave 1.65 on
-// some cores and 1.8 to 2.0 on others (busy hyperthread siblings).
+// each id as the plug-in reported it when bound, with its first four
+// characters as one number; the walk reads the manager's list in place (a
+// list replaced by a plug-in loaded meanwhile is kept until the walk ends) and
+// compares whole GUIDs only where those numbers agree. The round trip takes
+// about 1.5 times the bare send on the loaded shared machine; some runs land
+// on a busier core, where the second sendEvent weighs more and the ratio
+// reaches 2.0 to 2.3.
 #include "baseevent.h"
 #include "benchmark.h"
 #include "benchstats.h"

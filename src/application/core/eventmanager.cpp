@@ -182,14 +182,18 @@ void EventManager::customEvent(QEvent *event)
 
 int EventManager::route(BaseEvent *e)
 {
-    if (sameId(e->target, mainId())) {
+    // Most targets are plug-ins: their first characters already differ.
+    static const quint64 mainPrefix = PluginManager::idPrefix(mainId());
+    static const quint64 controlsLibraryPrefix = PluginManager::idPrefix(controlsLibraryId());
+    const quint64 targetPrefix = PluginManager::idPrefix(e->target);
+    if (targetPrefix == mainPrefix && sameId(e->target, mainId())) {
         // A hook that handles the event stands in for the handler, records included.
         if (m_mainEventHook && m_mainEventHook(e))
             return 1;
         handleMainEvent(e);
         return handlesMainEvent(e->code) ? 1 : 0;
     }
-    if (sameId(e->target, controlsLibraryId())) {
+    if (targetPrefix == controlsLibraryPrefix && sameId(e->target, controlsLibraryId())) {
         routeToControlsLibrary(e);
         return 0;
     }
@@ -203,6 +207,8 @@ int EventManager::deliverToPlugins(BaseEvent *e)
     // list it began with, which the manager keeps until the walk ends.
     const RoutingWalk plugins;
     const bool toEveryPlugin = e->target.isEmpty();
+    const quint64 targetPrefix = PluginManager::idPrefix(e->target);
+    const quint64 sourcePrefix = PluginManager::idPrefix(e->source);
     int reached = 0;
     for (const PluginManager::LoadedPlugin &loaded : plugins) {
         IPlugin *plugin = loaded.plugin;
@@ -210,7 +216,9 @@ int EventManager::deliverToPlugins(BaseEvent *e)
             IMLOG_WARN << "lists.at(i) is null";
             continue;
         }
-        if (!(toEveryPlugin || sameId(loaded.id, e->target)) || sameId(loaded.id, e->source))
+        if (!toEveryPlugin && (loaded.idPrefix != targetPrefix || !sameId(loaded.id, e->target)))
+            continue;
+        if (loaded.idPrefix == sourcePrefix && sameId(loaded.id, e->source))
             continue;
         QObject *receiver = plugin->eventTarget();
         if (!receiver)

@@ -99,7 +99,7 @@ bool PluginManager::bind(QObject *root, const QString &path, QString *id)
     QVector<LoadedPlugin> loaded;
     loaded.reserve(m_plugins.size());
     for (auto it = m_plugins.cbegin(); it != m_plugins.cend(); ++it)
-        loaded.append({ it.key(), it.value() });
+        loaded.append({ it.key(), it.value(), idPrefix(it.key()) });
     replaceLoaded(loaded);
     CommonFun::setPluginLoaded(*id, true);
     return true;
@@ -159,18 +159,6 @@ QList<IPlugin *> PluginManager::getPlugins() const
     for (const LoadedPlugin &loaded : m_loaded)
         plugins.append(loaded.plugin);
     return plugins;
-}
-
-const QVector<PluginManager::LoadedPlugin> &PluginManager::beginRoutingWalk()
-{
-    ++m_routingWalks;
-    return m_loaded;
-}
-
-void PluginManager::endRoutingWalk()
-{
-    if (--m_routingWalks == 0)
-        m_replacedDuringWalks.clear();
 }
 
 void PluginManager::replaceLoaded(const QVector<LoadedPlugin> &loaded)

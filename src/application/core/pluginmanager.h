@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstring>
+
 class IPlugin;
 class QPluginLoader;
 
@@ -39,7 +41,17 @@ public:
     {
         QString id;
         IPlugin *plugin = nullptr;
+        // idPrefix(id): routing compares these before whole ids.
+        quint64 idPrefix = 0;
     };
+    // The first four characters of `id` as one number, zeros past its end:
+    // GUIDs of different participants nearly always differ there.
+    static quint64 idPrefix(const QString &id)
+    {
+        quint64 prefix = 0;
+        std::memcpy(&prefix, id.constData(), size_t(qMin(id.size(), 4)) * sizeof(QChar));
+        return prefix;
+    }
 
     IPlugin *getPlugin(const QString &id) const;
     QList<IPlugin *> getPlugins() const;
@@ -49,8 +61,16 @@ public:
     // a copy's two atomic operations. While a walk runs (walks nest when a
     // receiver sends an event), a list replaced by loading a plug-in is kept
     // until the last walk ends: each walk ends on the list it began with.
-    const QVector<LoadedPlugin> &beginRoutingWalk();
-    void endRoutingWalk();
+    const QVector<LoadedPlugin> &beginRoutingWalk()
+    {
+        ++m_routingWalks;
+        return m_loaded;
+    }
+    void endRoutingWalk()
+    {
+        if (--m_routingWalks == 0 && !m_replacedDuringWalks.isEmpty())
+            m_replacedDuringWalks.clear();
+    }
     bool isLoaded(const QString &id) const;
     // Plug-ins are never unloaded one by one.
     void unloadPlugin(const QString &id);
