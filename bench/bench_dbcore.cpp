@@ -7,8 +7,8 @@
 // of a large file, each against the same statements run raw through the
 // sqlite3 C API on a copy in the same run, the sides alternating round by
 // round. The figures with a baseline also print a MARK line. No argument: 5
-// rounds, take-over of 2,000 rows, a check of a 10 MB file; --full: 20
-// openings, 10,000 rows, a 55 MB file; --smoke: a brief run.
+// rounds, take-over of 2,000 rows, a check of a 22 MB file; --full: 20
+// openings, 10,000 rows, a 112 MB file; --smoke: a brief run.
 #include "benchalternating.h"
 #include "benchmark.h"
 #include "benchstats.h"
