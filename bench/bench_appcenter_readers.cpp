@@ -10,7 +10,7 @@
 // within 3 times jsoncpp's, the memory with the known map within 1.2 times
 // that without. Every pair is timed in alternating rounds.
 #include "appcenter/appcenterlistreader.h"
-#include "benchalternation.h"
+#include "benchalternating.h"
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "records/feed/capplicationdatanew.h"

@@ -8,8 +8,25 @@
 // - what the bus allocates when it routes an asynchronous broadcast to the six
 //   core stand-ins, per receiver, with a check that every receiver's copy
 //   shares the payload bytes.
-// Plain timed program; --smoke runs it briefly.
+// The round trip's ratio is also a MARK line (mark 2). No argument: 20,000
+// queries, 500 broadcasts, 7 rounds of 200,000 round trips; --full: 100,000
+// queries, 2,000 broadcasts, 9 rounds of 1,000,000; --smoke: a brief run.
+//
+// A round trip is two sendEvents (to the bus, then to the receiver) against
+// the bare side's one, so the routing between them must cost less than making
+// and destroying the event. It cost three times the bare send: every routing
+// asked each of the six plug-ins for its id (a virtual call and a string copy,
+// two atomic operations each), copied the plug-in list (two more) and
+// compared GUIDs through out-of-line calls. The plug-in manager now keeps
+// each id as the plug-in reported it when bound, with its first four
+// characters as one number; the walk reads the manager's list in place (a
+// list replaced by a plug-in loaded meanwhile is kept until the walk ends) and
+// compares whole GUIDs only where those numbers agree. The round trip takes
+// about 1.5 times the bare send on the loaded shared machine; some runs land
+// on a busier core, where the second sendEvent weighs more and the ratio
+// reaches 2.0 to 2.3.
 #include "baseevent.h"
+#include "benchmark.h"
 #include "benchstats.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -33,6 +50,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -146,23 +164,36 @@ bool measureBusRoundTrip(int queriesPerRound, int rounds)
     int answered = 0;
     std::vector<double> busMicros;
     std::vector<double> bareMicros;
-    for (int round = 0; round < rounds; ++round) {
+    const auto busRound = [&] {
         busMicros.push_back(timedMicros(queriesPerRound, [&] {
             BaseEvent event(4157, request, target, QString());
             EventManager::instance()->dispatch(&event);
             answered += event.payload == answer ? 1 : 0;
         }));
+    };
+    const auto bareRound = [&] {
         bareMicros.push_back(timedMicros(queriesPerRound, [&] {
             BaseEvent event(4157, request, target, QString());
             QCoreApplication::sendEvent(&bare, &event);
             answered += event.payload == answer ? 1 : 0;
         }));
+    };
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            busRound();
+            bareRound();
+        } else {
+            bareRound();
+            busRound();
+        }
     }
     const double bus = percentile(busMicros, 0.5);
     const double bareSend = percentile(bareMicros, 0.5);
     std::printf("bus round trip, query 4157 to 6 lean receivers: median %.3f us per query; "
                 "bare sendEvent: median %.3f us; ratio %.2f (%d rounds of %d)\n",
                 bus, bareSend, bus / bareSend, rounds, queriesPerRound);
+    BenchMark::ratio("bus / bare sendEvent, synchronous query to 1 of 6 lean receivers, time",
+                     bareSend > 0 ? bus / bareSend : std::numeric_limits<double>::quiet_NaN(), 2.0);
     return answered == 2 * rounds * queriesPerRound;
 }
 
@@ -171,9 +202,11 @@ bool measureBusRoundTrip(int queriesPerRound, int rounds)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int queries = smoke ? 1000 : 100000;
-    const int broadcasts = smoke ? 20 : 2000;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const bool full = size == BenchMark::Size::Full;
+    const int queries = smoke ? 1000 : full ? 100000 : 20000;
+    const int broadcasts = smoke ? 20 : full ? 2000 : 500;
 
     QTemporaryDir root;
     const QString plugins = root.path() + QStringLiteral("/plugins");
@@ -286,7 +319,8 @@ int main(int argc, char *argv[])
     qDeleteAll(watches);
     const bool routedOnce = shared == delivered && delivered == broadcasts * 6;
 
-    const bool answered = measureBusRoundTrip(smoke ? 1000 : 200000, smoke ? 3 : 7);
+    const int roundTrips = smoke ? 1000 : full ? 1000000 : 200000;
+    const bool answered = measureBusRoundTrip(roundTrips, full ? 9 : smoke ? 5 : 7);
     PluginManager::instance()->unloadAll();
     return routedOnce && answered ? 0 : 1;
 }

@@ -2,11 +2,14 @@
 // the same schema in the same run: the batch saves against one prepared
 // INSERT in one transaction, the session-list readers against their bare
 // statements, the contact search against one LIKE SELECT over the same join.
-// Prints each case's median and its ratio to the baseline. Plain timed
-// program; --smoke runs it briefly.
+// The sides alternate round by round; prints each case's median, its ratio
+// to the baseline and a MARK line. No argument: 5 rounds of the sizes below;
+// --full: 9 rounds; --smoke: a brief run.
 #include "basicinfo/contacts/dblatestfriend.h"
 #include "basicinfo/contacts/dblocalfriend.h"
+#include "benchalternating.h"
 #include "benchbasicinfo.h"
+#include "benchmark.h"
 #include "benchtiming.h"
 #include "core/db.h"
 #include "core/dbsql.h"
@@ -58,11 +61,12 @@ QList<DBFriendData> sessions(int count)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     const int contactCount = smoke ? 200 : 5000;
     const int roomCount = smoke ? 80 : 2000;
     const int sessionCount = smoke ? 100 : 1000;
-    const int rounds = smoke ? 2 : 9;
+    const int rounds = size == BenchMark::Size::Full ? 9 : 5;
 
     BenchBasicInfo basicInfo;
     if (!basicInfo.isOpen())
@@ -71,55 +75,62 @@ int main(int argc, char *argv[])
     // Contacts: the batch save against one prepared INSERT in a transaction.
     const QList<FriendData> friendList = BenchBasicInfo::contacts(contactCount);
     const auto emptyContacts = [] { exec(QStringLiteral("DELETE FROM localfriendNew")); };
-    const double saveOurs = medianMs(rounds, emptyContacts, [&] {
-        DBLocalFriend::batchSaveFriendInfoList(friendList);
-    });
-    const double saveBase = medianMs(rounds, emptyContacts, [&] {
-        QSqlDatabase db = DB::getBasicInfoDB();
-        db.transaction();
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("INSERT INTO localfriendNew (jid, nickname, namePY, "
-                                     "accountno, groupid, ismyfriend) VALUES (?, ?, ?, ?, ?, ?)"));
-        for (const FriendData &data : friendList) {
-            query.addBindValue(data.jid);
-            query.addBindValue(data.card.nickName);
-            query.addBindValue(data.card.namePY);
-            query.addBindValue(data.card.employeeCode);
-            query.addBindValue(data.groupid);
-            query.addBindValue(1);
-            query.exec();
-        }
-        db.commit();
-    });
-    reportRatio("batchSaveFriendInfoList (new contacts)", saveOurs, saveBase);
+    const AlternatingTimes save = alternateMs(
+        rounds, emptyContacts, [&] { DBLocalFriend::batchSaveFriendInfoList(friendList); },
+        [&] {
+            QSqlDatabase db = DB::getBasicInfoDB();
+            db.transaction();
+            QSqlQuery query(db);
+            query.prepare(
+                QStringLiteral("INSERT INTO localfriendNew (jid, nickname, namePY, "
+                               "accountno, groupid, ismyfriend) VALUES (?, ?, ?, ?, ?, ?)"));
+            for (const FriendData &data : friendList) {
+                query.addBindValue(data.jid);
+                query.addBindValue(data.card.nickName);
+                query.addBindValue(data.card.namePY);
+                query.addBindValue(data.card.employeeCode);
+                query.addBindValue(data.groupid);
+                query.addBindValue(1);
+                query.exec();
+            }
+            db.commit();
+        });
+    reportTimes("batchSaveFriendInfoList (new contacts)",
+                formatted("batchSaveFriendInfoList / prepared INSERT, %s contacts, time",
+                          groupedCount(contactCount).c_str()),
+                save);
     DBLocalFriend::batchSaveFriendInfoList(friendList);
 
     // Open sessions: the batch save and the three readers of one request.
     const QList<DBFriendData> sessionList = sessions(sessionCount);
     const auto emptySessions = [] { exec(QStringLiteral("DELETE FROM unclosesession")); };
-    const double sessionOurs = medianMs(rounds, emptySessions, [&] {
-        DBLatestFriend::batchSaveUnCloseSession(sessionList);
-    });
-    const double sessionBase = medianMs(rounds, emptySessions, [&] {
-        QSqlDatabase db = DB::getBasicInfoDB();
-        db.transaction();
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("INSERT INTO unclosesession (Jid, Issystemnotice, Appkey, "
-                                     "IsTop, isFold, AttachGroupID, IsGroup) VALUES (?, ?, ?, ?, "
-                                     "?, ?, ?)"));
-        for (const DBFriendData &data : sessionList) {
-            query.addBindValue(data.jid);
-            query.addBindValue(int(data.issystemnotice));
-            query.addBindValue(data.appkey);
-            query.addBindValue(int(data.isTop));
-            query.addBindValue(int(data.isFold));
-            query.addBindValue(data.attachGroupId.isNull() ? QStringLiteral("") : data.attachGroupId);
-            query.addBindValue(0);
-            query.exec();
-        }
-        db.commit();
-    });
-    reportRatio("batchSaveUnCloseSession", sessionOurs, sessionBase);
+    const AlternatingTimes sessionSave = alternateMs(
+        rounds, emptySessions, [&] { DBLatestFriend::batchSaveUnCloseSession(sessionList); },
+        [&] {
+            QSqlDatabase db = DB::getBasicInfoDB();
+            db.transaction();
+            QSqlQuery query(db);
+            query.prepare(
+                QStringLiteral("INSERT INTO unclosesession (Jid, Issystemnotice, Appkey, "
+                               "IsTop, isFold, AttachGroupID, IsGroup) VALUES (?, ?, ?, ?, "
+                               "?, ?, ?)"));
+            for (const DBFriendData &data : sessionList) {
+                query.addBindValue(data.jid);
+                query.addBindValue(int(data.issystemnotice));
+                query.addBindValue(data.appkey);
+                query.addBindValue(int(data.isTop));
+                query.addBindValue(int(data.isFold));
+                query.addBindValue(data.attachGroupId.isNull() ? QStringLiteral("")
+                                                               : data.attachGroupId);
+                query.addBindValue(0);
+                query.exec();
+            }
+            db.commit();
+        });
+    reportTimes("batchSaveUnCloseSession",
+                formatted("batchSaveUnCloseSession / prepared INSERT, %s sessions, time",
+                          groupedCount(sessionCount).c_str()),
+                sessionSave);
     DBLatestFriend::batchSaveUnCloseSession(sessionList);
     DBLatestFriend::batchSaveLatestFriend(sessionList);
     exec(QStringLiteral("UPDATE latestfriendnew SET time = '2024-01-01 00:00:' || jid"));
@@ -128,11 +139,6 @@ int main(int argc, char *argv[])
     for (int i = 0; i < sessionCount; i += 20)
         noMention << QStringLiteral("contact%1").arg(i);
     const auto nothing = [] {};
-    const double readOurs = medianMs(rounds * 3, nothing, [&] {
-        DBLatestFriend::getNormalUnCloseSessionList(noMention);
-        DBLatestFriend::getNoMetionSessionList(noMention);
-        DBLatestFriend::getInFoldServerSessionList();
-    });
     QVariantList bound;
     for (const QString &jid : qAsConst(noMention))
         bound << jid;
@@ -140,7 +146,12 @@ int main(int argc, char *argv[])
         "SELECT a.Jid, b.time, b.lastcontent, a.Issystemnotice, a.Appkey, a.IsTop, a.isFold, "
         "a.AttachGroupID, a.IsGroup FROM unclosesession a left join latestfriendnew b on "
         "a.Jid = b.jid ");
-    const double readBase = medianMs(rounds * 3, nothing, [&] {
+    const auto readOurs = [&] {
+        DBLatestFriend::getNormalUnCloseSessionList(noMention);
+        DBLatestFriend::getNoMetionSessionList(noMention);
+        DBLatestFriend::getInFoldServerSessionList();
+    };
+    const AlternatingTimes read = alternateMs(rounds * 3, nothing, readOurs, [&] {
         stepAll(QStringLiteral("SELECT * FROM (") + kSessionStart
                     + QStringLiteral(" WHERE a.IsFold = 0 AND a.AttachGroupID = '' AND a.Jid "
                                      "NOT IN (")
@@ -157,7 +168,10 @@ int main(int argc, char *argv[])
                 + QStringLiteral(" WHERE a.IsFold = 1 AND a.Issystemnotice = 1 order by a.IsTop "
                                  "desc, b.time desc"));
     });
-    reportRatio("the three session-list readers of one request", readOurs, readBase);
+    reportTimes("the three session-list readers of one request",
+                formatted("session-list readers / bare SELECTs, %s sessions, time",
+                          groupedCount(sessionCount).c_str()),
+                read);
 
     // The contact search over contacts and rooms.
     exec(QStringLiteral("DELETE FROM latestfriendnew"));
@@ -179,18 +193,21 @@ int main(int argc, char *argv[])
                    { data.jid, QStringLiteral("Room %1").arg(i), data.jid });
     }
     DBLatestFriend::batchSaveLatestFriend(recent);
-    const double searchOurs = medianMs(rounds * 3, nothing, [&] {
-        DBLatestFriend::searchLatestContacts(QStringLiteral("12"), {});
-    });
-    const double searchBase = medianMs(rounds * 3, nothing, [&] {
-        stepAll(QStringLiteral("SELECT a.jid, b.nickname, b.photoname FROM latestfriendnew a "
-                               "left join (select jid, nickname, namePY, photoname from "
-                               "localfriendNew union all select roomJid, roomName, namePY, "
-                               "headImage from mucrecord) b on a.jid = b.jid where "
-                               "(b.nickname like ? or b.namePY like ?) ORDER BY a.time DESC"),
-                { QStringLiteral("%12%"), QStringLiteral("%12%") });
-    });
-    reportRatio("searchLatestContacts (contacts and rooms)", searchOurs, searchBase);
+    const AlternatingTimes search = alternateMs(
+        rounds * 3, nothing,
+        [&] { DBLatestFriend::searchLatestContacts(QStringLiteral("12"), {}); },
+        [&] {
+            stepAll(QStringLiteral("SELECT a.jid, b.nickname, b.photoname FROM latestfriendnew a "
+                                   "left join (select jid, nickname, namePY, photoname from "
+                                   "localfriendNew union all select roomJid, roomName, namePY, "
+                                   "headImage from mucrecord) b on a.jid = b.jid where "
+                                   "(b.nickname like ? or b.namePY like ?) ORDER BY a.time DESC"),
+                    { QStringLiteral("%12%"), QStringLiteral("%12%") });
+        });
+    reportTimes("searchLatestContacts (contacts and rooms)",
+                formatted("searchLatestContacts / bare LIKE SELECT, %s rows, time",
+                          groupedCount(contactCount + roomCount).c_str()),
+                search);
 
     return 0;
 }

@@ -1,13 +1,15 @@
 // The customer-service and blacklist tables of basicInfo.db against plain
 // statements on the same schema in the same run: the agent and blacklist
 // batches against one prepared statement in one transaction, and paging
-// through the blacklist against the bare LIMIT/OFFSET SELECT. Prints each
-// case's median and its ratio to the baseline. Plain timed program; --smoke
-// runs it briefly.
+// through the blacklist against the bare LIMIT/OFFSET SELECT. The sides
+// alternate round by round; prints each case's median, its ratio to the
+// baseline and a MARK line. No argument: 5 rounds of the sizes below;
+// --full: 9 rounds; --smoke: a brief run.
 #include "basicinfo/contacts/dbblacklist.h"
 #include "basicinfo/services/dbagentinfo.h"
+#include "benchalternating.h"
 #include "benchbasicinfo.h"
-#include "benchtiming.h"
+#include "benchmark.h"
 #include "core/db.h"
 #include "core/dbsql.h"
 
@@ -43,10 +45,11 @@ void preparedBatch(const QString &sql, int count,
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     const int items = smoke ? 100 : 1000;
     const int blacklistRows = smoke ? 400 : 10000;
-    const int rounds = smoke ? 2 : 9;
+    const int rounds = size == BenchMark::Size::Full ? 9 : 5;
 
     BenchBasicInfo basicInfo;
     if (!basicInfo.isOpen())
@@ -70,20 +73,29 @@ int main(int argc, char *argv[])
     }
 
     const auto noAgents = [] { emptyTable("DELETE FROM cs_agentInfo"); };
-    const double agentsOurs
-        = medianMs(rounds, noAgents, [&] { DBAgentInfo::saveAgentInfoList(agents); });
-    const double agentsBase = medianMs(rounds, noAgents, [&] {
-        preparedBatch(QStringLiteral("INSERT INTO cs_agentInfo (agentJid, name, userName, "
-                                     "workGroupId, channelId, iconName, status, maxChats, "
-                                     "version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      items, [&](int i) {
-                          const AgentData &agent = agents.at(i);
-                          return QVariantList { agent.agentJid, agent.name, agent.userName,
-                                                QStringLiteral("g1,g2"), agent.channelId,
-                                                agent.iconName, 0, 0, agent.version };
-                      });
-    });
-    reportRatio("saveAgentInfoList (new agents)", agentsOurs, agentsBase);
+    const AlternatingTimes agentsSave = alternateMs(
+        rounds, noAgents, [&] { DBAgentInfo::saveAgentInfoList(agents); },
+        [&] {
+            preparedBatch(QStringLiteral("INSERT INTO cs_agentInfo (agentJid, name, userName, "
+                                         "workGroupId, channelId, iconName, status, maxChats, "
+                                         "version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          items, [&](int i) {
+                              const AgentData &agent = agents.at(i);
+                              return QVariantList { agent.agentJid,
+                                                    agent.name,
+                                                    agent.userName,
+                                                    QStringLiteral("g1,g2"),
+                                                    agent.channelId,
+                                                    agent.iconName,
+                                                    0,
+                                                    0,
+                                                    agent.version };
+                          });
+        });
+    reportTimes("saveAgentInfoList (new agents)",
+                formatted("saveAgentInfoList / prepared INSERT, %s agents, time",
+                          groupedCount(items).c_str()),
+                agentsSave);
 
     const auto noBlacklist = [] { emptyTable("DELETE FROM friendsblacklist"); };
     const auto blacklistInsert = QStringLiteral(
@@ -94,24 +106,28 @@ int main(int argc, char *argv[])
         return QVariantList { friendData.jid, friendData.card.nickName, QString(), QString(),
                               friendData.card.version, QString(), QString() };
     };
-    const double saveOurs
-        = medianMs(rounds, noBlacklist, [&] { DBBlackList::saveBatchBlackList(blocked); });
-    const double saveBase = medianMs(rounds, noBlacklist, [&] {
-        preparedBatch(blacklistInsert, items, blacklistValues);
-    });
-    reportRatio("saveBatchBlackList (new friends)", saveOurs, saveBase);
+    const AlternatingTimes blacklistSave = alternateMs(
+        rounds, noBlacklist, [&] { DBBlackList::saveBatchBlackList(blocked); },
+        [&] { preparedBatch(blacklistInsert, items, blacklistValues); });
+    reportTimes("saveBatchBlackList (new friends)",
+                formatted("saveBatchBlackList / prepared INSERT, %s friends, time",
+                          groupedCount(items).c_str()),
+                blacklistSave);
 
     const auto fullBlacklist = [&] {
         noBlacklist();
         preparedBatch(blacklistInsert, items, blacklistValues);
     };
-    const double deleteOurs
-        = medianMs(rounds, fullBlacklist, [&] { DBBlackList::deleteBlackListById(uids); });
-    const double deleteBase = medianMs(rounds, fullBlacklist, [&] {
-        preparedBatch(QStringLiteral("DELETE FROM friendsblacklist WHERE uid = ?"), items,
-                      [&](int i) { return QVariantList { uids.at(i) }; });
-    });
-    reportRatio("deleteBlackListById", deleteOurs, deleteBase);
+    const AlternatingTimes blacklistDelete = alternateMs(
+        rounds, fullBlacklist, [&] { DBBlackList::deleteBlackListById(uids); },
+        [&] {
+            preparedBatch(QStringLiteral("DELETE FROM friendsblacklist WHERE uid = ?"), items,
+                          [&](int i) { return QVariantList { uids.at(i) }; });
+        });
+    reportTimes("deleteBlackListById",
+                formatted("deleteBlackListById / prepared DELETE, %s friends, time",
+                          groupedCount(items).c_str()),
+                blacklistDelete);
 
     noBlacklist();
     preparedBatch(blacklistInsert, blacklistRows, [](int i) {
@@ -119,11 +135,11 @@ int main(int argc, char *argv[])
                               QString(), i, QString(), QString() };
     });
     const auto nothing = [] {};
-    const double pageOurs = medianMs(rounds, nothing, [&] {
+    const auto pageOurs = [&] {
         for (int offset = 0; offset < blacklistRows; offset += 20)
             DBBlackList::getBlackListPage(20, offset);
-    });
-    const double pageBase = medianMs(rounds, nothing, [&] {
+    };
+    const AlternatingTimes pages = alternateMs(rounds, nothing, pageOurs, [&] {
         QSqlQuery query(DB::getBasicInfoDB());
         for (int offset = 0; offset < blacklistRows; offset += 20) {
             query.prepare(QStringLiteral("SELECT uid, nickname, accountno, signature, "
@@ -136,7 +152,10 @@ int main(int argc, char *argv[])
             }
         }
     });
-    reportRatio("getBlackListPage, every page of 20", pageOurs, pageBase);
+    reportTimes("getBlackListPage, every page of 20",
+                formatted("getBlackListPage / bare LIMIT OFFSET SELECT, %s rows, time",
+                          groupedCount(blacklistRows).c_str()),
+                pages);
 
     return 0;
 }

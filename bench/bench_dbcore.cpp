@@ -5,8 +5,12 @@
 // threads at once; the take-over of an older basicInfo.db's sessions and
 // urgent messages by sessionManager.db and duuInfo.db, and the integrity check
 // of a large file, each against the same statements run raw through the
-// sqlite3 C API on a copy in the same run. Plain timed program; --smoke runs
-// it briefly.
+// sqlite3 C API on a copy in the same run, the sides alternating round by
+// round. The figures with a baseline also print a MARK line. No argument: 5
+// rounds, take-over of 2,000 rows, a check of a 22 MB file; --full: 20
+// openings, 10,000 rows, a 112 MB file; --smoke: a brief run.
+#include "benchalternating.h"
+#include "benchmark.h"
 #include "benchstats.h"
 #include "core/appcontext.h"
 #include "core/cdbcheckthread.h"
@@ -209,21 +213,17 @@ bool makeTakeOverSource(const QString &path, int rows)
     });
 }
 
-void reportRatio(const char *what, double ours, double raw)
-{
-    std::printf("%s: %.1f ms, raw sqlite3 %.1f ms, ratio %.2f\n", what, ours, raw,
-                raw > 0 ? ours / raw : 0.0);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int openings = smoke ? 2 : 20;
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
+    const bool full = size == BenchMark::Size::Full;
+    const int rounds = full ? 20 : 5;
     const int threads = 8;
-    const int requests = smoke ? 200 : 20000;
+    const int requests = smoke ? 200 : full ? 20000 : 5000;
 
     QTemporaryDir dir;
     AppContext context;
@@ -234,19 +234,33 @@ int main(int argc, char *argv[])
     CommonFun::setAppContext(&context);
     const QString root = dir.path();
 
-    std::vector<double> fresh;
+    // What a fresh file holds, for the baseline to make raw.
+    signIn(context, settings, root, QStringLiteral("template"));
+    if (!DB::openDB(QStringLiteral("template"), root, true))
+        return 1;
+    DB::closeAllDatabases();
+    const FreshContent content = readFreshContent(root + QStringLiteral("/template/basicInfo.db"));
+
+    int oursOpening = 0;
+    int rawOpening = 0;
     std::vector<double> current;
     std::vector<double> old;
-    for (int i = 0; i < openings; ++i) {
+    bool ok = true;
+    const AlternatingTimes fresh = alternateMs(
+        rounds,
+        [&] {
+            DB::closeAllDatabases();
+            signIn(context, settings, root, QStringLiteral("fresh%1").arg(oursOpening));
+        },
+        [&] { ok = DB::openDB(QStringLiteral("fresh%1").arg(oursOpening++), root, true) && ok; },
+        [&] { ok = makeRaw(root + QStringLiteral("/raw%1.db").arg(rawOpening++), content) && ok; });
+    DB::closeAllDatabases();
+    if (!ok)
+        return 1;
+    for (int i = 0; i < rounds; ++i) {
         const QString user = QStringLiteral("fresh%1").arg(i);
         signIn(context, settings, root, user);
         auto start = Clock::now();
-        if (!DB::openDB(user, root, true))
-            return 1;
-        fresh.push_back(millisecondsSince(start));
-        DB::closeAllDatabases();
-
-        start = Clock::now();
         DB::openDB(user, root, true);
         current.push_back(millisecondsSince(start));
         DB::closeAllDatabases();
@@ -260,21 +274,13 @@ int main(int argc, char *argv[])
         old.push_back(millisecondsSince(start));
         DB::closeAllDatabases();
     }
-    const FreshContent content
-        = readFreshContent(root + QStringLiteral("/fresh0/basicInfo.db"));
-    std::vector<double> raw;
-    for (int i = 0; i < openings; ++i) {
-        const QString path = root + QStringLiteral("/raw%1.db").arg(i);
-        const auto start = Clock::now();
-        if (!makeRaw(path, content))
-            return 1;
-        raw.push_back(millisecondsSince(start));
-    }
-    report("fresh file (all 62 tables)", fresh);
+    report("fresh file (all 62 tables)", fresh.ours);
     std::printf("baseline, the same %d tables and indexes and %d rows made raw in one "
                 "transaction: p50 %.2f ms; ratio openDB/raw %.2f\n",
-                int(content.definitions.size()), int(content.rows.size()), percentile(raw, 0.5),
-                percentile(fresh, 0.5) / percentile(raw, 0.5));
+                int(content.definitions.size()), int(content.rows.size()), fresh.baselineMedian(),
+                fresh.ratio());
+    BenchMark::figure("DB::openDB of a fresh file / the same schema and rows made raw, time",
+                      fresh.ratio());
     report("up-to-date file", current);
     report("older file (columns, row fixes, index, local files moved)", old);
 
@@ -322,73 +328,101 @@ int main(int argc, char *argv[])
 
     DB::closeAllDatabases();
 
-    // Take-over of an older file's sessions and urgent messages.
-    const int takeOverRows = smoke ? 200 : 10000;
-    const QString takeOverUser = QStringLiteral("takeover");
-    signIn(context, settings, root, takeOverUser);
-    const QString userDir = root + QLatin1Char('/') + takeOverUser;
-    if (!makeTakeOverSource(userDir + QStringLiteral("/basicInfo.db"), takeOverRows))
+    // Take-over of an older file's sessions and urgent messages: every round
+    // takes over a copy of the same older file, ours in a user folder of its
+    // own, the raw statements in a folder of their own.
+    const int takeOverRows = smoke ? 200 : full ? 10000 : 2000;
+    const QString sourcePath = root + QStringLiteral("/takeoversource/basicInfo.db");
+    if (!makeTakeOverSource(sourcePath, takeOverRows))
         return 1;
     context.setDBConnectPool(new DBConnectPool);
-    auto timed = Clock::now();
-    DBSession::openSessionDB(takeOverUser, root);
-    const double sessionMs = millisecondsSince(timed);
-    timed = Clock::now();
-    DBDuuMsg::openDuuDB(takeOverUser, root);
-    const double duuMs = millisecondsSince(timed);
+    // Both sides of a round get fresh copies: prepared before the first side.
+    int sidesPrepared = 0;
+    QString user;
+    QString rawDir;
+    QString attach;
+    const auto prepareTakeOver = [&] {
+        DB::closeAllDatabases();
+        if (!context.getDBConnectPool())
+            context.setDBConnectPool(new DBConnectPool);
+        if (sidesPrepared++ % 2 == 1)
+            return;
+        user = QStringLiteral("takeover%1").arg(sidesPrepared);
+        signIn(context, settings, root, user);
+        const QString userDir = root + QLatin1Char('/') + user;
+        rawDir = root + QStringLiteral("/raw-takeover%1").arg(sidesPrepared);
+        QDir().mkpath(userDir);
+        QDir().mkpath(rawDir);
+        QFile::copy(sourcePath, userDir + QStringLiteral("/basicInfo.db"));
+        QFile::copy(sourcePath, rawDir + QStringLiteral("/basicInfo.db"));
+        attach = QStringLiteral("ATTACH DATABASE '") + rawDir
+            + QStringLiteral("/basicInfo.db' AS basicInfo");
+    };
+    const AlternatingTimes sessions = alternateMs(
+        rounds, prepareTakeOver, [&] { DBSession::openSessionDB(user, root); },
+        [&] {
+            ok = runRaw(rawDir + QStringLiteral("/sessionManager.db"),
+                        { QStringLiteral("CREATE TABLE last_time (sessionId VARCHAR(40) primary "
+                                         "key, lastTime VARCHAR(20))"),
+                          QStringLiteral("CREATE TABLE message_session (sessionId VARCHAR(40) "
+                                         "primary key, localDelete TEXT, serverDelete TEXT, "
+                                         "localRead TEXT, serverRead TEXT, localReadStatus TEXT, "
+                                         "serverReadStatus TEXT, archSeq VARCHAR(20), startSeq "
+                                         "VARCHAR(20), endSeq VARCHAR(20), maxSeq VARCHAR(20), "
+                                         "recall TEXT, noticeid VARCHAR(100), noticestatus INT, "
+                                         "atList TEXT)"),
+                          attach, QStringLiteral("BEGIN"),
+                          QStringLiteral("INSERT INTO main.last_time SELECT * FROM "
+                                         "basicInfo.last_time WHERE sessionId IN ('all_session', "
+                                         "'session_set')"),
+                          QStringLiteral("INSERT INTO main.message_session (sessionId, "
+                                         "localDelete, serverDelete, localRead, serverRead, "
+                                         "localReadStatus, serverReadStatus, archSeq, startSeq, "
+                                         "endSeq, maxSeq, recall, noticeid, noticestatus) SELECT "
+                                         "* FROM basicInfo.message_session"),
+                          QStringLiteral("COMMIT"), QStringLiteral("DETACH DATABASE basicInfo") })
+                && ok;
+        });
+    const AlternatingTimes duu = alternateMs(
+        rounds, prepareTakeOver, [&] { DBDuuMsg::openDuuDB(user, root); },
+        [&] {
+            ok = runRaw(rawDir + QStringLiteral("/duuInfo.db"),
+                        { QStringLiteral("CREATE TABLE duumsginfo (sessionId VARCHAR(100) primary "
+                                         "key, createrJid VARCHAR(100), msgContent TEXT, "
+                                         "isMyAckFlag VARCHAR(10), category VARCHAR(10), replied "
+                                         "VARCHAR(10), time VARCHAR(100), deleteSeqs TEXT)"),
+                          QStringLiteral("CREATE INDEX duumsginfo_index1 on duumsginfo(sessionId)"),
+                          QStringLiteral("CREATE INDEX duumsginfo_index2 on duumsginfo(time)"),
+                          attach, QStringLiteral("BEGIN"),
+                          QStringLiteral("INSERT INTO main.duumsginfo (sessionId, createrJid, "
+                                         "msgContent, isMyAckFlag, category, replied, time) "
+                                         "SELECT * FROM basicInfo.duumsginfo"),
+                          QStringLiteral("UPDATE duumsginfo SET category = 0 WHERE category IS "
+                                         "NULL"),
+                          QStringLiteral("UPDATE duumsginfo SET isMyAckFlag = 0 WHERE isMyAckFlag "
+                                         "IS NULL"),
+                          QStringLiteral("UPDATE duumsginfo SET replied = 0 WHERE replied IS "
+                                         "NULL"),
+                          QStringLiteral("COMMIT"), QStringLiteral("DETACH DATABASE basicInfo") })
+                && ok;
+        });
     DB::closeAllDatabases();
-    const QString rawDir = root + QStringLiteral("/raw");
-    QDir().mkpath(rawDir);
-    QFile::copy(userDir + QStringLiteral("/basicInfo.db"), rawDir + QStringLiteral("/basicInfo.db"));
-    const QString attach = QStringLiteral("ATTACH DATABASE '") + rawDir
-        + QStringLiteral("/basicInfo.db' AS basicInfo");
-    timed = Clock::now();
-    runRaw(rawDir + QStringLiteral("/sessionManager.db"),
-           { QStringLiteral("CREATE TABLE last_time (sessionId VARCHAR(40) primary key, lastTime "
-                            "VARCHAR(20))"),
-             QStringLiteral("CREATE TABLE message_session (sessionId VARCHAR(40) primary key, "
-                            "localDelete TEXT, serverDelete TEXT, localRead TEXT, serverRead "
-                            "TEXT, localReadStatus TEXT, serverReadStatus TEXT, archSeq "
-                            "VARCHAR(20), startSeq VARCHAR(20), endSeq VARCHAR(20), maxSeq "
-                            "VARCHAR(20), recall TEXT, noticeid VARCHAR(100), noticestatus INT, "
-                            "atList TEXT)"),
-             attach, QStringLiteral("BEGIN"),
-             QStringLiteral("INSERT INTO main.last_time SELECT * FROM basicInfo.last_time WHERE "
-                            "sessionId IN ('all_session', 'session_set')"),
-             QStringLiteral("INSERT INTO main.message_session (sessionId, localDelete, "
-                            "serverDelete, localRead, serverRead, localReadStatus, "
-                            "serverReadStatus, archSeq, startSeq, endSeq, maxSeq, recall, "
-                            "noticeid, noticestatus) SELECT * FROM basicInfo.message_session"),
-             QStringLiteral("COMMIT"), QStringLiteral("DETACH DATABASE basicInfo") });
-    const double rawSessionMs = millisecondsSince(timed);
-    timed = Clock::now();
-    runRaw(rawDir + QStringLiteral("/duuInfo.db"),
-           { QStringLiteral("CREATE TABLE duumsginfo (sessionId VARCHAR(100) primary key, "
-                            "createrJid VARCHAR(100), msgContent TEXT, isMyAckFlag VARCHAR(10), "
-                            "category VARCHAR(10), replied VARCHAR(10), time VARCHAR(100), "
-                            "deleteSeqs TEXT)"),
-             QStringLiteral("CREATE INDEX duumsginfo_index1 on duumsginfo(sessionId)"),
-             QStringLiteral("CREATE INDEX duumsginfo_index2 on duumsginfo(time)"),
-             attach, QStringLiteral("BEGIN"),
-             QStringLiteral("INSERT INTO main.duumsginfo (sessionId, createrJid, msgContent, "
-                            "isMyAckFlag, category, replied, time) SELECT * FROM "
-                            "basicInfo.duumsginfo"),
-             QStringLiteral("UPDATE duumsginfo SET category = 0 WHERE category IS NULL"),
-             QStringLiteral("UPDATE duumsginfo SET isMyAckFlag = 0 WHERE isMyAckFlag IS NULL"),
-             QStringLiteral("UPDATE duumsginfo SET replied = 0 WHERE replied IS NULL"),
-             QStringLiteral("COMMIT"), QStringLiteral("DETACH DATABASE basicInfo") });
-    const double rawDuuMs = millisecondsSince(timed);
-    const QByteArray sessionLabel = QStringLiteral("take-over of %1 sessions (opening included)")
-                                        .arg(takeOverRows).toUtf8();
-    const QByteArray duuLabel = QStringLiteral("take-over of %1 urgent messages (opening included)")
-                                    .arg(takeOverRows).toUtf8();
-    reportRatio(sessionLabel.constData(), sessionMs, rawSessionMs);
-    reportRatio(duuLabel.constData(), duuMs, rawDuuMs);
+    if (!ok) {
+        std::fprintf(stderr, "bench_dbcore: the raw take-over failed\n");
+        return 1;
+    }
+    const std::string rows = groupedCount(takeOverRows);
+    reportTimes(formatted("take-over of %s sessions (opening included)", rows.c_str()).c_str(),
+                formatted("session take-over / raw sqlite3, %s rows, time", rows.c_str()),
+                sessions);
+    reportTimes(
+        formatted("take-over of %s urgent messages (opening included)", rows.c_str()).c_str(),
+        formatted("urgent-message take-over / raw sqlite3, %s rows, time", rows.c_str()), duu);
 
-    // The integrity check of a large file.
+    // The integrity check of a large file, and of a copy through the C API.
     const QString checkDir = root + QStringLiteral("/check");
     QDir().mkpath(checkDir);
-    const int blobs = smoke ? 200 : 100000;
+    const int blobs = smoke ? 200 : full ? 100000 : 20000;
     runRaw(checkDir + QStringLiteral("/basicInfo.db"),
            { QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v BLOB)"),
              QStringLiteral("CREATE INDEX t_v ON t(v)"),
@@ -397,20 +431,28 @@ int main(int argc, char *argv[])
                  + QString::number(blobs)
                  + QStringLiteral(") INSERT INTO t SELECT i, randomblob(500) FROM n") });
     QFile::copy(checkDir + QStringLiteral("/basicInfo.db"), checkDir + QStringLiteral("/copy.db"));
-    auto *check = new CDBCheckThread;
-    QSignalSpy result(check, &CDBCheckThread::signal_dbCheckResult);
-    timed = Clock::now();
-    check->startCheck(checkDir, QString(), true);
-    result.wait(600000);
-    const double checkMs = millisecondsSince(timed);
-    timed = Clock::now();
-    runRaw(checkDir + QStringLiteral("/copy.db"), { QStringLiteral("PRAGMA integrity_check") });
-    const double rawCheckMs = millisecondsSince(timed);
-    const QByteArray checkLabel
-        = QStringLiteral("integrity check of a %1 MB file")
-              .arg(QFileInfo(checkDir + QStringLiteral("/copy.db")).size() / 1000000)
-              .toUtf8();
-    reportRatio(checkLabel.constData(), checkMs, rawCheckMs);
+    const AlternatingTimes check = alternateMs(
+        rounds, [] {},
+        [&] {
+            CDBCheckThread checker;
+            QSignalSpy result(&checker, &CDBCheckThread::signal_dbCheckResult);
+            checker.startCheck(checkDir, QString(), true);
+            ok = result.wait(600000) && result.first().first().toInt() == 0 && ok;
+            checker.wait();
+        },
+        [&] {
+            ok = runRaw(checkDir + QStringLiteral("/copy.db"),
+                        { QStringLiteral("PRAGMA integrity_check") })
+                && ok;
+        });
+    if (!ok) {
+        std::fprintf(stderr, "bench_dbcore: the integrity check failed\n");
+        return 1;
+    }
+    const long long megabytes = QFileInfo(checkDir + QStringLiteral("/copy.db")).size() / 1000000;
+    reportTimes(formatted("integrity check of a %lld MB file", megabytes).c_str(),
+                formatted("integrity check / raw PRAGMA integrity_check, %lld MB, time", megabytes),
+                check);
 
     context.releaseDBConnectPool();
     CommonFun::setAppContext(nullptr);

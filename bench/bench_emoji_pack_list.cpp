@@ -136,9 +136,9 @@ int main(int argc, char *argv[])
     repaint(&list);
     repaint(&bare);
 
-    const AlternatingMedians times = alternatingMedians(
+    const AlternatingTimes times = alternateMs(
         rounds, [] {}, [&] { repaint(&list); }, [&] { repaint(&bare); });
-    reportRatio("add list, 50 rows, covers on disk", times.ours, times.baseline);
+    reportRatio("add list, 50 rows, covers on disk", times.oursMedian(), times.baselineMedian());
     CommonFun::setAppContext(nullptr);
     if (!smoke)
         BenchMark::ratio("add list / bare list, 50 rows, covers on disk, repaint time",

@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     const QMap<QString, QString> names = context.getEmoticonNameMap();
     const QString message = messageWithCodes(pictures.keys());
 
-    const AlternatingMedians toHtml = alternatingMedians(
+    const AlternatingTimes toHtml = alternateMs(
         rounds, [] {}, [&] { Q_UNUSED(EmoCommon::codesToHtml(message, false, 0).size()); },
         [&] {
             QString text = message;
@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
                 text.replace(it.key(), it.value());
             Q_UNUSED(text.size());
         });
-    const AlternatingMedians toNames = alternatingMedians(
+    const AlternatingTimes toNames = alternateMs(
         rounds, [] {}, [&] { Q_UNUSED(EmoCommon::codesToNames(message).size()); },
         [&] {
             QString text = message;
@@ -104,15 +104,15 @@ int main(int argc, char *argv[])
     std::printf("message of %d characters, 200 codes, table of %d codes, %d rounds\n",
                 int(message.size()), int(pictures.size()), rounds);
     std::printf("  codesToHtml:  %.0f us, %.2f x one replace per code (%.0f us)\n",
-                toHtml.ours * 1000, toHtml.ratio(), toHtml.baseline * 1000);
+                toHtml.oursMedian() * 1000, toHtml.ratio(), toHtml.baselineMedian() * 1000);
     std::printf("  codesToNames: %.0f us, %.2f x one replace per code (%.0f us)\n",
-                toNames.ours * 1000, toNames.ratio(), toNames.baseline * 1000);
+                toNames.oursMedian() * 1000, toNames.ratio(), toNames.baselineMedian() * 1000);
 
     const QString body = bodyWithPictures();
     const QRegularExpression tagPattern(QStringLiteral("<img[^>]*>"));
     int found = 0;
     int collected = 0;
-    const AlternatingMedians collect = alternatingMedians(
+    const AlternatingTimes collect = alternateMs(
         rounds, [] {},
         [&] { collected = CommonFun::collectMessageImages(body, QStringLiteral("room1")).size(); },
         [&] {
@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
     std::printf("body of %d characters, %d pictures (%d collected)\n", int(body.size()), found,
                 collected);
     std::printf("  collectMessageImages: %.0f us, %.2f x one regular-expression pass (%.0f us)\n",
-                collect.ours * 1000, collect.ratio(), collect.baseline * 1000);
+                collect.oursMedian() * 1000, collect.ratio(), collect.baselineMedian() * 1000);
     if (size != BenchMark::Size::Smoke) {
         BenchMark::figure("codesToHtml / a replace per code, 10,000 characters, time",
                           toHtml.ratio());

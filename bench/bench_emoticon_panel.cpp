@@ -230,7 +230,7 @@ int main(int argc, char *argv[])
     BareGrid bare;
     const QList<GIFEMOTICON> &sample = groups.at(1);
     int target = 1;
-    const AlternatingMedians switches = alternatingMedians(
+    const AlternatingTimes switches = alternateMs(
         rounds, [] {},
         [&] {
             target = target == 1 ? 2 : 1;
@@ -287,8 +287,8 @@ int main(int argc, char *argv[])
     const double lastFive = percentile(std::vector<double>(fullSteps.end() - five, fullSteps.end()), 0.5);
     const double drift = lastFive / firstFive;
 
-    std::printf("switch: panel %.3f ms, bare %.3f ms, ratio %.2f (mark %.1f)\n", switches.ours,
-                switches.baseline, switchRatio, marks.switchRatio);
+    std::printf("switch: panel %.3f ms, bare %.3f ms, ratio %.2f (mark %.1f)\n", switches.oursMedian(),
+                switches.baselineMedian(), switchRatio, marks.switchRatio);
     std::printf("step: panel %.3f ms, bare %.3f ms, ratio %.2f (mark %.1f); last five / first five "
                 "%.2f (mark %.1f)\n",
                 stepMs, bareStepMs, stepRatio, marks.stepRatio, drift, marks.stepDrift);

@@ -163,7 +163,7 @@ int main(int argc, char *argv[])
     std::vector<double> firstBatch;
     std::vector<double> stalls;
     bool complete = true;
-    const AlternatingMedians add = alternatingMedians(
+    const AlternatingTimes add = alternateMs(
         rounds, [&] { ++round; },
         [&] {
             const AddRun run = runJob(dir.filePath(QStringLiteral("add%1").arg(round)),
@@ -173,7 +173,7 @@ int main(int argc, char *argv[])
             complete &= run.added == count;
         },
         [&] { hashAndCopy(files, dir.filePath(QStringLiteral("copy%1").arg(round))); });
-    const AlternatingMedians import = alternatingMedians(
+    const AlternatingTimes import = alternateMs(
         rounds, [&] { ++round; },
         [&] {
             const QString folder = dir.filePath(QStringLiteral("import%1").arg(round));
@@ -189,8 +189,8 @@ int main(int argc, char *argv[])
         });
 
     std::printf("pictures: %d, %d rounds\n", count, rounds);
-    reportRatio("add until its end message vs hash and copy", add.ours, add.baseline);
-    reportRatio("pack import vs plain QuaZip extraction", import.ours, import.baseline);
+    reportRatio("add until its end message vs hash and copy", add.oursMedian(), add.baselineMedian());
+    reportRatio("pack import vs plain QuaZip extraction", import.oursMedian(), import.baselineMedian());
     std::printf("first batch of 24 after %.2f ms (median)\n", percentile(firstBatch, 0.5));
     std::printf("GUI thread's longest stall during the add: %.2f ms (worst of %d runs)\n",
                 *std::max_element(stalls.begin(), stalls.end()), rounds);

@@ -1,79 +1,134 @@
 // Cost of the endpoint getters and of lookups in the live and meeting API map,
-// the things every HTTP client does when it builds a request.
+// the things every HTTP client does when it builds a request, against the
+// same values looked up in plain QHashes, in alternating rounds; and the
+// process's first live-API lookup, which builds the map. No argument: 5 rounds
+// of 2,000 passes over every getter and 1,000,000 map lookups; --full: five
+// times as many; --smoke: a brief run.
+#include "benchalternating.h"
+#include "benchmark.h"
 #include "constants/endpointregistry.h"
 #include "constants/endpointregistrytable.h"
 #include "constants/liveapimap.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 
-#include <benchmark/benchmark.h>
+#include <QHash>
+#include <QVector>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
-AppContext &context()
-{
-    static AppContext appContext;
-    CommonFun::setAppContext(&appContext);
-    return appContext;
-}
+// Keeps the compiler from dropping work whose result nobody reads.
+volatile long long g_sink = 0;
 
-// Registered first, so that it makes the process's first lookup: the one that
-// builds the table.
-void BM_LiveApiFirstLookup(benchmark::State &state)
+constexpr int kKinds = 4;
+
+} // namespace
+
+int main(int argc, char *argv[])
 {
-    context().setEnvironmentType(0);
-    for (auto _ : state) {
-        if (liveApiTableBuildCount() != 0) {
-            state.SkipWithError("the table was built before; run this benchmark first");
-            break;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        QString url = getLiveApiUrl(QStringLiteral("LIVE_CREATE_ROOM"));
-        const auto end = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(url);
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const int scale = size == BenchMark::Size::Smoke ? 1
+        : size == BenchMark::Size::Full              ? 500
+                                                     : 100;
+    const int rounds = 5;
+    const int passes = 20 * scale;
+    const int lookups = 10000 * scale;
+
+    AppContext context;
+    CommonFun::setAppContext(&context);
+
+    // The first lookup of the process builds the map: timed once, before anything else.
+    context.setEnvironmentType(0);
+    if (liveApiTableBuildCount() != 0) {
+        std::fprintf(stderr, "bench_endpoint_registry: the map was built before\n");
+        return 1;
     }
-}
-BENCHMARK(BM_LiveApiFirstLookup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    const auto firstStart = std::chrono::steady_clock::now();
+    const QString firstUrl = getLiveApiUrl(QStringLiteral("LIVE_CREATE_ROOM"));
+    const double firstMicros
+        = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - firstStart)
+              .count();
+    std::printf("first live-API lookup (builds the map of %d rows): %.1f us\n",
+                EndpointRegistry::liveApiRowCount, firstMicros);
 
-// One getter, in each environment kind.
-void BM_Getter(benchmark::State &state)
-{
-    context().setEnvironmentType(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(getUrlCenterUserSearch());
-}
-BENCHMARK(BM_Getter)->DenseRange(0, 3)->ArgName("kind");
-
-// Every getter once per iteration; "per_getter" is the mean time of one call.
-void BM_AllGetters(benchmark::State &state)
-{
-    context().setEnvironmentType(int(state.range(0)));
-    for (auto _ : state) {
+    // The baseline: every getter's value per kind in a QHash keyed by its index.
+    QVector<QHash<int, QString>> texts(kKinds);
+    QVector<QHash<int, qint64>> numbers(kKinds);
+    for (int kind = 0; kind < kKinds; ++kind) {
+        context.setEnvironmentType(kind);
         for (int i = 0; i < EndpointRegistry::getterCount; ++i) {
             const EndpointRegistry::Getter &getter = EndpointRegistry::getters[i];
             if (getter.text)
-                benchmark::DoNotOptimize(getter.text());
+                texts[kind].insert(i, getter.text());
             else
-                benchmark::DoNotOptimize(getter.number());
+                numbers[kind].insert(i, getter.number());
         }
     }
-    state.counters["per_getter"]
-        = benchmark::Counter(double(state.iterations()) * EndpointRegistry::getterCount,
-                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_AllGetters)->DenseRange(0, 3)->ArgName("kind");
+    const auto allGetters = [&] {
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int kind = 0; kind < kKinds; ++kind) {
+                context.setEnvironmentType(kind);
+                for (int i = 0; i < EndpointRegistry::getterCount; ++i) {
+                    const EndpointRegistry::Getter &getter = EndpointRegistry::getters[i];
+                    g_sink = g_sink + (getter.text ? getter.text().size() : getter.number());
+                }
+            }
+        }
+    };
+    const auto allFromHash = [&] {
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int kind = 0; kind < kKinds; ++kind) {
+                for (int i = 0; i < EndpointRegistry::getterCount; ++i) {
+                    const EndpointRegistry::Getter &getter = EndpointRegistry::getters[i];
+                    g_sink = g_sink
+                        + (getter.text ? texts[kind].value(i).size() : numbers[kind].value(i));
+                }
+            }
+        }
+    };
+    const int calls = passes * kKinds * EndpointRegistry::getterCount;
+    const AlternatingTimes getters = alternateMs(
+        rounds, [] {}, allGetters, allFromHash);
+    reportTimes(
+        formatted("every getter in 4 kinds, %s calls", groupedCount(calls).c_str()).c_str(),
+        formatted("endpoint getters / QHash lookup, %s calls, time", groupedCount(calls).c_str()),
+        getters);
+    std::printf("per getter: %.1f ns\n", getters.oursMedian() * 1e6 / calls);
 
-void BM_LiveApiLookup(benchmark::State &state, const char *key)
-{
-    context().setEnvironmentType(2);
-    const QString name = QString::fromLatin1(key);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(getLiveApiUrl(name));
+    // Live and meeting API lookups, a hit and a miss, in kind 2.
+    context.setEnvironmentType(2);
+    QHash<QString, QString> liveUrls;
+    for (int i = 0; i < EndpointRegistry::liveApiRowCount; ++i) {
+        const EndpointRegistry::LiveApiRow &row = EndpointRegistry::liveApiRows[i];
+        liveUrls.insert(QString::fromLatin1(row.key), QString::fromLatin1(row.urls[2]));
+    }
+    for (const char *key : { "MEETING_GET_SHARE_LINK", "MEETING_GET_SHARE_LINK_" }) {
+        const QString name = QString::fromLatin1(key);
+        if (getLiveApiUrl(name) != liveUrls.value(name)) {
+            std::fprintf(stderr, "bench_endpoint_registry: %s differs\n", key);
+            return 1;
+        }
+        const AlternatingTimes live = alternateMs(
+            rounds, [] {},
+            [&] {
+                for (int i = 0; i < lookups; ++i)
+                    g_sink = g_sink + getLiveApiUrl(name).size();
+            },
+            [&] {
+                for (int i = 0; i < lookups; ++i)
+                    g_sink = g_sink + liveUrls.value(name).size();
+            });
+        const char *outcome = name.endsWith(QLatin1Char('_')) ? "miss" : "hit";
+        reportTimes(
+            formatted("getLiveApiUrl, a %s, %s lookups", outcome, groupedCount(lookups).c_str())
+                .c_str(),
+            formatted("getLiveApiUrl / QHash lookup, a %s, %s lookups, time", outcome,
+                      groupedCount(lookups).c_str()),
+            live);
+    }
+    CommonFun::setAppContext(nullptr);
+    return firstUrl.isEmpty() ? 1 : 0;
 }
-BENCHMARK_CAPTURE(BM_LiveApiLookup, hit, "MEETING_GET_SHARE_LINK");
-BENCHMARK_CAPTURE(BM_LiveApiLookup, miss, "MEETING_GET_SHARE_LINK_");
-
-} // namespace

@@ -80,11 +80,11 @@ int main(int argc, char *argv[])
     // Once each untimed: fonts and the picture are loaded.
     paintAll(&ours, &image);
     paintAll(&bare, &image);
-    const AlternatingMedians times = alternatingMedians(
+    const AlternatingTimes times = alternateMs(
         rounds, clear, [&] { paintAll(&ours, &image); }, [&] { paintAll(&bare, &image); });
     std::printf("enterprise list, %d rows: delegate %.2f ms, default delegate %.2f ms, "
                 "ratio %.2f (mark 4)\n",
-                rows, times.ours, times.baseline, times.ratio());
+                rows, times.oursMedian(), times.baselineMedian(), times.ratio());
     if (!smoke)
         BenchMark::ratio("delegate / default delegate, 500 rows, paint time", times.ratio(), 4.0);
     CommonFun::setAppContext(nullptr);

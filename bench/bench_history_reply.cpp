@@ -14,7 +14,7 @@
 // pull reader does not take; ServerMessageData's type-dependent reading (the
 // message type may come after the members it decides) makes that a rewrite of
 // its reading, not a change to this reader.
-#include "benchalternation.h"
+#include "benchalternating.h"
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "message/serverhistoryreader.h"

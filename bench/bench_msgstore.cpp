@@ -5,8 +5,11 @@
 // file in the same run. The two sides alternate and must store the same rows.
 // Prints a CSV line per case with the SQLite version, journal mode,
 // synchronous, page size and cores, rows/s of both sides and their ratio
-// ours/raw; the goal is 0.8 or better for batches of 200. Plain timed
-// program; --smoke runs it briefly.
+// ours/raw, and a MARK line; the mark is 0.8 or better for batches of 200.
+// The reads follow (msgstorereadbench.h). No argument: 5 rounds, a fifth of
+// the rows saved and reads over 50,000 messages; --full: the rows below and
+// reads over 200,000; --smoke: a brief run.
+#include "benchmark.h"
 #include "benchsqlitetrace.h"
 #include "benchstats.h"
 #include "core/appcontext.h"
@@ -25,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -301,7 +305,8 @@ struct Case
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const BenchMark::Size size = BenchMark::size(argc, argv);
+    const bool smoke = size == BenchMark::Size::Smoke;
     const int rounds = smoke ? 1 : 5;
 
     QTemporaryDir dir;
@@ -351,10 +356,16 @@ int main(int argc, char *argv[])
 
     std::printf("sqlite_version,journal_mode,synchronous,page_size,cores,chats,batch,rows,"
                 "ours_rows_per_s,raw_rows_per_s,ratio_ours_raw,goal\n");
+    // Rows per case by size: smoke, default, full. A batch commits once, and
+    // a commit waits for the disk.
+    const bool full = size == BenchMark::Size::Full;
+    const auto rows = [smoke, full](int smokeRows, int defaultRows, int fullRows) {
+        return smoke ? smokeRows : full ? fullRows : defaultRows;
+    };
     const Case cases[] = {
-        { "existing", 1, smoke ? 20 : 200 },     { "existing", 20, smoke ? 100 : 2000 },
-        { "existing", 200, smoke ? 400 : 10000 }, { "new", 1, smoke ? 20 : 100 },
-        { "new", 20, smoke ? 100 : 1000 },       { "new", 200, smoke ? 400 : 4000 },
+        { "existing", 1, rows(20, 30, 200) },        { "existing", 20, rows(100, 400, 2000) },
+        { "existing", 200, rows(400, 2000, 10000) }, { "new", 1, rows(20, 10, 100) },
+        { "new", 20, rows(100, 400, 1000) },         { "new", 200, rows(400, 2000, 4000) },
     };
     int newChats = 0;
     bool ok = true;
@@ -411,6 +422,16 @@ int main(int argc, char *argv[])
                     rawRate, ratio,
                     test.batchSize == 200 ? (ratio >= 0.8 ? "0.8 met" : "0.8 missed") : "-");
         std::fflush(stdout);
+        const QByteArray what = QStringLiteral("saveMessage / raw sqlite3, %1 chats, batches of "
+                                               "%2, %3 rows, rows per second")
+                                    .arg(QLatin1String(test.chats))
+                                    .arg(test.batchSize)
+                                    .arg(QLocale(QLocale::English).toString(test.rows))
+                                    .toUtf8();
+        if (test.batchSize == 200)
+            BenchMark::ratio(what.constData(), ratio, 0.8, BenchMark::Better::Higher);
+        else
+            BenchMark::figure(what.constData(), ratio);
     }
 
     worker.run([] { DBConnectPool::closeConnections(); });
@@ -419,7 +440,7 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
 
     // History pages and keyword searches, on files of their own.
-    const bool readsAgree = MsgStoreReadBench(dir.path(), smoke).run();
+    const bool readsAgree = MsgStoreReadBench(dir.path(), size).run();
     DBMsgRecord::closeMsgDataBase();
     context.releaseDBConnectPool();
     CommonFun::setAppContext(nullptr);

@@ -13,7 +13,7 @@
 // RosterGroupReader does, and the service call (ServiceClientCall, through
 // HttpReplyReader::resultCode) to judge the reply's code without building
 // the tree, so that the reply slots can hand the readers the body.
-#include "benchalternation.h"
+#include "benchalternating.h"
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "org/contactsearchreader.h"

@@ -4,7 +4,7 @@
 // ratio shows what that costs. The three are timed in alternating rounds; the
 // ratios carry no mark. Plain timed program; --smoke runs it briefly, --full
 // with more rounds.
-#include "benchalternation.h"
+#include "benchalternating.h"
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "pinyin/cchcharactertopp.h"

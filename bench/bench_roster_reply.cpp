@@ -13,7 +13,7 @@
 // (JsonPullReader), with the reply reader leaving the body unparsed for it;
 // only a reply the pull reader does not take (comments, values of other
 // types, anything unusual) is parsed into a tree and judged there.
-#include "benchalternation.h"
+#include "benchalternating.h"
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "core/httpreplyreader.h"

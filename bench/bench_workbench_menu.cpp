@@ -6,7 +6,7 @@
 // --smoke runs it briefly, --full with more rounds. Mark: each within 2 times
 // jsoncpp's time, the pair timed in alternating rounds.
 #include "appcenter/workbenchmenureader.h"
-#include "benchalternation.h"
+#include "benchalternating.h"
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "json/jsonaccess.h"

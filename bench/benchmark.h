@@ -11,7 +11,8 @@
 //
 // Sizes: no argument runs the short default every benchmark keeps within its share of
 // tools/run-benchmarks' time; "--full" the sizes the figures in docs/benchmarks.md were taken
-// at; "--smoke" a brief run for CTest, whose figures mean nothing and meet no mark.
+// at; "--smoke" a brief run for CTest, whose figures mean nothing (benchmarks print them as
+// `figure` lines there).
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -34,7 +35,7 @@ public:
         return Size::Default;
     }
 
-    // Prints the figure's MARK line; true when the mark is met. A smoke run reports no marks.
+    // Prints the figure's MARK line; true when the mark is met.
     static bool ratio(const char *what, double ratio, double mark, Better better = Better::Lower)
     {
         const bool met = std::isfinite(ratio)

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSet>
 #include <QThread>
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -153,10 +155,11 @@ QStringList messageStatements(const QStringList &traced)
 
 } // namespace
 
-MsgStoreReadBench::MsgStoreReadBench(const QString &workDir, bool smoke)
+MsgStoreReadBench::MsgStoreReadBench(const QString &workDir, BenchMark::Size size)
     : m_workDir(workDir)
-    , m_smoke(smoke)
-    , m_rounds(smoke ? 1 : 5)
+    , m_smoke(size == BenchMark::Size::Smoke)
+    , m_full(size == BenchMark::Size::Full)
+    , m_rounds(m_smoke ? 1 : 5)
 { }
 
 bool MsgStoreReadBench::run()
@@ -164,13 +167,17 @@ bool MsgStoreReadBench::run()
     std::printf("section,chats,msgrecord,case,keyword,ours_p50_ms,ours_p95_ms,raw_p50_ms,"
                 "raw_p95_ms,ours_first_page_ms,ours_last_page_ms,ratio_ours_raw,goal\n");
     std::fflush(stdout);
-    const std::vector<Variant> variants = m_smoke
-        ? std::vector<Variant> { { 10, 60, false },
-                                 { 10, 60, true },
-                                 { 250, 4, false },
-                                 { 250, 4, true } }
+    const std::vector<Variant> variants = m_smoke ? std::vector<Variant> { { 10, 60, false },
+                                                                           { 10, 60, true },
+                                                                           { 250, 4, false },
+                                                                           { 250, 4, true } }
+        : m_full
+        ? std::vector<Variant> { { 200, 1000, false },
+                                 { 200, 1000, true },
+                                 { 600, 333, false },
+                                 { 600, 333, true } }
         : std::vector<Variant> {
-              { 200, 1000, false }, { 200, 1000, true }, { 600, 333, false }, { 600, 333, true }
+              { 200, 250, false }, { 200, 250, true }, { 600, 83, false }, { 600, 83, true }
           };
     for (const Variant &variant : variants) {
         const QString path = makeFile(variant);
@@ -440,7 +447,7 @@ void MsgStoreReadBench::report(const Variant &variant, const char *name, const Q
 {
     const double ours = percentile(timings.ours, 0.5);
     const double raw = percentile(timings.raw, 0.5);
-    const double ratio = raw > 0 ? ours / raw : 0;
+    const double ratio = raw > 0 ? ours / raw : std::numeric_limits<double>::quiet_NaN();
     std::printf("read,%d,%s,%s,%s,%.3f,%.3f,%.3f,%.3f,%s,%s,%.2f,%s\n", variant.chats,
                 variant.upgraded ? "filled" : "empty", name, qPrintable(keyword), ours,
                 percentile(timings.ours, 0.95), raw, percentile(timings.raw, 0.95),
@@ -448,4 +455,13 @@ void MsgStoreReadBench::report(const Variant &variant, const char *name, const Q
                 paged ? qPrintable(QString::number(timings.oursLast, 'f', 3)) : "-", ratio,
                 m_smoke ? "-" : (ratio <= 1.5 ? "1.5 met" : "1.5 missed"));
     std::fflush(stdout);
+    const QByteArray what
+        = QStringLiteral("%1%2 / raw sqlite3, %3 chats, msgrecord %4, %5 messages, time")
+              .arg(QLatin1String(name),
+                   keyword == QLatin1String("-") ? QString() : QLatin1Char(' ') + keyword)
+              .arg(variant.chats)
+              .arg(QLatin1String(variant.upgraded ? "filled" : "empty"))
+              .arg(QLocale(QLocale::English).toString(variant.chats * variant.messagesPerChat))
+              .toUtf8();
+    BenchMark::ratio(what.constData(), ratio, 1.5);
 }

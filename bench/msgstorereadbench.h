@@ -1,5 +1,7 @@
 #pragma once
 
+#include "benchmark.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -17,12 +19,13 @@ struct sqlite3_stmt;
 // from a trace of our run, executed raw through the sqlite3 C API (prepare,
 // bind, step, read every column) on the same file, sides alternating and
 // checked to return the same rows. Prints a CSV line per case with the ratio
-// ours/raw and the goal of 1.5; --smoke uses small files and only checks
+// ours/raw and the goal of 1.5, and its MARK line. The default size reads a
+// quarter of the messages (50,000); --smoke uses small files and only checks
 // that both sides agree.
 class MsgStoreReadBench
 {
 public:
-    MsgStoreReadBench(const QString &workDir, bool smoke);
+    MsgStoreReadBench(const QString &workDir, BenchMark::Size size);
     // False when the two sides disagreed anywhere.
     bool run();
 
@@ -50,6 +53,7 @@ private:
 
     QString m_workDir;
     bool m_smoke;
+    bool m_full;
     int m_rounds;
     bool m_agree = true;
     sqlite3 *m_raw = nullptr;

@@ -142,6 +142,12 @@ void TestEventBus::routing_data()
         << QString(PLUGIN_ID_PEERCORE).toLower() << QString(PLUGIN_ID_MAIN) << QStringList();
     QTest::newRow("absent plug-in")
         << QString(PLUGIN_ID_TALKPANEL) << QString(PLUGIN_ID_MAIN) << QStringList();
+    // PrefPanel's GUID differs from SlabCore's only in its last four characters.
+    QTest::newRow("absent plug-in sharing a loaded one's prefix")
+        << QString(PLUGIN_ID_PREFPANEL) << QString(PLUGIN_ID_MAIN) << QStringList();
+    QTest::newRow("source sharing the target's prefix")
+        << QString(PLUGIN_ID_SLABCORE) << QString(PLUGIN_ID_PREFPANEL)
+        << QStringList { "SlabCore" };
 }
 
 void TestEventBus::routing()

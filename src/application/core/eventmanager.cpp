@@ -21,6 +21,7 @@
 #include <QDataStream>
 #include <QMap>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -30,6 +31,66 @@ std::function<void()> &featureButtonsUpdater()
     static std::function<void()> updater;
     return updater;
 }
+
+// GUIDs are compared exactly, case included. Inline and eight bytes at a
+// time: routing compares several per event, most of them differing within
+// their first characters.
+bool sameId(const QString &id, const QString &other)
+{
+    if (id.size() != other.size())
+        return false;
+    const auto *idBytes = reinterpret_cast<const char *>(id.constData());
+    const auto *otherBytes = reinterpret_cast<const char *>(other.constData());
+    const size_t bytes = size_t(id.size()) * sizeof(QChar);
+    size_t at = 0;
+    for (; at + sizeof(quint64) <= bytes; at += sizeof(quint64)) {
+        quint64 idWord;
+        quint64 otherWord;
+        std::memcpy(&idWord, idBytes + at, sizeof idWord);
+        std::memcpy(&otherWord, otherBytes + at, sizeof otherWord);
+        if (idWord != otherWord)
+            return false;
+    }
+    for (; at < bytes; ++at) {
+        if (idBytes[at] != otherBytes[at])
+            return false;
+    }
+    return true;
+}
+
+const QString &mainId()
+{
+    static const QString id = QString::fromLatin1(PLUGIN_ID_MAIN);
+    return id;
+}
+
+const QString &controlsLibraryId()
+{
+    static const QString id = QString::fromLatin1(PLUGIN_ID_LIBCTRLS);
+    return id;
+}
+
+// The plug-in manager's loaded list, walked where it is for one routing.
+class RoutingWalk
+{
+public:
+    RoutingWalk()
+    {
+        const QVector<PluginManager::LoadedPlugin> &loaded
+            = PluginManager::instance()->beginRoutingWalk();
+        m_begin = loaded.cbegin();
+        m_end = loaded.cend();
+    }
+    ~RoutingWalk() { PluginManager::instance()->endRoutingWalk(); }
+    Q_DISABLE_COPY(RoutingWalk)
+
+    const PluginManager::LoadedPlugin *begin() const { return m_begin; }
+    const PluginManager::LoadedPlugin *end() const { return m_end; }
+
+private:
+    const PluginManager::LoadedPlugin *m_begin = nullptr;
+    const PluginManager::LoadedPlugin *m_end = nullptr;
+};
 
 template<typename T> T readFirst(const QByteArray &payload)
 {
@@ -121,14 +182,18 @@ void EventManager::customEvent(QEvent *event)
 
 int EventManager::route(BaseEvent *e)
 {
-    if (e->target == QLatin1String(PLUGIN_ID_MAIN)) {
+    // Most targets are plug-ins: their first characters already differ.
+    static const quint64 mainPrefix = PluginManager::idPrefix(mainId());
+    static const quint64 controlsLibraryPrefix = PluginManager::idPrefix(controlsLibraryId());
+    const quint64 targetPrefix = PluginManager::idPrefix(e->target);
+    if (targetPrefix == mainPrefix && sameId(e->target, mainId())) {
         // A hook that handles the event stands in for the handler, records included.
         if (m_mainEventHook && m_mainEventHook(e))
             return 1;
         handleMainEvent(e);
         return handlesMainEvent(e->code) ? 1 : 0;
     }
-    if (e->target == QLatin1String(PLUGIN_ID_LIBCTRLS)) {
+    if (targetPrefix == controlsLibraryPrefix && sameId(e->target, controlsLibraryId())) {
         routeToControlsLibrary(e);
         return 0;
     }
@@ -137,17 +202,23 @@ int EventManager::route(BaseEvent *e)
 
 int EventManager::deliverToPlugins(BaseEvent *e)
 {
-    // A copy of the list: a receiver may load a plug-in while it handles the event.
-    const QList<IPlugin *> plugins = PluginManager::instance()->getPlugins();
+    // Each id is the one its plug-in reported when it was bound. A receiver may
+    // load a plug-in while it handles the event: the walk goes on over the
+    // list it began with, which the manager keeps until the walk ends.
+    const RoutingWalk plugins;
+    const bool toEveryPlugin = e->target.isEmpty();
+    const quint64 targetPrefix = PluginManager::idPrefix(e->target);
+    const quint64 sourcePrefix = PluginManager::idPrefix(e->source);
     int reached = 0;
-    for (int i = 0; i < plugins.size(); ++i) {
-        IPlugin *plugin = plugins.at(i);
+    for (const PluginManager::LoadedPlugin &loaded : plugins) {
+        IPlugin *plugin = loaded.plugin;
         if (!plugin) {
             IMLOG_WARN << "lists.at(i) is null";
             continue;
         }
-        const QString id = plugin->pluginId();
-        if (!(e->target.isEmpty() || id == e->target) || id == e->source)
+        if (!toEveryPlugin && (loaded.idPrefix != targetPrefix || !sameId(loaded.id, e->target)))
+            continue;
+        if (loaded.idPrefix == sourcePrefix && sameId(loaded.id, e->source))
             continue;
         QObject *receiver = plugin->eventTarget();
         if (!receiver)

@@ -96,7 +96,11 @@ bool PluginManager::bind(QObject *root, const QString &path, QString *id)
         IMLOG_WARN << "plugin id " << *id << " reported again by " << path
                    << "; the later plugin replaces the earlier";
     m_plugins.insert(*id, plugin);
-    m_pluginList = m_plugins.values();
+    QVector<LoadedPlugin> loaded;
+    loaded.reserve(m_plugins.size());
+    for (auto it = m_plugins.cbegin(); it != m_plugins.cend(); ++it)
+        loaded.append({ it.key(), it.value(), idPrefix(it.key()) });
+    replaceLoaded(loaded);
     CommonFun::setPluginLoaded(*id, true);
     return true;
 }
@@ -150,7 +154,18 @@ IPlugin *PluginManager::getPlugin(const QString &id) const
 
 QList<IPlugin *> PluginManager::getPlugins() const
 {
-    return m_pluginList;
+    QList<IPlugin *> plugins;
+    plugins.reserve(m_loaded.size());
+    for (const LoadedPlugin &loaded : m_loaded)
+        plugins.append(loaded.plugin);
+    return plugins;
+}
+
+void PluginManager::replaceLoaded(const QVector<LoadedPlugin> &loaded)
+{
+    if (m_routingWalks > 0)
+        m_replacedDuringWalks.append(m_loaded);
+    m_loaded = loaded;
 }
 
 bool PluginManager::isLoaded(const QString &id) const
@@ -166,9 +181,9 @@ void PluginManager::unloadPlugin(const QString &id)
 void PluginManager::unloadAll()
 {
     // One plug-in stored under two ids is still deleted once.
-    const QList<IPlugin *> stored = m_pluginList;
+    const QList<IPlugin *> stored = getPlugins();
     m_plugins.clear();
-    m_pluginList.clear();
+    replaceLoaded({});
     QList<IPlugin *> plugins;
     for (IPlugin *plugin : stored) {
         if (plugin && !plugins.contains(plugin))
