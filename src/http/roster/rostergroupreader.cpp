@@ -37,6 +37,19 @@ bool readIntValue(JsonPullReader &json, int *number)
     return true;
 }
 
+// An array whose elements `readElement` reads one by one; null reads as empty.
+template<typename ReadElement> bool readArrayValue(JsonPullReader &json, ReadElement readElement)
+{
+    if (json.peek() == JsonPullReader::Null)
+        return json.skip();
+    if (!json.enterArray())
+        return false;
+    bool ok = true;
+    while (ok && json.nextElement())
+        ok = readElement();
+    return ok && !json.failed();
+}
+
 // Marks `bit` of `seen`; false when it was marked already.
 bool firstTime(unsigned *seen, unsigned bit)
 {
@@ -85,19 +98,12 @@ bool readGroup(JsonPullReader &json, const RosterGroupReader::Keys &keys, CRoste
         } else if (key == QLatin1String(keys.memberCount)) {
             ok = firstTime(&seen, 4) && readIntValue(json, &info->itemCount);
         } else if (key == QLatin1String(keys.members)) {
-            ok = firstTime(&seen, 8);
-            if (ok && json.peek() == JsonPullReader::Null) {
-                ok = json.skip();
-            } else if (ok && json.enterArray()) {
-                while (ok && json.nextElement()) {
-                    RosterMemberItem item;
-                    ok = readMember(json, &item);
-                    info->items.append(item);
-                }
-                ok = ok && !json.failed();
-            } else {
-                ok = false;
-            }
+            ok = firstTime(&seen, 8) && readArrayValue(json, [&] {
+                     RosterMemberItem item;
+                     const bool read = readMember(json, &item);
+                     info->items.append(item);
+                     return read;
+                 });
         } else {
             ok = json.skip();
         }
@@ -121,19 +127,12 @@ bool readData(JsonPullReader &json, const RosterGroupReader::Keys &keys, GroupIn
         if (key == QLatin1String("version")) {
             ok = firstTime(&seen, 1) && readIntValue(json, version);
         } else if (key == QLatin1String(keys.groups)) {
-            ok = firstTime(&seen, 2);
-            if (ok && json.peek() == JsonPullReader::Null) {
-                ok = json.skip();
-            } else if (ok && json.enterArray()) {
-                while (ok && json.nextElement()) {
-                    CRosterInfoData info;
-                    ok = readGroup(json, keys, &info);
-                    list->append(info);
-                }
-                ok = ok && !json.failed();
-            } else {
-                ok = false;
-            }
+            ok = firstTime(&seen, 2) && readArrayValue(json, [&] {
+                     CRosterInfoData info;
+                     const bool read = readGroup(json, keys, &info);
+                     list->append(info);
+                     return read;
+                 });
         } else {
             ok = json.skip();
         }
