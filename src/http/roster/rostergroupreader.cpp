@@ -50,6 +50,19 @@ template<typename ReadElement> bool readArrayValue(JsonPullReader &json, ReadEle
     return ok && !json.failed();
 }
 
+// An object whose members `readMember` reads one by one, given each key.
+template<typename ReadMember> bool readObjectValue(JsonPullReader &json, ReadMember readMember)
+{
+    if (!json.enterObject())
+        return false;
+    QLatin1String key;
+    while (json.nextMember(&key)) {
+        if (!readMember(key))
+            return false;
+    }
+    return !json.failed();
+}
+
 // Marks `bit` of `seen`; false when it was marked already.
 bool firstTime(unsigned *seen, unsigned bit)
 {
@@ -61,56 +74,40 @@ bool firstTime(unsigned *seen, unsigned bit)
 
 bool readMember(JsonPullReader &json, RosterMemberItem *item)
 {
-    if (!json.enterObject())
-        return false;
     item->nickName = QLatin1String("");
     item->userId = QLatin1String("");
     unsigned seen = 0;
-    QLatin1String key;
-    while (json.nextMember(&key)) {
-        bool ok;
+    return readObjectValue(json, [&](QLatin1String key) {
         if (key == QLatin1String("nickName"))
-            ok = firstTime(&seen, 1) && readTextValue(json, &item->nickName);
-        else if (key == QLatin1String("userId"))
-            ok = firstTime(&seen, 2) && readTextValue(json, &item->userId);
-        else
-            ok = json.skip();
-        if (!ok)
-            return false;
-    }
-    return !json.failed();
+            return firstTime(&seen, 1) && readTextValue(json, &item->nickName);
+        if (key == QLatin1String("userId"))
+            return firstTime(&seen, 2) && readTextValue(json, &item->userId);
+        return json.skip();
+    });
 }
 
 bool readGroup(JsonPullReader &json, const RosterGroupReader::Keys &keys, CRosterInfoData *info)
 {
-    if (!json.enterObject())
-        return false;
     info->groupId = QLatin1String("");
     info->groupName = QLatin1String("");
     unsigned seen = 0;
-    QLatin1String key;
-    while (json.nextMember(&key)) {
-        bool ok;
-        if (key == QLatin1String("groupId")) {
-            ok = firstTime(&seen, 1) && readTextValue(json, &info->groupId);
-        } else if (key == QLatin1String("groupName")) {
-            ok = firstTime(&seen, 2) && readTextValue(json, &info->groupName);
-        } else if (key == QLatin1String(keys.memberCount)) {
-            ok = firstTime(&seen, 4) && readIntValue(json, &info->itemCount);
-        } else if (key == QLatin1String(keys.members)) {
-            ok = firstTime(&seen, 8) && readArrayValue(json, [&] {
-                     RosterMemberItem item;
-                     const bool read = readMember(json, &item);
-                     info->items.append(item);
-                     return read;
-                 });
-        } else {
-            ok = json.skip();
+    return readObjectValue(json, [&](QLatin1String key) {
+        if (key == QLatin1String("groupId"))
+            return firstTime(&seen, 1) && readTextValue(json, &info->groupId);
+        if (key == QLatin1String("groupName"))
+            return firstTime(&seen, 2) && readTextValue(json, &info->groupName);
+        if (key == QLatin1String(keys.memberCount))
+            return firstTime(&seen, 4) && readIntValue(json, &info->itemCount);
+        if (key == QLatin1String(keys.members)) {
+            return firstTime(&seen, 8) && readArrayValue(json, [&] {
+                       RosterMemberItem item;
+                       const bool read = readMember(json, &item);
+                       info->items.append(item);
+                       return read;
+                   });
         }
-        if (!ok)
-            return false;
-    }
-    return !json.failed();
+        return json.skip();
+    });
 }
 
 bool readData(JsonPullReader &json, const RosterGroupReader::Keys &keys, GroupInfoList *list,
@@ -118,28 +115,20 @@ bool readData(JsonPullReader &json, const RosterGroupReader::Keys &keys, GroupIn
 {
     if (json.peek() == JsonPullReader::Null)
         return json.skip();
-    if (!json.enterObject())
-        return false;
     unsigned seen = 0;
-    QLatin1String key;
-    while (json.nextMember(&key)) {
-        bool ok;
-        if (key == QLatin1String("version")) {
-            ok = firstTime(&seen, 1) && readIntValue(json, version);
-        } else if (key == QLatin1String(keys.groups)) {
-            ok = firstTime(&seen, 2) && readArrayValue(json, [&] {
-                     CRosterInfoData info;
-                     const bool read = readGroup(json, keys, &info);
-                     list->append(info);
-                     return read;
-                 });
-        } else {
-            ok = json.skip();
+    return readObjectValue(json, [&](QLatin1String key) {
+        if (key == QLatin1String("version"))
+            return firstTime(&seen, 1) && readIntValue(json, version);
+        if (key == QLatin1String(keys.groups)) {
+            return firstTime(&seen, 2) && readArrayValue(json, [&] {
+                       CRosterInfoData info;
+                       const bool read = readGroup(json, keys, &info);
+                       list->append(info);
+                       return read;
+                   });
         }
-        if (!ok)
-            return false;
-    }
-    return !json.failed();
+        return json.skip();
+    });
 }
 
 } // namespace
@@ -171,25 +160,18 @@ RosterGroupReader::Outcome RosterGroupReader::read(const QByteArray &body)
 bool RosterGroupReader::readPlain(const QByteArray &body)
 {
     JsonPullReader json(body);
-    if (!json.enterObject())
-        return false;
     GroupInfoList list;
     int version = 0;
     qint64 code = 0;
     unsigned seen = 0;
-    QLatin1String key;
-    while (json.nextMember(&key)) {
-        bool ok;
+    const bool read = readObjectValue(json, [&](QLatin1String key) {
         if (key == QLatin1String("code"))
-            ok = firstTime(&seen, 1) && json.readInteger(&code);
-        else if (key == QLatin1String("data"))
-            ok = firstTime(&seen, 2) && readData(json, m_keys, &list, &version);
-        else
-            ok = json.skip();
-        if (!ok)
-            return false;
-    }
-    if (!json.atEnd() || !(seen & 1) || code < std::numeric_limits<int>::min()
+            return firstTime(&seen, 1) && json.readInteger(&code);
+        if (key == QLatin1String("data"))
+            return firstTime(&seen, 2) && readData(json, m_keys, &list, &version);
+        return json.skip();
+    });
+    if (!read || !json.atEnd() || !(seen & 1) || code < std::numeric_limits<int>::min()
         || code > std::numeric_limits<int>::max())
         return false;
     m_error.clear();
