@@ -70,7 +70,7 @@ private:
     void open(const QJsonObject &item);
     QVariant script(const QString &text);
     QString messagesText() { return script("document.getElementById('messages').textContent").toString(); }
-    QString pictureSource() { return script("(document.querySelector('#messages img[fileid]')||{}).src||''").toString(); }
+    bool pictureShown(const QString &name);
     bool chatPageReady();
 
     Bed m_bed;
@@ -111,6 +111,17 @@ QVariant TestFavoritePanelPages::script(const QString &text)
     if (handler && handler->MainBrowser())
         WebPageWait::runScript(handler->MainBrowser(), text, &value);
     return value;
+}
+
+// The page's picture shows the file named, decoded: a tag still pointing at a
+// missing file ends with the same name until its load fails.
+bool TestFavoritePanelPages::pictureShown(const QString &name)
+{
+    return script(QStringLiteral("(function(){var img=document.querySelector('#messages img[fileid]');"
+                                 "return !!img && img.src.endsWith('/%1') && img.complete"
+                                 " && img.naturalWidth > 0 && !img.classList.contains('failed');})()")
+                      .arg(name))
+        .toBool();
 }
 
 bool TestFavoritePanelPages::chatPageReady()
@@ -158,7 +169,7 @@ void TestFavoritePanelPages::chatKinds()
     QCOMPARE(m_panel->currentFavoriteCode(), QStringLiteral("41"));
     PAGE_TRY_VERIFY(!messagesText().contains("the earlier favourite"));
     if (type == 3) {
-        PAGE_TRY_VERIFY(pictureSource().endsWith("/here.png"));
+        PAGE_TRY_VERIFY(pictureShown(QStringLiteral("here.png")));
     } else if (shown.isEmpty()) {
         // Cleared, and nothing appended after the clear.
         QCOMPARE(script("document.getElementById('messages').children.length").toInt(), 0);
@@ -178,29 +189,34 @@ void TestFavoritePanelPages::pictureReachesOnlyTheFavoriteShown()
     m_bed.store().setPacing(QStringLiteral("fid-a"), FakeReply().setGated());
     FavoriteListTestKit::writePicture(m_bed.favoritePicDir() + "kept.png", Qt::green);
 
+    // The page is loaded first: the held download below waits only for the
+    // page's next calls, not for the browser to start.
+    open(chatItem(30, 1, QStringLiteral("words")));
+    QVERIFY(chatPageReady());
+
     // The first favourite's picture is missing: its download is held.
     open(chatItem(31, 3, pictureMessage(QStringLiteral("fetched.png"), QStringLiteral("fid-a"))));
-    QVERIFY(chatPageReady());
     QVERIFY(m_panel->pictureTasks().contains(QStringLiteral("31fid-a")));
     QTRY_COMPARE_WITH_TIMEOUT(m_bed.service().gateHeld(), 1, 30000);
 
     // The second shows the same object from a picture already on disk.
     open(chatItem(32, 3, pictureMessage(QStringLiteral("kept.png"), QStringLiteral("fid-a"))));
-    PAGE_TRY_VERIFY(pictureSource().endsWith("/kept.png"));
+    PAGE_TRY_VERIFY(pictureShown(QStringLiteral("kept.png")));
 
     // The first download ends: its picture is stored but the page keeps
     // the second favourite's.
     QCOMPARE(m_bed.service().releaseGate(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!m_panel->pictureTasks().contains(QStringLiteral("31fid-a")), 30000);
     QTRY_VERIFY(QFileInfo::exists(m_bed.favoritePicDir() + "fetched.png"));
-    QVERIFY(pictureSource().endsWith("/kept.png"));
+    QVERIFY(pictureShown(QStringLiteral("kept.png")));
     QCOMPARE(script("document.querySelectorAll('#messages img.failed').length").toInt(), 0);
 
-    // A download for the favourite shown reaches it.
+    // A download for the favourite shown reaches it: the tag first points at
+    // the missing file, the fetched picture replaces it.
     m_bed.store().putObject(QStringLiteral("fid-b"), pngPicture(Qt::blue));
     open(chatItem(33, 3, pictureMessage(QStringLiteral("late.png"), QStringLiteral("fid-b"))));
-    PAGE_TRY_VERIFY(pictureSource().endsWith("/late.png"));
-    QTRY_VERIFY(m_panel->pictureTasks().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->pictureTasks().isEmpty(), 30000);
+    PAGE_TRY_VERIFY(pictureShown(QStringLiteral("late.png")));
 }
 
 void TestFavoritePanelPages::dialogsEmbeddedOnceAndDeletedWithThePanel()
