@@ -15,6 +15,23 @@ if(TOVANE_SANITIZERS)
     set(CMAKE_CXX_FLAGS_DEBUG "${TOVANE_DEBUG_INFO}")
 endif()
 
+# A program that only hands over to code built elsewhere runs without the
+# sanitizers: their allocator and leak check would cover that code alone, at
+# twice its processor time. TovaneIMWeb is such a program: every renderer, GPU
+# and utility process of the web engine is Chromium's code in QtWebEngine.
+function(tovane_without_sanitizers target)
+    if(NOT TOVANE_SANITIZERS)
+        return()
+    endif()
+    foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+        get_target_property(options ${target} ${property})
+        if(options)
+            list(REMOVE_ITEM options ${TOVANE_SANITIZER_FLAGS})
+            set_target_properties(${target} PROPERTIES ${property} "${options}")
+        endif()
+    endforeach()
+endfunction()
+
 # What every test runs with, whether tools/run-tests or a developer's
 # "ctest -R NAME" starts it: the sanitizers' options and their suppressions
 # (QtWebEngine and Qt's platform plug-ins keep allocations for the process's
