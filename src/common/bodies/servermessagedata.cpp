@@ -453,11 +453,7 @@ void ServerMessageData::fromJson(const Json::Value &message)
 bool ServerMessageData::readPlain(JsonPullReader &json)
 {
     servermessagereading::PlainMembers members;
-    if (!members.read(json))
-        return false;
-    ServerMessageData read(*this);
-    if (!servermessagereading::readMessage(members, &read) || members.failed())
-        return false;
-    *this = read;
-    return true;
+    // Read in place: a caller drops a record this leaves half read.
+    return members.read(json) && servermessagereading::readMessage(members, this)
+        && !members.failed();
 }

@@ -26,8 +26,8 @@ struct ServerMessageData
     // Fills the record from the element at the reader's position, read
     // straight from the text as fromJson() reads it from its tree. False
     // where the tree is to read the element (a value of another kind, a key
-    // given twice, anything the pull reader does not take), the record then
-    // left as it was.
+    // given twice, anything the pull reader does not take); the record is
+    // then half read, for the caller to drop.
     bool readPlain(JsonPullReader &json);
 
     QString sid;
