@@ -5,7 +5,7 @@
 // the read leaves in use with its result held (mallinfo2; mark 2). Plain timed
 // program; --smoke runs it briefly, --full with more rounds.
 //
-// The reader takes 1.0 to 1.3 times the document's time (it took 3.2 to 3.8
+// The reader takes 1.0 to 1.2 times the document's time (it took 3.2 to 3.8
 // at 1,000 messages and 2.2 to 3.0 at 20,000 when each element was parsed
 // into a jsoncpp tree, then read from it into its record). It now reads the
 // records straight from the text with JsonPullReader, as RosterGroupReader
