@@ -5,15 +5,14 @@
 // the read leaves in use with its result held (mallinfo2; mark 2). Plain timed
 // program; --smoke runs it briefly, --full with more rounds.
 //
-// The time misses its mark (about 2.2 at 20,000 messages, 3 to 3.8 at 1,000):
-// half of the reader's time is jsoncpp parsing each element into a tree,
-// nearly a third is ServerMessageData reading that tree into its texts. The
-// element-by-element parse already keeps the heap below the document's.
-// Meeting the mark needs the records read straight from the text through
-// JsonPullReader, as RosterGroupReader does, with the tree kept for what the
-// pull reader does not take; ServerMessageData's type-dependent reading (the
-// message type may come after the members it decides) makes that a rewrite of
-// its reading, not a change to this reader.
+// The reader takes 1.0 to 1.2 times the document's time (it took 3.2 to 3.8
+// at 1,000 messages and 2.2 to 3.0 at 20,000 when each element was parsed
+// into a jsoncpp tree, then read from it into its record). It now reads the
+// records straight from the text with JsonPullReader, as RosterGroupReader
+// does: ServerMessageData gathers an element's members as they come, whatever
+// their order, then reads them by the same rules as from a tree, and any body
+// the pull reader or those rules do not take is read through the tree as
+// before. Most of what remains is the records' texts and lists themselves.
 #include "benchalternating.h"
 #include "benchmark.h"
 #include "benchtiming.h"

@@ -1,6 +1,7 @@
 #include "testmain.h"
 #include "json/jsonaccess.h"
 #include "json/jsonpullreader.h"
+#include "json/jsonpullvalue.h"
 #include "json/jsonreader.h"
 
 // Every body the program reads goes through this layer, so the table below
@@ -29,6 +30,8 @@ private slots:
     void arrayElements();
     void pullReader_data();
     void pullReader();
+    void pullValues_data();
+    void pullValues();
 };
 
 namespace {
@@ -649,6 +652,98 @@ void TestJsonAccess::pullReader()
     QCOMPARE(skipping.failed(), !skipped);
     if (skippedWhole)
         QVERIFY(parsed);
+}
+
+void TestJsonAccess::pullValues_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("taken");
+
+    // Which reads take each value from the text: text, integer, int, flag.
+    const struct
+    {
+        const char *value;
+        const char *taken;
+    } rows[] = {
+        { "null", "TTTT" },
+        { R"("")", "TFFF" },
+        { R"("x\u00e9\n")", "TFFF" },
+        { R"("7")", "TFFF" },
+        { "0", "TTTT" },
+        { "-0", "TTTT" },
+        { "7", "TTTT" },
+        { "-12", "TTTT" },
+        { "2147483647", "TTTT" },
+        { "2147483648", "TTFT" },
+        { "-2147483649", "TTFT" },
+        { "-999999999999999999", "TTFT" },
+        { "1000000000000000000", "FFFF" },
+        { "true", "FFFT" },
+        { "false", "FFFT" },
+        { "1.5", "FFFF" },
+        { "2.0", "FFFF" },
+        { "1e2", "FFFF" },
+        { "{}", "FFFF" },
+        { "[]", "FFFF" },
+    };
+    const QString kinds[] = { "text", "integer", "int", "flag" };
+    for (const auto &row : rows) {
+        for (int k = 0; k < 4; ++k)
+            QTest::addRow("%s as %s", row.value, qPrintable(kinds[k]))
+                << QByteArray(row.value) << kinds[k] << (row.taken[k] == 'T');
+    }
+}
+
+void TestJsonAccess::pullValues()
+{
+    // What a pull read takes is what the tree read gives, without failure;
+    // and it leaves the reader at the next member.
+    QFETCH(QByteArray, value);
+    QFETCH(QString, kind);
+    QFETCH(bool, taken);
+
+    const QByteArray body = "{ \"k\" \n:\t " + value + " , \"z\" : 1 }";
+    Json::Value root;
+    QVERIFY(JsonAccess::parse(body, &root));
+    JsonReader tree(root);
+
+    JsonPullReader json(body);
+    QLatin1String key;
+    QVERIFY(json.enterObject() && json.nextMember(&key));
+    QVariant pulled;
+    QVariant expected;
+    bool read = false;
+    if (kind == "text") {
+        QString text = QStringLiteral("before");
+        read = JsonPullValue::readText(json, &text);
+        pulled = text;
+        expected = tree.readText("k");
+        if (read)
+            QVERIFY(!text.isNull());
+    } else if (kind == "integer") {
+        qint64 number = -1;
+        read = JsonPullValue::readInteger(json, &number);
+        pulled = number;
+        expected = tree.readInt64("k");
+    } else if (kind == "int") {
+        int number = -1;
+        read = JsonPullValue::readInt(json, &number);
+        pulled = number;
+        expected = tree.readInt("k");
+    } else {
+        bool flag = false;
+        read = JsonPullValue::readFlag(json, key, &flag);
+        pulled = flag;
+        expected = tree.readBool("k");
+    }
+    QCOMPARE(read, taken);
+    if (!read)
+        return;
+    QVERIFY2(!tree.failed(), qPrintable(tree.error()));
+    QCOMPARE(pulled, expected);
+    QVERIFY(json.nextMember(&key));
+    QCOMPARE(key, QLatin1String("z"));
 }
 
 TOVANE_TEST_MAIN(TestJsonAccess, QCoreApplication)

@@ -4,6 +4,8 @@
 #include "bodies/groupnoticedata.h"
 #include "records/messages/messagecontentdata.h"
 
+class JsonPullReader;
+
 namespace Json {
 class Value;
 }
@@ -21,6 +23,12 @@ struct ServerMessageData
     // member cannot take) leaves the record at its defaults, with `type`
     // empty, which no readable element gives.
     void fromJson(const Json::Value &message);
+    // Fills the record from the element at the reader's position, read
+    // straight from the text as fromJson() reads it from its tree. False
+    // where the tree is to read the element (a value of another kind, a key
+    // given twice, anything the pull reader does not take); the record is
+    // then half read, for the caller to drop.
+    bool readPlain(JsonPullReader &json);
 
     QString sid;
     QString ctr;

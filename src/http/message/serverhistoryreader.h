@@ -16,4 +16,12 @@ public:
     // root is not an array; `messages` is then left as it was.
     static bool read(const QByteArray &body, QList<ServerMessageData> *messages,
                      QString *error = nullptr);
+
+    // The two ways read() takes. readPlain() reads plain JSON of the kinds the
+    // records take straight from the text, and answers false, with `messages`
+    // left as it was, wherever readParsed() is to judge the body; where it
+    // answers true, readParsed() reads the same records.
+    static bool readPlain(const QByteArray &body, QList<ServerMessageData> *messages);
+    static bool readParsed(const QByteArray &body, QList<ServerMessageData> *messages,
+                           QString *error = nullptr);
 };
