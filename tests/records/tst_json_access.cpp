@@ -733,7 +733,7 @@ void TestJsonAccess::pullValues()
         expected = tree.readInt("k");
     } else {
         bool flag = false;
-        read = JsonPullValue::readFlag(json, key, &flag);
+        read = JsonPullValue::readFlag(json, &flag);
         pulled = flag;
         expected = tree.readBool("k");
     }

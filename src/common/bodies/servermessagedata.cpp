@@ -122,7 +122,7 @@ public:
             case Number:
                 return JsonPullValue::readInteger(json, &slot.number);
             case Flag:
-                return JsonPullValue::readFlag(json, key, &slot.flag);
+                return JsonPullValue::readFlag(json, &slot.flag);
             case Persons:
                 return readPersons(json, &slot.persons);
             case AgentPerson:
@@ -233,7 +233,7 @@ private:
         switch (json.peek()) {
         case JsonPullReader::Bool: {
             bool flag = false;
-            if (!JsonPullValue::readFlag(json, key, &flag))
+            if (!JsonPullValue::readFlag(json, &flag))
                 return false;
             *state = flag ? 1 : 0;
             return true;

@@ -348,6 +348,14 @@ bool JsonPullReader::readInteger(qint64 *number)
     return valueRead();
 }
 
+bool JsonPullReader::readBool(bool *value)
+{
+    if (peek() != Bool || (m_depth == 0 && m_rootRead))
+        return stop();
+    *value = *m_position == 't';
+    return *value ? scanLiteral("true", 4) : scanLiteral("false", 5);
+}
+
 bool JsonPullReader::skip()
 {
     if (m_depth == 0 && m_rootRead)

@@ -50,6 +50,8 @@ public:
     bool readText(QString *text);
     // An integer of at most 18 digits; anything else stops the reader.
     bool readInteger(qint64 *number);
+    // true or false; anything else stops the reader.
+    bool readBool(bool *value);
     // Any value, checked as it is passed over.
     bool skip();
     // Whether the root value is read and only blanks follow it; anything

@@ -4,15 +4,6 @@
 
 #include <limits>
 
-namespace {
-
-bool pullValueIsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-} // namespace
-
 bool JsonPullValue::readText(JsonPullReader &json, QString *text)
 {
     switch (json.peek()) {
@@ -50,7 +41,7 @@ bool JsonPullValue::readInt(JsonPullReader &json, int *number)
     return true;
 }
 
-bool JsonPullValue::readFlag(JsonPullReader &json, QLatin1String key, bool *flag)
+bool JsonPullValue::readFlag(JsonPullReader &json, bool *flag)
 {
     switch (json.peek()) {
     case JsonPullReader::Null:
@@ -61,21 +52,8 @@ bool JsonPullValue::readFlag(JsonPullReader &json, QLatin1String key, bool *flag
         *flag = number != 0;
         return true;
     }
-    case JsonPullReader::Bool: {
-        // nextMember() has checked what lies between: the closing quote,
-        // blanks, the colon, blanks; peek() has found the value's first letter.
-        const char *p = key.data() + key.size();
-        if (*p != '"')
-            return false;
-        for (++p; pullValueIsBlank(*p); ++p) { }
-        if (*p != ':')
-            return false;
-        for (++p; pullValueIsBlank(*p); ++p) { }
-        if (*p != 't' && *p != 'f')
-            return false;
-        *flag = *p == 't';
-        return json.skip();
-    }
+    case JsonPullReader::Bool:
+        return json.readBool(flag);
     default:
         return false;
     }

@@ -19,10 +19,8 @@ public:
     static bool readInteger(JsonPullReader &json, qint64 *number);
     // An integer within int.
     static bool readInt(JsonPullReader &json, int *number);
-    // true or false, or an integer, true when it is not 0. `key` is the view
-    // nextMember() gave for this value: the pull reader tells that a flag
-    // comes, not which, so its first letter is found after the key.
-    static bool readFlag(JsonPullReader &json, QLatin1String key, bool *flag);
+    // true or false, or an integer, true when it is not 0.
+    static bool readFlag(JsonPullReader &json, bool *flag);
 
     // Marks `bit` (0 to 63) of `seen`; false when it was marked already, for
     // readers that leave a key given twice to the tree (jsoncpp keeps the last).
