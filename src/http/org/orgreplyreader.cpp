@@ -1,9 +1,12 @@
 #include "org/orgreplyreader.h"
 
 #include "json/jsonaccess.h"
+#include "json/jsonpullmembers.h"
 #include "json/jsonreader.h"
 #include "org/presencerules.h"
 #include "pinyin/cchcharactertopp.h"
+
+#include <limits>
 
 namespace {
 
@@ -153,6 +156,180 @@ private:
     QString m_error;
 };
 
+// The reading of plain replies straight from the text (JsonPullMembers): the
+// records the tree walk gives, or false wherever it is to judge the reply.
+namespace orgText {
+
+using namespace JsonPullMembers;
+
+const TextField<OrgElement> kDepartmentTexts[] = {
+    { "orgId", &OrgElement::elementId },
+    { "orgName", &OrgElement::name },
+    { "parentId", &OrgElement::parentId },
+    { "spelling", &OrgElement::spelling },
+};
+
+const TextField<OrgElement> kEmployeeTexts[] = {
+    { "userId", &OrgElement::elementId },  { "nickName", &OrgElement::name },
+    { "empChSpell", &OrgElement::spelling }, { "orgId", &OrgElement::parentId },
+    { "email", &OrgElement::email },       { "photoName", &OrgElement::photoName },
+    { "employeeCode", &OrgElement::employeeCode }, { "duty", &OrgElement::duty },
+};
+
+const TextField<PresenceRules::Entry> kPresenceTexts[] = {
+    { "show", &PresenceRules::Entry::show },
+    { "pt", &PresenceRules::Entry::platform },
+    { "rsc", &PresenceRules::Entry::resource },
+};
+
+bool readPresence(JsonPullReader &json, QList<PresenceRules::Entry> *entries)
+{
+    return readArray(json, [&] {
+        PresenceRules::Entry entry;
+        clearTexts(kPresenceTexts, &entry);
+        unsigned seen = 0;
+        const bool read = readObject(json, [&](QLatin1String key) {
+            if (const std::optional<bool> text
+                = readTextField(json, key, kPresenceTexts, &entry, &seen))
+                return *text;
+            if (key == QLatin1String("av"))
+                return firstTime(&seen, 1u << 8) && readBool(json, key, &entry.available);
+            return json.skip();
+        });
+        entries->append(entry);
+        return read;
+    });
+}
+
+bool readEmployee(JsonPullReader &json, OrgElementList *list)
+{
+    OrgElement employee;
+    clearTexts(kEmployeeTexts, &employee);
+    QList<PresenceRules::Entry> presence;
+    unsigned seen = 0;
+    const bool read = readObject(json, [&](QLatin1String key) {
+        if (const std::optional<bool> text
+            = readTextField(json, key, kEmployeeTexts, &employee, &seen))
+            return *text;
+        if (key == QLatin1String("presence"))
+            return firstTime(&seen, 1u << 16) && readPresence(json, &presence);
+        return json.skip();
+    });
+    const PresenceRules::Values values = PresenceRules::organisation(presence);
+    employee.pcShowType = values.pcShowType;
+    employee.mobileType = values.mobileType;
+    employee.isEmployee = true;
+    OrgWalk::completeSpelling(&employee);
+    list->append(employee);
+    return read;
+}
+
+bool readChildren(JsonPullReader &json, OrgElementList *list);
+
+// A department, and with `withBranch` the branch of its "children" after it.
+bool readDepartment(JsonPullReader &json, bool withBranch, OrgElementList *list)
+{
+    OrgElement department;
+    clearTexts(kDepartmentTexts, &department);
+    OrgElementList branch;
+    unsigned seen = 0;
+    const bool read = readObject(json, [&](QLatin1String key) {
+        if (const std::optional<bool> text
+            = readTextField(json, key, kDepartmentTexts, &department, &seen))
+            return *text;
+        if (withBranch && key == QLatin1String("children")) {
+            // An object, or null: the tree takes an empty array too, and
+            // refuses other values, so both are left to it.
+            return firstTime(&seen, 1u << 16)
+                && (json.peek() == JsonPullReader::Null ? json.skip()
+                                                        : readChildren(json, &branch));
+        }
+        return json.skip();
+    });
+    OrgWalk::completeSpelling(&department);
+    list->append(department);
+    *list += branch;
+    return read;
+}
+
+// Departments (each with its branch when `withBranches`), then employees,
+// whichever order the reply gives them in.
+bool readLevelMember(JsonPullReader &json, QLatin1String key, bool withBranches,
+                     OrgElementList *departments, OrgElementList *employees, unsigned *seen)
+{
+    if (key == QLatin1String("org")) {
+        return firstTime(seen, 1u << 20)
+            && readArray(json, [&] { return readDepartment(json, withBranches, departments); });
+    }
+    if (key == QLatin1String("emp")) {
+        return firstTime(seen, 1u << 21)
+            && readArray(json, [&] { return readEmployee(json, employees); });
+    }
+    return json.skip();
+}
+
+bool readChildren(JsonPullReader &json, OrgElementList *list)
+{
+    OrgElementList employees;
+    unsigned seen = 0;
+    const bool read = readObject(json, [&](QLatin1String key) {
+        return readLevelMember(json, key, true, list, &employees, &seen);
+    });
+    *list += employees;
+    return read;
+}
+
+bool readLocation(JsonPullReader &json, OrgElementList *list)
+{
+    OrgElement department;
+    department.authType = 0;
+    if (json.peek() == JsonPullReader::Null) {
+        list->append(department);
+        return json.skip();
+    }
+    clearTexts(kDepartmentTexts, &department);
+    OrgElementList branch;
+    unsigned seen = 0;
+    const bool read = readObject(json, [&](QLatin1String key) {
+        if (const std::optional<bool> text
+            = readTextField(json, key, kDepartmentTexts, &department, &seen))
+            return *text;
+        if (key == QLatin1String("authType"))
+            return firstTime(&seen, 1u << 16) && readInt(json, &department.authType);
+        if (key == QLatin1String("children")) {
+            return firstTime(&seen, 1u << 17)
+                && (json.peek() == JsonPullReader::Null ? json.skip()
+                                                        : readChildren(json, &branch));
+        }
+        return json.skip();
+    });
+    OrgWalk::completeSpelling(&department);
+    list->append(department);
+    *list += branch;
+    return read;
+}
+
+// The reply's object with an integer "code" in the range of an int, as the
+// service call judges it; `readMember` reads the others.
+template<typename ReadMember>
+std::optional<qint64> readReply(const QByteArray &body, ReadMember readMember)
+{
+    JsonPullReader json(body);
+    qint64 code = 0;
+    unsigned seen = 0;
+    const bool read = readObject(json, [&](QLatin1String key) {
+        if (key == QLatin1String("code"))
+            return firstTime(&seen, 1) && json.readInteger(&code);
+        return readMember(json, key);
+    });
+    if (!read || !json.atEnd() || !(seen & 1) || code < std::numeric_limits<int>::min()
+        || code > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return code;
+}
+
+} // namespace orgText
+
 template<typename R> R finished(R result, const OrgWalk &walk)
 {
     if (walk.failed()) {
@@ -237,8 +414,58 @@ OrgReplyReader::PresenceResult OrgReplyReader::readPresences(const Json::Value &
     return finished(result, walk);
 }
 
+std::optional<OrgReplyReader::Result> OrgReplyReader::readTreePlain(const QByteArray &body)
+{
+    OrgElementList departments;
+    OrgElementList employees;
+    unsigned seen = 0;
+    const std::optional<qint64> code
+        = orgText::readReply(body, [&](JsonPullReader &json, QLatin1String key) {
+              return orgText::readLevelMember(json, key, false, &departments, &employees, &seen);
+          });
+    if (!code)
+        return std::nullopt;
+    Result result;
+    result.ok = true;
+    result.code = *code;
+    result.elements = departments + employees;
+    return result;
+}
+
+std::optional<OrgReplyReader::Result> OrgReplyReader::readLocationPlain(const QByteArray &body)
+{
+    OrgElementList elements;
+    bool located = false;
+    const std::optional<qint64> code
+        = orgText::readReply(body, [&](JsonPullReader &json, QLatin1String key) {
+              if (key != QLatin1String("location"))
+                  return json.skip();
+              if (located)
+                  return false;
+              located = true;
+              return orgText::readLocation(json, &elements);
+          });
+    if (!code)
+        return std::nullopt;
+    Result result;
+    result.ok = true;
+    result.code = *code;
+    if (!located) {
+        OrgElement department; // what the tree gives for a missing "location"
+        department.authType = 0;
+        elements.append(department);
+    }
+    result.elements = elements;
+    return result;
+}
+
+// A large branch reads straight from its text: a jsoncpp tree of it took
+// several times as long as QJsonDocument takes to parse the same bytes, and
+// twice its memory.
 OrgReplyReader::Result OrgReplyReader::readTree(const QByteArray &body)
 {
+    if (std::optional<Result> read = readTreePlain(body))
+        return *read;
     Json::Value root;
     QString error;
     if (!JsonAccess::parse(body, &root, &error))
@@ -248,6 +475,8 @@ OrgReplyReader::Result OrgReplyReader::readTree(const QByteArray &body)
 
 OrgReplyReader::Result OrgReplyReader::readLocation(const QByteArray &body)
 {
+    if (std::optional<Result> read = readLocationPlain(body))
+        return *read;
     Json::Value root;
     QString error;
     if (!JsonAccess::parse(body, &root, &error))

@@ -1,87 +1,29 @@
 #include "roster/rostergroupreader.h"
 
 #include "core/httpreplyreader.h"
-#include "json/jsonpullreader.h"
+#include "json/jsonpullmembers.h"
 #include "json/jsonreader.h"
 
 #include <limits>
 
-namespace {
-
 // The fast reading of a reply straight from its text, for plain JSON of the
-// expected types. Each returns false wherever the tree reading is to judge the
-// reply instead: a value of another type, a key given twice, anything the pull
-// reader does not take. A null or missing value reads as the tree readers
-// read it: an empty text, 0, an empty list.
+// expected types; each returns false wherever the tree reading is to judge the
+// reply instead (JsonPullMembers).
+namespace {
+namespace rosterText {
 
-bool readTextValue(JsonPullReader &json, QString *text)
-{
-    if (json.peek() == JsonPullReader::Null) {
-        *text = QLatin1String("");
-        return json.skip();
-    }
-    return json.readText(text);
-}
-
-bool readIntValue(JsonPullReader &json, int *number)
-{
-    if (json.peek() == JsonPullReader::Null) {
-        *number = 0;
-        return json.skip();
-    }
-    qint64 wide = 0;
-    if (!json.readInteger(&wide) || wide < std::numeric_limits<int>::min()
-        || wide > std::numeric_limits<int>::max())
-        return false;
-    *number = int(wide);
-    return true;
-}
-
-// An array whose elements `readElement` reads one by one; null reads as empty.
-template<typename ReadElement> bool readArrayValue(JsonPullReader &json, ReadElement readElement)
-{
-    if (json.peek() == JsonPullReader::Null)
-        return json.skip();
-    if (!json.enterArray())
-        return false;
-    bool ok = true;
-    while (ok && json.nextElement())
-        ok = readElement();
-    return ok && !json.failed();
-}
-
-// An object whose members `readMember` reads one by one, given each key.
-template<typename ReadMember> bool readObjectValue(JsonPullReader &json, ReadMember readMember)
-{
-    if (!json.enterObject())
-        return false;
-    QLatin1String key;
-    while (json.nextMember(&key)) {
-        if (!readMember(key))
-            return false;
-    }
-    return !json.failed();
-}
-
-// Marks `bit` of `seen`; false when it was marked already.
-bool firstTime(unsigned *seen, unsigned bit)
-{
-    if (*seen & bit)
-        return false;
-    *seen |= bit;
-    return true;
-}
+using namespace JsonPullMembers;
 
 bool readMember(JsonPullReader &json, RosterMemberItem *item)
 {
     item->nickName = QLatin1String("");
     item->userId = QLatin1String("");
     unsigned seen = 0;
-    return readObjectValue(json, [&](QLatin1String key) {
+    return readObject(json, [&](QLatin1String key) {
         if (key == QLatin1String("nickName"))
-            return firstTime(&seen, 1) && readTextValue(json, &item->nickName);
+            return firstTime(&seen, 1) && readText(json, &item->nickName);
         if (key == QLatin1String("userId"))
-            return firstTime(&seen, 2) && readTextValue(json, &item->userId);
+            return firstTime(&seen, 2) && readText(json, &item->userId);
         return json.skip();
     });
 }
@@ -91,15 +33,15 @@ bool readGroup(JsonPullReader &json, const RosterGroupReader::Keys &keys, CRoste
     info->groupId = QLatin1String("");
     info->groupName = QLatin1String("");
     unsigned seen = 0;
-    return readObjectValue(json, [&](QLatin1String key) {
+    return readObject(json, [&](QLatin1String key) {
         if (key == QLatin1String("groupId"))
-            return firstTime(&seen, 1) && readTextValue(json, &info->groupId);
+            return firstTime(&seen, 1) && readText(json, &info->groupId);
         if (key == QLatin1String("groupName"))
-            return firstTime(&seen, 2) && readTextValue(json, &info->groupName);
+            return firstTime(&seen, 2) && readText(json, &info->groupName);
         if (key == QLatin1String(keys.memberCount))
-            return firstTime(&seen, 4) && readIntValue(json, &info->itemCount);
+            return firstTime(&seen, 4) && readInt(json, &info->itemCount);
         if (key == QLatin1String(keys.members)) {
-            return firstTime(&seen, 8) && readArrayValue(json, [&] {
+            return firstTime(&seen, 8) && readArray(json, [&] {
                        RosterMemberItem item;
                        const bool read = readMember(json, &item);
                        info->items.append(item);
@@ -116,11 +58,11 @@ bool readData(JsonPullReader &json, const RosterGroupReader::Keys &keys, GroupIn
     if (json.peek() == JsonPullReader::Null)
         return json.skip();
     unsigned seen = 0;
-    return readObjectValue(json, [&](QLatin1String key) {
+    return readObject(json, [&](QLatin1String key) {
         if (key == QLatin1String("version"))
-            return firstTime(&seen, 1) && readIntValue(json, version);
+            return firstTime(&seen, 1) && readInt(json, version);
         if (key == QLatin1String(keys.groups)) {
-            return firstTime(&seen, 2) && readArrayValue(json, [&] {
+            return firstTime(&seen, 2) && readArray(json, [&] {
                        CRosterInfoData info;
                        const bool read = readGroup(json, keys, &info);
                        list->append(info);
@@ -131,6 +73,7 @@ bool readData(JsonPullReader &json, const RosterGroupReader::Keys &keys, GroupIn
     });
 }
 
+} // namespace rosterText
 } // namespace
 
 const RosterGroupReader::Keys &RosterGroupReader::rosterKeys()
@@ -164,11 +107,12 @@ bool RosterGroupReader::readPlain(const QByteArray &body)
     int version = 0;
     qint64 code = 0;
     unsigned seen = 0;
-    const bool read = readObjectValue(json, [&](QLatin1String key) {
+    const bool read = rosterText::readObject(json, [&](QLatin1String key) {
         if (key == QLatin1String("code"))
-            return firstTime(&seen, 1) && json.readInteger(&code);
+            return rosterText::firstTime(&seen, 1) && json.readInteger(&code);
         if (key == QLatin1String("data"))
-            return firstTime(&seen, 2) && readData(json, m_keys, &list, &version);
+            return rosterText::firstTime(&seen, 2)
+                && rosterText::readData(json, m_keys, &list, &version);
         return json.skip();
     });
     if (!read || !json.atEnd() || !(seen & 1) || code < std::numeric_limits<int>::min()
