@@ -60,14 +60,17 @@ QList<TreeRow> treeRows()
         { "tree: av a text", false, QByteArray(R"({"emp":[{"presence":[{"av":"true"}]}]})"), -1 },
         { "tree: rsc an array", false, QByteArray(R"({"emp":[{"presence":[{"rsc":[]}]}]})"), -1 },
         { "tree: nulls", false, QByteArray(R"({"code":null,"org":null,"emp":[{"presence":null,
-                                        "userId":null}]})"), 1 },
+                                        "userId":null}]})"),
+          1 },
         { "location: missing", true, QByteArray("{}"), 1 },
         { "location: an array", true, QByteArray(R"({"location":[]})"), -1 },
         { "location: authType a text", true, QByteArray(R"({"location":{"authType":"1"}})"), -1 },
         { "location: children an array", true, QByteArray(R"({"location":{"children":[1]}})"), -1 },
         { "location: children empty", true, QByteArray(R"({"location":{"children":{}}})"), 1 },
-        { "location: nested children a text", true, QByteArray(R"({"location":{"children":{"org":[{"children":"x"}]}}})"), -1 },
-        { "location: nested employee wrong", true, QByteArray(R"({"location":{"children":{"org":[{"children":{"emp":[[]]}}]}}})"), -1 },
+        { "location: nested children a text", true,
+          QByteArray(R"({"location":{"children":{"org":[{"children":"x"}]}}})"), -1 },
+        { "location: nested employee wrong", true,
+          QByteArray(R"({"location":{"children":{"org":[{"children":{"emp":[[]]}}]}}})"), -1 },
         { "location: 250 levels", true, nestedLocation(250), 251 },
         { "location: past the nesting limit", true, nestedLocation(400), -1 },
     };
@@ -93,13 +96,16 @@ QList<SearchRow> searchRows()
         { "userList an object", QByteArray(R"({"data":{"userList":{}}})"), false },
         { "user a number", QByteArray(R"({"data":{"userList":[1]}})"), false },
         { "honorLevel a text", QByteArray(R"({"data":{"userList":[{"honorLevel":"1"}]}})"), false },
-        { "presenceList a text", QByteArray(R"({"data":{"userList":[{"presenceList":"x"}]}})"), false },
-        { "available an array", QByteArray(R"({"data":{"userList":[{"presenceList":[{"available":[]}]}]}})"), false },
+        { "presenceList a text", QByteArray(R"({"data":{"userList":[{"presenceList":"x"}]}})"),
+          false },
+        { "available an array",
+          QByteArray(R"({"data":{"userList":[{"presenceList":[{"available":[]}]}]}})"), false },
         { "orgList entry wrong", QByteArray(R"({"data":{"orgList":[{"orgName":{}}]}})"), false },
         { "room a text", QByteArray(R"({"data":{"room":"r"}})"), false },
         { "room flag a text", QByteArray(R"({"data":{"room":{"qrEnable":"yes"}}})"), false },
         { "subOwner a text", QByteArray(R"({"data":{"room":{"subOwner":"s"}}})"), false },
-        { "subOwner entry a number", QByteArray(R"({"data":{"room":{"subOwner":["s",1]}}})"), false },
+        { "subOwner entry a number", QByteArray(R"({"data":{"room":{"subOwner":["s",1]}}})"),
+          false },
         { "room null", QByteArray(R"({"data":{"room":null}})"), true },
         { "flags as numbers", QByteArray(R"({"data":{"room":{"dismissed":1}}})"), true },
     };
@@ -141,37 +147,77 @@ QStringList fieldsOf(const OrgElementList &elements)
 
 QStringList fieldsOf(const SearchUserData &u)
 {
-    return { shown(u.companyCode),  shown(u.account),       shown(u.employeeCode),
-             shown(u.jid),          shown(u.userId),        shown(u.extraText1),
-             shown(u.photoName),    shown(u.extraText2),    shown(u.extraText3),
-             shown(u.extraText4),   shown(u.extraText5),    shown(u.nickName),
-             shown(u.spelling),     shown(u.extraText6),    QString::number(u.pcShowType),
-             shown(u.extraText7),   shown(u.extraText8),    shown(u.headImagePath),
-             QString::number(u.extraFlag), QString::number(u.mobileType), shown(u.mobile),
-             shown(u.duty),         shown(u.orgName),       shown(u.orgId),
-             QString::number(u.isLoaded), shown(u.otherPhone), shown(u.email),
-             shown(u.leaderId),     shown(u.leaderName),    shown(u.labelObjectId),
+    return { shown(u.companyCode),
+             shown(u.account),
+             shown(u.employeeCode),
+             shown(u.jid),
+             shown(u.userId),
+             shown(u.extraText1),
+             shown(u.photoName),
+             shown(u.extraText2),
+             shown(u.extraText3),
+             shown(u.extraText4),
+             shown(u.extraText5),
+             shown(u.nickName),
+             shown(u.spelling),
+             shown(u.extraText6),
+             QString::number(u.pcShowType),
+             shown(u.extraText7),
+             shown(u.extraText8),
+             shown(u.headImagePath),
+             QString::number(u.extraFlag),
+             QString::number(u.mobileType),
+             shown(u.mobile),
+             shown(u.duty),
+             shown(u.orgName),
+             shown(u.orgId),
+             QString::number(u.isLoaded),
+             shown(u.otherPhone),
+             shown(u.email),
+             shown(u.leaderId),
+             shown(u.leaderName),
+             shown(u.labelObjectId),
              QString::number(u.honorLevel) };
 }
 
 QStringList fieldsOf(const MucData &m)
 {
-    QStringList out { shown(m.roomName),      shown(m.namePY),          shown(m.roomJid),
-                      shown(m.memberCount),   shown(m.createTime),      shown(m.roomText1),
-                      shown(m.ownerJid),      QString::number(m.isExist),
-                      QString::number(m.roomFlag1), QString::number(m.openGroupCard),
-                      shown(m.managerJid),    QString::number(m.maxUsers), shown(m.version),
-                      shown(m.roomText2),     QString::number(m.classify),
-                      shown(m.noticesubject), shown(m.noticecontent),
-                      QString::number(m.roomFlag2), QString::number(m.isMember),
-                      shown(m.headImage),     shown(m.noticeId),
-                      QString::number(m.isOpenBarCode), QString::number(m.isOpenJoinValidate),
-                      QString::number(m.isAutoRelease), QString::number(m.isOpenWaterMark),
-                      QString::number(m.isInnerMuc), shown(m.companyCode), shown(m.roomText3),
-                      QString::number(m.isChatDisable), QString::number(m.roomFlag3),
-                      QString::number(m.isnumsearchable), shown(m.roomnumber),
-                      QString::number(m.isOwnerAtAll), QString::number(m.largeRoomType),
-                      shown(m.roomRemarks),   shown(m.roomRemarksPY) };
+    QStringList out { shown(m.roomName),
+                      shown(m.namePY),
+                      shown(m.roomJid),
+                      shown(m.memberCount),
+                      shown(m.createTime),
+                      shown(m.roomText1),
+                      shown(m.ownerJid),
+                      QString::number(m.isExist),
+                      QString::number(m.roomFlag1),
+                      QString::number(m.openGroupCard),
+                      shown(m.managerJid),
+                      QString::number(m.maxUsers),
+                      shown(m.version),
+                      shown(m.roomText2),
+                      QString::number(m.classify),
+                      shown(m.noticesubject),
+                      shown(m.noticecontent),
+                      QString::number(m.roomFlag2),
+                      QString::number(m.isMember),
+                      shown(m.headImage),
+                      shown(m.noticeId),
+                      QString::number(m.isOpenBarCode),
+                      QString::number(m.isOpenJoinValidate),
+                      QString::number(m.isAutoRelease),
+                      QString::number(m.isOpenWaterMark),
+                      QString::number(m.isInnerMuc),
+                      shown(m.companyCode),
+                      shown(m.roomText3),
+                      QString::number(m.isChatDisable),
+                      QString::number(m.roomFlag3),
+                      QString::number(m.isnumsearchable),
+                      shown(m.roomnumber),
+                      QString::number(m.isOwnerAtAll),
+                      QString::number(m.largeRoomType),
+                      shown(m.roomRemarks),
+                      shown(m.roomRemarksPY) };
     for (const QStringList &list : { m.subOwners, m.roomList1, m.roomList2 }) {
         QStringList texts;
         for (const QString &text : list)
@@ -216,7 +262,6 @@ QStringList readingOf(const ContactSearchReader::Result &result)
     out << fieldsOf(result.departments) << fieldsOf(result.room).join(QLatin1Char('|'));
     return out;
 }
-
 
 } // namespace
 
@@ -302,8 +347,9 @@ void TestOrgHostile::textAndTreeReadAlike_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("fromText"); // whether the text reading takes it; -1 either
 
-    const auto row = [](const char *name, ReaderKind reader, const QByteArray &body,
-                        int fromText) { QTest::newRow(name) << int(reader) << body << fromText; };
+    const auto row = [](const char *name, ReaderKind reader, const QByteArray &body, int fromText) {
+        QTest::newRow(name) << int(reader) << body << fromText;
+    };
     for (const TreeRow &tree : treeRows()) {
         const ReaderKind reader = tree.location ? LocationReader : TreeReader;
         row(tree.name, reader, tree.body, -1);
@@ -343,8 +389,8 @@ void TestOrgHostile::textAndTreeReadAlike_data()
              R"("emp":[{"userId":null,"nickName":null,"presence":[{"av":null,"show":null,)"
              R"("pt":null,"rsc":null}]}])"),
         1);
-    row("tree: empty lists", TreeReader,
-        tree(R"("org":[],"emp":[{"presence":[]},{}],"more":[])"), 1);
+    row("tree: empty lists", TreeReader, tree(R"("org":[],"emp":[{"presence":[]},{}],"more":[])"),
+        1);
     row("tree: members it does not know", TreeReader,
         tree(R"("extra":[1,{"a":[true,false,null]},"x",-2.5],"org":[{"orgId":"d",)"
              R"("children":"x","flag":true,"n":0.5}],"emp":[{"photo":{"p":[1]}}])"),
@@ -453,9 +499,10 @@ void TestOrgHostile::textAndTreeReadAlike_data()
         return search(R"("room":{"roomId":"r",)" + members + "}");
     };
     row("search: plain", SearchReader,
-        search(R"("count":2,"userList":[)" + user + R"(,{"employeeCode":"E2","companyCode":"C2",)"
-               R"("orgName":"x","companyName":"Other"}],"orgList":[{"orgId":"d1",)"
-               R"("orgName":"研发部","fullName":"总部/研发部","parentOrgId":"root"}],"room":)"
+        search(R"("count":2,"userList":[)" + user
+               + R"(,{"employeeCode":"E2","companyCode":"C2",)"
+                 R"("orgName":"x","companyName":"Other"}],"orgList":[{"orgId":"d1",)"
+                 R"("orgName":"研发部","fullName":"总部/研发部","parentOrgId":"root"}],"room":)"
                + room),
         1);
     row("search: code and data in another order", SearchReader,
@@ -494,12 +541,11 @@ void TestOrgHostile::textAndTreeReadAlike_data()
     row("search: honorLevel past int", SearchReader, inUser(R"("honorLevel":2147483648)"), 0);
     row("search: count a fraction", SearchReader, search(R"("count":1.0)"), 0);
     row("search: a user id given twice", SearchReader, inUser(R"("userId":"v")"), 0);
-    row("search: userList given twice", SearchReader, search(R"("userList":[],"userList":[])"),
-        0);
+    row("search: userList given twice", SearchReader, search(R"("userList":[],"userList":[])"), 0);
     row("search: data given twice", SearchReader, R"({"code":0,"data":{},"data":null})", 0);
     row("search: room given twice", SearchReader, search(R"("room":{},"room":null)"), 0);
-    row("search: a department name a number", SearchReader,
-        search(R"("orgList":[{"orgName":5}])"), 0);
+    row("search: a department name a number", SearchReader, search(R"("orgList":[{"orgName":5}])"),
+        0);
     row("search: a department null", SearchReader, search(R"("orgList":[null])"), 0);
     row("search: room flags false", SearchReader,
         inRoom(R"("chatDisable":false,"isInnerGroup":false,"openGroupCard":false,)"
@@ -511,8 +557,7 @@ void TestOrgHostile::textAndTreeReadAlike_data()
         inRoom(R"("qrEnable":true,"qrEnable":false)"), 0);
     row("search: room type 7", SearchReader, inRoom(R"("roomType":7,"autoDismissed":true)"), 1);
     row("search: room user count a text", SearchReader, inRoom(R"("userCount":"3")"), 0);
-    row("search: room picture outside its folder", SearchReader, inRoom(R"("img":"..\/x.png")"),
-        1);
+    row("search: room picture outside its folder", SearchReader, inRoom(R"("img":"..\/x.png")"), 1);
     row("search: a sub-owner null", SearchReader, inRoom(R"("subOwner":["a",null])"), 0);
     row("search: a sub-owner a number", SearchReader, inRoom(R"("subOwner":[1])"), 0);
     row("search: room an array", SearchReader, search(R"("room":[])"), 0);
@@ -701,11 +746,10 @@ void TestOrgHostile::throughTheClient_data()
         << QByteArray(R"({"location":{"children":{"org":[{"children":{"org":[{"orgId":[]}]}}]}}})")
         << "signal_locateOrgFail";
     QTest::newRow("250 levels") << nestedLocation(250) << "signal_locateOrgElements";
-    QTest::newRow("read from the text")
-        << QByteArray(R"({"location":{"orgId":"L","children":{"emp":[{"userId":"e1",)"
-                      R"("presence":[{"av":true,"show":"dnd","rsc":"pc"}]}],"org":[{"orgId":"A"}]}},)"
-                      R"("code":0})")
-        << "signal_locateOrgElements";
+    QTest::newRow("read from the text") << QByteArray(
+        R"({"location":{"orgId":"L","children":{"emp":[{"userId":"e1",)"
+        R"("presence":[{"av":true,"show":"dnd","rsc":"pc"}]}],"org":[{"orgId":"A"}]}},)"
+        R"("code":0})") << "signal_locateOrgElements";
     QTest::newRow("a code given twice, the last refused")
         << QByteArray(R"({"code":0,"location":{"orgId":"L"},"code":20001})")
         << "signal_locateOrgFail";

@@ -195,10 +195,10 @@ const TextField<OrgElement> kDepartmentTexts[] = {
 };
 
 const TextField<MucData> kRoomTexts[] = {
-    { "roomId", &MucData::roomJid },      { "subject", &MucData::roomName },
-    { "notes", &MucData::roomRemarks },   { "createDate", &MucData::createTime },
-    { "owner", &MucData::managerJid },    { "creator", &MucData::ownerJid },
-    { "noticeId", &MucData::noticeId },   { "roomNo", &MucData::roomnumber },
+    { "roomId", &MucData::roomJid },          { "subject", &MucData::roomName },
+    { "notes", &MucData::roomRemarks },       { "createDate", &MucData::createTime },
+    { "owner", &MucData::managerJid },        { "creator", &MucData::ownerJid },
+    { "noticeId", &MucData::noticeId },       { "roomNo", &MucData::roomnumber },
     { "companyCode", &MucData::companyCode },
 };
 
@@ -207,11 +207,11 @@ const struct
     const char *key;
     bool MucData::*field;
 } kRoomFlags[] = {
-    { "chatDisable", &MucData::isChatDisable },  { "roomNoEnable", &MucData::isnumsearchable },
-    { "qrEnable", &MucData::isOpenBarCode },     { "validate", &MucData::isOpenJoinValidate },
+    { "chatDisable", &MucData::isChatDisable },   { "roomNoEnable", &MucData::isnumsearchable },
+    { "qrEnable", &MucData::isOpenBarCode },      { "validate", &MucData::isOpenJoinValidate },
     { "autoDismissed", &MucData::isAutoRelease }, { "openWatermark", &MucData::isOpenWaterMark },
-    { "isInnerGroup", &MucData::isInnerMuc },    { "atAllDisable", &MucData::isOwnerAtAll },
-    { "isMember", &MucData::isMember },          { "openGroupCard", &MucData::openGroupCard },
+    { "isInnerGroup", &MucData::isInnerMuc },     { "atAllDisable", &MucData::isOwnerAtAll },
+    { "isMember", &MucData::isMember },           { "openGroupCard", &MucData::openGroupCard },
 };
 
 bool readPresence(JsonPullReader &json, PresenceRules::Values *values)
@@ -334,20 +334,17 @@ bool readData(JsonPullReader &json, const ContactSearchReader::Account &account,
         if (key == QLatin1String("count"))
             return firstTime(&seen, 1) && readInt(json, &result->count);
         if (key == QLatin1String("userList")) {
+            // Each record filled in place: nothing else joins its list meanwhile.
             return firstTime(&seen, 2) && readArray(json, [&] {
-                       SearchUserData user;
-                       const bool read = readUser(json, account, &user);
-                       result->users.userList.append(user);
+                       result->users.userList.append(SearchUserData());
                        ++result->users.userCount;
-                       return read;
+                       return readUser(json, account, &result->users.userList.last());
                    });
         }
         if (key == QLatin1String("orgList")) {
             return firstTime(&seen, 4) && readArray(json, [&] {
-                       OrgElement department;
-                       const bool read = readDepartment(json, &department);
-                       result->departments.append(department);
-                       return read;
+                       result->departments.append(OrgElement());
+                       return readDepartment(json, &result->departments.last());
                    });
         }
         if (key == QLatin1String("room")) {
@@ -423,8 +420,8 @@ ContactSearchReader::Result ContactSearchReader::read(const Json::Value &root,
     return result;
 }
 
-std::optional<ContactSearchReader::Result>
-ContactSearchReader::readPlain(const QByteArray &body, const Account &account)
+std::optional<ContactSearchReader::Result> ContactSearchReader::readPlain(const QByteArray &body,
+                                                                          const Account &account)
 {
     JsonPullReader json(body);
     Result result;

@@ -170,10 +170,14 @@ const TextField<OrgElement> kDepartmentTexts[] = {
 };
 
 const TextField<OrgElement> kEmployeeTexts[] = {
-    { "userId", &OrgElement::elementId },  { "nickName", &OrgElement::name },
-    { "empChSpell", &OrgElement::spelling }, { "orgId", &OrgElement::parentId },
-    { "email", &OrgElement::email },       { "photoName", &OrgElement::photoName },
-    { "employeeCode", &OrgElement::employeeCode }, { "duty", &OrgElement::duty },
+    { "userId", &OrgElement::elementId },
+    { "nickName", &OrgElement::name },
+    { "empChSpell", &OrgElement::spelling },
+    { "orgId", &OrgElement::parentId },
+    { "email", &OrgElement::email },
+    { "photoName", &OrgElement::photoName },
+    { "employeeCode", &OrgElement::employeeCode },
+    { "duty", &OrgElement::duty },
 };
 
 const TextField<PresenceRules::Entry> kPresenceTexts[] = {
@@ -203,7 +207,9 @@ bool readPresence(JsonPullReader &json, QList<PresenceRules::Entry> *entries)
 
 bool readEmployee(JsonPullReader &json, OrgElementList *list)
 {
-    OrgElement employee;
+    // Filled in place: nothing else joins the list meanwhile.
+    list->append(OrgElement());
+    OrgElement &employee = list->last();
     clearTexts(kEmployeeTexts, &employee);
     QList<PresenceRules::Entry> presence;
     unsigned seen = 0;
@@ -220,48 +226,59 @@ bool readEmployee(JsonPullReader &json, OrgElementList *list)
     employee.mobileType = values.mobileType;
     employee.isEmployee = true;
     OrgWalk::completeSpelling(&employee);
-    list->append(employee);
     return read;
 }
 
+enum DepartmentKind {
+    Listed, // of the tree reply: its "children" are not read
+    InBranch, // followed by its branch
+    Located, // the located one: its "authType", then its branch
+};
+
 bool readChildren(JsonPullReader &json, OrgElementList *list);
 
-// A department, and with `withBranch` the branch of its "children" after it.
-bool readDepartment(JsonPullReader &json, bool withBranch, OrgElementList *list)
+bool readDepartment(JsonPullReader &json, DepartmentKind kind, OrgElementList *list)
 {
+    // Its place comes before its branch, which joins the list as it is read.
+    const int index = list->size();
+    list->append(OrgElement());
     OrgElement department;
+    if (kind == Located)
+        department.authType = 0;
     clearTexts(kDepartmentTexts, &department);
-    OrgElementList branch;
     unsigned seen = 0;
     const bool read = readObject(json, [&](QLatin1String key) {
         if (const std::optional<bool> text
             = readTextField(json, key, kDepartmentTexts, &department, &seen))
             return *text;
-        if (withBranch && key == QLatin1String("children")) {
-            // An object, or null: the tree takes an empty array too, and
-            // refuses other values, so both are left to it.
-            return firstTime(&seen, 1u << 16)
-                && (json.peek() == JsonPullReader::Null ? json.skip()
-                                                        : readChildren(json, &branch));
+        if (kind == Located && key == QLatin1String("authType"))
+            return firstTime(&seen, 1u << 16) && readInt(json, &department.authType);
+        if (kind != Listed && key == QLatin1String("children")) {
+            // An object, or null: the tree takes an empty array too where
+            // it is nested, and refuses other values, so both are left to it.
+            return firstTime(&seen, 1u << 17)
+                && (json.peek() == JsonPullReader::Null ? json.skip() : readChildren(json, list));
         }
         return json.skip();
     });
     OrgWalk::completeSpelling(&department);
-    list->append(department);
-    *list += branch;
+    (*list)[index] = std::move(department);
     return read;
 }
 
-// Departments (each with its branch when `withBranches`), then employees,
-// whichever order the reply gives them in.
-bool readLevelMember(JsonPullReader &json, QLatin1String key, bool withBranches,
-                     OrgElementList *departments, OrgElementList *employees, unsigned *seen)
+// One level's "org" (each department with its branch unless `kind` is Listed)
+// and "emp" into `list`: departments first, so employees given before them
+// wait in `employeesFirst` for the caller to add.
+bool readLevelMember(JsonPullReader &json, QLatin1String key, DepartmentKind kind,
+                     OrgElementList *list, OrgElementList *employeesFirst, unsigned *seen)
 {
+    constexpr unsigned departmentsRead = 1u << 20;
     if (key == QLatin1String("org")) {
-        return firstTime(seen, 1u << 20)
-            && readArray(json, [&] { return readDepartment(json, withBranches, departments); });
+        return firstTime(seen, departmentsRead)
+            && readArray(json, [&] { return readDepartment(json, kind, list); });
     }
     if (key == QLatin1String("emp")) {
+        OrgElementList *employees = *seen & departmentsRead ? list : employeesFirst;
         return firstTime(seen, 1u << 21)
             && readArray(json, [&] { return readEmployee(json, employees); });
     }
@@ -270,43 +287,24 @@ bool readLevelMember(JsonPullReader &json, QLatin1String key, bool withBranches,
 
 bool readChildren(JsonPullReader &json, OrgElementList *list)
 {
-    OrgElementList employees;
+    OrgElementList employeesFirst;
     unsigned seen = 0;
     const bool read = readObject(json, [&](QLatin1String key) {
-        return readLevelMember(json, key, true, list, &employees, &seen);
+        return readLevelMember(json, key, InBranch, list, &employeesFirst, &seen);
     });
-    *list += employees;
+    *list += employeesFirst;
     return read;
 }
 
 bool readLocation(JsonPullReader &json, OrgElementList *list)
 {
-    OrgElement department;
-    department.authType = 0;
     if (json.peek() == JsonPullReader::Null) {
+        OrgElement department; // as the tree reads a missing location
+        department.authType = 0;
         list->append(department);
         return json.skip();
     }
-    clearTexts(kDepartmentTexts, &department);
-    OrgElementList branch;
-    unsigned seen = 0;
-    const bool read = readObject(json, [&](QLatin1String key) {
-        if (const std::optional<bool> text
-            = readTextField(json, key, kDepartmentTexts, &department, &seen))
-            return *text;
-        if (key == QLatin1String("authType"))
-            return firstTime(&seen, 1u << 16) && readInt(json, &department.authType);
-        if (key == QLatin1String("children")) {
-            return firstTime(&seen, 1u << 17)
-                && (json.peek() == JsonPullReader::Null ? json.skip()
-                                                        : readChildren(json, &branch));
-        }
-        return json.skip();
-    });
-    OrgWalk::completeSpelling(&department);
-    list->append(department);
-    *list += branch;
-    return read;
+    return readDepartment(json, Located, list);
 }
 
 // The reply's object with an integer "code" in the range of an int, as the
@@ -416,19 +414,20 @@ OrgReplyReader::PresenceResult OrgReplyReader::readPresences(const Json::Value &
 
 std::optional<OrgReplyReader::Result> OrgReplyReader::readTreePlain(const QByteArray &body)
 {
-    OrgElementList departments;
-    OrgElementList employees;
+    OrgElementList elements;
+    OrgElementList employeesFirst;
     unsigned seen = 0;
     const std::optional<qint64> code
         = orgText::readReply(body, [&](JsonPullReader &json, QLatin1String key) {
-              return orgText::readLevelMember(json, key, false, &departments, &employees, &seen);
+              return orgText::readLevelMember(json, key, orgText::Listed, &elements,
+                                              &employeesFirst, &seen);
           });
     if (!code)
         return std::nullopt;
     Result result;
     result.ok = true;
     result.code = *code;
-    result.elements = departments + employees;
+    result.elements = elements + employeesFirst;
     return result;
 }
 
