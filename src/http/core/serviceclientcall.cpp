@@ -113,12 +113,12 @@ std::optional<ServiceClientCall::Reply> ServiceClientCall::takeReply(QNetworkRep
         m_sample.statusCode = QString::number(reply.status());
         HttpClientSupport::reportSample(&m_sample);
     }
-    std::optional<qint64> plainCode;
+    std::optional<qint64> codeInText;
     if (readPlain && reply.m_reader.isBodyUnparsed())
-        plainCode = readPlain(reply.m_reader.body());
-    if (plainCode && *plainCode >= std::numeric_limits<int>::min()
-        && *plainCode <= std::numeric_limits<int>::max())
-        classifyCode(&reply, *plainCode);
+        codeInText = readPlain(reply.m_reader.body());
+    if (codeInText && *codeInText >= std::numeric_limits<int>::min()
+        && *codeInText <= std::numeric_limits<int>::max())
+        classifyCode(&reply, *codeInText);
     else
         classify(&reply);
     callPassport(reply.m_outcome);
