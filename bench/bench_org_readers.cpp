@@ -5,14 +5,14 @@
 // mark 2). Plain timed program; --smoke runs it briefly at small sizes, --full
 // with more rounds. Figures come from a Release build.
 //
-// Both readers miss the time mark (2.5 to 4.4) and mostly the heap mark (2.0
-// to 2.3): the JSON layer's jsoncpp tree alone takes 1.3 to 1.9 times the
-// document's time and twice its heap, and the records' texts take as long
-// again. Meeting the marks needs both readers to fill their records straight
-// from the text through JsonPullReader, falling back to the tree as
-// RosterGroupReader does, and the service call (ServiceClientCall, through
-// HttpReplyReader::resultCode) to judge the reply's code without building
-// the tree, so that the reply slots can hand the readers the body.
+// Both readers used to miss the time mark (2.5 to 4.4) and mostly the heap mark
+// (2.0 to 2.3): the JSON layer built a jsoncpp tree of the whole reply (1.3 to
+// 1.9 times the document's time, twice its heap) before the records' texts
+// were read from it. They now fill their records straight from the text
+// (JsonPullReader through JsonPullValue) and leave anything but plain JSON of
+// the expected types to the tree; the service call judges the code the text
+// reading found, so the reply slots never build the tree either. The
+// "parsing" column is the tree the readers no longer build.
 #include "benchalternating.h"
 #include "benchmark.h"
 #include "benchtiming.h"
@@ -215,11 +215,12 @@ int main(int argc, char *argv[])
         int count = 0;
         const QByteArray body = locationReply(nodes, &count);
         Row row { "getPCLocation", count, {}, {}, {} };
+        if (!OrgReplyReader::readLocationPlain(body)) {
+            std::fprintf(stderr, "location: not read from the text\n");
+            std::exit(1);
+        }
         measureRow(&row, runs, body, [&](bool atPeak) {
-            Json::Value root;
-            if (!JsonAccess::parse(body, &root))
-                std::exit(1);
-            const OrgReplyReader::Result result = OrgReplyReader::readLocation(root);
+            const OrgReplyReader::Result result = OrgReplyReader::readLocation(body);
             if (!result.ok || result.elements.size() != count) {
                 std::fprintf(stderr, "location: %d of %d nodes read\n",
                              int(result.elements.size()), count);
@@ -234,11 +235,12 @@ int main(int argc, char *argv[])
     for (const int users : { 1000 / scale, 10000 / scale }) {
         const QByteArray body = searchReply(users);
         Row row { "search.do", users, {}, {}, {} };
+        if (!ContactSearchReader::readPlain(body, account)) {
+            std::fprintf(stderr, "search: not read from the text\n");
+            std::exit(1);
+        }
         measureRow(&row, runs, body, [&](bool atPeak) {
-            Json::Value root;
-            if (!JsonAccess::parse(body, &root))
-                std::exit(1);
-            const ContactSearchReader::Result result = ContactSearchReader::read(root, account);
+            const ContactSearchReader::Result result = ContactSearchReader::read(body, account);
             if (!result.ok || result.users.userCount != users) {
                 std::fprintf(stderr, "search: %d of %d users read\n", result.users.userCount,
                              users);

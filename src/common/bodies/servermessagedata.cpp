@@ -217,7 +217,7 @@ private:
                         && JsonPullValue::readText(json, &person.p);
                 if (key == QLatin1String("s"))
                     return JsonPullValue::firstTime(&seen, 3)
-                        && readPersonState(json, key, &person.s);
+                        && readPersonState(json, &person.s);
                 return json.skip();
             });
             if (read && !person.id.isEmpty())
@@ -228,7 +228,7 @@ private:
 
     // A person's "s": a flag as 1 or 0, an integer within int as it is,
     // anything else 0.
-    static bool readPersonState(JsonPullReader &json, QLatin1String key, int *state)
+    static bool readPersonState(JsonPullReader &json, int *state)
     {
         switch (json.peek()) {
         case JsonPullReader::Bool: {

@@ -1,28 +1,31 @@
 #include "json/jsonpullvalue.h"
 
-#include <QString>
-
 #include <limits>
 
-bool JsonPullValue::readText(JsonPullReader &json, QString *text)
+namespace JsonPullValue {
+
+bool readText(JsonPullReader &json, QString *text)
 {
-    switch (json.peek()) {
-    case JsonPullReader::Null:
-        *text = QLatin1String("");
-        return json.skip();
-    case JsonPullReader::Number: {
+    if (json.peek() == JsonPullReader::Number) {
         qint64 number = 0;
         if (!json.readInteger(&number))
             return false;
         *text = QString::number(number);
         return true;
     }
-    default:
-        return json.readText(text);
-    }
+    return readString(json, text);
 }
 
-bool JsonPullValue::readInteger(JsonPullReader &json, qint64 *number)
+bool readString(JsonPullReader &json, QString *text)
+{
+    if (json.peek() == JsonPullReader::Null) {
+        *text = QLatin1String("");
+        return json.skip();
+    }
+    return json.readText(text);
+}
+
+bool readInteger(JsonPullReader &json, qint64 *number)
 {
     if (json.peek() == JsonPullReader::Null) {
         *number = 0;
@@ -31,17 +34,28 @@ bool JsonPullValue::readInteger(JsonPullReader &json, qint64 *number)
     return json.readInteger(number);
 }
 
-bool JsonPullValue::readInt(JsonPullReader &json, int *number)
+bool readInt(JsonPullReader &json, int *number)
 {
+    if (json.peek() == JsonPullReader::Null) {
+        *number = 0;
+        return json.skip();
+    }
+    return readOptionalInt(json, number);
+}
+
+bool readOptionalInt(JsonPullReader &json, int *number)
+{
+    if (json.peek() == JsonPullReader::Null)
+        return json.skip();
     qint64 wide = 0;
-    if (!readInteger(json, &wide) || wide < std::numeric_limits<int>::min()
+    if (!json.readInteger(&wide) || wide < std::numeric_limits<int>::min()
         || wide > std::numeric_limits<int>::max())
         return false;
     *number = int(wide);
     return true;
 }
 
-bool JsonPullValue::readFlag(JsonPullReader &json, bool *flag)
+bool readFlag(JsonPullReader &json, bool *flag)
 {
     switch (json.peek()) {
     case JsonPullReader::Null:
@@ -59,7 +73,14 @@ bool JsonPullValue::readFlag(JsonPullReader &json, bool *flag)
     }
 }
 
-bool JsonPullValue::firstTime(quint64 *seen, int bit)
+bool readOptionalBool(JsonPullReader &json, bool *flag)
+{
+    if (json.peek() == JsonPullReader::Null)
+        return json.skip();
+    return json.readBool(flag);
+}
+
+bool firstTime(quint64 *seen, int bit)
 {
     const quint64 mask = quint64(1) << bit;
     if (*seen & mask)
@@ -67,3 +88,5 @@ bool JsonPullValue::firstTime(quint64 *seen, int bit)
     *seen |= mask;
     return true;
 }
+
+} // namespace JsonPullValue

@@ -11,6 +11,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <limits>
+
 namespace {
 
 CPassportLoginServer *loginServer()
@@ -93,6 +95,12 @@ void ServiceClientCall::dispatch(const Request &request)
 
 std::optional<ServiceClientCall::Reply> ServiceClientCall::takeReply(QNetworkReply *networkReply)
 {
+    return takeReply(networkReply, PlainReading());
+}
+
+std::optional<ServiceClientCall::Reply> ServiceClientCall::takeReply(QNetworkReply *networkReply,
+                                                                     const PlainReading &readPlain)
+{
     m_guard.stop();
     networkReply->deleteLater();
     if (m_ended) {
@@ -105,7 +113,14 @@ std::optional<ServiceClientCall::Reply> ServiceClientCall::takeReply(QNetworkRep
         m_sample.statusCode = QString::number(reply.status());
         HttpClientSupport::reportSample(&m_sample);
     }
-    classify(&reply);
+    std::optional<qint64> codeInText;
+    if (readPlain && reply.m_reader.isBodyUnparsed())
+        codeInText = readPlain(reply.m_reader.body());
+    if (codeInText && *codeInText >= std::numeric_limits<int>::min()
+        && *codeInText <= std::numeric_limits<int>::max())
+        classifyCode(&reply, *codeInText);
+    else
+        classify(&reply);
     callPassport(reply.m_outcome);
     return reply;
 }
@@ -143,14 +158,19 @@ void ServiceClientCall::classify(Reply *reply) const
         reply->m_error = code.error;
         return;
     }
-    const qint64 number = code.number;
-    reply->m_code = number;
-    if (m_options.acceptedCodes.contains(number)) {
+    classifyCode(reply, code.number);
+}
+
+// An answer with a readable code.
+void ServiceClientCall::classifyCode(Reply *reply, qint64 code) const
+{
+    reply->m_code = code;
+    if (m_options.acceptedCodes.contains(code)) {
         reply->m_outcome = Succeeded;
         reply->m_error.clear();
     } else {
         reply->m_outcome = Refused;
-        reply->m_error = QStringLiteral("code %1").arg(number);
+        reply->m_error = QStringLiteral("code %1").arg(code);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 // The request of a one-shot service API client, done once for all of them.
@@ -198,6 +199,13 @@ public:
     // nothing once the call has ended (the reply and the client are then
     // released).
     std::optional<Reply> takeReply(QNetworkReply *reply);
+    // The same for a client that reads its large replies straight from the
+    // text: `readPlain` gets the body of a 200 reply before anything parses it
+    // and answers the code it read, or nothing where the parsed body is to
+    // judge the reply. A code within an int is then judged as the parsed one
+    // would be, and the body is never parsed.
+    using PlainReading = std::function<std::optional<qint64>(const QByteArray &body)>;
+    std::optional<Reply> takeReply(QNetworkReply *reply, const PlainReading &readPlain);
 
     // The time-out slot's first step: stops the guard; false once the call has
     // ended (a late expiry does nothing).
@@ -229,6 +237,7 @@ public:
 private:
     void dispatch(const Request &request);
     void classify(Reply *reply) const;
+    void classifyCode(Reply *reply, qint64 code) const;
     void callPassport(Outcome outcome) const;
 
     QObject *m_client;

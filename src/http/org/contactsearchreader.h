@@ -9,6 +9,8 @@
 
 #include <json/value.h>
 
+#include <optional>
+
 // Reads a contact search reply (search.do) into the found users, departments
 // and room, or an error: a body that is not JSON, a root or "data" that is no
 // object, or a member of another type than the reply's form has (texts may be
@@ -35,6 +37,12 @@ public:
         QString error;
     };
 
+    // Reads the body, straight from its text when readPlain() takes it.
     static Result read(const QByteArray &body, const Account &account);
+    // The same read straight from the text, for plain JSON whose "code" is
+    // an integer within an int: nothing where the parsed body is to judge the
+    // reply (another type, a key given twice, a missing code, anything
+    // JsonPullReader does not take).
+    static std::optional<Result> readPlain(const QByteArray &body, const Account &account);
     static Result read(const Json::Value &root, const Account &account);
 };

@@ -58,6 +58,14 @@ QString searchTag(qint64 code)
     }
 }
 
+// The code of a reply read straight from its text; the parsed body judges
+// the others. The readers take only codes within an int, so a reply read
+// from its text is always judged by its code.
+template<typename Result> std::optional<qint64> plainCode(const std::optional<Result> &read)
+{
+    return read ? std::optional<qint64>(read->code) : std::nullopt;
+}
+
 ContactSearchReader::Account loggedInAccount()
 {
     ContactSearchReader::Account account;
@@ -162,12 +170,18 @@ void HttpOrgFun::slot_timeout()
 
 void HttpOrgFun::slot_searchOrg(QNetworkReply *pReply)
 {
-    const std::optional<ServiceClientCall::Reply> reply = m_call.takeReply(pReply);
+    std::optional<OrgReplyReader::Result> plain;
+    const std::optional<ServiceClientCall::Reply> reply
+        = m_call.takeReply(pReply, [&plain](const QByteArray &body) {
+              plain = OrgReplyReader::readTreePlain(body);
+              return plainCode(plain);
+          });
     if (!reply)
         return;
     switch (reply->outcome()) {
     case ServiceClientCall::Succeeded: {
-        const OrgReplyReader::Result tree = OrgReplyReader::readTree(reply->root());
+        const OrgReplyReader::Result tree
+            = plain ? *plain : OrgReplyReader::readTree(reply->root());
         if (!tree.ok) {
             IMLOG_ERROR << "HttpOrgFun::slot_searchOrg unreadable reply: " << tree.error;
             failCurrent(200);
@@ -210,13 +224,19 @@ void HttpOrgFun::slot_searchOrg(QNetworkReply *pReply)
 
 void HttpOrgFun::slot_locateOrg(QNetworkReply *pReply)
 {
-    const std::optional<ServiceClientCall::Reply> reply = m_call.takeReply(pReply);
+    std::optional<OrgReplyReader::Result> plain;
+    const std::optional<ServiceClientCall::Reply> reply
+        = m_call.takeReply(pReply, [&plain](const QByteArray &body) {
+              plain = OrgReplyReader::readLocationPlain(body);
+              return plainCode(plain);
+          });
     if (!reply)
         return;
     IMLOG_DEBUG << "HttpOrgFun::slot_locateOrg-nStatusCode:" << reply->status();
     switch (reply->outcome()) {
     case ServiceClientCall::Succeeded: {
-        const OrgReplyReader::Result branch = OrgReplyReader::readLocation(reply->root());
+        const OrgReplyReader::Result branch
+            = plain ? *plain : OrgReplyReader::readLocation(reply->root());
         if (!branch.ok) {
             IMLOG_ERROR << "HttpOrgFun::slot_locateOrg unreadable reply: " << branch.error;
             failCurrent(200);
@@ -264,7 +284,13 @@ void HttpOrgFun::slot_locateOrg(QNetworkReply *pReply)
 
 void HttpOrgFun::slot_fuzzySearchOrg(QNetworkReply *pReply)
 {
-    const std::optional<ServiceClientCall::Reply> reply = m_call.takeReply(pReply);
+    const ContactSearchReader::Account account = loggedInAccount();
+    std::optional<ContactSearchReader::Result> plain;
+    const std::optional<ServiceClientCall::Reply> reply
+        = m_call.takeReply(pReply, [&plain, &account](const QByteArray &body) {
+              plain = ContactSearchReader::readPlain(body, account);
+              return plainCode(plain);
+          });
     if (!reply)
         return;
     switch (reply->outcome()) {
@@ -278,7 +304,7 @@ void HttpOrgFun::slot_fuzzySearchOrg(QNetworkReply *pReply)
     }
     case ServiceClientCall::Succeeded: {
         const ContactSearchReader::Result found
-            = ContactSearchReader::read(reply->root(), loggedInAccount());
+            = plain ? *plain : ContactSearchReader::read(reply->root(), account);
         if (!found.ok) {
             IMLOG_ERROR << "was error,json format error. result=" << found.error;
             failCurrent(200);

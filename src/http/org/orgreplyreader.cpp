@@ -1,9 +1,12 @@
 #include "org/orgreplyreader.h"
 
 #include "json/jsonaccess.h"
+#include "json/jsonpullvalue.h"
 #include "json/jsonreader.h"
 #include "org/presencerules.h"
 #include "pinyin/cchcharactertopp.h"
+
+#include <limits>
 
 namespace {
 
@@ -153,6 +156,178 @@ private:
     QString m_error;
 };
 
+// The reading of plain replies straight from the text (JsonPullValue): the
+// records the tree walk gives, or false wherever it is to judge the reply.
+namespace orgText {
+
+using namespace JsonPullValue;
+
+const TextField<OrgElement> kDepartmentTexts[] = {
+    { "orgId", &OrgElement::elementId },
+    { "orgName", &OrgElement::name },
+    { "parentId", &OrgElement::parentId },
+    { "spelling", &OrgElement::spelling },
+};
+
+const TextField<OrgElement> kEmployeeTexts[] = {
+    { "userId", &OrgElement::elementId },
+    { "nickName", &OrgElement::name },
+    { "empChSpell", &OrgElement::spelling },
+    { "orgId", &OrgElement::parentId },
+    { "email", &OrgElement::email },
+    { "photoName", &OrgElement::photoName },
+    { "employeeCode", &OrgElement::employeeCode },
+    { "duty", &OrgElement::duty },
+};
+
+const TextField<PresenceRules::Entry> kPresenceTexts[] = {
+    { "show", &PresenceRules::Entry::show },
+    { "pt", &PresenceRules::Entry::platform },
+    { "rsc", &PresenceRules::Entry::resource },
+};
+
+bool readPresence(JsonPullReader &json, QList<PresenceRules::Entry> *entries)
+{
+    return readArray(json, [&] {
+        PresenceRules::Entry entry;
+        clearTexts(kPresenceTexts, &entry);
+        quint64 seen = 0;
+        const bool read = readObject(json, [&](QLatin1String key) {
+            if (const std::optional<bool> text
+                = readTextField(json, key, kPresenceTexts, &entry, &seen))
+                return *text;
+            if (key == QLatin1String("av"))
+                return firstTime(&seen, 8) && readOptionalBool(json, &entry.available);
+            return json.skip();
+        });
+        entries->append(entry);
+        return read;
+    });
+}
+
+bool readEmployee(JsonPullReader &json, OrgElementList *list)
+{
+    // Filled in place: nothing else joins the list meanwhile.
+    list->append(OrgElement());
+    OrgElement &employee = list->last();
+    clearTexts(kEmployeeTexts, &employee);
+    QList<PresenceRules::Entry> presence;
+    quint64 seen = 0;
+    const bool read = readObject(json, [&](QLatin1String key) {
+        if (const std::optional<bool> text
+            = readTextField(json, key, kEmployeeTexts, &employee, &seen))
+            return *text;
+        if (key == QLatin1String("presence"))
+            return firstTime(&seen, 16) && readPresence(json, &presence);
+        return json.skip();
+    });
+    const PresenceRules::Values values = PresenceRules::organisation(presence);
+    employee.pcShowType = values.pcShowType;
+    employee.mobileType = values.mobileType;
+    employee.isEmployee = true;
+    OrgWalk::completeSpelling(&employee);
+    return read;
+}
+
+enum DepartmentKind {
+    Listed, // of the tree reply: its "children" are not read
+    InBranch, // followed by its branch
+    Located, // the located one: its "authType", then its branch
+};
+
+bool readChildren(JsonPullReader &json, OrgElementList *list);
+
+bool readDepartment(JsonPullReader &json, DepartmentKind kind, OrgElementList *list)
+{
+    // Its place comes before its branch, which joins the list as it is read.
+    const int index = list->size();
+    list->append(OrgElement());
+    OrgElement department;
+    if (kind == Located)
+        department.authType = 0;
+    clearTexts(kDepartmentTexts, &department);
+    quint64 seen = 0;
+    const bool read = readObject(json, [&](QLatin1String key) {
+        if (const std::optional<bool> text
+            = readTextField(json, key, kDepartmentTexts, &department, &seen))
+            return *text;
+        if (kind == Located && key == QLatin1String("authType"))
+            return firstTime(&seen, 16) && readOptionalInt(json, &department.authType);
+        if (kind != Listed && key == QLatin1String("children")) {
+            // An object, or null: the tree takes an empty array too where
+            // it is nested, and refuses other values, so both are left to it.
+            return firstTime(&seen, 17)
+                && (json.peek() == JsonPullReader::Null ? json.skip() : readChildren(json, list));
+        }
+        return json.skip();
+    });
+    OrgWalk::completeSpelling(&department);
+    (*list)[index] = std::move(department);
+    return read;
+}
+
+// One level's "org" (each department with its branch unless `kind` is Listed)
+// and "emp" into `list`: departments first, so employees given before them
+// wait in `employeesFirst` for the caller to add.
+bool readLevelMember(JsonPullReader &json, QLatin1String key, DepartmentKind kind,
+                     OrgElementList *list, OrgElementList *employeesFirst, quint64 *seen)
+{
+    constexpr int departmentsRead = 20;
+    if (key == QLatin1String("org")) {
+        return firstTime(seen, departmentsRead)
+            && readArray(json, [&] { return readDepartment(json, kind, list); });
+    }
+    if (key == QLatin1String("emp")) {
+        OrgElementList *employees = *seen & (quint64(1) << departmentsRead) ? list : employeesFirst;
+        return firstTime(seen, 21)
+            && readArray(json, [&] { return readEmployee(json, employees); });
+    }
+    return json.skip();
+}
+
+bool readChildren(JsonPullReader &json, OrgElementList *list)
+{
+    OrgElementList employeesFirst;
+    quint64 seen = 0;
+    const bool read = readObject(json, [&](QLatin1String key) {
+        return readLevelMember(json, key, InBranch, list, &employeesFirst, &seen);
+    });
+    *list += employeesFirst;
+    return read;
+}
+
+bool readLocation(JsonPullReader &json, OrgElementList *list)
+{
+    if (json.peek() == JsonPullReader::Null) {
+        OrgElement department; // as the tree reads a missing location
+        department.authType = 0;
+        list->append(department);
+        return json.skip();
+    }
+    return readDepartment(json, Located, list);
+}
+
+// The reply's object with an integer "code" in the range of an int, as the
+// service call judges it; `readMember` reads the others.
+template<typename ReadMember>
+std::optional<qint64> readReply(const QByteArray &body, ReadMember readMember)
+{
+    JsonPullReader json(body);
+    qint64 code = 0;
+    quint64 seen = 0;
+    const bool read = readObject(json, [&](QLatin1String key) {
+        if (key == QLatin1String("code"))
+            return firstTime(&seen, 0) && json.readInteger(&code);
+        return readMember(json, key);
+    });
+    if (!read || !json.atEnd() || !(seen & 1) || code < std::numeric_limits<int>::min()
+        || code > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return code;
+}
+
+} // namespace orgText
+
 template<typename R> R finished(R result, const OrgWalk &walk)
 {
     if (walk.failed()) {
@@ -237,8 +412,59 @@ OrgReplyReader::PresenceResult OrgReplyReader::readPresences(const Json::Value &
     return finished(result, walk);
 }
 
+std::optional<OrgReplyReader::Result> OrgReplyReader::readTreePlain(const QByteArray &body)
+{
+    OrgElementList elements;
+    OrgElementList employeesFirst;
+    quint64 seen = 0;
+    const std::optional<qint64> code
+        = orgText::readReply(body, [&](JsonPullReader &json, QLatin1String key) {
+              return orgText::readLevelMember(json, key, orgText::Listed, &elements,
+                                              &employeesFirst, &seen);
+          });
+    if (!code)
+        return std::nullopt;
+    Result result;
+    result.ok = true;
+    result.code = *code;
+    result.elements = elements + employeesFirst;
+    return result;
+}
+
+std::optional<OrgReplyReader::Result> OrgReplyReader::readLocationPlain(const QByteArray &body)
+{
+    OrgElementList elements;
+    bool located = false;
+    const std::optional<qint64> code
+        = orgText::readReply(body, [&](JsonPullReader &json, QLatin1String key) {
+              if (key != QLatin1String("location"))
+                  return json.skip();
+              if (located)
+                  return false;
+              located = true;
+              return orgText::readLocation(json, &elements);
+          });
+    if (!code)
+        return std::nullopt;
+    Result result;
+    result.ok = true;
+    result.code = *code;
+    if (!located) {
+        OrgElement department; // what the tree gives for a missing "location"
+        department.authType = 0;
+        elements.append(department);
+    }
+    result.elements = elements;
+    return result;
+}
+
+// A large branch reads straight from its text: a jsoncpp tree of it took
+// several times as long as QJsonDocument takes to parse the same bytes, and
+// twice its memory.
 OrgReplyReader::Result OrgReplyReader::readTree(const QByteArray &body)
 {
+    if (std::optional<Result> read = readTreePlain(body))
+        return *read;
     Json::Value root;
     QString error;
     if (!JsonAccess::parse(body, &root, &error))
@@ -248,6 +474,8 @@ OrgReplyReader::Result OrgReplyReader::readTree(const QByteArray &body)
 
 OrgReplyReader::Result OrgReplyReader::readLocation(const QByteArray &body)
 {
+    if (std::optional<Result> read = readLocationPlain(body))
+        return *read;
     Json::Value root;
     QString error;
     if (!JsonAccess::parse(body, &root, &error))

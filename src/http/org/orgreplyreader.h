@@ -9,6 +9,8 @@
 
 #include <json/value.h>
 
+#include <optional>
+
 // Reads the organisation replies into records: the departments and employees
 // of one department (getOrgAndEmp), a located branch (getPCLocation) and the
 // batch presences (batchGetPresences). Each read gives records and the
@@ -45,6 +47,12 @@ public:
     // every level.
     static Result readLocation(const QByteArray &body);
     static Result readLocation(const Json::Value &root);
+    // The same two reads straight from the text, for plain JSON whose "code"
+    // is an integer within an int: nothing where the parsed body is to judge
+    // the reply (another type, a key given twice, a missing code, anything
+    // JsonPullReader does not take). The reads of a body try these first.
+    static std::optional<Result> readTreePlain(const QByteArray &body);
+    static std::optional<Result> readLocationPlain(const QByteArray &body);
     // Each "data" entry's "presenceList" by the batch rule; a later entry of
     // the same user replaces the earlier one.
     static PresenceResult readPresences(const QByteArray &body);
