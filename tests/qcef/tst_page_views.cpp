@@ -40,6 +40,7 @@ private slots:
     void favouritesPage();
     void commonScriptRunsInAnyMainFrame_data();
     void commonScriptRunsInAnyMainFrame();
+    void eventBeforeTheDocumentSaysItStartedArrivesOnce();
     void queryIsAnsweredWithoutABox();
     void loadOutcomes_data();
     void loadOutcomes();
@@ -371,6 +372,24 @@ void TestPageViews::commonScriptRunsInAnyMainFrame()
     QVERIFY(waitForNote(&view, QStringLiteral("after empty")));
     if (QByteArray(QTest::currentDataTag()) == "page without kind")
         saveGallery(&view, QStringLiteral("common"));
+}
+
+// A document's script connects to the page's events, then says it started.
+// An event sent in between reaches it once, when it says so: sent at once as
+// well, the page ran it twice (a post appended twice, a skin changed twice).
+void TestPageViews::eventBeforeTheDocumentSaysItStartedArrivesOnce()
+{
+    QCefChatView view;
+    view.resize(520, 360);
+    view.show();
+    QVERIFY(loadAndWait(&view, serviceUrl("/res/index/index.html")));
+    PageBridgeClient *client = pageOf(&view)->bridgeClient();
+    client->forgetFrames(); // as at a new document, its script connected already
+    view.runJsProc(QStringLiteral("note('early')"));
+    client->documentStarted();
+    view.runJsProc(QStringLiteral("note('late')"));
+    QVERIFY(waitForNote(&view, QStringLiteral("late")));
+    QCOMPARE(received(&view).split(QLatin1Char('|')).count(QStringLiteral("early")), 1);
 }
 
 void TestPageViews::queryIsAnsweredWithoutABox()

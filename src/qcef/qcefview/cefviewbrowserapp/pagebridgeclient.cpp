@@ -56,8 +56,11 @@ constexpr int kMaxHeldEvents = 64;
 
 void PageBridgeClient::sendEvent(const QJsonObject &message)
 {
-    emit TriggerEventNotify(message);
-    if (!m_documentConnected && m_heldEvents.size() < kMaxHeldEvents)
+    if (m_documentConnected) {
+        emit TriggerEventNotify(message);
+        return;
+    }
+    if (m_heldEvents.size() < kMaxHeldEvents)
         m_heldEvents.append(message);
 }
 

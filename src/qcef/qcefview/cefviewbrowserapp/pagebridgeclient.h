@@ -40,8 +40,9 @@ public:
     bool isDocumentConnected() const { return m_documentConnected; }
     // Sends an event to the page's frames. The page's script may connect its
     // channel only after its load has ended, so an event sent while no
-    // document is connected (a view answering the end of a load at once) is
-    // sent again when the next document connects.
+    // document has said it connected (a view answering the end of a load at
+    // once) waits and goes when the next document says so, and only then: a
+    // script that has connected but not yet said so would get it twice.
     void sendEvent(const QJsonObject &message);
 
 public slots:
