@@ -9,6 +9,7 @@
 #include "benchmark.h"
 #include "benchstats.h"
 #include "circle/httpdynamicfun.h"
+#include "heapsampler.h"
 #include "json/jsonaccess.h"
 
 #include <QCoreApplication>
@@ -21,11 +22,9 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -158,25 +157,16 @@ int main(int argc, char *argv[])
         // The heap the emitted list holds once the reader is done, and the
         // most the heap grew while it read (its JSON tree included).
         const size_t base = heapHeld();
-        std::atomic<bool> running { true };
-        std::atomic<size_t> peak { base };
-        std::thread sampler([&] {
-            while (running.load()) {
-                const size_t now = heapHeld();
-                if (now > peak.load())
-                    peak.store(now);
-            }
-        });
+        HeapSampler sampler(heapHeld);
         QList<DynamicResponseData> kept;
         {
             TimelineReader reader;
             kept = reader.read(text);
         }
-        running.store(false);
-        sampler.join();
+        const size_t peak = sampler.stop();
         const size_t after = heapHeld();
         const double listBytes = after > base ? double(after - base) : 0.0;
-        const double peakBytes = peak.load() > base ? double(peak.load() - base) : 0.0;
+        const double peakBytes = peak > base ? double(peak - base) : 0.0;
         kept.clear();
 
         const double ratio = readerMs / parseMs;

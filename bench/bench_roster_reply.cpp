@@ -17,6 +17,7 @@
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "core/httpreplyreader.h"
+#include "heapsampler.h"
 #include "roster/rostergroupreader.h"
 
 #include <QCoreApplication>
@@ -25,11 +26,9 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -72,21 +71,10 @@ size_t heapHeldWithMappings()
 double peakGrowthMb(const std::function<void(const std::function<void()> &atPeak)> &work)
 {
     const size_t base = heapHeldWithMappings();
-    std::atomic<bool> running { true };
-    std::atomic<size_t> peak { base };
-    const auto sample = [&] {
-        const size_t now = heapHeldWithMappings();
-        if (now > peak.load())
-            peak.store(now);
-    };
-    std::thread sampler([&] {
-        while (running.load())
-            sample();
-    });
-    work(sample);
-    running.store(false);
-    sampler.join();
-    return peak.load() > base ? double(peak.load() - base) / (1024.0 * 1024.0) : 0.0;
+    HeapSampler sampler(heapHeldWithMappings);
+    work([&sampler] { sampler.sample(); });
+    const size_t peak = sampler.stop();
+    return peak > base ? double(peak - base) / (1024.0 * 1024.0) : 0.0;
 }
 
 double medianOf(int rounds, const std::function<double()> &measure)
