@@ -17,7 +17,7 @@
 
 #include <malloc.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TOVANE_ASAN
 // The sanitizers' allocator keeps its own count; mallinfo2 does not see it.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -87,7 +87,7 @@ QByteArray makeTimeline(int statuses)
 // The heap's blocks in use.
 size_t heapHeld()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TOVANE_ASAN
     return __sanitizer_get_current_allocated_bytes();
 #else
     const struct mallinfo2 info = mallinfo2();

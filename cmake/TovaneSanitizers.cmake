@@ -5,7 +5,22 @@ if(TOVANE_SANITIZERS)
     set(TOVANE_SANITIZER_FLAGS
         -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
-    add_compile_options(${TOVANE_SANITIZER_FLAGS})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # Clang links its runtime into programs only; as with GCC, every
+        # library names the shared runtime, so a library links on its own
+        # (--no-undefined) and loads into any of the tree's programs.
+        list(APPEND TOVANE_SANITIZER_FLAGS -shared-libsan)
+        execute_process(
+            COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so
+            OUTPUT_VARIABLE _runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+        get_filename_component(_runtime_dir "${_runtime}" DIRECTORY)
+        add_link_options("LINKER:-rpath,${_runtime_dir}")
+        unset(_runtime)
+        unset(_runtime_dir)
+    endif()
+    # TOVANE_ASAN tells code that the sanitizers' allocator and interface are
+    # there (GCC also says __SANITIZE_ADDRESS__, Clang 14 does not).
+    add_compile_options(${TOVANE_SANITIZER_FLAGS} -DTOVANE_ASAN)
     add_link_options(${TOVANE_SANITIZER_FLAGS})
     # Line tables only: sanitizer reports and a debugger's backtrace keep file
     # and line, while objects and links shrink tenfold.
@@ -26,7 +41,7 @@ function(tovane_without_sanitizers target)
     foreach(property COMPILE_OPTIONS LINK_OPTIONS)
         get_target_property(options ${target} ${property})
         if(options)
-            list(REMOVE_ITEM options ${TOVANE_SANITIZER_FLAGS})
+            list(REMOVE_ITEM options ${TOVANE_SANITIZER_FLAGS} -DTOVANE_ASAN)
             set_target_properties(${target} PROPERTIES ${property} "${options}")
         endif()
     endforeach()

@@ -11,14 +11,6 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TOVANE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TOVANE_ASAN 1
-#endif
-#endif
-
 namespace {
 
 const char kVersion[] = "9.8.7.6";

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TOVANE_ASAN
 extern "C" int __lsan_do_recoverable_leak_check();
 #endif
 
@@ -319,7 +319,7 @@ void TestKertc::framesNobodyShowsAreFreed()
     obs_source_release(kept);
 
     ObsHost::waitForDestroyedSources();
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TOVANE_ASAN
     QCOMPARE(__lsan_do_recoverable_leak_check(), 0);
 #endif
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Under AddressSanitizer the heap's size in use shows that frames are freed.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TOVANE_ASAN
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #define HEAP_BYTES() __sanitizer_get_current_allocated_bytes()
 #endif

@@ -3,15 +3,7 @@
 #include <cstddef>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TOVANE_HAVE_MALLOC_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TOVANE_HAVE_MALLOC_HOOKS 1
-#endif
-#endif
-
-#ifdef TOVANE_HAVE_MALLOC_HOOKS
+#ifdef TOVANE_ASAN
 // Part of the sanitizer runtime's allocator interface.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void *,
                                                                             size_t),
@@ -27,7 +19,7 @@ thread_local quint64 t_allocations = 0;
 thread_local quint64 t_largest = 0;
 thread_local int t_activeCounters = 0;
 
-#ifdef TOVANE_HAVE_MALLOC_HOOKS
+#ifdef TOVANE_ASAN
 void onMalloc(const volatile void *, size_t size)
 {
     if (t_activeCounters > 0) {
@@ -50,7 +42,7 @@ void installHooks()
 
 bool AllocationCounter::isAvailable()
 {
-#ifdef TOVANE_HAVE_MALLOC_HOOKS
+#ifdef TOVANE_ASAN
     return true;
 #else
     return false;
@@ -59,7 +51,7 @@ bool AllocationCounter::isAvailable()
 
 AllocationCounter::AllocationCounter()
 {
-#ifdef TOVANE_HAVE_MALLOC_HOOKS
+#ifdef TOVANE_ASAN
     installHooks();
 #endif
     ++t_activeCounters;

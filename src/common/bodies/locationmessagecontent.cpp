@@ -6,7 +6,7 @@
 namespace {
 
 // The prefix the program puts before every web address it turns into a link.
-constexpr QLatin1String kLinkPrefix("web://urllink//");
+const QLatin1String kLinkPrefix("web://urllink//");
 
 } // namespace
 

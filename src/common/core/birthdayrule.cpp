@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr QLatin1String kBirthdayFormat("yyyy-M-d");
+const QLatin1String kBirthdayFormat("yyyy-M-d");
 
 int ageInYears(const QDate &birthday, const QDate &today)
 {

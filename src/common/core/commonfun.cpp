@@ -17,15 +17,17 @@ namespace {
 // Stored once by start-up, read from every thread afterwards.
 std::atomic<AppContext *> g_appContext { nullptr };
 
-// Constant-initialised, so usable from other files' static initialisers.
-constexpr QLatin1String kDefaultHeadImage("Resources/images/FriendDetail/defaultHead.png");
+// Constant-initialised, so usable from other files' static initialisers (a
+// QLatin1String made from a pointer counts its length at run time where the
+// compiler does not fold strlen).
+constexpr char kDefaultHeadImage[] = "Resources/images/FriendDetail/defaultHead.png";
 // Membership in both lists is a substring test on the whole text.
-constexpr QLatin1String
-    kDefaultHeadImageNames("01.jpg,02.jpg,03.jpg,04.jpg,05.jpg,06.jpg,07.jpg,08.jpg,09.jpg,10.jpg,"
-                           "11.jpg,12.jpg,13.jpg,14.jpg,15.jpg,16.jpg,17.jpg,18.jpg,19.jpg,20.jpg");
-constexpr QLatin1String
-    kSystemAvatarNames("kelion001.png,kelion002.png,kelion003.png,kelion004.png,kelion005.png,"
-                       "kelion006.png,kelion007.png");
+constexpr char kDefaultHeadImageNames[] =
+    "01.jpg,02.jpg,03.jpg,04.jpg,05.jpg,06.jpg,07.jpg,08.jpg,09.jpg,10.jpg,"
+    "11.jpg,12.jpg,13.jpg,14.jpg,15.jpg,16.jpg,17.jpg,18.jpg,19.jpg,20.jpg";
+constexpr char kSystemAvatarNames[] =
+    "kelion001.png,kelion002.png,kelion003.png,kelion004.png,kelion005.png,"
+    "kelion006.png,kelion007.png";
 
 } // namespace
 
@@ -53,9 +55,9 @@ int CommonFun::getEnvironmentType()
 
 QString CommonFun::getHeadImagePath(const QString &photoName)
 {
-    if (photoName.isEmpty() || photoName == kDefaultHeadImage
-        || kDefaultHeadImageNames.contains(photoName) || !isPlainFileName(photoName))
-        return QString(kDefaultHeadImage);
+    if (photoName.isEmpty() || photoName == QLatin1String(kDefaultHeadImage)
+        || QLatin1String(kDefaultHeadImageNames).contains(photoName) || !isPlainFileName(photoName))
+        return QLatin1String(kDefaultHeadImage);
     QString name = photoName;
     if (!name.contains(QLatin1Char('.')))
         name += QLatin1String(".jpg");
@@ -67,5 +69,5 @@ QString CommonFun::getHeadImagePath(const QString &photoName)
 
 bool CommonFun::isSystemAvatarName(const QString &photoName)
 {
-    return kSystemAvatarNames.contains(photoName);
+    return QLatin1String(kSystemAvatarNames).contains(photoName);
 }

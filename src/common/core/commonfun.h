@@ -280,7 +280,7 @@ public:
 
     // The host of the service's former conference domain, which the old
     // settings file still names in room addresses.
-    static constexpr QLatin1String OLD_CONFERENCE_HOST { "legacy-im.tovane.test" };
+    static inline const QLatin1String OLD_CONFERENCE_HOST { "legacy-im.tovane.test" };
     // Copies the old "IMInfo.ini" into "newIMInfo.ini", shortening room
     // addresses; written at once, the old file is left as it is.
     static void migrateIMInfoIni(const QString &oldPath, const QString &newPath);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr QLatin1String kSuffixDefaultHead("Resources/images/FriendDetail/defaultHead.png");
+const QLatin1String kSuffixDefaultHead("Resources/images/FriendDetail/defaultHead.png");
 
 // True when the file decodes with the format its own suffix names. A file
 // without a suffix has no such format; a picture whose header declares a size

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr QLatin1String kAvatarDefaultHead("Resources/images/FriendDetail/defaultHead.png");
+const QLatin1String kAvatarDefaultHead("Resources/images/FriendDetail/defaultHead.png");
 
 // The pixmap scaled to twice the wanted size, masked by a shape painted on a
 // mask of that size, then scaled down: working large smooths the edge.

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr QLatin1String kIconFontFile("Resources/BaseConfig/tovaneimiconfont.ttf");
+const QLatin1String kIconFontFile("Resources/BaseConfig/tovaneimiconfont.ttf");
 
 // The icon font of this process: registered on first use, kept until exit.
 QFont sharedIconFont()

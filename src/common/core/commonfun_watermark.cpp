@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr QLatin1String kWatermarkMd5Key("/watermark/MD5_00000005");
+const QLatin1String kWatermarkMd5Key("/watermark/MD5_00000005");
 
 // The user's "newConfig.ini", or an empty text without a logged-in user.
 QString userConfigIniPath()

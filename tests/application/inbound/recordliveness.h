@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TOVANE_ASAN
 // The sanitizer runtime's own query (GCC ships no header for it): whether the
 // block is a live allocation of its allocator.
 extern "C" int __sanitizer_get_ownership(const volatile void *p);
@@ -15,7 +15,7 @@ namespace RecordLiveness {
 
 inline bool isAvailable()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TOVANE_ASAN
     return true;
 #else
     return false;
@@ -24,7 +24,7 @@ inline bool isAvailable()
 
 inline bool isLive(qint64 address)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TOVANE_ASAN
     return __sanitizer_get_ownership(reinterpret_cast<const void *>(quintptr(address))) != 0;
 #else
     Q_UNUSED(address);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr QLatin1String kCustomerServicePicture("Resources/images/CommonCtrls/keim_customer.png");
+const QLatin1String kCustomerServicePicture("Resources/images/CommonCtrls/keim_customer.png");
 
 } // namespace
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr QLatin1String kServicePicture("Resources/images/FriendDetail/ic_portrait_server_90.png");
+const QLatin1String kServicePicture("Resources/images/FriendDetail/ic_portrait_server_90.png");
 
 QString fullPinyin(const QString &text)
 {
