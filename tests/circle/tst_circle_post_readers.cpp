@@ -211,7 +211,7 @@ void TestCirclePostReaders::members_data()
     QTest::newRow("pictures: sizes")
         << pictures << "pictureSizes" << QVariant(QStringList { "1", "2", "3" });
     QTest::newRow("pictures: only whole dimensions")
-        << pictures << "pictureDimensions" << QVariant(QVariantList { QVariantList { 4, 3 } });
+        << pictures << "pictureDimensions" << QVariant(QVariantList { QVariant(QVariantList { 4, 3 }) });
     QTest::newRow("address empty")
         << QByteArray(R"({"address":"","lat":1.5})") << "address" << QVariant("");
     QTest::newRow("address empty keeps lat")
@@ -275,7 +275,7 @@ void TestCirclePostReaders::members_data()
                       R"("replyCMTId":0,"replyUid":"ru","replyNick":"rn","photoName":"ph"}]})")
         << "comments"
         << QVariant(QVariantList {
-               QVariantList { "5", "u", "n", "", "0", "ru", "rn", "ph", "c", "9" } });
+               QVariant(QVariantList { "5", "u", "n", "", "0", "ru", "rn", "ph", "c", "9" }) });
     QTest::newRow("author") << QByteArray(R"({"uid":"u1","nick":"Ann","photoName":"a.png"})")
                             << "photoName" << QVariant("a.png");
 }

@@ -46,7 +46,9 @@ CentreOperationInfo centreOperationInfo(CentreOperation operation)
             SIGNAL(signal_listAppCenterTreeFail()),
             [](AppCenterClient *c) { c->listAppCenterTree("r1", "12"); },
             kListBody,
-            { "0", QVariantList { QVariantList { "a1", "Mail", "u", kPublicPortrait, 2, 1, "2" } },
+            { "0",
+              QVariantList {
+                  QVariant(QVariantList { "a1", "Mail", "u", kPublicPortrait, 2, 1, "2" }) },
               "v3" },
             {}
         };
@@ -59,8 +61,8 @@ CentreOperationInfo centreOperationInfo(CentreOperation operation)
                  [](AppCenterClient *c) { c->listAppsInCenterRequest("r 1"); },
                  kListBody,
                  { true,
-                   QVariantList {
-                       QVariantList { "a1", "Mail", "u", kPublicPortrait, 2, 1, "2" } } },
+                   QVariantList { QVariant(
+                       QVariantList { "a1", "Mail", "u", kPublicPortrait, 2, 1, "2" }) } },
                  { false, none } };
     }
     case Group: {
@@ -82,7 +84,7 @@ CentreOperationInfo centreOperationInfo(CentreOperation operation)
                  signal,
                  [](AppCenterClient *c) { c->listGroupTreeApplication("g/1"); },
                  kListBody,
-                 { true, "g/1", QVariantList { mail } },
+                 { true, "g/1", QVariantList { QVariant(mail) } },
                  { false, "g/1", none } };
     }
     case SearchApps:
@@ -95,7 +97,7 @@ CentreOperationInfo centreOperationInfo(CentreOperation operation)
              signal,
              [](AppCenterClient *c) { c->searchRequest("r1", "Mail Box"); },
              kListBody,
-             { true, QVariantList { mail } },
+             { true, QVariantList { QVariant(mail) } },
              { false, none } };
 }
 

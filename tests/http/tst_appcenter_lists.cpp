@@ -39,14 +39,14 @@ ListOperationInfo listOperationInfo(ListOperation operation)
                  SIGNAL(signal_getMyApplicationFail()),
                  [](AppCenterClient *c) { c->getMyCommonApplication("r 1", "12"); },
                  {},
-                 { "0", QVariantList { mail }, "12" } };
+                 { "0", QVariantList { QVariant(mail) }, "12" } };
     case Popular:
         return { getUrlMdmobileAdminWorkbenchGetPopularAppList(),
                  SIGNAL(signal_getPopularAppListFinish(bool, QString, QList<CApplicationDataNew>,
                                                        QString)),
                  [](AppCenterClient *c) { c->getPopularAppList("r 1", "12"); },
                  { false, "", QVariantList(), "" },
-                 { true, "0", QVariantList { mail }, "12" } };
+                 { true, "0", QVariantList { QVariant(mail) }, "12" } };
     case Recommended:
         return {
             getUrlMdmobileAdminWorkbenchGetRecommendedAppList(),
@@ -55,7 +55,8 @@ ListOperationInfo listOperationInfo(ListOperation operation)
             [](AppCenterClient *c) { c->getRecommendedAppList("r 1", "12"); },
             { false, "", QVariantList(), "" },
             { true, "0",
-              QVariantList { QVariantList { "a1", "Mail", "https://m.test", mailIcon, 2, -1, "" } },
+              QVariantList { QVariant(
+                  QVariantList { "a1", "Mail", "https://m.test", mailIcon, 2, -1, "" }) },
               "12" }
         };
     case Intelligent:
@@ -66,7 +67,7 @@ ListOperationInfo listOperationInfo(ListOperation operation)
                                                        QString, QString)),
              [](AppCenterClient *c) { c->getIntelligentAppList("r 1", "12", "12"); },
              { false, "", QVariantList(), "", "" },
-             { true, "0", QVariantList { mail }, "s2", "5" } };
+             { true, "0", QVariantList { QVariant(mail) }, "s2", "5" } };
 }
 
 // The success signal of an operation (the user's list fails on a signal of

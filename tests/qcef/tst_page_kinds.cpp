@@ -401,7 +401,9 @@ void TestPageKinds::workbenchObjectWithoutThePortalTab()
                            QJsonArray { "dictionary", dictionary } } } });
     };
     raw(QJsonArray {});
-    raw(QJsonArray { QJsonArray { "items", QJsonArray { "list", QJsonArray { 1, 2 } } } });
+    // One entry: the braces around a lone array would copy it, not hold it.
+    raw(QJsonArray {
+        QJsonValue(QJsonArray { "items", QJsonArray { "list", QJsonArray { 1, 2 } } }) });
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("shareCalls")).toInt(), 3,
                                  pageWaitMs());
     QCOMPARE(m_view->run(QStringLiteral("'items' in imJsInterface")).toBool(), false);
