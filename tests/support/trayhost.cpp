@@ -69,15 +69,10 @@ QByteArray readDisplayNumber(int fd)
     return number;
 }
 
-bool trayHasOwner(const QByteArray &display)
+bool trayHasOwner(Display *connection)
 {
-    Display *connection = XOpenDisplay(display.constData());
-    if (!connection)
-        return false;
     const Atom selection = XInternAtom(connection, "_NET_SYSTEM_TRAY_S0", False);
-    const bool owned = XGetSelectionOwner(connection, selection) != None;
-    XCloseDisplay(connection);
-    return owned;
+    return XGetSelectionOwner(connection, selection) != None;
 }
 
 // A display whose tray did not come up stays open until the next try has
@@ -101,8 +96,10 @@ bool startHost()
     if (pipe(pipeFds) != 0)
         return fail("no pipe");
     const QByteArray fdText = QByteArray::number(pipeFds[1]);
+    // -noreset: the server would otherwise start over whenever its last
+    // client leaves, and a client that connects meanwhile can be refused.
     const char *const server[] = { "Xvfb", "-displayfd", fdText.constData(), "-screen", "0",
-                                   "1920x1080x24", "-nolisten", "tcp", nullptr };
+                                   "1920x1080x24", "-nolisten", "tcp", "-noreset", nullptr };
     g_server = spawn(server, pipeFds[1]);
     close(pipeFds[1]);
     const QByteArray number = readDisplayNumber(pipeFds[0]);
@@ -111,20 +108,29 @@ bool startHost()
         return fail("Xvfb did not start");
     const QByteArray display = ':' + number;
 
+    // The display must take a client before the tray is started on it; the
+    // same connection then watches for the tray.
+    Display *connection = XOpenDisplay(display.constData());
+    if (!connection)
+        return fail("Xvfb refused a connection");
     qputenv("DISPLAY", display);
     const char *const tray[] = { "trayer", "--edge", "bottom", "--align", "right",
                                  "--widthtype", "request", "--height", "24",
                                  "--SetDockType", "true", "--expand", "true", nullptr };
     g_tray = spawn(tray, -1);
-    if (g_tray <= 0)
-        return fail("trayer did not start");
     QElapsedTimer waited;
     waited.start();
-    while (!trayHasOwner(display)) {
+    bool owned = false;
+    while (g_tray > 0 && !(owned = trayHasOwner(connection))) {
         if (waited.elapsed() > kStartTimeoutMs || waitpid(g_tray, nullptr, WNOHANG) != 0)
-            return fail("trayer did not take the _NET_SYSTEM_TRAY_S0 selection");
+            break;
         QThread::msleep(20);
     }
+    XCloseDisplay(connection);
+    if (g_tray <= 0)
+        return fail("trayer did not start");
+    if (!owned)
+        return fail("trayer did not take the _NET_SYSTEM_TRAY_S0 selection");
     qputenv(kHostVariable, display);
     return true;
 }
