@@ -11,7 +11,8 @@ if(TOVANE_SANITIZERS)
         # (--no-undefined) and loads into any of the tree's programs.
         list(APPEND TOVANE_SANITIZER_FLAGS -shared-libsan)
         execute_process(
-            COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so
+            COMMAND ${CMAKE_CXX_COMPILER}
+                    -print-file-name=libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so
             OUTPUT_VARIABLE _runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
         get_filename_component(_runtime_dir "${_runtime}" DIRECTORY)
         add_link_options("LINKER:-rpath,${_runtime_dir}")

@@ -211,7 +211,8 @@ void TestCirclePostReaders::members_data()
     QTest::newRow("pictures: sizes")
         << pictures << "pictureSizes" << QVariant(QStringList { "1", "2", "3" });
     QTest::newRow("pictures: only whole dimensions")
-        << pictures << "pictureDimensions" << QVariant(QVariantList { QVariant(QVariantList { 4, 3 }) });
+        << pictures << "pictureDimensions"
+        << QVariant(QVariantList { QVariant(QVariantList { 4, 3 }) });
     QTest::newRow("address empty")
         << QByteArray(R"({"address":"","lat":1.5})") << "address" << QVariant("");
     QTest::newRow("address empty keeps lat")
