@@ -88,6 +88,7 @@ private slots:
     void hostileNames();
     void hostileDocuments_data();
     void hostileDocuments();
+    void entriesUpToTheBound();
 
 private:
     QTemporaryDir m_dir;
@@ -326,6 +327,10 @@ void TestEmoticonFiles::hostileDocuments_data()
     QTest::newRow("truncated") << document("emoticons", pictureElement("a.png")).left(90)
                                << int(EmoticonGroupFile::ParseFailed);
     QTest::newRow("not xml") << QByteArray("\x89PNG\r\n\x1a\n", 8) << int(EmoticonGroupFile::ParseFailed);
+    // Small in bytes, yet it would take its reader seconds at every start.
+    QTest::newRow("one entry past the bound")
+        << document("emoticons", QByteArray("<e/>").repeated(EmoticonGroupFile::kMaxEntries + 1))
+        << int(EmoticonGroupFile::ParseFailed);
 }
 
 void TestEmoticonFiles::hostileDocuments()
@@ -344,6 +349,33 @@ void TestEmoticonFiles::hostileDocuments()
     QVERIFY(!EmoticonGroupFile::removeNode(path, QStringLiteral("image"), QStringLiteral("a.png")));
     QVERIFY(!EmoticonGroupFile::writeNodeList(path, QStringLiteral("emoticon"), { picture(QStringLiteral("n.png")) }));
     QCOMPARE(readFile(path), content);
+}
+
+// A file at the bound reads whole; no writer takes it past the bound, where
+// it would no longer read, while one that shortens it still works.
+void TestEmoticonFiles::entriesUpToTheBound()
+{
+    const QString path = m_dir.filePath(QStringLiteral("bound/UserDefine.xml"));
+    const QByteArray full
+        = document("emoticons", QByteArray("<e/>").repeated(EmoticonGroupFile::kMaxEntries - 1)
+                       + "<e><image>a.png</image></e>");
+    QVERIFY(writeFile(path, full));
+    QList<NodeMap> entries;
+    QCOMPARE(EmoticonGroupFile::readEntries(path, &entries), EmoticonGroupFile::ReadOk);
+    QCOMPARE(entries.size(), EmoticonGroupFile::kMaxEntries);
+
+    const NodeMap added = picture(QStringLiteral("n.png"));
+    QVERIFY(!EmoticonGroupFile::appendNode(path, QStringLiteral("emoticon"), added));
+    QVERIFY(!EmoticonGroupFile::prependNode(path, QStringLiteral("emoticon"), added));
+    QVERIFY(!EmoticonGroupFile::writeNodeList(path, QStringLiteral("emoticon"), { added }));
+    QVERIFY(!EmoticonGroupFile::replaceNodes(path, QStringLiteral("image"),
+                                             QStringLiteral("emoticon"), { added }));
+    QCOMPARE(readFile(path), full);
+
+    QVERIFY(EmoticonGroupFile::removeNode(path, QStringLiteral("image"), QStringLiteral("a.png")));
+    entries.clear();
+    QCOMPARE(EmoticonGroupFile::readEntries(path, &entries), EmoticonGroupFile::ReadOk);
+    QCOMPARE(entries.size(), EmoticonGroupFile::kMaxEntries - 1);
 }
 
 TOVANE_TEST_MAIN(TestEmoticonFiles, QCoreApplication)

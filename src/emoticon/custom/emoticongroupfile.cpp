@@ -53,22 +53,40 @@ bool ensureGroupFileFolder(const QString &path)
     return QDir().mkpath(QFileInfo(path).absolutePath());
 }
 
-// Whether the text declares a document type, in whatever encoding it is
-// written: the reader decodes before it looks, so a UTF-16 file is no way round.
-bool declaresDocumentType(const QByteArray &bytes)
+// Whether the text stays within what a group file may hold: no document type,
+// in whatever encoding it is written (the reader decodes before it looks, so a
+// UTF-16 file is no way round), and no more entries than the bound. Text that
+// is not well-formed passes here; the parser refuses it.
+bool withinGroupFileBounds(const QByteArray &bytes)
 {
     QXmlStreamReader reader(bytes);
+    int depth = 0;
+    int entries = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-            return true;
-        case QXmlStreamReader::StartElement:
             return false;
+        case QXmlStreamReader::StartElement:
+            if (++depth == 2 && ++entries > EmoticonGroupFile::kMaxEntries)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
         default:
             break;
         }
     }
-    return false;
+    return true;
+}
+
+int entryCount(const QDomDocument &document)
+{
+    int count = 0;
+    for (QDomElement entry = document.documentElement().firstChildElement(); !entry.isNull();
+         entry = entry.nextSiblingElement())
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -82,8 +100,9 @@ bool EmoticonGroupFile::load(const QString &path, QDomDocument *document)
         return false;
     const QByteArray bytes = file.readAll();
     // The program never writes a document type; its entity declarations would
-    // only let a file expand without bound.
-    if (declaresDocumentType(bytes))
+    // only let a file expand without bound. Past the entry bound a file would
+    // take its reader seconds at every start.
+    if (!withinGroupFileBounds(bytes))
         return false;
     // The file is read at every start: one nested too deep for the parser's
     // stack would crash the client each time.
@@ -92,6 +111,9 @@ bool EmoticonGroupFile::load(const QString &path, QDomDocument *document)
 
 bool EmoticonGroupFile::save(const QString &path, const QDomDocument &document)
 {
+    // A file the reader would refuse is never written: the group would be lost.
+    if (entryCount(document) > kMaxEntries)
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;

@@ -23,12 +23,12 @@ public:
     // Every child element of the root as a node map, in document order. The
     // root's and the entries' names are not checked; a tag that occurs twice
     // keeps its last text; other tags are kept too. A file over the size
-    // limit, declaring a document type (in any encoding) or nesting elements
-    // deeper than XmlDomReader::kMaxDepth counts as not parsed.
+    // limit or the entry limit, declaring a document type (in any encoding) or
+    // nesting elements deeper than XmlDomReader::kMaxDepth counts as not parsed.
     static ReadStatus readEntries(const QString &path, QList<NodeMap> *entries);
 
     // Writers. Each returns false and leaves the file as it was when the file
-    // cannot be read, parsed or written.
+    // cannot be read, parsed or written, or would hold more than kMaxEntries.
     static bool createXmlFile(const QString &path, const QString &rootName);
     static bool appendNodeList(const QString &path, const QString &elementName,
                                const QList<NodeMap> &nodes);
@@ -49,6 +49,9 @@ public:
 
     // Largest group or list file read.
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    // Most entries a group or list file holds: ten times the largest group or
+    // cloud set the program keeps (500 pictures).
+    static constexpr int kMaxEntries = 5000;
 
 private:
     static bool load(const QString &path, QDomDocument *document);
