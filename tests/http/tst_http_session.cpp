@@ -7,6 +7,7 @@
 #include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
 #include "favorite/httpfavorite.h"
+#include "gzipbody.h"
 #include "httptestkit.h"
 #include "log/clogmanger.h"
 #include "log/logfilewriter.h"
@@ -188,6 +189,8 @@ private slots:
     void endings();
     void redirects_data();
     void redirects();
+    void compressedRepliesComeAsSent_data();
+    void compressedRepliesComeAsSent();
     void zeroTimeoutKeepsTheLastOne();
     void timeoutAfterCompletionStartedDoesNothing();
     void destroyedSessionEndsWithoutResult();
@@ -517,6 +520,52 @@ void TestHttpSession::redirects()
         if (seen.method == "POST")
             QCOMPARE(seen.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     }
+}
+
+// Qt would inflate a compressed body a whole network read at a time, before
+// any bound saw it: a few kilobytes could take gigabytes. The session asks for
+// the body as stored, so what its owner reads is what arrived, and the bound
+// on arriving bytes is the bound on memory. A service that compresses anyway
+// gives a body that does not read.
+void TestHttpSession::compressedRepliesComeAsSent_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray bomb = GzipBody::make("{\"code\":0,\"pad\":\"", ' ',
+                                           2 * HttpReplyReader::kMaxBodyBytes, "\"}");
+    QVERIFY(!bomb.isEmpty() && bomb.size() < 1024 * 1024);
+    QTest::newRow("gzip, inflating to twice the bound") << QByteArray("gzip") << bomb;
+    QTest::newRow("deflate, inflating to twice the bound") << QByteArray("deflate") << bomb;
+    QTest::newRow("gzip, a small answer")
+        << QByteArray("gzip") << GzipBody::make("{\"code\":0}", ' ', 0);
+}
+
+void TestHttpSession::compressedRepliesComeAsSent()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, body);
+    FakeService &service = m_environment.service();
+    const QString path = QStringLiteral("/center/compressed.do");
+    service.setReply(centerHost(), path,
+                     FakeReply::json(body).addHeader("Content-Encoding", encoding));
+
+    QNetworkRequest request(url("http", centerHost(), path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    const SessionRun run = runToTheEnd(
+        [&](CHttpSession *session) { session->post(request, QStringLiteral("a=1")); },
+        [](CHttpSession *session) { session->setTimeout(kLongTimeout); });
+
+    QVERIFY(run.clean);
+    QCOMPARE(run.results.size(), 1);
+    const Result &result = run.results.first();
+    QCOMPARE(result.status, 200);
+    QCOMPARE(result.body, body);
+    QCOMPARE(result.outcome, HttpReplyReader::BodyFailure);
+    const QList<FakeRequest> seen = service.requests(centerHost(), path);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().header("Accept-Encoding"), QByteArray("identity"));
 }
 
 void TestHttpSession::zeroTimeoutKeepsTheLastOne()

@@ -154,6 +154,10 @@ void UpdatePackageFetch::send(const QUrl &address)
     // following ends some chains as a finished reply with status 100.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
+    // The bytes as stored, which the signature is over: Qt would inflate a
+    // compressed body a whole network read at a time, past the read buffer
+    // and the package bound, before any of it reached onReadyRead.
+    request.setRawHeader("Accept-Encoding", "identity");
     m_received = 0;
     m_answering = address;
     m_refusal.clear();

@@ -25,6 +25,9 @@ class QNetworkReply;
 // (60 s, scaled by TimeoutScale) or ends short of its declared length fails,
 // and so does a package larger than the package bound (1 GiB): refused at
 // once when its length says so, stopped there when it comes without one.
+// The package and its signature are asked for as stored ("Accept-Encoding:
+// identity"), never inflated: the bound counts what is held, and the
+// signature is over the bytes as they were signed.
 // When the first address fails to deliver, the second is tried.
 class UpdatePackageFetch : public QObject
 {

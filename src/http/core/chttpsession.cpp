@@ -366,6 +366,12 @@ void CHttpSession::sendRequest(QNetworkRequest request, const QString &body,
         for (auto it = rawHeaders->constBegin(); it != rawHeaders->constEnd(); ++it)
             request.setRawHeader(it.key(), it.value());
     }
+    // The body as stored: Qt inflates a compressed one a whole network read at
+    // a time, before the bound below sees it, so a few kilobytes could take
+    // gigabytes. With the header set by anyone, Qt hands the bytes over as
+    // they arrive.
+    if (!request.hasRawHeader("Accept-Encoding"))
+        request.setRawHeader("Accept-Encoding", "identity");
 
     // The holder's passport cookies go into the jar for the passport login
     // endpoint; without a domain or path of their own they get its host and path.

@@ -30,6 +30,9 @@ class QNetworkReply;
 //    service's own and the request has no body (a body never goes to a
 //    host it was not meant for);
 //  - takes the login cookies from the passport host's replies only;
+//  - asks for every body as stored ("Accept-Encoding: identity" unless the
+//    request names an encoding): Qt then never inflates one, so the reply
+//    reader's bound on arriving bytes bounds what a body takes in memory;
 //  - verifies TLS: a certificate error fails the request;
 //  - on the expired-login header ("true" only) emits the holder's
 //    signal_UserOverdue and hands the reply over marked with kLoginExpiredProperty.

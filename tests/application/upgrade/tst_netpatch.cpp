@@ -5,6 +5,7 @@
 #include "core/timeoutscale.h"
 #include "fakereply.h"
 #include "fakeservice.h"
+#include "gzipbody.h"
 #include "rsasupport/opensslkeys.h"
 #include "testenvironment.h"
 #include "testmain.h"
@@ -76,6 +77,8 @@ private slots:
     void redirectFollowed();
     void boundsAndRedirects_data();
     void boundsAndRedirects();
+    void compressedPackagesComeAsStored_data();
+    void compressedPackagesComeAsStored();
     void secondAddressAfterTheFirstFails();
     void olderPackageKeptUntilTheNewOneVerifies();
     void wrongArgumentCount();
@@ -304,6 +307,11 @@ void TestNetPatch::boundsAndRedirects_data()
     endless.stallAfter = 250 * 1024; // never ends
     QTest::newRow("chunked without end, past the bound")
         << "http" << endless << 0 << "package: the package is larger than 204800 bytes";
+    // Every data chunk that was sent is whole, but the last chunk never comes.
+    FakeReply cutChunked = chunked;
+    cutChunked.cutAfter = 100 * 1024;
+    QTest::newRow("chunked, cut before its last chunk")
+        << "http" << cutChunked << 0 << "package: transfer failed: Connection closed (status 200)";
     FakeReply announced = FakeReply().setBody(m_package);
     announced.declaredLength = 300 * 1024 * 1024;
     announced.stallAfter = 100 * 1024;
@@ -369,6 +377,45 @@ void TestNetPatch::boundsAndRedirects()
         QVERIFY(package.open(QIODevice::ReadOnly));
         QCOMPARE(package.readAll(), m_package);
     }
+}
+
+// A package is fetched as it is stored and signed, never inflated: a body
+// marked compressed, a few kilobytes that inflate to 64 MiB, is taken as its
+// bytes, within a bound 300 times smaller than it would inflate to.
+void TestNetPatch::compressedPackagesComeAsStored_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("gzip") << QByteArray("gzip");
+    QTest::newRow("deflate") << QByteArray("deflate");
+}
+
+void TestNetPatch::compressedPackagesComeAsStored()
+{
+    QFETCH(QByteArray, encoding);
+    const QByteArray stored = GzipBody::make("MZ", '\0', 64 * 1024 * 1024);
+    QVERIFY(!stored.isEmpty() && stored.size() < 200 * 1024);
+    servePackage(stored);
+    m_service.setReply(kPackageHost, kPath,
+                       FakeReply().setBody(stored).addHeader("Content-Encoding", encoding));
+    QFile key(m_keys.publicPath);
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    const QString folder = m_caseDir + "/updates";
+    QVERIFY(QDir().mkpath(folder));
+
+    UpdatePackageFetch fetch;
+    fetch.setMaxPackageBytes(200 * 1024);
+    QSignalSpy fetched(&fetch, &UpdatePackageFetch::fetched);
+    QSignalSpy finished(&fetch, &UpdatePackageFetch::finished);
+    fetch.start({ QUrl(packageAddress()) }, folder, kName, key.readAll());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, TimeoutScale::scaled(120000));
+    QCOMPARE(finished.at(0).at(1).toString(), QString());
+    QCOMPARE(fetched.size(), 1);
+    QCOMPARE(fetched.at(0).at(1).toLongLong(), qint64(stored.size()));
+    QFile package(fetch.packagePath());
+    QVERIFY(package.open(QIODevice::ReadOnly));
+    QCOMPARE(package.readAll(), stored);
+    for (const FakeRequest &request : m_service.requests(kPackageHost))
+        QCOMPARE(request.header("Accept-Encoding"), QByteArray("identity"));
 }
 
 void TestNetPatch::secondAddressAfterTheFirstFails()
