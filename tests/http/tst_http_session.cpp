@@ -32,7 +32,8 @@ using CookieList = QList<QPair<QByteArray, QByteArray>>;
 QString describeHop(const FakeRequest &request)
 {
     QString text = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.scheme
-        + QStringLiteral("://") + request.host + request.path;
+        + QStringLiteral("://") + request.host
+        + (request.port < 0 ? QString() : QStringLiteral(":%1").arg(request.port)) + request.path;
     if (!request.query.isEmpty())
         text += QLatin1Char('?') + request.query;
     if (!request.body.isEmpty())
@@ -426,6 +427,31 @@ void TestHttpSession::redirects_data()
         << "http"
         << "/redir/plain"
         << QStringList { "GET " + c + "/redir/plain", "GET http://" + p + "/ids/landing" } << 200;
+    // Another port of the same host may be another program: neither the
+    // password form nor the login cookies go there.
+    QTest::newRow("same host, another port, with a body")
+        << "post"
+        << "http"
+        << "/redir/port" << QStringList { "POST " + c + "/redir/port a=1" } << 302;
+    QTest::newRow("same host, another port, without a body")
+        << "get"
+        << "http"
+        << "/redir/port" << QStringList { "GET " + c + "/redir/port" } << 302;
+    QTest::newRow("same host, its own port named")
+        << "post"
+        << "http"
+        << "/redir/ownport"
+        << QStringList { "POST " + c + "/redir/ownport a=1", "POST " + c + ":80/redir/landing a=1" }
+        << 200;
+    QTest::newRow("same host over https, with a body")
+        << "post"
+        << "http"
+        << "/redir/upgrade" << QStringList { "POST " + c + "/redir/upgrade a=1" } << 302;
+    QTest::newRow("same host over https, without a body")
+        << "get"
+        << "http"
+        << "/redir/upgrade"
+        << QStringList { "GET " + c + "/redir/upgrade", "GET " + cs + "/redir/landing" } << 200;
     QTest::newRow("a host outside the service, without a body")
         << "get"
         << "http"
@@ -485,6 +511,12 @@ void TestHttpSession::redirects()
     service.setReply(c, "/redir/tls", moved(302, "https://" + p + "/ids/landing"));
     service.setReply(c, "/redir/plain", moved(302, "http://" + p + "/ids/landing"));
     service.setReply(c, "/redir/foreign", moved(302, "https://evil.test/landing"));
+    service.setReply(c, "/redir/port",
+                     moved(302, "http://" + c.toLatin1() + ":8081/redir/landing"));
+    service.setReply(c, "/redir/ownport",
+                     moved(302, "http://" + c.toLatin1() + ":80/redir/landing"));
+    service.setReply(c, "/redir/upgrade",
+                     moved(302, "https://" + c.toLatin1() + "/redir/landing"));
     service.setReply(c, "/redir/down", moved(302, "http://" + c.toLatin1() + "/redir/landing"));
     service.setReply(c, "/redir/nowhere", FakeReply().setStatus(302));
     service.setReply(c, "/redir/see", moved(303, "/redir/landing"));

@@ -130,6 +130,26 @@ bool isWebScheme(const QUrl &url)
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
+// The port of an http or https address's scheme.
+int schemePort(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("https") ? 443 : 80;
+}
+
+// Scheme, host and port: another port of a host may be another program.
+bool isSameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(schemePort(a)) == b.port(schemePort(b));
+}
+
+// One of the service's own hosts on the port of its scheme, where the
+// service's endpoints are.
+bool isOwnServiceOrigin(const QUrl &url)
+{
+    return ServiceHosts::isOwnHost(url.host()) && url.port(schemePort(url)) == schemePort(url);
+}
+
 } // namespace
 
 CHttpSession::CHttpSession(QObject *parent)
@@ -476,12 +496,13 @@ bool CHttpSession::followRedirect(QNetworkReply *reply, int status)
                     << urlTail(target);
         return false;
     }
-    // Another host gets neither the body (passwords, tickets, the user's
-    // data) nor the chance to answer for the service: only the service's own
-    // hosts are followed, and only by requests without a body.
-    if (target.host().compare(from.host(), Qt::CaseInsensitive) != 0
-        && (!m_body.isEmpty() || !ServiceHosts::isOwnHost(target.host()))) {
-        IMLOG_DEBUG << "HttpSession::replyFinished redirect refused, another host, url "
+    // Another origin (scheme, host or port) gets neither the body (passwords,
+    // tickets, the user's data) nor, through the jar, the login cookies, and
+    // no chance to answer for the service: only the service's own hosts are
+    // followed there, on the port of their scheme, and only by requests
+    // without a body.
+    if (!isSameOrigin(target, from) && (!m_body.isEmpty() || !isOwnServiceOrigin(target))) {
+        IMLOG_DEBUG << "HttpSession::replyFinished redirect refused, another origin, url "
                     << urlTail(target);
         return false;
     }

@@ -26,9 +26,9 @@ class QNetworkReply;
 //  - with the queue flag, keeps at most 20 posts in flight (6 video-message
 //    transfers, resource type 15), the rest waiting in arrival order;
 //  - follows 301 and 302, at most 10 hops, over http or https and never from
-//    https down to http; to another host only when it is one of the
-//    service's own and the request has no body (a body never goes to a
-//    host it was not meant for);
+//    https down to http; to another origin (scheme, host or port) only when
+//    it is one of the service's own hosts on its scheme's port and the
+//    request has no body (a body never goes where it was not meant for);
 //  - takes the login cookies from the passport host's replies only;
 //  - asks for every body as stored ("Accept-Encoding: identity" unless the
 //    request names an encoding): Qt then never inflates one, so the reply
