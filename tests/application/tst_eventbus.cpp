@@ -140,6 +140,10 @@ void TestEventBus::routing_data()
         << QString(PLUGIN_ID_MAIN) << QString(PLUGIN_ID_MAIN) << QStringList { "Main" };
     QTest::newRow("letter case differs")
         << QString(PLUGIN_ID_PEERCORE).toLower() << QString(PLUGIN_ID_MAIN) << QStringList();
+    // The same first four characters: the ids themselves are compared.
+    const QString peerCore(PLUGIN_ID_PEERCORE);
+    QTest::newRow("letter case differs after the first four characters")
+        << peerCore.left(4) + peerCore.mid(4).toLower() << QString(PLUGIN_ID_MAIN) << QStringList();
     QTest::newRow("absent plug-in")
         << QString(PLUGIN_ID_TALKPANEL) << QString(PLUGIN_ID_MAIN) << QStringList();
     // PrefPanel's GUID differs from SlabCore's only in its last four characters.

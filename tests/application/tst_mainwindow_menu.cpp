@@ -44,9 +44,24 @@ void useAccounts(int count)
 struct MenuSeen
 {
     QStringList items; // the visible actions' texts, "|" for a separator
-    bool redPoint = false;
+    bool redPoint = false; // a red dot on the settings item's row
     QPoint at;
 };
+
+// Whether the menu, as it shows now, has red pixels on the action's row.
+bool redDotOnRow(QMenu *menu, QAction *action)
+{
+    const QImage image = menu->grab().toImage();
+    const QRect row = menu->actionGeometry(action);
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 200 && colour.green() < 150 && colour.blue() < 150)
+                return true;
+        }
+    }
+    return false;
+}
 
 // Clicks "more" and reads the menu while it runs, then closes it.
 MenuSeen openMenuOnce()
@@ -63,6 +78,8 @@ MenuSeen openMenuOnce()
                 seen.items.append(QStringLiteral("|"));
             else if (action->isVisible())
                 seen.items.append(action->text());
+            if (action->text() == mainWindowText("systemSetting"))
+                seen.redPoint = redDotOnRow(menu, action);
         }
         seen.at = menu->pos();
         menu->close();
@@ -125,6 +142,7 @@ TOVANE_CHILD_CASE(menuBuild)
     QWidget *central = main->findChild<QWidget *>(QStringLiteral("centralWidget"));
     const QPoint reference = main->mapToGlobal(more->mapToParent(title->mapToParent(central->pos())));
     std::printf("items=%s\n", qPrintable(seen.items.join(QLatin1Char(','))));
+    std::printf("redPoint=%d\n", int(seen.redPoint));
     std::printf("offset=%d,%d\n", seen.at.x() - reference.x(), seen.at.y() - reference.y());
     std::fflush(stdout);
     bed.stop();
@@ -204,6 +222,7 @@ void TestMainWindowMenu::build_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("redPoint"); // until the session-sync tip has been seen
     const QStringList seven { mainWindowText("fileManager"),
                               mainWindowText("msgManager"),
                               "|",
@@ -214,18 +233,18 @@ void TestMainWindowMenu::build_data()
                               "|",
                               mainWindowText("checkNewVersion"),
                               mainWindowText("mobilelumex") };
-    QTest::newRow("7 items, 3 separators") << QStringList { "0", "1", "1" } << seven << 7;
+    QTest::newRow("7 items, 3 separators") << QStringList { "0", "1", "1" } << seven << 7 << false;
     QTest::newRow("8 with management")
         << QStringList { "1", "0", "1" }
-        << seven + QStringList { "|", mainWindowText("enterpriseManage") } << 8;
+        << seven + QStringList { "|", mainWindowText("enterpriseManage") } << 8 << false;
     QTest::newRow("8 with the switch")
         << QStringList { "0", "2", "0" }
-        << seven + QStringList { "|", mainWindowText("switchBusinesses") } << 8;
+        << seven + QStringList { "|", mainWindowText("switchBusinesses") } << 8 << true;
     QTest::newRow("9 items") << QStringList { "1", "3", "0" }
                              << seven
             + QStringList { "|", mainWindowText("enterpriseManage"), "|",
                             mainWindowText("switchBusinesses") }
-                             << 9;
+                             << 9 << true;
 }
 
 void TestMainWindowMenu::build()
@@ -233,10 +252,12 @@ void TestMainWindowMenu::build()
     QFETCH(QStringList, args);
     QFETCH(QStringList, items);
     QFETCH(int, count);
+    QFETCH(bool, redPoint);
     const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("menuBuild"), args);
     QCOMPARE(result.exitCode, 0);
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value(QStringLiteral("items")), items.join(QLatin1Char(',')));
+    QCOMPARE(values.value(QStringLiteral("redPoint")), QString::number(int(redPoint)));
     // 50 to the right of the reference point and 30 per item above it.
     QCOMPARE(values.value(QStringLiteral("offset")), QStringLiteral("50,%1").arg(-30 * count));
 }

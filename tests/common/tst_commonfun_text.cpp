@@ -881,6 +881,15 @@ void TestCommonFunText::colourText_data()
                                      << "0,1,2";
     QTest::newRow("empty") << ""
                            << "0,0,0";
+    // Other lengths: the first two, the two from position 2 and the last two.
+    QTest::newRow("three digits") << "#abc"
+                                  << "171,12,188";
+    QTest::newRow("eight digits") << "#11223344"
+                                  << "17,34,68";
+    QTest::newRow("one digit") << "#7"
+                               << "7,0,7";
+    QTest::newRow("every hash removed") << "##12#34#56"
+                                        << "18,52,86";
 }
 
 void TestCommonFunText::colourText()

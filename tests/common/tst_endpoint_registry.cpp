@@ -3,6 +3,7 @@
 #include "constants/endpointregistrytable.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "endpointcatalogue.h"
 #include "registrycheck.h"
 #include "testmain.h"
 
@@ -75,6 +76,7 @@ private slots:
     void hostsByKind();
     void valueEntries();
     void roleHostTables();
+    void catalogueRows();
 
 private:
     AppContext m_context;
@@ -519,6 +521,49 @@ void TestEndpointRegistry::valueEntries()
     const QString sit = getUrlLumexImsrvVessaObject();
     m_context.setEnvironmentType(PREXG);
     QCOMPARE(getUrlLumexImsrvVessaObject(), sit);
+}
+
+void TestEndpointRegistry::catalogueRows()
+{
+    // Each URL entry once, by its getters, or by its path where none reads it.
+    QMultiMap<QString, int> byKey;
+    for (int i = 0; i < EndpointRegistry::entryCount; ++i) {
+        const EndpointRegistry::Entry &entry = EndpointRegistry::entries[i];
+        if (entry.kind != ValueKind::Url)
+            continue;
+        QString key = QString::fromLatin1(entry.getters[0] ? entry.getters[0] : "");
+        if (entry.getters[1])
+            key += QLatin1Char(',') + QLatin1String(entry.getters[1]);
+        if (key.isEmpty())
+            key = splitUrl(entry.value(PRD)).rest.section(QLatin1Char('?'), 0, 0);
+        byKey.insert(key, i);
+    }
+    const auto pathOf
+        = [](const QString &url) { return splitUrl(url).rest.section(QLatin1Char('?'), 0, 0); };
+    for (const EndpointCatalogue::Row &row : EndpointCatalogue::rows) {
+        const QString getters = QString::fromLatin1(row.getters);
+        const QString key = getters.isEmpty() ? QString::fromLatin1(row.path) : getters;
+        QVERIFY2(byKey.contains(key), qPrintable(key));
+        const EndpointRegistry::Entry &entry = EndpointRegistry::entries[byKey.take(key)];
+        QStringList schemes;
+        for (int kind = 0; kind < 4; ++kind) {
+            const QString url = entry.value(kind);
+            schemes << schemeOf(url);
+            QString expected
+                = QString::fromLatin1(kind == SIT && row.sitPath ? row.sitPath : row.path);
+            QString actual = pathOf(url);
+            if (expected.endsWith(QLatin1Char('*'))) {
+                expected.chop(1);
+                actual.truncate(expected.size());
+            }
+            QVERIFY2(
+                actual == expected,
+                qPrintable(QStringLiteral("%1 in kind %2: %3").arg(key).arg(kind).arg(actual)));
+        }
+        QVERIFY2(schemes.join(QLatin1Char(',')) == QLatin1String(row.schemes),
+                 qPrintable(key + QLatin1String(": ") + schemes.join(QLatin1Char(','))));
+    }
+    QVERIFY2(byKey.isEmpty(), qPrintable(QStringList(byKey.keys()).join(QLatin1Char(' '))));
 }
 
 TOVANE_TEST_MAIN(TestEndpointRegistry, QCoreApplication)

@@ -40,6 +40,7 @@ private slots:
     void hoverShowsSymbols();
     void clicksEmitTheirSignal();
     void iconPixelSizeHidesAll();
+    void enabledFlagReachesEveryButton();
 
 private:
     std::shared_ptr<AppContext> m_context;
@@ -195,6 +196,22 @@ void TestTitleButtons::iconPixelSizeHidesAll()
     group.showButton(QString(), 2);
     QVERIFY(button(group, "btnMin")->isVisible());
     QCOMPARE(button(group, "btnMin")->font().pixelSize(), 14);
+}
+
+void TestTitleButtons::enabledFlagReachesEveryButton()
+{
+    CMacMinMaxButton group;
+    group.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&group));
+    QSignalSpy closeSpy(&group, &CMacMinMaxButton::closeClicked);
+    for (const bool enabled : { false, true }) {
+        group.setEnabled(enabled);
+        QCOMPARE(group.isEnabled(), enabled);
+        for (const char *name : kNames)
+            QVERIFY2(button(group, name)->isEnabled() == enabled, name);
+        QTest::mouseClick(button(group, "btnClose"), Qt::LeftButton);
+        QCOMPARE(closeSpy.count(), enabled ? 1 : 0);
+    }
 }
 
 TOVANE_TEST_MAIN(TestTitleButtons, QApplication)

@@ -95,6 +95,9 @@ const QList<ReaderCase> &readerCases()
           "2026-01-01 00:00:20.000" },
         { "sequences of the chat table only",
           [u] { return DBAgentMessage::getSequencesBetween(u, kOwnTableChat, 2, 5).join(','); }, "2,3,4" },
+        { "sequences of the chat table, both ends included",
+          [u] { return DBAgentMessage::getSequencesBetween(u, kOwnTableChat, 2, 4).join(','); },
+          "2,3,4" },
         { "sequences from shared",
           [u] { return DBAgentMessage::getSequencesBetween(u, kSolo, 11, 12).join(','); },
           "11,12" },
@@ -143,6 +146,15 @@ const QList<ReaderCase> &readerCases()
               return ids.join(',');
           },
           "r1,r2,r3,r4,s5" },
+        { "range ending at a chat-table row includes it",
+          [u] {
+              QStringList ids;
+              for (const DBMessageSave &record :
+                   DBAgentMessage::getMessagesBySequenceRange(u, kOwnTableChat, 2, 4))
+                  ids << record.id;
+              return ids.join(',');
+          },
+          "r2,r3,r4" },
         { "range from shared keeps the jids",
           [u] { return describe(DBAgentMessage::getMessagesBySequenceRange(u, kSolo, 10, 11)); },
           "s10:" + CommonFun::toFullJid(kSolo) + ":" + CommonFun::toFullJid("sj")

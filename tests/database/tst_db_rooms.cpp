@@ -194,6 +194,11 @@ private slots:
                     "samllversion, ismyfriend, isemployee, companycode, isoutsidefriend, namePY, "
                     "extension2, systemmobile) VALUES ('m1', 'Mike', 'Boss', 'E1', 'm.png', -5, "
                     "1, '1', 'C1', 0, 'mike', 'boss', '139');"));
+        // Only a stored 1 makes a friend; any other value of the column does not.
+        QVERIFY(BasicInfoCase::shell(
+            m_path,
+            "INSERT INTO localfriendNew (jid, nickname, ismyfriend, isemployee, "
+            "isoutsidefriend) VALUES ('m4', 'Tess', 2, '2', 2);"));
         QList<MucMemberData> list;
         for (int i = 1; i <= 20; ++i)
             list << member(QStringLiteral("m%1").arg(i), QStringLiteral("sig%1").arg(i));
@@ -236,6 +241,9 @@ private slots:
         QCOMPARE(known.namePY, QStringLiteral("mike"));
         QCOMPARE(known.extension2, QStringLiteral("boss"));
         QCOMPARE(known.mucsignaturePY, QStringLiteral("sig1py"));
+        const MucMemberData flaggedTwo = map.value("m4");
+        QCOMPARE(flaggedTwo.nickname, QStringLiteral("Tess"));
+        QVERIFY(!flaggedTwo.ismyfriend && flaggedTwo.isemployee && !flaggedTwo.isoutsidefriend);
         // A member without a contact row.
         const MucMemberData unknown = map.value("m5");
         QCOMPARE(unknown.nickname, QString());

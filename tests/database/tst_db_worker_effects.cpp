@@ -1,6 +1,8 @@
 #include "duurecord.h"
+#include "messages/dbmsgrecord.h"
 #include "records/contacts/dbagentlatestfrienddata.h"
 #include "records/contacts/dbagentunclosesessiondata.h"
+#include "records/services/cschanneldata.h"
 #include "sessions/dbsessiongroup.h"
 #include "sessions/dbunreadsession.h"
 #include "testmain.h"
@@ -27,6 +29,45 @@ DBMessageSave messageOf(const QString &chat, const QString &id, int type = 1)
     DBMessageSave record = MessageCase::message(chat, id, id, id.mid(1));
     record.message_type = type;
     return record;
+}
+
+// Rows r1 .. rN of a chat, sequences 1 .. N, all unread.
+QList<DBMessageSave> sequencedMessages(const QString &chat, int count)
+{
+    QList<DBMessageSave> records;
+    for (int i = 1; i <= count; ++i) {
+        DBMessageSave record = messageOf(chat, QStringLiteral("r%1").arg(i));
+        record.readed = 0;
+        records << record;
+    }
+    return records;
+}
+
+DBMessageOperateThread *messages()
+{
+    return DBMessageOperateThread::instance();
+}
+
+// Saves the chat's rows through the worker, then changes them by hand.
+void seedMessages(const QString &chat, int count, const QString &sql = QString())
+{
+    messages()->batchSaveMessage(sequencedMessages(chat, count));
+    WorkerCase::flush(messages());
+    if (!sql.isEmpty())
+        QVERIFY(MessageCase::execute(DBMsgRecord::getDB().databaseName(), sql));
+}
+
+AgentDBOperateThread *agent()
+{
+    return AgentDBOperateThread::instance();
+}
+
+void seedAgentMessages(const QString &chat, int count, const QString &sql = QString())
+{
+    agent()->batchSaveMessage(QStringLiteral("u1"), sequencedMessages(chat, count));
+    WorkerCase::flush(agent());
+    if (!sql.isEmpty())
+        QVERIFY(MessageCase::execute(DBAgentMessage::getAgentDB().databaseName(), sql));
 }
 
 BasicInfoDBOperateThread *basic()
@@ -449,6 +490,602 @@ const QList<EffectCase> &effectCases()
           Agent,
           "SELECT sessionId FROM uncloseSession",
           { "s2" } },
+        { "contact photo and initials",
+          [] {
+              basic()->batchSaveFriendInfoList({ friendOf("f1"), friendOf("f2") });
+              basic()->updateFriendPhotoName("f1", "f1.png");
+              basic()->updateFriendFirstNamePY({ { "f2", "ZS" } });
+          },
+          BasicInfo,
+          "SELECT jid, photoname, firstNameLatterPY FROM localfriendNew ORDER BY jid",
+          { "f1|f1.png|", "f2||ZS" } },
+        { "contact groups renamed and deleted",
+          [] {
+              CRosterInfoData group;
+              group.groupId = "g1";
+              group.groupName = "First";
+              basic()->saveGroup(group);
+              basic()->saveOutsideFriendGroup(group);
+              group.groupId = "g2";
+              basic()->saveGroup(group);
+              basic()->saveOutsideFriendGroup(group);
+              basic()->updateOutsideFriendGroup("g1", "Outside");
+              basic()->delGroupById("g2");
+              basic()->delOutsideFriendGroupById("g2");
+              basic()->saveOutsideGroupFriendVersion("u1", "21");
+          },
+          BasicInfo,
+          "SELECT (SELECT group_concat(groupId) FROM grouptable), "
+          "(SELECT group_concat(groupId || ':' || groupName) FROM friendGrouptable), "
+          "(SELECT version FROM outsidegroupfriendversionNew WHERE myjid = 'u1')",
+          { "g1|g1:Outside|21" } },
+        { "blacklist version",
+          [] { basic()->saveMyBlackListVersion(Q_INT64_C(8000000001)); },
+          BasicInfo,
+          "SELECT lastTime FROM last_time WHERE sessionId = 'myBlackList_version'",
+          { "8000000001" } },
+        { "recent contact message and deletion",
+          [] {
+              basic()->batchSaveLatestFriend({ recentOf("l1"), recentOf("l2") });
+              basic()->updateLatestMsg("l1", "hello", "2026-02-03 04:05:06");
+              basic()->delLatestFriend("l1", "l2");
+          },
+          BasicInfo,
+          "SELECT jid, lastcontent, time, isLocalSession FROM latestfriendnew",
+          { "l1|hello|2026-02-03 04:05:06|1" } },
+        { "open session order, fold and group",
+          [] {
+              basic()->batchSaveUnCloseSession({ recentOf("s1"), recentOf("s2") });
+              basic()->SaveUnCloseSessionListOrder("u1", "s2,s1");
+              basic()->UpdateServiceNumSessionIsFold("s1", true);
+              basic()->UpdateServiceNumSessionIsFold("s2", false);
+              basic()->updateSessionAttachGroup("s2", "grp");
+          },
+          BasicInfo,
+          "SELECT (SELECT group_concat(Jid || ':' || isFold || ':' || AttachGroupID) FROM "
+          "(SELECT * FROM unclosesession ORDER BY Jid)), "
+          "(SELECT SessionOrderString FROM unclosesessionorder WHERE UserID = 'u1')",
+          { "s1:1:,s2:0:grp|s2,s1" } },
+        { "all open sessions deleted with their order",
+          [] {
+              basic()->batchSaveUnCloseSession({ recentOf("s1") });
+              basic()->SaveUnCloseSessionListOrder("u1", "s1");
+              basic()->deleteLocalAllSession();
+          },
+          BasicInfo,
+          "SELECT (SELECT count(*) FROM unclosesession), (SELECT count(*) FROM "
+          "unclosesessionorder)",
+          { "0|0" } },
+        { "room members deleted one by one and by list",
+          [] {
+              MucData room;
+              room.roomJid = "r1";
+              basic()->updateMuc("u1", room);
+              QList<MucMemberData> members;
+              for (const char *jid : { "m1", "m2", "m3", "m4" }) {
+                  MucMemberData member;
+                  member.memberJid = jid;
+                  members << member;
+              }
+              basic()->saveMucMember("r1", members);
+              basic()->deleteMucMember("r1", "m1");
+              basic()->batchDeleteMucMember("r1", { "m2", "m3" });
+          },
+          BasicInfo,
+          "SELECT memberJid FROM mucmembers WHERE roomJid = 'r1'",
+          { "m4" } },
+        { "room texts",
+          [] {
+              MucData room;
+              room.roomJid = "r1";
+              basic()->updateMuc("u1", room);
+              basic()->updateMucClassify("r1", MucData::MucClassify(2));
+              basic()->updateMucManager("r1", "boss");
+              basic()->updateMucNotice("r1", "Subject", "Content");
+              basic()->updateMucVersion("r1", "v7");
+              basic()->updateMucIsExit("r1", "F");
+              basic()->updateMucHeadImage("r1", "/h.png");
+              basic()->updateRoomRemarks("r1", "Remark", "RemarkPY");
+              basic()->updateLargRoomType("r1", 3, 500);
+          },
+          BasicInfo,
+          "SELECT classify, managerJid, noticesubject, noticecontent, version, isExist, "
+          "headImage, roomRemarks, roomRemarksPY, largeRoomType, maxUsers FROM mucrecord WHERE "
+          "roomJid = 'r1'",
+          { "2|boss|Subject|Content|v7|F|/h.png|Remark|RemarkPY|3|500" } },
+        { "room switches",
+          [] {
+              for (const char *jid : { "on", "off" }) {
+                  MucData room;
+                  room.roomJid = jid;
+                  basic()->updateMuc("u1", room);
+                  const bool on = room.roomJid == "on";
+                  basic()->updateMucIsOpenBarCode(jid, on);
+                  basic()->updateMucIsOpenJoinValidate(jid, on);
+                  basic()->updateMucIsOpenWaterMark(jid, on);
+                  basic()->updateMucIsChatDisable(jid, on);
+                  basic()->updateRoomNumberEnableSearch(jid, on);
+                  basic()->updateRoomOwnerAtAll(jid, on);
+              }
+          },
+          BasicInfo,
+          "SELECT roomJid, isOpenBarCode, isOpenJoinValidate, isOpenWaterMark, isChatDisable, "
+          "isnumsearchable, isOwnerAtAll FROM mucrecord ORDER BY roomJid",
+          { "off|0|0|0|0|0|0", "on|1|1|1|1|1|1" } },
+        { "room signatures and room list version",
+          [] {
+              basic()->updateMuSignature("r1", "m1", "Sign", "SignPY");
+              basic()->updateMuSignatureList("r1", { { "m2", { "m2", "Two", "TwoPY" } } });
+              basic()->saveRoomIdVersion("u1", "12");
+          },
+          BasicInfo,
+          "SELECT (SELECT group_concat(memberJid || ':' || mucsignature || ':' || "
+          "mucsignaturePY) FROM (SELECT * FROM mucmembers WHERE roomJid = 'r1' ORDER BY "
+          "memberJid)), (SELECT version FROM mucroomidversion WHERE versiontype = 'u1')",
+          { "m1:Sign:SignPY,m2:Two:TwoPY|12" } },
+        { "file states and local paths",
+          [] {
+              basic()->saveFileRecevieStatus("f1", "done");
+              basic()->saveCloudFileLocalPath("c1", "/cloud/1");
+              basic()->saveCloudFileLocalPath("c2", "/cloud/2");
+              basic()->DeleteCloudFileLocalPath("c1");
+              basic()->saveShareFileLocalPath("s1", "/share/1");
+              basic()->saveShareFileLocalPath("s2", "/share/2");
+              basic()->DeleteShareFileLocalPath("s2");
+              basic()->SaveFileDisplayStatusInfo("m1", "shown");
+          },
+          BasicInfo,
+          "SELECT (SELECT fileid || ':' || status FROM filereceviestatus), "
+          "(SELECT group_concat(cloudfileid || ':' || localpath) FROM cloudfilelocalinfo), "
+          "(SELECT group_concat(sharefileid || ':' || localpath) FROM sharefilelocalinfo), "
+          "(SELECT msgid || ':' || displaystatus FROM filedisplayinfo)",
+          { "f1:done|c2:/cloud/2|s1:/share/1|m1:shown" } },
+        { "video message details",
+          [] { basic()->SaveVideoMessageInfo("m1", "v-url", "p-url", "v-name", "p-name", "12"); },
+          BasicInfo,
+          "SELECT msgId, videoUrl, picUrl, videoName, videoPicName, videoDuration FROM videoinfo",
+          { "m1|v-url|p-url|v-name|p-name|12" } },
+        { "local files saved and deleted by path and time",
+          [] {
+              LocalFileData file;
+              file.filePath = "/f/a";
+              file.fileTime = "t1";
+              file.fromJid = "j1";
+              file.fileId = "id1";
+              file.fileSize = "10";
+              file.type = 2;
+              file.sendType = 1;
+              basic()->saveLocalFileInfo(file);
+              file.fileTime = "t2";
+              basic()->saveLocalFileInfo(file);
+              basic()->deleteLocalFileInfo("/f/a", "t1");
+              basic()->saveResumeFileInfo("r1", "/r/1");
+              basic()->deleteResumeFileInfo("r1");
+          },
+          BasicInfo,
+          "SELECT (SELECT group_concat(filepath || ':' || fromJid || ':' || filetime || ':' || "
+          "fileId || ':' || fileSize || ':' || type || ':' || sendType) FROM localfileinfonew), "
+          "(SELECT count(*) FROM resumefile)",
+          { "/f/a:j1:t2:id1:10:2:1|0" } },
+        { "login accounts",
+          [] {
+              for (const char *name : { "a1", "a2", "a3", "a4" }) {
+                  DBLoginData account;
+                  account.trueAccount = name;
+                  basic()->saveLoginAccount(account);
+              }
+              basic()->upDateAutoLogin("a1", 1);
+              basic()->updateLoginPassWord("a2", "secret");
+              basic()->delLoginAccount("a3");
+              // Forgetting the password also clears it.
+              basic()->updateLoginPassWord("a4", "secret");
+              basic()->upDateAutoLogin("a4", 1);
+              basic()->deleteLoginPassWord("a4");
+          },
+          BasicInfo,
+          "SELECT trueAccount, isAutoLogin, ifnull(password, ''), quote(RemCookie), "
+          "PasswordLength FROM loginInfo ORDER BY trueAccount",
+          { "a1|1||NULL|0", "a2|0|secret|NULL|0", "a4|0||''|0" } },
+        { "service numbers deleted by code",
+          [] {
+              for (const char *code : { "sv1", "sv2", "sv3" }) {
+                  DBServiceData service;
+                  service.servicecode = code;
+                  basic()->saveSericeNum(service);
+              }
+              basic()->delSericeNum({ "sv1", "sv3" });
+          },
+          BasicInfo,
+          "SELECT servicecode FROM servicenumber",
+          { "sv2" } },
+        { "application list versions",
+          [] {
+              basic()->batchSaveIntelligentAppList("role1", {}, "sys1", "usr1");
+              basic()->batchSavePopularAppList({}, "pop1");
+              basic()->batchSaveAllCenterAppList({}, {}, "all1");
+              basic()->batchSaveRoleCenterAppList("role1", {}, {}, "centre1");
+              basic()->batchSaveRecommendAppList("role1", {}, {}, "rec1");
+          },
+          BasicInfo,
+          "SELECT (SELECT sysVersion || ':' || userVersion FROM mydeskintelligentversion WHERE "
+          "roleid = 'role1'), (SELECT popularversion FROM mydeskpopularversion), "
+          "(SELECT centerversion FROM mydeskcenterversion), (SELECT centerversion || ':' || "
+          "recommendversion FROM mydeskroleversion WHERE roleid = 'role1')",
+          { "sys1:usr1|pop1|all1|centre1:rec1" } },
+        { "application lists saved and deleted",
+          [] {
+              seedBasicInfo("INSERT INTO mydeskcenter (appcode) VALUES ('old')");
+              seedBasicInfo("INSERT INTO mydeskrolerelation (roleid, appcode) VALUES "
+                            "('role1', 'old')");
+              seedBasicInfo("INSERT INTO mydeskrecommend (roleid, appcode) VALUES "
+                            "('role1', 'old')");
+              DBApplicationDataNew fresh;
+              fresh.appcode = "new";
+              DBApplicationDataNew old;
+              old.appcode = "old";
+              basic()->batchSaveAllCenterAppList({ fresh }, { old }, "1");
+              basic()->batchSaveRoleCenterAppList("role1", { fresh }, { old }, "1");
+              basic()->batchSaveRecommendAppList("role1", { fresh }, { old }, "1");
+          },
+          BasicInfo,
+          "SELECT (SELECT group_concat(appcode) FROM mydeskcenter), (SELECT group_concat(appcode) "
+          "FROM mydeskrolerelation), (SELECT group_concat(appcode) FROM mydeskrecommend)",
+          { "new|new|new" } },
+        { "application tips",
+          [] {
+              seedBasicInfo("INSERT INTO mydeskrolerelation (roleid, appcode, istip) VALUES "
+                            "('role1', 'a1', 1)");
+              seedBasicInfo("INSERT INTO appnumbercommon (appcode, istip) VALUES ('a1', 0), "
+                            "('a2', 1)");
+              basic()->updateApplicationTip("role1", "a1", false);
+              basic()->updateApplication("a1", true);
+              basic()->updateApplication("a2", false);
+          },
+          BasicInfo,
+          "SELECT (SELECT istip FROM mydeskrolerelation), (SELECT group_concat(appcode || ':' || "
+          "istip) FROM (SELECT * FROM appnumbercommon ORDER BY appcode))",
+          { "0|a1:1,a2:0" } },
+        { "workbench function version",
+          [] { basic()->saveWorkBenchFunctionVersion("fn1", "5"); },
+          BasicInfo,
+          "SELECT functionid, version FROM workbenchfunctionversion",
+          { "fn1|5" } },
+        { "channel saved, replies and summaries deleted",
+          [] {
+              CSChannelData channel;
+              channel.channelId = "ch1";
+              channel.channelName = "Channel";
+              basic()->saveChannel(channel);
+              basic()->saveQuickReply(replyOf("q1"));
+              basic()->saveQuickReply(replyOf("q2"));
+              basic()->deleteQuickReply("q1");
+              basic()->saveChannelQuickReply(replyOf("c1"));
+              basic()->saveChannelQuickReply(replyOf("c2"));
+              basic()->deleteChannelQuickReply("c2");
+              ChatSummaryData summary;
+              summary.chatsumId = "cs1";
+              basic()->saveChatSum(summary);
+              basic()->deleteChatSum("cs1");
+          },
+          BasicInfo,
+          "SELECT (SELECT channelId || ':' || channelName FROM cs_channel), (SELECT "
+          "group_concat(quikrplyId) FROM cs_quikrply), (SELECT group_concat(quikrplyId) FROM "
+          "cs_channelquikrply), (SELECT count(*) FROM cs_chatsummary)",
+          { "ch1:Channel|q2|c1|0" } },
+        { "DING message flags",
+          [] {
+              for (const char *session : { "dg1", "dg2" }) {
+                  DingMsgData message;
+                  message.sessionId = session;
+                  basic()->saveDingMsg(message);
+              }
+              basic()->updateAtReply(true, "dg1");
+              basic()->updateRplyed(true, "dg1");
+              basic()->updateCategory(false, "dg1");
+              basic()->updateAtReply(false, "dg2");
+              basic()->updateRplyed(false, "dg2");
+              basic()->updateCategory(true, "dg2");
+          },
+          BasicInfo,
+          "SELECT sessionId, isAtMyFlag, replied, category FROM dingmsginfo ORDER BY sessionId",
+          { "dg1|0|1|0", "dg2|1|0|1" } },
+        { "DING message sequences, acknowledgements and record",
+          [] {
+              DingMsgData message;
+              message.sessionId = "dg1";
+              basic()->saveDingMsg(message);
+              basic()->updateReplyCountSeq(40, "dg1");
+              basic()->updateConfirm("u7,u8", "u1", "dg1");
+              message.sessionId = "dg2";
+              basic()->saveDingMsg(message);
+              message.msgContent = "changed";
+              basic()->updateDingMsg(message);
+              basic()->saveFileInfo("df1", "/d/1");
+              basic()->saveFileInfo("df2", "/d/2");
+              basic()->deleteFileInfo("df1");
+          },
+          BasicInfo,
+          "SELECT (SELECT maxSeq || ':' || ackUserIdList || ':' || unAckUserIdList || ':' || "
+          "isMyAckFlag FROM dingmsginfo WHERE sessionId = 'dg1'), (SELECT msgContent FROM "
+          "dingmsginfo WHERE sessionId = 'dg2'), (SELECT group_concat(fileId) FROM "
+          "dingsmsgfileoinfo)",
+          { "40:u1:u7,u8:1|changed|df2" } },
+        { "messages read from start to end, deleted ones kept",
+          [] {
+              seedMessages("c4", 5);
+              messages()->delMessageByFrdAndId("u1", "c4", { "r3" });
+              messages()->updateMessagesReaded("u1", "c4", 2, 4);
+              messages()->updateMessageReadedBySequence("u1", "c4", "5");
+          },
+          Message,
+          "SELECT id, readed FROM msgrecord_c4 ORDER BY id",
+          { "r1|0", "r2|1", "r3|3", "r4|1", "r5|1" } },
+        { "message states from start to end",
+          [] {
+              seedMessages("c5", 4);
+              messages()->updateMessagesStatus("u1", "c5", 2, 3, "read");
+              messages()->updateMessageStatus("u1", "c5", "4", "fail");
+          },
+          Message,
+          "SELECT id, msgStatus FROM msgrecord_c5 ORDER BY id",
+          { "r1|", "r2|read", "r3|read", "r4|fail" } },
+        { "message sent, its content and sequence",
+          [] {
+              seedMessages("c6", 2);
+              messages()->updateMessageSendSuccess("u1", "c6", "r1", "7",
+                                                   "2021-03-04 05:06:07.890");
+              messages()->updateMessageContent("u1", "c6", "r1", "new text");
+              messages()->updateMessageSequenceByMessageId("u1", "c6", "r2", "9");
+          },
+          Message,
+          "SELECT id, msgStatus, sequenceId, time, ztime, content FROM msgrecord_c6 ORDER BY id",
+          { "r1|receive|7|2021-03-04 05:06:07|2021-03-04 05:06:07.890|new text",
+            "r2||9|2026-01-05 09:00:00|2026-01-05 09:00:00.000|text of r2" } },
+        { "messages of listed chats deleted",
+          [] {
+              seedMessages("c7", 1);
+              seedMessages("c8", 1);
+              messages()->delMessageByGroup("u1", { "c7" });
+          },
+          Message,
+          "SELECT (SELECT readed FROM msgrecord_c7), (SELECT readed FROM msgrecord_c8)",
+          { "3|0" } },
+        { "file message states",
+          [] {
+              seedMessages("c9", 3, "UPDATE msgrecord_c9 SET extension3 = 'old'");
+              messages()->updateFileMsgRecevieStatus("c9", "r1", true, "/p/1", false, false);
+              messages()->updateFileMsgRecevieStatus("c9", "r2", false, "/p/2", true, false);
+              messages()->updateFileMsgRecevieStatus("c9", "r3", false, "", false, true);
+          },
+          Message,
+          "SELECT id, extension1, extension3 FROM msgrecord_c9 ORDER BY id",
+          { "r1|/p/1|4", "r2|/p/2|old", "r3||0" } },
+        { "messages burnt by id, sequence and range",
+          [] {
+              seedMessages("c10", 5);
+              messages()->burnMessage("u1", "c10", "r1");
+              messages()->burnMessageBySequence("u1", "c10", "2");
+              messages()->burnMessagesBySequence("u1", "c10", 4, 5);
+          },
+          Message,
+          "SELECT id, readed, msgStatus FROM msgrecord_c10 ORDER BY id",
+          { "r1|3|burn", "r2|3|burn", "r3|0|", "r4|3|burn", "r5|3|burn" } },
+        { "local messages deleted by range and id",
+          [] {
+              seedMessages("c11", 5);
+              messages()->deleteLocalMessages("u1", "c11", 2, 3);
+              messages()->deleteLocalMessageByDbIds("u1", "c11", { "r5" });
+          },
+          Message,
+          "SELECT id FROM msgrecord_c11 ORDER BY id",
+          { "r1", "r4" } },
+        { "message fields by sequence",
+          [] {
+              seedMessages("c12", 5,
+                           "UPDATE msgrecord_c12 SET extension3 = 'old', true_content = "
+                           "iif(id = 'r4', 'kept', true_content), extension1 = iif(id = 'r4', "
+                           "'x', extension1)");
+              messages()->updateMucMessageAtReadCount("u1", "c12", 1, 7);
+              messages()->updateCloudFileMessageStatus("notice", "u1", "c12", 1);
+              messages()->updateServiceDataJsonString("u1", "c12", 2, "{}");
+              messages()->recallMessageBySequence("u1", "c12", 3, "recalled", "original");
+              messages()->recallMessageBySequenceTrue("u1", "c12", 4);
+              messages()->updateValidateMessageStatus("u1", "c12", 5, "passed", "auditor");
+          },
+          Message,
+          "SELECT id, extension1, extension2, extension3, atlist, content, true_content, "
+          "message_type, msgStatus FROM msgrecord_c12 ORDER BY id",
+          { "r1||7|old|notice|text of r1||1|", "r2|||{}||text of r2||1|",
+            "r3|||old||recalled|original|41|recall", "r4|||old||text of r4||1|",
+            "r5|passed||auditor||text of r5||1|" } },
+        { "request messages by request id",
+          [] {
+              seedMessages("c13", 3,
+                           "UPDATE msgrecord_c13 SET extension2 = 'q' || substr(id, 2), "
+                           "videoRotate = 'v' || substr(id, 2)");
+              messages()->updateAddFriendMessageStatus("u1", "c13", "q1", "agreed");
+              messages()->updateAuthApplyMsgStatus("c13", "q2", "audited");
+              messages()->updateISrvApplyStatus("c13", "v3", "done");
+          },
+          Message,
+          "SELECT id, extension1, msgStatus FROM msgrecord_c13 ORDER BY id",
+          { "r1|agreed|", "r2|audited|", "r3||done" } },
+        { "session deleted",
+          [] {
+              SessionDBOperateThread::instance()->batchSaveSession(
+                  { sessionOf("s1"), sessionOf("s2") }, true);
+              SessionDBOperateThread::instance()->deleteSession("s1");
+          },
+          Session,
+          "SELECT sessionId FROM message_session",
+          { "s2" } },
+        { "session settings updated and deleted",
+          [] {
+              SessionDBOperateThread *worker = SessionDBOperateThread::instance();
+              SessionSettingData setting;
+              setting.sessionJid = "j1";
+              setting.isTop = true;
+              worker->saveSettingData(setting);
+              setting.isTop = false;
+              setting.isNotHint = true;
+              worker->updateSettingData(setting);
+              setting.sessionJid = "j2";
+              worker->saveSettingData(setting);
+              worker->deleteSessionSetting("j2");
+          },
+          Session,
+          "SELECT sessionJid, isTop, isNotHint FROM sessionsetting",
+          { "j1|F|T" } },
+        { "session groups changed",
+          [] {
+              SessionDBOperateThread *worker = SessionDBOperateThread::instance();
+              worker->saveSessionGroup("g1", "Group", true, 2);
+              worker->saveSessionGroup("g2", "Other", false, 1);
+              worker->resetSessionGroupName("g1", "Renamed");
+              worker->updateSessionGroupTop("g1", false);
+              worker->updateSessionGroupTop("g2", true);
+              worker->updateSessionGroupIconType("g1", 5);
+              worker->addSessionsToGroup("g1", { "a", "b", "c" });
+              worker->addSessionsToGroup("g2", { "d" });
+              worker->deleteSessionsFromGroup("g1", { "b" });
+          },
+          Session,
+          "SELECT (SELECT group_concat(sessionGroupId || ':' || sessionGroupName || ':' || isTop "
+          "|| ':' || IconType) FROM (SELECT * FROM sessiongroups ORDER BY sessionGroupId)), "
+          "(SELECT group_concat(sessionJid || ':' || sessionGroupId) FROM (SELECT * FROM "
+          "sessionsinsidegroup ORDER BY sessionJid))",
+          { "g1:Renamed:F:5,g2:Other:T:1|a:g1,c:g1,d:g2" } },
+        { "session group deleted with its members",
+          [] {
+              SessionDBOperateThread *worker = SessionDBOperateThread::instance();
+              worker->saveSessionGroup("g1", "Group", true, 2);
+              worker->saveSessionGroup("g2", "Other", false, 1);
+              worker->addSessionsToGroup("g1", { "a" });
+              worker->addSessionsToGroup("g2", { "b" });
+              worker->deleteSessionGroupById("g1");
+          },
+          Session,
+          "SELECT (SELECT group_concat(sessionGroupId) FROM sessiongroups), (SELECT "
+          "group_concat(sessionJid) FROM sessionsinsidegroup)",
+          { "g2|b" } },
+        { "unread sessions cleared",
+          [] {
+              SessionDBOperateThread *worker = SessionDBOperateThread::instance();
+              worker->saveUnreadSession("a");
+              worker->clearUnreadSession();
+              worker->saveUnreadSession("b");
+          },
+          Session,
+          "SELECT sessionId FROM message_unread_session",
+          { "b" } },
+        { "urgent message flags",
+          [] {
+              DuuDBOperateThread *worker = DuuDBOperateThread::instance();
+              worker->saveDuuMsg(DuuRecord::full("d1"));
+              worker->saveDuuMsg(DuuRecord::full("d2"));
+              worker->updateDuuMsgAtReply(true, "d1");
+              worker->updateDuuMsgRplyed(true, "d1");
+              worker->updateDuuMsgCategory(false, "d1");
+              worker->updateDuuMsgAtReply(false, "d2");
+              worker->updateDuuMsgRplyed(false, "d2");
+              worker->updateDuuMsgCategory(true, "d2");
+          },
+          Duu,
+          "SELECT sessionId, isAtMyFlag, replied, category FROM duumsginfo ORDER BY sessionId",
+          { "d1|0|1|0", "d2|1|0|1" } },
+        { "urgent message sequences, acknowledgements and methods",
+          [] {
+              DuuDBOperateThread *worker = DuuDBOperateThread::instance();
+              worker->saveDuuMsg(DuuRecord::full("d1"));
+              worker->updateDuuMsgReplyCountSeq(40, "d1");
+              worker->updateDuuMsgReadSeq(30, "d1");
+              worker->updateDuuMsgConfirm("u7,u8", "u1", "d1");
+              worker->updateDuuMsgMethod("d1", "x:5");
+          },
+          Duu,
+          "SELECT maxSeq, readSeq, ackUserIdList, unAckUserIdList, isMyAckFlag, methods FROM "
+          "duumsginfo",
+          { "40|30|u1|u7,u8|1|x:5" } },
+        { "urgent message record and file deleted",
+          [] {
+              DuuDBOperateThread *worker = DuuDBOperateThread::instance();
+              DuuMsgData data = DuuRecord::full("d1");
+              worker->saveDuuMsg(data);
+              data.msgContent = "changed";
+              worker->updateDuuMsg(data);
+              worker->saveDuuMsgFileInfo("f1", "/p/1");
+              worker->saveDuuMsgFileInfo("f2", "/p/2");
+              worker->deleteDuuMsgFileInfo("f1");
+          },
+          Duu,
+          "SELECT (SELECT msgContent FROM duumsginfo), (SELECT group_concat(fileId) FROM "
+          "duumsgfileoinfo)",
+          { "changed|f2" } },
+        { "agent messages read and their states",
+          [] {
+              seedAgentMessages("k3", 5, "UPDATE agentMessage_k3 SET readed = 3 WHERE id = 'r3'");
+              agent()->agentUpdateMessagesReaded("u1", "k3", 2, 4);
+              agent()->agentupdateMessageReadedBySequence("u1", "k3", "5");
+              agent()->agentUpdateMessagesStatus("u1", "k3", 1, 2, "read");
+              agent()->agentUpdateMessageStatus("u1", "k3", "4", "fail");
+          },
+          Agent,
+          "SELECT id, readed, msgStatus FROM agentMessage_k3 ORDER BY id",
+          { "r1|0|read", "r2|1|read", "r3|3|", "r4|1|fail", "r5|1|" } },
+        { "agent message sent, content, recall and notice",
+          [] {
+              seedAgentMessages("k4", 3);
+              agent()->agentUpdateMessageSendSuccess("u1", "k4", "r1", "7",
+                                                     "2021-03-04 05:06:07.890");
+              agent()->updateMessageContent("k4", "r2", "new text");
+              agent()->recallMessageBySequence("u1", "k4", 3, "recalled", "original");
+              agent()->agentUpdateCloudFileMessageStatus("notice", "u1", "k4", 2);
+          },
+          Agent,
+          "SELECT id, msgStatus, sequenceId, time, content, message_type, atlist FROM "
+          "agentMessage_k4 ORDER BY id",
+          { "r1|receive|7|2021-03-04 05:06:07|text of r1|1|",
+            "r2||2|2026-01-05 09:00:00|new text|1|notice",
+            "r3|recall|3|2026-01-05 09:00:00|text of r3|41|" } },
+        { "agent file messages and video details",
+          [] {
+              seedAgentMessages("k5", 4, "UPDATE agentMessage_k5 SET extension3 = 'old'");
+              agent()->agentUpdateFileMsgRecevieStatus("k5", "r1", true, "/p/1", false);
+              agent()->agentUpdateFileMsgRecevieStatus("k5", "r2", false, "/p/2", true);
+              agent()->agentUpdateFileMsgRecevieStatus("k5", "r3", false, "", false);
+              DBMessageSave video = messageOf("k5", "r4", 4);
+              video.typeText3 = "/v.mp4";
+              video.typeText4 = "v.jpg";
+              video.typeText5 = "60"; // the sixth payload
+              agent()->agentUpdataVideoMessage(video);
+          },
+          Agent,
+          "SELECT id, extension1, extension2, extension3 FROM agentMessage_k5 ORDER BY id",
+          { "r1|/p/1||4", "r2|/p/2||old", "r3|||6", "r4|/v.mp4|v.jpg|60" } },
+        { "agent file states",
+          [] {
+              agent()->agentSaveFileRecevieStatus("f1", "done");
+              agent()->agentSaveFileDisplayStatusInfo("m1", "shown");
+              agent()->agentSaveVideoMessageInfo("m1", "v-url", "p-url", "v-name", "p-name");
+          },
+          Agent,
+          "SELECT (SELECT fileid || ':' || status FROM filereceviestatus), (SELECT msgid || ':' "
+          "|| displaystatus FROM filedisplayinfo), (SELECT videoUrl || ':' || picUrl || ':' || "
+          "videoName || ':' || videoPicName FROM videoinfo WHERE msgId = 'm1')",
+          { "f1:done|m1:shown|v-url:p-url:v-name:p-name" } },
+        { "agent recent customers in a batch",
+          [] {
+              DBAgentLatestFriendData first;
+              first.uid = "c1";
+              first.content = "one";
+              DBAgentLatestFriendData second;
+              second.uid = "c2";
+              second.content = "two";
+              agent()->batchSaveLatestFriendMessage({ first, second });
+          },
+          Agent,
+          "SELECT uid, content FROM latestFriend ORDER BY uid",
+          { "c1|one", "c2|two" } },
     };
     return cases;
 }

@@ -58,6 +58,8 @@ private slots:
     void answersTheBusQuestion();
     void overHttps();
     void fromDevService();
+    void failuresAreSampled_data();
+    void failuresAreSampled();
 
 private:
     QUrl route() const { return QUrl(getUrlCenterCloudGetPanUser()); }
@@ -327,6 +329,38 @@ void TestCloudUserLookup::fromDevService()
     devService.stop(&m_environment.service());
     QCOMPARE(fields(info),
              (QStringList { "", "", "880002", "880001", "4294967297" }));
+}
+
+void TestCloudUserLookup::failuresAreSampled_data()
+{
+    QTest::addColumn<bool>("overdue"); // a 480 reply, else a network error
+    QTest::newRow("480") << true;
+    QTest::newRow("network error") << false;
+}
+
+void TestCloudUserLookup::failuresAreSampled()
+{
+    QFETCH(bool, overdue);
+    script(overdue ? FakeReply::json(R"({"code":0,"data":{"userId":13}})").setStatus(480)
+                   : FakeReply::drop());
+    QCOMPARE(fields(lookUp()), (QStringList { "", "", "", "", "" }));
+    WAIT_VERIFY(m_monitor.idle());
+    QList<MonitorWatch::Sample> samples;
+    for (const MonitorWatch::Sample &sample : m_monitor.samples()) {
+        if (sample.url == route().toString())
+            samples.append(sample);
+    }
+    QCOMPARE(samples.size(), 1);
+    const MonitorWatch::Sample sample = samples.at(0);
+    QVERIFY(!sample.errorCode.isEmpty() && sample.errorCode != QLatin1String("0"));
+    QVERIFY(!sample.errorText.isEmpty());
+    WAIT_COMPARE(panErrors().size(), 1);
+    if (overdue) {
+        QCOMPARE(sample.status, QStringLiteral("480"));
+        QCOMPARE(panErrors().at(0).value("errorDetail").toString(), QStringLiteral("480"));
+    } else {
+        QCOMPARE(panErrors().at(0).value("errorDetail").toString(), sample.errorText);
+    }
 }
 
 TOVANE_TEST_MAIN(TestCloudUserLookup, QApplication)

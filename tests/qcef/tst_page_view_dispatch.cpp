@@ -1,3 +1,4 @@
+#include "pagekindtable.h"
 #include "qcefview/jsslotregistry.h"
 #include "qcefview/qcaptchaplatformcefview.h"
 #include "qcefview/qcefchatview.h"
@@ -23,6 +24,7 @@ private slots:
     void captcha();
     void mail_data();
     void mail();
+    void mailPageFunctionsReachTheView();
     void chatRows_data();
     void chatRows();
     void chatConditions_data();
@@ -36,7 +38,9 @@ private:
     // per signal, "signature value, value" with texts quoted.
     static QStringList dispatch(QCefView *view, const QString &method,
                                 const QVariantList &arguments);
-    static void check(QCefView *view);
+    // Also: a name that raises something is one the page kind binds, so a
+    // page can call it.
+    static void check(QCefView *view, const char *pageKind);
 };
 
 namespace {
@@ -235,12 +239,19 @@ QStringList TestPageViewDispatch::dispatch(QCefView *view, const QString &method
     return raised;
 }
 
-void TestPageViewDispatch::check(QCefView *view)
+void TestPageViewDispatch::check(QCefView *view, const char *pageKind)
 {
     QFETCH(QString, method);
     QFETCH(QVariantList, arguments);
     QFETCH(QStringList, raised);
     QCOMPARE(dispatch(view, method, arguments), raised);
+    // The mail view also answers a name its pages do not bind.
+    if (raised.isEmpty() || method == QLatin1String("startRoamingRecordUI"))
+        return;
+    const QVector<PageKind> &rows = PageKindTable::rows();
+    const int row = PageKindTable::indexOf(rows, QString::fromLatin1(pageKind));
+    QVERIFY(row >= 0);
+    QVERIFY2(rows.at(row).functions.contains(method), qPrintable(method));
 }
 
 void TestPageViewDispatch::captcha_data()
@@ -269,7 +280,7 @@ void TestPageViewDispatch::captcha_data()
 void TestPageViewDispatch::captcha()
 {
     QCaptchaPlatformCefView view;
-    check(&view);
+    check(&view, "QCaptchaPlatform");
 }
 
 void TestPageViewDispatch::mail_data()
@@ -344,7 +355,28 @@ void TestPageViewDispatch::mail_data()
 void TestPageViewDispatch::mail()
 {
     QMailCefView view;
-    check(&view);
+    check(&view, "QMailCefClient");
+}
+
+void TestPageViewDispatch::mailPageFunctionsReachTheView()
+{
+    // Every function a mail page binds raises a signal of the view for some
+    // argument count, but "getAuthList", which the view answers later through
+    // an event.
+    const QVector<PageKind> &rows = PageKindTable::rows();
+    const QStringList functions
+        = rows.at(PageKindTable::indexOf(rows, QStringLiteral("QMailCefClient"))).functions;
+    QCOMPARE(functions.size(), 28);
+    QMailCefView view;
+    for (const QString &function : functions) {
+        bool raisedAny = false;
+        QVariantList arguments;
+        for (int count = 0; count <= 3 && !raisedAny; ++count) {
+            raisedAny = !dispatch(&view, function, arguments).isEmpty();
+            arguments << 1;
+        }
+        QVERIFY2(raisedAny == (function != QLatin1String("getAuthList")), qPrintable(function));
+    }
 }
 
 void TestPageViewDispatch::chatRows_data()
@@ -422,7 +454,7 @@ void TestPageViewDispatch::chatConditions_data()
 void TestPageViewDispatch::chatConditions()
 {
     QCefChatView view;
-    check(&view);
+    check(&view, "QChatView");
 }
 
 void TestPageViewDispatch::favourites_data()
@@ -467,7 +499,7 @@ void TestPageViewDispatch::favourites_data()
 void TestPageViewDispatch::favourites()
 {
     QFavorDynamicCefView view;
-    check(&view);
+    check(&view, "QFavorDynamic");
 }
 
 TOVANE_TEST_MAIN(TestPageViewDispatch, QApplication)

@@ -11,6 +11,8 @@ class TestPageKindTable : public QObject
 private slots:
     void rowsInCreationOrder_data();
     void rowsInCreationOrder();
+    void pageTestRules_data();
+    void pageTestRules();
     void pageTest_data();
     void pageTest();
 };
@@ -137,6 +139,51 @@ void TestPageKindTable::rowsInCreationOrder()
     QCOMPARE(kind.tests.isEmpty(), client.isEmpty());
 }
 
+void TestPageKindTable::pageTestRules_data()
+{
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QStringList>("rules"); // "keyword", or "role keyword" on the role's hosts
+    const auto add = [](const char *client, const QStringList &rules) {
+        QTest::newRow(client) << QString::fromLatin1(client) << rules;
+    };
+    add("QChatView", { "index/index.html" });
+    add("QChatRecord", { "msgRecordIndex.html" });
+    add("QChatUiMergeMsg", { "MergeMsgIndex.html" });
+    add("QChatUiBurnMsg", { "burnMsgIndex.html" });
+    add("QNailMsg", { "NailMsgIndex.html" });
+    add("QChatUiAnnounce", { "NoticeIndex.html" });
+    add("QChatUiChkUsrForm", { "userForm.html" });
+    add("QChatUiComplaint", { "ComplaintsMsgIndex.html" });
+    add("QFavorDynamic", { "favoriteDynamicIndex.html" });
+    add("QChatMsgLog", { "CustomerChatMsgLogIndex.html" });
+    add("QForum", { "forumIndex.html" });
+    add("QDynamic", { "dynamicIndex.html" });
+    add("QWorkBenchCefClient", { "workbench-portal /ewpMobile" });
+    add("QMailCefClient",
+        { "mail-site /mail", "plix", "online-office ", "schedule", "copyFromExcel.html",
+          "officeHtml", "scalendar", "roaming-messages", "meeting-web", "honor" });
+    add("QLoginTray", { "ids/bind/loginSuccess" });
+    add("QVideoChatMsg", { "VideomsgIndex.html" });
+    add("QWebTabInner", { "workbench-portal /ewpMobile" });
+    add("QCaptchaPlatform", { "CaptchaPlatformIndex.html" });
+    add("QNosey",
+        { "lumex-work-pc/index.html#/chooseType", "lumex-work-pc/index.html#/addProblem",
+          "admin/index.html#/resolve-detail" });
+    add("QLiveQAMsg", { "LiveQAmsgIndex.html" });
+    add("QMyUpcoming", { "index/MyUpcomingIndex.html" });
+    add("QProgrammersDay", { "programmersDay" });
+}
+
+void TestPageKindTable::pageTestRules()
+{
+    QFETCH(QString, client);
+    QFETCH(QStringList, rules);
+    QStringList actual;
+    for (const PageTestRule &rule : row(client).tests)
+        actual << (rule.hostRole.isEmpty() ? rule.keyword : rule.hostRole + ' ' + rule.keyword);
+    QCOMPARE(actual, rules);
+}
+
 void TestPageKindTable::pageTest_data()
 {
     QTest::addColumn<QString>("client");
@@ -190,6 +237,21 @@ void TestPageKindTable::pageTest_data()
     add("plix office at the second keyword", "QMailCefClient", kService + "/plix/office/a.html",
         true);
     add("honor with capital", "QMailCefClient", kService + "/Honor/a.html", false);
+    // One address for each keyword of the mail kind, holding no other.
+    const QList<QPair<const char *, const char *>> mailPages {
+        { "plix", "/plix/a.html" },
+        { "schedule", "/res/schedule/list.html" },
+        { "copyFromExcel.html", "/office/copyFromExcel.html" },
+        { "officeHtml", "/officeHtml/view.html" },
+        { "scalendar", "/scalendar/index.html" },
+        { "roaming-messages", "/roaming-messages/index.html" },
+        { "meeting-web", "/meeting-web/index.html" },
+        { "honor", "/honor/index.html" },
+    };
+    for (const auto &page : mailPages) {
+        QTest::newRow(qPrintable(QStringLiteral("mail keyword %1").arg(page.first)))
+            << "QMailCefClient" << kService + page.second << true;
+    }
     const QString mailSite = QStringLiteral("https://") + roleHost("mail-site", 0);
     add("mail site with /mail", "QMailCefClient", mailSite + "/mail/inbox", true);
     add("mail site without /mail", "QMailCefClient", mailSite + "/box/inbox", false);
