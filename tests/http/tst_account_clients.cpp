@@ -233,9 +233,8 @@ void TestAccountClients::checkReplies_data()
     QTest::newRow("refused, no operation code")
         << "json" << QByteArray(R"({"code":1})") << 0 << 1 << "";
     const int unknown = QNetworkReply::UnknownContentError;
-    // Without a code the check is no acceptance.
-    QTest::newRow("no code") << "json" << QByteArray(R"({"operationCode":5})") << unknown << 0
-                             << "";
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("no code") << "json" << QByteArray(R"({"operationCode":5})") << 0 << 0 << "5";
     QTest::newRow("code as text") << "json" << QByteArray(R"({"code":"1001"})") << unknown << 0
                                   << "";
     // A code an int cannot hold is no code, never 0 (accepted).

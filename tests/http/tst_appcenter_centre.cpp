@@ -234,7 +234,10 @@ void TestAppCenterCentre::codes_data()
     // Only 0 (and "4" for the tree) lets a list through, whatever type it is written in.
     QTest::newRow("tree, 1 as a number")
         << int(Tree) << with(R"("code":1,"desc":"off")") << false << "1";
-    QTest::newRow("tree, no code") << int(Tree) << with(R"("x":0,"desc":"off")") << false << "";
+    // The service may leave the code out: the tree, the centre and the groups
+    // read it as 0, the search as an empty code, which refuses.
+    QTest::newRow("tree, no code") << int(Tree) << with(R"("x":0,"desc":"off")") << true << "0";
+    QTest::newRow("centre, no code") << int(Centre) << with(R"("x":0)") << true << "";
     QTest::newRow("tree, \"7\"") << int(Tree) << with(R"("code":"7","desc":"off")") << false << "7";
     QTest::newRow("centre, 1 as a number") << int(Centre) << with(R"("code":1)") << false << "1";
     QTest::newRow("centre, \"4\"") << int(Centre) << with(R"("code":"4")") << false << "4";
@@ -245,6 +248,7 @@ void TestAppCenterCentre::codes_data()
     QTest::newRow("search, no code") << int(SearchApps) << with(R"("x":0)") << false << "";
     QTest::newRow("group, \"0\"") << int(Group) << QByteArray(R"({"code":"0","result":{}})") << true
                                   << "";
+    QTest::newRow("group, no code") << int(Group) << QByteArray(R"({"result":{}})") << true << "";
     QTest::newRow("group, 5 as a number")
         << int(Group) << QByteArray(R"({"code":5,"result":{}})") << false << "5";
     QTest::newRow("group, \"5\"") << int(Group) << QByteArray(R"({"code":"5","result":{}})")
@@ -254,6 +258,7 @@ void TestAppCenterCentre::codes_data()
     QTest::newRow("group tree, 1 as a number")
         << int(GroupTree) << with(R"("code":1)") << false << "1";
     QTest::newRow("group tree, 0") << int(GroupTree) << with(R"("code":0)") << true << "";
+    QTest::newRow("group tree, no code") << int(GroupTree) << with(R"("x":0)") << true << "";
 }
 
 void TestAppCenterCentre::codes()

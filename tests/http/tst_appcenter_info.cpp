@@ -98,9 +98,9 @@ void TestAppCenterInfo::taskList_data()
     QTest::newRow("an empty menu is left out") << QByteArray(
         R"({"code":0,"result":[{"appCode":"a2","menuName":""},{"appCode":"b","menuName":"x"}]})")
                                                << true << QStringList { "b=x" } << QString();
-    // Only a code of 0 delivers the tasks.
+    // Only a code of 0 delivers the tasks; the service may leave it out.
     QTest::newRow("code missing") << QByteArray(R"({"result":[{"appCode":"a","menuName":"m"}]})")
-                                  << false << QStringList() << QString();
+                                  << true << QStringList { "a=m" } << QString();
     QTest::newRow("code 0") << QByteArray(R"({"code":0,"result":[]})") << true << QStringList()
                             << QString();
     QTest::newRow("code \"0\"") << QByteArray(R"({"code":"0"})") << true << QStringList()
@@ -160,6 +160,10 @@ void TestAppCenterInfo::eventInfo_data()
         << QVariantList { "e1", "", "u", kPublicPortrait, "20000", 2 };
     QTest::newRow("result missing") << QByteArray(R"({"code":"0"})") << true
                                     << QVariantList { "", "", "", kPublicPortrait, "20000", 1 };
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("code missing")
+        << QByteArray(R"({"result":{"appCode":"e1","pcUrl":"u","icon":""}})") << true
+        << QVariantList { "e1", "", "u", kPublicPortrait, "20000", 2 };
     QTest::newRow("code \"1\"") << QByteArray(R"({"code":"1","result":{"appCode":"e1"}})") << false
                                 << none;
     QTest::newRow("result an array")
@@ -201,7 +205,8 @@ void TestAppCenterInfo::applicationInfo_data()
                                 << QString();
     QTest::newRow("code 0") << QByteArray(R"({"code":0,"result":{"appCode":"a1"}})") << true
                             << QString();
-    QTest::newRow("code missing") << QByteArray(R"({"result":{"appCode":"a1"}})") << false
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("code missing") << QByteArray(R"({"result":{"appCode":"a1"}})") << true
                                   << QString();
     QTest::newRow("code \"12\"") << QByteArray(R"({"code":"12","result":{"appCode":"a1"}})")
                                  << false << "12";

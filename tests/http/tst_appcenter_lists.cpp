@@ -231,6 +231,16 @@ void TestAppCenterLists::readings_data()
                                               << "|" << QStringList { "a1@0 intelligent" };
     QTest::newRow("popular, code \"4\"") << int(Popular) << body(R"("code":"4")") << "4"
                                          << "0" << a1;
+    // The service may leave the code out: the list goes through, my
+    // applications carrying "0", the others an empty code.
+    QTest::newRow("mine, no code") << int(Mine) << body(R"("version":3)") << "0"
+                                   << "3" << a1;
+    QTest::newRow("popular, no code") << int(Popular) << body(R"("version":5)") << ""
+                                      << "5" << a1;
+    QTest::newRow("recommended, no code") << int(Recommended) << body(R"("x":0)") << ""
+                                          << "0" << a1;
+    QTest::newRow("intelligent, no code") << int(Intelligent) << body(R"("sysVersion":"s")") << ""
+                                          << "s|" << QStringList { "a1@0 intelligent" };
     QTest::newRow("mine, result missing") << int(Mine) << QByteArray(R"({"code":"0"})") << "0"
                                           << "0" << QStringList();
     QTest::newRow("popular, result null")
@@ -380,16 +390,15 @@ void TestAppCenterLists::outcomes_data()
         refused.resCode = QStringLiteral("7");
         QTest::newRow(qPrintable(prefix + "a business code")) << int(operation) << refused;
 
-        // No code of 0 or 4, whatever the service wrote, lets a list through.
-        for (const char *code : { "", "1", "9", "4294967296", "-2147483649", "0.5", "0.0",
-                                  R"({"v":0})", R"(" 0")", "true" }) {
+        // No code of 0 or 4, whatever the service wrote, lets a list through
+        // (a missing one does: see the readings).
+        for (const char *code : { "1", "9", "4294967296", "-2147483649", "0.5", "0.0", R"({"v":0})",
+                                  R"(" 0")", "true" }) {
             AppCenterOutcome noSuccess = refused;
             const QByteArray given(code);
-            noSuccess.body = given.isEmpty() ? QByteArray(R"({"result":[]})")
-                                             : R"({"code":)" + given + R"(,"result":[]})";
+            noSuccess.body = R"({"code":)" + given + R"(,"result":[]})";
             noSuccess.resCode = given.startsWith('"') ? given.mid(1, given.size() - 2) : given;
-            QTest::newRow(qPrintable(prefix + "code " + (given.isEmpty() ? "missing" : code)))
-                << int(operation) << noSuccess;
+            QTest::newRow(qPrintable(prefix + "code " + code)) << int(operation) << noSuccess;
         }
 
         for (const auto &row : AppCenterOutcomes::statusRows(info.signal, info.failure, false))

@@ -225,9 +225,9 @@ void TestAppCenterRoles::roleReadings_data()
     QTest::newRow("code 0 as a number")
         << QByteArray(R"({"code":0,"result":[{"rid":7,"rname":"N"}]})") << true
         << QStringList { "7/N" };
-    // Only a code of 0 delivers the roles.
-    QTest::newRow("no code") << QByteArray(R"({"result":[{"rid":"r1","rname":"A"}]})") << false
-                             << QStringList();
+    // Only a code of 0 delivers the roles; the service may leave it out.
+    QTest::newRow("no code") << QByteArray(R"({"result":[{"rid":"r1","rname":"A"}]})") << true
+                             << QStringList { "r1/A" };
     QTest::newRow("code 9 as a number")
         << QByteArray(R"({"code":9,"result":[]})") << false << QStringList();
     QTest::newRow("no result") << QByteArray(R"({"code":"0"})") << true << QStringList();

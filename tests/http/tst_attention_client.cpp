@@ -234,6 +234,9 @@ void TestAttentionClient::peopleList_data()
                                << QVariantList { true, QStringList(), QStringLiteral("17") };
     QTest::newRow("refused") << QByteArray(R"({"code":2})")
                              << QVariantList { false, QStringList(), QStringLiteral("17") };
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("no code") << QByteArray(R"({"data":{"version":6,"userIdList":["u3"]}})")
+                             << QVariantList { true, QStringList { "u3" }, QStringLiteral("6") };
     QTest::newRow("id not a text")
         << QByteArray(R"({"code":0,"data":{"version":5,"userIdList":[1]}})")
         << QVariantList { false, QStringList(), QStringLiteral("17") };

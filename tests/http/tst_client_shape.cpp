@@ -165,51 +165,67 @@ void TestClientShape::replies_data()
 {
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<bool>("asText");
+    QTest::addColumn<bool>("codeDue"); // MissingFails: the class's replies must carry a code
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QString>("sampleStatus");
     QTest::addColumn<bool>("networkError");
 
     const auto json = [](const char *body) { return FakeReply::json(body); };
-    QTest::newRow("code 0") << json(R"({"code":0})") << false << "Succeeded"
+    QTest::newRow("code 0") << json(R"({"code":0})") << false << false << "Succeeded"
                             << "200" << false;
-    QTest::newRow("code 1") << json(R"({"code":1})") << false << "Refused"
+    QTest::newRow("code 1") << json(R"({"code":1})") << false << false << "Refused"
                             << "200" << false;
-    QTest::newRow("text code, text test") << json(R"({"code":"0"})") << true << "Succeeded"
+    QTest::newRow("text code, text test") << json(R"({"code":"0"})") << true << false << "Succeeded"
                                           << "200" << false;
-    QTest::newRow("text code 12, text test") << json(R"({"code":"12"})") << true << "Refused"
-                                             << "200" << false;
+    QTest::newRow("text code 12, text test")
+        << json(R"({"code":"12"})") << true << false << "Refused"
+        << "200" << false;
     // Whatever is no code of an int is never taken for one, 0 least of all.
     const QList<QPair<const char *, bool>> noCodes {
-        { R"({"data":1})", false },          { R"({"code":null})", false },
-        { R"({"code":4294967296})", false }, { R"({"code":-2147483649})", false },
-        { R"({"code":0.5})", false },        { R"({"code":0.0})", false },
-        { R"({"code":{"v":0}})", false },    { R"({"code":[0]})", false },
-        { R"({"code":"0"})", false },        { R"({"code":false})", false },
-        { R"({"data":1})", true },           { R"({"code":0.0})", true },
-        { R"({"code":" 0"})", true },        { R"({"code":"+0"})", true },
-        { R"({"code":"0x0"})", true },       { R"({"code":"4294967296"})", true },
+        { R"({"code":4294967296})", false },  { R"({"code":-2147483649})", false },
+        { R"({"code":0.5})", false },         { R"({"code":0.0})", false },
+        { R"({"code":{"v":0}})", false },     { R"({"code":[0]})", false },
+        { R"({"code":"0"})", false },         { R"({"code":false})", false },
+        { R"({"code":0.0})", true },          { R"({"code":" 0"})", true },
+        { R"({"code":"+0"})", true },         { R"({"code":"0x0"})", true },
+        { R"({"code":"4294967296"})", true },
     };
     for (const auto &noCode : noCodes)
         QTest::addRow("%s, %s test", noCode.first, noCode.second ? "text" : "integer")
-            << json(noCode.first) << noCode.second << "Unreadable"
+            << json(noCode.first) << noCode.second << false << "Unreadable"
             << "200" << false;
-    QTest::newRow("not JSON") << FakeReply().setBody("<html>") << false << "Unreadable"
+    // The service may leave the code out: a missing or null code reads as 0,
+    // unless the class's replies must carry one.
+    QTest::newRow("no code") << json(R"({"data":1})") << false << false << "Succeeded"
+                             << "200" << false;
+    QTest::newRow("null code") << json(R"({"code":null})") << false << false << "Succeeded"
+                               << "200" << false;
+    QTest::newRow("no code, text test") << json(R"({"data":1})") << true << false << "Succeeded"
+                                        << "200" << false;
+    QTest::newRow("no code where one is due")
+        << json(R"({"data":1})") << false << true << "Unreadable"
+        << "200" << false;
+    QTest::newRow("not JSON") << FakeReply().setBody("<html>") << false << false << "Unreadable"
                               << "200" << false;
-    QTest::newRow("array root") << json("[0]") << false << "Unreadable"
+    QTest::newRow("array root") << json("[0]") << false << false << "Unreadable"
                                 << "200" << false;
-    QTest::newRow("302 without Location") << FakeReply().setStatus(302) << false << "Redirected"
-                                          << "302" << false;
+    QTest::newRow("302 without Location")
+        << FakeReply().setStatus(302) << false << false << "Redirected"
+        << "302" << false;
     // Qt reports an error status as a network error too.
-    QTest::newRow("480") << FakeReply().setStatus(480) << false << "LoginExpired"
+    QTest::newRow("480") << FakeReply().setStatus(480) << false << false << "LoginExpired"
                          << "480" << true;
-    QTest::newRow("999") << FakeReply().setStatus(999).setBody("degraded") << false << "Degraded"
+    QTest::newRow("999") << FakeReply().setStatus(999).setBody("degraded") << false << false
+                         << "Degraded"
                          << "999" << true;
-    QTest::newRow("500") << FakeReply().setStatus(500).setBody("oops") << false << "HttpFailed"
+    QTest::newRow("500") << FakeReply().setStatus(500).setBody("oops") << false << false
+                         << "HttpFailed"
                          << "500" << true;
-    QTest::newRow("dropped") << FakeReply::drop() << false << "TransferFailed"
+    QTest::newRow("dropped") << FakeReply::drop() << false << false << "TransferFailed"
                              << "0" << true;
     QTest::newRow("200 with a network error")
-        << FakeReply::truncated(R"({"code":0,"data":"cut short"})") << false << "TransferFailed"
+        << FakeReply::truncated(R"({"code":0,"data":"cut short"})") << false << false
+        << "TransferFailed"
         << "200" << true;
 }
 
@@ -217,6 +233,7 @@ void TestClientShape::replies()
 {
     QFETCH(FakeReply, reply);
     QFETCH(bool, asText);
+    QFETCH(bool, codeDue);
     QFETCH(QString, outcome);
     QFETCH(QString, sampleStatus);
     QFETCH(bool, networkError);
@@ -224,6 +241,8 @@ void TestClientShape::replies()
     m_environment.service().setReply(probeUrl().host(), kPath, reply);
     ServiceClientCall::Options options;
     options.codeAsText = asText;
+    if (codeDue)
+        options.missingCode = HttpReplyReader::MissingFails;
     options.degradedBranch = true;
     QPointer<ShapeClient> client = new ShapeClient(options, 'A');
     QSignalSpy results(client.data(), &ShapeClient::result);

@@ -306,6 +306,10 @@ void TestCloudEmotionClient::payloads_data()
     QTest::newRow("delete") << int(EmotionDelete)
                             << QByteArray(R"({"code":0,"data":{"version":5}})") << QStringList()
                             << QVariantList { "5" };
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("delete without code")
+        << int(EmotionDelete) << QByteArray(R"({"data":{"version":6}})") << QStringList()
+        << QVariantList { "6" };
     QTest::newRow("switch") << int(Switch)
                             << QByteArray(R"({"code":0,"data":{"enable":true,"requestId":"i1",)"
                                           R"("fileName":"f.gif"}})")

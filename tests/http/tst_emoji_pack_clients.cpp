@@ -356,6 +356,9 @@ void TestEmojiPackClients::versions_data()
     QTest::addColumn<QString>("text"); // the version, or the refusal's message
     QTest::newRow("remove") << int(PackRemove) << QByteArray(R"({"code":0,"data":{"version":77}})")
                             << 0 << "77";
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("remove without code")
+        << int(PackRemove) << QByteArray(R"({"data":{"version":77}})") << 0 << "77";
     QTest::newRow("remove without version")
         << int(PackRemove) << QByteArray(R"({"code":0,"data":{}})") << 0 << "0";
     QTest::newRow("remove without data")

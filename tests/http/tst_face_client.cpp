@@ -427,6 +427,9 @@ void TestFaceClient::thresholds_data()
                             << QVariantList {
                                    true, 0, qlonglong(9), "p", "0.6", "15", "80", "0.9"
                                };
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("no code") << QByteArray(R"({"version":4,"parameter":"q"})")
+                             << QVariantList { true, 0, qlonglong(4), "q", "", "", "", "" };
     QTest::newRow("code 3") << QByteArray(R"({"code":3,"version":9})")
                             << QVariantList { false, 3, qlonglong(0), "", "", "", "", "" };
     QTest::newRow("version as text") << QByteArray(R"({"code":0,"version":"9"})")

@@ -258,14 +258,14 @@ void TestFavoriteClient::outcomes_data()
         = "HttpFavorite::slot_deleteFavoriteFinished ERROR,删除收藏失败，http返回码为";
     const FakeReply notJson = FakeReply::json("<html>oops</html>");
 
-    // Without a code the list is no answer, never a page.
+    // The service may leave the code out: the page is an answer.
     QTest::newRow("list without code")
         << int(FavoriteList)
         << FakeReply::json(
                R"({"totalCount":3,"favoriteList":[{"favoriteCode":1,"favoriteType":"webMessage"}]})")
-        << "list(false, 1, 20, 0, [], 200)"
-        << "HttpFavorite::resolveGetFavoriteListJson Error,json解析失败,"
-        << "body";
+        << "list(true, 1, 20, 3, [1 webMessage], 200)"
+        << "-"
+        << "-";
     QTest::newRow("list code 3")
         << int(FavoriteList)
         << FakeReply::json(

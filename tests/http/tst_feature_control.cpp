@@ -166,6 +166,13 @@ void TestFeatureControl::success_data()
                                                                            << stored(91, 92, 93, 94,
                                                                                      95, 0, false,
                                                                                      false);
+    // An absent or null code reads as 0.
+    QTest::newRow("no code") << QByteArray(R"({"auths":{"VOIP":"1"}})")
+                             << SwitchMap { { "VOIP", "1" } }
+                             << stored(91, 92, 93, 94, 95, 0, false, false);
+    QTest::newRow("null code") << QByteArray(R"({"code":null,"auths":{"Zo-CALL":1}})")
+                               << SwitchMap { { "Zo-CALL", "1" } }
+                               << stored(91, 92, 93, 94, 95, 0, false, false);
     QTest::newRow("counts above 0 only") << QByteArray(
         R"({"code":0,"auths":{"VOICE_PERSON_SIZE":"0","VOICE_MIC_SIZE":"12","SCREEN_PERSON_SIZE":-3,"VIDEO_PERSON_SIZE":"many","Zo_VIDEO_MEETING_BIG_PERSON_SIZE":500}})")
                                          << SwitchMap()
@@ -221,9 +228,6 @@ void TestFeatureControl::failures_data()
                                   << true;
     QTest::newRow("other code") << 200 << QByteArray(R"({"code":5,"auths":{"VOIP":"1"}})") << true;
     // A reply without a code of 0 sets nothing.
-    QTest::newRow("no code") << 200 << QByteArray(R"({"auths":{"VOIP":"1"}})") << true;
-    QTest::newRow("null code") << 200 << QByteArray(R"({"code":null,"auths":{"Zo-CALL":1}})")
-                               << true;
     QTest::newRow("code 0.0") << 200 << QByteArray(R"({"code":0.0,"auths":{"VOIP":"1"}})") << true;
     QTest::newRow("not an object") << 200 << QByteArray(R"([{"code":0}])") << true;
     QTest::newRow("auths an array") << 200 << QByteArray(R"({"code":0,"auths":["VOIP"]})") << true;

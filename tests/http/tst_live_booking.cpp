@@ -358,9 +358,10 @@ void TestLiveBooking::replies_data()
     QTest::newRow("details: code 5")
         << "details" << QByteArray(R"({"code":5,"errorMessage":"gone","data":{"subject":"x"}})")
         << QStringList { "0=5", "1=\"gone\"" };
-    // A reply without a code is no answer: -1, whatever its data.
-    QTest::newRow("details: no code")
-        << "details" << QByteArray(R"({"data":{"roomNumber":"7"}})") << QStringList { "0=-1" };
+    // The service may leave the code out: it is passed on as 0.
+    QTest::newRow("details: no code reads 0")
+        << "details" << QByteArray(R"({"data":{"roomNumber":"7"}})")
+        << kDetailsMissing + QStringList { "2.roomNumber=\"7\"" };
     QTest::newRow("create: code 7 still carries its data")
         << "create"
         << QByteArray(R"({"code":7,"data":{"preId":"p1","roomId":"r1","roomNumber":600}})")
@@ -369,7 +370,7 @@ void TestLiveBooking::replies_data()
         << "update" << QByteArray(R"({"code":1,"errorMessage":"late"})")
         << QStringList { "0=1", "1=\"late\"" };
     QTest::newRow("cancel: no code")
-        << "cancel" << QByteArray(R"({"errorMessage":"ok"})") << QStringList { "0=-1" };
+        << "cancel" << QByteArray(R"({"errorMessage":"ok"})") << QStringList { "1=\"ok\"" };
     QTest::newRow("share link: code 0, end 0")
         << "shareLink"
         << QByteArray(R"({"code":0,"errorMessage":"m","data":{"linkUrl":"https://l.test/r1",)"

@@ -165,7 +165,8 @@ void TestMedalClient::codes_data()
     QTest::addColumn<int>("count");
     QTest::newRow("0") << medalPage("0", kTwoMedals) << true << 2;
     QTest::newRow("\"0\"") << medalPage("\"0\"", kTwoMedals) << true << 2;
-    QTest::newRow("missing") << medalPage("", kTwoMedals) << false << 0;
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("missing") << medalPage("", kTwoMedals) << true << 2;
     QTest::newRow("1, medals given") << medalPage("1", kTwoMedals) << false << 0;
     // Not a number: no success (a reading as 0 would be).
     QTest::newRow("\"abc\"") << medalPage("\"abc\"", kTwoMedals) << false << 0;

@@ -229,9 +229,9 @@ void TestMeetingRoomStart::replies_data()
     QTest::newRow("no setting") << FakeReply::json(
         R"({"code":0,"data":{"roomInfo":{"meetingId":"m1"}}})")
                                 << 0 << "" << QStringList { "meetingId=\"m1\"" };
-    // Only a code of 0 opens the room; a reply without one opens nothing.
-    QTest::newRow("no code") << FakeReply::json(R"({"data":{"roomInfo":{"owner":"u1"}}})") << -1
-                             << "" << QStringList();
+    // Only a code of 0 opens the room; the service may leave it out (0).
+    QTest::newRow("no code") << FakeReply::json(R"({"data":{"roomInfo":{"owner":"u1"}}})") << 0
+                             << "" << QStringList { "owner=\"u1\"" };
     QTest::newRow("code 12") << FakeReply::json(
         R"({"code":12,"errorMessage":"full","data":{"roomInfo":{"owner":"u"}}})")
                              << 12 << "full" << QStringList();
@@ -339,10 +339,13 @@ void TestMeetingRoomStart::hostileReplies_data()
         << QByteArray(R"({"code":"0"})") << -1 << QStringList();
     QTest::newRow("a code beyond an int")
         << QByteArray(R"({"code":4294967296})") << -1 << QStringList();
-    for (const char *code : { "-2147483649", "0.0", "0.5", R"({"v":0})", "null" })
+    for (const char *code : { "-2147483649", "0.0", "0.5", R"({"v":0})" })
         QTest::addRow("code %s", code)
             << QByteArray(R"({"code":)" + QByteArray(code) + R"(,"data":{"roomInfo":{}}})") << -1
             << QStringList();
+    // A null code reads as 0, as a missing one does.
+    QTest::newRow("code null") << QByteArray(R"({"code":null,"data":{"roomInfo":{}}})") << 0
+                               << QStringList();
     QTest::newRow("data as text") << QByteArray(R"({"code":0,"data":"x"})") << 0 << QStringList();
     QTest::newRow("room as an array")
         << QByteArray(R"({"code":0,"data":{"timestamp":3,"roomInfo":[{"owner":"u"}]}})") << 0

@@ -160,6 +160,14 @@ void TestMentionClient::mentions()
     QVERIFY(!messages.at(0).burnAfterRead);
     // "timeStamp" is the attention list's key, not this one's.
     QCOMPARE(messages.at(1).timeStamp, Q_INT64_C(0));
+
+    // The service may leave the code out: it reads as 0.
+    const QUrl removeRoute = mentionUrl(MentionRemove);
+    m_environment.service().setReply(removeRoute.host(), removeRoute.path(),
+                                     FakeReply::json(R"({"data":null})"));
+    const auto removed = run([](HttpAtMe *c) { c->deleteAtMeMessage(1, "s"); });
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.at(0).second, (QVariantList { true, QStringLiteral("s") }));
 }
 
 void TestMentionClient::failures_data()

@@ -391,9 +391,9 @@ void TestMessageHistory::listStatus_data()
     QTest::addColumn<bool>("success");
     QTest::addColumn<QVariantMap>("statuses");
 
-    QTest::newRow("no code")
-        << "200" << QByteArray(R"({"data":[{"msgId":"a","status":true}]})") << false
-        << QVariantMap();
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("no code") << "200" << QByteArray(R"({"data":[{"msgId":"a","status":true}]})")
+                             << true << QVariantMap { { "a", true } };
     QTest::newRow("last duplicate wins")
         << "200"
         << QByteArray(

@@ -86,6 +86,10 @@ void TestMobileLookups::joinApplication_data()
     QTest::newRow("empty list") << "json" << QByteArray(R"({"code":0,"data":{"dataList":[]}})")
                                 << true << 0 << none;
     QTest::newRow("no data") << "json" << QByteArray(R"({"code":1})") << true << 1 << none;
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("no code") << "json"
+                             << QByteArray(R"({"data":{"dataList":[{"companyName":"甲"}]}})")
+                             << true << 0 << QStringList { "甲", "" };
     QTest::newRow("data without list")
         << "json" << QByteArray(R"({"code":0,"data":{}})") << true << 0 << none;
     QTest::newRow("list an object")
@@ -147,6 +151,8 @@ void TestMobileLookups::vcards_data()
                                 << true << 0 << QList<QStringList>();
     QTest::newRow("no data, other code")
         << "json" << QByteArray(R"({"code":5})") << true << 5 << QList<QStringList>();
+    QTest::newRow("no code") << "json" << QByteArray(R"({"data":{"dataList":[]}})") << true << 0
+                             << QList<QStringList>();
     QTest::newRow("activated as text")
         << "json"
         << QByteArray(R"({"code":0,"data":{"dataList":[{"userId":"u1","activated":"yes"}]}})")

@@ -207,6 +207,8 @@ void TestOnboardingClients::addEmployee_data()
     QTest::newRow("already registered") << "json" << QByteArray(R"({"code":3})") << 3;
     QTest::newRow("only administrators") << "json" << QByteArray(R"({"code":2})") << 2;
     QTest::newRow("code as text") << "json" << QByteArray(R"({"code":"3"})") << -1;
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("no code") << "json" << QByteArray(R"({"msg":"ok"})") << 0;
     // A code an int cannot hold is no code, never 0 (added).
     QTest::newRow("code 2^32") << "json" << QByteArray(R"({"code":4294967296})") << -1;
     QTest::newRow("code below an int") << "json" << QByteArray(R"({"code":-2147483649})") << -1;
@@ -312,6 +314,9 @@ void TestOnboardingClients::inviteCodeAndJoin_data()
                             << QVariantList { true, 0, "u9" };
     QTest::newRow("already joined")
         << true << "json" << QByteArray(R"({"code":4})") << QVariantList { true, 4, "" };
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("joined, no code") << true << "json" << QByteArray(R"({"data":{"userId":"u9"}})")
+                                     << QVariantList { true, 0, "u9" };
     QTest::newRow("join, user id a number")
         << true << "json" << QByteArray(R"({"code":0,"data":{"userId":42}})")
         << QVariantList { true, 0, "42" };

@@ -755,8 +755,9 @@ void TestOrgHostile::throughTheClient_data()
         << "signal_locateOrgFail";
     QTest::newRow("a code as a whole fraction")
         << QByteArray(R"({"code":0.0,"location":{"orgId":"L"}})") << "signal_locateOrgFail";
+    // The service may leave the code out: it reads as 0.
     QTest::newRow("no code") << QByteArray(R"({"location":{"orgId":"L"}})")
-                             << "signal_locateOrgFail";
+                             << "signal_locateOrgElements";
 }
 
 void TestOrgHostile::throughTheClient()

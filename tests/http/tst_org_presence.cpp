@@ -142,6 +142,9 @@ void TestOrgPresence::failures_data()
                                 << "signal_batchReturnFriendPresence";
     QTest::newRow("no data") << FakeReply::json(R"({"code":0})")
                              << "signal_batchReturnFriendPresence";
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("no code") << FakeReply::json(R"({"data":[]})")
+                             << "signal_batchReturnFriendPresence";
     QTest::newRow("code 1") << FakeReply::json(R"({"code":1,"data":[{"userId":"a"}]})")
                             << "signal_locateOrgFail";
     QTest::newRow("500") << FakeReply().setStatus(500) << "signal_locateOrgFail";

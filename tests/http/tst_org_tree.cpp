@@ -279,9 +279,11 @@ void TestOrgTree::locationTags_data()
     QTest::newRow("20002") << QByteArray("20002") << "lumex-org-20008";
     QTest::newRow("5") << QByteArray("5") << QString();
     // No code of an int: never the branch.
-    for (const char *code :
-         { "", "null", "4294967296", "-2147483649", "0.5", "0.0", R"({"v":0})", R"("0")" })
-        QTest::addRow("code %s", *code ? code : "missing") << QByteArray(code) << QString();
+    for (const char *code : { "4294967296", "-2147483649", "0.5", "0.0", R"({"v":0})", R"("0")" })
+        QTest::addRow("code %s", code) << QByteArray(code) << QString();
+    // The service may leave the code out: a missing or null code reads as 0.
+    QTest::newRow("code missing") << QByteArray() << QString();
+    QTest::newRow("code null") << QByteArray("null") << QString();
 }
 
 void TestOrgTree::locationTags()
@@ -295,8 +297,8 @@ void TestOrgTree::locationTags()
                                      FakeReply::json(body));
     const TreeEnded ended
         = run([](HttpOrgFun *client) { client->locateOrg("x", true); }, locateUrl());
-    // Only code 0 is the branch; every other reply is the failure.
-    if (code == "0") {
+    // Only code 0 (or none) is the branch; every other reply is the failure.
+    if (code == "0" || code.isEmpty() || code == "null") {
         QCOMPARE(ended.signal, QStringLiteral("signal_locateOrgElements"));
         QCOMPARE(qvariant_cast<OrgElementList>(ended.arguments.at(0)).size(), 1);
     } else {

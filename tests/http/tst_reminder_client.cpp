@@ -164,6 +164,10 @@ void TestReminderClient::failures_data()
         = "HttpReminder::slot_getReminderListFinished ERROR,提醒页列表获取失败,statusCode=";
     QTest::newRow("empty result") << FakeReply::json(R"({"code":0,"result":[]})") << "-" << "";
     QTest::newRow("no result") << FakeReply::json(R"({"code":0})") << "-" << "";
+    // The service may leave the code out: it reads as 0, so an empty list
+    // here is no refusal to report.
+    QTest::newRow("no code, empty result") << FakeReply::json(R"({"result":[]})") << "-"
+                                           << "";
     QTest::newRow("code 5") << FakeReply::json(R"({"code":5,"result":[{"id":"1"}]})")
                             << R"({"code":5,"result":[{"id":"1"}]})" << "";
     QTest::newRow("999") << FakeReply().setStatus(999).setBody("busy") << "-"

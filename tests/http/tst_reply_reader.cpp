@@ -311,6 +311,18 @@ void TestReplyReader::resultCodes()
         else
             QVERIFY2(code.error.startsWith(error), qPrintable(code.error));
     }
+    // Where the service may leave the code out, a missing or null one reads
+    // as 0; every other code is judged as before.
+    const bool missing = error.startsWith(QLatin1String("\"code\" is missing"));
+    for (const HttpReplyReader::ResultCode &code :
+         { reader.resultCode(HttpReplyReader::Code, form, HttpReplyReader::MissingIsZero),
+           HttpReplyReader::judgeCode(reader.root(), HttpReplyReader::Code, form,
+                                      HttpReplyReader::MissingIsZero) }) {
+        QCOMPARE(code.ok, ok || missing);
+        QCOMPARE(code.number, qint64(number));
+        QCOMPARE(code.text, ok || missing ? QString::number(number) : QString());
+        QCOMPARE(code.error.isEmpty(), ok || missing);
+    }
 }
 
 void TestReplyReader::bodyBound_data()

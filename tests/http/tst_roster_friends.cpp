@@ -100,8 +100,9 @@ void TestRosterFriends::reply_data()
 
     const ContactStart add = [](HttpContactFun *c) { c->addOutsideFriend("f1", "r", "", ""); };
     const QString addUrl = getUrlCenterFriendAddFriendRequest();
+    // The service may leave the code out: it reads as 0.
     QTest::newRow("add: no code") << add << addUrl << FakeReply::json("{}")
-                                  << "signal_addOutsideFriend" << QVariantList { "f1", false, -1 }
+                                  << "signal_addOutsideFriend" << QVariantList { "f1", true, 0 }
                                   << QString() << QString();
     const QList<QPair<int, const char *>> addTags { { 1, "lumex-friend-20001" },
                                                     { 3, "lumex-friend-20002" },

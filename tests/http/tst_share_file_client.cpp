@@ -336,11 +336,14 @@ void TestShareFileClient::hostileListings_data()
                                 << false << 0;
     QTest::newRow("root an array") << QByteArray(R"([{"fileid":"1"}])") << false << 0;
     // No code of an int, never success.
-    for (const char *code : { "0.0", "4294967296", "-2147483649", R"({"v":0})", R"("0")", "null" })
+    for (const char *code : { "0.0", "4294967296", "-2147483649", R"({"v":0})", R"("0")" })
         QTest::addRow("code %s", code)
             << QByteArray(R"({"code":)" + QByteArray(code) + R"(,"data":[{"fileid":"1"}]})")
             << false << 0;
-    QTest::newRow("no code") << QByteArray(R"({"data":[{"fileid":"1"}]})") << false << 0;
+    // The service may leave the code out: a missing or null code reads as 0.
+    QTest::newRow("code null") << QByteArray(R"({"code":null,"data":[{"fileid":"1"}]})") << true
+                               << 1;
+    QTest::newRow("no code") << QByteArray(R"({"data":[{"fileid":"1"}]})") << true << 1;
     QTest::newRow("wrong types")
         << QByteArray(R"({"code":0,"pagecounts":"x","totalsize":[],"data":[1,null,{"fileid":"k","size":{}}]})")
         << true << 1;

@@ -155,9 +155,10 @@ void TestSysMsgAuth::confirmCodes_data()
     const QString failed = QStringLiteral("signal_operateFailed");
     QTest::newRow("0") << "json" << QByteArray(R"({"code":0})") << QStringList { update }
                        << QVariantList { true, "r1", "1" } << false;
-    QTest::newRow("missing code")
-        << "json" << QByteArray(R"({"msg":"ok"})") << QStringList { update }
-        << QVariantList { false, "r1", "2" } << false;
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("missing code") << "json" << QByteArray(R"({"msg":"ok"})")
+                                  << QStringList { update } << QVariantList { true, "r1", "1" }
+                                  << false;
     QTest::newRow("1") << "json" << QByteArray(R"({"code":1})")
                        << QStringList { "signal_regetAuthRequestStatus" } << QVariantList()
                        << false;
@@ -217,7 +218,7 @@ void TestSysMsgAuth::confirmCodes()
     }
     const QString log = m_log.sinceMark();
     QCOMPARE(log.contains(QStringLiteral("JsonString prase error!")),
-             body == "<html/>" || body.contains("\"0\"") || !body.contains("code"));
+             body == "<html/>" || body.contains("\"0\""));
     QCOMPARE(log.contains(QStringLiteral("networkerror=")), kind != QLatin1String("json"));
 }
 

@@ -131,6 +131,8 @@ void TestTransferCompletion::groupShare_data()
     QTest::newRow("x_s header")
         << FakeReply::json("{\"code\":0,\"fileId\":\"GF1\"}").addHeader("KERetCode", "share_s")
         << true;
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("fileId without code") << FakeReply::json("{\"fileId\":\"GF1\"}") << true;
     QTest::newRow("code 0 without fileId") << FakeReply::json("{\"code\":0}") << false;
     QTest::newRow("x_f header") << FakeReply::json("{\"code\":0,\"fileId\":\"GF1\"}")
                                        .addHeader("KERetCode", "share_f")

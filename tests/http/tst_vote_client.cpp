@@ -524,6 +524,10 @@ void TestVoteClient::readers_data()
         << "-" << true;
     QTest::newRow("create not JSON") << int(Create) << notJson << "create(false, null, 200)"
                                      << "-" << true;
+    // The service may leave the code out: it reads as 0.
+    QTest::newRow("removed, no code")
+        << int(VoteRemove) << QByteArray(R"({"data":null})") << "remove(true, 'v1', 200)"
+        << "-" << false;
     QTest::newRow("removed") << int(VoteRemove) << QByteArray(R"({"code":0})")
                              << "remove(true, 'v1', 200)"
                              << "-" << false;

@@ -25,6 +25,8 @@ void HttpAddEmployee::slot_OnRequestFinish(QNetworkReply *reply)
     reply->deleteLater();
     deleteLater();
     HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
-    const HttpReplyReader::ResultCode code = reader.resultCode();
+    // The service may leave "code" out: it then reads as 0.
+    const HttpReplyReader::ResultCode code = reader.resultCode(
+        HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
     emit signal_OnRequestFinish(code.ok ? int(code.number) : kFailureCode);
 }

@@ -30,7 +30,9 @@ void HttpCheckSmsVerifyCode::slot_OnRequestFinish(QNetworkReply *reply)
     deleteLater();
     HttpClientSupport::logFormReply(reader, IMLOG_LOCATION);
 
-    const HttpReplyReader::ResultCode code = reader.resultCode();
+    // The service may leave "code" out: it then reads as 0.
+    const HttpReplyReader::ResultCode code = reader.resultCode(
+        HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
     CheckSmsVerifyCodeResult result;
     if (code.ok
         && HttpClientSupport::readTexts(reader.root(),

@@ -66,7 +66,9 @@ void HttpGetVcardByMobile::slot_OnRequestFinish(QNetworkReply *reply)
     if (!answered)
         return; // aborted by this client's own time-out: already answered
     const HttpReplyReader &reader = *answered;
-    const HttpReplyReader::ResultCode code = reader.resultCode();
+    // The service may leave "code" out: it then reads as 0.
+    const HttpReplyReader::ResultCode code = reader.resultCode(
+        HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
     QList<MULTIPLEVCARD> vcards;
     if (code.ok && readVcards(reader.root(), &vcards))
         emit signal_OnRequestFinish(true, int(code.number), vcards, mobile);

@@ -57,7 +57,9 @@ void HttpQueryUserJoinApply::slot_OnRequestFinish(QNetworkReply *reply)
     if (!answered)
         return; // aborted by this client's own time-out: already answered
     const HttpReplyReader &reader = *answered;
-    const HttpReplyReader::ResultCode code = reader.resultCode();
+    // The service may leave "code" out: it then reads as 0.
+    const HttpReplyReader::ResultCode code = reader.resultCode(
+        HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
     QueryUserJoinApplyResult result;
     if (code.ok && readFirstApplication(reader.root(), &result))
         emit signal_OnRequestFinish(true, int(code.number), result);

@@ -38,12 +38,15 @@ inline QString formValue(const QString &value)
 // The service's refusal in a reply's "code", judged by HttpReplyReader: none
 // when the code, a JSON integer or decimal text, is one of `accepted`; else
 // the code as given (a value that is no code as compact JSON, a missing one
-// empty). A missing, real or out-of-range code is never taken for success.
-inline std::optional<QString> refusedCode(const Json::Value &root,
-                                          const QList<int> &accepted = { 0 })
+// empty). A real or out-of-range code is never taken for success; a missing
+// one is a refusal unless the operation's replies may leave it out
+// (MissingIsZero: it then reads as 0).
+inline std::optional<QString>
+refusedCode(const Json::Value &root, const QList<int> &accepted = { 0 },
+            HttpReplyReader::MissingCode missing = HttpReplyReader::MissingFails)
 {
     const HttpReplyReader::ResultCode code = HttpReplyReader::judgeCode(
-        root, HttpReplyReader::Code, HttpReplyReader::IntegerOrDecimalText);
+        root, HttpReplyReader::Code, HttpReplyReader::IntegerOrDecimalText, missing);
     if (code.ok)
         return accepted.contains(int(code.number)) ? std::nullopt : std::optional(code.text);
     if (!root.isObject() || root["code"].isNull())

@@ -283,7 +283,8 @@ void CHttpApplicationOperationNew::slot_getApplicationInfoFinish(QNetworkReply *
         failOnStatus(*reader, true);
     } else {
         const std::optional<QString> refused = reader->isAnswered()
-            ? AppCenterOperationSupport::refusedCode(reader->root())
+            ? AppCenterOperationSupport::refusedCode(reader->root(), { 0 },
+                                                     HttpReplyReader::MissingIsZero)
             : std::nullopt;
         CApplicationDataNew details;
         if (refused) {
@@ -346,7 +347,8 @@ void CHttpApplicationOperationNew::slot_getAppTaskList(QNetworkReply *pReply)
     } else {
         QMap<QString, QString> tasks;
         const std::optional<QString> refused = reader->isAnswered()
-            ? AppCenterOperationSupport::refusedCode(reader->root())
+            ? AppCenterOperationSupport::refusedCode(reader->root(), { 0 },
+                                                     HttpReplyReader::MissingIsZero)
             : std::nullopt;
         if (refused) {
             reportRefusedCode(*reader, *refused, reader->bodyText());
@@ -373,7 +375,8 @@ void CHttpApplicationOperationNew::slot_getEventInfo(QNetworkReply *pReply)
     } else {
         CApplicationDataNew event;
         const std::optional<QString> refused = reader->isAnswered()
-            ? AppCenterOperationSupport::refusedCode(reader->root())
+            ? AppCenterOperationSupport::refusedCode(reader->root(), { 0 },
+                                                     HttpReplyReader::MissingIsZero)
             : std::nullopt;
         if (refused) {
             reportRefusedCode(*reader, *refused, reader->bodyText());

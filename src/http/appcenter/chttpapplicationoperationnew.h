@@ -250,6 +250,7 @@ private:
         QString logLabel;
         QStringList successCodes; // as decimal text
         bool readsVersion;
+        bool missingCodeIsZero; // a missing code reads "0", else empty
         std::function<bool(const Json::Value &result, QList<CApplicationDataNew> *records)> build;
         std::function<void(const QString &code, const QList<CApplicationDataNew> &records,
                            const QString &version)>

@@ -97,10 +97,12 @@ void CHttpApplicationOperationNew::finishResultList(QNetworkReply *reply,
         failBusiness(*reader);
     } else {
         JsonReader in(reader->root());
-        // A code that is none (missing, real, beyond an int, an object) is
-        // refused as it was written.
-        const std::optional<QString> refused
-            = AppCenterOperationSupport::refusedCode(reader->root(), {});
+        // A code that is none (real, beyond an int, an object) is refused as
+        // it was written; a missing one reads "0" or empty, as the list says.
+        const std::optional<QString> refused = AppCenterOperationSupport::refusedCode(
+            reader->root(), {},
+            list.missingCodeIsZero ? HttpReplyReader::MissingIsZero
+                                   : HttpReplyReader::MissingFails);
         const QString code = refused ? *refused : QString();
         const QString description = in.readText("desc");
         const QString version = list.readsVersion ? in.readText("version") : QString();
@@ -129,6 +131,7 @@ void CHttpApplicationOperationNew::slot_listAppCenterTreeFinish(QNetworkReply *p
         { QStringLiteral("slot_listAppCenterTreeFinish(),httpStatusCode="),
           { QStringLiteral("0"), QStringLiteral("4") },
           true,
+          true,
           [this](const Json::Value &result, QList<CApplicationDataNew> *records) {
               return AppCenterListReader::readCentreEntries(result, knownApps, records);
           },
@@ -148,6 +151,7 @@ void CHttpApplicationOperationNew::slot_listAppsInCenterFinish(QNetworkReply *pR
         { QStringLiteral("slot_listAppsInCenterFinish(),httpStatusCode="),
           { QStringLiteral("0") },
           false,
+          true,
           [](const Json::Value &result, QList<CApplicationDataNew> *records) {
               return AppCenterListReader::readCentreEntries(result, {}, records);
           },
@@ -163,6 +167,7 @@ void CHttpApplicationOperationNew::slot_searchRequestFinish(QNetworkReply *pRepl
         pReply,
         { QStringLiteral("slot_searchRequestFinish(),httpStatusCode="),
           { QStringLiteral("0") },
+          false,
           false,
           &AppCenterListReader::readSearchResults,
           [this](const QString &, const QList<CApplicationDataNew> &records, const QString &) {
@@ -183,8 +188,8 @@ void CHttpApplicationOperationNew::slot_listGroupApplicationFinish(QNetworkReply
     } else if (!reader->isAnswered()) {
         failBusiness(*reader);
     } else {
-        const std::optional<QString> refused
-            = AppCenterOperationSupport::refusedCode(reader->root());
+        const std::optional<QString> refused = AppCenterOperationSupport::refusedCode(
+            reader->root(), { 0 }, HttpReplyReader::MissingIsZero);
         CApplicationDataNew group;
         group.knownApps = knownApps;
         if (refused) {
@@ -211,8 +216,8 @@ void CHttpApplicationOperationNew::slot_listGroupTreeApplicationFinish(QNetworkR
     } else if (!reader->isAnswered()) {
         failBusiness(*reader);
     } else {
-        const std::optional<QString> refused
-            = AppCenterOperationSupport::refusedCode(reader->root());
+        const std::optional<QString> refused = AppCenterOperationSupport::refusedCode(
+            reader->root(), { 0 }, HttpReplyReader::MissingIsZero);
         QList<CApplicationDataNew> records;
         if (refused) {
             monitorRecord.resultCode = *refused;

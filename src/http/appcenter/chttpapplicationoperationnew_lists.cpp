@@ -16,9 +16,10 @@ bool CHttpApplicationOperationNew::acceptListReply(const HttpReplyReader &reader
         reportBusinessError(reader);
         return false;
     }
-    // "0" and "4" both let the list through; the signal carries which.
-    const std::optional<QString> refused
-        = AppCenterOperationSupport::refusedCode(reader.root(), { 0, 4 });
+    // "0" and "4" both let the list through; the signal carries which. A
+    // missing code lets it through too, and the code it carries is empty.
+    const std::optional<QString> refused = AppCenterOperationSupport::refusedCode(
+        reader.root(), { 0, 4 }, HttpReplyReader::MissingIsZero);
     if (refused) {
         reportRefusedCode(reader, *refused, reader.bodyText());
         return false;
@@ -120,6 +121,9 @@ void CHttpApplicationOperationNew::slot_getMyCommonApplication(QNetworkReply *re
     if (!hasReadableBody(*reader)) {
         failOnStatus(*reader, false);
     } else if (readPageList(*reader, &AppCenterListReader::readMyApplications, &code, &version)) {
+        // This list carries "0" for a missing code.
+        if (code.isEmpty())
+            code = QStringLiteral("0");
         emit signal_getMyCommonApplicationFinish(code, resultList, version);
     }
     reportSample();

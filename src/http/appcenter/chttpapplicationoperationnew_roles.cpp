@@ -193,10 +193,12 @@ void CHttpApplicationOperationNew::slot_getRoleList(QNetworkReply *pReply)
         return;
     }
 
-    // Unusable: not a JSON object, or no code of 0. The service is asked
-    // again at once while fewer than three requests went out.
+    // Unusable: not a JSON object, or a code other than 0 (a missing one reads
+    // as 0). The service is asked again at once while fewer than three
+    // requests went out.
     const std::optional<QString> refused = reader->isAnswered()
-        ? AppCenterOperationSupport::refusedCode(reader->root())
+        ? AppCenterOperationSupport::refusedCode(reader->root(), { 0 },
+                                                 HttpReplyReader::MissingIsZero)
         : std::nullopt;
     if (refused) {
         monitorRecord.resultCode = *refused;

@@ -152,7 +152,8 @@ bool readTexts(const Json::Value &object, const QList<QPair<const char *, QStrin
 bool readCodeAndDataTexts(const HttpReplyReader &reader,
                           const QList<QPair<const char *, QString *>> &members, int *code)
 {
-    const HttpReplyReader::ResultCode result = reader.resultCode();
+    const HttpReplyReader::ResultCode result = reader.resultCode(
+        HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
     if (!result.ok || !readTexts(reader.root()["data"], members))
         return false;
     *code = int(result.number);

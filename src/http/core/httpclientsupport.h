@@ -95,8 +95,8 @@ bool readTexts(const Json::Value &object, const QList<QPair<const char *, QStrin
 // text, real, or a number an int cannot hold).
 bool readInt(const Json::Value &value, int *number);
 
-// Reads an answered reply's integer "code" (missing or null as 0; beyond an
-// int's range a failure, HttpReplyReader::codeAsInt) and text
+// Reads an answered reply's integer "code" (missing or null as 0; another
+// type or beyond an int's range a failure, HttpReplyReader::resultCode) and text
 // members of its "data" object (empty when "data" is missing or null); false
 // when the reply is unusable or a member has a wrong type.
 bool readCodeAndDataTexts(const HttpReplyReader &reader,

@@ -183,18 +183,19 @@ HttpReplyReader::ResultCode HttpReplyReader::codeAsInt(CodeKey key, MissingCode 
     return result;
 }
 
-HttpReplyReader::ResultCode HttpReplyReader::resultCode(CodeKey key, CodeForm form) const
+HttpReplyReader::ResultCode HttpReplyReader::resultCode(CodeKey key, CodeForm form,
+                                                        MissingCode missing) const
 {
     if (!isAnswered()) {
         ResultCode result;
         result.error = m_error;
         return result;
     }
-    return judgeCode(m_root, key, form);
+    return judgeCode(m_root, key, form, missing);
 }
 
 HttpReplyReader::ResultCode HttpReplyReader::judgeCode(const Json::Value &root, CodeKey key,
-                                                       CodeForm form)
+                                                       CodeForm form, MissingCode missing)
 {
     const QLatin1String name(key == Code ? "code" : "errCode");
     ResultCode result;
@@ -206,7 +207,9 @@ HttpReplyReader::ResultCode HttpReplyReader::judgeCode(const Json::Value &root, 
     // jsoncpp calls a whole-valued real an integer too; the code must have
     // been written as one.
     const bool integer = value.type() == Json::intValue || value.type() == Json::uintValue;
-    if (value.isNull()) {
+    if (value.isNull() && missing == MissingIsZero) {
+        result.ok = true; // number 0
+    } else if (value.isNull()) {
         result.error = QStringLiteral("\"%1\" is missing").arg(name);
     } else if (integer) {
         if (value.isInt()) {

@@ -107,14 +107,17 @@ public:
 
     // The one judgement of a result code every client relies on: the code is
     // there, written in `form`, and within the range of an int, which the
-    // result signals carry. A missing or null code, 0.0, 0.5, an object, "0"
-    // where an integer is due, " 0" or 4294967296 (which an int would read
-    // as 0) are failures with their reason in `error`, never a code.
-    ResultCode resultCode(CodeKey key = Code, CodeForm form = IntegerCode) const;
+    // result signals carry. 0.0, 0.5, an object, "0" where an integer is due,
+    // " 0" or 4294967296 (which an int would read as 0) are failures with
+    // their reason in `error`, never a code. A missing or null code is a
+    // failure too, unless the service may leave it out (MissingIsZero): then
+    // it reads as 0.
+    ResultCode resultCode(CodeKey key = Code, CodeForm form = IntegerCode,
+                          MissingCode missing = MissingFails) const;
     // The same judgement of the code of `root`, an object a client has
     // parsed itself; anything but an object has no code.
     static ResultCode judgeCode(const Json::Value &root, CodeKey key = Code,
-                                CodeForm form = IntegerCode);
+                                CodeForm form = IntegerCode, MissingCode missing = MissingFails);
 
     // Answered and the code reads "0" (text) or 0 (integer).
     bool isCodeZeroText(CodeKey key = Code, MissingCode missing = MissingFails) const;

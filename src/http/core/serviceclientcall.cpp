@@ -149,10 +149,10 @@ void ServiceClientCall::classify(Reply *reply) const
     case HttpReplyReader::Answered:
         break;
     }
-    const HttpReplyReader::ResultCode code
-        = reader.resultCode(HttpReplyReader::Code,
-                            m_options.codeAsText ? HttpReplyReader::IntegerOrDecimalText
-                                                 : HttpReplyReader::IntegerCode);
+    const HttpReplyReader::ResultCode code = reader.resultCode(
+        HttpReplyReader::Code,
+        m_options.codeAsText ? HttpReplyReader::IntegerOrDecimalText : HttpReplyReader::IntegerCode,
+        m_options.missingCode);
     if (!code.ok) {
         reply->m_outcome = Unreadable;
         reply->m_error = code.error;

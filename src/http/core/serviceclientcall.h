@@ -71,7 +71,7 @@ public:
     enum Outcome {
         Succeeded, // 200, a JSON object, its code one the call accepts
         Refused, // 200, a JSON object, a readable code it does not accept
-        Unreadable, // 200 but not JSON, no object, or no code, a wrong one or beyond an int
+        Unreadable, // 200 but not JSON, no object, or a code of a wrong type or beyond an int
         Redirected, // 302 that named no target (passport branches only)
         LoginExpired, // 480 (passport branches only)
         Degraded, // 999 (only where the class has that branch)
@@ -89,9 +89,12 @@ public:
     {
         Monitoring monitoring = SampleAndBusiness;
         // The code test (HttpReplyReader::resultCode): "code" read as an
-        // integer only, or as an integer or a decimal text; a missing, null,
-        // real or out-of-range code is never an answer.
+        // integer only, or as an integer or a decimal text; a real or
+        // out-of-range code is never an answer.
         bool codeAsText = false;
+        // The service may leave "code" out: a missing or null code reads as
+        // 0, unless the class's replies must carry one.
+        HttpReplyReader::MissingCode missingCode = HttpReplyReader::MissingIsZero;
         // Codes counted as success; setAcceptedCodes changes them per send.
         QList<qint64> acceptedCodes { 0 };
         // 302 and 480 as branches of their own, with the passport calls;

@@ -27,7 +27,9 @@ EmojiPacketReply::EmojiPacketReply(QNetworkReply *reply, const QString &logLocat
         m_code = kNotFound;
         return;
     }
-    const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(root);
+    // A missing code reads as 0.
+    const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(
+        root, HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
     if (!judged.ok) {
         m_code = kNotFound;
         return;

@@ -29,7 +29,8 @@ ServiceClientCall::Options cloudCallOptions()
 {
     ServiceClientCall::Options options;
     options.monitoring = ServiceClientCall::SampleAndBusiness;
-    // "code" may come as a number or as a decimal text.
+    // "code" may come as a number or as a decimal text; a missing one reads
+    // as 0.
     options.codeAsText = true;
     // 480 is handled here: the login server is told, and the request still
     // ends in its failure signal. A 302 is a failed status like any other.

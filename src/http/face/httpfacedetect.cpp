@@ -265,7 +265,9 @@ void HttpFaceDetect::slot_aRFaceThresholdFinish(QNetworkReply *pReply)
     pReply->deleteLater();
     deleteLater();
 
-    const HttpReplyReader::ResultCode code = reader.resultCode();
+    // A missing code reads as 0.
+    const HttpReplyReader::ResultCode code = reader.resultCode(
+        HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
     if (code.ok && code.number == 0) {
         bool failed = false;
         const qint64 version = JsonAccess::toInt64Strict(reader.root()["version"], 0, &failed);

@@ -16,7 +16,7 @@ ServiceClientCall::Options medalCallOptions()
 {
     ServiceClientCall::Options options;
     options.monitoring = ServiceClientCall::SampleAndBusiness;
-    // "code" as an integer or a decimal text; a missing one is a failure.
+    // "code" as an integer or a decimal text; a missing one reads as 0.
     options.codeAsText = true;
     options.passportBranches = false; // 480 is handled here; 302 is a failure
     options.guardMs = HttpGloryHall::kTimeoutMs;

@@ -132,7 +132,9 @@ bool HttpHistoryMsg::readStatusList(const QByteArray &body, int *code,
                                     QMap<QString, bool> *statuses)
 {
     const HttpReplyReader reply(200, body);
-    const HttpReplyReader::ResultCode result = reply.resultCode();
+    // A missing code reads as 0.
+    const HttpReplyReader::ResultCode result = reply.resultCode(
+        HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
     if (!result.ok)
         return false;
     const Json::Value &data = reply.root()["data"];

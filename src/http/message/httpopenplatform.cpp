@@ -23,10 +23,12 @@
 
 namespace {
 
-// The integer "code" of a reply's object; false without one (HttpReplyReader::resultCode).
+// The integer "code" of a reply's object, a missing one read as 0; false for
+// any other code than an int (HttpReplyReader::resultCode).
 bool sysMsgCode(const HttpReplyReader &reply, int *code)
 {
-    const HttpReplyReader::ResultCode result = reply.resultCode();
+    const HttpReplyReader::ResultCode result = reply.resultCode(
+        HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
     if (!result.ok)
         return false;
     *code = int(result.number);

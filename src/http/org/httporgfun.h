@@ -23,9 +23,9 @@ class QNetworkReply;
 // The tree, locate and search requests are sent up to three times in all
 // after a failed status, a transfer failure or a time-out (10 s, scaled by
 // TimeoutScale; the session's own abort normally comes first and ends in the
-// reply slot). A 200 reply with code 0 is an answer; another code (its
-// business tag reported), no code or one that cannot be read is a failure
-// (status 200 where the failure signal carries one).
+// reply slot). A 200 reply with code 0 (a missing code reads as 0) is an
+// answer; another code (its business tag reported) or one that cannot be read
+// is a failure (status 200 where the failure signal carries one).
 // A 480 ends the call with its failure signal after the passport server's
 // UserOverdue. The presence request is sent once.
 class HttpOrgFun : public QObject

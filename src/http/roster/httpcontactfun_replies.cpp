@@ -26,23 +26,25 @@ CPassportLoginServer *passportServer()
 }
 
 // The service's integer "code" of an answered reply; false when the reply is
-// not answered or has no integer code within int.
-bool readIntegerCode(const HttpReplyReader &reader, int *code)
+// not answered or has no integer code within int (where `missing` allows, a
+// missing code reads as 0).
+bool readIntegerCode(const HttpReplyReader &reader, HttpReplyReader::MissingCode missing, int *code)
 {
-    const HttpReplyReader::ResultCode result = reader.resultCode();
+    const HttpReplyReader::ResultCode result
+        = reader.resultCode(HttpReplyReader::Code, HttpReplyReader::IntegerCode, missing);
     if (!result.ok)
         return false;
     *code = int(result.number);
     return true;
 }
 
-// The code of a reply to an outside-friend, search, state or label request.
-// A body that is no JSON object is logged.
+// The code of a reply to an outside-friend, search, state or label request,
+// where a missing code reads as 0. A body that is no JSON object is logged.
 bool readFriendCode(const HttpReplyReader &reader, int *code)
 {
     if (reader.outcome() == HttpReplyReader::BodyFailure)
         IMLOG_ERROR << "JsonString prase error!";
-    return readIntegerCode(reader, code);
+    return readIntegerCode(reader, HttpReplyReader::MissingIsZero, code);
 }
 
 // "data"."groupId" of a group or contact reply; false when "data" is
@@ -319,7 +321,7 @@ void HttpContactFun::handleGroupReply(QNetworkReply *reply, FunType kind)
 void HttpContactFun::readGroupAnswer(const HttpReplyReader &reader, FunType kind)
 {
     int code = 0;
-    if (!readIntegerCode(reader, &code)) {
+    if (!readIntegerCode(reader, HttpReplyReader::MissingFails, &code)) {
         emitRefusal(kind);
         return;
     }

@@ -149,7 +149,9 @@ void HttpFeatureControl::slot_getFeatureListDone(QNetworkReply *reply)
 
     switch (reader.status()) {
     case 200: {
-        const HttpReplyReader::ResultCode code = reader.resultCode();
+        // An absent or null code reads as 0.
+        const HttpReplyReader::ResultCode code = reader.resultCode(
+            HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
         QMap<QString, QString> switches;
         if (code.ok && code.number == 0 && applyReply(reader.root(), &switches)) {
             emit signal_getFeatureListDone(true, switches);

@@ -793,8 +793,11 @@ void CHttpFunNew::slot_QueryObjectID(QNetworkReply *networkReply)
         Json::Value root;
         if (JsonAccess::parse(reply->bodyText(), &root) && root.isObject()) {
             const Json::Value &object = root;
-            // No code, 0.0 or one beyond an int is no success.
-            const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(object);
+            // 0.0 or a code beyond an int is no success; a missing code reads
+            // as 0.
+            const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(
+                object, HttpReplyReader::Code, HttpReplyReader::IntegerCode,
+                HttpReplyReader::MissingIsZero);
             const bool badCode = !judged.ok;
             const qint64 code = judged.number;
             bool badId = false;
@@ -917,7 +920,10 @@ void CHttpFunNew::slot_ShareMucFileFinish(QNetworkReply *networkReply)
     Json::Value root;
     if (JsonAccess::parse(reply->bodyText(), &root) && root.isObject()) {
         const Json::Value &object = root;
-        const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(object);
+        // A missing code reads as 0.
+        const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(
+            object, HttpReplyReader::Code, HttpReplyReader::IntegerCode,
+            HttpReplyReader::MissingIsZero);
         const bool badCode = !judged.ok;
         rootCode = judged.number;
         shareFileId = JsonAccess::toTextStrict(object["fileId"]);

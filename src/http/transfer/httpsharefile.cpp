@@ -184,8 +184,11 @@ QString HttpShareFile::codeTextOf(const Json::Value &root, bool parsed)
 {
     if (!parsed || !root.isObject())
         return QString();
-    // A missing code, a text, a real (0.0 too) or one beyond an int is none.
-    return HttpReplyReader::judgeCode(root).text;
+    // A text, a real (0.0 too) or one beyond an int is none; a missing code
+    // reads as 0.
+    return HttpReplyReader::judgeCode(root, HttpReplyReader::Code, HttpReplyReader::IntegerCode,
+                                      HttpReplyReader::MissingIsZero)
+        .text;
 }
 
 void HttpShareFile::slot_UpLoadFinished(QNetworkReply *pReply)
