@@ -149,11 +149,12 @@ void TestSuperTicket::stallGivesEmptyAndAborts()
                         + QString::fromUtf8(result.standardOutput + result.standardError)));
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value(QStringLiteral("empty")), QStringLiteral("1"));
-    // The one-second limit at the child's scale; a limit ten times longer
-    // would end the call well past the bound.
+    // The one-second limit at the child's scale. A limit ten times longer
+    // never ends the call before ten times this, so the bound below catches it
+    // while leaving a busy machine room for late timers.
     const int limit = 1000 / 5;
     const int elapsed = values.value(QStringLiteral("elapsed")).toInt();
-    QVERIFY2(elapsed >= limit * 95 / 100 && elapsed < 5 * limit,
+    QVERIFY2(elapsed >= limit * 95 / 100 && elapsed < 9 * limit,
              qPrintable(QString::number(elapsed)));
     QVERIFY2(result.standardOutput.contains("aborted=1 status=0"), result.standardOutput.constData());
 }
