@@ -49,7 +49,9 @@ QString tableOfStatement(const QString &sql)
 {
     static const QRegularExpression pattern(
         QStringLiteral(
-            R"(^\s*(?:INSERT\s+(?:OR\s+\w+\s+)?INTO|REPLACE\s+INTO|UPDATE|DELETE\s+FROM)\s+("(?:[^"]|"")*"|[^\s(]+))"),
+            R"re(^\s*(?:INSERT\s+(?:OR\s+\w+\s+)?INTO|REPLACE\s+INTO|UPDATE|DELETE\s+FROM)re"
+            R"re(|CREATE\s+TABLE(?:\s+IF\s+NOT\s+EXISTS)?|ALTER\s+TABLE))re"
+            R"re(\s+("(?:[^"]|"")*"|[^\s(]+))re"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(sql);
     if (!match.hasMatch())
