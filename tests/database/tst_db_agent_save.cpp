@@ -275,7 +275,8 @@ private slots:
         QCOMPARE(MessageCase::countOf(trace.statements(), QStringLiteral("ALTER")), 0);
     }
 
-    // Without an open agent file every record is logged and no file is made.
+    // Without an open agent file the first record is logged, the batch fails
+    // whole (reported at ERROR) and no file is made.
     void noFileOpen()
     {
         DBAgentMessage::closeAgentDB();
@@ -287,7 +288,11 @@ private slots:
         });
         QCOMPARE(entries.size(), 2);
         QVERIFY(entries.at(0).message.startsWith(kSaveError + QStringLiteral("m1")));
-        QVERIFY(entries.at(1).message.startsWith(kSaveError + QStringLiteral("m2")));
+        QCOMPARE(entries.at(1).level, LogFileWriter::levelName(5));
+        QVERIFY2(entries.at(1).message.startsWith(
+                     QStringLiteral("DBAgentMessage::saveMessage: the write failed and nothing "
+                                    "of it was kept, table agentMessage_c1, database error: ")),
+                 qPrintable(entries.at(1).message));
         QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QCOMPARE(MessageCase::query(path(),
                                     QStringLiteral("SELECT count(*) FROM sqlite_master "

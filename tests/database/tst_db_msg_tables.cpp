@@ -121,7 +121,7 @@ private slots:
     }
 
     // A table that cannot be made: false, one INFO entry with the driver's
-    // error, and the row that needed it is skipped.
+    // error; the save that needed it fails whole, reported at ERROR.
     void createFailureIsLogged()
     {
         const QSqlDatabase db = DBMsgRecord::getThreadDB();
@@ -136,8 +136,13 @@ private slots:
         });
         QVERIFY(DBSql::run(db, QStringLiteral("PRAGMA query_only = 0")).ok);
         QVERIFY(!created);
-        QCOMPARE(entries.size(), 2);
-        for (const LogFileText::Entry &entry : entries) {
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.last().level, LogFileWriter::levelName(5));
+        QCOMPARE(entries.last().message,
+                 QStringLiteral("DBMessage::saveMessage: the write failed and nothing of it was "
+                                "kept, table msgrecord_x-1, database error: attempt to write a "
+                                "readonly database"));
+        for (const LogFileText::Entry &entry : entries.mid(0, 2)) {
             QCOMPARE(entry.level, LogFileWriter::levelName(3));
             QVERIFY2(entry.message.startsWith(
                          QStringLiteral("DBMessage::createMessageTableByChatUid error"

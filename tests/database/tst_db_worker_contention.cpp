@@ -1,16 +1,390 @@
+#include "basicinfo/contacts/dblatestfriend.h"
+#include "basicinfo/contacts/dblocalfriend.h"
+#include "core/dbbatch.h"
+#include "core/dbconnectpool.h"
+#include "log/logfilewriter.h"
 #include "messages/dbmsgrecord.h"
+#include "records/contacts/dbfrienddata.h"
+#include "records/contacts/frienddata.h"
+#include "records/messages/sessiondata.h"
+#include "records/urgent/duumsgdata.h"
 #include "testmain.h"
 #include "workercase.h"
 
 #include <atomic>
 
-// The message worker writes while the GUI thread keeps reading the file:
-// every message lands and nobody is locked out.
+namespace {
+
+// `count` messages of thread `thread` from `from` on, to one chat or spread
+// over `chats` chats.
+QList<DBMessageSave> threadMessages(int thread, int from, int count, int chats)
+{
+    QList<DBMessageSave> list;
+    for (int i = from; i < from + count; ++i) {
+        const QString id = QStringLiteral("t%1-%2").arg(thread).arg(i);
+        list << MessageCase::message(QStringLiteral("k%1").arg(i % chats), id, id);
+    }
+    return list;
+}
+
+int countMessages(const QString &path, int chats)
+{
+    int total = 0;
+    for (int chat = 0; chat < chats; ++chat)
+        total += MessageCase::query(
+                     path,
+                     QStringLiteral("SELECT count(*) FROM ")
+                         + DBSql::quoteIdentifier(QStringLiteral("msgrecord_k%1").arg(chat)))
+                     .value(0)
+                     .toInt();
+    return total;
+}
+
+const QString kBigText = QString(1500, QLatin1Char('x'));
+
+// One store's batch of `size` rows numbered from `batch`, and how many rows
+// of that batch its file holds.
+struct StoreBatch
+{
+    std::function<QSqlDatabase()> connection;
+    std::function<void(int, int)> save;
+    std::function<int(const DBTestKit::Environment &, int)> stored;
+};
+
+int storedOf(const QString &path, const QString &sql, int batch)
+{
+    return DBTestKit::rows(path,
+                           QString(sql).replace(QLatin1String("BATCH"), QString::number(batch)))
+        .value(0)
+        .toInt();
+}
+
+QString rowKey(int batch, int row)
+{
+    return QStringLiteral("b%1-%2").arg(batch).arg(row);
+}
+
+QHash<QString, StoreBatch> storeBatches()
+{
+    QHash<QString, StoreBatch> stores;
+    stores.insert(
+        QStringLiteral("messages"),
+        { [] { return DBMsgRecord::getThreadDB(); },
+          [](int batch, int size) {
+              QList<DBMessageSave> list;
+              for (int i = 0; i < size; ++i) {
+                  DBMessageSave record = MessageCase::message(QStringLiteral("full%1").arg(batch),
+                                                              rowKey(batch, i), rowKey(batch, i));
+                  record.content = kBigText;
+                  list << record;
+              }
+              DBMessage::saveMessage(list);
+          },
+          [](const DBTestKit::Environment &env, int batch) {
+              return MessageCase::query(MessageCase::messagePath(env),
+                                        QStringLiteral("SELECT count(*) FROM ")
+                                            + DBSql::quoteIdentifier(
+                                                QStringLiteral("msgrecord_full%1").arg(batch)))
+                  .value(0)
+                  .toInt();
+          } });
+    stores.insert(QStringLiteral("agent messages"),
+                  { [] { return DBAgentMessage::getAgentDB(); },
+                    [](int batch, int size) {
+                        QList<DBMessageSave> list;
+                        for (int i = 0; i < size; ++i) {
+                            DBMessageSave record = AgentCase::message(
+                                QStringLiteral("c1"), rowKey(batch, i), rowKey(batch, i));
+                            record.content = kBigText;
+                            list << record;
+                        }
+                        DBAgentMessage::saveMessage(AgentCase::kUser, list);
+                    },
+                    [](const DBTestKit::Environment &env, int batch) {
+                        Q_UNUSED(env)
+                        return storedOf(AgentCase::agentPath(QFileInfo(env.userDir()).path()),
+                                        QStringLiteral("SELECT count(*) FROM agentMessage_c1 "
+                                                       "WHERE id LIKE 'bBATCH-%'"),
+                                        batch);
+                    } });
+    stores.insert(QStringLiteral("sessions"),
+                  { [] { return DBSession::getThreadDB(); },
+                    [](int batch, int size) {
+                        QList<SessionData> list;
+                        for (int i = 0; i < size; ++i) {
+                            SessionData data;
+                            data.sessionId = rowKey(batch, i);
+                            data.atList = kBigText;
+                            list << data;
+                        }
+                        DBSession::batchSaveSession(list, false);
+                    },
+                    [](const DBTestKit::Environment &env, int batch) {
+                        return storedOf(env.sessionPath(),
+                                        QStringLiteral("SELECT count(*) FROM message_session "
+                                                       "WHERE sessionId LIKE 'bBATCH-%'"),
+                                        batch);
+                    } });
+    stores.insert(QStringLiteral("urgent messages"),
+                  { [] { return DBDuuMsg::getDuuDB(); },
+                    [](int batch, int size) {
+                        QList<DuuMsgData> list;
+                        for (int i = 0; i < size; ++i) {
+                            DuuMsgData data;
+                            data.sessionId = rowKey(batch, i);
+                            data.msgContent = kBigText;
+                            list << data;
+                        }
+                        DBDuuMsg::batchSaveDuuMsg(list);
+                    },
+                    [](const DBTestKit::Environment &env, int batch) {
+                        return storedOf(env.duuPath(),
+                                        QStringLiteral("SELECT count(*) FROM duumsginfo "
+                                                       "WHERE sessionId LIKE 'bBATCH-%'"),
+                                        batch);
+                    } });
+    stores.insert(QStringLiteral("contacts"),
+                  { [] { return DB::getBasicInfoThreadDB(); },
+                    [](int batch, int size) {
+                        QList<FriendData> list;
+                        for (int i = 0; i < size; ++i) {
+                            FriendData data;
+                            data.jid = rowKey(batch, i);
+                            data.mysetname = kBigText;
+                            list << data;
+                        }
+                        DBLocalFriend::batchSaveFriendInfoList(list);
+                    },
+                    [](const DBTestKit::Environment &env, int batch) {
+                        return storedOf(env.basicInfoPath(),
+                                        QStringLiteral("SELECT count(*) FROM localfriendNew "
+                                                       "WHERE jid LIKE 'bBATCH-%'"),
+                                        batch);
+                    } });
+    stores.insert(QStringLiteral("recent contacts"),
+                  { [] { return DB::getBasicInfoThreadDB(); },
+                    [](int batch, int size) {
+                        QList<DBFriendData> list;
+                        for (int i = 0; i < size; ++i) {
+                            DBFriendData data;
+                            data.jid = rowKey(batch, i);
+                            data.lastcontent = kBigText;
+                            list << data;
+                        }
+                        DBLatestFriend::batchSaveLatestFriend(list);
+                    },
+                    [](const DBTestKit::Environment &env, int batch) {
+                        return storedOf(env.basicInfoPath(),
+                                        QStringLiteral("SELECT count(*) FROM latestfriendnew "
+                                                       "WHERE jid LIKE 'bBATCH-%'"),
+                                        batch);
+                    } });
+    return stores;
+}
+
+int pageCount(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("PRAGMA page_count")) && query.next() ? query.value(0).toInt()
+                                                                           : -1;
+}
+
+// How many pages the connection may make the file hold.
+bool limitPages(const QSqlDatabase &db, int pages)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("PRAGMA max_page_count = ") + QString::number(pages));
+}
+
+bool fileHasTable(const DBTestKit::Environment &env, const QString &table)
+{
+    return MessageCase::query(MessageCase::messagePath(env),
+                              QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"),
+                              { table })
+        == QStringList { QStringLiteral("1") };
+}
+
+bool hasErrorLine(const QList<LogFileText::Entry> &entries, const QString &start,
+                  const QString &part)
+{
+    for (const LogFileText::Entry &entry : entries)
+        if (entry.level == LogFileWriter::levelName(5) && entry.message.startsWith(start)
+            && entry.message.contains(part))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Writers meeting on one file, a file that cannot grow and a file held by
+// another connection: every store keeps a batch whole or not at all, and a
+// batch that could not be kept is reported, never lost in silence.
 class TestDbWorkerContention : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void cleanup() { DBConnectPool::setBusyTimeout(5000); }
+
+    // Eight threads save distinct messages at once, one of them through the
+    // message worker, in single saves and batches: every message lands.
+    void concurrentSaversLoseNothing_data()
+    {
+        QTest::addColumn<int>("chats");
+        QTest::newRow("one new chat") << 1;
+        QTest::newRow("many new chats") << 24;
+    }
+
+    void concurrentSaversLoseNothing()
+    {
+        QFETCH(int, chats);
+        auto env = WorkerCase::open(MessageCase::caseDir());
+        QVERIFY(env);
+        DBMessageOperateThread *worker = DBMessageOperateThread::instance();
+        constexpr int kThreads = 8;
+        constexpr int kEach = 60;
+        const QList<LogFileText::Entry> log = DBTestKit::LogCapture::captureEntries([&] {
+            QList<QThread *> threads;
+            for (int t = 0; t < kThreads; ++t) {
+                threads << QThread::create([t, chats, worker] {
+                    for (int i = 0; i < kEach;) {
+                        const int size = qMin((i / 6) % 2 == 0 ? 1 : 8, kEach - i);
+                        const QList<DBMessageSave> batch = threadMessages(t, i, size, chats);
+                        if (t == 0)
+                            worker->batchSaveMessage(batch);
+                        else
+                            DBMessage::saveMessage(batch);
+                        i += size;
+                    }
+                });
+                threads.last()->start();
+            }
+            for (QThread *thread : qAsConst(threads)) {
+                thread->wait();
+                delete thread;
+            }
+            WorkerCase::flush(worker);
+        });
+        for (const LogFileText::Entry &entry : log)
+            QVERIFY2(entry.level != LogFileWriter::levelName(5), qPrintable(entry.message));
+        QCOMPARE(countMessages(MessageCase::messagePath(*env), chats), kThreads * kEach);
+    }
+
+    // A batch on a file that cannot grow keeps no part of itself and is
+    // reported with its store and SQLite's message; the store stays usable.
+    void fullFileKeepsNoPartOfABatch_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("logStart");
+        QTest::newRow("messages") << "messages"
+                                  << "DBMessage::saveMessage: ";
+        QTest::newRow("agent messages") << "agent messages"
+                                        << "DBAgentMessage::saveMessage: ";
+        QTest::newRow("sessions") << "sessions"
+                                  << "DBSession::batchSaveSession: ";
+        QTest::newRow("urgent messages") << "urgent messages"
+                                         << "DBDuuMsg::batchSaveDuuMsg: ";
+        QTest::newRow("contacts") << "contacts"
+                                  << "DBLocalFriend::batchSaveFriendInfoList: ";
+        QTest::newRow("recent contacts") << "recent contacts"
+                                         << "DBLatestFriend::batchSaveLatestFriend: ";
+    }
+
+    void fullFileKeepsNoPartOfABatch()
+    {
+        QFETCH(QString, store);
+        QFETCH(QString, logStart);
+        auto env = WorkerCase::open(MessageCase::caseDir());
+        QVERIFY(env);
+        const StoreBatch batch = storeBatches().value(store);
+        const QSqlDatabase db = batch.connection();
+        QVERIFY(db.isOpen());
+        const int pages = pageCount(db);
+        QVERIFY(pages > 0);
+        // Room for a few of the batch's 30 rows of 1.5 KB, never for all.
+        QVERIFY(limitPages(db, pages + 6));
+        const QList<LogFileText::Entry> log
+            = DBTestKit::LogCapture::captureEntries([&] { batch.save(1, 30); });
+        QCOMPARE(batch.stored(*env, 1), 0);
+        QVERIFY2(hasErrorLine(log, logStart, QStringLiteral("database or disk is full")),
+                 qPrintable(log.isEmpty() ? QString() : log.last().message));
+        QVERIFY(!DBBatch::inTransaction(db));
+
+        QVERIFY(limitPages(db, 1 << 30));
+        batch.save(1, 30);
+        QCOMPARE(batch.stored(*env, 1), 30);
+    }
+
+    // Another connection holds the file past the busy time-out, while the
+    // batch begins (a writer) or while it commits (a reader): the batch
+    // keeps nothing, is reported and leaves no transaction open behind it.
+    void heldFileFailsTheWholeBatch_data()
+    {
+        QTest::addColumn<bool>("atCommit");
+        QTest::newRow("a writer holds the file") << false;
+        QTest::newRow("a reader holds it at the commit") << true;
+    }
+
+    void heldFileFailsTheWholeBatch()
+    {
+        QFETCH(bool, atCommit);
+        DBConnectPool::setBusyTimeout(100);
+        auto env = MessageCase::open(MessageCase::caseDir());
+        QVERIFY(env);
+        const QString path = MessageCase::messagePath(*env);
+        DBMessage::saveMessage(threadMessages(0, 0, 2, 1));
+        QList<LogFileText::Entry> log;
+        {
+            QSqlDatabase other
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery hold(other);
+            if (atCommit) {
+                QVERIFY(hold.exec(QStringLiteral("SELECT id FROM msgrecord_k0")));
+                QVERIFY(hold.next());
+            } else {
+                QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            }
+            log = DBTestKit::LogCapture::captureEntries(
+                [] { DBMessage::saveMessage(threadMessages(1, 0, 4, 1)); });
+            QVERIFY(!DBBatch::inTransaction(DBMsgRecord::getThreadDB()));
+            hold.finish();
+            if (!atCommit)
+                QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        QVERIFY2(hasErrorLine(log, QStringLiteral("DBMessage::saveMessage: "),
+                              QStringLiteral("database is locked")),
+                 qPrintable(log.isEmpty() ? QString() : log.last().message));
+        // The next batch commits its own rows only.
+        DBMessage::saveMessage(threadMessages(2, 0, 2, 1));
+        QCOMPARE(
+            MessageCase::query(path, QStringLiteral("SELECT id FROM msgrecord_k0 ORDER BY id")),
+            (QStringList { "t0-0", "t0-1", "t2-0", "t2-1" }));
+    }
+
+    // A batch that made a chat's table and then failed takes the table away
+    // again: the chat is not taken as known, and its next save makes it.
+    void rolledBackTableIsNotKnown()
+    {
+        auto env = MessageCase::open(MessageCase::caseDir());
+        QVERIFY(env);
+        const QSqlDatabase db = DBMsgRecord::getThreadDB();
+        // Room for the table and its indexes, not for the rows.
+        QVERIFY(limitPages(db, pageCount(db) + 6));
+        QList<DBMessageSave> batch = threadMessages(0, 0, 20, 1);
+        for (DBMessageSave &record : batch)
+            record.content = kBigText;
+        DBMessage::saveMessage(batch);
+        QVERIFY(!fileHasTable(*env, QStringLiteral("msgrecord_k0")));
+        QVERIFY(!env->context()->hasMessageTable(QStringLiteral("msgrecord_k0")));
+        QVERIFY(limitPages(db, 1 << 30));
+        DBMessage::saveMessage(batch);
+        QCOMPARE(countMessages(MessageCase::messagePath(*env), 1), 20);
+    }
+
     void writerAndGuiReader()
     {
         auto env = WorkerCase::open(MessageCase::caseDir());

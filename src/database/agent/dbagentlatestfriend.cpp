@@ -73,9 +73,14 @@ void DBAgentLatestFriend::saveLatestFriend(const DBAgentLatestFriendData &friend
 void DBAgentLatestFriend::batchSaveLatestFriendMessage(
     const QVector<DBAgentLatestFriendData> &listFriendData)
 {
-    DBBatch batch(DBAgentMessage::getAgentDB(), listFriendData.size() > 1);
-    for (const DBAgentLatestFriendData &friendData : listFriendData)
+    DBBatch batch(DBAgentMessage::getAgentDB(),
+                  QStringLiteral("DBAgentLatestFriend::batchSaveLatestFriendMessage"),
+                  listFriendData.size() > 1);
+    for (const DBAgentLatestFriendData &friendData : listFriendData) {
+        if (!batch.ok())
+            break;
         saveLatestFriendMessage(friendData);
+    }
     batch.commit();
 }
 

@@ -71,9 +71,12 @@ void DBAgentMessage::saveMessage(const QString &myjid, const QList<DBMessageSave
         if (db.isOpen())
             createMessageTableByChatUid(getMessageTableName(record.unique_jid), db);
     }
-    // Rows stored before a failing one stay: the batch commits what it has.
-    DBBatch batch(db, saveList.size() > 1);
+    // All rows or none: a file that refuses a row (full, locked, I/O) fails
+    // the batch; a row refused for itself is logged and skipped.
+    DBBatch batch(db, QStringLiteral("DBAgentMessage::saveMessage"), saveList.size() > 1);
     for (const DBMessageSave &record : saveList) {
+        if (!batch.ok())
+            break;
         QSqlQuery insert(db);
         const QString table = AppContext::bareTableName(getMessageTableName(record.unique_jid));
         const bool stored
@@ -82,11 +85,13 @@ void DBAgentMessage::saveMessage(const QString &myjid, const QList<DBMessageSave
                               + DBMessageLayout::kInsertColumns,
                           DBMessageLayout::insertValues(
                               record, DBMessageLayout::agentWriteSide(record.message_type)));
-        if (!stored)
-            IMLOG_ERROR << QStringLiteral("DBAgentMessage::saveMessage(myjid, saveList,dataBase),"
-                                          "ERROR:保存消息失败.msgid=")
-                    + record.messageid + QStringLiteral("，数据库错误:")
-                    + insert.lastError().text();
+        if (stored)
+            continue;
+        IMLOG_ERROR << QStringLiteral("DBAgentMessage::saveMessage(myjid, saveList,dataBase),"
+                                      "ERROR:保存消息失败.msgid=")
+                + record.messageid + QStringLiteral("，数据库错误:") + insert.lastError().text();
+        if (!DBSql::isConstraintError(insert.lastError()))
+            batch.fail(table, insert.lastError());
     }
     batch.commit();
 }

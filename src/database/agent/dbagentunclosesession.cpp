@@ -52,8 +52,12 @@ void DBAgentUncloseSession::saveSession(const DBAgentUncloseSessionData &friendD
 void DBAgentUncloseSession::saveSessionMessage(
     const QList<DBAgentUncloseSessionData> &listAgentUncloseSessionData)
 {
-    DBBatch batch(DBAgentMessage::getAgentDB(), listAgentUncloseSessionData.size() > 1);
+    DBBatch batch(DBAgentMessage::getAgentDB(),
+                  QStringLiteral("DBAgentUncloseSession::saveSessionMessage"),
+                  listAgentUncloseSessionData.size() > 1);
     for (const DBAgentUncloseSessionData &data : listAgentUncloseSessionData) {
+        if (!batch.ok())
+            break;
         if (isSessionExist(data.sessionId)) {
             updateSessionMessage(data);
             continue;

@@ -14,7 +14,14 @@
 #include <QThread>
 #include <QThreadStorage>
 
+#include <atomic>
+
 namespace {
+
+// Long enough for another writer's batch to commit; a write still refused
+// after it fails its batch, which is reported.
+constexpr int kDefaultBusyTimeoutMs = 5000;
+std::atomic<int> busyTimeoutMs { kDefaultBusyTimeoutMs };
 
 struct ThreadConnections;
 
@@ -143,6 +150,7 @@ QSqlDatabase openConnectionLocked(const QString &name, int kind)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
+        db.setConnectOptions(DBConnectPool::busyTimeoutOption());
         if (db.open()) {
             state().connections.insert(name,
                                        PooledConnection { db, mine, false, normalisedKind(kind) });
@@ -185,6 +193,21 @@ DBConnectPool::DBConnectPool(QObject *parent)
 DBConnectPool::~DBConnectPool()
 {
     closeConnections();
+}
+
+int DBConnectPool::busyTimeout()
+{
+    return busyTimeoutMs.load();
+}
+
+void DBConnectPool::setBusyTimeout(int milliseconds)
+{
+    busyTimeoutMs.store(qMax(0, milliseconds));
+}
+
+QString DBConnectPool::busyTimeoutOption()
+{
+    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(busyTimeout());
 }
 
 QString DBConnectPool::kindPrefix(int kind)

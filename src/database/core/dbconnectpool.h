@@ -56,6 +56,14 @@ public:
     // Nothing: connections live until their thread ends or a close-all.
     static void releaseConnection(const QSqlDatabase &db);
 
+    // How long a statement waits for a file that another connection is
+    // writing before it fails ("database is locked"). Every connection the
+    // module opens on a user's file waits this long; tests shorten it.
+    static int busyTimeout();
+    static void setBusyTimeout(int milliseconds);
+    // The connect option of Qt's SQLite driver that sets it; set before open.
+    static QString busyTimeoutOption();
+
     // The prefix of a kind's connection names.
     static QString kindPrefix(int kind);
     // The name the calling thread's connection of that kind has.

@@ -47,6 +47,7 @@ QSqlDatabase DBMainConnection::open(const QString &prefix, const QString &path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
+        db.setConnectOptions(DBConnectPool::busyTimeoutOption());
         // SQLite opens lazily: a directory or a damaged header shows only
         // when the schema is read.
         if (db.open() && QSqlQuery(QStringLiteral("SELECT count(*) FROM sqlite_master"), db).next())

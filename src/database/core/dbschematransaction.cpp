@@ -1,5 +1,6 @@
 #include "core/dbschematransaction.h"
 
+#include "core/dbsql.h"
 #include "log/clogmanger.h"
 
 #include <QSqlError>
@@ -7,7 +8,8 @@
 DBSchemaTransaction::DBSchemaTransaction(QSqlDatabase db, const char *where)
     : m_db(db)
     , m_where(where)
-    , m_open(m_db.isOpen() && m_db.transaction())
+    // The write lock from the start: another connection's writer waits.
+    , m_open(m_db.isOpen() && DBSql::run(m_db, QStringLiteral("BEGIN IMMEDIATE")).ok)
 {
 }
 

@@ -1,5 +1,6 @@
 #include "core/dbsql.h"
 
+#include "core/dbbatch.h"
 #include "log/clogmanger.h"
 
 #include <QSqlDatabase>
@@ -33,11 +34,20 @@ bool DBSql::prepare(QSqlQuery &query, const QString &sql)
 
 bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
-    if (!prepare(query, sql))
+    // A failed batch runs nothing more: after a full disk SQLite may have
+    // ended its transaction, and each later statement would commit alone.
+    if (DBBatch::refuses(query.driver()))
         return false;
+    if (!prepare(query, sql)) {
+        DBBatch::noteFailure(query.driver(), sql, query.lastError());
+        return false;
+    }
     for (const QVariant &value : values)
         query.addBindValue(bindable(value));
-    return query.exec();
+    if (query.exec())
+        return true;
+    DBBatch::noteFailure(query.driver(), sql, query.lastError());
+    return false;
 }
 
 DBSql::Result DBSql::run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
@@ -46,6 +56,11 @@ DBSql::Result DBSql::run(const QSqlDatabase &db, const QString &sql, const QVari
     if (!db.isOpen()) {
         result.error
             = QSqlError(QStringLiteral("database not open"), QString(), QSqlError::ConnectionError);
+        return result;
+    }
+    if (DBBatch::refuses(db.driver())) {
+        result.error = QSqlError(QStringLiteral("not run: its batch failed before"), QString(),
+                                 QSqlError::TransactionError);
         return result;
     }
     QSqlQuery query(db);
@@ -141,6 +156,32 @@ QString DBSql::escapeLike(const QString &text)
 QString DBSql::likeContains(const QString &text)
 {
     return QLatin1Char('%') + escapeLike(text) + QLatin1Char('%');
+}
+
+bool DBSql::isStorageError(const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
+    if (!numeric)
+        return false;
+    switch (code) {
+    case 5: // BUSY
+    case 6: // LOCKED
+    case 7: // NOMEM
+    case 8: // READONLY
+    case 9: // INTERRUPT
+    case 10: // IOERR
+    case 11: // CORRUPT
+    case 13: // FULL
+    case 14: // CANTOPEN
+    case 15: // PROTOCOL
+    case 26: // NOTADB
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool DBSql::isConstraintError(const QSqlError &error)

@@ -81,4 +81,9 @@ public:
     // True when a failed statement failed on a constraint (SQLite's primary
     // result code 19, also in its extended forms).
     static bool isConstraintError(const QSqlError &error);
+    // True when a statement failed because of the file, not of itself: it
+    // was locked past the busy time-out, full, read-only, unreadable or not
+    // a database (SQLite's BUSY, LOCKED, NOMEM, READONLY, INTERRUPT, IOERR,
+    // CORRUPT, FULL, CANTOPEN, PROTOCOL, NOTADB).
+    static bool isStorageError(const QSqlError &error);
 };

@@ -50,7 +50,7 @@ struct ChatStatements
     QSqlQuery duplicate;
     QSqlQuery insert;
     bool prepared = false;
-    QString error;
+    QSqlError error;
 };
 
 void prepareChatStatements(ChatStatements &statements, const QString &bareTable)
@@ -58,7 +58,7 @@ void prepareChatStatements(ChatStatements &statements, const QString &bareTable)
     if (!DBSql::prepare(statements.duplicate,
                         QStringLiteral("SELECT time FROM ") + DBSql::quoteIdentifier(bareTable)
                             + QStringLiteral(" WHERE messageid = ?"))) {
-        statements.error = statements.duplicate.lastError().text();
+        statements.error = statements.duplicate.lastError();
         return;
     }
     statements.prepared
@@ -66,13 +66,17 @@ void prepareChatStatements(ChatStatements &statements, const QString &bareTable)
                          QStringLiteral("INSERT INTO ") + DBSql::quoteIdentifier(bareTable)
                              + DBMessageLayout::kInsertColumns);
     if (!statements.prepared)
-        statements.error = statements.insert.lastError().text();
+        statements.error = statements.insert.lastError();
 }
 
-bool isStored(QSqlQuery &duplicate, const QString &messageId)
+// Whether the chat already holds the message; false with the error when the
+// lookup itself failed.
+bool isStored(QSqlQuery &duplicate, const QString &messageId, bool *failed)
 {
     duplicate.bindValue(0, DBSql::bindable(savedText(messageId)));
-    const bool stored = duplicate.exec() && duplicate.next();
+    const bool ran = duplicate.exec();
+    *failed = !ran;
+    const bool stored = ran && duplicate.next();
     duplicate.finish();
     return stored;
 }
@@ -84,6 +88,43 @@ bool insertRow(QSqlQuery &insert, const DBMessageSave &record)
     for (int i = 0; i < values.size(); ++i)
         insert.bindValue(i, DBSql::bindable(values.at(i)));
     return insert.exec();
+}
+
+// Makes the chat's table with its indexes unless the file has it. A table
+// another writer made meanwhile counts as made.
+DBSql::Result ensureChatTable(const QString &tableName, const QSqlDatabase &db)
+{
+    DBSql::Result result;
+    if (DBSchemaScan::bareTableExists(db, tableName)) {
+        result.ok = true;
+        return result;
+    }
+    const QString bare = AppContext::bareTableName(tableName);
+    result = DBSql::run(
+        db, QStringLiteral("CREATE TABLE ") + DBSql::quoteIdentifier(bare) + kMessageColumns);
+    if (!result.ok) {
+        IMLOG_INFO << QStringLiteral("DBMessage::createMessageTableByChatUid error") + tableName
+                + QStringLiteral(" ,errorText:") + result.error.text();
+        if (DBSchemaScan::bareTableExists(db, tableName))
+            result.ok = true;
+        return result;
+    }
+    DBSql::run(db,
+               QStringLiteral("CREATE INDEX ")
+                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index1"))
+                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
+                   + QStringLiteral("(messageid)"));
+    DBSql::run(db,
+               QStringLiteral("CREATE INDEX ")
+                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index_time"))
+                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
+                   + QStringLiteral("(ztime)"));
+    DBSql::run(db,
+               QStringLiteral("CREATE INDEX ")
+                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index_sequenceId"))
+                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
+                   + QStringLiteral("(sequenceId)"));
+    return result;
 }
 
 void logSaveFailure(const DBMessageSave &record, const QString &errorText)
@@ -106,32 +147,12 @@ bool DBMessage::createMessageTableByChatUid(QString tableName, QSqlDatabase db)
     AppContext *context = CommonFun::getAppContext();
     if (context && context->hasMessageTable(tableName))
         return true;
-    if (DBSchemaScan::bareTableExists(db, tableName)) {
-        DBMsgRecord::addMessageTable(tableName);
-        return true;
-    }
-    const QString bare = AppContext::bareTableName(tableName);
-    const DBSql::Result created
-        = DBSql::run(db, QStringLiteral("CREATE TABLE ") + DBSql::quoteIdentifier(bare)
-                             + kMessageColumns);
-    if (!created.ok) {
-        IMLOG_INFO << QStringLiteral("DBMessage::createMessageTableByChatUid error") + tableName
-                + QStringLiteral(" ,errorText:") + created.error.text();
+    if (!ensureChatTable(tableName, db).ok)
         return false;
-    }
-    DBSql::run(db, QStringLiteral("CREATE INDEX ")
-                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index1"))
-                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
-                   + QStringLiteral("(messageid)"));
-    DBSql::run(db, QStringLiteral("CREATE INDEX ")
-                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index_time"))
-                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
-                   + QStringLiteral("(ztime)"));
-    DBSql::run(db, QStringLiteral("CREATE INDEX ")
-                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index_sequenceId"))
-                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
-                   + QStringLiteral("(sequenceId)"));
-    DBMsgRecord::addMessageTable(tableName);
+    // A table made inside a batch is known once the batch has committed
+    // (saveMessage records it then): a rollback takes it away again.
+    if (!DBBatch::inTransaction(db))
+        DBMsgRecord::addMessageTable(tableName);
     return true;
 }
 
@@ -145,30 +166,48 @@ void DBMessage::saveMessage(const QList<DBMessageSave> &saveList)
                 + db.driverName();
         db = DBMsgRecord::getDB();
     }
-    // Rows stored before a failing one stay: the batch commits what it has.
-    DBBatch batch(db, saveList.size() > 1);
+    // All rows or none: a row the file refuses (full, locked, I/O) fails the
+    // batch; a row refused for itself (a constraint) is logged and skipped.
+    DBBatch batch(db, QStringLiteral("DBMessage::saveMessage"), saveList.size() > 1);
+    AppContext *context = CommonFun::getAppContext();
     QHash<QString, std::shared_ptr<ChatStatements>> statementsByTable;
     for (const DBMessageSave &record : saveList) {
+        if (!batch.ok())
+            break;
         const QString tableName = getMessageTableName(record.unique_jid);
-        if (!createMessageTableByChatUid(tableName, db))
-            continue;
         const QString bare = AppContext::bareTableName(tableName);
         std::shared_ptr<ChatStatements> &statements = statementsByTable[bare];
         if (!statements) {
             statements = std::make_shared<ChatStatements>(db);
+            if (!context || !context->hasMessageTable(tableName)) {
+                const DBSql::Result made = ensureChatTable(tableName, db);
+                if (!batch.check(made.ok, bare, made.error))
+                    continue;
+                batch.afterCommit([tableName] { DBMsgRecord::addMessageTable(tableName); });
+            }
             prepareChatStatements(*statements, bare);
         }
         if (!statements->prepared) {
-            // A table dropped behind the program's back: the row is lost.
-            logSaveFailure(record, statements->error);
+            logSaveFailure(record, statements->error.text());
+            batch.fail(bare, statements->error);
             continue;
         }
-        if (isStored(statements->duplicate, record.messageid))
+        bool lookupFailed = false;
+        if (isStored(statements->duplicate, record.messageid, &lookupFailed))
             continue;
-        if (!insertRow(statements->insert, record))
-            logSaveFailure(record, statements->insert.lastError().text());
+        if (lookupFailed) {
+            logSaveFailure(record, statements->duplicate.lastError().text());
+            batch.fail(bare, statements->duplicate.lastError());
+            continue;
+        }
+        if (!insertRow(statements->insert, record)) {
+            const QSqlError error = statements->insert.lastError();
+            logSaveFailure(record, error.text());
+            if (!DBSql::isConstraintError(error))
+                batch.fail(bare, error);
+        }
     }
-    // No statement of the batch may be pending when it commits.
+    // No statement of the batch may be pending when it ends.
     statementsByTable.clear();
     batch.commit();
 }

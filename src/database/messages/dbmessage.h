@@ -26,7 +26,8 @@ public:
 
     // Stores each record in its chat's table, in order, skipping messages
     // already stored (same messageid); more than one record in one
-    // transaction. A record that cannot be stored is logged and skipped.
+    // transaction. A record refused for itself (a constraint) is logged and
+    // skipped; any other failure fails the batch whole (DBBatch).
     static void saveMessage(const QList<DBMessageSave> &saveList);
 
     static void burnMessage(const QString &myjid, const QString &friendjid,

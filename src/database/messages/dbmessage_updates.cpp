@@ -310,8 +310,10 @@ void DBMessage::delMessageByFrdAndId(const QString &strMyJid, const QString &str
     const QSqlDatabase db = messageWriter();
     const QString pair = messagePairId(strMyJid, strFrdJid);
     const QString table = messageChatTable(strFrdJid);
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBMessage::delMessageByFrdAndId"));
     for (const QString &id : listId) {
+        if (!batch.ok())
+            break;
         DBSql::run(db,
                    QStringLiteral("UPDATE msgrecord SET readed = 3 WHERE id = ? AND "
                                   "unique_jid = ?"),

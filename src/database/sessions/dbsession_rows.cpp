@@ -82,9 +82,11 @@ QList<SessionData> sessionsOf(const QString &sql, const QVariantList &values)
 void DBSession::batchSaveSession(const QList<SessionData> &listSessionData, bool bSaveRightNow)
 {
     const QSqlDatabase db = bSaveRightNow ? getDB() : getThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBSession::batchSaveSession"));
     QSqlQuery query(db);
     for (const SessionData &data : listSessionData) {
+        if (!batch.ok())
+            break;
         // The empty id is a key like any other.
         const QString key = DBSql::nonNull(data.sessionId);
         const bool stored = DBSql::exec(query,

@@ -27,9 +27,11 @@ void DBUnreadSession::saveUnreadSession(const QString &strSessionId)
 void DBUnreadSession::saveUnreadSessionList(const QStringList &listSessionId)
 {
     const QSqlDatabase db = DBSession::getThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBUnreadSession::saveUnreadSessionList"));
     QSqlQuery query(db);
     for (const QString &id : listSessionId) {
+        if (!batch.ok())
+            break;
         DBSql::exec(query, kInsertUnread, { DBSql::nonNull(id) });
         query.finish();
     }

@@ -52,14 +52,17 @@ QVariantList duuUpdateValues(const DuuMsgData &data)
 }
 
 // The statement once per record in one transaction (when the driver has
-// them); failures are skipped and there is no rollback.
-void runDuuBatch(const QString &sql, const QList<DuuMsgData> &dataList,
+// them); a record refused for itself is skipped, a file that refuses the
+// write fails the whole batch (rolled back and reported).
+void runDuuBatch(const QString &store, const QString &sql, const QList<DuuMsgData> &dataList,
                  QVariantList (*valuesOf)(const DuuMsgData &))
 {
     const QSqlDatabase db = DBDuuMsg::getDuuDB();
-    DBBatch batch(db);
+    DBBatch batch(db, store);
     QSqlQuery query(db);
     for (const DuuMsgData &data : dataList) {
+        if (!batch.ok())
+            break;
         DBSql::exec(query, sql, valuesOf(data));
         query.finish();
     }
@@ -77,7 +80,8 @@ void DBDuuMsg::saveDuuMsg(const DuuMsgData &data)
 
 void DBDuuMsg::batchSaveDuuMsg(const QList<DuuMsgData> &dataList)
 {
-    runDuuBatch(kInsertDuu, dataList, &duuInsertValues);
+    runDuuBatch(QStringLiteral("DBDuuMsg::batchSaveDuuMsg"), kInsertDuu, dataList,
+                &duuInsertValues);
 }
 
 void DBDuuMsg::updateDuuMsg(const DuuMsgData &data)
@@ -90,7 +94,8 @@ void DBDuuMsg::updateDuuMsg(const DuuMsgData &data)
 
 void DBDuuMsg::batchUpdateDuuMsg(const QList<DuuMsgData> &dataList)
 {
-    runDuuBatch(kUpdateDuu, dataList, &duuUpdateValues);
+    runDuuBatch(QStringLiteral("DBDuuMsg::batchUpdateDuuMsg"), kUpdateDuu, dataList,
+                &duuUpdateValues);
 }
 
 DuuMsgData DBDuuMsg::getDuuMsg(const QString &strSessionId)

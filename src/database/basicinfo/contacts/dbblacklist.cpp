@@ -12,9 +12,11 @@
 void DBBlackList::saveBatchBlackList(const QList<FriendData> &friends)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBBlackList::saveBatchBlackList"));
     QSqlQuery query(db);
     for (const FriendData &friendData : friends) {
+        if (!batch.ok())
+            break;
         if (friendData.jid.isEmpty())
             continue;
         const bool known
@@ -68,14 +70,16 @@ void DBBlackList::updateBlackList(const FriendData &friendData, QSqlQuery &query
 bool DBBlackList::deleteBlackListById(const QStringList &uids)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBBlackList::deleteBlackListById"));
     bool result = true;
-    for (const QString &uid : uids)
+    for (const QString &uid : uids) {
+        if (!batch.ok())
+            break;
         result = DBSql::run(db, QStringLiteral("DELETE FROM friendsblacklist WHERE uid = ?"),
                             { DBSql::nonNull(uid) })
                      .ok;
-    batch.commit();
-    return result;
+    }
+    return batch.commit() && result;
 }
 
 QList<FriendData> DBBlackList::getBlackListPage(int limit, int offset)

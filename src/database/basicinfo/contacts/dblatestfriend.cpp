@@ -125,8 +125,10 @@ bool isLeftOutOfRecentChats(const QString &jid, int mode)
 void DBLatestFriend::batchSaveLatestFriend(const QList<DBFriendData> &listLatestData)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBLatestFriend::batchSaveLatestFriend"));
     for (const DBFriendData &data : listLatestData) {
+        if (!batch.ok())
+            break;
         const QString jid = DBSql::nonNull(data.jid);
         QSqlQuery query(db);
         const bool known = DBSql::exec(query, kLatestSelectJid, { jid }) && query.next();

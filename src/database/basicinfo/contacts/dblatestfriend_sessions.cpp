@@ -124,8 +124,11 @@ QList<DBFriendData> sessionList(const QString &sql, const QVariantList &values,
 void DBLatestFriend::batchSaveUnCloseSession(const QList<DBFriendData> &listSessionData)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db, listSessionData.size() > 1);
+    DBBatch batch(db, QStringLiteral("DBLatestFriend::batchSaveUnCloseSession"),
+                  listSessionData.size() > 1);
     for (const DBFriendData &data : listSessionData) {
+        if (!batch.ok())
+            break;
         const QString jid = DBSql::nonNull(data.jid);
         QSqlQuery query(db);
         const bool known = DBSql::exec(query, kSessionSelectJid, { jid }) && query.next();
@@ -181,9 +184,11 @@ bool DBLatestFriend::updateUnCloseSessionInfo(const QList<DBFriendData> &list,
 {
     const QSqlDatabase db
         = useMainConnection ? DB::getBasicInfoDB() : DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBLatestFriend::updateUnCloseSessionInfo"));
     bool result = false;
     for (const DBFriendData &data : list) {
+        if (!batch.ok())
+            break;
         int items = 0;
         QVariantList values;
         if (!data.lastcontent.isEmpty()) {
@@ -203,8 +208,7 @@ bool DBLatestFriend::updateUnCloseSessionInfo(const QList<DBFriendData> &list,
         values << DBSql::nonNull(data.jid);
         result = DBSql::run(db, sessionInfoUpdate(items), values).ok;
     }
-    batch.commit();
-    return result;
+    return batch.commit() && result;
 }
 
 bool DBLatestFriend::deleteLocalSession(const QString &strJID)

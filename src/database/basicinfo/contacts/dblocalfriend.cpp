@@ -216,8 +216,11 @@ QVariant localFriendFirstValue(const QString &sql, const QString &jid, const QVa
 void DBLocalFriend::batchSaveFriendInfoList(const QList<FriendData> &listFrddata)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db, listFrddata.size() > 1);
+    DBBatch batch(db, QStringLiteral("DBLocalFriend::batchSaveFriendInfoList"),
+                  listFrddata.size() > 1);
     for (const FriendData &data : listFrddata) {
+        if (!batch.ok())
+            break;
         QSqlQuery query(db);
         const bool known
             = DBSql::exec(query, QStringLiteral("SELECT jid FROM localfriendNew WHERE jid = ?"),
@@ -267,9 +270,9 @@ bool DBLocalFriend::updateFriendPhotoName(const QString &strJid, const QString &
 void DBLocalFriend::updateFriendFirstNamePY(const QMap<QString, QString> &mapData)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBLocalFriend::updateFriendFirstNamePY"));
     QSqlQuery query(db);
-    for (auto it = mapData.cbegin(); it != mapData.cend(); ++it) {
+    for (auto it = mapData.cbegin(); batch.ok() && it != mapData.cend(); ++it) {
         query.clear();
         DBSql::exec(query,
                     QStringLiteral("update localfriendNew set firstNameLatterPY = ?  where jid = ?"),

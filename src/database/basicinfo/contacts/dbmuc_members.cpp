@@ -91,10 +91,13 @@ QVariant memberFirstValue(const QString &sql, const QVariantList &values, bool *
 void DBMuc::saveMucMember(const QString &roomJid, const QList<MucMemberData> &dataList)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
-    for (const MucMemberData &member : dataList)
+    DBBatch batch(db, QStringLiteral("DBMuc::saveMucMember"));
+    for (const MucMemberData &member : dataList) {
+        if (!batch.ok())
+            break;
         saveMemberSignature(db, roomJid, member.memberJid, member.mucsignature,
                             member.mucsignaturePY);
+    }
     batch.commit();
 }
 
@@ -109,8 +112,8 @@ void DBMuc::updateMuSignatureList(const QString &roomJid,
                                   const QMap<QString, MucMemberSignatureData> &updateSignatureMap)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
-    for (auto it = updateSignatureMap.cbegin(); it != updateSignatureMap.cend(); ++it)
+    DBBatch batch(db, QStringLiteral("DBMuc::updateMuSignatureList"));
+    for (auto it = updateSignatureMap.cbegin(); batch.ok() && it != updateSignatureMap.cend(); ++it)
         saveMemberSignature(db, roomJid, it.key(), it.value().mucsignature,
                             it.value().mucsignaturePY);
     batch.commit();

@@ -39,8 +39,10 @@ QVariantList agentValues(const AgentData &agent)
 void DBAgentInfo::saveAgentInfoList(const QList<AgentData> &agents)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBAgentInfo::saveAgentInfoList"));
     for (const AgentData &agent : agents) {
+        if (!batch.ok())
+            break;
         if (agent.agentJid.isEmpty())
             continue;
         if (DBCsTable::hasRow(db,

@@ -96,7 +96,7 @@ const DBCsListTable &quickReplies()
 void DBChannel::saveChannel(const CSChannelData &channel)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBChannel::saveChannel"));
     if (DBCsTable::hasRow(db, QStringLiteral("SELECT channelId FROM cs_channel WHERE channelId = ?"),
                           channel.channelId)) {
         QVariantList values = channelValues(channel);
@@ -111,7 +111,9 @@ void DBChannel::saveChannel(const CSChannelData &channel)
         db, QStringLiteral("delete from cs_workgroup where channelId = ?"),
         { DBSql::nonNull(channel.channelId) },
         "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败，数据库错误:");
-    for (const CSWorkGroupData &group : channel.workGroups)
+    for (const CSWorkGroupData &group : channel.workGroups) {
+        if (!batch.ok())
+            break;
         DBCsTable::runLoggedWithoutKey(
             db,
             QStringLiteral("INSERT INTO cs_workgroup (workgroupId,workgroupName,channelId,welcome) "
@@ -119,6 +121,7 @@ void DBChannel::saveChannel(const CSChannelData &channel)
             { group.workgroupId, group.workgroupName, DBSql::nonNull(channel.channelId),
               group.welcome },
             "DBChannel::saveChannel(),ERROR:保存分组信息失败，数据库错误:");
+    }
     batch.commit();
 }
 

@@ -203,10 +203,13 @@ void DBServiceNumber::saveServiceNumberVersion(const QString &myJid, const QStri
 void DBServiceNumber::deleteServiceNumbers(const QStringList &codes)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
-    for (const QString &code : codes)
+    DBBatch batch(db, QStringLiteral("DBServiceNumber::deleteServiceNumbers"));
+    for (const QString &code : codes) {
+        if (!batch.ok())
+            break;
         DBSql::run(db, QStringLiteral("DELETE FROM servicenumber WHERE servicecode = ?"),
                    { DBSql::nonNull(code) });
+    }
     batch.commit();
 }
 

@@ -20,13 +20,16 @@ void DBWorkgroup::deleteWorkgroupByChannel(const QString &channelId)
 void DBWorkgroup::saveWorkgroupList(const QString &channelId, const QList<CSWorkGroupData> &list)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
-    for (const CSWorkGroupData &group : list)
+    DBBatch batch(db, QStringLiteral("DBWorkgroup::saveWorkgroupList"));
+    for (const CSWorkGroupData &group : list) {
+        if (!batch.ok())
+            break;
         DBSql::run(db,
                    QStringLiteral("INSERT INTO cs_workgroup (workgroupId,workgroupName,channelId,"
                                   "welcome) VALUES (?,?,?,?)"),
                    { group.workgroupId, group.workgroupName, DBSql::nonNull(channelId),
                      group.welcome });
+    }
     batch.commit();
 }
 

@@ -149,10 +149,11 @@ bool DBApplication::isApplicationTaskExist(const QString &strAppCode)
 void DBApplication::saveApplicationTaskList(const QMap<QString, QString> &mapAppTaskList)
 {
     QSqlDatabase db = DB::getBasicInfoThreadDB();
-    // One commit for the whole map, whatever single entries gave.
-    const bool began = db.transaction();
+    // One commit for the whole map, whatever single entries gave; a file
+    // that refuses a write fails the whole map.
+    DBBatch batch(db, QStringLiteral("DBApplication::saveApplicationTaskList"));
     QSqlQuery query(db);
-    for (auto it = mapAppTaskList.cbegin(); it != mapAppTaskList.cend(); ++it) {
+    for (auto it = mapAppTaskList.cbegin(); batch.ok() && it != mapAppTaskList.cend(); ++it) {
         if (it.key().isEmpty() || it.value().isEmpty())
             continue;
         const bool known
@@ -173,23 +174,24 @@ void DBApplication::saveApplicationTaskList(const QMap<QString, QString> &mapApp
                                        "VALUES(?, ?)"),
                         { it.key(), it.value() });
     }
-    if (began)
-        db.commit();
+    query.finish();
+    batch.commit();
 }
 
 void DBApplication::delApplicationTaskList(const QStringList &appTaskList)
 {
     QSqlDatabase db = DB::getBasicInfoThreadDB();
-    const bool began = db.transaction();
+    DBBatch batch(db, QStringLiteral("DBApplication::delApplicationTaskList"));
     QSqlQuery query(db);
     for (const QString &code : appTaskList) {
+        if (!batch.ok())
+            break;
         if (!code.isEmpty())
             DBSql::exec(query,
                         QStringLiteral("DELETE FROM applicationtasklistnew WHERE appCode = ?"),
                         { code });
     }
-    if (began)
-        db.commit();
+    batch.commit();
 }
 
 QList<DBBrowerHistoryData> DBApplication::getBrowerHistoryList()
@@ -215,8 +217,10 @@ void DBApplication::saveBrowerHistoryList(const QList<DBBrowerHistoryData> &hist
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
     // Keeps every page that saved, as one commit.
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBApplication::saveBrowerHistoryList"));
     for (const DBBrowerHistoryData &page : historyList) {
+        if (!batch.ok())
+            break;
         QSqlQuery query(db);
         const QString address = DBSql::nonNull(page.browerUrl);
         const bool known

@@ -20,15 +20,15 @@ using MyDeskStep = std::function<bool(QSqlQuery &, const DBApplicationDataNew &)
 
 // The course of every list save: one query and one transaction on the
 // thread's connection; the keeps, then the removes, then the version. The
-// first failing statement ends the save and rolls back all of it, so the
-// stored version always belongs to a fully saved list.
+// first failing statement ends the save and rolls back all of it (reported),
+// so the stored version always belongs to a fully saved list.
 void runMyDeskSave(const QList<DBApplicationDataNew> &appDataList, const MyDeskStep &keep,
                    const QList<DBApplicationDataNew> &delAppDataList, const MyDeskStep &remove,
                    const std::function<bool(QSqlQuery &)> &saveVersion)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
     QSqlQuery query(db);
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBApplication (my-desk list save)"));
     bool ok = true;
     for (auto it = appDataList.cbegin(); ok && it != appDataList.cend(); ++it)
         ok = keep(query, *it);
@@ -38,10 +38,9 @@ void runMyDeskSave(const QList<DBApplicationDataNew> &appDataList, const MyDeskS
     }
     if (ok && saveVersion)
         ok = saveVersion(query);
-    if (ok)
-        batch.commit();
-    else
-        batch.rollback();
+    if (!ok)
+        batch.failOn(query);
+    batch.commit();
 }
 
 bool keepCentre(QSqlQuery &query, const DBApplicationDataNew &app)

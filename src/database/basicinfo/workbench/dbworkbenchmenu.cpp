@@ -46,20 +46,21 @@ bool DBWorkBenchMenu::saveWorkBenchFunctionVersion(const QString &strFunctionId,
         return false;
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
     // Nothing else is in the transaction: it commits whatever the outcome.
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBWorkBenchMenu::saveWorkBenchFunctionVersion"));
     QSqlQuery query(db);
-    return saveFunctionVersion(query, strFunctionId, strVersion);
+    const bool saved = saveFunctionVersion(query, strFunctionId, strVersion);
+    return batch.commit() && saved;
 }
 
 bool DBWorkBenchMenu::saveWorkBenchMenuTree(const DBMenuTreeData &data,
                                             const QString &strFunctionId)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBWorkBenchMenu::saveWorkBenchMenuTree"));
     QSqlQuery query(db);
     const QString id = DBSql::nonNull(data.id);
     const QString function = DBSql::nonNull(strFunctionId);
-    return DBUpsert::save(
+    const bool saved = DBUpsert::save(
         query,
         { QStringLiteral("SELECT id FROM workbenchmenutree WHERE id = ? AND functionId = ?"),
           { id, function } },
@@ -68,6 +69,7 @@ bool DBWorkBenchMenu::saveWorkBenchMenuTree(const DBMenuTreeData &data,
           { DBSql::nonNull(data.name), DBSql::nonNull(data.parentid), DBSql::nonNull(data.url),
             DBRowValue::flagText(data.isleaf), QString::number(data.orderindex), id, function } },
         { kMenuNodeInsert, menuNodeValues(data, strFunctionId) });
+    return batch.commit() && saved;
 }
 
 bool DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion(const QList<DBMenuTreeData> &listDBdata,
@@ -75,7 +77,7 @@ bool DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion(const QList<DBMenuTreeData
                                                       const QString &strVersion)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
-    DBBatch batch(db);
+    DBBatch batch(db, QStringLiteral("DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion"));
     QSqlQuery query(db);
     bool ok
         = DBSql::exec(query, QStringLiteral("DELETE FROM workbenchmenutree WHERE functionId = ?"),
@@ -85,11 +87,9 @@ bool DBWorkBenchMenu::saveWorkBenchMenuTreeAndVersion(const QList<DBMenuTreeData
     if (ok)
         ok = saveFunctionVersion(query, strFunctionId, strVersion);
     // The old tree and version stay until a whole new one is stored.
-    if (ok)
-        batch.commit();
-    else
-        batch.rollback();
-    return ok;
+    if (!ok)
+        batch.failOn(query);
+    return batch.commit();
 }
 
 QMap<QString, QString> DBWorkBenchMenu::getAllWorkBenchFunctionVersion()
