@@ -324,13 +324,15 @@ private slots:
 
     // A trigger that writes on every insert is defined once the rows are
     // in, wherever the schema text puts it: the replayed rows fire nothing.
+    // Indexes come then too; the planner's statistics are left out.
     void triggersComeAfterTheRows()
     {
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("trigger"));
         const QString path = dir + QStringLiteral("/basicInfo.db");
         makeDatabase(path, false, 1000);
         DBTestKit::sqlite3(path, QStringLiteral("CREATE TABLE sink(v); CREATE TABLE t(a); "
-                                                "INSERT INTO t VALUES (1), (2), (3);"));
+                                                "INSERT INTO t VALUES (1), (2), (3); "
+                                                "CREATE INDEX t_a ON t(a); ANALYZE;"));
         setTableText(path, QStringLiteral("CREATE TABLE t(a); CREATE TRIGGER grow AFTER INSERT "
                                           "ON t BEGIN INSERT INTO sink VALUES (new.a); END"));
         damage(path);
@@ -345,6 +347,9 @@ private slots:
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type "
                                                       "= 'trigger'")),
                  QStringList { "grow" });
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type "
+                                                      "= 'index'")),
+                 QStringList { "t_a" });
     }
 
     // A side file that is a pipe is never read (reading it waits for ever):

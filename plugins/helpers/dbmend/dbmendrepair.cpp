@@ -242,6 +242,12 @@ StatementKind kindOf(const QByteArray &statement)
     const QByteArray first = words.takeFirst();
     if (first == "PRAGMA" || first == "BEGIN" || first == "COMMIT" || first == "END")
         return StatementKind::Skipped;
+    // The planner's statistics (a dump makes their table with ANALYZE) are
+    // left out: the next ANALYZE gathers them again.
+    if (first == "ANALYZE"
+        || (first == "INSERT" && words.value(0) == "INTO"
+            && words.value(1).startsWith("SQLITE_STAT")))
+        return StatementKind::Skipped;
     // A dump empties the counters of AUTOINCREMENT before it writes them: in
     // the new file they are empty already.
     if (first == "DELETE") {
