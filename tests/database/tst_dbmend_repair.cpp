@@ -330,9 +330,10 @@ private slots:
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("trigger"));
         const QString path = dir + QStringLiteral("/basicInfo.db");
         makeDatabase(path, false, 1000);
-        DBTestKit::sqlite3(path, QStringLiteral("CREATE TABLE sink(v); CREATE TABLE t(a); "
-                                                "INSERT INTO t VALUES (1), (2), (3); "
-                                                "CREATE INDEX t_a ON t(a); ANALYZE;"));
+        DBTestKit::sqlite3(path,
+                           QStringLiteral("CREATE TABLE sink(v); CREATE TABLE t(a); "
+                                          "INSERT INTO t VALUES (1), (2), (3); "
+                                          "CREATE INDEX t_a ON t(a); ANALYZE;"));
         setTableText(path, QStringLiteral("CREATE TABLE t(a); CREATE TRIGGER grow AFTER INSERT "
                                           "ON t BEGIN INSERT INTO sink VALUES (new.a); END"));
         damage(path);
@@ -347,8 +348,9 @@ private slots:
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type "
                                                       "= 'trigger'")),
                  QStringList { "grow" });
-        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type "
-                                                      "= 'index'")),
+        QCOMPARE(DBTestKit::rows(path,
+                                 QStringLiteral("SELECT name FROM sqlite_master WHERE type "
+                                                "= 'index'")),
                  QStringList { "t_a" });
     }
 
