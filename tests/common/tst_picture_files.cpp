@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QSettings>
 #include <QTranslator>
 
@@ -17,6 +18,14 @@ using FixtureFiles::copyProgramTo;
 using FixtureFiles::readAll;
 
 namespace {
+
+// A buffer that cannot seek, as a network reply or a pipe.
+class SequentialBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    bool isSequential() const override { return true; }
+};
 
 using FixtureFiles::kDefaultHead;
 
@@ -92,6 +101,8 @@ private slots:
     void failedCopyKeepsSource();
     void decodingBounds_data();
     void decodingBounds();
+    void boundsOfAStream_data();
+    void boundsOfAStream();
     void oversizedPictureIsNotDecoded();
     void languageForLocale_data();
     void languageForLocale();
@@ -379,6 +390,32 @@ void TestPictureFiles::decodingBounds()
             QVERIFY2(counter.largestBytes() < 1024 * 1024,
                      qPrintable(QString::number(counter.largestBytes())));
     }
+}
+
+// A stream that cannot seek: its headers are peeked at, so what the bounds
+// refuse is refused there too, and a picture within them is let through. An
+// icon, whose entries Qt reaches by seeking, is not read from a stream.
+void TestPictureFiles::boundsOfAStream_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("small PNG") << contentOf("png") << true;
+    QTest::newRow("PNG, one side too long") << PictureBomb::pngBytes(16385, 2) << false;
+    QTest::newRow("16-bit PNG, 16384 x 4096") << PictureBomb::pngBytes(16384, 4096, 16, 6) << false;
+    QTest::newRow("small GIF") << PictureBomb::gifBytes(3, 2, 3, 2) << true;
+    QTest::newRow("GIF screen too wide") << PictureBomb::gifBytes(16385, 2, 1, 1) << false;
+    QTest::newRow("icon holding 16 x 16")
+        << PictureBomb::icoBytes({ PictureBomb::pngBytes(16, 16, 8, 6) }) << false;
+}
+
+void TestPictureFiles::boundsOfAStream()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fits);
+    SequentialBuffer stream(&bytes);
+    QVERIFY(stream.open(QIODevice::ReadOnly));
+    QImageReader reader(&stream);
+    QCOMPARE(BoundedImageReader::fitsBounds(&reader), fits);
 }
 
 // A few hundred bytes declaring 46000 x 46000 pixels: the suffix operations

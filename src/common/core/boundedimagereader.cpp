@@ -57,9 +57,10 @@ QImage::Format deepestDecodedFormat(const QByteArray &format)
     return QImage::Format_ARGB32;
 }
 
-// Reads from the picture's start on a device that can seek; the device is put
-// back where it was whatever is read, so that the reader's handler goes on as
-// if nothing had been read.
+// Reads from the picture's start. A device that can seek is put back where
+// it was whatever is read, so that the reader's handler goes on as if
+// nothing had been read; on one that cannot, only the first bytes are seen
+// (peeked, not read).
 class PictureBytes
 {
 public:
@@ -69,27 +70,32 @@ public:
     { }
     ~PictureBytes()
     {
-        if (usable())
+        if (usable() && !m_device->isSequential())
             m_device->seek(m_start);
     }
     PictureBytes(const PictureBytes &) = delete;
     PictureBytes &operator=(const PictureBytes &) = delete;
 
-    bool usable() const
-    {
-        return m_device && m_device->isOpen() && m_device->isReadable()
-            && !m_device->isSequential();
-    }
+    bool usable() const { return m_device && m_device->isOpen() && m_device->isReadable(); }
     // Exactly `count` bytes at `offset` from the start, or false.
     bool readAt(qint64 offset, int count, QByteArray *bytes)
     {
-        if (offset < 0 || !m_device->seek(m_start + offset))
+        if (offset < 0)
+            return false;
+        if (m_device->isSequential()) {
+            if (offset + count > kMaxPeekedBytes)
+                return false;
+            *bytes = m_device->peek(offset + count).mid(int(offset));
+            return bytes->size() == count;
+        }
+        if (!m_device->seek(m_start + offset))
             return false;
         *bytes = m_device->read(count);
         return bytes->size() == count;
     }
 
 private:
+    static constexpr qint64 kMaxPeekedBytes = 64 * 1024;
     QIODevice *m_device;
     qint64 m_start;
 };
@@ -127,9 +133,10 @@ QSize largerOf(const QSize &a, const QSize &b)
 // looked at, so that the picture chosen to be read does not matter.
 DeclaredPicture declaredIcon(QIODevice *device)
 {
+    // Qt's icon handler seeks to its entries: a stream is not read.
     PictureBytes bytes(device);
     QByteArray header;
-    if (!bytes.usable() || !bytes.readAt(0, 6, &header))
+    if (!bytes.usable() || device->isSequential() || !bytes.readAt(0, 6, &header))
         return declaredUnknown();
     const int count = littleEndian16(header, 4);
     QByteArray directory;
@@ -208,7 +215,9 @@ DeclaredPicture declaredGif(QIODevice *device)
 QByteArray decodedFormatName(QImageReader *reader)
 {
     QByteArray format = reader->format();
-    if (reader->autoDetectImageFormat() && reader->device()) {
+    // Detecting reads on a stream: there the reader's own answer stands.
+    if (reader->autoDetectImageFormat() && reader->device()
+        && !reader->device()->isSequential()) {
         const QByteArray detected = QImageReader::imageFormat(reader->device());
         if (!detected.isEmpty())
             format = detected;
