@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QSettings>
 #include <QTranslator>
 
@@ -17,6 +18,14 @@ using FixtureFiles::copyProgramTo;
 using FixtureFiles::readAll;
 
 namespace {
+
+// A buffer that cannot seek, as a network reply or a pipe.
+class SequentialBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    bool isSequential() const override { return true; }
+};
 
 using FixtureFiles::kDefaultHead;
 
@@ -92,6 +101,8 @@ private slots:
     void failedCopyKeepsSource();
     void decodingBounds_data();
     void decodingBounds();
+    void boundsOfAStream_data();
+    void boundsOfAStream();
     void oversizedPictureIsNotDecoded();
     void languageForLocale_data();
     void languageForLocale();
@@ -318,19 +329,45 @@ void TestPictureFiles::failedCopyKeepsSource()
     QCOMPARE(readAll(present), contentOf("text"));
 }
 
-// The header decides: each side and the pixel count are bounded, and what
-// declares no size (no picture at all) is not decoded either.
+// The header decides: each side, the pixel count and the decoded bytes (the
+// depth counted) are bounded, and what declares no size (no picture at all,
+// or a format whose decoded size no header tells) is not decoded either. A
+// container's size is the one its decoder allocates: an icon's entries and a
+// GIF's logical screen, whatever the icon's directory or the frame says.
 void TestPictureFiles::decodingBounds_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("fits");
     QTest::addColumn<bool>("oversized");
 
-    QTest::newRow("46000 x 46000") << PictureBomb::pngBytes(46000, 46000) << false << true;
-    QTest::newRow("one side too long") << PictureBomb::pngBytes(16385, 2) << false << true;
-    QTest::newRow("longest side") << PictureBomb::pngBytes(16384, 2) << true << false;
-    QTest::newRow("too many pixels") << PictureBomb::pngBytes(8193, 8192) << false << true;
-    QTest::newRow("most pixels") << PictureBomb::pngBytes(8192, 8192) << true << false;
+    using PictureBomb::gifBytes;
+    using PictureBomb::icoBytes;
+    using PictureBomb::pngBytes;
+    QTest::newRow("46000 x 46000") << pngBytes(46000, 46000) << false << true;
+    QTest::newRow("one side too long") << pngBytes(16385, 2) << false << true;
+    QTest::newRow("longest side") << pngBytes(16384, 2) << true << false;
+    QTest::newRow("too many pixels") << pngBytes(8193, 8192) << false << true;
+    QTest::newRow("most pixels") << pngBytes(8192, 8192) << true << false;
+    QTest::newRow("16-bit RGBA, 16384 x 4096") << pngBytes(16384, 4096, 16, 6) << false << true;
+    QTest::newRow("16-bit RGBA, most bytes") << pngBytes(8192, 4096, 16, 6) << true << false;
+    QTest::newRow("16-bit RGBA, a line more") << pngBytes(8192, 4097, 16, 6) << false << true;
+    QTest::newRow("icon holding 20000 x 20000")
+        << icoBytes({ pngBytes(20000, 20000, 8, 6) }) << false << true;
+    QTest::newRow("icon holding a side too long")
+        << icoBytes({ pngBytes(16385, 2, 8, 6) }) << false << true;
+    QTest::newRow("icon holding 16-bit 16384 x 4096")
+        << icoBytes({ pngBytes(16384, 4096, 16, 6) }) << false << true;
+    QTest::newRow("icon, second entry too large")
+        << icoBytes({ pngBytes(16, 16, 8, 6), pngBytes(20000, 20000, 8, 6) }) << false << true;
+    QTest::newRow("icon holding 16 x 16") << icoBytes({ pngBytes(16, 16, 8, 6) }) << true << false;
+    QTest::newRow("GIF screen too wide, frame 1 x 1") << gifBytes(16385, 2, 1, 1) << false << true;
+    QTest::newRow("GIF screen too large, frame 1 x 1")
+        << gifBytes(8193, 8192, 1, 1) << false << true;
+    QTest::newRow("GIF frame too wide") << gifBytes(2, 2, 16385, 1) << false << true;
+    QTest::newRow("small GIF") << gifBytes(3, 2, 3, 2) << true << false;
+    QTest::newRow("SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" "
+                                       "height=\"16\"/>")
+                         << false << false;
     QTest::newRow("small picture") << contentOf("png") << true << false;
     QTest::newRow("text") << contentOf("text") << false << false;
     QTest::newRow("empty") << QByteArray() << false << false;
@@ -345,8 +382,40 @@ void TestPictureFiles::decodingBounds()
     QVERIFY(FixtureFiles::writeFile(path, bytes));
     QCOMPARE(BoundedImageReader::fitsBounds(path), fits);
     QCOMPARE(BoundedImageReader::isOversized(path), oversized);
-    if (!fits)
+    QCOMPARE(BoundedImageReader::decodedBytes(path) >= 0, fits);
+    if (!fits) {
+        TestSupport::AllocationCounter counter;
         QVERIFY(BoundedImageReader::read(path).isNull());
+        if (TestSupport::AllocationCounter::isAvailable())
+            QVERIFY2(counter.largestBytes() < 1024 * 1024,
+                     qPrintable(QString::number(counter.largestBytes())));
+    }
+}
+
+// A stream that cannot seek: its headers are peeked at, so what the bounds
+// refuse is refused there too, and a picture within them is let through. An
+// icon, whose entries Qt reaches by seeking, is not read from a stream.
+void TestPictureFiles::boundsOfAStream_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("small PNG") << contentOf("png") << true;
+    QTest::newRow("PNG, one side too long") << PictureBomb::pngBytes(16385, 2) << false;
+    QTest::newRow("16-bit PNG, 16384 x 4096") << PictureBomb::pngBytes(16384, 4096, 16, 6) << false;
+    QTest::newRow("small GIF") << PictureBomb::gifBytes(3, 2, 3, 2) << true;
+    QTest::newRow("GIF screen too wide") << PictureBomb::gifBytes(16385, 2, 1, 1) << false;
+    QTest::newRow("icon holding 16 x 16")
+        << PictureBomb::icoBytes({ PictureBomb::pngBytes(16, 16, 8, 6) }) << false;
+}
+
+void TestPictureFiles::boundsOfAStream()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fits);
+    SequentialBuffer stream(&bytes);
+    QVERIFY(stream.open(QIODevice::ReadOnly));
+    QImageReader reader(&stream);
+    QCOMPARE(BoundedImageReader::fitsBounds(&reader), fits);
 }
 
 // A few hundred bytes declaring 46000 x 46000 pixels: the suffix operations

@@ -8,9 +8,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -47,7 +51,8 @@ struct MendResult
     QStringList errorLines;
 };
 
-MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0)
+MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0,
+                   int waitMs = 600000)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -55,7 +60,7 @@ MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0)
     process.setProcessEnvironment(environment);
     process.start(TestPaths::inBuildTree(TOVANE_DBMEND), arguments);
     MendResult result;
-    if (!process.waitForStarted() || !process.waitForFinished(600000)
+    if (!process.waitForStarted() || !process.waitForFinished(waitMs)
         || process.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = process.exitCode();
@@ -80,6 +85,18 @@ QStringList leftovers(const QString &dir)
     return QDir(dir).entryList({ QStringLiteral(".dbmend-*") },
                                QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
+
+// Puts `schema` as the stored text of table `t`, which the file must hold.
+void setTableText(const QString &path, const QString &schema)
+{
+    DBTestKit::sqlite3(path, QStringLiteral("PRAGMA writable_schema=ON; "
+                                            "UPDATE sqlite_master SET sql='%1' WHERE name='t';")
+                                 .arg(QString(schema).replace(QLatin1Char('\''),
+                                                              QStringLiteral("''"))));
+}
+
+// A bound for the cases whose fault was a helper that never ends.
+const int kHangBoundMs = 120000;
 
 QList<qint64> childrenOf(qint64 pid)
 {
@@ -262,6 +279,173 @@ private slots:
         QVERIFY2(result.errorLines.first().endsWith(QStringLiteral(", left as it is")),
                  qPrintable(result.errorLines.first()));
         QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // Statements hidden in a damaged file's schema text are not run by the
+    // rebuild: a query without end, a table filled by a query, a row made
+    // by a function, a hand-made schema change. The whole repair is refused
+    // and the folder stays as it was.
+    void hostileStatementsAreNotReplayed_data()
+    {
+        QTest::addColumn<QString>("tail"); // after "CREATE TABLE t(a);"
+        QTest::newRow("recursive WITH")
+            << " WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+               "SELECT count(*) FROM c";
+        QTest::newRow("table made by a query")
+            << " CREATE TABLE filler AS SELECT randomblob(100000) AS b";
+        QTest::newRow("row made by a function") << " INSERT INTO keep VALUES (9, randomblob(64))";
+        QTest::newRow("row made by a query") << " INSERT INTO keep SELECT id + 10, name FROM keep";
+        QTest::newRow("schema rewritten by hand")
+            << " PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = "
+               "'CREATE TABLE keep(id INTEGER PRIMARY KEY)' WHERE name = 'keep'";
+        QTest::newRow("rows deleted") << " DELETE FROM keep";
+        QTest::newRow("temporary table") << " CREATE TEMP TABLE shadow(a)";
+    }
+
+    void hostileStatementsAreNotReplayed()
+    {
+        QFETCH(QString, tail);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("replay"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeDatabase(path, false, 1000);
+        DBTestKit::sqlite3(path, QStringLiteral("CREATE TABLE t(a);"));
+        setTableText(path, QStringLiteral("CREATE TABLE t(a);") + tail);
+        damage(path);
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1), 1.0, kHangBoundMs);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.errorLines.size(), 1);
+        QVERIFY2(result.errorLines.first().contains(QStringLiteral("a rebuild does not need"))
+                     && result.errorLines.first().endsWith(QStringLiteral(", left as it is")),
+                 qPrintable(result.errorLines.first()));
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // A trigger that writes on every insert is defined once the rows are
+    // in, wherever the schema text puts it: the replayed rows fire nothing.
+    // Indexes come then too; the planner's statistics are left out.
+    void triggersComeAfterTheRows()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("trigger"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeDatabase(path, false, 1000);
+        DBTestKit::sqlite3(path,
+                           QStringLiteral("CREATE TABLE sink(v); CREATE TABLE t(a); "
+                                          "INSERT INTO t VALUES (1), (2), (3); "
+                                          "CREATE INDEX t_a ON t(a); ANALYZE;"));
+        setTableText(path, QStringLiteral("CREATE TABLE t(a); CREATE TRIGGER grow AFTER INSERT "
+                                          "ON t BEGIN INSERT INTO sink VALUES (new.a); END"));
+        damage(path);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT count(*) FROM sink")),
+                 QStringList { "0" });
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT a FROM t ORDER BY a")),
+                 (QStringList { "1", "2", "3" }));
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type "
+                                                      "= 'trigger'")),
+                 QStringList { "grow" });
+        QCOMPARE(DBTestKit::rows(path,
+                                 QStringLiteral("SELECT name FROM sqlite_master WHERE type "
+                                                "= 'index'")),
+                 QStringList { "t_a" });
+    }
+
+    // A side file that is a pipe is never read (reading it waits for ever):
+    // the file is left as it is, at once.
+    void sideFilesThatAreNotRegular_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("-wal") << "-wal";
+        QTest::newRow("-journal") << "-journal";
+        QTest::newRow("-shm") << "-shm";
+    }
+
+    void sideFilesThatAreNotRegular()
+    {
+        QFETCH(QString, suffix);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("fifo"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeDatabase(path, true, 1000);
+        QCOMPARE(::mkfifo(QFile::encodeName(path + suffix).constData(), 0600), 0);
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1), 1.0, kHangBoundMs);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.errorLines,
+                 QStringList { path
+                               + QStringLiteral(": its %1 file is not a regular file, left as "
+                                                "it is")
+                                     .arg(suffix) });
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // A damaged file beside the -wal of another database reads as that
+    // database and passes the check: the log changes its tables, so it is
+    // not called sound. A file whose own log holds only rows still is.
+    void aLogThatChangesTheTables_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::newRow("another database's log") << true;
+        QTest::newRow("its own log of rows") << false;
+    }
+
+    void aLogThatChangesTheTables()
+    {
+        QFETCH(bool, foreign);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("wal"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        const QString other = TestSupport::makeCaseDir(QStringLiteral("other"))
+            + QStringLiteral("/other.db");
+        if (foreign) {
+            makeDatabase(path, true, 1000);
+            DBTestKit::sqlite3(other, QStringLiteral("PRAGMA journal_mode=WAL;"));
+        } else {
+            makeDatabase(path, false, 1000);
+            DBTestKit::sqlite3(path, QStringLiteral("PRAGMA journal_mode=WAL;"));
+            QVERIFY(QFile::copy(path, other));
+        }
+        {
+            // The log is taken while its connection holds it, before the
+            // close folds it into its file.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("wal-writer"));
+            db.setDatabaseName(other);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+            QVERIFY(query.exec(foreign ? QStringLiteral("CREATE TABLE elsewhere(x)")
+                                       : QStringLiteral("INSERT INTO keep VALUES (4, 'four')")));
+            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+            query.clear();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("wal-writer"));
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        if (foreign) {
+            QCOMPARE(result.exitCode, 1);
+            QCOMPARE(result.errorLines,
+                     QStringList { path
+                                   + QStringLiteral(": its -wal file changes its tables and may "
+                                                    "be another database's, left as it is") });
+        } else {
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(result.errorLines,
+                     QStringList { path + QStringLiteral(": sound, left as it is") });
+        }
+        // Reading through a log makes SQLite write its index of it (-shm).
+        QStringList after = DBTestKit::folderSnapshot(dir);
+        after.erase(std::remove_if(after.begin(), after.end(),
+                                   [&path](const QString &entry) {
+                                       return entry.startsWith(path + QStringLiteral("-shm "));
+                                   }),
+                    after.end());
+        QCOMPARE(after, before);
     }
 
     // Killed while the shell works: the original is untouched.

@@ -114,6 +114,7 @@ private slots:
     void importTrustsNothingDeclared();
     void importSkipsOtherFiles();
     void importRefusesPictureBombs();
+    void importDecodesWithinItsBudget();
     void importTellsOfEntriesPastTheBound();
 
 private:
@@ -408,6 +409,34 @@ void TestEmoticonZip::importRefusesPictureBombs()
     QStringList stored = QDir(group).entryList(QDir::Files);
     stored.sort();
     QCOMPARE(stored, (QStringList { good, "UserDefine.xml" }));
+}
+
+// Pictures each within the bounds but together past the import's decoding
+// budget: once it is spent, the larger ones are refused undecoded, while a
+// small one after them still fits.
+void TestEmoticonZip::importDecodesWithinItsBudget()
+{
+    const QString root = TestSupport::makeCaseDir(QStringLiteral("import-budget"));
+    QList<QPair<QString, QByteArray>> entries;
+    const int large = 8;
+    qint64 declared = 0;
+    for (int i = 0; i < large; ++i) {
+        // 8192 x (8192 - i) pixels, 256 MiB a picture once decoded at 32 bits.
+        entries.append({ QStringLiteral("large%1.png").arg(i),
+                         PictureBomb::pngBytes(8192, quint32(8192 - i)) });
+        declared += qint64(8192) * (8192 - i) * 4;
+    }
+    QVERIFY(declared > CImageThread::kDecodeBudgetBytes);
+    entries.append({ QStringLiteral("small.png"), pngBytes(1) });
+    QVERIFY(EmoticonTestKit::writeZip(root + "/pack.zip", entries));
+    const ImportResult result = runImport(root + "/pack.zip", root + "/UserAdd5");
+    const int fitting = 4;
+    QCOMPARE(result.added.size(), fitting + 1);
+    QCOMPARE(result.tips,
+             EmoticonTestKit::workerText("successAndFailToAddExpression")
+                     .arg(fitting + 1)
+                     .arg(large - fitting)
+                 + EmoticonTestKit::workerText("zipEntryRefused").arg(large - fitting));
 }
 
 // A pack with more entries than one walk looks at: what was never looked at

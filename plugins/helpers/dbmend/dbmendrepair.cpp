@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -30,6 +31,14 @@ namespace {
 const int kUnusedWaitMs = 30000;
 // How long the shell may take over one file.
 const int kShellTimeoutMs = 600000;
+// How long replaying the shell's text into the new file may take.
+const int kReplayTimeoutMs = 600000;
+// The largest single value a replayed row may hold.
+const int kMaxValueBytes = 256 * 1024 * 1024;
+// What the new file may hold beyond twice the text it is made from.
+const qint64 kSizeMarginBytes = qint64(64) * 1024 * 1024;
+// The indexes, views and triggers kept until the rows are in.
+const qint64 kMaxLateBytes = qint64(64) * 1024 * 1024;
 const char *const kSideSuffixes[] = { "-journal", "-wal", "-shm" };
 
 QString valueAfterColon(const QString &argument, const QString &key, bool *ok)
@@ -42,6 +51,49 @@ bool copyInto(const QString &source, const QString &target)
 {
     QFile::remove(target);
     return QFile::copy(source, target);
+}
+
+// Whether something of that name is there, a link included; its own kind in
+// `regular` (a link is not followed).
+bool existsAs(const QString &path, bool *regular)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *regular = S_ISREG(info.st_mode);
+    return true;
+}
+
+// The schema as SQLite reads it from the file, "|"-joined rows in order; the
+// side files left out when `mainFileOnly` (SQLite reads an "immutable" file
+// alone). False when it cannot be read.
+bool readSchema(const QString &path, bool mainFileOnly, QStringList *schema)
+{
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded()
+        + (mainFileOnly ? "?immutable=1" : "?mode=ro");
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(uri.constData(), &handle,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> database(handle, sqlite3_close);
+    if (opened != SQLITE_OK)
+        return false;
+    sqlite3_stmt *compiled = nullptr;
+    if (sqlite3_prepare_v2(handle,
+                           "SELECT type, name, tbl_name, sql FROM sqlite_master "
+                           "ORDER BY type, name",
+                           -1, &compiled, nullptr)
+        != SQLITE_OK)
+        return false;
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> owned(compiled, sqlite3_finalize);
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(compiled)) == SQLITE_ROW) {
+        QStringList row;
+        for (int column = 0; column < 4; ++column)
+            row << QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(compiled, column)));
+        schema->append(row.join(QLatin1Char('|')));
+    }
+    return result == SQLITE_DONE;
 }
 
 QString integrityConnectionName()
@@ -96,10 +148,211 @@ bool isShellCommand(const QByteArray &pending, const QByteArray &line)
     return pending.trimmed().isEmpty() && line.trimmed().startsWith('.');
 }
 
-// Plays the shell's SQL text into a new file through SQLite itself: a damaged
-// file's schema text is written into that text as it is, so the shell would run
-// any dot-command it holds. Here such a line is refused, and no statement can
-// reach a second file (ATTACH and VACUUM INTO both need an attached slot).
+// Cuts the shell's SQL text into single statements: at a ";" outside quotes
+// and comments that completes one (a trigger's body holds several).
+class StatementSplitter
+{
+public:
+    // False for a shell dot-command at a statement's start.
+    bool feed(const QByteArray &line, QList<QByteArray> *statements)
+    {
+        if (isShellCommand(m_pending, line))
+            return false;
+        for (const char c : line) {
+            m_pending += c;
+            if (m_lineComment) {
+                m_lineComment = c != '\n';
+            } else if (m_blockComment) {
+                m_blockComment = !(c == '/' && m_pending.endsWith("*/"));
+            } else if (m_quote) {
+                if (c == m_quote)
+                    m_quote = 0;
+            } else if (c == '\'' || c == '"' || c == '`') {
+                m_quote = c;
+            } else if (c == '[') {
+                m_quote = ']';
+            } else if (c == '-' && m_pending.endsWith("--")) {
+                m_lineComment = true;
+            } else if (c == '*' && m_pending.endsWith("/*")) {
+                m_blockComment = true;
+            } else if (c == ';' && sqlite3_complete(m_pending.constData())) {
+                statements->append(m_pending);
+                m_pending.clear();
+            }
+        }
+        return true;
+    }
+    // What is left: a comment, or a statement cut short.
+    QByteArray rest() const { return m_pending; }
+
+private:
+    QByteArray m_pending;
+    char m_quote = 0;
+    bool m_lineComment = false;
+    bool m_blockComment = false;
+};
+
+// What a statement of the shell's text is to a rebuild.
+enum class StatementKind {
+    Skipped, // the shell's own transaction and settings: never run
+    Table, // a table's definition
+    Row, // a row of a table
+    Late, // an index, view or trigger: defined once every row is in
+    Refused, // anything else
+};
+
+// The statement's first words, upper case, comments and quotes left out.
+QList<QByteArray> leadingWords(const QByteArray &statement, int count)
+{
+    QList<QByteArray> words;
+    QByteArray word;
+    int i = 0;
+    while (i < statement.size() && words.size() < count) {
+        const char c = statement.at(i);
+        if (statement.mid(i, 2) == "--") {
+            const int end = statement.indexOf('\n', i);
+            i = end < 0 ? statement.size() : end + 1;
+        } else if (statement.mid(i, 2) == "/*") {
+            const int end = statement.indexOf("*/", i + 2);
+            i = end < 0 ? statement.size() : end + 2;
+        } else if (QChar::isLetterOrNumber(uchar(c)) || c == '_') {
+            word += char(QChar::toUpper(uchar(c)));
+            ++i;
+            continue;
+        } else {
+            ++i;
+        }
+        if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+        if (c == '"' || c == '\'' || c == '`' || c == '[' || c == '(')
+            break; // a name or a list follows: the words that count are read
+    }
+    if (!word.isEmpty() && words.size() < count)
+        words.append(word);
+    return words;
+}
+
+StatementKind kindOf(const QByteArray &statement)
+{
+    QList<QByteArray> words = leadingWords(statement, 4);
+    if (words.isEmpty())
+        return StatementKind::Skipped; // a comment only
+    const QByteArray first = words.takeFirst();
+    if (first == "PRAGMA" || first == "BEGIN" || first == "COMMIT" || first == "END")
+        return StatementKind::Skipped;
+    // The planner's statistics (a dump makes their table with ANALYZE) are
+    // left out: the next ANALYZE gathers them again.
+    if (first == "ANALYZE"
+        || (first == "INSERT" && words.value(0) == "INTO"
+            && words.value(1).startsWith("SQLITE_STAT")))
+        return StatementKind::Skipped;
+    // A dump empties the counters of AUTOINCREMENT before it writes them: in
+    // the new file they are empty already.
+    if (first == "DELETE") {
+        QByteArray plain = statement.simplified().toLower();
+        plain.replace('"', QByteArray());
+        if (plain == "delete from sqlite_sequence;")
+            return StatementKind::Skipped;
+    }
+    if (first == "INSERT")
+        return StatementKind::Row;
+    if (first != "CREATE" || words.isEmpty())
+        return StatementKind::Refused;
+    if (words.first() == "UNIQUE")
+        words.removeFirst();
+    const QByteArray what = words.value(0);
+    if (what == "TABLE")
+        return StatementKind::Table;
+    if (what == "INDEX" || what == "VIEW" || what == "TRIGGER")
+        return StatementKind::Late;
+    return StatementKind::Refused; // temporary or virtual tables among them
+}
+
+bool isSchemaTable(const char *name)
+{
+    return name
+        && (qstricmp(name, "sqlite_master") == 0 || qstricmp(name, "sqlite_schema") == 0
+            || qstricmp(name, "sqlite_temp_master") == 0
+            || qstricmp(name, "sqlite_temp_schema") == 0);
+}
+
+// What a replayed statement may do, told by SQLite's authorizer as the
+// statement is compiled: a definition defines, a row inserts literal values
+// into a table. Nothing reads another table into a new one, calls a function
+// that makes data, changes the schema by hand, or sets anything.
+struct ReplayGuard
+{
+    StatementKind kind = StatementKind::Refused;
+    QByteArray refusal;
+
+    bool allows(int action, const char *first, const char *second) const
+    {
+        switch (action) {
+        case SQLITE_INSERT:
+            // Defining writes the schema; a row goes into an ordinary table.
+            return kind == StatementKind::Row ? !isSchemaTable(first) : isSchemaTable(first);
+        case SQLITE_UPDATE:
+            return kind != StatementKind::Row && isSchemaTable(first);
+        case SQLITE_READ:
+            // A new index reads its table.
+            return kind == StatementKind::Late || (kind == StatementKind::Table
+                                                   && isSchemaTable(first));
+        case SQLITE_CREATE_TABLE:
+            return kind == StatementKind::Table;
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_REINDEX:
+            return kind == StatementKind::Late;
+        case SQLITE_FUNCTION:
+            // The dump writes texts with line breaks as replace(..., char(10));
+            // an index on an expression computes it for every row.
+            return kind == StatementKind::Late
+                || (kind == StatementKind::Row
+                    && (qstricmp(second, "replace") == 0 || qstricmp(second, "char") == 0
+                        || qstricmp(second, "unistr") == 0));
+        default:
+            return false;
+        }
+    }
+};
+
+int authorizeReplay(void *context, int action, const char *first, const char *second,
+                    const char *, const char *)
+{
+    auto *guard = static_cast<ReplayGuard *>(context);
+    if (guard->allows(action, first, second))
+        return SQLITE_OK;
+    if (guard->refusal.isEmpty())
+        guard->refusal = QByteArray::number(action) + ' ' + QByteArray(first ? first : "")
+            + ' ' + QByteArray(second ? second : "");
+    return SQLITE_DENY;
+}
+
+// How long a replay may take, checked between SQLite's steps.
+struct ReplayClock
+{
+    QElapsedTimer timer;
+    qint64 boundMs = 0;
+};
+
+int replayOverTime(void *context)
+{
+    const auto *clock = static_cast<ReplayClock *>(context);
+    return clock->timer.elapsed() > clock->boundMs ? 1 : 0;
+}
+
+// Replays the shell's SQL text into a new file through SQLite itself, as a
+// rebuild needs it and nothing more: table definitions and their rows as
+// they come, then the indexes, views and triggers, so that no trigger fires
+// on a replayed row. The shell's transaction and settings (PRAGMA) are left
+// out; any other statement, a shell dot-command, a table made from a query,
+// a row that is not literal values or a hand-made schema change refuses the
+// whole rebuild. The replay is bounded in time and in the new file's size,
+// and no statement can reach a second file (ATTACH and VACUUM INTO both need
+// an attached slot) or load an extension.
 bool applyScript(const QString &scriptPath, const QString &newPath, QString *error)
 {
     QFile script(scriptPath);
@@ -116,36 +369,107 @@ bool applyScript(const QString &scriptPath, const QString &newPath, QString *err
         return false;
     }
     sqlite3_limit(handle, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    const auto execute = [handle, error](const QByteArray &statement) {
-        char *message = nullptr;
-        if (sqlite3_exec(handle, statement.constData(), nullptr, nullptr, &message) == SQLITE_OK)
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // The new file holds at most what the text does, twice over and a margin.
+    const qint64 maxPages = (2 * script.size() + kSizeMarginBytes) / 4096 + 1;
+    const QByteArray setup = "PRAGMA page_size = 4096; PRAGMA max_page_count = "
+        + QByteArray::number(maxPages) + "; BEGIN;";
+    if (sqlite3_exec(handle, setup.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = QStringLiteral("the rebuilt file could not be made");
+        return false;
+    }
+    ReplayClock clock;
+    clock.boundMs = TimeoutScale::scaled(kReplayTimeoutMs);
+    clock.timer.start();
+    sqlite3_progress_handler(handle, 1000, replayOverTime, &clock);
+    ReplayGuard guard;
+    sqlite3_set_authorizer(handle, authorizeReplay, &guard);
+
+    const auto run = [&](const QByteArray &statement, StatementKind kind) {
+        guard.kind = kind;
+        guard.refusal.clear();
+        sqlite3_stmt *compiled = nullptr;
+        const char *tail = nullptr;
+        int result = sqlite3_prepare_v2(handle, statement.constData(), statement.size(),
+                                        &compiled, &tail);
+        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> owned(compiled,
+                                                                          sqlite3_finalize);
+        if (result == SQLITE_OK && tail && sqlite3_complete(tail)) {
+            *error = QStringLiteral("the rebuild script holds two statements in one");
+            return false;
+        }
+        if (result == SQLITE_OK && compiled) {
+            do {
+                result = sqlite3_step(compiled);
+            } while (result == SQLITE_ROW);
+        }
+        if (result == SQLITE_OK || result == SQLITE_DONE)
             return true;
-        *error = QStringLiteral("the rebuild failed: ") + QString::fromUtf8(message);
-        sqlite3_free(message);
+        if (!guard.refusal.isEmpty())
+            *error = QStringLiteral("the rebuild script holds a statement a rebuild does not "
+                                    "need (%1)")
+                         .arg(QString::fromUtf8(guard.refusal));
+        else if (clock.timer.elapsed() > clock.boundMs)
+            *error = QStringLiteral("the rebuild took too long");
+        else
+            *error = QStringLiteral("the rebuild failed: ")
+                + QString::fromUtf8(sqlite3_errmsg(handle));
         return false;
     };
-    QByteArray pending;
+    const auto runKind = [&](const QByteArray &statement, QList<QByteArray> *late,
+                             qint64 *lateBytes) {
+        const StatementKind kind = kindOf(statement);
+        switch (kind) {
+        case StatementKind::Skipped:
+            return true;
+        case StatementKind::Late:
+            *lateBytes += statement.size();
+            if (*lateBytes > kMaxLateBytes) {
+                *error = QStringLiteral("the rebuild script's definitions are too long");
+                return false;
+            }
+            late->append(statement);
+            return true;
+        case StatementKind::Refused:
+            *error = QStringLiteral("the rebuild script holds a statement a rebuild does not "
+                                    "need");
+            return false;
+        default:
+            return run(statement, kind);
+        }
+    };
+
+    StatementSplitter splitter;
+    QList<QByteArray> late;
+    qint64 lateBytes = 0;
     while (!script.atEnd()) {
-        const QByteArray line = script.readLine();
-        if (isShellCommand(pending, line)) {
+        QList<QByteArray> statements;
+        if (!splitter.feed(script.readLine(), &statements)) {
             *error = QStringLiteral("the rebuild script holds a shell command");
             return false;
         }
-        pending += line;
-        // As the shell does: a statement can only end on a line with a ";".
-        if (line.contains(';') && sqlite3_complete(pending.constData())) {
-            if (!execute(pending))
+        for (const QByteArray &statement : qAsConst(statements))
+            if (!runKind(statement, &late, &lateBytes))
                 return false;
-            pending.clear();
-        }
     }
     if (script.error() != QFileDevice::NoError) {
         *error = QStringLiteral("the rebuild script could not be read");
         return false;
     }
-    // What is left is a comment or a statement cut short, which fails.
-    return pending.trimmed().isEmpty() || execute(pending);
+    // What is left is a comment, or a statement cut short, which fails.
+    if (!splitter.rest().trimmed().isEmpty() && !runKind(splitter.rest(), &late, &lateBytes))
+        return false;
+    for (const QByteArray &statement : qAsConst(late))
+        if (!run(statement, StatementKind::Late))
+            return false;
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    if (sqlite3_exec(handle, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = QStringLiteral("the rebuild failed: ") + QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -248,11 +572,40 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
         *outcome = QStringLiteral("not a regular file, left as it is");
         return false;
     }
+    // A side file that is a pipe or a device would be waited on for ever by
+    // SQLite's check and by the copy: only regular ones are read.
+    bool hasWal = false;
+    for (const char *suffix : kSideSuffixes) {
+        bool regular = false;
+        if (!existsAs(path + QLatin1String(suffix), &regular))
+            continue;
+        if (!regular) {
+            *outcome = QStringLiteral("its %1 file is not a regular file, left as it is")
+                           .arg(QLatin1String(suffix));
+            return false;
+        }
+        hasWal = hasWal || QLatin1String(suffix) == QLatin1String("-wal");
+    }
     if (!waitUntilUnused(path)) {
         *outcome = QStringLiteral("still in use by another process, left as it is");
         return false;
     }
     if (answersOk(path)) {
+        // A write-ahead log names no database: one left beside the file by
+        // another database is read as this file's latest pages, and the file
+        // then passes the check as that other database. What can be seen is
+        // whether the log changes the file's tables; a sound file whose log
+        // does is not called sound (a log of its own that still holds a
+        // schema change is told the same way, and the file is left alone).
+        if (hasWal && QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+            QStringList own, withLog;
+            if (!readSchema(path, true, &own) || !readSchema(path, false, &withLog)
+                || own != withLog) {
+                *outcome = QStringLiteral("its -wal file changes its tables and may be another "
+                                          "database's, left as it is");
+                return false;
+            }
+        }
         *outcome = QStringLiteral("sound, left as it is");
         return true;
     }
@@ -268,8 +621,9 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
     bool copied = copyInto(path, copy);
     for (const char *suffix : kSideSuffixes) {
         const QString side = path + QLatin1String(suffix);
-        if (copied && QFileInfo::exists(side))
-            copied = copyInto(side, copy + QLatin1String(suffix));
+        bool regular = false;
+        if (copied && existsAs(side, &regular))
+            copied = regular && copyInto(side, copy + QLatin1String(suffix));
     }
     if (!copied) {
         *outcome = QStringLiteral("could not be copied, left as it is");

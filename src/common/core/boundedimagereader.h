@@ -12,9 +12,18 @@ class QImageReader;
 // picture) is decoded. A few kilobytes of PNG or GIF can declare a picture of
 // billions of pixels, which a whole decode would allocate. The size is read
 // from the header first and a picture beyond the bounds is never decoded:
-// each side at most kMaxSide pixels, and at most kMaxPixels pixels in all
-// (256 MiB at 32 bits per pixel). A picture whose header gives no size is
-// refused as well. (Qt 5.15 has no QImageReader::setAllocationLimit.)
+// each side at most kMaxSide pixels, at most kMaxPixels pixels (256 MiB once
+// shown at 32 bits per pixel), and at most kMaxBytes for the decoded picture,
+// its depth counted (a 16-bit PNG takes 8 bytes a pixel). (Qt 5.15 has no
+// QImageReader::setAllocationLimit.)
+//
+// The size that counts is the one the decoder allocates, which a container's
+// own header does not always tell: an ICO or CUR directory names a size while
+// its entry holds a PNG of any size, and a GIF's decoder allocates its logical
+// screen whatever size its first frame is said to have. Those headers are read
+// here, every entry of an icon included. Formats whose decoded size cannot be
+// known from a header (SVG, MNG, ICNS and any other plug-in) are not decoded,
+// and neither is a picture whose header gives no size.
 class BoundedImageReader
 {
 public:
@@ -22,13 +31,22 @@ public:
 
     static constexpr int kMaxSide = 16384;
     static constexpr qint64 kMaxPixels = qint64(8192) * 8192;
+    static constexpr qint64 kMaxBytes = qint64(256) * 1024 * 1024;
 
-    static bool fitsBounds(const QSize &size);
+    // The bytes a picture of this size and format takes once decoded; -1 for
+    // an empty size or an unknown format.
+    static qint64 decodedBytes(const QSize &size, QImage::Format format);
+    static bool fitsBounds(const QSize &size, QImage::Format format = QImage::Format_ARGB32);
     // Whether the reader's picture declares a size within the bounds; the
     // reader is left able to read the picture.
     static bool fitsBounds(QImageReader *reader);
     // The same for a file, its format found from its content.
     static bool fitsBounds(const QString &path);
+
+    // The bytes decoding the file's picture allocates, read with `format`
+    // (an empty one is found from the content): -1 when it is no picture, its
+    // size cannot be known, or it lies beyond the bounds.
+    static qint64 decodedBytes(const QString &path, const QByteArray &format = QByteArray());
 
     // True only for a picture whose header declares a size beyond the bounds:
     // a file that is no picture, or whose size is unknown, is not "oversized".

@@ -59,6 +59,22 @@ QString entryBaseName(const QString &entryName)
     return entryName.mid(separator + 1);
 }
 
+// Takes from `left` what checking the picture at `path` decodes: read under
+// its own suffix's format, as the suffix check does, or under its content's.
+// False, taking nothing, when that is more than is left.
+bool takeDecodeBudget(const QString &path, qint64 *left)
+{
+    const QByteArray ownFormat = suffixAfterLastDot(path).toLower().toLatin1();
+    const qint64 cost = qMax<qint64>(
+        0,
+        qMax(BoundedImageReader::decodedBytes(path),
+             ownFormat.isEmpty() ? -1 : BoundedImageReader::decodedBytes(path, ownFormat)));
+    if (cost > *left)
+        return false;
+    *left -= cost;
+    return true;
+}
+
 } // namespace
 
 CImageThread::CImageThread(QObject *parent)
@@ -298,6 +314,7 @@ void CImageThread::runAdd()
     AddCounters counters;
     QList<NodeMap> pending;
     QList<GIFEMOTICON> batch;
+    qint64 decodeBudget = kDecodeBudgetBytes;
     const QString absoluteFolder = QFileInfo(folder).absoluteFilePath();
     for (QString path : qAsConst(sources)) {
         if (counters.added + existingCount >= kMaxGroupSize)
@@ -325,6 +342,12 @@ void CImageThread::runAdd()
         }
         if (!present && !QFile::copy(path, target)) {
             QFile::remove(target);
+            counters.failed += 1;
+            continue;
+        }
+        if (!takeDecodeBudget(target, &decodeBudget)) {
+            QFile::remove(target);
+            counters.refused += 1;
             counters.failed += 1;
             continue;
         }
@@ -387,6 +410,7 @@ void CImageThread::runImport()
     }
     int processed = 0;
     int walked = 0;
+    qint64 decodeBudget = kDecodeBudgetBytes;
     QByteArray buffer(kImportReadBlock, Qt::Uninitialized);
     for (bool more = pack.goToFirstFile(); more; more = pack.goToNextFile()) {
         if (walked == ZipEntryGuard::kMaxEntries) {
@@ -464,6 +488,12 @@ void CImageThread::runImport()
             continue;
         const bool wrote = out.write(bytes) == bytes.size() && out.flush();
         out.close();
+        if (wrote && !takeDecodeBudget(path, &decodeBudget)) {
+            QFile::remove(path);
+            counters.refused += 1;
+            counters.failed += 1;
+            continue;
+        }
         const QString fixed = wrote ? CommonFun::fixImageSuffix(path, QString(), true) : QString();
         if (!fixed.isEmpty() && QFileInfo(fixed).size() > kMaxPictureBytes) {
             QFile::remove(fixed);

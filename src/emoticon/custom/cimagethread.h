@@ -47,6 +47,10 @@ public:
     static constexpr int kMaxGroupSize = 500;
     static constexpr qint64 kMaxPictureBytes = 10485760;
     static constexpr int kBatchSize = 24;
+    // What one add or import may decode in all, its pictures' decoded bytes
+    // summed: a pack of many large pictures stops costing time once it is
+    // spent, and the pictures past it are refused undecoded.
+    static constexpr qint64 kDecodeBudgetBytes = qint64(1024) * 1024 * 1024;
 
 signals:
     void signal_addEmoticon(QString strGroup, QList<GIFEMOTICON> emoList);
