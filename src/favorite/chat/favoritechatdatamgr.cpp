@@ -4,6 +4,7 @@
 
 #include "bodies/fonttextmessagecontent.h"
 #include "core/commonfun.h"
+#include "core/cssvalue.h"
 #include "core/currentusersettings.h"
 #include "core/maineventprocess.h"
 #include "log/clogmanger.h"
@@ -12,9 +13,7 @@
 #include "records/messages/messagedata.h"
 #include "settings/usersettingdata.h"
 
-#include <QColor>
 #include <QRegExp>
-#include <QRegularExpression>
 
 namespace {
 
@@ -41,44 +40,6 @@ QString ownShowName()
 QString styleAttributeText(const QString &style)
 {
     return style.toHtmlEscaped();
-}
-
-// A message's font fields as CSS values: each is kept only when it is what it
-// names, so no field can end its declaration and add others (a background
-// fetched from the sender's address, an overlay). Anything else is dropped.
-
-// A font family name: letters, digits, spaces, "-", "_" and ".", 1 to 50 long.
-QString fontFamilyValue(const QString &text)
-{
-    const QString family = text.trimmed();
-    if (family.isEmpty() || family.size() > 50)
-        return QString();
-    for (const QChar c : family) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char(' ') && c != QLatin1Char('-')
-            && c != QLatin1Char('_') && c != QLatin1Char('.'))
-            return QString();
-    }
-    return family;
-}
-
-// A size in pixels: a positive number of up to three digits and two decimals.
-QString fontSizeValue(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,2})?$"));
-    const QString size = text.trimmed();
-    return number.match(size).hasMatch() && size.toDouble() > 0 ? size : QString();
-}
-
-// A colour: "#" with three or six hexadecimal digits, or a colour's name.
-QString colourValue(const QString &text)
-{
-    static const QRegularExpression hex(
-        QStringLiteral("^#([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6})$"));
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z]{3,20}$"));
-    const QString colour = text.trimmed();
-    if (hex.match(colour).hasMatch())
-        return colour;
-    return name.match(colour).hasMatch() && QColor::isValidColor(colour) ? colour : QString();
 }
 
 // An id from the escaped text placed in a single-quoted attribute: the text
@@ -249,9 +210,10 @@ QString FavoriteChatDataMgr::messageFontStyle(const QString &t, const QString &f
                                               const QString &td) const
 {
     Q_UNUSED(t)
-    const QString family = fontFamilyValue(ff);
-    const QString size = fontSizeValue(fs);
-    const QString colour = colourValue(cl);
+    // Each field only as what it names: none can add declarations.
+    const QString family = CssValue::fontFamily(ff);
+    const QString size = CssValue::number(fs);
+    const QString colour = CssValue::colour(cl);
     QString style;
     if (!family.isEmpty())
         style += QLatin1String(" font-family:'") + family + QLatin1String("';");
