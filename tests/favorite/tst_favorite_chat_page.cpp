@@ -32,18 +32,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
-#include <QKeyEvent>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QPushButton>
-#include <QTimer>
-#include <QSignalSpy>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -343,10 +343,13 @@ void TestFavoriteChatPage::fontFieldsAddNoDeclarations_data()
     const QString fetch = QStringLiteral("background-image:url(http://sender.favorite.test/t.png)");
     for (int subType : { 2, 4 }) {
         const char *kind = subType == 2 ? "rich text" : "mixed";
-        QTest::addRow("%s, family", kind) << subType << "ff" << "x';" + fetch + ";font-family:'y";
+        QTest::addRow("%s, family", kind) << subType << "ff"
+                                          << "x';" + fetch + ";font-family:'y";
         // What the renderer appends after the value ends in a declaration of its own.
-        QTest::addRow("%s, size", kind) << subType << "fs" << "12;" + fetch + ";line-height:1";
-        QTest::addRow("%s, colour", kind) << subType << "cl" << "red;" + fetch;
+        QTest::addRow("%s, size", kind) << subType << "fs"
+                                        << "12;" + fetch + ";line-height:1";
+        QTest::addRow("%s, colour", kind) << subType << "cl"
+                                          << "red;" + fetch;
     }
 }
 
@@ -366,21 +369,22 @@ void TestFavoriteChatPage::fontFieldsAddNoDeclarations()
     QJsonObject body { { "t", "styled text" }, { "fw", "1" }, { field, value } };
     if (subType == 4)
         body.insert("img", QJsonArray());
-    FavoriteData favorite = favoriteOf(
-        chatItem(31, subType, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))));
+    FavoriteData favorite = favoriteOf(chatItem(
+        31, subType, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))));
     panel->slot_openFavoriteDiag(favorite);
     m_dialog = panel->chatDialog();
     QVERIFY(m_dialog);
     QVERIFY(pageReady());
-    const QString span = QStringLiteral(
-        "Array.prototype.filter.call(document.querySelectorAll('#messages span'),"
-        " function (s) { return s.textContent === 'styled text'; })[0]");
+    const QString span
+        = QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('#messages span'),"
+                         " function (s) { return s.textContent === 'styled text'; })[0]");
     PAGE_TRY_VERIFY(script(QStringLiteral("!!") + span).toBool());
     QCOMPARE(script(span + QStringLiteral(".style.cssText")).toString(),
              QStringLiteral("font-weight: 600;"));
-    QCOMPARE(script(QStringLiteral("getComputedStyle(") + span + QStringLiteral(").backgroundImage"))
-                 .toString(),
-             QStringLiteral("none"));
+    QCOMPARE(
+        script(QStringLiteral("getComputedStyle(") + span + QStringLiteral(").backgroundImage"))
+            .toString(),
+        QStringLiteral("none"));
 }
 
 void TestFavoriteChatPage::openMenu(const QString &pictureTag, const QString &selection)

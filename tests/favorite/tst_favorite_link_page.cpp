@@ -193,13 +193,12 @@ void TestFavoriteLinkPage::pageScriptLoadsNoOtherScheme()
     m_dialog->loadUrl(pageUrl("/ok.html"));
     PAGE_TRY_COMPARE(m_dialog->shownPage(), int(Shown));
     QCommCefView *view = viewOf(m_dialog);
-    QPointer<QWebEnginePage> page
-        = view->findChild<QCefViewBrowserHandler *>()->MainBrowser();
+    QPointer<QWebEnginePage> page = view->findChild<QCefViewBrowserHandler *>()->MainBrowser();
     QVERIFY(page);
     QSignalSpy clicked(view, &QCefView::linkClicked);
     QVariant value;
-    QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href = %1; 1").arg(address),
-                                   &value));
+    QVERIFY(
+        WebPageWait::runScript(page, QStringLiteral("location.href = %1; 1").arg(address), &value));
     WEB_TRY_VERIFY_WITH_TIMEOUT(!clicked.isEmpty(), TimeoutScale::scaled(30000));
     // The dialog's slot ran first: a load would have replaced the page.
     QVERIFY(page);

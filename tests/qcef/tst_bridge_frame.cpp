@@ -399,8 +399,8 @@ void TestBridgeFrame::localPageFrameHoldsTheBridge()
 {
     // A local page's local frame of a kind: its own object, its own id.
     const QString page = m_files.filePath(QStringLiteral("CaptchaPlatformIndex.html"));
-    QVERIFY(m_view->loadAndWait(QUrl::fromLocalFile(page).toString()
-                                + QStringLiteral("?withFrame=1")));
+    QVERIFY(
+        m_view->loadAndWait(QUrl::fromLocalFile(page).toString() + QStringLiteral("?withFrame=1")));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 6,
                                  pageWaitMs());
     QSet<int> ids;
@@ -415,7 +415,8 @@ void TestBridgeFrame::sandboxedFrameOfALocalPageGetsNoBridge_data()
 {
     QTest::addColumn<QString>("frame"); // the iframe the local page adds
     QTest::addColumn<QString>("path");
-    QTest::newRow("sandbox attribute") << "sandbox" << "/forge.html";
+    QTest::newRow("sandbox attribute") << "sandbox"
+                                       << "/forge.html";
     QTest::newRow("sandbox header") << QString() << "/forge-sandboxed.html";
     QTest::newRow("sandboxed frame the site makes") << QString() << "/maker.html";
 }

@@ -178,18 +178,18 @@ void TestNavigationPolicy::decideForPage_data()
     QTest::addColumn<bool>("userGesture");
     QTest::addColumn<bool>("fromLocalPage");
     QTest::addColumn<Decision>("expected");
-    QTest::newRow("file in the page folder") << "file" << true << true << false << true
-                                             << Decision::Proceed;
-    QTest::newRow("file outside it") << "file" << true << false << false << true
-                                     << Decision::Cancel;
-    QTest::newRow("file in it, clicked") << "file" << true << true << true << true
-                                         << Decision::Cancel;
-    QTest::newRow("resource from a local page") << "qrc" << false << false << false << true
-                                                << Decision::Proceed;
-    QTest::newRow("resource from a remote page") << "qrc" << false << false << true << false
-                                                 << Decision::Cancel;
-    QTest::newRow("web from a remote page") << "https" << false << false << false << false
-                                            << Decision::Proceed;
+    QTest::newRow("file in the page folder")
+        << "file" << true << true << false << true << Decision::Proceed;
+    QTest::newRow("file outside it")
+        << "file" << true << false << false << true << Decision::Cancel;
+    QTest::newRow("file in it, clicked")
+        << "file" << true << true << true << true << Decision::Cancel;
+    QTest::newRow("resource from a local page")
+        << "qrc" << false << false << false << true << Decision::Proceed;
+    QTest::newRow("resource from a remote page")
+        << "qrc" << false << false << true << false << Decision::Cancel;
+    QTest::newRow("web from a remote page")
+        << "https" << false << false << false << false << Decision::Proceed;
     QTest::newRow("data") << "data" << false << false << false << true << Decision::LinkClicked;
     QTest::newRow("blob") << "blob" << false << false << false << false << Decision::LinkClicked;
 }

@@ -250,8 +250,9 @@ void TestPageQueries::pendingQueriesAreBounded()
     // The queries past the bound fail at once; the others reach the view.
     const QString refused = QStringLiteral("fail:%1:").arg(PageBridgeClient::kTooManyQueries);
     WEB_TRY_COMPARE_WITH_TIMEOUT(
-        m_view->run(QStringLiteral("answers.filter(function (a) { return a === '%1'; }).length")
-                        .arg(refused))
+        m_view
+            ->run(QStringLiteral("answers.filter(function (a) { return a === '%1'; }).length")
+                      .arg(refused))
             .toInt(),
         past, pageWaitMs());
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), most, pageWaitMs());
