@@ -307,8 +307,8 @@ void TestNavigationPolicy::localPageReachesOnlyItsFolder_data()
     QTest::newRow("file in the folder") << m_files.filePath("sibling.html") << true;
 }
 
-// A local page's own script, in its main frame and in a frame it makes, reaches
-// the files of its folder and no other.
+// A local page's own script, in its main frame, in a frame it makes and by
+// XHR, reaches the files of its folder and no other.
 void TestNavigationPolicy::localPageReachesOnlyItsFolder()
 {
     QFETCH(QString, target);
@@ -338,6 +338,16 @@ void TestNavigationPolicy::localPageReachesOnlyItsFolder()
                                                : QStringLiteral("window.fenced === true")));
     QVERIFY(WebPageWait::runScript(viewPageOf(m_view.get()),
                                    QStringLiteral("String(window.frameText)"), &text));
+    QCOMPARE(text.toString().contains(QLatin1String("-TEXT")), reached);
+
+    // A read by the page's script.
+    QVERIFY(WebPageWait::runScript(
+        viewPageOf(m_view.get()),
+        QStringLiteral("(function () { try { var request = new XMLHttpRequest();"
+                       " request.open('GET', '%1', false); request.send();"
+                       " return request.responseText; } catch (error) { return 'failed'; } })()")
+            .arg(address),
+        &text));
     QCOMPARE(text.toString().contains(QLatin1String("-TEXT")), reached);
 
     // The main frame.

@@ -6,6 +6,7 @@
 #include "qcefview/cefdialoghandler.h"
 #include "qcefview/cefdisplayhandler.h"
 #include "qcefview/cefjsdialoghandler.h"
+#include "qcefview/cefviewbrowserapp/localreadinterceptor.h"
 #include "qcefview/cefviewbrowserapp/navigationpolicy.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/qcefqueryhandler.h"
@@ -90,6 +91,8 @@ QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *h
 {
     CCefManager::getInstance()->trackPage(this);
     // The bridge's channel, reachable from the bridge's isolated world only.
+    // A local page's script reads local files of its folders only.
+    setUrlRequestInterceptor(new LocalReadInterceptor(this));
     m_bridgeClient = new PageBridgeClient(this);
     auto *channel = new QWebChannel(this);
     channel->registerObject(QStringLiteral("QCefClient"), m_bridgeClient);

@@ -46,6 +46,11 @@ public:
 
     void triggerAction(WebAction action, bool checked = false) override;
 
+    // Whether the local file lies below the folder of a local page the program
+    // loaded into this page (links and ".." resolved): where the page's own
+    // navigations and script reads may reach.
+    bool isInPageFolder(const QUrl &target) const;
+
     // The largest document an HTML string may make (the engine's address limit).
     static constexpr int kMaxHtmlAddressLength = 2 * 1024 * 1024;
 
@@ -76,7 +81,6 @@ private:
     // The folder of a local page the program loaded, where the page's own
     // navigations may reach local files (below it, links resolved).
     void addPageFolder(const QUrl &page);
-    bool isInPageFolder(const QUrl &target) const;
 
     QPointer<QCefViewBrowserHandler> m_handler;
     PageBridgeClient *m_bridgeClient = nullptr;
