@@ -183,9 +183,10 @@ if (isMainFrame) {
     };
 
     // A relaying frame's kinds count only where the engine's view of it holds
-    // them. A frame of origin "null" is a local one only when this local page
-    // can read its address and it is the one claimed: every sandboxed frame,
-    // whatever site it shows, has that origin too.
+    // them: its origin, and its address wherever this page can read it. A
+    // frame of origin "null" is a local one only when this local page can read
+    // its address and it is the one claimed: every sandboxed frame, whatever
+    // site it shows, has that origin too.
     var originHolds = function (origin, source, address) {
         var parsed;
         try {
@@ -193,11 +194,13 @@ if (isMainFrame) {
         } catch (error) {
             return false;
         }
+        var actual = addressOfFrame(source);
         if (origin === 'null') {
             return parsed.protocol === 'file:' && location.protocol === 'file:'
-                && addressOfFrame(source) === address;
+                && actual === address;
         }
-        return parsed.origin === origin && isBridgeAddress(parsed);
+        return parsed.origin === origin && isBridgeAddress(parsed)
+            && (actual === null || actual === address);
     };
 
     var relay = function (port, origin, source) {
