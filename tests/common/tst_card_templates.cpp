@@ -27,8 +27,8 @@ void TestCardTemplates::goldenTexts_data()
                                "onclick=\"cardbtnclicked(this)\">Agree</div>";
     QTest::newRow("picture")
         << CommonFun::cardPictureHtml("f-1", "/data/pic/a b.png")
-        << "<div class=\"cardimg\" fileid = \"f-1\" style=\"background:url(/data/pic/a b.png) "
-           "center no-repeat;\" name=\"a b.png\"></div>";
+        << "<div class=\"cardimg\" fileid = \"f-1\" style=\"background:url(&quot;/data/pic/a "
+           "b.png&quot;) center no-repeat;\" name=\"a b.png\"></div>";
     QTest::newRow("mixed, left flag 1")
         << CommonFun::cardMixedHtml("hello", "L1", "/p/x.png", 1, "R1", "http://r.test/y.png", 1)
         << "<div style=\"margin:16px 12px 12px 12px;\"><img fileid = \"L1\" src=\"/p/x.png\" "
@@ -91,12 +91,20 @@ void TestCardTemplates::goldenTexts_data()
            "onclick=\"cardbtnclicked(this)\">%3&lt;b&gt;</div>";
     QTest::newRow("text, hostile values")
         << CommonFun::cardTextHtml("%5 %2 <i>\"&", false, "%4\" onmouseover=\"x", false)
-        << "<div style=\"color:%4&quot; onmouseover=&quot;x;font-family:microsoft yahei;"
+        << "<div style=\"color:;font-family:microsoft yahei;"
            "font-size:15px;padding:10px 12px 0 12px;;\">%5 %2 &lt;i&gt;&quot;&amp;</div>";
     QTest::newRow("title, hostile colour")
         << CommonFun::cardTextHtml("%1", true, "%1\"<", false)
-        << "<div style=\"color:#ffffff;background-color:%1&quot;&lt;;font-family:microsoft yahei;"
+        << "<div style=\"color:;font-family:microsoft yahei;"
            "font-size:17px;height:25px;padding:8px 12px 5px 12px;\" class=\"cardtitle;\">%1</div>";
+    QTest::newRow("title, a colour with declarations")
+        << CommonFun::cardTextHtml("T", true, "red;position:fixed;top:0", false)
+        << "<div style=\"color:;font-family:microsoft yahei;"
+           "font-size:17px;height:25px;padding:8px 12px 5px 12px;\" class=\"cardtitle;\">T</div>";
+    QTest::newRow("text, a colour's name")
+        << CommonFun::cardTextHtml("b", false, "teal", false)
+        << "<div style=\"color:teal;font-family:microsoft yahei;font-size:15px;"
+           "padding:10px 12px 0 12px;;\">b</div>";
     QTest::newRow("mixed, hostile values")
         << CommonFun::cardMixedHtml("%2 & %5", "%4\"", "/p/%3\"<.png", 1, QString(), QString(), 0)
         << "<div style=\"margin:16px 12px 12px 12px;\"><img fileid = \"%4&quot;\" "
@@ -105,8 +113,13 @@ void TestCardTemplates::goldenTexts_data()
            "style=\"margin-left:71px;min-height:63px;\">%2 &amp; %5</div></div>";
     QTest::newRow("picture, hostile values")
         << CommonFun::cardPictureHtml("%2", "x/%1\"&.png")
-        << "<div class=\"cardimg\" fileid = \"%2\" style=\"background:url(x/%1&quot;&amp;.png) "
-           "center no-repeat;\" name=\"%1&quot;&amp;.png\"></div>";
+        << "<div class=\"cardimg\" fileid = \"%2\" style=\"background:url(&quot;x/%1\\&quot;"
+           "&amp;.png&quot;) center no-repeat;\" name=\"%1&quot;&amp;.png\"></div>";
+    QTest::newRow("picture, a path that would end the background")
+        << CommonFun::cardPictureHtml("f", "p.png);position:fixed;background:url(http://e.test/")
+        << "<div class=\"cardimg\" fileid = \"f\" style=\"background:url(&quot;p.png);"
+           "position:fixed;background:url(http://e.test/&quot;) center no-repeat;\" "
+           "name=\"\"></div>";
     QTest::newRow("line, hostile values") << CommonFun::cardLineHtml("%2", "<%1>")
                                           << "<div class=\"cardline\"><div class=\"cardIcon\">"
                                              "&#xe615</div><div class=\"cardContentText\">%2"

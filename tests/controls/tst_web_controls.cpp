@@ -22,12 +22,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <QWebEnginePage>
 
 #include <memory>
 
@@ -167,6 +170,8 @@ private slots:
     void browserMoreMenu_data();
     void browserMoreMenu();
     void browserScriptsReachPage();
+    void browserPageScriptLoadsNoOtherScheme_data();
+    void browserPageScriptLoadsNoOtherScheme();
     void browserPageCalls_data();
     void browserPageCalls();
     void browserCopyOpenAndPicture();
@@ -651,6 +656,35 @@ void TestWebControls::browserScriptsReachPage()
     };
     WEB_TRY_COMPARE_WITH_TIMEOUT(run(view, QStringLiteral("received.join('\\n')")).toString(),
                                  expected.join(QLatin1Char('\n')), kWait);
+}
+
+void TestWebControls::browserPageScriptLoadsNoOtherScheme_data()
+{
+    QTest::addColumn<QString>("address"); // a script expression
+    QTest::newRow("data") << "'data:text/html,<title>data</title>'";
+    QTest::newRow("blob") << "URL.createObjectURL(new Blob(['<title>blob</title>'],"
+                             " { type: 'text/html' }))";
+    QTest::newRow("custom scheme") << "'tovane://open/1'";
+}
+
+// The page sets its location to an address the view does not load: the view
+// hands it over as a clicked link, and the browser keeps its page.
+void TestWebControls::browserPageScriptLoadsNoOtherScheme()
+{
+    QFETCH(QString, address);
+    auto browser = loadedBrowser(QStringLiteral("/meeting-web/first.html"));
+    QVERIFY(browser);
+    auto *view = browser->findChild<QCefView *>(QStringLiteral("webEngineView"));
+    QPointer<QWebEnginePage> page = pageOf(view);
+    QVERIFY(page);
+    QSignalSpy clicked(view, &QCefView::linkClicked);
+    QCOMPARE(run(view, QStringLiteral("location.href = %1; 1").arg(address)).toInt(), 1);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!clicked.isEmpty(), kWait);
+    // The browser's slot ran first: a load would have replaced the page.
+    QVERIFY(page);
+    QCOMPARE(pageOf(view), page.data());
+    QCOMPARE(page->url().toString(), pageUrl(QStringLiteral("/meeting-web/first.html")));
+    QCOMPARE(currentPage(browser.get()), QStringLiteral("webViewPage"));
 }
 
 void TestWebControls::browserPageCalls_data()

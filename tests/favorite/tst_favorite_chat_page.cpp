@@ -32,17 +32,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
-#include <QTimer>
-#include <QSignalSpy>
-#include <QFile>
-#include <QImage>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 using namespace FavoriteListTestKit;
 
@@ -73,6 +77,8 @@ private slots:
     void mixedServiceMessage();
     void chatPictures();
     void panelShowsChatAndMixedFavorites();
+    void fontFieldsAddNoDeclarations_data();
+    void fontFieldsAddNoDeclarations();
     void menuRules_data();
     void menuRules();
     void copyAndClipboard();
@@ -327,6 +333,58 @@ void TestFavoriteChatPage::panelShowsChatAndMixedFavorites()
                  .contains("hello favourite"));
     delete panel;
     QVERIFY(!m_dialog);
+}
+
+void TestFavoriteChatPage::fontFieldsAddNoDeclarations_data()
+{
+    QTest::addColumn<int>("subType");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    const QString fetch = QStringLiteral("background-image:url(http://sender.favorite.test/t.png)");
+    for (int subType : { 2, 4 }) {
+        const char *kind = subType == 2 ? "rich text" : "mixed";
+        QTest::addRow("%s, family", kind) << subType << "ff"
+                                          << "x';" + fetch + ";font-family:'y";
+        // What the renderer appends after the value ends in a declaration of its own.
+        QTest::addRow("%s, size", kind) << subType << "fs"
+                                        << "12;" + fetch + ";line-height:1";
+        QTest::addRow("%s, colour", kind) << subType << "cl"
+                                          << "red;" + fetch;
+    }
+}
+
+// A chat favourite's font field carrying CSS declarations, opened in the
+// panel: the text shows with its own font only, nothing from the sender's
+// address.
+void TestFavoriteChatPage::fontFieldsAddNoDeclarations()
+{
+    QFETCH(int, subType);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    delete m_dialog.data();
+    // Gone with the case, also when a check fails.
+    const std::unique_ptr<FavoriteWidget> panel(FavoriteWidget::instance());
+    panel->resize(900, 540);
+    panel->show();
+    QJsonObject body { { "t", "styled text" }, { "fw", "1" }, { field, value } };
+    if (subType == 4)
+        body.insert("img", QJsonArray());
+    FavoriteData favorite = favoriteOf(chatItem(
+        31, subType, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))));
+    panel->slot_openFavoriteDiag(favorite);
+    m_dialog = panel->chatDialog();
+    QVERIFY(m_dialog);
+    QVERIFY(pageReady());
+    const QString span
+        = QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('#messages span'),"
+                         " function (s) { return s.textContent === 'styled text'; })[0]");
+    PAGE_TRY_VERIFY(script(QStringLiteral("!!") + span).toBool());
+    QCOMPARE(script(span + QStringLiteral(".style.cssText")).toString(),
+             QStringLiteral("font-weight: 600;"));
+    QCOMPARE(
+        script(QStringLiteral("getComputedStyle(") + span + QStringLiteral(").backgroundImage"))
+            .toString(),
+        QStringLiteral("none"));
 }
 
 void TestFavoriteChatPage::openMenu(const QString &pictureTag, const QString &selection)

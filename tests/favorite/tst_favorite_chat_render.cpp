@@ -253,8 +253,22 @@ void TestFavoriteChatRender::richTextStyle_data()
     QTest::newRow("not JSON") << "hello"
                               << "<p><br/></p>\n";
     QTest::newRow("a family that would end the attribute")
-        << R"json({"t":"x","ff":"A\" onmouseover=\"alert(1)"})json"
-        << paragraph("x", " font-family:'A&quot; onmouseover=&quot;alert(1)';");
+        << R"json({"t":"x","ff":"A\" onmouseover=\"alert(1)","fw":"1"})json"
+        << paragraph("x", " font-weight:600;");
+    QTest::newRow("fields of their kind")
+        << R"({"t":"x","ff":" Noto Sans CJK-SC ","fs":"10.5","cl":"Red"})"
+        << paragraph("x", " font-family:'Noto Sans CJK-SC'; font-size:10.5px; color:Red;");
+    QTest::newRow("short colour, CJK family")
+        << R"({"t":"x","ff":"微软雅黑","cl":"#a0F"})"
+        << paragraph("x", " font-family:'微软雅黑'; color:#a0F;");
+    QTest::newRow("declarations in every field are dropped")
+        << R"json({"t":"x","ff":"x';background-image:url(http://a.test/f);font-family:'y",)json"
+           R"json("fs":"12;background:url(http://a.test/s)","cl":"red;position:fixed","fw":"1"})json"
+        << paragraph("x", " font-weight:600;");
+    QTest::newRow("values of another kind are dropped")
+        << R"json({"t":"x","ff":"a\\62 c","fs":"0","cl":"rgb(1,2,3)"})json" << paragraph("x");
+    QTest::newRow("unknown colour name, size with a unit")
+        << R"({"t":"x","fs":"12px","cl":"expression"})" << paragraph("x");
 }
 
 // A rich text takes its own font, from the user and from anyone else.

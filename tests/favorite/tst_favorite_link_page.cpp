@@ -11,6 +11,7 @@
 #include "link/favoriteurldialog.h"
 #include "panel/favoritewidget.h"
 #include "panel/favoritewindowhost.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/qcommcefview.h"
 #include "webfixtures.h"
 #include "webpagewait.h"
@@ -19,6 +20,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QWebEnginePage>
 
 using namespace FavoriteListTestKit;
 
@@ -60,6 +62,8 @@ private slots:
     void errorStatusShowsTheFailure();
     void timeOutShowsTheFailureAndALateSuccessKeepsIt();
     void linkClickKeepsThePage();
+    void pageScriptLoadsNoOtherScheme_data();
+    void pageScriptLoadsNoOtherScheme();
     void schemeFixUp_data();
     void schemeFixUp();
     void popupsGoToTheWindowHost();
@@ -169,6 +173,37 @@ void TestFavoriteLinkPage::linkClickKeepsThePage()
     QVERIFY(m_dialog->isLoading());
     QCOMPARE(m_dialog->requestedUrl(), pageUrl("/ok.html"));
     WebPageWait::idle(300);
+    QCOMPARE(m_dialog->shownPage(), int(Shown));
+}
+
+void TestFavoriteLinkPage::pageScriptLoadsNoOtherScheme_data()
+{
+    QTest::addColumn<QString>("address"); // a script expression
+    QTest::newRow("data") << "'data:text/html,<title>data</title>'";
+    QTest::newRow("blob") << "URL.createObjectURL(new Blob(['<title>blob</title>'],"
+                             " { type: 'text/html' }))";
+    QTest::newRow("custom scheme") << "'tovane://open/1'";
+}
+
+// The page's script sets its location: the view hands the address over as a
+// clicked link, and the link page neither loads it nor leaves its page.
+void TestFavoriteLinkPage::pageScriptLoadsNoOtherScheme()
+{
+    QFETCH(QString, address);
+    m_dialog->loadUrl(pageUrl("/ok.html"));
+    PAGE_TRY_COMPARE(m_dialog->shownPage(), int(Shown));
+    QCommCefView *view = viewOf(m_dialog);
+    QPointer<QWebEnginePage> page = view->findChild<QCefViewBrowserHandler *>()->MainBrowser();
+    QVERIFY(page);
+    QSignalSpy clicked(view, &QCefView::linkClicked);
+    QVariant value;
+    QVERIFY(
+        WebPageWait::runScript(page, QStringLiteral("location.href = %1; 1").arg(address), &value));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!clicked.isEmpty(), TimeoutScale::scaled(30000));
+    // The dialog's slot ran first: a load would have replaced the page.
+    QVERIFY(page);
+    QCOMPARE(view->findChild<QCefViewBrowserHandler *>()->MainBrowser(), page.data());
+    QCOMPARE(page->url().toString(), pageUrl("/ok.html"));
     QCOMPARE(m_dialog->shownPage(), int(Shown));
 }
 

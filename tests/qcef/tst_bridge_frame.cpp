@@ -38,6 +38,9 @@ private slots:
     void innerFrameHasItsOwnObjectAndId();
     void eventsRunInTheKindsFrames();
     void forgedMessagesAchieveNothing();
+    void localPageFrameHoldsTheBridge();
+    void sandboxedFrameOfALocalPageGetsNoBridge_data();
+    void sandboxedFrameOfALocalPageGetsNoBridge();
 
 private:
     QString captchaUrl(const QString &suffix = QString()) const;
@@ -69,6 +72,31 @@ void TestBridgeFrame::initTestCase()
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/captcha/other.html"),
                                QStringLiteral("solid.html")));
     QVERIFY(!WebFixtures::writeTo(m_files.path(), page).isEmpty());
+
+    // A site that registers with the relay from a sandboxed frame, claiming a
+    // local page of the captcha kind, then calls and queries through it.
+    const QByteArray forge
+        = "<script>"
+          "var channel = new MessageChannel();"
+          "window.top.postMessage({ tovaneBridgeConnect: true }, '*', [channel.port2]);"
+          "channel.port1.postMessage({ op: 'register', frame: 4242, kinds: ['QCaptchaPlatform'],"
+          " address: 'file:///forged/CaptchaPlatformIndex.html' });"
+          "channel.port1.postMessage({ op: 'invoke', message: { name:"
+          " 'QCefClient#InvokeMethodNotify', entries: [['int', 4242],"
+          " ['string', 'CaptchaPlatform'], ['string', 'slot_setToken'],"
+          " ['string', 'forged']] } });"
+          "channel.port1.postMessage({ op: 'query', id: 1, request: 'forged' });"
+          "window.top.postMessage('forged', '*');"
+          "</script>";
+    const auto html = [](const QByteArray &body) {
+        return FakeReply().addHeader("Content-Type", "text/html").setBody(body);
+    };
+    const QString site = QStringLiteral("pages.example");
+    m_service.setReply(site, QStringLiteral("/forge.html"), html(forge));
+    m_service.setReply(site, QStringLiteral("/forge-sandboxed.html"),
+                       html(forge).addHeader("Content-Security-Policy", "sandbox allow-scripts"));
+    QByteArray maker = "<iframe sandbox='allow-scripts' srcdoc=\"" + forge + "\"></iframe>";
+    m_service.setReply(site, QStringLiteral("/maker.html"), html(maker));
 }
 
 void TestBridgeFrame::cleanupTestCase()
@@ -365,6 +393,60 @@ void TestBridgeFrame::forgedMessagesAchieveNothing()
                                  pageWaitMs());
     QCOMPARE(m_view->callsOf(QStringLiteral("getAuthList")).first().frameId, frameId);
     QVERIFY(m_view->callsOf(QStringLiteral("slot_praise")).isEmpty());
+}
+
+void TestBridgeFrame::localPageFrameHoldsTheBridge()
+{
+    // A local page's local frame of a kind: its own object, its own id.
+    const QString page = m_files.filePath(QStringLiteral("CaptchaPlatformIndex.html"));
+    QVERIFY(
+        m_view->loadAndWait(QUrl::fromLocalFile(page).toString() + QStringLiteral("?withFrame=1")));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 6,
+                                 pageWaitMs());
+    QSet<int> ids;
+    for (const BridgeView::Call &call : m_view->callsOf(QStringLiteral("startSetTicketUI")))
+        ids << call.frameId;
+    QCOMPARE(ids.size(), 2);
+    auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
+    QCOMPARE(client->frameIds().size(), 2);
+}
+
+void TestBridgeFrame::sandboxedFrameOfALocalPageGetsNoBridge_data()
+{
+    QTest::addColumn<QString>("frame"); // the iframe the local page adds
+    QTest::addColumn<QString>("path");
+    QTest::newRow("sandbox attribute") << "sandbox"
+                                       << "/forge.html";
+    QTest::newRow("sandbox header") << QString() << "/forge-sandboxed.html";
+    QTest::newRow("sandboxed frame the site makes") << QString() << "/maker.html";
+}
+
+void TestBridgeFrame::sandboxedFrameOfALocalPageGetsNoBridge()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, path);
+    const QString page = m_files.filePath(QStringLiteral("CaptchaPlatformIndex.html"));
+    QVERIFY(m_view->loadAndWait(QUrl::fromLocalFile(page).toString()));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 3,
+                                 pageWaitMs());
+    m_view->run(QStringLiteral("window.addEventListener('message', function (event) {"
+                               " if (event.data === 'forged') window.forged = true; });"
+                               "var frame = document.createElement('iframe');"
+                               "if ('%1') frame.setAttribute('sandbox', 'allow-scripts');"
+                               "frame.src = 'http://pages.example%2';"
+                               "document.body.appendChild(frame); 1")
+                    .arg(frame, path));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(m_view->run(QStringLiteral("window.forged === true")).toBool(),
+                                pageWaitMs());
+    // A call of the page itself, after the frame's: the frame's went first.
+    m_view->run(QStringLiteral("imJsInterface.slot_cancelToken('marker'); 1"));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
+                                 pageWaitMs());
+    auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
+    QVERIFY(!client->hasFrame(4242));
+    QCOMPARE(client->frameIds().size(), 1);
+    QVERIFY(m_view->callsOf(QStringLiteral("slot_setToken")).isEmpty());
+    QVERIFY(m_view->queries.isEmpty());
 }
 
 TOVANE_WEB_TEST_MAIN(TestBridgeFrame)

@@ -9,7 +9,11 @@
 #include "webproxyini.h"
 #include "webtestmain.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 
 #include <memory>
 
@@ -27,12 +31,26 @@ private slots:
 
     void decide_data();
     void decide();
+    void decideForPage_data();
+    void decideForPage();
     void pageNavigations_data();
     void pageNavigations();
+    void programLoadsOfOtherSchemes_data();
+    void programLoadsOfOtherSchemes();
+    void localPageReachesOnlyItsFolder_data();
+    void localPageReachesOnlyItsFolder();
+    void remotePageCannotOpenProgramResources();
 
 private:
+    // Loads the address as the program does and waits for its end.
+    bool loadFromProgram(const QString &url, const QString &endLine);
+    // Runs the page's own script and waits until the main frame's navigation
+    // it starts has ended; the document's address afterwards.
+    QString navigateByScript(const QString &script);
+
     FakeService m_service;
     QTemporaryDir m_files;
+    QTemporaryDir m_outside; // beside the local pages' folder
     QString m_localPage;
     std::unique_ptr<RecordingView> m_view;
 };
@@ -42,6 +60,12 @@ using namespace PageCase;
 namespace {
 
 using NavigationPolicy::Decision;
+
+QWebEnginePage *viewPageOf(QCefView *view)
+{
+    QCefViewBrowserHandler *handler = handlerOf(view);
+    return handler ? handler->MainBrowser() : nullptr;
+}
 
 } // namespace
 
@@ -67,9 +91,45 @@ void TestNavigationPolicy::initTestCase()
                            .addHeader("Content-Type", "text/html")
                            .setBody("<html><title>framed</title><body>"
                                     "<iframe src='tovane://frame/1'></iframe></body></html>"));
+    QVERIFY(m_outside.isValid());
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(m_files.filePath("sibling.html"), "<title>sibling</title><p>SIBLING-TEXT</p>"));
+    QVERIFY(write(m_outside.filePath("secret.txt"), "SECRET-TEXT"));
+    QVERIFY(QFile::link(m_outside.filePath("secret.txt"), m_files.filePath("link.txt")));
     m_view = std::make_unique<RecordingView>();
     m_view->resize(480, 320);
     m_view->show();
+}
+
+bool TestNavigationPolicy::loadFromProgram(const QString &url, const QString &endLine)
+{
+    RecordingView *view = m_view.get();
+    if (!view->isbrowserStartInit())
+        view->loadUrl(false, url);
+    else
+        view->navigateToUrl(url);
+    view->lines.clear();
+    return WebPageWait::until([&] { return view->lines.contains(endLine); },
+                              TimeoutScale::scaled(30000));
+}
+
+QString TestNavigationPolicy::navigateByScript(const QString &script)
+{
+    QWebEnginePage *page = viewPageOf(m_view.get());
+    if (!page)
+        return QStringLiteral("<no page>");
+    // The engine ends every main-frame navigation, a refused one too, with
+    // the end of a load.
+    QSignalSpy ended(page, &QWebEnginePage::loadFinished);
+    QVariant value;
+    if (!WebPageWait::runScript(page, script + QStringLiteral("; 1"), &value))
+        return QStringLiteral("<no script>");
+    if (!WebPageWait::until([&] { return !ended.isEmpty(); }, TimeoutScale::scaled(30000)))
+        return QStringLiteral("<no end>");
+    return page->url().toString();
 }
 
 void TestNavigationPolicy::cleanupTestCase()
@@ -108,6 +168,43 @@ void TestNavigationPolicy::decide()
     QFETCH(bool, userGesture);
     QFETCH(Decision, expected);
     QCOMPARE(NavigationPolicy::decide(scheme, fileExists, userGesture), expected);
+}
+
+void TestNavigationPolicy::decideForPage_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("inPageFolder");
+    QTest::addColumn<bool>("userGesture");
+    QTest::addColumn<bool>("fromLocalPage");
+    QTest::addColumn<Decision>("expected");
+    QTest::newRow("file in the page folder")
+        << "file" << true << true << false << true << Decision::Proceed;
+    QTest::newRow("file outside it")
+        << "file" << true << false << false << true << Decision::Cancel;
+    QTest::newRow("file in it, clicked")
+        << "file" << true << true << true << true << Decision::Cancel;
+    QTest::newRow("resource from a local page")
+        << "qrc" << false << false << false << true << Decision::Proceed;
+    QTest::newRow("resource from a remote page")
+        << "qrc" << false << false << true << false << Decision::Cancel;
+    QTest::newRow("web from a remote page")
+        << "https" << false << false << false << false << Decision::Proceed;
+    QTest::newRow("data") << "data" << false << false << false << true << Decision::LinkClicked;
+    QTest::newRow("blob") << "blob" << false << false << false << false << Decision::LinkClicked;
+}
+
+void TestNavigationPolicy::decideForPage()
+{
+    QFETCH(QString, scheme);
+    QFETCH(bool, fileExists);
+    QFETCH(bool, inPageFolder);
+    QFETCH(bool, userGesture);
+    QFETCH(bool, fromLocalPage);
+    QFETCH(Decision, expected);
+    QCOMPARE(NavigationPolicy::decideForPage(scheme, fileExists, inPageFolder, userGesture,
+                                             fromLocalPage),
+             expected);
 }
 
 void TestNavigationPolicy::pageNavigations_data()
@@ -166,6 +263,108 @@ void TestNavigationPolicy::pageNavigations()
     QCOMPARE(view->linesOf(QStringLiteral("loadError")), QStringList());
     if (expectedUrl == pageUrl(QStringLiteral("/links.html")))
         QCOMPARE(view->linesOf(QStringLiteral("url")), QStringList());
+}
+
+void TestNavigationPolicy::programLoadsOfOtherSchemes_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("data") << "data:text/html,<title>data</title>"
+                          << "link data:text/html,%3Ctitle%3Edata%3C/title%3E";
+    QTest::newRow("custom scheme") << "tovane://open/1"
+                                   << "link tovane://open/1";
+}
+
+// What a view hands over as a clicked link, loaded again by the program as it
+// does with links (a new browser with the address), does not load either.
+void TestNavigationPolicy::programLoadsOfOtherSchemes()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, link);
+    RecordingView view;
+    view.resize(320, 200);
+    view.show();
+    view.loadUrl(true, url);
+    WEB_TRY_VERIFY2_WITH_TIMEOUT(view.lines.contains(link),
+                                 qPrintable(view.lines.join(QStringLiteral(" | "))),
+                                 TimeoutScale::scaled(30000));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(viewPageOf(&view) != nullptr, TimeoutScale::scaled(30000));
+    QVariant href;
+    QVERIFY(WebPageWait::runScript(viewPageOf(&view), QStringLiteral("location.href"), &href));
+    QVERIFY2(!href.toString().startsWith(url.left(6)), qPrintable(href.toString()));
+    QCOMPARE(view.linesOf(QStringLiteral("url")), QStringList());
+}
+
+void TestNavigationPolicy::localPageReachesOnlyItsFolder_data()
+{
+    QTest::addColumn<QString>("target"); // below the local page's folder, or outside it
+    QTest::addColumn<bool>("reached");
+    QTest::newRow("file outside the folder") << m_outside.filePath("secret.txt") << false;
+    QTest::newRow("link out of the folder") << m_files.filePath("link.txt") << false;
+    QTest::newRow("dot-dot out of the folder")
+        << m_files.path() + "/../" + QFileInfo(m_outside.path()).fileName() + "/secret.txt"
+        << false;
+    QTest::newRow("file in the folder") << m_files.filePath("sibling.html") << true;
+}
+
+// A local page's own script, in its main frame, in a frame it makes and by
+// XHR, reaches the files of its folder and no other.
+void TestNavigationPolicy::localPageReachesOnlyItsFolder()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, reached);
+    const QString page = QUrl::fromLocalFile(m_localPage).toString();
+    const QString address = QUrl::fromLocalFile(target).toString();
+    QVERIFY(loadFromProgram(page, QStringLiteral("loadEnd 0")));
+
+    // A frame: the page reads what it shows. A refused frame ends without a
+    // load event; a second frame of the folder, made after it, fences it.
+    const QString sibling = QUrl::fromLocalFile(m_files.filePath("sibling.html")).toString();
+    QVariant text;
+    QVERIFY(WebPageWait::runScript(
+        viewPageOf(m_view.get()),
+        QStringLiteral("var frame = document.createElement('iframe');"
+                       "frame.onload = function () { try {"
+                       " window.frameText = frame.contentDocument.body.innerText; }"
+                       " catch (error) { window.frameText = 'unreadable'; } };"
+                       "frame.src = '%1'; document.body.appendChild(frame);"
+                       "var fence = document.createElement('iframe');"
+                       "fence.onload = function () { window.fenced = true; };"
+                       "fence.src = '%2'; document.body.appendChild(fence); 1")
+            .arg(address, sibling),
+        &text));
+    QVERIFY(WebPageWait::waitForScript(viewPageOf(m_view.get()),
+                                       reached ? QStringLiteral("window.frameText !== undefined")
+                                               : QStringLiteral("window.fenced === true")));
+    QVERIFY(WebPageWait::runScript(viewPageOf(m_view.get()),
+                                   QStringLiteral("String(window.frameText)"), &text));
+    QCOMPARE(text.toString().contains(QLatin1String("-TEXT")), reached);
+
+    // A read by the page's script.
+    QVERIFY(WebPageWait::runScript(
+        viewPageOf(m_view.get()),
+        QStringLiteral("(function () { try { var request = new XMLHttpRequest();"
+                       " request.open('GET', '%1', false); request.send();"
+                       " return request.responseText; } catch (error) { return 'failed'; } })()")
+            .arg(address),
+        &text));
+    QCOMPARE(text.toString().contains(QLatin1String("-TEXT")), reached);
+
+    // The main frame.
+    const QString shown = navigateByScript(QStringLiteral("location.href = '%1'").arg(address));
+    QCOMPARE(shown, reached ? QUrl::fromLocalFile(target).toString() : page);
+    QVERIFY(m_view->linesOf(QStringLiteral("link")).isEmpty());
+}
+
+void TestNavigationPolicy::remotePageCannotOpenProgramResources()
+{
+    const QString links = pageUrl(QStringLiteral("/links.html"));
+    QVERIFY(loadFromProgram(links, QStringLiteral("loadEnd 200")));
+    QCOMPARE(navigateByScript(QStringLiteral("location.href = 'qrc:/webfixtures/solid.html'")),
+             links);
+    // The program itself still opens them.
+    QVERIFY(loadFromProgram(QStringLiteral("qrc:/webfixtures/solid.html"),
+                            QStringLiteral("loadEnd 0")));
 }
 
 TOVANE_WEB_TEST_MAIN(TestNavigationPolicy)

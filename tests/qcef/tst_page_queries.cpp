@@ -33,6 +33,7 @@ private slots:
     void cancelledQueriesAnswerFalse_data();
     void cancelledQueriesAnswerFalse();
     void queryNoViewTakesFailsAtOnce();
+    void pendingQueriesAreBounded();
     // Last: it kills the one render process every view shares.
     void rendererEndCancelsQueries();
 
@@ -238,6 +239,31 @@ void TestPageQueries::queryNoViewTakesFailsAtOnce()
                                  QStringLiteral("fail:%1:").arg(PageBridgeClient::kQueryNotTaken),
                                  pageWaitMs());
     QVERIFY(m_view->queries.isEmpty());
+}
+
+void TestPageQueries::pendingQueriesAreBounded()
+{
+    openAskingPage();
+    const int most = PageBridgeClient::kMaxPendingQueries;
+    const int past = 20;
+    m_view->run(QStringLiteral("for (var i = 0; i < %1; ++i) ask('q' + i); 1").arg(most + past));
+    // The queries past the bound fail at once; the others reach the view.
+    const QString refused = QStringLiteral("fail:%1:").arg(PageBridgeClient::kTooManyQueries);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(
+        m_view
+            ->run(QStringLiteral("answers.filter(function (a) { return a === '%1'; }).length")
+                      .arg(refused))
+            .toInt(),
+        past, pageWaitMs());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), most, pageWaitMs());
+    auto *queries = m_view->findChild<QCefQueryHandler *>();
+    QCOMPARE(queries->pendingCount(), most);
+    QCOMPARE(m_view->queries.last().reqeust(), QStringLiteral("q%1").arg(most - 1));
+    // One answered: the page may ask once more.
+    QVERIFY(answer(m_view.get(), m_view->queries.first(), true, QStringLiteral("done")));
+    m_view->run(QStringLiteral("ask('again'); 1"));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), most + 1, pageWaitMs());
+    QCOMPARE(m_view->queries.last().reqeust(), QStringLiteral("again"));
 }
 
 TOVANE_WEB_TEST_MAIN(TestPageQueries)

@@ -2,6 +2,7 @@
 // classes and script functions ("cardbtnclicked", "cardfiledownload") are the
 // contract with the chat views' style sheet and scripts.
 #include "core/commonfun.h"
+#include "core/cssvalue.h"
 
 #include <QVector>
 
@@ -15,7 +16,7 @@ const QLatin1String
                   "style=\"width:%3px;height:%3px;float:left;margin-top:6px;\">"
                   "<div class=\"cardContentText\">%4</div></div>");
 const QLatin1String kCardPicture("<div class=\"cardimg\" fileid = \"%1\" "
-                                 "style=\"background:url(%2) center no-repeat;\" "
+                                 "style=\"background:%2 center no-repeat;\" "
                                  "name=\"%3\"></div>");
 const QLatin1String kCardLeftImage(
     "<img fileid = \"%1\" src=\"%2\" name=\"%4\" style=\"width:%3px;height:%3px;float:left;\"/>");
@@ -99,8 +100,9 @@ QString CommonFun::cardFileLineHtml(const QString &lineId, const QString &fileNa
 
 QString CommonFun::cardPictureHtml(const QString &fileId, const QString &picturePath)
 {
+    // The path as one CSS string, so it cannot end the background and add to it.
     return fillCardTemplate(kCardPicture,
-                            { cardEscaped(fileId), cardEscaped(picturePath),
+                            { cardEscaped(fileId), cardEscaped(CssValue::url(picturePath)),
                               cardEscaped(cardFileNameOf(picturePath)) });
 }
 
@@ -135,15 +137,17 @@ QString CommonFun::cardMixedHtml(const QString &content, const QString &leftFile
 QString CommonFun::cardTextHtml(const QString &text, bool isTitle, const QString &colour, bool bold)
 {
     const QLatin1String cardTemplate = bold ? kCardBoldText : kCardText;
+    // A card's colour only as a colour: anything else is left out.
+    const QString cardColour = CssValue::colour(colour);
     if (!isTitle) {
         return fillCardTemplate(cardTemplate,
-                                { cardEscaped(colour), QStringLiteral("15"), kCardBodyPadding,
+                                { cardEscaped(cardColour), QStringLiteral("15"), kCardBodyPadding,
                                   cardEscaped(text), QString() });
     }
-    const QString background = colour.isEmpty()
+    const QString background = cardColour.isEmpty()
         ? QString()
-        : fillCardTemplate(kCardTitleBackground, { cardEscaped(colour) });
-    const QString textColour = colour.isEmpty() ? QString() : QString(kCardTitleColour);
+        : fillCardTemplate(kCardTitleBackground, { cardEscaped(cardColour) });
+    const QString textColour = cardColour.isEmpty() ? QString() : QString(kCardTitleColour);
     return fillCardTemplate(
         cardTemplate,
         { textColour, QStringLiteral("17"), kCardTitleStyle, cardEscaped(text), background });

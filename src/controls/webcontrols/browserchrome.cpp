@@ -316,6 +316,14 @@ void BrowserChrome::slot_UrlClicked(QUrl url)
         emit signal_OpenUrlByLocal(url.toString());
         return;
     }
+    // The view hands over what it does not load itself (data:, blob:, a
+    // program's scheme): only a web address is loaded in the pane, anything
+    // else leaves the page as it is.
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        IMLOG_DEBUG << "BrowserChrome: link not loaded, scheme " << scheme;
+        return;
+    }
     showPage(LoadingPage);
     m_loadGuard.restart();
     m_parts.view->loadUrl(true, url.toString());

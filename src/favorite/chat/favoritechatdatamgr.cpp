@@ -4,6 +4,7 @@
 
 #include "bodies/fonttextmessagecontent.h"
 #include "core/commonfun.h"
+#include "core/cssvalue.h"
 #include "core/currentusersettings.h"
 #include "core/maineventprocess.h"
 #include "log/clogmanger.h"
@@ -209,13 +210,17 @@ QString FavoriteChatDataMgr::messageFontStyle(const QString &t, const QString &f
                                               const QString &td) const
 {
     Q_UNUSED(t)
+    // Each field only as what it names: none can add declarations.
+    const QString family = CssValue::fontFamily(ff);
+    const QString size = CssValue::number(fs);
+    const QString colour = CssValue::colour(cl);
     QString style;
-    if (!ff.isEmpty())
-        style += QLatin1String(" font-family:'") + ff + QLatin1String("';");
-    if (!fs.isEmpty())
-        style += QLatin1String(" font-size:") + fs + QLatin1String("px;");
-    if (!cl.isEmpty())
-        style += QLatin1String(" color:") + cl + QLatin1Char(';');
+    if (!family.isEmpty())
+        style += QLatin1String(" font-family:'") + family + QLatin1String("';");
+    if (!size.isEmpty())
+        style += QLatin1String(" font-size:") + size + QLatin1String("px;");
+    if (!colour.isEmpty())
+        style += QLatin1String(" color:") + colour + QLatin1Char(';');
     // Any value marks the attribute as set, whatever it holds.
     if (!fw.isEmpty())
         style += QLatin1String(" font-weight:600;");

@@ -25,6 +25,12 @@ bool startsWithWebScheme(const QString &url)
         || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+bool isWebUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 } // namespace
 
 FavoriteUrlDialog *FavoriteUrlDialog::instance()
@@ -143,7 +149,13 @@ void FavoriteUrlDialog::slot_loadProgress(int progress)
 void FavoriteUrlDialog::slot_openLink(QUrl url)
 {
     IMLOG_DEBUG << "entry fun FavoriteUrlDialog::slot_openLink(const QUrl &url)";
-    ui->webEngineView->loadUrl(true, url.toString());
+    // The view hands over what it does not load itself (data:, blob:, a
+    // program's scheme): only a web address is loaded here, anything else
+    // leaves the page as it is.
+    if (isWebUrl(url))
+        ui->webEngineView->loadUrl(true, url.toString());
+    else
+        IMLOG_DEBUG << "FavoriteUrlDialog: link not loaded, scheme " << url.scheme();
     IMLOG_DEBUG << "exit fun FavoriteUrlDialog::slot_openLink(const QUrl &url)";
 }
 

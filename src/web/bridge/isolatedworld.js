@@ -172,20 +172,38 @@ if (isMainFrame) {
         return true;
     };
 
-    // A relaying frame's kinds count only where its origin may hold them.
-    var originHolds = function (origin, address) {
+    // The address the engine holds for a frame of this page's origin; null
+    // for any other frame, whose document this world cannot read.
+    var addressOfFrame = function (source) {
+        try {
+            return source.location.href;
+        } catch (error) {
+            return null;
+        }
+    };
+
+    // A relaying frame's kinds count only where the engine's view of it holds
+    // them: its origin, and its address wherever this page can read it. A
+    // frame of origin "null" is a local one only when this local page can read
+    // its address and it is the one claimed: every sandboxed frame, whatever
+    // site it shows, has that origin too.
+    var originHolds = function (origin, source, address) {
         var parsed;
         try {
             parsed = new URL(address);
         } catch (error) {
             return false;
         }
-        if (origin === 'null')
-            return parsed.protocol === 'file:' && location.protocol === 'file:';
-        return parsed.origin === origin && isBridgeAddress(parsed);
+        var actual = addressOfFrame(source);
+        if (origin === 'null') {
+            return parsed.protocol === 'file:' && location.protocol === 'file:'
+                && actual === address;
+        }
+        return parsed.origin === origin && isBridgeAddress(parsed)
+            && (actual === null || actual === address);
     };
 
-    var relay = function (port, origin) {
+    var relay = function (port, origin, source) {
         var bound = 0;
         port.onmessage = function (event) {
             var message = event.data;
@@ -195,7 +213,7 @@ if (isMainFrame) {
                 if (bound || !Number.isInteger(message.frame) || message.frame <= 0
                         || frames.has(message.frame) || !Array.isArray(message.kinds)
                         || typeof message.address !== 'string'
-                        || !originHolds(origin, message.address))
+                        || !originHolds(origin, source, message.address))
                     return;
                 var kinds = message.kinds.filter(function (kind) {
                     var rowIndex = typeof kind === 'string' ? rowOfClient(kind) : -1;
@@ -236,7 +254,7 @@ if (isMainFrame) {
             return;
         event.stopImmediatePropagation();
         if (event.ports.length === 1 && isDescendant(event.source))
-            relay(event.ports[0], event.origin);
+            relay(event.ports[0], event.origin, event.source);
     }, true);
 
     if (typeof qt !== 'undefined' && qt.webChannelTransport) {

@@ -16,4 +16,17 @@ Decision decide(const QString &scheme, bool fileExists, bool userGesture)
     return Decision::LinkClicked;
 }
 
+Decision decideForPage(const QString &scheme, bool fileExists, bool fileInPageFolder,
+                       bool userGesture, bool fromLocalPage)
+{
+    const Decision decision = decide(scheme, fileExists, userGesture);
+    if (decision != Decision::Proceed)
+        return decision;
+    if (scheme == QLatin1String("file") && !fileInPageFolder)
+        return Decision::Cancel;
+    if (scheme == QLatin1String("qrc") && !fromLocalPage)
+        return Decision::Cancel;
+    return decision;
+}
+
 } // namespace NavigationPolicy

@@ -112,6 +112,12 @@ void PageBridgeClient::InvokeMethodNotify(const QJsonObject &message)
 void PageBridgeClient::query(int frameId, int pageQueryId, const QString &request, bool persistent)
 {
     QCefQueryHandler *queries = m_frames.contains(frameId) ? page()->queryHandler() : nullptr;
+    // A page that keeps asking without answers being given holds no more
+    // than its share: the rest fail at once.
+    if (queries && queries->pendingCount(page()) >= kMaxPendingQueries) {
+        emit queryAnswered(frameId, pageQueryId, false, kTooManyQueries, QString());
+        return;
+    }
     // A query nobody takes fails at once rather than leaving the page waiting.
     if (!queries || !queries->OnQuery(page(), frameId, pageQueryId, request, persistent))
         emit queryAnswered(frameId, pageQueryId, false, kQueryNotTaken, QString());

@@ -22,6 +22,9 @@ class PageBridgeClient : public QObject
 public:
     // The error of a query no view took (its frame unknown, its view gone).
     static constexpr int kQueryNotTaken = -1;
+    // The error of a query past the most a page may leave unanswered.
+    static constexpr int kTooManyQueries = -2;
+    static constexpr int kMaxPendingQueries = 256;
 
     explicit PageBridgeClient(QCefViewPage *page);
 

@@ -78,3 +78,13 @@ void QCefQueryHandler::cancelPage(QCefViewPage *page)
             ++pending;
     }
 }
+
+int QCefQueryHandler::pendingCount(const QCefViewPage *page) const
+{
+    int count = 0;
+    for (const Pending &pending : m_pending) {
+        if (pending.page == page)
+            ++count;
+    }
+    return count;
+}

@@ -31,6 +31,7 @@ public:
     void cancelFrame(QCefViewPage *page, int frameId);
     void cancelPage(QCefViewPage *page);
     int pendingCount() const { return m_pending.size(); }
+    int pendingCount(const QCefViewPage *page) const;
 
 private:
     struct Pending

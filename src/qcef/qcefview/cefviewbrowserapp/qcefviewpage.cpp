@@ -6,12 +6,14 @@
 #include "qcefview/cefdialoghandler.h"
 #include "qcefview/cefdisplayhandler.h"
 #include "qcefview/cefjsdialoghandler.h"
+#include "qcefview/cefviewbrowserapp/localreadinterceptor.h"
 #include "qcefview/cefviewbrowserapp/navigationpolicy.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/qcefqueryhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSslCertificate>
 #include <QTimer>
 #include <QWebChannel>
@@ -54,6 +56,31 @@ bool isWebScheme(const QString &scheme)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+bool isBlankPage(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("about") && url.path() == QLatin1String("blank");
+}
+
+bool isLocalPage(const QUrl &url)
+{
+    return url.isLocalFile() || url.scheme() == QLatin1String("qrc");
+}
+
+// The program asked for it: a load of its own (the engine's "typed"
+// navigation, which no page can start), a reload, or a step in the history.
+bool isProgramNavigation(QWebEnginePage::NavigationType type, bool isMainFrame)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeTyped:
+        return isMainFrame;
+    case QWebEnginePage::NavigationTypeReload:
+    case QWebEnginePage::NavigationTypeBackForward:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *handler,
@@ -64,6 +91,8 @@ QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *h
 {
     CCefManager::getInstance()->trackPage(this);
     // The bridge's channel, reachable from the bridge's isolated world only.
+    // A local page's script reads local files of its folders only.
+    setUrlRequestInterceptor(new LocalReadInterceptor(this));
     m_bridgeClient = new PageBridgeClient(this);
     auto *channel = new QWebChannel(this);
     channel->registerObject(QStringLiteral("QCefClient"), m_bridgeClient);
@@ -102,7 +131,9 @@ CCefWindow *QCefViewPage::relay() const
 
 void QCefViewPage::loadFromProgram(const QUrl &url)
 {
-    m_programLoadPending = url.scheme() != QLatin1String("file") && !isWebScheme(url.scheme());
+    // The empty page is the one address outside the policy: any other, data:
+    // and blob: included, meets it as a page's own link would.
+    m_programLoadPending = isBlankPage(url);
     m_htmlLoad = false;
     load(url);
 }
@@ -155,8 +186,16 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     }
     const bool userGesture = type == NavigationTypeLinkClicked;
     const bool fileExists = url.isLocalFile() && QFile::exists(url.toLocalFile());
-    switch (NavigationPolicy::decide(url.scheme(), fileExists, userGesture)) {
+    const bool programNavigation = isProgramNavigation(type, isMainFrame);
+    const NavigationPolicy::Decision decision = programNavigation
+        ? NavigationPolicy::decide(url.scheme(), fileExists, userGesture)
+        : NavigationPolicy::decideForPage(url.scheme(), fileExists,
+                                          fileExists && isInPageFolder(url), userGesture,
+                                          isLocalPage(this->url()));
+    switch (decision) {
     case NavigationPolicy::Decision::Proceed:
+        if (programNavigation && fileExists)
+            addPageFolder(url);
         if (isMainFrame) {
             leaveDocument(url);
             ++m_navigationSerial;
@@ -354,6 +393,28 @@ void QCefViewPage::onLoadProgress(int progress)
     }
     if (CCefWindow *window = relay())
         emit window->loadingProgressChange(progress);
+}
+
+void QCefViewPage::addPageFolder(const QUrl &page)
+{
+    const QString folder = QFileInfo(page.toLocalFile()).canonicalPath();
+    if (!folder.isEmpty() && !m_pageFolders.contains(folder))
+        m_pageFolders.append(folder);
+}
+
+bool QCefViewPage::isInPageFolder(const QUrl &target) const
+{
+    // Links and "..", resolved: the file itself must lie below a folder.
+    const QString path = QFileInfo(target.toLocalFile()).canonicalFilePath();
+    if (path.isEmpty())
+        return false;
+    for (const QString &folder : m_pageFolders) {
+        const QString prefix
+            = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        if (path.startsWith(prefix))
+            return true;
+    }
+    return false;
 }
 
 bool QCefViewPage::isSameDocument(const QUrl &target) const

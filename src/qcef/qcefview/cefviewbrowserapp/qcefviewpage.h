@@ -29,8 +29,8 @@ public:
     QCefViewBrowserHandler *browserHandler() const { return m_handler.data(); }
     QCefQueryHandler *queryHandler() const;
 
-    // Loads the program asks for: outside the navigation policy where the
-    // address is one only the program opens (about:blank, an HTML string).
+    // Loads the program asks for: outside the navigation policy only where
+    // the address is one only the program opens (about:blank, an HTML string).
     void loadFromProgram(const QUrl &url);
     void loadHtmlFromProgram(const QString &html, const QUrl &url);
 
@@ -45,6 +45,11 @@ public:
     bool isLoading() const { return m_loading; }
 
     void triggerAction(WebAction action, bool checked = false) override;
+
+    // Whether the local file lies below the folder of a local page the program
+    // loaded into this page (links and ".." resolved): where the page's own
+    // navigations and script reads may reach.
+    bool isInPageFolder(const QUrl &target) const;
 
     // The largest document an HTML string may make (the engine's address limit).
     static constexpr int kMaxHtmlAddressLength = 2 * 1024 * 1024;
@@ -73,6 +78,9 @@ private:
     bool isSameDocument(const QUrl &target) const;
     // A main-frame navigation to the target: the bridge forgets the old document.
     void leaveDocument(const QUrl &target);
+    // The folder of a local page the program loaded, where the page's own
+    // navigations may reach local files (below it, links resolved).
+    void addPageFolder(const QUrl &page);
 
     QPointer<QCefViewBrowserHandler> m_handler;
     PageBridgeClient *m_bridgeClient = nullptr;
@@ -87,5 +95,6 @@ private:
     quint64 m_navigationSerial = 0; // main-frame navigations accepted
     bool m_choosingFiles = false;
     QStringList m_chosenFiles;
+    QStringList m_pageFolders; // canonical, of the local pages the program loaded
     QElapsedTimer m_lastAutoReload;
 };
