@@ -489,8 +489,8 @@ void TestStatistics::replyVerdict_data()
     QTest::newRow("status 500") << 500 << kAccepted << false << QByteArray();
     // Asked for as stored, a body the service compresses anyway is read as its
     // bytes, never inflated: here 16 MiB of padding behind an accepted code.
-    const QByteArray bomb = GzipBody::make("{\"code\":\"0\",\"pad\":\"", ' ', 16 * 1024 * 1024,
-                                           "\"}");
+    const QByteArray bomb
+        = GzipBody::make("{\"code\":\"0\",\"pad\":\"", ' ', 16 * 1024 * 1024, "\"}");
     QVERIFY(!bomb.isEmpty() && bomb.size() < 1024 * 1024);
     QTest::newRow("code 0, gzip: read as stored") << 200 << bomb << false << QByteArray("gzip");
 }
