@@ -1,5 +1,6 @@
 #include "standinfiletransfer.h"
 
+#include "core/storedbody.h"
 #include "standinfixture.h"
 
 #include <QDataStream>
@@ -73,7 +74,9 @@ void StandinFileTransfer::start(const QString &taskId, Task task, const QString 
     // Through the program's proxy settings, as the real plug-in's transfers go.
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
-    QNetworkReply *reply = m_network->get(QNetworkRequest(QUrl(url)));
+    QNetworkRequest request((QUrl(url)));
+    askForStoredBody(&request);
+    QNetworkReply *reply = m_network->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, taskId] {
         reply->deleteLater();
         const auto found = m_tasks.find(taskId);

@@ -5,6 +5,7 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/db.h"
+#include "core/storedbody.h"
 #include "records/account/loginconfigdata.h"
 #include "records/account/loginuserinfo.h"
 #include "records/contacts/myprofiledata.h"
@@ -188,6 +189,7 @@ void StandinLogin::logIn()
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(10000);
+    askForStoredBody(&request);
     QNetworkReply *reply
         = m_network->post(request, form.toString(QUrl::FullyEncoded).toLatin1());
     connect(reply, &QNetworkReply::finished, this, [this, reply] { loginFinished(reply); });

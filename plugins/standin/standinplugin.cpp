@@ -2,6 +2,7 @@
 
 #include "baseevent.h"
 #include "core/appcontext.h"
+#include "core/storedbody.h"
 #include "eventmanager.h"
 #include "pluginids.h"
 #include "standinchatpanel.h"
@@ -278,6 +279,7 @@ void StandinPlugin::pollPushFeed()
     url.setQuery(QStringLiteral("for=") + m_name);
     QNetworkRequest request(url);
     request.setTransferTimeout(kFeedTimeoutMs);
+    askForStoredBody(&request);
     QNetworkReply *reply = m_feedNetwork->get(request);
     m_feedAsking = true;
     connect(reply, &QNetworkReply::finished, this, [this, reply] {

@@ -6,6 +6,7 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/timeoutscale.h"
+#include "gzipbody.h"
 #include "httptestkit.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/servicenetwork.h"
@@ -477,14 +478,21 @@ void TestStatistics::replyVerdict_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("success");
+    QTest::addColumn<QByteArray>("encoding"); // of the body; empty: none
 
-    QTest::newRow("code text 0") << 200 << kAccepted << true;
-    QTest::newRow("code number 0") << 200 << QByteArray("{\"code\":0}") << true;
-    QTest::newRow("code 1") << 200 << QByteArray("{\"code\":\"1\"}") << false;
-    QTest::newRow("no code") << 200 << QByteArray("{\"msg\":\"ok\"}") << false;
-    QTest::newRow("not JSON") << 200 << QByteArray("<html>ok</html>") << false;
-    QTest::newRow("JSON array") << 200 << QByteArray("[{\"code\":\"0\"}]") << false;
-    QTest::newRow("status 500") << 500 << kAccepted << false;
+    QTest::newRow("code text 0") << 200 << kAccepted << true << QByteArray();
+    QTest::newRow("code number 0") << 200 << QByteArray("{\"code\":0}") << true << QByteArray();
+    QTest::newRow("code 1") << 200 << QByteArray("{\"code\":\"1\"}") << false << QByteArray();
+    QTest::newRow("no code") << 200 << QByteArray("{\"msg\":\"ok\"}") << false << QByteArray();
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>ok</html>") << false << QByteArray();
+    QTest::newRow("JSON array") << 200 << QByteArray("[{\"code\":\"0\"}]") << false << QByteArray();
+    QTest::newRow("status 500") << 500 << kAccepted << false << QByteArray();
+    // Asked for as stored, a body the service compresses anyway is read as its
+    // bytes, never inflated: here 16 MiB of padding behind an accepted code.
+    const QByteArray bomb
+        = GzipBody::make("{\"code\":\"0\",\"pad\":\"", ' ', 16 * 1024 * 1024, "\"}");
+    QVERIFY(!bomb.isEmpty() && bomb.size() < 1024 * 1024);
+    QTest::newRow("code 0, gzip: read as stored") << 200 << bomb << false << QByteArray("gzip");
 }
 
 void TestStatistics::replyVerdict()
@@ -492,13 +500,19 @@ void TestStatistics::replyVerdict()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, success);
-    m_env.service().setReply(clickHost(), clickPath(), FakeReply().setStatus(status).setJson(body));
+    QFETCH(QByteArray, encoding);
+    FakeReply reply = FakeReply().setStatus(status).setJson(body);
+    if (!encoding.isEmpty())
+        reply.addHeader("Content-Encoding", encoding);
+    m_env.service().setReply(clickHost(), clickPath(), reply);
     QPointer<HttpStatisticsLog> uploader = new HttpStatisticsLog;
     QSignalSpy spy(uploader.data(), &HttpStatisticsLog::signal_uploadFinished);
     uploader->uploadStatisticsLog(batchOf({ { "a", "1", "1_0_1" } }));
     WAIT_COMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toBool(), success);
     WAIT_VERIFY(uploader.isNull());
+    QCOMPARE(clickRequests().size(), 1);
+    QCOMPARE(clickRequests().constFirst().header("Accept-Encoding"), QByteArray("identity"));
 }
 
 void TestStatistics::stalledReply_data()

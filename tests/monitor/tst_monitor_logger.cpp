@@ -6,6 +6,7 @@
 #include "core/commonfun.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "gzipbody.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/httpmonitorlog.h"
 #include "monitor/servicenetwork.h"
@@ -578,19 +579,29 @@ void TestMonitorLogger::uploaderStatus_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("success");
-    QTest::newRow("200") << 200 << true;
-    QTest::newRow("204") << 204 << false;
-    QTest::newRow("302") << 302 << false;
-    QTest::newRow("500") << 500 << false;
+    QTest::addColumn<QByteArray>("encoding"); // of the body; empty: none
+    QTest::newRow("200") << 200 << true << QByteArray();
+    QTest::newRow("204") << 204 << false << QByteArray();
+    QTest::newRow("302") << 302 << false << QByteArray();
+    QTest::newRow("500") << 500 << false << QByteArray();
+    // The body is asked for as stored, so a small one that would inflate far
+    // past anything worth holding is taken as its few kilobytes.
+    QTest::newRow("200, gzip inflating to 64 MiB") << 200 << true << QByteArray("gzip");
 }
 
 void TestMonitorLogger::uploaderStatus()
 {
     QFETCH(int, status);
     QFETCH(bool, success);
+    QFETCH(QByteArray, encoding);
     FakeReply reply = FakeReply().setStatus(status).setBody("any body");
     if (status == 302)
         reply.addHeader("Location", "/elsewhere");
+    if (!encoding.isEmpty()) {
+        const QByteArray bomb = GzipBody::make("GIF89a", '\0', 64 * 1024 * 1024);
+        QVERIFY(!bomb.isEmpty() && bomb.size() < 1024 * 1024);
+        reply.setBody(bomb).addHeader("Content-Encoding", encoding);
+    }
     m_service.setReply(perfHost(), pathOf(getUrlPerfSDK()), reply);
     QPointer<HttpMonitorLog> upload = new HttpMonitorLog;
     QSignalSpy spy(upload.data(), &HttpMonitorLog::signal_uploadFinished);
@@ -602,6 +613,7 @@ void TestMonitorLogger::uploaderStatus()
     QCOMPARE(perfRequests().size(), 1);
     // Latin-1 bytes, "?" for anything else.
     QCOMPARE(perfRequests().constFirst().body, QByteArray("a=?"));
+    QCOMPARE(perfRequests().constFirst().header("Accept-Encoding"), QByteArray("identity"));
 }
 
 void TestMonitorLogger::synchronousUploadToClosedPort()

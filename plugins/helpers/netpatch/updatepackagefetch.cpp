@@ -1,6 +1,7 @@
 #include "updatepackagefetch.h"
 
 #include "constants/servicehosts.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 
 #include <QDir>
@@ -154,10 +155,9 @@ void UpdatePackageFetch::send(const QUrl &address)
     // following ends some chains as a finished reply with status 100.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    // The bytes as stored, which the signature is over: Qt would inflate a
-    // compressed body a whole network read at a time, past the read buffer
-    // and the package bound, before any of it reached onReadyRead.
-    request.setRawHeader("Accept-Encoding", "identity");
+    // The bytes as stored, which the signature is over and the package bound
+    // counts: never inflated past the read buffer before onReadyRead.
+    askForStoredBody(&request);
     m_received = 0;
     m_answering = address;
     m_refusal.clear();

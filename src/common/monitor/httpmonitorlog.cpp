@@ -1,5 +1,6 @@
 #include "monitor/httpmonitorlog.h"
 
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "monitor/servicenetwork.h"
 
@@ -27,6 +28,7 @@ void HttpMonitorLog::upload(const QString &url, const QString &body, const QStri
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
+    askForStoredBody(&request);
     m_reply = m_manager->post(request, body.toLatin1());
     connect(m_reply, &QNetworkReply::finished, this, &HttpMonitorLog::slot_uploadFinished);
     m_uploadTimer->start(TimeoutScale::scaled(kTimeoutMs));

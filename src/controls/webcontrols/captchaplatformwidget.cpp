@@ -2,6 +2,7 @@
 #include "ui_captchaplatformwidget.h"
 
 #include "core/commonfun.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "json/jsonaccess.h"
 #include "json/jsonreader.h"
@@ -96,6 +97,7 @@ void CaptchaPlatformWidget::getVerifyCodeTicket(int index)
     QNetworkRequest request{QUrl(getUrlIdsGetVerifyCodeTicket())};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    askForStoredBody(&request);
     m_reply = m_manager->post(request, body);
     m_timer.start();
 }

@@ -3,6 +3,7 @@
 
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
+#include "core/storedbody.h"
 #include "records/account/sysuidata.h"
 
 #include <QDebug>
@@ -144,6 +145,8 @@ void InnerBrowserWithNoBtn::download(const QUrl &url, int redirects)
     // The default configuration: the peer's certificate is verified.
     QNetworkRequest request(m_downloadUrl);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The file as stored: inflated, a small answer could fill the disk.
+    askForStoredBody(&request);
 
     if (m_reply) {
         disconnect(m_reply, &QNetworkReply::readyRead, this, &InnerBrowserWithNoBtn::slot_readyRead);

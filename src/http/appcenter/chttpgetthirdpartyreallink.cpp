@@ -5,6 +5,7 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "monitor/monitorrecord.h"
@@ -104,6 +105,7 @@ void CHttpGetThirdPartyRealLink::GetThirdPartyRealLink(QString link, bool innerB
     monitorRecord.beginTime = monitorTimeNow();
     monitorRecord.url = linkUpToPath(oldUrl);
 
+    askForStoredBody(&request);
     reply = manager->get(request);
     connect(reply, &QNetworkReply::finished, this,
             &CHttpGetThirdPartyRealLink::slot_GetThirdPartyRealLinkFinish);

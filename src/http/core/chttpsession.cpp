@@ -6,6 +6,7 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/httpreplyreader.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 
@@ -386,12 +387,8 @@ void CHttpSession::sendRequest(QNetworkRequest request, const QString &body,
         for (auto it = rawHeaders->constBegin(); it != rawHeaders->constEnd(); ++it)
             request.setRawHeader(it.key(), it.value());
     }
-    // The body as stored: Qt inflates a compressed one a whole network read at
-    // a time, before the bound below sees it, so a few kilobytes could take
-    // gigabytes. With the header set by anyone, Qt hands the bytes over as
-    // they arrive.
-    if (!request.hasRawHeader("Accept-Encoding"))
-        request.setRawHeader("Accept-Encoding", "identity");
+    // The body as stored, so the bound below on arriving bytes bounds memory.
+    askForStoredBody(&request);
 
     // The holder's passport cookies go into the jar for the passport login
     // endpoint; without a domain or path of their own they get its host and path.

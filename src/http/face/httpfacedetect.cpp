@@ -7,6 +7,7 @@
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "json/jsonaccess.h"
 #include "log/clogmanger.h"
@@ -101,7 +102,9 @@ QNetworkReply *HttpFaceDetect::postOwn(const QNetworkRequest &request, const QBy
                                        QNetworkReply **slot)
 {
     abortOwn(slot);
-    *slot = manager->post(request, body);
+    QNetworkRequest storedBody = request;
+    askForStoredBody(&storedBody);
+    *slot = manager->post(storedBody, body);
     return *slot;
 }
 

@@ -5,6 +5,7 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/httpreplyreader.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorloggeraccess.h"
@@ -104,6 +105,7 @@ void HttpStatisticsLog::privateSendRequest(const QString &url, const QString &bo
     m_monitorRecord.beginTime = monitorTimeNow();
     m_monitorRecord.url = url;
     m_monitorRecord.requestBody = body;
+    askForStoredBody(&request);
     m_reply = m_manager->post(request, bytes);
     m_timeoutTimer->start(TimeoutScale::scaled(kTimeoutMs));
     IMLOG_INFO << "exit privateSendRequest url=." << url;

@@ -6,6 +6,7 @@
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorlogger.h"
@@ -598,6 +599,7 @@ void CHttpFunNew::httpUpload(const HttpResponseData &ticket)
     m_performanceRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(),
                                  QStringLiteral("T"));
 
+    askForStoredBody(&request);
     QNetworkAccessManager *manager = networkManager();
     m_secondReply
         = m_isVessa ? manager->put(request, multiPart) : manager->post(request, multiPart);
@@ -1099,7 +1101,7 @@ void CHttpFunNew::httpDownload(const QString &url)
 
     QNetworkRequest request(*storageUrl);
     // Bytes as stored: a compressed answer would not match the offsets.
-    request.setRawHeader("Accept-Encoding", "identity");
+    askForStoredBody(&request);
     if (m_rangeOffset > 0)
         request.setRawHeader("Range", "bytes=" + QByteArray::number(m_rangeOffset) + '-');
     if (m_cancelled) {

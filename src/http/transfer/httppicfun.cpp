@@ -8,6 +8,7 @@
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorlogger.h"
@@ -414,7 +415,7 @@ void HttpPicFun::sendSecondDownRequest(const QUrl &storageUrl)
 
     QNetworkRequest request(storageUrl);
     // The bytes as stored, so that the declared length is what the disk needs.
-    request.setRawHeader("Accept-Encoding", "identity");
+    askForStoredBody(&request);
 
     m_startTime = HttpClientSupport::nowMs();
     m_received = 0;
@@ -680,6 +681,7 @@ void HttpPicFun::sendSecondUpRequest(const QString &url, const QString &authoriz
     m_transferRecord.addNumberField(QStringLiteral("FileSize"), file->size(), QStringLiteral("D"));
     m_transferRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(), QStringLiteral("T"));
 
+    askForStoredBody(&request);
     QNetworkAccessManager *manager = StorageSteps::sharedManager();
     m_secondReply = m_isVessa ? manager->put(request, multiPart) : manager->post(request, multiPart);
     multiPart->setParent(m_secondReply);

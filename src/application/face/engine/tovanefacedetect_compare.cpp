@@ -3,6 +3,7 @@
 #include "engine/tovanefacedetect.h"
 
 #include "constants/endpointregistry.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "face/httpfacedetect.h"
 #include "log/clogmanger.h"
@@ -112,6 +113,7 @@ void TovaneFaceDetect::TovaneFaceDetect_compareingroup(QString appId, QString ap
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/json;charset=UTF-8"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    askForStoredBody(&request);
     m_pReply = m_network->post(request, body);
     m_compareTimer.start(TimeoutScale::scaled(kCompareTimeoutMs));
     IMLOG_DEBUG << "Exit TovaneFaceDetect::TovaneFaceDetect_compareingroup:m_pReply:"

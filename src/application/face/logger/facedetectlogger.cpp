@@ -1,6 +1,7 @@
 #include "logger/facedetectlogger.h"
 
 #include "constants/endpointregistry.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "monitor/monitorprivacy.h"
@@ -129,6 +130,7 @@ void FaceDetectLogger::post(int type, const Json::Value &content, QNetworkAccess
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    askForStoredBody(&request);
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     // A manager that once saw the network go away would refuse the post.

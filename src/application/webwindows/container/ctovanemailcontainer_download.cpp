@@ -6,6 +6,7 @@
 #include "core/commonfun.h"
 #include "core/safebasename.h"
 #include "core/shelllauncher.h"
+#include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "settings/userconfig.h"
@@ -90,6 +91,8 @@ void CTovaneMailContainer::startDownload(const QString &url, const QString &file
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(TimeoutScale::scaled(kAttachmentIdleMs));
+    // The file as stored: inflated, a small answer could fill the disk.
+    askForStoredBody(&request);
     QNetworkReply *reply = m_network->get(request);
     reply->setReadBufferSize(kReplyBufferBytes);
     // The reply names the target already when it asks: the hop's origin is kept here.
