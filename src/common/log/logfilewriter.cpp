@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 constexpr int kWrittenAtOnceLevel = 5;
 // Lines held in memory between flushes, at most.
 constexpr int kPendingLimit = 16 * 1024;
+// How long a rotation waits for the other copy's.
+constexpr int kRotationLockWaitMs = 2000;
 
 QString readWholeUtf8(const QString &path)
 {
@@ -82,18 +85,23 @@ void LogFileWriter::flushLocked()
 {
     if (!m_file || m_pending.isEmpty())
         return;
-    if (rotatedAwayLocked()) {
-        // The lines belong in the active file, not in the other copy's backup.
-        delete m_file;
-        m_file = nullptr;
-        if (!openFileLocked()) {
-            m_isOpen.store(false);
-            m_pending.clear();
-            return;
-        }
+    // The lines belong in the active file, not in the other copy's backup.
+    if (rotatedAwayLocked() && !followRotationLocked()) {
+        m_pending.clear();
+        return;
     }
     m_file->write(m_pending);
     m_pending.clear();
+}
+
+bool LogFileWriter::followRotationLocked()
+{
+    delete m_file;
+    m_file = nullptr;
+    if (openFileLocked())
+        return true;
+    m_isOpen.store(false);
+    return false;
 }
 
 bool LogFileWriter::rotatedAwayLocked() const
@@ -159,9 +167,19 @@ void LogFileWriter::rotate()
 
 void LogFileWriter::rotateLocked()
 {
+    // Two copies of the program may share the file: one rotates at a time,
+    // and one that finds the file already rotated by the other follows it to
+    // the new file instead of rotating that one too. A lock held too long
+    // (a copy stuck) delays the rotation only so long.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.tryLock(kRotationLockWaitMs);
+    if (m_file && rotatedAwayLocked()) {
+        followRotationLocked();
+        flushLocked();
+        return;
+    }
     // Closing writes the buffered text into the file before it is renamed.
     closeLocked();
-    bool activeMoved = true;
     if (m_backupCount > 0) {
         const QString base = m_path + QLatin1Char('.');
         QString target = base + QString::number(m_backupCount);
@@ -173,12 +191,12 @@ void LogFileWriter::rotateLocked()
                 QFile::rename(source, target);
             target = source;
         }
-        activeMoved = QFile::rename(m_path, target);
+        // A file that could not take its backup name keeps its lines and is
+        // appended to; the next line that finds the limit reached tries again.
+        QFile::rename(m_path, target);
+    } else {
+        QFile::remove(m_path); // no backups: the log starts again empty
     }
-    // A file that could not take its backup name keeps its lines and is
-    // appended to; the next line that finds the limit reached tries again.
-    if (activeMoved)
-        QFile::remove(m_path);
     openLocked();
 }
 

@@ -52,6 +52,9 @@ private:
     void rotateLocked();
     // The file at the path is no longer the one open: another copy rotated it.
     bool rotatedAwayLocked() const;
+    // Opens the file now at the path in place of the one rotated away; false
+    // (and closed) when it cannot be opened.
+    bool followRotationLocked();
 
     const QString m_path;
     const int m_minLevel = 0;
