@@ -9,6 +9,15 @@ namespace {
 const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
 const QString kLevelPicture = QStringLiteral("Resources/images/GloryHall/level%1.png");
 
+// The picture at `path` fitted into `size`; none, and nothing printed about
+// it, when the path is empty or the file does not load.
+QPixmap fittedPicture(const QString &path, const QSize &size)
+{
+    const QPixmap picture(path);
+    return picture.isNull() ? QPixmap()
+                            : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 VcardHeadLabel::VcardHeadLabel(QWidget *parent)
@@ -36,15 +45,14 @@ void VcardHeadLabel::setHeadFrame(const QString &path)
         m_ring = true;
         m_border = CommonFun::scaleByDpi(2);
     }
-    m_frame = QPixmap(path).scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_frame = fittedPicture(path, size());
 }
 
 void VcardHeadLabel::setLevel(int level)
 {
     m_level = level;
     m_hasLevel = true;
-    m_levelPicture = QPixmap(kLevelPicture.arg(level))
-                         .scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_levelPicture = fittedPicture(kLevelPicture.arg(level), size());
 }
 
 void VcardHeadLabel::setDisplayMode(int mode)

@@ -129,6 +129,8 @@ private slots:
     void popupEventRows_data();
     void popupEventRows();
     void hoverWithRemoteNotice();
+    // Leaves the tray as a quitting program does: last.
+    void quitKeepsTheIconHidden();
 
 private:
     void reloadTalkPanel(int unreadLeft);
@@ -691,6 +693,38 @@ void TestTrayAlerts::hoverWithRemoteNotice()
     tray->abortAllShake();
     QVERIFY(!timerOfInterval(300)->isActive());
     QCursor::setPos(200, 200);
+}
+
+namespace {
+
+QStringList trayQuitMessages;
+
+void recordTrayQuitMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    trayQuitMessages << message;
+}
+
+} // namespace
+
+// The exit path hides the icon while a message still flashes it: the flash
+// ends there and no later step shows the icon again (it once came back
+// blank, with "QSystemTrayIcon::setVisible: No Icon set").
+void TestTrayAlerts::quitKeepsTheIconHidden()
+{
+    SystemTrayManager *tray = SystemTrayManager::instance();
+    tray->showNewMessage(kA, messageOfType(0));
+    QVERIFY(flashTimer()->isActive());
+    trayQuitMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordTrayQuitMessage);
+    tray->setIsUserQuit(true);
+    for (int step = 0; step < 3; ++step)
+        tray->slot_timeOutShakeHead();
+    tray->slot_changeLoginIcon();
+    qInstallMessageHandler(previous);
+    QVERIFY(!flashTimer()->isActive());
+    QVERIFY(!trayIcon()->isVisible());
+    QCOMPARE(trayQuitMessages, QStringList());
+    tray->setIsUserQuit(false);
 }
 
 TOVANE_TEST_MAIN_PREPARED(TestTrayAlerts, QApplication,

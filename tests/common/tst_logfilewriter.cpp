@@ -61,6 +61,8 @@ private slots:
     void messageOnOneLine_data();
     void messageOnOneLine();
     void appendsToExistingFile();
+    void failureReachesTheFileAtOnce_data();
+    void failureReachesTheFileAtOnce();
     void rotation_data();
     void rotation();
     void failedRenameKeepsEveryLine();
@@ -175,6 +177,25 @@ void TestLogFileWriter::appendsToExistingFile()
     QCOMPARE(preamble, QStringLiteral("earlier run\n"));
     QCOMPARE(LogFileText::messages(LogFileText::readFile(m_path)), (QStringList { "one", "two" }));
     QCOMPARE(entries.size(), 2);
+}
+
+void TestLogFileWriter::failureReachesTheFileAtOnce_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("error") << 5;
+    QTest::newRow("fatal") << 6;
+}
+
+// A log sent after a fault holds the fault's line, and the lines before it,
+// with no flush and no log thread behind it.
+void TestLogFileWriter::failureReachesTheFileAtOnce()
+{
+    QFETCH(int, level);
+    LogFileWriter writer(m_path);
+    writer.write(3, QStringLiteral("a.cpp:1"), QStringLiteral("before"));
+    writer.write(level, QStringLiteral("a.cpp:2"), QStringLiteral("failed"));
+    QCOMPARE(LogFileText::messages(LogFileText::readFile(m_path)),
+             (QStringList { "before", "failed" }));
 }
 
 void TestLogFileWriter::rotation_data()

@@ -74,6 +74,13 @@ bool makeFixture(const QString &path, const QString &kind)
     return FixtureFiles::writeFile(path, contentOf(kind));
 }
 
+QStringList pictureFileMessages;
+
+void recordPictureFileMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    pictureFileMessages << message;
+}
+
 } // namespace
 
 // Prints the text TextFileContent reads for args[0], as hexadecimal UTF-8.
@@ -94,6 +101,7 @@ private slots:
     void fixtureSignatures();
     void fixImageSuffix_data();
     void fixImageSuffix();
+    void noPathGivesTheFallbackQuietly();
     void fixImageFileSuffix_data();
     void fixImageFileSuffix();
     void detectImageSuffix_data();
@@ -201,6 +209,21 @@ void TestPictureFiles::fixImageSuffix()
         QCOMPARE(readAll(result), bytes);
     }
     QCOMPARE(QFileInfo::exists(path), sourceKept);
+}
+
+// A saved login without a picture has an empty path: the fall-back, and no
+// "QFSFileEngine::open: No file name specified" on standard error.
+void TestPictureFiles::noPathGivesTheFallbackQuietly()
+{
+    pictureFileMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordPictureFileMessage);
+    const QString fallback = QStringLiteral("fallback.png");
+    const QString fixed = CommonFun::fixImageSuffix(QString(), fallback, true);
+    const QString detected = CommonFun::detectImageSuffix(QString());
+    qInstallMessageHandler(previous);
+    QCOMPARE(fixed, fallback);
+    QCOMPARE(detected, QString());
+    QCOMPARE(pictureFileMessages, QStringList());
 }
 
 void TestPictureFiles::fixImageFileSuffix_data()

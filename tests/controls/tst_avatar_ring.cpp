@@ -21,6 +21,13 @@ QString writePicture(const QString &dir, const QString &name, const QImage &imag
     return image.save(path, "PNG") ? path : QString();
 }
 
+QStringList avatarRingMessages;
+
+void recordAvatarRingMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    avatarRingMessages << message;
+}
+
 QImage filled(const QSize &size, const QColor &colour)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -41,6 +48,7 @@ private slots:
     void missingHeadShowsDefault();
     void lyingSuffix();
     void frameAndLevel();
+    void missingPicturesPrintNothing();
     void ringInModeOne();
     void progress_data();
     void progress();
@@ -131,6 +139,26 @@ void TestAvatarRing::frameAndLevel()
         }
     }
     QVERIFY(compared > 0);
+}
+
+// The main window sets an empty frame at every login: no frame, no level
+// picture, and nothing on standard error ("QPixmap::scaled: Pixmap is a null
+// pixmap" once).
+void TestAvatarRing::missingPicturesPrintNothing()
+{
+    VcardHeadLabel label;
+    label.resize(60, 60);
+    const QImage red = filled({ 60, 60 }, Qt::red);
+    label.setHeadImage(writePicture(m_dir, QStringLiteral("head.png"), red));
+    avatarRingMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordAvatarRingMessage);
+    label.setHeadFrame(QString());
+    label.setHeadFrame(m_dir + QStringLiteral("/no-such-frame.png"));
+    label.setLevel(999);
+    const QImage shown = grabImage(&label);
+    qInstallMessageHandler(previous);
+    QCOMPARE(avatarRingMessages, QStringList());
+    QCOMPARE(shown.pixelColor(30, 30), QColor(Qt::red));
 }
 
 void TestAvatarRing::ringInModeOne()

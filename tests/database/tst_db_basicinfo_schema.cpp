@@ -110,25 +110,19 @@ private slots:
         QVERIFY(DBTestKit::rows(m_env->basicInfoPath(), QStringLiteral("SELECT * FROM last_time"))
                     .isEmpty());
 
-        // The seed of the session file's time mark has no file to go to: the
-        // pool does not create one, and the failure is logged.
+        // The session file's time mark is its own opener's to seed: the pass
+        // neither makes that file nor logs a failure to reach it.
         QVERIFY(!QFileInfo::exists(m_env->sessionPath()));
         // With the create flag the message file opens too.
         QCOMPARE(QDir(m_env->userDir()).entryList(QDir::Files),
                  (QStringList { "basicInfo.db", "localDataNew.db" }));
-        QVERIFY2(log.size() == 9, qPrintable(log.join(QStringLiteral(" / "))));
-        QCOMPARE(log.mid(0, 7),
+        QCOMPARE(log,
                  (QStringList { " DB::openDB", " DBMsgRecord::initOpenMsgDataBase:begin",
                                 " DBMsgRecord::initOpenMsgDataBase:1",
                                 " DBMsgRecord::isExistTable:begin",
                                 " DBMsgRecord::isExistTable:end",
                                 " DBMsgRecord::initOpenMsgDataBase:end",
-                                " DBMsgRecord::initOpenMsgDataBase" }));
-        QVERIFY2(
-            log.at(7).startsWith(QStringLiteral(
-                "DBLastTime::saveLastTime(),ERROR:保存最后一次时间失败.strLastTime=，数据库错误:")),
-            qPrintable(log.at(7)));
-        QCOMPARE(log.at(8), QStringLiteral(" DB::createTable"));
+                                " DBMsgRecord::initOpenMsgDataBase", " DB::createTable" }));
     }
 
     void secondOpeningChangesNothing()

@@ -44,6 +44,44 @@ private slots:
         QCOMPARE(DBLastTime::getAllSessionLastTime(), QStringLiteral("1600000000123"));
     }
 
+    void newUserOpensWithoutError_data()
+    {
+        QTest::addColumn<bool>("sessionFileFirst");
+        QTest::newRow("basicInfo.db first, as the login opens them") << false;
+        QTest::newRow("the session file first") << true;
+    }
+
+    // A new user's first login makes all three files in either order with
+    // no ERROR, and the sessions' time mark is in the session file once.
+    void newUserOpensWithoutError()
+    {
+        QFETCH(bool, sessionFileFirst);
+        m_env.reset(); // the files init() opened
+        m_env = std::make_unique<DBTestKit::Environment>();
+        DBTestKit::LogCapture::start(m_env->context());
+        const QString user = QStringLiteral("u2");
+        const QString root = TestSupport::makeCaseDir(BasicInfoCase::caseName());
+        m_env->signIn(user, root);
+        QVERIFY(QDir().mkpath(m_env->userDir()));
+        bool opened = false;
+        const QList<LogFileText::Entry> log = DBTestKit::LogCapture::captureEntries([&] {
+            if (sessionFileFirst)
+                DBSession::openSessionDB(user, root);
+            opened = DB::openDB(user, root, true);
+            if (!sessionFileFirst)
+                DBSession::openSessionDB(user, root);
+            DBDuuMsg::openDuuDB(user, root);
+        });
+        QVERIFY(opened);
+        QStringList errors;
+        for (const LogFileText::Entry &entry : log) {
+            if (entry.level == QLatin1String("ERROR"))
+                errors << entry.message;
+        }
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(rowIn("all_session"), (QStringList { "-", "''", "-" }));
+    }
+
     void rows_data()
     {
         QTest::addColumn<QString>("key");

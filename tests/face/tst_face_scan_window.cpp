@@ -24,6 +24,7 @@
 #include "settings/usersettingdata.h"
 #include "testcameras.h"
 #include "testmain.h"
+#include "upload/faceupload.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,9 +38,14 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <functional>
+
 #include <vector>
 
 using namespace HttpTestKit;
+
+using ForeignScanResult = std::function<void(CFaceDetectMgr *)>;
+Q_DECLARE_METATYPE(ForeignScanResult)
 
 namespace {
 
@@ -117,6 +123,8 @@ private slots:
     void enrolmentResult_data();
     void enrolmentResult();
     void uploadFailureCloses();
+    void anotherWindowsScanIsLeftAlone_data();
+    void anotherWindowsScanIsLeftAlone();
     void eyeButton();
     void releaseAboveTheScreen();
     void titleShowsWhole();
@@ -282,6 +290,8 @@ void TestFaceScanWindow::modelAbsentReportsAtOnce()
 void TestFaceScanWindow::modelPresentStartsTheScan()
 {
     QSignalSpy cameras(CFaceDetectMgr::instance(), &CFaceDetectMgr::signal_initCameraResult);
+    QSignalSpy compares(CFaceDetectMgr::instance(),
+                        &CFaceDetectMgr::sign_TovaneFaceDetect_compareingroupFinish);
     QSignalSpy results(window(), &ProgrammerFace::signal_faceCompareResult);
     auto *ring = part<CircleProgressBar>("faceCollectWidget");
     ring->setPixmap(QPixmap());
@@ -297,9 +307,10 @@ void TestFaceScanWindow::modelPresentStartsTheScan()
     window()->slot_close();
     waitScanEnd(QStringLiteral("slot_beginFaceDetectLogin() ") + kScanUser);
     // A scan that took the face before the close sent its compare: its
-    // answer ends here, not in the next case.
+    // answer ends here, not in the next case, and a closed window leaves it.
     if (m_log.count(QStringLiteral("Entry TovaneFaceDetect::TovaneFaceDetect_compareingroup")) > 0)
-        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(compares.size(), 1, 30000);
+    QCOMPARE(results.size(), 0);
 }
 
 void TestFaceScanWindow::noCamera()
@@ -602,6 +613,62 @@ void TestFaceScanWindow::uploadFailureCloses()
     QCOMPARE(results.size(), 0);
     QVERIFY(!QFile::exists(TovaneFaceDetect::facePicturePath()));
     QVERIFY(ProgrammerFace::instance() == window());
+}
+
+void TestFaceScanWindow::anotherWindowsScanIsLeftAlone_data()
+{
+    QTest::addColumn<ForeignScanResult>("result");
+    QPixmap face(40, 40);
+    face.fill(Qt::red);
+    // clang-format off
+    QTest::newRow("a match")
+        << ForeignScanResult([](CFaceDetectMgr *m) {
+               emit m->sign_TovaneFaceDetect_compareingroupFinish(true, 0, "m", "r", 0.9f, 0.5f);
+           });
+    QTest::newRow("no face on record")
+        << ForeignScanResult([](CFaceDetectMgr *m) {
+               emit m->sign_TovaneFaceDetect_compareingroupFinish(true, 17, "m", "r", 0, 0.5f);
+           });
+    QTest::newRow("an enrolment picture")
+        << ForeignScanResult([face](CFaceDetectMgr *m) {
+               emit m->signal_faceUpdateFinished(true, face);
+           });
+    QTest::newRow("models failed")
+        << ForeignScanResult([](CFaceDetectMgr *m) { emit m->signal_initModels(0, false); });
+    QTest::newRow("camera failed")
+        << ForeignScanResult([](CFaceDetectMgr *m) { emit m->signal_initCameraResult(false); });
+    QTest::newRow("a frame")
+        << ForeignScanResult([face](CFaceDetectMgr *m) {
+               emit m->signal_sendCatchImage(7, 3, 0, face, 1);
+           });
+    // clang-format on
+}
+
+// The enterprise switch scans through the same manager while this window
+// waits for no scan of its own: none of that scan's results is taken here (a
+// match once started an upload of a picture never taken, "uploadFail").
+void TestFaceScanWindow::anotherWindowsScanIsLeftAlone()
+{
+    QFETCH(ForeignScanResult, result);
+    window()->showNormal();
+    part<QStackedWidget>("stackedWidget_2")->setCurrentWidget(part<QWidget>("faceLoginPage"));
+    part<QLineEdit>("accountLineEdit")->setText(QStringLiteral("typed"));
+    auto *hint = part<QLabel>("lblfaceCollect");
+    hint->setText(QStringLiteral("before"));
+    m_answerer->push(ModalAnswerer::confirm); // the failure dialog, should one come
+    QSignalSpy results(window(), &ProgrammerFace::signal_faceCompareResult);
+    QSignalSpy cameras(window(), &ProgrammerFace::signal_cameraOpen);
+
+    result(CFaceDetectMgr::instance());
+    QCOMPARE(results.size(), 0);
+    QCOMPARE(cameras.size(), 0);
+    QVERIFY(window()->findChildren<FaceUpload *>().isEmpty());
+    QCOMPARE(currentPage(), part<QWidget>("faceLoginPage"));
+    QCOMPARE(part<QLineEdit>("accountLineEdit")->text(), QStringLiteral("typed"));
+    QCOMPARE(hint->text(), QStringLiteral("before"));
+    QCOMPARE(m_answerer->seen(), 0);
+    const QString uploadPath = QUrl(getUrlCenterImUploadFile()).path();
+    QVERIFY(m_environment.service().requests(centerHost(), uploadPath).isEmpty());
 }
 
 void TestFaceScanWindow::eyeButton()

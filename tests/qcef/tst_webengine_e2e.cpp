@@ -271,7 +271,8 @@ void TestWebEngineE2e::usesStartTheEngineOnce()
     manager->uninitializeCef();
     manager->uninitializeCef();
     qInstallMessageHandler(previousHandler);
-    QCOMPARE(messagesSeen.count(QStringLiteral("releaseCef")), 1);
+    // The release's line goes to the log: nothing reaches standard error.
+    QCOMPARE(messagesSeen, QStringList());
     QCOMPARE(manager->useCount(), 0);
     QVERIFY(!manager->browserApp());
 

@@ -294,6 +294,8 @@ void SystemTrayManager::setIsUserQuit(bool quit)
 {
     m_bIsUserQuit = quit;
     if (quit) {
+        m_pShakeTimer->stop();
+        m_pLoginIconTimer->stop();
         m_pTrayIcon->setVisible(false);
         IMLOG_DEBUG << "fun SystemTrayManager::setIsUserQuit(),用户退出,m_bIsUserQuit=true.";
     }
@@ -442,6 +444,10 @@ void SystemTrayManager::slot_QuitLoginUi()
 
 void SystemTrayManager::slot_changeLoginIcon()
 {
+    if (m_bIsUserQuit) {
+        m_pLoginIconTimer->stop();
+        return;
+    }
     const char *picture = m_nLoginIconIndex == 2 ? "loading2.png" : "loading1.png";
     m_pTrayIcon->setIcon(loadTrayPixmap(trayIconFile(picture)));
     m_pTrayIcon->setVisible(true);
@@ -493,6 +499,12 @@ QPixmap SystemTrayManager::flashPicture() const
 
 void SystemTrayManager::slot_timeOutShakeHead()
 {
+    // A quitting program's icon stays hidden: a flash step showed it again,
+    // without a picture ("QSystemTrayIcon::setVisible: No Icon set").
+    if (m_bIsUserQuit) {
+        m_pShakeTimer->stop();
+        return;
+    }
     if (m_bShakeFull) {
         if (!m_bRemoteNotice && m_pendingJids.isEmpty()) {
             m_pShakeTimer->stop();

@@ -27,6 +27,9 @@ bool decodesUnderOwnSuffix(const QString &path)
 // Up to the first eight bytes of the file; false when it cannot be opened.
 bool readFileHead(const QString &path, QByteArray *head)
 {
+    // No file: not even an attempt, which Qt reports on standard error.
+    if (path.isEmpty())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -86,10 +86,18 @@ void CLogThread::run()
                 locker.relock();
                 const bool stopping = m_stopRequested;
                 locker.unlock();
-                if (!stopping)
+                if (!stopping) {
+                    // What was written before the rest is in the file.
+                    if (writer)
+                        writer->flush();
                     msleep(kPauseMs);
+                }
             }
         }
+        // Everything queued is written: into the file with it, so the log
+        // holds the last lines before whatever comes next.
+        if (writer)
+            writer->flush();
         locker.relock();
     }
 }

@@ -11,7 +11,9 @@ class LogFileWriter;
 
 // The one thread that writes log entries to the file. Every log statement, on
 // any thread, ends in push(); the thread takes the entries in push order and
-// hands them to the writer, so no caller ever waits for the disk.
+// hands them to the writer, so no caller ever waits for the disk. Whenever the
+// queue is empty again it flushes the writer: a line reaches the file as soon
+// as the thread has got to it.
 class CLogThread : public QThread
 {
     Q_OBJECT

@@ -5,12 +5,21 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutexLocker>
-#include <QTextStream>
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
+
+// ERROR and FATAL lines go to the file as they are written.
+constexpr int kWrittenAtOnceLevel = 5;
+// Lines held in memory between flushes, at most.
+constexpr int kPendingLimit = 16 * 1024;
+// How long a rotation waits for the other copy's.
+constexpr int kRotationLockWaitMs = 2000;
 
 QString readWholeUtf8(const QString &path)
 {
@@ -43,29 +52,67 @@ void LogFileWriter::open()
 void LogFileWriter::openLocked()
 {
     closeLocked();
+    openFileLocked();
+}
+
+bool LogFileWriter::openFileLocked()
+{
     auto *file = new QFile(m_path);
-    // Appending keeps what earlier runs wrote; a line ends in "\n" alone.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Appending keeps what earlier runs wrote, and every write lands at the
+    // end even when another copy wrote since; a line ends in "\n" alone.
+    // Unbuffered: each write of whole lines is one write to the file.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         delete file;
-        return;
+        return false;
     }
     m_file = file;
-    m_stream = new QTextStream(m_file);
-    m_stream->setCodec("UTF-8");
     m_isOpen.store(true);
+    return true;
 }
 
 void LogFileWriter::closeLocked()
 {
     if (!m_file)
         return;
+    flushLocked();
     m_isOpen.store(false);
-    m_stream->flush();
-    m_file->close();
-    delete m_stream;
-    delete m_file;
-    m_stream = nullptr;
+    delete m_file; // closes it
     m_file = nullptr;
+    m_pending.clear();
+}
+
+void LogFileWriter::flushLocked()
+{
+    if (!m_file || m_pending.isEmpty())
+        return;
+    // The lines belong in the active file, not in the other copy's backup.
+    if (rotatedAwayLocked() && !followRotationLocked()) {
+        m_pending.clear();
+        return;
+    }
+    m_file->write(m_pending);
+    m_pending.clear();
+}
+
+bool LogFileWriter::followRotationLocked()
+{
+    delete m_file;
+    m_file = nullptr;
+    if (openFileLocked())
+        return true;
+    m_isOpen.store(false);
+    return false;
+}
+
+bool LogFileWriter::rotatedAwayLocked() const
+{
+    struct stat atPath = {};
+    struct stat written = {};
+    if (::fstat(m_file->handle(), &written) != 0)
+        return false;
+    if (::stat(QFile::encodeName(m_path).constData(), &atPath) != 0)
+        return true;
+    return atPath.st_dev != written.st_dev || atPath.st_ino != written.st_ino;
 }
 
 void LogFileWriter::write(int level, const QString &location, const QString &message)
@@ -73,26 +120,29 @@ void LogFileWriter::write(int level, const QString &location, const QString &mes
     if (!m_isOpen.load() || level < m_minLevel)
         return;
     // Prepared before the lock, so a flush from the main thread waits only for
-    // the stream write.
+    // the line's append.
     const QString time
         = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
     const QString name = levelName(level);
 
     QMutexLocker locker(&m_mutex);
-    if (!m_file || !m_stream)
+    if (!m_file)
         return;
-    *m_stream << formatLogLine(time, name, location, message);
-    // Text still in the stream's buffer does not count: the size is the
-    // file's as written so far.
-    if (m_file->size() >= m_maxSize)
+    m_pending += formatLogLine(time, name, location, message).toUtf8();
+    // A failure is on the disk before anything else can happen.
+    if (level >= kWrittenAtOnceLevel || m_pending.size() >= kPendingLimit)
+        flushLocked();
+    // Lines still held in memory do not count: the size is the file's as
+    // written so far. A file the other copy has just rotated away is not
+    // rotated again: the next flush follows it to the new one.
+    if (m_file && m_file->size() >= m_maxSize && !rotatedAwayLocked())
         rotateLocked();
 }
 
 void LogFileWriter::flush()
 {
     QMutexLocker locker(&m_mutex);
-    if (m_stream)
-        m_stream->flush();
+    flushLocked();
 }
 
 void LogFileWriter::close()
@@ -117,9 +167,19 @@ void LogFileWriter::rotate()
 
 void LogFileWriter::rotateLocked()
 {
+    // Two copies of the program may share the file: one rotates at a time,
+    // and one that finds the file already rotated by the other follows it to
+    // the new file instead of rotating that one too. A lock held too long
+    // (a copy stuck) delays the rotation only so long.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.tryLock(kRotationLockWaitMs);
+    if (m_file && rotatedAwayLocked()) {
+        followRotationLocked();
+        flushLocked();
+        return;
+    }
     // Closing writes the buffered text into the file before it is renamed.
     closeLocked();
-    bool activeMoved = true;
     if (m_backupCount > 0) {
         const QString base = m_path + QLatin1Char('.');
         QString target = base + QString::number(m_backupCount);
@@ -131,12 +191,12 @@ void LogFileWriter::rotateLocked()
                 QFile::rename(source, target);
             target = source;
         }
-        activeMoved = QFile::rename(m_path, target);
+        // A file that could not take its backup name keeps its lines and is
+        // appended to; the next line that finds the limit reached tries again.
+        QFile::rename(m_path, target);
+    } else {
+        QFile::remove(m_path); // no backups: the log starts again empty
     }
-    // A file that could not take its backup name keeps its lines and is
-    // appended to; the next line that finds the limit reached tries again.
-    if (activeMoved)
-        QFile::remove(m_path);
     openLocked();
 }
 

@@ -1,16 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMutex>
 #include <QString>
 
 #include <atomic>
 
 class QFile;
-class QTextStream;
 
 // The program log: one UTF-8 text file, written by the log thread only, and
 // rotated into numbered backups ("Debug.log.1" newest .. ".10" oldest) when it
 // reaches its size limit. Every line reads "[time][LEVEL][location]: message".
+//
+// Lines wait in memory only until the next flush (the log thread flushes
+// whenever it has written all that was queued) or an ERROR or FATAL line,
+// which goes to the file at once. Two copies of the program share the file: it
+// is opened for appending and every write to it holds whole lines only, so a
+// line of one copy never splits a line of the other, and a copy that finds the
+// file rotated away by the other follows it to the new file.
 class LogFileWriter
 {
 public:
@@ -22,6 +29,7 @@ public:
 
     void open();
     void write(int level, const QString &location, const QString &message);
+    // Hands the lines held in memory to the file.
     void flush();
     void close();
     // Starts the log again, empty.
@@ -36,17 +44,25 @@ public:
     static QString levelName(int level);
 
 private:
-    // Both expect the mutex to be held.
+    // All expect the mutex to be held.
     void openLocked();
+    bool openFileLocked(); // expects no file open
     void closeLocked();
+    void flushLocked();
     void rotateLocked();
+    // The file at the path is no longer the one open: another copy rotated it.
+    bool rotatedAwayLocked() const;
+    // Opens the file now at the path in place of the one rotated away; false
+    // (and closed) when it cannot be opened.
+    bool followRotationLocked();
 
     const QString m_path;
     const int m_minLevel = 0;
     qint64 m_maxSize = 10 * 1024 * 1024;
     unsigned int m_backupCount = 10;
     QFile *m_file = nullptr;
-    QTextStream *m_stream = nullptr;
+    // UTF-8 of whole lines not yet written to the file.
+    QByteArray m_pending;
     // Read without the mutex by write(), so a closed writer costs nothing.
     std::atomic<bool> m_isOpen { false };
     mutable QMutex m_mutex;

@@ -473,12 +473,15 @@ const TableDef kApplicationRoleVersionNew
 
 // --- Steps with more than create-or-upgrade --------------------------------------------
 
-// Step 4: the first row of the sessions' time mark, written into the session
-// file (its own opener seeds it when that file does not exist yet).
+// Step 4: this file's time marks. The sessions' mark ("all_session") lives in
+// the session file, whose opener seeds it when missing, as the urgent-message
+// file's does: nothing is written there from here. The login opens this file
+// before the session file, which a write from here found not open yet (an
+// ERROR at every new user's login); opened the other way round, the row was
+// there already and the insert failed all the same.
 void stepLastTime()
 {
-    if (createOrUpgrade(kLastTime))
-        DBLastTime::saveLastTime(QStringLiteral(""));
+    createOrUpgrade(kLastTime);
 }
 
 // Steps 6 and 7: the room index, whether the table was created or upgraded.

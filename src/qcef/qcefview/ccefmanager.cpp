@@ -9,7 +9,6 @@
 #include "qcefview/cookiestoremirror.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QSettings>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -73,7 +72,7 @@ void CCefManager::uninitializeCef()
 
 void CCefManager::releaseCef()
 {
-    qDebug() << "releaseCef";
+    IMLOG_DEBUG << "releaseCef";
 }
 
 void CCefManager::readProxySettings()

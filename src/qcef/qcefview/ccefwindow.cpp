@@ -1,8 +1,7 @@
 #include "qcefview/ccefwindow.h"
 
+#include "log/clogmanger.h"
 #include "qcefview/ccefmanager.h"
-
-#include <QDebug>
 
 CCefWindow::CCefWindow(QObject *parent)
     : QObject(parent)
@@ -12,7 +11,7 @@ CCefWindow::CCefWindow(QObject *parent)
 
 CCefWindow::~CCefWindow()
 {
-    qDebug() << "~CCefWindow()1";
-    qDebug() << "~CCefWindow()";
+    IMLOG_DEBUG << "~CCefWindow()1";
+    IMLOG_DEBUG << "~CCefWindow()";
     CCefManager::getInstance()->uninitializeCef();
 }

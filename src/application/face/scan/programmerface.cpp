@@ -66,24 +66,20 @@ ProgrammerFace::ProgrammerFace()
     connect(&m_faceDetect, &HttpFaceDetect::signal_CheckPasswordFinish, this,
             &ProgrammerFace::slot_checkPasswordFinish);
     connect(ui->btnFaceLogin2, &CIconButtonEx::clicked, this, &ProgrammerFace::slot_checkPassword);
-    CFaceDetectMgr *manager = CFaceDetectMgr::instance();
-    connect(manager, &CFaceDetectMgr::sign_TovaneFaceDetect_compareingroupFinish, this,
-            &ProgrammerFace::slot_compareingroupFinish);
-    connect(manager, &CFaceDetectMgr::signal_initCameraResult, this,
-            &ProgrammerFace::slot_initCameraResult);
-    connect(manager, &CFaceDetectMgr::signal_initModels, this, &ProgrammerFace::slot_initModels);
-    connect(manager, &CFaceDetectMgr::signal_sendCatchImage, this,
-            &ProgrammerFace::slot_sendCatchImage);
-    connect(manager, &CFaceDetectMgr::singal_checkEyeStation, this,
-            &ProgrammerFace::slot_checkEyeStation);
-    connect(manager, &CFaceDetectMgr::singal_checkMouthStation, this,
-            &ProgrammerFace::slot_checkMouthStation);
-    connect(manager, &CFaceDetectMgr::signal_faceUpdateFinished, this,
-            &ProgrammerFace::slot_faceUpdateFinished);
-    connect(manager, &CFaceDetectMgr::signal_compareInGroup, this,
-            &ProgrammerFace::slot_compareInGroup);
-    connect(manager, &CFaceDetectMgr::signal_catchImgFinished, this,
-            &ProgrammerFace::slot_compareingroup);
+    // The enterprise switch scans through the same manager: a match of its
+    // scan taken here would upload a picture this window never took.
+    followOwnScan(&CFaceDetectMgr::sign_TovaneFaceDetect_compareingroupFinish,
+                  &ProgrammerFace::slot_compareingroupFinish);
+    followOwnScan(&CFaceDetectMgr::signal_initCameraResult, &ProgrammerFace::slot_initCameraResult);
+    followOwnScan(&CFaceDetectMgr::signal_initModels, &ProgrammerFace::slot_initModels);
+    followOwnScan(&CFaceDetectMgr::signal_sendCatchImage, &ProgrammerFace::slot_sendCatchImage);
+    followOwnScan(&CFaceDetectMgr::singal_checkEyeStation, &ProgrammerFace::slot_checkEyeStation);
+    followOwnScan(&CFaceDetectMgr::singal_checkMouthStation,
+                  &ProgrammerFace::slot_checkMouthStation);
+    followOwnScan(&CFaceDetectMgr::signal_faceUpdateFinished,
+                  &ProgrammerFace::slot_faceUpdateFinished);
+    followOwnScan(&CFaceDetectMgr::signal_compareInGroup, &ProgrammerFace::slot_compareInGroup);
+    followOwnScan(&CFaceDetectMgr::signal_catchImgFinished, &ProgrammerFace::slot_compareingroup);
     connect(ui->btnShowCheckPasswd, &QPushButton::clicked, this,
             &ProgrammerFace::slot_showCheckPasswordContent);
     connect(ui->accountLineEdit, &QLineEdit::textChanged, this,
@@ -92,6 +88,16 @@ ProgrammerFace::ProgrammerFace()
     m_notice = new NoticeWidgetWithIcon(ui->backWidget);
     m_notice->setNoticeSize(264, 44);
     m_notice->setFontSize(12, 12);
+}
+
+template<typename... Args>
+void ProgrammerFace::followOwnScan(void (CFaceDetectMgr::*signal)(Args...),
+                                   void (ProgrammerFace::*slot)(Args...))
+{
+    connect(CFaceDetectMgr::instance(), signal, this, [this, slot](Args... args) {
+        if (m_ownScan)
+            (this->*slot)(args...);
+    });
 }
 
 ProgrammerFace::~ProgrammerFace()
@@ -200,6 +206,7 @@ void ProgrammerFace::showCollectPage()
 
 void ProgrammerFace::slot_close()
 {
+    m_ownScan = false;
     CFaceDetectMgr::instance()->closeFaceDetectThread();
     close();
 }
@@ -211,6 +218,7 @@ void ProgrammerFace::slot_faceDetectLogin()
         showCollectPage();
         CFaceDetectMgr *manager = CFaceDetectMgr::instance();
         manager->initActionModel();
+        m_ownScan = true;
         manager->beginFaceDetectLogin(CommonFun::getCurrentUserId(), QString(), true);
     } else {
         IMLOG_DEBUG << "ProgrammerFace::slot_faceDetectLogin() no action model";
@@ -227,6 +235,7 @@ void ProgrammerFace::slot_compareingroupFinish(bool bIsSuccess, int nErrorCode, 
                 << (bIsSuccess ? 1 : 0) << " code:" << nErrorCode << " msg:" << strMsg
                 << " requestId:" << strRequestId << " confidence:" << confidence
                 << " min:" << minConfidence;
+    m_ownScan = false; // the login scan ends with its compare
     if (bIsSuccess && nErrorCode == 0 && confidence >= minConfidence) {
         startUpload();
     } else if (bIsSuccess && (nErrorCode == 17 || nErrorCode == 28 || nErrorCode == 37)) {
@@ -301,6 +310,7 @@ void ProgrammerFace::slot_compareInGroup(bool) { }
 void ProgrammerFace::slot_faceUpdateFinished(bool flag, QPixmap picture)
 {
     Q_UNUSED(flag)
+    m_ownScan = false; // the enrolment scan ends with its picture
     const QString userId = CommonFun::getCurrentUserId();
     if (UserSettingData *settings = CommonFun::getUserSettings())
         DB::openDB(userId, settings->getAbsoluteDataPath(), false);
@@ -336,6 +346,7 @@ void ProgrammerFace::slot_faceUpdateSuccess(bool bSuccess, int nCode, QString st
 void ProgrammerFace::slot_faceUpdate()
 {
     showCollectPage();
+    m_ownScan = true;
     CFaceDetectMgr::instance()->faceUpdate(QString(), QString(), true);
 }
 
@@ -372,6 +383,7 @@ void ProgrammerFace::failAndClose(const QString &text)
     BaseDialogEx dialog(nullptr, QObject::tr("tip"), text, 180, 6, 0);
     QPointer<ProgrammerFace> self(this);
     dialog.exec();
+    m_ownScan = false;
     CFaceDetectMgr::instance()->closeFaceDetectThread();
     if (self)
         close();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class CFaceDetectMgr;
 class NoticeWidgetWithIcon;
 
 namespace Ui {
@@ -18,7 +19,9 @@ class ProgrammerFace;
 // reports its id. When the service holds no face of the user it asks for the
 // password, enrols a new face and uploads that. One per process, made hidden
 // on first use; closing only hides it. The captured picture is deleted once
-// its upload has ended and when the window closes.
+// its upload has ended and when the window closes. The face manager is shared
+// with the enterprise switch: its results reach this window only while a scan
+// of the window's own runs.
 class ProgrammerFace : public QWidget
 {
     Q_OBJECT
@@ -77,6 +80,11 @@ private:
     // `second`: the place under the title instead of the usual one.
     void showNotice(const QString &text, bool second = false);
     static void removeCapturedPicture();
+    // Connects the manager's `signal` to `slot`, passed on only while a scan
+    // this window started runs.
+    template<typename... Args>
+    void followOwnScan(void (CFaceDetectMgr::*signal)(Args...),
+                       void (ProgrammerFace::*slot)(Args...));
 
     HttpFaceDetect m_faceDetect;
     NoticeWidgetWithIcon *m_notice = nullptr;
@@ -84,4 +92,6 @@ private:
     int m_dragX = 0;
     int m_dragY = 0;
     bool m_passwordShown = false;
+    // A login or enrolment scan this window asked for is under way.
+    bool m_ownScan = false;
 };

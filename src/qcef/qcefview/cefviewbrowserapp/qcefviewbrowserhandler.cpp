@@ -2,6 +2,7 @@
 
 #include "bridgemessage.h"
 #include "core/safebasename.h"
+#include "log/clogmanger.h"
 #include "qcefview/ccefmanager.h"
 #include "qcefview/ccefwindow.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
@@ -9,7 +10,6 @@
 #include "qcefview/cefviewbrowserapp/qcefqueryhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -114,7 +114,7 @@ void QCefViewBrowserHandler::closeAllNow()
 
 void QCefViewBrowserHandler::closePage(QCefViewPage *page, bool force)
 {
-    qDebug() << "~DoClose";
+    IMLOG_DEBUG << "~DoClose";
     if (page == m_mainPage)
         m_mainBrowserClosing = true;
     if (force) {
@@ -130,7 +130,7 @@ void QCefViewBrowserHandler::destroyPage(QCefViewPage *page)
 {
     if (!page)
         return;
-    qDebug() << "~OnBeforeClose";
+    IMLOG_DEBUG << "~OnBeforeClose";
     const int index = m_popups.indexOf(page);
     QPointer<QWebEngineView> popupView;
     if (index >= 0) {
