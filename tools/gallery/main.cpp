@@ -112,8 +112,9 @@ QString GalleryWriter::shownKey(const QString &text) const
         : text.trimmed();
     if (m_keys.contains(plain))
         return plain;
-    // A key inside a longer text: a camel-case word ("12人参与 | votePublic"),
-    // or a key with nothing but figures and marks around it ("votetheoption(40)").
+    // A key inside a longer text: a camel-case word that starts in lower case
+    // ("12人参与 | votePublic"; a capital one is a name, as "TovaneLumex"), or
+    // a key with nothing but figures and marks around it ("votetheoption(40)").
     static const QRegularExpression word(QStringLiteral("[A-Za-z][A-Za-z0-9_]*"));
     static const QRegularExpression camel(QStringLiteral("[a-z][A-Z]"));
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
@@ -121,7 +122,8 @@ QString GalleryWriter::shownKey(const QString &text) const
         const QString token = match.next().captured();
         if (!m_keys.contains(token))
             continue;
-        if (token.contains(camel) || !QString(plain).remove(token).contains(letter))
+        if ((token.at(0).isLower() && token.contains(camel))
+            || !QString(plain).remove(token).contains(letter))
             return token;
     }
     return QString();
