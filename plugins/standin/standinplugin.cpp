@@ -6,11 +6,12 @@
 #include "eventmanager.h"
 #include "pluginids.h"
 #include "standinchatpanel.h"
-#include "standinfiletransfer.h"
-#include "standinvotestrip.h"
 #include "standindecode.h"
+#include "standinfiletransfer.h"
 #include "standinlogin.h"
 #include "standinpush.h"
+#include "standintitlebuttons.h"
+#include "standinvotestrip.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -146,7 +147,18 @@ QWidget *StandinPlugin::createWidget(QWidget *parent)
         label->setObjectName(m_name + QStringLiteral("Panel"));
         label->setAlignment(Qt::AlignCenter);
         m_panel = label;
+    } else {
+        return m_panel;
     }
+    // The window embeds the panel as a tab's page: the panel brings the
+    // window's minimise, maximise and close buttons, as every tab has them.
+    QPointer<StandinPlugin> plugin(this);
+    new StandinTitleButtons(
+        [plugin](int code) {
+            if (plugin)
+                plugin->postToMain(code, QByteArray());
+        },
+        m_panel);
     return m_panel;
 }
 

@@ -136,7 +136,9 @@ void BaseDialogEx::applyTypeSize()
         break;
     case 275:
         setFixedSize(243, 328);
-        titleHeight = 185;
+        // As for the other types, the band ends where the buttons' row
+        // begins: at 185 it ran across the middle of the reply box.
+        titleHeight = 328 - 6 - 50;
         break;
     default:
         return;

@@ -150,6 +150,7 @@ private slots:
     void registerLinkReachesTheMainWindow();
     void wizardLinksPostTheirEvents();
     void voteStrips();
+    void panelTitleButtons();
 
 private:
     AppContext m_context;
@@ -703,6 +704,50 @@ void TestStandinKit::voteStrips()
     QCOMPARE(button(chat, "voteCard_v2")->text(), QStringLiteral("Tea · Bo"));
     QVERIFY(button(feed, "voteCard_v3"));
     QCOMPARE(button(feed, "voteCard_v3")->text(), QStringLiteral("Trip · Cy"));
+    PluginManager::instance()->unloadAll();
+}
+
+// Every panel a tab embeds brings the window's title buttons at its top-right
+// corner, whatever kind of panel it is; each hands its event to the main
+// program, which minimises, maximises or closes the window.
+void TestStandinKit::panelTitleButtons()
+{
+    StandinBed::useFixture("titlebuttons", { { "TalkPanel", QJsonObject {} } });
+    StandinBed::makePluginsDir("titlebuttons",
+                               { "TalkPanel.dll", "FeedPanel.dll", "PeerPanel.dll" });
+    QList<int> toMain;
+    EventManager::instance()->setMainEventHook([&toMain](BaseEvent *event) {
+        toMain.append(event->code);
+        return true;
+    });
+    const QList<QPair<const char *, const char *>> panels {
+        { "TalkPanel", PLUGIN_ID_TALKPANEL },
+        { "FeedPanel", PLUGIN_ID_FEEDPANEL },
+        { "PeerPanel", PLUGIN_ID_PEERPANEL },
+    };
+    for (const auto &[name, id] : panels) {
+        PluginManager::instance()->loadPluginDllInst(QLatin1String(name) + QStringLiteral(".dll"));
+        IPlugin *plugin = PluginManager::instance()->getPlugin(QLatin1String(id));
+        QVERIFY2(plugin, name);
+        QWidget window;
+        window.resize(600, 400);
+        QWidget *panel = plugin->createWidget(&window);
+        panel->resize(window.size());
+        window.show();
+        QCoreApplication::processEvents();
+        toMain.clear();
+        for (const char *button : { "btnMin", "btnMax", "btnClose" }) {
+            auto *shown = panel->findChild<QPushButton *>(QLatin1String(button));
+            QVERIFY2(shown && shown->isVisibleTo(&window), button);
+            const QRect at(shown->mapTo(panel, QPoint(0, 0)), shown->size());
+            // At the panel's top-right corner.
+            QVERIFY2(at.top() < 10 && at.right() > panel->width() - 100, button);
+            shown->click();
+        }
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(toMain, (QList<int> { 4657, 4658, 4656 }));
+    }
+    EventManager::instance()->setMainEventHook({});
     PluginManager::instance()->unloadAll();
 }
 

@@ -625,6 +625,33 @@ void TestUnreadBox::rowPainting()
     const QImage fallback = paintRow(0, QStyle::State_None);
     QVERIFY(fallback.pixelColor(avatar.center()) != QColor(Qt::white));
     QCOMPARE(fallback.pixelColor(corner), QColor(Qt::white));
+
+    // "(999+)" in a row as wide as the box's list (274 less its margins of
+    // 3) ends inside the row: nothing of it is cut at the edge.
+    rows.item(0)->setData(QStringLiteral("(999+)"), UnreadEntryRole::Count);
+    QImage full(CommonFun::scaleByDpi(268), rowHeight, QImage::Format_ARGB32);
+    full.fill(Qt::white);
+    QPainter fullPainter(&full);
+    QStyleOptionViewItem fullOption;
+    fullOption.rect = full.rect();
+    delegate.paint(&fullPainter, fullOption, rows.index(0, 0));
+    fullPainter.end();
+    int inkLeft = full.width();
+    int inkRight = -1;
+    for (int x = CommonFun::scaleByDpi(200); x < full.width(); ++x) {
+        for (int y = 0; y < full.height(); ++y) {
+            if (full.pixelColor(x, y) != QColor(Qt::white)) {
+                inkLeft = qMin(inkLeft, x);
+                inkRight = x;
+            }
+        }
+    }
+    QFont countFont;
+    countFont.setPixelSize(CommonFun::scaleByDpi(12));
+    QVERIFY2(inkRight >= 0 && inkRight < full.width() - 1, qPrintable(QString::number(inkRight)));
+    QVERIFY2(inkRight - inkLeft + 1
+                 >= QFontMetrics(countFont).horizontalAdvance(QStringLiteral("(999+)")) * 3 / 4,
+             qPrintable(QStringLiteral("%1..%2").arg(inkLeft).arg(inkRight)));
 }
 
 void TestUnreadBox::rowClickOpens_data()

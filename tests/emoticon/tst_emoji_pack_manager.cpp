@@ -14,6 +14,7 @@
 #include "packwindowrig.h"
 #include "panel/cimageselect.h"
 #include "panel/cimagetable.h"
+#include "pushbuttonex.h"
 #include "testmain.h"
 #include "testpaths.h"
 
@@ -799,6 +800,20 @@ void TestEmojiPackManager::demoData()
                          != QStringLiteral("Resources/images/icon/promotiondefault.png"));
     QVERIFY(
         EmojiPacketPaths::isPresent(list->itemOf("pack-dogs")->data(List::CoverRole).toString()));
+
+    // Each pack's detail page shows that pack: the service answers per pack.
+    auto *description = ui->detailWidget->findChild<QLabel *>(QStringLiteral("lblEmotionDetail"));
+    auto *operate = ui->detailWidget->findChild<PushButtonEx *>(QStringLiteral("btnOperate"));
+    for (const char *id : { "pack-cats", "pack-dogs", "pack-office", "pack-festival" }) {
+        const QString name = list->itemOf(id)->data(List::NameRole).toString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, textOf(list, id));
+        QCOMPARE(ui->lbltitle->text(), name);
+        EMOTICON_WAIT_COMPARE(detailName(ui->detailWidget), name);
+        QCOMPARE(description->text(), QStringLiteral("A demo pack of %1.").arg(name.toLower()));
+        QVERIFY(operate && operate->isVisibleTo(ui->detailWidget));
+        QCOMPARE(operate->text(), EmotionDetail::tr("add"));
+        m_window->slot_back();
+    }
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonOf(list, "pack-dogs"));
     QCOMPARE(stateOf(list, "pack-dogs"), int(List::StateDownloading));

@@ -547,7 +547,7 @@ void TestFavoriteFeedPage::video()
 
 void TestFavoriteFeedPage::missingVideoAsks()
 {
-    FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
+    FavoriteDynamicDialog *dialog = loadedDialog();
     const QString path = m_bed->base().videoDir() + QStringLiteral("/missing.mp4");
     ModalAnswerer answerer;
     answerer.push(&ModalAnswerer::cancel);
@@ -563,9 +563,35 @@ void TestFavoriteFeedPage::missingVideoAsks()
         // The notice's accept button; its "closeBtn" declines.
         QVERIFY(QMetaObject::invokeMethod(notice, "slot_clickedAccptBtn"));
     });
-    dialog->playVideo(QStringLiteral("vid1"), path, QStringLiteral("0"));
+    m_bed->base().store().putObject(QStringLiteral("vid1"), QByteArray("a clip's bytes"));
+    dialog->playVideo(QStringLiteral("vid1"), path, QStringLiteral("90"));
     QCOMPARE(answerer.seen(), 2);
     QTRY_COMPARE(m_bed->downloadedObjects(), QStringList { QStringLiteral("vid1") });
+    // The page says it is coming; it plays, turned, once it is here.
+    QTRY_COMPARE(m_host.asked, QStringList { QStringLiteral("play:vid1:%1:1").arg(path) });
+    const auto infos = [this] {
+        QList<QStringList> shown;
+        for (const QStringList &call : pageCalls()) {
+            if (call.value(0) == QLatin1String("showInfo"))
+                shown << call;
+        }
+        return shown;
+    };
+    const QStringList coming { "showInfo", "1", FavoriteDynamicDialog::tr("videoDownloading") };
+    const QStringList cleared { "showInfo", "0", "" };
+    WEB_TRY_COMPARE_WITH_TIMEOUT(infos().contains(cleared), true, wait());
+    QVERIFY(infos().indexOf(coming) >= 0);
+    QVERIFY(infos().indexOf(coming) < infos().lastIndexOf(cleared));
+
+    // A video the store does not have: the page says so and nothing plays.
+    answerer.push([](QWidget *notice) {
+        QVERIFY(QMetaObject::invokeMethod(notice, "slot_clickedAccptBtn"));
+    });
+    const QString gone = m_bed->base().videoDir() + QStringLiteral("/gone.mp4");
+    dialog->playVideo(QStringLiteral("vid2"), gone, QStringLiteral("0"));
+    const QStringList failed { "showInfo", "1", FavoriteDynamicDialog::tr("videoDownloadFailed") };
+    WEB_TRY_COMPARE_WITH_TIMEOUT(infos().contains(failed), true, wait());
+    QCOMPARE(m_host.asked.size(), 1);
 }
 
 void TestFavoriteFeedPage::authorityNotice()

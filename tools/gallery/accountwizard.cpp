@@ -15,12 +15,18 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkProxy>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QStackedWidget>
+#include <QTcpServer>
+
+#include <cstdio>
 
 namespace {
 
@@ -162,7 +168,17 @@ void saveSwitchDialog(GalleryWriter &writer, const QString &skin)
         ->setText(ChangeMultiCompany::tr("getVerifiyCodeAgaininSeconds").arg(42));
     save(dialog, QStringLiteral("code"));
 
-    // The captcha page after a ticket request that found no service.
+    // The captcha page after a ticket request that found no service: its
+    // proxy is a port nobody listens on, so the request fails at once rather
+    // than after a name look-up of the service's host.
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 refusing = closed.serverPort();
+    closed.close();
+    const QNetworkProxy kept = QNetworkProxy::applicationProxy();
+    const bool systemProxies = QNetworkProxyFactory::usesSystemConfiguration();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), refusing));
     dialog = open();
     dialog->findChild<QStackedWidget *>()->setCurrentIndex(6);
     dialog->findChild<CaptchaPlatformWidget *>()->getVerifyCodeTicket(0);
@@ -171,10 +187,14 @@ void saveSwitchDialog(GalleryWriter &writer, const QString &skin)
         if (stack->findChild<QWidget *>(QStringLiteral("errorPage")))
             captchaPages = stack;
     }
-    for (int turn = 0; captchaPages && turn < 500
-         && captchaPages->currentWidget()->objectName() != QLatin1String("errorPage");
-         ++turn)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QDeadlineTimer deadline(30000);
+    while (captchaPages && !deadline.hasExpired()
+           && captchaPages->currentWidget()->objectName() != QLatin1String("errorPage"))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QNetworkProxy::setApplicationProxy(kept);
+    QNetworkProxyFactory::setUseSystemConfiguration(systemProxies);
+    if (!captchaPages || captchaPages->currentWidget()->objectName() != QLatin1String("errorPage"))
+        std::fprintf(stderr, "gallery: the captcha page never showed its failure\n");
     save(dialog, QStringLiteral("captcha-failed"));
 }
 

@@ -1,7 +1,7 @@
 // The emoji-pack manager: the add list with a row in each state, the own
 // packs, both empty pages, and the detail page of a pack in the collection,
-// out of it and while it downloads. The user's pack folders and "emojis.db"
-// lie in a temporary folder; the packs' pictures are drawn here.
+// out of it, failed, while it downloads and once downloaded. The user's pack folders and
+// "emojis.db" lie in a temporary folder; the packs' pictures are drawn here.
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "emojipack/emojipacketpaths.h"
@@ -170,18 +170,34 @@ int galleryEmojiPack(GalleryWriter &writer)
     writer.save(empty, QStringLiteral("empty-own-packs"));
     empty->close();
 
+    // The detail page opened as a click on a row opens it, then answered by
+    // the platform; each picture must show its pack's name, description and
+    // button label.
     auto *detail = new CloudEmoticonManagerWidget;
     listing.wait(10000);
     emit platform->signal_GetAllEmojiPacket(0, all);
-    detail->showPage(CloudEmoticonManagerWidget::DetailPage, cats.name);
-    emit platform->signal_PacketDetail(0, cats);
-    writer.save(detail, QStringLiteral("detail-added"));
-    detail->findChild<EmotionDetail *>(QStringLiteral("detailWidget"))->resetPage();
-    detail->showPage(CloudEmoticonManagerWidget::DetailPage, office.name);
-    emit platform->signal_PacketDetail(0, office);
-    writer.save(detail, QStringLiteral("detail-not-added"));
+    const auto open = [&](const EmojiPacketDetail &pack) {
+        detail->slot_back();
+        detail->slot_detailEmotionPacket(pack.packetId, pack.name);
+        emit platform->signal_PacketDetail(0, pack);
+    };
+    const auto texts = [](const EmojiPacketDetail &pack, const char *button) {
+        QStringList shown { pack.name, pack.description };
+        if (button)
+            shown << EmotionDetail::tr(button);
+        return shown;
+    };
+    open(cats);
+    writer.saveShowing(detail, QStringLiteral("detail-added"), texts(cats, "added"));
+    open(dogs);
+    writer.saveShowing(detail, QStringLiteral("detail-retry"), texts(dogs, "retry"));
+    open(office);
+    writer.saveShowing(detail, QStringLiteral("detail-not-added"), texts(office, "add"));
     emit platform->signal_downloadPackageProgress(office.packetId, 1, 4);
-    writer.save(detail, QStringLiteral("detail-downloading"));
+    writer.saveShowing(detail, QStringLiteral("detail-downloading"), texts(office, nullptr));
+    emit platform->signal_downloadPackageFinish(office.packetId, true);
+    emit platform->signal_downloadPackageThumbnailsFinish(office.packetId, true);
+    writer.saveShowing(detail, QStringLiteral("detail-downloaded"), texts(office, "added"));
     detail->close();
     QApplication::processEvents();
 

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class EmojiPacketDetail;
 class QPixmap;
@@ -17,6 +18,9 @@ public:
     // Shows the widget, lets it lay out and saves its picture. A visible text
     // that is a bare translation key is named and counted (bareKeys).
     bool save(QWidget *widget, const QString &name);
+    // As save, and counts a failure for each of the texts the picture does
+    // not show: a page must show what it was given, not only its frame.
+    bool saveShowing(QWidget *widget, const QString &name, const QStringList &texts);
     // Saves a picture taken otherwise (a part of the screen).
     bool savePicture(const QPixmap &picture, const QString &name);
     int failures() const { return m_failures; }
@@ -26,6 +30,10 @@ public:
     void setTranslationKeys(const QSet<QString> &keys) { m_keys = keys; }
 
 private:
+    // The translation key a visible text shows, alone or inside it; empty
+    // when it shows none.
+    QString shownKey(const QString &text) const;
+
     QString m_folder;
     QString m_suffix;
     QSet<QString> m_keys;
@@ -51,6 +59,8 @@ int galleryVotes(GalleryWriter &writer);
 int galleryVoters(GalleryWriter &writer);
 // Part of the votes area: the vote card, the detail window and the vote centre.
 int galleryVoteCards(GalleryWriter &writer);
+// Part of the votes area: the demo's votes as the dev service answers them.
+int galleryVoteDemo(GalleryWriter &writer);
 // Part of the votes area: the vote creation form in one skin.
 void galleryVoteForm(GalleryWriter &writer, const QString &skin);
 int galleryEmoticon(GalleryWriter &writer);

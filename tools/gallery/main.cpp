@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextStream>
 #include <QTranslator>
 #include <QWidget>
@@ -92,13 +95,55 @@ bool GalleryWriter::save(QWidget *widget, const QString &name)
     widget->show();
     QApplication::processEvents();
     for (const QString &text : visibleTexts(widget)) {
-        if (m_keys.contains(text.trimmed())) {
+        const QString key = shownKey(text);
+        if (!key.isEmpty()) {
             std::fprintf(stderr, "gallery: %s shows the key \"%s\" instead of its text\n",
-                         qPrintable(name), qPrintable(text.trimmed()));
+                         qPrintable(name), qPrintable(key));
             ++m_bareKeys;
         }
     }
     return savePicture(widget->grab(), name);
+}
+
+QString GalleryWriter::shownKey(const QString &text) const
+{
+    const QString plain = Qt::mightBeRichText(text)
+        ? QTextDocumentFragment::fromHtml(text).toPlainText().trimmed()
+        : text.trimmed();
+    if (m_keys.contains(plain))
+        return plain;
+    // A key inside a longer text: a camel-case word that starts in lower case
+    // ("12人参与 | votePublic"; a capital one is a name, as "TovaneLumex"), or
+    // a key with nothing but figures and marks around it ("votetheoption(40)").
+    static const QRegularExpression word(QStringLiteral("[A-Za-z][A-Za-z0-9_]*"));
+    static const QRegularExpression camel(QStringLiteral("[a-z][A-Z]"));
+    static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+    for (auto match = word.globalMatch(plain); match.hasNext();) {
+        const QString token = match.next().captured();
+        if (!m_keys.contains(token))
+            continue;
+        if ((token.at(0).isLower() && token.contains(camel))
+            || !QString(plain).remove(token).contains(letter))
+            return token;
+    }
+    return QString();
+}
+
+bool GalleryWriter::saveShowing(QWidget *widget, const QString &name, const QStringList &texts)
+{
+    const bool saved = save(widget, name);
+    const QStringList shown = visibleTexts(widget);
+    bool complete = true;
+    for (const QString &text : texts) {
+        if (shown.contains(text))
+            continue;
+        std::fprintf(stderr, "gallery: %s does not show \"%s\"\n", qPrintable(name),
+                     qPrintable(text));
+        complete = false;
+    }
+    if (!complete)
+        ++m_failures;
+    return saved && complete;
 }
 
 bool GalleryWriter::savePicture(const QPixmap &picture, const QString &name)

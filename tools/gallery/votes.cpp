@@ -227,5 +227,6 @@ int galleryVotes(GalleryWriter &writer)
     CommonFun::setCurrentSkin(green);
     galleryVoters(writer);
     galleryVoteCards(writer);
+    galleryVoteDemo(writer);
     return writer.failures();
 }

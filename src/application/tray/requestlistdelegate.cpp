@@ -44,14 +44,24 @@ void RequestListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->drawPixmap(avatarRect, avatar.scaled(avatarRect.size(), Qt::IgnoreAspectRatio,
                                                   Qt::SmoothTransformation));
 
-    const QRect nameRect(option.rect.x() + CommonFun::scaleByDpi(46), option.rect.y(),
-                         CommonFun::scaleByDpi(190), option.rect.height());
-    const QString name = painter->fontMetrics().elidedText(
-        index.data(UnreadEntryRole::Name).toString(), Qt::ElideRight, nameRect.width());
     QFont textFont;
     textFont.setPixelSize(CommonFun::scaleByDpi(12));
     textFont.setFamily(tr("microsoftyahei"));
     painter->setFont(textFont);
+    // The count starts at 236; a count wider than what is left of the row,
+    // "(999+)" at most, ends at the row's edge instead of being cut, and the
+    // name gives way to it.
+    const QString count = index.data(UnreadEntryRole::Count).toString();
+    const int countWidth = painter->fontMetrics().horizontalAdvance(count);
+    const int countX = qMin(option.rect.x() + CommonFun::scaleByDpi(236),
+                            option.rect.right() + 1 - countWidth - CommonFun::scaleByDpi(2));
+    const int nameX = option.rect.x() + CommonFun::scaleByDpi(46);
+    const QRect nameRect(
+        nameX, option.rect.y(),
+        qMin(CommonFun::scaleByDpi(190), countX - CommonFun::scaleByDpi(4) - nameX),
+        option.rect.height());
+    const QString name = painter->fontMetrics().elidedText(
+        index.data(UnreadEntryRole::Name).toString(), Qt::ElideRight, nameRect.width());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
     // Names come from other people: escaped, so a name shows as typed and is
     // never read as markup. Set only when it changed, as setting repaints.
@@ -60,8 +70,7 @@ void RequestListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     if (item && item->toolTip() != toolTip)
         item->setToolTip(toolTip);
 
-    const QRect countRect(option.rect.x() + CommonFun::scaleByDpi(236), option.rect.y(),
-                          CommonFun::scaleByDpi(40), option.rect.height());
-    painter->drawText(countRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data(UnreadEntryRole::Count).toString());
+    const QRect countRect(countX, option.rect.y(), qMax(CommonFun::scaleByDpi(40), countWidth),
+                          option.rect.height());
+    painter->drawText(countRect, Qt::AlignLeft | Qt::AlignVCenter, count);
 }

@@ -113,6 +113,8 @@ void FavoriteDynamicDialog::initConnections()
     m_ui->webEngineView->installEventFilter(this);
     createMenus();
 
+    connect(FavoriteDynamicManager::instance(), &FavoriteDynamicManager::signal_videoDownloadEnded,
+            this, &FavoriteDynamicDialog::slot_videoDownloadEnded);
     MessageObjectFavorite *bridge = &m_messageObject;
     connect(bridge, &MessageObjectFavorite::signal_showFriendDynamic, this,
             &FavoriteDynamicDialog::slot_showFriendDynamic);
@@ -360,8 +362,28 @@ void FavoriteDynamicDialog::playVideo(const QString &id, const QString &path,
     ErrorMessage confirm(QString(), QStringLiteral("确定"));
     confirm.setButtonText(tr("sure"), tr("cancel"));
     confirm.showConfirmMessage(tr("tips"), tr("fileDownFail") + tr("videoMsgReDownload"));
-    if (confirm.m_bAccepted)
-        FavoriteDynamicManager::instance()->downloadVideoPhoto(id, path);
+    if (!confirm.m_bAccepted)
+        return;
+    // The page says the video is on its way, and it plays once it is here.
+    m_pendingVideo = { id, path, rotate };
+    runJs(QStringLiteral("showInfo('1', '") + feedJsArg(tr("videoDownloading"))
+          + QStringLiteral("')"));
+    FavoriteDynamicManager::instance()->downloadVideoPhoto(id, path);
+}
+
+void FavoriteDynamicDialog::slot_videoDownloadEnded(QString path, bool present)
+{
+    if (m_pendingVideo.path.isEmpty() || path != m_pendingVideo.path)
+        return;
+    const PendingVideo video = m_pendingVideo;
+    m_pendingVideo = PendingVideo();
+    if (!present) {
+        runJs(QStringLiteral("showInfo('1', '") + feedJsArg(tr("videoDownloadFailed"))
+              + QStringLiteral("')"));
+        return;
+    }
+    runJs(QStringLiteral("showInfo('0', '')"));
+    playVideo(video.id, video.path, video.rotate);
 }
 
 void FavoriteDynamicDialog::initPage()

@@ -109,6 +109,7 @@ private slots:
     void slot_PlayAudioError();
     void slot_getVoteStatusFinished(int nStatus, QString strVoteId);
     void slot_hideDynamicScroll();
+    void slot_videoDownloadEnded(QString path, bool present);
 
 public slots:
     void slot_showMoments();
@@ -144,6 +145,14 @@ private:
     QAction *m_selectAllAction = nullptr;
     int m_chosenVoteAction = 0;
     bool m_pageLoaded = false;
+    // The video the user asked to fetch again, played when it arrives.
+    struct PendingVideo
+    {
+        QString id;
+        QString path;
+        QString rotate;
+    };
+    PendingVideo m_pendingVideo;
     QString m_pageKey;
     QString m_picturePath;
     QString m_selectedText;

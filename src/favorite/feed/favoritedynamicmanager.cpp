@@ -275,6 +275,7 @@ void FavoriteDynamicManager::slot_downloadFileFinished(bool bSuccess, QString st
     Q_UNUSED(strSessionId)
     Q_UNUSED(strSequenceId)
     const bool present = QFileInfo(strFilePath).isFile();
+    emit signal_videoDownloadEnded(strFilePath, present);
     if (!present || (bSuccess && eType != MediaFilePicture))
         return;
     if (FavoriteDynamicPage *target

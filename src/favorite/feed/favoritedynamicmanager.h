@@ -99,6 +99,9 @@ signals:
     void signal_getTopicListByIdDone(bool bSucced, QString classId, QList<TopicData> dataList);
     void signal_downTopicAvatarDone(bool bSucced, QString id, QString filePath);
     void signal_updateNoticeCount(int iCount, QString noticeImgId);
+    // A video or preview fetched by downloadVideoPhoto has ended: the file is
+    // at strFilePath when bPresent.
+    void signal_videoDownloadEnded(QString strFilePath, bool bPresent);
 
 protected slots:
     void slot_getCommentContentDone(bool bSucced, QString id, QString statusId,

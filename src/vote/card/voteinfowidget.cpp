@@ -66,8 +66,11 @@ VoteInfoWidget::VoteInfoWidget(QWidget *parent)
         "endTimeDataLabel{color: rgba(%1, %2);font:12px 'Microsoft YaHei';}");
     m_strFoldIconStyle = QStringLiteral("QLabel{rgba(%1, %2);}");
     m_strSpacerStyle = QStringLiteral("border-top:1px dashed rgba(%1, %2);");
-    m_strLaunchUserStyle = QStringLiteral("QPushButton{background: transparent;color: %1;font:12px "
-                                          "'Microsoft YaHei';text-align:left;}");
+    // Without "border:none" the style draws the button's frame with the
+    // transparent background as a black box around the name.
+    m_strLaunchUserStyle = QStringLiteral("QPushButton{background: transparent;border:none;"
+                                          "color: %1;font:12px 'Microsoft YaHei';"
+                                          "text-align:left;}");
     m_strLaunchUserDisabledStyle = QStringLiteral("QPushButton:disabled{color: %1;}");
     m_strVoteBtnStyle = QStringLiteral(
         "QPushButton{background-color:%1;color:#ffffff;font: 14px 'Microsoft "
@@ -165,6 +168,8 @@ void VoteInfoWidget::setVoteInfo(const VoteInfoData &voteInfo)
         ui->deleteBtn->hide();
         ui->exportBtn->hide();
     }
+    // Measured in the style sheet's font, which applies once polished.
+    ui->launchUserBtn->ensurePolished();
     ui->launchUserBtn->setFixedWidth(
         ui->launchUserBtn->fontMetrics().horizontalAdvance(ui->launchUserBtn->text())
         + CommonFun::scaleByDpi(5));

@@ -8,6 +8,7 @@
 #include "records/feed/chatvotecard.h"
 #include "records/feed/dynamicvotecard.h"
 #include "vote/httpvote.h"
+#include "windowplacement.h"
 #include "windows/votedetailwidget.h"
 #include "windows/votewidget.h"
 
@@ -54,6 +55,7 @@ void VoteManager::launchVote(int launchKind, QWidget *parent)
     default:
         break;
     }
+    WindowPlacement::centreOnMainWindow(form);
     form->show();
     form->activateWindow();
 }

@@ -5,6 +5,7 @@
 #include "core/commonfun.h"
 #include "noticewidget.h"
 #include "ui_votedetailwidget.h"
+#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -146,10 +147,12 @@ void VoteDetailWidget::showLoadFailed()
 
 void VoteDetailWidget::showWindow()
 {
-    if (isMinimized())
+    if (isMinimized()) {
         showNormal();
-    else
+    } else {
+        WindowPlacement::centreOnMainWindow(this);
         show();
+    }
     activateWindow();
 }
 

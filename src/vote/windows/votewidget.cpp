@@ -9,6 +9,7 @@
 #include "shared/voteskin.h"
 #include "ui_votewidget.h"
 #include "vote/httpvote.h"
+#include "windowplacement.h"
 #include "windows/votelistwidget.h"
 
 #include <QCloseEvent>
@@ -158,10 +159,12 @@ void VoteWidget::retranslateTexts()
 
 void VoteWidget::showWindow()
 {
-    if (isMinimized())
+    if (isMinimized()) {
         showNormal();
-    else
+    } else {
+        WindowPlacement::centreOnMainWindow(this);
         show();
+    }
     activateWindow();
 }
 

@@ -4,6 +4,7 @@
 
 #include "notices/cmobiledownurl.h"
 #include "notices/sysmessage.h"
+#include "windowplacement.h"
 
 void CMainWindowNew::initPrompts()
 {
@@ -16,8 +17,10 @@ void CMainWindowNew::showMobileDownload()
 {
     CMobileDownUrl *download = CMobileDownUrl::instance();
     download->activateWindow();
-    if (download->isVisible())
+    if (download->isVisible()) {
         download->showNormal();
-    else
+    } else {
+        WindowPlacement::centreOnMainWindow(download);
         download->show();
+    }
 }
