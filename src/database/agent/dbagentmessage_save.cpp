@@ -36,21 +36,7 @@ void DBAgentMessage::createMessageTableByChatUid(const QString &tableName, QSqlD
              db, QStringLiteral("CREATE TABLE ") + DBSql::quoteIdentifier(bare) + kMessageColumns)
              .ok)
         return;
-    DBSql::run(db,
-               QStringLiteral("CREATE INDEX ")
-                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index1"))
-                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
-                   + QStringLiteral("(messageid)"));
-    DBSql::run(db,
-               QStringLiteral("CREATE INDEX ")
-                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index_time"))
-                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
-                   + QStringLiteral("(ztime)"));
-    DBSql::run(db,
-               QStringLiteral("CREATE INDEX ")
-                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index_sequenceId"))
-                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
-                   + QStringLiteral("(sequenceId)"));
+    DBMessageLayout::createIndexes(db, bare);
     addMessageTable(tableName);
 }
 

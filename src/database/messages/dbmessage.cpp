@@ -109,21 +109,7 @@ DBSql::Result ensureChatTable(const QString &tableName, const QSqlDatabase &db)
             result.ok = true;
         return result;
     }
-    DBSql::run(db,
-               QStringLiteral("CREATE INDEX ")
-                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index1"))
-                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
-                   + QStringLiteral("(messageid)"));
-    DBSql::run(db,
-               QStringLiteral("CREATE INDEX ")
-                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index_time"))
-                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
-                   + QStringLiteral("(ztime)"));
-    DBSql::run(db,
-               QStringLiteral("CREATE INDEX ")
-                   + DBSql::quoteIdentifier(bare + QStringLiteral("_index_sequenceId"))
-                   + QStringLiteral(" on ") + DBSql::quoteIdentifier(bare)
-                   + QStringLiteral("(sequenceId)"));
+    DBMessageLayout::createIndexes(db, bare);
     return result;
 }
 

@@ -255,3 +255,15 @@ QString DBMessageLayout::describe(const QList<int> &types)
                     .arg(describeColumns(writeSide(type)), describeColumns(readSide(type)));
     return text;
 }
+
+void DBMessageLayout::createIndexes(const QSqlDatabase &db, const QString &bareTable)
+{
+    const auto createIndex = [&](const QString &suffix) {
+        return QStringLiteral("CREATE INDEX ") + DBSql::quoteIdentifier(bareTable + suffix)
+            + QStringLiteral(" on ") + DBSql::quoteIdentifier(bareTable);
+    };
+    DBSql::run(db, createIndex(QStringLiteral("_index1")) + QStringLiteral("(messageid)"));
+    DBSql::run(db, createIndex(QStringLiteral("_index_time")) + QStringLiteral("(ztime)"));
+    DBSql::run(db,
+               createIndex(QStringLiteral("_index_sequenceId")) + QStringLiteral("(sequenceId)"));
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QSqlDatabase;
+
 #include "messages/dbmessagetypedcolumns.h"
 
 struct DBMessageSave;
@@ -36,4 +38,7 @@ public:
     // columns taken from `typed`; texts are never bound as NULL.
     static QVariantList insertValues(const DBMessageSave &record,
                                      const DBMessageTypedColumns &typed);
+    // The three indexes of a message table (message id, time, sequence) on
+    // the table named `bareTable`, as the chat and agent stores make them.
+    static void createIndexes(const QSqlDatabase &db, const QString &bareTable);
 };
