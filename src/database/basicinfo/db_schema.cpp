@@ -19,6 +19,7 @@
 #include "core/dblasttime.h"
 #include "core/dbschematransaction.h"
 #include "core/dbsql.h"
+#include "sessions/dbsession.h"
 
 #include <QSqlQuery>
 
@@ -473,15 +474,16 @@ const TableDef kApplicationRoleVersionNew
 
 // --- Steps with more than create-or-upgrade --------------------------------------------
 
-// Step 4: this file's time marks. The sessions' mark ("all_session") lives in
-// the session file, whose opener seeds it when missing, as the urgent-message
-// file's does: nothing is written there from here. The login opens this file
-// before the session file, which a write from here found not open yet (an
-// ERROR at every new user's login); opened the other way round, the row was
-// there already and the insert failed all the same.
+// Step 4: the sessions' first time mark, "all_session", is seeded into the
+// session file. The login opens this file before the session file, whose own
+// opener seeds the row then: writing it from here found that file not open
+// (an ERROR at every new user's login), so it is written only into an open
+// session file that lacks it.
 void stepLastTime()
 {
-    createOrUpgrade(kLastTime);
+    if (createOrUpgrade(kLastTime) && DBSession::getDB().isOpen()
+        && !DBLastTime::isExistAllSession())
+        DBLastTime::saveLastTime(QStringLiteral(""));
 }
 
 // Steps 6 and 7: the room index, whether the table was created or upgraded.

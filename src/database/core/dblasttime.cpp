@@ -122,6 +122,11 @@ QString DBLastTime::getSessionSetTime()
     return readMark(DBSession::getDB(), kSessionSet);
 }
 
+bool DBLastTime::isExistAllSession()
+{
+    return rowExists(DBSession::getDB(), kAllSession);
+}
+
 bool DBLastTime::isExistSessionSet()
 {
     return rowExists(DBSession::getDB(), kSessionSet);

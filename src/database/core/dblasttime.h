@@ -21,6 +21,7 @@ public:
     // Updates the "all_session" row; never inserts.
     static void updateLastTime(const QString &strLastTime);
     static QString getAllSessionLastTime();
+    static bool isExistAllSession();
 
     static void updateLatestSessionSettingTime(const QString &strLatestTime);
     static QString getSessionSetTime();
