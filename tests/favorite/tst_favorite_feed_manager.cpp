@@ -572,7 +572,8 @@ void TestFavoriteFeedManager::topicLookupAndClearCache()
     QVERIFY(manager->topicCache().contains("t5"));
 }
 
-// The signals nothing emits and the slots, as the meta-object lists them.
+// The signals (all but the video download's end emitted by nothing) and the
+// slots, as the meta-object lists them.
 void TestFavoriteFeedManager::signalsAndSlotsInOrder()
 {
     const QMetaObject &meta = FavoriteDynamicManager::staticMetaObject;
@@ -588,6 +589,7 @@ void TestFavoriteFeedManager::signalsAndSlotsInOrder()
                  "signal_getTopicListByIdDone(bool,QString,QList<TopicData>)",
                  "signal_downTopicAvatarDone(bool,QString,QString)",
                  "signal_updateNoticeCount(int,QString)",
+                 "signal_videoDownloadEnded(QString,bool)",
                  "slot_getCommentContentDone(bool,QString,QString,QString,"
                  "QList<DynamicResponseData>)",
                  "slot_downTopicAvatarDone(HttpResponseData)",
@@ -601,7 +603,7 @@ void TestFavoriteFeedManager::signalsAndSlotsInOrder()
                  "slot_downOriginalPicDone(HttpResponseData)",
                  "slot_downloadFileFinished(bool,QString,QString,MediaFileType,QString,QString)",
              }));
-    for (int i = meta.methodOffset() + 7; i < meta.methodCount(); ++i)
+    for (int i = meta.methodOffset() + 8; i < meta.methodCount(); ++i)
         QCOMPARE(meta.method(i).access(), QMetaMethod::Protected);
 }
 
