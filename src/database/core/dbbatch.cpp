@@ -21,14 +21,15 @@ namespace {
 
 // The batches open on the calling thread, outermost first.
 thread_local std::vector<DBBatch *> openBatches;
-thread_local std::vector<const QSqlDriver *> openDrivers;
 
 DBBatch *openBatchOf(const QSqlDriver *driver)
 {
-    for (size_t i = 0; i < openDrivers.size(); ++i)
-        if (driver && openDrivers[i] == driver)
-            return openBatches[i];
-    return nullptr;
+    if (!driver)
+        return nullptr;
+    const auto it
+        = std::find_if(openBatches.begin(), openBatches.end(),
+                       [driver](const DBBatch *batch) { return batch->driver() == driver; });
+    return it == openBatches.end() ? nullptr : *it;
 }
 
 // The lock of one file's batches in this process; kept to the end.
@@ -72,7 +73,6 @@ DBBatch::DBBatch(const QSqlDatabase &db, const QString &store, bool wanted)
     if (!m_db.isOpen() || openBatchOf(m_db.driver()) || inTransaction(m_db))
         return;
     openBatches.push_back(this);
-    openDrivers.push_back(m_db.driver());
     m_registered = true;
     // Past the time-out the batch goes on to SQLite's own wait.
     QRecursiveMutex *lock = fileLockOf(m_db.databaseName());
@@ -182,10 +182,8 @@ void DBBatch::unregister()
         return;
     m_registered = false;
     const auto it = std::find(openBatches.begin(), openBatches.end(), this);
-    if (it == openBatches.end())
-        return;
-    openDrivers.erase(openDrivers.begin() + (it - openBatches.begin()));
-    openBatches.erase(it);
+    if (it != openBatches.end())
+        openBatches.erase(it);
 }
 
 bool DBBatch::inTransaction(const QSqlDatabase &db)

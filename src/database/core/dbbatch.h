@@ -38,6 +38,8 @@ public:
     DBBatch &operator=(const DBBatch &) = delete;
 
     bool began() const { return m_began; }
+    // The connection's driver, which tells the batches of one connection apart.
+    const QSqlDriver *driver() const { return m_db.driver(); }
     // False once the batch could not take the write lock, a statement
     // failed or SQLite ended the transaction by itself (after a full disk or
     // an I/O error): its owner writes nothing more.
