@@ -3,6 +3,7 @@
 #include "testmain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -47,6 +48,23 @@ void makeFile(const QString &path, FileState state)
         }
         return;
     }
+}
+
+// A sound file whose index on an expression computes `cost` for every row
+// it checks; the expression's value is the row's b, so the index made on b
+// alone (making the file costs nothing) matches it.
+void makeCostlyFile(const QString &path, const QString &cost, int rowCount)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    DBTestKit::sqlite3(path, QStringLiteral("CREATE TABLE t(a INTEGER PRIMARY KEY, b); "
+                                            "CREATE INDEX costly ON t(b); "
+                                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                            "i + 1 FROM n WHERE i < %1) INSERT INTO t SELECT i, "
+                                            "i FROM n; PRAGMA writable_schema=ON; "
+                                            "UPDATE sqlite_master SET sql = 'CREATE INDEX costly "
+                                            "ON t(b + 0 * %2)' WHERE name = 'costly';\n")
+                                 .arg(rowCount)
+                                 .arg(cost));
 }
 
 } // namespace
@@ -152,6 +170,57 @@ private slots:
             holder.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+
+    // What an index on an expression makes the check compute is bounded: a
+    // value past the longest one, or a check past its time (600 s unscaled,
+    // a hundredth here), stops it. Such a file is neither damaged nor sound:
+    // the run says it did not finish, and changes nothing.
+    void costlySchemasAreNotAnswered_data()
+    {
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<int>("rowCount");
+        QTest::newRow("values past the longest") << "length(hex(zeroblob(60000000 + b)))" << 20;
+        QTest::newRow("values within it, for many rows")
+            << "length(hex(zeroblob(30000000 + b)))" << 2000;
+    }
+
+    void costlySchemasAreNotAnswered()
+    {
+        QFETCH(QString, cost);
+        QFETCH(int, rowCount);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("costly"));
+        makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
+        makeCostlyFile(dir + QStringLiteral("/localDataNew.db"), cost, rowCount);
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+        QElapsedTimer timer;
+        timer.start();
+        QList<int> signalled;
+        runCheck(dir, QString(), true, &signalled);
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // A cancelled check stops at once, long before its own bound, and still
+    // ends its run with one result: not finished.
+    void cancelStopsTheCheck()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("cancel"));
+        makeCostlyFile(dir + QStringLiteral("/basicInfo.db"),
+                       QStringLiteral("length(hex(zeroblob(30000000 + b)))"), 5000);
+        QPointer<CDBCheckThread> check = new CDBCheckThread;
+        QList<int> signalled;
+        connect(check, &CDBCheckThread::signal_dbCheckResult, this,
+                [&signalled](int nResult) { signalled << nResult; });
+        check->startCheck(dir, QString(), true);
+        QTRY_VERIFY(check->isRunning());
+        QElapsedTimer timer;
+        timer.start();
+        check->cancelCheck();
+        QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 120000);
+        QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
     }
 
     void resultCodeTable()

@@ -1,4 +1,7 @@
+#include "agentcase.h"
+#include "basicinfocase.h"
 #include "dbtestkit.h"
+#include "messagecase.h"
 #include "testmain.h"
 #include "testpaths.h"
 
@@ -25,6 +28,98 @@ void damage(const QString &path)
     file.open(QIODevice::ReadWrite);
     file.seek(file.size() / 2 / 4096 * 4096 + 8);
     file.write(QByteArray(3000, '\x5a'));
+}
+
+// Overwrites the cell pointers of the file's last page.
+void damageLastPage(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadWrite);
+    file.seek((file.size() - 1) / 4096 * 4096 + 8);
+    file.write(QByteArray(3000, '\x5a'));
+}
+
+QStringList tablesOf(const QString &path)
+{
+    return DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                "'table' AND name NOT LIKE 'sqlite%' ORDER BY "
+                                                "name"));
+}
+
+QStringList sortedRowsOf(const QString &path, const QString &table)
+{
+    QStringList rows = DBTestKit::rows(path, QStringLiteral("SELECT * FROM ")
+                                                 + DBSql::quoteIdentifier(table));
+    rows.sort();
+    return rows;
+}
+
+// Adds `count` rows to `table`, a value of its own in every column (a
+// number where the column's type names one).
+bool fillTable(const QString &path, const QString &table, int count)
+{
+    QStringList values;
+    for (const QString &column :
+         DBTestKit::rows(path, QStringLiteral("SELECT 'type ' || type FROM "
+                                              "pragma_table_info('%1') ORDER BY cid")
+                                   .arg(QString(table).replace(QLatin1Char('\''),
+                                                               QStringLiteral("''")))))
+        values << (column.contains(QLatin1String("INT"), Qt::CaseInsensitive)
+                       ? QStringLiteral("i")
+                       : QStringLiteral("'r' || i || '_%1'").arg(values.size()));
+    if (values.isEmpty())
+        return false;
+    return !DBTestKit::sqlite3(path,
+                               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT (SELECT count(*) "
+                                              "FROM %1) + 1 UNION ALL SELECT i + 1 FROM n LIMIT "
+                                              "%2) INSERT INTO %1 SELECT %3 FROM n;\n")
+                                   .arg(DBSql::quoteIdentifier(table))
+                                   .arg(count)
+                                   .arg(values.join(QStringLiteral(", "))))
+                .isNull();
+}
+
+// One of the user's files as the program makes it, by its own openers and
+// schema passes, messages saved into several chats' tables by its own
+// stores; the folders the repair program is then given.
+struct ProgramFile
+{
+    QString path;
+    QString dataPath;
+    QString agentPath;
+    int code = 0;
+};
+
+ProgramFile makeProgramFile(const QString &name, const QString &root)
+{
+    ProgramFile made;
+    QList<DBMessageSave> messages;
+    for (const QString &chat : { "c1", "c2", "c3" })
+        for (int i = 1; i <= 4; ++i)
+            messages << MessageCase::message(chat, QStringLiteral("%1-r%2").arg(chat).arg(i),
+                                             QStringLiteral("%1-m%2").arg(chat).arg(i),
+                                             QString::number(i));
+    if (name == QLatin1String("basicInfo.db")) {
+        DBTestKit::Environment env;
+        env.signIn(MessageCase::kUser, root);
+        if (!QDir().mkpath(env.userDir()) || !DB::openDB(MessageCase::kUser, root, true))
+            return made;
+        made = { env.basicInfoPath(), env.userDir(), QString(), 1 };
+    } else if (name == QLatin1String("localDataNew.db")) {
+        const auto env = MessageCase::open(root);
+        if (!env)
+            return made;
+        DBMessage::saveMessage(messages);
+        made = { MessageCase::messagePath(*env), env->userDir(), QString(), 2 };
+    } else {
+        const auto env = AgentCase::open(root);
+        if (!env)
+            return made;
+        DBAgentMessage::saveMessage(MessageCase::kUser, messages);
+        made = { AgentCase::agentPath(root), root, QFileInfo(AgentCase::agentPath(root)).path(),
+                 3 };
+    }
+    return made;
 }
 
 // A database with an untouched table `keep` and a large table `big` whose
@@ -146,6 +241,60 @@ private slots:
         QVERIFY(kept.first().contains(QRegularExpression(QStringLiteral("\\.damaged-\\d{14}$"))));
         QCOMPARE(DBTestKit::fileDigest(dir + QLatin1Char('/') + kept.first()), damagedDigest);
         QCOMPARE(leftovers(dir), QStringList());
+    }
+
+    // Each of the user's files, made by the program itself, with a damaged
+    // page in one table: repaired, every other table's rows as they were
+    // and what the damaged table still held; the file's definitions (text
+    // primary keys and their automatic indexes, the chats' indexes) kept.
+    void repairsTheProgramsOwnFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("damagedTable");
+        QTest::newRow("basicInfo.db") << "basicInfo.db" << "loginInfo";
+        QTest::newRow("localDataNew.db") << "localDataNew.db" << "msgrecord_c3";
+        QTest::newRow("agentDataNew.db") << "agentDataNew.db" << "agentMessage_c3";
+    }
+
+    void repairsTheProgramsOwnFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, damagedTable);
+        const QString root = TestSupport::makeCaseDir(QStringLiteral("program"));
+        const ProgramFile file = makeProgramFile(name, root);
+        QVERIFY(!file.path.isEmpty());
+        const QStringList tables = tablesOf(file.path);
+        QVERIFY2(tables.contains(damagedTable), qPrintable(tables.join(QLatin1Char(' '))));
+        for (const QString &table : tables)
+            QVERIFY2(fillTable(file.path, table, 3), qPrintable(table));
+        // The damaged table is filled last, so that the file's last page is its.
+        QVERIFY(fillTable(file.path, damagedTable, 1500));
+        QMap<QString, QStringList> before;
+        for (const QString &table : tables)
+            before.insert(table, sortedRowsOf(file.path, table));
+        const QString definitions = QStringLiteral("SELECT type, name, tbl_name, sql FROM "
+                                                   "sqlite_master ORDER BY type, name");
+        const QStringList schema = DBTestKit::rows(file.path, definitions);
+        damageLastPage(file.path);
+        QVERIFY(DBTestKit::sqlite3(file.path, QStringLiteral("PRAGMA integrity_check;\n"))
+                != QStringLiteral("ok\n"));
+
+        const MendResult result = runMend(mendArguments(file.dataPath, file.agentPath, file.code));
+        QCOMPARE(result.errorLines, QStringList { file.path + QStringLiteral(": repaired") });
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(DBTestKit::sqlite3(file.path, QStringLiteral("PRAGMA integrity_check;\n")),
+                 QStringLiteral("ok\n"));
+        QCOMPARE(DBTestKit::rows(file.path, definitions), schema);
+        for (const QString &table : tables) {
+            const QStringList after = sortedRowsOf(file.path, table);
+            if (table != damagedTable) {
+                QCOMPARE(after, before.value(table));
+                continue;
+            }
+            QVERIFY(after.size() > 1000);
+            for (const QString &row : after)
+                QVERIFY2(before.value(table).contains(row), qPrintable(row));
+        }
     }
 
     // Codes naming several files replace only the damaged one.
@@ -316,15 +465,103 @@ private slots:
         const MendResult result = runMend(mendArguments(dir, QString(), 1), 1.0, kHangBoundMs);
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.errorLines.size(), 1);
-        QVERIFY2(result.errorLines.first().contains(QStringLiteral("a rebuild does not need"))
+        // One schema entry holding more than its own definition is refused
+        // before anything is replayed.
+        QVERIFY2(result.errorLines.first().contains(
+                     QStringLiteral("its schema entry \"t\" holds more than one statement"))
                      && result.errorLines.first().endsWith(QStringLiteral(", left as it is")),
                  qPrintable(result.errorLines.first()));
         QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
+    // A damaged file whose schema asks for unbounded work: a statement hidden
+    // after a table's definition that builds a huge value, an index or a
+    // CHECK constraint whose expression makes huge values for every row,
+    // beyond the longest value or within it. Each ends within its bounds
+    // (scaled down here) and leaves the folder as it was.
+    void hostileSchemasEndInTime_data()
+    {
+        QTest::addColumn<QString>("setup"); // on t(a INTEGER PRIMARY KEY, b) of 200 rows
+        const QString a500(500, QLatin1Char('a'));
+        QTest::newRow("statement after a definition")
+            << QStringLiteral("CREATE TABLE z(a); PRAGMA writable_schema=ON; UPDATE sqlite_master "
+                              "SET sql = 'CREATE TABLE z(a); INSERT INTO t VALUES(NULL, "
+                              "replace(replace(replace(''%1'', ''a'', ''%1''), ''a'', ''%1''), "
+                              "''a'', ''aa''))' WHERE name = 'z';")
+                   .arg(a500);
+        QTest::newRow("costly index")
+            << "CREATE INDEX ci ON t(b); PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql "
+               "= 'CREATE INDEX ci ON t(length(hex(zeroblob(60000000 + b))))' WHERE name = 'ci';";
+        QTest::newRow("costly index within the longest value")
+            << "CREATE INDEX ci ON t(b); PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql "
+               "= 'CREATE INDEX ci ON t(length(hex(zeroblob(30000000 + b))))' WHERE name = 'ci';";
+        QTest::newRow("costly CHECK")
+            << "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = 'CREATE TABLE t(a "
+               "INTEGER PRIMARY KEY, b CHECK(length(hex(zeroblob(60000000 + b))) > 0))' WHERE "
+               "name = 't';";
+    }
+
+    void hostileSchemasEndInTime()
+    {
+        QFETCH(QString, setup);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("costly"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        QVERIFY(!DBTestKit::sqlite3(path,
+                                    QStringLiteral("CREATE TABLE t(a INTEGER PRIMARY KEY, b); "
+                                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                                   "SELECT i + 1 FROM n WHERE i < 200) INSERT "
+                                                   "INTO t SELECT i, i FROM n;\n")
+                                        + setup + QLatin1Char('\n'))
+                     .isNull());
+        makeDatabase(path, false, 300);
+        damageLastPage(path);
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+
+        // Every bound of the repair program is 600 s unscaled.
+        const double scale = 0.01;
+        QElapsedTimer timer;
+        timer.start();
+        const MendResult result = runMend(mendArguments(dir, QString(), 1), scale, kHangBoundMs);
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.errorLines.size(), 1);
+        QVERIFY2(result.errorLines.first().endsWith(QStringLiteral(", left as it is")),
+                 qPrintable(result.errorLines.first()));
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // Tables and indexes take a page each however little they hold: a
+    // schema of many of them is rebuilt whole.
+    void manyDefinitionsFitTheSizeBound()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("many"));
+        const QString path = dir + QStringLiteral("/localDataNew.db");
+        // 200 tables of 100 unique columns: 20,200 first pages, 79 MiB.
+        QStringList columns;
+        for (int column = 0; column < 100; ++column)
+            columns << QStringLiteral("c%1 TEXT UNIQUE").arg(column);
+        QString definitions = QStringLiteral("BEGIN;\n");
+        for (int table = 0; table < 200; ++table)
+            definitions += QStringLiteral("CREATE TABLE \"msgrecord_chat%1\"(%2);\n")
+                               .arg(table)
+                               .arg(columns.join(QStringLiteral(", ")));
+        QVERIFY(!DBTestKit::sqlite3(path, definitions + QStringLiteral("COMMIT;\n")).isNull());
+        makeDatabase(path, false, 300);
+        damageLastPage(path);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 2));
+        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                                      "name LIKE 'sqlite_autoindex_msgrecord%'")),
+                 QStringList { "20000" });
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT * FROM keep ORDER BY id")),
+                 (QStringList { "1|one", "2|二", "3|it's" }));
+    }
+
     // A trigger that writes on every insert is defined once the rows are
-    // in, wherever the schema text puts it: the replayed rows fire nothing.
-    // Indexes come then too; the planner's statistics are left out.
+    // in: the replayed rows fire nothing. Indexes come then too; the
+    // planner's statistics are left out.
     void triggersComeAfterTheRows()
     {
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("trigger"));
@@ -333,9 +570,9 @@ private slots:
         DBTestKit::sqlite3(path,
                            QStringLiteral("CREATE TABLE sink(v); CREATE TABLE t(a); "
                                           "INSERT INTO t VALUES (1), (2), (3); "
-                                          "CREATE INDEX t_a ON t(a); ANALYZE;"));
-        setTableText(path, QStringLiteral("CREATE TABLE t(a); CREATE TRIGGER grow AFTER INSERT "
-                                          "ON t BEGIN INSERT INTO sink VALUES (new.a); END"));
+                                          "CREATE INDEX t_a ON t(a); ANALYZE; "
+                                          "CREATE TRIGGER grow AFTER INSERT ON t BEGIN "
+                                          "INSERT INTO sink VALUES (new.a); END;"));
         damage(path);
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
@@ -446,6 +683,56 @@ private slots:
                                    }),
                     after.end());
         QCOMPARE(after, before);
+    }
+
+    // A damaged file beside the log of another database with the same pages
+    // (a copy of it that went on) still fails the check: it is rebuilt from
+    // its own pages alone, the log left out and kept, byte for byte, with
+    // the damaged copy, and the report says so.
+    void aForeignLogIsLeftOutOfTheRebuild()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("foreignlog"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        const QString other = TestSupport::makeCaseDir(QStringLiteral("otherlog"))
+            + QStringLiteral("/other.db");
+        makeDatabase(path, false, 1000);
+        QVERIFY(QFile::copy(path, other));
+        damage(path);
+        const QByteArray damagedDigest = DBTestKit::fileDigest(path);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("foreign-writer"));
+            db.setDatabaseName(other);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE elsewhere(x)")));
+            QVERIFY(query.exec(QStringLiteral("INSERT INTO elsewhere VALUES ('not yours')")));
+            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+            query.clear();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("foreign-writer"));
+        const QByteArray logDigest = DBTestKit::fileDigest(path + QStringLiteral("-wal"));
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1), 0.01, kHangBoundMs);
+        QCOMPARE(result.errorLines,
+                 QStringList { path
+                               + QStringLiteral(": repaired; its -wal file changes its tables "
+                                                "and may be another database's: left out and "
+                                                "kept with the damaged copy") });
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type "
+                                                      "= 'table' ORDER BY name")),
+                 (QStringList { "big", "keep" }));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+        const QStringList kept = damagedCopies(dir, QStringLiteral("basicInfo.db"));
+        const QString damagedCopy = dir + QLatin1Char('/')
+            + kept.filter(QRegularExpression(QStringLiteral("\\.damaged-[0-9-]+$"))).value(0);
+        QCOMPARE(DBTestKit::fileDigest(damagedCopy), damagedDigest);
+        QCOMPARE(DBTestKit::fileDigest(damagedCopy + QStringLiteral("-wal")), logDigest);
+        QCOMPARE(leftovers(dir), QStringList());
     }
 
     // Killed while the shell works: the original is untouched.

@@ -33,10 +33,18 @@ const int kUnusedWaitMs = 30000;
 const int kShellTimeoutMs = 600000;
 // How long replaying the shell's text into the new file may take.
 const int kReplayTimeoutMs = 600000;
-// The largest single value a replayed row may hold.
-const int kMaxValueBytes = 256 * 1024 * 1024;
-// What the new file may hold beyond twice the text it is made from.
+// How long one integrity check may take.
+const int kCheckTimeoutMs = 600000;
+// How many virtual-machine steps pass between two looks at the replay's
+// clock: small, so that a short but costly statement is stopped too.
+const int kProgressSteps = 100;
+// What the new file's rows may take beyond twice the text they are made
+// from; every table and index defined gets its own pages on top.
 const qint64 kSizeMarginBytes = qint64(64) * 1024 * 1024;
+const int kPageSize = 4096;
+// The most pages one table definition may make: its own and its automatic
+// indexes' first pages.
+const int kMaxPagesPerTable = 2048;
 // The indexes, views and triggers kept until the rows are in.
 const qint64 kMaxLateBytes = qint64(64) * 1024 * 1024;
 const char *const kSideSuffixes[] = { "-journal", "-wal", "-shm" };
@@ -96,21 +104,30 @@ bool readSchema(const QString &path, bool mainFileOnly, QStringList *schema)
     return result == SQLITE_DONE;
 }
 
+// Whether the file read through its -wal has other tables than the file
+// alone (or either cannot be read).
+bool logChangesTables(const QString &path)
+{
+    QStringList own, withLog;
+    return !readSchema(path, true, &own) || !readSchema(path, false, &withLog) || own != withLog;
+}
+
 QString integrityConnectionName()
 {
     return QStringLiteral("dbmend_check_%1").arg(quintptr(QThread::currentThreadId()));
 }
 
-bool answersOk(const QString &path)
+DBIntegrity::Verdict integrityOf(const QString &path)
 {
-    return DBIntegrity::check(path, integrityConnectionName(), 0) == DBIntegrity::Intact;
+    DBIntegrity integrity(0, TimeoutScale::scaled(kCheckTimeoutMs));
+    return integrity.check(path, integrityConnectionName());
 }
 
 // A rebuilt file is a repair only when it passes the check and holds tables:
 // an empty file passes too, but replacing anything with it loses everything.
 bool isUsableRebuild(const QString &path)
 {
-    if (!answersOk(path))
+    if (integrityOf(path) != DBIntegrity::Intact)
         return false;
     bool hasTables = false;
     {
@@ -270,6 +287,78 @@ StatementKind kindOf(const QByteArray &statement)
     return StatementKind::Refused; // temporary or virtual tables among them
 }
 
+// Whether the statement is one schema entry's own: a CREATE of a table,
+// index, view or trigger, alone.
+bool isSingleDefinition(const QByteArray &text)
+{
+    StatementSplitter splitter;
+    QList<QByteArray> statements;
+    if (!splitter.feed(text + ";\n", &statements) || statements.size() != 1
+        || !splitter.rest().trimmed().isEmpty())
+        return false;
+    const StatementKind kind = kindOf(statements.first());
+    return kind == StatementKind::Table || kind == StatementKind::Late;
+}
+
+// The shell writes each schema entry's text as it stands, followed by ";":
+// an entry holding more than one statement would put the rest into the
+// rebuild script as statements of their own, rows among them. SQLite itself
+// never writes such an entry, so a file holding one is not rebuilt. The
+// entries are read as the shell reads them for its text: with
+// writable_schema on (an entry SQLite cannot parse is read too), in the
+// order of their rows and, past a damaged page, from the end backwards.
+bool schemaEntriesAreSingleStatements(const QString &path, QString *error)
+{
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?mode=ro";
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(uri.constData(), &handle,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> database(handle, sqlite3_close);
+    if (opened != SQLITE_OK
+        || sqlite3_exec(handle, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+        *error = QStringLiteral("its schema cannot be read");
+        return false;
+    }
+    int entries = 0;
+    const auto readEntries = [&](const char *select) {
+        sqlite3_stmt *compiled = nullptr;
+        if (sqlite3_prepare_v2(handle, select, -1, &compiled, nullptr) != SQLITE_OK)
+            return false;
+        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> owned(compiled,
+                                                                          sqlite3_finalize);
+        int result = SQLITE_ROW;
+        while ((result = sqlite3_step(compiled)) == SQLITE_ROW) {
+            ++entries;
+            if (sqlite3_column_type(compiled, 1) == SQLITE_NULL)
+                continue; // an automatic index: no text
+            const QByteArray text(reinterpret_cast<const char *>(sqlite3_column_text(compiled, 1)),
+                                  sqlite3_column_bytes(compiled, 1));
+            if (!isSingleDefinition(text)) {
+                *error = QStringLiteral("its schema entry \"%1\" holds more than one statement "
+                                        "or no definition")
+                             .arg(QString::fromUtf8(reinterpret_cast<const char *>(
+                                                        sqlite3_column_text(compiled, 0)))
+                                      .left(64));
+                return false;
+            }
+        }
+        return result == SQLITE_DONE;
+    };
+    if (!readEntries("SELECT name, sql FROM sqlite_master")) {
+        if (!error->isEmpty())
+            return false;
+        if (!readEntries("SELECT name, sql FROM sqlite_master ORDER BY rowid DESC")
+            && !error->isEmpty())
+            return false;
+    }
+    if (entries == 0) {
+        *error = QStringLiteral("its schema cannot be read");
+        return false;
+    }
+    return true;
+}
+
 bool isSchemaTable(const char *name)
 {
     return name
@@ -296,20 +385,27 @@ struct ReplayGuard
         case SQLITE_UPDATE:
             return kind != StatementKind::Row && isSchemaTable(first);
         case SQLITE_READ:
-            // A new index reads its table.
-            return kind == StatementKind::Late || (kind == StatementKind::Table
-                                                   && isSchemaTable(first));
+            // A new index reads its table; a table's CHECK constraints and
+            // generated columns read its own columns.
+            return kind == StatementKind::Late || kind == StatementKind::Table;
         case SQLITE_CREATE_TABLE:
             return kind == StatementKind::Table;
         case SQLITE_CREATE_INDEX:
+            // A PRIMARY KEY or UNIQUE constraint, and a table WITHOUT ROWID,
+            // make their index as part of the table.
+            return kind == StatementKind::Late
+                || (kind == StatementKind::Table && first
+                    && qstrnicmp(first, "sqlite_autoindex_", 17) == 0);
         case SQLITE_CREATE_VIEW:
         case SQLITE_CREATE_TRIGGER:
         case SQLITE_REINDEX:
             return kind == StatementKind::Late;
         case SQLITE_FUNCTION:
             // The dump writes texts with line breaks as replace(..., char(10));
-            // an index on an expression computes it for every row.
-            return kind == StatementKind::Late
+            // an index on an expression and a table's constraints name
+            // functions too. What they cost is bounded by the replay's clock,
+            // the value length and the heap limit.
+            return kind == StatementKind::Late || kind == StatementKind::Table
                 || (kind == StatementKind::Row
                     && (qstricmp(second, "replace") == 0 || qstricmp(second, "char") == 0
                         || qstricmp(second, "unistr") == 0));
@@ -331,17 +427,35 @@ int authorizeReplay(void *context, int action, const char *first, const char *se
     return SQLITE_DENY;
 }
 
-// How long a replay may take, checked between SQLite's steps.
+// How long a replay may take, checked between statements and between
+// SQLite's steps.
 struct ReplayClock
 {
     QElapsedTimer timer;
     qint64 boundMs = 0;
+
+    bool overTime() const { return timer.elapsed() > boundMs; }
 };
 
 int replayOverTime(void *context)
 {
-    const auto *clock = static_cast<ReplayClock *>(context);
-    return clock->timer.elapsed() > clock->boundMs ? 1 : 0;
+    return static_cast<const ReplayClock *>(context)->overTime() ? 1 : 0;
+}
+
+// The new file's page count, or -1.
+qint64 pageCountOf(sqlite3 *handle)
+{
+    sqlite3_stmt *compiled = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA page_count", -1, &compiled, nullptr) != SQLITE_OK)
+        return -1;
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> owned(compiled, sqlite3_finalize);
+    return sqlite3_step(compiled) == SQLITE_ROW ? sqlite3_column_int64(compiled, 0) : -1;
+}
+
+bool setMaxPageCount(sqlite3 *handle, qint64 pages)
+{
+    const QByteArray setting = "PRAGMA max_page_count = " + QByteArray::number(pages);
+    return sqlite3_exec(handle, setting.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // Replays the shell's SQL text into a new file through SQLite itself, as a
@@ -350,9 +464,11 @@ int replayOverTime(void *context)
 // on a replayed row. The shell's transaction and settings (PRAGMA) are left
 // out; any other statement, a shell dot-command, a table made from a query,
 // a row that is not literal values or a hand-made schema change refuses the
-// whole rebuild. The replay is bounded in time and in the new file's size,
-// and no statement can reach a second file (ATTACH and VACUUM INTO both need
-// an attached slot) or load an extension.
+// whole rebuild. The replay is bounded in time (between statements and every
+// few steps within one), in the length of any value, and in the new file's
+// size: the rows may take twice the text and a margin, each definition the
+// pages it makes; no statement can reach a second file (ATTACH and VACUUM
+// INTO both need an attached slot) or load an extension.
 bool applyScript(const QString &scriptPath, const QString &newPath, QString *error)
 {
     QFile script(scriptPath);
@@ -369,27 +485,62 @@ bool applyScript(const QString &scriptPath, const QString &newPath, QString *err
         return false;
     }
     sqlite3_limit(handle, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, DBIntegrity::kMaxValueBytes);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    // The new file holds at most what the text does, twice over and a margin.
-    const qint64 maxPages = (2 * script.size() + kSizeMarginBytes) / 4096 + 1;
-    const QByteArray setup = "PRAGMA page_size = 4096; PRAGMA max_page_count = "
-        + QByteArray::number(maxPages) + "; BEGIN;";
-    if (sqlite3_exec(handle, setup.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const qint64 rowPages = (2 * script.size() + kSizeMarginBytes) / kPageSize + 1;
+    qint64 definitionPages = 1; // the schema's own first page
+    const QByteArray setup = "PRAGMA page_size = " + QByteArray::number(kPageSize) + "; BEGIN;";
+    if (sqlite3_exec(handle, setup.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
+        || !setMaxPageCount(handle, rowPages + definitionPages)) {
         *error = QStringLiteral("the rebuilt file could not be made");
         return false;
     }
     ReplayClock clock;
     clock.boundMs = TimeoutScale::scaled(kReplayTimeoutMs);
     clock.timer.start();
-    sqlite3_progress_handler(handle, 1000, replayOverTime, &clock);
+    sqlite3_progress_handler(handle, kProgressSteps, replayOverTime, &clock);
     ReplayGuard guard;
     sqlite3_set_authorizer(handle, authorizeReplay, &guard);
 
+    const auto overTime = [&]() {
+        if (!clock.overTime())
+            return false;
+        *error = QStringLiteral("the rebuild took too long");
+        return true;
+    };
+    // A table's definition may make as many pages as it needs (its own first
+    // page and its automatic indexes'); an index, view or trigger one.
+    const auto allowDefinition = [&](StatementKind kind, qint64 *pagesBefore) {
+        sqlite3_set_authorizer(handle, nullptr, nullptr);
+        *pagesBefore = pageCountOf(handle);
+        const qint64 allowance = kind == StatementKind::Table ? kMaxPagesPerTable : 1;
+        const bool set = *pagesBefore >= 0
+            && setMaxPageCount(handle, rowPages + definitionPages + allowance);
+        sqlite3_set_authorizer(handle, authorizeReplay, &guard);
+        return set;
+    };
+    const auto countDefinition = [&](StatementKind kind, qint64 pagesBefore) {
+        sqlite3_set_authorizer(handle, nullptr, nullptr);
+        const qint64 pagesAfter = pageCountOf(handle);
+        definitionPages += kind == StatementKind::Table ? qMax<qint64>(0, pagesAfter - pagesBefore)
+                                                        : 1;
+        const bool set = pagesAfter >= 0 && setMaxPageCount(handle, rowPages + definitionPages);
+        sqlite3_set_authorizer(handle, authorizeReplay, &guard);
+        return set;
+    };
     const auto run = [&](const QByteArray &statement, StatementKind kind) {
+        if (overTime())
+            return false;
         guard.kind = kind;
         guard.refusal.clear();
+        const bool defines = kind == StatementKind::Table || kind == StatementKind::Late;
+        qint64 pagesBefore = 0;
+        if (defines && !allowDefinition(kind, &pagesBefore)) {
+            *error = QStringLiteral("the rebuild failed: ")
+                + QString::fromUtf8(sqlite3_errmsg(handle));
+            return false;
+        }
         sqlite3_stmt *compiled = nullptr;
         const char *tail = nullptr;
         int result = sqlite3_prepare_v2(handle, statement.constData(), statement.size(),
@@ -405,15 +556,19 @@ bool applyScript(const QString &scriptPath, const QString &newPath, QString *err
                 result = sqlite3_step(compiled);
             } while (result == SQLITE_ROW);
         }
-        if (result == SQLITE_OK || result == SQLITE_DONE)
+        if (result == SQLITE_OK || result == SQLITE_DONE) {
+            if (defines && !countDefinition(kind, pagesBefore)) {
+                *error = QStringLiteral("the rebuild failed: ")
+                    + QString::fromUtf8(sqlite3_errmsg(handle));
+                return false;
+            }
             return true;
+        }
         if (!guard.refusal.isEmpty())
             *error = QStringLiteral("the rebuild script holds a statement a rebuild does not "
                                     "need (%1)")
                          .arg(QString::fromUtf8(guard.refusal));
-        else if (clock.timer.elapsed() > clock.boundMs)
-            *error = QStringLiteral("the rebuild took too long");
-        else
+        else if (!overTime())
             *error = QStringLiteral("the rebuild failed: ")
                 + QString::fromUtf8(sqlite3_errmsg(handle));
         return false;
@@ -445,6 +600,8 @@ bool applyScript(const QString &scriptPath, const QString &newPath, QString *err
     QList<QByteArray> late;
     qint64 lateBytes = 0;
     while (!script.atEnd()) {
+        if (overTime())
+            return false;
         QList<QByteArray> statements;
         if (!splitter.feed(script.readLine(), &statements)) {
             *error = QStringLiteral("the rebuild script holds a shell command");
@@ -590,24 +747,27 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
         *outcome = QStringLiteral("still in use by another process, left as it is");
         return false;
     }
-    if (answersOk(path)) {
-        // A write-ahead log names no database: one left beside the file by
-        // another database is read as this file's latest pages, and the file
-        // then passes the check as that other database. What can be seen is
-        // whether the log changes the file's tables; a sound file whose log
-        // does is not called sound (a log of its own that still holds a
-        // schema change is told the same way, and the file is left alone).
-        if (hasWal && QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
-            QStringList own, withLog;
-            if (!readSchema(path, true, &own) || !readSchema(path, false, &withLog)
-                || own != withLog) {
-                *outcome = QStringLiteral("its -wal file changes its tables and may be another "
-                                          "database's, left as it is");
-                return false;
-            }
+    // A write-ahead log names no database: one left beside the file by
+    // another database is read as this file's latest pages. What can be seen
+    // is whether the log changes the file's tables; such a log is never taken
+    // as the file's own (a log of its own that still holds a schema change is
+    // told the same way).
+    const bool hasLog = hasWal && QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+    const DBIntegrity::Verdict verdict = integrityOf(path);
+    if (verdict == DBIntegrity::Intact) {
+        // A file that passes the check only as that other database is not
+        // called sound, and is left alone.
+        if (hasLog && logChangesTables(path)) {
+            *outcome = QStringLiteral("its -wal file changes its tables and may be another "
+                                      "database's, left as it is");
+            return false;
         }
         *outcome = QStringLiteral("sound, left as it is");
         return true;
+    }
+    if (verdict == DBIntegrity::Unfinished) {
+        *outcome = QStringLiteral("its check did not finish within its bounds, left as it is");
+        return false;
     }
     // The work happens beside the file, so that the final rename stays on one
     // file system; the folder goes with everything in it.
@@ -629,13 +789,23 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
         *outcome = QStringLiteral("could not be copied, left as it is");
         return false;
     }
+    // The rebuild reads the copy alone then; the log stays with the damaged
+    // file's other side files.
+    QString logNote;
+    if (hasLog && logChangesTables(copy)) {
+        QFile::remove(copy + QStringLiteral("-wal"));
+        QFile::remove(copy + QStringLiteral("-shm"));
+        logNote = QStringLiteral("; its -wal file changes its tables and may be another "
+                                 "database's: left out and kept with the damaged copy");
+    }
     const QString rebuilt = work.path() + QStringLiteral("/rebuilt.db");
     QString error;
-    if (!rebuild(copy, rebuilt, &error) || !replaceWithRebuilt(path, rebuilt, &error)) {
+    if (!schemaEntriesAreSingleStatements(copy, &error) || !rebuild(copy, rebuilt, &error)
+        || !replaceWithRebuilt(path, rebuilt, &error)) {
         *outcome = error + QStringLiteral(", left as it is");
         return false;
     }
-    *outcome = QStringLiteral("repaired");
+    *outcome = QStringLiteral("repaired") + logNote;
     return true;
 }
 

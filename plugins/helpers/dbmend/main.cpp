@@ -7,9 +7,16 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <sqlite3.h>
+
+// What SQLite may hold at once in this program, whatever a damaged file's
+// schema asks it to compute: a few times the longest value it rebuilds.
+static const sqlite3_int64 kSqliteHeapLimitBytes = sqlite3_int64(512) * 1024 * 1024;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    sqlite3_hard_heap_limit64(kSqliteHeapLimitBytes);
     QTextStream err(stderr);
     DbMendRepair repair;
     QString error;

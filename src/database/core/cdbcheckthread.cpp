@@ -11,22 +11,24 @@ namespace {
 
 // How long a file locked by another connection is waited for.
 const int kCheckBusyTimeoutMs = 30000;
-
-bool isDamagedFile(const QString &path, const char *connectionName)
-{
-    const DBIntegrity::Verdict verdict = DBIntegrity::check(
-        path, QString::fromLatin1(connectionName), TimeoutScale::scaled(kCheckBusyTimeoutMs));
-    if (verdict == DBIntegrity::Busy)
-        IMLOG_WARN << "CDBCheckThread: still locked, not checked: " << path;
-    return verdict == DBIntegrity::Damaged;
-}
+// How long one file's check may take.
+const int kCheckTimeLimitMs = 600000;
 
 } // namespace
 
 CDBCheckThread::CDBCheckThread(QObject *parent)
     : QThread(parent)
+    , m_integrity(std::make_unique<DBIntegrity>(TimeoutScale::scaled(kCheckBusyTimeoutMs),
+                                                TimeoutScale::scaled(kCheckTimeLimitMs)))
 {
     connect(this, &QThread::finished, this, &CDBCheckThread::slot_threadFinished);
+}
+
+CDBCheckThread::~CDBCheckThread() = default;
+
+void CDBCheckThread::cancelCheck()
+{
+    m_integrity->cancel();
 }
 
 void CDBCheckThread::startCheck(const QString &strDataPath, const QString &strAgentDir,
@@ -50,18 +52,32 @@ int CDBCheckThread::resultCode(bool basicDamaged, bool msgDamaged, bool agentDam
 
 void CDBCheckThread::run()
 {
-    const auto path = [this](const QString &relative) {
-        return QFileInfo(m_strDataPath + QLatin1Char('/') + relative).absoluteFilePath();
+    bool unfinished = false;
+    const auto isDamaged = [this, &unfinished](const QString &relative,
+                                               const char *connectionName) {
+        const QString path
+            = QFileInfo(m_strDataPath + QLatin1Char('/') + relative).absoluteFilePath();
+        const DBIntegrity::Verdict verdict
+            = m_integrity->check(path, QString::fromLatin1(connectionName));
+        if (verdict == DBIntegrity::Busy)
+            IMLOG_WARN << "CDBCheckThread: still locked, not checked: " << path;
+        if (verdict == DBIntegrity::Unfinished)
+            IMLOG_WARN << "CDBCheckThread: the check ran past its bounds, not checked: " << path;
+        unfinished = unfinished || verdict == DBIntegrity::Unfinished
+            || verdict == DBIntegrity::Cancelled;
+        return verdict == DBIntegrity::Damaged;
     };
-    const bool basicDamaged = isDamagedFile(path(QStringLiteral("basicInfo.db")), "my_sql_db_check");
-    const bool msgDamaged
-        = isDamagedFile(path(QStringLiteral("localDataNew.db")), "my_sql_msgdb_check");
+    const bool basicDamaged = isDamaged(QStringLiteral("basicInfo.db"), "my_sql_db_check");
+    const bool msgDamaged = isDamaged(QStringLiteral("localDataNew.db"), "my_sql_msgdb_check");
     bool agentDamaged = false;
     const QString agentFolder = safeBaseName(m_strAgentDir);
     if (!agentFolder.isEmpty())
-        agentDamaged = isDamagedFile(path(agentFolder + QStringLiteral("/agentDataNew.db")),
-                                     "my_sql_agentdb_check");
-    const int code = resultCode(basicDamaged, msgDamaged, agentDamaged);
+        agentDamaged = isDamaged(agentFolder + QStringLiteral("/agentDataNew.db"),
+                                 "my_sql_agentdb_check");
+    int code = resultCode(basicDamaged, msgDamaged, agentDamaged);
+    // What was not checked to the end is neither damaged nor sound.
+    if (code == 0 && unfinished)
+        code = kResultUnfinished;
     if (code != 0 || m_bNotifyNormal)
         emit signal_dbCheckResult(code);
 }

@@ -1,20 +1,51 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QString>
+
+#include <atomic>
+
+struct sqlite3;
 
 // SQLite's own verdict on one database file, read without creating or writing
 // anything: the file is opened read-only under a connection name of the
 // caller, "PRAGMA integrity_check" runs, and the connection is removed again.
+// The check is bounded whatever the file's schema asks it to compute (an
+// index on an expression, a CHECK constraint): it stops after `timeLimitMs`
+// and no single value it computes may grow past kMaxValueBytes. A check
+// stopped by either bound, or by cancel(), has no verdict on the file.
 class DBIntegrity
 {
 public:
     enum Verdict {
-        Missing,  // nothing of that name
-        Intact,   // the check answered exactly "ok"
-        Damaged,  // unreadable, not a database, or any other answer
-        Busy,     // still locked by another connection after `busyTimeoutMs`
+        Missing,    // nothing of that name
+        Intact,     // the check answered exactly "ok"
+        Damaged,    // unreadable, not a database, or any other answer
+        Busy,       // still locked by another connection after `busyTimeoutMs`
+        Unfinished, // stopped by its time or size bound before it answered
+        Cancelled,  // stopped by cancel()
     };
 
-    static Verdict check(const QString &filePath, const QString &connectionName,
-                         int busyTimeoutMs);
+    // The largest value a check computes or reads; the repair program
+    // rebuilds nothing larger either.
+    static const int kMaxValueBytes;
+
+    DBIntegrity(int busyTimeoutMs, int timeLimitMs);
+
+    Verdict check(const QString &filePath, const QString &connectionName);
+    // From any thread: the running check stops at once and later ones do
+    // not start; both answer Cancelled.
+    void cancel();
+
+private:
+    static int onProgress(void *self);
+    Verdict runCheck(const QString &filePath, const QString &connectionName);
+
+    const int m_busyTimeoutMs;
+    const int m_timeLimitMs;
+    std::atomic<bool> m_cancelled { false };
+    QElapsedTimer m_timer;
+    QMutex m_runningMutex;
+    sqlite3 *m_running = nullptr;
 };

@@ -113,8 +113,9 @@ void CMainWindowNew::checkDB()
 void CMainWindowNew::slot_cancelCheck()
 {
     m_bCheckDB = false;
+    // The check stops at once; its result then only cleans up.
     if (m_pDBCheckThread)
-        m_pDBCheckThread->quit();
+        m_pDBCheckThread->cancelCheck();
 }
 
 void CMainWindowNew::slot_dbCheckResult(int nResult)
@@ -149,6 +150,9 @@ void CMainWindowNew::slot_dbCheckResult(int nResult)
     QPointer<CMainWindowNew> self(this);
     if (nResult == 0) {
         runNotice(QObject::tr("sqlnormal"));
+    } else if (nResult < 0) {
+        // Not checked to the end: neither sound nor a reason to repair.
+        runNotice(QObject::tr("sqlcheckunfinished"));
     } else if (askUser(QObject::tr("sqldamage")) && self) {
         const QString dataPath = userDataPath();
         QString agentPath;
