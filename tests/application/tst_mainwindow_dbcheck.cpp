@@ -38,6 +38,8 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <functional>
 #include <QTimer>
 
 #include <cstdio>
@@ -71,31 +73,55 @@ QString agentPath()
         + QStringLiteral("/agentDataNew.db");
 }
 
-// A sound database of a few pages.
-bool makeDatabase(const QString &path)
+// Runs `work` on a connection of its own to the file at `path`; false when
+// it does not open or `work` fails.
+bool onDatabase(const QString &path, const std::function<bool(QSqlDatabase &)> &work)
 {
-    QFile::remove(path);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    bool made = false;
+    bool done = false;
     {
         QSqlDatabase db
             = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
         db.setDatabaseName(path);
         if (db.open()) {
-            QSqlQuery query(db);
-            made = query.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, text TEXT)"));
-            db.transaction();
-            for (int i = 0; made && i < 200; ++i) {
-                query.prepare(QStringLiteral("INSERT INTO t (text) VALUES (?)"));
-                query.addBindValue(QString(200, QChar('a' + i % 26)));
-                made = query.exec();
-            }
-            db.commit();
+            done = work(db);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("maker"));
-    return made;
+    return done;
+}
+
+// A sound database of a few pages.
+bool makeDatabase(const QString &path)
+{
+    QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return onDatabase(path, [](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        bool made = query.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, text TEXT)"));
+        db.transaction();
+        for (int i = 0; made && i < 200; ++i) {
+            query.prepare(QStringLiteral("INSERT INTO t (text) VALUES (?)"));
+            query.addBindValue(QString(200, QChar('a' + i % 26)));
+            made = query.exec();
+        }
+        db.commit();
+        return made;
+    });
+}
+
+// Gives the sound file at `path` an index whose expression makes, for every
+// row the check reads, a value past the longest one the check computes.
+bool makeCostly(const QString &path)
+{
+    return onDatabase(path, [](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        return query.exec(QStringLiteral("CREATE INDEX t_id ON t(id)"))
+            && query.exec(QStringLiteral("PRAGMA writable_schema=ON"))
+            && query.exec(QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX t_id ON "
+                                         "t(id + 0 * length(hex(zeroblob(60000000 + id))))' "
+                                         "WHERE name = 't_id'"));
+    });
 }
 
 // Overwrites the second page with noise.
@@ -299,6 +325,7 @@ private slots:
     void results();
     void oneRunForTwoRequests();
     void cancelledCheckShowsNothing();
+    void unfinishedCheckIsNeitherSoundNorDamage();
     void missingDataPathOrShell();
     void entries_data();
     void entries();
@@ -442,6 +469,26 @@ void TestMainWindowDbCheck::cancelledCheckShowsNothing()
     QCOMPARE(waitingWindows(), 0);
     QTest::qWait(100);
     QCOMPARE(answerer.seen(), 0);
+    QCOMPARE(dbCheckRecords().size(), records);
+}
+
+// A check stopped by its bound tells the user so: no "sound" notice, no
+// repair question, no monitor record.
+void TestMainWindowDbCheck::unfinishedCheckIsNeitherSoundNorDamage()
+{
+    setAgent(false);
+    QVERIFY(prepareFiles(0));
+    QVERIFY(makeCostly(messagesPath()));
+    ModalAnswerer answerer;
+    const int records = dbCheckRecords().size();
+    const int before = logCount();
+    window()->checkDB();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen(), 1, 60000);
+    QVERIFY(answerer.showed(objectText("sqlcheckunfinished")));
+    QVERIFY(logSince(before).contains(
+        QStringLiteral("enter CMainWindowNew::slot_dbCheckResult：%1")
+            .arg(CDBCheckThread::kResultUnfinished)));
+    QCOMPARE(waitingWindows(), 0);
     QCOMPARE(dbCheckRecords().size(), records);
 }
 

@@ -164,6 +164,13 @@ MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0,
     return result;
 }
 
+// A run that repaired nothing and said so in one line.
+bool refusedInOneLine(const MendResult &result)
+{
+    return result.exitCode == 1 && result.errorLines.size() == 1
+        && result.errorLines.first().endsWith(QStringLiteral(", left as it is"));
+}
+
 QStringList mendArguments(const QString &dataPath, const QString &agentPath, int code)
 {
     return { QStringLiteral("datapath:") + dataPath, QStringLiteral("agentDataPath:") + agentPath,
@@ -523,10 +530,7 @@ private slots:
         timer.start();
         const MendResult result = runMend(mendArguments(dir, QString(), 1), scale, kHangBoundMs);
         QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.errorLines.size(), 1);
-        QVERIFY2(result.errorLines.first().endsWith(QStringLiteral(", left as it is")),
-                 qPrintable(result.errorLines.first()));
+        QVERIFY2(refusedInOneLine(result), qPrintable(result.errorLines.join(QLatin1Char('\n'))));
         QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
