@@ -1,5 +1,6 @@
 #include "vcardheadlabel.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 
 #include <QPainter>
@@ -13,7 +14,7 @@ const QString kLevelPicture = QStringLiteral("Resources/images/GloryHall/level%1
 // it, when the path is empty or the file does not load.
 QPixmap fittedPicture(const QString &path, const QSize &size)
 {
-    const QPixmap picture(path);
+    const QPixmap picture = BoundedImageReader::readPixmap(path);
     return picture.isNull() ? QPixmap()
                             : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

@@ -2,6 +2,7 @@
 #include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/textfilecontent.h"
+#include "core/timeoutscale.h"
 #include "picturebomb.h"
 #include "picturesupport/fixturefiles.h"
 #include "testmain.h"
@@ -10,9 +11,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QSettings>
 #include <QTranslator>
+
+#include <climits>
 
 using FixtureFiles::copyProgramTo;
 using FixtureFiles::readAll;
@@ -29,15 +34,34 @@ public:
 
 using FixtureFiles::kDefaultHead;
 
+QByteArray encodedPicture(const QImage &image, const char *format, int quality = -1,
+                          bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
 QByteArray encodedPicture(const char *format)
 {
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(QColor(20, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return encodedPicture(image, format);
+}
+
+// A progressive JPEG as an encoder writes it (about ten scans).
+QByteArray progressiveJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 7, y * 5, (x ^ y) & 0xff));
+    return encodedPicture(image, "JPEG", 80, true);
 }
 
 // Qt writes no GIF: a 1 x 1 picture, byte by byte.
@@ -112,6 +136,9 @@ private slots:
     void boundsOfAStream_data();
     void boundsOfAStream();
     void oversizedPictureIsNotDecoded();
+    void picturesWithinBoundsDecode_data();
+    void picturesWithinBoundsDecode();
+    void longGifIsWalkedOnce();
     void languageForLocale_data();
     void languageForLocale();
     void getLanguage();
@@ -388,6 +415,46 @@ void TestPictureFiles::decodingBounds_data()
         << gifBytes(8193, 8192, 1, 1) << false << true;
     QTest::newRow("GIF frame too wide") << gifBytes(2, 2, 16385, 1) << false << true;
     QTest::newRow("small GIF") << gifBytes(3, 2, 3, 2) << true << false;
+    // Header values that are no size at all: refused, and never negated.
+    using PictureBomb::bmpBytes;
+    using PictureBomb::icoOfBmpBytes;
+    QTest::newRow("icon, BMP entry INT_MIN wide") << icoOfBmpBytes(INT_MIN, 32) << false << false;
+    QTest::newRow("icon, BMP entry INT_MIN high") << icoOfBmpBytes(16, INT_MIN) << false << false;
+    QTest::newRow("icon, BMP entry 0 high") << icoOfBmpBytes(16, 0) << false << false;
+    QTest::newRow("icon, BMP entry -32 high") << icoOfBmpBytes(16, -32) << true << false;
+    QTest::newRow("icon, entry past the file")
+        << icoOfBmpBytes(16, 32).left(30) << false << false;
+    QTest::newRow("BMP INT_MIN high") << bmpBytes(16, INT_MIN) << false << false;
+    QTest::newRow("BMP -16 wide") << bmpBytes(-16, 16) << false << false;
+    QTest::newRow("BMP 16 x -16, top down") << bmpBytes(16, -16) << true << false;
+    QTest::newRow("BMP 16385 x 2") << bmpBytes(16385, 2) << false << true;
+    // The decoder's work: tiles larger than the picture, more scans than an
+    // encoder writes, and the buffers a decoder holds besides the picture.
+    using PictureBomb::tiffBytes;
+    QTest::newRow("TIFF 16 x 16 in 65536 x 65536 tiles")
+        << tiffBytes(16, 16, 65536, 65536) << false << true;
+    QTest::newRow("TIFF 16 x 16 in deflated 65536 x 65536 tiles")
+        << tiffBytes(16, 16, 65536, 65536, true) << false << true;
+    QTest::newRow("TIFF 16 x 16 in 16 x 65536 tiles")
+        << tiffBytes(16, 16, 16, 65536) << false << true;
+    QTest::newRow("TIFF 20 x 20 in 32 x 32 tiles") << tiffBytes(20, 20, 32, 32) << true << false;
+    QTest::newRow("TIFF 16385 x 16 in 16 x 16 tiles")
+        << tiffBytes(16385, 16, 16, 16) << false << true;
+    const QByteArray progressive = progressiveJpeg(64, 48);
+    // Ten scans as written, and the last one repeated.
+    QTest::newRow("progressive JPEG of 75 scans")
+        << PictureBomb::jpegRepeatingLastScan(progressive, 65) << false << true;
+    QTest::newRow("progressive JPEG, colour, declaring 8192 x 8000")
+        << PictureBomb::jpegDeclaring(progressive, 8192, 8000) << false << true;
+    QTest::newRow("baseline JPEG, colour, declaring 8192 x 8000")
+        << PictureBomb::jpegDeclaring(encodedPicture("JPEG"), 8192, 8000) << true << false;
+    QTest::newRow("progressive JPEG, colour, declaring 4096 x 4096")
+        << PictureBomb::jpegDeclaring(progressive, 4096, 4096) << true << false;
+    using PictureBomb::webpBytes;
+    QTest::newRow("lossless WebP 8192 x 8192") << webpBytes(8192, 8192, true) << false << true;
+    QTest::newRow("lossless WebP 6000 x 6000") << webpBytes(6000, 6000, true) << false << true;
+    QTest::newRow("lossy WebP 6000 x 6000") << webpBytes(6000, 6000, false) << true << false;
+    QTest::newRow("lossless WebP 4096 x 4096") << webpBytes(4096, 4096, true) << true << false;
     QTest::newRow("SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" "
                                        "height=\"16\"/>")
                          << false << false;
@@ -408,11 +475,72 @@ void TestPictureFiles::decodingBounds()
     QCOMPARE(BoundedImageReader::decodedBytes(path) >= 0, fits);
     if (!fits) {
         TestSupport::AllocationCounter counter;
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(BoundedImageReader::read(path).isNull());
+        QVERIFY2(clock.elapsed() < TimeoutScale::scaled(2000),
+                 qPrintable(QString::number(clock.elapsed())));
         if (TestSupport::AllocationCounter::isAvailable())
             QVERIFY2(counter.largestBytes() < 1024 * 1024,
                      qPrintable(QString::number(counter.largestBytes())));
     }
+}
+
+// What the bounds let through still decodes, in every format whose headers
+// are read here: pictures as encoders write them, and the few kinds written
+// by hand (tiles, a top-down BMP, a GIF behind a comment).
+void TestPictureFiles::picturesWithinBoundsDecode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QImage opaque(37, 21, QImage::Format_RGB32);
+    opaque.fill(QColor(200, 40, 90));
+    QImage translucent(37, 21, QImage::Format_ARGB32);
+    translucent.fill(QColor(200, 40, 90, 128));
+    const QSize written(37, 21);
+    QTest::newRow("PNG") << encodedPicture(translucent, "PNG") << written;
+    QTest::newRow("JPEG") << encodedPicture(opaque, "JPEG") << written;
+    QTest::newRow("progressive JPEG") << progressiveJpeg(300, 200) << QSize(300, 200);
+    QTest::newRow("progressive JPEG of the most scans")
+        << PictureBomb::jpegRepeatingLastScan(progressiveJpeg(64, 48),
+                                              BoundedImageReader::kMaxJpegScans - 10)
+        << QSize(64, 48);
+    QTest::newRow("BMP") << encodedPicture(opaque, "BMP") << written;
+    QTest::newRow("BMP, top down") << PictureBomb::bmpBytes(4, -4) << QSize(4, 4);
+    QTest::newRow("TIFF in strips") << encodedPicture(translucent, "TIFF") << written;
+    QTest::newRow("TIFF in tiles") << PictureBomb::tiffBytes(40, 20, 16, 16) << QSize(40, 20);
+    QTest::newRow("lossy WebP") << encodedPicture(translucent, "WEBP", 80) << written;
+    QTest::newRow("lossless WebP") << encodedPicture(translucent, "WEBP", 100) << written;
+    QTest::newRow("GIF") << PictureBomb::gifBytes(3, 2, 3, 2) << QSize(3, 2);
+    QTest::newRow("GIF behind a comment") << PictureBomb::gifWithCommentBytes(1000) << QSize(1, 1);
+    QTest::newRow("icon") << PictureBomb::icoBytes({ encodedPicture(translucent, "PNG") })
+                          << written;
+}
+
+void TestPictureFiles::picturesWithinBoundsDecode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QVERIFY(!bytes.isEmpty());
+    const QString path = m_dir + QStringLiteral("/picture");
+    QVERIFY(FixtureFiles::writeFile(path, bytes));
+    QVERIFY(BoundedImageReader::fitsBounds(path));
+    QCOMPARE(BoundedImageReader::read(path).size(), size);
+}
+
+// A megabyte of one-byte comment blocks before the frame: the check and the
+// read walk them in a few reads each, not one seek and one read per block.
+void TestPictureFiles::longGifIsWalkedOnce()
+{
+    const QString path = m_dir + QStringLiteral("/comment.gif");
+    QVERIFY(FixtureFiles::writeFile(path, PictureBomb::gifWithCommentBytes(512 * 1024)));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(BoundedImageReader::fitsBounds(path));
+    QVERIFY(BoundedImageReader::decodedBytes(path) > 0);
+    QCOMPARE(BoundedImageReader::read(path).size(), QSize(1, 1));
+    QVERIFY2(clock.elapsed() < TimeoutScale::scaled(3000),
+             qPrintable(QString::number(clock.elapsed())));
 }
 
 // A stream that cannot seek: its headers are peeked at, so what the bounds

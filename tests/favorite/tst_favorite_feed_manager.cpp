@@ -6,6 +6,7 @@
 // nothing in the program sends yet and the post-detail and comment-page
 // results. The queues' timers run at a 100 s tick here: the cases drive the
 // ticks themselves.
+#include "allocationcounter.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/timeoutscale.h"
@@ -16,6 +17,7 @@
 #include "feed/favoritedynamicmanager.h"
 #include "feedtestkit.h"
 #include "httptestkit.h"
+#include "picturebomb.h"
 #include "records/contacts/myprofiledata.h"
 #include "testmain.h"
 
@@ -380,6 +382,18 @@ void TestFavoriteFeedManager::headPictures()
     QCOMPARE(manager->getHeadUrl(kZhang), m_bed->defaultHeadUrl());
     QCOMPARE(manager->pendingVcards(), QStringList({ kLi, kZhang }));
     QVERIFY(m_bed->vcardRequests().isEmpty());
+    // A head picture of a few hundred bytes that declares 16000 x 16000
+    // pixels counts as none too, without being decoded.
+    QVERIFY(QFile::remove(m_bed->headPicture()));
+    QFile bomb(m_bed->headPicture());
+    QVERIFY(bomb.open(QIODevice::WriteOnly));
+    QVERIFY(bomb.write(PictureBomb::pngBytes(16000, 16000, 8, 6)) > 0);
+    bomb.close();
+    TestSupport::AllocationCounter counter;
+    QCOMPARE(manager->getHeadUrl(kZhang), m_bed->defaultHeadUrl());
+    if (TestSupport::AllocationCounter::isAvailable())
+        QVERIFY2(counter.largestBytes() < 1024 * 1024,
+                 qPrintable(QString::number(counter.largestBytes())));
 }
 
 void TestFavoriteFeedManager::vcardTicks()

@@ -96,4 +96,124 @@ QByteArray gifBytes(quint16 screenWidth, quint16 screenHeight, quint16 frameWidt
     return bytes + ';';
 }
 
+QByteArray bmpInfoHeader(qint32 width, qint32 height)
+{
+    QByteArray info = littleEndian32(40) + littleEndian32(quint32(width))
+        + littleEndian32(quint32(height));
+    info += littleEndian16(1) + littleEndian16(32); // one plane, 32 bits
+    return info + QByteArray(24, '\0'); // no compression, sizes and colours unset
+}
+
+QByteArray icoOfBmpBytes(qint32 width, qint32 height)
+{
+    const QByteArray entry = bmpInfoHeader(width, height) + QByteArray(64, '\x7f');
+    QByteArray bytes("\0\0\1\0\1\0", 6);
+    bytes += QByteArray("\0\0\0\0\1\0\x20\0", 8); // named 0 x 0, 32 bits
+    bytes += littleEndian32(quint32(entry.size())) + littleEndian32(6 + 16);
+    return bytes + entry;
+}
+
+QByteArray bmpBytes(qint32 width, qint32 height)
+{
+    const QByteArray pixels(64, '\x7f');
+    const QByteArray info = bmpInfoHeader(width, height);
+    QByteArray bytes("BM");
+    bytes += littleEndian32(quint32(14 + info.size() + pixels.size())) + littleEndian32(0);
+    bytes += littleEndian32(quint32(14 + info.size()));
+    return bytes + info + pixels;
+}
+
+QByteArray tiffBytes(quint32 width, quint32 height, quint32 tileWidth, quint32 tileHeight,
+                     bool deflated)
+{
+    const quint64 tilePixels = quint64(tileWidth) * tileHeight;
+    const int tiles = int(((width + tileWidth - 1) / tileWidth) * ((height + tileHeight - 1) / tileHeight));
+    QByteArray tile = tilePixels <= 65536 ? QByteArray(int(tilePixels), '\x40') : QByteArray(16, '\x40');
+    if (deflated)
+        tile = qCompress(tile, 9).mid(4);
+    // Header, then the tiles, then their offsets and sizes, then the directory.
+    QByteArray bytes("II*\0", 4);
+    const quint32 dataStart = 8;
+    const quint32 offsetsAt = dataStart + quint32(tiles * tile.size());
+    const quint32 countsAt = offsetsAt + 4 * quint32(tiles);
+    const quint32 directoryAt = countsAt + 4 * quint32(tiles);
+    bytes += littleEndian32(directoryAt);
+    for (int i = 0; i < tiles; ++i)
+        bytes += tile;
+    for (int i = 0; i < tiles; ++i)
+        bytes += littleEndian32(dataStart + quint32(i * tile.size()));
+    for (int i = 0; i < tiles; ++i)
+        bytes += littleEndian32(quint32(tile.size()));
+    const auto entry = [](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        return littleEndian16(tag) + littleEndian16(type) + littleEndian32(count)
+            + littleEndian32(value);
+    };
+    // One offset or size is held in the entry itself.
+    const quint32 offsets = tiles == 1 ? dataStart : offsetsAt;
+    const quint32 counts = tiles == 1 ? quint32(tile.size()) : countsAt;
+    const QList<QByteArray> entries = {
+        entry(256, 4, 1, width),           entry(257, 4, 1, height),
+        entry(258, 3, 1, 8),               entry(259, 3, 1, deflated ? 8 : 1),
+        entry(262, 3, 1, 1),               entry(277, 3, 1, 1),
+        entry(284, 3, 1, 1),               entry(322, 4, 1, tileWidth),
+        entry(323, 4, 1, tileHeight),      entry(324, 4, quint32(tiles), offsets),
+        entry(325, 4, quint32(tiles), counts),
+    };
+    bytes += littleEndian16(quint16(entries.size()));
+    for (const QByteArray &one : entries)
+        bytes += one;
+    return bytes + littleEndian32(0);
+}
+
+QByteArray jpegRepeatingLastScan(const QByteArray &jpeg, int times)
+{
+    const int lastScan = jpeg.lastIndexOf("\xff\xda");
+    const int end = jpeg.lastIndexOf("\xff\xd9");
+    if (lastScan < 0 || end < lastScan)
+        return jpeg;
+    const QByteArray scan = jpeg.mid(lastScan, end - lastScan);
+    return jpeg.left(end) + scan.repeated(times) + jpeg.mid(end);
+}
+
+QByteArray jpegDeclaring(const QByteArray &jpeg, quint16 width, quint16 height)
+{
+    QByteArray bytes = jpeg;
+    for (int at = 2; at + 9 < bytes.size();) {
+        const quint8 code = quint8(bytes.at(at + 1));
+        if (code >= 0xc0 && code <= 0xc2) {
+            qToBigEndian(height, bytes.data() + at + 5);
+            qToBigEndian(width, bytes.data() + at + 7);
+            break;
+        }
+        at += 2 + qFromBigEndian<quint16>(bytes.constData() + at + 2);
+    }
+    return bytes;
+}
+
+QByteArray webpBytes(int width, int height, bool lossless)
+{
+    QByteArray frame;
+    if (lossless) {
+        frame = QByteArray("VP8L") + littleEndian32(13) + '\x2f'
+            + littleEndian32(quint32(width - 1) | (quint32(height - 1) << 14));
+        frame += QByteArray(8, '\0');
+    } else {
+        frame = QByteArray("VP8 ") + littleEndian32(18) + QByteArray("\x10\x02\x00\x9d\x01\x2a", 6)
+            + littleEndian16(quint16(width)) + littleEndian16(quint16(height));
+        frame += QByteArray(8, '\0');
+    }
+    frame += QByteArray(frame.size() & 1, '\0');
+    return "RIFF" + littleEndian32(quint32(4 + frame.size())) + "WEBP" + frame;
+}
+
+QByteArray gifWithCommentBytes(int subBlocks)
+{
+    const QByteArray frame = gifBytes(1, 1, 1, 1);
+    // The frame follows the header (13 bytes) and the two colours (6).
+    QByteArray comment("!\xfe", 2);
+    comment += QByteArray("\x01\x20", 2).repeated(subBlocks);
+    comment += '\0';
+    return frame.left(19) + comment + frame.mid(19);
+}
+
 } // namespace PictureBomb

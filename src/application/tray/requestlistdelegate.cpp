@@ -1,5 +1,6 @@
 #include "requestlistdelegate.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "unreadentryroles.h"
 
@@ -38,7 +39,7 @@ void RequestListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QString avatarPath = index.data(UnreadEntryRole::Avatar).toString();
     if (avatarPath.isEmpty() || !QFileInfo::exists(avatarPath))
         avatarPath = QString::fromLatin1(kDefaultHead);
-    QPixmap avatar(avatarPath);
+    QPixmap avatar = BoundedImageReader::readPixmap(avatarPath);
     if (!index.data(UnreadEntryRole::SquareAvatar).toBool())
         avatar = CommonFun::roundPixmap(avatar, avatarRect.width());
     painter->drawPixmap(avatarRect, avatar.scaled(avatarRect.size(), Qt::IgnoreAspectRatio,

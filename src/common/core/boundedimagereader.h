@@ -24,6 +24,13 @@ class QImageReader;
 // here, every entry of an icon included. Formats whose decoded size cannot be
 // known from a header (SVG, MNG, ICNS and any other plug-in) are not decoded,
 // and neither is a picture whose header gives no size.
+//
+// The decoder's own work is bounded too, before it starts: what it holds
+// besides the picture (a progressive JPEG's coefficients, a WebP's planes, a
+// TIFF's tile or strip buffer) counts in the decoded bytes; a JPEG of more
+// than kMaxJpegScans scans and a TIFF whose tiles are larger than the picture
+// are refused. Headers are read through a window of bytes, so that a GIF's
+// blocks are walked once in a few reads.
 class BoundedImageReader
 {
 public:
@@ -32,9 +39,13 @@ public:
     static constexpr int kMaxSide = 16384;
     static constexpr qint64 kMaxPixels = qint64(8192) * 8192;
     static constexpr qint64 kMaxBytes = qint64(256) * 1024 * 1024;
+    // Encoders write about ten scans for a progressive picture; each scan is
+    // one more pass of the decoder over the whole picture.
+    static constexpr int kMaxJpegScans = 64;
 
     // The bytes a picture of this size and format takes once decoded; -1 for
-    // an empty size or an unknown format.
+    // an empty size or an unknown format. (The path form below counts what the
+    // decoder holds besides as well.)
     static qint64 decodedBytes(const QSize &size, QImage::Format format);
     static bool fitsBounds(const QSize &size, QImage::Format format = QImage::Format_ARGB32);
     // Whether the reader's picture declares a size within the bounds; the
@@ -43,7 +54,8 @@ public:
     // The same for a file, its format found from its content.
     static bool fitsBounds(const QString &path);
 
-    // The bytes decoding the file's picture allocates, read with `format`
+    // The bytes decoding the file's picture allocates, the picture and what
+    // the decoder holds besides, read with `format`
     // (an empty one is found from the content): -1 when it is no picture, its
     // size cannot be known, or it lies beyond the bounds.
     static qint64 decodedBytes(const QString &path, const QByteArray &format = QByteArray());

@@ -209,7 +209,7 @@ QString CommonFun::checkAvatarPicture(const QByteArray &bytes, const QString &na
 QPixmap CommonFun::topicMaskPixmap(const QString &picturePath, int size)
 {
     const QPixmap maskSource(QStringLiteral("Resources/images/Dynamic/topic_mask.png"));
-    const QPixmap source(picturePath);
+    const QPixmap source = BoundedImageReader::readPixmap(picturePath);
     if (maskSource.isNull() || source.isNull() || size <= 0)
         return QPixmap();
     const QPixmap mask

@@ -1,9 +1,13 @@
 #include "skinchange/skinchangedelegate.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace {
 
@@ -14,6 +18,26 @@ QFont cellFont()
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(CommonFun::scaleByDpi(15));
     return font;
+}
+
+// A skin's preview, decoded within the picture bounds once for each version
+// of its file and kept in the pixmap cache, as a cell is painted often.
+QPixmap previewPicture(const QString &path)
+{
+    if (path.isEmpty())
+        return QPixmap();
+    const QFileInfo file(path);
+    const QString key = QStringLiteral("skin-preview:%1:%2:%3")
+                            .arg(file.absoluteFilePath())
+                            .arg(file.lastModified().toMSecsSinceEpoch())
+                            .arg(file.size());
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = BoundedImageReader::readPixmap(path);
+        if (!picture.isNull())
+            QPixmapCache::insert(key, picture);
+    }
+    return picture;
 }
 
 } // namespace
@@ -37,8 +61,8 @@ void SkinChangeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         return;
     }
     const QString preview = index.data(PreviewRole).toString();
-    QPixmap picture;
-    if (preview.isEmpty() || !picture.load(preview)) {
+    const QPixmap picture = previewPicture(preview);
+    if (picture.isNull()) {
         painter->restore();
         return;
     }

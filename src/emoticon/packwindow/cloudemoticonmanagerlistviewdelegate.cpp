@@ -1,6 +1,7 @@
 #include "packwindow/cloudemoticonmanagerlistviewdelegate.h"
 
 #include "constants/windowconstants.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "packwindow/cloudemoticonmanagerlistview.h"
 
@@ -58,7 +59,7 @@ QPixmap CloudEmoticonManagerListViewDelegate::cover(const QString &path) const
     }
     // A cover that cannot be read is painted as the default one.
     const QString readable = CommonFun::fixImageSuffix(path, ListConstants::DEFAULT_COVER, false);
-    QPixmap picture(readable);
+    QPixmap picture = BoundedImageReader::readPixmap(readable);
     if (picture.isNull() && readable != ListConstants::DEFAULT_COVER)
         picture.load(ListConstants::DEFAULT_COVER);
     if (!picture.isNull()) {

@@ -1,4 +1,5 @@
 #include "packwindow/emotiondetail.h"
+#include "core/boundedimagereader.h"
 #include "ui_emotiondetail.h"
 
 #include "constants/shareddefinitions.h"
@@ -72,7 +73,7 @@ void EmotionDetail::initStyle()
 void EmotionDetail::setBackground(const QString &path)
 {
     m_backgroundPath = path;
-    const QPixmap picture(path);
+    const QPixmap picture = BoundedImageReader::readPixmap(path);
     if (picture.isNull()) {
         ui->lblBackGroudImage->clear();
         return;

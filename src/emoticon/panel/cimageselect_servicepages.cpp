@@ -3,6 +3,7 @@
 // button picture, one button per added emoji pack with the pack's page, and
 // the emoji-pack manager window opened by the add-pack button.
 #include "panel/cimageselect.h"
+#include "core/boundedimagereader.h"
 #include "ui_cimageselect.h"
 
 #include "constants/windowconstants.h"
@@ -428,9 +429,9 @@ void CImageSelect::showAddedEmotionPackage(const QString &packetId)
     ui->infoLabel->setText(QStringLiteral("添加失败"));
     ui->stackedWidget_8->setCurrentWidget(ui->buttonWidget);
     const QString cover = EmojiPacketPaths::coverPath(record);
-    const QPixmap picture(EmojiPacketPaths::isPresent(cover)
-                              ? cover
-                              : QStringLiteral("Resources/images/Emotion/emotionFailed.png"));
+    const QPixmap picture = EmojiPacketPaths::isPresent(cover)
+        ? BoundedImageReader::readPixmap(cover)
+        : QPixmap(QStringLiteral("Resources/images/Emotion/emotionFailed.png"));
     ui->packCover->setPixmap(
         picture.isNull()
             ? picture

@@ -377,6 +377,9 @@ void CImageTable::startHover(QStandardItem *item)
     const QString suffix = QFileInfo(path).suffix();
     if (suffix != QLatin1String("gif") && suffix != QLatin1String("webp"))
         return;
+    // Played frame by frame from the file: only what the bounds let through.
+    if (!BoundedImageReader::fitsBounds(path))
+        return;
     if (!m_movie) {
         m_movie = new QMovie(this);
         connect(m_movie, &QMovie::frameChanged, this, &CImageTable::slot_frameChanged);

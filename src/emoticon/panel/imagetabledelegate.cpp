@@ -1,6 +1,7 @@
 #include "panel/imagetabledelegate.h"
 
 #include "constants/windowconstants.h"
+#include "core/boundedimagereader.h"
 #include "panel/cimagetable.h"
 
 #include <QPainter>
@@ -19,7 +20,7 @@ void ImageTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         return;
     QPixmap picture = item->data(Qt::DecorationRole).value<QPixmap>();
     if (picture.isNull())
-        picture = QPixmap(item->data(CImageTable::StillPathRole).toString());
+        picture = BoundedImageReader::readPixmap(item->data(CImageTable::StillPathRole).toString());
     if (picture.isNull())
         return;
 

@@ -4,6 +4,7 @@
 
 #include "cmenuex.h"
 #include "constants/endpointregistry.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/maineventprocess.h"
 #include "core/pluginids.h"
@@ -186,7 +187,7 @@ void FavoriteChatMsgDialog::savePictureAs()
     // user chose to replace stays when the save fails.
     bool saved = false;
     const QPixmap picture = suffix.toLower().contains(QLatin1String("gif")) ? QPixmap()
-                                                                            : QPixmap(source);
+                                                                            : BoundedImageReader::readPixmap(source);
     if (!picture.isNull()) {
         QSaveFile out(target);
         saved = out.open(QIODevice::WriteOnly)

@@ -296,7 +296,7 @@ QString FavoriteDynamicManager::getHeadUrl(const QString &uid)
     const QString candidate
         = own ? me.card.photoPath : MainEventProcess::getFriendData(uid).card.photoPath;
     QString chosen = candidate.isEmpty() ? QString() : QFileInfo(candidate).absoluteFilePath();
-    if (chosen.isEmpty() || QImage(chosen).isNull()) {
+    if (chosen.isEmpty() || BoundedImageReader::read(chosen).isNull()) {
         chosen = QCoreApplication::applicationDirPath()
             + QLatin1String("/Resources/images/FriendDetail/defaultHead.png");
         if (!own && !MainEventProcess::queryEvent4339(uid))

@@ -3,6 +3,7 @@
 #include "feed/favoritedynamicmanager.h"
 
 #include "bodies/locationmessagecontent.h"
+#include "core/boundedimagereader.h"
 #include "common/favoritehtmltemplate.h"
 #include "core/commonfun.h"
 #include "core/maineventprocess.h"
@@ -258,7 +259,7 @@ void FavoriteDynamicManager::fillCards(const DynamicResponseData &data, FeedValu
             downloadTopicAvatar(topic.topicId, topic.photoId);
             avatar.clear();
         }
-        if (avatar.isEmpty() || QImage(avatar).isNull())
+        if (avatar.isEmpty() || BoundedImageReader::read(avatar).isNull())
             avatar = feedProgramFile("/Resources/images/Dynamic/head_icon_hot_topic.png");
         values.insert(QStringLiteral("@TOPIC_HEAD@"),
                       e(CommonFun::toFileUrl(QFileInfo(avatar).absoluteFilePath())));

@@ -1,5 +1,6 @@
 #include "qcefview/pictureexport.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "log/clogmanger.h"
 
@@ -68,8 +69,10 @@ bool PictureExport::writePicture(const QString &source, const QString &target,
 {
     QByteArray bytes;
     bool written = false;
-    QPixmap picture;
-    if (!suffix.toLower().contains(QLatin1String("gif")) && picture.load(source)) {
+    const QPixmap picture = suffix.toLower().contains(QLatin1String("gif"))
+        ? QPixmap()
+        : BoundedImageReader::readPixmap(source);
+    if (!picture.isNull()) {
         // The type follows the chosen name, as QPixmap::save(fileName) picks it.
         QBuffer buffer(&bytes);
         const QByteArray format = QFileInfo(target).suffix().toLatin1();

@@ -1,5 +1,6 @@
 #include "form/voteimgaddbtn.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "shared/voteskin.h"
 #include "ui_voteimgaddbtn.h"
@@ -45,7 +46,7 @@ void VoteImgAddBtn::setPicture(const QString &path)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    const QPixmap picture = QPixmap::fromImage(reader.read());
+    const QPixmap picture = QPixmap::fromImage(BoundedImageReader::read(&reader));
     const QSize side = CommonFun::scaleSizeByDpi(QSize(50, 50));
     ui->label_3->resize(side);
     ui->label_3->setPixmap(

@@ -1,4 +1,5 @@
 #include "programmersday.h"
+#include "core/boundedimagereader.h"
 #include "ui_programmersday.h"
 
 #include "core/commonfun.h"
@@ -23,7 +24,7 @@ ProgrammersDay::ProgrammersDay(QString title, QString url, QString icon, QWidget
     if (parent)
         m_parentRect = parent->rect();
     CommonFun::scaleWidgetByDpi(this);
-    const QPixmap picture(m_icon);
+    const QPixmap picture = BoundedImageReader::readPixmap(m_icon);
     if (!picture.isNull())
         ui->label->setPixmap(picture.scaled(ui->label->size(), Qt::KeepAspectRatio,
                                             Qt::SmoothTransformation));

@@ -1,5 +1,6 @@
 #include "contactbtn.h"
 
+#include "core/boundedimagereader.h"
 #include "ui_contactbtn.h"
 
 #include "core/commonfun.h"
@@ -80,7 +81,7 @@ void ContactBtn::updateStyle()
     QString picturePath;
     Glyphs glyphs {};
     if (pictureOf(skin, m_nType, m_bSelected, &picturePath)) {
-        const QPixmap picture(picturePath);
+        const QPixmap picture = BoundedImageReader::readPixmap(picturePath);
         ui->iconLabel->setPixmap(picture.scaled(CommonFun::scaleSizeByDpi(QSize(32, 32)),
                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else if (glyphsOf(m_nType, &glyphs)) {

@@ -1,5 +1,6 @@
 #include "headlabel.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 
 #include <QBitmap>
@@ -23,7 +24,7 @@ HeadLabel::HeadLabel(QWidget *parent)
 void HeadLabel::setHeadPath(const QString &path)
 {
     const QString fallback = QString::fromLatin1(kHeadLabelDefault);
-    QPixmap picture(CommonFun::fixImageSuffix(path, fallback, true));
+    QPixmap picture = BoundedImageReader::readPixmap(CommonFun::fixImageSuffix(path, fallback, true));
     if (picture.isNull())
         picture.load(fallback);
     setPixmap(picture.scaled(width(), height(), Qt::IgnoreAspectRatio, Qt::FastTransformation));

@@ -1,4 +1,5 @@
 #include "video/cvideowindow.h"
+#include "core/boundedimagereader.h"
 #include "ui_cvideowindow.h"
 
 #include "core/commonfun.h"
@@ -84,7 +85,7 @@ void CVideoWindow::showPlayFace()
 
 void CVideoWindow::showCover()
 {
-    QPixmap cover(m_coverPath);
+    QPixmap cover = BoundedImageReader::readPixmap(m_coverPath);
     if (!cover.isNull())
         cover = cover.scaled(ui->playWidget->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     ui->playWidget->setPixmap(cover);
