@@ -38,7 +38,8 @@ DBSql::Result copyTable(const QSqlDatabase &db, const DBTakeOver::Table &table)
     skipped.ok = true;
     if (destination.isEmpty() || source.isEmpty() || columns.isEmpty())
         return skipped;
-    QString sql = QStringLiteral("INSERT INTO main.") + DBSql::quoteIdentifier(table.name)
+    QString sql = (table.replace ? QStringLiteral("INSERT OR REPLACE INTO main.")
+                                 : QStringLiteral("INSERT INTO main.")) + DBSql::quoteIdentifier(table.name)
         + QStringLiteral(" (") + DBSql::quoteIdentifierList(columns) + QStringLiteral(") SELECT ")
         + DBSql::quoteIdentifierList(columns) + QStringLiteral(" FROM basicInfo.")
         + DBSql::quoteIdentifier(table.name);

@@ -21,6 +21,8 @@ public:
         // When not empty, only rows whose `keyColumn` is one of `keys`.
         QString keyColumn;
         QStringList keys;
+        // A copied row replaces the file's row of the same key.
+        bool replace = false;
     };
 
     // `operation` names the caller in the log line. `followUp` runs inside
