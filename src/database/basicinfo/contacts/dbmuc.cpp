@@ -36,8 +36,8 @@ bool DBMuc::updateMuc(const QString &jid, const MucData &mucData)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
     const QString roomJid = DBSql::nonNull(mucData.roomJid);
-    const QString manager
-        = DBSql::nonNull(mucData.managerJid.isEmpty() ? mucData.ownerJid : mucData.managerJid);
+    const QString manager = DBSql::nonNull(mucData.managerJid.isEmpty() ? mucData.ownerJid
+                                                                         : mucData.managerJid);
     const QString classify = QString::number(int(mucData.classify));
     const QString subOwners = DBSql::nonNull(mucData.subOwners.join(QLatin1Char(',')));
     // The lookup and its write in one transaction under the file's write
@@ -51,65 +51,35 @@ bool DBMuc::updateMuc(const QString &jid, const MucData &mucData)
     query.finish();
     bool written = false;
     if (lookedUp && known)
-        written = DBSql::exec(query, kMucUpdate,
-                              { DBSql::nonNull(mucData.roomName),
-                                manager,
-                                DBSql::nonNull(mucData.memberCount),
-                                DBSql::nonNull(mucData.createTime),
-                                classify,
-                                DBSql::nonNull(mucData.noticesubject),
-                                DBSql::nonNull(mucData.noticecontent),
-                                DBSql::nonNull(mucData.headImage),
-                                DBRowValue::flag(mucData.isOpenBarCode),
-                                DBRowValue::flag(mucData.isOpenJoinValidate),
-                                DBRowValue::flag(mucData.isOpenWaterMark),
-                                DBRowValue::flag(mucData.isInnerMuc),
-                                DBSql::nonNull(mucData.companyCode),
-                                DBSql::nonNull(mucData.namePY),
-                                mucData.maxUsers,
-                                DBRowValue::flag(mucData.isChatDisable),
-                                subOwners,
-                                DBSql::nonNull(mucData.roomnumber),
-                                DBRowValue::flag(mucData.isnumsearchable),
-                                DBRowValue::flag(mucData.isOwnerAtAll),
-                                mucData.largeRoomType,
-                                DBSql::nonNull(mucData.roomRemarks),
-                                DBSql::nonNull(mucData.roomRemarksPY),
-                                roomJid });
+        written = DBSql::exec(
+            query, kMucUpdate,
+            { DBSql::nonNull(mucData.roomName), manager, DBSql::nonNull(mucData.memberCount),
+              DBSql::nonNull(mucData.createTime), classify, DBSql::nonNull(mucData.noticesubject),
+              DBSql::nonNull(mucData.noticecontent), DBSql::nonNull(mucData.headImage),
+              DBRowValue::flag(mucData.isOpenBarCode), DBRowValue::flag(mucData.isOpenJoinValidate),
+              DBRowValue::flag(mucData.isOpenWaterMark), DBRowValue::flag(mucData.isInnerMuc),
+              DBSql::nonNull(mucData.companyCode), DBSql::nonNull(mucData.namePY),
+              mucData.maxUsers, DBRowValue::flag(mucData.isChatDisable), subOwners,
+              DBSql::nonNull(mucData.roomnumber), DBRowValue::flag(mucData.isnumsearchable),
+              DBRowValue::flag(mucData.isOwnerAtAll), mucData.largeRoomType,
+              DBSql::nonNull(mucData.roomRemarks), DBSql::nonNull(mucData.roomRemarksPY),
+              roomJid });
     else if (lookedUp)
-        written = DBSql::exec(query, kMucInsert,
-                              { DBSql::nonNull(jid),
-                                roomJid,
-                                DBSql::nonNull(mucData.roomName),
-                                DBSql::nonNull(mucData.ownerJid),
-                                manager,
-                                DBSql::nonNull(mucData.memberCount),
-                                DBSql::nonNull(mucData.createTime),
-                                DBSql::nonNull(mucData.version),
-                                0,
-                                QStringLiteral(""),
-                                classify,
-                                DBSql::nonNull(mucData.noticesubject),
-                                DBSql::nonNull(mucData.noticecontent),
-                                QStringLiteral("T"),
-                                QStringLiteral("T"),
-                                DBSql::nonNull(mucData.headImage),
-                                DBRowValue::flag(mucData.isOpenBarCode),
-                                DBRowValue::flag(mucData.isOpenJoinValidate),
-                                DBRowValue::flag(mucData.isOpenWaterMark),
-                                DBRowValue::flag(mucData.isInnerMuc),
-                                DBSql::nonNull(mucData.companyCode),
-                                DBSql::nonNull(mucData.namePY),
-                                mucData.maxUsers,
-                                DBRowValue::flag(mucData.isChatDisable),
-                                subOwners,
-                                0,
-                                DBSql::nonNull(mucData.roomnumber),
-                                DBRowValue::flag(mucData.isnumsearchable),
-                                DBRowValue::flag(mucData.isOwnerAtAll),
-                                mucData.largeRoomType,
-                                DBSql::nonNull(mucData.roomRemarks),
-                                DBSql::nonNull(mucData.roomRemarksPY) });
+        written = DBSql::exec(
+            query, kMucInsert,
+            { DBSql::nonNull(jid), roomJid, DBSql::nonNull(mucData.roomName),
+              DBSql::nonNull(mucData.ownerJid), manager, DBSql::nonNull(mucData.memberCount),
+              DBSql::nonNull(mucData.createTime), DBSql::nonNull(mucData.version), 0,
+              QStringLiteral(""), classify, DBSql::nonNull(mucData.noticesubject),
+              DBSql::nonNull(mucData.noticecontent), QStringLiteral("T"), QStringLiteral("T"),
+              DBSql::nonNull(mucData.headImage), DBRowValue::flag(mucData.isOpenBarCode),
+              DBRowValue::flag(mucData.isOpenJoinValidate), DBRowValue::flag(mucData.isOpenWaterMark),
+              DBRowValue::flag(mucData.isInnerMuc), DBSql::nonNull(mucData.companyCode),
+              DBSql::nonNull(mucData.namePY), mucData.maxUsers,
+              DBRowValue::flag(mucData.isChatDisable), subOwners, 0,
+              DBSql::nonNull(mucData.roomnumber), DBRowValue::flag(mucData.isnumsearchable),
+              DBRowValue::flag(mucData.isOwnerAtAll), mucData.largeRoomType,
+              DBSql::nonNull(mucData.roomRemarks), DBSql::nonNull(mucData.roomRemarksPY) });
     if (!written)
         batch.failOn(query);
     return batch.commit();
