@@ -236,6 +236,8 @@ void TestAppContext::featureValueUsesTheSwitchNames_data()
     QTest::newRow("34 keeps underscores") << 34 << "Zo_VIDEO_MEETING_BIG_CREATE";
     QTest::newRow("0") << 0 << "WEIBO_TOPIC";
     QTest::newRow("54") << 54 << "ZoTV-SCREEN-JOIN";
+    // Past the table's last name: the empty name, as any unknown number.
+    QTest::newRow("55, one past the end") << 55 << "";
 }
 
 void TestAppContext::featureValueUsesTheSwitchNames()

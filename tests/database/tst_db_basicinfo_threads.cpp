@@ -158,6 +158,38 @@ private slots:
         QCOMPARE(DBMuc::getRoomMemberByJid(QStringLiteral("room%1").arg(kBatches - 1), false).size(),
                  kPerBatch);
     }
+
+    // Six writers save the same 90 rooms at once: the lookup and its insert
+    // are one step, so each room is one row, holding one writer's values.
+    void concurrentRoomSavesKeepOneRowEach()
+    {
+        constexpr int kWriters = 6;
+        constexpr int kRooms = 90;
+        const QStringList log = LogCapture::capture([&]() {
+            QList<QThread *> writers;
+            for (int writer = 0; writer < kWriters; ++writer) {
+                writers << QThread::create([writer]() {
+                    for (int n = 0; n < kRooms; ++n) {
+                        MucData room(QStringLiteral("room%1").arg(n));
+                        room.roomName = QStringLiteral("by %1").arg(writer);
+                        DBMuc::updateMuc("me", room);
+                    }
+                });
+                writers.last()->start();
+            }
+            for (QThread *thread : qAsConst(writers)) {
+                QVERIFY(thread->wait(300000));
+                delete thread;
+            }
+        });
+        QVERIFY2(log.isEmpty(), qPrintable(log.join('\n')));
+        QCOMPARE(DBTestKit::rows(m_env->basicInfoPath(),
+                                 "SELECT count(*), count(DISTINCT roomJid) FROM mucrecord"),
+                 QStringList { "90|90" });
+        QCOMPARE(DBTestKit::rows(m_env->basicInfoPath(),
+                                 "SELECT count(*) FROM mucrecord WHERE roomName LIKE 'by _'"),
+                 QStringList { "90" });
+    }
 };
 
 TOVANE_TEST_MAIN(TestDbBasicInfoThreads, QCoreApplication)

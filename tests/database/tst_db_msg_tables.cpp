@@ -121,7 +121,8 @@ private slots:
     }
 
     // A table that cannot be made: false, one INFO entry with the driver's
-    // error; the save that needed it fails whole, reported at ERROR.
+    // error and, made on its own, the file's write failure at ERROR; the save
+    // that needed it fails whole, reported at ERROR.
     void createFailureIsLogged()
     {
         const QSqlDatabase db = DBMsgRecord::getThreadDB();
@@ -136,13 +137,18 @@ private slots:
         });
         QVERIFY(DBSql::run(db, QStringLiteral("PRAGMA query_only = 0")).ok);
         QVERIFY(!created);
-        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.size(), 4);
+        QCOMPARE(entries.first().level, LogFileWriter::levelName(5));
+        QCOMPARE(entries.first().message,
+                 QStringLiteral("localDataNew.db: the write failed and nothing of it was "
+                                "kept, table msgrecord_x-1, database error: attempt to write a "
+                                "readonly database"));
         QCOMPARE(entries.last().level, LogFileWriter::levelName(5));
         QCOMPARE(entries.last().message,
                  QStringLiteral("DBMessage::saveMessage: the write failed and nothing of it was "
                                 "kept, table msgrecord_x-1, database error: attempt to write a "
                                 "readonly database"));
-        for (const LogFileText::Entry &entry : entries.mid(0, 2)) {
+        for (const LogFileText::Entry &entry : entries.mid(1, 2)) {
             QCOMPARE(entry.level, LogFileWriter::levelName(3));
             QVERIFY2(entry.message.startsWith(
                          QStringLiteral("DBMessage::createMessageTableByChatUid error"

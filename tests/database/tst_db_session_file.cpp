@@ -1,5 +1,6 @@
 #include "core/appcontext.h"
 #include "core/db.h"
+#include "core/dblasttime.h"
 #include "core/dbsql.h"
 #include "dbtestkit.h"
 #include "sessions/dbsession.h"
@@ -197,8 +198,9 @@ private slots:
         verifyTakenOver(oldAllSession ? QStringLiteral("1600000000000") : QString());
     }
 
-    // A failure on the third copied row leaves the file without any row and
-    // one ERROR line; the next opening copies everything.
+    // A failure on the third copied row leaves the file with the seed alone
+    // and one ERROR line, so the session time is kept from the start; the
+    // next opening copies everything, the old time in the seed's place.
     void failedTakeOverRollsBack()
     {
         makeOldFile();
@@ -220,12 +222,25 @@ private slots:
                      && log.first().contains(oldPath())
                      && log.first().contains(QStringLiteral("third row refused")),
                  qPrintable(log.first()));
-        for (const char *table : { "last_time", "message_session", "message_unread_session",
+        for (const char *table : { "message_session", "message_unread_session",
                                    "sessionsinsidegroup", "sessiongroups", "sessionsetting" })
             QCOMPARE(DBTestKit::rows(sessionPath(),
                                      QStringLiteral("SELECT count(*) FROM %1").arg(table)),
                      QStringList { "0" });
+        QCOMPARE(DBTestKit::rows(sessionPath(),
+                                 QStringLiteral("SELECT sessionId, quote(lastTime) FROM last_time")),
+                 QStringList { "all_session|''" });
         QCOMPARE(attachedSchemas(), QStringList { "main" });
+        // The first sync's time is kept and read back at the next start.
+        QCOMPARE(DBLastTime::getAllSessionLastTime(), QStringLiteral("-1"));
+        DBLastTime::updateLastTime(QStringLiteral("1700000000000"));
+        QCOMPARE(DBLastTime::getAllSessionLastTime(), QStringLiteral("1700000000000"));
+        DBSession::closeSessionDB();
+        open();
+        QCOMPARE(DBLastTime::getAllSessionLastTime(), QStringLiteral("1700000000000"));
+        DBSession::closeSessionDB();
+        QVERIFY(!DBTestKit::sqlite3(sessionPath(), QStringLiteral("DELETE FROM last_time;"))
+                     .isNull());
 
         DBSession::closeSessionDB();
         QVERIFY(!DBTestKit::sqlite3(sessionPath(), QStringLiteral("DROP TRIGGER third;")).isNull());

@@ -82,21 +82,28 @@ private slots:
     void singleNodes_data()
     {
         QTest::addColumn<QString>("functionId");
+        QTest::addColumn<bool>("savedAgainInF0");
         QTest::addColumn<QStringList>("stored");
         QTest::newRow("function")
-            << "f1"
+            << "f1" << true
             << QStringList { "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|f0",
                              "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|f1" };
         // An empty function id is not refused: the node goes under it.
         QTest::newRow("empty function id")
-            << ""
+            << "" << true
             << QStringList { "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|",
                              "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|f0" };
+        // The update of one function's node leaves the other's as it was.
+        QTest::newRow("the other function's node untouched")
+            << "f1" << false
+            << QStringList { "n1|menu n1|old|https://menus.test/n1|1|integer|1|integer|f0",
+                             "n1|menu n1|p|https://menus.test/n1|0|integer|7|integer|f1" };
     }
 
     void singleNodes()
     {
         QFETCH(QString, functionId);
+        QFETCH(bool, savedAgainInF0);
         QFETCH(QStringList, stored);
         bool saved[3] = {};
         onWriterThread([&]() {
@@ -108,8 +115,9 @@ private slots:
                 = DBWorkBenchMenu::saveWorkBenchMenuTree(node("n1", "p", 7, false), functionId);
         });
         QVERIFY(saved[0] && saved[1] && saved[2]);
-        onWriterThread(
-            [&]() { DBWorkBenchMenu::saveWorkBenchMenuTree(node("n1", "p", 7, false), "f0"); });
+        if (savedAgainInF0)
+            onWriterThread(
+                [&]() { DBWorkBenchMenu::saveWorkBenchMenuTree(node("n1", "p", 7, false), "f0"); });
         QCOMPARE(rows("SELECT id, name, parentid, url, isleaf, typeof(isleaf), orderindex, "
                       "typeof(orderindex), functionId FROM workbenchmenutree ORDER BY functionId"),
                  stored);

@@ -1,11 +1,13 @@
 #include "basicinfo/contacts/dblatestfriend.h"
 #include "basicinfo/contacts/dblocalfriend.h"
+#include "basicinfo/contacts/dbmuc.h"
 #include "core/dbbatch.h"
 #include "core/dbconnectpool.h"
 #include "log/logfilewriter.h"
 #include "messages/dbmsgrecord.h"
 #include "records/contacts/dbfrienddata.h"
 #include "records/contacts/frienddata.h"
+#include "records/contacts/mucdata.h"
 #include "records/messages/sessiondata.h"
 #include "records/urgent/duumsgdata.h"
 #include "testmain.h"
@@ -214,6 +216,134 @@ bool hasErrorLine(const QList<LogFileText::Entry> &entries, const QString &start
     return false;
 }
 
+
+// One write that runs outside any batch: what it changes is stored first,
+// then `write` sets it to a value that `read` gives back.
+struct LoneWrite
+{
+    std::function<void()> prepare;
+    std::function<void(const QString &)> write;
+    std::function<QString(const DBTestKit::Environment &)> path;
+    QString read;
+};
+
+QString agentFileOf(const DBTestKit::Environment &env)
+{
+    return AgentCase::agentPath(QFileInfo(env.userDir()).path());
+}
+
+QHash<QString, LoneWrite> loneWrites()
+{
+    QHash<QString, LoneWrite> writes;
+    writes.insert(QStringLiteral("urgent read sequence"),
+                  { [] {
+                       DuuMsgData data;
+                       data.sessionId = QStringLiteral("s1");
+                       DBDuuMsg::batchSaveDuuMsg({ data });
+                   },
+                    [](const QString &value) {
+                        DBDuuMsg::updateDuuMsgReadSeq(value.toLongLong(), QStringLiteral("s1"));
+                    },
+                    &DBTestKit::Environment::duuPath,
+                    QStringLiteral("SELECT readSeq FROM duumsginfo") });
+    writes.insert(QStringLiteral("room exit mark"),
+                  { [] { DBMuc::updateMuc(QStringLiteral("me"), MucData(QStringLiteral("r1"))); },
+                    [](const QString &value) { DBMuc::updateMucIsExit(QStringLiteral("r1"), value); },
+                    &DBTestKit::Environment::basicInfoPath,
+                    QStringLiteral("SELECT isExist FROM mucrecord") });
+    writes.insert(QStringLiteral("room list version"),
+                  { [] {},
+                    [](const QString &value) {
+                        DBMuc::saveRoomIdVersion(AgentCase::kUser, value);
+                    },
+                    &DBTestKit::Environment::basicInfoPath,
+                    QStringLiteral("SELECT group_concat(version) FROM mucroomidversion") });
+    writes.insert(QStringLiteral("message status"),
+                  { [] {
+                       DBMessage::saveMessage({ MessageCase::message(
+                           QStringLiteral("k0"), QStringLiteral("m1"), QStringLiteral("m1"),
+                           QStringLiteral("5")) });
+                   },
+                    [](const QString &value) {
+                        DBMessage::updateMessageStatus(AgentCase::kUser, QStringLiteral("k0"),
+                                                       QStringLiteral("5"), value);
+                    },
+                    [](const DBTestKit::Environment &env) { return MessageCase::messagePath(env); },
+                    QStringLiteral("SELECT msgStatus FROM msgrecord_k0") });
+    writes.insert(QStringLiteral("agent message status"),
+                  { [] {
+                       DBAgentMessage::saveMessage(
+                           AgentCase::kUser,
+                           { AgentCase::message(QStringLiteral("c1"), QStringLiteral("m1"),
+                                                QStringLiteral("m1"), QStringLiteral("5")) });
+                   },
+                    [](const QString &value) {
+                        DBAgentMessage::updateMessageStatus(AgentCase::kUser, QStringLiteral("c1"),
+                                                            QStringLiteral("5"), value);
+                    },
+                    &agentFileOf, QStringLiteral("SELECT msgStatus FROM agentMessage_c1") });
+    return writes;
+}
+
+// A store whose file can be deleted or replaced under it: its batch save of
+// one key and the keys its file holds.
+struct MovableStore
+{
+    std::function<QString(const DBTestKit::Environment &)> path;
+    std::function<QSqlDatabase *(const AppContext &)> main;
+    std::function<void(const QString &)> save;
+    QString keys;
+};
+
+QHash<QString, MovableStore> movableStores()
+{
+    QHash<QString, MovableStore> stores;
+    stores.insert(QStringLiteral("sessions"),
+                  { &DBTestKit::Environment::sessionPath,
+                    [](const AppContext &context) { return context.getSessionDb(); },
+                    [](const QString &key) {
+                        SessionData data;
+                        data.sessionId = key;
+                        DBSession::batchSaveSession({ data }, false);
+                    },
+                    QStringLiteral("SELECT sessionId FROM message_session ORDER BY 1") });
+    stores.insert(QStringLiteral("contacts"),
+                  { &DBTestKit::Environment::basicInfoPath,
+                    [](const AppContext &context) { return context.getBasicInfoDb(); },
+                    [](const QString &key) {
+                        FriendData data;
+                        data.jid = key;
+                        DBLocalFriend::batchSaveFriendInfoList({ data });
+                    },
+                    QStringLiteral("SELECT jid FROM localfriendNew ORDER BY 1") });
+    return stores;
+}
+
+// Holds the file with a write lock of another connection while it lives.
+class FileHolder
+{
+public:
+    explicit FileHolder(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(path);
+        m_held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~FileHolder()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name(), false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+    bool held() const { return m_held; }
+
+private:
+    static QString name() { return QStringLiteral("file holder"); }
+    bool m_held = false;
+};
 } // namespace
 
 // Writers meeting on one file, a file that cannot grow and a file held by
@@ -363,6 +493,103 @@ private slots:
         QCOMPARE(
             MessageCase::query(path, QStringLiteral("SELECT id FROM msgrecord_k0 ORDER BY id")),
             (QStringList { "t0-0", "t0-1", "t2-0", "t2-1" }));
+    }
+
+    // A write outside any batch that meets a file held past the busy
+    // time-out is lost, but reported as a batch is: one ERROR line (the
+    // file's name, or the store's where the write is a batch of its own)
+    // and the monitor's business error. Released, the next one lands.
+    void heldFileReportsSingleWrites_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("logStart");
+        QTest::newRow("urgent read sequence") << "urgent read sequence"
+                                              << "duuInfo.db: ";
+        QTest::newRow("room exit mark") << "room exit mark"
+                                        << "basicInfo.db: ";
+        QTest::newRow("room list version") << "room list version"
+                                           << "DBMuc::saveRoomIdVersion: ";
+        QTest::newRow("message status") << "message status"
+                                        << "localDataNew.db: ";
+        QTest::newRow("agent message status") << "agent message status"
+                                              << "agentDataNew.db: ";
+    }
+
+    void heldFileReportsSingleWrites()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, logStart);
+        DBConnectPool::setBusyTimeout(100);
+        auto env = WorkerCase::open(MessageCase::caseDir());
+        QVERIFY(env);
+        const LoneWrite lone = loneWrites().value(write);
+        const QString path = lone.path(*env);
+        lone.prepare();
+        lone.write(QStringLiteral("1"));
+        QCOMPARE(DBTestKit::rows(path, lone.read), QStringList { "1" });
+        QList<LogFileText::Entry> log;
+        {
+            FileHolder holder(path);
+            QVERIFY(holder.held());
+            log = DBTestKit::LogCapture::captureEntries([&] { lone.write(QStringLiteral("2")); });
+        }
+        QVERIFY2(hasErrorLine(log, logStart, QStringLiteral("database is locked")),
+                 qPrintable(log.isEmpty() ? QString() : log.last().message));
+        QCOMPARE(DBTestKit::rows(path, lone.read), QStringList { "1" });
+        lone.write(QStringLiteral("3"));
+        QCOMPARE(DBTestKit::rows(path, lone.read), QStringList { "3" });
+    }
+
+    // A file deleted or replaced by a copy under the running program: the
+    // write that meets it is reported, the file's connections are reopened
+    // (a deleted file is made anew with its tables), and the store writes
+    // again.
+    void movedFileIsReopened_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("logStart");
+        QTest::newRow("sessions, file deleted") << "sessions" << false
+                                                << "DBSession::batchSaveSession: ";
+        QTest::newRow("sessions, file replaced") << "sessions" << true
+                                                 << "DBSession::batchSaveSession: ";
+        QTest::newRow("contacts, file deleted") << "contacts" << false
+                                                << "DBLocalFriend::batchSaveFriendInfoList: ";
+        QTest::newRow("contacts, file replaced") << "contacts" << true
+                                                 << "DBLocalFriend::batchSaveFriendInfoList: ";
+    }
+
+    void movedFileIsReopened()
+    {
+        QFETCH(QString, store);
+        QFETCH(bool, replaced);
+        QFETCH(QString, logStart);
+        auto env = WorkerCase::open(MessageCase::caseDir());
+        QVERIFY(env);
+        const MovableStore movable = movableStores().value(store);
+        const QString path = movable.path(*env);
+        movable.save(QStringLiteral("a"));
+        QCOMPARE(DBTestKit::rows(path, movable.keys), QStringList { "a" });
+        const QString mainName = movable.main(*env->context())->connectionName();
+
+        const QString copy = path + QStringLiteral(".copy");
+        if (replaced)
+            QVERIFY(QFile::copy(path, copy));
+        QVERIFY(QFile::remove(path));
+        if (replaced)
+            QVERIFY(QFile::rename(copy, path));
+        const QList<LogFileText::Entry> log = DBTestKit::LogCapture::captureEntries(
+            [&] { movable.save(QStringLiteral("b")); });
+        QVERIFY2(hasErrorLine(log, logStart, QStringLiteral("readonly database")),
+                 qPrintable(log.isEmpty() ? QString() : log.last().message));
+
+        // The file's opener runs again on the opener's thread.
+        QTRY_VERIFY(movable.main(*env->context())
+                    && movable.main(*env->context())->isOpen()
+                    && movable.main(*env->context())->connectionName() != mainName);
+        movable.save(QStringLiteral("c"));
+        const QStringList expected = replaced ? QStringList { "a", "c" } : QStringList { "c" };
+        QCOMPARE(DBTestKit::rows(path, movable.keys), expected);
     }
 
     // A batch that made a chat's table and then failed takes the table away

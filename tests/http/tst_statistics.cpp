@@ -112,6 +112,7 @@ private slots:
     void timerSendsWaitingClicks();
     void hundredthClickSendsAll();
     void storedRecordsGoInBatches();
+    void saveTrimsOldestThousand_data();
     void saveTrimsOldestThousand();
     void unreadableFile();
     void successRemovesExactlyItsIds();
@@ -255,19 +256,36 @@ void TestStatistics::storedRecordsGoInBatches()
     QCOMPARE(fileIds().size(), 0);
 }
 
+void TestStatistics::saveTrimsOldestThousand_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QString>("oldestKept");
+    QTest::newRow("5000 and a click: the oldest 1000 go") << 5000 << 4001 << "r01000";
+    QTest::newRow("4999 and a click: 5000 stay") << 4999 << 5000 << "r00000";
+}
+
+// The stored file is written with "\n" line ends, as files of earlier runs
+// are; the save reads it and writes the file's own "\r\n" form.
 void TestStatistics::saveTrimsOldestThousand()
 {
-    writeRecords(5000);
+    QFETCH(int, stored);
+    QFETCH(int, kept);
+    QFETCH(QString, oldestKept);
+    writeRecords(stored);
     m_log->submitLog(QStringLiteral("1_0_2"));
     const QStringList ids = fileIds();
-    QCOMPARE(ids.size(), 4001);
-    QCOMPARE(ids.first(), QStringLiteral("r01000"));
+    QCOMPARE(ids.size(), kept);
+    QCOMPARE(ids.first(), oldestKept);
     // The new click last, under its own id (random, so it may begin with "r" too).
     QVERIFY2(!ids.last().contains(QRegularExpression(QStringLiteral("^r[0-9]{5}$"))),
              qPrintable(ids.last()));
     QFile file(StatisticsLog::failLogFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(!file.readAll().contains('\r'));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.count("\r\n"), kept + 2);
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
 }
 
 void TestStatistics::unreadableFile()

@@ -5,7 +5,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
-#include <QTextStream>
 
 namespace XmlRecordFile {
 
@@ -17,18 +16,17 @@ bool read(const QString &path, QDomDocument *document)
     return XmlDomReader::setContent(document, &file, path, true);
 }
 
-bool write(const QString &path, const QDomDocument &document)
+bool write(const QString &path, const QDomDocument &document, LineEnds lineEnds)
 {
     // Written beside the file and renamed over it: a crash or a full disk
     // mid-write leaves the records of the last complete write.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    document.save(stream, 4);
-    stream.flush();
-    if (stream.status() != QTextStream::Ok) {
+    QByteArray bytes = document.toByteArray(4);
+    if (lineEnds == LineEnds::CrLf)
+        bytes.replace("\n", "\r\n");
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }

@@ -61,6 +61,11 @@ void DBAgentMessage::openAgentDB(const QString &dirName, const QString &rootDir)
     if (UserSettingData *settings = CommonFun::getUserSettings())
         settings->strAgentDataDb = filePath;
     DBConnectPool::setOpenFile(DBConnectPool::AgentMsg, filePath);
+    // The opener keeps a file that is open already: it is closed first.
+    DBConnectPool::setReopener(DBConnectPool::AgentMsg, [dirName, rootDir] {
+        closeAgentDB();
+        openAgentDB(dirName, rootDir);
+    });
     loadTableSql();
     createTables();
 }

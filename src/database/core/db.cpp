@@ -141,6 +141,11 @@ bool DB::openDB(const QString &userId, const QString &rootDir, bool bCreate)
             return false;
         context->setBasicInfoDb(&main);
         DBConnectPool::setOpenFile(DBConnectPool::BasicInfo, filePath);
+        // The opener keeps a file that is open already: it is closed first.
+        DBConnectPool::setReopener(DBConnectPool::BasicInfo, [userId, rootDir] {
+            closeBasicInfoDB();
+            openDB(userId, rootDir, true);
+        });
         IMLOG_INFO << " DB::openDB";
 
         // A replaced pool is deleted; a replaced worker was drained when the

@@ -9,7 +9,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -43,24 +42,6 @@ QRecursiveMutex *fileLockOf(const QString &path)
     if (!lock)
         lock = new QRecursiveMutex;
     return lock;
-}
-
-// The table a write statement names, without its quotes; empty for others.
-QString tableOfStatement(const QString &sql)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(
-            R"re(^\s*(?:INSERT\s+(?:OR\s+\w+\s+)?INTO|REPLACE\s+INTO|UPDATE|DELETE\s+FROM)re"
-            R"re(|CREATE\s+TABLE(?:\s+IF\s+NOT\s+EXISTS)?|ALTER\s+TABLE))re"
-            R"re(\s+("(?:[^"]|"")*"|[^\s(]+))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(sql);
-    if (!match.hasMatch())
-        return QString();
-    QString table = match.captured(1);
-    if (table.startsWith(QLatin1Char('"')))
-        table = table.mid(1, table.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-    return table;
 }
 
 } // namespace
@@ -113,7 +94,7 @@ void DBBatch::fail(const QString &table, const QSqlError &error)
 
 void DBBatch::failOn(const QSqlQuery &query)
 {
-    fail(tableOfStatement(query.lastQuery()), query.lastError());
+    fail(DBSql::writtenTable(query.lastQuery()), query.lastError());
 }
 
 bool DBBatch::check(bool succeeded, const QString &table, const QSqlError &error)
@@ -205,5 +186,5 @@ void DBBatch::noteFailure(const QSqlDriver *driver, const QString &sql, const QS
 {
     DBBatch *batch = openBatchOf(driver);
     if (batch && DBSql::isStorageError(error))
-        batch->fail(tableOfStatement(sql), error);
+        batch->fail(DBSql::writtenTable(sql), error);
 }

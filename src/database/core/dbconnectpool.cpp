@@ -1,8 +1,10 @@
 #include "core/dbconnectpool.h"
 
+#include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "settings/usersettingdata.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMap>
 #include <QHash>
@@ -43,6 +45,10 @@ struct PoolState
     QHash<int, QString> openFiles;
     // Kinds whose file its closer closed since the last pool object was made.
     QSet<int> closedKinds;
+    // The opener of each open file, and the kinds whose opener is on its way
+    // to the application's thread after their file moved.
+    QHash<int, std::function<void()>> reopeners;
+    QSet<int> reopenQueued;
 };
 
 PoolState &state()
@@ -160,6 +166,26 @@ QSqlDatabase openConnectionLocked(const QString &name, int kind)
     }
     QSqlDatabase::removeDatabase(name);
     return QSqlDatabase();
+}
+
+// The kind of the main connection whose driver it is; -1 for none.
+int mainConnectionKind(const QSqlDriver *driver)
+{
+    const AppContext *context = CommonFun::getAppContext();
+    if (!context)
+        return -1;
+    const QList<QPair<int, QSqlDatabase *>> mains {
+        { DBConnectPool::BasicInfo, context->getBasicInfoDb() },
+        { DBConnectPool::DuuMsg, context->getDuuDb() },
+        { DBConnectPool::SessionMrg, context->getSessionDb() },
+        { DBConnectPool::MessageRecord, context->getMessageDb() },
+        { DBConnectPool::AgentMsg, context->getAgentDb() },
+    };
+    for (const auto &main : mains) {
+        if (main.second && main.second->driver() == driver)
+            return main.first;
+    }
+    return -1;
 }
 
 // Every kind when `kind` is negative.
@@ -289,10 +315,58 @@ void DBConnectPool::setOpenFile(int kind, const QString &path)
     if (path.isEmpty()) {
         state().openFiles.remove(fileKind);
         state().closedKinds.insert(fileKind);
+        state().reopeners.remove(fileKind);
     } else {
         state().openFiles.insert(fileKind, path);
         state().closedKinds.remove(fileKind);
     }
+}
+
+void DBConnectPool::setReopener(int kind, std::function<void()> reopen)
+{
+    QMutexLocker locker(&state().mutex);
+    state().reopeners.insert(normalisedKind(kind), std::move(reopen));
+}
+
+void DBConnectPool::reopenMovedFile(const QSqlDriver *driver)
+{
+    if (!driver)
+        return;
+    int kind = -1;
+    QMutexLocker locker(&state().mutex);
+    for (const PooledConnection &pooled : qAsConst(state().connections)) {
+        if (pooled.db.driver() == driver)
+            kind = pooled.kind;
+    }
+    if (kind < 0)
+        kind = mainConnectionKind(driver);
+    if (kind < 0 || !state().openFiles.contains(kind))
+        return;
+    for (PooledConnection &pooled : state().connections) {
+        if (pooled.kind == kind)
+            pooled.stale = true;
+    }
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || !state().reopeners.contains(kind) || state().reopenQueued.contains(kind))
+        return;
+    state().reopenQueued.insert(kind);
+    const QString path = state().openFiles.value(kind);
+    QMetaObject::invokeMethod(
+        application,
+        [kind, path] {
+            std::function<void()> reopen;
+            {
+                QMutexLocker reopenLocker(&state().mutex);
+                state().reopenQueued.remove(kind);
+                // Closed meanwhile, or another user's file open by now.
+                if (state().openFiles.value(kind) != path)
+                    return;
+                reopen = state().reopeners.value(kind);
+            }
+            if (reopen)
+                reopen();
+        },
+        Qt::QueuedConnection);
 }
 
 void DBConnectPool::releaseConnection(const QSqlDatabase &db)

@@ -4,6 +4,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
+class QSqlDriver;
+
 // The process-wide pool of per-thread connections to the user's database
 // files. A pooled connection belongs to the thread that asked for it: it is
 // named after its kind and that thread's id, handed only to that thread, and
@@ -53,6 +57,16 @@ public:
     // A kind whose file was closed this way gets no connection until its file
     // opens again or a new pool object is made (the next sign-in).
     static void setOpenFile(int kind, const QString &path);
+    // How the file of `kind` that is open now opens again (its own opener,
+    // with the arguments it was opened with): kept until the file closes.
+    static void setReopener(int kind, std::function<void()> reopen);
+    // The file the connection of `driver` has open was deleted or replaced
+    // under it: every connection of that file's kind becomes stale, so each
+    // owner gets a new one at its next request, and the file's opener runs
+    // again on the application's thread (once, however many connections
+    // notice), which makes a deleted file anew with its tables and reopens
+    // the main connection. Nothing for a connection of no open file.
+    static void reopenMovedFile(const QSqlDriver *driver);
     // Nothing: connections live until their thread ends or a close-all.
     static void releaseConnection(const QSqlDatabase &db);
 

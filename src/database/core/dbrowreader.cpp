@@ -9,14 +9,6 @@
 
 namespace {
 
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.data());
-}
-
 // Null values as NULL, integers and booleans as integers, numbers as
 // doubles, anything else as text (so also byte arrays: the readers bind
 // none, and Qt's driver would bind those as blobs).
@@ -53,7 +45,7 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
 
 DBRowReader::DBRowReader(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    sqlite3 *handle = DBSql::acceptsStatements(db.driver()) ? handleOf(db) : nullptr;
+    sqlite3 *handle = DBSql::acceptsStatements(db.driver()) ? DBSql::nativeHandle(db.driver()) : nullptr;
     if (!handle) {
         m_errorText = QStringLiteral("database not open");
         return;

@@ -1,12 +1,16 @@
 #include "core/dbsql.h"
 
 #include "core/dbbatch.h"
+#include "core/dbstatementfailure.h"
 #include "log/clogmanger.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QThread>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -38,16 +42,29 @@ bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &value
     // ended its transaction, and each later statement would commit alone.
     if (DBBatch::refuses(query.driver()))
         return false;
+    // A statement outside every transaction is a write of its own: its
+    // failure is nobody's batch's to report.
+    const bool alone = !DBStatementFailure::inTransaction(query.driver());
     if (!prepare(query, sql)) {
-        DBBatch::noteFailure(query.driver(), sql, query.lastError());
+        noteFailure(query, sql, alone);
         return false;
     }
     for (const QVariant &value : values)
         query.addBindValue(bindable(value));
     if (query.exec())
         return true;
-    DBBatch::noteFailure(query.driver(), sql, query.lastError());
+    noteFailure(query, sql, alone);
     return false;
+}
+
+void DBSql::noteFailure(const QSqlQuery &query, const QString &sql, bool alone)
+{
+    const QSqlDriver *driver = query.driver();
+    const QSqlError error = query.lastError();
+    DBBatch::noteFailure(driver, sql, error);
+    // A batch open on the connection (with or without a transaction) has
+    // taken the failure and reports it as a whole.
+    DBStatementFailure::note(driver, sql, error, alone && !DBBatch::refuses(driver));
 }
 
 DBSql::Result DBSql::run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
@@ -156,6 +173,31 @@ QString DBSql::escapeLike(const QString &text)
 QString DBSql::likeContains(const QString &text)
 {
     return QLatin1Char('%') + escapeLike(text) + QLatin1Char('%');
+}
+
+QString DBSql::writtenTable(const QString &sql)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            R"re(^\s*(?:INSERT\s+(?:OR\s+\w+\s+)?INTO|REPLACE\s+INTO|UPDATE|DELETE\s+FROM)re"
+            R"re(|CREATE\s+TABLE(?:\s+IF\s+NOT\s+EXISTS)?|ALTER\s+TABLE))re"
+            R"re(\s+("(?:[^"]|"")*"|[^\s(]+))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(sql);
+    if (!match.hasMatch())
+        return QString();
+    QString table = match.captured(1);
+    if (table.startsWith(QLatin1Char('"')))
+        table = table.mid(1, table.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return table;
+}
+
+sqlite3 *DBSql::nativeHandle(const QSqlDriver *driver)
+{
+    const QVariant handle = driver && driver->isOpen() ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
 }
 
 bool DBSql::isStorageError(const QSqlError &error)

@@ -9,6 +9,7 @@
 class QSqlDatabase;
 class QSqlDriver;
 class QSqlQuery;
+struct sqlite3;
 
 // The one way statements of the database module reach SQLite: statement text
 // is fixed, every value is bound. Table, column and index names that are not
@@ -78,6 +79,12 @@ public:
         return text.isNull() ? QStringLiteral("") : text;
     }
 
+    // The table a write statement (INSERT, REPLACE, UPDATE, DELETE, CREATE
+    // TABLE, ALTER TABLE) names, without its quotes; empty for any other.
+    static QString writtenTable(const QString &sql);
+    // SQLite's own handle of an open connection; null for another driver.
+    static sqlite3 *nativeHandle(const QSqlDriver *driver);
+
     // True when a failed statement failed on a constraint (SQLite's primary
     // result code 19, also in its extended forms).
     static bool isConstraintError(const QSqlError &error);
@@ -86,4 +93,7 @@ public:
     // a database (SQLite's BUSY, LOCKED, NOMEM, READONLY, INTERRUPT, IOERR,
     // CORRUPT, FULL, CANTOPEN, PROTOCOL, NOTADB).
     static bool isStorageError(const QSqlError &error);
+
+private:
+    static void noteFailure(const QSqlQuery &query, const QString &sql, bool alone);
 };

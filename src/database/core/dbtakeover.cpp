@@ -51,6 +51,21 @@ DBSql::Result copyTable(const QSqlDatabase &db, const DBTakeOver::Table &table)
         for (const QString &key : table.keys)
             values.append(key);
     }
+    if (table.replace) {
+        // The file's rows of the keys the source holds make way for the copies.
+        const DBSql::Result dropped = DBSql::run(
+            db,
+            QStringLiteral("DELETE FROM main.") + DBSql::quoteIdentifier(table.name)
+                + QStringLiteral(" WHERE ") + DBSql::quoteIdentifier(table.keyColumn)
+                + QStringLiteral(" IN (SELECT ") + DBSql::quoteIdentifier(table.keyColumn)
+                + QStringLiteral(" FROM basicInfo.") + DBSql::quoteIdentifier(table.name)
+                + QStringLiteral(" WHERE ") + DBSql::quoteIdentifier(table.keyColumn)
+                + QStringLiteral(" IN (") + DBSql::inPlaceholders(table.keys.size())
+                + QStringLiteral("))"),
+            values);
+        if (!dropped.ok)
+            return dropped;
+    }
     return DBSql::run(db, sql, values);
 }
 

@@ -21,6 +21,9 @@ public:
         // When not empty, only rows whose `keyColumn` is one of `keys`.
         QString keyColumn;
         QStringList keys;
+        // A copied row replaces the file's row of the same key (with
+        // `keyColumn` and `keys` only).
+        bool replace = false;
     };
 
     // `operation` names the caller in the log line. `followUp` runs inside

@@ -66,6 +66,8 @@ void DBMsgRecord::initOpenMsgDataBase(const QString &userDir)
         context->clearMessageTables();
     }
     DBConnectPool::setOpenFile(DBConnectPool::MessageRecord, filePath);
+    DBConnectPool::setReopener(DBConnectPool::MessageRecord,
+                               [userDir] { initOpenMsgDataBase(userDir); });
     createMsgRecordTable();
     if (context)
         context->setDBMessageOperateThread(nullptr);

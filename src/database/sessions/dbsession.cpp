@@ -36,11 +36,14 @@ bool sessionQueryHasRow(const QSqlDatabase &db, const QString &sql)
     return DBSql::exec(query, sql) && query.next();
 }
 
-// The file has never held session rows of its own.
+// The file has never held session rows of its own: at most the empty
+// "all_session" seed, which the take-over replaces.
 bool sessionFileIsNew(const QSqlDatabase &db)
 {
     return !sessionQueryHasRow(db, QStringLiteral("SELECT 1 FROM message_session LIMIT 1"))
-        && !sessionQueryHasRow(db, QStringLiteral("SELECT 1 FROM last_time LIMIT 1"));
+        && !sessionQueryHasRow(db, QStringLiteral("SELECT 1 FROM last_time WHERE sessionId <> "
+                                                  "'all_session' OR IFNULL(lastTime, '') <> '' "
+                                                  "LIMIT 1"));
 }
 
 // "all_session" written on the main connection when missing.
@@ -84,14 +87,17 @@ void DBSession::openSessionDB(const QString &userDirName, const QString &rootDir
         context->setSessionDBOperateThread(nullptr);
     }
     DBConnectPool::setOpenFile(DBConnectPool::SessionMrg, filePath);
+    DBConnectPool::setReopener(DBConnectPool::SessionMrg,
+                               [userDirName, rootDir] { openSessionDB(userDirName, rootDir); });
     DBOperateThreadBase::replaceWorker(DBOperateThreadBase::SessionFile);
 
     loadTableSql();
     createTables();
+    // Seeded first: a take-over that fails and rolls back leaves the row, so
+    // the session time is kept from the first sync on.
+    seedAllSession(main);
     if (sessionFileIsNew(main) && QFileInfo(sourcePath).isFile())
         importFromBasicInfo(sourcePath);
-    else
-        seedAllSession(main);
 }
 
 void DBSession::closeSessionDB()
@@ -196,19 +202,19 @@ bool DBSession::isIndexExist(const QString &tableName, const QString &indexSuffi
 bool DBSession::importFromBasicInfo(const QString &basicInfoPath)
 {
     const QSqlDatabase db = getDB();
+    // The old time rows take the place of the seed.
     const QList<DBTakeOver::Table> tables {
         { QStringLiteral("last_time"), QStringLiteral("sessionId"),
-          { QStringLiteral("all_session"), QStringLiteral("session_set") } },
+          { QStringLiteral("all_session"), QStringLiteral("session_set") }, true },
         { QStringLiteral("message_unread_session"), {}, {} },
         { QStringLiteral("message_session"), {}, {} },
         { QStringLiteral("sessionsinsidegroup"), {}, {} },
         { QStringLiteral("sessiongroups"), {}, {} },
         { QStringLiteral("sessionsetting"), {}, {} },
     };
-    // The seed goes in the same transaction: a failed take-over leaves the
-    // file without rows, so the next opening tries again.
-    return DBTakeOver::run(db, basicInfoPath, tables, [db]() { return seedAllSession(db); },
-                           "DBSession::importFromBasicInfo");
+    // A failed take-over leaves the file with the seed alone, so the next
+    // opening tries again.
+    return DBTakeOver::run(db, basicInfoPath, tables, nullptr, "DBSession::importFromBasicInfo");
 }
 
 QSqlDatabase DBSession::getDB()

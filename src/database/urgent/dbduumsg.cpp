@@ -92,6 +92,8 @@ void DBDuuMsg::openDuuDB(const QString &userDirName, const QString &rootDir)
         context->setDuuDBOperateThread(nullptr);
     }
     DBConnectPool::setOpenFile(DBConnectPool::DuuMsg, filePath);
+    DBConnectPool::setReopener(DBConnectPool::DuuMsg,
+                               [userDirName, rootDir] { openDuuDB(userDirName, rootDir); });
     DBOperateThreadBase::replaceWorker(DBOperateThreadBase::DuuFile);
 
     loadTableSql();

@@ -110,7 +110,7 @@ bool StatisticsLog::saveOneLog(const StatisticsLogInfo &info)
         for (int i = 0; i < kFileTrim; ++i)
             root.removeChild(root.firstChildElement(kItemName));
     }
-    if (!XmlRecordFile::write(path, document)) {
+    if (!XmlRecordFile::write(path, document, XmlRecordFile::LineEnds::CrLf)) {
         IMLOG_INFO << "exit saveOneLog w open failed.";
         return false;
     }
@@ -139,7 +139,7 @@ bool StatisticsLog::deleteLogs(const QStringList &ids)
             }
         }
     }
-    if (!XmlRecordFile::write(path, document)) {
+    if (!XmlRecordFile::write(path, document, XmlRecordFile::LineEnds::CrLf)) {
         IMLOG_INFO << "exit deleteLogs w open failed.";
         return false;
     }

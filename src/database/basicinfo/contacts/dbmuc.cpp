@@ -1,6 +1,7 @@
 #include "basicinfo/contacts/dbmuc.h"
 
 #include "core/db.h"
+#include "core/dbbatch.h"
 #include "core/dbrowvalue.h"
 #include "core/dbsql.h"
 
@@ -39,14 +40,18 @@ bool DBMuc::updateMuc(const QString &jid, const MucData &mucData)
                                                                          : mucData.managerJid);
     const QString classify = QString::number(int(mucData.classify));
     const QString subOwners = DBSql::nonNull(mucData.subOwners.join(QLatin1Char(',')));
+    // The lookup and its write in one transaction under the file's write
+    // lock: two writers of one new room would otherwise both insert it
+    // (mucrecord has no unique key on roomJid).
+    DBBatch batch(db, QStringLiteral("DBMuc::updateMuc"));
     QSqlQuery query(db);
-    const bool known
-        = DBSql::exec(query, QStringLiteral("SELECT * FROM mucrecord WHERE roomJid = ?"),
-                      { roomJid })
-        && query.next();
+    const bool lookedUp = DBSql::exec(
+        query, QStringLiteral("SELECT 1 FROM mucrecord WHERE roomJid = ?"), { roomJid });
+    const bool known = lookedUp && query.next();
     query.finish();
-    if (known)
-        return DBSql::exec(
+    bool written = false;
+    if (lookedUp && known)
+        written = DBSql::exec(
             query, kMucUpdate,
             { DBSql::nonNull(mucData.roomName), manager, DBSql::nonNull(mucData.memberCount),
               DBSql::nonNull(mucData.createTime), classify, DBSql::nonNull(mucData.noticesubject),
@@ -59,21 +64,25 @@ bool DBMuc::updateMuc(const QString &jid, const MucData &mucData)
               DBRowValue::flag(mucData.isOwnerAtAll), mucData.largeRoomType,
               DBSql::nonNull(mucData.roomRemarks), DBSql::nonNull(mucData.roomRemarksPY),
               roomJid });
-    return DBSql::exec(
-        query, kMucInsert,
-        { DBSql::nonNull(jid), roomJid, DBSql::nonNull(mucData.roomName),
-          DBSql::nonNull(mucData.ownerJid), manager, DBSql::nonNull(mucData.memberCount),
-          DBSql::nonNull(mucData.createTime), DBSql::nonNull(mucData.version), 0,
-          QStringLiteral(""), classify, DBSql::nonNull(mucData.noticesubject),
-          DBSql::nonNull(mucData.noticecontent), QStringLiteral("T"), QStringLiteral("T"),
-          DBSql::nonNull(mucData.headImage), DBRowValue::flag(mucData.isOpenBarCode),
-          DBRowValue::flag(mucData.isOpenJoinValidate), DBRowValue::flag(mucData.isOpenWaterMark),
-          DBRowValue::flag(mucData.isInnerMuc), DBSql::nonNull(mucData.companyCode),
-          DBSql::nonNull(mucData.namePY), mucData.maxUsers,
-          DBRowValue::flag(mucData.isChatDisable), subOwners, 0,
-          DBSql::nonNull(mucData.roomnumber), DBRowValue::flag(mucData.isnumsearchable),
-          DBRowValue::flag(mucData.isOwnerAtAll), mucData.largeRoomType,
-          DBSql::nonNull(mucData.roomRemarks), DBSql::nonNull(mucData.roomRemarksPY) });
+    else if (lookedUp)
+        written = DBSql::exec(
+            query, kMucInsert,
+            { DBSql::nonNull(jid), roomJid, DBSql::nonNull(mucData.roomName),
+              DBSql::nonNull(mucData.ownerJid), manager, DBSql::nonNull(mucData.memberCount),
+              DBSql::nonNull(mucData.createTime), DBSql::nonNull(mucData.version), 0,
+              QStringLiteral(""), classify, DBSql::nonNull(mucData.noticesubject),
+              DBSql::nonNull(mucData.noticecontent), QStringLiteral("T"), QStringLiteral("T"),
+              DBSql::nonNull(mucData.headImage), DBRowValue::flag(mucData.isOpenBarCode),
+              DBRowValue::flag(mucData.isOpenJoinValidate), DBRowValue::flag(mucData.isOpenWaterMark),
+              DBRowValue::flag(mucData.isInnerMuc), DBSql::nonNull(mucData.companyCode),
+              DBSql::nonNull(mucData.namePY), mucData.maxUsers,
+              DBRowValue::flag(mucData.isChatDisable), subOwners, 0,
+              DBSql::nonNull(mucData.roomnumber), DBRowValue::flag(mucData.isnumsearchable),
+              DBRowValue::flag(mucData.isOwnerAtAll), mucData.largeRoomType,
+              DBSql::nonNull(mucData.roomRemarks), DBSql::nonNull(mucData.roomRemarksPY) });
+    if (!written)
+        batch.failOn(query);
+    return batch.commit();
 }
 
 bool DBMuc::updateMucClassify(const QString &strRoomJid, MucData::MucClassify classify)
@@ -180,24 +189,30 @@ void DBMuc::saveRoomIdVersion(const QString &myJid, const QString &version)
 {
     const QSqlDatabase db = DB::getBasicInfoThreadDB();
     const QString jid = DBSql::nonNull(myJid);
+    // One transaction: the lookup decides between UPDATE and INSERT, and a
+    // second writer between them would add a second row of the user.
+    DBBatch batch(db, QStringLiteral("DBMuc::saveRoomIdVersion"));
     QSqlQuery query(db);
     // The user's row is updated whatever it holds, so an empty stored
     // version does not block every later one on the key.
-    const bool hasRow
-        = DBSql::exec(query,
-                      QStringLiteral("SELECT version FROM mucroomidversion WHERE versiontype = ?"),
-                      { jid })
-        && query.next();
+    const bool lookedUp = DBSql::exec(
+        query, QStringLiteral("SELECT version FROM mucroomidversion WHERE versiontype = ?"),
+        { jid });
+    const bool hasRow = lookedUp && query.next();
     query.finish();
-    if (hasRow)
-        DBSql::exec(query,
-                    QStringLiteral("UPDATE mucroomidversion SET version = ? WHERE versiontype = ?"),
-                    { DBSql::nonNull(version), jid });
-    else
-        DBSql::exec(
+    bool written = false;
+    if (lookedUp && hasRow)
+        written = DBSql::exec(
+            query, QStringLiteral("UPDATE mucroomidversion SET version = ? WHERE versiontype = ?"),
+            { DBSql::nonNull(version), jid });
+    else if (lookedUp)
+        written = DBSql::exec(
             query,
             QStringLiteral("INSERT INTO mucroomidversion (versiontype, version) VALUES (?, ?)"),
             { jid, DBSql::nonNull(version) });
+    if (!written)
+        batch.failOn(query);
+    batch.commit();
 }
 
 QString DBMuc::getRoomIdVersion(const QString &myJid)
