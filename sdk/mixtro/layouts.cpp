@@ -5,6 +5,8 @@
 #include <obs.h>
 #include <util/platform.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -28,18 +30,29 @@ std::string stringOf(obs_data_t *data, const char *key)
     return value ? value : "";
 }
 
-// The whole file, or empty when it cannot be read or is empty.
+// The whole file, or empty when it is no regular file, cannot be read, is
+// empty or is larger than layouts::kMaxFileBytes (logged: a file that size is
+// a mistake worth seeing). No more than its size is read, so a file that grows
+// meanwhile is skipped, not read without end.
 std::string readFile(const std::string &path)
 {
     std::string content;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 1)
+        return content;
+    if (info.st_size > layouts::kMaxFileBytes) {
+        Log(RAVO_ERROR, "layouts::init(no param), %s has %lld bytes, more than %lld: skipped",
+            path.c_str(), static_cast<long long>(info.st_size), layouts::kMaxFileBytes);
+        return content;
+    }
     FILE *file = os_fopen(path.c_str(), "rb");
     if (!file)
         return content;
-    char buffer[4096];
-    std::size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        content.append(buffer, read);
+    const std::size_t size = std::size_t(info.st_size);
+    content.resize(size + 1);
+    const std::size_t read = std::fread(&content[0], 1, size + 1, file);
     std::fclose(file);
+    content.resize(read > size ? 0 : read);
     return content;
 }
 

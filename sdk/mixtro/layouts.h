@@ -16,6 +16,8 @@ class layouts
 public:
     // A "wincnt" above this makes a file invalid.
     static const int32_t kMaxWindows = 64;
+    // A layout file larger than this is skipped unread: no layout comes near it.
+    static constexpr long long kMaxFileBytes = 1024 * 1024;
 
     // Reads the folder of preset 0 (540P), 1 (720P) or 2 (1080P); false when
     // no description at all was loaded.

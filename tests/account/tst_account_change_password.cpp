@@ -365,12 +365,26 @@ void TestChangePassword::replies()
     QFETCH(QString, tip);
     QFETCH(QString, prompt);
     QFETCH(bool, closes);
+    m_monitor.reset();
+    m_environment.service().clearLog();
     m_environment.service().setReply(host(), path(), reply);
     ModalAnswerer answerer;
     CPassWordChang dialog;
     dialog.show();
     submit(&dialog);
     QCOMPARE(dialog.isVisible(), !closes);
+
+    // Every reply is sampled before it is judged: its status (none when the
+    // connection dropped), both durations in ms, the body's size in bytes.
+    const bool dropped = reply.action == FakeReply::Drop;
+    QTRY_VERIFY_WITH_TIMEOUT(m_monitor.idle() && !m_monitor.samples().isEmpty(), 30000);
+    const QList<MonitorWatch::Sample> samples = m_monitor.samples();
+    QCOMPARE(samples.size(), 1);
+    QCOMPARE(samples.at(0).status, QString::number(dropped ? 0 : reply.status));
+    QCOMPARE(samples.at(0).responseSize, QString::number(dropped ? 0 : reply.body.size()));
+    bool number = false;
+    QVERIFY(samples.at(0).length.toLongLong(&number) >= 0 && number);
+    QCOMPARE(samples.at(0).length, samples.at(0).elapsedMs);
     QCOMPARE(shownTip(&dialog), tip);
     QCOMPARE(answerer.seen(), prompt.isEmpty() ? 0 : 1);
     if (!prompt.isEmpty())

@@ -296,6 +296,10 @@ void TestCircleReplies::ownCheck_data()
         count, { false, 0, kTag, "" }, false, QString(), 1);
     row("notice count, code 6", "getNoticeCount", R"({"code":6})", count, { false, 0, 0, "" }, true,
         "6", 1);
+    // A code that is no integer fails, and this reply is still sampled.
+    row("notice count, code as text: sampled", "getNoticeCount",
+        R"({"code":"0","data":{"countNotice":4}})", count, { false, 0, kTag, "" }, false,
+        QString(), 1);
     const QString admin = QStringLiteral("signal_queryForumAdminFinished");
     row("admin list, topics []", "queryForumAdmin", R"({"code":0,"data":{"topics":[]}})", admin,
         { true, QStringList() }, false, QString(), 1);

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QToolTip>
 #include <QWindow>
 
 using namespace ControlsTestKit;
@@ -67,13 +68,13 @@ void hoverRow(ComboboxEx &combo, int row)
 }
 
 // Quick-reply rows, shown open: the add row, two replies, the second of which
-// cannot be discarded.
+// cannot be discarded, and the row shown when no reply can be added.
 void openQuickReplies(ComboboxEx &combo)
 {
     combo.setWidth(260);
     combo.setListMode(ListV::QuickReplyList);
     const QStringList replies{QObject::tr("addnewreply"), QStringLiteral("On my way"),
-                              QStringLiteral("In a meeting")};
+                              QStringLiteral("In a meeting"), QObject::tr("notaddnewreply")};
     for (int row = 0; row < replies.size(); ++row) {
         combo.addItem(replies.at(row), ListRoles::Text);
         combo.setItemData(row, replies.at(row), ListRoles::Reply);
@@ -316,18 +317,27 @@ void TestCombo::quickReplyPresses_data()
     // "text", "edit" or "discard": the area of the row pressed.
     QTest::addColumn<QString>("area");
     QTest::addColumn<QStringList>("expected");
+    // The tool tip a move over the same spot shows; empty for none.
+    QTest::addColumn<QString>("tip");
 
     const QString reply = QStringLiteral("On my way");
-    QTest::newRow("add row") << 0 << "text" << QStringList{QStringLiteral("edit(0):")};
+    QTest::newRow("add row") << 0 << "text" << QStringList{QStringLiteral("edit(0):")}
+                             << QObject::tr("addnewreply");
     QTest::newRow("text area") << 1 << "text"
                                << QStringList{QStringLiteral("currentIndexChanged(1)"),
                                               "currentIndexChanged:" + reply,
-                                              QStringLiteral("activated(1)"), "activated:" + reply};
-    QTest::newRow("edit area") << 1 << "edit" << QStringList{"edit(1):" + reply};
-    QTest::newRow("discard area") << 1 << "discard" << QStringList{"throw(1):" + reply};
-    QTest::newRow("discard area of a kept row") << 2 << "discard" << QStringList();
+                                              QStringLiteral("activated(1)"), "activated:" + reply}
+                               << reply;
+    QTest::newRow("edit area") << 1 << "edit" << QStringList{"edit(1):" + reply}
+                               << QObject::tr("edit");
+    QTest::newRow("discard area") << 1 << "discard" << QStringList{"throw(1):" + reply}
+                                  << QObject::tr("discard");
+    QTest::newRow("discard area of a kept row") << 2 << "discard" << QStringList() << QString();
     QTest::newRow("edit area of a kept row") << 2 << "edit"
-                                             << QStringList{QStringLiteral("edit(2):In a meeting")};
+                                             << QStringList{QStringLiteral("edit(2):In a meeting")}
+                                             << QObject::tr("edit");
+    QTest::newRow("row that cannot add") << 3 << "text" << QStringList()
+                                         << QObject::tr("cannotadd");
 }
 
 void TestCombo::quickReplyPresses()
@@ -335,6 +345,7 @@ void TestCombo::quickReplyPresses()
     QFETCH(int, row);
     QFETCH(QString, area);
     QFETCH(QStringList, expected);
+    QFETCH(QString, tip);
 
     ComboboxEx combo;
     openQuickReplies(combo);
@@ -347,9 +358,17 @@ void TestCombo::quickReplyPresses()
     const QRect target = area == QLatin1String("text") ? ListV::textArea(rect)
         : area == QLatin1String("edit")                ? ListV::editArea(rect)
                                                        : ListV::discardArea(rect);
+    // Qt hides a tool tip a moment after it is asked to.
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QMouseEvent move(QEvent::MouseMove, target.center(), list->viewport()->mapToGlobal(target.center()),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip);
+
     pressRow(combo, row, target.center() - rect.topLeft());
     QCOMPARE(*events, expected);
-    if (area == QLatin1String("text") && row > 0) {
+    if (area == QLatin1String("text") && row == 1) {
         QCOMPARE(editOf(combo)->text(), QStringLiteral("On my way"));
         QVERIFY(!list->isVisible());
     }

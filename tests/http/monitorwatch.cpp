@@ -82,14 +82,14 @@ QList<MonitorWatch::Sample> MonitorWatch::samples() const
             if (fields.size() < 9)
                 continue;
             list.append({ fields.at(1), fields.at(3), fields.at(7), fields.at(8), QString(),
-                          fields.at(4), fields.at(6), fields.at(0) });
+                          fields.at(4), fields.at(6), fields.at(0), fields.at(5) });
         }
     }
     for (const HttpMonitorRecord &record :
          CMonitorLoggerAccess::instance()->logger()->perfBatch().http)
         list.append({ record.url, record.statusCode, record.errorText, record.errorCode,
                       record.requestBody, record.elapsedMs, record.responseSize,
-                      record.beginTime });
+                      record.beginTime, record.length });
     return list;
 }
 

@@ -25,6 +25,7 @@ public:
         QString elapsedMs;
         QString responseSize;
         QString beginTime;
+        QString length; // the duration reported as "Length", in ms
     };
 
     explicit MonitorWatch(FakeService &service)

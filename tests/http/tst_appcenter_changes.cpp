@@ -180,6 +180,7 @@ void TestAppCenterChanges::codes_data()
         row("code true", R"({"code":true})", false, "true");
         row("code \"5\"", R"({"code":"5","desc":"full"})", false, "5");
         row("code \" 0\"", R"({"code":" 0"})", false, " 0");
+        row("code \"-0\"", R"({"code":"-0"})", false, "-0");
         row("not JSON", "done", false);
         row("an empty body", "", false);
         row("a JSON array", R"([{"code":"0"}])", false);

@@ -214,6 +214,7 @@ void TestAppCenterInfo::applicationInfo_data()
     QTest::newRow("code \"abc\"") << QByteArray(R"({"code":"abc","result":{"appCode":"a1"}})")
                                   << false << "abc";
     QTest::newRow("code \" 0\"") << QByteArray(R"({"code":" 0"})") << false << " 0";
+    QTest::newRow("code \"00\"") << QByteArray(R"({"code":"00"})") << false << "00";
     QTest::newRow("not JSON") << QByteArray("{code:0}") << false << QString();
     QTest::newRow("version as text")
         << QByteArray(R"({"code":"0","result":{"version":"3"}})") << false << QString();

@@ -393,7 +393,7 @@ void TestAppCenterLists::outcomes_data()
         // No code of 0 or 4, whatever the service wrote, lets a list through
         // (a missing one does: see the readings).
         for (const char *code : { "1", "9", "4294967296", "-2147483649", "0.5", "0.0", R"({"v":0})",
-                                  R"(" 0")", "true" }) {
+                                  R"(" 0")", R"("04")", R"("-0")", "true" }) {
             AppCenterOutcome noSuccess = refused;
             const QByteArray given(code);
             noSuccess.body = R"({"code":)" + given + R"(,"result":[]})";

@@ -237,8 +237,15 @@ void TestAttentionClient::peopleList_data()
     // The service may leave the code out: it reads as 0.
     QTest::newRow("no code") << QByteArray(R"({"data":{"version":6,"userIdList":["u3"]}})")
                              << QVariantList { true, QStringList { "u3" }, QStringLiteral("6") };
-    QTest::newRow("id not a text")
-        << QByteArray(R"({"code":0,"data":{"version":5,"userIdList":[1]}})")
+    QTest::newRow("ids as numbers")
+        << QByteArray(R"({"code":0,"data":{"version":5,"userIdList":[1,"u2",12345678901234]}})")
+        << QVariantList { true, QStringList { "1", "u2", "12345678901234" },
+                          QStringLiteral("5") };
+    QTest::newRow("id an object")
+        << QByteArray(R"({"code":0,"data":{"version":5,"userIdList":[{}]}})")
+        << QVariantList { false, QStringList(), QStringLiteral("17") };
+    QTest::newRow("id a fraction")
+        << QByteArray(R"({"code":0,"data":{"version":5,"userIdList":[1.5]}})")
         << QVariantList { false, QStringList(), QStringLiteral("17") };
     QTest::newRow("version not a number")
         << QByteArray(R"({"code":0,"data":{"version":"5","userIdList":["u"]}})")
@@ -294,8 +301,14 @@ void TestAttentionClient::topSessions_data()
         << QVariantList { true, QStringList { "s1", "s2" }, QStringList { "s3" } };
     QTest::newRow("no data") << QByteArray(R"({"code":0})")
                              << QVariantList { true, QStringList(), QStringList() };
-    QTest::newRow("data not an object") << QByteArray(R"({"code":0,"data":["s1"]})")
-                                        << QVariantList { false, QStringList(), QStringList() };
+    // A "data" that is no object lists no session: still a success.
+    QTest::newRow("data an array") << QByteArray(R"({"code":0,"data":["s1"]})")
+                                   << QVariantList { true, QStringList(), QStringList() };
+    QTest::newRow("data a text") << QByteArray(R"({"code":0,"data":"s1"})")
+                                 << QVariantList { true, QStringList(), QStringList() };
+    QTest::newRow("sessions as numbers")
+        << QByteArray(R"({"code":0,"data":{"at":[7,"s2"],"attention":[9007199254740993]}})")
+        << QVariantList { true, QStringList { "7", "s2" }, QStringList { "9007199254740993" } };
     QTest::newRow("entry not a text") << QByteArray(R"({"code":0,"data":{"at":["s1",{}]}})")
                                       << QVariantList { false, QStringList(), QStringList() };
 }

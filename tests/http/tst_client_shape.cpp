@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace HttpTestKit;
 
 namespace {
@@ -227,6 +229,16 @@ void TestClientShape::replies_data()
         << FakeReply::truncated(R"({"code":0,"data":"cut short"})") << false << false
         << "TransferFailed"
         << "200" << true;
+    // Asked for as stored, a body sent compressed is refused unread, even one
+    // whose bytes would read as a success; identity is as stored.
+    QTest::newRow("gzip-encoded")
+        << json(R"({"code":0})").addHeader("Content-Encoding", "gzip") << false << false
+        << "Unreadable"
+        << "200" << true;
+    QTest::newRow("identity-encoded")
+        << json(R"({"code":0})").addHeader("Content-Encoding", "Identity") << false << false
+        << "Succeeded"
+        << "200" << false;
 }
 
 void TestClientShape::replies()
@@ -292,8 +304,15 @@ void TestClientShape::replies()
         QCOMPARE(errors.at(0).value("module").toString(), QStringLiteral("shape"));
         QCOMPARE(errors.at(0).value("activityName").toString(), QStringLiteral("Shapes"));
         QCOMPARE(errors.at(0).value("errorInterface").toString(), probeUrl().toString());
+        // A body refused for its encoding is not read.
+        const bool refused = std::any_of(reply.headers.cbegin(), reply.headers.cend(),
+                                         [](const QPair<QByteArray, QByteArray> &header) {
+                                             return header.first == "Content-Encoding"
+                                                 && header.second == "gzip";
+                                         });
         if (outcome != QLatin1String("TransferFailed"))
-            QCOMPARE(errors.at(0).value("errorDetail").toString(), QString::fromUtf8(reply.body));
+            QCOMPARE(errors.at(0).value("errorDetail").toString(),
+                     refused ? QString() : QString::fromUtf8(reply.body));
     }
 }
 

@@ -558,7 +558,8 @@ void TestHttpSession::redirects()
 // any bound saw it: a few kilobytes could take gigabytes. The session asks for
 // the body as stored, so what its owner reads is what arrived, and the bound
 // on arriving bytes is the bound on memory. A service that compresses anyway
-// gives a body that does not read.
+// sends what was not asked for: the reply is refused once its headers are in,
+// its body unread, and its owner reads a failure that names the encoding.
 void TestHttpSession::compressedRepliesComeAsSent_data()
 {
     QTest::addColumn<QByteArray>("encoding");
@@ -593,8 +594,10 @@ void TestHttpSession::compressedRepliesComeAsSent()
     QCOMPARE(run.results.size(), 1);
     const Result &result = run.results.first();
     QCOMPARE(result.status, 200);
-    QCOMPARE(result.body, body);
+    QCOMPARE(result.body, QByteArray());
     QCOMPARE(result.outcome, HttpReplyReader::BodyFailure);
+    QVERIFY2(result.readerError.contains(QString::fromLatin1(encoding)),
+             qPrintable(result.readerError));
     const QList<FakeRequest> seen = service.requests(centerHost(), path);
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen.first().header("Accept-Encoding"), QByteArray("identity"));

@@ -3,6 +3,7 @@
 // ranged continuation, the program's own pictures, a full disk, pacing, and
 // the storage's refusals.
 #include "devserviceprocess.h"
+#include "gzipbody.h"
 #include "testmain.h"
 #include "testpaths.h"
 #include "transferfixture.h"
@@ -339,6 +340,7 @@ void TestTransferDownload::storageRefusals_data()
     QTest::newRow("expired signature") << 0;
     QTest::newRow("tampered signature") << 1;
     QTest::newRow("offset past the end") << 2;
+    QTest::newRow("sent compressed") << 3;
 }
 
 void TestTransferDownload::storageRefusals()
@@ -361,6 +363,30 @@ void TestTransferDownload::storageRefusals()
         QCOMPARE(run.result().code, QString("403"));
         QCOMPARE(run.result().fileUrl, objectId);
         QVERIFY2(!run.result().errorMsg.contains("Signature"), qPrintable(run.result().errorMsg));
+        return;
+    }
+    if (case_ == 3) {
+        // Asked for as stored, a body the storage compresses anyway is not
+        // what was asked for: nothing of it is saved and the download fails.
+        const QString path = QStringLiteral("/compressed");
+        m_fixture.service().setReply(m_fixture.storageHost(), path,
+                                     FakeReply()
+                                         .setBody(GzipBody::make("r.bin", 'x', 4000))
+                                         .addHeader("Content-Encoding", "gzip"));
+        m_fixture.service().removeReply(m_fixture.centreHost(), "/center/im/downloadObject.do");
+        m_fixture.service().setReply(
+            m_fixture.centreHost(), "/center/im/downloadObject.do",
+            FakeReply().setStatus(302).addHeader(
+                "Location", "https://" + m_fixture.storageHost().toUtf8() + path.toUtf8() + "?id=1"));
+        order = request(5, target, "r.bin", objectId);
+        const Run run = m_fixture.run(order);
+        QVERIFY(run.ended);
+        QVERIFY(!run.result().errorMsg.isEmpty());
+        QCOMPARE(m_fixture.storageRequests().size(), 1);
+        QCOMPARE(m_fixture.storageRequests().first().header("Accept-Encoding"),
+                 QByteArray("identity"));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!QFile::exists(target + kTmp));
         return;
     }
     // The ".tmp" holds it all: the storage answers 416 and nothing is left to resume.

@@ -418,6 +418,9 @@ void TestWorkBenchMenuClient::outcomes_data()
         // The service's refusals: the role list alone reports them.
         const bool roles = operation == MenuRoles;
         row("a refusing code", "json", 200, R"({"code":"3","data":[]})", roles, "3");
+        // Only "0" itself is "0".
+        row("code \"00\"", "json", 200, R"({"code":"00","data":[]})", roles, "00");
+        row("code \"-0\"", "json", 200, R"({"code":"-0","data":[]})", roles, "-0");
         row("code missing", "json", 200, R"({"list":[]})", roles);
         row("not JSON", "json", 200, "<html>busy</html>", roles);
         // What the client cannot read is a failure with the business error.

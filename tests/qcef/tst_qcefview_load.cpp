@@ -356,6 +356,26 @@ void TestQCefViewLoad::pageWidgetPaintsTypesAndShowsNoMenu()
     // The C key only types: the clipboard keeps its text.
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
 
+    // With words of the page selected, a plain C still leaves the clipboard
+    // alone; Ctrl+C copies them.
+    QCOMPARE(mainPageScript(view.get(),
+                            QStringLiteral("document.activeElement.blur();"
+                                           "window.keys = '';"
+                                           "document.addEventListener('keydown',"
+                                           " function (e) { window.keys += e.key; });"
+                                           "getSelection().selectAllChildren("
+                                           "document.getElementById('text'));"
+                                           "getSelection().toString()"))
+                 .toString(),
+             QStringLiteral("Fixture words"));
+    QTest::keyClick(input, Qt::Key_C);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(mainPageScript(view.get(), QStringLiteral("window.keys")).toString(),
+                                 QStringLiteral("c"), pageWaitMs());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("Fixture words"),
+                                 pageWaitMs());
+
     // A right click opens no menu.
     const QPoint inside(40, 60);
     QTest::mouseClick(input, Qt::RightButton, Qt::NoModifier, inside);

@@ -4,11 +4,14 @@
 
 #include "layout.h"
 #include "layouts.h"
+#include "rtcsource.h"
 #include "streamentry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <obs.h>
 
 #include <cstdio>
 
@@ -23,10 +26,20 @@ using Files = QMap<QString, QByteArray>; // path under the working directory -> 
 using Facts = QMap<QString, QString>;
 
 // Loads the layouts of the preset given as argument from the working directory
-// and prints every description as "key:wincnt:l,t,w,h;l,t,w,h..." lines.
+// and prints every description as "key:wincnt:l,t,w,h;l,t,w,h..." lines, and
+// the files skipped for their size, as the ERROR lines name them.
 TOVANE_CHILD_CASE(load)
 {
-    if (!layouts::init(args.value(0).toInt())) {
+    SdkTest::captureLog();
+    const bool loaded = layouts::init(args.value(0).toInt());
+    QStringList skipped;
+    for (const QString &line : SdkTest::capturedLog()) {
+        if (line.startsWith(QLatin1String("0|")) && line.endsWith(QLatin1String(": skipped")))
+            skipped << line.section(QLatin1Char(' '), 2, 2);
+    }
+    if (!skipped.isEmpty())
+        fact("skipped", skipped.join(QLatin1Char(';')));
+    if (!loaded) {
         fact("result", "false");
         return 0;
     }
@@ -47,6 +60,66 @@ TOVANE_CHILD_CASE(load)
     return 0;
 }
 
+namespace {
+
+const char *probeName(void *)
+{
+    return "layout probe";
+}
+
+void *probeCreate(obs_data_t *, obs_source_t *)
+{
+    static int instance;
+    return &instance;
+}
+
+void probeDestroy(void *) { }
+
+} // namespace
+
+// Places stream "a" (window given as argument) with the layout of type 4 of
+// the 540P folder in the working directory, on a source of the stream library,
+// and prints the rectangle written into the source's settings as
+// "x,y,width,height".
+TOVANE_CHILD_CASE(display)
+{
+    if (!obs_startup("en-US", nullptr, nullptr)) {
+        fact("display", "obs_startup failed");
+        return 0;
+    }
+    obs_source_info probe {};
+    probe.id = "layout_probe";
+    probe.type = OBS_SOURCE_TYPE_INPUT;
+    probe.get_name = probeName;
+    probe.create = probeCreate;
+    probe.destroy = probeDestroy;
+    obs_register_source(&probe);
+    obs_source_t *source = obs_source_create_private("layout_probe", "a", nullptr);
+    RtcSource rtc {};
+    rtc.source = source;
+    {
+        StreamMap sources;
+        auto entry = std::make_unique<StreamEntry>();
+        entry->index = args.value(0).toInt();
+        entry->sourceData = &rtc;
+        sources.emplace("a", std::move(entry));
+        layouts::init(0);
+        const auto instance = create_real_layout(4, 960, 540, 960, 540, layout::Margins());
+        fact("result", QString::number(instance->init(sources, sources)));
+    }
+    obs_data_t *settings = obs_source_get_settings(source);
+    fact("display",
+         QStringLiteral("%1,%2,%3,%4")
+             .arg(obs_data_get_int(settings, "display_x"))
+             .arg(obs_data_get_int(settings, "display_y"))
+             .arg(obs_data_get_int(settings, "display_width"))
+             .arg(obs_data_get_int(settings, "display_height")));
+    obs_data_release(settings);
+    obs_source_release(source);
+    obs_shutdown();
+    return 0;
+}
+
 class TestLayouts : public QObject
 {
     Q_OBJECT
@@ -56,6 +129,8 @@ private slots:
     void loading();
     void placement_data();
     void placement();
+    void displayRectangle_data();
+    void displayRectangle();
 };
 
 namespace {
@@ -116,6 +191,19 @@ void TestLayouts::loading_data()
         << Facts { { "result", "true" }, { "key2", "10,20,300,200;400,20,300,200" } };
     QTest::newRow("no valid file")
         << 1 << Files { { "layouts/720P/text.json", "[1, 2" } } << Facts { { "result", "false" } };
+    // Valid layouts padded with blanks: only the size tells them apart.
+    const QByteArray good = file(6, 1, { { 0, a } });
+    const QByteArray atBound = good + QByteArray(int(layouts::kMaxFileBytes) - good.size(), ' ');
+    QTest::newRow("a file over the bound skipped with an ERROR line")
+        << 1
+        << Files { { "layouts/720P/big.json", atBound + ' ' },
+                   { "layouts/720P/good.json", file(2, 2, { { 0, a }, { 1, b } }) } }
+        << Facts { { "result", "true" },
+                   { "skipped", "./layouts/720P/big.json" },
+                   { "key2", "10,20,300,200;400,20,300,200" } };
+    QTest::newRow("a file of the bound read")
+        << 1 << Files { { "layouts/720P/edge.json", atBound } }
+        << Facts { { "result", "true" }, { "key6", "10,20,300,200" } };
     QTest::newRow("no folder") << 1 << Files {} << Facts { { "result", "false" } };
     QTest::newRow("1080P from the working directory")
         << 2
@@ -218,6 +306,34 @@ void TestLayouts::placement()
         windows << id;
     }
     QCOMPARE(windows, placed);
+}
+
+// What a placed stream's source is told: its window's rectangle, width as
+// width and height as height.
+void TestLayouts::displayRectangle_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("window 1") << 1 << "480,0,480,270";
+    QTest::newRow("window 2") << 2 << "0,270,480,270";
+}
+
+void TestLayouts::displayRectangle()
+{
+    QFETCH(int, number);
+    QFETCH(QString, display);
+    const QString dir = TestSupport::makeCaseDir(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(dir + QStringLiteral("/layouts/540P")));
+    QVERIFY(SdkTest::writeFile(dir + QStringLiteral("/layouts/540P/4.json"),
+                               file(4, 4,
+                                    { { 0, window(0, 0, 0, 480, 270) },
+                                      { 1, window(1, 480, 0, 480, 270) },
+                                      { 2, window(2, 0, 270, 480, 270) },
+                                      { 3, window(3, 480, 270, 480, 270) } })));
+    const TestSupport::ChildResult run = TestSupport::runChild(
+        QStringLiteral("display"), { QString::number(number) }, QString(), dir);
+    QVERIFY2(!run.crashed && run.exitCode == 0, run.standardError.constData());
+    QCOMPARE(facts(run.standardOutput), (Facts { { "result", "0" }, { "display", display } }));
 }
 
 TOVANE_TEST_MAIN(TestLayouts, QCoreApplication)

@@ -312,13 +312,13 @@ void CPassWordChang::slot_httpRequestResult(QNetworkReply *reply)
     const HttpReplyReader reader(reply);
     bool idIsNumber = false;
     const long successId = reply->rawHeader("code").toLong(&idIsNumber);
-    const QString body = QString::fromUtf8(reader.body());
 
+    // Both durations in ms and the body's size in bytes, as every client reports them.
     const QString elapsed = QString::number(HttpClientSupport::nowMs() - m_startTime);
     m_monitor.statusCode = QString::number(reader.status());
     m_monitor.elapsedMs = elapsed;
-    m_monitor.responseSize = elapsed;
-    m_monitor.length = QString::number(body.length());
+    m_monitor.length = elapsed;
+    m_monitor.responseSize = QString::number(reader.body().size());
     CMonitorLoggerAccess::instance()->addHttpSample(m_monitor);
     m_monitor.clearAfterReport();
     reply->deleteLater();

@@ -38,17 +38,23 @@ inline QString formValue(const QString &value)
 // The service's refusal in a reply's "code", judged by HttpReplyReader: none
 // when the code, a JSON integer or decimal text, is one of `accepted`; else
 // the code as given (a value that is no code as compact JSON, a missing one
-// empty). A real or out-of-range code is never taken for success; a missing
-// one is a refusal unless the operation's replies may leave it out
-// (MissingIsZero: it then reads as 0).
+// empty). A text code is accepted only as written in its plain form ("0",
+// "4"): "04" or "-0" are refusals. A real or out-of-range code is never taken
+// for success; a missing one is a refusal unless the operation's replies may
+// leave it out (MissingIsZero: it then reads as 0).
 inline std::optional<QString>
 refusedCode(const Json::Value &root, const QList<int> &accepted = { 0 },
             HttpReplyReader::MissingCode missing = HttpReplyReader::MissingFails)
 {
     const HttpReplyReader::ResultCode code = HttpReplyReader::judgeCode(
         root, HttpReplyReader::Code, HttpReplyReader::IntegerOrDecimalText, missing);
-    if (code.ok)
+    if (code.ok) {
+        const Json::Value &given = root["code"];
+        const QString written = given.isString() ? JsonAccess::toTextStrict(given) : code.text;
+        if (written != code.text)
+            return written;
         return accepted.contains(int(code.number)) ? std::nullopt : std::optional(code.text);
+    }
     if (!root.isObject() || root["code"].isNull())
         return QString();
     const Json::Value &given = root["code"];

@@ -6,6 +6,7 @@
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/storedbody.h"
+#include "core/storedbodynetworkmanager.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "monitor/monitorrecord.h"
@@ -60,7 +61,7 @@ bool isWebLocation(const QString &location)
 
 CHttpGetThirdPartyRealLink::CHttpGetThirdPartyRealLink(QObject *parent)
     : QObject(parent)
-    , manager(new QNetworkAccessManager(this))
+    , manager(new StoredBodyNetworkManager(this))
 { }
 
 CHttpGetThirdPartyRealLink::~CHttpGetThirdPartyRealLink() = default;

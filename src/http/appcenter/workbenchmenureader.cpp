@@ -30,7 +30,9 @@ bool readCode(const Json::Value &root, QString *code)
 {
     const HttpReplyReader::ResultCode judged = HttpReplyReader::judgeCode(
         root, HttpReplyReader::Code, HttpReplyReader::IntegerOrDecimalText);
-    *code = judged.text;
+    // A text code stays as written: "00" or "-0" is no "0".
+    *code = judged.ok && root["code"].isString() ? JsonAccess::toTextStrict(root["code"])
+                                                  : judged.text;
     // A missing code reads empty: a refusal like any code but 0.
     return judged.ok || !root.isObject() || root["code"].isNull();
 }

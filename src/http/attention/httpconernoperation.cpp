@@ -32,7 +32,8 @@ ServiceClientCall::Options attentionCallOptions()
     return options;
 }
 
-// An array of texts; false when it is something else or holds anything else.
+// An array of ids: texts, or whole numbers read as their decimal text; false
+// when it is something else or holds anything else.
 bool readTexts(const Json::Value &array, QStringList *texts)
 {
     if (array.isNull())
@@ -41,9 +42,10 @@ bool readTexts(const Json::Value &array, QStringList *texts)
         return false;
     QStringList read;
     for (const Json::Value &item : array) {
-        if (!item.isString())
+        const bool integer = item.type() == Json::intValue || item.type() == Json::uintValue;
+        if (!item.isString() && !integer)
             return false;
-        read.append(JsonAccess::toTextStrict(item));
+        read.append(JsonAccess::toText(item));
     }
     *texts = read;
     return true;
@@ -235,12 +237,11 @@ void HttpConernOperation::slot_queryConcernTopSessionsFinished(QNetworkReply *pR
     QStringList attentionSessions;
     bool success = reply->succeeded();
     if (success) {
+        // A "data" that is no object lists no session.
         const Json::Value &data = reply->root()["data"];
         if (data.isObject())
             success = readTexts(data["at"], &atSessions)
                 && readTexts(data["attention"], &attentionSessions);
-        else
-            success = data.isNull();
         if (!success) {
             atSessions.clear();
             attentionSessions.clear();

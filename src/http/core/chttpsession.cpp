@@ -7,6 +7,7 @@
 #include "core/cpassportloginserver.h"
 #include "core/httpreplyreader.h"
 #include "core/storedbody.h"
+#include "core/storedbodynetworkmanager.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 
@@ -64,7 +65,7 @@ void ensurePool()
     if (!p.jar)
         p.jar = new SharedCookieJar;
     for (int i = 0; i < kPoolSize; ++i) {
-        auto *manager = new QNetworkAccessManager;
+        auto *manager = new StoredBodyNetworkManager;
         manager->setCookieJar(p.jar);
         // Redirects are the session's own business.
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);

@@ -1,6 +1,7 @@
 #include "core/httpreplyreader.h"
 
 #include "core/chttpsession.h"
+#include "core/storedbodynetworkmanager.h"
 #include "json/jsonaccess.h"
 
 #include <QRegularExpression>
@@ -45,11 +46,12 @@ HttpReplyReader::HttpReplyReader(QNetworkReply *reply)
     , m_networkError(reply->error())
     , m_networkErrorString(reply->errorString())
     , m_loginExpired(reply->property(CHttpSession::kLoginExpiredProperty).toBool())
+    , m_refusedEncoding(StoredBodyNetworkManager::refusedEncoding(reply))
 {
     // Taken no further than the bound, whatever the reply holds.
     m_bodyTooLarge = reply->property(kBodyTooLargeProperty).toBool() || announcesTooLarge(reply)
         || reply->bytesAvailable() > kMaxBodyBytes;
-    if (!m_bodyTooLarge) {
+    if (!m_bodyTooLarge && m_refusedEncoding.isEmpty()) {
         m_body = reply->readAll();
         m_bodyTooLarge = m_body.size() > kMaxBodyBytes;
     }
@@ -92,6 +94,10 @@ void HttpReplyReader::judge()
     } else if (m_bodyTooLarge) {
         m_outcome = BodyFailure;
         m_error = QStringLiteral("body: longer than %1 bytes, not read").arg(kMaxBodyBytes);
+    } else if (!m_refusedEncoding.isEmpty()) {
+        m_outcome = BodyFailure;
+        m_error = QStringLiteral("body: sent with Content-Encoding %1, not as stored, not read")
+                      .arg(QString::fromLatin1(m_refusedEncoding.left(64)));
     } else if (m_networkError != QNetworkReply::NoError) {
         // A 200 whose body was cut short.
         m_outcome = TransferFailure;

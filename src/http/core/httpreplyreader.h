@@ -22,7 +22,8 @@
 // A body longer than kMaxBodyBytes is a BodyFailure (an HttpFailure keeps
 // its status) and is never read: the largest answer the service gives, the
 // roster of a 50,000-member company, stays below 10 MB, while a body without
-// a bound could take the process's memory.
+// a bound could take the process's memory. So is a body the network manager
+// refused because it came encoded, not as stored (StoredBodyNetworkManager).
 class HttpReplyReader
 {
 public:
@@ -87,6 +88,8 @@ public:
     bool isLoginExpired() const { return m_loginExpired; }
     // The body was longer than kMaxBodyBytes and was not read.
     bool isBodyTooLarge() const { return m_bodyTooLarge; }
+    // The encoding the body was refused for, not read; empty when it came as stored.
+    QByteArray refusedEncoding() const { return m_refusedEncoding; }
     // The reply's object when answered, else null.
     const Json::Value &root() const
     {
@@ -139,6 +142,7 @@ private:
     QString m_networkErrorString;
     bool m_loginExpired = false;
     bool m_bodyTooLarge = false;
+    QByteArray m_refusedEncoding;
     // Settled by the first question that needs the body parsed.
     mutable bool m_bodyUnparsed = false;
     mutable Outcome m_outcome = TransferFailure;

@@ -2,6 +2,7 @@
 
 #include "circle/httpdynamicfun.h"
 #include "core/commonfun.h"
+#include "core/storedbodynetworkmanager.h"
 #include "facade/avatardownloadnames.h"
 #include "log/clogmanger.h"
 #include "records/messages/httptransferrequest.h"
@@ -26,7 +27,7 @@ HttpMgr *HttpMgr::instance()
 
 HttpMgr::HttpMgr(QObject *parent)
     : QObject(parent)
-    , m_networkManager(new QNetworkAccessManager(this))
+    , m_networkManager(new StoredBodyNetworkManager(this))
 { }
 
 HttpMgr::~HttpMgr() = default;

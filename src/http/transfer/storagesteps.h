@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/chttpsession.h"
+#include "core/storedbodynetworkmanager.h"
 #include "core/timeoutscale.h"
 
 #include <QList>
@@ -21,10 +22,11 @@ constexpr qint64 kReplyBufferBytes = 1024 * 1024;
 
 // A manager for the object storage, owned by `owner`: the sessions' proxy
 // (the system configuration unless start-up set one); redirects are handed to
-// the caller, which reads the storage's "Location" itself.
+// the caller, which reads the storage's "Location" itself; an encoded body is
+// refused (StoredBodyNetworkManager).
 inline QNetworkAccessManager *createManager(QObject *owner)
 {
-    auto *manager = new QNetworkAccessManager(owner);
+    auto *manager = new StoredBodyNetworkManager(owner);
     const QList<QNetworkAccessManager *> pool = CHttpSession::networkManagers();
     if (!pool.isEmpty())
         manager->setProxy(pool.first()->proxy());

@@ -119,6 +119,7 @@ void TestMailPopup::onlineDocumentShare_data()
     QTest::newRow("group and one user") << "of9,u1" << "share:u1|of9";
     QTest::newRow("two users") << "u1,u2" << "share:u1,u2|";
     QTest::newRow("room only") << "room1" << "share:|room1";
+    QTest::newRow("an empty part kept") << "room1,,u2" << "share:,u2|room1";
     QTest::newRow("nothing chosen") << "" << "";
 }
 
