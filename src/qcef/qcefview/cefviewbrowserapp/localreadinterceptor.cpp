@@ -1,5 +1,6 @@
 #include "qcefview/cefviewbrowserapp/localreadinterceptor.h"
 
+#include "qcefview/ccefmanager.h"
 #include "qcefview/cefviewbrowserapp/localpicturefolders.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
@@ -35,10 +36,24 @@ bool isPicture(QWebEngineUrlRequestInfo::ResourceType type)
 
 } // namespace
 
-LocalReadInterceptor::LocalReadInterceptor(QCefViewPage *page)
-    : QWebEngineUrlRequestInterceptor(page)
+LocalReadInterceptor::LocalReadInterceptor(QCefViewPage *page, QObject *parent)
+    : QWebEngineUrlRequestInterceptor(parent)
     , m_page(page)
 { }
+
+QStringList LocalReadInterceptor::pageFoldersFor(const QUrl &topDocument) const
+{
+    if (m_page)
+        return m_page->pageFolders();
+    QStringList folders;
+    const QUrl document = topDocument.adjusted(QUrl::RemoveFragment);
+    for (QWebEnginePage *tracked : CCefManager::getInstance()->trackedPages()) {
+        const auto *page = qobject_cast<QCefViewPage *>(tracked);
+        if (page && page->url().adjusted(QUrl::RemoveFragment) == document)
+            folders += page->pageFolders();
+    }
+    return folders;
+}
 
 bool LocalReadInterceptor::allows(QWebEngineUrlRequestInfo::ResourceType type,
                                   const QUrl &target, const QUrl &initiator, bool inPageFolder,
@@ -59,19 +74,15 @@ bool LocalReadInterceptor::allows(QWebEngineUrlRequestInfo::ResourceType type,
 void LocalReadInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     const QUrl target = info.requestUrl();
-    const bool localFile = target.isLocalFile();
-    const bool inPageFolder = localFile && m_page && m_page->isInPageFolder(target);
+    bool inPageFolder = false;
     bool inPictureFolder = false;
-    if (localFile && !inPageFolder) {
-        inPictureFolder = LocalPictureFolders::isBelowAny(
-            LocalPictureFolders::canonicalFile(target.toLocalFile()),
-            LocalPictureFolders::folders());
+    if (target.isLocalFile()) {
+        const QString file = LocalPictureFolders::canonicalFile(target.toLocalFile());
+        inPageFolder
+            = LocalPictureFolders::isBelowAny(file, pageFoldersFor(info.firstPartyUrl()));
+        inPictureFolder
+            = !inPageFolder && LocalPictureFolders::isBelowAny(file, LocalPictureFolders::folders());
     }
-    if (qEnvironmentVariableIsSet("TOVANE_DEBUG_INTERCEPT"))
-        qWarning("intercept page=%p type=%d url=%s initiator=%s first=%s nav=%d", (void *)this,
-                 int(info.resourceType()), qPrintable(target.toString()),
-                 qPrintable(info.initiator().toString()), qPrintable(info.firstPartyUrl().toString()),
-                 int(info.navigationType()));
     if (!allows(info.resourceType(), target, info.initiator(), inPageFolder, inPictureFolder))
         info.block(true);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPointer>
+#include <QStringList>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -10,14 +10,17 @@ class QCefViewPage;
 // route: a script's reads (XHR, fetch), styles, scripts, workers and fonts
 // only below the page's folders; pictures and media also from the folders the
 // program shows pictures from; a local page or program resource opened in a
-// frame only by a local document or by the program itself. Runs on the GUI
-// thread, as the engine calls a page's interceptor there.
+// frame only by a local document or by the program itself.
+// Each page has one for its own requests. The profile has one more, without a
+// page, for requests of contents no page holds (a window the engine made and
+// no page took): it judges by the folders of the pages showing the request's
+// top document. Runs on the GUI thread, where the engine calls both.
 class LocalReadInterceptor : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
 
 public:
-    explicit LocalReadInterceptor(QCefViewPage *page);
+    LocalReadInterceptor(QCefViewPage *page, QObject *parent);
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
@@ -27,5 +30,9 @@ public:
                        const QUrl &initiator, bool inPageFolder, bool inPictureFolder);
 
 private:
-    QPointer<QCefViewPage> m_page;
+    // The page's folders; for the profile's, those of every page showing the
+    // top document.
+    QStringList pageFoldersFor(const QUrl &topDocument) const;
+
+    QCefViewPage *const m_page;
 };

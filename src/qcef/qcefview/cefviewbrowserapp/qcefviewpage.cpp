@@ -106,7 +106,7 @@ QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *h
     CCefManager::getInstance()->trackPage(this);
     // The bridge's channel, reachable from the bridge's isolated world only.
     // A local page's script reads local files of its folders only.
-    m_interceptor = new LocalReadInterceptor(this);
+    m_interceptor = new LocalReadInterceptor(this, this);
     setUrlRequestInterceptor(m_interceptor);
     m_bridgeClient = new PageBridgeClient(this);
     auto *channel = new QWebChannel(this);
