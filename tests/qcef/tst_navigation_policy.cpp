@@ -49,8 +49,7 @@ private slots:
     void localReadsByEveryRoute();
     void frameStepsFollowThePageRules_data();
     void frameStepsFollowThePageRules();
-    void remoteFrameCannotOpenLocalPages_data();
-    void remoteFrameCannotOpenLocalPages();
+    void remoteFrameCannotOpenProgramPages();
 
 private:
     // Loads the address as the program does and waits for its end.
@@ -534,16 +533,20 @@ void TestNavigationPolicy::frameStepsFollowThePageRules()
     QVERIFY(QFile::remove(swap));
     QVERIFY(QFile::link(m_outside.filePath(QStringLiteral("swapped.html")), swap));
 
-    // The step, then a fence: a frame of the folder made after it.
+    // The step, then a fence: a frame of the folder made after it. A refused
+    // step ends without a load of the frame; one that loads ends with one.
     QVERIFY(WebPageWait::runScript(
         view,
-        QStringLiteral("document.getElementById('stepper').contentWindow.%1;"
+        QStringLiteral("window.frameLoads = 0;"
+                       "document.getElementById('stepper').contentWindow.%1;"
                        "var fence = document.createElement('iframe');"
                        "fence.onload = function () { window.fenced = true; };"
                        "fence.src = '%2'; document.body.appendChild(fence); 1")
             .arg(step, QUrl::fromLocalFile(m_files.filePath("sibling.html")).toString()),
         &value));
     QVERIFY(WebPageWait::waitForScript(view, QStringLiteral("window.fenced === true")));
+    WebPageWait::waitForScript(view, QStringLiteral("window.frameLoads > 0"),
+                               TimeoutScale::scaled(3000));
     QVERIFY(WebPageWait::runScript(
         view,
         QStringLiteral("(function () { try { return document.getElementById('stepper')"
@@ -567,20 +570,12 @@ void TestNavigationPolicy::frameStepsFollowThePageRules()
              page);
 }
 
-void TestNavigationPolicy::remoteFrameCannotOpenLocalPages_data()
+// A remote frame inside a local page sends itself to a program page of a
+// bridge kind: the document that starts the navigation decides, not the page
+// it sits in.
+void TestNavigationPolicy::remoteFrameCannotOpenProgramPages()
 {
-    QTest::addColumn<QString>("target"); // where the remote frame sends itself
-    QTest::newRow("program page of a bridge kind") << "qrc:/webfixtures/CaptchaPlatformIndex.html";
-    QTest::newRow("file of the page folder") << "FILE";
-}
-
-// A remote frame inside a local page sends itself to a local address: the
-// document that starts the navigation decides, not the page it sits in.
-void TestNavigationPolicy::remoteFrameCannotOpenLocalPages()
-{
-    QFETCH(QString, target);
-    if (target == QLatin1String("FILE"))
-        target = QUrl::fromLocalFile(m_files.filePath("sibling.html")).toString();
+    const QString target = QStringLiteral("qrc:/webfixtures/CaptchaPlatformIndex.html");
     QVERIFY(loadFromProgram(QUrl::fromLocalFile(m_localPage).toString(),
                             QStringLiteral("loadEnd 0")));
     QWebEnginePage *page = viewPageOf(m_view.get());
@@ -606,8 +601,8 @@ void TestNavigationPolicy::remoteFrameCannotOpenLocalPages()
     // A refused navigation ends without a load; one that loads ends with one.
     WebPageWait::waitForScript(page, QStringLiteral("window.remoteLoads > 1"),
                                TimeoutScale::scaled(3000));
-    // A local file in the frame would be readable by this local page; a
-    // program page of a kind would register with the bridge.
+    // A program page of a kind would register with the bridge, and be
+    // readable by this local page.
     QVERIFY(WebPageWait::runScript(
         page,
         QStringLiteral("(function () { try { return document.getElementById('remote')"

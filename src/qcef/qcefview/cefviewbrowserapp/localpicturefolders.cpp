@@ -1,6 +1,8 @@
 #include "qcefview/cefviewbrowserapp/localpicturefolders.h"
 
 #include "core/commonfun.h"
+#include "core/currentusersettings.h"
+#include "settings/usersettingdata.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,9 +11,14 @@
 QStringList LocalPictureFolders::folders()
 {
     QStringList folders;
+    // The message files live where the user chose (the settings' message
+    // file folder), by default below the documents folder.
+    const UserSettingData *settings = currentUserSettings();
     const QStringList candidates {
         QCoreApplication::applicationDirPath(),
         CommonFun::getUserFilesRootDir(),
+        settings->strMsgFilePath,
+        settings->strUserDir,
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation),
     };
     for (const QString &candidate : candidates) {

@@ -5,9 +5,9 @@
 
 // Where local files may be read from, by canonical path: the folders the
 // program shows pictures from in its local pages (its own install folder with
-// the emoticons and page pictures, the users' message files with their chat,
-// favourite and head pictures, and its local data folder with the designed
-// emoticons), and the test of a file below a list of folders.
+// the emoticons and page pictures, the users' message files, where the user
+// chose them, with their chat, favourite and head pictures, and its local
+// data folder with the designed emoticons), and the test of a file below a list of folders.
 class LocalPictureFolders
 {
 public:
