@@ -78,6 +78,26 @@ QWebEnginePage *viewPageOf(QCefView *view)
     return handler ? handler->MainBrowser() : nullptr;
 }
 
+// Waits for the fence (a frame of the page folder made after a frame's
+// navigation), then briefly for the load that navigation ends with when it
+// is not refused; the frame's value read then, "unreadable" when the page
+// cannot read it.
+QString afterTheFence(QWebEnginePage *page, const QString &loaded, const QString &read)
+{
+    if (!WebPageWait::waitForScript(page, QStringLiteral("window.fenced === true")))
+        return QStringLiteral("<no fence>");
+    WebPageWait::waitForScript(page, loaded, TimeoutScale::scaled(3000));
+    QVariant value;
+    if (!WebPageWait::runScript(
+            page,
+            QStringLiteral("(function () { try { return %1; } catch (error) {"
+                           " return 'unreadable'; } })()")
+                .arg(read),
+            &value))
+        return QStringLiteral("<no script>");
+    return value.toString();
+}
+
 } // namespace
 
 void TestNavigationPolicy::initTestCase()
@@ -544,16 +564,10 @@ void TestNavigationPolicy::frameStepsFollowThePageRules()
                        "fence.src = '%2'; document.body.appendChild(fence); 1")
             .arg(step, QUrl::fromLocalFile(m_files.filePath("sibling.html")).toString()),
         &value));
-    QVERIFY(WebPageWait::waitForScript(view, QStringLiteral("window.fenced === true")));
-    WebPageWait::waitForScript(view, QStringLiteral("window.frameLoads > 0"),
-                               TimeoutScale::scaled(3000));
-    QVERIFY(WebPageWait::runScript(
-        view,
-        QStringLiteral("(function () { try { return document.getElementById('stepper')"
-                       ".contentDocument.body.innerText; } catch (error) { return 'unreadable'; }"
-                       " })()"),
-        &value));
-    QVERIFY2(!value.toString().contains(QLatin1String("SECRET-TEXT")), qPrintable(value.toString()));
+    const QString shown = afterTheFence(view, QStringLiteral("window.frameLoads > 0"),
+                                        QStringLiteral("document.getElementById('stepper')"
+                                                       ".contentDocument.body.innerText"));
+    QVERIFY2(!shown.contains(QLatin1String("SECRET-TEXT")), qPrintable(shown));
 
     // The outside folder is no page folder: neither a read nor the main frame reaches it.
     QVERIFY(WebPageWait::runScript(
@@ -597,18 +611,12 @@ void TestNavigationPolicy::remoteFrameCannotOpenProgramPages()
             .arg(target, QUrl::fromLocalFile(m_files.filePath("sibling.html")).toString(),
                  pageUrl(QStringLiteral("/opener.html"))),
         &value));
-    QVERIFY(WebPageWait::waitForScript(page, QStringLiteral("window.fenced === true")));
-    // A refused navigation ends without a load; one that loads ends with one.
-    WebPageWait::waitForScript(page, QStringLiteral("window.remoteLoads > 1"),
-                               TimeoutScale::scaled(3000));
     // A program page of a kind would register with the bridge, and be
     // readable by this local page.
-    QVERIFY(WebPageWait::runScript(
-        page,
-        QStringLiteral("(function () { try { return document.getElementById('remote')"
-                       ".contentWindow.location.href; } catch (error) { return 'remote'; } })()"),
-        &value));
-    QVERIFY2(!value.toString().startsWith(target.left(4)), qPrintable(value.toString()));
+    const QString shown = afterTheFence(page, QStringLiteral("window.remoteLoads > 1"),
+                                        QStringLiteral("document.getElementById('remote')"
+                                                       ".contentWindow.location.href"));
+    QVERIFY2(!shown.startsWith(target.left(4)), qPrintable(shown));
     QVERIFY(static_cast<QCefViewPage *>(page)->bridgeClient()->frameIds().isEmpty());
 }
 
