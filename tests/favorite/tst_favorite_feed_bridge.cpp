@@ -12,6 +12,7 @@
 #include "panel/favoritewindowhost.h"
 #include "qcefview/qfavordynamiccefview.h"
 #include "recordinglauncher.h"
+#include "settings/usersettingdata.h"
 #include "testenvironment.h"
 #include "webpagewait.h"
 #include "webtestmain.h"
@@ -215,7 +216,8 @@ void TestFavoriteFeedBridge::reEmittingSlotsAreSynchronous()
 
 void TestFavoriteFeedBridge::saveFromEncodedFileUrl()
 {
-    const QString source = m_caseDir + QStringLiteral("/my pic 图.png");
+    // Among the user's pictures, where the page's pictures come from.
+    const QString source = UserSettingData::instance()->strUserDir + QStringLiteral("/my pic 图.png");
     FeedTestKit::writePicture(source, 8, 6);
     const QString target = m_caseDir + QStringLiteral("/saved.png");
     DialogCloser closer([&](QFileDialog *dialog) { DialogCloser::choose(dialog, target); });

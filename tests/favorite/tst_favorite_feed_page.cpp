@@ -17,6 +17,7 @@
 #include "recordinglauncher.h"
 #include "records/account/sysuidata.h"
 #include "records/feed/favoritedata.h"
+#include "settings/usersettingdata.h"
 #include "testenvironment.h"
 #include "webpagewait.h"
 #include "webtestmain.h"
@@ -651,7 +652,8 @@ void TestFavoriteFeedPage::viewerGetsThePagePictures()
 // file URL) where the user chooses; cancelled, nothing is written.
 void TestFavoriteFeedPage::pictureMenuSavesAs()
 {
-    const QString source = m_caseDir + QStringLiteral("/shown 图.png");
+    // Among the user's pictures, where the page's pictures come from.
+    const QString source = UserSettingData::instance()->strUserDir + QStringLiteral("/shown 图.png");
     FeedTestKit::writePicture(source, 9, 7);
     FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
     dialog->messageObject()->slot_showImageMenu(

@@ -236,7 +236,14 @@ void TestFavoriteLinkPage::popupsGoToTheWindowHost()
     emit view->signal_notifyBrowserPopup(pageUrl("/ok.html"));
     emit view->signal_notifyBrowserPopup(QStringLiteral("mailto:ann@tovane.test"));
     emit view->signal_notifyBrowserPopup(pageUrl("/write?to=mailto:ann"));
-    QCOMPARE(m_host.browserWindows, QStringList { pageUrl("/ok.html") });
+    // Only web addresses: a program's scheme, data:, an empty page or a
+    // script address would open an empty browser window.
+    for (const char *other : { "tovane://open?x=1", "data:text/html,<b>x</b>", "about:blank",
+                               "javascript:1", "file:///etc/hostname", "" })
+        emit view->signal_notifyBrowserPopup(QString::fromLatin1(other));
+    emit view->signal_notifyBrowserPopup(QStringLiteral("HTTPS://") + kHost + "/ok.html");
+    QCOMPARE(m_host.browserWindows,
+             QStringList({ pageUrl("/ok.html"), QStringLiteral("HTTPS://") + kHost + "/ok.html" }));
 }
 
 void TestFavoriteLinkPage::innerAddresses_data()

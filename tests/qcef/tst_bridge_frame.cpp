@@ -15,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -41,6 +42,11 @@ private slots:
     void localPageFrameHoldsTheBridge();
     void sandboxedFrameOfALocalPageGetsNoBridge_data();
     void sandboxedFrameOfALocalPageGetsNoBridge();
+    void sandboxedFrameOfItsOwnOriginGetsNoBridge_data();
+    void sandboxedFrameOfItsOwnOriginGetsNoBridge();
+    void queryIdsOutsideTheCountAreRefused();
+    void framesStayUntilANewDocument();
+    void reopenedFrameDocumentLeavesTheBridge();
 
 private:
     QString captchaUrl(const QString &suffix = QString()) const;
@@ -97,6 +103,8 @@ void TestBridgeFrame::initTestCase()
                        html(forge).addHeader("Content-Security-Policy", "sandbox allow-scripts"));
     QByteArray maker = "<iframe sandbox='allow-scripts' srcdoc=\"" + forge + "\"></iframe>";
     m_service.setReply(site, QStringLiteral("/maker.html"), html(maker));
+    // A main-frame navigation that never commits: the document stays.
+    m_service.setReply(kHost, QStringLiteral("/captcha/nothing"), FakeReply().setStatus(204));
 }
 
 void TestBridgeFrame::cleanupTestCase()
@@ -447,6 +455,108 @@ void TestBridgeFrame::sandboxedFrameOfALocalPageGetsNoBridge()
     QCOMPARE(client->frameIds().size(), 1);
     QVERIFY(m_view->callsOf(QStringLiteral("slot_setToken")).isEmpty());
     QVERIFY(m_view->queries.isEmpty());
+}
+
+void TestBridgeFrame::sandboxedFrameOfItsOwnOriginGetsNoBridge_data()
+{
+    QTest::addColumn<QString>("page"); // "local" or "web"
+    QTest::addColumn<QString>("flags");
+    QTest::newRow("local, same origin only") << "local" << "allow-same-origin";
+    QTest::newRow("local, scripts and same origin") << "local" << "allow-scripts allow-same-origin";
+    QTest::newRow("web, same origin only") << "web" << "allow-same-origin";
+    QTest::newRow("web, scripts and same origin") << "web" << "allow-scripts allow-same-origin";
+}
+
+// A sandboxed frame keeps the origin of its address when it is allowed to:
+// the bridge refuses it all the same, whatever its flags.
+void TestBridgeFrame::sandboxedFrameOfItsOwnOriginGetsNoBridge()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, flags);
+    const QString address = page == QLatin1String("local")
+        ? QUrl::fromLocalFile(m_files.filePath(QStringLiteral("CaptchaPlatformIndex.html")))
+              .toString()
+        : captchaUrl();
+    QVERIFY(m_view->loadAndWait(address));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 3,
+                                 pageWaitMs());
+    auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
+    QCOMPARE(client->frameIds().size(), 1);
+    // The sandboxed frame, then, once it has loaded, a plain one of the same
+    // page: its registration fences the sandboxed one's.
+    m_view->run(QStringLiteral("var boxed = document.createElement('iframe');"
+                               "boxed.setAttribute('sandbox', '%1');"
+                               "boxed.onload = function () {"
+                               " var plain = document.createElement('iframe');"
+                               " plain.src = 'CaptchaPlatformIndex.html?plain=1';"
+                               " document.body.appendChild(plain); };"
+                               "boxed.src = 'CaptchaPlatformIndex.html?boxed=1';"
+                               "document.body.appendChild(boxed); 1")
+                    .arg(flags));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(client->frameIds().size() >= 2, pageWaitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("startSetTicketUI")).size() >= 6,
+                                pageWaitMs());
+    QCOMPARE(client->frameIds().size(), 2);
+    QCOMPARE(m_view->callsOf(QStringLiteral("startSetTicketUI")).size(), 6);
+}
+
+// The page's world can send the call event itself: query ids it could never
+// have counted to are refused and hold none of the page's query places.
+void TestBridgeFrame::queryIdsOutsideTheCountAreRefused()
+{
+    QVERIFY(m_view->loadAndWait(captchaUrl()));
+    m_view->run(QStringLiteral(
+        "[1e300, -5, 0, Math.pow(2, 31), 2.5, Math.pow(2, 53), '7', null].forEach(function (id) {"
+        " window.dispatchEvent(new CustomEvent('tovanebridgecall', { detail: JSON.stringify("
+        "  { op: 'query', id: id, request: 'forged ' + id }) })); });"
+        "QCefQuery({ request: 'counted' }); 1"));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, pageWaitMs());
+    // One more round trip: nothing else follows.
+    QVERIFY(m_view->run(QStringLiteral("QCefQuery({ request: 'second' }) > 0")).toBool());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 2, pageWaitMs());
+    QCOMPARE(m_view->queries.at(0).reqeust(), QStringLiteral("counted"));
+    QCOMPARE(m_view->queries.at(1).reqeust(), QStringLiteral("second"));
+}
+
+// A main-frame navigation that never commits (a reply without content)
+// leaves the document and its frames as they were: their calls still reach
+// the view.
+void TestBridgeFrame::framesStayUntilANewDocument()
+{
+    QVERIFY(m_view->loadAndWait(captchaUrl(QStringLiteral("?withFrame=1"))));
+    auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
+    WEB_TRY_COMPARE_WITH_TIMEOUT(client->frameIds().size(), 2, pageWaitMs());
+    const QList<int> before = client->frameIds();
+    QSignalSpy ended(m_view->page(), &QWebEnginePage::loadFinished);
+    m_view->navigateToUrl(QStringLiteral("http://") + kHost + QStringLiteral("/captcha/nothing"));
+    QVERIFY(ended.wait(pageWaitMs()));
+    QCOMPARE(m_view->run(QStringLiteral("location.pathname")).toString(), kCaptchaPath);
+    QCOMPARE(client->frameIds(), before);
+    m_view->run(QStringLiteral("imJsInterface.slot_setToken('main');"
+                               "document.getElementById('inner').contentWindow"
+                               ".imJsInterface.slot_setToken('inner'); 1"));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 2,
+                                 pageWaitMs());
+    // A document that does commit replaces them.
+    QVERIFY(m_view->loadAndWait(captchaUrl()));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(client->frameIds().size(), 1, pageWaitMs());
+    QVERIFY(!before.contains(client->frameIds().constFirst()));
+}
+
+// A parent that opens its frame's document again (document.open) leaves a
+// window whose listeners are gone: the frame leaves the bridge.
+void TestBridgeFrame::reopenedFrameDocumentLeavesTheBridge()
+{
+    QVERIFY(m_view->loadAndWait(captchaUrl(QStringLiteral("?withFrame=1"))));
+    auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
+    WEB_TRY_COMPARE_WITH_TIMEOUT(client->frameIds().size(), 2, pageWaitMs());
+    m_view->run(QStringLiteral("var inner = document.getElementById('inner').contentDocument;"
+                               "inner.open(); inner.write('<p>rewritten</p>'); inner.close(); 1"));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(client->frameIds().size(), 1, pageWaitMs());
+    // The main frame stays.
+    m_view->run(QStringLiteral("imJsInterface.slot_setToken('main'); 1"));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1,
+                                 pageWaitMs());
 }
 
 TOVANE_WEB_TEST_MAIN(TestBridgeFrame)

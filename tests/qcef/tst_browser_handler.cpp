@@ -35,6 +35,7 @@ private slots:
     void closeBrowsers_data();
     void closeBrowsers();
     void reportsAfterTheRelayIsGoneAreDropped();
+    void popupsThatNeverLoadAreFreed();
 
 private:
     FakeService m_service;
@@ -223,6 +224,33 @@ void TestBrowserHandler::reportsAfterTheRelayIsGoneAreDropped()
                                    &value));
     QVERIFY(WebPageWait::runScript(page, QStringLiteral("1"), &value));
     QVERIFY(handler.popupBrowsers().isEmpty());
+}
+
+// Empty and script popups never start a load: a view holds only a few of
+// them, and each is refused as a popup of its address after a while.
+void TestBrowserHandler::popupsThatNeverLoadAreFreed()
+{
+    auto view = loadedView(pageUrl(QStringLiteral("/links.html")));
+    QVERIFY(view);
+    QCefViewBrowserHandler *handler = handlerOf(view.get());
+    QVariant opened;
+    QVERIFY(WebPageWait::runScript(
+        handler->MainBrowser(),
+        QStringLiteral("(function () { var opened = 0; for (var i = 0; i < 40; ++i) {"
+                       " if (window.open(i % 2 ? 'about:blank' : 'javascript:1')) ++opened; }"
+                       " return opened; })()"),
+        &opened));
+    QCoreApplication::processEvents();
+    QVERIFY2(handler->findChildren<QCefViewPage *>().size() <= 1 + 8,
+             qPrintable(QString::number(handler->findChildren<QCefViewPage *>().size())));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(handler->findChildren<QCefViewPage *>().size(), 1, pageWaitMs());
+    QVERIFY(handler->popupBrowsers().isEmpty());
+    const QStringList reported = view->linesOf(QStringLiteral("popup"));
+    QVERIFY(!reported.isEmpty());
+    QCOMPARE(reported.toSet(), QSet<QString> { QStringLiteral("popup about:blank") });
+    // The page still opens an allowed popup.
+    QVERIFY(runScript(view.get(), QStringLiteral("window.open('%1'); 1").arg(kPopupUrl)));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, pageWaitMs());
 }
 
 TOVANE_WEB_TEST_MAIN(TestBrowserHandler)

@@ -19,6 +19,15 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+// The scratch folder lies inside the users' message files, where the program
+// shows pictures from.
+inline QString scratchTemplate()
+{
+    const QString root = CommonFun::getUserFilesRootDir();
+    QDir().mkpath(root);
+    return root + QStringLiteral("/save-XXXXXX");
+}
+
 // "slot_saveImage" of the favourites page: the proposed name and filter, what
 // is written for each kind of source, cancel, and a replaced target that
 // survives a failed save. The page call goes through the meta-object; the
@@ -55,7 +64,7 @@ private:
     static QString fileUrl(const QString &localPath);
     static QByteArray bytesOf(const QString &localPath);
 
-    QTemporaryDir m_files;
+    QTemporaryDir m_files { scratchTemplate() };
     QTranslator m_catalogue;
     AppContext m_context;
     LogCapture m_log;
@@ -202,7 +211,7 @@ void TestFavoritesSave::sourceKinds_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QByteArray>("content"); // empty: the sample picture as JPEG
     QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("expected"); // "copy" or the picture type written
+    QTest::addColumn<QString>("expected"); // "copy", "refused" or the picture type written
     QTest::addColumn<QString>("firstFilter");
     QTest::newRow("GIF copied byte for byte")
         << "anim.gif" << QByteArray(kGif, sizeof(kGif) - 1) << "anim-out.gif"
@@ -211,14 +220,24 @@ void TestFavoritesSave::sourceKinds_data()
     QTest::newRow("JPEG chosen as PNG") << "photo.jpg" << QByteArray() << "photo-out.png"
                                         << "png"
                                         << "JPEG (*.jpg *.jpeg)";
-    // No filter for an unknown type: the dialog shows Qt's own.
-    QTest::newRow("no picture, copied")
+    // No filter for an unknown type: the dialog shows Qt's own. Only
+    // pictures are written.
+    QTest::newRow("no picture, refused")
         << "notes.txt" << QByteArray("plain words\n") << "notes-out.txt"
-        << "copy"
+        << "refused"
         << "All Files (*)";
     QTest::newRow("no picture behind a picture name")
         << "fake.png" << QByteArray("not a png") << "fake-out.png"
-        << "copy"
+        << "refused"
+        << "PNG (*.png)";
+    // Only what the page reaches, by an absolute path.
+    QTest::newRow("picture outside the page's reach")
+        << "outside:photo.png" << QByteArray() << "outside-out.png"
+        << "refused"
+        << "PNG (*.png)";
+    QTest::newRow("relative path against the working folder")
+        << "relative:here.png" << QByteArray() << "relative-out.png"
+        << "refused"
         << "PNG (*.png)";
 }
 
@@ -229,15 +248,32 @@ void TestFavoritesSave::sourceKinds()
     QFETCH(QString, target);
     QFETCH(QString, expected);
     QFETCH(QString, firstFilter);
+    QTemporaryDir outside; // beside every folder the page reaches
+    QString address;
+    QString sourcePath = path(source);
+    if (source.startsWith(QLatin1String("outside:"))) {
+        source = source.mid(8);
+        sourcePath = outside.filePath(source);
+        address = fileUrl(sourcePath);
+    } else if (source.startsWith(QLatin1String("relative:"))) {
+        source = source.mid(9);
+        sourcePath = path(source); // the working folder is the scratch folder
+        address = source;
+    } else {
+        address = fileUrl(sourcePath);
+    }
     if (content.isEmpty())
-        QVERIFY(sample().save(path(source), "JPEG"));
+        QVERIFY(sample().save(sourcePath, "JPEG"));
     else
-        QVERIFY(writeBytes(path(source), content));
-    const Answer answer = save(fileUrl(path(source)), path(target));
+        QVERIFY(writeBytes(sourcePath, content));
+    const Answer answer = save(address, path(target));
     QCOMPARE(answer.filters.value(0), firstFilter);
     QVERIFY(answer.proposed.endsWith(QFileInfo(source).fileName().mid(
         QFileInfo(source).fileName().lastIndexOf(QLatin1Char('.')))));
-    if (expected == QLatin1String("copy")) {
+    if (expected == QLatin1String("refused")) {
+        QVERIFY(answer.chosen);
+        QVERIFY(!QFile::exists(path(target)));
+    } else if (expected == QLatin1String("copy")) {
         QCOMPARE(bytesOf(path(target)), bytesOf(path(source)));
     } else {
         QImageReader reader(path(target));

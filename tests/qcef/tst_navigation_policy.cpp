@@ -1,15 +1,20 @@
+#include "core/commonfun.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
 #include "pagecase.h"
 #include "pageclicks.h"
 #include "qcefview/cefviewbrowserapp/navigationpolicy.h"
+#include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "recordingview.h"
 #include "webfixtures.h"
 #include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -40,6 +45,11 @@ private slots:
     void localPageReachesOnlyItsFolder_data();
     void localPageReachesOnlyItsFolder();
     void remotePageCannotOpenProgramResources();
+    void localReadsByEveryRoute_data();
+    void localReadsByEveryRoute();
+    void frameStepsFollowThePageRules_data();
+    void frameStepsFollowThePageRules();
+    void remoteFrameCannotOpenProgramPages();
 
 private:
     // Loads the address as the program does and waits for its end.
@@ -51,6 +61,7 @@ private:
     FakeService m_service;
     QTemporaryDir m_files;
     QTemporaryDir m_outside; // beside the local pages' folder
+    QString m_pictures; // below the folders the program shows pictures from
     QString m_localPage;
     std::unique_ptr<RecordingView> m_view;
 };
@@ -65,6 +76,26 @@ QWebEnginePage *viewPageOf(QCefView *view)
 {
     QCefViewBrowserHandler *handler = handlerOf(view);
     return handler ? handler->MainBrowser() : nullptr;
+}
+
+// Waits for the fence (a frame of the page folder made after a frame's
+// navigation), then briefly for the load that navigation ends with when it
+// is not refused; the frame's value read then, "unreadable" when the page
+// cannot read it.
+QString afterTheFence(QWebEnginePage *page, const QString &loaded, const QString &read)
+{
+    if (!WebPageWait::waitForScript(page, QStringLiteral("window.fenced === true")))
+        return QStringLiteral("<no fence>");
+    WebPageWait::waitForScript(page, loaded, TimeoutScale::scaled(3000));
+    QVariant value;
+    if (!WebPageWait::runScript(
+            page,
+            QStringLiteral("(function () { try { return %1; } catch (error) {"
+                           " return 'unreadable'; } })()")
+                .arg(read),
+            &value))
+        return QStringLiteral("<no script>");
+    return value.toString();
 }
 
 } // namespace
@@ -99,6 +130,29 @@ void TestNavigationPolicy::initTestCase()
     QVERIFY(write(m_files.filePath("sibling.html"), "<title>sibling</title><p>SIBLING-TEXT</p>"));
     QVERIFY(write(m_outside.filePath("secret.txt"), "SECRET-TEXT"));
     QVERIFY(QFile::link(m_outside.filePath("secret.txt"), m_files.filePath("link.txt")));
+    // The same readable things in the page folder, outside it and in a folder
+    // the program shows pictures from.
+    m_pictures = CommonFun::getUserFilesRootDir() + QStringLiteral("/routes");
+    QVERIFY(QDir().mkpath(m_pictures));
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const QString &folder : { m_files.path(), m_outside.path(), m_pictures }) {
+        QVERIFY(write(folder + "/data.txt", "DATA-TEXT"));
+        QVERIFY(write(folder + "/style.css", ".marked { color: red; }"));
+        QVERIFY(write(folder + "/script.js", "self.scriptMark = 'RAN';"));
+        QVERIFY(red.save(folder + "/pic.png"));
+    }
+    QVERIFY(write(m_files.filePath("worker.js"),
+                  "onmessage = function (event) { try { importScripts(event.data);"
+                  " postMessage(self.scriptMark === 'RAN' ? 'DATA-TEXT' : 'none'); }"
+                  " catch (error) { postMessage('blocked'); } };"));
+    QVERIFY(write(m_outside.filePath("swapped.html"), "<p>SECRET-TEXT</p>"));
+    m_service.setReply(kHost, QStringLiteral("/opener.html"),
+                       FakeReply()
+                           .addHeader("Content-Type", "text/html")
+                           .setBody("<script>window.top.postMessage('ready', '*');"
+                                    "window.addEventListener('message', function (event) {"
+                                    " location.href = event.data; });</script>"));
     m_view = std::make_unique<RecordingView>();
     m_view->resize(480, 320);
     m_view->show();
@@ -365,6 +419,205 @@ void TestNavigationPolicy::remotePageCannotOpenProgramResources()
     // The program itself still opens them.
     QVERIFY(loadFromProgram(QStringLiteral("qrc:/webfixtures/solid.html"),
                             QStringLiteral("loadEnd 0")));
+}
+
+void TestNavigationPolicy::localReadsByEveryRoute_data()
+{
+    QTest::addColumn<QString>("route"); // a script reading "T" + a file name, ending in done()
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("reached");
+    const QString xhrIn = QStringLiteral(
+        "try { var request = new (W.XMLHttpRequest)(); request.open('GET', T + 'data.txt', false);"
+        " request.send(); done(request.responseText); } catch (error) { done('blocked'); }");
+    const QStringList routes {
+        QStringLiteral("xhr|var W = window; ") + xhrIn,
+        QStringLiteral(
+            "canvas|var picture = new Image(); picture.onload = function () { try {"
+            " var canvas = document.createElement('canvas'); canvas.width = 4; canvas.height = 4;"
+            " var context = canvas.getContext('2d'); context.drawImage(picture, 0, 0);"
+            " done(context.getImageData(1, 1, 1, 1).data[0] === 255 ? 'DATA-TEXT' : 'blank'); }"
+            " catch (error) { done('tainted'); } };"
+            " picture.onerror = function () { done('blocked'); }; picture.src = T + 'pic.png';"),
+        QStringLiteral(
+            "stylesheet|var link = document.createElement('link'); link.rel = 'stylesheet';"
+            " link.onload = function () { try { done(link.sheet.cssRules[0].selectorText); }"
+            " catch (error) { done('unreadable'); } };"
+            " link.onerror = function () { done('blocked'); }; link.href = T + 'style.css';"
+            " document.head.appendChild(link);"),
+        QStringLiteral(
+            "css import|var style = document.createElement('style');"
+            " style.textContent = '@import url(\"' + T + 'style.css\");';"
+            " style.onload = style.onerror = function () { try {"
+            " done(style.sheet.cssRules[0].styleSheet.cssRules[0].selectorText); }"
+            " catch (error) { done('unreadable'); } }; document.head.appendChild(style);"),
+        QStringLiteral(
+            "script|var script = document.createElement('script');"
+            " script.onload = function () { done(window.scriptMark === 'RAN' ? 'DATA-TEXT' : 'none'); };"
+            " script.onerror = function () { done('blocked'); }; script.src = T + 'script.js';"
+            " document.head.appendChild(script);"),
+        QStringLiteral(
+            "worker importScripts|var worker = new Worker('worker.js');"
+            " worker.onmessage = function (event) { done(event.data); };"
+            " worker.onerror = function () { done('no worker'); };"
+            " worker.postMessage(T + 'script.js');"),
+        QStringLiteral("popup|var W = window.open('about:blank'); ") + xhrIn,
+        QStringLiteral("script popup|var W = window.open('javascript:1'); ") + xhrIn,
+        QStringLiteral("popup of a frame|var frame = document.createElement('iframe');"
+                       " document.body.appendChild(frame);"
+                       " var W = frame.contentWindow.open('about:blank'); ")
+            + xhrIn,
+    };
+    for (const QString &route : routes) {
+        const QString name = route.section(QLatin1Char('|'), 0, 0);
+        const QString script = route.section(QLatin1Char('|'), 1);
+        const bool picture = name == QLatin1String("canvas");
+        QTest::addRow("%s, page folder", qPrintable(name)) << script << m_files.path() << true;
+        QTest::addRow("%s, outside", qPrintable(name)) << script << m_outside.path() << false;
+        QTest::addRow("%s, picture folder", qPrintable(name)) << script << m_pictures << picture;
+    }
+}
+
+// A local page's script reads the files of its folder by every route, and
+// no other; a picture of the program's picture folders is shown and drawn.
+// Pages the engine makes for it (popups, a frame's popup) read as it does.
+void TestNavigationPolicy::localReadsByEveryRoute()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, folder);
+    QFETCH(bool, reached);
+    QVERIFY(loadFromProgram(QUrl::fromLocalFile(m_localPage).toString(),
+                            QStringLiteral("loadEnd 0")));
+    QWebEnginePage *page = viewPageOf(m_view.get());
+    const QString target = QUrl::fromLocalFile(folder + QLatin1Char('/')).toString();
+    QVariant value;
+    QVERIFY(WebPageWait::runScript(
+        page,
+        QStringLiteral("window.routeResult = undefined;"
+                       "var done = function (text) { window.routeResult = String(text); };"
+                       "var T = '%1'; %2; 1")
+            .arg(target, route),
+        &value));
+    QVERIFY(WebPageWait::waitForScript(page, QStringLiteral("window.routeResult !== undefined")));
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("window.routeResult"), &value));
+    const bool read = value.toString().contains(QLatin1String("DATA-TEXT"))
+        || value.toString() == QLatin1String(".marked");
+    QVERIFY2(read == reached, qPrintable(value.toString()));
+}
+
+void TestNavigationPolicy::frameStepsFollowThePageRules_data()
+{
+    QTest::addColumn<QString>("step"); // the frame's own step, after its file became a link
+    QTest::newRow("reload") << "location.reload()";
+    QTest::newRow("back") << "history.back()";
+}
+
+// A frame's own reload or history step is the page's: a file of the page
+// folder that became a link to an outside file is not shown, and its folder
+// does not become a page folder.
+void TestNavigationPolicy::frameStepsFollowThePageRules()
+{
+    QFETCH(QString, step);
+    const QString swap = m_files.filePath(QStringLiteral("swap-%1.html").arg(QTest::currentDataTag()));
+    {
+        QFile file(swap);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<p>INSIDE-FRAME</p>");
+    }
+    const QString page = QUrl::fromLocalFile(m_localPage).toString();
+    QVERIFY(loadFromProgram(page, QStringLiteral("loadEnd 0")));
+    QWebEnginePage *view = viewPageOf(m_view.get());
+    const auto frameLoads = [&](const QString &action) {
+        QVariant value;
+        return WebPageWait::runScript(view,
+                                      QStringLiteral("window.frameLoads = 0;"
+                                                     "var frame = document.getElementById('stepper');"
+                                                     "%1; 1")
+                                          .arg(action),
+                                      &value)
+            && WebPageWait::waitForScript(view, QStringLiteral("window.frameLoads > 0"));
+    };
+    QVariant value;
+    QVERIFY(WebPageWait::runScript(
+        view,
+        QStringLiteral("var stepper = document.createElement('iframe'); stepper.id = 'stepper';"
+                       "stepper.onload = function () { ++window.frameLoads; };"
+                       "window.frameLoads = 0; stepper.src = '%1';"
+                       "document.body.appendChild(stepper); 1")
+            .arg(QUrl::fromLocalFile(swap).toString()),
+        &value));
+    QVERIFY(WebPageWait::waitForScript(view, QStringLiteral("window.frameLoads > 0")));
+    if (step.startsWith(QLatin1String("history")))
+        QVERIFY(frameLoads(QStringLiteral("frame.contentWindow.location.href = '%1'")
+                               .arg(QUrl::fromLocalFile(m_files.filePath("sibling.html"))
+                                        .toString())));
+    QVERIFY(QFile::remove(swap));
+    QVERIFY(QFile::link(m_outside.filePath(QStringLiteral("swapped.html")), swap));
+
+    // The step, then a fence: a frame of the folder made after it. A refused
+    // step ends without a load of the frame; one that loads ends with one.
+    QVERIFY(WebPageWait::runScript(
+        view,
+        QStringLiteral("window.frameLoads = 0;"
+                       "document.getElementById('stepper').contentWindow.%1;"
+                       "var fence = document.createElement('iframe');"
+                       "fence.onload = function () { window.fenced = true; };"
+                       "fence.src = '%2'; document.body.appendChild(fence); 1")
+            .arg(step, QUrl::fromLocalFile(m_files.filePath("sibling.html")).toString()),
+        &value));
+    const QString shown = afterTheFence(view, QStringLiteral("window.frameLoads > 0"),
+                                        QStringLiteral("document.getElementById('stepper')"
+                                                       ".contentDocument.body.innerText"));
+    QVERIFY2(!shown.contains(QLatin1String("SECRET-TEXT")), qPrintable(shown));
+
+    // The outside folder is no page folder: neither a read nor the main frame reaches it.
+    QVERIFY(WebPageWait::runScript(
+        view,
+        QStringLiteral("(function () { try { var request = new XMLHttpRequest();"
+                       " request.open('GET', '%1', false); request.send();"
+                       " return request.responseText; } catch (error) { return 'failed'; } })()")
+            .arg(QUrl::fromLocalFile(m_outside.filePath("secret.txt")).toString()),
+        &value));
+    QVERIFY2(!value.toString().contains(QLatin1String("SECRET-TEXT")), qPrintable(value.toString()));
+    QCOMPARE(navigateByScript(QStringLiteral("location.href = '%1'")
+                                  .arg(QUrl::fromLocalFile(m_outside.filePath("swapped.html"))
+                                           .toString())),
+             page);
+}
+
+// A remote frame inside a local page sends itself to a program page of a
+// bridge kind: the document that starts the navigation decides, not the page
+// it sits in.
+void TestNavigationPolicy::remoteFrameCannotOpenProgramPages()
+{
+    const QString target = QStringLiteral("qrc:/webfixtures/CaptchaPlatformIndex.html");
+    QVERIFY(loadFromProgram(QUrl::fromLocalFile(m_localPage).toString(),
+                            QStringLiteral("loadEnd 0")));
+    QWebEnginePage *page = viewPageOf(m_view.get());
+    QVariant value;
+    // The remote frame is told where to go once it is there; a local frame
+    // of the folder added after it fences its navigation.
+    QVERIFY(WebPageWait::runScript(
+        page,
+        QStringLiteral("window.remoteLoads = 0;"
+                       "var remote = document.createElement('iframe'); remote.id = 'remote';"
+                       "remote.onload = function () { ++window.remoteLoads; };"
+                       "window.addEventListener('message', function (event) {"
+                       " if (event.data !== 'ready') return;"
+                       " remote.contentWindow.postMessage('%1', '*');"
+                       " var fence = document.createElement('iframe');"
+                       " fence.onload = function () { window.fenced = true; };"
+                       " fence.src = '%2'; document.body.appendChild(fence); });"
+                       "remote.src = '%3'; document.body.appendChild(remote); 1")
+            .arg(target, QUrl::fromLocalFile(m_files.filePath("sibling.html")).toString(),
+                 pageUrl(QStringLiteral("/opener.html"))),
+        &value));
+    // A program page of a kind would register with the bridge, and be
+    // readable by this local page.
+    const QString shown = afterTheFence(page, QStringLiteral("window.remoteLoads > 1"),
+                                        QStringLiteral("document.getElementById('remote')"
+                                                       ".contentWindow.location.href"));
+    QVERIFY2(!shown.startsWith(target.left(4)), qPrintable(shown));
+    QVERIFY(static_cast<QCefViewPage *>(page)->bridgeClient()->frameIds().isEmpty());
 }
 
 TOVANE_WEB_TEST_MAIN(TestNavigationPolicy)

@@ -161,8 +161,12 @@ void FavoriteUrlDialog::slot_openLink(QUrl url)
 
 void FavoriteUrlDialog::slot_notifyBrowserPopup(QString target_url)
 {
-    if (target_url.contains(QLatin1String("mailto:")))
+    // Only a web address becomes a browser window: a page's popup of a
+    // program's scheme, data: or an empty page would open an empty one.
+    if (target_url.contains(QLatin1String("mailto:")) || !isWebUrl(QUrl(target_url))) {
+        IMLOG_DEBUG << "FavoriteUrlDialog: popup not opened, scheme " << QUrl(target_url).scheme();
         return;
+    }
     FavoriteWindowHost::current()->openBrowserWindow(target_url);
 }
 

@@ -5,6 +5,7 @@
 #include "log/clogmanger.h"
 #include "pagekindtable.h"
 #include "qcefview/ccefstartupconfig.h"
+#include "qcefview/cefviewbrowserapp/localreadinterceptor.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserapp.h"
 #include "qcefview/cookiestoremirror.h"
 
@@ -131,6 +132,9 @@ void CCefManager::startEngine()
     profile->setHttpUserAgent(config.userAgent);
     profile->setHttpAcceptLanguage(config.locale);
     m_profile = profile;
+    // Requests of contents no page holds read no more than the pages showing
+    // their top document; each page's own interceptor judges the rest.
+    profile->setUrlRequestInterceptor(new LocalReadInterceptor(nullptr, profile));
     m_cookieMirror = new CookieStoreMirror(profile->cookieStore(), profile);
     installBridgeScripts();
     m_app->OnContextInitialized(profile);
@@ -145,6 +149,16 @@ void CCefManager::trackPage(QWebEnginePage *page)
 {
     m_pages.removeAll(nullptr);
     m_pages.append(page);
+}
+
+QList<QWebEnginePage *> CCefManager::trackedPages() const
+{
+    QList<QWebEnginePage *> pages;
+    for (const QPointer<QWebEnginePage> &page : m_pages) {
+        if (page)
+            pages << page.data();
+    }
+    return pages;
 }
 
 void CCefManager::releaseProfile()

@@ -57,6 +57,8 @@ public:
     QWebEngineProfile *sharedProfile() const { return m_profile; }
     // Called by every page made on the shared profile: deleted before the profile.
     void trackPage(QWebEnginePage *page);
+    // The pages made on the shared profile and still alive.
+    QList<QWebEnginePage *> trackedPages() const;
     // The profile's cookies as its store announced them; null before the first use.
     CookieStoreMirror *cookieMirror() const { return m_cookieMirror; }
     // The browser application while the engine has users; null otherwise.

@@ -3,12 +3,14 @@
 #include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "log/clogmanger.h"
+#include "qcefview/cefviewbrowserapp/localpicturefolders.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QObject>
 #include <QPixmap>
 #include <QSaveFile>
@@ -34,7 +36,7 @@ bool readWhole(const QString &path, QByteArray *bytes)
 
 } // namespace
 
-void PictureExport::saveShownPicture(const QString &address)
+void PictureExport::saveShownPicture(const QString &address, const QStringList &pageFolders)
 {
     const QString source = sourcePath(address);
     const QString suffix = suffixOf(source);
@@ -46,7 +48,7 @@ void PictureExport::saveShownPicture(const QString &address)
                                                         nullptr, QFileDialog::DontUseNativeDialog);
     if (target.isEmpty())
         return;
-    writePicture(source, target, suffix);
+    writePicture(source, target, suffix, pageFolders + LocalPictureFolders::folders());
 }
 
 QString PictureExport::sourcePath(const QString &address)
@@ -64,20 +66,35 @@ QString PictureExport::suffixOf(const QString &path)
     return dot < 0 ? path : path.mid(dot);
 }
 
+QByteArray PictureExport::pictureFormat(const QString &source, const QStringList &reach)
+{
+    // An absolute path only: a relative one would name a file of whatever
+    // folder the program runs in. Links and ".." resolved before the test.
+    if (!QFileInfo(source).isAbsolute()
+        || !LocalPictureFolders::isBelowAny(LocalPictureFolders::canonicalFile(source), reach))
+        return {};
+    QImageReader reader(source);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() ? reader.format() : QByteArray();
+}
+
 bool PictureExport::writePicture(const QString &source, const QString &target,
-                                 const QString &suffix)
+                                 const QString &suffix, const QStringList &reach)
 {
     QByteArray bytes;
     bool written = false;
-    const QPixmap picture = suffix.toLower().contains(QLatin1String("gif"))
-        ? QPixmap()
-        : BoundedImageReader::readPixmap(source);
-    if (!picture.isNull()) {
+    const QByteArray format = pictureFormat(source, reach);
+    const bool animated = suffix.toLower().contains(QLatin1String("gif")) || format == "gif";
+    const QPixmap picture = format.isEmpty() || animated ? QPixmap()
+                                                         : BoundedImageReader::readPixmap(source);
+    if (format.isEmpty()) {
+        // Not a picture the page can show: nothing is copied.
+    } else if (!picture.isNull()) {
         // The type follows the chosen name, as QPixmap::save(fileName) picks it.
         QBuffer buffer(&bytes);
-        const QByteArray format = QFileInfo(target).suffix().toLatin1();
+        const QByteArray chosen = QFileInfo(target).suffix().toLatin1();
         written = buffer.open(QIODevice::WriteOnly)
-            && picture.save(&buffer, format.isEmpty() ? nullptr : format.constData())
+            && picture.save(&buffer, chosen.isEmpty() ? nullptr : chosen.constData())
             && writeAtomically(target, bytes);
     } else if (readWhole(source, &bytes)) {
         written = writeAtomically(target, bytes);

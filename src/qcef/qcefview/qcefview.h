@@ -142,6 +142,8 @@ protected slots:
     virtual void contentsSizeChanged(QSize size);
 
 protected:
+    // The main page once announced; null before and without a page.
+    QWebEnginePage *mainPage() const;
     void changeEvent(QEvent *event) override;
     // Takes ParentAboutToChange, which QWidget does not pass to changeEvent.
     bool event(QEvent *event) override;
@@ -150,8 +152,6 @@ private:
     class Implementation;
 
     void createBrowser(bool flag, const QString &url, bool connectAll);
-    // The main page once announced; null before and without a page.
-    QWebEnginePage *mainPage() const;
 
     QString m_title;
     QString m_url;

@@ -2,6 +2,8 @@
 
 #include "qcefview/jsslotregistry.h"
 #include "qcefview/pageviewsupport.h"
+#include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
+#include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "qcefview/pictureexport.h"
 
 QFavorDynamicCefView::QFavorDynamicCefView(QWidget *parent)
@@ -95,9 +97,13 @@ void QFavorDynamicCefView::onInvokeMethodNotify(int browserId, int frameId, cons
     case 7:
         emit signal_showTextMenu(text(0), text(1));
         break;
-    case 8:
-        PictureExport::saveShownPicture(text(0));
+    case 8: {
+        // What the page itself reaches: its own folders and the pictures the
+        // program shows.
+        const auto *page = static_cast<QCefViewPage *>(mainPage());
+        PictureExport::saveShownPicture(text(0), page ? page->pageFolders() : QStringList());
         break;
+    }
     case 9:
         emit signal_showShareTopic(text(0));
         break;

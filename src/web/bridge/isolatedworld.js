@@ -13,6 +13,36 @@ if (accepted.length) {
     }
 }
 
+// Query ids the page's half hands out: counted from 1, and within what the
+// program reads as a number.
+function isQueryId(id) {
+    return Number.isSafeInteger(id) && id >= 1 && id <= 0x7fffffff;
+}
+
+// Whether the frame element, or one above it that this world can see, is
+// sandboxed: whatever its flags, such a frame gets no bridge. An element of
+// another origin cannot be seen.
+function isSandboxedElement(element) {
+    for (var hop = element; hop; ) {
+        if (hop.hasAttribute('sandbox'))
+            return true;
+        try {
+            hop = hop.ownerDocument.defaultView.frameElement;
+        } catch (error) {
+            hop = null;
+        }
+    }
+    return false;
+}
+
+function ownFrameElement() {
+    try {
+        return window.frameElement;
+    } catch (error) {
+        return null;
+    }
+}
+
 function holds(clientName) {
     return kindNames.indexOf(clientName) >= 0;
 }
@@ -79,10 +109,10 @@ function fromMainWorld(event) {
                 || !rowSends(rows[rowIndex], call.method) || !Array.isArray(call.args))
             return;
         SendInvokeMessage(rows[rowIndex], call.method, call.args);
-    } else if (call.op === 'query' && Number.isInteger(call.id) && typeof call.request === 'string') {
+    } else if (call.op === 'query' && isQueryId(call.id) && typeof call.request === 'string') {
         sendUp({ op: 'query', frame: frameId, id: call.id, request: call.request,
                  persistent: call.persistent === true });
-    } else if (call.op === 'cancel' && Number.isInteger(call.id)) {
+    } else if (call.op === 'cancel' && isQueryId(call.id)) {
         sendUp({ op: 'cancel', frame: frameId, id: call.id });
     }
 }
@@ -203,6 +233,26 @@ if (isMainFrame) {
             && (actual === null || actual === address);
     };
 
+    // The element of a frame below this document, where it can be reached.
+    var elementOf = function (source, within) {
+        var elements = within.querySelectorAll('iframe, frame');
+        for (var index = 0; index < elements.length; ++index) {
+            var element = elements[index];
+            if (element.contentWindow === source)
+                return element;
+            var inner = null;
+            try {
+                inner = element.contentDocument;
+            } catch (error) {
+                inner = null;
+            }
+            var found = inner ? elementOf(source, inner) : null;
+            if (found)
+                return found;
+        }
+        return null;
+    };
+
     var relay = function (port, origin, source) {
         var bound = 0;
         port.onmessage = function (event) {
@@ -213,7 +263,8 @@ if (isMainFrame) {
                 if (bound || !Number.isInteger(message.frame) || message.frame <= 0
                         || frames.has(message.frame) || !Array.isArray(message.kinds)
                         || typeof message.address !== 'string'
-                        || !originHolds(origin, source, message.address))
+                        || !originHolds(origin, source, message.address)
+                        || isSandboxedElement(elementOf(source, document)))
                     return;
                 var kinds = message.kinds.filter(function (kind) {
                     var rowIndex = typeof kind === 'string' ? rowOfClient(kind) : -1;
@@ -240,7 +291,7 @@ if (isMainFrame) {
                 message.message.entries[0] = ['int', bound];
                 sendUp({ op: 'invoke', frame: bound, message: message.message });
             } else if ((message.op === 'query' || message.op === 'cancel')
-                       && Number.isInteger(message.id)) {
+                       && isQueryId(message.id)) {
                 sendUp({ op: message.op, frame: bound, id: message.id, request: message.request,
                          persistent: message.persistent === true });
             }
@@ -281,6 +332,8 @@ if (isMainFrame) {
         frames.set(frameId, { kinds: kindNames, port: null });
         sendUp({ op: 'register', frame: frameId, kinds: kindNames, address: location.href });
     }
+} else if (accepted.length && isSandboxedElement(ownFrameElement())) {
+    accepted = [];
 } else if (accepted.length) {
     var channel = new MessageChannel();
     var port = channel.port1;
@@ -301,8 +354,27 @@ if (isMainFrame) {
 }
 
 if (accepted.length) {
-    window.addEventListener(table.callEvent, fromMainWorld);
-    window.addEventListener('pagehide', function () {
+    var leave = function () {
+        if (isMainFrame)
+            frames.delete(frameId);
         sendUp({ op: 'unregister', frame: frameId });
+    };
+    window.addEventListener(table.callEvent, fromMainWorld);
+    window.addEventListener('pagehide', leave);
+    // A document opened again over this one (document.open) keeps the window
+    // but drops every listener, this world's too: the frame can no longer
+    // call or hear, so it leaves the bridge. A private event tells whether
+    // the listeners are still there once the document's children went.
+    var probe = table.callEvent + '-' + frameId;
+    var listening = false;
+    window.addEventListener(probe, function () { listening = true; });
+    var watcher = new MutationObserver(function () {
+        listening = false;
+        window.dispatchEvent(new Event(probe));
+        if (listening)
+            return;
+        watcher.disconnect();
+        leave();
     });
+    watcher.observe(document, { childList: true });
 }

@@ -1,22 +1,38 @@
 #pragma once
 
+#include <QStringList>
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 
 class QCefViewPage;
 
-// The page's requests that read a local file by script (XHR, fetch): only
-// files below the page's folders, as for its own navigations; any other is
-// blocked. Pictures, styles and scripts of local pages load as before. Runs on
-// the GUI thread, as the engine calls a page's interceptor there.
+// What a page may read of local files and open of local pages, by every
+// route: a script's reads (XHR, fetch), styles, scripts, workers and fonts
+// only below the page's folders; pictures and media also from the folders the
+// program shows pictures from; a local page or program resource opened in a
+// frame only by a local document or by the program itself.
+// Each page has one for its own requests. The profile has one more, without a
+// page, for requests of contents no page holds (a window the engine made and
+// no page took): it judges by the folders of the pages showing the request's
+// top document. Runs on the GUI thread, where the engine calls both.
 class LocalReadInterceptor : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
 
 public:
-    explicit LocalReadInterceptor(QCefViewPage *page);
+    LocalReadInterceptor(QCefViewPage *page, QObject *parent);
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
+    // The rule: whether a request of that type for the target, started by a
+    // document of the initiator's origin (empty: by the program), may go on.
+    static bool allows(QWebEngineUrlRequestInfo::ResourceType type, const QUrl &target,
+                       const QUrl &initiator, bool inPageFolder, bool inPictureFolder);
+
 private:
-    QCefViewPage *m_page;
+    // The page's folders; for the profile's, those of every page showing the
+    // top document.
+    QStringList pageFoldersFor(const QUrl &topDocument) const;
+
+    QCefViewPage *const m_page;
 };

@@ -10,13 +10,15 @@ namespace NavigationPolicy {
 
 enum class Decision { Proceed, Cancel, LinkClicked };
 
-// A navigation the program started (a load, a reload, going back or forward).
+// A load the program started.
 Decision decide(const QString &scheme, bool fileExists, bool userGesture);
 
 // A navigation the page started itself (its script, a frame, a redirect, a
-// click): as above, and then a local file only inside the folders of the
-// local pages the program loaded into the page, and the program's resources
-// only from a local page.
+// click, its own reload or history step), or the program's reload or history
+// step of the main frame: as above, and then a local file only inside the
+// folders of the local pages the program loaded into the page, and the
+// program's resources only from a local page (the program's steps count as
+// one).
 Decision decideForPage(const QString &scheme, bool fileExists, bool fileInPageFolder,
                        bool userGesture, bool fromLocalPage);
 

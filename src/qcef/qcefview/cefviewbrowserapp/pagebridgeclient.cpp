@@ -41,6 +41,12 @@ void PageBridgeClient::forgetFrames()
     cancelQueries();
 }
 
+void PageBridgeClient::leaveDocument()
+{
+    m_documentConnected = false;
+    cancelQueries();
+}
+
 void PageBridgeClient::cancelQueries()
 {
     if (QCefQueryHandler *queries = page()->queryHandler())
@@ -111,6 +117,9 @@ void PageBridgeClient::InvokeMethodNotify(const QJsonObject &message)
 
 void PageBridgeClient::query(int frameId, int pageQueryId, const QString &request, bool persistent)
 {
+    // The page's half counts its queries from 1; no other id can be answered.
+    if (pageQueryId < 1)
+        return;
     QCefQueryHandler *queries = m_frames.contains(frameId) ? page()->queryHandler() : nullptr;
     // A page that keeps asking without answers being given holds no more
     // than its share: the rest fail at once.
@@ -125,6 +134,8 @@ void PageBridgeClient::query(int frameId, int pageQueryId, const QString &reques
 
 void PageBridgeClient::cancelQuery(int frameId, int pageQueryId)
 {
+    if (pageQueryId < 1)
+        return;
     if (QCefQueryHandler *queries = page()->queryHandler())
         queries->OnQueryCanceled(page(), frameId, pageQueryId);
 }

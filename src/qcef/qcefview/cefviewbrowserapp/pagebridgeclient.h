@@ -36,6 +36,11 @@ public:
     // Every frame is gone (a new main document, a dead renderer); their
     // queries are cancelled.
     void forgetFrames();
+    // The main frame is on its way to another document: its queries are
+    // cancelled and events wait for the next document; the frames stay
+    // registered until that document connects (documentStarted), as a
+    // navigation that never commits leaves them in place.
+    void leaveDocument();
     // The page's pending queries are cancelled, its frames stay (a main-frame
     // navigation that was refused).
     void cancelQueries();

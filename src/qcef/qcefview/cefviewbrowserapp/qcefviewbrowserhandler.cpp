@@ -2,6 +2,7 @@
 
 #include "bridgemessage.h"
 #include "core/safebasename.h"
+#include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "qcefview/ccefmanager.h"
 #include "qcefview/ccefwindow.h"
@@ -21,6 +22,12 @@
 #include <QWebEngineView>
 
 namespace {
+
+// Popups a view's pages may have asked for and not yet started to load; one
+// more is refused, as is a candidate that has not started within the wait
+// (an empty or script address, which never loads).
+constexpr int kMaxPopupCandidates = 8;
+constexpr int kPopupCandidateWaitMs = 5000;
 
 // One identifier per page of the process, from 1.
 int nextBrowserId()
@@ -241,14 +248,27 @@ QWebEngineView *QCefViewBrowserHandler::popupWindow(QCefViewPage *popup) const
     return index >= 0 ? m_popupWindows.at(index).data() : nullptr;
 }
 
-QCefViewPage *QCefViewBrowserHandler::createPopupCandidate()
+QCefViewPage *QCefViewBrowserHandler::createPopupCandidate(const QCefViewPage *opener)
 {
-    if (m_destroying)
+    m_candidates.removeAll(nullptr);
+    if (m_destroying || m_candidates.size() >= kMaxPopupCandidates)
         return nullptr;
     auto *candidate
         = new QCefViewPage(CCefManager::getInstance()->sharedProfile(), this, nextBrowserId());
+    // What the opener's script can reach through it is what the opener reaches.
+    if (opener)
+        candidate->setPageFolders(opener->pageFolders());
     candidate->setPopupCandidate(true);
     m_candidates << candidate;
+    QPointer<QCefViewPage> guarded(candidate);
+    QTimer::singleShot(TimeoutScale::scaled(kPopupCandidateWaitMs), this, [this, guarded] {
+        if (!guarded || !guarded->isPopupCandidate())
+            return;
+        guarded->setPopupCandidate(false);
+        const QUrl shown = guarded->url().isEmpty() ? QUrl(QStringLiteral("about:blank"))
+                                                    : guarded->url();
+        resolvePopup(guarded, shown);
+    });
     return candidate;
 }
 

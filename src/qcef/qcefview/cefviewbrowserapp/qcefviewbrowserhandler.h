@@ -79,7 +79,10 @@ public:
 
     // What the pages use.
     CCefWindow *window() const;
-    QCefViewPage *createPopupCandidate();
+    // A page for a popup the opener asked for, with the opener's folders;
+    // null past the most candidates a view holds. A candidate that has not
+    // started to load within a wait is resolved with its address.
+    QCefViewPage *createPopupCandidate(const QCefViewPage *opener);
     // The candidate's first navigation: it becomes a popup (true) or is
     // refused, reported and deleted (false).
     bool resolvePopup(QCefViewPage *candidate, const QUrl &url);

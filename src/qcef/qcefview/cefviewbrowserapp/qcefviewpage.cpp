@@ -6,6 +6,7 @@
 #include "qcefview/cefdialoghandler.h"
 #include "qcefview/cefdisplayhandler.h"
 #include "qcefview/cefjsdialoghandler.h"
+#include "qcefview/cefviewbrowserapp/localpicturefolders.h"
 #include "qcefview/cefviewbrowserapp/localreadinterceptor.h"
 #include "qcefview/cefviewbrowserapp/navigationpolicy.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
@@ -66,19 +67,32 @@ bool isLocalPage(const QUrl &url)
     return url.isLocalFile() || url.scheme() == QLatin1String("qrc");
 }
 
-// The program asked for it: a load of its own (the engine's "typed"
-// navigation, which no page can start), a reload, or a step in the history.
-bool isProgramNavigation(QWebEnginePage::NavigationType type, bool isMainFrame)
+// Who asked for a navigation: the program with a load of its own (the
+// engine's "typed" navigation, which no page can start), the program with a
+// reload or a step in the history of the main frame, or the page itself (its
+// script, a frame, a redirect, a click, its own reload or history step).
+enum class NavigationOrigin { ProgramLoad, ProgramStep, Page };
+
+NavigationOrigin navigationOrigin(QWebEnginePage::NavigationType type, bool isMainFrame,
+                                  bool programStepPending)
 {
+    if (!isMainFrame)
+        return NavigationOrigin::Page;
     switch (type) {
     case QWebEnginePage::NavigationTypeTyped:
-        return isMainFrame;
+        return NavigationOrigin::ProgramLoad;
     case QWebEnginePage::NavigationTypeReload:
     case QWebEnginePage::NavigationTypeBackForward:
-        return true;
+        return programStepPending ? NavigationOrigin::ProgramStep : NavigationOrigin::Page;
     default:
-        return false;
+        return NavigationOrigin::Page;
     }
+}
+
+bool isHistoryAction(QWebEnginePage::WebAction action)
+{
+    return action == QWebEnginePage::Back || action == QWebEnginePage::Forward
+        || action == QWebEnginePage::Reload || action == QWebEnginePage::ReloadAndBypassCache;
 }
 
 } // namespace
@@ -92,7 +106,8 @@ QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *h
     CCefManager::getInstance()->trackPage(this);
     // The bridge's channel, reachable from the bridge's isolated world only.
     // A local page's script reads local files of its folders only.
-    setUrlRequestInterceptor(new LocalReadInterceptor(this));
+    m_interceptor = new LocalReadInterceptor(this, this);
+    setUrlRequestInterceptor(m_interceptor);
     m_bridgeClient = new PageBridgeClient(this);
     auto *channel = new QWebChannel(this);
     channel->registerObject(QStringLiteral("QCefClient"), m_bridgeClient);
@@ -134,6 +149,7 @@ void QCefViewPage::loadFromProgram(const QUrl &url)
     // The empty page is the one address outside the policy: any other, data:
     // and blob: included, meets it as a page's own link would.
     m_programLoadPending = isBlankPage(url);
+    m_programStepPending = false;
     m_htmlLoad = false;
     load(url);
 }
@@ -167,6 +183,12 @@ void QCefViewPage::triggerAction(WebAction action, bool checked)
 {
     if (action == Stop)
         m_stopRequested = true;
+    // The program's own reload or step in the history, for the main frame.
+    if (isHistoryAction(action)) {
+        m_programStepPending = action == Back ? history()->canGoBack()
+            : action == Forward                ? history()->canGoForward()
+                                               : true;
+    }
     QWebEnginePage::triggerAction(action, checked);
 }
 
@@ -184,17 +206,21 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         m_navigationUrl = url;
         return true;
     }
+    const bool programStep = isMainFrame && std::exchange(m_programStepPending, false);
+    const NavigationOrigin origin = navigationOrigin(type, isMainFrame, programStep);
     const bool userGesture = type == NavigationTypeLinkClicked;
     const bool fileExists = url.isLocalFile() && QFile::exists(url.toLocalFile());
-    const bool programNavigation = isProgramNavigation(type, isMainFrame);
-    const NavigationPolicy::Decision decision = programNavigation
+    // Only the program's own loads name new page folders; its reloads and
+    // history steps, like the page's, reach files already inside them.
+    const NavigationPolicy::Decision decision = origin == NavigationOrigin::ProgramLoad
         ? NavigationPolicy::decide(url.scheme(), fileExists, userGesture)
         : NavigationPolicy::decideForPage(url.scheme(), fileExists,
                                           fileExists && isInPageFolder(url), userGesture,
-                                          isLocalPage(this->url()));
+                                          origin == NavigationOrigin::ProgramStep
+                                              || isLocalPage(this->url()));
     switch (decision) {
     case NavigationPolicy::Decision::Proceed:
-        if (programNavigation && fileExists)
+        if (origin == NavigationOrigin::ProgramLoad && fileExists)
             addPageFolder(url);
         if (isMainFrame) {
             leaveDocument(url);
@@ -229,7 +255,22 @@ QWebEnginePage *QCefViewPage::createWindow(WebWindowType type)
     // A background tab (ctrl or middle click) is refused without a word.
     if (type == WebBrowserBackgroundTab || !m_handler)
         return nullptr;
-    return m_handler->createPopupCandidate();
+    QCefViewPage *candidate = m_handler->createPopupCandidate(this);
+    // The engine gives the new page its own contents once this returns, and
+    // they carry no interceptor yet: the candidate's goes on them.
+    if (candidate) {
+        QPointer<QCefViewPage> guarded(candidate);
+        QMetaObject::invokeMethod(
+            candidate, [guarded] { if (guarded) guarded->reinstallInterceptor(); },
+            Qt::QueuedConnection);
+    }
+    return candidate;
+}
+
+void QCefViewPage::reinstallInterceptor()
+{
+    setUrlRequestInterceptor(nullptr);
+    setUrlRequestInterceptor(m_interceptor);
 }
 
 QStringList QCefViewPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
@@ -405,16 +446,8 @@ void QCefViewPage::addPageFolder(const QUrl &page)
 bool QCefViewPage::isInPageFolder(const QUrl &target) const
 {
     // Links and "..", resolved: the file itself must lie below a folder.
-    const QString path = QFileInfo(target.toLocalFile()).canonicalFilePath();
-    if (path.isEmpty())
-        return false;
-    for (const QString &folder : m_pageFolders) {
-        const QString prefix
-            = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-        if (path.startsWith(prefix))
-            return true;
-    }
-    return false;
+    return LocalPictureFolders::isBelowAny(
+        LocalPictureFolders::canonicalFile(target.toLocalFile()), m_pageFolders);
 }
 
 bool QCefViewPage::isSameDocument(const QUrl &target) const
@@ -425,9 +458,12 @@ bool QCefViewPage::isSameDocument(const QUrl &target) const
 
 void QCefViewPage::leaveDocument(const QUrl &target)
 {
-    // A fragment of the same document keeps it, with its queries.
+    // A fragment of the same document keeps it, with its queries. The frames
+    // stay registered until a new document commits and connects: a
+    // navigation that never commits (a reply without content, a refused
+    // redirect) leaves the document as it was.
     if (!isSameDocument(target))
-        m_bridgeClient->forgetFrames();
+        m_bridgeClient->leaveDocument();
 }
 
 void QCefViewPage::onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode)

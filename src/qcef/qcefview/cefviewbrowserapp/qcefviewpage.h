@@ -7,6 +7,7 @@
 #include <QWebEnginePage>
 
 class CCefWindow;
+class LocalReadInterceptor;
 class PageBridgeClient;
 class QCefQueryHandler;
 class QCefViewBrowserHandler;
@@ -50,6 +51,10 @@ public:
     // loaded into this page (links and ".." resolved): where the page's own
     // navigations and script reads may reach.
     bool isInPageFolder(const QUrl &target) const;
+    QStringList pageFolders() const { return m_pageFolders; }
+    void setPageFolders(const QStringList &folders) { m_pageFolders = folders; }
+    // The page's interceptor, put again on the contents the engine gave it.
+    void reinstallInterceptor();
 
     // The largest document an HTML string may make (the engine's address limit).
     static constexpr int kMaxHtmlAddressLength = 2 * 1024 * 1024;
@@ -76,7 +81,7 @@ private:
     void reportLoadingState(bool loading);
     // Whether the target is only another fragment of the current document.
     bool isSameDocument(const QUrl &target) const;
-    // A main-frame navigation to the target: the bridge forgets the old document.
+    // A main-frame navigation to the target: the old document's queries end.
     void leaveDocument(const QUrl &target);
     // The folder of a local page the program loaded, where the page's own
     // navigations may reach local files (below it, links resolved).
@@ -84,9 +89,11 @@ private:
 
     QPointer<QCefViewBrowserHandler> m_handler;
     PageBridgeClient *m_bridgeClient = nullptr;
+    LocalReadInterceptor *m_interceptor = nullptr;
     const int m_identifier;
     bool m_popupCandidate = false;
     bool m_programLoadPending = false; // the next main-frame navigation is the program's
+    bool m_programStepPending = false; // the program asked for a reload or a history step
     bool m_htmlLoad = false; // the current document came from an HTML string
     bool m_stopRequested = false;
     bool m_navigationCancelled = false; // the failed end that follows is no error
