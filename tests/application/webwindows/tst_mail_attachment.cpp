@@ -8,6 +8,7 @@
 #include "dialogcloser.h"
 #include "fakereply.h"
 #include "fakeservice.h"
+#include "gzipbody.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
 #include "logsupport/logcapture.h"
@@ -233,6 +234,10 @@ void TestMailAttachment::failuresLeaveTheOldFile_data()
     QTest::newRow("cut after data") << plain << cut << "200";
     QTest::newRow("declared length above the body") << plain << longer << "200";
     QTest::newRow("stall past the idle time-out") << plain << stalled << "200";
+    QTest::newRow("compressed although asked for as stored")
+        << plain
+        << FakeReply().setBody(GzipBody::make("a.bin", 'x', 4000)).addHeader("Content-Encoding", "gzip")
+        << "200";
     QTest::newRow("untrusted certificate")
         << QStringLiteral("https://") + kUntrustedHost + QStringLiteral("/f") << FakeReply().setBody(body) << "";
     QTest::newRow("redirect to a file")

@@ -2,13 +2,13 @@
 #include "ui_ctovanemailcontainer.h"
 
 #include "core/commonfun.h"
+#include "core/storedbodynetworkmanager.h"
 #include "core/shelllauncher.h"
 #include "frameless/pagewindowtitlebar.h"
 #include "log/clogmanger.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
 #include <QUrl>
 
 using namespace PageWindowTitleBar;
@@ -33,7 +33,8 @@ CTovaneMailContainer::CTovaneMailContainer(int kind, QWidget *parent)
     ui->setupUi(this);
     m_closeGuard = true;
     m_expanded = false;
-    m_network = new QNetworkAccessManager(this);
+    // Attachments come as stored: a compressed reply is refused, never saved.
+    m_network = new StoredBodyNetworkManager(this);
     initWidget(kind);
     CommonFun::scaleWidgetByDpi(this);
     placeByKind(kind);
