@@ -18,6 +18,7 @@
 #include "packwindow/cloudemoticonmanagerwidget.h"
 #include "panel/cimagetable.h"
 #include "records/messages/httptransferrequest.h"
+#include "windowplacement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,6 +102,7 @@ void CImageSelect::openPackManager()
 {
     if (!m_packManager)
         m_packManager = new CloudEmoticonManagerWidget(nullptr);
+    WindowPlacement::centreOnMainWindow(m_packManager);
     m_packManager->showNormal();
     m_packManager->activateWindow();
 }
