@@ -135,6 +135,7 @@ private slots:
     void scrollBarSheets();
     void captionsAfterLanguageChange_data();
     void captionsAfterLanguageChange();
+    void shortCaptionsKeepTheirLine();
 
 private:
     ForceVoteWidget *newForm()
@@ -810,6 +811,26 @@ void TestVoteForm::captionsAfterLanguageChange()
     QCOMPARE(form->windowTitle(), QStringLiteral("发起投票"));
     QCoreApplication::removeTranslator(&translator);
     QTRY_VERIFY(captionOf() != text);
+}
+
+void TestVoteForm::shortCaptionsKeepTheirLine()
+{
+    // "投票选项：" is as short as "投票标题：": it must not wrap onto two lines.
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    ForceVoteWidget *form = newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    for (const char *name : { "label", "titleLabel_2" }) {
+        auto *caption = part<QLabel>(form, name);
+        QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
+                 qPrintable(QStringLiteral("%1: %2 px for \"%3\"")
+                                .arg(QLatin1String(name))
+                                .arg(caption->width())
+                                .arg(caption->text())));
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TOVANE_TEST_MAIN(TestVoteForm, QApplication)

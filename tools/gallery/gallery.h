@@ -25,6 +25,9 @@ public:
     bool savePicture(const QPixmap &picture, const QString &name);
     int failures() const { return m_failures; }
     int bareKeys() const { return m_bareKeys; }
+    // Pictures of factor 1 whose factor-2 twin, written before them, has the
+    // same pixel size: a window that does not scale with the screen's DPI.
+    int unscaled() const { return m_unscaled; }
     // The keys a window must never show as they stand: those the catalogue
     // gives another zh_CN text.
     void setTranslationKeys(const QSet<QString> &keys) { m_keys = keys; }
@@ -39,6 +42,7 @@ private:
     QSet<QString> m_keys;
     int m_failures = 0;
     int m_bareKeys = 0;
+    int m_unscaled = 0;
 };
 
 // The program's Chinese catalogue, installed for every area as the program

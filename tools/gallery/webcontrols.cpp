@@ -5,6 +5,7 @@
 #include "cinnerbrowner.h"
 #include "cmenuex.h"
 #include "comboboxex.h"
+#include "core/commonfun.h"
 #include "gallery.h"
 #include "innerbrowserwithnobtn.h"
 #include "listv.h"
@@ -90,7 +91,7 @@ void captcha(GalleryWriter &writer)
 void browser(GalleryWriter &writer)
 {
     CInnerBrowner browser;
-    browser.resize(600, 400);
+    browser.resize(CommonFun::scaleSizeByDpi(QSize(600, 400)));
     browser.setTransmitActionVisible(true);
     browser.setFavoriteActionVisible(true);
     browser.setShareToFriendsActionVisible(true);
