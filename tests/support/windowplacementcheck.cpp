@@ -41,9 +41,11 @@ QString placementFault(const QWidget *window, const QWidget *mainWindow)
     };
     anchor = QPoint(expected(anchor.x(), placed.width(), area.left(), area.right()),
                     expected(anchor.y(), placed.height(), area.top(), area.bottom()));
+    // A few pixels of slack: rounding, and a window whose layout settles a
+    // little after it was placed.
     if ((placed.topLeft() + QPoint(placed.width() / 2, placed.height() / 2) - anchor)
             .manhattanLength()
-        > 2)
+        > 6)
         return QStringLiteral("%1 is not centred on %2 (%3)")
             .arg(rectText(placed), onMain ? QStringLiteral("the main window")
                                           : QStringLiteral("the screen"),

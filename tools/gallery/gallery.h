@@ -21,8 +21,12 @@ public:
     // As save, and counts a failure for each of the texts the picture does
     // not show: a page must show what it was given, not only its frame.
     bool saveShowing(QWidget *widget, const QString &name, const QStringList &texts);
+    // What sizes a picture: the program, with the DPI, or the desktop (a
+    // part of the screen the tray host's panel sizes).
+    enum class SizedBy { Program, Desktop };
     // Saves a picture taken otherwise (a part of the screen).
-    bool savePicture(const QPixmap &picture, const QString &name);
+    bool savePicture(const QPixmap &picture, const QString &name,
+                     SizedBy sizedBy = SizedBy::Program);
     int failures() const { return m_failures; }
     int bareKeys() const { return m_bareKeys; }
     // Pictures of factor 1 whose factor-2 twin, written before them, has the

@@ -147,7 +147,7 @@ bool GalleryWriter::saveShowing(QWidget *widget, const QString &name, const QStr
     return saved && complete;
 }
 
-bool GalleryWriter::savePicture(const QPixmap &picture, const QString &name)
+bool GalleryWriter::savePicture(const QPixmap &picture, const QString &name, SizedBy sizedBy)
 {
     const QString path = m_folder + QLatin1Char('/') + name + m_suffix + QStringLiteral(".png");
     if (!picture.save(path)) {
@@ -156,7 +156,7 @@ bool GalleryWriter::savePicture(const QPixmap &picture, const QString &name)
         return false;
     }
     // The factor-2 pass ran first: its picture of the same thing must be larger.
-    if (m_suffix == QLatin1String("@1x")) {
+    if (m_suffix == QLatin1String("@1x") && sizedBy == SizedBy::Program) {
         const QString twin = m_folder + QLatin1Char('/') + name + QStringLiteral("@2x.png");
         const QSize twinSize = QImageReader(twin).size();
         if (twinSize.isValid() && twinSize == picture.size()) {
