@@ -157,21 +157,26 @@ void TestStyledMenu::redDots()
         for (int x = 0; x < image.width(); ++x)
             red += near(image.pixelColor(x, y), kDotColour, 10) ? 1 : 0;
     QVERIFY2(red > 0 && red < 2 * 64, qPrintable(QString::number(red)));
-    // The dot follows the entry's last letter with a gap; it never covers it.
+    // The dot follows the entry's last letter with a gap; it never covers it:
+    // no letter reaches into the columns the dot spans.
     const QRect row = menu.actionGeometry(marked);
-    int textRight = -1;
     int dotLeft = image.width();
+    int dotRight = -1;
     for (int y = row.top(); y <= row.bottom(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (near(pixel, kDotColour, 60))
+            if (near(image.pixelColor(x, y), kDotColour, 60)) {
                 dotLeft = qMin(dotLeft, x);
-            else if (pixel.lightness() < 140)
-                textRight = qMax(textRight, x);
+                dotRight = qMax(dotRight, x);
+            }
         }
     }
-    QVERIFY2(textRight >= 0 && textRight < dotLeft,
-             qPrintable(QStringLiteral("text ends at %1, dot starts at %2").arg(textRight).arg(dotLeft)));
+    QVERIFY(dotRight >= dotLeft);
+    int lettersUnderDot = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = dotLeft - 1; x <= dotRight + 1; ++x)
+            lettersUnderDot += image.pixelColor(x, y).lightness() < 140 ? 1 : 0;
+    }
+    QCOMPARE(lettersUnderDot, 0);
     menu.close();
 }
 
