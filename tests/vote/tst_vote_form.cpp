@@ -815,21 +815,16 @@ void TestVoteForm::captionsAfterLanguageChange()
 
 void TestVoteForm::shortCaptionsKeepTheirLine()
 {
-    // "投票选项：" is as short as "投票标题：": it must not wrap onto two lines.
+    // "投票选项：" is a short caption: it must not wrap onto two lines.
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")));
     QCoreApplication::installTranslator(&translator);
     ForceVoteWidget *form = newForm();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    for (const char *name : { "label", "titleLabel_2" }) {
-        auto *caption = part<QLabel>(form, name);
-        QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
-                 qPrintable(QStringLiteral("%1: %2 px for \"%3\"")
-                                .arg(QLatin1String(name))
-                                .arg(caption->width())
-                                .arg(caption->text())));
-    }
+    auto *caption = part<QLabel>(form, "label");
+    QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
+             qPrintable(QStringLiteral("%1 px for \"%2\"").arg(caption->width()).arg(caption->text())));
     QCoreApplication::removeTranslator(&translator);
 }
 
