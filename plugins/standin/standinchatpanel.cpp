@@ -1,8 +1,17 @@
 #include "standinchatpanel.h"
 
+#include "core/boundedimagereader.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The largest side of the chosen emoticon's picture on the panel.
+const int kSelectionSide = 48;
+
+} // namespace
 
 StandinChatPanel::StandinChatPanel(const QString &caption, QWidget *parent)
     : QWidget(parent)
@@ -35,5 +44,18 @@ QPoint StandinChatPanel::pickerPoint() const
 
 void StandinChatPanel::showSelection(const QString &code, const QString &picture)
 {
-    m_selection->setText(code + QLatin1Char(' ') + picture);
+    // The emoticon itself, as a chat input shows it; its code as the tip.
+    // One that cannot be read shows as its code and path.
+    const QPixmap shown = BoundedImageReader::readPixmap(picture);
+    if (shown.isNull()) {
+        m_selection->setToolTip(QString());
+        m_selection->setText(code + QLatin1Char(' ') + picture);
+        return;
+    }
+    const int side = kSelectionSide;
+    m_selection->setPixmap(shown.width() > side || shown.height() > side
+                               ? shown.scaled(side, side, Qt::KeepAspectRatio,
+                                              Qt::SmoothTransformation)
+                               : shown);
+    m_selection->setToolTip(code);
 }

@@ -7,8 +7,8 @@ class QPushButton;
 
 // The chat panel's stand-in shown where the main window embeds TalkPanel:
 // its caption, an emoticon button that asks the main program for the
-// emoticon picker (event 4806) and the code and picture of the last emoticon
-// the picker sent (events 4807 and 4808), and a calendar link that asks for
+// emoticon picker (event 4806) and the last emoticon the picker sent (events
+// 4807 and 4808: its picture, with its code as the tip), and a calendar link that asks for
 // the compact calendar (event 4945), as the chat plug-in's calendar does.
 class StandinChatPanel : public QWidget
 {

@@ -12,6 +12,7 @@
 #include "settings/usersettingdata.h"
 #include "standindecode.h"
 #include "standinpush.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -123,6 +124,7 @@ void StandinLogin::show(const QString &action)
     }
     m_text->setText(action + QLatin1Char('\n') + textOf(m_login, "account"));
     m_reason->clear();
+    WindowPlacement::centreOnMainWindow(m_window);
     m_window->show();
     if (m_login.value(QLatin1String("auto")).toBool() && action == QLatin1String("newlogin"))
         logIn();

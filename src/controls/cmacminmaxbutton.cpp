@@ -28,7 +28,7 @@ CMacMinMaxButton::CMacMinMaxButton(QWidget *parent)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("CMacMinMaxButton"));
-    resize(92, 24);
+    resize(CommonFun::scaleSizeByDpi(QSize(92, 24)));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setMinimumSize(12, 12);
 

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionMenuItem>
 
 namespace {
 
@@ -106,10 +107,16 @@ void CMenuEx::paintEvent(QPaintEvent *event)
         // A marked action that is not (or no longer) in the menu has no place.
         if (!it.value() || !menuActions.contains(it.key()))
             continue;
+        // After the text as the item draws it: in the item's font, from the
+        // item's left edge (inside the menu's frame), past the icon column
+        // that any icon in the menu opens for every entry.
         const QRect item = actionGeometry(it.key());
-        const int textWidth = painter.fontMetrics().horizontalAdvance(it.key()->text());
-        painter.drawEllipse(QRect(textWidth + left, item.y() + (item.height() - side) / 2, side,
-                                  side));
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, it.key());
+        const int textWidth = QFontMetrics(option.font).horizontalAdvance(
+            option.text.left(option.text.indexOf(QLatin1Char('\t'))));
+        painter.drawEllipse(QRect(item.x() + left + option.maxIconWidth + textWidth,
+                                  item.y() + (item.height() - side) / 2, side, side));
     }
 }
 

@@ -32,10 +32,10 @@ void NoticeWidgetWithIcon::createTimer()
 void NoticeWidgetWithIcon::applyStyleSheet()
 {
     ui->backWidget->setStyleSheet(QStringLiteral("QWidget#backWidget{background-color:#F7F7F7;}"));
-    ui->IconLabel->setStyleSheet(
-        QStringLiteral("QLabel#IconLabel{background-color:#F7F7F7;color:#F15C5D;font-size:12px;}"));
-    ui->noticeLabel->setStyleSheet(QStringLiteral(
-        "QLabel#noticeLabel{background-color:#F7F7F7;color:#333333;font:12px 'Microsoft YaHei';}"));
+    ui->IconLabel->setStyleSheet(CommonFun::scaleStyleSheetByDpi(
+        QStringLiteral("QLabel#IconLabel{background-color:#F7F7F7;color:#F15C5D;font-size:12px;}")));
+    ui->noticeLabel->setStyleSheet(CommonFun::scaleStyleSheetByDpi(QStringLiteral(
+        "QLabel#noticeLabel{background-color:#F7F7F7;color:#333333;font:12px 'Microsoft YaHei';}")));
 }
 
 NoticeWidgetWithIcon *NoticeWidgetWithIcon::setNoticeInfo(const QString &icon, const QString &text,
@@ -51,18 +51,20 @@ NoticeWidgetWithIcon *NoticeWidgetWithIcon::setNoticeInfo(const QString &icon, c
 void NoticeWidgetWithIcon::setFontSize(int iconPx, int textPx)
 {
     QFont font = CommonFun::getIconFont();
-    font.setPixelSize(iconPx);
+    font.setPixelSize(CommonFun::scaleByDpi(iconPx));
     ui->IconLabel->setFont(font);
-    ui->IconLabel->setFixedWidth(iconPx + 15);
-    font.setPixelSize(textPx);
+    ui->IconLabel->setFixedWidth(CommonFun::scaleByDpi(iconPx + 15));
+    font.setPixelSize(CommonFun::scaleByDpi(textPx));
     ui->noticeLabel->setFont(font);
 }
 
 void NoticeWidgetWithIcon::setNoticeSize(int width, int height)
 {
-    setFixedSize(width, height);
-    ui->backWidget->setFixedSize(width, height);
-    ui->IconLabel->setFixedHeight(height - 10);
+    // Design pixels, as every caller gives them.
+    const QSize size = CommonFun::scaleSizeByDpi(QSize(width, height));
+    setFixedSize(size);
+    ui->backWidget->setFixedSize(size);
+    ui->IconLabel->setFixedHeight(CommonFun::scaleByDpi(height - 10));
 }
 
 void NoticeWidgetWithIcon::showNotice()

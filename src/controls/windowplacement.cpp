@@ -29,6 +29,9 @@ void centreOnMainWindow(QWidget *window)
     QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // A window never sized yet takes its size hint when shown; centre that size.
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     const QRect area = screen->availableGeometry();
     const QSize size = window->frameGeometry().size().expandedTo(window->size());
     const QPoint centre = main ? main->frameGeometry().center() : area.center();

@@ -86,6 +86,9 @@ void keepGraphicsDriversLoaded();
 
 // True when top-level windows can be found and moved.
 bool hasWindowSystem();
+// False only on an X display without a compositing manager, where a
+// translucent window's see-through parts show black; true elsewhere.
+bool hasCompositor();
 // A top-level window whose title is exactly `title`, or 0.
 WId findWindowByTitle(const QString &title);
 // The first visible top-level window of `processId` that has no owner, or 0.

@@ -300,6 +300,16 @@ bool hasWindowSystem()
     return app && QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool hasCompositor()
+{
+    DisplayLock x;
+    if (!x)
+        return true;
+    const QByteArray selection
+        = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(x.display()));
+    return XGetSelectionOwner(x.display(), x.atom(selection.constData())) != None;
+}
+
 WId findWindowByTitle(const QString &title)
 {
     DisplayLock x;

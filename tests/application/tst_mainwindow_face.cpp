@@ -13,6 +13,7 @@
 #include "mainwindowtestkit.h"
 #include "testmain.h"
 #include "trayhost.h"
+#include "windowplacementcheck.h"
 #include "window/cmainwindownew.h"
 
 #include <QApplication>
@@ -224,6 +225,7 @@ void TestMainWindowFace::lookUp()
     for (FaceUnregTips *tip : tips) {
         QVERIFY(tip->isVisible());
         QCOMPARE(tip->windowModality(), Qt::NonModal);
+        QCOMPARE(TestSupport::placementFault(tip, window()), QString());
         delete tip;
     }
     // Flip the flag so that the next row shows a change.

@@ -18,6 +18,7 @@
 #include "standinbed.h"
 #include "testmain.h"
 #include "trayhost.h"
+#include "windowplacementcheck.h"
 #include "window/cmainwindownew.h"
 
 #include <QAction>
@@ -331,6 +332,7 @@ void TestMainWindowMenu::items()
         }
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
+        QCOMPARE(TestSupport::placementFault(dialog, window()), QString());
         QCOMPARE(dialog->findChild<QStackedWidget *>()->currentWidget()->objectName(),
                  QStringLiteral("companyListPage"));
         delete dialog;

@@ -15,6 +15,7 @@
 #include "testmain.h"
 #include "tray/systemtraymanager.h"
 #include "trayhost.h"
+#include "windowplacementcheck.h"
 #include "window/cmainwindownew.h"
 
 #include <QApplication>
@@ -181,6 +182,7 @@ TOVANE_CHILD_CASE(road)
     DialogAnswerer answerer(road != QLatin1String("loggerChangedClosed"));
     int dialogsBeforeAnswer = 0;
     int formShown = 0;
+    QString formPlacement = QStringLiteral("not shown");
     runRoad([&] {
         if (road == QLatin1String("mode")) {
             window()->restartLoginWidget(args.value(2).toInt(), args.value(3));
@@ -220,6 +222,7 @@ TOVANE_CHILD_CASE(road)
                     found && found->isVisible()) {
                     form = found;
                     ++formShown;
+                    formPlacement = TestSupport::placementFault(found, window());
                 }
             }
             if (form && form->windowModality() == Qt::NonModal) {
@@ -240,6 +243,7 @@ TOVANE_CHILD_CASE(road)
     std::printf("program=%d\n", starter.program == QCoreApplication::applicationFilePath() ? 1 : 0);
     std::printf("shownAtOnce=%d\n", dialogsBeforeAnswer);
     std::printf("formShown=%d\n", formShown);
+    std::printf("formPlacement=%s\n", qPrintable(formPlacement));
     std::printf("answered=%d\n", answerer.answered);
     std::printf("handoffText=%s\n", qPrintable(starter.handoffText));
     std::printf("handoffMode=%s\n", qPrintable(starter.handoffMode));
@@ -451,8 +455,11 @@ void TestMainWindowRelogin::enterpriseRelogins()
     QCOMPARE(values.value("deleted"), QStringLiteral("1"));
     QCOMPARE(values.value("deletedAtStart"), QStringLiteral("1")); // as the next copy finds it
     QCOMPARE(values.value("quit"), QStringLiteral("1"));
-    if (road == QLatin1String("registerForm"))
+    if (road == QLatin1String("registerForm")) {
         QCOMPARE(values.value("formShown"), QStringLiteral("1"));
+        // Opened on the main window, not at the screen's corner.
+        QCOMPARE(values.value("formPlacement"), QString());
+    }
 }
 
 void TestMainWindowRelogin::failedStartKeepsTheCopy()

@@ -21,6 +21,7 @@
 #include "standinprobe.h"
 #include "testenvironment.h"
 #include "testmain.h"
+#include "windowplacementcheck.h"
 
 #include <QDataStream>
 #include <QDirIterator>
@@ -509,6 +510,8 @@ void TestStandinKit::login()
     loadSignInPanel(QTest::currentDataTag(), login, afterLogin);
     askForLogin(action);
     QTRY_VERIFY(loginWindow() && loginWindow()->isVisible());
+    // Before a login there is no main window: the panel opens on the screen's centre.
+    QCOMPARE(TestSupport::placementFault(loginWindow(), nullptr), QString());
     QCOMPARE(loginWindow()->findChild<QLabel *>("SignInPanelLoginText")->text(),
              action + "\nacc");
     if (!reason.isEmpty())

@@ -44,11 +44,16 @@ QString expectedSheet(int type, int f = 1)
 const QColor kDotColour(QStringLiteral("#ff6562"));
 
 // The centre of the dot square after the action's text, in menu pixels.
-QPoint dotCentre(CMenuEx &menu, QAction *action, int padding)
+// `iconColumn`: a menu with an icon shifts every entry's text past a column
+// of the small icon size and 4 pixels; the dot follows the text there too.
+QPoint dotCentre(CMenuEx &menu, QAction *action, int padding, bool iconColumn = false)
 {
     const QRect item = menu.actionGeometry(action);
     const int textWidth = QFontMetrics(menu.font()).horizontalAdvance(action->text());
-    return QPoint(textWidth + padding + 4 + 4, item.y() + (item.height() - 8) / 2 + 4);
+    const int column
+        = iconColumn ? menu.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &menu) + 4 : 0;
+    return QPoint(item.x() + textWidth + padding + column + 4 + 4,
+                  item.y() + (item.height() - 8) / 2 + 4);
 }
 
 } // namespace
@@ -145,7 +150,7 @@ void TestStyledMenu::redDots()
 
     const QImage image = grabImage(&menu);
     const auto dotAt = [&](QAction *action) {
-        return image.pixelColor(dotCentre(menu, action, 15));
+        return image.pixelColor(dotCentre(menu, action, 15, true));
     };
     QVERIFY2(near(dotAt(marked), kDotColour), qPrintable(describe(dotAt(marked))));
     QVERIFY2(near(dotAt(withIcon), kDotColour), qPrintable(describe(dotAt(withIcon))));
@@ -157,6 +162,26 @@ void TestStyledMenu::redDots()
         for (int x = 0; x < image.width(); ++x)
             red += near(image.pixelColor(x, y), kDotColour, 10) ? 1 : 0;
     QVERIFY2(red > 0 && red < 2 * 64, qPrintable(QString::number(red)));
+    // The dot follows the entry's last letter with a gap; it never covers it:
+    // no letter reaches into the columns the dot spans.
+    const QRect row = menu.actionGeometry(marked);
+    int dotLeft = image.width();
+    int dotRight = -1;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (near(image.pixelColor(x, y), kDotColour, 60)) {
+                dotLeft = qMin(dotLeft, x);
+                dotRight = qMax(dotRight, x);
+            }
+        }
+    }
+    QVERIFY(dotRight >= dotLeft);
+    int lettersUnderDot = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = dotLeft - 1; x <= dotRight + 1; ++x)
+            lettersUnderDot += image.pixelColor(x, y).lightness() < 140 ? 1 : 0;
+    }
+    QCOMPARE(lettersUnderDot, 0);
     menu.close();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QtTest>
 
@@ -19,6 +20,7 @@ private slots:
     void placement_data();
     void placement();
     void shownWindowStays();
+    void unsizedWindowCentredAtItsHint();
 };
 
 void TestWindowPlacement::placement_data()
@@ -73,6 +75,25 @@ void TestWindowPlacement::shownWindowStays()
     window.show();
     WindowPlacement::centreOnMainWindow(&window);
     QCOMPARE(window.pos(), QPoint(10, 20));
+}
+
+void TestWindowPlacement::unsizedWindowCentredAtItsHint()
+{
+    // A window built by layout only gets its size when shown: it is centred
+    // at the size it will have, not at a default size.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget(&window);
+    content->setFixedSize(160, 90);
+    layout->addWidget(content);
+    WindowPlacement::centreOnMainWindow(&window);
+    window.show();
+    QCOMPARE(window.size(), QSize(160, 90));
+    QVERIFY(qAbs(window.geometry().center().x() - area.center().x()) <= 1);
+    QVERIFY(qAbs(window.geometry().center().y() - area.center().y()) <= 1);
 }
 
 TOVANE_TEST_MAIN(TestWindowPlacement, QApplication)

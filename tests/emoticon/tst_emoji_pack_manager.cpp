@@ -17,6 +17,7 @@
 #include "pushbuttonex.h"
 #include "testmain.h"
 #include "testpaths.h"
+#include "windowplacementcheck.h"
 
 #include <QImage>
 #include <QLabel>
@@ -754,6 +755,7 @@ void TestEmojiPackManager::closingDeletesTheWindow()
     QPointer<QWidget> first = panel->packManager();
     QVERIFY(first);
     QVERIFY(first->isVisible());
+    QCOMPARE(TestSupport::placementFault(first, nullptr), QString());
     QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(first->windowFlags().testFlag(Qt::FramelessWindowHint));
     panel->addPackButton()->click();

@@ -65,6 +65,7 @@ private slots:
     void missingCloudPicturesGoToTheManager();
     void cellSize_data();
     void cellSize();
+    void cellsRefitAfterLayout();
     void hoverPlaysGifs();
     void painting_data();
     void painting();
@@ -184,6 +185,31 @@ void TestEmoticonGrid::cellSize()
     QCOMPARE(grid.getCellSize(), expected);
     grid.addPicture(writeSquare(m_dir + "/size.png", 10));
     QCOMPARE(grid.itemModel()->item(0)->sizeHint(), QSize(expected, expected));
+}
+
+void TestEmoticonGrid::cellsRefitAfterLayout()
+{
+    // A pack page fills its grid before the page is laid out: the cells
+    // follow the grid's real width, four a row, not the width it had then.
+    CImageTable grid;
+    grid.resize(640, 200);
+    grid.setGroupName(QStringLiteral("pack-1"));
+    grid.setColumnCount(4);
+    grid.addPicture(writeSquare(m_dir + "/refit-1.png", 10));
+    grid.addPicture(writeSquare(m_dir + "/refit-2.png", 10));
+    QCOMPARE(grid.getCellSize(), 156);
+    grid.resize(440, 200);
+    grid.show(); // a hidden widget gets its resize when shown
+    QCOMPARE(grid.getCellSize(), 106);
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(grid.itemModel()->item(row)->sizeHint(), QSize(106, 106));
+    // A grid without a column count keeps its cells.
+    CImageTable free;
+    free.resize(640, 200);
+    const int fixed = free.getCellSize();
+    free.resize(300, 200);
+    free.show();
+    QCOMPARE(free.getCellSize(), fixed);
 }
 
 void TestEmoticonGrid::hoverPlaysGifs()

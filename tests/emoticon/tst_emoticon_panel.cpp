@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 using namespace PickerTest;
@@ -491,6 +492,21 @@ void TestEmoticonPanel::chatStandinAsksForThePicker()
     panel()->slot_selectEmoticon(QObject::tr("lumexemotion"), "/:wx", "/nowhere/wx.png");
     settle();
     QCOMPARE(chat->findChild<QLabel *>("emoticonSelection")->text(), QStringLiteral("/:wx /nowhere/wx.png"));
+
+    // A picture that reads shows as the emoticon, not as its path.
+    QTemporaryDir pictures;
+    QImage face(96, 64, QImage::Format_ARGB32);
+    face.fill(Qt::yellow);
+    const QString facePath = pictures.filePath(QStringLiteral("wx.png"));
+    QVERIFY(face.save(facePath));
+    showFresh(0);
+    panel()->slot_selectEmoticon(QObject::tr("lumexemotion"), "/:wx", facePath);
+    settle();
+    auto *selection = chat->findChild<QLabel *>("emoticonSelection");
+    QVERIFY(selection->text().isEmpty());
+    QVERIFY(selection->pixmap() && !selection->pixmap()->isNull());
+    QCOMPARE(selection->pixmap()->size(), QSize(48, 32));
+    QCOMPARE(selection->toolTip(), QStringLiteral("/:wx"));
 }
 
 TOVANE_TEST_MAIN(TestEmoticonPanel, QApplication)

@@ -112,6 +112,7 @@ private slots:
     void hostileObjectIds();
     void hireContent_data();
     void hireContent();
+    void hireTextClearsTheArrows();
     void singlePage();
     void pagingByArrowsKeysAndMarkers();
     void hireButtonFollowsHirePage();
@@ -537,6 +538,26 @@ void TestReminderPages::hireContent()
     if (!body.isEmpty())
         expected << body;
     QCOMPARE(shown.remove(QChar(0xA0)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+}
+
+void TestReminderPages::hireTextClearsTheArrows()
+{
+    // Between two pages both arrows show: the hire text runs under neither.
+    putPicture(QStringLiteral("three.png"));
+    page()->showReminders({ reminder("birthday", "b"), reminder("hire", "h"),
+                            reminder("event", "e3", "three.png") });
+    child<QPushButton>("nextPageBtn")->click();
+    QCOMPARE(current()->objectName(), QStringLiteral("hireWidget"));
+    page()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page()));
+    auto *label = current()->findChild<QLabel *>();
+    const QRect text(label->mapTo(page(), QPoint(0, 0)), label->size());
+    for (const char *arrow : { "prePageBtn", "nextPageBtn" }) {
+        auto *button = child<QPushButton>(arrow);
+        QVERIFY2(button->isVisible(), arrow);
+        const QRect area(button->mapTo(page(), QPoint(0, 0)), button->size());
+        QVERIFY2(!text.intersects(area), arrow);
+    }
 }
 
 void TestReminderPages::singlePage()

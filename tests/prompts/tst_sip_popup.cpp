@@ -82,6 +82,8 @@ void TestSipPopup::callerAndRequest_data()
     QTest::addColumn<bool>("elided");
     QTest::newRow("short") << "张伟" << false;
     QTest::newRow("long") << QString(60, QChar(0x5F20)) << true;
+    QTest::newRow("department in brackets") << "张伟（研发中心信息技术部桌面运维支持组）" << true;
+    QTest::newRow("ascii brackets") << "Zhang Wei (Research and Development Centre)" << true;
     QTest::newRow("markup") << "<img src=\"x.png\">" << true;
     QTest::newRow("huge") << QString(1 << 20, QLatin1Char('w')) << true;
 }
@@ -96,6 +98,9 @@ void TestSipPopup::callerAndRequest()
     QCOMPARE(callText()->textFormat(), Qt::PlainText);
     QVERIFY(shown.endsWith(QStringLiteral("requestcall")));
     QCOMPARE(shown.contains(QChar(0x2026)), elided);
+    // A cut never leaves a bracket open: the bracketed part goes whole.
+    QCOMPARE(shown.count(QChar(0xFF08)), shown.count(QChar(0xFF09)));
+    QCOMPARE(shown.count(QLatin1Char('(')), shown.count(QLatin1Char(')')));
     if (!elided)
         QCOMPARE(shown, caller + QStringLiteral("requestcall"));
     QTextDocument tip;

@@ -94,6 +94,15 @@ void TestVoteDetailWindow::pages()
     QVERIFY(!status->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(status->pixmap(Qt::ReturnByValue).size(), status->size());
     QVERIFY(part<DeleteStatusWidget>(window, "deleteStatusWidget"));
+    // The deleted icon shows whole inside its title row, not cut at the top.
+    window->show();
+    QApplication::processEvents();
+    QVERIFY2(part(window, "voteTitleWidget")->rect().contains(status->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(status->x())
+                            .arg(status->y())
+                            .arg(status->width())
+                            .arg(status->height())));
 
     window->showLoadFailed();
     QCOMPARE(detailPage(window), 2);

@@ -135,6 +135,7 @@ private slots:
     void scrollBarSheets();
     void captionsAfterLanguageChange_data();
     void captionsAfterLanguageChange();
+    void shortCaptionsKeepTheirLine();
 
 private:
     ForceVoteWidget *newForm()
@@ -810,6 +811,21 @@ void TestVoteForm::captionsAfterLanguageChange()
     QCOMPARE(form->windowTitle(), QStringLiteral("发起投票"));
     QCoreApplication::removeTranslator(&translator);
     QTRY_VERIFY(captionOf() != text);
+}
+
+void TestVoteForm::shortCaptionsKeepTheirLine()
+{
+    // "投票选项：" is a short caption: it must not wrap onto two lines.
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral("Resources/Language/IM_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    ForceVoteWidget *form = newForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto *caption = part<QLabel>(form, "label");
+    QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
+             qPrintable(QStringLiteral("%1 px for \"%2\"").arg(caption->width()).arg(caption->text())));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TOVANE_TEST_MAIN(TestVoteForm, QApplication)

@@ -31,19 +31,19 @@ void formBases(GalleryWriter &writer, const QString &skin)
     for (const bool picture : { true, false }) {
         CBaseFormEx form;
         form.setAttribute(Qt::WA_TranslucentBackground);
-        form.resize(300, 200);
+        form.resize(CommonFun::scaleSizeByDpi(QSize(300, 200)));
         form.setTitleHeight(35);
         form.setNoBackgroundPicture(!picture);
         writer.save(&form, QStringLiteral("baseform-%1-%2").arg(picture ? "picture" : "plain", skin));
     }
     CBaseFormEx untitled;
     untitled.setAttribute(Qt::WA_TranslucentBackground);
-    untitled.resize(300, 200);
+    untitled.resize(CommonFun::scaleSizeByDpi(QSize(300, 200)));
     writer.save(&untitled, QStringLiteral("baseform-untitled-%1").arg(skin));
 
     BaseMainFormEx mainForm;
     mainForm.setAttribute(Qt::WA_TranslucentBackground);
-    mainForm.resize(300, 200);
+    mainForm.resize(CommonFun::scaleSizeByDpi(QSize(300, 200)));
     writer.save(&mainForm, QStringLiteral("basemainform-%1").arg(skin));
 }
 
@@ -80,7 +80,7 @@ void iconButtons(GalleryWriter &writer, const QString &skin)
         row->addWidget(new QLabel(QStringLiteral("type %1").arg(type)));
         for (int state = 0; state < 4; ++state) {
             auto *button = new CIconButtonEx;
-            button->setFixedSize(40, 40);
+            button->setFixedSize(CommonFun::scaleSizeByDpi(QSize(40, 40)));
             button->setIconText(QString(QChar(glyphs.value(type))), 16, type);
             if (state == 1) {
                 QEvent enter(QEvent::Enter);
@@ -176,7 +176,7 @@ void labels(GalleryWriter &writer, const QString &skin)
 
     for (const bool hover : { false, true }) {
         HotLabel hot;
-        hot.resize(160, 24);
+        hot.resize(CommonFun::scaleSizeByDpi(QSize(160, 24)));
         QEvent event(hover ? QEvent::Enter : QEvent::Leave);
         QApplication::sendEvent(&hot, &event);
         writer.save(&hot, QStringLiteral("hotlabel-%1-%2").arg(hover ? "hover" : "rest", skin));

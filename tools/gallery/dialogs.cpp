@@ -46,7 +46,7 @@ void pushButtons(GalleryWriter &writer, const QString &skin)
         for (const char *state : states) {
             PushButtonEx button;
             button.setText(QStringLiteral("确定"));
-            button.resize(70, 30);
+            button.resize(CommonFun::scaleSizeByDpi(QSize(70, 30)));
             button.setStyleType(type);
             if (QLatin1String(state) == QLatin1String("checked")) {
                 button.setCheckable(true);
@@ -62,7 +62,7 @@ void pushButtons(GalleryWriter &writer, const QString &skin)
     for (int type : {0, 1, 2}) {
         for (const char *state : iconStates) {
             CPushButtonIconEx button;
-            button.resize(120, 30);
+            button.resize(CommonFun::scaleSizeByDpi(QSize(120, 30)));
             button.setCheckable(true);
             const QString glyph(QChar(type == 2 ? 0xE615 : 0xE629));
             if (QLatin1String(state) == QLatin1String("checked"))
@@ -82,7 +82,7 @@ void pushButtons(GalleryWriter &writer, const QString &skin)
         CPushBttonWithMenu button;
         button.setText(QStringLiteral("More"));
         button.addMenuAction(QStringLiteral("Copy"));
-        button.resize(80, 30);
+        button.resize(CommonFun::scaleSizeByDpi(QSize(80, 30)));
         button.setEnabled(enabled);
         writer.save(&button, QStringLiteral("menubutton-%1-%2").arg(enabled ? "rest" : "disabled", skin));
     }
@@ -91,19 +91,19 @@ void pushButtons(GalleryWriter &writer, const QString &skin)
 void edits(GalleryWriter &writer, const QString &skin)
 {
     CLineEditEx plain;
-    plain.resize(200, 30);
+    plain.resize(CommonFun::scaleSizeByDpi(QSize(200, 30)));
     plain.setText(QStringLiteral("A line of text 中文"));
     writer.save(&plain, QStringLiteral("lineedit-text-%1").arg(skin));
 
     CLineEditEx deleting;
-    deleting.resize(200, 30);
+    deleting.resize(CommonFun::scaleSizeByDpi(QSize(200, 30)));
     deleting.setText(QStringLiteral("Choice one"));
     deleting.addDeleteButton();
     writer.save(&deleting, QStringLiteral("lineedit-delete-%1").arg(skin));
 
     for (const bool visible : {false, true}) {
         CLineEditEx password;
-        password.resize(200, 30);
+        password.resize(CommonFun::scaleSizeByDpi(QSize(200, 30)));
         password.setPasswordMode();
         password.addDisplayButton();
         password.setText(QStringLiteral("secret"));
@@ -114,7 +114,7 @@ void edits(GalleryWriter &writer, const QString &skin)
     for (int type : {1, 2}) {
         for (const bool filled : {false, true}) {
             CSearchLineEditEx search;
-            search.resize(200, 30);
+            search.resize(CommonFun::scaleSizeByDpi(QSize(200, 30)));
             search.setPlaceholderText(QStringLiteral("Search"));
             search.setSearchType(type);
             if (filled)
@@ -131,7 +131,7 @@ void edits(GalleryWriter &writer, const QString &skin)
     codeConfig.showVerifyCodeButton = true;
     codeConfig.showCountdown = true;
     code.init(codeConfig);
-    code.resize(320, 40);
+    code.resize(CommonFun::scaleSizeByDpi(QSize(320, 40)));
     code.setCountdown(59);
     writer.save(&code, QStringLiteral("inputbox-code-%1").arg(skin));
     code.setVerifyCodeDisabled(true);
@@ -143,7 +143,7 @@ void edits(GalleryWriter &writer, const QString &skin)
     passwordConfig.showLeftLabel = true;
     passwordConfig.leftLabelText = QString(QChar(0xE629));
     password.init(passwordConfig);
-    password.resize(320, 40);
+    password.resize(CommonFun::scaleSizeByDpi(QSize(320, 40)));
     password.setText(QStringLiteral("secret"));
     writer.save(&password, QStringLiteral("inputbox-password-%1").arg(skin));
 }

@@ -35,7 +35,7 @@ int shootChatPage(GalleryWriter &writer, const QString &userDir)
     context->setUserSettings(settings);
 
     FavoriteChatMsgDialog *chat = FavoriteChatMsgDialog::instance();
-    chat->resize(560, 420);
+    chat->resize(CommonFun::scaleSizeByDpi(QSize(560, 420)));
     chat->show();
     // Two pictures of the message, as the favourites' picture folder holds them.
     QDir().mkpath(userDir + QStringLiteral("/picFavorite"));
@@ -113,7 +113,7 @@ int galleryFavoritePages(GalleryWriter &writer)
     const int postFailures
         = galleryFavoritePostPage(writer, postScratch.filePath(QStringLiteral("u1")));
     FavoriteUrlDialog *dialog = FavoriteUrlDialog::instance();
-    dialog->resize(640, 420);
+    dialog->resize(CommonFun::scaleSizeByDpi(QSize(640, 420)));
     QTemporaryDir folder;
     const QString page
         = QUrl::fromLocalFile(WebFixtures::writeTo(folder.path(), QStringLiteral("solid.html")))

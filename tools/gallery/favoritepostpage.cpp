@@ -168,7 +168,7 @@ int galleryFavoritePostPage(GalleryWriter &writer, const QString &userDir)
             return FavoriteDynamicDialog::instance();
         });
     FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
-    dialog->resize(620, 640);
+    dialog->resize(CommonFun::scaleSizeByDpi(QSize(620, 640)));
     dialog->show();
     int failures = 0;
     if (!WebPageWait::until([dialog] { return dialog->isPageLoaded(); }, 60000)) {

@@ -21,10 +21,17 @@ public:
     // As save, and counts a failure for each of the texts the picture does
     // not show: a page must show what it was given, not only its frame.
     bool saveShowing(QWidget *widget, const QString &name, const QStringList &texts);
+    // What sizes a picture: the program, with the DPI, or the desktop (a
+    // part of the screen the tray host's panel sizes).
+    enum class SizedBy { Program, Desktop };
     // Saves a picture taken otherwise (a part of the screen).
-    bool savePicture(const QPixmap &picture, const QString &name);
+    bool savePicture(const QPixmap &picture, const QString &name,
+                     SizedBy sizedBy = SizedBy::Program);
     int failures() const { return m_failures; }
     int bareKeys() const { return m_bareKeys; }
+    // Pictures of factor 1 whose factor-2 twin, written before them, has the
+    // same pixel size: a window that does not scale with the screen's DPI.
+    int unscaled() const { return m_unscaled; }
     // The keys a window must never show as they stand: those the catalogue
     // gives another zh_CN text.
     void setTranslationKeys(const QSet<QString> &keys) { m_keys = keys; }
@@ -39,6 +46,7 @@ private:
     QSet<QString> m_keys;
     int m_failures = 0;
     int m_bareKeys = 0;
+    int m_unscaled = 0;
 };
 
 // The program's Chinese catalogue, installed for every area as the program

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -146,14 +147,27 @@ bool GalleryWriter::saveShowing(QWidget *widget, const QString &name, const QStr
     return saved && complete;
 }
 
-bool GalleryWriter::savePicture(const QPixmap &picture, const QString &name)
+bool GalleryWriter::savePicture(const QPixmap &picture, const QString &name, SizedBy sizedBy)
 {
     const QString path = m_folder + QLatin1Char('/') + name + m_suffix + QStringLiteral(".png");
-    if (picture.save(path))
-        return true;
-    std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(path));
-    ++m_failures;
-    return false;
+    if (!picture.save(path)) {
+        std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(path));
+        ++m_failures;
+        return false;
+    }
+    // The factor-2 pass ran first: its picture of the same thing must be larger.
+    if (m_suffix == QLatin1String("@1x") && sizedBy == SizedBy::Program) {
+        const QString twin = m_folder + QLatin1Char('/') + name + QStringLiteral("@2x.png");
+        const QSize twinSize = QImageReader(twin).size();
+        if (twinSize.isValid() && twinSize == picture.size()) {
+            std::fprintf(stderr, "gallery: %s@2x has the size of %s@1x (%dx%d): it does not "
+                                 "scale with the DPI\n",
+                         qPrintable(name), qPrintable(name), twinSize.width(),
+                         twinSize.height());
+            ++m_unscaled;
+        }
+    }
+    return true;
 }
 
 int main(int argc, char *argv[])
@@ -201,6 +215,19 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "gallery: the factor-2 pass failed\n");
             return 1;
         }
+    }
+
+    // On a screen of 192 DPI Qt draws every size in points twice as large;
+    // without a screen of that DPI the factor-2 pass doubles the default
+    // font's size itself, so that text sized by the font scales as the
+    // windows do.
+    if (child) {
+        QFont font = QApplication::font();
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * 2);
+        else
+            font.setPixelSize(font.pixelSize() * 2);
+        QApplication::setFont(font);
     }
 
     AppContext context;
@@ -258,5 +285,5 @@ int main(int argc, char *argv[])
         failures = 1;
     }
     CommonFun::setAppContext(nullptr);
-    return failures == 0 && writer.bareKeys() == 0 ? 0 : 1;
+    return failures == 0 && writer.bareKeys() == 0 && writer.unscaled() == 0 ? 0 : 1;
 }

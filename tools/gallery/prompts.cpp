@@ -28,7 +28,7 @@ QWidget *registrationForm()
 {
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("registrationForm"));
-    form->setFixedSize(525, 415);
+    form->setFixedSize(CommonFun::scaleSizeByDpi(QSize(525, 415)));
     // Only the form's own background: the mask, its child, keeps its look.
     form->setStyleSheet(QStringLiteral("QWidget#registrationForm{background:#ffffff;}"
                                        "QLineEdit{border:1px solid #d9dde2;padding:4px;}"));

@@ -54,10 +54,12 @@ int galleryTrayIcon(GalleryWriter &writer)
 
     tray->loginFinished(1);
     settle(300);
-    writer.savePicture(trayArea(icon), QStringLiteral("trayicon-online"));
+    writer.savePicture(trayArea(icon), QStringLiteral("trayicon-online"),
+                       GalleryWriter::SizedBy::Desktop);
     tray->loginFinished(0);
     settle(300);
-    writer.savePicture(trayArea(icon), QStringLiteral("trayicon-offline"));
+    writer.savePicture(trayArea(icon), QStringLiteral("trayicon-offline"),
+                       GalleryWriter::SizedBy::Desktop);
 
     // A group's new message: its picture phase.
     MessageData message;
@@ -65,7 +67,8 @@ int galleryTrayIcon(GalleryWriter &writer)
     tray->showNewMessage(QStringLiteral("room-gallery"), message);
     tray->slot_timeOutShakeHead();
     settle(300);
-    writer.savePicture(trayArea(icon), QStringLiteral("trayicon-flashing"));
+    writer.savePicture(trayArea(icon), QStringLiteral("trayicon-flashing"),
+                       GalleryWriter::SizedBy::Desktop);
     tray->abortAllShake();
     tray->slot_timeOutShakeHead();
     tray->slot_timeOutShakeHead();

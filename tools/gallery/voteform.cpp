@@ -6,6 +6,7 @@
 // captions are the zh_CN ones.
 #include "clineeditex.h"
 #include "comboboxex.h"
+#include "core/commonfun.h"
 #include "core/displayclock.h"
 #include "form/forcevotewidget.h"
 #include "form/voteimgupload.h"
@@ -87,6 +88,8 @@ void editors(GalleryWriter &writer, const QString &skin, const QString &folder)
                            { "too-large", "Mountains" } };
     for (const Look &look : looks) {
         VoteImgUpLoad editor;
+        // Scaled as the form scales each option editor it adds.
+        CommonFun::scaleWidgetByDpi(&editor);
         editor.setOptionNumber(1);
         editor.findChild<QLineEdit *>()->setText(QLatin1String(look.text));
         editor.show();

@@ -5,6 +5,7 @@
 #include "cinnerbrowner.h"
 #include "cmenuex.h"
 #include "comboboxex.h"
+#include "core/commonfun.h"
 #include "gallery.h"
 #include "innerbrowserwithnobtn.h"
 #include "listv.h"
@@ -48,7 +49,9 @@ void saveOpen(GalleryWriter &writer, ComboboxEx &combo, int hoveredRow, const QS
 
 void combos(GalleryWriter &writer)
 {
+    // Scaled as the forms that hold the combos scale them.
     ComboboxEx plain;
+    CommonFun::scaleWidgetByDpi(&plain);
     plain.addItems({QStringLiteral("互联网"), QStringLiteral("金融服务与保险业"), QStringLiteral("制造业"),
                     QStringLiteral("教育培训")});
     plain.setCurrentIndex(1);
@@ -56,7 +59,8 @@ void combos(GalleryWriter &writer)
     saveOpen(writer, plain, 2, QStringLiteral("combo-plain-open"));
 
     ComboboxEx replies;
-    replies.setWidth(260);
+    CommonFun::scaleWidgetByDpi(&replies);
+    replies.setWidth(CommonFun::scaleByDpi(260));
     replies.setListMode(ListV::QuickReplyList);
     const QStringList texts{QObject::tr("addnewreply"), QStringLiteral("好的，我马上处理"),
                             QStringLiteral("正在开会，稍后回复"), QStringLiteral("收到，谢谢")};
@@ -77,6 +81,9 @@ void captcha(GalleryWriter &writer)
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
     auto *widget = new CaptchaPlatformWidget;
+    // Scaled as the dialogs that show the captcha page scale it.
+    CommonFun::scaleWidgetByDpi(widget);
+    widget->resize(CommonFun::scaleSizeByDpi(widget->size()));
     std::unique_ptr<CaptchaPlatformWidget> owner(widget);
     widget->getVerifyCodeTicket(0);
     writer.save(widget, QStringLiteral("captcha-loading"));
@@ -90,7 +97,7 @@ void captcha(GalleryWriter &writer)
 void browser(GalleryWriter &writer)
 {
     CInnerBrowner browser;
-    browser.resize(600, 400);
+    browser.resize(CommonFun::scaleSizeByDpi(QSize(600, 400)));
     browser.setTransmitActionVisible(true);
     browser.setFavoriteActionVisible(true);
     browser.setShareToFriendsActionVisible(true);

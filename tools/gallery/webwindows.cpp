@@ -203,7 +203,7 @@ int mailChrome(GalleryWriter &writer, const QTemporaryDir &folder)
 
     // Loading, plain bar, elided title.
     KeMailInnerBrowner loading;
-    loading.resize(640, 420);
+    loading.resize(CommonFun::scaleSizeByDpi(QSize(640, 420)));
     CommonFun::scaleWidgetByDpi(&loading);
     loading.show();
     QMetaObject::invokeMethod(&loading, "slot_titleChanged", Q_ARG(QString, longTitle));
@@ -212,7 +212,7 @@ int mailChrome(GalleryWriter &writer, const QTemporaryDir &folder)
 
     // The page, transparent bar.
     KeMailInnerBrowner page;
-    page.resize(640, 420);
+    page.resize(CommonFun::scaleSizeByDpi(QSize(640, 420)));
     CommonFun::scaleWidgetByDpi(&page);
     page.setButtonBarTransparent();
     page.show();
@@ -227,7 +227,7 @@ int mailChrome(GalleryWriter &writer, const QTemporaryDir &folder)
 
     // The failure page, tinted bar.
     KeMailInnerBrowner failedPage;
-    failedPage.resize(640, 420);
+    failedPage.resize(CommonFun::scaleSizeByDpi(QSize(640, 420)));
     CommonFun::scaleWidgetByDpi(&failedPage);
     failedPage.setButtonBarTinted();
     failedPage.show();

@@ -13,6 +13,7 @@
 #include "log/clogmanger.h"
 #include "noticewidgetwithicon.h"
 #include "smsverification.h"
+#include "windowplacement.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -185,6 +186,7 @@ void ChangeMultiCompany::initConnections()
             [this](int state) { ui->btnFaceDetect->setEnabled(state != Qt::Unchecked); });
     connect(ui->btnFaceAgreement, &QPushButton::clicked, this, [] {
         auto *agreement = new FaceDetectLoginAgreement(nullptr);
+        WindowPlacement::centreOnMainWindow(agreement);
         agreement->showNormal();
         agreement->activateWindow();
     });

@@ -11,6 +11,7 @@
 #include "notices/loadingmaskwidget.h"
 #include "notices/usertipwidget.h"
 #include "records/account/sysuidata.h"
+#include "windowplacement.h"
 
 #include <QDesktopServices>
 #include <QIcon>
@@ -438,6 +439,7 @@ void EnterpriseRegister::slot_showEnterpriseAgreement()
     connect(agreement, &EnterpriseAgreement::signal_return, this,
             &EnterpriseRegister::slot_showEnterpriseRegister);
     hide();
+    WindowPlacement::centreOnMainWindow(agreement);
     agreement->showNormal();
     agreement->activateWindow();
 }
@@ -538,6 +540,7 @@ void EnterpriseRegister::showTip(int kind)
 {
     auto *tip = new UserTipWidget(nullptr);
     tip->setTipType(kind);
+    WindowPlacement::centreOnMainWindow(tip);
     tip->showNormal();
     tip->activateWindow();
 }

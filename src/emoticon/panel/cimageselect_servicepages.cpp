@@ -19,6 +19,7 @@
 #include "packwindow/cloudemoticonmanagerwidget.h"
 #include "panel/cimagetable.h"
 #include "records/messages/httptransferrequest.h"
+#include "windowplacement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,6 +103,7 @@ void CImageSelect::openPackManager()
 {
     if (!m_packManager)
         m_packManager = new CloudEmoticonManagerWidget(nullptr);
+    WindowPlacement::centreOnMainWindow(m_packManager);
     m_packManager->showNormal();
     m_packManager->activateWindow();
 }

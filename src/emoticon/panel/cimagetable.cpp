@@ -144,9 +144,37 @@ void CImageTable::setColumnCount(int columns)
 {
     m_columnCount = columns;
     if (columns != 0)
-        m_cellSize = (width() - CommonFun::scaleByDpi(5)) / columns - CommonFun::scaleByDpi(1);
-    if (m_groupName != QObject::tr("lumexemotion") && m_groupName != QObject::tr("classicemotion"))
+        m_cellSize = cellSizeForWidth(width());
+    else if (!isDefaultGroup())
         m_cellSize -= 1;
+}
+
+int CImageTable::cellSizeForWidth(int gridWidth) const
+{
+    const int size
+        = (gridWidth - CommonFun::scaleByDpi(5)) / m_columnCount - CommonFun::scaleByDpi(1);
+    return isDefaultGroup() ? size : size - 1;
+}
+
+bool CImageTable::isDefaultGroup() const
+{
+    return m_groupName == QObject::tr("lumexemotion")
+        || m_groupName == QObject::tr("classicemotion");
+}
+
+void CImageTable::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (m_columnCount <= 0)
+        return;
+    const int size = cellSizeForWidth(width());
+    if (size == m_cellSize || size <= 0)
+        return;
+    m_cellSize = size;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (QStandardItem *cell = m_model->item(row))
+            cell->setSizeHint(QSize(size, size));
+    }
 }
 
 void CImageTable::setData(const QList<GIFEMOTICON> &records)

@@ -95,8 +95,15 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // A grid of a set column count sized its cells from its width then: a
+    // grid filled before its page was laid out fits them to its real width.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The cell size of the set column count at a grid width.
+    int cellSizeForWidth(int gridWidth) const;
+    // The program's own two sets, whose cells keep their full size.
+    bool isDefaultGroup() const;
     void addItem(const GIFEMOTICON &record, bool append);
     void updateAddCell();
     void stopHover();

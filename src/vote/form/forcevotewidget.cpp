@@ -59,6 +59,16 @@ const QString kDateEditStyle = QStringLiteral(
 
 const QString kColon = QStringLiteral("：");
 
+// A word-wrapped label wraps only a text wider than its widest: a short one
+// keeps its line (the layout otherwise gives it its narrowest).
+void fitToText(QLabel *label)
+{
+    label->ensurePolished();
+    const int text = label->fontMetrics().horizontalAdvance(label->text()) + 1;
+    label->setMinimumWidth(
+        qMax(label->minimumWidth(), qMin(text, label->maximumWidth())));
+}
+
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -106,6 +116,7 @@ ForceVoteWidget::ForceVoteWidget(QWidget *parent)
     CommonFun::scaleWidgetByDpi(ui->scrollAreaWidgetContents);
     ui->dateEditnext_2->calendarWidget()->setFixedSize(CommonFun::scaleSizeByDpi(QSize(220, 243)));
     setStyleSheet(formStyleSheet());
+    fitToText(ui->label);
 }
 
 ForceVoteWidget::~ForceVoteWidget()
@@ -197,6 +208,7 @@ void ForceVoteWidget::retranslateTexts()
     ui->titleLabel->setText(tr("launch") + tr("vote"));
     ui->titleLabel_2->setText(tr("vote") + tr("forceVoteTitle") + kColon);
     ui->label->setText(tr("vote") + tr("forceVoteChoice") + kColon);
+    fitToText(ui->label);
     ui->addChoiceBtn->setIconText(QString(QChar(0xE609)), tr("add") + tr("forceVoteChoice"), 0);
     ui->voteModelLabel->setText(tr("vote") + tr("forceVoteModel") + kColon);
     ui->singleSelectRadio->setText(tr("singleChoice"));

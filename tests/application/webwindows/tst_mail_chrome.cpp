@@ -13,6 +13,7 @@
 #include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
+#include "windowplacementcheck.h"
 
 #include <QClipboard>
 #include <QImageReader>
@@ -684,6 +685,8 @@ void TestMailChrome::popups()
     emit chromeView(chrome)->signal_notifyBrowserPopup(popupAddress);
     QCOMPARE(openPopups().size(), 1);
     KeMailEmbedBrowser *popup = openPopups().first();
+    // No main window here: the popup opens centred on the screen.
+    QCOMPARE(TestSupport::placementFault(popup, nullptr), QString());
     WEB_TRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Compose"), kWait);
     QCOMPARE(m_service.requests(kHost, QStringLiteral("/mail/popup.html")).size(), 1);
 }

@@ -1,14 +1,17 @@
 // The festival button: what counts as a click, dragging it within the main
 // window, and following the main window's edges when it changes size.
 #include "programmersday.h"
+#include "childprocess.h"
 #include "testmain.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -24,7 +27,37 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &global, Qt::Mou
     QApplication::sendEvent(widget, &event);
 }
 
+// A round picture on a clear square: what shows of the button is the disc.
+QString writeDisc(const QString &folder)
+{
+    QImage disc(300, 300, QImage::Format_ARGB32);
+    disc.fill(Qt::transparent);
+    QPainter painter(&disc);
+    painter.setBrush(Qt::red);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(disc.rect());
+    painter.end();
+    const QString path = folder + QStringLiteral("/disc.png");
+    return disc.save(path) ? path : QString();
+}
+
 } // namespace
+
+// On an X display without a compositor (the test's own Xvfb).
+TOVANE_CHILD_CASE(withoutCompositor)
+{
+    Q_UNUSED(args);
+    QTemporaryDir folder;
+    QWidget parent(nullptr, Qt::FramelessWindowHint);
+    parent.setGeometry(kParentGeometry);
+    ProgrammersDay button(QStringLiteral("t"), QStringLiteral("u"), writeDisc(folder.path()),
+                          &parent);
+    std::printf("translucent=%d\nmasked=%d\ncorner=%d\ncentre=%d\n",
+                button.testAttribute(Qt::WA_TranslucentBackground) ? 1 : 0,
+                button.mask().isEmpty() ? 0 : 1, button.mask().contains(QPoint(2, 8)) ? 1 : 0,
+                button.mask().contains(QPoint(50, 56)) ? 1 : 0);
+    return 0;
+}
 
 class TestFestivalButton : public QObject
 {
@@ -34,6 +67,7 @@ private slots:
     void init();
     void cleanup();
     void windowAndIcon();
+    void noBlackSquareWithoutCompositor();
     void clicks_data();
     void clicks();
     void dragsStayInsideTheParent_data();
@@ -104,6 +138,23 @@ void TestFestivalButton::windowAndIcon()
     QVERIFY(broken->findChild<QLabel *>(QStringLiteral("label"))
                 ->pixmap(Qt::ReturnByValue)
                 .isNull());
+}
+
+void TestFestivalButton::noBlackSquareWithoutCompositor()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("no X display");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("withoutCompositor"));
+    qputenv("QT_QPA_PLATFORM", platform);
+    QVERIFY2(result.exitCode == 0, result.standardError.right(2000).constData());
+    const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
+    // Not translucent (which shows black there) but shaped like its picture.
+    QCOMPARE(values.value("translucent"), QStringLiteral("0"));
+    QCOMPARE(values.value("masked"), QStringLiteral("1"));
+    QCOMPARE(values.value("corner"), QStringLiteral("0"));
+    QCOMPARE(values.value("centre"), QStringLiteral("1"));
 }
 
 void TestFestivalButton::clicks_data()

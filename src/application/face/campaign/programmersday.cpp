@@ -1,11 +1,15 @@
 #include "programmersday.h"
-#include "core/boundedimagereader.h"
 #include "ui_programmersday.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
+#include "platform.h"
 
 #include <QMouseEvent>
+#include <QBitmap>
 #include <QPixmap>
+#include <QRegion>
+#include <QStyle>
 
 ProgrammersDay::ProgrammersDay(QString title, QString url, QString icon, QWidget *parent)
     : QWidget(parent)
@@ -20,14 +24,26 @@ ProgrammersDay::ProgrammersDay(QString title, QString url, QString icon, QWidget
         updateParentOffset();
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositor a translucent window shows black where the
+    // picture is clear: the window takes the picture's shape instead.
+    const bool composited = Platform::hasCompositor();
+    if (composited)
+        setAttribute(Qt::WA_TranslucentBackground);
     if (parent)
         m_parentRect = parent->rect();
     CommonFun::scaleWidgetByDpi(this);
     const QPixmap picture = BoundedImageReader::readPixmap(m_icon);
-    if (!picture.isNull())
-        ui->label->setPixmap(picture.scaled(ui->label->size(), Qt::KeepAspectRatio,
-                                            Qt::SmoothTransformation));
+    if (picture.isNull())
+        return;
+    const QPixmap shown
+        = picture.scaled(ui->label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    ui->label->setPixmap(shown);
+    if (composited || !shown.hasAlphaChannel())
+        return;
+    // The label fills the window and places its picture by its alignment.
+    const QRect placed
+        = QStyle::alignedRect(layoutDirection(), ui->label->alignment(), shown.size(), rect());
+    setMask(QRegion(shown.mask()).translated(placed.topLeft()));
 }
 
 ProgrammersDay::~ProgrammersDay()

@@ -4,6 +4,7 @@
 
 #include "enterpriseregister.h"
 #include "mainwindowlog.h"
+#include "windowplacement.h"
 
 void CMainWindowNew::slot_openEnterpriseRegisterForm()
 {
@@ -11,6 +12,7 @@ void CMainWindowNew::slot_openEnterpriseRegisterForm()
     auto *form = new EnterpriseRegister(nullptr);
     connect(form, &EnterpriseRegister::signal_loginAgain, this,
             &CMainWindowNew::slot_reloginAfterEnterpriseRegister);
+    WindowPlacement::centreOnMainWindow(form);
     form->show();
     form->activateWindow();
 }

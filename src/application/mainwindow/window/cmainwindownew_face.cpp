@@ -6,6 +6,7 @@
 #include "face/httpfacedetect.h"
 #include "faceunregtips.h"
 #include "mainwindowlog.h"
+#include "windowplacement.h"
 
 #include <QSettings>
 
@@ -63,6 +64,7 @@ void CMainWindowNew::slot_findPersonFaceFinish(bool bSuccess, int nCode, QString
         } else if (nCode == 17 || nCode == 28 || nCode == 37) {
             CAllUserInfoDB::setUserRegistered(CommonFun::getCurrentUserId(), false);
             auto *tips = new FaceUnregTips;
+            WindowPlacement::centreOnMainWindow(tips);
             tips->show();
             tips->activateWindow();
         }

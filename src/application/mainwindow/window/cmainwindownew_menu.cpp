@@ -15,6 +15,7 @@
 #include "records/contacts/multiplevcard.h"
 #include "settings/userconfig.h"
 #include "statistics/statisticslogaccess.h"
+#include "windowplacement.h"
 
 #include <QAction>
 
@@ -124,6 +125,7 @@ void CMainWindowNew::slot_handleMenu(QAction *pAction)
         dialog->setCompanyList(CommonFun::getMultipleVcardList());
         connect(dialog, &ChangeMultiCompany::signal_relogin, this,
                 &CMainWindowNew::slot_reloginAfterChangeMultiCompany);
+        WindowPlacement::centreOnMainWindow(dialog);
         dialog->showNormal();
         dialog->activateWindow();
     }

@@ -45,6 +45,24 @@ QString CornerPopupFrame::plainToolTip(const QString &text)
     return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
+QString CornerPopupFrame::elideName(const QString &name, const QFont &font, int width)
+{
+    const QString elided = elideRight(name, font, width);
+    if (elided == name)
+        return elided;
+    int open = -1;
+    for (int i = 0; i < elided.size(); ++i) {
+        const QChar c = elided.at(i);
+        if (c == QChar(0xFF08) || c == QLatin1Char('(') || c == QLatin1Char('['))
+            open = i;
+        else if (c == QChar(0xFF09) || c == QLatin1Char(')') || c == QLatin1Char(']'))
+            open = -1;
+    }
+    if (open <= 0)
+        return elided;
+    return name.left(open).trimmed() + QChar(0x2026);
+}
+
 QString CornerPopupFrame::elideRight(const QString &text, const QFont &font, int width)
 {
     const QFontMetrics metrics(font);

@@ -30,5 +30,8 @@ QString plainToolTip(const QString &text);
 // `text` elided on the right to `width` pixels in `font`. Texts far longer
 // than any line are cut first, so a huge text costs no more than a long one.
 QString elideRight(const QString &text, const QFont &font, int width);
+// A person's name elided as elideRight does; a cut that would leave a
+// bracket open ("张伟（…") drops the bracketed part whole ("张伟…").
+QString elideName(const QString &name, const QFont &font, int width);
 
 } // namespace CornerPopupFrame

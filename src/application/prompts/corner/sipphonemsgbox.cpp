@@ -65,6 +65,8 @@ SipPhoneMsgBox::SipPhoneMsgBox()
     m_pShowTimer = new QTimer(this);
     connect(m_pShowTimer, &QTimer::timeout, this, &SipPhoneMsgBox::slot_showTimeout);
     retranslateForm();
+    // Its buttons' words grow with the screen's DPI: so does the window.
+    CommonFun::scaleWidgetByDpi(this);
 }
 
 SipPhoneMsgBox::~SipPhoneMsgBox()
@@ -92,7 +94,7 @@ void SipPhoneMsgBox::setCallData(const MessageData &message)
     ui->lbl_text->setToolTip(CornerPopupFrame::plainToolTip(caller + request));
     const QFont font = ui->lbl_text->font();
     const int room = ui->lbl_text->width() - QFontMetrics(font).horizontalAdvance(request);
-    ui->lbl_text->setText(CornerPopupFrame::elideRight(caller, font, room) + request);
+    ui->lbl_text->setText(CornerPopupFrame::elideName(caller, font, room) + request);
     ui->img_icon->setFixedSize(16, 16);
     ui->img_icon->setStyleSheet(QString::fromLatin1(kSipCallingIcon));
     ui->Sender_lab->setText(tr("callingtip"));

@@ -110,7 +110,7 @@ void VNCMsgBox::setTrayNotice(const TrayNoticeData &notice)
     ui->lbl_text->setToolTip(CornerPopupFrame::plainToolTip(name + request));
     const QFont font = ui->lbl_text->font();
     const int room = ui->lbl_text->width() - QFontMetrics(font).horizontalAdvance(request);
-    ui->lbl_text->setText(CornerPopupFrame::elideRight(name, font, room) + request);
+    ui->lbl_text->setText(CornerPopupFrame::elideName(name, font, room) + request);
     ui->lbl_text->setAlignment(Qt::AlignCenter);
     ui->img_icon->setFixedSize(16, 16);
     ui->img_icon->setStyleSheet(QString::fromLatin1(kVncControlIcon));

@@ -1,6 +1,7 @@
 #include "nicknamemsg.h"
 #include "ui_nicknamemsg.h"
 
+#include "core/commonfun.h"
 #include "maineventprocess.h"
 
 #include <QGuiApplication>
@@ -32,6 +33,8 @@ NicknameMsg::NicknameMsg()
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setStyleSheet(m_backgroundStyle + m_titleStyle);
+    // Sized with the screen's DPI, as its text is.
+    CommonFun::scaleWidgetByDpi(this);
     // The available area's size only: the prompt sits in its bottom-right
     // corner when the area starts at the origin.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

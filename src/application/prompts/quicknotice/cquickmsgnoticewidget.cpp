@@ -1,6 +1,7 @@
 #include "cquickmsgnoticewidget.h"
 #include "ui_cquickmsgnoticewidget.h"
 
+#include "core/commonfun.h"
 #include "core/timeoutscale.h"
 #include "corner/cornerpopupframe.h"
 #include "quicknoticetexts.h"
@@ -31,6 +32,8 @@ CQuickMsgNoticeWidget::CQuickMsgNoticeWidget(QWidget *parent)
     , ui(new Ui::QuickMsgNoticeWidget)
 {
     ui->setupUi(this);
+    // Sized with the screen's DPI, as its text is.
+    CommonFun::scaleWidgetByDpi(this);
     ui->widget_bak->setNoBackgroundPicture(true);
     ui->widget_bak->setTitleHeight(height());
     setAttribute(Qt::WA_TranslucentBackground);

@@ -29,6 +29,8 @@ namespace {
 
 const int kReminderWidth = 880;
 const int kReminderHeight = 610;
+// The hire text's side margins, wider than the page arrows.
+const int kHireSideMargin = 80;
 const int kHireLinkWaitMs = 5000;
 // How much of the window a drag leaves on the desktop.
 const int kDragKeepVisible = 10;
@@ -222,8 +224,10 @@ void RemidePage::addHirePage(const ReminderData &reminder)
     auto *page = new RemindHirePage(this);
     page->setObjectName(QLatin1String(kHirePageName));
     auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(CommonFun::scaleByDpi(60), CommonFun::scaleByDpi(210),
-                               CommonFun::scaleByDpi(60), CommonFun::scaleByDpi(230));
+    // The sides keep clear of the page arrows (each about 60 px from its edge).
+    layout->setContentsMargins(CommonFun::scaleByDpi(kHireSideMargin), CommonFun::scaleByDpi(210),
+                               CommonFun::scaleByDpi(kHireSideMargin),
+                               CommonFun::scaleByDpi(230));
     QLabel *label = pageLabel(page, m_textStyle);
     if (!reminder.url.isEmpty()) {
         ui->pushButton->setStyleSheet(

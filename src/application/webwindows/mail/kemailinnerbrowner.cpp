@@ -5,6 +5,7 @@
 #include "log/clogmanger.h"
 #include "mail/kemailembedbrowser.h"
 #include "json/jsonaccess.h"
+#include "windowplacement.h"
 
 #include <QAction>
 #include <QImage>
@@ -203,6 +204,7 @@ void KeMailInnerBrowner::slot_notifyBrowserPopup(QString target_url)
     if (target_url.contains(QLatin1String("mailto:")))
         return;
     auto *popup = new KeMailEmbedBrowser;
+    WindowPlacement::centreOnMainWindow(popup);
     popup->showUrl(target_url);
 }
 
