@@ -151,6 +151,7 @@ private slots:
     void wizardLinksPostTheirEvents();
     void voteStrips();
     void panelTitleButtons();
+    void settingsWindow();
 
 private:
     AppContext m_context;
@@ -749,6 +750,51 @@ void TestStandinKit::panelTitleButtons()
     }
     EventManager::instance()->setMainEventHook({});
     PluginManager::instance()->unloadAll();
+}
+
+// The settings plug-in's stand-in shows a settings window when the main
+// program asks for the settings (4306) and its fixture asks for one; the
+// window's skin button asks the main program for the skin picker (4523).
+void TestStandinKit::settingsWindow()
+{
+    auto settingsWindow = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("PrefPanelSettingsWindow"))
+                return widget;
+        }
+        return static_cast<QWidget *>(nullptr);
+    };
+    QList<int> toMain;
+    EventManager::instance()->setMainEventHook([&toMain](BaseEvent *event) {
+        toMain.append(event->code);
+        return true;
+    });
+    for (const bool shown : { false, true }) {
+        const QString caseName = shown ? QStringLiteral("settings") : QStringLiteral("noSettings");
+        StandinBed::useFixture(caseName,
+                               { { "PrefPanel", QJsonObject { { "settingsWindow", shown } } } });
+        StandinBed::makePluginsDir(caseName, { "PrefPanel.dll" });
+        PluginManager::instance()->loadPluginDllInst(QStringLiteral("PrefPanel.dll"));
+        MainEventProcess::showSysSetting(2);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(StandinBed::probe("PrefPanel"));
+        QCOMPARE(codesOf(StandinBed::probe("PrefPanel")->receivedEvents()), QList<int> { 4306 });
+        QCOMPARE(settingsWindow() != nullptr, shown);
+        if (shown) {
+            QVERIFY(settingsWindow()->isVisible());
+            QVERIFY(settingsWindow()
+                        ->findChild<QLabel *>("PrefPanelSettingsPage")
+                        ->text()
+                        .contains(QLatin1String("2")));
+            settingsWindow()->findChild<QPushButton *>("PrefPanelSkinButton")->click();
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(toMain.count(4523), 1);
+        }
+        PluginManager::instance()->unloadAll();
+        QVERIFY(!settingsWindow());
+        StandinBed::reset();
+    }
+    EventManager::instance()->setMainEventHook({});
 }
 
 TOVANE_TEST_MAIN(TestStandinKit, QApplication)
