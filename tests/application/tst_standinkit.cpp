@@ -535,13 +535,13 @@ void TestStandinKit::login()
     }
     QVERIFY(recorder.waitForCount(9));
     QCOMPARE(codesOf(recorder.events()),
-             (QList<int> { 4174, 4212, 4177, 4134, 4121, 4683, 4198, 4600, 4803 }));
+             (QList<int> { 4174, 4600, 4212, 4177, 4134, 4121, 4683, 4198, 4803 }));
     const QJsonObject config = recorder.events().at(0);
     QCOMPARE(config.value("args").toArray().at(0).toObject().value("fields").toObject()
                  .value("accountName").toString(), QString("acc"));
     // The heap record went to the main program and was freed there, once.
     QCOMPARE(config.value("freed").toArray().size(), 1);
-    QCOMPARE(recorder.events().at(2).value("args").toArray().at(0).toObject().value("value")
+    QCOMPARE(recorder.events().at(3).value("args").toArray().at(0).toObject().value("value")
                  .toVariant().toInt(), 2);
     QCOMPARE(m_passport.getAuthId(), QString("auth-1"));
     QCOMPARE(m_passport.getTGC(), QString("tgc-1"));
