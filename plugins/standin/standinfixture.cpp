@@ -192,6 +192,11 @@ bool StandinFixture::showsLoginWindow() const
     return m_section.value(QLatin1String("loginWindow")).toBool();
 }
 
+bool StandinFixture::showsSettingsWindow() const
+{
+    return m_section.value(QLatin1String("settingsWindow")).toBool();
+}
+
 QJsonObject StandinFixture::login() const
 {
     return m_section.value(QLatin1String("login")).toObject();

@@ -36,6 +36,9 @@ public:
     // "loginWindow": true asks SignInPanel to show its login window, naming
     // the action of the login request it receives.
     bool showsLoginWindow() const;
+    // "settingsWindow": true asks PrefPanel to show its settings window when
+    // the main program asks for the settings (4306).
+    bool showsSettingsWindow() const;
     // SignInPanel's "login": the account, its test "password", "userId",
     // "company", "name", "mobile", "avatar", "showType", "agent",
     // "mobileLogin" and "auto" (log in at once on a new login). Empty when

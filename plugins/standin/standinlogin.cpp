@@ -287,13 +287,16 @@ void StandinLogin::postLoginEvents()
         switches.insert(it.key(), it.value().toVariant().toString());
 
     m_poster(4174, payloadOf(qint64(quintptr(config))));
+    // The service's switches come with the login, before its success: what
+    // the main program does at the login follows them, not the all-on
+    // defaults of a program that has not heard them yet.
+    m_poster(4600, payloadOf(switches));
     m_poster(4212, QByteArray());
     m_poster(4177, payloadOf(qint32(m_login.value(QLatin1String("showType")).toInt(1))));
     m_poster(4134, payloadOf(true));
     m_poster(4121, QByteArray());
     m_poster(4683, QByteArray());
     m_poster(4198, payloadOf(QString()));
-    m_poster(4600, payloadOf(switches));
     for (const QJsonValue &value : m_afterLogin) {
         const QJsonObject event = value.toObject();
         QByteArray payload;

@@ -10,6 +10,7 @@
 #include "standinfiletransfer.h"
 #include "standinlogin.h"
 #include "standinpush.h"
+#include "standinsettingswindow.h"
 #include "standintitlebuttons.h"
 #include "standinvotestrip.h"
 
@@ -130,6 +131,7 @@ StandinPlugin::~StandinPlugin()
         m_loginWindow->disconnect(qApp);
         delete m_loginWindow.data();
     }
+    delete m_settingsWindow.data();
     // A window that took the panel deletes it; an untaken one is ours.
     if (m_panel && !m_panel->parent())
         delete m_panel.data();
@@ -389,6 +391,7 @@ void StandinPlugin::customEvent(QEvent *event)
         return;
     auto *e = static_cast<BaseEvent *>(event);
     noteLoginRequest(*e);
+    noteSettingsRequest(*e);
     QList<StandinDecode::RecordRef> records;
     QJsonObject json = StandinDecode::describeEvent(*e, &records);
     json.insert(QStringLiteral("receiver"), m_name);
@@ -476,6 +479,27 @@ void StandinPlugin::noteLoginRequest(const BaseEvent &event)
     // Never block inside the request: the window comes once the loop runs.
     QMetaObject::invokeMethod(
         this, [this, action] { showLoginWindow(action); }, Qt::QueuedConnection);
+}
+
+void StandinPlugin::noteSettingsRequest(const BaseEvent &event)
+{
+    if (m_name != QLatin1String("PrefPanel") || event.code != 4306
+        || !m_fixture.showsSettingsWindow()
+        || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    qint32 page = 0;
+    QDataStream in(event.payload);
+    in >> page;
+    // The request is answered first; the window comes once the loop runs.
+    QMetaObject::invokeMethod(
+        this,
+        [this, page] {
+            if (!m_settingsWindow)
+                m_settingsWindow = new StandinSettingsWindow(
+                    [this](int code) { postToMain(code, QByteArray()); });
+            m_settingsWindow->showPage(page);
+        },
+        Qt::QueuedConnection);
 }
 
 void StandinPlugin::showLoginWindow(const QString &action)

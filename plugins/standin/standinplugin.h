@@ -14,6 +14,7 @@
 class QNetworkAccessManager;
 class StandinFileTransfer;
 class StandinLogin;
+class StandinSettingsWindow;
 class QTimer;
 class StandinVoteStrip;
 class QWidget;
@@ -66,6 +67,7 @@ private:
     // returned (4179 arrives before the event loop runs).
     void noteLoginRequest(const BaseEvent &event);
     void showLoginWindow(const QString &action);
+    void noteSettingsRequest(const BaseEvent &event);
     // "trustCertificate": the dev service's CA, trusted by this process.
     void trustFixtureCertificate();
     // Posts one event from this stand-in to the main program.
@@ -82,6 +84,7 @@ private:
     QStringList m_bindingSteps;
     QPointer<QWidget> m_panel;
     QPointer<QWidget> m_loginWindow;
+    QPointer<StandinSettingsWindow> m_settingsWindow;
     // SignInPanel with a "login" section: the login window that logs in.
     StandinLogin *m_login = nullptr;
     // SlabCore: the file plug-in's downloads.

@@ -5,6 +5,10 @@
 
 #include <QCoreApplication>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -53,6 +57,13 @@ bool hasProcessType(int argc, char **argv)
 int main(int argc, char *argv[])
 {
     if (!hasProcessType(argc, argv))
+        return 0;
+    // An engine process ends with the copy of TovaneIM that started it: a
+    // relogin starts the next copy and ends the old one, whose zygotes would
+    // otherwise live on without it.
+    const pid_t starter = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != starter)
         return 0;
 
     // The engine rewrites argv for its process titles; Qt gets a copy.

@@ -152,6 +152,7 @@ private slots:
     void wizardLinksPostTheirEvents();
     void voteStrips();
     void panelTitleButtons();
+    void settingsWindow();
 
 private:
     AppContext m_context;
@@ -537,13 +538,13 @@ void TestStandinKit::login()
     }
     QVERIFY(recorder.waitForCount(9));
     QCOMPARE(codesOf(recorder.events()),
-             (QList<int> { 4174, 4212, 4177, 4134, 4121, 4683, 4198, 4600, 4803 }));
+             (QList<int> { 4174, 4600, 4212, 4177, 4134, 4121, 4683, 4198, 4803 }));
     const QJsonObject config = recorder.events().at(0);
     QCOMPARE(config.value("args").toArray().at(0).toObject().value("fields").toObject()
                  .value("accountName").toString(), QString("acc"));
     // The heap record went to the main program and was freed there, once.
     QCOMPARE(config.value("freed").toArray().size(), 1);
-    QCOMPARE(recorder.events().at(2).value("args").toArray().at(0).toObject().value("value")
+    QCOMPARE(recorder.events().at(3).value("args").toArray().at(0).toObject().value("value")
                  .toVariant().toInt(), 2);
     QCOMPARE(m_passport.getAuthId(), QString("auth-1"));
     QCOMPARE(m_passport.getTGC(), QString("tgc-1"));
@@ -752,6 +753,51 @@ void TestStandinKit::panelTitleButtons()
     }
     EventManager::instance()->setMainEventHook({});
     PluginManager::instance()->unloadAll();
+}
+
+// The settings plug-in's stand-in shows a settings window when the main
+// program asks for the settings (4306) and its fixture asks for one; the
+// window's skin button asks the main program for the skin picker (4523).
+void TestStandinKit::settingsWindow()
+{
+    auto settingsWindow = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("PrefPanelSettingsWindow"))
+                return widget;
+        }
+        return static_cast<QWidget *>(nullptr);
+    };
+    QList<int> toMain;
+    EventManager::instance()->setMainEventHook([&toMain](BaseEvent *event) {
+        toMain.append(event->code);
+        return true;
+    });
+    for (const bool shown : { false, true }) {
+        const QString caseName = shown ? QStringLiteral("settings") : QStringLiteral("noSettings");
+        StandinBed::useFixture(caseName,
+                               { { "PrefPanel", QJsonObject { { "settingsWindow", shown } } } });
+        StandinBed::makePluginsDir(caseName, { "PrefPanel.dll" });
+        PluginManager::instance()->loadPluginDllInst(QStringLiteral("PrefPanel.dll"));
+        MainEventProcess::showSysSetting(2);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(StandinBed::probe("PrefPanel"));
+        QCOMPARE(codesOf(StandinBed::probe("PrefPanel")->receivedEvents()), QList<int> { 4306 });
+        QCOMPARE(settingsWindow() != nullptr, shown);
+        if (shown) {
+            QVERIFY(settingsWindow()->isVisible());
+            QVERIFY(settingsWindow()
+                        ->findChild<QLabel *>("PrefPanelSettingsPage")
+                        ->text()
+                        .contains(QLatin1String("2")));
+            settingsWindow()->findChild<QPushButton *>("PrefPanelSkinButton")->click();
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(toMain.count(4523), 1);
+        }
+        PluginManager::instance()->unloadAll();
+        QVERIFY(!settingsWindow());
+        StandinBed::reset();
+    }
+    EventManager::instance()->setMainEventHook({});
 }
 
 TOVANE_TEST_MAIN(TestStandinKit, QApplication)

@@ -260,13 +260,17 @@ void TestEmojiPackManager::listHeightAndIndex_data()
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<int>("heightAfterRemoval");
 
-    QTest::newRow("7 packs") << QStringList { "a", "b", "c", "d", "e", "f", "g" } << 532 << 7;
+    QTest::newRow("7 packs") << QStringList { "a", "b", "c", "d", "e", "f", "g" } << 532 << 7
+                             << "c" << 456;
     QTest::newRow("8 packs: capped")
-        << QStringList { "a", "b", "c", "d", "e", "f", "g", "h" } << 550 << 8;
+        << QStringList { "a", "b", "c", "d", "e", "f", "g", "h" } << 550 << 8 << "h" << 532;
     QTest::newRow("12 packs: capped")
-        << QString("abcdefghijkl").split("", Qt::SkipEmptyParts) << 550 << 12;
-    QTest::newRow("a repeated id counts once") << QStringList { "a", "b", "a" } << 152 << 3;
+        << QString("abcdefghijkl").split("", Qt::SkipEmptyParts) << 550 << 12 << "a" << 550;
+    QTest::newRow("a repeated id counts once")
+        << QStringList { "a", "b", "a" } << 152 << 3 << "b" << 76;
 }
 
 void TestEmojiPackManager::listHeightAndIndex()
@@ -293,6 +297,15 @@ void TestEmojiPackManager::listHeightAndIndex()
         downloading
             += list.itemModel()->item(row)->data(List::StateRole).toInt() == List::StateDownloading;
     QCOMPARE(downloading, 1);
+
+    // A removed pack leaves the list shorter, down from the cap too.
+    QFETCH(QString, removed);
+    QFETCH(int, heightAfterRemoval);
+    List shrinking;
+    shrinking.setPacketList(packs);
+    shrinking.removePacket(removed);
+    QVERIFY(!shrinking.itemOf(removed));
+    QCOMPARE(shrinking.height(), heightAfterRemoval);
 
     // A second, shorter list replaces the rows, the index and the height.
     list.setPacketList(packs.mid(0, 2));
@@ -488,11 +501,13 @@ void TestEmojiPackManager::ownPacksAndRemoving()
     QSignalSpy ownAnswers(EmojiPlatform::instance(), &EmojiPlatform::signal_GetSelfEmojiPacket);
 
     ui->btnManager->click();
-    QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->removePage);
     QCOMPARE(window->windowTitle(), CloudEmoticonManagerWidget::tr("manageEmojisAdded"));
     QVERIFY(ui->btnBack->isVisibleTo(window));
     QVERIFY(!ui->managerWidget->isVisibleTo(window));
+    // Nothing stored yet: the empty page, until the service's packs arrive.
+    QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->noEmojiePacketPage);
     EMOTICON_WAIT_COMPARE(ownAnswers.size(), 1);
+    QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->removePage);
     List *own_list = ui->removeListView;
     QCOMPARE(own_list->itemModel()->rowCount(), 2);
     QCOMPARE(stateOf(own_list, "pa"), int(List::StateAdded));
@@ -786,6 +801,10 @@ void TestEmojiPackManager::demoData()
                               TestPaths::inBuildTree(SAMPLE_REPLIES), dir, &error, store),
              qPrintable(error));
     m_rig.context()->setEnvironmentType(0);
+    // A new user's login refreshes the own packs first: the user holds none.
+    EmojiPlatform::instance()->getSelfEmojiPacket();
+    EMOTICON_WAIT_VERIFY(PackWindowTest::Rig::quiet());
+    QVERIFY(EmojiPlatform::instance()->getAddedEmojiPackets().isEmpty());
     QSignalSpy listing(EmojiPlatform::instance(), &EmojiPlatform::signal_GetAllEmojiPacket);
     QSignalSpy finishes(EmojiPlatform::instance(), &EmojiPlatform::signal_downloadPackageFinish);
     m_window = new CloudEmoticonManagerWidget;
@@ -795,8 +814,18 @@ void TestEmojiPackManager::demoData()
 
     List *list = ui->addListView;
     QCOMPARE(list->itemModel()->rowCount(), 4);
-    for (const char *id : { "pack-cats", "pack-dogs", "pack-office", "pack-festival" })
+    for (const char *id : { "pack-cats", "pack-dogs", "pack-office", "pack-festival" }) {
         QVERIFY2(list->itemOf(id), id);
+        QCOMPARE(stateOf(list, id), int(List::StateAdd));
+    }
+    // The added packs: none yet, and the empty page says so.
+    ui->btnManager->click();
+    QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->noEmojiePacketPage);
+    QCOMPARE(ui->noEmojiPacketTip->text(), CloudEmoticonManagerWidget::tr("noEmojiPacketAdded"));
+    EMOTICON_WAIT_VERIFY(PackWindowTest::Rig::quiet());
+    QCOMPARE(ui->removeListView->itemModel()->rowCount(), 0);
+    m_window->slot_back();
+    QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->addPage);
     // The covers come from the store.
     EMOTICON_WAIT_VERIFY(list->itemOf("pack-dogs")->data(List::CoverRole).toString()
                          != QStringLiteral("Resources/images/icon/promotiondefault.png"));
@@ -822,6 +851,16 @@ void TestEmojiPackManager::demoData()
     EMOTICON_WAIT_COMPARE(finishes.size(), 1);
     QCOMPARE(finishes.first(), (QList<QVariant> { "pack-dogs", true }));
     QCOMPARE(stateOf(list, "pack-dogs"), int(List::StateAdded));
+    QCOMPARE(stateOf(list, "pack-cats"), int(List::StateAdd));
+    // The added packs now hold that one, and the service's own list agrees:
+    // its refresh removes nothing.
+    ui->btnManager->click();
+    QCOMPARE(ui->stackedWidget_2->currentWidget(), ui->removePage);
+    EMOTICON_WAIT_VERIFY(PackWindowTest::Rig::quiet());
+    QCOMPARE(ui->removeListView->itemModel()->rowCount(), 1);
+    QCOMPARE(stateOf(ui->removeListView, "pack-dogs"), int(List::StateAdded));
+    QCOMPARE(EmojiPlatform::instance()->getAddedEmojiPackets().size(), 1);
+    m_window->slot_back();
     const EmojiPacketDetail stored
         = EmojiPlatform::instance()->getSavedEmojiPacketDetail("pack-dogs");
     QCOMPARE(stored.downloadStatus, 1);

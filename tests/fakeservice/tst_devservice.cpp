@@ -76,7 +76,7 @@ void TestDevService::initTestCase()
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 
     static const QRegularExpression listening(
-        QStringLiteral("105 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
+        QStringLiteral("106 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
     QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_output)).hasMatch(), 30000);
     const int port = listening.match(QString::fromUtf8(m_output)).captured(1).toInt();
     QVERIFY(port > 0);

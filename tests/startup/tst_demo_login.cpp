@@ -196,6 +196,9 @@ void TestDemoLogin::loginThenExit()
     QVERIFY2(requests.contains("POST https://passport.prd.tovane.test/ids/login 200"),
              requests.constData());
     QVERIFY2(requests.contains("/monitor-web/log/submitLogAnonymous.do 200"), requests.constData());
+    // The demo's switches leave face login off: the login asks the face
+    // service nothing, so no face-login tip invites the user to enrol.
+    QVERIFY2(!requests.contains("/frpm/recognition/findperson.do"), requests.constData());
     // The after-login events of every family ran: the forward reached the
     // chat panel, and no row or window was missing on the way.
     QVERIFY(recorded(m_run->recordOf(QStringLiteral("TalkPanel")), 4491, QString()));

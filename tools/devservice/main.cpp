@@ -2,6 +2,7 @@
 // origin and as forward proxy (CONNECT with TLS from a CA made at start), for
 // the demo and for trying a client by hand.
 
+#include "emojipackcollection.h"
 #include "fakeobjectstore.h"
 #include "fakeservice.h"
 #include "replyfile.h"
@@ -101,9 +102,12 @@ int main(int argc, char *argv[])
     FakeService service;
     // A host and path with routes for some form fields answer through one
     // responder that tries its routes in file order; the others as they are.
+    // The emoji-pack collection's routes answer through the collection.
     QHash<QString, QList<ReplyFile::Route>> byForm;
     for (const ReplyFile::Route &route : routes) {
-        if (!route.form.isEmpty())
+        if (!route.form.isEmpty() || EmojiPackCollection::isListPath(route.path)
+            || EmojiPackCollection::isAddPath(route.path)
+            || EmojiPackCollection::isRemovePath(route.path))
             byForm.insert(route.host + route.path, {});
     }
     for (const ReplyFile::Route &route : routes) {
@@ -113,15 +117,30 @@ int main(int argc, char *argv[])
         else
             service.setReply(route.method, route.host, route.path, route.reply);
     }
+    auto packs = std::make_shared<EmojiPackCollection>();
     for (const QList<ReplyFile::Route> &routes : qAsConst(byForm)) {
-        service.setResponder(routes.first().host, routes.first().path,
-                             [routes](const FakeRequest &request) {
-                                 for (const ReplyFile::Route &route : routes) {
-                                     if (route.matches(request))
-                                         return route.reply;
-                                 }
-                                 return FakeReply().setStatus(404);
-                             });
+        const EmojiPackCollection::FileAnswer fromFile = [routes](const FakeRequest &request) {
+            for (const ReplyFile::Route &route : routes) {
+                if (route.matches(request))
+                    return route.reply;
+            }
+            return FakeReply().setStatus(404);
+        };
+        const QString path = routes.first().path;
+        FakeService::Responder responder = fromFile;
+        if (EmojiPackCollection::isListPath(path))
+            responder = [packs, fromFile](const FakeRequest &request) {
+                return packs->answerList(request, fromFile);
+            };
+        else if (EmojiPackCollection::isAddPath(path))
+            responder = [packs, fromFile](const FakeRequest &request) {
+                return packs->answerAdd(request, fromFile);
+            };
+        else if (EmojiPackCollection::isRemovePath(path))
+            responder = [packs, fromFile](const FakeRequest &request) {
+                return packs->answerRemove(request, fromFile);
+            };
+        service.setResponder(routes.first().host, path, responder);
     }
     for (const QJsonObject &push : pushes)
         service.queuePush(push, push.value(QLatin1String("delay")).toInt());

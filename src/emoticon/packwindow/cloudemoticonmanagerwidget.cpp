@@ -158,10 +158,13 @@ void CloudEmoticonManagerWidget::showPage(int page, const QString &title)
         break;
     case EmptyPage:
         // The tip names the list the empty page covers.
-        if (ui->stackedWidget_2->currentWidget() == ui->addPage)
+        if (ui->stackedWidget_2->currentWidget() == ui->addPage) {
             ui->noEmojiPacketTip->setText(tr("noEmojiPacket"));
-        else if (ui->stackedWidget_2->currentWidget() == ui->removePage)
+            m_emptyCoversOwnPacks = false;
+        } else if (ui->stackedWidget_2->currentWidget() == ui->removePage) {
             ui->noEmojiPacketTip->setText(tr("noEmojiPacketAdded"));
+            m_emptyCoversOwnPacks = true;
+        }
         ui->stackedWidget->setCurrentWidget(ui->managerPage);
         ui->stackedWidget_2->setCurrentWidget(ui->noEmojiePacketPage);
         break;
@@ -196,7 +199,11 @@ void CloudEmoticonManagerWidget::slot_back()
 void CloudEmoticonManagerWidget::slot_openRemovePage()
 {
     showPage(OwnPacksPage);
-    EmojiPlatform::instance()->getSelfEmojiPacket();
+    // The packs the user holds show at once, or the empty page says there are
+    // none: the refresh below answers only when the service lists a new pack.
+    EmojiPlatform *platform = EmojiPlatform::instance();
+    slot_getSelfEmojiPacket(0, platform->getAddedEmojiPackets());
+    platform->getSelfEmojiPacket();
 }
 
 void CloudEmoticonManagerWidget::slot_addEmoticonPacket(QString strPacketId)
@@ -237,6 +244,9 @@ void CloudEmoticonManagerWidget::slot_getSelfEmojiPacket(int iCode,
 {
     if (iCode == 0 && !listEmojiPacket.isEmpty()) {
         ui->removeListView->setPacketList(listEmojiPacket);
+        // Packs that arrive while the own packs read as empty take its place.
+        if (m_emptyCoversOwnPacks && ui->stackedWidget_2->currentWidget() == ui->noEmojiePacketPage)
+            ui->stackedWidget_2->setCurrentWidget(ui->removePage);
         return;
     }
     if (!isDetailShown())

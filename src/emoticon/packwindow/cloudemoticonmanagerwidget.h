@@ -73,6 +73,8 @@ private:
     WindowDrag m_drag;
     bool m_dragging = false;
     bool m_noPackets = false;
+    // Whether the empty page stands over the own packs rather than the add list.
+    bool m_emptyCoversOwnPacks = false;
     // The pack whose detail the detail page waits for; a detail asked for
     // earlier that arrives late is not shown.
     QString m_strDetailPacketId;
