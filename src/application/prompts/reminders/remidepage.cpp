@@ -225,9 +225,8 @@ void RemidePage::addHirePage(const ReminderData &reminder)
     page->setObjectName(QLatin1String(kHirePageName));
     auto *layout = new QVBoxLayout(page);
     // The sides keep clear of the page arrows (each about 60 px from its edge).
-    layout->setContentsMargins(CommonFun::scaleByDpi(kHireSideMargin), CommonFun::scaleByDpi(210),
-                               CommonFun::scaleByDpi(kHireSideMargin),
-                               CommonFun::scaleByDpi(230));
+    const int side = CommonFun::scaleByDpi(kHireSideMargin);
+    layout->setContentsMargins(side, CommonFun::scaleByDpi(210), side, CommonFun::scaleByDpi(230));
     QLabel *label = pageLabel(page, m_textStyle);
     if (!reminder.url.isEmpty()) {
         ui->pushButton->setStyleSheet(
