@@ -619,6 +619,11 @@ QByteArray decodedFormatName(QImageReader *reader)
 
 DeclaredPicture declaredPicture(QImageReader *reader)
 {
+    // A file that is not there is no picture; asking the handlers about it
+    // would only print Qt's warnings about a device that never opened.
+    const auto *file = qobject_cast<const QFile *>(reader->device());
+    if (file && !file->isOpen() && (file->fileName().isEmpty() || !file->exists()))
+        return DeclaredPicture();
     if (!reader->canRead())
         return DeclaredPicture();
     const QByteArray format = decodedFormatName(reader);
@@ -669,7 +674,7 @@ public:
     FileReader(const QString &path, const QByteArray &format)
         : m_file(path)
     {
-        if (!m_file.open(QIODevice::ReadOnly))
+        if (path.isEmpty() || !m_file.open(QIODevice::ReadOnly))
             return;
         const QByteArray chosen = format.isEmpty() ? formatOfContent(&m_file) : format;
         m_reader.setDevice(&m_file);
