@@ -1,5 +1,5 @@
 // The favourites panel: empty, loaded with every row kind (one hovered, one
-// selected), no search result, the failure page, the busy notice and the row
+// selected), scrolled to the link rows (one without a picture), no search result, the failure page, the busy notice and the row
 // menu open, in two skins. The rows' pictures lie in the user's folders, so
 // nothing is downloaded; TalkPanel's stand-in digests the chat messages.
 #include "cmenuex.h"
@@ -125,7 +125,9 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
     DynamicResponseData post;
     post.nick = QStringLiteral("张伟");
     post.employeeCode = QStringLiteral("E0001");
-    post.content = QStringLiteral("周末团建的照片已经整理好了，欢迎大家来看！{{#团建#|t1}}");
+    // Two lines at the width the list counts them at, three at the row's
+    // own: all of the text shows above the picture.
+    post.content = QStringLiteral("出发前的合影视频，周末团建的照片也整理好了，欢迎大家来看！");
     post.pictures = QStringList { QStringLiteral("outing") };
     post.type = QStringLiteral("3");
     post.videoInfo.pn = QStringLiteral("outing-preview.jpg");
@@ -151,6 +153,19 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
     mixFavorite.favoriteType = QStringLiteral("serviceMixMessage");
     mixFavorite.setServiceMixData(mix);
     favorites << mixFavorite;
+
+    // A link saved without a picture shows the link placeholder.
+    FavoriteWebData bare;
+    bare.t = QStringLiteral("客户端下载");
+    bare.hlk = QStringLiteral("https://download.tovane.test");
+    bare.nickName = QStringLiteral("王强");
+    bare.employeeCode = QStringLiteral("E1003");
+    FavoriteData bareFavorite;
+    bareFavorite.favoriteCode = 9;
+    bareFavorite.createTime = now - 86400000LL * 10;
+    bareFavorite.favoriteType = QStringLiteral("webMessage");
+    bareFavorite.setWebData(bare);
+    favorites << bareFavorite;
 
     FavoriteData other;
     other.favoriteCode = 8;
@@ -181,6 +196,8 @@ void shoot(GalleryWriter &writer, const QString &skin)
                      Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &move);
     writer.save(panel, QStringLiteral("loaded-") + skin);
+    list->scrollTo(list->rowModel()->index(3, 0), QAbstractItemView::PositionAtTop);
+    writer.save(panel, QStringLiteral("loaded-links-") + skin);
     list->scrollToBottom();
     writer.save(panel, QStringLiteral("loaded-bottom-") + skin);
 
