@@ -109,18 +109,23 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
     serviceFavorite.setServiceData(service);
     favorites << serviceFavorite;
 
-    FavoriteWebData web;
-    web.t = QStringLiteral("TovaneIM 发布说明");
-    web.img = QStringLiteral("release.png");
-    web.hlk = QStringLiteral("https://docs.tovane.test/release-notes");
-    web.nickName = QStringLiteral("王强");
-    web.employeeCode = QStringLiteral("E1003");
-    FavoriteData webFavorite;
-    webFavorite.favoriteCode = 5;
-    webFavorite.createTime = now - 86400000LL * 5;
-    webFavorite.favoriteType = QStringLiteral("webMessage");
-    webFavorite.setWebData(web);
-    favorites << webFavorite;
+    auto webLink = [&](qint64 code, const QString &title, const QString &picture,
+                       const QString &link, qint64 age) {
+        FavoriteWebData web;
+        web.t = title;
+        web.img = picture;
+        web.hlk = link;
+        web.nickName = QStringLiteral("王强");
+        web.employeeCode = QStringLiteral("E1003");
+        FavoriteData favorite;
+        favorite.favoriteCode = code;
+        favorite.createTime = now - age;
+        favorite.favoriteType = QStringLiteral("webMessage");
+        favorite.setWebData(web);
+        favorites << favorite;
+    };
+    webLink(5, QStringLiteral("TovaneIM 发布说明"), QStringLiteral("release.png"),
+            QStringLiteral("https://docs.tovane.test/release-notes"), 86400000LL * 5);
 
     DynamicResponseData post;
     post.nick = QStringLiteral("张伟");
@@ -155,17 +160,8 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
     favorites << mixFavorite;
 
     // A link saved without a picture shows the link placeholder.
-    FavoriteWebData bare;
-    bare.t = QStringLiteral("客户端下载");
-    bare.hlk = QStringLiteral("https://download.tovane.test");
-    bare.nickName = QStringLiteral("王强");
-    bare.employeeCode = QStringLiteral("E1003");
-    FavoriteData bareFavorite;
-    bareFavorite.favoriteCode = 9;
-    bareFavorite.createTime = now - 86400000LL * 10;
-    bareFavorite.favoriteType = QStringLiteral("webMessage");
-    bareFavorite.setWebData(bare);
-    favorites << bareFavorite;
+    webLink(9, QStringLiteral("客户端下载"), QString(),
+            QStringLiteral("https://download.tovane.test"), 86400000LL * 10);
 
     FavoriteData other;
     other.favoriteCode = 8;
