@@ -1,8 +1,9 @@
 // Favourite rows painted into an image at factor 1: the selected, hovered
 // and plain backgrounds from the skin, the separator in the last five pixel
 // rows, the head at (12, 12), other kinds without background, the video mark
-// only for attachment "3", and a file row whose text is not three parts
-// showing its box only.
+// only for attachment "3", a file row whose text is not three parts
+// showing its box only, a three-line text above a picture drawn whole, and a
+// link row whose picture does not load showing the link placeholder.
 #include "core/commonfun.h"
 #include "favoritelisttestkit.h"
 #include "list/favoritedelegate.h"
@@ -10,6 +11,7 @@
 #include "records/account/sysuidata.h"
 #include "testmain.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QStandardItemModel>
 
@@ -31,10 +33,14 @@ private slots:
     void videoMark();
     void fileBoxOnly_data();
     void fileBoxOnly();
+    void textAbovePictureIsWhole_data();
+    void textAbovePictureIsWhole();
+    void linkPictureFallsBack_data();
+    void linkPictureFallsBack();
 
 private:
     QImage paint(QStandardItem *item, QStyle::State state, int height = 127,
-                 const QColor &under = Qt::blue);
+                 const QColor &under = Qt::blue, int width = 249);
 
     std::unique_ptr<Bed> m_bed;
     QStandardItemModel m_model;
@@ -55,14 +61,14 @@ void TestFavoriteRowPaint::cleanup()
 }
 
 QImage TestFavoriteRowPaint::paint(QStandardItem *item, QStyle::State state, int height,
-                                   const QColor &under)
+                                   const QColor &under, int width)
 {
     m_model.appendRow(item);
-    QImage image(249, height, QImage::Format_ARGB32);
+    QImage image(width, height, QImage::Format_ARGB32);
     image.fill(under);
     QPainter painter(&image);
     QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, 249, height);
+    option.rect = QRect(0, 0, width, height);
     option.state = state;
     m_delegate.paint(&painter, option, item->index());
     painter.end();
@@ -184,6 +190,89 @@ void TestFavoriteRowPaint::fileBoxOnly()
         for (int x = 72; x < 130; ++x)
             text |= QColor(written.pixel(x, y)).name() != QStringLiteral("#f0f0f0");
     QVERIFY(text);
+}
+
+void TestFavoriteRowPaint::textAbovePictureIsWhole_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("post") << "dynamicMessage";
+    QTest::newRow("chat") << "chatMessage";
+}
+
+void TestFavoriteRowPaint::textAbovePictureIsWhole()
+{
+    QFETCH(QString, kind);
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setWeight(QFont::Normal);
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    const QString text
+        = QStringLiteral("出发前的合影视频，周末团建的照片也整理好了，欢迎大家来看！[视频]");
+    // The list counts the lines at the row's width of 249 less 24; the view's
+    // scroll bar leaves the row 243 wide, where this text takes a line more.
+    const QString wrapped = CommonFun::wrapTextToWidth(225, text, metrics, 3);
+    const int lines = wrapped.count(QLatin1Char('\n')) + 1;
+    QVERIFY(CommonFun::wrapTextToWidth(219, text, metrics, 3).count(QLatin1Char('\n')) + 1
+            > lines);
+    auto *item = new QStandardItem;
+    item->setData(kind, Kind);
+    item->setData(int(TextAndPictureBody), BodyKind);
+    item->setData(lines, TextLines);
+    item->setData(text, Body);
+    const int height = 20 * lines + 167;
+    const QImage row = paint(item, QStyle::State_None, height, Qt::blue, 243);
+
+    // The counted lines drawn without any box: every pixel down to the
+    // picture's top matches, so no line is cut or moved.
+    QImage whole(243, height, QImage::Format_ARGB32);
+    whole.fill(Qt::white);
+    QPainter painter(&whole);
+    painter.setFont(font);
+    painter.setPen(QColor(QStringLiteral("#666666")));
+    painter.drawText(QRectF(12, 42, 225, height), wrapped, QTextOption());
+    painter.end();
+    for (int y = 42; y < 20 * lines + 47; ++y)
+        for (int x = 12; x < 237; ++x)
+            QVERIFY2(row.pixel(x, y) == whole.pixel(x, y),
+                     qPrintable(QStringLiteral("differs at %1,%2").arg(x).arg(y)));
+}
+
+void TestFavoriteRowPaint::linkPictureFallsBack_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("picture");
+    for (const char *kind : { "serviceMessage", "webMessage" }) {
+        QTest::addRow("%s missing", kind) << kind << "missing.png";
+        QTest::addRow("%s unreadable", kind) << kind << "broken.png";
+        QTest::addRow("%s none", kind) << kind << "";
+    }
+}
+
+void TestFavoriteRowPaint::linkPictureFallsBack()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, picture);
+    QFile broken(m_bed->userDir() + QStringLiteral("/broken.png"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    auto *item = new QStandardItem;
+    item->setData(kind, Kind);
+    if (!picture.isEmpty())
+        item->setData(m_bed->userDir() + QLatin1Char('/') + picture, PicturePath);
+    const QImage row = paint(item, QStyle::State_None, 125);
+
+    QImage expected(249, 125, QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    const QPixmap placeholder(QStringLiteral("Resources/images/favorite/serviceMsgPicFailed.png"));
+    QVERIFY(!placeholder.isNull());
+    painter.drawPixmap(QRect(12, 44, 60, 60), placeholder);
+    painter.end();
+    for (int y = 44; y < 104; ++y)
+        for (int x = 12; x < 72; ++x)
+            QVERIFY2(row.pixel(x, y) == expected.pixel(x, y),
+                     qPrintable(QStringLiteral("differs at %1,%2").arg(x).arg(y)));
 }
 
 TOVANE_TEST_MAIN(TestFavoriteRowPaint, QApplication)

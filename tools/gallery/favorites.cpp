@@ -1,5 +1,5 @@
 // The favourites panel: empty, loaded with every row kind (one hovered, one
-// selected), no search result, the failure page, the busy notice and the row
+// selected), scrolled to the link rows (one without a picture), no search result, the failure page, the busy notice and the row
 // menu open, in two skins. The rows' pictures lie in the user's folders, so
 // nothing is downloaded; TalkPanel's stand-in digests the chat messages.
 #include "cmenuex.h"
@@ -109,23 +109,30 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
     serviceFavorite.setServiceData(service);
     favorites << serviceFavorite;
 
-    FavoriteWebData web;
-    web.t = QStringLiteral("TovaneIM 发布说明");
-    web.img = QStringLiteral("release.png");
-    web.hlk = QStringLiteral("https://docs.tovane.test/release-notes");
-    web.nickName = QStringLiteral("王强");
-    web.employeeCode = QStringLiteral("E1003");
-    FavoriteData webFavorite;
-    webFavorite.favoriteCode = 5;
-    webFavorite.createTime = now - 86400000LL * 5;
-    webFavorite.favoriteType = QStringLiteral("webMessage");
-    webFavorite.setWebData(web);
-    favorites << webFavorite;
+    auto webLink = [&](qint64 code, const QString &title, const QString &picture,
+                       const QString &link, qint64 age) {
+        FavoriteWebData web;
+        web.t = title;
+        web.img = picture;
+        web.hlk = link;
+        web.nickName = QStringLiteral("王强");
+        web.employeeCode = QStringLiteral("E1003");
+        FavoriteData favorite;
+        favorite.favoriteCode = code;
+        favorite.createTime = now - age;
+        favorite.favoriteType = QStringLiteral("webMessage");
+        favorite.setWebData(web);
+        favorites << favorite;
+    };
+    webLink(5, QStringLiteral("TovaneIM 发布说明"), QStringLiteral("release.png"),
+            QStringLiteral("https://docs.tovane.test/release-notes"), 86400000LL * 5);
 
     DynamicResponseData post;
     post.nick = QStringLiteral("张伟");
     post.employeeCode = QStringLiteral("E0001");
-    post.content = QStringLiteral("周末团建的照片已经整理好了，欢迎大家来看！{{#团建#|t1}}");
+    // Two lines at the width the list counts them at, three at the row's
+    // own: all of the text shows above the picture.
+    post.content = QStringLiteral("出发前的合影视频，周末团建的照片也整理好了，欢迎大家来看！");
     post.pictures = QStringList { QStringLiteral("outing") };
     post.type = QStringLiteral("3");
     post.videoInfo.pn = QStringLiteral("outing-preview.jpg");
@@ -151,6 +158,10 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
     mixFavorite.favoriteType = QStringLiteral("serviceMixMessage");
     mixFavorite.setServiceMixData(mix);
     favorites << mixFavorite;
+
+    // A link saved without a picture shows the link placeholder.
+    webLink(9, QStringLiteral("客户端下载"), QString(),
+            QStringLiteral("https://download.tovane.test"), 86400000LL * 10);
 
     FavoriteData other;
     other.favoriteCode = 8;
@@ -181,6 +192,8 @@ void shoot(GalleryWriter &writer, const QString &skin)
                      Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &move);
     writer.save(panel, QStringLiteral("loaded-") + skin);
+    list->scrollTo(list->rowModel()->index(3, 0), QAbstractItemView::PositionAtTop);
+    writer.save(panel, QStringLiteral("loaded-links-") + skin);
     list->scrollToBottom();
     writer.save(panel, QStringLiteral("loaded-bottom-") + skin);
 

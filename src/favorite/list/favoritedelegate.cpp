@@ -1,5 +1,6 @@
 #include "list/favoritedelegate.h"
 
+#include "constants/windowconstants.h"
 #include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "list/favoriterowpicture.h"
@@ -25,6 +26,15 @@ QFont rowFont(int pixelSize)
     font.setWeight(QFont::Normal);
     font.setPixelSize(pixelSize);
     return font;
+}
+
+// The width the list counted a text-and-picture row's lines at (the row's
+// design width less its margins). The view's scroll bar leaves the row a few
+// pixels narrower; wrapped at that width the text could take a line more than
+// the row has room for, and the last line would be cut.
+int countedTextWidth()
+{
+    return FavoriteListViewConstants::ITEM_WIDTH - s(24);
 }
 
 enum class PictureForm { Plain, Round, Cropped };
@@ -208,8 +218,9 @@ void FavoriteDelegate::paintChatRow(QPainter *painter, const QStyleOptionViewIte
     }
     case TextAndPictureBody: {
         const int lines = index.data(TextLines).toInt();
-        paintWrapped(painter, QRect(rect.x() + s(12), rect.y() + s(42), w - s(24), s(20 * lines)),
-                     body, (w - s(24)), 3, m_textColour, s(14));
+        paintWrapped(painter,
+                     QRect(rect.x() + s(12), rect.y() + s(42), countedTextWidth(), s(20 * lines)),
+                     body, countedTextWidth(), 3, m_textColour, s(14));
         const QPixmap picture
             = rowPicture(m_pictures, index, PicturePath, PictureForm::Cropped, pictureBox);
         if (!picture.isNull())
@@ -276,8 +287,9 @@ void FavoriteDelegate::paintDynamicRow(QPainter *painter, const QStyleOptionView
     }
     case TextAndPictureBody: {
         const int lines = index.data(TextLines).toInt();
-        paintWrapped(painter, QRect(rect.x() + s(12), rect.y() + s(42), (w - s(24)), s(20 * lines)),
-                     body, (w - s(24)), 3, m_textColour, s(14));
+        paintWrapped(painter,
+                     QRect(rect.x() + s(12), rect.y() + s(42), countedTextWidth(), s(20 * lines)),
+                     body, countedTextWidth(), 3, m_textColour, s(14));
         const QPixmap picture = rowPicture(m_pictures, index, PicturePath, PictureForm::Plain);
         if (!picture.isNull())
             painter->drawPixmap(
@@ -306,7 +318,11 @@ void FavoriteDelegate::paintServiceRow(QPainter *painter, const QStyleOptionView
     const SkinColours colours = skinColours();
     paintCommon(painter, option, index, colours);
     const QRect rect = option.rect;
-    const QPixmap picture = rowPicture(m_pictures, index, PicturePath, PictureForm::Plain);
+    // A link picture that is gone or does not decode shows the link
+    // placeholder, as one still on its way does.
+    QPixmap picture = rowPicture(m_pictures, index, PicturePath, PictureForm::Plain);
+    if (picture.isNull())
+        picture = programPicture(QLatin1String(kLinkPicturePlaceholder));
     if (!picture.isNull())
         painter->drawPixmap(QRect(rect.x() + s(12), rect.y() + s(44), s(60), s(60)), picture);
     paintWrapped(painter, QRect(rect.x() + s(82), rect.y() + s(44), s(125), s(60)),

@@ -38,8 +38,7 @@ using namespace FavoriteRowRoles;
 namespace {
 
 const QString kPictureDefault = QStringLiteral("Resources/images/favorite/icon_default.png");
-const QString kServicePictureFailed
-    = QStringLiteral("Resources/images/favorite/serviceMsgPicFailed.png");
+const QString kServicePictureFailed = QLatin1String(kLinkPicturePlaceholder);
 const QString kServicePortrait
     = QStringLiteral("Resources/images/FriendDetail/ic_portrait_server_90.png");
 const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");

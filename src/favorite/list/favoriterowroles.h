@@ -29,4 +29,8 @@ enum BodyKindValue { TextBody = 1, PictureBody = 2, TextAndPictureBody = 3, File
 
 inline const char *const kInvalidKind = "invalidMessage";
 inline const char *const kFileSeparator = "<>";
+// What a service-account, mixed service-account or link row shows while its
+// picture is on its way, after the download failed, or when it does not load.
+inline const char *const kLinkPicturePlaceholder
+    = "Resources/images/favorite/serviceMsgPicFailed.png";
 } // namespace FavoriteRowRoles
