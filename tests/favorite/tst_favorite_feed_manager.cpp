@@ -149,7 +149,14 @@ void TestFavoriteFeedManager::thumbnailsOnePerTick()
     // Each thumbnail went to the page, then its full size was asked for.
     QTRY_COMPARE(downloads().size(), 10);
     QTRY_COMPARE(m_bed->page().named("refreshPic").size(), 5);
-    QCOMPARE(m_bed->page().named("refreshPic").first().args,
+    // The thumbnails download side by side: the page hears of them in the
+    // order they arrive, not the order they were asked for.
+    QStringList q1Refresh;
+    for (const auto &call : m_bed->page().named("refreshPic")) {
+        if (call.args.value(0) == QLatin1String("q1"))
+            q1Refresh = call.args;
+    }
+    QCOMPARE(q1Refresh,
              QStringList({ "q1", "file:///" + m_bed->base().dynamicDir() + "q1.jpg.256x256.jpg" }));
     tick("slot_downPic");
     QVERIFY(!timer("pictureTimer")->isActive());
