@@ -1046,9 +1046,14 @@ bool CHttpFunNew::openDownloadFile()
         }
         m_downloadFile = new QFile(m_writtenPath);
         const bool exists = m_downloadFile->exists();
+        // Only what lies past the offset is cut. A file cut to nothing is one
+        // ext4 writes out whole when it is closed (its guard for files
+        // rewritten in place), and the next sync of the ".cfg" then waits for
+        // all of it: cutting a file just made cost the end of every download.
         if (!m_downloadFile->open((exists ? QIODevice::ReadWrite : QIODevice::WriteOnly)
                                   | unbuffered)
-            || !m_downloadFile->resize(offset) || !m_downloadFile->seek(offset)) {
+            || (m_downloadFile->size() > offset && !m_downloadFile->resize(offset))
+            || !m_downloadFile->seek(offset)) {
             delete m_downloadFile;
             m_downloadFile = nullptr;
             return false;
