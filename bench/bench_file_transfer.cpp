@@ -1,10 +1,12 @@
 // The file-transfer client against a plain QNetworkAccessManager moving the
 // same bytes: a type-4 download of a stored object against a GET of the same
 // signed URL into a file, and type-1 uploads (each storage scheme) against a
-// PUT of the same file. The object store runs in this process on
-// FakeService's thread; every phase runs in a child process of its own, so
-// each one's peak resident memory is its own. Rounds alternate which side of
-// a phase goes first. Reports the medians of MiB/s, their ratio to the
+// PUT of the same file to an upload the store opened without the centre's
+// step, so the store takes both sides' bytes out of the form and keeps them
+// alike. Each side's time ends with its network manager put away. The object
+// store runs in this process on FakeService's thread; every phase runs in a
+// child process of its own, so each one's peak resident memory is its own.
+// Rounds alternate which side of a phase goes first. Reports the medians of MiB/s, their ratio to the
 // baseline (mark: at least 0.85), peak memory (mark: the client at most
 // 32 MiB above the baseline) and the ".cfg" writer's longest queue (at most
 // one write waiting, or the run fails).
@@ -47,6 +49,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -89,11 +92,13 @@ int runPhase(const QStringList &args)
     bool ok = false;
     QElapsedTimer clock;
     clock.start();
-    QNetworkAccessManager manager;
+    // The client's own manager goes with the client, its HTTP thread joined,
+    // inside the time; the plain side's manager is put away inside it too.
+    auto manager = std::make_unique<QNetworkAccessManager>();
     if (phase == "baseline-get") {
         QFile file(local);
         file.open(QIODevice::WriteOnly);
-        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(target)));
+        QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(target)));
         QObject::connect(reply, &QNetworkReply::readyRead, [&] { file.write(reply->readAll()); });
         QObject::connect(reply, &QNetworkReply::finished, [&] {
             file.write(reply->readAll());
@@ -112,7 +117,10 @@ int runPhase(const QStringList &args)
         part.setBodyDevice(file);
         file->setParent(multi);
         multi->append(part);
-        QNetworkReply *reply = manager.put(QNetworkRequest(QUrl(target)), multi);
+        QNetworkRequest request { QUrl(target) };
+        request.setRawHeader("authorization", args.value(5).toUtf8());
+        request.setRawHeader("date", args.value(6).toUtf8());
+        QNetworkReply *reply = manager->put(request, multi);
         multi->setParent(reply);
         QObject::connect(reply, &QNetworkReply::finished, [&] {
             ok = reply->error() == QNetworkReply::NoError;
@@ -140,6 +148,7 @@ int runPhase(const QStringList &args)
         client->startRequest(request);
         loop.exec();
     }
+    manager.reset();
     out() << "ok=" << (ok ? 1 : 0) << "\n"
           << "ms=" << clock.elapsed() << "\n"
           << "peak=" << peakResidentKiB() << "\n"
@@ -292,6 +301,13 @@ int main(int argc, char *argv[])
     rows.append(download);
 
     // Uploads: type 1 per scheme against a PUT of the same file to the store.
+    // Each upload starts beside the same objects: what the last one stored goes.
+    const auto dropUploads = [&] {
+        for (const QString &id : store.objectIds()) {
+            if (id != objectId)
+                QFile::remove(store.objectPath(id));
+        }
+    };
     const auto schemes = downloadOnly
         ? QList<FakeObjectStore::Scheme>()
         : QList<FakeObjectStore::Scheme> { FakeObjectStore::Scheme::Vessa,
@@ -307,15 +323,18 @@ int main(int argc, char *argv[])
             &upload,
             [&] {
                 store.setScheme(scheme);
-                return runChild({ "client-upload", proxy, caPath, QString(), source });
+                const Phase phase = runChild({ "client-upload", proxy, caPath, QString(), source });
+                dropUploads();
+                return phase;
             },
             [&] {
-                // The baseline's PUT is refused by the store (no ticket) after it
-                // has read the whole body, which is the part that is timed.
-                Phase phase
-                    = runChild({ "baseline-put", proxy, caPath,
-                                 "https://" + store.storageHost() + "/vessa/upload", source });
-                phase.ok = phase.ms > 0;
+                // The same upload without the centre's step: the store takes the
+                // part out of the form and keeps it, as it does the client's.
+                const FakeObjectStore::VessaUpload upload = store.openVessaUpload();
+                Phase phase = runChild({ "baseline-put", proxy, caPath, upload.url, source,
+                                         upload.authorization, upload.date });
+                phase.ok = phase.ok && !store.objectOfRequest(upload.requestId).isEmpty();
+                dropUploads();
                 return phase;
             });
         rows.append(upload);

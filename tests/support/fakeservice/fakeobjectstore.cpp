@@ -290,31 +290,47 @@ FakeReply FakeObjectStore::ticket(const FakeRequest &request)
         || fields.value(QStringLiteral("fileType")).isEmpty())
         return jsonReply("{\"code\":400}");
     QMutexLocker lock(&m_mutex);
+    const QByteArray need = m_needUpload ? "\"true\"" : "\"false\"";
+    const auto head = [&need](const QString &requestId) {
+        return "{\"code\":0,\"requestId\":" + quoted(requestId) + ",\"data\":{\"needUpload\":"
+            + need + ",\"requestId\":" + quoted(requestId) + "}";
+    };
+    if (m_scheme == Scheme::Vessa) {
+        const VessaUpload upload = addVessaTicket();
+        return jsonReply(head(upload.requestId) + ",\"isVessa\":true,\"url\":" + quoted(upload.url)
+                         + ",\"authorization\":" + quoted(upload.authorization)
+                         + ",\"date\":" + quoted(upload.date) + '}');
+    }
     const QString requestId = QStringLiteral("REQ%1").arg(++m_counter);
     Ticket ticket;
-    ticket.scheme = m_scheme;
-    const QByteArray need = m_needUpload ? "\"true\"" : "\"false\"";
-    QByteArray json = "{\"code\":0,\"requestId\":" + quoted(requestId)
-        + ",\"data\":{\"needUpload\":" + need + ",\"requestId\":" + quoted(requestId) + "}";
-    if (m_scheme == Scheme::Vessa) {
-        ticket.authorization = QStringLiteral("VESSA %1:%2").arg(kAccessKeyId, requestId);
-        ticket.date = QDateTime::currentDateTimeUtc().toString(Qt::RFC2822Date);
-        json += ",\"isVessa\":true,\"url\":"
-            + quoted(QStringLiteral("https://%1/vessa/upload?requestId=%2")
-                         .arg(m_storageHost, requestId))
-            + ",\"authorization\":" + quoted(ticket.authorization)
-            + ",\"date\":" + quoted(ticket.date);
-    } else {
-        ticket.accessKeyId = QLatin1String(kAccessKeyId);
-        json
-            += ",\"isVessa\":false,\"url\":"
-            + quoted(QStringLiteral("https://%1/zor/upload").arg(m_storageHost))
-            + ",\"zavAccessKeyId\":" + quoted(ticket.accessKeyId) + ",\"callbackuri\":"
-            + quoted(
-                   QStringLiteral("http://%1/center/im/zorCallback.do").arg(m_centreHosts.first()));
-    }
+    ticket.scheme = Scheme::Other;
+    ticket.accessKeyId = QLatin1String(kAccessKeyId);
     m_tickets.insert(requestId, ticket);
-    return jsonReply(json + '}');
+    return jsonReply(
+        head(requestId) + ",\"isVessa\":false,\"url\":"
+        + quoted(QStringLiteral("https://%1/zor/upload").arg(m_storageHost))
+        + ",\"zavAccessKeyId\":" + quoted(ticket.accessKeyId) + ",\"callbackuri\":"
+        + quoted(QStringLiteral("http://%1/center/im/zorCallback.do").arg(m_centreHosts.first()))
+        + '}');
+}
+
+FakeObjectStore::VessaUpload FakeObjectStore::openVessaUpload()
+{
+    QMutexLocker lock(&m_mutex);
+    return addVessaTicket();
+}
+
+FakeObjectStore::VessaUpload FakeObjectStore::addVessaTicket()
+{
+    const QString requestId = QStringLiteral("REQ%1").arg(++m_counter);
+    Ticket ticket;
+    ticket.scheme = Scheme::Vessa;
+    ticket.authorization = QStringLiteral("VESSA %1:%2").arg(kAccessKeyId, requestId);
+    ticket.date = QDateTime::currentDateTimeUtc().toString(Qt::RFC2822Date);
+    m_tickets.insert(requestId, ticket);
+    return { requestId,
+             QStringLiteral("https://%1/vessa/upload?requestId=%2").arg(m_storageHost, requestId),
+             ticket.authorization, ticket.date };
 }
 
 FakeReply FakeObjectStore::redirectToObject(const FakeRequest &request)

@@ -72,6 +72,17 @@ public:
     // The ticket request id an upload was stored under ("" when unknown).
     QString objectOfRequest(const QString &requestId) const;
 
+    // A vessa upload opened without the centre's step, for a plain PUT of a
+    // multipart body: its URL and the "authorization" and "date" it must carry.
+    struct VessaUpload
+    {
+        QString requestId;
+        QString url;
+        QString authorization;
+        QString date;
+    };
+    VessaUpload openVessaUpload();
+
     // A signed GET URL valid for `seconds` (negative: already expired).
     QString signedUrl(const QString &objectId, qint64 seconds = 3600) const;
     QString storageHost() const { return m_storageHost; }
@@ -97,6 +108,8 @@ private:
     };
 
     FakeReply ticket(const FakeRequest &request);
+    // A new vessa ticket under a new request id; the caller holds m_mutex.
+    VessaUpload addVessaTicket();
     FakeReply redirectToObject(const FakeRequest &request);
     FakeReply vessaCallback(const FakeRequest &request);
     FakeReply objectIdOf(const FakeRequest &request);
