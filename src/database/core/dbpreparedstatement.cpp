@@ -39,6 +39,11 @@ bool DBPreparedStatement::run(const QVariantList &values, bool *gaveRow)
         *gaveRow = false;
     if (!m_statement)
         return false;
+    if (!DBSql::acceptsStatements(m_driver)) {
+        m_error = QSqlError(QStringLiteral("database not open"), QString(),
+                            QSqlError::ConnectionError);
+        return false;
+    }
     // A failed batch runs nothing more (see DBSql::exec).
     if (DBBatch::refuses(m_driver)) {
         m_error = QSqlError(QStringLiteral("not run: its batch failed before"), QString(),
