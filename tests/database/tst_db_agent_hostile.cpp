@@ -10,7 +10,7 @@ namespace {
 
 const QString kControl = QStringLiteral("control");
 
-QStringList schemaNames(const QString &path)
+QStringList schemaEntriesByType(const QString &path)
 {
     return MessageCase::query(path,
                               QStringLiteral("SELECT type || ' ' || name FROM sqlite_master "
@@ -91,7 +91,7 @@ private slots:
     void roundTrips()
     {
         QFETCH(QString, value);
-        const QStringList schemaBefore = schemaNames(path());
+        const QStringList schemaBefore = schemaEntriesByType(path());
         const QString u = AgentCase::kUser;
 
         // Messages: chat id, message id, sequence text and content.
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(rows("SELECT count(*) FROM filereceviestatus"), QStringList { "2" });
 
         // The schema gained the chat's table and its three indexes only.
-        QStringList added = schemaNames(path());
+        QStringList added = schemaEntriesByType(path());
         for (const QString &name : schemaBefore)
             added.removeOne(name);
         const QString bare = QStringLiteral("agentMessage_") + value;

@@ -104,10 +104,12 @@ private slots:
             QVERIFY2(!text.contains(QLatin1String("SCAN")),
                      qPrintable(statement + QStringLiteral("\n") + text));
         }
-        // The duplicate test, the message-id and the sequence statements.
+        // The duplicate test (prepared on SQLite's own handle, so its
+        // placeholder is not renamed as Qt's driver renames it), the
+        // message-id and the sequence statements.
         QVERIFY(checked.size() >= 18);
         QVERIFY(checked.contains(QStringLiteral("SELECT time FROM \"msgrecord_c1\" WHERE "
-                                                "messageid = :a")));
+                                                "messageid = ?")));
     }
 
     // The readers' statements on a chat table, and on msgrecord for a chat

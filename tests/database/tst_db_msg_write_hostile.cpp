@@ -8,7 +8,7 @@ using MessageCase::kUser;
 namespace {
 
 
-QStringList schemaNames(const QString &path)
+QStringList schemaEntriesByName(const QString &path)
 {
     return MessageCase::query(path, QStringLiteral("SELECT type || ' ' || name FROM sqlite_master "
                                                    "WHERE sql IS NOT NULL ORDER BY name"));
@@ -72,7 +72,7 @@ private slots:
     void valuesStayValues()
     {
         QFETCH(QString, value);
-        const QStringList schemaBefore = schemaNames(path());
+        const QStringList schemaBefore = schemaEntriesByName(path());
 
         DBMessageSave hostile = MessageCase::message(value, value, value, value);
         hostile.content = value;
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(MessageCase::query(path(), selectOther), otherBefore);
 
         // Only the chat's table and its indexes are new in the file.
-        QStringList added = schemaNames(path());
+        QStringList added = schemaEntriesByName(path());
         for (const QString &name : schemaBefore)
             added.removeOne(name);
         QCOMPARE(added, (QStringList { "table " + bare, "index " + bare + "_index1",

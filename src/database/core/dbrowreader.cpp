@@ -7,42 +7,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-// Null values as NULL, integers and booleans as integers, numbers as
-// doubles, anything else as text (so also byte arrays: the readers bind
-// none, and Qt's driver would bind those as blobs).
-int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
-{
-    if (value.isNull())
-        return sqlite3_bind_null(statement, index);
-    switch (value.userType()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Char:
-        return sqlite3_bind_int64(statement, index, value.toLongLong());
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-        return sqlite3_bind_int64(statement, index, qint64(value.toULongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(statement, index, value.toDouble());
-    default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size()) * 2,
-                                   SQLITE_TRANSIENT);
-    }
-    }
-}
-
-} // namespace
-
 DBRowReader::DBRowReader(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     sqlite3 *handle = DBSql::acceptsStatements(db.driver()) ? DBSql::nativeHandle(db.driver()) : nullptr;
@@ -63,7 +27,7 @@ DBRowReader::DBRowReader(const QSqlDatabase &db, const QString &sql, const QVari
         return;
     }
     for (int index = 0; index < values.size(); ++index) {
-        if (bindValue(statement, index + 1, DBSql::bindable(values.at(index))) != SQLITE_OK) {
+        if (DBSql::bindOnHandle(statement, index + 1, values.at(index)) != SQLITE_OK) {
             m_errorText = QString::fromUtf8(sqlite3_errmsg(handle));
             sqlite3_finalize(statement);
             return;

@@ -46,21 +46,20 @@ bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &value
     // failure is nobody's batch's to report.
     const bool alone = !DBStatementFailure::inTransaction(query.driver());
     if (!prepare(query, sql)) {
-        noteFailure(query, sql, alone);
+        noteFailure(query.driver(), sql, query.lastError(), alone);
         return false;
     }
     for (const QVariant &value : values)
         query.addBindValue(bindable(value));
     if (query.exec())
         return true;
-    noteFailure(query, sql, alone);
+    noteFailure(query.driver(), sql, query.lastError(), alone);
     return false;
 }
 
-void DBSql::noteFailure(const QSqlQuery &query, const QString &sql, bool alone)
+void DBSql::noteFailure(const QSqlDriver *driver, const QString &sql, const QSqlError &error,
+                        bool alone)
 {
-    const QSqlDriver *driver = query.driver();
-    const QSqlError error = query.lastError();
     DBBatch::noteFailure(driver, sql, error);
     // A batch open on the connection (with or without a transaction) has
     // taken the failure and reports it as a whole.
@@ -115,24 +114,29 @@ QString DBSql::identifierText(const QString &name)
     return text;
 }
 
-QVariant DBSql::bindable(const QVariant &value)
+bool DBSql::hasLoneSurrogate(const QString &text)
 {
-    if (value.userType() != QMetaType::QString)
-        return value;
-    const QString text = value.toString();
     const int size = text.size();
-    int i = 0;
-    for (; i < size; ++i) {
+    for (int i = 0; i < size; ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
             ++i;
         else if (c.isSurrogate())
-            break;
+            return true;
     }
-    if (i >= size)
+    return false;
+}
+
+QVariant DBSql::bindable(const QVariant &value)
+{
+    if (value.userType() != QMetaType::QString)
+        return value;
+    const QString &text = *static_cast<const QString *>(value.constData());
+    if (!hasLoneSurrogate(text))
         return value;
     QString valid = text;
-    for (; i < size; ++i) {
+    const int size = valid.size();
+    for (int i = 0; i < size; ++i) {
         const QChar c = valid.at(i);
         if (c.isHighSurrogate() && i + 1 < size && valid.at(i + 1).isLowSurrogate())
             ++i;
@@ -198,6 +202,35 @@ sqlite3 *DBSql::nativeHandle(const QSqlDriver *driver)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+int DBSql::bindOnHandle(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(statement, index, qint64(value.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    default: {
+        const QString text = bindable(value).toString();
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size()) * 2,
+                                   SQLITE_TRANSIENT);
+    }
+    }
 }
 
 bool DBSql::isStorageError(const QSqlError &error)

@@ -10,6 +10,7 @@ class QSqlDatabase;
 class QSqlDriver;
 class QSqlQuery;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The one way statements of the database module reach SQLite: statement text
 // is fixed, every value is bound. Table, column and index names that are not
@@ -71,6 +72,8 @@ public:
     // built from it would differ from the one bound). Every statement's values
     // pass through here, also those bound on SQLite's own handle.
     static QVariant bindable(const QVariant &value);
+    // Whether bindable() would mend the text.
+    static bool hasLoneSurrogate(const QString &text);
 
     // A null text binds as SQL NULL; keys that must match a row of the empty
     // text go through this first.
@@ -84,6 +87,17 @@ public:
     static QString writtenTable(const QString &sql);
     // SQLite's own handle of an open connection; null for another driver.
     static sqlite3 *nativeHandle(const QSqlDriver *driver);
+    // Binds bindable(`value`) to the 1-based `index` of a statement prepared
+    // on that handle: null as NULL, integers and booleans as integers,
+    // numbers as doubles, anything else as text (so also byte arrays: no
+    // such statement binds one, and Qt's driver would bind those as blobs).
+    // SQLite's result code.
+    static int bindOnHandle(sqlite3_stmt *statement, int index, const QVariant &value);
+    // A statement `sql` on `driver` failed with `error`: the open batch takes
+    // the failure, or DBStatementFailure when the statement ran `alone`,
+    // outside every batch and transaction.
+    static void noteFailure(const QSqlDriver *driver, const QString &sql, const QSqlError &error,
+                            bool alone);
 
     // True when a failed statement failed on a constraint (SQLite's primary
     // result code 19, also in its extended forms).
@@ -93,7 +107,4 @@ public:
     // a database (SQLite's BUSY, LOCKED, NOMEM, READONLY, INTERRUPT, IOERR,
     // CORRUPT, FULL, CANTOPEN, PROTOCOL, NOTADB).
     static bool isStorageError(const QSqlError &error);
-
-private:
-    static void noteFailure(const QSqlQuery &query, const QString &sql, bool alone);
 };

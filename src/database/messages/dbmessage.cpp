@@ -3,6 +3,7 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/dbbatch.h"
+#include "core/dbpreparedstatement.h"
 #include "core/dbschemascan.h"
 #include "core/dbsql.h"
 #include "core/displayclock.h"
@@ -15,7 +16,6 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <memory>
 
@@ -40,55 +40,53 @@ QVariant savedText(const QString &value)
     return DBSql::nonNull(value);
 }
 
-// The two statements of one chat table, prepared once per batch.
-struct ChatStatements
+// The two statements of one chat table, prepared once per batch on SQLite's
+// own handle: a batch of 200 rows runs them 400 times, and through QSqlQuery
+// binding the 25 values of a row cost more than SQLite's work on it.
+class ChatStatements
 {
-    explicit ChatStatements(const QSqlDatabase &db)
-        : duplicate(db)
-        , insert(db)
+public:
+    ChatStatements(const QSqlDatabase &db, const QString &bareTable)
+        : m_table(bareTable)
+        , m_duplicate(db,
+                      QStringLiteral("SELECT time FROM ") + DBSql::quoteIdentifier(bareTable)
+                          + QStringLiteral(" WHERE messageid = ?"))
+        , m_insert(db,
+                   QStringLiteral("INSERT INTO ") + DBSql::quoteIdentifier(bareTable)
+                       + DBMessageLayout::kInsertColumns)
     { }
-    QSqlQuery duplicate;
-    QSqlQuery insert;
-    bool prepared = false;
-    QSqlError error;
-};
 
-void prepareChatStatements(ChatStatements &statements, const QString &bareTable)
-{
-    if (!DBSql::prepare(statements.duplicate,
-                        QStringLiteral("SELECT time FROM ") + DBSql::quoteIdentifier(bareTable)
-                            + QStringLiteral(" WHERE messageid = ?"))) {
-        statements.error = statements.duplicate.lastError();
-        return;
+    const QString &table() const { return m_table; }
+
+    // The error that kept a statement from being prepared; none when both are.
+    QSqlError prepareError() const
+    {
+        return !m_duplicate.isPrepared() ? m_duplicate.lastError() : m_insert.lastError();
     }
-    statements.prepared
-        = DBSql::prepare(statements.insert,
-                         QStringLiteral("INSERT INTO ") + DBSql::quoteIdentifier(bareTable)
-                             + DBMessageLayout::kInsertColumns);
-    if (!statements.prepared)
-        statements.error = statements.insert.lastError();
-}
+    bool prepared() const { return m_duplicate.isPrepared() && m_insert.isPrepared(); }
 
-// Whether the chat already holds the message; false with the error when the
-// lookup itself failed.
-bool isStored(QSqlQuery &duplicate, const QString &messageId, bool *failed)
-{
-    duplicate.bindValue(0, DBSql::bindable(savedText(messageId)));
-    const bool ran = duplicate.exec();
-    *failed = !ran;
-    const bool stored = ran && duplicate.next();
-    duplicate.finish();
-    return stored;
-}
+    // Whether the chat already holds the message; false with the error when
+    // the look-up itself failed.
+    bool isStored(const QString &messageId, bool *failed)
+    {
+        bool stored = false;
+        *failed = !m_duplicate.run({ savedText(messageId) }, &stored);
+        return stored;
+    }
+    QSqlError lookUpError() const { return m_duplicate.lastError(); }
 
-bool insertRow(QSqlQuery &insert, const DBMessageSave &record)
-{
-    const QVariantList values
-        = DBMessageLayout::insertValues(record, DBMessageLayout::writeSide(record.message_type));
-    for (int i = 0; i < values.size(); ++i)
-        insert.bindValue(i, DBSql::bindable(values.at(i)));
-    return insert.exec();
-}
+    bool insert(const DBMessageSave &record)
+    {
+        return m_insert.run(DBMessageLayout::insertValues(
+            record, DBMessageLayout::writeSide(record.message_type)));
+    }
+    QSqlError insertError() const { return m_insert.lastError(); }
+
+private:
+    QString m_table;
+    DBPreparedStatement m_duplicate;
+    DBPreparedStatement m_insert;
+};
 
 // Makes the chat's table with its indexes unless the file has it. A table
 // another writer made meanwhile counts as made.
@@ -156,45 +154,48 @@ void DBMessage::saveMessage(const QList<DBMessageSave> &saveList)
     // batch; a row refused for itself (a constraint) is logged and skipped.
     DBBatch batch(db, QStringLiteral("DBMessage::saveMessage"), saveList.size() > 1);
     AppContext *context = CommonFun::getAppContext();
-    QHash<QString, std::shared_ptr<ChatStatements>> statementsByTable;
+    // Per chat of the batch: its table (made when new) and its statements.
+    QHash<QString, std::shared_ptr<ChatStatements>> statementsByChat;
     for (const DBMessageSave &record : saveList) {
         if (!batch.ok())
             break;
-        const QString tableName = getMessageTableName(record.unique_jid);
-        const QString bare = AppContext::bareTableName(tableName);
-        std::shared_ptr<ChatStatements> &statements = statementsByTable[bare];
+        std::shared_ptr<ChatStatements> &statements = statementsByChat[record.unique_jid];
         if (!statements) {
-            statements = std::make_shared<ChatStatements>(db);
+            const QString tableName = getMessageTableName(record.unique_jid);
+            const QString bare = AppContext::bareTableName(tableName);
             if (!context || !context->hasMessageTable(tableName)) {
                 const DBSql::Result made = ensureChatTable(tableName, db);
-                if (!batch.check(made.ok, bare, made.error))
+                if (!batch.check(made.ok, bare, made.error)) {
+                    statementsByChat.remove(record.unique_jid);
                     continue;
+                }
                 batch.afterCommit([tableName] { DBMsgRecord::addMessageTable(tableName); });
             }
-            prepareChatStatements(*statements, bare);
+            statements = std::make_shared<ChatStatements>(db, bare);
         }
-        if (!statements->prepared) {
-            logSaveFailure(record, statements->error.text());
-            batch.fail(bare, statements->error);
+        const QString &bare = statements->table();
+        if (!statements->prepared()) {
+            logSaveFailure(record, statements->prepareError().text());
+            batch.fail(bare, statements->prepareError());
             continue;
         }
         bool lookupFailed = false;
-        if (isStored(statements->duplicate, record.messageid, &lookupFailed))
+        if (statements->isStored(record.messageid, &lookupFailed))
             continue;
         if (lookupFailed) {
-            logSaveFailure(record, statements->duplicate.lastError().text());
-            batch.fail(bare, statements->duplicate.lastError());
+            logSaveFailure(record, statements->lookUpError().text());
+            batch.fail(bare, statements->lookUpError());
             continue;
         }
-        if (!insertRow(statements->insert, record)) {
-            const QSqlError error = statements->insert.lastError();
+        if (!statements->insert(record)) {
+            const QSqlError error = statements->insertError();
             logSaveFailure(record, error.text());
             if (!DBSql::isConstraintError(error))
                 batch.fail(bare, error);
         }
     }
     // No statement of the batch may be pending when it ends.
-    statementsByTable.clear();
+    statementsByChat.clear();
     batch.commit();
 }
 
