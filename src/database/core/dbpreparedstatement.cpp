@@ -71,8 +71,11 @@ bool DBPreparedStatement::run(const QVariantList &values, bool *gaveRow)
     if (!ran)
         fail(QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError, stepped);
     // Reset at once: a read statement left on its row would keep the file
-    // locked, and a batch must end with none of its statements pending.
+    // locked, and a batch must end with none of its statements pending. The
+    // texts bound without a copy go with the caller's values: no binding
+    // outlives the run.
     sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
     if (!ran) {
         DBSql::noteFailure(m_driver, m_sql, m_error, alone);
         return false;
@@ -86,7 +89,7 @@ int DBPreparedStatement::bind(int index, const QVariant &value)
 {
     // A valid text is bound as the caller's own UTF-16, without a copy (as
     // Qt's driver binds it): `value` lives until the statement has run, and
-    // every run binds every value anew before it steps.
+    // the run clears its bindings before it returns.
     if (value.userType() == QMetaType::QString) {
         const QString &text = *static_cast<const QString *>(value.constData());
         if (!text.isNull() && !DBSql::hasLoneSurrogate(text))
