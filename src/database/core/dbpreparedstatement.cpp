@@ -62,6 +62,7 @@ bool DBPreparedStatement::run(const QVariantList &values, bool *gaveRow)
         const int bound = bind(index + 1, values.at(index));
         if (bound != SQLITE_OK) {
             fail(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, bound);
+            sqlite3_clear_bindings(m_statement);
             DBSql::noteFailure(m_driver, m_sql, m_error, alone);
             return false;
         }
