@@ -59,7 +59,13 @@ endfunction()
 # default 256 MB: a use after free is still caught well past any test's
 # deletes, and a test process no longer maps and faults in fresh pages for
 # every allocation (a tenth to a half of a test's CPU, most where it frees most).
-set(TOVANE_TEST_ENVIRONMENT QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1)
+# Under a display the offscreen platform opens GLX, which loads Mesa's driver
+# (swrast_dri.so) and unloads it before the process ends; a block allocated
+# from inside the driver is then a leak in a module no longer loaded, which no
+# suppression can name. No offscreen test draws with OpenGL, so the offscreen
+# platform goes without GLX.
+set(TOVANE_TEST_ENVIRONMENT QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1
+    QT_QPA_OFFSCREEN_NO_GLX=1)
 if(TOVANE_SANITIZERS)
     set(_supp "${CMAKE_SOURCE_DIR}/tools/sanitizers")
     list(APPEND TOVANE_TEST_ENVIRONMENT
