@@ -293,6 +293,12 @@ void TestFaceScanWindow::modelPresentStartsTheScan()
     QSignalSpy compares(CFaceDetectMgr::instance(),
                         &CFaceDetectMgr::sign_TovaneFaceDetect_compareingroupFinish);
     QSignalSpy results(window(), &ProgrammerFace::signal_faceCompareResult);
+    // The scripted library takes the face at once, so the scan may send its
+    // compare before the close: its answer is held until the window closed.
+    FakeService &service = m_environment.service();
+    const QUrl compareUrl(getUrlFrpmRecognitionCompareingroup());
+    service.setReply(compareUrl.host(), compareUrl.path(),
+                     FakeReply::json(R"({"code":"0"})").setGated());
     auto *ring = part<CircleProgressBar>("faceCollectWidget");
     ring->setPixmap(QPixmap());
     const QImage empty = ring->grab().toImage();
@@ -306,10 +312,10 @@ void TestFaceScanWindow::modelPresentStartsTheScan()
     QCOMPARE(cameras.first().value(0).toBool(), true);
     window()->slot_close();
     waitScanEnd(QStringLiteral("slot_beginFaceDetectLogin() ") + kScanUser);
-    // A scan that took the face before the close sent its compare: its
-    // answer ends here, not in the next case, and a closed window leaves it.
+    // A compare the scan sent is answered now; it ends here, not in the next
+    // case, and the closed window leaves it.
     if (m_log.count(QStringLiteral("Entry TovaneFaceDetect::TovaneFaceDetect_compareingroup")) > 0)
-        QTRY_COMPARE_WITH_TIMEOUT(compares.size(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((service.releaseGate(), compares.size() == 1), 30000);
     QCOMPARE(results.size(), 0);
 }
 
