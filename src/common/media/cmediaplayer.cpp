@@ -287,6 +287,10 @@ bool CMediaPlayer::examineLine(const QString &line)
         }
     }
     if (line.contains(QLatin1String("ANS_TIME_POSITION"))) {
+        // An answer to a question asked just before the end must not take the
+        // finished time back.
+        if (!playing)
+            return true;
         positionMs = secondsAfterEquals();
         if (lengthMs == 0)
             return false;

@@ -264,6 +264,9 @@ void TestVideoWindow::endThenPlayRestarts()
     QVERIFY(showsPlayFace(&window));
     QVERIFY(!timerRunning(&window));
     QCOMPARE(timeLabel(&window)->text(), QStringLiteral("00:01/00:01"));
+    // The player's answer to a position asked just before the end comes late.
+    Seam::feedLine(CMediaPlayer::instance(), QStringLiteral("ANS_TIME_POSITION=0.9"));
+    QCOMPARE(timeLabel(&window)->text(), QStringLiteral("00:01/00:01"));
 
     // Play starts the video from its beginning.
     QTest::mouseClick(playButton(&window), Qt::LeftButton);
