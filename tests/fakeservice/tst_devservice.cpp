@@ -3,6 +3,10 @@
 #include "testpaths.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -75,8 +79,14 @@ void TestDevService::initTestCase()
     m_program.start();
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 
-    static const QRegularExpression listening(
-        QStringLiteral("106 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n"));
+    // Every route of the sample and the second file's one.
+    QFile sample(kSample);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const int routes
+        = QJsonDocument::fromJson(sample.readAll()).object().value("routes").toArray().size() + 1;
+    QVERIFY(routes > 1);
+    const QRegularExpression listening(
+        QStringLiteral("%1 routes; listening on 127\\.0\\.0\\.1:(\\d+)\\n").arg(routes));
     QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_output)).hasMatch(), 30000);
     const int port = listening.match(QString::fromUtf8(m_output)).captured(1).toInt();
     QVERIFY(port > 0);
