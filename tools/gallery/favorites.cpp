@@ -1,7 +1,7 @@
 // The favourites panel: empty, loaded with every row kind (one hovered, one
-// selected), scrolled to the link rows (one without a picture), no search result, the failure page, the busy notice and the row
-// menu open, in two skins. The rows' pictures lie in the user's folders, so
-// nothing is downloaded; TalkPanel's stand-in digests the chat messages.
+// selected), scrolled to the link rows (one without a picture), no search result, the failure page,
+// the busy notice and the row menu open, in two skins. The rows' pictures lie in the user's
+// folders, so nothing is downloaded; TalkPanel's stand-in digests the chat messages.
 #include "cmenuex.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
@@ -64,6 +64,14 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
                  QColor("#922b21"));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     QList<FavoriteData> favorites;
+    // A favourite's record: its code, its kind and how long ago it was saved.
+    auto favoriteOf = [now](qint64 code, const QString &type, qint64 age) {
+        FavoriteData favorite;
+        favorite.favoriteCode = code;
+        favorite.createTime = now - age;
+        favorite.favoriteType = type;
+        return favorite;
+    };
     auto chat = [&](qint64 code, int subType, const QString &body, qint64 age) {
         FavoriteChatData data;
         data.subType = subType;
@@ -71,10 +79,7 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
         data.creater = QStringLiteral("u-1002");
         data.nickName = QStringLiteral("李娜");
         data.employeeCode = QStringLiteral("E1002");
-        FavoriteData favorite;
-        favorite.favoriteCode = code;
-        favorite.createTime = now - age;
-        favorite.favoriteType = QStringLiteral("chatMessage");
+        FavoriteData favorite = favoriteOf(code, QStringLiteral("chatMessage"), age);
         favorite.setChatData(data);
         favorites << favorite;
     };
@@ -102,10 +107,8 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
     service.title = QStringLiteral("年假安排通知：请在本月底前提交明年的年假计划");
     service.img = QStringLiteral("card.png");
     service.hlink = QStringLiteral("https://hr.tovane.test/leave");
-    FavoriteData serviceFavorite;
-    serviceFavorite.favoriteCode = 4;
-    serviceFavorite.createTime = now - 86400000LL * 400;
-    serviceFavorite.favoriteType = QStringLiteral("serviceMessage");
+    FavoriteData serviceFavorite
+        = favoriteOf(4, QStringLiteral("serviceMessage"), 86400000LL * 400);
     serviceFavorite.setServiceData(service);
     favorites << serviceFavorite;
 
@@ -117,10 +120,7 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
         web.hlk = link;
         web.nickName = QStringLiteral("王强");
         web.employeeCode = QStringLiteral("E1003");
-        FavoriteData favorite;
-        favorite.favoriteCode = code;
-        favorite.createTime = now - age;
-        favorite.favoriteType = QStringLiteral("webMessage");
+        FavoriteData favorite = favoriteOf(code, QStringLiteral("webMessage"), age);
         favorite.setWebData(web);
         favorites << favorite;
     };
@@ -138,10 +138,7 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
     post.videoInfo.pn = QStringLiteral("outing-preview.jpg");
     writePicture(userDir + QStringLiteral("/VideoMsgRec/outing-preview.jpg"), QColor("#d7bde2"),
                  QColor("#6c3483"));
-    FavoriteData postFavorite;
-    postFavorite.favoriteCode = 6;
-    postFavorite.createTime = now - 86400000LL * 8;
-    postFavorite.favoriteType = QStringLiteral("dynamicMessage");
+    FavoriteData postFavorite = favoriteOf(6, QStringLiteral("dynamicMessage"), 86400000LL * 8);
     postFavorite.setDynamicResponse(post);
     favorites << postFavorite;
 
@@ -152,10 +149,7 @@ QList<FavoriteData> demoFavorites(const QString &userDir)
     PicMessageContent first;
     first.fid = QStringLiteral("team.png");
     mix.imgs << first;
-    FavoriteData mixFavorite;
-    mixFavorite.favoriteCode = 7;
-    mixFavorite.createTime = now - 86400000LL * 9;
-    mixFavorite.favoriteType = QStringLiteral("serviceMixMessage");
+    FavoriteData mixFavorite = favoriteOf(7, QStringLiteral("serviceMixMessage"), 86400000LL * 9);
     mixFavorite.setServiceMixData(mix);
     favorites << mixFavorite;
 
@@ -257,7 +251,6 @@ int galleryFavorites(GalleryWriter &writer)
                                        + QStringLiteral("/plugins"));
     PluginManager::instance()->loadPlugin();
     PluginManager::instance()->loadPluginDllInst(QStringLiteral("TalkPanel.dll"));
-
 
     LoginUserInfo account;
     account.userId = QStringLiteral("u1");
