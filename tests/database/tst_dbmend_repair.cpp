@@ -197,6 +197,31 @@ void setTableText(const QString &path, const QString &schema)
                                                               QStringLiteral("''"))));
 }
 
+// Runs `statements` on `source` with its log never folded back, and copies
+// the log (-wal) beside `target` while the connection still holds it: the
+// close would fold it into its file. True when every step went.
+bool copyLiveLog(const QString &source, const QString &target, const QStringList &statements)
+{
+    const QString name = QStringLiteral("live-log");
+    bool copied = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(source);
+        if (db.open()) {
+            QSqlQuery query(db);
+            copied = query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+            for (const QString &statement : statements)
+                copied = copied && query.exec(statement);
+            copied = copied
+                && QFile::copy(source + QStringLiteral("-wal"), target + QStringLiteral("-wal"));
+            query.clear();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return copied;
+}
+
 // A bound for the cases whose fault was a helper that never ends.
 const int kHangBoundMs = 120000;
 
@@ -649,22 +674,9 @@ private slots:
             DBTestKit::sqlite3(path, QStringLiteral("PRAGMA journal_mode=WAL;"));
             QVERIFY(QFile::copy(path, other));
         }
-        {
-            // The log is taken while its connection holds it, before the
-            // close folds it into its file.
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        QStringLiteral("wal-writer"));
-            db.setDatabaseName(other);
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
-            QVERIFY(query.exec(foreign ? QStringLiteral("CREATE TABLE elsewhere(x)")
-                                       : QStringLiteral("INSERT INTO keep VALUES (4, 'four')")));
-            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
-            query.clear();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("wal-writer"));
+        QVERIFY(copyLiveLog(other, path,
+                            { foreign ? QStringLiteral("CREATE TABLE elsewhere(x)")
+                                      : QStringLiteral("INSERT INTO keep VALUES (4, 'four')") }));
         const QStringList before = DBTestKit::folderSnapshot(dir);
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
@@ -703,21 +715,10 @@ private slots:
         QVERIFY(QFile::copy(path, other));
         damage(path);
         const QByteArray damagedDigest = DBTestKit::fileDigest(path);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        QStringLiteral("foreign-writer"));
-            db.setDatabaseName(other);
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
-            QVERIFY(query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
-            QVERIFY(query.exec(QStringLiteral("CREATE TABLE elsewhere(x)")));
-            QVERIFY(query.exec(QStringLiteral("INSERT INTO elsewhere VALUES ('not yours')")));
-            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
-            query.clear();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("foreign-writer"));
+        QVERIFY(copyLiveLog(other, path,
+                            { QStringLiteral("PRAGMA journal_mode=WAL"),
+                              QStringLiteral("CREATE TABLE elsewhere(x)"),
+                              QStringLiteral("INSERT INTO elsewhere VALUES ('not yours')") }));
         const QByteArray logDigest = DBTestKit::fileDigest(path + QStringLiteral("-wal"));
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1), 0.01, kHangBoundMs);
@@ -752,12 +753,12 @@ private slots:
         QList<qint64> shells;
         // Looked for between short sleeps: a loop without them takes the
         // processor the mender needs to start its shell.
-        QTest::qWaitFor(
+        QVERIFY(QTest::qWaitFor(
             [&] {
                 shells = childrenOf(mend.processId());
                 return !shells.isEmpty() || mend.state() != QProcess::Running;
             },
-            120000);
+            120000));
         QVERIFY2(!shells.isEmpty(), "no sqlite3 shell seen");
         ::kill(pid_t(mend.processId()), SIGKILL);
         QVERIFY(mend.waitForFinished());
