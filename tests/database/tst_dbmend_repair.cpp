@@ -1,5 +1,7 @@
 #include "agentcase.h"
+#include "basicinfo/contacts/dbmuc.h"
 #include "basicinfocase.h"
+#include "core/dbintegrity.h"
 #include "dbtestkit.h"
 #include "messagecase.h"
 #include "testmain.h"
@@ -39,6 +41,27 @@ void damageLastPage(const QString &path)
     file.write(QByteArray(3000, '\x5a'));
 }
 
+// The leaf page in the middle of `table`'s leaf pages, 0 when none (read
+// through the shell, which rolls back a hot journal).
+qint64 middleLeafPageOf(const QString &path, const QString &table)
+{
+    const QStringList pages = DBTestKit::rows(
+        path, QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
+                             "ORDER BY pageno")
+                  .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    return pages.isEmpty() ? 0 : pages.at(pages.size() / 2).toLongLong();
+}
+
+// Overwrites bytes of a page.
+bool damagePage(const QString &path, qint64 page)
+{
+    QFile file(path);
+    if (page < 1 || !file.open(QIODevice::ReadWrite))
+        return false;
+    file.seek((page - 1) * 4096 + 8);
+    return file.write(QByteArray(3000, '\x5a')) == 3000;
+}
+
 QStringList tablesOf(const QString &path)
 {
     return DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
@@ -46,16 +69,30 @@ QStringList tablesOf(const QString &path)
                                                 "name"));
 }
 
-QStringList sortedRowsOf(const QString &path, const QString &table)
+// Every row of `table`, each value by its type, length and digest, so that
+// two values compare equal only when they are equal byte for byte (a text
+// holding U+0000 and a blob too), in a stable order.
+QStringList exactRowsOf(const QString &path, const QString &table)
 {
-    QStringList rows = DBTestKit::rows(path, QStringLiteral("SELECT * FROM ")
-                                                 + DBSql::quoteIdentifier(table));
+    QStringList values;
+    for (const QString &column :
+         DBTestKit::rows(path, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER "
+                                              "BY cid")
+                                   .arg(QString(table).replace(QLatin1Char('\''),
+                                                               QStringLiteral("''")))))
+        values << QStringLiteral("typeof(%1) || ':' || length(CAST(%1 AS BLOB)) || ':' || "
+                                 "hex(sha3(CAST(%1 AS BLOB)))")
+                      .arg(DBSql::quoteIdentifier(column));
+    QStringList rows = DBTestKit::rows(path, QStringLiteral("SELECT %1 FROM %2")
+                                                 .arg(values.join(QStringLiteral(" || '|' || ")),
+                                                      DBSql::quoteIdentifier(table)));
     rows.sort();
     return rows;
 }
 
-// Adds `count` rows to `table`, a value of its own in every column (a
-// number where the column's type names one).
+// Adds `count` rows to `table`, a value of its own in every column: a number
+// where the column's type names one, else a text holding U+0000 or, in
+// every third row, a blob.
 bool fillTable(const QString &path, const QString &table, int count)
 {
     QStringList values;
@@ -66,7 +103,9 @@ bool fillTable(const QString &path, const QString &table, int count)
                                                                QStringLiteral("''")))))
         values << (column.contains(QLatin1String("INT"), Qt::CaseInsensitive)
                        ? QStringLiteral("i")
-                       : QStringLiteral("'r' || i || '_%1'").arg(values.size()));
+                       : QStringLiteral("CASE i % 3 WHEN 0 THEN randomblob(24) ELSE 'r' || i || "
+                                        "char(0) || '_%1' END")
+                             .arg(values.size()));
     if (values.isEmpty())
         return false;
     return !DBTestKit::sqlite3(path,
@@ -94,16 +133,26 @@ ProgramFile makeProgramFile(const QString &name, const QString &root)
 {
     ProgramFile made;
     QList<DBMessageSave> messages;
+    // The stores keep a text as given, U+0000 included.
+    const QString nul(QChar(0));
     for (const QString &chat : { "c1", "c2", "c3" })
-        for (int i = 1; i <= 4; ++i)
+        for (int i = 1; i <= 4; ++i) {
             messages << MessageCase::message(chat, QStringLiteral("%1-r%2").arg(chat).arg(i),
                                              QStringLiteral("%1-m%2").arg(chat).arg(i),
                                              QString::number(i));
+            messages.last().content += nul + QStringLiteral("after U+0000");
+        }
     if (name == QLatin1String("basicInfo.db")) {
         DBTestKit::Environment env;
         env.signIn(MessageCase::kUser, root);
         if (!QDir().mkpath(env.userDir()) || !DB::openDB(MessageCase::kUser, root, true))
             return made;
+        for (int i = 1; i <= 10; ++i) {
+            MucData room(QStringLiteral("room%1@muc").arg(i));
+            room.roomName = QStringLiteral("room") + nul + QString::number(i);
+            if (!DBMuc::updateMuc(MessageCase::kUser, room))
+                return made;
+        }
         made = { env.basicInfoPath(), env.userDir(), QString(), 1 };
     } else if (name == QLatin1String("localDataNew.db")) {
         const auto env = MessageCase::open(root);
@@ -225,17 +274,6 @@ bool copyLiveLog(const QString &source, const QString &target, const QStringList
 // A bound for the cases whose fault was a helper that never ends.
 const int kHangBoundMs = 120000;
 
-QList<qint64> childrenOf(qint64 pid)
-{
-    QList<qint64> children;
-    QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray &id : file.readAll().split(' '))
-            if (!id.trimmed().isEmpty())
-                children << id.trimmed().toLongLong();
-    return children;
-}
-
 } // namespace
 
 class TestDbMendRepair : public QObject
@@ -244,27 +282,38 @@ class TestDbMendRepair : public QObject
 
 private slots:
     // A damaged basicInfo.db: replaced by a copy that passes the check, with
-    // its schema, the untouched table's rows and its mode; the damaged file
-    // stays beside it, byte for byte.
+    // its schema, the untouched tables' values (the longest the value bound
+    // allows among them) and its mode; the damaged file stays beside it,
+    // byte for byte.
     void repairsTheDamagedFile()
     {
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("repair"));
         const QString path = dir + QStringLiteral("/basicInfo.db");
-        makeDatabase(path, true);
+        makeDatabase(path, false);
+        QVERIFY(!DBTestKit::sqlite3(path,
+                                    QStringLiteral("CREATE TABLE longest (v); INSERT INTO longest "
+                                                   "VALUES (randomblob(%1)), (replace(hex("
+                                                   "zeroblob(%1 / 4)), '0', char(0) || 'x'));\n")
+                                        .arg(DBIntegrity::kMaxValueBytes))
+                     .isNull());
+        const QStringList longest = exactRowsOf(path, QStringLiteral("longest"));
+        QCOMPARE(longest.filter(QStringLiteral(":%1:").arg(DBIntegrity::kMaxValueBytes)).size(), 2);
+        QVERIFY(damagePage(path, middleLeafPageOf(path, QStringLiteral("big"))));
         const QByteArray damagedDigest = DBTestKit::fileDigest(path);
         QVERIFY(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n"))
                 != QStringLiteral("ok\n"));
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
-        QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type "
                                                       "= 'table' ORDER BY name")),
-                 (QStringList { "big", "keep" }));
+                 (QStringList { "big", "keep", "longest" }));
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT * FROM keep ORDER BY id")),
                  (QStringList { "1|one", "2|二", "3|it's" }));
+        QCOMPARE(exactRowsOf(path, QStringLiteral("longest")), longest);
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0600);
@@ -275,15 +324,17 @@ private slots:
         QCOMPARE(leftovers(dir), QStringList());
     }
 
-    // Each of the user's files, made by the program itself, with a damaged
-    // page in one table: repaired, every other table's rows as they were
-    // and what the damaged table still held; the file's definitions (text
-    // primary keys and their automatic indexes, the chats' indexes) kept.
+    // Each of the user's files, made by the program itself, its texts holding
+    // U+0000 and blobs, with a damaged page in one table: repaired, every
+    // other table's values as they were byte for byte and what the damaged
+    // table still held; the file's definitions (text primary keys and their
+    // automatic indexes, the chats' indexes) kept.
     void repairsTheProgramsOwnFiles_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("damagedTable");
         QTest::newRow("basicInfo.db") << "basicInfo.db" << "loginInfo";
+        QTest::newRow("rooms") << "basicInfo.db" << "mucrecord";
         QTest::newRow("localDataNew.db") << "localDataNew.db" << "msgrecord_c3";
         QTest::newRow("agentDataNew.db") << "agentDataNew.db" << "agentMessage_c3";
     }
@@ -303,7 +354,8 @@ private slots:
         QVERIFY(fillTable(file.path, damagedTable, 1500));
         QMap<QString, QStringList> before;
         for (const QString &table : tables)
-            before.insert(table, sortedRowsOf(file.path, table));
+            before.insert(table, exactRowsOf(file.path, table));
+        QVERIFY(before.value(damagedTable).filter(QStringLiteral("blob:24:")).size() >= 500);
         const QString definitions = QStringLiteral("SELECT type, name, tbl_name, sql FROM "
                                                    "sqlite_master ORDER BY type, name");
         const QStringList schema = DBTestKit::rows(file.path, definitions);
@@ -318,7 +370,7 @@ private slots:
                  QStringLiteral("ok\n"));
         QCOMPARE(DBTestKit::rows(file.path, definitions), schema);
         for (const QString &table : tables) {
-            const QStringList after = sortedRowsOf(file.path, table);
+            const QStringList after = exactRowsOf(file.path, table);
             if (table != damagedTable) {
                 QCOMPARE(after, before.value(table));
                 continue;
@@ -740,7 +792,108 @@ private slots:
         QCOMPARE(leftovers(dir), QStringList());
     }
 
-    // Killed while the shell works: the original is untouched.
+    // The program killed in the middle of a batch leaves a hot -journal
+    // beside localDataNew.db. It is rolled back on the working copy, as the
+    // program's next open rolls it back: with nothing else wrong the file is
+    // sound and left as it is; with a damaged page too it is rebuilt from
+    // the committed rows, and the journal stays with the damaged copy.
+    void aCrashJournalIsRolledBack_data()
+    {
+        QTest::addColumn<bool>("damagedPage");
+        QTest::newRow("journal only") << false;
+        QTest::newRow("journal and a damaged page") << true;
+    }
+
+    void aCrashJournalIsRolledBack()
+    {
+        QFETCH(bool, damagedPage);
+        const QString root = TestSupport::makeCaseDir(QStringLiteral("journal"));
+        const ProgramFile file = makeProgramFile(QStringLiteral("localDataNew.db"), root);
+        QVERIFY(!file.path.isEmpty());
+        QVERIFY(fillTable(file.path, QStringLiteral("msgrecord_c1"), 200));
+        QVERIFY(fillTable(file.path, QStringLiteral("msgrecord_c3"), 600));
+        const QStringList tables = tablesOf(file.path);
+        QMap<QString, QStringList> committed;
+        for (const QString &table : tables)
+            committed.insert(table, exactRowsOf(file.path, table));
+        const qint64 page = middleLeafPageOf(file.path, QStringLiteral("msgrecord_c3"));
+        // A batch that spills its pages into the file, killed before it ends.
+        DBTestKit::sqlite3(file.path,
+                           QStringLiteral("PRAGMA cache_size = 10; BEGIN; DELETE FROM "
+                                          "msgrecord_c1; CREATE TABLE batch(v); WITH RECURSIVE "
+                                          "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                          "i < 5000) INSERT INTO batch SELECT randomblob(200) "
+                                          "FROM n;\n.system kill -9 $PPID\n"));
+        const QString journal = file.path + QStringLiteral("-journal");
+        QVERIFY(QFileInfo(journal).size() > 0);
+        if (damagedPage)
+            QVERIFY(damagePage(file.path, page));
+        const QString dir = QFileInfo(file.path).path();
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+
+        const MendResult result = runMend(mendArguments(file.dataPath, QString(), 2));
+        if (!damagedPage) {
+            QCOMPARE(result.errorLines,
+                     QStringList { file.path
+                                   + QStringLiteral(": sound once its -journal is rolled back, "
+                                                    "left as it is") });
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+        } else {
+            QCOMPARE(result.errorLines, QStringList { file.path + QStringLiteral(": repaired") });
+            QCOMPARE(result.exitCode, 0);
+            QVERIFY(!QFileInfo::exists(journal));
+            QCOMPARE(damagedCopies(dir, QStringLiteral("localDataNew.db"))
+                         .filter(QStringLiteral("-journal"))
+                         .size(),
+                     1);
+        }
+        // Opened as the program opens it: the committed rows, nothing of the batch.
+        QCOMPARE(DBTestKit::sqlite3(file.path, QStringLiteral("PRAGMA integrity_check;\n")),
+                 QStringLiteral("ok\n"));
+        QCOMPARE(tablesOf(file.path), tables);
+        for (const QString &table : tables) {
+            const QStringList after = exactRowsOf(file.path, table);
+            if (damagedPage && table == QLatin1String("msgrecord_c3")) {
+                QVERIFY(after.size() > 300);
+                for (const QString &row : after)
+                    QVERIFY2(committed.value(table).contains(row), qPrintable(row));
+                continue;
+            }
+            QCOMPARE(after, committed.value(table));
+        }
+    }
+
+    // A value the rebuilt file would store otherwise than the damaged one
+    // (a column whose type was changed by hand after the value was stored)
+    // is told before anything is replaced: the table is named and the file
+    // left as it is.
+    void aRebuildThatChangesAValueIsRefused()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("compare"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeDatabase(path, false, 1000);
+        QVERIFY(!DBTestKit::sqlite3(path,
+                                    QStringLiteral("CREATE TABLE typed (id INTEGER PRIMARY KEY, n "
+                                                   "TEXT); INSERT INTO typed VALUES (1, '12'); "
+                                                   "PRAGMA writable_schema = ON; UPDATE "
+                                                   "sqlite_master SET sql = 'CREATE TABLE typed "
+                                                   "(id INTEGER PRIMARY KEY, n INTEGER)' WHERE "
+                                                   "name = 'typed';\n"))
+                     .isNull());
+        QVERIFY(damagePage(path, middleLeafPageOf(path, QStringLiteral("big"))));
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.errorLines,
+                 QStringList { path
+                               + QStringLiteral(": the rebuilt table \"typed\" differs from the "
+                                                "rows the damaged file reads, left as it is") });
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // Killed while it rebuilds: the original is untouched.
     void killedDuringTheRebuild()
     {
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("killed"));
@@ -750,28 +903,16 @@ private slots:
         QProcess mend;
         mend.start(TestPaths::inBuildTree(TOVANE_DBMEND), mendArguments(dir, QString(), 1));
         QVERIFY(mend.waitForStarted());
-        QList<qint64> shells;
-        // Looked for between short sleeps: a loop without them takes the
-        // processor the mender needs to start its shell.
+        // The rebuild works in a folder beside the file. Looked for between
+        // short sleeps: a loop without them takes the processor the mender
+        // needs.
         QVERIFY(QTest::qWaitFor(
-            [&] {
-                shells = childrenOf(mend.processId());
-                return !shells.isEmpty() || mend.state() != QProcess::Running;
-            },
+            [&] { return !leftovers(dir).isEmpty() || mend.state() != QProcess::Running; },
             120000));
-        QVERIFY2(!shells.isEmpty(), "no sqlite3 shell seen");
+        QVERIFY2(!leftovers(dir).isEmpty(), "no rebuild seen");
         ::kill(pid_t(mend.processId()), SIGKILL);
         QVERIFY(mend.waitForFinished());
         QCOMPARE(mend.exitStatus(), QProcess::CrashExit);
-        // The shells it started end once their pipes close; they get a bound.
-        QElapsedTimer timer;
-        timer.start();
-        for (const qint64 shell : shells) {
-            while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(shell)) && timer.elapsed() < 60000)
-                QThread::msleep(20);
-            if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(shell)))
-                ::kill(pid_t(shell), SIGKILL);
-        }
         QCOMPARE(DBTestKit::fileDigest(path), before);
         QCOMPARE(damagedCopies(dir, QStringLiteral("basicInfo.db")), QStringList());
     }

@@ -6,9 +6,11 @@
 // The repair program's work: from its four arguments ("datapath:",
 // "agentDataPath:", "repariType:", "environment:", each value after the first
 // colon) the files its code names; each of them that exists and does not pass
-// SQLite's integrity check is rebuilt from a copy (read by the sqlite3 shell,
-// written by SQLite itself) and replaced, only once the rebuilt file passes
-// the check. The damaged file and its side files stay beside it as
+// SQLite's integrity check is rebuilt from a copy (DbMendRebuild) and
+// replaced, only once the rebuilt file holds every row the copy reads and
+// passes the check. A journal left by a crash is rolled back on the copy
+// first, as the program would roll it back; a file sound after that is
+// sound. The damaged file and its side files stay beside it as
 // "<name>.damaged-<yyyyMMddhhmmss>".
 class DbMendRepair
 {
@@ -28,15 +30,9 @@ private:
     bool repairFile(const QString &path, QString *outcome);
     bool waitUntilUnused(const QString &path);
     bool rebuild(const QString &copyPath, const QString &newPath, QString *error);
-    // The shell's `command` on the copy, its output into `scriptPath`.
-    bool runShell(const QString &copyPath, const QString &command, const QString &scriptPath,
-                  QString *error);
-    bool runRecover(const QString &copyPath, const QString &newPath, QString *error);
-    bool runDump(const QString &copyPath, const QString &newPath, QString *error);
     bool replaceWithRebuilt(const QString &path, const QString &newPath, QString *error);
 
     QString m_dataPath;
     QString m_agentDataPath;
     int m_repairType = 0;
-    QString m_sqlite3;
 };

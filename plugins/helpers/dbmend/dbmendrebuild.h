@@ -1,0 +1,60 @@
+#pragma once
+
+#include "dbmendsource.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+
+struct sqlite3;
+
+// A new file made from what a damaged file still holds, through SQLite
+// itself: the damaged file's definitions as it stores them, tables first,
+// then every row it can read, each value bound as it was read (texts with
+// any character, blobs), then its indexes, views and triggers, so that no
+// trigger fires on a copied row. Before it is called a rebuild, every row
+// the damaged file reads is compared with the new file's.
+//
+// The damaged file's schema is outside input: an entry that is not one
+// CREATE of a table, index, view or trigger refuses the rebuild, and each
+// definition is compiled under SQLite's authorizer, which lets it define
+// and nothing else. The work is bounded however costly the schema makes it:
+// in time, in the length of any value, and in the new file's size (twice
+// the damaged file and a margin for the rows, the pages each definition
+// makes on top).
+class DbMendRebuild
+{
+public:
+    DbMendRebuild(const QString &damagedPath, const QString &newPath, int timeLimitMs);
+    ~DbMendRebuild();
+    DbMendRebuild(const DbMendRebuild &) = delete;
+    DbMendRebuild &operator=(const DbMendRebuild &) = delete;
+
+    // False, with `error`, when nothing sound and whole could be made.
+    bool run(QString *error);
+
+private:
+    enum class Step { Table, Late, Row };
+
+    bool openNewFile(QString *error);
+    bool define(const DbMendSource::Entry &entry, Step step, QString *error);
+    bool copyRows(const DbMendSource::Table &table, QString *error);
+    bool hasNewTable(const char *name);
+    bool exec(const QByteArray &sql, QString *error);
+    bool setMaxPageCount(qint64 pages);
+    qint64 pageCount();
+    bool failed(QString *error) const;
+    static int authorize(void *self, int action, const char *first, const char *second,
+                         const char *, const char *);
+    bool allows(int action, const char *first) const;
+
+    const QString m_damagedPath;
+    const QString m_newPath;
+    QDeadlineTimer m_deadline;
+    DbMendSource m_source;
+    sqlite3 *m_handle = nullptr;
+    Step m_step = Step::Row;
+    QByteArray m_refusal;
+    qint64 m_rowPages = 0;
+    qint64 m_definitionPages = 1; // the schema's own first page
+};
