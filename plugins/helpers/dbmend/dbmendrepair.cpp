@@ -277,8 +277,10 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
         *outcome = QStringLiteral("sound, left as it is");
         return true;
     }
+    const QString unfinished
+        = QStringLiteral("its check did not finish within its bounds, left as it is");
     if (verdict == DBIntegrity::Unfinished) {
-        *outcome = QStringLiteral("its check did not finish within its bounds, left as it is");
+        *outcome = unfinished;
         return false;
     }
     // The work happens beside the file, so that the final rename stays on one
@@ -301,11 +303,20 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
         *outcome = QStringLiteral("could not be copied, left as it is");
         return false;
     }
+    // The rebuild reads the copy alone then; the log stays with the damaged
+    // file's other side files.
+    QString logNote;
+    if (hasLog && logChangesTables(copy)) {
+        QFile::remove(copy + QStringLiteral("-wal"));
+        QFile::remove(copy + QStringLiteral("-shm"));
+        logNote = QStringLiteral("; its -wal file changes its tables and may be another "
+                                 "database's: left out and kept with the damaged copy");
+    }
     // A journal left by a crash is played back on the working copy, as the
     // program plays it back when it opens the file: the file is what that
-    // leaves, sound or not.
-    bool regularJournal = false;
-    if (existsAs(copy + QStringLiteral("-journal"), &regularJournal)) {
+    // leaves, sound or not. (A file with a log as well is left to the
+    // rebuild: opening it to write would fold the log into it.)
+    if (!hasLog && QFileInfo::exists(copy + QStringLiteral("-journal"))) {
         if (!rollBackJournal(copy)) {
             *outcome = QStringLiteral("its -journal could not be rolled back, left as it is");
             return false;
@@ -315,20 +326,11 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
             *outcome = QStringLiteral("sound once its -journal is rolled back, left as it is");
             return true;
         case DBIntegrity::Unfinished:
-            *outcome = QStringLiteral("its check did not finish within its bounds, left as it is");
+            *outcome = unfinished;
             return false;
         default:
             break;
         }
-    }
-    // The rebuild reads the copy alone then; the log stays with the damaged
-    // file's other side files.
-    QString logNote;
-    if (hasLog && logChangesTables(copy)) {
-        QFile::remove(copy + QStringLiteral("-wal"));
-        QFile::remove(copy + QStringLiteral("-shm"));
-        logNote = QStringLiteral("; its -wal file changes its tables and may be another "
-                                 "database's: left out and kept with the damaged copy");
     }
     const QString rebuilt = work.path() + QStringLiteral("/rebuilt.db");
     QString error;
