@@ -5,7 +5,8 @@
 // take with the sqlite3 shell: its `.dump` of each damaged file replayed by a
 // second shell into a new file (which cuts every text at U+0000, so it does
 // less than the repair). Time and peak memory are the child processes' own
-// (wall clock and wait4's ru_maxrss), the median of alternating rounds.
+// (wall clock, and the peak /usr/bin/time reports), the median of
+// alternating rounds.
 //
 // TOVANE_DBMEND_PROGRAM names another build of the repair program to time
 // (the one before a change); --full: ten times the rows; --smoke: a brief run.
@@ -32,12 +33,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -56,11 +57,18 @@ struct Cost
 
 // Runs the program to its end with its standard input and output on the
 // files named (none: /dev/null), its errors on the bench's; its exit code,
-// wall time and own peak.
+// wall time and own peak. The peak comes from /usr/bin/time, which starts
+// the program: a child forked by the bench itself would count the bench's
+// own high-water mark, which execve carries over.
 Cost run(const QString &program, const QStringList &args, const QString &input = QString(),
          const QString &output = QString())
 {
-    std::vector<QByteArray> storage { QFile::encodeName(program) };
+    QTemporaryFile peak;
+    if (!peak.open())
+        return {};
+    std::vector<QByteArray> storage { "/usr/bin/time", "-f", "%M", "-o",
+                                      QFile::encodeName(peak.fileName()),
+                                      QFile::encodeName(program) };
     for (const QString &arg : args)
         storage.push_back(QFile::encodeName(arg));
     std::vector<char *> argv;
@@ -87,11 +95,12 @@ Cost run(const QString &program, const QStringList &args, const QString &input =
         ::_exit(127);
     }
     int status = 0;
-    rusage resources {};
-    if (::wait4(pid, &status, 0, &resources) != pid)
+    if (::waitpid(pid, &status, 0) != pid)
         return {};
-    return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, double(timer.nsecsElapsed()) / 1e6,
-             resources.ru_maxrss };
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    // After a line on a failed exit, if any: the peak in KiB.
+    const QList<QByteArray> lines = peak.readAll().trimmed().split('\n');
+    return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, ms, lines.last().toLong() };
 }
 
 DBMessageSave message(const QString &chat, int number)
@@ -238,9 +247,8 @@ int main(int argc, char *argv[])
     const bool smoke = size == BenchMark::Size::Smoke;
     const int scale = size == BenchMark::Size::Full ? 10 : 1;
     const int rounds = smoke ? 1 : 5;
-    const QString program = qEnvironmentVariableIsSet("TOVANE_DBMEND_PROGRAM")
-        ? qEnvironmentVariable("TOVANE_DBMEND_PROGRAM")
-        : TestPaths::inBuildTree(TOVANE_DBMEND);
+    const QString other = qEnvironmentVariable("TOVANE_DBMEND_PROGRAM");
+    const QString program = other.isEmpty() ? TestPaths::inBuildTree(TOVANE_DBMEND) : other;
     const QString shell = QStringLiteral("/usr/bin/sqlite3");
 
     QTemporaryDir dir;
