@@ -66,9 +66,10 @@ Cost run(const QString &program, const QStringList &args, const QString &input =
     QTemporaryFile peak;
     if (!peak.open())
         return {};
-    std::vector<QByteArray> storage { "/usr/bin/time", "-f", "%M", "-o",
-                                      QFile::encodeName(peak.fileName()),
-                                      QFile::encodeName(program) };
+    std::vector<QByteArray> storage {
+        "/usr/bin/time",           "-f", "%M", "-o", QFile::encodeName(peak.fileName()),
+        QFile::encodeName(program)
+    };
     for (const QString &arg : args)
         storage.push_back(QFile::encodeName(arg));
     std::vector<char *> argv;
@@ -141,7 +142,8 @@ bool makeFiles(const QString &root, int messageCount, int agentCount, int roomCo
     const QString userDir = root + QLatin1Char('/') + kUser;
     settings.strUserId = kUser;
     settings.strUserDir = userDir;
-    settings.strBasicInfoDb = QFileInfo(userDir + QStringLiteral("/basicInfo.db")).absoluteFilePath();
+    settings.strBasicInfoDb
+        = QFileInfo(userDir + QStringLiteral("/basicInfo.db")).absoluteFilePath();
     settings.strLocalDataDb
         = QFileInfo(userDir + QStringLiteral("/localDataNew.db")).absoluteFilePath();
     DB::registerWithAppContext();
@@ -169,15 +171,16 @@ bool damageLargestTable(const QString &path)
     sqlite3 *handle = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(handle,
-                       "WITH largest AS (SELECT name FROM dbstat WHERE name NOT LIKE 'sqlite%' GROUP BY "
-                       "name ORDER BY sum(ncell) DESC LIMIT 1), pages AS (SELECT pageno, "
-                       "row_number() OVER (ORDER BY pageno) AS n, count(*) OVER () AS total "
-                       "FROM dbstat WHERE name = (SELECT name FROM largest) AND pagetype = "
-                       "'leaf') SELECT pageno FROM pages WHERE n = total / 2 + 1",
-                       -1, &statement, nullptr);
-    const qint64 page = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0)
-                                                              : 0;
+    sqlite3_prepare_v2(
+        handle,
+        "WITH largest AS (SELECT name FROM dbstat WHERE name NOT LIKE 'sqlite%' GROUP BY "
+        "name ORDER BY sum(ncell) DESC LIMIT 1), pages AS (SELECT pageno, "
+        "row_number() OVER (ORDER BY pageno) AS n, count(*) OVER () AS total "
+        "FROM dbstat WHERE name = (SELECT name FROM largest) AND pagetype = "
+        "'leaf') SELECT pageno FROM pages WHERE n = total / 2 + 1",
+        -1, &statement, nullptr);
+    const qint64 page
+        = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
     sqlite3_finalize(statement);
     sqlite3_close(handle);
     QFile file(path);

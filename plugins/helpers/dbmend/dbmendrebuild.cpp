@@ -41,8 +41,7 @@ DbMendRebuild::DbMendRebuild(const QString &damagedPath, const QString &newPath,
     , m_newPath(newPath)
     , m_deadline(timeLimitMs)
     , m_source(m_deadline)
-{
-}
+{ }
 
 DbMendRebuild::~DbMendRebuild()
 {
@@ -55,7 +54,8 @@ bool DbMendRebuild::run(QString *error)
     if (!m_source.open(m_damagedPath, error) || !m_source.readEntries(&entries, error))
         return false;
     for (const DbMendSource::Entry &entry : qAsConst(entries)) {
-        if (!entry.sql.isEmpty() && DbMendDefinition::kindOf(entry.sql) == DbMendDefinition::Other) {
+        if (!entry.sql.isEmpty()
+            && DbMendDefinition::kindOf(entry.sql) == DbMendDefinition::Other) {
             *error = QStringLiteral("its schema entry \"%1\" holds more than one statement or no "
                                     "definition")
                          .arg(QString::fromUtf8(entry.name).left(64));
@@ -117,8 +117,8 @@ bool DbMendRebuild::openNewFile(QString *error)
     DbMendSource::stopAtDeadline(m_handle, &m_deadline);
     // Texts are copied as they are stored: in the damaged file's encoding.
     const QByteArray encoding = m_source.encoding();
-    const bool knownEncoding = encoding == "UTF-8" || encoding == "UTF-16le"
-        || encoding == "UTF-16be";
+    const bool knownEncoding
+        = encoding == "UTF-8" || encoding == "UTF-16le" || encoding == "UTF-16be";
     m_rowPages = (2 * QFileInfo(m_damagedPath).size() + kSizeMarginBytes) / kPageSize + 1;
     if (!knownEncoding || !exec("PRAGMA encoding = '" + encoding + "'", error)
         || !exec("PRAGMA page_size = " + QByteArray::number(kPageSize), error)
@@ -143,8 +143,8 @@ bool DbMendRebuild::define(const DbMendSource::Entry &entry, Step step, QString 
     sqlite3_set_authorizer(m_handle, authorize, this);
     sqlite3_stmt *compiled = nullptr;
     const char *tail = nullptr;
-    int result = sqlite3_prepare_v2(m_handle, entry.sql.constData(), entry.sql.size(), &compiled,
-                                    &tail);
+    int result
+        = sqlite3_prepare_v2(m_handle, entry.sql.constData(), entry.sql.size(), &compiled, &tail);
     Statement owned(compiled, sqlite3_finalize);
     if (result == SQLITE_OK && (!compiled || (tail && sqlite3_complete(tail))))
         result = SQLITE_ERROR; // no statement, or two in one
@@ -241,8 +241,8 @@ int DbMendRebuild::authorize(void *self, int action, const char *first, const ch
     if (rebuild->allows(action, first))
         return SQLITE_OK;
     if (rebuild->m_refusal.isEmpty())
-        rebuild->m_refusal = QByteArray::number(action) + ' ' + QByteArray(first ? first : "")
-            + ' ' + QByteArray(second ? second : "");
+        rebuild->m_refusal = QByteArray::number(action) + ' ' + QByteArray(first ? first : "") + ' '
+            + QByteArray(second ? second : "");
     return SQLITE_DENY;
 }
 

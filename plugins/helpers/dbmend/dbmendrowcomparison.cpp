@@ -38,8 +38,7 @@ bool sameValue(sqlite3_value *left, sqlite3_value *right)
 DbMendRowComparison::DbMendRowComparison(DbMendSource *damaged, sqlite3 *rebuilt)
     : m_damaged(damaged)
     , m_rebuilt(rebuilt)
-{
-}
+{ }
 
 bool DbMendRowComparison::compare(const DbMendSource::Table &table, QString *error)
 {
@@ -51,8 +50,7 @@ bool DbMendRowComparison::compare(const DbMendSource::Table &table, QString *err
     const QByteArray match = keyed ? select + " WHERE " + table.rowid + " = ?" : select;
     sqlite3_stmt *compiled = nullptr;
     sqlite3_prepare_v2(m_rebuilt, match.constData(), match.size(), &compiled, nullptr);
-    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> rebuilt(compiled,
-                                                                       sqlite3_finalize);
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> rebuilt(compiled, sqlite3_finalize);
     const QString differs = QStringLiteral("the rebuilt table \"%1\" differs from the rows the "
                                            "damaged file reads")
                                 .arg(QString::fromUtf8(table.name));
@@ -88,8 +86,7 @@ bool DbMendRowComparison::compare(const DbMendSource::Table &table, QString *err
     const QByteArray count = "SELECT count(*) FROM " + DbMendSource::quoted(table.name);
     compiled = nullptr;
     sqlite3_prepare_v2(m_rebuilt, count.constData(), count.size(), &compiled, nullptr);
-    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> counted(compiled,
-                                                                       sqlite3_finalize);
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> counted(compiled, sqlite3_finalize);
     if (!counted || sqlite3_step(counted.get()) != SQLITE_ROW
         || sqlite3_column_int64(counted.get(), 0) != rows) {
         *error = differs;

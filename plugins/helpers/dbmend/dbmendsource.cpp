@@ -30,8 +30,7 @@ QByteArray textOf(sqlite3_stmt *row, int column)
 
 DbMendSource::DbMendSource(const QDeadlineTimer &deadline)
     : m_deadline(deadline)
-{
-}
+{ }
 
 DbMendSource::~DbMendSource()
 {
@@ -64,16 +63,17 @@ void DbMendSource::stopAtDeadline(sqlite3 *handle, const QDeadlineTimer *deadlin
     const int steps = 100;
     sqlite3_progress_handler(
         handle, steps,
-        [](void *timer) { return static_cast<const QDeadlineTimer *>(timer)->hasExpired() ? 1 : 0; },
+        [](void *timer) {
+            return static_cast<const QDeadlineTimer *>(timer)->hasExpired() ? 1 : 0;
+        },
         const_cast<QDeadlineTimer *>(deadline));
 }
 
 QByteArray DbMendSource::encoding()
 {
     const Statement statement = prepare(m_handle, "PRAGMA encoding");
-    return statement && sqlite3_step(statement.get()) == SQLITE_ROW
-        ? textOf(statement.get(), 0)
-        : QByteArray();
+    return statement && sqlite3_step(statement.get()) == SQLITE_ROW ? textOf(statement.get(), 0)
+                                                                    : QByteArray();
 }
 
 bool DbMendSource::readEntries(QList<Entry> *entries, QString *error)
@@ -120,7 +120,8 @@ bool DbMendSource::describe(const QByteArray &tableName, Table *table, QString *
     }
     // The rowid is read by the first of its names no column takes; a table
     // WITHOUT ROWID has none.
-    for (const QByteArray &name : { QByteArray("_rowid_"), QByteArray("rowid"), QByteArray("oid") }) {
+    for (const QByteArray &name :
+         { QByteArray("_rowid_"), QByteArray("rowid"), QByteArray("oid") }) {
         if (names.contains(name))
             continue;
         if (prepare(m_handle, "SELECT " + name + " FROM " + quoted(tableName)))
@@ -152,10 +153,10 @@ bool DbMendSource::readRows(const Table &table, const RowVisitor &visit, QString
         return failed(result, table.name, error);
     if (!keyed)
         return true;
-    const Statement backward = prepare(
-        m_handle,
-        select + (anyRead ? " WHERE " + table.rowid + " > ?" : QByteArray()) + " ORDER BY "
-            + table.rowid + " DESC");
+    const Statement backward
+        = prepare(m_handle,
+                  select + (anyRead ? " WHERE " + table.rowid + " > ?" : QByteArray())
+                      + " ORDER BY " + table.rowid + " DESC");
     if (!backward)
         return failed(sqlite3_errcode(m_handle), table.name, error);
     if (anyRead)
