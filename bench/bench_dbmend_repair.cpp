@@ -12,18 +12,14 @@
 // (the one before a change); --full: ten times the rows; --smoke: a brief run.
 #include "agent/dbagentmessage.h"
 #include "basicinfo/contacts/dbmuc.h"
+#include "benchbasicinfo.h"
 #include "benchmark.h"
 #include "benchstats.h"
-#include "core/appcontext.h"
-#include "core/commonfun.h"
 #include "core/db.h"
-#include "core/dbconnectpool.h"
 #include "messages/dbmessage.h"
 #include "messages/dbmsgrecord.h"
-#include "records/account/loginuserinfo.h"
 #include "records/contacts/mucdata.h"
 #include "records/messages/dbmessagesave.h"
-#include "settings/usersettingdata.h"
 #include "testpaths.h"
 
 #include <QCoreApplication>
@@ -129,38 +125,22 @@ QList<DBMessageSave> messages(int count, int chats)
     return list;
 }
 
-// The account's three files under `root`, made by the stores.
-bool makeFiles(const QString &root, int messageCount, int agentCount, int roomCount)
+// The account's three files under `account`'s folder, made by the stores.
+bool makeFiles(BenchBasicInfo *account, int messageCount, int agentCount, int roomCount)
 {
-    AppContext context;
-    UserSettingData settings;
-    LoginUserInfo account;
-    context.setUserSettings(&settings);
-    context.setLoginUserInfo(&account);
-    CommonFun::setAppContext(&context);
-    account.userId = kUser;
-    const QString userDir = root + QLatin1Char('/') + kUser;
-    settings.strUserId = kUser;
-    settings.strUserDir = userDir;
-    settings.strBasicInfoDb
-        = QFileInfo(userDir + QStringLiteral("/basicInfo.db")).absoluteFilePath();
-    settings.strLocalDataDb
-        = QFileInfo(userDir + QStringLiteral("/localDataNew.db")).absoluteFilePath();
-    DB::registerWithAppContext();
-    context.setDBConnectPool(new DBConnectPool);
-    bool made = QDir().mkpath(userDir) && DB::openDB(kUser, root, true);
+    bool made = account->isOpen();
     for (int i = 0; made && i < roomCount; ++i) {
         MucData room(QStringLiteral("room%1@muc").arg(i));
         room.roomName = QStringLiteral("room ") + QChar(0) + QString::number(i);
         made = DBMuc::updateMuc(kUser, room);
     }
-    DBMsgRecord::initOpenMsgDataBase(userDir);
+    // The basic-information opener made the connection pool the stores share.
+    DB::registerWithAppContext();
+    DBMsgRecord::initOpenMsgDataBase(account->root() + QLatin1Char('/') + kUser);
     DBMessage::saveMessage(messages(messageCount, 30));
-    DBAgentMessage::openAgentDB(kAgentDir, root);
+    DBAgentMessage::openAgentDB(kAgentDir, account->root());
     DBAgentMessage::saveMessage(kUser, messages(agentCount, 10));
     DB::closeAllDatabases();
-    context.releaseDBConnectPool();
-    CommonFun::setAppContext(nullptr);
     return made;
 }
 
@@ -255,8 +235,9 @@ int main(int argc, char *argv[])
     const QString shell = QStringLiteral("/usr/bin/sqlite3");
 
     QTemporaryDir dir;
-    const QString fixture = dir.path() + QStringLiteral("/fixture");
-    if (!makeFiles(fixture, smoke ? 300 : 6000 * scale, smoke ? 100 : 1500 * scale,
+    BenchBasicInfo account;
+    const QString fixture = account.root();
+    if (!makeFiles(&account, smoke ? 300 : 6000 * scale, smoke ? 100 : 1500 * scale,
                    smoke ? 10 : 50 * scale)) {
         std::fprintf(stderr, "the account's files could not be made\n");
         return 1;

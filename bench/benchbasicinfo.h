@@ -36,6 +36,8 @@ public:
     }
 
     bool isOpen() const { return m_open; }
+    // The folder the user's folder "bench" is in.
+    QString root() const { return m_dir.path(); }
 
     // Contacts "contact0" ... of group "g1", each with a name, its pinyin and
     // an employee code.
