@@ -306,8 +306,9 @@ void VoteWidget::slot_scrollBarValueChanged(int nValue)
     if (nValue + 20 < ui->scrollArea->verticalScrollBar()->maximum())
         return;
     m_bLoading = true;
-    // A refill after a deletion that failed left the pages asked short of
-    // a vote: the one in the last place asked, which the next page skips.
+    // Fewer cards than the pages asked hold: a refill after a deletion
+    // failed. The vote that moved up into the last place asked would be
+    // skipped by the next page, so it is asked for alone first.
     if (m_nLoadedCount < m_nPageNumber * kPageSize) {
         requestVoteList(m_nLoadedCount + 1, 1, m_nListType);
         return;

@@ -25,7 +25,7 @@ FaceUpload::FaceUpload(const HttpTransferRequest &request, QObject *parent)
 HttpTransferRequest FaceUpload::uploadRequest(const QString &filePath, const QString &extra)
 {
     const QString userId = CommonFun::getCurrentUserId();
-    // A file that cannot be read has the digest of no bytes, as its size is "0".
+    // A file that cannot be read counts as no bytes: the digest of nothing.
     QString sha1 = CommonFun::fileSha1(filePath);
     if (sha1.isEmpty())
         sha1 = CommonFun::sha1HexUpper(QString());
