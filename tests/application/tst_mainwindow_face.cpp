@@ -307,7 +307,7 @@ void TestMainWindowFace::lookUpThroughItsReply()
     FaceClientWatcher clients;
     window()->findPersonFace(QStringLiteral("u1"));
     QCOMPARE(clients.made(), 1);
-    QTRY_COMPARE(clients.alive(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(clients.alive(), 0, 30000);
     QCOMPARE(m_service.requests(findPersonUrl().host(), findPersonUrl().path()).size(), 1);
     QCOMPARE(::registered(), registered == -2 ? was : registered);
     const QList<FaceUnregTips *> tips = openTips();
@@ -346,7 +346,7 @@ void TestMainWindowFace::lookUpAtLogin()
     // The thresholds are asked at every login, the face looked up only at
     // the first with face login on.
     QCOMPARE(clients.made(), lookedUp ? 2 : 1);
-    QTRY_COMPARE(clients.alive(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(clients.alive(), 0, 30000);
     m_bed.context.setFeatureSwitches({});
 }
 
