@@ -413,10 +413,17 @@ void TestWizard::passwordRule_data()
     QTest::newRow("six") << "aB3cde" << true;
     QTest::newRow("twenty") << "aB3cdefghijklmnopqrs" << true;
     QTest::newRow("twenty-one") << "aB3cdefghijklmnopqrst" << false;
-    QTest::newRow("full stop") << "aB3cde." << false;
-    QTest::newRow("slash") << "aB3cde/" << false;
-    QTest::newRow("question mark") << "aB3cde?" << false;
-    QTest::newRow("comma, range of old") << "aB3cde," << false;
+    // Every character from "*" to "_" is allowed, but only "_!$#%@&*-" are
+    // symbols that count as a kind.
+    QTest::newRow("full stop") << "aB3cde." << true;
+    QTest::newRow("slash") << "aB3cde/" << true;
+    QTest::newRow("question mark") << "aB3cde?" << true;
+    QTest::newRow("from plus to question mark") << "aB3+,./:;<=>?" << true;
+    QTest::newRow("brackets, backslash, caret") << "aB3[\\]^" << true;
+    QTest::newRow("full stop is no symbol kind") << "abcde1." << false;
+    QTest::newRow("before the range") << "aB3cde)" << false;
+    QTest::newRow("after the range") << "aB3cde`" << false;
+    QTest::newRow("a final line feed") << "aB3cde\n" << false;
     QTest::newRow("space") << "aB3 cde" << false;
     QTest::newRow("e acute") << QStringLiteral("aB3cdé") << false;
     QTest::newRow("empty") << "" << false;

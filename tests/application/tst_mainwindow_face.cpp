@@ -5,6 +5,7 @@
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "face/httpfacedetect.h"
 #include "faceunregtips.h"
 #include "fakeservice.h"
 #include "log/clogthread.h"
@@ -17,9 +18,14 @@
 #include "window/cmainwindownew.h"
 
 #include <QApplication>
+#include <QChildEvent>
+#include <QPointer>
+#include <QSet>
 #include <QSettings>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 using namespace MainWindowTestKit;
 
@@ -39,6 +45,45 @@ int registered()
     return -1;
 }
 
+QUrl findPersonUrl()
+{
+    return QUrl(getUrlFrpmRecognitionFindperson());
+}
+
+// Every face client made on the GUI thread while it watches: a client takes
+// its first child while it is built, and the application's filter sees that.
+// The window keeps no pointer to its clients; this is how a test sees them go.
+class FaceClientWatcher : public QObject
+{
+public:
+    FaceClientWatcher() { qApp->installEventFilter(this); }
+    ~FaceClientWatcher() override { qApp->removeEventFilter(this); }
+
+    int made() const { return m_clients.size(); }
+    int alive() const
+    {
+        return int(std::count_if(m_clients.cbegin(), m_clients.cend(),
+                                 [](const QPointer<HttpFaceDetect> &client) { return client; }));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            auto *client = qobject_cast<HttpFaceDetect *>(watched);
+            if (client && !m_seen.contains(client)) {
+                m_seen.insert(client);
+                m_clients.append(client);
+            }
+        }
+        return false;
+    }
+
+private:
+    QSet<QObject *> m_seen;
+    QList<QPointer<HttpFaceDetect>> m_clients;
+};
+
 } // namespace
 
 class TestMainWindowFace : public QObject
@@ -55,7 +100,12 @@ private slots:
     void thresholdsFromTheService();
     void lookUp_data();
     void lookUp();
+    void lookUpThroughItsReply_data();
+    void lookUpThroughItsReply();
     void networkLimit();
+    // Last: a login that is not the first cannot be undone.
+    void lookUpAtLogin_data();
+    void lookUpAtLogin();
 
 private:
     QStringList warningsSince(int before);
@@ -230,6 +280,74 @@ void TestMainWindowFace::lookUp()
     }
     // Flip the flag so that the next row shows a change.
     CAllUserInfoDB::setUserRegistered(QStringLiteral("u1"), registered != 1);
+}
+
+void TestMainWindowFace::lookUpThroughItsReply_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<int>("registered"); // -2: unchanged
+    QTest::addColumn<bool>("invited");
+    QTest::newRow("registered")
+        << FakeReply::json(R"({"status":0,"msg":"found","requestId":"r0"})") << 1 << false;
+    QTest::newRow("no face")
+        << FakeReply::json(R"({"status":28,"msg":"none","requestId":"r28"})") << 0 << true;
+    QTest::newRow("refused") << FakeReply().setStatus(500) << -2 << false;
+}
+
+// The look-up as login makes it: its client answers through the window and
+// goes, whatever the answer.
+void TestMainWindowFace::lookUpThroughItsReply()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(int, registered);
+    QFETCH(bool, invited);
+    m_service.setReply(findPersonUrl().host(), findPersonUrl().path(), reply);
+    m_service.clearLog();
+    const int was = ::registered();
+    FaceClientWatcher clients;
+    window()->findPersonFace(QStringLiteral("u1"));
+    QCOMPARE(clients.made(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(clients.alive(), 0, 30000);
+    QCOMPARE(m_service.requests(findPersonUrl().host(), findPersonUrl().path()).size(), 1);
+    QCOMPARE(::registered(), registered == -2 ? was : registered);
+    const QList<FaceUnregTips *> tips = openTips();
+    QCOMPARE(tips.size(), invited ? 1 : 0);
+    qDeleteAll(tips);
+    CAllUserInfoDB::setUserRegistered(QStringLiteral("u1"), registered != 1);
+}
+
+void TestMainWindowFace::lookUpAtLogin_data()
+{
+    QTest::addColumn<bool>("faceLogin");
+    QTest::addColumn<bool>("firstLogin");
+    QTest::addColumn<bool>("lookedUp");
+    // In this order: once the connection was lost, no login is the first.
+    QTest::newRow("face login, first login") << true << true << true;
+    QTest::newRow("no face login, first login") << false << true << false;
+    QTest::newRow("face login, later login") << true << false << false;
+    QTest::newRow("no face login, later login") << false << false << false;
+}
+
+void TestMainWindowFace::lookUpAtLogin()
+{
+    QFETCH(bool, faceLogin);
+    QFETCH(bool, firstLogin);
+    QFETCH(bool, lookedUp);
+    if (!firstLogin)
+        window()->slot_disconnectnet(true);
+    QMap<QString, QString> switches;
+    if (faceLogin)
+        switches.insert(QStringLiteral("FACE_ID"), QStringLiteral("1"));
+    m_bed.context.setFeatureSwitches(switches);
+    m_service.setReply(findPersonUrl().host(), findPersonUrl().path(),
+                       FakeReply::json(R"({"status":0,"msg":"found","requestId":"r"})"));
+    FaceClientWatcher clients;
+    window()->loginSuccess(PresenceData::PcShowAvailable);
+    // The thresholds are asked at every login, the face looked up only at
+    // the first with face login on.
+    QCOMPARE(clients.made(), lookedUp ? 2 : 1);
+    QTRY_COMPARE_WITH_TIMEOUT(clients.alive(), 0, 30000);
+    m_bed.context.setFeatureSwitches({});
 }
 
 void TestMainWindowFace::networkLimit()

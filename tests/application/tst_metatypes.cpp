@@ -1,4 +1,5 @@
 #include "records/account/dblogindata.h"
+#include "records/contacts/concernpeopledata.h"
 #include "records/contacts/crosterinfodata.h"
 #include "records/contacts/dbagentlatestfrienddata.h"
 #include "records/contacts/dbagentunclosesessiondata.h"
@@ -48,75 +49,74 @@ struct Name
     const char *name;
     const char *kind; // record, container, enumeration, alias
     int flags; // the flags the name must carry at least
-    const char *missingRecord; // set while the record is not in the tree
 };
 
 // Every name the program registers before main.
 const Name kNames[] = {
-    { "FriendData", "record", 0x3, nullptr },
-    { "QList<FriendData>", "container", 0x7, nullptr },
-    { "QMap<QString, FriendData>", "container", 0x7, nullptr },
-    { "CSChannelData", "record", 0x3, nullptr },
-    { "SignWorkGroupStatusData", "record", 0x3, nullptr },
-    { "ChatSummaryData", "record", 0x3, nullptr },
-    { "DBLoginData", "record", 0x3, nullptr },
-    { "QList<CServiceNumData>", "container", 0x7, nullptr },
-    { "DingMsgData", "record", 0x3, nullptr },
-    { "DuuMsgData", "record", 0x3, nullptr },
-    { "ConcernPeopleData", "record", 0x3, "ConcernPeopleData" },
-    { "QList<LatestContactData>", "container", 0x7, nullptr },
-    { "DBMessageSave", "record", 0x3, nullptr },
-    { "QList<DBMessageSave>", "container", 0x7, nullptr },
-    { "QVector<DBMessageSave>", "container", 0x7, nullptr },
-    { "DBFriendData", "record", 0x3, nullptr },
-    { "QList<DBFriendData>", "container", 0x7, nullptr },
-    { "QVector<DBFriendData>", "container", 0x7, nullptr },
-    { "SessionData", "record", 0x3, nullptr },
-    { "QList<SessionData>", "container", 0x7, nullptr },
-    { "SessionSettingData", "record", 0x3, nullptr },
-    { "FavoriteData", "record", 0x3, nullptr },
-    { "MucMemberData", "record", 0x3, nullptr },
-    { "QList<MucMemberData>", "container", 0x7, nullptr },
-    { "QMap<QString, MucMemberData>", "container", 0x7, nullptr },
-    { "QMap<QString, MucMemberSignatureData>", "container", 0x7, nullptr },
-    { "DBApplicationDataNew", "record", 0x3, nullptr },
-    { "DBServiceData", "record", 0x3, nullptr },
-    { "VcardInfo", "record", 0x3, nullptr },
-    { "MessageData", "record", 0x3, nullptr },
-    { "QList<MessageData>", "container", 0x7, nullptr },
-    { "QMap<QString, MessageData>", "container", 0x7, nullptr },
-    { "LocalFileData", "record", 0x3, nullptr },
-    { "LaterMsgData", "record", 0x3, nullptr },
-    { "QList<LaterMsgData>", "container", 0x7, nullptr },
-    { "MucData", "record", 0x3, nullptr },
-    { "QList<MucData>", "container", 0x7, nullptr },
-    { "MucTopicInfoData", "record", 0x3, nullptr },
-    { "NoticeData", "record", 0x3, nullptr },
-    { "AppointData", "record", 0x3, nullptr },
-    { "QList<AppointData>", "container", 0x7, nullptr },
-    { "PresenceData::ePcShowType", "enumeration", 0x14, nullptr },
-    { "AgentData", "record", 0x3, nullptr },
-    { "QList<AgentData>", "container", 0x7, nullptr },
-    { "GroupData", "record", 0x3, nullptr },
-    { "QList<GroupData>", "container", 0x7, nullptr },
-    { "CRosterInfoData", "record", 0x3, nullptr },
-    { "QList<CRosterInfoData>", "container", 0x7, nullptr },
-    { "CSessionGroupData", "record", 0x3, nullptr },
-    { "CApplicationDataNew", "record", 0x3, nullptr },
-    { "QList<CApplicationDataNew>", "container", 0x7, nullptr },
-    { "QMultiMap<QString, CApplicationDataNew>", "container", 0x7, nullptr },
-    { "QMap<QString, QList<CApplicationDataNew>>", "container", 0x7, nullptr },
-    { "QMap<QString,qint16>", "alias", 0x7, nullptr },
-    { "CstSrvQukRplyData", "record", 0x3, nullptr },
-    { "DBAgentLatestFriendData", "record", 0x3, nullptr },
-    { "QVector<DBAgentLatestFriendData>", "container", 0x7, nullptr },
-    { "DBAgentUncloseSessionData", "record", 0x3, nullptr },
-    { "QList<DBAgentUncloseSessionData>", "container", 0x7, nullptr },
-    { "QList<RoleInfo>", "container", 0x7, nullptr },
-    { "GroupInfoList", "alias", 0x7, nullptr },
-    { "HttpResponseData", "record", 0x3, nullptr },
-    { "UserResourceData", "record", 0x3, nullptr },
-    { "QCefQuery", "record", 0x103, nullptr },
+    { "FriendData", "record", 0x3 },
+    { "QList<FriendData>", "container", 0x7 },
+    { "QMap<QString, FriendData>", "container", 0x7 },
+    { "CSChannelData", "record", 0x3 },
+    { "SignWorkGroupStatusData", "record", 0x3 },
+    { "ChatSummaryData", "record", 0x3 },
+    { "DBLoginData", "record", 0x3 },
+    { "QList<CServiceNumData>", "container", 0x7 },
+    { "DingMsgData", "record", 0x3 },
+    { "DuuMsgData", "record", 0x3 },
+    { "ConcernPeopleData", "record", 0x3 },
+    { "QList<LatestContactData>", "container", 0x7 },
+    { "DBMessageSave", "record", 0x3 },
+    { "QList<DBMessageSave>", "container", 0x7 },
+    { "QVector<DBMessageSave>", "container", 0x7 },
+    { "DBFriendData", "record", 0x3 },
+    { "QList<DBFriendData>", "container", 0x7 },
+    { "QVector<DBFriendData>", "container", 0x7 },
+    { "SessionData", "record", 0x3 },
+    { "QList<SessionData>", "container", 0x7 },
+    { "SessionSettingData", "record", 0x3 },
+    { "FavoriteData", "record", 0x3 },
+    { "MucMemberData", "record", 0x3 },
+    { "QList<MucMemberData>", "container", 0x7 },
+    { "QMap<QString, MucMemberData>", "container", 0x7 },
+    { "QMap<QString, MucMemberSignatureData>", "container", 0x7 },
+    { "DBApplicationDataNew", "record", 0x3 },
+    { "DBServiceData", "record", 0x3 },
+    { "VcardInfo", "record", 0x3 },
+    { "MessageData", "record", 0x3 },
+    { "QList<MessageData>", "container", 0x7 },
+    { "QMap<QString, MessageData>", "container", 0x7 },
+    { "LocalFileData", "record", 0x3 },
+    { "LaterMsgData", "record", 0x3 },
+    { "QList<LaterMsgData>", "container", 0x7 },
+    { "MucData", "record", 0x3 },
+    { "QList<MucData>", "container", 0x7 },
+    { "MucTopicInfoData", "record", 0x3 },
+    { "NoticeData", "record", 0x3 },
+    { "AppointData", "record", 0x3 },
+    { "QList<AppointData>", "container", 0x7 },
+    { "PresenceData::ePcShowType", "enumeration", 0x14 },
+    { "AgentData", "record", 0x3 },
+    { "QList<AgentData>", "container", 0x7 },
+    { "GroupData", "record", 0x3 },
+    { "QList<GroupData>", "container", 0x7 },
+    { "CRosterInfoData", "record", 0x3 },
+    { "QList<CRosterInfoData>", "container", 0x7 },
+    { "CSessionGroupData", "record", 0x3 },
+    { "CApplicationDataNew", "record", 0x3 },
+    { "QList<CApplicationDataNew>", "container", 0x7 },
+    { "QMultiMap<QString, CApplicationDataNew>", "container", 0x7 },
+    { "QMap<QString, QList<CApplicationDataNew>>", "container", 0x7 },
+    { "QMap<QString,qint16>", "alias", 0x7 },
+    { "CstSrvQukRplyData", "record", 0x3 },
+    { "DBAgentLatestFriendData", "record", 0x3 },
+    { "QVector<DBAgentLatestFriendData>", "container", 0x7 },
+    { "DBAgentUncloseSessionData", "record", 0x3 },
+    { "QList<DBAgentUncloseSessionData>", "container", 0x7 },
+    { "QList<RoleInfo>", "container", 0x7 },
+    { "GroupInfoList", "container", 0x7 },
+    { "HttpResponseData", "record", 0x3 },
+    { "UserResourceData", "record", 0x3 },
+    { "QCefQuery", "record", 0x103 },
 };
 
 // Whether each name was known at the first statement of main.
@@ -190,8 +190,6 @@ void TestMetatypes::namesKnownBeforeMain()
     QFETCH(int, row);
     QCOMPARE(int(sizeof(kNames) / sizeof(kNames[0])), 64);
     const Name &name = kNames[row];
-    if (name.missingRecord)
-        QSKIP(qPrintable(QStringLiteral("the record %1 is not built yet").arg(name.missingRecord)));
     QVERIFY(knownBeforeMain().at(row));
     const int id = QMetaType::type(QMetaObject::normalizedType(name.name));
     QVERIFY(id != QMetaType::UnknownType);
@@ -231,8 +229,12 @@ void TestMetatypes::friendMapCrossesThreads()
 
 void TestMetatypes::groupInfoListIsDelivered()
 {
-    QVERIFY(QMetaType::type("GroupInfoList") != QMetaType::UnknownType);
-    QCOMPARE(QMetaType::type("GroupInfoList"), QMetaType::type("QList<CRosterInfoData>"));
+    // A type of its own: the same list under an id of its own.
+    const int groups = QMetaType::type("GroupInfoList");
+    QVERIFY(groups != QMetaType::UnknownType);
+    QVERIFY(QMetaType::type("QList<CRosterInfoData>") != QMetaType::UnknownType);
+    QVERIFY(groups != QMetaType::type("QList<CRosterInfoData>"));
+    QCOMPARE(QMetaType::sizeOf(groups), int(sizeof(GroupInfoList)));
     QThread thread;
     Receiver receiver;
     receiver.moveToThread(&thread);

@@ -7,7 +7,9 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace ControlsTestKit;
 
@@ -41,6 +43,8 @@ private slots:
     void copySelection_data();
     void copySelection();
     void copyDisabledWithoutSelection();
+    void focusOutClearsTheSelection_data();
+    void focusOutClearsTheSelection();
     void insertLineBreaks_data();
     void insertLineBreaks();
     void toolTipIsEscaped();
@@ -115,6 +119,60 @@ void TestLabels::copyDisabledWithoutSelection()
     // One menu, made on first use.
     QCOMPARE(label.findChildren<CMenuEx *>().size(), 1);
     QCOMPARE(label.findChild<CMenuEx *>()->actions().first()->text(), MyLabel::tr("duplicate"));
+}
+
+void TestLabels::focusOutClearsTheSelection_data()
+{
+    QTest::addColumn<QString>("focusGoesTo");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("another control") << "control" << false;
+    QTest::newRow("another window") << "window" << false;
+    // Kept while the label's own menu is open, so Copy still sees it.
+    QTest::newRow("the label's menu") << "menu" << true;
+}
+
+void TestLabels::focusOutClearsTheSelection()
+{
+    QFETCH(QString, focusGoesTo);
+    QFETCH(bool, kept);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *label = new MyLabel;
+    label->setText(QStringLiteral("some words"));
+    auto *edit = new QLineEdit;
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    label->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(label->hasFocus());
+    label->setSelection(0, 4);
+    QVERIFY(label->hasSelectedText());
+
+    bool selectedMeanwhile = false;
+    if (focusGoesTo == QLatin1String("control")) {
+        edit->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+        selectedMeanwhile = label->hasSelectedText();
+    } else if (focusGoesTo == QLatin1String("window")) {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        selectedMeanwhile = label->hasSelectedText();
+    } else {
+        QTimer::singleShot(0, label, [label, &selectedMeanwhile] {
+            auto *menu = label->findChild<CMenuEx *>();
+            selectedMeanwhile = menu && menu->isVisible() && label->hasSelectedText();
+            if (menu)
+                menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                label->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(label, &event);
+    }
+    QCOMPARE(selectedMeanwhile, kept);
 }
 
 void TestLabels::insertLineBreaks_data()

@@ -124,6 +124,7 @@ private slots:
     void nullVersion();
     void packRoundTrip();
     void packWrittenTwice();
+    void emojisInIndexOrder();
     void deletes();
     void emojiMovesToLastPack();
     void emojiWithoutId();
@@ -352,6 +353,28 @@ void TestEmojiPackStore::packWrittenTwice()
                        "reserve3 IS NULL FROM emoji_packets"),
              QStringList { "renamed|1|1|1" });
     comparePackets(m_store->getSavedEmojiPacketDetail(QStringLiteral("p1")), second);
+}
+
+// The emojis come back in the order of their index, whatever order they were
+// written in and whatever their ids.
+void TestEmojiPackStore::emojisInIndexOrder()
+{
+    EmojiPacketDetail packet = makePacket(QStringLiteral("p1"), 3);
+    const QStringList ids { QStringLiteral("p1-z"), QStringLiteral("p1-a"), QStringLiteral("p1-m") };
+    for (int i = 0; i < 3; ++i)
+        packet.emojis[i].emojiId = ids.at(i);
+    packet.emojis = { packet.emojis.at(2), packet.emojis.at(0), packet.emojis.at(1) };
+    m_store->addEmojiPacket(packet);
+    const auto indexes = [](const QList<EmojiDetail> &emojis) {
+        QList<int> read;
+        for (const EmojiDetail &emoji : emojis)
+            read << emoji.index;
+        return read;
+    };
+    QCOMPARE(indexes(m_store->getEmojisByPacketId(QStringLiteral("p1"))), (QList<int> { 0, 1, 2 }));
+    const EmojiPacketDetail read = m_store->getSavedEmojiPacketDetail(QStringLiteral("p1"));
+    QCOMPARE(indexes(read.emojis), (QList<int> { 0, 1, 2 }));
+    QCOMPARE(read.emojis.first().emojiId, ids.first());
 }
 
 void TestEmojiPackStore::deletes()

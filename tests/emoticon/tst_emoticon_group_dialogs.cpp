@@ -47,6 +47,7 @@ private slots:
     void addDialogListsTheGroups();
     void addDialogChecksTheGroupSize_data();
     void addDialogChecksTheGroupSize();
+    void vanishedPictures_data();
     void vanishedPictures();
     void addDialogNewGroupName_data();
     void addDialogNewGroupName();
@@ -114,29 +115,38 @@ void TestEmoticonGroupDialogs::addDialogChecksTheGroupSize()
     publishCountedGroup(QStringLiteral("B"), 0);
 }
 
+void TestEmoticonGroupDialogs::vanishedPictures_data()
+{
+    QTest::addColumn<QStringList>("pictures"); // "gone" names a picture that vanished
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("look"); // of the picture kept, new to the group in each row
+    QTest::newRow("the one picture gone") << QStringList { "gone" } << true << 0;
+    // With two pictures nothing is checked here, whichever vanished: the
+    // worker skips it.
+    QTest::newRow("the first of two gone") << QStringList { "gone", "kept" } << false << 11;
+    QTest::newRow("the second of two gone") << QStringList { "kept", "gone" } << false << 12;
+}
+
 void TestEmoticonGroupDialogs::vanishedPictures()
 {
-    const QString gone = m_source + QStringLiteral(".gone.png");
-    {
-        AddEmoSelectWidget dialog;
-        QSignalSpy notExist(&dialog, &AddEmoSelectWidget::signal_picNotexist);
-        dialog.setData({ gone });
-        dialog.show();
-        click(&dialog, "pbtnConfirm");
-        QCOMPARE(notExist.count(), 1);
-        QVERIFY(!dialog.isVisible());
-        QVERIFY(!CEmoticonManager::instance()->isBusy());
-    }
-    // With two pictures nothing is checked here: the worker skips the one
-    // that vanished.
+    QFETCH(QStringList, pictures);
+    QFETCH(bool, refused);
+    QFETCH(int, look);
+    const QString kept = m_source + QStringLiteral(".%1.png").arg(look);
+    QVERIFY(EmoticonTestKit::writePicture(kept, look));
+    for (QString &picture : pictures)
+        picture = picture == QLatin1String("gone") ? m_source + QStringLiteral(".gone.png") : kept;
     AddEmoSelectWidget dialog;
     QSignalSpy notExist(&dialog, &AddEmoSelectWidget::signal_picNotexist);
-    dialog.setData({ m_source, gone });
+    dialog.setData(pictures);
     dialog.show();
     QSignalSpy added(CEmoticonManager::instance(), &CEmoticonManager::signal_addemo);
     click(&dialog, "pbtnConfirm");
-    QCOMPARE(notExist.count(), 0);
-    QVERIFY(CEmoticonManager::instance()->isBusy());
+    QCOMPARE(notExist.count(), refused ? 1 : 0);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(CEmoticonManager::instance()->isBusy(), !refused);
+    if (refused)
+        return;
     QVERIFY(added.wait(10000));
     QCOMPARE(added.last().at(2).value<QList<GIFEMOTICON>>().size(), 1);
 }

@@ -176,10 +176,11 @@ void TestFaceUpload::uploadRequest()
     QCOMPARE(request.url, getUrlCenterImUploadFile());
     QCOMPARE(request.localPath, path);
     QCOMPARE(request.fileName, QStringLiteral("programmer.jpg"));
+    // A missing file: the digest of no bytes.
     QCOMPARE(request.fileSha1,
              exists ? QString::fromLatin1(
                  QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toUpper())
-                    : CommonFun::fileSha1(path));
+                    : QStringLiteral("DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"));
     QCOMPARE(request.orderText4, QString());
     QCOMPARE(request.fileSize, exists ? QString::number(bytes.size()) : QStringLiteral("0"));
     QCOMPARE(request.orderValue1, 0);

@@ -23,9 +23,10 @@ Q_DECLARE_METATYPE(ContactStart)
 // of their fields, request states as a QVariantMap.
 inline QVariant plainArgument(const QVariant &value)
 {
-    if (value.userType() == qMetaTypeId<GroupInfoList>()) {
+    // A spy keeps a group list under "GroupInfoList", a type of its own.
+    if (value.userType() == QMetaType::type("GroupInfoList")) {
         QVariantList groups;
-        for (const CRosterInfoData &group : value.value<GroupInfoList>()) {
+        for (const CRosterInfoData &group : *static_cast<const GroupInfoList *>(value.constData())) {
             QVariantList members;
             for (const RosterMemberItem &member : group.items)
                 members.append(QVariant(QVariantList { member.nickName, member.userId }));

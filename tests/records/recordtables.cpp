@@ -5,6 +5,7 @@
 
 #include "records/account/dblogindata.h"
 #include "records/account/loginuserinfo.h"
+#include "records/contacts/concernpeopledata.h"
 #include "records/contacts/crosterinfodata.h"
 #include "records/contacts/dbagentlatestfrienddata.h"
 #include "records/contacts/dbagentunclosesessiondata.h"
@@ -194,6 +195,11 @@ void addGeneratedRecords(QVector<Record> *records)
     records->append(describe<RosterMemberItem>({
         M(RosterMemberItem, nickName),
         M(RosterMemberItem, userId)
+    }));
+    records->append(describe<ConcernPeopleData>({
+        M(ConcernPeopleData, userId),
+        M(ConcernPeopleData, version),
+        M(ConcernPeopleData, concernedIds)
     }));
     records->append(describe<CRosterInfoData>({
         M(CRosterInfoData, groupId),

@@ -2,6 +2,7 @@
 #include "testmain.h"
 
 #include "records/account/dblogindata.h"
+#include "records/contacts/concernpeopledata.h"
 #include "records/contacts/crosterinfodata.h"
 #include "records/contacts/dbfrienddata.h"
 #include "records/contacts/frienddata.h"
@@ -86,6 +87,8 @@ public slots:
     void take(const QList<GroupData> &v) { store(v); }
     void take(const CRosterInfoData &v) { store(v); }
     void take(const QList<CRosterInfoData> &v) { store(v); }
+    void takeGroupInfoList(const GroupInfoList &v) { store(v); }
+    void take(const ConcernPeopleData &v) { store(v); }
     void take(const MessageData &v) { store(v); }
     void take(const QList<MessageData> &v) { store(v); }
     void take(const QMap<QString, MessageData> &v) { store(v); }
@@ -182,23 +185,40 @@ template<typename T> QMap<QString, T> twoByKey(int seed)
                               { QStringLiteral("b"), filled<T>(seed + 1) } };
 }
 
-// Registers `name` as the program registers it and calls Receiver::take with a value
-// through a queued connection; the copy that arrives must equal the value.
+// Where a name is registered: by the header that declares its record, before
+// main; or by the component that passes it, when that is built.
+enum Registrar { ByHeader, ByComponent };
+
+// Calls `slot` of the receiver with a value under `name` through a queued
+// connection; the copy that arrives must equal the value.
 template<typename T>
-void sendQueued(Receiver *receiver, QThread *thread, const char *name, const T &value)
+void deliverQueued(Receiver *receiver, QThread *thread, const char *name, const T &value,
+                   const char *slot)
 {
+    QVERIFY(QMetaObject::invokeMethod(receiver, slot, Qt::QueuedConnection,
+                                      QGenericArgument(name, &value)));
+    QVERIFY(receiver->arrived.tryAcquire(1, 10000));
+    QCOMPARE(receiver->arrivedOn, thread);
+    QCOMPARE(receiver->takeLast(), dumpAny(value));
+}
+
+// Sends a value under `name` as the program registers it. A name its header
+// registers must be known before this test registers anything; the names a
+// component registers are registered here as the component does.
+template<typename T>
+void sendQueued(Receiver *receiver, QThread *thread, const char *name, const T &value,
+                Registrar registrar)
+{
+    if (registrar == ByHeader)
+        QVERIFY2(QMetaType::type(QMetaObject::normalizedType(name)) != QMetaType::UnknownType,
+                 "not registered by its header");
     const int id = qRegisterMetaType<T>(name);
     QVERIFY(id != QMetaType::UnknownType);
     QCOMPARE(QMetaType::type(name), id);
     QCOMPARE(QMetaType::type(QMetaObject::normalizedType(name)), id);
     // Registering again is harmless and gives the same id.
     QCOMPARE(qRegisterMetaType<T>(name), id);
-
-    QVERIFY(QMetaObject::invokeMethod(receiver, "take", Qt::QueuedConnection,
-                                      QGenericArgument(name, &value)));
-    QVERIFY(receiver->arrived.tryAcquire(1, 10000));
-    QCOMPARE(receiver->arrivedOn, thread);
-    QCOMPARE(receiver->takeLast(), dumpAny(value));
+    deliverQueued(receiver, thread, name, value, "take");
 }
 
 struct Case
@@ -207,11 +227,13 @@ struct Case
     std::function<void(Receiver *, QThread *)> send;
 };
 
-#define CASE(NAME, TYPE, VALUE)                                                                    \
+#define REGISTERED_CASE(REGISTRAR, NAME, TYPE, VALUE)                                             \
     Case                                                                                           \
     {                                                                                              \
-        NAME, [](Receiver *r, QThread *t) { sendQueued<TYPE>(r, t, NAME, VALUE); }                 \
+        NAME, [](Receiver *r, QThread *t) { sendQueued<TYPE>(r, t, NAME, VALUE, REGISTRAR); }      \
     }
+#define CASE(NAME, TYPE, VALUE) REGISTERED_CASE(ByHeader, NAME, TYPE, VALUE)
+#define COMPONENT_CASE(NAME, TYPE, VALUE) REGISTERED_CASE(ByComponent, NAME, TYPE, VALUE)
 
 using FriendMap = QMap<QString, FriendData>;
 using MemberMap = QMap<QString, MucMemberData>;
@@ -252,6 +274,17 @@ const QList<Case> &cases()
         CASE("QList<GroupData>", QList<GroupData>, two<GroupData>(15)),
         CASE("CRosterInfoData", CRosterInfoData, filled<CRosterInfoData>(16)),
         CASE("QList<CRosterInfoData>", QList<CRosterInfoData>, two<CRosterInfoData>(17)),
+        // The same list under a type and id of its own.
+        Case { "GroupInfoList",
+               [](Receiver *r, QThread *t) {
+                   const int id = QMetaType::type("GroupInfoList");
+                   QVERIFY2(id != QMetaType::UnknownType, "not registered by its header");
+                   QVERIFY(id != QMetaType::type("QList<CRosterInfoData>"));
+                   QCOMPARE(registerGroupInfoListType(), id);
+                   deliverQueued(r, t, "GroupInfoList", two<CRosterInfoData>(80),
+                                 "takeGroupInfoList");
+               } },
+        CASE("ConcernPeopleData", ConcernPeopleData, filled<ConcernPeopleData>(82)),
         CASE("MessageData", MessageData, filled<MessageData>(18)),
         CASE("QList<MessageData>", QList<MessageData>, two<MessageData>(19)),
         CASE("QMap<QString, MessageData>", MessageMap, twoByKey<MessageData>(20)),
@@ -273,7 +306,7 @@ const QList<Case> &cases()
         CASE("SessionData", SessionData, filled<SessionData>(35)),
         CASE("QList<SessionData>", QList<SessionData>, two<SessionData>(36)),
         CASE("SessionSettingData", SessionSettingData, filled<SessionSettingData>(37)),
-        CASE("QMap<QString,PresenceData>", PresenceMap, twoByKey<PresenceData>(38)),
+        COMPONENT_CASE("QMap<QString,PresenceData>", PresenceMap, twoByKey<PresenceData>(38)),
         CASE("PresenceData::ePcShowType", PresenceData::ePcShowType, PresenceData::PcShowChat),
         CASE("AppointData", AppointData, filled<AppointData>(39)),
         CASE("QList<AppointData>", QList<AppointData>, two<AppointData>(40)),
@@ -287,15 +320,15 @@ const QList<Case> &cases()
         CASE("AgentData", AgentData, filled<AgentData>(44)),
         CASE("QList<AgentData>", QList<AgentData>, two<AgentData>(45)),
         // Feed, favourites and workbench
-        CASE("DynamicResponseData", DynamicResponseData, filled<DynamicResponseData>(46)),
-        CASE("QList<DynamicResponseData>", QList<DynamicResponseData>,
+        COMPONENT_CASE("DynamicResponseData", DynamicResponseData, filled<DynamicResponseData>(46)),
+        COMPONENT_CASE("QList<DynamicResponseData>", QList<DynamicResponseData>,
              two<DynamicResponseData>(47)),
-        CASE("DynamicRequestData::DynamicReqType", DynamicRequestData::DynamicReqType,
+        COMPONENT_CASE("DynamicRequestData::DynamicReqType", DynamicRequestData::DynamicReqType,
              DynamicRequestData::TopicStatuses),
-        CASE("QList<TopicData>", QList<TopicData>, two<TopicData>(48)),
-        CASE("QList<TopicClassData>", QList<TopicClassData>, two<TopicClassData>(49)),
+        COMPONENT_CASE("QList<TopicData>", QList<TopicData>, two<TopicData>(48)),
+        COMPONENT_CASE("QList<TopicClassData>", QList<TopicClassData>, two<TopicClassData>(49)),
         // Seeds 50 to 53 give favourites of four kinds.
-        CASE("QList<FavoriteData>", QList<FavoriteData>,
+        COMPONENT_CASE("QList<FavoriteData>", QList<FavoriteData>,
              two<FavoriteData>(50) + two<FavoriteData>(52)),
         CASE("CApplicationDataNew", CApplicationDataNew, filled<CApplicationDataNew>(54)),
         CASE("QList<CApplicationDataNew>", QList<CApplicationDataNew>,

@@ -61,6 +61,9 @@ class VoteListService
 {
 public:
     int count = 0;
+    // Votes (by number) the user deleted: the service's list closes up
+    // behind them, as the service's does.
+    QSet<int> deleted;
     // Pages (by number) answered with this status instead; taken once.
     QHash<int, int> failPage;
     // Pages (by number) held at the gate until it is released.
@@ -82,15 +85,20 @@ public:
             const int status = failPage.take(-pageNo);
             return FakeReply().setStatus(status);
         }
+        QList<int> listed;
+        for (int n = 1; n <= count; ++n) {
+            if (!deleted.contains(n))
+                listed.append(n);
+        }
         QByteArray result;
-        for (int n = (pageNo - 1) * pageSize + 1; n <= qMin(count, pageNo * pageSize); ++n) {
+        for (const int n : listed.mid((pageNo - 1) * pageSize, pageSize)) {
             if (!result.isEmpty())
                 result += ',';
             VoteInfoData vote = lunch(QStringLiteral("v%1-%2").arg(type).arg(n), kMe);
             vote.voteTitle = QStringLiteral("Vote %1").arg(n);
             result += voteJson(vote).replace("\"voteId\"", "\"id\"");
         }
-        FakeReply reply = FakeReply::json("{\"code\":0,\"count\":" + QByteArray::number(count)
+        FakeReply reply = FakeReply::json("{\"code\":0,\"count\":" + QByteArray::number(listed.size())
                                           + ",\"result\":[" + result + "]}");
         if (gatePage.contains(pageNo) && pageSize == 20)
             reply.setGated();
@@ -338,9 +346,9 @@ void TestVoteCentre::deleteRefills()
 {
     VoteWidget *centre = open(45, true);
     QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 20, 30000);
-    m_list.count = 44;
+    m_list.deleted.insert(3);
     m_list.asked.clear();
-    // The service lost v2-3; the next one moved up to place 20.
+    // The service lost v2-3; v2-21 moved up to place 20.
     VoteInfoWidget *deleted = centre->voteList()->card(QStringLiteral("v2-3"));
     QVERIFY(deleted);
     emit deleted->signal_deleteVote(QStringLiteral("v2-3"));
@@ -350,12 +358,13 @@ void TestVoteCentre::deleteRefills()
     QCOMPARE(m_list.asked[0].value("pageSize"), QStringLiteral("1"));
     QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 20, 30000);
     QVERIFY(!centre->voteList()->card(QStringLiteral("v2-3")));
-    QVERIFY(centre->voteList()->card(QStringLiteral("v2-20")));
+    QCOMPARE(centre->voteList()->cards().last(), centre->voteList()->card(QStringLiteral("v2-21")));
     QVERIFY(!centre->isLoading());
     // Paging goes on from there: the next page is 2 of 20.
     scrollToEnd(centre);
-    QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 40, 30000);
     QCOMPARE(m_list.asked[1].value("pageNo"), QStringLiteral("2"));
+    QCOMPARE(centre->voteList()->cards().last(), centre->voteList()->card(QStringLiteral("v2-41")));
 }
 
 void TestVoteCentre::deleteLast()
@@ -431,7 +440,7 @@ void TestVoteCentre::refillFails()
     m_list.failPage.insert(-20, 500);
     VoteWidget *centre = open(45);
     QTRY_COMPARE_WITH_TIMEOUT(centre->voteList()->cards().size(), 20, 30000);
-    m_list.count = 44;
+    m_list.deleted.insert(1);
     emit centre->voteList()
         ->card(QStringLiteral("v1-1"))
         ->signal_deleteVote(QStringLiteral("v1-1"));
@@ -439,9 +448,18 @@ void TestVoteCentre::refillFails()
     QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
     QCOMPARE(centrePage(centre), 0);
     QCOMPARE(centre->voteList()->cards().size(), 19);
-    scrollToEnd(centre);
-    QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), 3, 30000);
-    QCOMPARE(m_list.asked[2].value("pageNo"), QStringLiteral("2"));
+    // Scrolling to the end until all is loaded shows every vote the service
+    // still lists, v1-21 (in place 20 since the deletion) too, once.
+    for (int page = 0; page < 5 && !centre->isAllLoaded(); ++page) {
+        const int asked = m_list.asked.size();
+        scrollToEnd(centre);
+        QTRY_COMPARE_WITH_TIMEOUT(m_list.asked.size(), asked + 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!centre->isLoading(), 30000);
+    }
+    QVERIFY(centre->isAllLoaded());
+    QCOMPARE(centre->voteList()->cards().size(), 44);
+    QVERIFY(centre->voteList()->card(QStringLiteral("v1-21")));
+    QCOMPARE(centre->voteList()->cards().last(), centre->voteList()->card(QStringLiteral("v1-45")));
 }
 
 void TestVoteCentre::voteFailureNotices_data()

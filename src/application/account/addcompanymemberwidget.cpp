@@ -326,7 +326,9 @@ void AddCompanyMemberWidget::onSmsCodeChecked(bool accepted)
 
 bool AddCompanyMemberWidget::checkPasswordRule(const QString &password)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[0-9a-zA-Z_!$#%@&*-]{6,20}$"));
+    // Exactly the whole text: "$" alone would let a final line feed through.
+    static const QRegularExpression allowed(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-zA-Z!$#%@&*-_]{6,20}")));
     if (!allowed.match(password).hasMatch())
         return false;
     static const QRegularExpression kinds[] = {

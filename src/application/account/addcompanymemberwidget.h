@@ -29,8 +29,9 @@ public:
                            QWidget *parent = nullptr);
     ~AddCompanyMemberWidget() override;
 
-    // 6 to 20 of the digits, letters and "_!$#%@&*-", with at least three of
-    // the four kinds (digits, lower case, upper case, those symbols).
+    // 6 to 20 characters, as the page's hint says: digits, letters, "!$#%@&"
+    // and "*" to "_" in ASCII order (so also "+,-./:;<=>?[\]^"), with at least
+    // three of the four kinds digits, lower case, upper case and "_!$#%@&*-".
     static bool checkPasswordRule(const QString &password);
 
 signals:

@@ -21,6 +21,10 @@
 #include "pluginmanager.h"
 #include "qcefview/ccefmanager.h"
 #include "records/account/sysuidata.h"
+// Records that no source of the program passes on its own: their headers
+// register them here, so that they too are known by name before main.
+#include "records/contacts/concernpeopledata.h"
+#include "records/contacts/latestcontactdata.h"
 #include "settings/cmodifyconfigfile.h"
 #include "settings/usersettingdata.h"
 #include "startuphelpers.h"

@@ -30,8 +30,10 @@ public:
     void ManualRefreshAuthID();
     void UserOverdue();
 
-    // Logout and user switch: forgets the three values and removes the
-    // passport cookies from the request sessions' shared jar.
+    // Forgets the three values and removes the passport cookies from the
+    // request sessions' shared jar. The program never calls it: logout and a
+    // switch of user end this process and a new copy logs in, so the values
+    // go with the process. Tests use it to begin a case without a login.
     void clear();
 
 signals:

@@ -303,11 +303,18 @@ void VoteWidget::slot_scrollBarValueChanged(int nValue)
         IMLOG_DEBUG << "VoteWidget::slot_scrollBarValueChanged(),正在加载数据.";
         return;
     }
-    if (nValue + 20 >= ui->scrollArea->verticalScrollBar()->maximum()) {
-        ++m_nPageNumber;
-        m_bLoading = true;
-        requestVoteList(m_nPageNumber, kPageSize, m_nListType);
+    if (nValue + 20 < ui->scrollArea->verticalScrollBar()->maximum())
+        return;
+    m_bLoading = true;
+    // Fewer cards than the pages asked hold: a refill after a deletion
+    // failed. The vote that moved up into the last place asked would be
+    // skipped by the next page, so it is asked for alone first.
+    if (m_nLoadedCount < m_nPageNumber * kPageSize) {
+        requestVoteList(m_nLoadedCount + 1, 1, m_nListType);
+        return;
     }
+    ++m_nPageNumber;
+    requestVoteList(m_nPageNumber, kPageSize, m_nListType);
 }
 
 void VoteWidget::slot_retryBtnClicked()

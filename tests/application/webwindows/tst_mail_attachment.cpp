@@ -21,6 +21,9 @@
 #include <QFileDialog>
 #include <QNetworkProxyFactory>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 using namespace ControlsTestKit;
@@ -46,6 +49,34 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// A server on loopback that answers every request with the same bytes as
+// written, head included, then closes: for heads the service stand-in
+// never writes.
+class VerbatimAnswerServer : public QTcpServer
+{
+public:
+    explicit VerbatimAnswerServer(const QByteArray &answer)
+        : m_answer(answer)
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n"))
+                        return;
+                    socket->write(m_answer);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+private:
+    QByteArray m_answer;
+    QByteArray m_request;
+};
+
 } // namespace
 
 class TestMailAttachment : public QObject
@@ -64,6 +95,8 @@ private slots:
     void savedWhereTheUserSays();
     void failuresLeaveTheOldFile_data();
     void failuresLeaveTheOldFile();
+    void lengthAgainstTheBody_data();
+    void lengthAgainstTheBody();
     void refusedAddressesAreNotRequested_data();
     void refusedAddressesAreNotRequested();
     void closedMidDownloadLeavesNothing();
@@ -277,6 +310,46 @@ void TestMailAttachment::failuresLeaveTheOldFile()
         lines << line.trimmed();
     const QString expected = (QStringLiteral("attachment download failed httpcode = ") + status).trimmed();
     QVERIFY2(lines.contains(expected), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void TestMailAttachment::lengthAgainstTheBody_data()
+{
+    QTest::addColumn<QByteArray>("lengthHeader");
+    QTest::addColumn<bool>("kept");
+    // A chunked body whose head also declares a length: read as chunks, the
+    // body is kept only when it holds the length declared; another reading
+    // of the same answer would give another file.
+    QTest::newRow("no length") << QByteArray() << true;
+    QTest::newRow("the body's length") << QByteArrayLiteral("Content-Length: 3000\r\n") << true;
+    QTest::newRow("more than the body") << QByteArrayLiteral("Content-Length: 3001\r\n") << false;
+    QTest::newRow("less than the body") << QByteArrayLiteral("Content-Length: 2048\r\n") << false;
+}
+
+void TestMailAttachment::lengthAgainstTheBody()
+{
+    QFETCH(QByteArray, lengthHeader);
+    QFETCH(bool, kept);
+    const QByteArray body = attachmentBytes(3000);
+    QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+        + lengthHeader + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    for (int at = 0; at < body.size(); at += 1000)
+        answer += QByteArray::number(1000, 16) + "\r\n" + body.mid(at, 1000) + "\r\n";
+    answer += "0\r\n\r\n";
+    VerbatimAnswerServer server(answer);
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    // Straight to the server, not through the stand-in's proxy.
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+    const auto restoreProxy = qScopeGuard([] { QNetworkProxyFactory::setUseSystemConfiguration(true); });
+    const QString path = target(QStringLiteral("kept.bin"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(kOld);
+    }
+    m_container->startDownload(QStringLiteral("http://127.0.0.1:%1/f").arg(server.serverPort()), path);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_container->runningDownloads(), 0, kFileWait);
+    QCOMPARE(readFile(path), kept ? body : kOld);
+    QCOMPARE(folderFiles(), QStringList { QStringLiteral("kept.bin") });
 }
 
 void TestMailAttachment::refusedAddressesAreNotRequested_data()

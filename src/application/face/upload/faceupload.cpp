@@ -25,7 +25,10 @@ FaceUpload::FaceUpload(const HttpTransferRequest &request, QObject *parent)
 HttpTransferRequest FaceUpload::uploadRequest(const QString &filePath, const QString &extra)
 {
     const QString userId = CommonFun::getCurrentUserId();
-    const QString sha1 = CommonFun::fileSha1(filePath);
+    // A file that cannot be read counts as no bytes: the digest of nothing.
+    QString sha1 = CommonFun::fileSha1(filePath);
+    if (sha1.isEmpty())
+        sha1 = CommonFun::sha1HexUpper(QString());
     const QFileInfo info(filePath);
     const QString absolutePath = info.absoluteFilePath();
 

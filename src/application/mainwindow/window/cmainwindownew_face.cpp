@@ -49,6 +49,9 @@ void CMainWindowNew::findPersonFace(const QString &userId)
     auto *client = new HttpFaceDetect;
     connect(client, &HttpFaceDetect::signal_findPersonFaceFinish, this,
             &CMainWindowNew::slot_findPersonFaceFinish);
+    // The look-up answers once (its reply or its time-out); the client does
+    // not free itself after it.
+    connect(client, &HttpFaceDetect::signal_findPersonFaceFinish, client, &QObject::deleteLater);
     client->findPerson(userId);
     MAINWINDOW_LOG(3) << "exit CMainWindowNew::findPersonFace():" << userId;
 }
