@@ -77,6 +77,8 @@ private slots:
     void styleSheets_data();
     void styleSheets();
     void redDots();
+    void dotFollowsText_data();
+    void dotFollowsText();
     void emptyTextDot();
     void rightReleaseTriggersNothing();
     void scrollingStyle();
@@ -182,6 +184,70 @@ void TestStyledMenu::redDots()
             lettersUnderDot += image.pixelColor(x, y).lightness() < 140 ? 1 : 0;
     }
     QCOMPARE(lettersUnderDot, 0);
+    menu.close();
+}
+
+void TestStyledMenu::dotFollowsText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("checkedEntry");
+    QTest::addColumn<bool>("icon");
+    QTest::newRow("0 icons, with an icon") << 0 << false << true;
+    QTest::newRow("0 icons, none set") << 0 << false << false;
+    QTest::newRow("1 check marks") << 1 << false << false;
+    QTest::newRow("1 check marks, one checked") << 1 << true << false;
+    QTest::newRow("2 plain") << 2 << false << false;
+    QTest::newRow("2 plain, one checked") << 2 << true << false;
+}
+
+// In every menu style the dot sits just after the marked entry's last
+// letter: a few pixels of gap, never over a letter.
+void TestStyledMenu::dotFollowsText()
+{
+    QFETCH(int, type);
+    QFETCH(bool, checkedEntry);
+    QFETCH(bool, icon);
+    CMenuEx menu;
+    menu.setMenuStyle(type);
+    QAction *marked = menu.addAction(QStringLiteral("Messages"));
+    QAction *other = menu.addAction(QStringLiteral("Contacts"));
+    if (checkedEntry) {
+        other->setCheckable(true);
+        other->setChecked(true);
+    }
+    if (icon) {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::blue);
+        other->setIcon(QIcon(picture));
+    }
+    menu.setActionRedPoint(marked, true);
+    menu.popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+
+    const QImage image = grabImage(&menu);
+    const QRect row = menu.actionGeometry(marked);
+    int dotLeft = image.width();
+    int dotRight = -1;
+    int lastLetter = -1;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (near(pixel, kDotColour, 60)) {
+                dotLeft = qMin(dotLeft, x);
+                dotRight = qMax(dotRight, x);
+            } else if (pixel.lightness() < 140 && pixel.saturation() < 60) {
+                lastLetter = qMax(lastLetter, x);
+            }
+        }
+    }
+    QVERIFY2(dotRight >= dotLeft, "no dot");
+    QVERIFY2(lastLetter >= 0, "no text");
+    const QString where = QStringLiteral("last letter at %1, dot from %2 to %3")
+                              .arg(lastLetter)
+                              .arg(dotLeft)
+                              .arg(dotRight);
+    QVERIFY2(lastLetter < dotLeft - 1, qPrintable(where));
+    QVERIFY2(dotLeft - lastLetter <= 4 + 3, qPrintable(where));
     menu.close();
 }
 
