@@ -6,6 +6,7 @@
 #include "gallery.h"
 #include "platform.h"
 #include "qcefview/ccefmanager.h"
+#include "startuphelpers.h"
 #include "testpaths.h"
 #include "trayhost.h"
 
@@ -91,7 +92,7 @@ GalleryWriter::GalleryWriter(const QString &folder, const QString &suffix)
 {
 }
 
-bool GalleryWriter::save(QWidget *widget, const QString &name)
+bool GalleryWriter::save(QWidget *widget, const QString &name, SizedBy sizedBy)
 {
     widget->show();
     QApplication::processEvents();
@@ -103,7 +104,7 @@ bool GalleryWriter::save(QWidget *widget, const QString &name)
             ++m_bareKeys;
         }
     }
-    return savePicture(widget->grab(), name);
+    return savePicture(widget->grab(), name, sizedBy);
 }
 
 QString GalleryWriter::shownKey(const QString &text) const
@@ -155,15 +156,18 @@ bool GalleryWriter::savePicture(const QPixmap &picture, const QString &name, Siz
         ++m_failures;
         return false;
     }
-    // The factor-2 pass ran first: its picture of the same thing must be larger.
+    // The factor-2 pass ran first: its picture of the same thing must be
+    // wider by most of the factor. A height may stay (a collapsed card, an
+    // empty list keep theirs).
     if (m_suffix == QLatin1String("@1x") && sizedBy == SizedBy::Program) {
         const QString twin = m_folder + QLatin1Char('/') + name + QStringLiteral("@2x.png");
         const QSize twinSize = QImageReader(twin).size();
-        if (twinSize.isValid() && twinSize == picture.size()) {
-            std::fprintf(stderr, "gallery: %s@2x has the size of %s@1x (%dx%d): it does not "
-                                 "scale with the DPI\n",
-                         qPrintable(name), qPrintable(name), twinSize.width(),
-                         twinSize.height());
+        if (twinSize.isValid() && twinSize.width() < kLeastFactorTwoGrowth * picture.width()) {
+            std::fprintf(stderr, "gallery: %s@2x (%dx%d) is less than %.1f times as wide as "
+                                 "%s@1x (%dx%d): it does not scale with the DPI\n",
+                         qPrintable(name), twinSize.width(), twinSize.height(),
+                         kLeastFactorTwoGrowth, qPrintable(name), picture.width(),
+                         picture.height());
             ++m_unscaled;
         }
     }
@@ -179,6 +183,10 @@ int main(int argc, char *argv[])
     if (argc > 1 && (qstrcmp(argv[1], "tray") == 0 || qstrcmp(argv[1], "mainwindow") == 0)
         && !TestSupport::TrayHost::start())
         return 1;
+    // Qt sizes fonts given in points by the screen's logical DPI: each pass
+    // draws them for the DPI it stands for, as on a screen of that DPI.
+    if (!qEnvironmentVariableIsEmpty("TOVANE_DPI"))
+        qputenv("QT_FONT_DPI", qgetenv("TOVANE_DPI"));
     // The page windows show real pages: the engine's preparation comes first.
     if (argc > 1
         && (qstrcmp(argv[1], "webwindows") == 0 || qstrcmp(argv[1], "reminders") == 0
@@ -207,6 +215,7 @@ int main(int argc, char *argv[])
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TOVANE_GALLERY_FACTOR"), QStringLiteral("2"));
         environment.insert(QStringLiteral("TOVANE_DPI"), QStringLiteral("192"));
+        environment.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("192"));
         second.setProcessEnvironment(environment);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QCoreApplication::applicationFilePath(), args.mid(1));
@@ -217,18 +226,9 @@ int main(int argc, char *argv[])
         }
     }
 
-    // On a screen of 192 DPI Qt draws every size in points twice as large;
-    // without a screen of that DPI the factor-2 pass doubles the default
-    // font's size itself, so that text sized by the font scales as the
-    // windows do.
-    if (child) {
-        QFont font = QApplication::font();
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * 2);
-        else
-            font.setPixelSize(font.pixelSize() * 2);
-        QApplication::setFont(font);
-    }
+    // The program's own fonts, not the platform's default.
+    QFont menuFont;
+    StartupHelpers::setApplicationFonts(QCoreApplication::applicationDirPath(), &menuFont);
 
     AppContext context;
     CommonFun::setAppContext(&context);
