@@ -5,6 +5,7 @@
 #include "core/commonfun.h"
 #include "gallery.h"
 #include "platform.h"
+#include "pointfontdoubler.h"
 #include "qcefview/ccefmanager.h"
 #include "startuphelpers.h"
 #include "testpaths.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFont>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,10 +185,6 @@ int main(int argc, char *argv[])
     if (argc > 1 && (qstrcmp(argv[1], "tray") == 0 || qstrcmp(argv[1], "mainwindow") == 0)
         && !TestSupport::TrayHost::start())
         return 1;
-    // Qt sizes fonts given in points by the screen's logical DPI: each pass
-    // draws them for the DPI it stands for, as on a screen of that DPI.
-    if (!qEnvironmentVariableIsEmpty("TOVANE_DPI"))
-        qputenv("QT_FONT_DPI", qgetenv("TOVANE_DPI"));
     // The page windows show real pages: the engine's preparation comes first.
     if (argc > 1
         && (qstrcmp(argv[1], "webwindows") == 0 || qstrcmp(argv[1], "reminders") == 0
@@ -215,7 +213,6 @@ int main(int argc, char *argv[])
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TOVANE_GALLERY_FACTOR"), QStringLiteral("2"));
         environment.insert(QStringLiteral("TOVANE_DPI"), QStringLiteral("192"));
-        environment.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("192"));
         second.setProcessEnvironment(environment);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QCoreApplication::applicationFilePath(), args.mid(1));
@@ -229,6 +226,18 @@ int main(int argc, char *argv[])
     // The program's own fonts, not the platform's default.
     QFont menuFont;
     StartupHelpers::setApplicationFonts(QCoreApplication::applicationDirPath(), &menuFont);
+    // On a screen of 192 DPI Qt draws every size in points twice as large;
+    // without a screen of that DPI the factor-2 pass doubles the fonts given
+    // in points itself: the default font here, a widget's own as it is set.
+    // (A screen's DPI would double the style's own metrics too, which the
+    // program scales again.)
+    PointFontDoubler pointFonts;
+    if (child) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * 2);
+        QApplication::setFont(font);
+        app.installEventFilter(&pointFonts);
+    }
 
     AppContext context;
     CommonFun::setAppContext(&context);
