@@ -433,10 +433,7 @@ void TestCombo::quickReplyPixels()
 
 void TestCombo::sizedByFactor_data()
 {
-    QTest::addColumn<QByteArray>("dpi");
-    QTest::addColumn<int>("factor");
-    QTest::newRow("factor 1") << QByteArray("96") << 1;
-    QTest::newRow("factor 2") << QByteArray("192") << 2;
+    addFactorRows();
 }
 
 // The form's 211 x 28 grows with the factor, and a row chosen by the program
@@ -446,10 +443,8 @@ void TestCombo::sizedByFactor()
 {
     QFETCH(QByteArray, dpi);
     QFETCH(int, factor);
-    qputenv("TOVANE_DPI", dpi);
     const TestSupport::ChildResult child
-        = TestSupport::runChild(QStringLiteral("comboSizedByFactor"));
-    qputenv("TOVANE_DPI", "96");
+        = TestSupport::runChildAtDpi(QStringLiteral("comboSizedByFactor"), dpi);
     QVERIFY2(child.exitCode == 0, child.standardError.constData());
     const auto values = TestSupport::parseKeyValueLines(child.standardOutput);
     QCOMPARE(values.value(QStringLiteral("size")),

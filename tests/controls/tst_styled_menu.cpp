@@ -56,6 +56,32 @@ QPoint dotCentre(CMenuEx &menu, QAction *action, int padding, bool iconColumn = 
                   item.y() + (item.height() - 8) / 2 + 4);
 }
 
+// Where an entry's row shows the red dot (its first and last column; left
+// past right when there is none) and its last dark letter (-1 when none).
+struct MenuRowScan
+{
+    int dotLeft;
+    int dotRight;
+    int lastLetter;
+};
+
+MenuRowScan scanMenuRow(const QImage &image, const QRect &row)
+{
+    MenuRowScan scan { image.width(), -1, -1 };
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (near(pixel, kDotColour, 60)) {
+                scan.dotLeft = qMin(scan.dotLeft, x);
+                scan.dotRight = qMax(scan.dotRight, x);
+            } else if (pixel.lightness() < 140 && pixel.saturation() < 60) {
+                scan.lastLetter = qMax(scan.lastLetter, x);
+            }
+        }
+    }
+    return scan;
+}
+
 } // namespace
 
 TOVANE_CHILD_CASE(scaledMenuSheet)
@@ -167,16 +193,9 @@ void TestStyledMenu::redDots()
     // The dot follows the entry's last letter with a gap; it never covers it:
     // no letter reaches into the columns the dot spans.
     const QRect row = menu.actionGeometry(marked);
-    int dotLeft = image.width();
-    int dotRight = -1;
-    for (int y = row.top(); y <= row.bottom(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (near(image.pixelColor(x, y), kDotColour, 60)) {
-                dotLeft = qMin(dotLeft, x);
-                dotRight = qMax(dotRight, x);
-            }
-        }
-    }
+    const MenuRowScan scan = scanMenuRow(image, row);
+    const int dotLeft = scan.dotLeft;
+    const int dotRight = scan.dotRight;
     QVERIFY(dotRight >= dotLeft);
     int lettersUnderDot = 0;
     for (int y = row.top(); y <= row.bottom(); ++y) {
@@ -225,21 +244,7 @@ void TestStyledMenu::dotFollowsText()
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
 
     const QImage image = grabImage(&menu);
-    const QRect row = menu.actionGeometry(marked);
-    int dotLeft = image.width();
-    int dotRight = -1;
-    int lastLetter = -1;
-    for (int y = row.top(); y <= row.bottom(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (near(pixel, kDotColour, 60)) {
-                dotLeft = qMin(dotLeft, x);
-                dotRight = qMax(dotRight, x);
-            } else if (pixel.lightness() < 140 && pixel.saturation() < 60) {
-                lastLetter = qMax(lastLetter, x);
-            }
-        }
-    }
+    const auto [dotLeft, dotRight, lastLetter] = scanMenuRow(image, menu.actionGeometry(marked));
     QVERIFY2(dotRight >= dotLeft, "no dot");
     QVERIFY2(lastLetter >= 0, "no text");
     const QString where = QStringLiteral("last letter at %1, dot from %2 to %3")

@@ -95,10 +95,7 @@ void TestWaitLoading::cancelPaths()
 
 void TestWaitLoading::sizedByFactor_data()
 {
-    QTest::addColumn<QByteArray>("dpi");
-    QTest::addColumn<int>("factor");
-    QTest::newRow("factor 1") << QByteArray("96") << 1;
-    QTest::newRow("factor 2") << QByteArray("192") << 2;
+    addFactorRows();
 }
 
 // The form's 285 x 130 grows with the factor, so the text keeps its margins.
@@ -106,10 +103,8 @@ void TestWaitLoading::sizedByFactor()
 {
     QFETCH(QByteArray, dpi);
     QFETCH(int, factor);
-    qputenv("TOVANE_DPI", dpi);
     const TestSupport::ChildResult child
-        = TestSupport::runChild(QStringLiteral("waitingSizedByFactor"));
-    qputenv("TOVANE_DPI", "96");
+        = TestSupport::runChildAtDpi(QStringLiteral("waitingSizedByFactor"), dpi);
     QVERIFY2(child.exitCode == 0, child.standardError.constData());
     const auto values = TestSupport::parseKeyValueLines(child.standardOutput);
     QCOMPARE(values.value(QStringLiteral("size")),
