@@ -1,5 +1,7 @@
 #include "standinsettingswindow.h"
 
+#include "windowplacement.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,6 +26,7 @@ StandinSettingsWindow::StandinSettingsWindow(Post post)
 void StandinSettingsWindow::showPage(int page)
 {
     m_page->setText(QStringLiteral("系统设置（设置插件的替身），第 %1 页").arg(page));
+    WindowPlacement::centreOnMainWindow(this);
     show();
     raise();
     activateWindow();

@@ -108,14 +108,18 @@ void CMenuEx::paintEvent(QPaintEvent *event)
         if (!it.value() || !menuActions.contains(it.key()))
             continue;
         // After the text as the item draws it: in the item's font, from the
-        // item's left edge (inside the menu's frame), past the icon column
-        // that any icon in the menu opens for every entry.
+        // item's left edge (inside the menu's frame), past the column that
+        // any icon or check mark in the menu opens for every entry; the
+        // style gives the check mark's width for this entry's state.
         const QRect item = actionGeometry(it.key());
         QStyleOptionMenuItem option;
         initStyleOption(&option, it.key());
+        int column = option.maxIconWidth;
+        if (option.menuHasCheckableItems)
+            column = qMax(column, style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this));
         const int textWidth = QFontMetrics(option.font).horizontalAdvance(
             option.text.left(option.text.indexOf(QLatin1Char('\t'))));
-        painter.drawEllipse(QRect(item.x() + left + option.maxIconWidth + textWidth,
+        painter.drawEllipse(QRect(item.x() + left + column + textWidth,
                                   item.y() + (item.height() - side) / 2, side, side));
     }
 }

@@ -33,6 +33,9 @@ ComboboxEx::ComboboxEx(QWidget *parent)
     , m_textRole(ListRoles::Text)
 {
     ui->setupUi(this);
+    // The form's size is in 96-dpi pixels: the combo keeps room for its text
+    // at every scale where its owner gives it no width.
+    resize(CommonFun::scaleSizeByDpi(size()));
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::NoFocus);
 
@@ -99,9 +102,18 @@ void ComboboxEx::applySkin()
                                 + kEditHoverTemplate.arg(skin.color61));
 }
 
+int ComboboxEx::editWidth() const
+{
+    // Before the combo is first shown the edit has not been laid out yet.
+    ui->horizontalLayout->activate();
+    return ui->lineEdit->width();
+}
+
 int ComboboxEx::programmaticElideWidth() const
 {
-    return CommonFun::scaleByDpi(ui->lineEdit->width()) - CommonFun::scaleByDpi(20);
+    // The edit's width is already in screen pixels; only the room for the
+    // arrow is scaled.
+    return editWidth() - CommonFun::scaleByDpi(20);
 }
 
 bool ComboboxEx::isValidRow(int row) const
@@ -232,7 +244,7 @@ void ComboboxEx::setCurrentIndex(int row)
 
 void ComboboxEx::setEditText(const QString &text)
 {
-    const int width = CommonFun::scaleByDpi(ui->lineEdit->width()) - CommonFun::scaleByDpi(25);
+    const int width = editWidth() - CommonFun::scaleByDpi(25);
     ui->lineEdit->setText(ui->lineEdit->fontMetrics().elidedText(text, Qt::ElideRight, width));
 }
 

@@ -98,6 +98,8 @@ protected:
 
 private:
     bool isValidRow(int row) const;
+    // The edit's width as its layout gives it.
+    int editWidth() const;
     int programmaticElideWidth() const;
     void useTextRole(int role);
     void fitListToRows();

@@ -13,6 +13,9 @@ CWaitLoading::CWaitLoading(QWidget *parent)
     , ui(new Ui::CWaitLoading)
 {
     ui->setupUi(this);
+    // The form's size is in 96-dpi pixels: the window keeps room for its text
+    // at every scale.
+    const QSize formSize = size();
     setWindowTitle(tr("waitWindow"));
     setWindowIcon(QIcon(QStringLiteral("Resources/Images/SysTrayIcon/MiniToTaskBar.png")));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -33,6 +36,7 @@ CWaitLoading::CWaitLoading(QWidget *parent)
 
     ui->mainWidget->setTitleHeight(80);
     CommonFun::scaleWidgetByDpi(this);
+    resize(CommonFun::scaleSizeByDpi(formSize));
 }
 
 CWaitLoading::~CWaitLoading()

@@ -785,6 +785,8 @@ void TestStandinKit::settingsWindow()
         QCOMPARE(settingsWindow() != nullptr, shown);
         if (shown) {
             QVERIFY(settingsWindow()->isVisible());
+            // No main window is shown here: the window opens centred on the screen.
+            QCOMPARE(TestSupport::placementFault(settingsWindow(), nullptr), QString());
             QVERIFY(settingsWindow()
                         ->findChild<QLabel *>("PrefPanelSettingsPage")
                         ->text()

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTest>
 #include <QWidget>
 
 namespace ControlsTestKit {
@@ -14,6 +15,14 @@ namespace ControlsTestKit {
 QString programFolder()
 {
     return QFileInfo(TestSupport::resourcesDir()).absolutePath();
+}
+
+void addFactorRows()
+{
+    QTest::addColumn<QByteArray>("dpi");
+    QTest::addColumn<int>("factor");
+    QTest::newRow("factor 1") << QByteArray("96") << 1;
+    QTest::newRow("factor 2") << QByteArray("192") << 2;
 }
 
 std::shared_ptr<AppContext> installContext()

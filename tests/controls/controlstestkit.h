@@ -35,6 +35,10 @@ void useSkin(const SysUIData &skin);
 // The language the program reads from its ini at start ("zh_CN", "en", ...).
 void setLanguage(const QString &language);
 
+// The rows of a test run at DPI factor 1 and 2: columns "dpi" (QByteArray,
+// the screen's) and "factor" (int).
+void addFactorRows();
+
 // The widget as it paints, in ARGB32 (alpha kept).
 QImage grabImage(QWidget *widget);
 

@@ -9,6 +9,8 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <cstdio>
+
 using namespace ControlsTestKit;
 
 namespace {
@@ -97,6 +99,31 @@ bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
 
 } // namespace
 
+// A combo whose owner gives it no width, showing a short and a long row as
+// chosen by the program: its size and the edit's texts, at the process's
+// DPI factor.
+TOVANE_CHILD_CASE(comboSizedByFactor)
+{
+    Q_UNUSED(args)
+    const auto context = installContext();
+    ComboboxEx combo;
+    CommonFun::scaleWidgetByDpi(&combo);
+    const QString shortText = QStringLiteral("金融服务与保险业");
+    const QString longText = QString(QStringLiteral("制造业")).repeated(20);
+    combo.addItems({ shortText, longText });
+    combo.setCurrentIndex(0);
+    const QString shownShort = editOf(combo)->text();
+    combo.setCurrentIndex(1);
+    const QString shownLong = editOf(combo)->text();
+    combo.show();
+    const QFontMetrics metrics(editOf(combo)->font());
+    std::printf("size=%dx%d\nshortWhole=%d\nlongElided=%d\nlongRoom=%d\n", combo.width(),
+                combo.height(), shownShort == shortText, shownLong.endsWith(QChar(0x2026)),
+                editOf(combo)->width() - metrics.horizontalAdvance(shownLong));
+    std::fflush(stdout);
+    return 0;
+}
+
 class TestCombo : public QObject
 {
     Q_OBJECT
@@ -117,6 +144,8 @@ private slots:
     void quickReplyPresses_data();
     void quickReplyPresses();
     void quickReplyPixels();
+    void sizedByFactor_data();
+    void sizedByFactor();
 
 private:
     std::shared_ptr<AppContext> m_context;
@@ -400,6 +429,31 @@ void TestCombo::quickReplyPixels()
     QVERIFY(hasColour(image, ListV::editArea(rowRect(2)).translated(offset), QColor(kGlyphColour)));
     QVERIFY(
         !hasColour(image, ListV::discardArea(rowRect(2)).translated(offset), QColor(kGlyphColour)));
+}
+
+void TestCombo::sizedByFactor_data()
+{
+    addFactorRows();
+}
+
+// The form's 211 x 28 grows with the factor, and a row chosen by the program
+// is elided to the edit as laid out, before the combo is first shown too: a
+// short text shows whole, a long one ends in an ellipsis short of the arrow.
+void TestCombo::sizedByFactor()
+{
+    QFETCH(QByteArray, dpi);
+    QFETCH(int, factor);
+    const TestSupport::ChildResult child
+        = TestSupport::runChildAtDpi(QStringLiteral("comboSizedByFactor"), dpi);
+    QVERIFY2(child.exitCode == 0, child.standardError.constData());
+    const auto values = TestSupport::parseKeyValueLines(child.standardOutput);
+    QCOMPARE(values.value(QStringLiteral("size")),
+             QStringLiteral("%1x%2").arg(211 * factor).arg(28 * factor));
+    QCOMPARE(values.value(QStringLiteral("shortWhole")), QStringLiteral("1"));
+    QCOMPARE(values.value(QStringLiteral("longElided")), QStringLiteral("1"));
+    // The arrow's 20 pixels stay clear of the text.
+    QVERIFY2(values.value(QStringLiteral("longRoom")).toInt() >= 20 * factor,
+             qPrintable(values.value(QStringLiteral("longRoom"))));
 }
 
 TOVANE_TEST_MAIN(TestCombo, QApplication)

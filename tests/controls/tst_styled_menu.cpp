@@ -56,6 +56,32 @@ QPoint dotCentre(CMenuEx &menu, QAction *action, int padding, bool iconColumn = 
                   item.y() + (item.height() - 8) / 2 + 4);
 }
 
+// Where an entry's row shows the red dot (its first and last column; left
+// past right when there is none) and its last dark letter (-1 when none).
+struct MenuRowScan
+{
+    int dotLeft;
+    int dotRight;
+    int lastLetter;
+};
+
+MenuRowScan scanMenuRow(const QImage &image, const QRect &row)
+{
+    MenuRowScan scan { image.width(), -1, -1 };
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (near(pixel, kDotColour, 60)) {
+                scan.dotLeft = qMin(scan.dotLeft, x);
+                scan.dotRight = qMax(scan.dotRight, x);
+            } else if (pixel.lightness() < 140 && pixel.saturation() < 60) {
+                scan.lastLetter = qMax(scan.lastLetter, x);
+            }
+        }
+    }
+    return scan;
+}
+
 } // namespace
 
 TOVANE_CHILD_CASE(scaledMenuSheet)
@@ -77,6 +103,8 @@ private slots:
     void styleSheets_data();
     void styleSheets();
     void redDots();
+    void dotFollowsText_data();
+    void dotFollowsText();
     void emptyTextDot();
     void rightReleaseTriggersNothing();
     void scrollingStyle();
@@ -165,16 +193,9 @@ void TestStyledMenu::redDots()
     // The dot follows the entry's last letter with a gap; it never covers it:
     // no letter reaches into the columns the dot spans.
     const QRect row = menu.actionGeometry(marked);
-    int dotLeft = image.width();
-    int dotRight = -1;
-    for (int y = row.top(); y <= row.bottom(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (near(image.pixelColor(x, y), kDotColour, 60)) {
-                dotLeft = qMin(dotLeft, x);
-                dotRight = qMax(dotRight, x);
-            }
-        }
-    }
+    const MenuRowScan scan = scanMenuRow(image, row);
+    const int dotLeft = scan.dotLeft;
+    const int dotRight = scan.dotRight;
     QVERIFY(dotRight >= dotLeft);
     int lettersUnderDot = 0;
     for (int y = row.top(); y <= row.bottom(); ++y) {
@@ -182,6 +203,56 @@ void TestStyledMenu::redDots()
             lettersUnderDot += image.pixelColor(x, y).lightness() < 140 ? 1 : 0;
     }
     QCOMPARE(lettersUnderDot, 0);
+    menu.close();
+}
+
+void TestStyledMenu::dotFollowsText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("checkedEntry");
+    QTest::addColumn<bool>("icon");
+    QTest::newRow("0 icons, with an icon") << 0 << false << true;
+    QTest::newRow("0 icons, none set") << 0 << false << false;
+    QTest::newRow("1 check marks") << 1 << false << false;
+    QTest::newRow("1 check marks, one checked") << 1 << true << false;
+    QTest::newRow("2 plain") << 2 << false << false;
+    QTest::newRow("2 plain, one checked") << 2 << true << false;
+}
+
+// In every menu style the dot sits just after the marked entry's last
+// letter: a few pixels of gap, never over a letter.
+void TestStyledMenu::dotFollowsText()
+{
+    QFETCH(int, type);
+    QFETCH(bool, checkedEntry);
+    QFETCH(bool, icon);
+    CMenuEx menu;
+    menu.setMenuStyle(type);
+    QAction *marked = menu.addAction(QStringLiteral("Messages"));
+    QAction *other = menu.addAction(QStringLiteral("Contacts"));
+    if (checkedEntry) {
+        other->setCheckable(true);
+        other->setChecked(true);
+    }
+    if (icon) {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::blue);
+        other->setIcon(QIcon(picture));
+    }
+    menu.setActionRedPoint(marked, true);
+    menu.popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+
+    const QImage image = grabImage(&menu);
+    const auto [dotLeft, dotRight, lastLetter] = scanMenuRow(image, menu.actionGeometry(marked));
+    QVERIFY2(dotRight >= dotLeft, "no dot");
+    QVERIFY2(lastLetter >= 0, "no text");
+    const QString where = QStringLiteral("last letter at %1, dot from %2 to %3")
+                              .arg(lastLetter)
+                              .arg(dotLeft)
+                              .arg(dotRight);
+    QVERIFY2(lastLetter < dotLeft - 1, qPrintable(where));
+    QVERIFY2(dotLeft - lastLetter <= 4 + 3, qPrintable(where));
     menu.close();
 }
 

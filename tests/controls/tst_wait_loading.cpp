@@ -8,7 +8,23 @@
 #include <QMovie>
 #include <QPushButton>
 
+#include <cstdio>
+
 using namespace ControlsTestKit;
+
+// The window's size at the process's DPI factor.
+TOVANE_CHILD_CASE(waitingSizedByFactor)
+{
+    Q_UNUSED(args)
+    const auto context = installContext();
+    CWaitLoading waiting;
+    waiting.setText(QStringLiteral("正在检测本地数据库，请稍候……"));
+    waiting.show();
+    QApplication::processEvents();
+    std::printf("size=%dx%d\n", waiting.width(), waiting.height());
+    std::fflush(stdout);
+    return 0;
+}
 
 class TestWaitLoading : public QObject
 {
@@ -19,6 +35,8 @@ private slots:
     void cleanup();
     void cancelPaths_data();
     void cancelPaths();
+    void sizedByFactor_data();
+    void sizedByFactor();
 
 private:
     std::shared_ptr<AppContext> m_context;
@@ -73,6 +91,24 @@ void TestWaitLoading::cancelPaths()
     QTest::keyClick(&waiting, Qt::Key_Return);
     QVERIFY(waiting.isVisible());
     QCOMPARE(cancelled.count(), 2);
+}
+
+void TestWaitLoading::sizedByFactor_data()
+{
+    addFactorRows();
+}
+
+// The form's 285 x 130 grows with the factor, so the text keeps its margins.
+void TestWaitLoading::sizedByFactor()
+{
+    QFETCH(QByteArray, dpi);
+    QFETCH(int, factor);
+    const TestSupport::ChildResult child
+        = TestSupport::runChildAtDpi(QStringLiteral("waitingSizedByFactor"), dpi);
+    QVERIFY2(child.exitCode == 0, child.standardError.constData());
+    const auto values = TestSupport::parseKeyValueLines(child.standardOutput);
+    QCOMPARE(values.value(QStringLiteral("size")),
+             QStringLiteral("%1x%2").arg(285 * factor).arg(130 * factor));
 }
 
 TOVANE_TEST_MAIN(TestWaitLoading, QApplication)

@@ -83,6 +83,19 @@ ChildResult runChild(const QString &name, const QStringList &args, const QString
     return result;
 }
 
+ChildResult runChildAtDpi(const QString &name, const QByteArray &dpi, const QStringList &args)
+{
+    const bool wasSet = qEnvironmentVariableIsSet("TOVANE_DPI");
+    const QByteArray before = qgetenv("TOVANE_DPI");
+    qputenv("TOVANE_DPI", dpi);
+    ChildResult result = runChild(name, args);
+    if (wasSet)
+        qputenv("TOVANE_DPI", before);
+    else
+        qunsetenv("TOVANE_DPI");
+    return result;
+}
+
 QProcess *startChild(const QString &name, const QStringList &args)
 {
     auto *process = new QProcess;

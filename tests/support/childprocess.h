@@ -32,6 +32,11 @@ bool registerChildCase(const char *sourceFile, const char *name, ChildCase body)
 ChildResult runChild(const QString &name, const QStringList &args = {},
                      const QString &program = QString(), const QString &workingDir = QString());
 
+// The same in a child whose DPI factor is that of a screen of `dpi` (the
+// program reads TOVANE_DPI once per process); the parent's value is kept.
+ChildResult runChildAtDpi(const QString &name, const QByteArray &dpi,
+                          const QStringList &args = {});
+
 // The same, but returns at once with the running child (null when it did not
 // start), for a test that watches or signals it; the caller owns it.
 QProcess *startChild(const QString &name, const QStringList &args = {});

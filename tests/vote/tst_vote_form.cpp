@@ -90,6 +90,10 @@ TOVANE_CHILD_CASE(formAtFactorTwo)
     if (!part(form, "label_14")->styleSheet().contains(QLatin1String("24px")))
         faults << QStringLiteral("invalid-time row ") + part(form, "label_14")->styleSheet();
     delete form;
+    // An editor outside the form keeps room beside its picture tile.
+    const VoteImgUpLoad alone;
+    if (alone.size() != QSize(1492, 170))
+        faults << QStringLiteral("editor alone %1x%2").arg(alone.width()).arg(alone.height());
     if (!faults.isEmpty())
         fprintf(stderr, "%s\n", qPrintable(faults.join(QLatin1String("; "))));
     return faults.isEmpty() ? 0 : 1;

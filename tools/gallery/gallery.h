@@ -15,23 +15,30 @@ class GalleryWriter
 {
 public:
     GalleryWriter(const QString &folder, const QString &suffix);
+    // What sizes a picture. Only the program's own sizes follow the DPI; the
+    // others are not held to the factor-2 check:
+    // - Program: the program, with the DPI;
+    // - Desktop: the tray host's panel (a part of the screen it sizes);
+    // - Screen: the gallery's 1280 x 800 screen, which bounds a window that
+    //   would be larger at factor 2 (a maximised window, the mail container);
+    // - Video: a video shown at its own pixel size.
+    enum class SizedBy { Program, Desktop, Screen, Video };
     // Shows the widget, lets it lay out and saves its picture. A visible text
     // that is a bare translation key is named and counted (bareKeys).
-    bool save(QWidget *widget, const QString &name);
+    bool save(QWidget *widget, const QString &name, SizedBy sizedBy = SizedBy::Program);
     // As save, and counts a failure for each of the texts the picture does
     // not show: a page must show what it was given, not only its frame.
     bool saveShowing(QWidget *widget, const QString &name, const QStringList &texts);
-    // What sizes a picture: the program, with the DPI, or the desktop (a
-    // part of the screen the tray host's panel sizes).
-    enum class SizedBy { Program, Desktop };
     // Saves a picture taken otherwise (a part of the screen).
     bool savePicture(const QPixmap &picture, const QString &name,
                      SizedBy sizedBy = SizedBy::Program);
     int failures() const { return m_failures; }
     int bareKeys() const { return m_bareKeys; }
-    // Pictures of factor 1 whose factor-2 twin, written before them, has the
-    // same pixel size: a window that does not scale with the screen's DPI.
+    // Pictures of factor 1, sized by the program, whose factor-2 twin,
+    // written before them, is less than kLeastFactorTwoGrowth times as wide:
+    // a window that keeps (part of) its width in pixels.
     int unscaled() const { return m_unscaled; }
+    static constexpr double kLeastFactorTwoGrowth = 1.5;
     // The keys a window must never show as they stand: those the catalogue
     // gives another zh_CN text.
     void setTranslationKeys(const QSet<QString> &keys) { m_keys = keys; }

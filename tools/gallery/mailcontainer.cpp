@@ -80,7 +80,8 @@ int containerKind(GalleryWriter &writer, const QTemporaryDir &folder, int kind, 
         return containerFailed("a container's page did not paint");
     }
     containerSettle();
-    writer.save(container.get(), name);
+    // At factor 2 the window is as large as the screen lets it be.
+    writer.save(container.get(), name, GalleryWriter::SizedBy::Screen);
     return 0;
 }
 
@@ -104,7 +105,7 @@ int failurePage(GalleryWriter &writer, const QTemporaryDir &folder)
     // What a load that did not end in time leaves.
     QMetaObject::invokeMethod(chrome, "slot_loadTimeOut");
     containerSettle();
-    writer.save(container.get(), QStringLiteral("documents-failed"));
+    writer.save(container.get(), QStringLiteral("documents-failed"), GalleryWriter::SizedBy::Screen);
     return 0;
 }
 

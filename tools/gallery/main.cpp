@@ -5,7 +5,9 @@
 #include "core/commonfun.h"
 #include "gallery.h"
 #include "platform.h"
+#include "pointfontdoubler.h"
 #include "qcefview/ccefmanager.h"
+#include "startuphelpers.h"
 #include "testpaths.h"
 #include "trayhost.h"
 
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFont>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,7 +94,7 @@ GalleryWriter::GalleryWriter(const QString &folder, const QString &suffix)
 {
 }
 
-bool GalleryWriter::save(QWidget *widget, const QString &name)
+bool GalleryWriter::save(QWidget *widget, const QString &name, SizedBy sizedBy)
 {
     widget->show();
     QApplication::processEvents();
@@ -103,7 +106,7 @@ bool GalleryWriter::save(QWidget *widget, const QString &name)
             ++m_bareKeys;
         }
     }
-    return savePicture(widget->grab(), name);
+    return savePicture(widget->grab(), name, sizedBy);
 }
 
 QString GalleryWriter::shownKey(const QString &text) const
@@ -155,15 +158,18 @@ bool GalleryWriter::savePicture(const QPixmap &picture, const QString &name, Siz
         ++m_failures;
         return false;
     }
-    // The factor-2 pass ran first: its picture of the same thing must be larger.
+    // The factor-2 pass ran first: its picture of the same thing must be
+    // wider by most of the factor. A height may stay (a collapsed card, an
+    // empty list keep theirs).
     if (m_suffix == QLatin1String("@1x") && sizedBy == SizedBy::Program) {
         const QString twin = m_folder + QLatin1Char('/') + name + QStringLiteral("@2x.png");
         const QSize twinSize = QImageReader(twin).size();
-        if (twinSize.isValid() && twinSize == picture.size()) {
-            std::fprintf(stderr, "gallery: %s@2x has the size of %s@1x (%dx%d): it does not "
-                                 "scale with the DPI\n",
-                         qPrintable(name), qPrintable(name), twinSize.width(),
-                         twinSize.height());
+        if (twinSize.isValid() && twinSize.width() < kLeastFactorTwoGrowth * picture.width()) {
+            std::fprintf(stderr, "gallery: %s@2x (%dx%d) is less than %.1f times as wide as "
+                                 "%s@1x (%dx%d): it does not scale with the DPI\n",
+                         qPrintable(name), twinSize.width(), twinSize.height(),
+                         kLeastFactorTwoGrowth, qPrintable(name), picture.width(),
+                         picture.height());
             ++m_unscaled;
         }
     }
@@ -217,17 +223,20 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The program's own fonts, not the platform's default.
+    QFont menuFont;
+    StartupHelpers::setApplicationFonts(QCoreApplication::applicationDirPath(), &menuFont);
     // On a screen of 192 DPI Qt draws every size in points twice as large;
-    // without a screen of that DPI the factor-2 pass doubles the default
-    // font's size itself, so that text sized by the font scales as the
-    // windows do.
+    // without a screen of that DPI the factor-2 pass doubles the fonts given
+    // in points itself: the default font here, a widget's own as it is set.
+    // (A screen's DPI would double the style's own metrics too, which the
+    // program scales again.)
+    PointFontDoubler pointFonts;
     if (child) {
         QFont font = QApplication::font();
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * 2);
-        else
-            font.setPixelSize(font.pixelSize() * 2);
+        font.setPointSizeF(font.pointSizeF() * 2);
         QApplication::setFont(font);
+        app.installEventFilter(&pointFonts);
     }
 
     AppContext context;

@@ -177,7 +177,7 @@ int browserWindow(GalleryWriter &writer, const QTemporaryDir &folder)
             return viewOf(window)->width() > 900 && pagePainted(window, QPoint(right, 30), QColor(0x4b, 0x8c, 0xf0));
         }))
         return failed("the maximised browser window did not paint");
-    writer.save(window, QStringLiteral("browser-maximised"));
+    writer.save(window, QStringLiteral("browser-maximised"), GalleryWriter::SizedBy::Screen);
     return 0;
 }
 
@@ -254,7 +254,7 @@ int videoWindow(GalleryWriter &writer, const QTemporaryDir &folder)
     window.move(20, 20);
     window.show();
     window.setVideo(QStringLiteral("gallery-video"), clip, 0, true);
-    writer.save(&window, QStringLiteral("video-cover"));
+    writer.save(&window, QStringLiteral("video-cover"), GalleryWriter::SizedBy::Video);
 
     QString position;
     QObject::connect(CMediaPlayer::instance(), &CMediaPlayer::signal_currentPlayTime, &window,
@@ -264,11 +264,13 @@ int videoWindow(GalleryWriter &writer, const QTemporaryDir &folder)
     window.startTimeUpdates();
     if (!waitUntil([&position] { return position.startsWith(QLatin1String("00:01")); }))
         return failed("the player reported no position");
-    writer.savePicture(screenOf(&window), QStringLiteral("video-playing"));
+    writer.savePicture(screenOf(&window), QStringLiteral("video-playing"),
+                       GalleryWriter::SizedBy::Video);
 
     window.findChild<QPushButton *>(QStringLiteral("pausePlayBtn"))->click();
     waitUntil([] { return false; }, 400);
-    writer.savePicture(screenOf(&window), QStringLiteral("video-paused"));
+    writer.savePicture(screenOf(&window), QStringLiteral("video-paused"),
+                       GalleryWriter::SizedBy::Video);
     window.stop();
     return 0;
 }

@@ -37,7 +37,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFont>
-#include <QFontDatabase>
 #include <QNetworkProxyFactory>
 #include <QThread>
 #include <QTranslator>
@@ -59,26 +58,6 @@ QList<QTranslator *> installTranslators(const QString &appDir)
         translators.append(translator);
     }
     return translators;
-}
-
-void setApplicationFonts(const QString &appDir, QFont *menuFont)
-{
-    QApplication::setFont(QFont(QStringLiteral("SimSun"), 10));
-    const QStringList families = QFontDatabase().families();
-    if (families.contains(QStringLiteral("Microsoft YaHei")))
-        QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
-    else if (families.contains(QStringLiteral("微软雅黑")))
-        QApplication::setFont(QFont(QStringLiteral("微软雅黑"), 10));
-    else
-        QApplication::setFont(QFont(QStringLiteral("SimSun"), 10));
-
-    const int id = QFontDatabase::addApplicationFont(
-        appDir + QStringLiteral("/Resources/BaseConfig/tovaneimiconfont.ttf"));
-    const QStringList added = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    *menuFont = QFont(added.isEmpty() ? QStringLiteral("Microsoft YaHei") : added.first());
-    menuFont->setPixelSize(CommonFun::scaleByDpi(12));
-    menuFont->setStyleStrategy(QFont::PreferAntialias);
-    QApplication::setFont(*menuFont, "QMenu");
 }
 
 void setApplicationStyleSheet(QApplication *app)
@@ -130,7 +109,7 @@ int main(int argc, char *argv[])
     const QList<QTranslator *> translators = installTranslators(appDir);
     app.setQuitOnLastWindowClosed(false);
     QFont menuFont;
-    setApplicationFonts(appDir, &menuFont);
+    StartupHelpers::setApplicationFonts(appDir, &menuFont);
     context->setTranslators(translators);
 
     const QString logDirectory = StartupHelpers::logDirectory();

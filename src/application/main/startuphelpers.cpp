@@ -6,7 +6,10 @@
 #include "guide/guidepage.h"
 #include "records/account/sysuidata.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFont>
+#include <QFontDatabase>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -65,6 +68,26 @@ QString applicationStyleSheet(const QStringList &styleTexts, const SysUIData &sk
         + skin.checkBoxCheckedStyle + skin.checkBoxCheckedHoverStyle + skin.checkBoxDisabledStyle;
     return CommonFun::scaleStyleSheetByDpi(styleTexts.join(QLatin1Char('\n')))
         + SCROLLBAR_STYLE_LEAVE + CommonFun::scaleStyleSheetByDpi(checkBoxStyles);
+}
+
+void setApplicationFonts(const QString &appDir, QFont *menuFont)
+{
+    QApplication::setFont(QFont(QStringLiteral("SimSun"), 10));
+    const QStringList families = QFontDatabase().families();
+    if (families.contains(QStringLiteral("Microsoft YaHei")))
+        QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei"), 10));
+    else if (families.contains(QStringLiteral("微软雅黑")))
+        QApplication::setFont(QFont(QStringLiteral("微软雅黑"), 10));
+    else
+        QApplication::setFont(QFont(QStringLiteral("SimSun"), 10));
+
+    const int id = QFontDatabase::addApplicationFont(
+        appDir + QStringLiteral("/Resources/BaseConfig/tovaneimiconfont.ttf"));
+    const QStringList added = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    *menuFont = QFont(added.isEmpty() ? QStringLiteral("Microsoft YaHei") : added.first());
+    menuFont->setPixelSize(CommonFun::scaleByDpi(12));
+    menuFont->setStyleStrategy(QFont::PreferAntialias);
+    QApplication::setFont(*menuFont, "QMenu");
 }
 
 } // namespace StartupHelpers

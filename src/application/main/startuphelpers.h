@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFont;
 class SysUIData;
 
 // Start-up's small decisions, kept apart from main so they can be tested.
@@ -34,5 +35,11 @@ QString logFileName(int environmentType);
 // scroll-bar sheet was scaled when it was made and is not scaled again. Empty
 // when there are no texts.
 QString applicationStyleSheet(const QStringList &styleTexts, const SysUIData &skin);
+
+// The program's fonts: 10 points of "Microsoft YaHei" (or "微软雅黑", else
+// "SimSun") for every widget, and for menus the icon font, added from
+// Resources/BaseConfig under `appDir`, at 12 pixels scaled for the screen;
+// `menuFont` receives the latter.
+void setApplicationFonts(const QString &appDir, QFont *menuFont);
 
 } // namespace StartupHelpers

@@ -46,6 +46,8 @@ VoteImgUpLoad::VoteImgUpLoad(QWidget *parent)
     , ui(new Ui::VoteImgUpLoad)
 {
     ui->setupUi(this);
+    // The form's size is in 96-dpi pixels, like everything the form scales.
+    resize(CommonFun::scaleSizeByDpi(size()));
     for (QWidget *hidden : std::initializer_list<QWidget *> {
              ui->widget_5, ui->labName, ui->labSize, ui->pushButton_2, ui->labFail })
         hidden->hide();
