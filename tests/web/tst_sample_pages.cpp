@@ -13,7 +13,7 @@
 
 namespace {
 
-// A page that keeps the windows its page opens.
+// A page that keeps the windows its page opens, as its children.
 class WindowOpeningPage : public QWebEnginePage
 {
 public:
@@ -23,7 +23,7 @@ public:
 protected:
     QWebEnginePage *createWindow(WebWindowType) override
     {
-        auto *page = new QWebEnginePage(profile(), parent());
+        auto *page = new QWebEnginePage(profile(), this);
         opened.append(page);
         return page;
     }
@@ -126,7 +126,6 @@ void TestSamplePages::newWindowShowsTheChosenMail()
     QCOMPARE(valueOf(window, QStringLiteral("document.querySelectorAll('#reader .tools button')"
                                             ".length")),
              QVariant(1));
-    delete window;
 }
 
 TOVANE_WEB_TEST_MAIN(TestSamplePages)
