@@ -72,6 +72,16 @@ StandinLogin::~StandinLogin()
     }
 }
 
+void StandinLogin::useAccount(const QString &companyCode, const QString &account,
+                              const QString &password)
+{
+    m_login.insert(QStringLiteral("account"), account);
+    m_login.insert(QStringLiteral("password"), password);
+    if (!companyCode.isEmpty())
+        m_login.insert(QStringLiteral("company"), companyCode);
+    m_login.remove(QStringLiteral("userId"));
+}
+
 void StandinLogin::show(const QString &action)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))

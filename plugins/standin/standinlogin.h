@@ -36,6 +36,12 @@ public:
     ~StandinLogin() override;
 
     void setContext(AppContext *context) { m_context = context; }
+    // A relogin names the account to log in with (switching enterprise: its
+    // company code, the chosen user id and the password the switch checked;
+    // after an enterprise registration: the phone number and the new
+    // password): it replaces the fixture's, and the service's answer names
+    // the user. An empty company code keeps the fixture's.
+    void useAccount(const QString &companyCode, const QString &account, const QString &password);
     // Shows the window for a login request; "auto" logs in at once, for a
     // "newlogin" only.
     void show(const QString &action);
@@ -52,7 +58,7 @@ private:
     void handOver(const QJsonObject &data, QNetworkReply *reply);
     void postLoginEvents();
 
-    const QJsonObject m_login;
+    QJsonObject m_login;
     const QJsonArray m_afterLogin;
     const Poster m_poster;
     AppContext *m_context = nullptr;

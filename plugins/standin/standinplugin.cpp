@@ -466,13 +466,24 @@ void StandinPlugin::noteLoginRequest(const BaseEvent &event)
         || (!m_fixture.showsLoginWindow() && !m_login))
         return;
     QString action;
+    QDataStream in(event.payload);
     if (event.code == 4179) {
-        QDataStream in(event.payload);
         in >> action;
     } else if (event.code == 4205) {
         action = QStringLiteral("reloginAfterEnterpriseRegister");
+        QString phone;
+        QString password;
+        in >> phone >> password;
+        if (m_login)
+            m_login->useAccount(QString(), phone, password);
     } else if (event.code == 4206) {
         action = QStringLiteral("reloginAfterChangeMultiCompany");
+        QString companyCode;
+        QString account;
+        QString password;
+        in >> companyCode >> account >> password;
+        if (m_login)
+            m_login->useAccount(companyCode, account, password);
     } else {
         return;
     }

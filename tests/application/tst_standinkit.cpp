@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 namespace {
 
@@ -148,6 +149,8 @@ private slots:
     void login_data();
     void login();
     void loginKeepsNoPassword();
+    void reloginUsesTheNamedAccount_data();
+    void reloginUsesTheNamedAccount();
     void registerLinkReachesTheMainWindow();
     void wizardLinksPostTheirEvents();
     void voteStrips();
@@ -168,11 +171,15 @@ void TestStandinKit::initTestCase()
     m_service.exportProxyEnvironment();
     m_service.trustCaCertificate();
     QNetworkProxyFactory::setUseSystemConfiguration(true);
-    // The passport answers the test password only.
+    // The passport answers the test password only, naming the user by the
+    // login name asked for.
     m_service.setResponder("passport.prd.tovane.test", "/ids/login", [](const FakeRequest &request) {
-        if (!request.body.contains(QByteArray("password=") + kPassword))
+        const QUrlQuery form(QString::fromUtf8(request.body));
+        if (form.queryItemValue("password") != QLatin1String(kPassword))
             return FakeReply::json(R"({"code":"1","msg":"wrong password"})");
-        return FakeReply::json(R"({"code":"0","data":{"userId":"u1","imAuthId":"auth-1"}})")
+        const QByteArray userId = form.queryItemValue("loginName").toUtf8();
+        return FakeReply::json(R"({"code":"0","data":{"userId":")" + userId
+                               + R"(","imAuthId":"auth-1"}})")
             .addCookie("IMTGC=tgc-1; Path=/; HttpOnly")
             .addCookie("im_ids_r_me=rm-1; Path=/");
     });
@@ -563,6 +570,68 @@ void TestStandinKit::login()
     QTRY_VERIFY(!loginWindow());
     PluginManager::instance()->unloadAll();
     QVERIFY(!m_context.getLoginUserInfo());
+    m_passport.clear();
+}
+
+// A relogin names the account the new copy logs in with: switching enterprise
+// (4206) its company code, the chosen user id and the checked password; after
+// an enterprise registration (4205) the phone number and the new password.
+// The login uses them, not the fixture's account, and the service's answer
+// names the user.
+void TestStandinKit::reloginUsesTheNamedAccount_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("company");
+
+    const QByteArray switched = written(QStringLiteral("KEJT")) + written(QStringLiteral("u2"))
+        + written(QString(kPassword));
+    const QByteArray registered = written(QStringLiteral("13900000009")) + written(QString(kPassword));
+    QTest::newRow("enterprise switch") << 4206 << switched << "reloginAfterChangeMultiCompany"
+                                       << "u2" << "KEJT";
+    QTest::newRow("after registration") << 4205 << registered << "reloginAfterEnterpriseRegister"
+                                        << "13900000009" << "C1";
+}
+
+void TestStandinKit::reloginUsesTheNamedAccount()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, action);
+    QFETCH(QString, account);
+    QFETCH(QString, company);
+    m_service.clearLog();
+    m_passport.clear();
+    BusRecorder recorder;
+    recorder.standInForMain({});
+    // The fixture's own account would be refused: only the relogin's logs in.
+    const QJsonObject login { { "account", "acc" }, { "password", "fixture-password" },
+                              { "userId", "u1" },   { "company", "C1" },
+                              { "name", "Ann" },    { "auto", true } };
+    QTemporaryDir files;
+    UserSettingData::instance()->strMsgFilePath = files.path();
+    m_context.setUserSettings(UserSettingData::instance());
+    loadSignInPanel(QTest::currentDataTag(), login);
+    BaseEvent request(code, payload, PLUGIN_ID_SIGNINPANEL, PLUGIN_ID_MAIN);
+    EventManager::instance()->dispatch(&request);
+    QTRY_VERIFY(loginWindow() && loginWindow()->isVisible());
+    QCOMPARE(loginWindow()->findChild<QLabel *>("SignInPanelLoginText")->text(),
+             action + "\n" + account);
+    loginWindow()->findChild<QPushButton *>("SignInPanelLoginButton")->click();
+    QTRY_COMPARE(m_service.requests("passport.prd.tovane.test", "/ids/login").size(), 1);
+    const QUrlQuery form(QString::fromUtf8(
+        m_service.requests("passport.prd.tovane.test", "/ids/login").at(0).body));
+    QCOMPARE(form.queryItemValue("loginName"), account);
+    QVERIFY(recorder.waitForCount(8));
+    QCOMPARE(CommonFun::getCurrentUserId(), account);
+    QCOMPARE(m_context.getLoginUserInfo()->companyCode, company);
+    QCOMPARE(CommonFun::getMyFriendData().card.companyCode, company);
+    DB::closeAllDatabases();
+    m_context.setUserSettings(nullptr);
+    QTRY_VERIFY(!loginWindow());
+    PluginManager::instance()->unloadAll();
     m_passport.clear();
 }
 

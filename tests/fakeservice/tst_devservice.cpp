@@ -270,26 +270,35 @@ void TestDevService::servesTheStore()
 
 void TestDevService::routesByForm_data()
 {
+    QTest::addColumn<QUrl>("url");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("holds"); // a text of the reply
 
     // The demo's poll details: one route per poll id, then one for any other.
-    QTest::newRow("first poll") << QByteArray("voteId=v1") << 200 << "团队午餐吃什么？";
+    const QUrl poll(QStringLiteral("https://imcenter.prd.tovane.test/center/vote/getVoteInfo.do"));
+    QTest::newRow("first poll") << poll << QByteArray("voteId=v1") << 200 << "团队午餐吃什么？";
     QTest::newRow("field among others")
-        << QByteArray("a=1&voteId=v2&b=%20") << 200 << "新办公室的装修风格";
-    QTest::newRow("encoded value") << QByteArray("voteId=%76%33") << 200 << "年会节目投票";
-    QTest::newRow("other poll") << QByteArray("voteId=v9") << 200 << "{\"code\":1}";
-    QTest::newRow("no field") << QByteArray() << 200 << "{\"code\":1}";
+        << poll << QByteArray("a=1&voteId=v2&b=%20") << 200 << "新办公室的装修风格";
+    QTest::newRow("encoded value") << poll << QByteArray("voteId=%76%33") << 200 << "年会节目投票";
+    QTest::newRow("other poll") << poll << QByteArray("voteId=v9") << 200 << "{\"code\":1}";
+    QTest::newRow("no field") << poll << QByteArray() << 200 << "{\"code\":1}";
+    // The passport login: the group enterprise's user id logs in as that
+    // user (the enterprise switch's relogin), any other name as the demo user.
+    const QUrl login(QStringLiteral("https://passport.prd.tovane.test/ids/login"));
+    QTest::newRow("group user's login") << login << QByteArray("loginName=10002&password=p") << 200
+                                        << "\"userId\":\"10002\"";
+    QTest::newRow("demo user's login") << login << QByteArray("loginName=sampleuser&password=p")
+                                       << 200 << "\"userId\":\"10001\"";
 }
 
 void TestDevService::routesByForm()
 {
+    QFETCH(QUrl, url);
     QFETCH(QByteArray, body);
     QFETCH(int, status);
     QFETCH(QString, holds);
-    QNetworkRequest request(
-        QUrl(QStringLiteral("https://imcenter.prd.tovane.test/center/vote/getVoteInfo.do")));
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     QNetworkReply *reply = m_manager->post(request, body);
     QSignalSpy finished(reply, &QNetworkReply::finished);

@@ -6,6 +6,8 @@
 #include "constants/endpointregistry.h"
 #include "core/cpassportloginserver.h"
 #include "httptestkit.h"
+#include "logprobe.h"
+#include "testenvironment.h"
 #include "testmain.h"
 
 using namespace HttpTestKit;
@@ -52,12 +54,17 @@ private:
     QUrl vcardUrl() const { return QUrl(getUrlCenterUserGetVCardsByMobile()); }
 
     Environment m_environment;
+    LogProbe m_log;
 };
 
 void TestMobileLookups::initTestCase()
 {
     QString error;
     QVERIFY2(m_environment.start(&error), qPrintable(error));
+    const QString path
+        = TestSupport::makeCaseDir(QStringLiteral("IMLog")) + QStringLiteral("/Debug.log");
+    startLog(m_environment.context(), path);
+    m_log.setPath(path);
 }
 
 void TestMobileLookups::init()
@@ -67,6 +74,7 @@ void TestMobileLookups::init()
     m_environment.holder()->setAuthId(QStringLiteral("auth-ml"));
     m_environment.service().clearReplies();
     m_environment.service().clearLog();
+    m_log.mark();
 }
 
 void TestMobileLookups::joinApplication_data()
@@ -192,6 +200,17 @@ void TestMobileLookups::vcards()
         = m_environment.service().requests(vcardUrl().host(), vcardUrl().path()).value(0);
     QCOMPARE(request.body, "mobile=" + kMobile.toLatin1());
     QCOMPARE(request.cookie("imAuthId"), QByteArray("auth-ml"));
+    // The reply is the user's accounts in every enterprise: the log keeps its
+    // size and code, never the body.
+    const QString logged = m_log.sinceMark();
+    QVERIFY2(!logged.contains(QLatin1String("ResponseBody")), qPrintable(logged));
+    if (!body.isEmpty())
+        QVERIFY2(!logged.contains(QString::fromUtf8(body.left(12))), qPrintable(logged));
+    if (kind != QLatin1String("stall"))
+        QCOMPARE(m_log.count(QStringLiteral("HttpStatus: 200 ResponseSize: %1 Code: %2")
+                                 .arg(body.size())
+                                 .arg(code)),
+                 1);
 }
 
 void TestMobileLookups::inProduction()

@@ -1,6 +1,7 @@
-// The mail, calendar and document container on the web rig's fixture pages:
-// the mail and document kinds, the compact calendar narrow and expanded, the
-// failure page, and the two notices its booking requests can show.
+// The mail, calendar and document container on the web rig's fixture pages
+// (the documents and calendar pages are the demo's): the mail and document
+// kinds, the compact calendar narrow and expanded, the failure page, and the
+// two notices its booking requests can show.
 #include "container/ctovanemailcontainer.h"
 #include "errormessage.h"
 #include "gallery.h"
@@ -72,9 +73,10 @@ std::unique_ptr<CTovaneMailContainer> openContainer(int kind, const QTemporaryDi
     return container;
 }
 
-int containerKind(GalleryWriter &writer, const QTemporaryDir &folder, int kind, const QString &name)
+int containerKind(GalleryWriter &writer, const QTemporaryDir &folder, int kind, const QString &page,
+                  const QString &name)
 {
-    auto container = openContainer(kind, folder, QStringLiteral("mailbox.html"));
+    auto container = openContainer(kind, folder, page);
     if (!containerWaitUntil([&container] { return containerPagePainted(container.get(), QPoint(24, 20)); })) {
         writer.save(container.get(), QStringLiteral("failed-") + name);
         return containerFailed("a container's page did not paint");
@@ -87,7 +89,7 @@ int containerKind(GalleryWriter &writer, const QTemporaryDir &folder, int kind, 
 
 int compactCalendar(GalleryWriter &writer, const QTemporaryDir &folder)
 {
-    auto container = openContainer(4, folder, QStringLiteral("mailbox.html"));
+    auto container = openContainer(4, folder, QStringLiteral("compact-calendar.html"));
     if (!containerWaitUntil([&container] { return containerPagePainted(container.get(), QPoint(24, 20)); }))
         return containerFailed("the compact calendar's page did not paint");
     containerSettle();
@@ -100,7 +102,7 @@ int compactCalendar(GalleryWriter &writer, const QTemporaryDir &folder)
 
 int failurePage(GalleryWriter &writer, const QTemporaryDir &folder)
 {
-    auto container = openContainer(2, folder, QStringLiteral("mailbox.html"));
+    auto container = openContainer(2, folder, QStringLiteral("documents.html"));
     auto *chrome = container->findChild<KeMailInnerBrowner *>();
     // What a load that did not end in time leaves.
     QMetaObject::invokeMethod(chrome, "slot_loadTimeOut");
@@ -128,8 +130,9 @@ int galleryMailContainer(GalleryWriter &writer)
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
-    int failures = containerKind(writer, folder, 0, QStringLiteral("mail"));
-    failures += containerKind(writer, folder, 2, QStringLiteral("documents"));
+    int failures = containerKind(writer, folder, 0, QStringLiteral("mailbox.html"), QStringLiteral("mail"));
+    failures += containerKind(writer, folder, 2, QStringLiteral("documents.html"),
+                              QStringLiteral("documents"));
     failures += compactCalendar(writer, folder);
     failures += failurePage(writer, folder);
     notice(writer, QObject::tr("getLiveInfoFail"), QStringLiteral("notice-booking-failed"));

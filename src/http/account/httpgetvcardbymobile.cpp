@@ -62,13 +62,16 @@ bool HttpGetVcardByMobile::readVcards(const Json::Value &root, QList<MULTIPLEVCA
 void HttpGetVcardByMobile::slot_OnRequestFinish(QNetworkReply *reply)
 {
     const std::optional<HttpReplyReader> answered
-        = HttpClientSupport::takeGuardedFormReply(this, m_timer, timedOut, reply, IMLOG_LOCATION);
+        = HttpClientSupport::takeGuardedReply(this, m_timer, timedOut, reply);
     if (!answered)
         return; // aborted by this client's own time-out: already answered
     const HttpReplyReader &reader = *answered;
     // The service may leave "code" out: it then reads as 0.
     const HttpReplyReader::ResultCode code = reader.resultCode(
         HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
+    // The reply lists every enterprise account of the user's number: its
+    // size and code are logged, not the accounts.
+    HttpClientSupport::logReplySummary(reader, code.number, IMLOG_LOCATION);
     QList<MULTIPLEVCARD> vcards;
     if (code.ok && readVcards(reader.root(), &vcards))
         emit signal_OnRequestFinish(true, int(code.number), vcards, mobile);

@@ -108,17 +108,24 @@ bool readInt(const Json::Value &value, int *number)
     return true;
 }
 
-std::optional<HttpReplyReader> takeGuardedFormReply(QObject *client, QTimer &guard,
-                                                    bool timedOut, QNetworkReply *reply,
-                                                    const QString &location)
+std::optional<HttpReplyReader> takeGuardedReply(QObject *client, QTimer &guard, bool timedOut,
+                                                QNetworkReply *reply)
 {
     guard.stop();
     reply->deleteLater();
     if (timedOut)
         return std::nullopt;
     client->deleteLater();
-    HttpReplyReader reader(reply);
-    logFormReply(reader, location);
+    return HttpReplyReader(reply);
+}
+
+std::optional<HttpReplyReader> takeGuardedFormReply(QObject *client, QTimer &guard,
+                                                    bool timedOut, QNetworkReply *reply,
+                                                    const QString &location)
+{
+    std::optional<HttpReplyReader> reader = takeGuardedReply(client, guard, timedOut, reply);
+    if (reader)
+        logFormReply(*reader, location);
     return reader;
 }
 
@@ -127,6 +134,13 @@ void logFormReply(const HttpReplyReader &reader, const QString &location)
     CLogStatement(3, location) << "User: " << CommonFun::getCurrentUserId()
                                << " Error: " << int(reader.networkError()) << " ResponseBody: "
                                << MonitorPrivacy::loggedBody(reader.bodyText());
+}
+
+void logReplySummary(const HttpReplyReader &reader, qint64 code, const QString &location)
+{
+    CLogStatement(3, location) << "Error: " << int(reader.networkError())
+                               << " HttpStatus: " << reader.status()
+                               << " ResponseSize: " << reader.body().size() << " Code: " << code;
 }
 
 QNetworkReply::NetworkError unusableReplyError(const HttpReplyReader &reader)

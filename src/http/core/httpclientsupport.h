@@ -73,7 +73,10 @@ QString percentEncoded(const QString &value);
 // The start of a guarded client's reply slot: stops its guard timer. A reply
 // the client's own time-out aborted (`timedOut`, already answered) is only
 // freed: no value. Otherwise the reply and the client are freed after the
-// slot, the reply is logged as logFormReply does, and its reader is returned.
+// slot and the reply's reader is returned.
+std::optional<HttpReplyReader> takeGuardedReply(QObject *client, QTimer &guard, bool timedOut,
+                                                QNetworkReply *reply);
+// takeGuardedReply, with the reply logged as logFormReply does.
 std::optional<HttpReplyReader> takeGuardedFormReply(QObject *client, QTimer &guard,
                                                     bool timedOut, QNetworkReply *reply,
                                                     const QString &location);
@@ -81,6 +84,10 @@ std::optional<HttpReplyReader> takeGuardedFormReply(QObject *client, QTimer &gua
 // Logs a form reply at INFO under `location`: its network error and its body
 // with secret members masked.
 void logFormReply(const HttpReplyReader &reader, const QString &location);
+// Logs a reply whose body is the user's own data at INFO under `location`:
+// its network error, HTTP status, the body's size and the service's code,
+// never the body.
+void logReplySummary(const HttpReplyReader &reader, qint64 code, const QString &location);
 
 // The network error of a reply that gave no usable answer: its own, or
 // UnknownContentError when the transfer itself succeeded.
