@@ -8,7 +8,6 @@
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
-#include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
@@ -436,8 +435,6 @@ void HttpPicFun::sendSecondDownRequest(const QUrl &storageUrl)
 
     m_secondReply = StorageSteps::sharedManager()->get(request);
     m_secondReply->setReadBufferSize(StorageSteps::kReplyBufferBytes);
-    // No picture reader takes more: a body without end stops there.
-    ReplyBodyLimit::apply(m_secondReply, BoundedImageReader::kMaxBytes);
     StorageSteps::startTimer(this, &m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut,
                              kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::downloadProgress, this, &HttpPicFun::slot_httpProgress);
@@ -475,6 +472,12 @@ void HttpPicFun::writeArrivedData()
     const QByteArray data = m_secondReply->readAll();
     if (data.isEmpty() || !m_tempFile)
         return;
+    if (m_received + data.size() > BoundedImageReader::kMaxBytes) {
+        // No picture reader takes more: a body without end stops here.
+        IMLOG_ERROR << "HttpPicFun::slot_readyRead----error: longer than any picture";
+        finishDownload(PicNotPicture, QStringLiteral("not a picture!"));
+        return;
+    }
     const qint64 written = m_tempFile->file()->write(data);
     if (written > 0)
         m_received += written;
