@@ -111,7 +111,6 @@ void CHttpGetThirdPartyRealLink::GetThirdPartyRealLink(QString link, bool innerB
     reply = manager->get(request);
     // The answer is the "Location": the body is only counted, and a page
     // without end is cut short instead of taking memory and the time-out.
-    reply->setReadBufferSize(ReplyBodyLimit::kUnreadReplyBytes);
     ReplyBodyLimit::apply(reply, ReplyBodyLimit::kUnreadReplyBytes);
     connect(reply, &QNetworkReply::finished, this,
             &CHttpGetThirdPartyRealLink::slot_GetThirdPartyRealLinkFinish);
