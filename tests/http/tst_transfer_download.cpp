@@ -53,6 +53,8 @@ private slots:
 private:
     // An object of `size` random bytes in the store.
     QString makeObject(int size, QByteArray *bytes);
+    // A resumable download of a 1 MiB object of the store, its size given.
+    HttpTransferRequest movieOrder(QByteArray *bytes);
 
     Fixture m_fixture;
 };
@@ -77,6 +79,14 @@ QString TestTransferDownload::makeObject(int size, QByteArray *bytes)
 {
     *bytes = Fixture::randomBytes(size);
     return m_fixture.store().putObject(*bytes);
+}
+
+HttpTransferRequest TestTransferDownload::movieOrder(QByteArray *bytes)
+{
+    const QString objectId = makeObject(1024 * 1024, bytes);
+    HttpTransferRequest order = request(4, m_fixture.path("movie.mp4"), "movie.mp4", objectId);
+    order.fileSize = QString::number(bytes->size());
+    return order;
 }
 
 void TestTransferDownload::types_data()
@@ -169,10 +179,9 @@ void TestTransferDownload::resume()
     QFETCH(bool, succeeds);
 
     QByteArray bytes;
-    const QString objectId = makeObject(1024 * 1024, &bytes);
-    const QString target = m_fixture.path("movie.mp4");
-    HttpTransferRequest order = request(4, target, "movie.mp4", objectId);
-    order.fileSize = QString::number(bytes.size());
+    HttpTransferRequest order = movieOrder(&bytes);
+    const QString objectId = order.objectId;
+    const QString target = order.localPath;
 
     // Cut after 300000 bytes: a failure that leaves a resumable ".tmp".
     FakeReply cut;
@@ -258,11 +267,9 @@ void TestTransferDownload::resumeAnswers()
     QFETCH(bool, chunked);
 
     QByteArray bytes;
-    const QString objectId = makeObject(1024 * 1024, &bytes);
-    const QString target = m_fixture.path("movie.mp4");
+    HttpTransferRequest order = movieOrder(&bytes);
+    const QString target = order.localPath;
     QVERIFY(Fixture::writeFile(target + kTmp, bytes.left(300000)));
-    HttpTransferRequest order = request(4, target, "movie.mp4", objectId);
-    order.fileSize = QString::number(bytes.size());
     order.resume = true;
     order.resumeOffset = 300000;
 
