@@ -256,6 +256,7 @@ void TestTransferDownload::resumeAnswers_data()
     QTest::newRow("a body 1000 bytes later than its range, chunked")
         << 206 << rest << 301000 << 747576 << true;
     QTest::newRow("another object whole") << 200 << QByteArray() << -1 << 900000 << false;
+    QTest::newRow("an empty answer to the rest's range") << 206 << rest << 300000 << 0 << false;
 }
 
 void TestTransferDownload::resumeAnswers()
@@ -275,10 +276,9 @@ void TestTransferDownload::resumeAnswers()
 
     const QByteArray other = Fixture::randomBytes(900000);
     FakeReply answer;
-    answer.setStatus(status).setBody(bodyFrom < 0 ? other.mid(300000, bodyLength)
-                                                  : bytes.mid(bodyFrom, bodyLength));
-    if (status == 200)
-        answer.setBody(other);
+    answer.setStatus(status).setBody(bodyFrom < 0
+                                         ? other.mid(status == 200 ? 0 : 300000, bodyLength)
+                                         : bytes.mid(bodyFrom, bodyLength));
     if (!contentRange.isEmpty())
         answer.addHeader("Content-Range", contentRange);
     answer.chunked = chunked;

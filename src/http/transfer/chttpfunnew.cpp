@@ -6,13 +6,13 @@
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
+#include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
 #include "monitor/monitorprivacy.h"
-#include "core/replybodylimit.h"
 #include "transfer/downloadanswercheck.h"
 #include "transfer/exclusivedownloadfile.h"
 #include "transfer/httpfiledownload.h"
@@ -1271,8 +1271,11 @@ void CHttpFunNew::slot_downloadFinished()
     if (m_deadlineTimer)
         m_deadlineTimer->stop();
     // What arrived before the end belongs in the file, also when the
-    // connection broke afterwards: it is what a later resume continues.
-    if (m_downloadError.isEmpty() && reply->bytesAvailable() > 0 && !m_finished)
+    // connection broke afterwards: it is what a later resume continues. An
+    // answer without a body is judged all the same.
+    if (m_downloadError.isEmpty() && !m_finished
+        && (reply->bytesAvailable() > 0
+            || (!m_statusChecked && reply->error() == QNetworkReply::NoError)))
         takeArrivedData();
     m_secondReply = nullptr;
     reply->deleteLater();
