@@ -1,11 +1,15 @@
 #include "transfer/exclusivedownloadfile.h"
 
+#include "log/clogmanger.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,18 +46,37 @@ ExclusiveDownloadFile::Opening ExclusiveDownloadFile::open(qint64 keepAtMost)
     // A file renamed away under us is opened again by its name; a few turns
     // are plenty, since each one means another transfer has just finished.
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // Never through a link planted at the name: its target is not ours to cut.
+        const int handle = ::open(QFile::encodeName(m_path).constData(),
+                                  O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (handle < 0 && errno == ELOOP) {
+            // A link is no download of ours: it goes, and a file of our own
+            // takes its name.
+            QFile::remove(m_path);
+            continue;
+        }
+        if (handle < 0) {
+            m_error = systemError(errno);
+            return Opening::Failed;
+        }
         auto file = std::make_unique<QFile>(m_path);
-        if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        if (!file->open(handle, QIODevice::ReadWrite | QIODevice::Unbuffered,
+                        QFileDevice::AutoCloseHandle)) {
+            ::close(handle);
             m_error = file->errorString();
             return Opening::Failed;
         }
-        if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0) {
-            const int number = errno;
-            if (number == EWOULDBLOCK)
-                return Opening::HeldByAnother;
-            m_error = systemError(number);
-            return Opening::Failed;
-        }
+        int lockError = 0;
+        do {
+            lockError = ::flock(file->handle(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        } while (lockError == EINTR);
+        if (lockError == EWOULDBLOCK)
+            return Opening::HeldByAnother;
+        // A file system that takes no locks at all still gets its download,
+        // written as it always was.
+        if (lockError != 0)
+            IMLOG_WARN << "ExclusiveDownloadFile: no hold on " << m_path << ": "
+                       << systemError(lockError);
         if (!namesOpenFile(m_path, file->handle()))
             continue;
         // Only what lies past the bytes kept is cut. A file cut to nothing is

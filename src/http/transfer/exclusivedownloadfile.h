@@ -22,9 +22,10 @@ public:
     ExclusiveDownloadFile(const ExclusiveDownloadFile &) = delete;
     ExclusiveDownloadFile &operator=(const ExclusiveDownloadFile &) = delete;
 
-    // Opens the file (made when missing, unbuffered, so a failed write shows
-    // at once), takes the hold, keeps no more than its first `keepAtMost`
-    // bytes and stands at the end of what it kept (the file's pos()).
+    // Opens the file (made when missing, never through a symbolic link,
+    // unbuffered, so a failed write shows at once), takes the hold, keeps no
+    // more than its first `keepAtMost` bytes and stands at the end of what it
+    // kept (the file's pos()).
     Opening open(qint64 keepAtMost);
     // The open file; null before open() succeeds and after close().
     QFile *file() const { return m_file.get(); }
