@@ -500,7 +500,7 @@ void TestPictureTransfer::oneDownloadPerTarget()
 {
     QByteArray bytes;
     const QString objectId = putPicture(200000, &bytes);
-    m_rig.store().setPacing(objectId, FakeReply().setThrottle(16384, 40));
+    m_rig.store().setPacing(objectId, FakeReply().setThrottle(8192, 40));
     const QString target = m_rig.path("shared.png");
     QList<QVariantList> first;
     QList<QVariantList> second;

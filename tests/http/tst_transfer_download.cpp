@@ -317,7 +317,7 @@ void TestTransferDownload::oneTransferPerTarget()
     QFETCH(int, type);
     QByteArray bytes;
     const QString objectId = makeObject(400000, &bytes);
-    m_fixture.store().setPacing(objectId, FakeReply().setThrottle(16384, 40));
+    m_fixture.store().setPacing(objectId, FakeReply().setThrottle(8192, 40));
     const QString target = m_fixture.path("shared.bin");
     HttpTransferRequest order = request(type, target, "shared.bin", objectId);
     order.fileSize = QString::number(bytes.size());
