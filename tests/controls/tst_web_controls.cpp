@@ -314,6 +314,12 @@ void TestWebControls::captchaFailures_data()
     QTest::newRow("code 0, empty ticket") << FakeReply::json(ticketBody(0, QString())) << page;
     QTest::newRow("code a text") << FakeReply::json(R"({"code":"zero","verifyCodeTicket":"T"})") << page;
     QTest::newRow("no reply in time") << FakeReply::stall() << page;
+    // A ticket followed by more than a service answer holds is not read, and
+    // a ticket whose answer was cut short is not taken either.
+    const QByteArray padded = ticketBody(0, QStringLiteral("T")) + QByteArray(40 * 1024 * 1024, ' ');
+    QTest::newRow("a ticket padded to 40 MiB") << FakeReply::json(padded) << page;
+    QTest::newRow("a ticket cut short")
+        << FakeReply::truncated(ticketBody(0, QStringLiteral("T")) + QByteArray(4096, ' ')) << page;
     QTest::newRow("page load fails") << good << FakeReply(page).setStatus(404);
     QTest::newRow("page unreachable") << good << FakeReply::drop();
 }

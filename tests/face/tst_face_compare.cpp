@@ -274,6 +274,11 @@ void TestFaceCompare::replies_data()
         << "9200000000000000000";
     QTest::newRow("dropped connection") << FakeReply::drop() << false << 1000 << ""
                                         << "" << 0.0f << "false" << absent << absent;
+    // A match padded past the bound of a service answer is not read at all.
+    QTest::newRow("a match padded to 40 MiB")
+        << FakeReply::json(R"({"status":0,"msg":"match"})" + QByteArray(40 * 1024 * 1024, ' '))
+        << false << 1000 << ""
+        << "" << 0.0f << "false" << absent << absent;
     const QString longMessage(1024 * 1024, QLatin1Char('m'));
     QTest::newRow("1 MB msg") << FakeReply::json(R"({"status":0,"msg":")" + longMessage.toLatin1()
                                                  + R"("})")

@@ -76,6 +76,7 @@ private slots:
     void emptyLoginResultSendsNothing();
     void nonAsciiTextIsRawUtf8();
     void stallEndsTheLogger();
+    void endlessAnswerIsCut();
     void firstEndDropsTheOther();
     void hostileValuesArriveIntact();
 
@@ -244,6 +245,21 @@ void TestFaceLogger::stallEndsTheLogger()
     QVERIFY(clock.elapsed() >= TimeoutScale::scaled(FaceDetectLogger::kReplyTimeoutMs) * 9 / 10);
     // The request in flight went with the logger.
     WAIT_VERIFY(logRequests().value(0).clientAborted);
+    WAIT_VERIFY(liveReplies() == 0);
+}
+
+// The answer is only logged: one without end is cut short, not read whole.
+void TestFaceLogger::endlessAnswerIsCut()
+{
+    FakeReply endless = FakeReply().setRepeatedBody(QByteArray(64 * 1024, 'x'), 256 * 1024 * 1024);
+    endless.chunked = true;
+    m_environment.service().setReply(logUrl().host(), logUrl().path(), endless);
+    QPointer<FaceDetectLogger> logger = new FaceDetectLogger;
+    logger->submitLoginTimeCostLogToZNW(FaceLogInfo(QStringLiteral("u1"), 1, 0, 7, 0, QString()));
+    WAIT_VERIFY(logger.isNull());
+    WAIT_VERIFY(logRequests().value(0).clientAborted);
+    QVERIFY2(logRequests().value(0).bodyBytesSent < 16 * 1024 * 1024,
+             qPrintable(QString::number(logRequests().value(0).bodyBytesSent)));
     WAIT_VERIFY(liveReplies() == 0);
 }
 

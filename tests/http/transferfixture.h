@@ -72,6 +72,18 @@ public:
         return m_sandbox->filePath(QStringLiteral("files/") + name);
     }
 
+    // Every download is sent on to `path` on the storage host, which answers
+    // `reply` in place of the store.
+    void answerDownloadsWith(const FakeReply &reply, const QString &path = QStringLiteral("/answer"))
+    {
+        service().setReply(storageHost(), path, reply);
+        service().removeReply(centreHost(), QStringLiteral("/center/im/downloadObject.do"));
+        service().setReply(centreHost(), QStringLiteral("/center/im/downloadObject.do"),
+                           FakeReply().setStatus(302).addHeader(
+                               "Location", "https://" + storageHost().toUtf8() + path.toUtf8()
+                                   + "?VESSAAccessKeyId=1"));
+    }
+
     QList<FakeRequest> centreRequests(const QString &path = QString())
     {
         return service().requests(centreHost(), path);

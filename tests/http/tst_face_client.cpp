@@ -5,6 +5,7 @@
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
 #include "face/httpfacedetect.h"
 #include "httptestkit.h"
@@ -257,6 +258,8 @@ void TestFaceClient::lookUpFailures_data()
     QTest::newRow("status below an int") << 200 << QByteArray(R"({"status":-2147483649})");
     QTest::newRow("status a fraction") << 200 << QByteArray(R"({"status":0.5,"msg":"found"})");
     QTest::newRow("status 500") << 500 << QByteArray(R"({"status":0})");
+    // 256 MiB without a length: read no further than the bound.
+    QTest::newRow("a body without end") << 200 << QByteArray("ENDLESS");
 }
 
 void TestFaceClient::lookUpFailures()
@@ -265,10 +268,26 @@ void TestFaceClient::lookUpFailures()
     QFETCH(QByteArray, body);
     m_environment.service().removeReply(urlOf(getUrlFrpmRecognitionFindperson()).host(),
                                         urlOf(getUrlFrpmRecognitionFindperson()).path());
-    script(getUrlFrpmRecognitionFindperson(), FakeReply().setStatus(status).setBody(body));
+    FakeReply reply = FakeReply().setStatus(status).setBody(body);
+    if (body == "ENDLESS") {
+        reply.setRepeatedBody(QByteArray(64 * 1024, ' '), 256 * 1024 * 1024);
+        reply.chunked = true;
+    }
+    script(getUrlFrpmRecognitionFindperson(), reply);
     FaceRun run(new HttpFaceDetect);
+    QElapsedTimer clock;
+    clock.start();
     run.client->findPerson(QStringLiteral("id-1"));
     WAIT_COMPARE(run.find.count(), 1);
+    if (body == "ENDLESS") {
+        // Cut off at the bound, well before the client's own time-out.
+        QVERIFY2(clock.elapsed() < TimeoutScale::scaled(HttpFaceDetect::kTimeoutMs),
+                 qPrintable(QString::number(clock.elapsed())));
+        const QUrl url = urlOf(getUrlFrpmRecognitionFindperson());
+        WAIT_VERIFY(m_environment.service().requests(url.host(), url.path()).value(0).clientAborted);
+        QVERIFY(m_environment.service().requests(url.host(), url.path()).value(0).bodyBytesSent
+                < 2 * HttpReplyReader::kMaxBodyBytes);
+    }
     QCOMPARE(run.find.at(0), (QVariantList { false, 0, QString(), QString() }));
     WAIT_COMPARE(run.ownReplies(), 0);
     release(run);

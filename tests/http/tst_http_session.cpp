@@ -562,26 +562,35 @@ void TestHttpSession::redirects()
 // its body unread, and its owner reads a failure that names the encoding.
 void TestHttpSession::compressedRepliesComeAsSent_data()
 {
-    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("encoding"); // one Content-Encoding header per "|"
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("stored");
 
     const QByteArray bomb = GzipBody::make("{\"code\":0,\"pad\":\"", ' ',
                                            2 * HttpReplyReader::kMaxBodyBytes, "\"}");
     QVERIFY(!bomb.isEmpty() && bomb.size() < 1024 * 1024);
-    QTest::newRow("gzip, inflating to twice the bound") << QByteArray("gzip") << bomb;
-    QTest::newRow("deflate, inflating to twice the bound") << QByteArray("deflate") << bomb;
+    QTest::newRow("gzip, inflating to twice the bound") << QByteArray("gzip") << bomb << false;
+    QTest::newRow("deflate, inflating to twice the bound")
+        << QByteArray("deflate") << bomb << false;
     QTest::newRow("gzip, a small answer")
-        << QByteArray("gzip") << GzipBody::make("{\"code\":0}", ' ', 0);
+        << QByteArray("gzip") << GzipBody::make("{\"code\":0}", ' ', 0) << false;
+    QTest::newRow("gzip after identity") << QByteArray("identity|gzip") << bomb << false;
+    // Qt joins the two headers into "identity, identity": still as stored.
+    QTest::newRow("identity twice")
+        << QByteArray("identity|identity") << QByteArray("{\"code\":0}") << true;
 }
 
 void TestHttpSession::compressedRepliesComeAsSent()
 {
     QFETCH(QByteArray, encoding);
     QFETCH(QByteArray, body);
+    QFETCH(bool, stored);
     FakeService &service = m_environment.service();
     const QString path = QStringLiteral("/center/compressed.do");
-    service.setReply(centerHost(), path,
-                     FakeReply::json(body).addHeader("Content-Encoding", encoding));
+    FakeReply reply = FakeReply::json(body);
+    for (const QByteArray &coding : encoding.split('|'))
+        reply.addHeader("Content-Encoding", coding);
+    service.setReply(centerHost(), path, reply);
 
     QNetworkRequest request(url("http", centerHost(), path));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -594,10 +603,15 @@ void TestHttpSession::compressedRepliesComeAsSent()
     QCOMPARE(run.results.size(), 1);
     const Result &result = run.results.first();
     QCOMPARE(result.status, 200);
-    QCOMPARE(result.body, QByteArray());
-    QCOMPARE(result.outcome, HttpReplyReader::BodyFailure);
-    QVERIFY2(result.readerError.contains(QString::fromLatin1(encoding)),
-             qPrintable(result.readerError));
+    if (stored) {
+        QCOMPARE(result.body, body);
+        QCOMPARE(result.outcome, HttpReplyReader::Answered);
+    } else {
+        QCOMPARE(result.body, QByteArray());
+        QCOMPARE(result.outcome, HttpReplyReader::BodyFailure);
+        QVERIFY2(result.readerError.contains(QString::fromLatin1(encoding.split('|').last())),
+                 qPrintable(result.readerError));
+    }
     const QList<FakeRequest> seen = service.requests(centerHost(), path);
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen.first().header("Accept-Encoding"), QByteArray("identity"));

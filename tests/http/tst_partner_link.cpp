@@ -8,6 +8,8 @@
 #include "core/cpassportloginserver.h"
 #include "httptestkit.h"
 #include "log/clogmanger.h"
+#include "allocationcounter.h"
+#include "core/timeoutscale.h"
 #include "monitorwatch.h"
 #include "testmain.h"
 
@@ -126,7 +128,7 @@ void TestPartnerLink::resolves_data()
     QTest::addColumn<int>("environment");
     QTest::addColumn<QString>("link");
     // location, refused (a Location that is no web address), plain, relative, 480, drop,
-    // stall, untrusted
+    // stall, untrusted, endless (a page of 256 MiB without a length)
     QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("innerBrowser");
     QTest::addColumn<bool>("success");
@@ -163,6 +165,11 @@ void TestPartnerLink::resolves_data()
             << "refused" << true << false << location << production;
     QTest::newRow("480: the link") << 2 << "http"
                                    << "480" << false << true << QString() << pre;
+    // The body is never used: it is not held, and does not keep the answer
+    // past the time-out.
+    QTest::newRow("a 256 MiB page without a length: the link, in time")
+        << 2 << "http"
+        << "endless" << false << true << QString() << pre;
     QTest::newRow("dropped: the link") << 0 << "https"
                                        << "drop" << true << true << QString() << production;
     QTest::newRow("stalled past 5 s: the link") << 2 << "http"
@@ -211,6 +218,9 @@ void TestPartnerLink::resolves()
         scripted = FakeReply().setStatus(480).setBody("expired");
     } else if (reply == QLatin1String("drop")) {
         scripted = FakeReply::drop();
+    } else if (reply == QLatin1String("endless")) {
+        scripted = FakeReply().setRepeatedBody(QByteArray(64 * 1024, 'p'), 256 * 1024 * 1024);
+        scripted.chunked = true;
     } else if (reply == QLatin1String("stall")) {
         scripted = FakeReply().setBody("late").setGated();
     } else {
@@ -242,9 +252,16 @@ void TestPartnerLink::resolves()
         });
     QElapsedTimer clock;
     clock.start();
+    TestSupport::AllocationCounter allocations;
     resolver->GetThirdPartyRealLink(link, innerBrowser);
     QCOMPARE(emitted.size(), 0); // never before the call has returned
     WAIT_COMPARE(emitted.size(), 2);
+    const qint64 answeredAfter = clock.elapsed();
+    if (reply == QLatin1String("endless")) {
+        QVERIFY2(answeredAfter < TimeoutScale::scaled(5000), qPrintable(QString::number(answeredAfter)));
+        QVERIFY2(allocations.largestBytes() < 4 * 1024 * 1024,
+                 qPrintable(QString::number(allocations.largestBytes())));
+    }
     WAIT_VERIFY(!alive);
     QTest::qWait(100);
     QCOMPARE(emitted,
@@ -291,7 +308,7 @@ void TestPartnerLink::resolves()
             ? 302
             : reply == QLatin1String("relative") ? 301
             : reply == QLatin1String("480")      ? 480
-            : reply == QLatin1String("plain")    ? 200
+            : reply == QLatin1String("plain") || reply == QLatin1String("endless") ? 200
                                                  : 0;
         QCOMPARE(samples.at(0).status, QString::number(status));
     }

@@ -272,6 +272,7 @@ private slots:
     void downloadsOfNoPicture_data();
     void downloadsOfNoPicture();
     void untrustedStorage();
+    void oneDownloadPerTarget();
     void targetFolderMissing();
     void directoryAtTarget();
     void hostileLocalPaths_data();
@@ -490,6 +491,39 @@ void TestPictureTransfer::untrustedStorage()
     QCOMPARE(outcome.code(), 1007);
     QCOMPARE(fileBytes(target), QByteArray(kOldPicture));
     QVERIFY(!QFile::exists(target + ".tmp") || QFileInfo(target + ".tmp").size() == 0);
+}
+
+// Two downloads of one picture, the second started while the first writes:
+// the first brings the picture whole, the second fails and says why, and
+// neither takes the other's file.
+void TestPictureTransfer::oneDownloadPerTarget()
+{
+    QByteArray bytes;
+    const QString objectId = putPicture(200000, &bytes);
+    m_rig.store().setPacing(objectId, FakeReply().setThrottle(8192, 40));
+    const QString target = m_rig.path("shared.png");
+    QList<QVariantList> first;
+    QList<QVariantList> second;
+    const auto start = [&](QList<QVariantList> *results) {
+        QPointer<HttpPicFun> client = new HttpPicFun;
+        QObject::connect(client, &HttpPicFun::signal_downloadPicDone, client,
+                         [results](Error_Code code, const QString &text, const QString &id) {
+                             results->append({ int(code), text, id });
+                         });
+        client->downloadPic(pictureRequest(6, target, objectId));
+        return client;
+    };
+    QPointer<HttpPicFun> firstClient = start(&first);
+    WAIT_VERIFY(QFileInfo(target + ".tmp").size() > 0);
+    QPointer<HttpPicFun> secondClient = start(&second);
+    WAIT_VERIFY(firstClient.isNull() && secondClient.isNull());
+    WAIT_COMPARE(liveReplies(), 0);
+    QTest::qWait(20);
+    QCOMPARE(first, (QList<QVariantList> { { 0, QString(), objectId } }));
+    QCOMPARE(second, (QList<QVariantList> {
+                         { 1001, QString("another transfer is downloading this file"), objectId } }));
+    QCOMPARE(sha1(fileBytes(target)), sha1(bytes));
+    QVERIFY(!QFile::exists(target + ".tmp"));
 }
 
 void TestPictureTransfer::targetFolderMissing()

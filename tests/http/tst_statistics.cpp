@@ -5,6 +5,8 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "allocationcounter.h"
+#include "core/httpreplyreader.h"
 #include "core/timeoutscale.h"
 #include "gzipbody.h"
 #include "httptestkit.h"
@@ -511,6 +513,8 @@ void TestStatistics::replyVerdict_data()
         = GzipBody::make("{\"code\":\"0\",\"pad\":\"", ' ', 16 * 1024 * 1024, "\"}");
     QVERIFY(!bomb.isEmpty() && bomb.size() < 1024 * 1024);
     QTest::newRow("code 0, gzip: read as stored") << 200 << bomb << false << QByteArray("gzip");
+    // 256 MiB without a length: read no further than the bound.
+    QTest::newRow("a body without end") << 200 << QByteArray("ENDLESS") << false << QByteArray();
 }
 
 void TestStatistics::replyVerdict()
@@ -522,12 +526,19 @@ void TestStatistics::replyVerdict()
     FakeReply reply = FakeReply().setStatus(status).setJson(body);
     if (!encoding.isEmpty())
         reply.addHeader("Content-Encoding", encoding);
+    if (body == "ENDLESS") {
+        reply.setRepeatedBody(QByteArray(64 * 1024, ' '), 256 * 1024 * 1024);
+        reply.chunked = true;
+    }
     m_env.service().setReply(clickHost(), clickPath(), reply);
     QPointer<HttpStatisticsLog> uploader = new HttpStatisticsLog;
     QSignalSpy spy(uploader.data(), &HttpStatisticsLog::signal_uploadFinished);
+    TestSupport::AllocationCounter allocations;
     uploader->uploadStatisticsLog(batchOf({ { "a", "1", "1_0_1" } }));
     WAIT_COMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toBool(), success);
+    QVERIFY2(allocations.largestBytes() <= quint64(HttpReplyReader::kMaxBodyBytes) + 1024 * 1024,
+             qPrintable(QString::number(allocations.largestBytes())));
     WAIT_VERIFY(uploader.isNull());
     QCOMPARE(clickRequests().size(), 1);
     QCOMPARE(clickRequests().constFirst().header("Accept-Encoding"), QByteArray("identity"));

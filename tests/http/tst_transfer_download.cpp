@@ -8,6 +8,8 @@
 #include "testpaths.h"
 #include "transferfixture.h"
 
+#include <QElapsedTimer>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -34,6 +36,10 @@ private slots:
     void replacesTarget();
     void resume_data();
     void resume();
+    void resumeAnswers_data();
+    void resumeAnswers();
+    void oneTransferPerTarget_data();
+    void oneTransferPerTarget();
     void programResources_data();
     void programResources();
     void writeFailure();
@@ -47,6 +53,8 @@ private slots:
 private:
     // An object of `size` random bytes in the store.
     QString makeObject(int size, QByteArray *bytes);
+    // A resumable download of a 1 MiB object of the store, its size given.
+    HttpTransferRequest movieOrder(QByteArray *bytes);
 
     Fixture m_fixture;
 };
@@ -71,6 +79,14 @@ QString TestTransferDownload::makeObject(int size, QByteArray *bytes)
 {
     *bytes = Fixture::randomBytes(size);
     return m_fixture.store().putObject(*bytes);
+}
+
+HttpTransferRequest TestTransferDownload::movieOrder(QByteArray *bytes)
+{
+    const QString objectId = makeObject(1024 * 1024, bytes);
+    HttpTransferRequest order = request(4, m_fixture.path("movie.mp4"), "movie.mp4", objectId);
+    order.fileSize = QString::number(bytes->size());
+    return order;
 }
 
 void TestTransferDownload::types_data()
@@ -163,10 +179,9 @@ void TestTransferDownload::resume()
     QFETCH(bool, succeeds);
 
     QByteArray bytes;
-    const QString objectId = makeObject(1024 * 1024, &bytes);
-    const QString target = m_fixture.path("movie.mp4");
-    HttpTransferRequest order = request(4, target, "movie.mp4", objectId);
-    order.fileSize = QString::number(bytes.size());
+    HttpTransferRequest order = movieOrder(&bytes);
+    const QString objectId = order.objectId;
+    const QString target = order.localPath;
 
     // Cut after 300000 bytes: a failure that leaves a resumable ".tmp".
     FakeReply cut;
@@ -215,6 +230,126 @@ void TestTransferDownload::resume()
         QVERIFY(run.progress.first().first >= expectedRange);
         QCOMPARE(run.progress.last(), qMakePair(qint64(bytes.size()), qint64(bytes.size())));
     }
+}
+
+void TestTransferDownload::resumeAnswers_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentRange");
+    QTest::addColumn<int>("bodyFrom"); // of the object; -1: another object's bytes
+    QTest::addColumn<int>("bodyLength");
+    QTest::addColumn<bool>("chunked");
+
+    // A 1,048,576-byte object resumed at 300,000: every answer below is not
+    // the rest of it, and none may leave a file reported done.
+    const QByteArray rest = "bytes 300000-1048575/1048576";
+    QTest::newRow("another object's range")
+        << 206 << QByteArray("bytes 300000-899999/900000") << -1 << 600000 << false;
+    QTest::newRow("a consistent range short of the end")
+        << 206 << QByteArray("bytes 300000-399999/1048576") << 300000 << 100000 << false;
+    QTest::newRow("a Content-Length short of the range") << 206 << rest << 300000 << 100000 << false;
+    QTest::newRow("the whole file under the rest's range") << 206 << rest << 0 << 1048576 << false;
+    QTest::newRow("the whole file under the rest's range, chunked")
+        << 206 << rest << 0 << 1048576 << true;
+    QTest::newRow("a body 1000 bytes later than its range")
+        << 206 << rest << 301000 << 747576 << false;
+    QTest::newRow("a body 1000 bytes later than its range, chunked")
+        << 206 << rest << 301000 << 747576 << true;
+    QTest::newRow("another object whole") << 200 << QByteArray() << -1 << 900000 << false;
+    QTest::newRow("an empty answer to the rest's range") << 206 << rest << 300000 << 0 << false;
+}
+
+void TestTransferDownload::resumeAnswers()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentRange);
+    QFETCH(int, bodyFrom);
+    QFETCH(int, bodyLength);
+    QFETCH(bool, chunked);
+
+    QByteArray bytes;
+    HttpTransferRequest order = movieOrder(&bytes);
+    const QString target = order.localPath;
+    QVERIFY(Fixture::writeFile(target + kTmp, bytes.left(300000)));
+    order.resume = true;
+    order.resumeOffset = 300000;
+
+    const QByteArray other = Fixture::randomBytes(900000);
+    FakeReply answer;
+    answer.setStatus(status).setBody(bodyFrom < 0
+                                         ? other.mid(status == 200 ? 0 : 300000, bodyLength)
+                                         : bytes.mid(bodyFrom, bodyLength));
+    if (!contentRange.isEmpty())
+        answer.addHeader("Content-Range", contentRange);
+    answer.chunked = chunked;
+    m_fixture.answerDownloadsWith(answer);
+
+    const Run run = m_fixture.run(order);
+    QVERIFY(run.ended);
+    QVERIFY2(!run.result().errorMsg.isEmpty(), "an answer that is not the file is no success");
+    QCOMPARE(m_fixture.storageRequests().size(), 1);
+    QCOMPARE(m_fixture.storageRequests().first().header("Range"), QByteArray("bytes=300000-"));
+    // What stays for a resume is a true beginning of the object, and the
+    // ".cfg" says how long.
+    if (QFile::exists(target + kTmp)) {
+        const qint64 held = QFileInfo(target + kTmp).size();
+        QCOMPARE(Fixture::fileSha1(target + kTmp), Fixture::sha1Of(bytes.left(int(held))));
+        QCOMPARE(Fixture::cfgValue(target + kCfg, "FileInfo/TransferedSize"),
+                 QString::number(held));
+    } else {
+        QVERIFY(!QFile::exists(target + kCfg));
+    }
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestTransferDownload::oneTransferPerTarget_data()
+{
+    QTest::addColumn<int>("type");
+    for (int type : { 4, 5, 6 })
+        QTest::newRow(qPrintable(QString::number(type))) << type;
+}
+
+// Two downloads of one target, the second started while the first writes:
+// the first brings the file whole, the second fails and says why, and
+// neither takes the other's file.
+void TestTransferDownload::oneTransferPerTarget()
+{
+    QFETCH(int, type);
+    QByteArray bytes;
+    const QString objectId = makeObject(400000, &bytes);
+    m_fixture.store().setPacing(objectId, FakeReply().setThrottle(8192, 40));
+    const QString target = m_fixture.path("shared.bin");
+    HttpTransferRequest order = request(type, target, "shared.bin", objectId);
+    order.fileSize = QString::number(bytes.size());
+
+    QList<HttpResponseData> firstResults;
+    QList<HttpResponseData> secondResults;
+    const auto start = [&order](QList<HttpResponseData> *results) {
+        QPointer<CHttpFunNew> client = new CHttpFunNew;
+        QObject::connect(client, &CHttpFunNew::signal_httpRequestFinished, client,
+                         [results](const HttpResponseData &data) { results->append(data); });
+        client->startRequest(order);
+        return client;
+    };
+    QPointer<CHttpFunNew> first = start(&firstResults);
+    // The second comes once the first is writing.
+    WAIT_VERIFY(QFileInfo(target + kTmp).size() > 0);
+    QPointer<CHttpFunNew> second = start(&secondResults);
+    WAIT_VERIFY(first.isNull() && second.isNull());
+    WAIT_COMPARE(HttpTestKit::liveReplies(), 0);
+    QTest::qWait(20);
+
+    QCOMPARE(firstResults.size(), 1);
+    QCOMPARE(secondResults.size(), 1);
+    QCOMPARE(firstResults.first().errorMsg, QString());
+    QCOMPARE(secondResults.first().errorMsg, QString("another transfer is downloading this file"));
+    const QString written = type == 4 ? target + kTmp : target;
+    QCOMPARE(Fixture::fileSha1(written), Fixture::sha1Of(bytes));
+    if (type == 4)
+        QCOMPARE(Fixture::cfgValue(target + kCfg, "FileInfo/TransferedSize"),
+                 QString::number(bytes.size()));
+    else
+        QVERIFY(!QFile::exists(target + kTmp));
 }
 
 void TestTransferDownload::programResources_data()
@@ -293,7 +428,8 @@ void TestTransferDownload::writeFailure()
     QCOMPARE(child.exitCode, 0);
     const QMap<QString, QString> values = TestSupport::parseKeyValueLines(child.standardOutput);
     QCOMPARE(values.value("ended"), QString("1"));
-    QVERIFY2(values.value("error").startsWith("write failed"), child.standardOutput);
+    // The system's reason, not Qt's "Unknown error" for a write cut short.
+    QCOMPARE(values.value("error"), QString("write failed: File too large"));
     QVERIFY(values.value("tmp").toLongLong() <= 100000);
     // The ".cfg" never claims bytes the file does not hold.
     QCOMPARE(values.value("cfg"), values.value("tmp"));
@@ -302,35 +438,60 @@ void TestTransferDownload::writeFailure()
 void TestTransferDownload::pacing_data()
 {
     QTest::addColumn<FakeReply>("pacing");
+    QTest::addColumn<int>("objectSize");
+    QTest::addColumn<int>("fileSize"); // as the request gives it; 0 none
     QTest::addColumn<bool>("succeeds");
     // The scaled time-out is 5 s without progress: 6 s of slow but steady
     // progress is fine.
-    QTest::newRow("slow and steady") << FakeReply().setThrottle(10000, 300) << true;
+    QTest::newRow("slow and steady") << FakeReply().setThrottle(10000, 300) << 200000 << 0 << true;
     FakeReply stall;
     stall.stallAfter = 50000;
-    QTest::newRow("stall") << stall << false;
+    QTest::newRow("stall") << stall << 200000 << 0 << false;
     FakeReply short_;
     short_.declaredLength = 300000;
-    QTest::newRow("shorter than declared") << short_ << false;
+    QTest::newRow("shorter than declared") << short_ << 200000 << 0 << false;
+    // A body without a length stops at the file's size, not at its own end.
+    FakeReply chunked;
+    chunked.chunked = true;
+    QTest::newRow("longer than the file") << chunked << 200000 << 50000 << false;
+    QTest::newRow("shorter than the file") << chunked << 200000 << 250000 << false;
+    QTest::newRow("as long as the file") << chunked << 200000 << 200000 << true;
+    // A byte every 50 ms never lets the 5 s without progress run out; the
+    // download's own deadline (5 s and a second per 8 KiB, scaled) ends it.
+    FakeReply trickle = FakeReply().setThrottle(1, 50);
+    trickle.chunked = true;
+    QTest::newRow("never ends") << trickle << 8192 << 8192 << false;
 }
 
 void TestTransferDownload::pacing()
 {
     QFETCH(FakeReply, pacing);
+    QFETCH(int, objectSize);
+    QFETCH(int, fileSize);
     QFETCH(bool, succeeds);
     QByteArray bytes;
-    const QString objectId = makeObject(200000, &bytes);
+    const QString objectId = makeObject(objectSize, &bytes);
     m_fixture.store().setPacing(objectId, pacing);
     const QString target = m_fixture.path("p.bin");
-    const Run run = m_fixture.run(request(6, target, "p.bin", objectId));
+    HttpTransferRequest order = request(6, target, "p.bin", objectId);
+    if (fileSize > 0)
+        order.fileSize = QString::number(fileSize);
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = m_fixture.run(order);
     QVERIFY(run.ended);
     QCOMPARE(run.result().errorMsg.isEmpty(), succeeds);
     if (succeeds) {
         QCOMPARE(Fixture::fileSha1(target), Fixture::sha1Of(bytes));
-        QVERIFY(run.progress.size() > 5);
+        QVERIFY(run.progress.size() > 5 || pacing.chunkBytes == 0);
     } else {
         QVERIFY(!QFile::exists(target));
         QVERIFY(!QFile::exists(target + kTmp));
+    }
+    if (QByteArray(QTest::currentDataTag()) == "never ends") {
+        QVERIFY2(run.result().errorMsg.contains("did not end within its time"),
+                 qPrintable(run.result().errorMsg));
+        QVERIFY(clock.elapsed() < 20000);
     }
 }
 
@@ -368,16 +529,9 @@ void TestTransferDownload::storageRefusals()
     if (case_ == 3) {
         // Asked for as stored, a body the storage compresses anyway is not
         // what was asked for: nothing of it is saved and the download fails.
-        const QString path = QStringLiteral("/compressed");
-        m_fixture.service().setReply(m_fixture.storageHost(), path,
-                                     FakeReply()
-                                         .setBody(GzipBody::make("r.bin", 'x', 4000))
-                                         .addHeader("Content-Encoding", "gzip"));
-        m_fixture.service().removeReply(m_fixture.centreHost(), "/center/im/downloadObject.do");
-        m_fixture.service().setReply(
-            m_fixture.centreHost(), "/center/im/downloadObject.do",
-            FakeReply().setStatus(302).addHeader(
-                "Location", "https://" + m_fixture.storageHost().toUtf8() + path.toUtf8() + "?id=1"));
+        m_fixture.answerDownloadsWith(FakeReply()
+                                          .setBody(GzipBody::make("r.bin", 'x', 4000))
+                                          .addHeader("Content-Encoding", "gzip"));
         order = request(5, target, "r.bin", objectId);
         const Run run = m_fixture.run(order);
         QVERIFY(run.ended);

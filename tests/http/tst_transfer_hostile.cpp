@@ -22,6 +22,8 @@ private slots:
     void requests();
     void localPaths_data();
     void localPaths();
+    void linkAtTheTemporaryFile_data();
+    void linkAtTheTemporaryFile();
 
 private:
     Fixture m_fixture;
@@ -220,6 +222,42 @@ void TestTransferHostile::localPaths()
     QCOMPARE(m_fixture.centreRequests().size(), 0);
     QCOMPARE(m_fixture.storageRequests().size(), 0);
     QCOMPARE(files(), before);
+}
+
+void TestTransferHostile::linkAtTheTemporaryFile_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("resume");
+    QTest::newRow("download into the target") << 6 << false;
+    QTest::newRow("resumable download") << 4 << false;
+    QTest::newRow("resumed download") << 4 << true;
+}
+
+// A link planted where a download writes its ".tmp" is never followed: the
+// file it names stays as it was and the download writes a file of its own.
+void TestTransferHostile::linkAtTheTemporaryFile()
+{
+    QFETCH(int, type);
+    QFETCH(bool, resume);
+    const QString victim = m_fixture.path("victim.txt");
+    QVERIFY(Fixture::writeFile(victim, "the user's file"));
+    const QString target = m_fixture.path("linked.bin");
+    QVERIFY(QFile::link(victim, target + ".tmp"));
+    const QByteArray bytes = Fixture::randomBytes(5000);
+    HttpTransferRequest order
+        = request(type, target, QStringLiteral("linked.bin"), m_fixture.store().putObject(bytes));
+    order.fileSize = QString::number(bytes.size());
+    order.resume = resume;
+    order.resumeOffset = resume ? 10 : 0;
+    const Run run = m_fixture.run(order);
+    QVERIFY(run.ended);
+    QCOMPARE(run.result().errorMsg, QString());
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the user's file"));
+    const QString written = type == 4 ? target + ".tmp" : target;
+    QVERIFY(!QFileInfo(written).isSymLink());
+    QCOMPARE(Fixture::fileSha1(written), Fixture::sha1Of(bytes));
 }
 
 TOVANE_TEST_MAIN(TestTransferHostile, QCoreApplication)

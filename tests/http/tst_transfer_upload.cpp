@@ -225,9 +225,19 @@ void TestTransferUpload::failures_data()
     QTest::newRow("vessa 403") << Scheme::Vessa << 1 << "storage"
                                << "/vessa/upload" << FakeReply().setStatus(403) << false
                                << QString("") << QString();
+    // Without a network error the text names the status, or the connection
+    // the store closed, never Qt's "Unknown error".
     QTest::newRow("other 201") << Scheme::Other << 3 << "storage"
                                << "/zor/upload" << FakeReply().setStatus(201) << false
-                               << QString("") << QString();
+                               << QString("HTTP status 201,url=https://") << QString();
+    QTest::newRow("vessa cut by the store")
+        << Scheme::Vessa << 1 << "storage"
+        << "/vessa/upload" << FakeReply::drop() << false << QString("Connection closed")
+        << QString();
+    QTest::newRow("other cut by the store")
+        << Scheme::Other << 3 << "storage"
+        << "/zor/upload" << FakeReply::drop() << false << QString("Connection closed")
+        << QString();
     QTest::newRow("callback code")
         << Scheme::Vessa << 1 << "centre"
         << "/center/im/vessaCallback.do" << FakeReply::json("{\"code\":9}") << false

@@ -157,6 +157,7 @@ private slots:
     void synchronousUploadToClosedPort();
     void stalledReplyReportsOnce_data();
     void stalledReplyReportsOnce();
+    void endlessAnswerIsCut();
 
 private:
     QString perfHost() const { return hostOf(getUrlPerfSDK()); }
@@ -671,6 +672,28 @@ void TestMonitorLogger::stalledReplyReportsOnce()
                              timeout * 10);
     QVERIFY(perfRequests().constFirst().clientAborted);
     QCOMPARE(spy.count(), 1);
+}
+
+// Only the status counts: an answer without end is cut short, not read whole,
+// and the upload is reported in time.
+void TestMonitorLogger::endlessAnswerIsCut()
+{
+    FakeReply endless = FakeReply().setRepeatedBody(QByteArray(64 * 1024, 'x'), 256 * 1024 * 1024);
+    endless.chunked = true;
+    m_service.setReply(perfHost(), pathOf(getUrlPerfSDK()), endless);
+    QPointer<HttpMonitorLog> upload = new HttpMonitorLog;
+    QSignalSpy spy(upload.data(), &HttpMonitorLog::signal_uploadFinished);
+    QElapsedTimer clock;
+    clock.start();
+    upload->upload(getUrlPerfSDK(), QStringLiteral("a=1"), QStringLiteral("s"), true);
+    WAIT_COMPARE(spy.count(), 1);
+    QVERIFY2(clock.elapsed() < TimeoutScale::scaled(HttpMonitorLog::kTimeoutMs),
+             qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(spy.at(0).at(0).toBool(), true);
+    WAIT_VERIFY(upload.isNull());
+    WAIT_VERIFY(!perfRequests().isEmpty() && perfRequests().constFirst().clientAborted);
+    QVERIFY2(perfRequests().constFirst().bodyBytesSent < 16 * 1024 * 1024,
+             qPrintable(QString::number(perfRequests().constFirst().bodyBytesSent)));
 }
 
 TOVANE_TEST_MAIN(TestMonitorLogger, QCoreApplication)

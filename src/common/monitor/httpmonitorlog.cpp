@@ -1,5 +1,6 @@
 #include "monitor/httpmonitorlog.h"
 
+#include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "monitor/servicenetwork.h"
@@ -30,6 +31,8 @@ void HttpMonitorLog::upload(const QString &url, const QString &body, const QStri
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     askForStoredBody(&request);
     m_reply = m_manager->post(request, body.toLatin1());
+    // Only the status counts: the body is dropped, and one without end is cut short.
+    ReplyBodyLimit::apply(m_reply, ReplyBodyLimit::kUnreadReplyBytes);
     connect(m_reply, &QNetworkReply::finished, this, &HttpMonitorLog::slot_uploadFinished);
     m_uploadTimer->start(TimeoutScale::scaled(kTimeoutMs));
     if (async)

@@ -2,6 +2,7 @@
 #include "ui_captchaplatformwidget.h"
 
 #include "core/commonfun.h"
+#include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "json/jsonaccess.h"
@@ -99,6 +100,7 @@ void CaptchaPlatformWidget::getVerifyCodeTicket(int index)
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     askForStoredBody(&request);
     m_reply = m_manager->post(request, body);
+    ReplyBodyLimit::apply(m_reply, ReplyBodyLimit::kJsonReplyBytes);
     m_timer.start();
 }
 
@@ -116,7 +118,9 @@ void CaptchaPlatformWidget::slot_getVerifyCodeTicketFinish(QNetworkReply *reply)
 
     int code = -1;
     Json::Value root;
-    if (httpCode == QLatin1String("200") && JsonAccess::parseObject(body, &root)) {
+    // A body cut short (or off at its bound) is no ticket, whatever it begins with.
+    if (httpCode == QLatin1String("200") && reply->error() == QNetworkReply::NoError
+        && JsonAccess::parseObject(body, &root)) {
         JsonReader reader(root);
         code = reader.has("code") ? reader.readInt("code", -1) : -1;
         m_ticket = reader.readText("verifyCodeTicket");

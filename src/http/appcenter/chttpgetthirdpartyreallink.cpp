@@ -5,6 +5,7 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
+#include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/storedbodynetworkmanager.h"
 #include "core/timeoutscale.h"
@@ -108,6 +109,9 @@ void CHttpGetThirdPartyRealLink::GetThirdPartyRealLink(QString link, bool innerB
 
     askForStoredBody(&request);
     reply = manager->get(request);
+    // The answer is the "Location": the body is only counted, and a page
+    // without end is cut short instead of taking memory and the time-out.
+    ReplyBodyLimit::apply(reply, ReplyBodyLimit::kUnreadReplyBytes);
     connect(reply, &QNetworkReply::finished, this,
             &CHttpGetThirdPartyRealLink::slot_GetThirdPartyRealLinkFinish);
     connect(&replyTimer, &QTimer::timeout, this, &CHttpGetThirdPartyRealLink::slot_ReplyTimeOut);

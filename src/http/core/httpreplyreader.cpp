@@ -1,6 +1,7 @@
 #include "core/httpreplyreader.h"
 
 #include "core/chttpsession.h"
+#include "core/replybodylimit.h"
 #include "core/storedbodynetworkmanager.h"
 #include "json/jsonaccess.h"
 
@@ -8,37 +9,11 @@
 
 #include <limits>
 
-const char *const HttpReplyReader::kBodyTooLargeProperty = "tovaneBodyTooLarge";
-
-namespace {
-
-bool announcesTooLarge(const QNetworkReply *reply)
-{
-    bool announced = false;
-    const qint64 length
-        = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-    return announced && length > HttpReplyReader::kMaxBodyBytes;
-}
-
-} // namespace
+const char *const HttpReplyReader::kBodyTooLargeProperty = ReplyBodyLimit::kExceededProperty;
 
 void HttpReplyReader::limitBody(QNetworkReply *reply)
 {
-    const auto refuse = [reply] {
-        if (reply->property(kBodyTooLargeProperty).toBool())
-            return;
-        reply->setProperty(kBodyTooLargeProperty, true);
-        reply->abort();
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse] {
-        if (announcesTooLarge(reply))
-            refuse();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [refuse](qint64 received, qint64) {
-                         if (received > kMaxBodyBytes)
-                             refuse();
-                     });
+    ReplyBodyLimit::apply(reply, kMaxBodyBytes);
 }
 
 HttpReplyReader::HttpReplyReader(QNetworkReply *reply)
@@ -49,8 +24,7 @@ HttpReplyReader::HttpReplyReader(QNetworkReply *reply)
     , m_refusedEncoding(StoredBodyNetworkManager::refusedEncoding(reply))
 {
     // Taken no further than the bound, whatever the reply holds.
-    m_bodyTooLarge = reply->property(kBodyTooLargeProperty).toBool() || announcesTooLarge(reply)
-        || reply->bytesAvailable() > kMaxBodyBytes;
+    m_bodyTooLarge = ReplyBodyLimit::isExceeded(reply, kMaxBodyBytes);
     if (!m_bodyTooLarge && m_refusedEncoding.isEmpty()) {
         m_body = reply->readAll();
         m_bodyTooLarge = m_body.size() > kMaxBodyBytes;

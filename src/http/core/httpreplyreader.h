@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/replybodylimit.h"
+
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QString>
@@ -27,7 +29,7 @@
 class HttpReplyReader
 {
 public:
-    static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
+    static constexpr qint64 kMaxBodyBytes = ReplyBodyLimit::kJsonReplyBytes;
     // A bool property set on a reply that limitBody() cut short.
     static const char *const kBodyTooLargeProperty;
 

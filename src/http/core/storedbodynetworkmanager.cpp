@@ -10,9 +10,16 @@ const char *const StoredBodyNetworkManager::kRefusedEncodingProperty = "tovaneRe
 
 namespace {
 
+// Qt joins a header sent twice with ", ": "identity, identity" is as stored
+// too, while any other coding in the list is not.
 bool isStored(const QByteArray &encoding)
 {
-    return encoding.isEmpty() || encoding.compare("identity", Qt::CaseInsensitive) == 0;
+    for (const QByteArray &coding : encoding.split(',')) {
+        const QByteArray name = coding.trimmed();
+        if (!name.isEmpty() && name.compare("identity", Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -105,6 +105,7 @@ QNetworkReply *HttpFaceDetect::postOwn(const QNetworkRequest &request, const QBy
     QNetworkRequest storedBody = request;
     askForStoredBody(&storedBody);
     *slot = manager->post(storedBody, body);
+    HttpReplyReader::limitBody(*slot);
     return *slot;
 }
 

@@ -107,6 +107,7 @@ void HttpStatisticsLog::privateSendRequest(const QString &url, const QString &bo
     m_monitorRecord.requestBody = body;
     askForStoredBody(&request);
     m_reply = m_manager->post(request, bytes);
+    HttpReplyReader::limitBody(m_reply);
     m_timeoutTimer->start(TimeoutScale::scaled(kTimeoutMs));
     IMLOG_INFO << "exit privateSendRequest url=." << url;
 }
@@ -126,7 +127,8 @@ void HttpStatisticsLog::slot_uploadFinished(QNetworkReply *reply)
 
     bool success = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray bytes = reply->readAll();
+    // No more than the bound is read; a longer answer reads as none.
+    const QByteArray bytes = HttpReplyReader(reply).body();
     const QString text = QString::fromUtf8(bytes);
     const QNetworkReply::NetworkError error = reply->error();
     IMLOG_INFO << "entry slot_uploadFinished nstatus=" << status

@@ -6,12 +6,15 @@
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
+#include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 #include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
 #include "monitor/monitorprivacy.h"
+#include "transfer/downloadanswercheck.h"
+#include "transfer/exclusivedownloadfile.h"
 #include "transfer/httpfiledownload.h"
 #include "transfer/resumefilewriter.h"
 #include "transfer/storagesteps.h"
@@ -32,6 +35,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -123,15 +127,9 @@ CHttpFunNew::CHttpFunNew(QObject *parent)
     : QObject(parent)
 { }
 
-CHttpFunNew::~CHttpFunNew()
-{
-    // Timers, sessions, replies and the manager are children; the file is not
-    // a QObject child of ours.
-    if (m_downloadFile) {
-        m_downloadFile->close();
-        delete m_downloadFile;
-    }
-}
+// Timers, sessions, replies and the manager are children; the download file
+// closes with its holder.
+CHttpFunNew::~CHttpFunNew() = default;
 
 CHttpFunNew::Direction CHttpFunNew::directionOf(int type)
 {
@@ -262,6 +260,8 @@ void CHttpFunNew::finishWith(const HttpResponseData &result)
         m_objectIdTimer->stop();
     if (m_shareTimer)
         m_shareTimer->stop();
+    if (m_deadlineTimer)
+        m_deadlineTimer->stop();
     emit signal_httpRequestFinished(result);
     deleteLater();
 }
@@ -662,9 +662,13 @@ void CHttpFunNew::slot_uploadFinished()
         return;
     }
 
-    const QString errorMsg
-        = reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()))
-        + QStringLiteral(",url=") + urlForLog(reply->url());
+    // Without a network error Qt's text is "Unknown error": the cause is the
+    // status, or a store that closed the connection without one.
+    const QString cause = error != QNetworkReply::NoError
+        ? reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()))
+        : status ? QStringLiteral("HTTP status ") + QString::number(status)
+                 : QStringLiteral("the connection closed");
+    const QString errorMsg = cause + QStringLiteral(",url=") + urlForLog(reply->url());
     m_performanceRecord.addField(QStringLiteral("ErrorInfo"), errorMsg, QStringLiteral("S"));
     CMonitorLoggerAccess::instance()->addCustomLog(m_performanceRecord);
     m_performanceRecord.fields.clear();
@@ -1021,63 +1025,52 @@ QVariantMap CHttpFunNew::resumeFileValues(bool withSize) const
     return values;
 }
 
+qint64 CHttpFunNew::expectedDownloadSize() const
+{
+    // Callers that know the file's size give it; 0 or nothing means unknown.
+    bool ok = false;
+    const qint64 size = m_request.fileSize.trimmed().toLongLong(&ok);
+    return ok && size > 0 ? size : -1;
+}
+
 bool CHttpFunNew::openDownloadFile()
 {
     const QString target = m_request.localPath;
     if (target.isEmpty() || QFileInfo(target).isDir())
         return false;
     const int type = m_request.type;
-    // Unbuffered: a failed write shows at once, not at a later flush.
-    const QIODevice::OpenMode unbuffered = QIODevice::Unbuffered;
-
-    if (type == 4 || type == 14) {
-        m_filePath = target;
-        m_writtenPath = target + QStringLiteral(".tmp");
-        const QString cfgPath = m_writtenPath + QStringLiteral(".cfg");
-        qint64 offset = 0;
-        if (!m_request.resume) {
-            QFile::remove(m_writtenPath);
-            QFile::remove(cfgPath);
-        } else {
-            // Never past what the ".tmp" really holds.
-            const QFileInfo existing(m_writtenPath);
-            offset = existing.isFile() ? qBound<qint64>(0, m_request.resumeOffset, existing.size())
-                                       : 0;
-        }
-        m_downloadFile = new QFile(m_writtenPath);
-        const bool exists = m_downloadFile->exists();
-        // Only what lies past the offset is cut. A file cut to nothing is one
-        // ext4 writes out whole when it is closed (its guard for files
-        // rewritten in place), and the next sync of the ".cfg" then waits for
-        // all of it: cutting a file just made cost the end of every download.
-        if (!m_downloadFile->open((exists ? QIODevice::ReadWrite : QIODevice::WriteOnly)
-                                  | unbuffered)
-            || (m_downloadFile->size() > offset && !m_downloadFile->resize(offset))
-            || !m_downloadFile->seek(offset)) {
-            delete m_downloadFile;
-            m_downloadFile = nullptr;
-            return false;
-        }
-        m_rangeOffset = offset;
-        m_fileBytes = offset;
-        m_resumeFile = std::make_unique<ResumeFileWriter>(cfgPath);
-        m_resumeFile->update(resumeFileValues(true));
-        return true;
-    }
-
     if (type == 5 && isInProgramResources(target)) {
         IMLOG_INFO << "HttpFunNew::openDownloadFile refused a target in the program's resources";
         return false;
     }
-    // Types 5, 6 and 10: written beside the target, moved over it at the end.
+    // Every type writes beside the target: 4 and 14 leave the ".tmp" to the
+    // caller, 5, 6 and 10 move it over the target at the end.
+    const bool resumable = type == 4 || type == 14;
     m_filePath = type == 5 ? target + QStringLiteral(".tmp") : target;
     m_writtenPath = target + QStringLiteral(".tmp");
-    QFile::remove(m_writtenPath);
-    m_downloadFile = new QFile(m_writtenPath);
-    if (!m_downloadFile->open(QIODevice::WriteOnly | unbuffered)) {
-        delete m_downloadFile;
-        m_downloadFile = nullptr;
+    auto file = std::make_unique<ExclusiveDownloadFile>(m_writtenPath);
+    // A resume never goes past what the ".tmp" really holds.
+    const qint64 keep = resumable && m_request.resume ? m_request.resumeOffset : 0;
+    switch (file->open(keep)) {
+    case ExclusiveDownloadFile::Opening::HeldByAnother:
+        m_downloadError = QStringLiteral("another transfer is downloading this file");
+        IMLOG_ERROR << "HttpFunNew::openDownloadFile " << m_downloadError << ": " << m_writtenPath;
         return false;
+    case ExclusiveDownloadFile::Opening::Failed:
+        IMLOG_ERROR << "HttpFunNew::openDownloadFile " << file->errorString();
+        return false;
+    case ExclusiveDownloadFile::Opening::Opened:
+        break;
+    }
+    m_downloadFile = std::move(file);
+    m_rangeOffset = m_downloadFile->file()->pos();
+    m_fileBytes = m_rangeOffset;
+    if (resumable) {
+        const QString cfgPath = m_writtenPath + QStringLiteral(".cfg");
+        if (!m_request.resume)
+            QFile::remove(cfgPath);
+        m_resumeFile = std::make_unique<ResumeFileWriter>(cfgPath);
+        m_resumeFile->update(resumeFileValues(true));
     }
     return true;
 }
@@ -1098,7 +1091,10 @@ void CHttpFunNew::httpDownload(const QString &url)
     }
     if (!openDownloadFile()) {
         IMLOG_ERROR << "文件写入失败！";
-        const QString errorMsg = QStringLiteral("下载路径读取失败!");
+        // A target another transfer is writing says so; every other reason
+        // is the path's.
+        const QString errorMsg = m_downloadError.isEmpty() ? QStringLiteral("下载路径读取失败!")
+                                                           : m_downloadError;
         IMLOG_INFO << "HttpFunNew::httpDownload(),error:" << errorMsg;
         failWith(errorMsg);
         return;
@@ -1137,38 +1133,53 @@ void CHttpFunNew::httpDownload(const QString &url)
 bool CHttpFunNew::checkDownloadStatus()
 {
     if (m_statusChecked)
-        return m_writeError.isEmpty();
+        return m_downloadError.isEmpty();
     m_statusChecked = true;
     const int status = statusOf(m_secondReply);
-    if (m_rangeOffset > 0 && status == 206) {
-        // "bytes <first>-<last>/<size>": it must go on where the file ends.
-        const QByteArray range = m_secondReply->rawHeader("Content-Range");
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^bytes (\\d+)-"))
-                                                  .match(QString::fromLatin1(range));
-        if (match.hasMatch() && match.captured(1).toLongLong() == m_rangeOffset)
-            return true;
-        m_writeError = QStringLiteral("Content-Range does not continue the file");
+    if (status >= 400) {
+        // The reply ends in its own error and nothing is written; its page
+        // is dropped, and a page without end is cut short.
+        ReplyBodyLimit::apply(m_secondReply, ReplyBodyLimit::kUnreadReplyBytes);
+        return true;
+    }
+    bool hasLength = false;
+    const qint64 length
+        = m_secondReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&hasLength);
+    DownloadAnswerCheck check(m_rangeOffset, expectedDownloadSize());
+    if (!check.judge(status, m_secondReply->rawHeader("Content-Range"), hasLength ? length : -1)) {
+        m_downloadError = check.error();
         m_answerUnusable = true;
         return false;
     }
-    if (status == 200) {
-        if (m_rangeOffset > 0) {
-            // The whole file again: start over.
-            IMLOG_INFO << "HttpFunNew::slot_readyRead range ignored, download starts over";
-            if (!m_downloadFile->resize(0) || !m_downloadFile->seek(0)) {
-                m_writeError = m_downloadFile->errorString();
-                return false;
-            }
-            m_rangeOffset = 0;
-            m_fileBytes = 0;
+    if (check.start() != m_rangeOffset) {
+        IMLOG_INFO << "HttpFunNew::slot_readyRead range ignored, download starts over";
+        QFile *file = m_downloadFile->file();
+        if (!file->resize(0) || !file->seek(0)) {
+            m_downloadError = file->errorString();
+            return false;
         }
-        return true;
+        m_rangeOffset = 0;
+        m_fileBytes = 0;
     }
-    if (status >= 400)
-        return true; // the reply ends in its own error; nothing is written
-    m_writeError = QStringLiteral("unexpected answer ") + QString::number(status);
-    m_answerUnusable = true;
-    return false;
+    m_expectedEnd = check.end();
+    // However steadily bytes arrive, the body has its time: the step's
+    // interval and a second per kSlowestBytesPerSecond of it.
+    const qint64 bytes = m_expectedEnd >= 0 ? m_expectedEnd - m_rangeOffset : -1;
+    const qint64 deadlineMs
+        = bytes >= 0 ? kStepTimeoutMs + bytes * 1000 / kSlowestBytesPerSecond : kUnsizedDeadlineMs;
+    StorageSteps::startTimer(this, &m_deadlineTimer, &CHttpFunNew::downloadDeadlinePassed,
+                             int(qMin<qint64>(deadlineMs, std::numeric_limits<int>::max())));
+    return true;
+}
+
+void CHttpFunNew::downloadDeadlinePassed()
+{
+    if (!m_secondReply || m_finished)
+        return;
+    // What arrived in time is a true beginning of the file: it stays for a resume.
+    m_downloadError = QStringLiteral("the download did not end within its time");
+    IMLOG_ERROR << "HttpFunNew::downloadDeadlinePassed " << m_downloadError;
+    m_secondReply->abort();
 }
 
 void CHttpFunNew::slot_readyRead()
@@ -1188,29 +1199,44 @@ void CHttpFunNew::takeArrivedData()
         m_secondReply->readAll();
         return;
     }
-    writeDownloadedData(m_secondReply->readAll());
+    const QByteArray data = m_secondReply->readAll();
+    if (m_expectedEnd >= 0 && m_fileBytes + data.size() > m_expectedEnd) {
+        // Nothing past the file's end goes in, and what came with it is suspect.
+        m_downloadError = QStringLiteral("the answer is longer than the file's %1 bytes")
+                              .arg(m_expectedEnd);
+        m_answerUnusable = true;
+        IMLOG_ERROR << "HttpFunNew::takeArrivedData " << m_downloadError;
+        m_secondReply->abort();
+        return;
+    }
+    writeDownloadedData(data);
 }
 
 void CHttpFunNew::writeDownloadedData(const QByteArray &data)
 {
-    if (!m_downloadFile || data.isEmpty() || !m_writeError.isEmpty())
+    if (!m_downloadFile || data.isEmpty() || !m_downloadError.isEmpty())
         return;
-    const qint64 written = m_downloadFile->write(data);
-    if (written > 0)
-        m_fileBytes += written;
+    QFile *file = m_downloadFile->file();
+    // A short write is tried on, so that the write that fails names the
+    // system's reason (a full disk, a size limit).
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 piece = file->write(data.constData() + written, data.size() - written);
+        if (piece <= 0)
+            break;
+        written += piece;
+    }
     if (written != data.size()) {
-        m_writeError = QStringLiteral("write failed: ") + m_downloadFile->errorString();
-        IMLOG_ERROR << "HttpFunNew::writeDownloadedData " << m_writeError;
-        // A short write may have left part of the data: the file ends where
-        // its last whole write ended.
-        if (written > 0) {
-            m_fileBytes -= written;
-            m_downloadFile->resize(m_fileBytes);
-        }
+        m_downloadError = QStringLiteral("write failed: ") + file->errorString();
+        IMLOG_ERROR << "HttpFunNew::writeDownloadedData " << m_downloadError;
+        // The file ends where its last whole write ended.
+        if (written > 0)
+            file->resize(m_fileBytes);
         if (m_secondReply)
             m_secondReply->abort();
         return;
     }
+    m_fileBytes += written;
     if (m_resumeFile)
         m_resumeFile->update(
             { { QStringLiteral("/FileInfo/TransferedSize"), QString::number(m_fileBytes) } });
@@ -1218,17 +1244,14 @@ void CHttpFunNew::writeDownloadedData(const QByteArray &data)
 
 void CHttpFunNew::failDownload(const QString &errorMsg, const QString &code)
 {
-    if (m_downloadFile) {
-        m_downloadFile->close();
-        delete m_downloadFile;
-        m_downloadFile = nullptr;
-    }
     if (m_request.type == 4 || m_request.type == 14) {
         if (m_resumeFile)
             m_resumeFile->finish(resumeFileValues(true));
-    } else if (!m_writtenPath.isEmpty()) {
+    } else if (m_downloadFile) {
+        // Removed while still held, so no other transfer's file goes.
         QFile::remove(m_writtenPath);
     }
+    m_downloadFile.reset();
     HttpResponseData result = resultBase();
     result.errorMsg = errorMsg;
     result.code = code;
@@ -1245,9 +1268,14 @@ void CHttpFunNew::slot_downloadFinished()
         return;
     if (m_secondTimer)
         m_secondTimer->stop();
+    if (m_deadlineTimer)
+        m_deadlineTimer->stop();
     // What arrived before the end belongs in the file, also when the
-    // connection broke afterwards: it is what a later resume continues.
-    if (m_writeError.isEmpty() && reply->bytesAvailable() > 0 && !m_finished)
+    // connection broke afterwards: it is what a later resume continues. An
+    // answer without a body is judged all the same.
+    if (m_downloadError.isEmpty() && !m_finished
+        && (reply->bytesAvailable() > 0
+            || (!m_statusChecked && reply->error() == QNetworkReply::NoError)))
         takeArrivedData();
     m_secondReply = nullptr;
     reply->deleteLater();
@@ -1256,53 +1284,58 @@ void CHttpFunNew::slot_downloadFinished()
     const int status = statusOf(reply);
     const QString errorText
         = reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()));
-    if (m_downloadFile)
-        m_downloadFile->close();
-    m_performanceRecord.addNumberField(QStringLiteral("FileSize"),
-                                       m_downloadFile ? m_downloadFile->size() : 0,
+    // An answer that ended well must have brought the whole file.
+    if (m_downloadError.isEmpty() && error == QNetworkReply::NoError && m_expectedEnd >= 0
+        && m_fileBytes != m_expectedEnd) {
+        m_downloadError = QStringLiteral("the answer ended after %1 of the file's %2 bytes")
+                              .arg(m_fileBytes)
+                              .arg(m_expectedEnd);
+        m_answerUnusable = true;
+    }
+    QFile *file = m_downloadFile ? m_downloadFile->file() : nullptr;
+    m_performanceRecord.addNumberField(QStringLiteral("FileSize"), file ? file->size() : 0,
                                        QStringLiteral("D"));
     addEndFields(status);
     CMonitorLoggerAccess::instance()->addCustomLog(m_performanceRecord);
     m_performanceRecord.fields.clear();
 
-    if (!m_writeError.isEmpty() || error != QNetworkReply::NoError) {
-        const QString errorMsg = m_writeError.isEmpty() ? errorText : m_writeError;
+    if (!m_downloadError.isEmpty() || error != QNetworkReply::NoError) {
+        const QString errorMsg = m_downloadError.isEmpty() ? errorText : m_downloadError;
         IMLOG_ERROR << "HttpFunNew::slot_downloadFinished error:" << errorMsg << ",code=" << status
                     << ",url=" << urlForLog(reply->url()) << ",m_filePath" << m_filePath;
         if (status == 404)
             IMLOG_ERROR
                 << "HttpFunNew::slot_downloadFinished()，http code = 404,图片不存在，objectId="
                 << m_request.objectId;
-        // An answer that does not continue the ".tmp" leaves nothing to resume.
+        // An answer that does not continue the ".tmp", or that is not the
+        // file, leaves nothing to resume.
         if (m_answerUnusable || (m_rangeOffset > 0 && status >= 400)) {
             if (m_resumeFile)
                 m_resumeFile->discard();
             m_resumeFile.reset();
-            if (m_downloadFile) {
-                delete m_downloadFile;
-                m_downloadFile = nullptr;
-            }
-            QFile::remove(m_writtenPath);
+            if (m_downloadFile)
+                QFile::remove(m_writtenPath);
             QFile::remove(m_writtenPath + QStringLiteral(".cfg"));
         }
         failDownload(errorMsg, status ? QString::number(status) : QString());
         return;
     }
 
-    const qint64 size = m_downloadFile ? m_downloadFile->size() : 0;
-    delete m_downloadFile;
-    m_downloadFile = nullptr;
     HttpResponseData result = resultBase();
     if (m_request.type == 4 || m_request.type == 14) {
-        m_fileBytes = size;
+        m_downloadFile.reset();
         if (m_resumeFile)
             m_resumeFile->finish(resumeFileValues(true));
         result.filePath = m_filePath;
     } else {
-        if (!replaceFile(m_writtenPath, m_request.localPath)) {
+        // Moved while still held: no other transfer has its file taken.
+        const bool moved = replaceFile(m_writtenPath, m_request.localPath);
+        if (!moved)
+            QFile::remove(m_writtenPath);
+        m_downloadFile.reset();
+        if (!moved) {
             IMLOG_ERROR << "HttpFunNew::slot_downloadFinished success and rename file failed!"
                         << m_writtenPath << ",newFilePath=" << m_request.localPath;
-            QFile::remove(m_writtenPath);
             HttpResponseData failure = resultBase();
             failure.errorMsg = QStringLiteral("rename file failed");
             failure.filePath = m_filePath;

@@ -11,9 +11,9 @@
 
 #include <memory>
 
+class ExclusiveDownloadFile;
 class HttpFileDownload;
 class HttpReplyReader;
-class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -47,6 +47,11 @@ public:
     // The storage steps and the object-id and share queries give up after
     // this long without progress (scaled by TimeoutScale).
     static constexpr int kStepTimeoutMs = 20000;
+    // A download's body, however steadily it arrives, has kStepTimeoutMs and
+    // a second per this many bytes of the size its answer states (scaled);
+    // without a stated size, kUnsizedDeadlineMs.
+    static constexpr qint64 kSlowestBytesPerSecond = 8 * 1024;
+    static constexpr int kUnsizedDeadlineMs = 30 * 60 * 1000;
 
     explicit CHttpFunNew(QObject *parent = nullptr);
     ~CHttpFunNew() override;
@@ -107,9 +112,11 @@ private:
     qint64 requestFileSize() const;
 
     // Download.
+    qint64 expectedDownloadSize() const;
     void httpDownload(const QString &url);
     bool openDownloadFile();
     bool checkDownloadStatus();
+    void downloadDeadlinePassed();
     void takeArrivedData();
     void writeDownloadedData(const QByteArray &data);
     void failDownload(const QString &errorMsg, const QString &code = QString());
@@ -129,12 +136,13 @@ private:
     std::unique_ptr<ServiceClientCall> m_shareCall;
     std::unique_ptr<ServiceClientCall> m_cloudSaveCall;
     bool m_cancelled = false;
-    QFile *m_downloadFile = nullptr;
+    std::unique_ptr<ExclusiveDownloadFile> m_downloadFile;
     qint64 m_transferredSize = 0;
     QString m_filePath;
     QTimer *m_secondTimer = nullptr;
     QTimer *m_objectIdTimer = nullptr;
     QTimer *m_shareTimer = nullptr;
+    QTimer *m_deadlineTimer = nullptr;
     HttpFileDownload *m_firstStepSession = nullptr;
     HttpMonitorRecord m_httpMonitorRecord;
     MonitorRecord m_performanceRecord;
@@ -149,9 +157,10 @@ private:
     std::unique_ptr<ResumeFileWriter> m_resumeFile;
     qint64 m_fileBytes = 0; // bytes in the file written, offset included
     qint64 m_rangeOffset = 0; // the offset asked for with "Range"
+    qint64 m_expectedEnd = -1; // the file's size once the answer is in; -1 unknown
     bool m_statusChecked = false;
-    bool m_answerUnusable = false; // a resumed answer that does not continue the file
+    bool m_answerUnusable = false; // an answer that is not the file, or does not continue it
     bool m_firstStepPending = false;
-    QString m_writeError;
+    QString m_downloadError; // why the download fails though its reply may not
     bool m_finished = false;
 };

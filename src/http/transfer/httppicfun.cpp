@@ -15,6 +15,7 @@
 #include "monitor/cmonitorloggeraccess.h"
 #include "monitor/monitorprivacy.h"
 #include "transfer/chttpfunnew.h"
+#include "transfer/exclusivedownloadfile.h"
 #include "transfer/httpfiledownload.h"
 #include "transfer/storagesteps.h"
 #include "json/jsonaccess.h"
@@ -276,10 +277,11 @@ void HttpPicFun::finishDownload(Error_Code code, const QString &text)
     if (m_finished)
         return;
     m_finished = true;
-    if (code != PicDownloaded && !m_tempPath.isEmpty()) {
-        // A failed download leaves nothing half-written behind.
-        closeTemporaryFile();
+    if (code != PicDownloaded && m_tempFile) {
+        // A failed download leaves nothing half-written behind; removed while
+        // still held, so no other transfer's file goes.
         QFile::remove(m_tempPath);
+        closeTemporaryFile();
     }
     emit signal_downloadPicDone(code, text, m_request.objectId);
     endTransfer();
@@ -296,11 +298,7 @@ void HttpPicFun::finishUpload(const QString &errorStr, const QString &requestId)
 
 void HttpPicFun::closeTemporaryFile()
 {
-    if (!m_tempFile)
-        return;
-    m_tempFile->close();
-    delete m_tempFile;
-    m_tempFile = nullptr;
+    m_tempFile.reset();
 }
 
 // ---------------------------------------------------------------- time-outs
@@ -399,13 +397,21 @@ void HttpPicFun::sendSecondDownRequest(const QUrl &storageUrl)
 {
     m_targetPath = QFileInfo(m_request.localPath).absoluteFilePath();
     m_tempPath = m_targetPath + QStringLiteral(".tmp");
-    // A picture already at the target stays until the new one is complete.
-    QFile::remove(m_tempPath);
-    m_tempFile = new QFile(m_tempPath);
-    // Unbuffered: a failed write shows at once, not at a later flush.
-    if (m_request.localPath.isEmpty()
-        || !m_tempFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        closeTemporaryFile();
+    // A picture already at the target stays until the new one is complete,
+    // and one another transfer is fetching into the same place is left to it.
+    auto file = std::make_unique<ExclusiveDownloadFile>(m_tempPath);
+    const ExclusiveDownloadFile::Opening opening = m_request.localPath.isEmpty()
+        ? ExclusiveDownloadFile::Opening::Failed
+        : file->open(0);
+    if (opening == ExclusiveDownloadFile::Opening::Opened)
+        m_tempFile = std::move(file);
+    if (opening == ExclusiveDownloadFile::Opening::HeldByAnother) {
+        const QString text = QStringLiteral("another transfer is downloading this file");
+        IMLOG_ERROR << "HttpPicFun::sendSecondDownRequest----error " << text << ": " << m_tempPath;
+        finishDownload(PicFileNotOpened, text);
+        return;
+    }
+    if (!m_tempFile) {
         const QString text = QStringLiteral("下载路径读取失败!");
         IMLOG_ERROR << "HttpPicFun::sendSecondDownRequest----error" << text;
         IMLOG_ERROR << "file can not write,filePath=" << m_tempPath;
@@ -466,7 +472,13 @@ void HttpPicFun::writeArrivedData()
     const QByteArray data = m_secondReply->readAll();
     if (data.isEmpty() || !m_tempFile)
         return;
-    const qint64 written = m_tempFile->write(data);
+    if (m_received + data.size() > BoundedImageReader::kMaxBytes) {
+        // No picture reader takes more: a body without end stops here.
+        IMLOG_ERROR << "HttpPicFun::slot_readyRead----error: longer than any picture";
+        finishDownload(PicNotPicture, QStringLiteral("not a picture!"));
+        return;
+    }
+    const qint64 written = m_tempFile->file()->write(data);
     if (written > 0)
         m_received += written;
     if (written != data.size())
@@ -494,7 +506,7 @@ void HttpPicFun::failWrite()
                                   QStringLiteral("S"));
     CMonitorLoggerAccess::instance()->addCustomLog(m_writeFailureRecord);
     m_writeFailureRecord.fields.clear();
-    IMLOG_ERROR << "HttpPicFun::slot_readyRead write failed, " << m_tempFile->errorString();
+    IMLOG_ERROR << "HttpPicFun::slot_readyRead write failed, " << m_tempFile->file()->errorString();
     finishDownload(full ? PicDiskFull : PicWriteFailed, QStringLiteral("写文件失败"));
 }
 
@@ -520,8 +532,8 @@ void HttpPicFun::slot_secondDownRequestFinished()
     m_secondReply = nullptr;
     reply->deleteLater();
 
-    const qint64 size = m_tempFile ? m_tempFile->size() : 0;
-    closeTemporaryFile();
+    // Held until the picture has taken its place or gone.
+    const qint64 size = m_tempFile ? m_tempFile->file()->size() : 0;
     const QNetworkReply::NetworkError error = reply->error();
     const int status = statusOf(reply);
     const QString errorText = errorTextOf(reply);

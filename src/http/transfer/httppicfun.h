@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class CHttpSession;
+class ExclusiveDownloadFile;
 class HttpFileDownload;
-class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -116,7 +118,7 @@ private:
     QNetworkReply *m_secondReply = nullptr;
     QTimer *m_firstTimer = nullptr;
     QTimer *m_secondTimer = nullptr;
-    QFile *m_tempFile = nullptr;
+    std::unique_ptr<ExclusiveDownloadFile> m_tempFile;
     QString m_targetPath;
     QString m_tempPath;
     qint64 m_received = 0;

@@ -273,6 +273,10 @@ void TestMailAttachment::failuresLeaveTheOldFile_data()
         << "200";
     QTest::newRow("untrusted certificate")
         << QStringLiteral("https://") + kUntrustedHost + QStringLiteral("/f") << FakeReply().setBody(body) << "";
+    // Only a 200 is the attachment: another answer that carries no network
+    // error is a page, not the file.
+    QTest::newRow("203 with a page")
+        << plain << FakeReply().setStatus(203).setBody("a proxy's page") << "203";
     QTest::newRow("redirect to a file")
         << plain << FakeReply().setStatus(302).addHeader("Location", "file:///etc/hostname") << "302";
     QTest::newRow("redirect from https down to plain http")

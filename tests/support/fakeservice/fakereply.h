@@ -30,12 +30,15 @@ struct FakeReply
     // negative, is the Content-Length written in place of the body's size.
     // chunked sends the body with "Transfer-Encoding: chunked" and no length,
     // one chunk per piece, the last chunk only once the whole body is out.
+    // repeatedTo, when not negative, sends the body over and over up to that
+    // many bytes: a long body that is never held whole.
     qint64 chunkBytes = 0;
     int chunkIntervalMs = 0;
     qint64 stallAfter = -1;
     qint64 cutAfter = -1;
     qint64 declaredLength = -1;
     bool chunked = false;
+    qint64 repeatedTo = -1;
 
     FakeReply &setStatus(int code)
     {
@@ -81,12 +84,21 @@ struct FakeReply
 
     bool isPaced() const
     {
-        return chunkBytes > 0 || stallAfter >= 0 || cutAfter >= 0 || declaredLength >= 0 || chunked;
+        return chunkBytes > 0 || stallAfter >= 0 || cutAfter >= 0 || declaredLength >= 0 || chunked
+            || repeatedTo >= 0;
     }
     FakeReply &setThrottle(qint64 bytes, int intervalMs)
     {
         chunkBytes = bytes;
         chunkIntervalMs = intervalMs;
+        return *this;
+    }
+
+    // `pattern` over and over, `length` bytes in all.
+    FakeReply &setRepeatedBody(const QByteArray &pattern, qint64 length)
+    {
+        body = pattern;
+        repeatedTo = length;
         return *this;
     }
 

@@ -30,6 +30,7 @@ struct FakeRequest
     int status = 0; // status answered; 0 while unanswered, dropped or aborted
     bool dropped = false; // closed without answering, as scripted
     bool clientAborted = false; // the client went away before the answer
+    qint64 bodyBytesSent = 0; // of a paced answer, when the client went away
 
     // First header of that name (case-insensitive); null when absent.
     QByteArray header(const QByteArray &name) const;

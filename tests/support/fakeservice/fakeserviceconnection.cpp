@@ -342,7 +342,8 @@ void FakeServiceConnection::answer(int status, const FakeReply &reply, bool clos
     else if (!bodyless)
         head += "Content-Length: "
             + QByteArray::number(paced && reply.declaredLength >= 0 ? reply.declaredLength
-                                                                     : reply.body.size())
+                                 : paced && reply.repeatedTo >= 0 ? reply.repeatedTo
+                                                                  : reply.body.size())
             + "\r\n";
     if (close)
         head += "Connection: close\r\n";
@@ -352,6 +353,8 @@ void FakeServiceConnection::answer(int status, const FakeReply &reply, bool clos
         if (m_request.index >= 0 && m_request.status == 0)
             settle([status](FakeRequest &r) { r.status = status; });
         m_pacedBody = reply.body;
+        m_pacedLength = reply.repeatedTo >= 0 && !reply.body.isEmpty() ? reply.repeatedTo
+                                                                        : reply.body.size();
         m_pacedSent = 0;
         m_pacedClose = close || reply.declaredLength >= 0 || reply.cutAfter >= 0;
         m_phase = Phase::Stalled;
@@ -383,7 +386,7 @@ void FakeServiceConnection::pace()
 {
     if (m_gone)
         return;
-    qint64 limit = m_pacedBody.size();
+    qint64 limit = m_pacedLength;
     if (m_reply.stallAfter >= 0)
         limit = qMin(limit, m_reply.stallAfter);
     if (m_reply.cutAfter >= 0)
@@ -398,7 +401,14 @@ void FakeServiceConnection::pace()
         if (piece > 0) {
             if (m_reply.chunked)
                 m_socket->write(QByteArray::number(piece, 16) + "\r\n");
-            m_socket->write(m_pacedBody.constData() + m_pacedSent, piece);
+            // The body's bytes from where the last piece ended, over and over
+            // for a repeated body.
+            for (qint64 done = 0; done < piece;) {
+                const qint64 at = (m_pacedSent + done) % m_pacedBody.size();
+                const qint64 part = qMin(piece - done, m_pacedBody.size() - at);
+                m_socket->write(m_pacedBody.constData() + at, part);
+                done += part;
+            }
             if (m_reply.chunked)
                 m_socket->write("\r\n");
             m_pacedSent += piece;
@@ -409,9 +419,9 @@ void FakeServiceConnection::pace()
             && (m_reply.cutAfter < 0 || m_reply.stallAfter < m_reply.cutAfter);
         if (stalled)
             return; // held until the client goes away
-        if (m_reply.chunked && m_pacedSent == m_pacedBody.size())
+        if (m_reply.chunked && m_pacedSent == m_pacedLength)
             m_socket->write("0\r\n\r\n");
-        if (m_pacedClose || m_pacedSent < m_pacedBody.size()) {
+        if (m_pacedClose || m_pacedSent < m_pacedLength) {
             m_phase = Phase::Closing;
             m_socket->flush();
             m_socket->disconnectFromHost();
@@ -441,7 +451,10 @@ void FakeServiceConnection::clientGone()
     if (m_phase == Phase::Gated)
         m_engine->leaveGate(this);
     if (m_phase == Phase::Gated || m_phase == Phase::Delayed || m_phase == Phase::Stalled)
-        settle([](FakeRequest &r) { r.clientAborted = true; });
+        settle([sent = m_pacedSent](FakeRequest &r) {
+            r.clientAborted = true;
+            r.bodyBytesSent = sent;
+        });
     m_phase = Phase::Closing;
     deleteLater();
 }

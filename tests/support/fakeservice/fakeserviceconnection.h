@@ -63,6 +63,7 @@ private:
     // A paced body in flight.
     QTimer *m_pacer = nullptr;
     QByteArray m_pacedBody;
+    qint64 m_pacedLength = 0; // the body's bytes in all
     qint64 m_pacedSent = 0;
     bool m_pacedClose = false;
 };

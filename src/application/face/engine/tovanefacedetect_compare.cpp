@@ -3,6 +3,7 @@
 #include "engine/tovanefacedetect.h"
 
 #include "constants/endpointregistry.h"
+#include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "face/httpfacedetect.h"
@@ -115,6 +116,7 @@ void TovaneFaceDetect::TovaneFaceDetect_compareingroup(QString appId, QString ap
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     askForStoredBody(&request);
     m_pReply = m_network->post(request, body);
+    ReplyBodyLimit::apply(m_pReply, ReplyBodyLimit::kJsonReplyBytes);
     m_compareTimer.start(TimeoutScale::scaled(kCompareTimeoutMs));
     IMLOG_DEBUG << "Exit TovaneFaceDetect::TovaneFaceDetect_compareingroup:m_pReply:"
                 << replyText(m_pReply);
@@ -142,8 +144,9 @@ void TovaneFaceDetect::slot_TovaneFaceDetect_compareingroup(QNetworkReply *pRepl
     QString message;
     QString requestId;
     double confidence = 0;
+    // A body cut short (or off at its bound) is no compare result.
     const bool success = status == QLatin1String("200")
-        && readCompareReply(body, &code, &message, &requestId, &confidence);
+        && pReply->error() == QNetworkReply::NoError && readCompareReply(body, &code, &message, &requestId, &confidence);
     if (success) {
         m_monitorRecord.addNumberField(QStringLiteral("StatusCode"), code, QStringLiteral("D"));
         m_monitorRecord.addNumberField(QStringLiteral("FaceDetectConfidence"), qint64(confidence),

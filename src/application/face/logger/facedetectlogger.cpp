@@ -1,6 +1,7 @@
 #include "logger/facedetectlogger.h"
 
 #include "constants/endpointregistry.h"
+#include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
@@ -137,7 +138,9 @@ void FaceDetectLogger::post(int type, const Json::Value &content, QNetworkAccess
     if (manager->networkAccessible() == QNetworkAccessManager::NotAccessible)
         manager->setNetworkAccessible(QNetworkAccessManager::Accessible);
     QT_WARNING_POP
-    manager->post(request, body);
+    QNetworkReply *reply = manager->post(request, body);
+    // The answer is only logged: it is cut short past its bound.
+    ReplyBodyLimit::apply(reply, ReplyBodyLimit::kUnreadReplyBytes);
     timer->start(TimeoutScale::scaled(kReplyTimeoutMs));
     IMLOG_INFO << QString::fromUtf8(body);
     IMLOG_INFO << url.toString();

@@ -35,6 +35,13 @@ bool isAttachmentAddress(const QUrl &url)
     return ShellLauncher::isWebAddress(url);
 }
 
+// The attachment itself: a 200. A redirect not taken or any other answer
+// without a network error is not the file.
+bool isAttachmentAnswer(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+
 } // namespace
 
 QString CTovaneMailContainer::proposedFileName(const QString &resourceName)
@@ -122,6 +129,9 @@ void CTovaneMailContainer::slot_readyRead()
     if (!file)
         return;
     const QByteArray bytes = reply->readAll();
+    // Only the attachment goes into the file, never another answer's page.
+    if (!isAttachmentAnswer(reply))
+        return;
     if (file->write(bytes) != bytes.size()) {
         IMLOG_WARN << QStringLiteral("attachment download: cannot write ") + file->fileName()
                 + QStringLiteral(": ") + file->errorString();
@@ -134,7 +144,7 @@ void CTovaneMailContainer::slot_downlaodFinished()
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply)
         return;
-    bool keep = reply->error() == QNetworkReply::NoError;
+    bool keep = reply->error() == QNetworkReply::NoError && isAttachmentAnswer(reply);
     if (keep) {
         // The rest of the body, and a body shorter than the length the
         // server declared, which some servers end with a plain close.
