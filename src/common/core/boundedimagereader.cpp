@@ -1,5 +1,7 @@
 #include "core/boundedimagereader.h"
 
+#include "core/picturebytes.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QImage>
@@ -59,81 +61,6 @@ DeclaredPicture declaredRefused(const QSize &size = QSize())
     picture.refused = true;
     return picture;
 }
-
-// Reads from the picture's start through a window of bytes, so that walking
-// many small blocks costs one read per window rather than one per block. A
-// device that can seek is put back where it was whatever is read, so that the
-// reader's handler goes on as if nothing had been read; on one that cannot,
-// only the first bytes are seen (peeked, not read).
-class PictureBytes
-{
-public:
-    explicit PictureBytes(QIODevice *device)
-        : m_device(device)
-        , m_start(device ? device->pos() : 0)
-    {
-        // The first bytes are peeked, which leaves them in the device's
-        // buffer for the decoder; only a walk past them seeks.
-        if (usable())
-            m_window = m_device->peek(isSequential() ? kMaxPeekedBytes : kFirstWindowBytes);
-    }
-    ~PictureBytes()
-    {
-        if (m_moved)
-            m_device->seek(m_start);
-    }
-    PictureBytes(const PictureBytes &) = delete;
-    PictureBytes &operator=(const PictureBytes &) = delete;
-
-    bool usable() const { return m_device && m_device->isOpen() && m_device->isReadable(); }
-    bool isSequential() const { return m_device->isSequential(); }
-    // The bytes after the picture's start, -1 when a stream does not tell.
-    qint64 size() const { return isSequential() ? -1 : m_device->size() - m_start; }
-
-    // Exactly `count` bytes at `offset` from the start, or null when the
-    // picture ends first. Valid until the next call.
-    const uchar *at(qint64 offset, qint64 count)
-    {
-        if (offset < 0 || count < 0)
-            return nullptr;
-        const qint64 windowEnd = m_windowStart + m_window.size();
-        if (offset < m_windowStart || offset + count > windowEnd) {
-            if (isSequential() || !load(offset, count))
-                return nullptr;
-        }
-        return reinterpret_cast<const uchar *>(m_window.constData()) + (offset - m_windowStart);
-    }
-    // The bytes from `offset` that one read brings in (at least one), or null
-    // at the end.
-    const uchar *run(qint64 offset, qint64 *length)
-    {
-        const uchar *first = at(offset, 1);
-        if (first)
-            *length = m_windowStart + m_window.size() - offset;
-        return first;
-    }
-
-private:
-    static constexpr qint64 kMaxPeekedBytes = 64 * 1024;
-    static constexpr qint64 kFirstWindowBytes = 4 * 1024;
-    static constexpr qint64 kWindowBytes = 64 * 1024;
-
-    bool load(qint64 offset, qint64 count)
-    {
-        m_moved = true;
-        if (!m_device->seek(m_start + offset))
-            return false;
-        m_window = m_device->read(qMax(count, kWindowBytes));
-        m_windowStart = offset;
-        return m_window.size() >= count;
-    }
-
-    QIODevice *m_device;
-    qint64 m_start;
-    QByteArray m_window;
-    qint64 m_windowStart = 0;
-    bool m_moved = false;
-};
 
 quint16 littleEndian16(const uchar *bytes)
 {
