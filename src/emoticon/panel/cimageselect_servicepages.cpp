@@ -40,6 +40,13 @@ QString setButtonStyle(const QString &picture)
     return CImageSelectConstants::GROUP_TAB_STYLE.arg(picture);
 }
 
+// A tab's picture from the service, shown through the style sheet, which
+// decodes it whole with Qt's own detection: only what the bounds let through.
+bool showsOnTab(const QString &picture)
+{
+    return BoundedImageReader::fitsBounds(picture);
+}
+
 QString waitAnimation()
 {
     return QCoreApplication::applicationDirPath()
@@ -264,8 +271,9 @@ void CImageSelect::setPromotionEmoticon(bool enabled, const QString &iconId)
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {
-        ui->btnPromotion->setStyleSheet(
-            setButtonStyle(CommonFun::fixImageSuffix(file, file, true)));
+        const QString fixed = CommonFun::fixImageSuffix(file, file, true);
+        if (showsOnTab(fixed))
+            ui->btnPromotion->setStyleSheet(setButtonStyle(fixed));
         return;
     }
     HttpTransferRequest request;
@@ -286,9 +294,11 @@ void CImageSelect::slot_downPicDone(Error_Code nCode, const QString &errorStr, c
     if (!errorStr.isEmpty() && nCode != PicDownloaded)
         return; // the button keeps its picture
     const QString file = promotionPicturePath(id);
-    if (!file.isEmpty() && QFileInfo::exists(file))
-        ui->btnPromotion->setStyleSheet(
-            setButtonStyle(CommonFun::fixImageSuffix(file, file, true)));
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    const QString fixed = CommonFun::fixImageSuffix(file, file, true);
+    if (showsOnTab(fixed))
+        ui->btnPromotion->setStyleSheet(setButtonStyle(fixed));
 }
 
 void CImageSelect::showPromotionPage()
@@ -373,7 +383,7 @@ void CImageSelect::showEmojiPacketButtons(const QList<EmojiPacketDetail> &packet
         button->setCursor(Qt::PointingHandCursor);
         const QString diagram = EmojiPacketPaths::diagramPath(packet);
         button->setStyleSheet(
-            setButtonStyle(EmojiPacketPaths::isPresent(diagram)
+            setButtonStyle(EmojiPacketPaths::isPresent(diagram) && showsOnTab(diagram)
                                ? diagram
                                : QStringLiteral("Resources/images/icon/promotiondefault.png")));
         button->setRightClickMenu(false);
