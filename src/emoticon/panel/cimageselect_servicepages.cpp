@@ -47,6 +47,15 @@ bool showsOnTab(const QString &picture)
     return BoundedImageReader::fitsBounds(picture);
 }
 
+// The promotion tab shows its downloaded picture, renamed to its real format
+// first; one the bounds refuse leaves the tab as it was.
+void showOnPromotionTab(QWidget *tab, const QString &file)
+{
+    const QString fixed = CommonFun::fixImageSuffix(file, file, true);
+    if (showsOnTab(fixed))
+        tab->setStyleSheet(setButtonStyle(fixed));
+}
+
 QString waitAnimation()
 {
     return QCoreApplication::applicationDirPath()
@@ -271,9 +280,7 @@ void CImageSelect::setPromotionEmoticon(bool enabled, const QString &iconId)
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {
-        const QString fixed = CommonFun::fixImageSuffix(file, file, true);
-        if (showsOnTab(fixed))
-            ui->btnPromotion->setStyleSheet(setButtonStyle(fixed));
+        showOnPromotionTab(ui->btnPromotion, file);
         return;
     }
     HttpTransferRequest request;
@@ -294,11 +301,8 @@ void CImageSelect::slot_downPicDone(Error_Code nCode, const QString &errorStr, c
     if (!errorStr.isEmpty() && nCode != PicDownloaded)
         return; // the button keeps its picture
     const QString file = promotionPicturePath(id);
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return;
-    const QString fixed = CommonFun::fixImageSuffix(file, file, true);
-    if (showsOnTab(fixed))
-        ui->btnPromotion->setStyleSheet(setButtonStyle(fixed));
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        showOnPromotionTab(ui->btnPromotion, file);
 }
 
 void CImageSelect::showPromotionPage()
