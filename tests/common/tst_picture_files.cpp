@@ -18,6 +18,8 @@
 #include <QTranslator>
 
 #include <climits>
+#include <functional>
+#include <utility>
 
 using FixtureFiles::copyProgramTo;
 using FixtureFiles::readAll;
@@ -139,6 +141,12 @@ private slots:
     void picturesWithinBoundsDecode_data();
     void picturesWithinBoundsDecode();
     void longGifIsWalkedOnce();
+    void hostilePicturesAreRefusedCheaply_data();
+    void hostilePicturesAreRefusedCheaply();
+    void formatsOfEachOrigin_data();
+    void formatsOfEachOrigin();
+    void animationsPlayWithinTheBounds_data();
+    void animationsPlayWithinTheBounds();
     void languageForLocale_data();
     void languageForLocale();
     void getLanguage();
@@ -415,6 +423,37 @@ void TestPictureFiles::decodingBounds_data()
         << gifBytes(8193, 8192, 1, 1) << false << true;
     QTest::newRow("GIF frame too wide") << gifBytes(2, 2, 16385, 1) << false << true;
     QTest::newRow("small GIF") << gifBytes(3, 2, 3, 2) << true << false;
+    QTest::newRow("GIF without a frame") << gifBytes(3, 2, 3, 2).left(19) + ';' << false << false;
+    // Where the walk and the decoder could read the file differently, it is
+    // refused: the decoder would read the frame the walk does not see.
+    const QByteArray hidden = PictureBomb::gifHidingFrameBytes(16000, 16000);
+    QTest::newRow("GIF frame behind a control extension's empty sub-block")
+        << hidden << false << true;
+    QByteArray behindApplication = hidden;
+    behindApplication[14] = '\xff';
+    QTest::newRow("GIF frame behind an application extension's empty sub-block")
+        << behindApplication << false << true;
+    QByteArray behindComment = hidden;
+    behindComment[14] = '\xfe';
+    QTest::newRow("GIF comment with an empty sub-block, as both read it")
+        << behindComment << true << false;
+    const QByteArray twoIcons
+        = icoBytes({ pngBytes(16, 16, 8, 6), pngBytes(16, 16, 8, 6) });
+    QByteArray overlapping = twoIcons;
+    overlapping.replace(6 + 16 + 12, 4, twoIcons.mid(6 + 12, 4));
+    QTest::newRow("icon, two entries over each other") << overlapping << false << true;
+    QByteArray inDirectory = twoIcons;
+    inDirectory[6 + 12] = 6;
+    QTest::newRow("icon, entry in its directory") << inDirectory << false << true;
+    QByteArray pastTheNext = twoIcons;
+    pastTheNext[6 + 8] = char(quint8(pastTheNext[6 + 8]) + 1);
+    QTest::newRow("icon, entry running into the next") << pastTheNext << false << true;
+    QList<QByteArray> mostEntries;
+    for (int i = 0; i < BoundedImageReader::kMaxIconEntries; ++i)
+        mostEntries << pngBytes(16, 16, 8, 6);
+    QTest::newRow("icon of the most entries") << icoBytes(mostEntries) << true << false;
+    QTest::newRow("icon of an entry more")
+        << icoBytes(mostEntries << pngBytes(16, 16, 8, 6)) << false << true;
     // Header values that are no size at all: refused, and never negated.
     using PictureBomb::bmpBytes;
     using PictureBomb::icoOfBmpBytes;
@@ -430,16 +469,16 @@ void TestPictureFiles::decodingBounds_data()
     QTest::newRow("BMP 16385 x 2") << bmpBytes(16385, 2) << false << true;
     // The decoder's work: tiles larger than the picture, more scans than an
     // encoder writes, and the buffers a decoder holds besides the picture.
+    // TIFF is no format a picture from outside comes in: not read at all.
     using PictureBomb::tiffBytes;
     QTest::newRow("TIFF 16 x 16 in 65536 x 65536 tiles")
-        << tiffBytes(16, 16, 65536, 65536) << false << true;
+        << tiffBytes(16, 16, 65536, 65536) << false << false;
     QTest::newRow("TIFF 16 x 16 in deflated 65536 x 65536 tiles")
-        << tiffBytes(16, 16, 65536, 65536, true) << false << true;
+        << tiffBytes(16, 16, 65536, 65536, true) << false << false;
     QTest::newRow("TIFF 16 x 16 in 16 x 65536 tiles")
-        << tiffBytes(16, 16, 16, 65536) << false << true;
-    QTest::newRow("TIFF 20 x 20 in 32 x 32 tiles") << tiffBytes(20, 20, 32, 32) << true << false;
+        << tiffBytes(16, 16, 16, 65536) << false << false;
     QTest::newRow("TIFF 16385 x 16 in 16 x 16 tiles")
-        << tiffBytes(16385, 16, 16, 16) << false << true;
+        << tiffBytes(16385, 16, 16, 16) << false << false;
     const QByteArray progressive = progressiveJpeg(64, 48);
     // Ten scans as written, and the last one repeated.
     QTest::newRow("progressive JPEG of 75 scans")
@@ -455,6 +494,8 @@ void TestPictureFiles::decodingBounds_data()
     QTest::newRow("lossless WebP 6000 x 6000") << webpBytes(6000, 6000, true) << false << true;
     QTest::newRow("lossy WebP 6000 x 6000") << webpBytes(6000, 6000, false) << true << false;
     QTest::newRow("lossless WebP 4096 x 4096") << webpBytes(4096, 4096, true) << true << false;
+    QTest::newRow("WebP, extended header after another chunk")
+        << PictureBomb::webpWithLateExtendedHeaderBytes(16000, 16000) << false << true;
     QTest::newRow("SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" "
                                        "height=\"16\"/>")
                          << false << false;
@@ -507,14 +548,16 @@ void TestPictureFiles::picturesWithinBoundsDecode_data()
         << QSize(64, 48);
     QTest::newRow("BMP") << encodedPicture(opaque, "BMP") << written;
     QTest::newRow("BMP, top down") << PictureBomb::bmpBytes(4, -4) << QSize(4, 4);
-    QTest::newRow("TIFF in strips") << encodedPicture(translucent, "TIFF") << written;
-    QTest::newRow("TIFF in tiles") << PictureBomb::tiffBytes(40, 20, 16, 16) << QSize(40, 20);
     QTest::newRow("lossy WebP") << encodedPicture(translucent, "WEBP", 80) << written;
     QTest::newRow("lossless WebP") << encodedPicture(translucent, "WEBP", 100) << written;
     QTest::newRow("GIF") << PictureBomb::gifBytes(3, 2, 3, 2) << QSize(3, 2);
     QTest::newRow("GIF behind a comment") << PictureBomb::gifWithCommentBytes(1000) << QSize(1, 1);
     QTest::newRow("icon") << PictureBomb::icoBytes({ encodedPicture(translucent, "PNG") })
                           << written;
+    QTest::newRow("icon of a PNG and a BMP entry")
+        << PictureBomb::icoBytes({ encodedPicture(translucent, "PNG"),
+                                   PictureBomb::bmpBytes(4, 8).mid(14) })
+        << written;
 }
 
 void TestPictureFiles::picturesWithinBoundsDecode()
@@ -541,6 +584,159 @@ void TestPictureFiles::longGifIsWalkedOnce()
     QCOMPARE(BoundedImageReader::read(path).size(), QSize(1, 1));
     QVERIFY2(clock.elapsed() < TimeoutScale::scaled(3000),
              qPrintable(QString::number(clock.elapsed())));
+}
+
+// Files that cost a caller gigabytes or seconds: a walk and a decoder that
+// read the file differently, formats no picture from outside comes in whose
+// handlers decode while they are asked, an icon of endless entries. Every
+// way a caller reads a picture refuses each of them cheaply.
+void TestPictureFiles::hostilePicturesAreRefusedCheaply_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    const QByteArray hidden = PictureBomb::gifHidingFrameBytes(16000, 16000);
+    QTest::newRow("GIF hiding a 16000 x 16000 frame") << hidden << "hidden.gif";
+    QTest::newRow("the same named .png") << hidden << "hidden.png";
+    QTest::newRow("TIFF of RGB giving its size twice")
+        << PictureBomb::tiffGivingSizeTwice(16000, 1, true) << "twice.tif";
+    QTest::newRow("TIFF of grey giving its size twice")
+        << PictureBomb::tiffGivingSizeTwice(16000, 1, false) << "twice.tiff";
+    const QByteArray xbm = PictureBomb::xbmBytes(32767, 32767);
+    QTest::newRow("XBM declaring 32767 x 32767") << xbm << "large.xbm";
+    QTest::newRow("the same named .jpg") << xbm << "large.jpg";
+    QTest::newRow("XPM of 200,000 colours") << PictureBomb::xpmBytes(200000) << "colours.xpm";
+    QTest::newRow("icon of 65,535 entries")
+        << PictureBomb::icoOfSharedEntriesBytes(65535) << "entries.ico";
+    QTest::newRow("WebP, extended header after another chunk")
+        << PictureBomb::webpWithLateExtendedHeaderBytes(16000, 16000) << "late.webp";
+}
+
+void TestPictureFiles::hostilePicturesAreRefusedCheaply()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    const QString path = m_dir + QLatin1Char('/') + name;
+    QVERIFY(FixtureFiles::writeFile(path, bytes));
+    const std::pair<const char *, std::function<bool()>> entryPoints[] = {
+        { "bounds", [&] { return !BoundedImageReader::fitsBounds(path); } },
+        { "cost", [&] { return BoundedImageReader::decodedBytes(path) == -1; } },
+        { "read", [&] { return BoundedImageReader::read(path).isNull(); } },
+        { "pixmap", [&] { return BoundedImageReader::readPixmap(path).isNull(); } },
+        { "content reader",
+          [&] {
+              QImageReader reader(path);
+              reader.setDecideFormatFromContent(true);
+              return BoundedImageReader::read(&reader).isNull();
+          } },
+        { "suffix check",
+          [&] { return !CommonFun::fixImageSuffix(path, QStringLiteral("fb"), false).isEmpty(); } },
+        { "round head picture", [&] { return CommonFun::roundPixmapFromFile(path, 40).isNull(); } },
+    };
+    for (const auto &entryPoint : entryPoints) {
+        TestSupport::AllocationCounter counter;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY2(entryPoint.second(), entryPoint.first);
+        QVERIFY2(clock.elapsed() < TimeoutScale::scaled(2000),
+                 qPrintable(QStringLiteral("%1: %2 ms").arg(entryPoint.first).arg(clock.elapsed())));
+        if (TestSupport::AllocationCounter::isAvailable())
+            QVERIFY2(counter.largestBytes() < 1024 * 1024,
+                     qPrintable(QStringLiteral("%1: %2 bytes")
+                                    .arg(entryPoint.first)
+                                    .arg(counter.largestBytes())));
+    }
+}
+
+// A picture is read only in the formats of where it comes from, known by its
+// first bytes: from outside PNG, JPEG, GIF, BMP, ICO and WebP; added by the
+// user XPM too. Whatever else a handler could read is no picture here.
+void TestPictureFiles::formatsOfEachOrigin_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("decodes");
+    QImage picture(5, 4, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30, 200));
+    const int outside = BoundedImageReader::FromOutside;
+    const int user = BoundedImageReader::AddedByUser;
+    QTest::newRow("PNG") << encodedPicture(picture, "PNG") << outside << QByteArray("png") << true;
+    QTest::newRow("JPEG") << encodedPicture(picture, "JPEG") << outside << QByteArray("jpeg")
+                          << true;
+    QTest::newRow("GIF") << kGif << outside << QByteArray("gif") << true;
+    QTest::newRow("BMP") << encodedPicture(picture, "BMP") << outside << QByteArray("bmp") << true;
+    QTest::newRow("icon") << PictureBomb::icoBytes({ encodedPicture(picture, "PNG") }) << outside
+                          << QByteArray("ico") << true;
+    QTest::newRow("WebP") << encodedPicture(picture, "WEBP") << outside << QByteArray("webp")
+                          << true;
+    const QByteArray xpm = encodedPicture(picture, "XPM");
+    QTest::newRow("XPM from outside") << xpm << outside << QByteArray() << false;
+    QTest::newRow("XPM added by the user") << xpm << user << QByteArray("xpm") << true;
+    QTest::newRow("XPM of the most colours, added by the user")
+        << PictureBomb::xpmBytes(BoundedImageReader::kMaxXpmColours) << user << QByteArray("xpm")
+        << true;
+    QTest::newRow("XPM of a colour more, added by the user")
+        << PictureBomb::xpmBytes(BoundedImageReader::kMaxXpmColours + 1) << user
+        << QByteArray("xpm") << false;
+    QTest::newRow("XPM of 200,000 colours, added by the user")
+        << PictureBomb::xpmBytes(200000) << user << QByteArray("xpm") << false;
+    QTest::newRow("TIFF, added by the user") << encodedPicture(picture, "TIFF") << user
+                                             << QByteArray() << false;
+    QTest::newRow("XBM, added by the user") << PictureBomb::xbmBytes(8, 8) << user << QByteArray()
+                                            << false;
+    QTest::newRow("PPM") << encodedPicture(picture, "PPM") << user << QByteArray() << false;
+    QTest::newRow("cursor") << PictureBomb::icoBytes({ encodedPicture(picture, "PNG") })
+                                   .replace(2, 1, "\2")
+                            << user << QByteArray() << false;
+}
+
+void TestPictureFiles::formatsOfEachOrigin()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, origin);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, decodes);
+    QVERIFY(!bytes.isEmpty());
+    const auto from = BoundedImageReader::Origin(origin);
+    // The suffix names none of them: the content decides.
+    const QString path = m_dir + QStringLiteral("/picture.png");
+    QVERIFY(FixtureFiles::writeFile(path, bytes));
+    QCOMPARE(BoundedImageReader::formatOf(path, from), format);
+    QCOMPARE(BoundedImageReader::fitsBounds(path, from), decodes);
+    const QImage read = BoundedImageReader::read(path, QByteArray(), from);
+    QCOMPARE(!read.isNull(), decodes);
+    if (decodes) {
+        QCOMPARE(BoundedImageReader::read(path, format, from).size(), read.size());
+        QVERIFY(BoundedImageReader::read(path, format == "png" ? "gif" : "png", from).isNull());
+    }
+}
+
+// An animation plays only when the copies a player keeps of its canvas fit
+// the bounds and a frame is drawn in time; a still picture is no animation.
+void TestPictureFiles::animationsPlayWithinTheBounds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("format");
+    using PictureBomb::animatedGifBytes;
+    QTest::newRow("3,000 frames on 8192 x 8192") << animatedGifBytes(8192, 8192, 3000)
+                                                  << QByteArray();
+    QTest::newRow("1024 x 1024") << animatedGifBytes(1024, 1024, 3) << QByteArray("gif");
+    QTest::newRow("1025 x 1024") << animatedGifBytes(1025, 1024, 3) << QByteArray();
+    QTest::newRow("small") << animatedGifBytes(40, 30, 3) << QByteArray("gif");
+    QTest::newRow("GIF hiding a large frame") << PictureBomb::gifHidingFrameBytes(16000, 16000)
+                                              << QByteArray();
+    QTest::newRow("WebP") << PictureBomb::webpBytes(64, 64, true) << QByteArray("webp");
+    QTest::newRow("PNG") << contentOf("png") << QByteArray();
+    QTest::newRow("XBM") << PictureBomb::xbmBytes(8, 8) << QByteArray();
+}
+
+void TestPictureFiles::animationsPlayWithinTheBounds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, format);
+    const QString path = m_dir + QStringLiteral("/moving.gif");
+    QVERIFY(FixtureFiles::writeFile(path, bytes));
+    QCOMPARE(BoundedImageReader::playableFormat(path), format);
 }
 
 // A stream that cannot seek: its headers are peeked at, so what the bounds

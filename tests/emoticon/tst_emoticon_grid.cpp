@@ -4,10 +4,14 @@
 #include "modalanswerer.h"
 #include "panel/cimagetable.h"
 #include "panel/imagetabledelegate.h"
+#include "allocationcounter.h"
+#include "core/timeoutscale.h"
+#include "picturebomb.h"
 #include "pickertestrig.h"
 #include "testmain.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
@@ -67,6 +71,9 @@ private slots:
     void cellSize();
     void cellsRefitAfterLayout();
     void hoverPlaysGifs();
+    void hoverPlaysOnlyWhatPlaysInTime_data();
+    void hoverPlaysOnlyWhatPlaysInTime();
+    void customGroupsShowTheUsersOwnFormats();
     void painting_data();
     void painting();
     void clicks_data();
@@ -245,6 +252,67 @@ void TestEmoticonGrid::hoverPlaysGifs()
     QApplication::sendEvent(grid.get(), &leave);
     QVERIFY(!grid->isPlaying());
     QCOMPARE(decorationOf(grid.get(), 0), still);
+}
+
+// A hovered cell plays on the GUI thread: an animation whose canvas costs
+// more than a frame's time there, or whose copies would not fit the bounds,
+// keeps its still picture, and is turned down without being decoded. Content
+// that is no animation is not handed to the player either.
+void TestEmoticonGrid::hoverPlaysOnlyWhatPlaysInTime_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("plays");
+    using PictureBomb::animatedGifBytes;
+    QTest::newRow("3,000 one-pixel frames on 8192 x 8192")
+        << animatedGifBytes(8192, 8192, 3000) << false;
+    QTest::newRow("frames on 2048 x 2048") << animatedGifBytes(2048, 2048, 3) << false;
+    QTest::newRow("frames on 1024 x 1024") << animatedGifBytes(1024, 1024, 3) << true;
+    QTest::newRow("GIF hiding a 16000 x 16000 frame")
+        << PictureBomb::gifHidingFrameBytes(16000, 16000) << false;
+    QTest::newRow("XBM declaring 32767 x 32767") << PictureBomb::xbmBytes(32767, 32767) << false;
+}
+
+void TestEmoticonGrid::hoverPlaysOnlyWhatPlaysInTime()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, plays);
+    const QString path = m_dir + QStringLiteral("/hover/%1.gif").arg(QTest::currentDataTag());
+    QFile file(path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(bytes) == bytes.size());
+    file.close();
+    auto grid = makeGrid("default", { record(path) });
+    const QImage still = decorationOf(grid.get(), 0);
+
+    TestSupport::AllocationCounter counter;
+    QElapsedTimer clock;
+    clock.start();
+    hover(grid.get(), cellCentre(grid.get(), 0));
+    QCOMPARE(grid->isPlaying(), plays);
+    if (plays)
+        return;
+    QVERIFY2(clock.elapsed() < TimeoutScale::scaled(2000), qPrintable(QString::number(clock.elapsed())));
+    if (TestSupport::AllocationCounter::isAvailable())
+        QVERIFY2(counter.largestBytes() < 1024 * 1024,
+                 qPrintable(QString::number(counter.largestBytes())));
+    QCOMPARE(decorationOf(grid.get(), 0), still);
+}
+
+// The user's own custom groups show an XPM they added; a grid of pictures
+// from outside does not read one.
+void TestEmoticonGrid::customGroupsShowTheUsersOwnFormats()
+{
+    QImage picture(12, 12, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    const QString xpm = m_dir + QStringLiteral("/own/picture.xpm");
+    QVERIFY(QDir().mkpath(QFileInfo(xpm).absolutePath()) && picture.save(xpm, "XPM"));
+    auto packs = makeGrid("a pack", { record(xpm) });
+    QVERIFY(decorationOf(packs.get(), 0).isNull());
+    auto own = std::make_unique<CImageTable>();
+    own->setPictureOrigin(BoundedImageReader::AddedByUser);
+    own->setGroupName(QStringLiteral("default"));
+    own->setData({ record(xpm) });
+    QCOMPARE(decorationOf(own.get(), 0).size(), QSize(12, 12));
 }
 
 void TestEmoticonGrid::painting_data()

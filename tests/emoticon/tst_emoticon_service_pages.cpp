@@ -27,6 +27,7 @@
 #include "servicereplies.h"
 #include "settings/usersettingdata.h"
 #include "testenvironment.h"
+#include "picturebomb.h"
 #include "testmain.h"
 #include "workers/basicinfodboperatethread.h"
 
@@ -520,6 +521,15 @@ void TestEmoticonServicePages::promotionPicture()
     m_panel->setPromotionEmoticon(true, QStringLiteral("../escape"));
     QVERIFY(button->styleSheet().contains(plain));
 
+    // A picture the reader refuses (a GIF hiding a frame of 16000 x 16000) is
+    // not handed to the style sheet, which would decode it whole: the button
+    // keeps its picture.
+    const QString shown = button->styleSheet();
+    QVERIFY(EmoticonTestKit::writeFile(folder + "/icon-h.png",
+                                       PictureBomb::gifHidingFrameBytes(16000, 16000)));
+    m_panel->setPromotionEmoticon(true, QStringLiteral("icon-h"));
+    QCOMPARE(button->styleSheet(), shown);
+
     // A failed download keeps the picture.
     const QString kept = button->styleSheet();
     m_panel->setPromotionEmoticon(true, QStringLiteral("icon-missing"));
@@ -575,17 +585,23 @@ void TestEmoticonServicePages::ownPackAnswerMakesButtons()
 {
     const EmojiPacketDetail drawn = makePack("pa", 2);
     const EmojiPacketDetail plain = makePack("pb", 1);
+    const EmojiPacketDetail hostile = makePack("pc", 1);
     QVERIFY(EmoticonTestKit::writeFile(EmojiPacketPaths::diagramPath(drawn), squarePng(7)));
+    QVERIFY(EmoticonTestKit::writeFile(EmojiPacketPaths::diagramPath(hostile),
+                                       PictureBomb::gifHidingFrameBytes(16000, 16000)));
     const int fixedButtons = m_panel->setButtons().size();
 
-    m_panel->slot_GetSelfEmojiPacket(0, { drawn, plain, drawn });
+    m_panel->slot_GetSelfEmojiPacket(0, { drawn, plain, drawn, hostile });
 
     const QMap<QString, QWidget *> buttons = m_panel->packButtons();
-    QCOMPARE(buttons.keys(), (QStringList { "pa", "pb" }));
-    QCOMPARE(m_panel->setButtons().size(), fixedButtons + 2);
+    QCOMPARE(buttons.keys(), (QStringList { "pa", "pb", "pc" }));
+    QCOMPARE(m_panel->setButtons().size(), fixedButtons + 3);
     QVERIFY(buttons.value("pa")->styleSheet().contains(EmojiPacketPaths::diagramPath(drawn)));
     QVERIFY(
         buttons.value("pb")->styleSheet().contains("Resources/images/icon/promotiondefault.png"));
+    // A diagram the reader refuses shows the default picture too.
+    QVERIFY(
+        buttons.value("pc")->styleSheet().contains("Resources/images/icon/promotiondefault.png"));
     QCOMPARE(m_db->context()->findGroupOf(QStringLiteral("pa-e1")), QStringLiteral("pa"));
     QCOMPARE(m_db->context()->findGroupOf(QStringLiteral("pb-e0")), QStringLiteral("pb"));
 

@@ -15,6 +15,7 @@
 #include "settings/cmodifyconfigfile.h"
 #include "settings/userconfig.h"
 #include "settings/usersettingdata.h"
+#include "picturebomb.h"
 #include "testmain.h"
 #include "testpaths.h"
 
@@ -106,6 +107,7 @@ private slots:
     void failedDownload_data();
     void failedDownload();
     void listWithoutPagesCloses();
+    void refusedPictureIsNotShown();
     void hostileTexts_data();
     void hostileTexts();
     void hostileObjectIds_data();
@@ -438,6 +440,21 @@ void TestReminderPages::listWithoutPagesCloses()
     QCOMPARE(UserConfig::getReminderBirthday(), QStringLiteral("b2"));
     QCOMPARE(UserConfig::getReminderHire(), QString());
     QVERIFY(m_environment.service().requests().isEmpty());
+}
+
+// A picture the reader refuses (a GIF hiding a frame of 16000 x 16000) is not
+// handed to the page's style sheet, which would decode it whole.
+void TestReminderPages::refusedPictureIsNotShown()
+{
+    QDir().mkpath(picDir());
+    QFile file(picDir() + QStringLiteral("hidden.png"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PictureBomb::gifHidingFrameBytes(16000, 16000));
+    file.close();
+    page()->showReminders({ reminder("event", "e1", "hidden.png") });
+    QVERIFY(current());
+    QVERIFY2(!current()->styleSheet().contains(QLatin1String("hidden.png")),
+             qPrintable(current()->styleSheet()));
 }
 
 void TestReminderPages::hostileTexts_data()

@@ -206,6 +206,15 @@ QByteArray webpBytes(int width, int height, bool lossless)
     return "RIFF" + littleEndian32(quint32(4 + frame.size())) + "WEBP" + frame;
 }
 
+QByteArray webpWithLateExtendedHeaderBytes(int width, int height)
+{
+    const QByteArray simple = webpBytes(width, height, false);
+    QByteArray chunks = QByteArray("ICCP") + littleEndian32(4) + QByteArray(4, '\0');
+    chunks += QByteArray("VP8X") + littleEndian32(10) + QByteArray(10, '\0'); // 1 x 1
+    chunks += simple.mid(12);
+    return "RIFF" + littleEndian32(quint32(4 + chunks.size())) + "WEBP" + chunks;
+}
+
 QByteArray gifWithCommentBytes(int subBlocks)
 {
     const QByteArray frame = gifBytes(1, 1, 1, 1);
@@ -214,6 +223,103 @@ QByteArray gifWithCommentBytes(int subBlocks)
     comment += QByteArray("\x01\x20", 2).repeated(subBlocks);
     comment += '\0';
     return frame.left(19) + comment + frame.mid(19);
+}
+
+QByteArray gifHidingFrameBytes(quint16 width, quint16 height)
+{
+    QByteArray bytes("GIF89a");
+    bytes += QByteArray(7, '\0'); // a 0 x 0 screen, no colour table
+    bytes += QByteArray("!\xf9\0", 3);
+    // 44 is ',' too: to a walk it begins a 1 x 1 frame.
+    QByteArray hidden = ',' + littleEndian16(0) + littleEndian16(0) + littleEndian16(1)
+        + littleEndian16(1) + '\0' + QByteArray("\x02\x02\x44\x01\0", 5);
+    hidden += QByteArray(1 + 44 - hidden.size(), '\0');
+    bytes += hidden + '\0';
+    bytes += ',' + littleEndian16(0) + littleEndian16(0) + littleEndian16(width)
+        + littleEndian16(height) + '\0';
+    bytes += QByteArray("\x02\x02\x44\x01\0", 5);
+    return bytes + ';';
+}
+
+QByteArray animatedGifBytes(quint16 screenWidth, quint16 screenHeight, int frames)
+{
+    QByteArray bytes("GIF89a");
+    bytes += littleEndian16(screenWidth) + littleEndian16(screenHeight);
+    bytes += QByteArray("\x80\0\0", 3);
+    bytes += QByteArray("\0\0\0\xff\xff\xff", 6);
+    // Disposal 3 (restore what was before), a delay of 10 hundredths.
+    const QByteArray control("!\xf9\x04\x0c\x0a\0\0\0", 8);
+    for (int i = 0; i < frames; ++i) {
+        bytes += control;
+        bytes += ',' + littleEndian16(quint16(i % screenWidth)) + littleEndian16(0)
+            + littleEndian16(1) + littleEndian16(1) + '\0';
+        bytes += QByteArray("\x02\x02\x44\x01\0", 5);
+    }
+    return bytes + ';';
+}
+
+QByteArray tiffGivingSizeTwice(quint32 first, quint32 second, bool rgb)
+{
+    const int samples = rgb ? 3 : 1;
+    const QByteArray strip(samples, '\x40');
+    QByteArray bytes("II*\0", 4);
+    bytes += littleEndian32(8 + quint32(strip.size()));
+    bytes += strip;
+    const auto entry = [](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        return littleEndian16(tag) + littleEndian16(type) + littleEndian32(count)
+            + littleEndian32(value);
+    };
+    const QList<QByteArray> entries = {
+        entry(256, 4, 1, first),  entry(257, 4, 1, first),
+        entry(256, 4, 1, second), entry(257, 4, 1, second),
+        entry(258, 3, 1, 8),      entry(259, 3, 1, 1),
+        entry(262, 3, 1, rgb ? 2 : 1), entry(273, 4, 1, 8),
+        entry(277, 3, 1, quint32(samples)), entry(278, 4, 1, 1),
+        entry(279, 4, 1, quint32(strip.size())),
+    };
+    bytes += littleEndian16(quint16(entries.size()));
+    for (const QByteArray &one : entries)
+        bytes += one;
+    return bytes + littleEndian32(0);
+}
+
+QByteArray xbmBytes(int width, int height)
+{
+    return QByteArray("#define p_width ") + QByteArray::number(width) + "\n#define p_height "
+        + QByteArray::number(height) + "\nstatic char p_bits[] = {\n  0x00 };\n";
+}
+
+QByteArray xpmBytes(int colours)
+{
+    QByteArray bytes("/* XPM */\nstatic char *p[] = {\n\"1 1 ");
+    bytes += QByteArray::number(colours) + " 3\",\n";
+    bytes.reserve(bytes.size() + colours * 20);
+    // Three characters a pixel out of 91: every entry its own.
+    const auto code = [](int index) {
+        QByteArray name(3, ' ');
+        for (int place = 0; place < 3; ++place) {
+            const char letter = char('#' + index % 91);
+            name[place] = letter == '\\' ? '~' : letter;
+            index /= 91;
+        }
+        return name;
+    };
+    for (int i = 0; i < colours; ++i)
+        bytes += '"' + code(i) + " c #" + QByteArray::number(0x100000 + i % 0xeffff, 16) + "\",\n";
+    return bytes + '"' + code(0) + "\"};\n";
+}
+
+QByteArray icoOfSharedEntriesBytes(int entries)
+{
+    const QByteArray picture = pngBytes(16, 16, 8, 6);
+    QByteArray bytes("\0\0\1\0", 4);
+    bytes += littleEndian16(quint16(entries));
+    const quint32 pictureAt = quint32(6 + 16 * entries);
+    for (int i = 0; i < entries; ++i) {
+        bytes += QByteArray("\x10\x10\0\0\1\0\x20\0", 8);
+        bytes += littleEndian32(quint32(picture.size())) + littleEndian32(pictureAt);
+    }
+    return bytes + picture;
 }
 
 } // namespace PictureBomb

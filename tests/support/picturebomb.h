@@ -44,8 +44,38 @@ QByteArray jpegDeclaring(const QByteArray &jpeg, quint16 width, quint16 height);
 // lossy (VP8), with no picture data behind it.
 QByteArray webpBytes(int width, int height, bool lossless);
 
+// A lossy WebP whose bitstream declares width x height, behind an unknown
+// chunk and an extended header declaring 1 x 1: the decoder reads an
+// extended header only as the first chunk.
+QByteArray webpWithLateExtendedHeaderBytes(int width, int height);
+
 // A 1 x 1 GIF whose frame follows a comment of `subBlocks` sub-blocks of one
 // byte each.
 QByteArray gifWithCommentBytes(int subBlocks);
+
+// A GIF whose graphic control extension begins with an empty sub-block,
+// followed by 44 bytes and a frame of width x height (logical screen 0 x 0).
+// A walk that ends the extension at the empty sub-block takes the 44 bytes
+// for a 1 x 1 frame; Qt's decoder reads the byte after it as one more block
+// size, skips the 44 bytes and decodes the large frame.
+QByteArray gifHidingFrameBytes(quint16 width, quint16 height);
+
+// A GIF of `frames` one-pixel frames on a screenWidth x screenHeight screen,
+// each to be restored to what was before it once shown, 100 ms apart.
+QByteArray animatedGifBytes(quint16 screenWidth, quint16 screenHeight, int frames);
+
+// A TIFF of one strip giving ImageWidth and ImageLength twice, first `first`
+// and then `second`, of 8-bit grey or RGB samples.
+QByteArray tiffGivingSizeTwice(quint32 first, quint32 second, bool rgb);
+
+// An XBM declaring width x height, with one byte of pixels.
+QByteArray xbmBytes(int width, int height);
+
+// A 1 x 1 XPM with `colours` entries in its colour table, three characters a
+// pixel.
+QByteArray xpmBytes(int colours);
+
+// An icon of `entries` directory entries, all naming the same 16 x 16 PNG.
+QByteArray icoOfSharedEntriesBytes(int entries);
 
 } // namespace PictureBomb

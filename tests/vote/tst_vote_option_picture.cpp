@@ -6,6 +6,7 @@
 #include "fakeobjectstore.h"
 #include "httptestkit.h"
 #include "logprobe.h"
+#include "picturebomb.h"
 #include "options/votemsgitemwidget.h"
 #include "options/votepicitemwidget.h"
 #include "shared/voteoptionpicture.h"
@@ -169,6 +170,8 @@ private slots:
     void factorTwo();
     void gifs_data();
     void gifs();
+    void picturesBeyondTheBoundsShowThePlaceholder_data();
+    void picturesBeyondTheBoundsShowThePlaceholder();
     void notFound();
     void folderMade();
     void sharedDownload();
@@ -427,10 +430,45 @@ void TestVoteOptionPicture::gifs()
     const QString path = VoteOptionPicture::cachePath(objectId);
     WAIT_VERIFY(!shown.style().isEmpty());
     QCOMPARE(shown.style(), shown.expectedStyle(path, gif));
+    // A GIF is shown as it came; another picture is cut to the square, which
+    // a ".Gif" cannot be written as: the file stays as it came, not emptied.
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    if (gif)
-        QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(file.readAll(), bytes);
+}
+
+// A picture goes into the style sheet, which Qt decodes whole with its own
+// detection: one the reader refuses, cached or just downloaded, shows the
+// placeholder instead.
+void TestVoteOptionPicture::picturesBeyondTheBoundsShowThePlaceholder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray hidden = PictureBomb::gifHidingFrameBytes(16000, 16000);
+    const QByteArray xbm = PictureBomb::xbmBytes(32767, 32767);
+    for (const char *kind : { "row", "tile" }) {
+        QTest::addRow("%s, cached GIF hiding a large frame", kind) << kind << true << hidden;
+        QTest::addRow("%s, downloaded GIF hiding a large frame", kind) << kind << false << hidden;
+        QTest::addRow("%s, downloaded XBM", kind) << kind << false << xbm;
+    }
+}
+
+void TestVoteOptionPicture::picturesBeyondTheBoundsShowThePlaceholder()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, cached);
+    QFETCH(QByteArray, bytes);
+    const QString objectId
+        = QStringLiteral("hostile%1.gif").arg(qHash(QByteArray(QTest::currentDataTag())));
+    if (cached)
+        m_bed->cacheBytes(objectId, bytes);
+    else
+        m_store->putObject(objectId, bytes);
+    Shown shown(kind);
+    shown.show(objectId);
+    WAIT_VERIFY(!shown.style().isEmpty());
+    QCOMPARE(shown.style(), shown.expectedStyle(VoteOptionPicture::placeholderPath(), true));
 }
 
 void TestVoteOptionPicture::notFound()

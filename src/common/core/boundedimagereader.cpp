@@ -1,15 +1,19 @@
 #include "core/boundedimagereader.h"
 
+#include "core/picturebytes.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QImage>
 #include <QImageReader>
 #include <QPixelFormat>
 #include <QPixmap>
+#include <QVector>
 #include <QtEndian>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -24,11 +28,12 @@ struct DeclaredPicture
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
     // What the decoder holds besides the picture it returns (a progressive
-    // JPEG's coefficients, a WebP's own planes, a TIFF's tile buffer).
+    // JPEG's coefficients, a WebP's own planes).
     qint64 workingBytes = 0;
-    // The decoder's work itself is out of bounds: more JPEG scans than an
-    // encoder writes, TIFF tiles larger than the picture.
-    bool tooMuchWork = false;
+    // Refused whatever its size: the decoder's work is out of bounds (more
+    // JPEG scans than an encoder writes), or the walk and the decoder could
+    // read the file differently.
+    bool refused = false;
 };
 
 DeclaredPicture declaredUnknown()
@@ -49,96 +54,13 @@ DeclaredPicture declaredKnown(const QSize &size, QImage::Format format, qint64 w
     return picture;
 }
 
-DeclaredPicture declaredTooMuchWork(const QSize &size)
+DeclaredPicture declaredRefused(const QSize &size = QSize())
 {
     DeclaredPicture picture = declaredKnown(size, QImage::Format_ARGB32);
     picture.kind = DeclaredPicture::KnownSize;
-    picture.tooMuchWork = true;
+    picture.refused = true;
     return picture;
 }
-
-// Formats whose handler reports the size of the very picture it decodes and
-// needs little besides it.
-bool sizeComesFromDecodedPicture(const QByteArray &format)
-{
-    static const QByteArray kFormats[] = { "pbm", "pgm", "ppm", "xbm", "xpm", "tga", "wbmp" };
-    return std::find(std::begin(kFormats), std::end(kFormats), format) != std::end(kFormats);
-}
-
-// Reads from the picture's start through a window of bytes, so that walking
-// many small blocks costs one read per window rather than one per block. A
-// device that can seek is put back where it was whatever is read, so that the
-// reader's handler goes on as if nothing had been read; on one that cannot,
-// only the first bytes are seen (peeked, not read).
-class PictureBytes
-{
-public:
-    explicit PictureBytes(QIODevice *device)
-        : m_device(device)
-        , m_start(device ? device->pos() : 0)
-    {
-        // The first bytes are peeked, which leaves them in the device's
-        // buffer for the decoder; only a walk past them seeks.
-        if (usable())
-            m_window = m_device->peek(isSequential() ? kMaxPeekedBytes : kFirstWindowBytes);
-    }
-    ~PictureBytes()
-    {
-        if (m_moved)
-            m_device->seek(m_start);
-    }
-    PictureBytes(const PictureBytes &) = delete;
-    PictureBytes &operator=(const PictureBytes &) = delete;
-
-    bool usable() const { return m_device && m_device->isOpen() && m_device->isReadable(); }
-    bool isSequential() const { return m_device->isSequential(); }
-    // The bytes after the picture's start, -1 when a stream does not tell.
-    qint64 size() const { return isSequential() ? -1 : m_device->size() - m_start; }
-
-    // Exactly `count` bytes at `offset` from the start, or null when the
-    // picture ends first. Valid until the next call.
-    const uchar *at(qint64 offset, qint64 count)
-    {
-        if (offset < 0 || count < 0)
-            return nullptr;
-        const qint64 windowEnd = m_windowStart + m_window.size();
-        if (offset < m_windowStart || offset + count > windowEnd) {
-            if (isSequential() || !load(offset, count))
-                return nullptr;
-        }
-        return reinterpret_cast<const uchar *>(m_window.constData()) + (offset - m_windowStart);
-    }
-    // The bytes from `offset` that one read brings in (at least one), or null
-    // at the end.
-    const uchar *run(qint64 offset, qint64 *length)
-    {
-        const uchar *first = at(offset, 1);
-        if (first)
-            *length = m_windowStart + m_window.size() - offset;
-        return first;
-    }
-
-private:
-    static constexpr qint64 kMaxPeekedBytes = 64 * 1024;
-    static constexpr qint64 kFirstWindowBytes = 4 * 1024;
-    static constexpr qint64 kWindowBytes = 64 * 1024;
-
-    bool load(qint64 offset, qint64 count)
-    {
-        m_moved = true;
-        if (!m_device->seek(m_start + offset))
-            return false;
-        m_window = m_device->read(qMax(count, kWindowBytes));
-        m_windowStart = offset;
-        return m_window.size() >= count;
-    }
-
-    QIODevice *m_device;
-    qint64 m_start;
-    QByteArray m_window;
-    qint64 m_windowStart = 0;
-    bool m_moved = false;
-};
 
 quint16 littleEndian16(const uchar *bytes)
 {
@@ -200,10 +122,13 @@ DeclaredPicture declaredPng(QIODevice *device)
     return declaredKnown(size, format);
 }
 
-// ICO and CUR: the directory's sizes are only names. Each entry holds a PNG,
-// decoded at whatever size its IHDR says, or a BMP, whose size the decoder
-// takes from the directory or (for 0) from the BMP header. Every entry is
-// looked at, so that the picture chosen to be read does not matter.
+// ICO: the directory's sizes are only names. Each entry holds a PNG, decoded
+// at whatever size its IHDR says, or a BMP, whose size the decoder takes from
+// the directory or (for 0) from the BMP header. Every entry is looked at, so
+// that the picture chosen to be read does not matter. Each entry's bytes lie
+// apart from the directory's and the other entries', within the file: the
+// decoder reads as many bytes as an entry names, and an entry's header read
+// here is the one the decoder reads.
 DeclaredPicture declaredIcon(QIODevice *device)
 {
     // Qt's icon handler seeks to its entries: a stream is not read.
@@ -214,18 +139,39 @@ DeclaredPicture declaredIcon(QIODevice *device)
     if (!header)
         return declaredUnknown();
     const int count = littleEndian16(header + 4);
-    if (count == 0 || !bytes.at(6, 16 * count))
+    if (count == 0)
         return declaredUnknown();
+    if (count > BoundedImageReader::kMaxIconEntries)
+        return declaredRefused();
+    const qint64 directoryEnd = 6 + 16 * qint64(count);
+    const uchar *directory = bytes.at(6, 16 * count);
+    if (!directory)
+        return declaredUnknown();
+    // Copied: reading the entries moves the window.
+    const QByteArray listed(reinterpret_cast<const char *>(directory), 16 * count);
+    // An entry's bytes hold at least the 40 bytes of a BMP header, which is
+    // more than is read of either kind here.
+    constexpr qint64 kSmallestEntry = 40;
+    QVector<QPair<qint64, qint64>> spans;
+    for (int i = 0; i < count; ++i) {
+        const auto *entry = reinterpret_cast<const uchar *>(listed.constData()) + 16 * i;
+        const qint64 length = littleEndian32(entry + 8);
+        const qint64 offset = littleEndian32(entry + 12);
+        if (offset + length > bytes.size())
+            return declaredUnknown();
+        if (length < kSmallestEntry || offset < directoryEnd)
+            return declaredRefused();
+        spans.append({ offset, offset + length });
+    }
+    std::sort(spans.begin(), spans.end());
+    for (int i = 1; i < spans.size(); ++i) {
+        if (spans.at(i).first < spans.at(i - 1).second)
+            return declaredRefused();
+    }
     QSize largest;
     QImage::Format format = QImage::Format_ARGB32;
     for (int i = 0; i < count; ++i) {
-        // The directory is read again for each entry: the entry's own bytes
-        // may have moved the window.
-        const uchar *listed = bytes.at(6 + 16 * i, 16);
-        if (!listed)
-            return declaredUnknown();
-        uchar entry[16];
-        std::memcpy(entry, listed, 16);
+        const auto *entry = reinterpret_cast<const uchar *>(listed.constData()) + 16 * i;
         const qint64 offset = littleEndian32(entry + 12);
         const uchar *magic = bytes.at(offset, 8);
         if (!magic)
@@ -253,13 +199,13 @@ DeclaredPicture declaredIcon(QIODevice *device)
     return declaredKnown(largest, format);
 }
 
-// BMP, or a DIB without the file header: a width of 0 or less, a height of 0
-// and a height whose magnitude no int holds are no picture's.
-DeclaredPicture declaredBmp(QIODevice *device, bool withFileHeader)
+// BMP: a width of 0 or less, a height of 0 and a height whose magnitude no
+// int holds are no picture's.
+DeclaredPicture declaredBmp(QIODevice *device)
 {
     PictureBytes bytes(device);
-    const qint64 infoAt = withFileHeader ? 14 : 0;
-    const uchar *info = bytes.usable() ? bytes.at(infoAt, 16) : nullptr;
+    // The information header follows the 14 bytes of the file header.
+    const uchar *info = bytes.usable() ? bytes.at(14, 16) : nullptr;
     if (!info)
         return declaredUnknown();
     qint32 width = 0;
@@ -278,7 +224,12 @@ DeclaredPicture declaredBmp(QIODevice *device, bool withFileHeader)
 
 // GIF: the decoder allocates the logical screen, or the first frame's extent
 // where the screen is smaller or disbelieved; the larger of the two counts.
-// The blocks before the first frame are walked once to find it.
+// The blocks before the first frame are walked once to find it, as Qt's
+// decoder walks them: it reads the first sub-block of a graphic control or
+// application extension as the extension's own bytes, and the byte after it
+// as the next sub-block's size even when that first sub-block is empty,
+// where a walk by the format's rule ends the extension. Such an extension is
+// refused, and so is a file whose first frame is not found.
 DeclaredPicture declaredGif(QIODevice *device)
 {
     PictureBytes bytes(device);
@@ -295,19 +246,23 @@ DeclaredPicture declaredGif(QIODevice *device)
                 break;
             const QSize frameExtent(littleEndian16(frame) + littleEndian16(frame + 4),
                                     littleEndian16(frame + 2) + littleEndian16(frame + 6));
-            extent = largerOf(extent, frameExtent);
-            break;
+            return declaredKnown(largerOf(extent, frameExtent), QImage::Format_ARGB32);
         }
         if (*block != '!')
             break;
         // An extension: its label, then sub-blocks up to an empty one.
+        const uchar *label = bytes.at(at + 1, 2);
+        if (!label)
+            break;
+        if (label[1] == 0 && (label[0] == 0xF9 || label[0] == 0xFF))
+            return declaredRefused(extent);
         at += 2;
         const uchar *length = nullptr;
         while ((length = bytes.at(at, 1)) && *length != 0)
             at += 1 + *length;
         at += 1;
     }
-    return declaredKnown(extent, QImage::Format_ARGB32);
+    return declaredUnknown();
 }
 
 // The offset of the next JPEG marker at or after `from` (entropy-coded data,
@@ -410,7 +365,7 @@ DeclaredPicture declaredJpeg(QIODevice *device)
             if (scans == 0 && scan && *scan < components)
                 firstScanPartial = true;
             if (++scans > BoundedImageReader::kMaxJpegScans)
-                return declaredTooMuchWork(size);
+                return declaredRefused(size);
         }
         at += 2 + length;
     }
@@ -431,7 +386,7 @@ DeclaredPicture declaredJpeg(QIODevice *device)
     return declaredKnown(size, QImage::Format_ARGB32, coefficients);
 }
 
-// WebP: the canvas from VP8X or the bitstream's own header. Besides the
+// WebP: the canvas from VP8X and the bitstream's own header. Besides the
 // picture, the decoder holds the file, a lossless picture's pixels once more,
 // an alpha plane (and the plane its lossless coding decodes to); an animation
 // also a frame apart from the canvas it is drawn on, which may be lossless.
@@ -445,14 +400,17 @@ DeclaredPicture declaredWebp(QIODevice *device)
     bool animated = false;
     bool alpha = false;
     bool lossless = false;
-    bool bitstreamFound = false;
+    QSize bitstream;
     qint64 at = 12;
-    while (!bitstreamFound) {
+    while (!bitstream.isValid()) {
         const uchar *chunk = bytes.at(at, 8);
         if (!chunk)
             return declaredUnknown();
         const qint64 length = littleEndian32(chunk + 4);
         if (std::memcmp(chunk, "VP8X", 4) == 0) {
+            // The decoder reads an extended header only as the first chunk.
+            if (at != 12)
+                return declaredRefused(canvas);
             const uchar *extended = bytes.at(at + 8, 10);
             if (!extended)
                 return declaredUnknown();
@@ -468,22 +426,21 @@ DeclaredPicture declaredWebp(QIODevice *device)
             const uchar *frame = bytes.at(at + 8, 10);
             if (!frame || frame[3] != 0x9D || frame[4] != 0x01 || frame[5] != 0x2A)
                 return declaredUnknown();
-            if (!canvas.isValid())
-                canvas = QSize(littleEndian16(frame + 6) & 0x3FFF,
-                               littleEndian16(frame + 8) & 0x3FFF);
-            bitstreamFound = true;
+            bitstream = QSize(littleEndian16(frame + 6) & 0x3FFF, littleEndian16(frame + 8) & 0x3FFF);
         } else if (std::memcmp(chunk, "VP8L", 4) == 0) {
             const uchar *frame = bytes.at(at + 8, 5);
             if (!frame || frame[0] != 0x2F)
                 return declaredUnknown();
             const quint32 bits = littleEndian32(frame + 1);
-            if (!canvas.isValid())
-                canvas = QSize(int(bits & 0x3FFF) + 1, int((bits >> 14) & 0x3FFF) + 1);
+            bitstream = QSize(int(bits & 0x3FFF) + 1, int((bits >> 14) & 0x3FFF) + 1);
             lossless = true;
-            bitstreamFound = true;
         }
         at += 8 + length + (length & 1);
     }
+    // A still picture's bitstream may name another size than the extended
+    // header's canvas: the larger counts.
+    if (!animated)
+        canvas = largerOf(canvas, bitstream);
     if (!canvas.isValid() || canvas.isEmpty())
         return declaredUnknown();
     const qint64 pixels = qint64(canvas.width()) * canvas.height();
@@ -495,95 +452,45 @@ DeclaredPicture declaredWebp(QIODevice *device)
     return declaredKnown(canvas, QImage::Format_ARGB32, working);
 }
 
-// TIFF: the first directory, the one Qt decodes. Tiles larger than the
-// picture (rounded to the 16 pixels tiles come in) are refused: the decoder
-// allocates and inflates a whole tile whatever the picture's size. The tile's
-// or strip's buffer counts besides the picture; 16-bit samples decode to 8
-// bytes a pixel.
-DeclaredPicture declaredTiff(QIODevice *device)
+// XPM: Qt's handler takes the text between the file's first two double
+// quotes for its values (width, height, colours, characters a pixel) and
+// reads them as sscanf does; they are read here the same way, from the first
+// window of the file. Each colour's entry is parsed in turn, so the colours
+// are bounded besides the size.
+DeclaredPicture declaredXpm(QIODevice *device)
 {
+    // The values line is a few dozen bytes; one much longer is not read.
+    constexpr qint64 kMaxValuesBytes = 256;
     PictureBytes bytes(device);
-    const uchar *header = bytes.usable() ? bytes.at(0, 8) : nullptr;
-    if (!header)
+    qint64 length = 0;
+    const uchar *text = bytes.usable() ? bytes.run(0, &length) : nullptr;
+    if (!text)
         return declaredUnknown();
-    const bool little = std::memcmp(header, "II*\0", 4) == 0;
-    if (!little && std::memcmp(header, "MM\0*", 4) != 0)
+    const auto *open = static_cast<const uchar *>(std::memchr(text, '"', size_t(length)));
+    if (!open)
         return declaredUnknown();
-    const auto read16 = [little](const uchar *at) {
-        return little ? qFromLittleEndian<quint16>(at) : qFromBigEndian<quint16>(at);
-    };
-    const auto read32 = [little](const uchar *at) {
-        return little ? qFromLittleEndian<quint32>(at) : qFromBigEndian<quint32>(at);
-    };
-    const qint64 directory = read32(header + 4);
-    const uchar *countBytes = bytes.at(directory, 2);
-    if (!countBytes)
+    const qint64 valuesAt = open - text + 1;
+    const auto *close = static_cast<const uchar *>(
+        std::memchr(open + 1, '"', size_t(qMin(length - valuesAt, kMaxValuesBytes + 1))));
+    if (!close || close - open - 1 > kMaxValuesBytes)
         return declaredUnknown();
-    const int count = read16(countBytes);
-    const uchar *entries = bytes.at(directory + 2, 12 * qint64(count));
-    if (!entries)
+    const QByteArray values(reinterpret_cast<const char *>(open + 1), int(close - open - 1));
+    int width = 0, height = 0, colours = 0, charactersPerPixel = 0;
+    if (std::sscanf(values.constData(), "%d %d %d %d", &width, &height, &colours,
+                    &charactersPerPixel)
+            < 4
+        || width <= 0 || height <= 0 || colours <= 0 || charactersPerPixel <= 0)
         return declaredUnknown();
-    quint32 width = 0, height = 0, bitsPerSample = 1, samplesPerPixel = 1;
-    quint32 rowsPerStrip = UINT_MAX, tileWidth = 0, tileHeight = 0, planar = 1;
-    for (int i = 0; i < count; ++i) {
-        const uchar *entry = entries + 12 * i;
-        const quint16 tag = read16(entry);
-        const quint16 type = read16(entry + 2);
-        // The first value, held in the entry itself for SHORT and LONG.
-        quint32 value = 0;
-        if (type == 3)
-            value = read16(entry + 8);
-        else if (type == 4)
-            value = read32(entry + 8);
-        else
-            continue;
-        switch (tag) {
-        case 256: width = value; break;
-        case 257: height = value; break;
-        case 258:
-            // More samples than two SHORTs keep their sizes elsewhere.
-            if (read32(entry + 4) > 2 && type == 3) {
-                const uchar *first = bytes.at(read32(entry + 8), 2);
-                if (!first)
-                    return declaredUnknown();
-                value = read16(first);
-                entries = bytes.at(directory + 2, 12 * qint64(count));
-                if (!entries)
-                    return declaredUnknown();
-            }
-            bitsPerSample = value;
-            break;
-        case 277: samplesPerPixel = value; break;
-        case 278: rowsPerStrip = value; break;
-        case 284: planar = value; break;
-        case 322: tileWidth = value; break;
-        case 323: tileHeight = value; break;
-        default: break;
-        }
-    }
-    if (width == 0 || height == 0 || width > quint32(INT_MAX) || height > quint32(INT_MAX)
-        || bitsPerSample == 0 || samplesPerPixel == 0)
-        return declaredUnknown();
-    const QSize size(static_cast<int>(width), static_cast<int>(height));
-    const QImage::Format format
-        = bitsPerSample > 8 ? QImage::Format_RGBA64 : QImage::Format_ARGB32;
-    const bool tiled = tileWidth != 0 || tileHeight != 0;
-    if (tiled
-        && (tileWidth == 0 || tileHeight == 0 || tileWidth > roundedUp(width, 16)
-            || tileHeight > roundedUp(height, 16)))
-        return declaredTooMuchWork(size);
-    const qint64 blockWidth = tiled ? tileWidth : width;
-    const qint64 blockHeight
-        = tiled ? tileHeight : (rowsPerStrip == 0 ? height : qMin(rowsPerStrip, height));
-    // A pixel's samples, in one block or in one plane each.
-    const qint64 bytesPerPixel
-        = (qint64(samplesPerPixel) * bitsPerSample + (planar == 2 ? 8 * samplesPerPixel : 7)) / 8;
-    return declaredKnown(size, format, blockWidth * blockHeight * bytesPerPixel);
+    if (colours > BoundedImageReader::kMaxXpmColours)
+        return declaredRefused(QSize(width, height));
+    return declaredKnown(QSize(width, height), QImage::Format_ARGB32);
 }
 
-// The format named by the first bytes of the formats read here, so that the
-// reader need not ask every handler; empty for any other.
-QByteArray formatOfContent(QIODevice *device)
+using Origin = BoundedImageReader::Origin;
+
+// The format named by the first bytes among those read for `origin`, so that
+// no handler of Qt's is asked; empty for any other content.
+QByteArray formatOfContent(QIODevice *device, Origin origin)
 {
     const QByteArray head = device->peek(12);
     if (head.startsWith("\x89PNG\r\n\x1a\n"))
@@ -594,62 +501,32 @@ QByteArray formatOfContent(QIODevice *device)
         return "jpeg";
     if (head.startsWith("BM"))
         return "bmp";
-    if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
-        return "tiff";
+    if (head.size() >= 6 && head.startsWith(QByteArray("\0\0\1\0", 4)))
+        return "ico";
     if (head.size() == 12 && head.startsWith("RIFF") && head.endsWith("WEBP"))
         return "webp";
+    if (origin == BoundedImageReader::AddedByUser && head.startsWith("/* XPM"))
+        return "xpm";
     return QByteArray();
 }
 
-// The format of the picture the reader decodes. A format given to a reader
-// that may still detect another one only names a first guess: the content
-// decides then.
-QByteArray decodedFormatName(QImageReader *reader)
+DeclaredPicture declaredPicture(QIODevice *device, const QByteArray &format)
 {
-    QByteArray format = reader->format();
-    // Detecting reads on a stream: there the reader's own answer stands.
-    if (reader->autoDetectImageFormat() && reader->device()
-        && !reader->device()->isSequential()) {
-        const QByteArray detected = QImageReader::imageFormat(reader->device());
-        if (!detected.isEmpty())
-            format = detected;
-    }
-    return format.toLower();
-}
-
-DeclaredPicture declaredPicture(QImageReader *reader)
-{
-    // A file that is not there is no picture; asking the handlers about it
-    // would only print Qt's warnings about a device that never opened.
-    const auto *file = qobject_cast<const QFile *>(reader->device());
-    if (file && !file->isOpen() && (file->fileName().isEmpty() || !file->exists()))
-        return DeclaredPicture();
-    if (!reader->canRead())
-        return DeclaredPicture();
-    const QByteArray format = decodedFormatName(reader);
-    QIODevice *device = reader->device();
     if (format == "png")
         return declaredPng(device);
     if (format == "gif")
         return declaredGif(device);
-    if (format == "jpeg" || format == "jpg")
+    if (format == "jpeg")
         return declaredJpeg(device);
-    if (format == "bmp" || format == "dib")
-        return declaredBmp(device, format == "bmp");
-    if (format == "tif" || format == "tiff")
-        return declaredTiff(device);
+    if (format == "bmp")
+        return declaredBmp(device);
+    if (format == "ico")
+        return declaredIcon(device);
     if (format == "webp")
         return declaredWebp(device);
-    if (format == "ico" || format == "cur") {
-        DeclaredPicture icon = declaredIcon(device);
-        // The directory's size as the handler reads it, in case it is larger.
-        if (icon.kind == DeclaredPicture::KnownSize)
-            icon.size = largerOf(icon.size, reader->size());
-        return icon;
-    }
-    if (!sizeComesFromDecodedPicture(format))
-        return declaredUnknown();
-    return declaredKnown(reader->size(), QImage::Format_ARGB32);
+    if (format == "xpm")
+        return declaredXpm(device);
+    return DeclaredPicture();
 }
 
 qint64 declaredBytes(const DeclaredPicture &picture)
@@ -660,33 +537,66 @@ qint64 declaredBytes(const DeclaredPicture &picture)
 
 bool declaredFits(const DeclaredPicture &picture)
 {
-    return picture.kind == DeclaredPicture::KnownSize && !picture.tooMuchWork
+    return picture.kind == DeclaredPicture::KnownSize && !picture.refused
         && BoundedImageReader::fitsBounds(picture.size, picture.format)
         && declaredBytes(picture) <= BoundedImageReader::kMaxBytes;
 }
 
-// A reader of the file: under `format` when one is given, else under the
-// format its first bytes name where they name one read here, so that nothing
-// asks every handler in turn; any other content is left to Qt's detection.
+// Sets a reader not yet used to decode the format its device's first bytes
+// name among those read for `origin`, and nothing else; empty, the reader
+// untouched, when they name none. A format given to the reader, its
+// detection and a file's suffix are set aside: each would ask handlers.
+QByteArray settleFormat(QImageReader *reader, Origin origin)
+{
+    QIODevice *device = reader->device();
+    if (!device || (!device->isOpen() && !device->open(QIODevice::ReadOnly)))
+        return QByteArray();
+    const QByteArray format = formatOfContent(device, origin);
+    if (format.isEmpty())
+        return format;
+    reader->setDecideFormatFromContent(false);
+    reader->setAutoDetectImageFormat(false);
+    reader->setFormat(format);
+    return format;
+}
+
+// The reader's picture as its headers declare it, the reader settled.
+DeclaredPicture declaredPicture(QImageReader *reader, Origin origin, QByteArray *format = nullptr)
+{
+    const QByteArray settled = settleFormat(reader, origin);
+    if (format)
+        *format = settled;
+    return declaredPicture(reader->device(), settled);
+}
+
+// A reader of the file, settled on the format its content names.
 class FileReader
 {
 public:
-    FileReader(const QString &path, const QByteArray &format)
+    FileReader(const QString &path, Origin origin)
         : m_file(path)
     {
+        // No file: not even an attempt, which Qt reports on standard error.
         if (path.isEmpty() || !m_file.open(QIODevice::ReadOnly))
             return;
-        const QByteArray chosen = format.isEmpty() ? formatOfContent(&m_file) : format;
         m_reader.setDevice(&m_file);
-        m_reader.setFormat(chosen);
-        m_reader.setAutoDetectImageFormat(chosen.isEmpty());
+        m_picture = declaredPicture(&m_reader, origin, &m_format);
     }
     QImageReader *reader() { return &m_reader; }
+    const QByteArray &format() const { return m_format; }
+    const DeclaredPicture &picture() const { return m_picture; }
 
 private:
     QFile m_file;
     QImageReader m_reader;
+    QByteArray m_format;
+    DeclaredPicture m_picture;
 };
+
+// What a player holds of an animation's canvas: the picture it draws each
+// frame on, the disposal buffer of what a frame covers, the frame it hands
+// over and the pixmap made of that.
+constexpr qint64 kPlayedCanvasCopies = 4;
 
 } // namespace
 
@@ -711,45 +621,63 @@ bool BoundedImageReader::fitsBounds(const QSize &size, QImage::Format format)
     return bytes >= 0 && bytes <= kMaxBytes;
 }
 
-bool BoundedImageReader::fitsBounds(QImageReader *reader)
+QByteArray BoundedImageReader::formatOf(const QString &path, Origin origin)
 {
-    return declaredFits(declaredPicture(reader));
+    return FileReader(path, origin).format();
 }
 
-bool BoundedImageReader::fitsBounds(const QString &path)
+bool BoundedImageReader::fitsBounds(QImageReader *reader, Origin origin)
 {
-    FileReader file(path, QByteArray());
-    return fitsBounds(file.reader());
+    return declaredFits(declaredPicture(reader, origin));
 }
 
-qint64 BoundedImageReader::decodedBytes(const QString &path, const QByteArray &format)
+bool BoundedImageReader::fitsBounds(const QString &path, Origin origin)
 {
-    FileReader file(path, format);
-    const DeclaredPicture picture = declaredPicture(file.reader());
+    return declaredFits(FileReader(path, origin).picture());
+}
+
+qint64 BoundedImageReader::decodedBytes(const QString &path, Origin origin)
+{
+    const DeclaredPicture picture = FileReader(path, origin).picture();
     return declaredFits(picture) ? declaredBytes(picture) : -1;
 }
 
-bool BoundedImageReader::isOversized(const QString &path)
+bool BoundedImageReader::isOversized(const QString &path, Origin origin)
 {
-    FileReader file(path, QByteArray());
-    const DeclaredPicture picture = declaredPicture(file.reader());
+    const DeclaredPicture picture = FileReader(path, origin).picture();
     return picture.kind == DeclaredPicture::KnownSize && !declaredFits(picture);
 }
 
-QImage BoundedImageReader::read(QImageReader *reader)
+QByteArray BoundedImageReader::playableFormat(const QString &path, Origin origin)
 {
-    if (!fitsBounds(reader))
+    const FileReader file(path, origin);
+    const DeclaredPicture &picture = file.picture();
+    if ((file.format() != "gif" && file.format() != "webp") || !declaredFits(picture)
+        || qint64(picture.size.width()) * picture.size.height() > kMaxAnimationPixels)
+        return QByteArray();
+    const qint64 played
+        = decodedBytes(picture.size, QImage::Format_ARGB32) * kPlayedCanvasCopies
+        + picture.workingBytes;
+    return played <= kMaxBytes ? file.format() : QByteArray();
+}
+
+QImage BoundedImageReader::read(QImageReader *reader, Origin origin)
+{
+    if (!fitsBounds(reader, origin))
         return QImage();
     return reader->read();
 }
 
-QImage BoundedImageReader::read(const QString &path, const QByteArray &format)
+QImage BoundedImageReader::read(const QString &path, const QByteArray &format, Origin origin)
 {
-    FileReader file(path, format);
-    return read(file.reader());
+    FileReader file(path, origin);
+    const QByteArray expected = format.toLower() == "jpg" ? QByteArray("jpeg") : format.toLower();
+    if (!declaredFits(file.picture()) || (!expected.isEmpty() && expected != file.format()))
+        return QImage();
+    return file.reader()->read();
 }
 
-QPixmap BoundedImageReader::readPixmap(const QString &path)
+QPixmap BoundedImageReader::readPixmap(const QString &path, Origin origin)
 {
-    return QPixmap::fromImage(read(path));
+    return QPixmap::fromImage(read(path, QByteArray(), origin));
 }

@@ -5,23 +5,18 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
 const QLatin1String kSuffixDefaultHead("Resources/images/FriendDetail/defaultHead.png");
 
-// True when the file decodes with the format its own suffix names. A file
-// without a suffix has no such format; a picture whose header declares a size
-// beyond the decoding bounds is not decoded at all.
+// True when the file's content is a picture of the format its own suffix
+// names, and decodes. A file without a suffix has no such format; a picture
+// whose header declares a size beyond the decoding bounds is not decoded.
 bool decodesUnderOwnSuffix(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix.isEmpty())
-        return false;
-    QImageReader reader(path, suffix.toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    return !BoundedImageReader::read(&reader).isNull();
+    const QString suffix = QFileInfo(path).suffix();
+    return !suffix.isEmpty() && !BoundedImageReader::read(path, suffix.toLatin1()).isNull();
 }
 
 // Up to the first eight bytes of the file; false when it cannot be opened.

@@ -237,7 +237,8 @@ QString CEmoticonManager::prepareCloudUpload(const QString &path)
             return QString();
         }
     } else {
-        const QImage picture = BoundedImageReader::read(target);
+        const QImage picture
+            = BoundedImageReader::read(target, QByteArray(), BoundedImageReader::AddedByUser);
         if (picture.isNull()) {
             QFile::remove(target);
             if (single)

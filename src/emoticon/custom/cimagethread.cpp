@@ -59,16 +59,12 @@ QString entryBaseName(const QString &entryName)
     return entryName.mid(separator + 1);
 }
 
-// Takes from `left` what checking the picture at `path` decodes: read under
-// its own suffix's format, as the suffix check does, or under its content's.
-// False, taking nothing, when that is more than is left.
-bool takeDecodeBudget(const QString &path, qint64 *left)
+// Takes from `left` what checking the picture at `path` decodes (its
+// content's format decides, whatever its suffix says). False, taking
+// nothing, when that is more than is left.
+bool takeDecodeBudget(const QString &path, BoundedImageReader::Origin origin, qint64 *left)
 {
-    const QByteArray ownFormat = suffixAfterLastDot(path).toLower().toLatin1();
-    const qint64 cost = qMax<qint64>(
-        0,
-        qMax(BoundedImageReader::decodedBytes(path),
-             ownFormat.isEmpty() ? -1 : BoundedImageReader::decodedBytes(path, ownFormat)));
+    const qint64 cost = qMax<qint64>(0, BoundedImageReader::decodedBytes(path, origin));
     if (cost > *left)
         return false;
     *left -= cost;
@@ -345,7 +341,7 @@ void CImageThread::runAdd()
             counters.failed += 1;
             continue;
         }
-        if (!takeDecodeBudget(target, &decodeBudget)) {
+        if (!takeDecodeBudget(target, BoundedImageReader::AddedByUser, &decodeBudget)) {
             QFile::remove(target);
             counters.refused += 1;
             counters.failed += 1;
@@ -360,7 +356,7 @@ void CImageThread::runAdd()
             counters.failed += 1;
             continue;
         }
-        if (BoundedImageReader::isOversized(fixed)) {
+        if (BoundedImageReader::isOversized(fixed, BoundedImageReader::AddedByUser)) {
             // Its pixels would exhaust memory wherever it is shown.
             QFile::remove(target);
             QFile::remove(fixed);
@@ -488,7 +484,7 @@ void CImageThread::runImport()
             continue;
         const bool wrote = out.write(bytes) == bytes.size() && out.flush();
         out.close();
-        if (wrote && !takeDecodeBudget(path, &decodeBudget)) {
+        if (wrote && !takeDecodeBudget(path, BoundedImageReader::FromOutside, &decodeBudget)) {
             QFile::remove(path);
             counters.refused += 1;
             counters.failed += 1;

@@ -102,6 +102,7 @@ CImageSelect::CImageSelect()
     ui->peloraEmojiTable->setGroupName(QObject::tr("pelemojiemotion"));
     ui->peloraEmojiTable->setColumnCount(8);
     ui->defineTable->setGroupName(QObject::tr("default"));
+    ui->defineTable->setPictureOrigin(BoundedImageReader::AddedByUser);
     ui->defineTable->setColumnCount(6);
     ui->cloudImageTable->setGroupName(QObject::tr("cloudImg"));
     ui->cloudImageTable->setColumnCount(6);

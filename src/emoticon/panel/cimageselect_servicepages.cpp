@@ -40,6 +40,22 @@ QString setButtonStyle(const QString &picture)
     return CImageSelectConstants::GROUP_TAB_STYLE.arg(picture);
 }
 
+// A tab's picture from the service, shown through the style sheet, which
+// decodes it whole with Qt's own detection: only what the bounds let through.
+bool showsOnTab(const QString &picture)
+{
+    return BoundedImageReader::fitsBounds(picture);
+}
+
+// The promotion tab shows its downloaded picture, renamed to its real format
+// first; one the bounds refuse leaves the tab as it was.
+void showOnPromotionTab(QWidget *tab, const QString &file)
+{
+    const QString fixed = CommonFun::fixImageSuffix(file, file, true);
+    if (showsOnTab(fixed))
+        tab->setStyleSheet(setButtonStyle(fixed));
+}
+
 QString waitAnimation()
 {
     return QCoreApplication::applicationDirPath()
@@ -264,8 +280,7 @@ void CImageSelect::setPromotionEmoticon(bool enabled, const QString &iconId)
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {
-        ui->btnPromotion->setStyleSheet(
-            setButtonStyle(CommonFun::fixImageSuffix(file, file, true)));
+        showOnPromotionTab(ui->btnPromotion, file);
         return;
     }
     HttpTransferRequest request;
@@ -287,8 +302,7 @@ void CImageSelect::slot_downPicDone(Error_Code nCode, const QString &errorStr, c
         return; // the button keeps its picture
     const QString file = promotionPicturePath(id);
     if (!file.isEmpty() && QFileInfo::exists(file))
-        ui->btnPromotion->setStyleSheet(
-            setButtonStyle(CommonFun::fixImageSuffix(file, file, true)));
+        showOnPromotionTab(ui->btnPromotion, file);
 }
 
 void CImageSelect::showPromotionPage()
@@ -373,7 +387,7 @@ void CImageSelect::showEmojiPacketButtons(const QList<EmojiPacketDetail> &packet
         button->setCursor(Qt::PointingHandCursor);
         const QString diagram = EmojiPacketPaths::diagramPath(packet);
         button->setStyleSheet(
-            setButtonStyle(EmojiPacketPaths::isPresent(diagram)
+            setButtonStyle(EmojiPacketPaths::isPresent(diagram) && showsOnTab(diagram)
                                ? diagram
                                : QStringLiteral("Resources/images/icon/promotiondefault.png")));
         button->setRightClickMenu(false);

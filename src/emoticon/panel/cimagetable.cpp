@@ -41,14 +41,6 @@ QString playablePath(const QString &imagePath)
     return imagePath;
 }
 
-// A cell's still picture, read once for the cell: the grid keeps at most a
-// window of cells, so Qt's global pixmap cache would only hold on to the
-// pictures of cells long gone.
-QPixmap stillPicture(const QString &path)
-{
-    return BoundedImageReader::readPixmap(path);
-}
-
 QString cellToolTip(const GIFEMOTICON &record)
 {
     // Names come from the user and from packs: shown as text, never as markup.
@@ -138,6 +130,14 @@ void CImageTable::setGroupName(const QString &group)
     m_groupName = group;
     if (isServiceGroup())
         m_model->setSortRole(TimeRole);
+}
+
+QPixmap CImageTable::stillPicture(const QString &path) const
+{
+    // Read once for the cell: the grid keeps at most a window of cells, so
+    // Qt's global pixmap cache would only hold on to the pictures of cells
+    // long gone.
+    return BoundedImageReader::readPixmap(path, m_pictureOrigin);
 }
 
 void CImageTable::setColumnCount(int columns)
@@ -351,7 +351,7 @@ bool CImageTable::updateItemPicture(const QString &key, const QString &path)
         return false;
     item->setData(path, PathRole);
     item->setData(path, StillPathRole);
-    item->setData(BoundedImageReader::readPixmap(path), Qt::DecorationRole);
+    item->setData(stillPicture(path), Qt::DecorationRole);
     return true;
 }
 
@@ -405,13 +405,17 @@ void CImageTable::startHover(QStandardItem *item)
     const QString suffix = QFileInfo(path).suffix();
     if (suffix != QLatin1String("gif") && suffix != QLatin1String("webp"))
         return;
-    // Played frame by frame from the file: only what the bounds let through.
-    if (!BoundedImageReader::fitsBounds(path))
+    // Played frame by frame on this thread: only what the bounds let play, in
+    // the format its content names (the player would otherwise ask every
+    // handler).
+    const QByteArray format = BoundedImageReader::playableFormat(path, m_pictureOrigin);
+    if (format.isEmpty())
         return;
     if (!m_movie) {
         m_movie = new QMovie(this);
         connect(m_movie, &QMovie::frameChanged, this, &CImageTable::slot_frameChanged);
     }
+    m_movie->setFormat(format);
     m_movie->setFileName(path);
     m_movie->setCacheMode(QMovie::CacheNone);
     if (isServiceGroup())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/boundedimagereader.h"
 #include "records/account/gifemoticon.h"
 
 #include <QList>
@@ -48,6 +49,11 @@ public:
 
     void setGroupName(const QString &group);
     QString groupName() const { return m_groupName; }
+    // Whose pictures the cells show, which decides the formats they are read
+    // in: the user's own custom groups' or pictures from outside (the default).
+    void setPictureOrigin(BoundedImageReader::Origin origin) { m_pictureOrigin = origin; }
+    // The still picture of a cell, read as the grid's origin says.
+    QPixmap stillPicture(const QString &path) const;
     void setColumnCount(int columns);
     int getCellSize() const { return m_cellSize; }
 
@@ -132,6 +138,7 @@ private:
     QAction *m_moveFirstAction = nullptr;
     CMenuEx *m_moveMenu = nullptr;
     QString m_groupName;
+    BoundedImageReader::Origin m_pictureOrigin = BoundedImageReader::FromOutside;
     int m_columnCount = 0;
     int m_cellSize = 0;
     QStringList m_moveTargets;

@@ -19,8 +19,11 @@ void ImageTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (!item)
         return;
     QPixmap picture = item->data(Qt::DecorationRole).value<QPixmap>();
-    if (picture.isNull())
-        picture = BoundedImageReader::readPixmap(item->data(CImageTable::StillPathRole).toString());
+    if (picture.isNull()) {
+        const QString still = item->data(CImageTable::StillPathRole).toString();
+        const auto *grid = qobject_cast<const CImageTable *>(option.widget);
+        picture = grid ? grid->stillPicture(still) : BoundedImageReader::readPixmap(still);
+    }
     if (picture.isNull())
         return;
 

@@ -28,7 +28,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPixmap>
@@ -191,7 +190,7 @@ void FavoriteChatMsgDialog::savePictureAs()
     if (!picture.isNull()) {
         QSaveFile out(target);
         saved = out.open(QIODevice::WriteOnly)
-            && picture.save(&out, QImageReader::imageFormat(source).isEmpty()
+            && picture.save(&out, BoundedImageReader::formatOf(source).isEmpty()
                                     ? nullptr
                                     : QFileInfo(target).suffix().toLatin1().constData())
             && out.commit();

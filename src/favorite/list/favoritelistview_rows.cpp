@@ -3,6 +3,7 @@
 #include "bodies/picmessagecontent.h"
 #include "chat/favoritechatdatamgr.h"
 #include "constants/windowconstants.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/displayclock.h"
 #include "core/maineventprocess.h"
@@ -28,7 +29,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -247,7 +247,7 @@ void FavoriteListView::fillServiceMixRow(FavoriteRowItem *row, const FavoriteDat
         const QString path = FavoriteDownloadPaths::pictureDir()
             + FavoriteDownloadPaths::pictureFileName(pictureId);
         if (QFileInfo(path).isFile()) {
-            fillPicture(row, PicturePath, QImageReader(path).canRead() ? path : failed);
+            fillPicture(row, PicturePath, !BoundedImageReader::formatOf(path).isEmpty() ? path : failed);
         } else {
             fillPicture(row, PicturePath, failed);
             if (!pictureId.isEmpty())

@@ -41,10 +41,9 @@ void VoteImgAddBtn::setPicture(const QString &path)
     // has ended.
     ui->label->hide();
     ui->label_2->hide();
-    // Read by content, so a picture named with the wrong suffix shows too;
-    // the user's own file is never renamed or copied for it.
+    // Read by content (the reader's rule), so a picture named with the wrong
+    // suffix shows too; the user's own file is never renamed or copied for it.
     QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QPixmap picture = QPixmap::fromImage(BoundedImageReader::read(&reader));
     const QSize side = CommonFun::scaleSizeByDpi(QSize(50, 50));

@@ -1,5 +1,6 @@
 #include "form/voteimgupload.h"
 
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/displayclock.h"
 #include "records/messages/httpresponsedata.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -34,9 +34,7 @@ bool isPictureFile(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         return false;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead();
+    return !BoundedImageReader::formatOf(path).isEmpty();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QSaveFile>
 #include <QWidget>
 
 namespace {
@@ -37,6 +38,18 @@ QHash<QString, QList<Waiter>> &downloadsUnderWay()
 {
     static QHash<QString, QList<Waiter>> downloads;
     return downloads;
+}
+
+// A downloaded picture goes into the widget's style sheet, which decodes it
+// whole with Qt's own detection: only what the bounds let through, else the
+// placeholder.
+void showPicture(const VoteOptionPicture::Target &target, const QString &path, bool stretched)
+{
+    const bool shown = BoundedImageReader::fitsBounds(path);
+    applyStyleSheet(target.view,
+                    VoteOptionPicture::styleSheet(target.display,
+                                                  shown ? path : VoteOptionPicture::placeholderPath(),
+                                                  shown ? stretched : true));
 }
 
 void startDownload(const QString &objectId, const QString &cachePath)
@@ -131,7 +144,7 @@ void VoteOptionPicture::show(QObject *owner, const Target &target, const QString
     IMLOG_DEBUG << QStringLiteral(" %1::setVoteItemPic    m_strPicPath = ").arg(ownerClass)
                 << *picturePath;
     if (QFileInfo::exists(*picturePath)) {
-        applyStyleSheet(target.view, styleSheet(target.display, *picturePath, isGif(*picturePath)));
+        showPicture(target, *picturePath, isGif(*picturePath));
     } else if (QFileInfo(*picturePath).fileName().toUtf8().size() <= kLongestFileName) {
         QList<Waiter> &waiters = downloadsUnderWay()[*picturePath];
         waiters.append({ owner, downloaded });
@@ -161,7 +174,7 @@ void VoteOptionPicture::finish(const Target &target, const HttpResponseData &res
         const bool gif = isGif(finalPath);
         if (!gif)
             resize(target.ownerClass, finalPath);
-        applyStyleSheet(target.view, styleSheet(target.display, finalPath, gif));
+        showPicture(target, finalPath, gif);
         IMLOG_DEBUG << QStringLiteral(" %1::slot_downPicDone    m_strPicPath = ").arg(ownerClass)
                     << finalPath;
     }
@@ -186,7 +199,13 @@ bool VoteOptionPicture::resize(const char *ownerClass, const QString &filePath)
                 = scaled.width() >= scaled.height() ? (scaled.width() - target.width()) / 2 : 0;
             const int y
                 = scaled.width() >= scaled.height() ? 0 : (scaled.height() - target.height()) / 2;
-            saved = scaled.copy(QRect(QPoint(x, y), target)).save(filePath, nullptr, 100);
+            // Replaced only once written: a suffix Qt writes no picture in
+            // (".Gif") would otherwise leave an empty file.
+            QSaveFile out(filePath);
+            saved = out.open(QIODevice::WriteOnly)
+                && scaled.copy(QRect(QPoint(x, y), target))
+                       .save(&out, QFileInfo(filePath).suffix().toLatin1().constData(), 100)
+                && out.commit();
             IMLOG_DEBUG << QStringLiteral("%1::resizePic  tmpPic save:").arg(owner)
                         << QString::number(saved ? 1 : 0) << QStringLiteral("   strFilePath:")
                         << filePath;

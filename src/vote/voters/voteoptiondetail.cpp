@@ -1,6 +1,7 @@
 #include "voters/voteoptiondetail.h"
 
 #include "constants/shareddefinitions.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/displayclock.h"
 #include "core/maineventprocess.h"
@@ -22,7 +23,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -318,7 +318,7 @@ QString VoteOptionDetail::getHeadPath(const QString &jid)
         = own ? m_strMyHeadPath : MainEventProcess::getFriendData(jid).card.photoPath;
     if (!stored.isEmpty()) {
         const QString path = QFileInfo(stored).absoluteFilePath();
-        if (QImageReader(path).canRead())
+        if (!BoundedImageReader::formatOf(path).isEmpty())
             return path;
     }
     if (!own && !jid.isEmpty() && !m_listedJids.contains(jid)

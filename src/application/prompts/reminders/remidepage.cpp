@@ -2,6 +2,7 @@
 #include "ui_remidepage.h"
 
 #include "appcenter/chttpgetthirdpartyreallink.h"
+#include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
 #include "core/timeoutscale.h"
@@ -302,8 +303,11 @@ void RemidePage::startPictureDownload(const ReminderData &reminder, const QStrin
 QWidget *RemidePage::addPicturePage(const QString &path, const QString &link)
 {
     auto *page = new QWidget(this);
-    page->setStyleSheet(
-        QStringLiteral("QWidget{border-image:url(%1)}").arg(QFileInfo(path).absoluteFilePath()));
+    // A picture from the service: a style sheet decodes it whole with Qt's own
+    // detection, so only one the picture reader lets through is shown.
+    if (BoundedImageReader::fitsBounds(path))
+        page->setStyleSheet(QStringLiteral("QWidget{border-image:url(%1)}")
+                                .arg(QFileInfo(path).absoluteFilePath()));
     const int index = ui->stackedWidget->addWidget(page);
     m_pageOrder.append(index);
     if (!link.isEmpty())
