@@ -151,7 +151,14 @@ void QCefViewPage::loadFromProgram(const QUrl &url)
     m_programLoadPending = isBlankPage(url);
     m_programStepPending = false;
     m_htmlLoad = false;
+    m_programTarget = url;
     load(url);
+}
+
+bool QCefViewPage::isProgramRequest(const QUrl &target) const
+{
+    return !m_programTarget.isEmpty()
+        && m_programTarget.adjusted(QUrl::RemoveFragment) == target.adjusted(QUrl::RemoveFragment);
 }
 
 void QCefViewPage::loadHtmlFromProgram(const QString &html, const QUrl &url)
@@ -188,6 +195,9 @@ void QCefViewPage::triggerAction(WebAction action, bool checked)
         m_programStepPending = action == Back ? history()->canGoBack()
             : action == Forward                ? history()->canGoForward()
                                                : true;
+        m_programTarget = action == Back ? history()->backItem().url()
+            : action == Forward          ? history()->forwardItem().url()
+                                         : url();
     }
     QWebEnginePage::triggerAction(action, checked);
 }
@@ -198,6 +208,8 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         m_popupCandidate = false;
         if (!m_handler || !m_handler->resolvePopup(this, url))
             return false;
+    } else if (isMainFrame && m_handler && !m_handler->allowsNavigation(this, url)) {
+        return refuseMainFrameNavigation(url);
     }
     if (isMainFrame && m_programLoadPending) {
         m_programLoadPending = false;
@@ -208,6 +220,10 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     }
     const bool programStep = isMainFrame && std::exchange(m_programStepPending, false);
     const NavigationOrigin origin = navigationOrigin(type, isMainFrame, programStep);
+    // The page's own navigation (a redirect of the program's too) is no
+    // longer the program's load.
+    if (isMainFrame && origin == NavigationOrigin::Page)
+        m_programTarget.clear();
     const bool userGesture = type == NavigationTypeLinkClicked;
     const bool fileExists = url.isLocalFile() && QFile::exists(url.toLocalFile());
     // Only the program's own loads name new page folders; its reloads and
@@ -240,13 +256,18 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         m_navigationCancelled = true;
         break;
     }
-    if (isMainFrame) {
-        m_navigationCancelled = true;
-        // Every main-frame navigation cancels the page's queries, also one
-        // that is refused; the document and its frames stay.
-        if (!isSameDocument(url))
-            m_bridgeClient->cancelQueries();
-    }
+    if (isMainFrame)
+        return refuseMainFrameNavigation(url);
+    return false;
+}
+
+bool QCefViewPage::refuseMainFrameNavigation(const QUrl &url)
+{
+    m_navigationCancelled = true;
+    // Every main-frame navigation cancels the page's queries, also one that
+    // is refused; the document and its frames stay.
+    if (!isSameDocument(url))
+        m_bridgeClient->cancelQueries();
     return false;
 }
 
@@ -362,6 +383,7 @@ void QCefViewPage::onLoadStarted()
 
 void QCefViewPage::onLoadFinished(bool ok)
 {
+    m_programTarget.clear();
     // Ended by the navigation policy: the page stays as it was.
     if (!ok && m_navigationCancelled) {
         m_navigationCancelled = false;
@@ -481,7 +503,7 @@ void QCefViewPage::onRenderProcessTerminated(RenderProcessTerminationStatus stat
         m_lastAutoReload.start();
         const QUrl address = url();
         QMetaObject::invokeMethod(
-            this, [this, address] { load(address); }, Qt::QueuedConnection);
+            this, [this, address] { loadFromProgram(address); }, Qt::QueuedConnection);
     }
     if (CCefWindow *window = relay())
         emit window->renderProcessTerminated(reported);
