@@ -151,7 +151,6 @@ void QCefViewPage::loadFromProgram(const QUrl &url)
     m_programLoadPending = isBlankPage(url);
     m_programStepPending = false;
     m_htmlLoad = false;
-    m_programTarget = url;
     load(url);
 }
 
@@ -195,9 +194,6 @@ void QCefViewPage::triggerAction(WebAction action, bool checked)
         m_programStepPending = action == Back ? history()->canGoBack()
             : action == Forward                ? history()->canGoForward()
                                                : true;
-        m_programTarget = action == Back ? history()->backItem().url()
-            : action == Forward          ? history()->forwardItem().url()
-                                         : url();
     }
     QWebEnginePage::triggerAction(action, checked);
 }
@@ -213,6 +209,7 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     }
     if (isMainFrame && m_programLoadPending) {
         m_programLoadPending = false;
+        m_programTarget = url;
         leaveDocument(url);
         ++m_navigationSerial;
         m_navigationUrl = url;
@@ -220,10 +217,11 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     }
     const bool programStep = isMainFrame && std::exchange(m_programStepPending, false);
     const NavigationOrigin origin = navigationOrigin(type, isMainFrame, programStep);
-    // The page's own navigation (a redirect of the program's too) is no
-    // longer the program's load.
-    if (isMainFrame && origin == NavigationOrigin::Page)
-        m_programTarget.clear();
+    // The program's own load, reload or history step, as the engine will
+    // request it; the page's own navigation (a redirect of the program's
+    // too) is the program's no longer.
+    if (isMainFrame)
+        m_programTarget = origin == NavigationOrigin::Page ? QUrl() : url;
     const bool userGesture = type == NavigationTypeLinkClicked;
     const bool fileExists = url.isLocalFile() && QFile::exists(url.toLocalFile());
     // Only the program's own loads name new page folders; its reloads and

@@ -36,8 +36,9 @@ public:
     void loadHtmlFromProgram(const QString &html, const QUrl &url);
 
     // Whether the request is the main-frame load the program started last,
-    // its own load, reload or history step, until the page navigates on its
-    // own or the load ends: asked by the interceptors (the engine may ask
+    // its own load, reload or history step (marked when the engine starts
+    // it, at the address the engine requests), until the page navigates on
+    // its own or the load ends: asked by the interceptors (the engine asks
     // both for one request) for a request no document started.
     bool isProgramRequest(const QUrl &target) const;
 
@@ -102,7 +103,7 @@ private:
     bool m_popupCandidate = false;
     bool m_programLoadPending = false; // the next main-frame navigation is the program's
     bool m_programStepPending = false; // the program asked for a reload or a history step
-    QUrl m_programTarget; // where the program's last main-frame load goes, until requested
+    QUrl m_programTarget; // where the program's main-frame load goes, until it ends
     bool m_htmlLoad = false; // the current document came from an HTML string
     bool m_stopRequested = false;
     bool m_navigationCancelled = false; // the failed end that follows is no error
