@@ -126,6 +126,12 @@ void PageBridgeClient::query(int frameId, int pageQueryId, const QString &reques
     // The page's half counts its queries from 1; no other id can be answered.
     if (pageQueryId < 1)
         return;
+    // A request is one text of a page call, bounded as the call's are.
+    if (request.size() > BridgeMessage::kMaxTextLength) {
+        IMLOG_WARN << QStringLiteral("page query refused: its request is beyond its bound");
+        emit queryAnswered(frameId, pageQueryId, false, kQueryNotTaken, QString());
+        return;
+    }
     QCefQueryHandler *queries = m_frames.contains(frameId) ? page()->queryHandler() : nullptr;
     // A page that keeps asking without answers being given holds no more
     // than its share: the rest fail at once.
