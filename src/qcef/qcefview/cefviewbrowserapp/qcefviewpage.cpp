@@ -381,7 +381,6 @@ void QCefViewPage::onLoadStarted()
 
 void QCefViewPage::onLoadFinished(bool ok)
 {
-    m_programTarget.clear();
     // Ended by the navigation policy: the page stays as it was.
     if (!ok && m_navigationCancelled) {
         m_navigationCancelled = false;

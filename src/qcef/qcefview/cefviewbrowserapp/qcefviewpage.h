@@ -37,9 +37,9 @@ public:
 
     // Whether the request is the main-frame load the program started last,
     // its own load, reload or history step (marked when the engine starts
-    // it, at the address the engine requests), until the page navigates on
-    // its own or the load ends: asked by the interceptors (the engine asks
-    // both for one request) for a request no document started.
+    // it, at the address the engine requests), until the main frame's next
+    // navigation: asked by the interceptors (the engine asks both for one
+    // request) for a request no document started.
     bool isProgramRequest(const QUrl &target) const;
 
     // A popup candidate waits for its first navigation to learn its address.
@@ -103,7 +103,7 @@ private:
     bool m_popupCandidate = false;
     bool m_programLoadPending = false; // the next main-frame navigation is the program's
     bool m_programStepPending = false; // the program asked for a reload or a history step
-    QUrl m_programTarget; // where the program's main-frame load goes, until it ends
+    QUrl m_programTarget; // where the program's main-frame load goes, until the next one
     bool m_htmlLoad = false; // the current document came from an HTML string
     bool m_stopRequested = false;
     bool m_navigationCancelled = false; // the failed end that follows is no error
