@@ -165,28 +165,32 @@ BridgeMessage BridgeMessage::triggerEvent(int frameId, const QString &tag,
 bool BridgeMessage::readInvokeCall(InvokeCall *call) const
 {
     if (m_name != QLatin1String(kInvokeMethodNotify) || m_entries.size() < 2
-        || m_entries.at(0).userType() != QMetaType::Int
+        || m_entries.size() > 3 + kMaxArguments || m_entries.at(0).userType() != QMetaType::Int
         || m_entries.at(1).userType() != QMetaType::QString)
         return false;
     InvokeCall read;
     read.frameId = m_entries.at(0).toInt();
-    if (m_entries.size() > 2 && m_entries.at(2).userType() == QMetaType::QString)
-        read.method = m_entries.at(2).toString();
-    for (int index = 3; index < m_entries.size(); ++index) {
+    qint64 textLength = 0;
+    for (int index = 1; index < m_entries.size(); ++index) {
         const QVariant &entry = m_entries.at(index);
         switch (entry.userType()) {
-        case QMetaType::UnknownType:
-            read.arguments << QVariant(int(0));
+        case QMetaType::QString:
+            textLength += entry.toString().size();
+            if (entry.toString().size() > kMaxTextLength || textLength > kMaxCallTextLength)
+                return false;
             break;
+        case QMetaType::UnknownType:
         case QMetaType::Bool:
         case QMetaType::Int:
         case QMetaType::Double:
-        case QMetaType::QString:
-            read.arguments << entry;
             break;
         default:
-            break; // a dictionary: not an argument
+            return false; // a dictionary: no page function takes one
         }
+        if (index == 2 && entry.userType() == QMetaType::QString)
+            read.method = entry.toString();
+        else if (index > 2)
+            read.arguments << (entry.isValid() ? entry : QVariant(int(0)));
     }
     *call = read;
     return true;

@@ -47,9 +47,17 @@ public:
     static BridgeMessage triggerEvent(int frameId, const QString &tag,
                                       const Dictionary &dictionary);
 
+    // What one page call may carry: its arguments, the characters of one
+    // text, and of every text together. A page function takes ten arguments
+    // at most.
+    static constexpr int kMaxArguments = 32;
+    static constexpr int kMaxTextLength = 1024 * 1024;
+    static constexpr int kMaxCallTextLength = 4 * 1024 * 1024;
+
     // Reads a "QCefClient#InvokeMethodNotify": refused (false) unless it has
-    // at least two entries, an int and a string. A missing or non-string
-    // method reads as empty; null arguments as int 0; dictionaries are left out.
+    // at least two entries, an int and a string, and its arguments are
+    // scalars within the bounds above. A missing or non-string method reads
+    // as empty; null arguments as int 0.
     bool readInvokeCall(InvokeCall *call) const;
     // The call tag of an invoke message, empty when it has none.
     QString callTag() const;

@@ -216,8 +216,9 @@ void TestFavoriteFeedBridge::reEmittingSlotsAreSynchronous()
 
 void TestFavoriteFeedBridge::saveFromEncodedFileUrl()
 {
-    // Among the user's pictures, where the page's pictures come from.
-    const QString source = UserSettingData::instance()->strUserDir + QStringLiteral("/my pic 图.png");
+    // Among the user's feed pictures, where the page's pictures come from.
+    const QString source
+        = UserSettingData::instance()->strUserDir + QStringLiteral("/dynamic/my pic 图.png");
     FeedTestKit::writePicture(source, 8, 6);
     const QString target = m_caseDir + QStringLiteral("/saved.png");
     DialogCloser closer([&](QFileDialog *dialog) { DialogCloser::choose(dialog, target); });

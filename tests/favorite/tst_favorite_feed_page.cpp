@@ -652,8 +652,9 @@ void TestFavoriteFeedPage::viewerGetsThePagePictures()
 // file URL) where the user chooses; cancelled, nothing is written.
 void TestFavoriteFeedPage::pictureMenuSavesAs()
 {
-    // Among the user's pictures, where the page's pictures come from.
-    const QString source = UserSettingData::instance()->strUserDir + QStringLiteral("/shown 图.png");
+    // Among the user's feed pictures, where the page's pictures come from.
+    const QString source
+        = UserSettingData::instance()->strUserDir + QStringLiteral("/dynamic/shown 图.png");
     FeedTestKit::writePicture(source, 9, 7);
     FavoriteDynamicDialog *dialog = FavoriteDynamicDialog::instance();
     dialog->messageObject()->slot_showImageMenu(

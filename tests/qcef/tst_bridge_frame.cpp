@@ -1,7 +1,12 @@
 #include "bridgemessage.h"
 #include "bridgeview.h"
+#include "core/appcontext.h"
+#include "core/commonfun.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "log/clogthread.h"
+#include "log/logfilewriter.h"
+#include "logsupport/logcapture.h"
 #include "pagecase.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
@@ -47,12 +52,16 @@ private slots:
     void queryIdsOutsideTheCountAreRefused();
     void framesStayUntilANewDocument();
     void reopenedFrameDocumentLeavesTheBridge();
+    void callsOfTheWrongShapeAreRefusedWhole_data();
+    void callsOfTheWrongShapeAreRefusedWhole();
 
 private:
     QString captchaUrl(const QString &suffix = QString()) const;
     std::unique_ptr<BridgeView> m_view;
     FakeService m_service;
     QTemporaryDir m_files;
+    AppContext m_context;
+    LogCapture m_log;
 };
 
 using namespace PageCase;
@@ -103,6 +112,10 @@ void TestBridgeFrame::initTestCase()
                        html(forge).addHeader("Content-Security-Policy", "sandbox allow-scripts"));
     QByteArray maker = "<iframe sandbox='allow-scripts' srcdoc=\"" + forge + "\"></iframe>";
     m_service.setReply(site, QStringLiteral("/maker.html"), html(maker));
+    // A page of the kind sandboxed by its own header: no element shows it.
+    m_service.setReply(kHost, QStringLiteral("/captcha/sandboxed/") + page,
+                       html(WebFixtures::page(page))
+                           .addHeader("Content-Security-Policy", "sandbox allow-scripts"));
     // A main-frame navigation that never commits: the document stays.
     m_service.setReply(kHost, QStringLiteral("/captcha/nothing"), FakeReply().setStatus(204));
 }
@@ -110,6 +123,11 @@ void TestBridgeFrame::initTestCase()
 void TestBridgeFrame::cleanupTestCase()
 {
     m_service.stop();
+    if (m_log.thread) {
+        CommonFun::setAppContext(nullptr);
+        delete m_log.thread;
+        delete m_log.writer;
+    }
 }
 
 void TestBridgeFrame::init()
@@ -206,6 +224,10 @@ void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath_data()
     QTest::newRow("lower case") << QStringLiteral("http://") + kHost
             + QStringLiteral("/captcha/captchaplatformindex.html")
                                 << false;
+    QTest::newRow("sandboxed by its header")
+        << QStringLiteral("http://") + kHost
+            + QStringLiteral("/captcha/sandboxed/CaptchaPlatformIndex.html")
+        << false;
 }
 
 void TestBridgeFrame::pageTestBindsOnlyServicePagesByPath()
@@ -557,6 +579,55 @@ void TestBridgeFrame::reopenedFrameDocumentLeavesTheBridge()
     m_view->run(QStringLiteral("imJsInterface.slot_setToken('main'); 1"));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_setToken")).size(), 1,
                                  pageWaitMs());
+}
+
+void TestBridgeFrame::callsOfTheWrongShapeAreRefusedWhole_data()
+{
+    QTest::addColumn<QString>("call"); // the page's script; empty: on the channel itself
+    QTest::newRow("a text too long")
+        << QStringLiteral("imJsInterface.getAuthList('x'.repeat(1024 * 1024 + 1), 'next')");
+    QTest::newRow("too many arguments")
+        << QStringLiteral("imJsInterface.getAuthList.apply(null, new Array(33).fill('a'))");
+    QTest::newRow("texts together too long")
+        << QStringLiteral("var t = 'x'.repeat(1024 * 1024); imJsInterface.getAuthList(t, t, t, t)");
+    QTest::newRow("a dictionary among texts") << QString();
+}
+
+// A call beyond its bounds, or with an argument no page function takes, never
+// reaches the view, not even in part: one WARN line says it was refused.
+void TestBridgeFrame::callsOfTheWrongShapeAreRefusedWhole()
+{
+    QFETCH(QString, call);
+    if (!m_log.thread)
+        m_log.bind(&m_context, m_files.filePath(QStringLiteral("Debug.log")));
+    QVERIFY(m_view->loadAndWait(captchaUrl()));
+    auto *client = static_cast<QCefViewPage *>(m_view->page())->bridgeClient();
+    WEB_TRY_COMPARE_WITH_TIMEOUT(client->frameIds().size(), 1, pageWaitMs());
+    bool arrived = false;
+    const int earlier = m_log.entriesUpToNow(&arrived).size();
+    QVERIFY(arrived);
+    if (call.isEmpty()) {
+        const BridgeMessage::Dictionary dictionary { { QStringLiteral("k"), 1 } };
+        BridgeMessage message(QString::fromLatin1(BridgeMessage::kInvokeMethodNotify),
+                              { client->frameIds().constFirst(), QStringLiteral("CaptchaPlatform"),
+                                QStringLiteral("getAuthList"), QStringLiteral("a"),
+                                QVariant::fromValue(dictionary), QStringLiteral("b") });
+        client->InvokeMethodNotify(message.toJson().toObject());
+    } else {
+        m_view->run(call + QStringLiteral("; 1"));
+    }
+    QVERIFY(m_view->run(QStringLiteral("imJsInterface.slot_cancelToken('marker')")).toBool());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->callsOf(QStringLiteral("slot_cancelToken")).size(), 1,
+                                 pageWaitMs());
+    QVERIFY(m_view->callsOf(QStringLiteral("getAuthList")).isEmpty());
+    QStringList warnings;
+    for (const LogFileText::Entry &entry : m_log.entriesUpToNow(&arrived).mid(earlier)) {
+        if (entry.level == QLatin1String("WARN"))
+            warnings << entry.message;
+    }
+    QVERIFY(arrived);
+    QCOMPARE(warnings, QStringList { QStringLiteral("page call refused: not a call of a page "
+                                                    "function within its bounds") });
 }
 
 TOVANE_WEB_TEST_MAIN(TestBridgeFrame)

@@ -36,6 +36,9 @@ private slots:
     void closeBrowsers();
     void reportsAfterTheRelayIsGoneAreDropped();
     void popupsThatNeverLoadAreFreed();
+    void popupWindowsShowOnlyAllowedPages_data();
+    void popupWindowsShowOnlyAllowedPages();
+    void openPopupWindowsCountTowardsTheCap();
 
 private:
     FakeService m_service;
@@ -46,6 +49,7 @@ using namespace PageCase;
 namespace {
 
 const QString kPopupUrl = QStringLiteral("http://popup.prd.tovane.test/p.html");
+const QString kOutsideUrl = QStringLiteral("http://pages.example/evil.html");
 
 std::unique_ptr<RecordingView> loadedView(const QString &url)
 {
@@ -81,6 +85,10 @@ void TestBrowserHandler::initTestCase()
          { QStringLiteral("popup.prd.tovane.test"), QStringLiteral("popup.sit.tovane.test") })
         QVERIFY(WebFixtures::serve(&m_service, host, QStringLiteral("/p.html"),
                                    QStringLiteral("view.html")));
+    QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"),
+                               QStringLiteral("/evil.html"), QStringLiteral("view.html")));
+    m_service.setReply(QStringLiteral("popup.prd.tovane.test"), QStringLiteral("/away"),
+                       FakeReply().setStatus(302).addHeader("Location", kOutsideUrl.toUtf8()));
 }
 
 void TestBrowserHandler::cleanupTestCase()
@@ -251,6 +259,76 @@ void TestBrowserHandler::popupsThatNeverLoadAreFreed()
     // The page still opens an allowed popup.
     QVERIFY(runScript(view.get(), QStringLiteral("window.open('%1'); 1").arg(kPopupUrl)));
     WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, pageWaitMs());
+}
+
+// A popup window has no address bar: every navigation of it is judged, not
+// only its first.
+void TestBrowserHandler::popupWindowsShowOnlyAllowedPages_data()
+{
+    // Run in the opener once the popup has loaded; empty: the popup's own
+    // script moves it on.
+    QTest::addColumn<QString>("script");
+    QTest::newRow("its location set by the opener")
+        << QStringLiteral("popup.location = '%1'; 1").arg(kOutsideUrl);
+    QTest::newRow("the named window opened again")
+        << QStringLiteral("window.open('%1', 'named'); 1").arg(kOutsideUrl);
+    QTest::newRow("its own script moves on") << QString();
+    QTest::newRow("an allowed address that redirects")
+        << QStringLiteral("popup.location = 'http://popup.prd.tovane.test/away'; 1");
+}
+
+void TestBrowserHandler::popupWindowsShowOnlyAllowedPages()
+{
+    QFETCH(QString, script);
+    auto view = loadedView(pageUrl(QStringLiteral("/links.html")));
+    QVERIFY(view);
+    QCefViewBrowserHandler *handler = handlerOf(view.get());
+    QVERIFY(runScript(view.get(),
+                      QStringLiteral("window.popup = window.open('%1', 'named'); 1").arg(kPopupUrl)));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, pageWaitMs());
+    QPointer<QCefViewPage> popup(handler->popupBrowsers().first());
+    QSignalSpy loaded(popup.data(), &QWebEnginePage::loadFinished);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(popup->url() == QUrl(kPopupUrl) && !loaded.isEmpty(),
+                                pageWaitMs());
+    if (script.isEmpty()) {
+        QVariant value;
+        QVERIFY(WebPageWait::runScript(
+            popup, QStringLiteral("location.href = '%1'; 1").arg(kOutsideUrl), &value));
+    } else {
+        QVERIFY(runScript(view.get(), script));
+    }
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!view->linesOf(QStringLiteral("popup")).isEmpty(), pageWaitMs());
+    QCOMPARE(view->linesOf(QStringLiteral("popup")), QStringList { "popup " + kOutsideUrl });
+    // A round trip to the popup fences a navigation that would still commit.
+    QVariant href;
+    QVERIFY(WebPageWait::runScript(popup, QStringLiteral("location.href"), &href));
+    QCOMPARE(href.toString(), kPopupUrl);
+    QCOMPARE(popup->url(), QUrl(kPopupUrl));
+    QCOMPARE(handler->popupBrowsers().size(), 1);
+}
+
+// The cap counts every popup a view holds: asked for, loading or loaded.
+void TestBrowserHandler::openPopupWindowsCountTowardsTheCap()
+{
+    auto view = loadedView(pageUrl(QStringLiteral("/links.html")));
+    QVERIFY(view);
+    QCefViewBrowserHandler *handler = handlerOf(view.get());
+    QVERIFY(runScript(view.get(),
+                      QStringLiteral("for (var i = 0; i < 8; ++i) window.open('%1'); 1")
+                          .arg(kPopupUrl)));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 8, pageWaitMs());
+    // One more is refused: a round trip to the page fences it.
+    QVERIFY(runScript(view.get(), QStringLiteral("window.open('%1'); 1").arg(kPopupUrl)));
+    QVERIFY(runScript(view.get(), QStringLiteral("1")));
+    QCoreApplication::processEvents();
+    QCOMPARE(handler->popupBrowsers().size(), 8);
+    QCOMPARE(handler->findChildren<QCefViewPage *>().size(), 1 + 8);
+    // A closed window makes room for one more.
+    delete handler->popupWindow(handler->popupBrowsers().first());
+    WEB_TRY_COMPARE_WITH_TIMEOUT(handler->findChildren<QCefViewPage *>().size(), 1 + 7,
+                                 pageWaitMs());
+    QVERIFY(runScript(view.get(), QStringLiteral("window.open('%1'); 1").arg(kPopupUrl)));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 8, pageWaitMs());
 }
 
 TOVANE_WEB_TEST_MAIN(TestBrowserHandler)

@@ -16,14 +16,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
 
-// The scratch folder lies inside the users' message files, where the program
-// shows pictures from.
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
+
+// The scratch folder lies inside the designed emoticons, a folder the
+// program keeps pictures in.
 inline QString scratchTemplate()
 {
-    const QString root = CommonFun::getUserFilesRootDir();
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+        + QStringLiteral("/designEmotion");
     QDir().mkpath(root);
     return root + QStringLiteral("/save-XXXXXX");
 }
@@ -48,6 +55,8 @@ private slots:
     void existingTargetIsReplaced();
     void existingTargetSurvivesFailedSave_data();
     void existingTargetSurvivesFailedSave();
+    void writesTheFileItChecked_data();
+    void writesTheFileItChecked();
 
 private:
     struct Answer
@@ -331,6 +340,67 @@ void TestFavoritesSave::existingTargetSurvivesFailedSave()
     }
     QVERIFY(arrived);
     QCOMPARE(warnings, QStringList { QStringLiteral("picture not saved to kept.png") });
+}
+
+void TestFavoritesSave::writesTheFileItChecked_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("GIF, copied") << ".gif";
+    QTest::newRow("PNG, converted") << ".png";
+}
+
+// While the save runs, another thread swaps the source again and again
+// between a picture of the page's reach and a link to a picture outside it:
+// what is written is always the picture that was checked, never the other.
+void TestFavoritesSave::writesTheFileItChecked()
+{
+    QFETCH(QString, suffix);
+    QTemporaryDir outside;
+    const QString inside = path(QStringLiteral("kept") + suffix);
+    const QString secret = outside.filePath(QStringLiteral("secret") + suffix);
+    const bool gif = suffix == QLatin1String(".gif");
+    const QByteArray gifBytes(kGif, sizeof(kGif) - 1);
+    QImage other = sample();
+    other.fill(Qt::red);
+    QVERIFY(gif ? writeBytes(inside, gifBytes) : sample().save(inside));
+    QVERIFY(gif ? writeBytes(secret, gifBytes + "SECRET") : other.save(secret));
+    const QString source = path(QStringLiteral("swapped") + suffix);
+    const QByteArray sourceName = QFile::encodeName(source);
+    const QByteArray staged = QFile::encodeName(path(QStringLiteral("staged")));
+    QVERIFY(QFile::copy(inside, source));
+
+    std::atomic<bool> stop { false };
+    std::thread swapper([&] {
+        for (bool toLink = true; !stop; toLink = !toLink) {
+            ::unlink(staged.constData());
+            const bool made = toLink
+                ? ::symlink(QFile::encodeName(secret).constData(), staged.constData()) == 0
+                : ::link(QFile::encodeName(inside).constData(), staged.constData()) == 0;
+            if (made)
+                ::rename(staged.constData(), sourceName.constData());
+        }
+    });
+    const QStringList reach { QFileInfo(m_files.path()).canonicalFilePath() };
+    QStringList leaked;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        const QString target = path(QStringLiteral("out%1").arg(attempt) + suffix);
+        if (!PictureExport::writePicture(source, target, suffix, reach))
+            continue;
+        const bool same = gif ? bytesOf(target) == gifBytes
+                              : QImage(target).convertToFormat(QImage::Format_RGB32) == sample();
+        if (!same)
+            leaked << QFileInfo(target).fileName();
+    }
+    stop = true;
+    swapper.join();
+    QVERIFY2(leaked.isEmpty(), qPrintable(leaked.join(QLatin1Char(' '))));
+    // The link is refused, the picture itself written.
+    QFile::remove(source);
+    QVERIFY(QFile::link(secret, source));
+    QVERIFY(!PictureExport::writePicture(source, path(QStringLiteral("link") + suffix), suffix,
+                                         reach));
+    QVERIFY(PictureExport::writePicture(inside, path(QStringLiteral("plain") + suffix), suffix,
+                                        reach));
 }
 
 TOVANE_TEST_MAIN(TestFavoritesSave, QApplication)

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 
@@ -44,12 +45,15 @@ private slots:
     void programLoadsOfOtherSchemes();
     void localPageReachesOnlyItsFolder_data();
     void localPageReachesOnlyItsFolder();
+    void remotePageCannotOpenProgramResources_data();
     void remotePageCannotOpenProgramResources();
     void localReadsByEveryRoute_data();
     void localReadsByEveryRoute();
     void frameStepsFollowThePageRules_data();
     void frameStepsFollowThePageRules();
+    void remoteFrameCannotOpenProgramPages_data();
     void remoteFrameCannotOpenProgramPages();
+    void pictureFolderErrorsTellNothing();
 
 private:
     // Loads the address as the program does and waits for its end.
@@ -61,7 +65,8 @@ private:
     FakeService m_service;
     QTemporaryDir m_files;
     QTemporaryDir m_outside; // beside the local pages' folder
-    QString m_pictures; // below the folders the program shows pictures from
+    QString m_pictures; // below the folders the program keeps pictures in
+    QString m_userData; // the user files' folder, which holds settings too
     QString m_localPage;
     std::unique_ptr<RecordingView> m_view;
 };
@@ -132,12 +137,16 @@ void TestNavigationPolicy::initTestCase()
     QVERIFY(QFile::link(m_outside.filePath("secret.txt"), m_files.filePath("link.txt")));
     // The same readable things in the page folder, outside it and in a folder
     // the program shows pictures from.
-    m_pictures = CommonFun::getUserFilesRootDir() + QStringLiteral("/routes");
+    m_pictures = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+        + QStringLiteral("/designEmotion/routes");
     QVERIFY(QDir().mkpath(m_pictures));
+    m_userData = CommonFun::getUserFilesRootDir() + QStringLiteral("/routes");
+    QVERIFY(QDir().mkpath(m_userData));
     QImage red(4, 4, QImage::Format_RGB32);
     red.fill(Qt::red);
-    for (const QString &folder : { m_files.path(), m_outside.path(), m_pictures }) {
+    for (const QString &folder : { m_files.path(), m_outside.path(), m_pictures, m_userData }) {
         QVERIFY(write(folder + "/data.txt", "DATA-TEXT"));
+        QVERIFY(write(folder + "/track.vtt", "WEBVTT\n\n00:00.000 --> 00:09.000\nDATA-TEXT\n"));
         QVERIFY(write(folder + "/style.css", ".marked { color: red; }"));
         QVERIFY(write(folder + "/script.js", "self.scriptMark = 'RAN';"));
         QVERIFY(red.save(folder + "/pic.png"));
@@ -147,12 +156,16 @@ void TestNavigationPolicy::initTestCase()
                   " postMessage(self.scriptMark === 'RAN' ? 'DATA-TEXT' : 'none'); }"
                   " catch (error) { postMessage('blocked'); } };"));
     QVERIFY(write(m_outside.filePath("swapped.html"), "<p>SECRET-TEXT</p>"));
+    const QByteArray opener = "<script>window.top.postMessage('ready', '*');"
+                              "window.addEventListener('message', function (event) {"
+                              " location.href = event.data; });</script>";
     m_service.setReply(kHost, QStringLiteral("/opener.html"),
+                       FakeReply().addHeader("Content-Type", "text/html").setBody(opener));
+    m_service.setReply(kHost, QStringLiteral("/opener-sandboxed.html"),
                        FakeReply()
                            .addHeader("Content-Type", "text/html")
-                           .setBody("<script>window.top.postMessage('ready', '*');"
-                                    "window.addEventListener('message', function (event) {"
-                                    " location.href = event.data; });</script>"));
+                           .addHeader("Content-Security-Policy", "sandbox allow-scripts")
+                           .setBody(opener));
     m_view = std::make_unique<RecordingView>();
     m_view->resize(480, 320);
     m_view->show();
@@ -410,12 +423,43 @@ void TestNavigationPolicy::localPageReachesOnlyItsFolder()
     QVERIFY(m_view->linesOf(QStringLiteral("link")).isEmpty());
 }
 
+void TestNavigationPolicy::remotePageCannotOpenProgramResources_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("loadEnd");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("remote page") << pageUrl(QStringLiteral("/links.html")) << "loadEnd 200"
+                                 << false;
+    QTest::newRow("program resource") << "qrc:/webfixtures/solid.html"
+                                      << "loadEnd 0" << true;
+    QTest::newRow("local page") << QUrl::fromLocalFile(m_localPage).toString() << "loadEnd 0"
+                                << true;
+}
+
+// A program resource is opened and run only by the program and its local pages.
 void TestNavigationPolicy::remotePageCannotOpenProgramResources()
 {
-    const QString links = pageUrl(QStringLiteral("/links.html"));
-    QVERIFY(loadFromProgram(links, QStringLiteral("loadEnd 200")));
-    QCOMPARE(navigateByScript(QStringLiteral("location.href = 'qrc:/webfixtures/solid.html'")),
-             links);
+    QFETCH(QString, page);
+    QFETCH(QString, loadEnd);
+    QFETCH(bool, opens);
+    QVERIFY(loadFromProgram(page, loadEnd));
+    QWebEnginePage *view = viewPageOf(m_view.get());
+    QVariant value;
+    QVERIFY(WebPageWait::runScript(
+        view,
+        QStringLiteral("window.scriptResult = undefined; var script = document.createElement("
+                       "'script'); script.onload = function () { window.scriptResult ="
+                       " String(window.programMark); }; script.onerror = function () {"
+                       " window.scriptResult = 'blocked'; };"
+                       " script.src = 'qrc:/webfixtures/mark.js'; document.head.appendChild(script);"
+                       " 1"),
+        &value));
+    QVERIFY(WebPageWait::waitForScript(view, QStringLiteral("window.scriptResult !== undefined")));
+    QVERIFY(WebPageWait::runScript(view, QStringLiteral("window.scriptResult"), &value));
+    QCOMPARE(value.toString(), opens ? QStringLiteral("RAN") : QStringLiteral("blocked"));
+    const QString target = QStringLiteral("qrc:/webfixtures/view.html");
+    QCOMPARE(navigateByScript(QStringLiteral("location.href = '%1'").arg(target)),
+             opens ? target : page);
     // The program itself still opens them.
     QVERIFY(loadFromProgram(QStringLiteral("qrc:/webfixtures/solid.html"),
                             QStringLiteral("loadEnd 0")));
@@ -460,6 +504,13 @@ void TestNavigationPolicy::localReadsByEveryRoute_data()
             " worker.onmessage = function (event) { done(event.data); };"
             " worker.onerror = function () { done('no worker'); };"
             " worker.postMessage(T + 'script.js');"),
+        QStringLiteral(
+            "text track|var video = document.createElement('video');"
+            " var track = document.createElement('track'); track.kind = 'subtitles';"
+            " track.default = true; track.onload = function () { var cues = track.track.cues;"
+            " done(cues && cues.length ? cues[0].text : 'no cues'); };"
+            " track.onerror = function () { done('blocked'); }; track.src = T + 'track.vtt';"
+            " video.appendChild(track); document.body.appendChild(video);"),
         QStringLiteral("popup|var W = window.open('about:blank'); ") + xhrIn,
         QStringLiteral("script popup|var W = window.open('javascript:1'); ") + xhrIn,
         QStringLiteral("popup of a frame|var frame = document.createElement('iframe');"
@@ -474,6 +525,9 @@ void TestNavigationPolicy::localReadsByEveryRoute_data()
         QTest::addRow("%s, page folder", qPrintable(name)) << script << m_files.path() << true;
         QTest::addRow("%s, outside", qPrintable(name)) << script << m_outside.path() << false;
         QTest::addRow("%s, picture folder", qPrintable(name)) << script << m_pictures << picture;
+        if (picture)
+            QTest::addRow("%s, user files' folder", qPrintable(name)) << script << m_userData
+                                                                      << false;
     }
 }
 
@@ -584,11 +638,21 @@ void TestNavigationPolicy::frameStepsFollowThePageRules()
              page);
 }
 
+void TestNavigationPolicy::remoteFrameCannotOpenProgramPages_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("remote frame") << "/opener.html";
+    // A document of no origin starts a navigation as the program's loads do:
+    // without an initiator.
+    QTest::newRow("remote frame sandboxed by its header") << "/opener-sandboxed.html";
+}
+
 // A remote frame inside a local page sends itself to a program page of a
 // bridge kind: the document that starts the navigation decides, not the page
 // it sits in.
 void TestNavigationPolicy::remoteFrameCannotOpenProgramPages()
 {
+    QFETCH(QString, frame);
     const QString target = QStringLiteral("qrc:/webfixtures/CaptchaPlatformIndex.html");
     QVERIFY(loadFromProgram(QUrl::fromLocalFile(m_localPage).toString(),
                             QStringLiteral("loadEnd 0")));
@@ -609,7 +673,7 @@ void TestNavigationPolicy::remoteFrameCannotOpenProgramPages()
                        " fence.src = '%2'; document.body.appendChild(fence); });"
                        "remote.src = '%3'; document.body.appendChild(remote); 1")
             .arg(target, QUrl::fromLocalFile(m_files.filePath("sibling.html")).toString(),
-                 pageUrl(QStringLiteral("/opener.html"))),
+                 pageUrl(frame)),
         &value));
     // A program page of a kind would register with the bridge, and be
     // readable by this local page.
@@ -618,6 +682,34 @@ void TestNavigationPolicy::remoteFrameCannotOpenProgramPages()
                                                        ".contentWindow.location.href"));
     QVERIFY2(!shown.startsWith(target.left(4)), qPrintable(shown));
     QVERIFY(static_cast<QCefViewPage *>(page)->bridgeClient()->frameIds().isEmpty());
+}
+
+// A video's error in a picture folder is the same for a file that holds no
+// media as for a missing one: the page learns nothing of what else is there.
+void TestNavigationPolicy::pictureFolderErrorsTellNothing()
+{
+    QVERIFY(loadFromProgram(QUrl::fromLocalFile(m_localPage).toString(),
+                            QStringLiteral("loadEnd 0")));
+    QWebEnginePage *page = viewPageOf(m_view.get());
+    const auto errorOf = [&](const QString &name) {
+        QVariant value;
+        const QString source = QUrl::fromLocalFile(m_pictures + QLatin1Char('/') + name).toString();
+        if (!WebPageWait::runScript(
+                page,
+                QStringLiteral("window.videoError = undefined; var video ="
+                               " document.createElement('video'); video.onerror = function () {"
+                               " window.videoError = video.error.code + ' ' + video.error.message;"
+                               " }; video.src = '%1'; 1")
+                    .arg(source),
+                &value)
+            || !WebPageWait::waitForScript(page, QStringLiteral("window.videoError !== undefined"))
+            || !WebPageWait::runScript(page, QStringLiteral("window.videoError"), &value))
+            return QStringLiteral("<no error>");
+        return value.toString();
+    };
+    const QString missing = errorOf(QStringLiteral("missing.txt"));
+    QCOMPARE(errorOf(QStringLiteral("data.txt")), missing);
+    QCOMPARE(errorOf(QStringLiteral("track.vtt")), missing);
 }
 
 TOVANE_WEB_TEST_MAIN(TestNavigationPolicy)

@@ -1,3 +1,4 @@
+#include "bridgemessage.h"
 #include "bridgeview.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
@@ -34,6 +35,7 @@ private slots:
     void cancelledQueriesAnswerFalse();
     void queryNoViewTakesFailsAtOnce();
     void pendingQueriesAreBounded();
+    void queryBeyondItsBoundFailsAtOnce();
     // Last: it kills the one render process every view shares.
     void rendererEndCancelsQueries();
 
@@ -264,6 +266,20 @@ void TestPageQueries::pendingQueriesAreBounded()
     m_view->run(QStringLiteral("ask('again'); 1"));
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), most + 1, pageWaitMs());
     QCOMPARE(m_view->queries.last().reqeust(), QStringLiteral("again"));
+}
+
+void TestPageQueries::queryBeyondItsBoundFailsAtOnce()
+{
+    openAskingPage();
+    m_view->run(QStringLiteral("ask('x'.repeat(%1)); 1").arg(BridgeMessage::kMaxTextLength + 1));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->run(QStringLiteral("answers.join('|')")).toString(),
+                                 QStringLiteral("fail:%1:").arg(PageBridgeClient::kQueryNotTaken),
+                                 pageWaitMs());
+    QVERIFY(m_view->queries.isEmpty());
+    // The longest request reaches the view whole.
+    m_view->run(QStringLiteral("ask('x'.repeat(%1)); 1").arg(BridgeMessage::kMaxTextLength));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(m_view->queries.size(), 1, pageWaitMs());
+    QCOMPARE(m_view->queries.first().reqeust().size(), BridgeMessage::kMaxTextLength);
 }
 
 TOVANE_WEB_TEST_MAIN(TestPageQueries)

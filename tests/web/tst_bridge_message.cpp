@@ -57,9 +57,29 @@ void TestBridgeMessage::invokeMessageIsRead_data()
     QTest::newRow("two entries") << invoke({ 5, tag }) << true << 5 << QString() << QVariantList {};
     QTest::newRow("method not a string")
         << invoke({ 5, tag, 9, true }) << true << 5 << QString() << QVariantList { true };
-    QTest::newRow("dictionary dropped")
+    // A call of the wrong shape is refused whole: nothing moves up a place.
+    QTest::newRow("dictionary among the arguments")
         << invoke({ 1, tag, QStringLiteral("m"), 1, dictionary({ { QStringLiteral("k"), 2 } }), 3 })
-        << true << 1 << QStringLiteral("m") << QVariantList { 1, 3 };
+        << false << 0 << QString() << QVariantList {};
+    const QString longest(BridgeMessage::kMaxTextLength, QLatin1Char('x'));
+    QVariantList most { 1, tag, QStringLiteral("m") };
+    for (int index = 0; index < BridgeMessage::kMaxArguments; ++index)
+        most << index;
+    QTest::newRow("most arguments") << invoke(most) << true << 1 << QStringLiteral("m")
+                                    << most.mid(3);
+    QTest::newRow("one argument more")
+        << invoke(most + QVariantList { 0 }) << false << 0 << QString() << QVariantList {};
+    QTest::newRow("longest text") << invoke({ 1, tag, QStringLiteral("m"), longest }) << true << 1
+                                  << QStringLiteral("m") << QVariantList { longest };
+    QTest::newRow("one character more")
+        << invoke({ 1, tag, QStringLiteral("m"), longest + QLatin1Char('x') }) << false << 0
+        << QString() << QVariantList {};
+    QTest::newRow("method name too long")
+        << invoke({ 1, tag, longest + QLatin1Char('x') }) << false << 0 << QString()
+        << QVariantList {};
+    QTest::newRow("texts together too long")
+        << invoke({ 1, tag, QStringLiteral("m"), longest, longest, longest, longest })
+        << false << 0 << QString() << QVariantList {};
     QTest::newRow("frame a string") << invoke({ QStringLiteral("5"), tag, QStringLiteral("m") })
                                     << false << 0 << QString() << QVariantList {};
     QTest::newRow("tag not a string")

@@ -12,9 +12,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QObject>
-#include <QPixmap>
 #include <QSaveFile>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,13 +28,46 @@ bool writeAtomically(const QString &target, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-bool readWhole(const QString &path, QByteArray *bytes)
+// The source opened once, never through a link in its last part, and checked
+// as it was opened: a regular file whose real path lies below one of the
+// folders. Everything after reads this open file, whatever the path names by
+// then. A relative path would name a file of whatever folder the program runs
+// in: refused.
+bool openInReach(const QString &source, const QStringList &reach, QFile *file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(source).isAbsolute())
         return false;
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    const int descriptor = ::open(QFile::encodeName(source).constData(),
+                                  O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return false;
+    struct stat status = {};
+    const QString opened
+        = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(descriptor));
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+        || !LocalPictureFolders::isBelowAny(opened, reach)
+        || !file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
+    return true;
+}
+
+// The picture type the bytes hold by their content; empty for no picture.
+QByteArray pictureFormat(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() ? reader.format() : QByteArray();
+}
+
+QImage decoded(QByteArray *bytes, const QByteArray &format)
+{
+    QBuffer buffer(bytes);
+    QImageReader reader(&buffer, format);
+    return BoundedImageReader::read(&reader);
 }
 
 } // namespace
@@ -66,37 +102,29 @@ QString PictureExport::suffixOf(const QString &path)
     return dot < 0 ? path : path.mid(dot);
 }
 
-QByteArray PictureExport::pictureFormat(const QString &source, const QStringList &reach)
-{
-    // An absolute path only: a relative one would name a file of whatever
-    // folder the program runs in. Links and ".." resolved before the test.
-    if (!QFileInfo(source).isAbsolute()
-        || !LocalPictureFolders::isBelowAny(LocalPictureFolders::canonicalFile(source), reach))
-        return {};
-    QImageReader reader(source);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead() ? reader.format() : QByteArray();
-}
-
 bool PictureExport::writePicture(const QString &source, const QString &target,
                                  const QString &suffix, const QStringList &reach)
 {
+    QFile file;
     QByteArray bytes;
-    bool written = false;
-    const QByteArray format = pictureFormat(source, reach);
+    if (openInReach(source, reach, &file))
+        bytes = file.readAll();
+    const QByteArray format = file.error() == QFileDevice::NoError ? pictureFormat(bytes)
+                                                                   : QByteArray();
     const bool animated = suffix.toLower().contains(QLatin1String("gif")) || format == "gif";
-    const QPixmap picture = format.isEmpty() || animated ? QPixmap()
-                                                         : BoundedImageReader::readPixmap(source);
+    const QImage picture = format.isEmpty() || animated ? QImage() : decoded(&bytes, format);
+    bool written = false;
     if (format.isEmpty()) {
         // Not a picture the page can show: nothing is copied.
     } else if (!picture.isNull()) {
-        // The type follows the chosen name, as QPixmap::save(fileName) picks it.
-        QBuffer buffer(&bytes);
+        // The type follows the chosen name, as QImage::save(fileName) picks it.
+        QByteArray converted;
+        QBuffer buffer(&converted);
         const QByteArray chosen = QFileInfo(target).suffix().toLatin1();
         written = buffer.open(QIODevice::WriteOnly)
             && picture.save(&buffer, chosen.isEmpty() ? nullptr : chosen.constData())
-            && writeAtomically(target, bytes);
-    } else if (readWhole(source, &bytes)) {
+            && writeAtomically(target, converted);
+    } else {
         written = writeAtomically(target, bytes);
     }
     if (!written)

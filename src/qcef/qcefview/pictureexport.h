@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // Saves a picture a page shows to a file the user picks, in Qt's own save
 // dialog. Only a picture (by its content) within the page's reach is written:
 // below the page's folders or the folders the program shows pictures from,
-// by an absolute path. A picture keeps or changes its type by the chosen
-// name's suffix, GIFs are copied; an existing target is replaced only once
-// the new file is complete.
+// by an absolute path, the file itself and not a link to it. What is written
+// is what was checked: read from the one open file. A picture keeps or
+// changes its type by the chosen name's suffix, GIFs are copied; an existing
+// target is replaced only once the new file is complete.
 class PictureExport
 {
 public:
@@ -25,7 +25,4 @@ public:
     // WARN line naming the target, when nothing was written.
     static bool writePicture(const QString &source, const QString &target, const QString &suffix,
                              const QStringList &reach);
-    // The picture type the source holds by its content; empty when it is no
-    // picture, or not an absolute path below one of the folders.
-    static QByteArray pictureFormat(const QString &source, const QStringList &reach);
 };

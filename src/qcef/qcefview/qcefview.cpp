@@ -102,8 +102,8 @@ QWebEnginePage *QCefView::mainPage() const
 
 void QCefView::navigateToUrl(const QString &url)
 {
-    if (QWebEnginePage *page = mainPage())
-        page->load(QUrl(url, QUrl::TolerantMode));
+    if (auto *page = static_cast<QCefViewPage *>(mainPage()))
+        page->loadFromProgram(QUrl(url, QUrl::TolerantMode));
 }
 
 void QCefView::navigateToString(const QString &content, const QString &url)

@@ -1,7 +1,7 @@
 // The bridge's own half, in an isolated world page scripts cannot reach. The
 // main frame holds the page's channel (object "QCefClient"); every other
 // frame reaches it through a private MessagePort handed to the main frame.
-var accepted = acceptedRows(location.href);
+var accepted = documentRows();
 var kindNames = accepted.map(function (index) { return rows[index].client; });
 var isMainFrame = window === window.top;
 var frameId = 0;

@@ -17,7 +17,7 @@ var isArray = Array.isArray;
 var isInteger = Number.isInteger;
 var isFinite = Number.isFinite;
 
-var accepted = acceptedRows(location.href);
+var accepted = documentRows();
 // Nothing is bound where no kind accepts the page.
 if (accepted.length)
     bindPage();

@@ -55,6 +55,15 @@ function acceptedRows(href) {
     return accepted;
 }
 
+// The rows of this document. A web page without its origin holds none: it is
+// sandboxed, by its frame element or by a Content-Security-Policy header that
+// no element shows, in any frame, the main one too.
+function documentRows() {
+    if (/^https?:$/.test(location.protocol) && self.origin === 'null')
+        return [];
+    return acceptedRows(location.href);
+}
+
 function rowOfClient(clientName) {
     for (var index = 0; index < rows.length; ++index) {
         if (rows[index].client === clientName)

@@ -4,14 +4,17 @@
 #include <QStringList>
 
 // Where local files may be read from, by canonical path: the folders the
-// program shows pictures from in its local pages (its own install folder with
-// the emoticons and page pictures, the users' message files, where the user
-// chose them, with their chat, favourite and head pictures, and its local
-// data folder with the designed emoticons), and the test of a file below a list of folders.
+// program keeps the pictures in that its local pages show (the emoticons,
+// bubbles and avatars of its install folder, the user's chat, favourite, feed
+// and head pictures and recordings, each in its own folder of the user's, and
+// the designed emoticons of its local data folder), never a folder that also
+// holds settings or databases; the test of a file below a list of folders.
 class LocalPictureFolders
 {
 public:
     static QStringList folders();
+    // Whether the file holds a picture, a sound or a video, by its content.
+    static bool isPictureOrMedia(const QString &canonicalPath);
 
     // Whether the canonical path lies below one of the canonical folders.
     static bool isBelowAny(const QString &canonicalPath, const QStringList &folders);

@@ -26,7 +26,8 @@ bool isNavigation(QWebEngineUrlRequestInfo::ResourceType type)
 }
 
 // What a page only shows: a picture drawn from another folder may be shown,
-// never anything it runs or reads as text.
+// never anything it runs or reads as text. A text track comes as media: the
+// file's content tells it apart.
 bool isPicture(QWebEngineUrlRequestInfo::ResourceType type)
 {
     return type == QWebEngineUrlRequestInfo::ResourceTypeImage
@@ -55,19 +56,33 @@ QStringList LocalReadInterceptor::pageFoldersFor(const QUrl &topDocument) const
     return folders;
 }
 
+bool LocalReadInterceptor::isProgramRequest(const QUrl &target) const
+{
+    if (m_page)
+        return m_page->isProgramRequest(target);
+    // The engine may show a page's load to the profile's interceptor first.
+    for (QWebEnginePage *tracked : CCefManager::getInstance()->trackedPages()) {
+        auto *page = qobject_cast<QCefViewPage *>(tracked);
+        if (page && page->isProgramRequest(target))
+            return true;
+    }
+    return false;
+}
+
 bool LocalReadInterceptor::allows(QWebEngineUrlRequestInfo::ResourceType type,
-                                  const QUrl &target, const QUrl &initiator, bool inPageFolder,
-                                  bool inPictureFolder)
+                                  const QUrl &target, const QUrl &initiator, bool byProgram,
+                                  bool inPageFolder, bool inPictureFolder)
 {
     if (!isLocalScheme(target.scheme()))
         return true;
-    // The navigation policy judged the address; here, who asked for it: a
-    // remote document (or a sandboxed one, of no origin) never opens a local
-    // page, whatever page it sits in.
+    // Who asked: a remote document, or one of no origin (sandboxed, of any
+    // site), never opens a local page or a program resource, nor runs one,
+    // whatever page it sits in. The navigation policy judged the address.
+    const bool byLocalDocument = isLocalScheme(initiator.scheme());
     if (isNavigation(type))
-        return initiator.isEmpty() || isLocalScheme(initiator.scheme());
+        return byProgram || byLocalDocument;
     if (!target.isLocalFile())
-        return true;
+        return byLocalDocument;
     return inPageFolder || (isPicture(type) && inPictureFolder);
 }
 
@@ -80,9 +95,17 @@ void LocalReadInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
         const QString file = LocalPictureFolders::canonicalFile(target.toLocalFile());
         inPageFolder
             = LocalPictureFolders::isBelowAny(file, pageFoldersFor(info.firstPartyUrl()));
-        inPictureFolder
-            = !inPageFolder && LocalPictureFolders::isBelowAny(file, LocalPictureFolders::folders());
+        inPictureFolder = !inPageFolder
+            && LocalPictureFolders::isBelowAny(file, LocalPictureFolders::folders())
+            && LocalPictureFolders::isPictureOrMedia(file);
     }
-    if (!allows(info.resourceType(), target, info.initiator(), inPageFolder, inPictureFolder))
+    // Only a main-frame load the program itself started, marked where it
+    // started, is the program's: no document asked for it. Any other request
+    // without an initiator comes from a document of no origin.
+    const bool byProgram = info.initiator().isEmpty()
+        && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+        && isProgramRequest(target);
+    if (!allows(info.resourceType(), target, info.initiator(), byProgram, inPageFolder,
+                inPictureFolder))
         info.block(true);
 }

@@ -1,6 +1,7 @@
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 
 #include "bridgemessage.h"
+#include "log/clogmanger.h"
 #include "pagekindtable.h"
 #include "pagetest.h"
 #include "qcefview/ccefmanager.h"
@@ -107,11 +108,16 @@ void PageBridgeClient::unregisterFrame(int frameId)
 void PageBridgeClient::InvokeMethodNotify(const QJsonObject &message)
 {
     BridgeMessage decoded;
-    if (!BridgeMessage::fromJson(message, &decoded))
-        return;
-    QCefViewBrowserHandler *handler = page()->browserHandler();
     BridgeMessage::InvokeCall call;
-    if (handler && handler->ReadInvokeMessage(page(), decoded) && decoded.readInvokeCall(&call))
+    if (!BridgeMessage::fromJson(message, &decoded) || !decoded.readInvokeCall(&call)) {
+        // Refused whole: a call whose arguments moved or were cut would reach
+        // the view as another call.
+        IMLOG_WARN << QStringLiteral("page call refused: not a call of a page function within "
+                                     "its bounds");
+        return;
+    }
+    QCefViewBrowserHandler *handler = page()->browserHandler();
+    if (handler && handler->ReadInvokeMessage(page(), decoded))
         emit invokeAccepted(decoded.callTag(), call.method);
 }
 
@@ -120,6 +126,12 @@ void PageBridgeClient::query(int frameId, int pageQueryId, const QString &reques
     // The page's half counts its queries from 1; no other id can be answered.
     if (pageQueryId < 1)
         return;
+    // A request is one text of a page call, bounded as the call's are.
+    if (request.size() > BridgeMessage::kMaxTextLength) {
+        IMLOG_WARN << QStringLiteral("page query refused: its request is beyond its bound");
+        emit queryAnswered(frameId, pageQueryId, false, kQueryNotTaken, QString());
+        return;
+    }
     QCefQueryHandler *queries = m_frames.contains(frameId) ? page()->queryHandler() : nullptr;
     // A page that keeps asking without answers being given holds no more
     // than its share: the rest fail at once.

@@ -20,7 +20,8 @@ class PageBridgeClient : public QObject
     Q_OBJECT
 
 public:
-    // The error of a query no view took (its frame unknown, its view gone).
+    // The error of a query no view took (its frame unknown, its view gone,
+    // its request beyond the bound of a page call's text).
     static constexpr int kQueryNotTaken = -1;
     // The error of a query past the most a page may leave unanswered.
     static constexpr int kTooManyQueries = -2;

@@ -23,10 +23,10 @@
 
 namespace {
 
-// Popups a view's pages may have asked for and not yet started to load; one
-// more is refused, as is a candidate that has not started within the wait
-// (an empty or script address, which never loads).
-constexpr int kMaxPopupCandidates = 8;
+// Popups a view holds, asked for or open as windows; one more is refused, as
+// is a candidate that has not started within the wait (an empty or script
+// address, which never loads).
+constexpr int kMaxPopups = 8;
 constexpr int kPopupCandidateWaitMs = 5000;
 
 // One identifier per page of the process, from 1.
@@ -251,7 +251,7 @@ QWebEngineView *QCefViewBrowserHandler::popupWindow(QCefViewPage *popup) const
 QCefViewPage *QCefViewBrowserHandler::createPopupCandidate(const QCefViewPage *opener)
 {
     m_candidates.removeAll(nullptr);
-    if (m_destroying || m_candidates.size() >= kMaxPopupCandidates)
+    if (m_destroying || m_candidates.size() + m_popups.size() >= kMaxPopups)
         return nullptr;
     auto *candidate
         = new QCefViewPage(CCefManager::getInstance()->sharedProfile(), this, nextBrowserId());
@@ -307,6 +307,18 @@ bool QCefViewBrowserHandler::resolvePopup(QCefViewPage *candidate, const QUrl &u
 bool QCefViewBrowserHandler::isPopupAllowed(const QUrl &url)
 {
     return PopupAllowList::allows(url);
+}
+
+bool QCefViewBrowserHandler::allowsNavigation(QCefViewPage *page, const QUrl &url)
+{
+    // A popup window has no address bar: it shows only allow-listed pages, at
+    // its first navigation (resolvePopup) and at every one after it, a
+    // script's, a redirect's or a named window opened again.
+    if (!m_popups.contains(page) || isPopupAllowed(url))
+        return true;
+    if (m_window)
+        emit m_window->notifyBrowserPopup(url.toString());
+    return false;
 }
 
 bool QCefViewBrowserHandler::ownsPage(const QObject *page) const

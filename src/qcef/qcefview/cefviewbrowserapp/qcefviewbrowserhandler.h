@@ -80,7 +80,7 @@ public:
     // What the pages use.
     CCefWindow *window() const;
     // A page for a popup the opener asked for, with the opener's folders;
-    // null past the most candidates a view holds. A candidate that has not
+    // null past the most popups a view holds, asked for or open. A candidate that has not
     // started to load within a wait is resolved with its address.
     QCefViewPage *createPopupCandidate(const QCefViewPage *opener);
     // The candidate's first navigation: it becomes a popup (true) or is
@@ -88,6 +88,10 @@ public:
     bool resolvePopup(QCefViewPage *candidate, const QUrl &url);
     void beginFileChooser(QCefViewPage *page);
     void endFileChooser(QCefViewPage *page);
+
+    // Whether the page may show the address in its main frame: a popup only
+    // an allow-listed one; a refused address is reported as a popup of it.
+    bool allowsNavigation(QCefViewPage *page, const QUrl &url);
 
     // Allow-listed popup addresses: the host, in any case, is one of the list.
     static bool isPopupAllowed(const QUrl &url);

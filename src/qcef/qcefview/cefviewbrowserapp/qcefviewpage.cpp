@@ -154,6 +154,12 @@ void QCefViewPage::loadFromProgram(const QUrl &url)
     load(url);
 }
 
+bool QCefViewPage::isProgramRequest(const QUrl &target) const
+{
+    return !m_programTarget.isEmpty()
+        && m_programTarget.adjusted(QUrl::RemoveFragment) == target.adjusted(QUrl::RemoveFragment);
+}
+
 void QCefViewPage::loadHtmlFromProgram(const QString &html, const QUrl &url)
 {
     const QByteArray encoded = html.toUtf8();
@@ -198,9 +204,12 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         m_popupCandidate = false;
         if (!m_handler || !m_handler->resolvePopup(this, url))
             return false;
+    } else if (isMainFrame && m_handler && !m_handler->allowsNavigation(this, url)) {
+        return refuseMainFrameNavigation(url);
     }
     if (isMainFrame && m_programLoadPending) {
         m_programLoadPending = false;
+        m_programTarget = url;
         leaveDocument(url);
         ++m_navigationSerial;
         m_navigationUrl = url;
@@ -208,6 +217,11 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     }
     const bool programStep = isMainFrame && std::exchange(m_programStepPending, false);
     const NavigationOrigin origin = navigationOrigin(type, isMainFrame, programStep);
+    // The program's own load, reload or history step, as the engine will
+    // request it; the page's own navigation (a redirect of the program's
+    // too) is the program's no longer.
+    if (isMainFrame)
+        m_programTarget = origin == NavigationOrigin::Page ? QUrl() : url;
     const bool userGesture = type == NavigationTypeLinkClicked;
     const bool fileExists = url.isLocalFile() && QFile::exists(url.toLocalFile());
     // Only the program's own loads name new page folders; its reloads and
@@ -240,13 +254,18 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         m_navigationCancelled = true;
         break;
     }
-    if (isMainFrame) {
-        m_navigationCancelled = true;
-        // Every main-frame navigation cancels the page's queries, also one
-        // that is refused; the document and its frames stay.
-        if (!isSameDocument(url))
-            m_bridgeClient->cancelQueries();
-    }
+    if (isMainFrame)
+        return refuseMainFrameNavigation(url);
+    return false;
+}
+
+bool QCefViewPage::refuseMainFrameNavigation(const QUrl &url)
+{
+    m_navigationCancelled = true;
+    // Every main-frame navigation cancels the page's queries, also one that
+    // is refused; the document and its frames stay.
+    if (!isSameDocument(url))
+        m_bridgeClient->cancelQueries();
     return false;
 }
 
@@ -481,7 +500,7 @@ void QCefViewPage::onRenderProcessTerminated(RenderProcessTerminationStatus stat
         m_lastAutoReload.start();
         const QUrl address = url();
         QMetaObject::invokeMethod(
-            this, [this, address] { load(address); }, Qt::QueuedConnection);
+            this, [this, address] { loadFromProgram(address); }, Qt::QueuedConnection);
     }
     if (CCefWindow *window = relay())
         emit window->renderProcessTerminated(reported);

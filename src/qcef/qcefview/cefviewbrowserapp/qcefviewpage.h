@@ -35,6 +35,13 @@ public:
     void loadFromProgram(const QUrl &url);
     void loadHtmlFromProgram(const QString &html, const QUrl &url);
 
+    // Whether the request is the main-frame load the program started last,
+    // its own load, reload or history step (marked when the engine starts
+    // it, at the address the engine requests), until the main frame's next
+    // navigation: asked by the interceptors (the engine asks both for one
+    // request) for a request no document started.
+    bool isProgramRequest(const QUrl &target) const;
+
     // A popup candidate waits for its first navigation to learn its address.
     void setPopupCandidate(bool candidate) { m_popupCandidate = candidate; }
     bool isPopupCandidate() const { return m_popupCandidate; }
@@ -83,6 +90,8 @@ private:
     bool isSameDocument(const QUrl &target) const;
     // A main-frame navigation to the target: the old document's queries end.
     void leaveDocument(const QUrl &target);
+    // A main-frame navigation refused: the page stays, its queries end; false.
+    bool refuseMainFrameNavigation(const QUrl &url);
     // The folder of a local page the program loaded, where the page's own
     // navigations may reach local files (below it, links resolved).
     void addPageFolder(const QUrl &page);
@@ -94,6 +103,7 @@ private:
     bool m_popupCandidate = false;
     bool m_programLoadPending = false; // the next main-frame navigation is the program's
     bool m_programStepPending = false; // the program asked for a reload or a history step
+    QUrl m_programTarget; // where the program's main-frame load goes, until the next one
     bool m_htmlLoad = false; // the current document came from an HTML string
     bool m_stopRequested = false;
     bool m_navigationCancelled = false; // the failed end that follows is no error
