@@ -247,10 +247,15 @@ void TestCloudEmotionClient::addPictures()
     square.fill(Qt::blue);
     // Named .jpg but a PNG: sent under its real suffix.
     QVERIFY(square.save(dir + "/square.jpg", "PNG"));
+    // A picture of the user's own may be an XPM, which the panel adds too.
+    QImage own(24, 16, QImage::Format_RGB32);
+    own.fill(Qt::green);
+    QVERIFY(own.save(dir + "/own.xpm", "XPM"));
     QList<CloudEmotionData> records;
     records.append({ dir + "/wide.png", QString(), "q1", QString() });
     records.append({ dir + "/square.jpg", QString(), "q2", QString() });
     records.append({ dir + "/missing.png", QString(), "q3", QString() });
+    records.append({ dir + "/own.xpm", QString(), "q4", QString() });
     script(EmotionAdd, FakeReply::json(R"({"code":0})"));
     EmotionRun run(new HttpCloudEmotion);
     runToEnd(run, [&records](HttpCloudEmotion *c) { c->addCloudEmotion(records); });
@@ -262,7 +267,8 @@ void TestCloudEmotionClient::addPictures()
         "userId=u1&emojiJsons="
             + encoded(R"([{"requestId":"q1","height":"80","width":"120","fileName":"wide.png"},)"
                       R"({"requestId":"q2","height":"64","width":"64","fileName":"square.png"},)"
-                      R"({"requestId":"q3","height":"0","width":"0","fileName":""}])")
+                      R"({"requestId":"q3","height":"0","width":"0","fileName":""},)"
+                      R"({"requestId":"q4","height":"16","width":"24","fileName":"own.xpm"}])")
             + "&source=pc");
     QVERIFY(QFileInfo::exists(dir + "/square.png"));
     QVERIFY(!QFileInfo::exists(dir + "/square.jpg"));

@@ -239,6 +239,15 @@ void TestFavoritesSave::sourceKinds_data()
         << "fake.png" << QByteArray("not a png") << "fake-out.png"
         << "refused"
         << "PNG (*.png)";
+    // Known by its first bytes: a format no page shows is no picture, though
+    // one of Qt's handlers reads it.
+    QTest::newRow("XBM behind a picture name")
+        << "bits.png"
+        << QByteArray("#define b_width 8\n#define b_height 2\n"
+                      "static char b_bits[] = {\n 0x00, 0x00 };\n")
+        << "bits-out.png"
+        << "refused"
+        << "PNG (*.png)";
     // Only what the page reaches, by an absolute path.
     QTest::newRow("picture outside the page's reach")
         << "outside:photo.png" << QByteArray() << "outside-out.png"

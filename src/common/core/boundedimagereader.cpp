@@ -626,6 +626,11 @@ QByteArray BoundedImageReader::formatOf(const QString &path, Origin origin)
     return FileReader(path, origin).format();
 }
 
+QByteArray BoundedImageReader::formatOf(QIODevice *device, Origin origin)
+{
+    return device && device->isOpen() ? formatOfContent(device, origin) : QByteArray();
+}
+
 bool BoundedImageReader::fitsBounds(QImageReader *reader, Origin origin)
 {
     return declaredFits(declaredPicture(reader, origin));

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+class QIODevice;
 class QImageReader;
 
 // The one way a picture from outside (a pack entry, a download, a peer's head
@@ -84,6 +85,9 @@ public:
     // The format the file's first bytes name among those read for `origin`
     // ("png", "jpeg", "gif", "bmp", "ico", "webp", "xpm"), or an empty one.
     static QByteArray formatOf(const QString &path, Origin origin = FromOutside);
+    // The same for the bytes an open device holds from its position, which
+    // is left where it was.
+    static QByteArray formatOf(QIODevice *device, Origin origin = FromOutside);
 
     // Whether the reader's picture is in a format read for `origin` and
     // declares a size within the bounds. The reader, not yet used, is set to

@@ -75,7 +75,9 @@ QString addItem(const CloudEmotionData &record)
 {
     // A wrongly named picture is renamed to its real format first.
     const QString path = CommonFun::fixImageSuffix(record.imagePath, QString(), true);
-    const QImage image = BoundedImageReader::read(path);
+    // The user's own picture: XPM too, as the emoticon panel adds it.
+    const QImage image
+        = BoundedImageReader::read(path, QByteArray(), BoundedImageReader::AddedByUser);
     const QString fileName = path.isEmpty() ? QString() : QFileInfo(path).fileName();
     return QLatin1String("{\"requestId\":") + jsonText(record.requestId)
         + QLatin1String(",\"height\":") + jsonText(QString::number(image.height()))

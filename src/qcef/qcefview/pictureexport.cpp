@@ -53,14 +53,14 @@ bool openInReach(const QString &source, const QStringList &reach, QFile *file)
     return true;
 }
 
-// The picture type the bytes hold by their content; empty for no picture.
+// The picture type the bytes hold by their first bytes; empty for no picture
+// the page can show. No image handler is asked.
 QByteArray pictureFormat(const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead() ? reader.format() : QByteArray();
+    buffer.open(QIODevice::ReadOnly);
+    return BoundedImageReader::formatOf(&buffer);
 }
 
 QImage decoded(QByteArray *bytes, const QByteArray &format)
