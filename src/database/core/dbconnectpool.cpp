@@ -322,6 +322,12 @@ void DBConnectPool::setOpenFile(int kind, const QString &path)
     }
 }
 
+QString DBConnectPool::openFile(int kind)
+{
+    QMutexLocker locker(&state().mutex);
+    return state().openFiles.value(normalisedKind(kind));
+}
+
 void DBConnectPool::setReopener(int kind, std::function<void()> reopen)
 {
     QMutexLocker locker(&state().mutex);

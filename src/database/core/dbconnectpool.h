@@ -57,6 +57,8 @@ public:
     // A kind whose file was closed this way gets no connection until its file
     // opens again or a new pool object is made (the next sign-in).
     static void setOpenFile(int kind, const QString &path);
+    // The file of that kind open now; empty while none is.
+    static QString openFile(int kind);
     // How the file of `kind` that is open now opens again (its own opener,
     // with the arguments it was opened with): kept until the file closes.
     static void setReopener(int kind, std::function<void()> reopen);
