@@ -53,7 +53,8 @@ private slots:
     }
 
     // Everything queued lands before the files close; after that a request
-    // is dropped with a warning that names the operation only.
+    // is reported as a lost write of the file and table, naming the
+    // operation and none of its values.
     void closeRunsTheQueueFirst()
     {
         SessionDBOperateThread *worker = SessionDBOperateThread::instance();
@@ -66,13 +67,48 @@ private slots:
         const QList<LogFileText::Entry> entries = DBTestKit::LogCapture::captureEntries(
             [worker] { worker->saveUnreadSession("secret-late"); });
         QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.first().level, QStringLiteral("WARN"));
+        QCOMPARE(entries.first().level, QStringLiteral("ERROR"));
+        QVERIFY2(entries.first().message.startsWith(
+                     "sessionManager.db: the write failed and nothing of it was kept, table "
+                     "message_unread_session"),
+                 qPrintable(entries.first().message));
         QVERIFY(entries.first().message.contains("SessionDBOperateThread::saveUnreadSession"));
         QVERIFY(!entries.first().message.contains("secret-late"));
         QCOMPARE(MessageCase::query(m_env->sessionPath(),
                                     "SELECT count(*) FROM message_unread_session WHERE "
                                     "sessionId = 'secret-late'"),
                  QStringList { "0" });
+    }
+
+    // basicInfo.db deleted under the program: the write that meets it has the
+    // file made again, and every file's worker takes requests after it.
+    void everyWorkerTakesRequestsAfterBasicInfoReopens()
+    {
+        AppContext *context = m_env->context();
+        const QString mainName = context->getBasicInfoDb()->connectionName();
+        QVERIFY(QFile::remove(m_env->basicInfoPath()));
+        BasicInfoDBOperateThread::instance()->saveDeletedFriend("meets-the-move");
+        QTRY_VERIFY(context->getBasicInfoDb() && context->getBasicInfoDb()->isOpen()
+                    && context->getBasicInfoDb()->connectionName() != mainName);
+
+        BasicInfoDBOperateThread::instance()->saveDeletedFriend("after");
+        DBMessageOperateThread::instance()->batchSaveMessage(
+            { MessageCase::message("after", "m1", "m1") });
+        SessionDBOperateThread::instance()->saveUnreadSession("after");
+        DuuDBOperateThread::instance()->saveDuuMsgFileInfo("after", "/after");
+        AgentDBOperateThread::instance()->agentSaveFileStatus("after", 1, 3);
+        // No flush: a worker that stopped for good would never answer one.
+        QTRY_COMPARE(MessageCase::query(m_env->basicInfoPath(), "SELECT jid FROM deletedfriendnew"),
+                     QStringList { "after" });
+        QTRY_COMPARE(MessageCase::query(MessageCase::messagePath(*m_env),
+                                        "SELECT id FROM msgrecord_after"),
+                     QStringList { "m1" });
+        QTRY_COMPARE(unreadIn(m_env->sessionPath()), QStringLiteral("after"));
+        QTRY_COMPARE(MessageCase::query(m_env->duuPath(), "SELECT fileId FROM duumsgfileoinfo"),
+                     QStringList { "after" });
+        QTRY_COMPARE(MessageCase::query(AgentCase::agentPath(m_root),
+                                        "SELECT fileID FROM filestatuslocalinfo"),
+                     QStringList { "after" });
     }
 
     // Another user's file: the old worker runs what it holds into the old

@@ -69,6 +69,10 @@ public:
     // notice), which makes a deleted file anew with its tables and reopens
     // the main connection. Nothing for a connection of no open file.
     static void reopenMovedFile(const QSqlDriver *driver);
+    // The open file whose connection the calling thread last asked for and
+    // did not get because the file is missing (its reopening is queued as
+    // for a moved file); empty once the thread got one.
+    static QString missingFile();
     // Nothing: connections live until their thread ends or a close-all.
     static void releaseConnection(const QSqlDatabase &db);
 
