@@ -86,6 +86,9 @@ private slots:
     {
         AppContext *context = m_env->context();
         const QString mainName = context->getBasicInfoDb()->connectionName();
+        // The worker's thread holds a connection to the file when it goes.
+        BasicInfoDBOperateThread::instance()->saveDeletedFriend("before");
+        WorkerCase::flush(BasicInfoDBOperateThread::instance());
         QVERIFY(QFile::remove(m_env->basicInfoPath()));
         BasicInfoDBOperateThread::instance()->saveDeletedFriend("meets-the-move");
         QTRY_VERIFY(context->getBasicInfoDb() && context->getBasicInfoDb()->isOpen()
