@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -221,6 +222,104 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 120000);
         QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
+    }
+
+    // A file held past the busy wait was not checked: neither sound nor
+    // damaged (scaled: the wait is 30 s unscaled).
+    void heldFileIsNotCalledSound()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("held"));
+        makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
+        {
+            QSqlDatabase holder
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(dir + QStringLiteral("/basicInfo.db"));
+            QVERIFY(holder.open());
+            QSqlQuery lock(holder);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QList<int> signalled;
+            runCheck(dir, QString(), true, &signalled);
+            QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
+            lock.clear();
+            holder.rollback();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+
+    // A cancel during the wait for a held file is answered at once, not
+    // when the wait ends.
+    void cancelEndsTheBusyWait()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("cancelheld"));
+        makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
+        {
+            QSqlDatabase holder
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(dir + QStringLiteral("/basicInfo.db"));
+            QVERIFY(holder.open());
+            QSqlQuery lock(holder);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QPointer<CDBCheckThread> check = new CDBCheckThread;
+            QList<int> signalled;
+            connect(check, &CDBCheckThread::signal_dbCheckResult, this,
+                    [&signalled](int nResult) { signalled << nResult; });
+            check->startCheck(dir, QString(), true);
+            // Waiting for the file by now: its copy is there, still empty.
+            QTRY_VERIFY(!QDir(dir).entryList({ ".basicInfo.db.check-*" }, QDir::Hidden | QDir::Files)
+                             .isEmpty());
+            QElapsedTimer timer;
+            timer.start();
+            check->cancelCheck();
+            QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 60000);
+            QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+            QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
+            lock.clear();
+            holder.rollback();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+
+    // Writers of a file being checked wait at most one step of its reading:
+    // with a short busy time-out, each of their commits still lands.
+    void writersAreNotFailedByTheCheck()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("writers"));
+        const QString path = dir + QStringLiteral("/localDataNew.db");
+        QDir().mkpath(dir);
+        DBTestKit::sqlite3(path, QStringLiteral(
+                                     "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                                     "CREATE INDEX t_v ON t(v);"
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                     "FROM n WHERE i < 60000) INSERT INTO t SELECT i, "
+                                     "hex(randomblob(60)) FROM n;"));
+        QSqlDatabase writer
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        writer.setDatabaseName(path);
+        writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+        QVERIFY(writer.open());
+        QPointer<CDBCheckThread> check = new CDBCheckThread;
+        QList<int> signalled;
+        connect(check, &CDBCheckThread::signal_dbCheckResult, this,
+                [&signalled](int nResult) { signalled << nResult; });
+        check->startCheck(dir, QString(), true);
+        QTRY_VERIFY(!QDir(dir).entryList({ ".localDataNew.db.check-*" }, QDir::Hidden | QDir::Files)
+                         .isEmpty());
+        QStringList failures;
+        for (int i = 0; i < 20; ++i) {
+            QSqlQuery insert(writer);
+            if (!insert.exec(QStringLiteral("INSERT INTO t (v) VALUES ('written')")))
+                failures << insert.lastError().text();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 120000);
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(signalled, QList<int> { 0 });
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT count(*) FROM t WHERE v = 'written'")),
+                 QStringList { "20" });
     }
 
     void resultCodeTable()
