@@ -68,6 +68,32 @@ void makeCostlyFile(const QString &path, const QString &cost, int rowCount)
                                  .arg(cost));
 }
 
+// Another connection holding the file in an exclusive transaction until it
+// goes or releases it.
+class ExclusiveHolder
+{
+public:
+    explicit ExclusiveHolder(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        m_held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"))
+            && QSqlQuery(db).exec(QStringLiteral("INSERT INTO t (v) VALUES ('held')"));
+    }
+    ~ExclusiveHolder()
+    {
+        release();
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    bool held() const { return m_held; }
+    void release() { QSqlDatabase::database(kName, false).rollback(); }
+
+private:
+    const QString kName = QStringLiteral("holder");
+    bool m_held = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(FileState)
@@ -155,22 +181,12 @@ private slots:
     {
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("locked"));
         makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
-        {
-            QSqlDatabase holder
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            holder.setDatabaseName(dir + QStringLiteral("/basicInfo.db"));
-            QVERIFY(holder.open());
-            QSqlQuery lock(holder);
-            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            QVERIFY(lock.exec(QStringLiteral("INSERT INTO t (v) VALUES ('held')")));
-            QTimer::singleShot(500, this, [&holder]() { holder.rollback(); });
-            QList<int> signalled;
-            runCheck(dir, QString(), true, &signalled);
-            QCOMPARE(signalled, QList<int> { 0 });
-            lock.clear();
-            holder.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        ExclusiveHolder holder(dir + QStringLiteral("/basicInfo.db"));
+        QVERIFY(holder.held());
+        QTimer::singleShot(500, this, [&holder]() { holder.release(); });
+        QList<int> signalled;
+        runCheck(dir, QString(), true, &signalled);
+        QCOMPARE(signalled, QList<int> { 0 });
     }
 
     // What an index on an expression makes the check compute is bounded: a
@@ -230,21 +246,11 @@ private slots:
     {
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("held"));
         makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
-        {
-            QSqlDatabase holder
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            holder.setDatabaseName(dir + QStringLiteral("/basicInfo.db"));
-            QVERIFY(holder.open());
-            QSqlQuery lock(holder);
-            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            QList<int> signalled;
-            runCheck(dir, QString(), true, &signalled);
-            QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
-            lock.clear();
-            holder.rollback();
-            holder.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        ExclusiveHolder holder(dir + QStringLiteral("/basicInfo.db"));
+        QVERIFY(holder.held());
+        QList<int> signalled;
+        runCheck(dir, QString(), true, &signalled);
+        QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
     }
 
     // A cancel during the wait for a held file is answered at once, not
@@ -253,32 +259,22 @@ private slots:
     {
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("cancelheld"));
         makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
-        {
-            QSqlDatabase holder
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            holder.setDatabaseName(dir + QStringLiteral("/basicInfo.db"));
-            QVERIFY(holder.open());
-            QSqlQuery lock(holder);
-            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            QPointer<CDBCheckThread> check = new CDBCheckThread;
-            QList<int> signalled;
-            connect(check, &CDBCheckThread::signal_dbCheckResult, this,
-                    [&signalled](int nResult) { signalled << nResult; });
-            check->startCheck(dir, QString(), true);
-            // Waiting for the file by now: its copy is there, still empty.
-            QTRY_VERIFY(!QDir(dir).entryList({ ".basicInfo.db.check-*" }, QDir::Hidden | QDir::Files)
-                             .isEmpty());
-            QElapsedTimer timer;
-            timer.start();
-            check->cancelCheck();
-            QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 60000);
-            QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-            QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
-            lock.clear();
-            holder.rollback();
-            holder.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        ExclusiveHolder holder(dir + QStringLiteral("/basicInfo.db"));
+        QVERIFY(holder.held());
+        QPointer<CDBCheckThread> check = new CDBCheckThread;
+        QList<int> signalled;
+        connect(check, &CDBCheckThread::signal_dbCheckResult, this,
+                [&signalled](int nResult) { signalled << nResult; });
+        check->startCheck(dir, QString(), true);
+        // Waiting for the file by now: its copy is there, still empty.
+        QTRY_VERIFY(!QDir(dir).entryList({ ".basicInfo.db.check-*" }, QDir::Hidden | QDir::Files)
+                         .isEmpty());
+        QElapsedTimer timer;
+        timer.start();
+        check->cancelCheck();
+        QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 60000);
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
     }
 
     // Writers of a file being checked wait at most one step of its reading:
