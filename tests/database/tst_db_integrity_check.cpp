@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // One file's state before the check.
@@ -113,6 +115,26 @@ private:
         check->startCheck(dataPath, agentDir, notifyNormal);
         // It deletes itself once its thread has finished.
         QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 120000);
+    }
+
+    // Starts a check of `dataPath` whose codes go to `codes`; the caller
+    // waits for its end.
+    QPointer<CDBCheckThread> startCheck(const QString &dataPath, QList<int> *codes)
+    {
+        QPointer<CDBCheckThread> check = new CDBCheckThread;
+        connect(check, &CDBCheckThread::signal_dbCheckResult, this,
+                [codes](int nResult) { *codes << nResult; });
+        check->startCheck(dataPath, QString(), true);
+        return check;
+    }
+
+    // Whether the check's copy of `fileName` is there: it is reading the file.
+    static bool copying(const QString &dir, const QString &fileName)
+    {
+        return !QDir(dir)
+                    .entryList({ QLatin1Char('.') + fileName + QStringLiteral(".check-*") },
+                               QDir::Hidden | QDir::Files)
+                    .isEmpty();
     }
 
 private slots:
@@ -219,24 +241,40 @@ private slots:
         QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
-    // A cancelled check stops at once, long before its own bound, and still
-    // ends its run with one result: not finished.
+    // A cancelled check stops at once, long before its own bound (or the
+    // end of its wait for a held file), and still ends its run with one
+    // result: not finished.
+    void cancelStopsTheCheck_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("withinMs");
+        QTest::newRow("a costly check") << false << 30000;
+        QTest::newRow("the wait for a held file") << true << 2000;
+    }
+
     void cancelStopsTheCheck()
     {
+        QFETCH(bool, held);
+        QFETCH(int, withinMs);
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("cancel"));
-        makeCostlyFile(dir + QStringLiteral("/basicInfo.db"),
-                       QStringLiteral("length(hex(zeroblob(30000000 + b)))"), 5000);
-        QPointer<CDBCheckThread> check = new CDBCheckThread;
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        if (held)
+            makeFile(path, FileState::Intact);
+        else
+            makeCostlyFile(path, QStringLiteral("length(hex(zeroblob(30000000 + b)))"), 5000);
+        std::unique_ptr<ExclusiveHolder> holder;
+        if (held) {
+            holder = std::make_unique<ExclusiveHolder>(path);
+            QVERIFY(holder->held());
+        }
         QList<int> signalled;
-        connect(check, &CDBCheckThread::signal_dbCheckResult, this,
-                [&signalled](int nResult) { signalled << nResult; });
-        check->startCheck(dir, QString(), true);
-        QTRY_VERIFY(check->isRunning());
+        QPointer<CDBCheckThread> check = startCheck(dir, &signalled);
+        QTRY_VERIFY(copying(dir, QStringLiteral("basicInfo.db")));
         QElapsedTimer timer;
         timer.start();
         check->cancelCheck();
         QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 120000);
-        QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < withinMs, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
     }
 
@@ -250,30 +288,6 @@ private slots:
         QVERIFY(holder.held());
         QList<int> signalled;
         runCheck(dir, QString(), true, &signalled);
-        QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
-    }
-
-    // A cancel during the wait for a held file is answered at once, not
-    // when the wait ends.
-    void cancelEndsTheBusyWait()
-    {
-        const QString dir = TestSupport::makeCaseDir(QStringLiteral("cancelheld"));
-        makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
-        ExclusiveHolder holder(dir + QStringLiteral("/basicInfo.db"));
-        QVERIFY(holder.held());
-        QPointer<CDBCheckThread> check = new CDBCheckThread;
-        QList<int> signalled;
-        connect(check, &CDBCheckThread::signal_dbCheckResult, this,
-                [&signalled](int nResult) { signalled << nResult; });
-        check->startCheck(dir, QString(), true);
-        // Waiting for the file by now: its copy is there, still empty.
-        QTRY_VERIFY(!QDir(dir).entryList({ ".basicInfo.db.check-*" }, QDir::Hidden | QDir::Files)
-                         .isEmpty());
-        QElapsedTimer timer;
-        timer.start();
-        check->cancelCheck();
-        QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 60000);
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
     }
 
@@ -295,13 +309,9 @@ private slots:
         writer.setDatabaseName(path);
         writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
         QVERIFY(writer.open());
-        QPointer<CDBCheckThread> check = new CDBCheckThread;
         QList<int> signalled;
-        connect(check, &CDBCheckThread::signal_dbCheckResult, this,
-                [&signalled](int nResult) { signalled << nResult; });
-        check->startCheck(dir, QString(), true);
-        QTRY_VERIFY(!QDir(dir).entryList({ ".localDataNew.db.check-*" }, QDir::Hidden | QDir::Files)
-                         .isEmpty());
+        QPointer<CDBCheckThread> check = startCheck(dir, &signalled);
+        QTRY_VERIFY(copying(dir, QStringLiteral("localDataNew.db")));
         QStringList failures;
         for (int i = 0; i < 20; ++i) {
             QSqlQuery insert(writer);
