@@ -354,6 +354,13 @@ private slots:
         QVERIFY(remove("unknown"));
         QVERIFY(remove("-1"));
         QCOMPARE(DBTestKit::rows(m_path, "SELECT * FROM " + table), QStringList { "g1|Eins" });
+        // A group stored with an empty id is still a row: saved again, it is
+        // renamed, not inserted a second time on the key.
+        QVERIFY(save(group("", "Nameless")));
+        QVERIFY(save(group("", "Renamed")));
+        QCOMPARE(DBTestKit::rows(m_path, "SELECT * FROM " + table + " WHERE groupId = ''"),
+                 QStringList { "|Renamed" });
+        QVERIFY(remove(""));
 
         // Versions: "-1" without a row, an empty stored version replaced.
         QCOMPARE(version("u1"), QStringLiteral("-1"));

@@ -9,8 +9,11 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -67,6 +70,32 @@ void makeCostlyFile(const QString &path, const QString &cost, int rowCount)
                                  .arg(cost));
 }
 
+// Another connection holding the file in an exclusive transaction until it
+// goes or releases it.
+class ExclusiveHolder
+{
+public:
+    explicit ExclusiveHolder(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        m_held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"))
+            && QSqlQuery(db).exec(QStringLiteral("INSERT INTO t (v) VALUES ('held')"));
+    }
+    ~ExclusiveHolder()
+    {
+        release();
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    bool held() const { return m_held; }
+    void release() { QSqlDatabase::database(kName, false).rollback(); }
+
+private:
+    const QString kName = QStringLiteral("holder");
+    bool m_held = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(FileState)
@@ -86,6 +115,26 @@ private:
         check->startCheck(dataPath, agentDir, notifyNormal);
         // It deletes itself once its thread has finished.
         QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 120000);
+    }
+
+    // Starts a check of `dataPath` whose codes go to `codes`; the caller
+    // waits for its end.
+    QPointer<CDBCheckThread> startCheck(const QString &dataPath, QList<int> *codes)
+    {
+        QPointer<CDBCheckThread> check = new CDBCheckThread;
+        connect(check, &CDBCheckThread::signal_dbCheckResult, this,
+                [codes](int nResult) { *codes << nResult; });
+        check->startCheck(dataPath, QString(), true);
+        return check;
+    }
+
+    // Whether the check's copy of `fileName` is there: it is reading the file.
+    static bool copying(const QString &dir, const QString &fileName)
+    {
+        return !QDir(dir)
+                    .entryList({ QLatin1Char('.') + fileName + QStringLiteral(".check-*") },
+                               QDir::Hidden | QDir::Files)
+                    .isEmpty();
     }
 
 private slots:
@@ -154,22 +203,12 @@ private slots:
     {
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("locked"));
         makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
-        {
-            QSqlDatabase holder
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            holder.setDatabaseName(dir + QStringLiteral("/basicInfo.db"));
-            QVERIFY(holder.open());
-            QSqlQuery lock(holder);
-            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            QVERIFY(lock.exec(QStringLiteral("INSERT INTO t (v) VALUES ('held')")));
-            QTimer::singleShot(500, this, [&holder]() { holder.rollback(); });
-            QList<int> signalled;
-            runCheck(dir, QString(), true, &signalled);
-            QCOMPARE(signalled, QList<int> { 0 });
-            lock.clear();
-            holder.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        ExclusiveHolder holder(dir + QStringLiteral("/basicInfo.db"));
+        QVERIFY(holder.held());
+        QTimer::singleShot(500, this, [&holder]() { holder.release(); });
+        QList<int> signalled;
+        runCheck(dir, QString(), true, &signalled);
+        QCOMPARE(signalled, QList<int> { 0 });
     }
 
     // What an index on an expression makes the check compute is bounded: a
@@ -202,25 +241,91 @@ private slots:
         QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
-    // A cancelled check stops at once, long before its own bound, and still
-    // ends its run with one result: not finished.
+    // A cancelled check stops at once, long before its own bound (or the
+    // end of its wait for a held file), and still ends its run with one
+    // result: not finished.
+    void cancelStopsTheCheck_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("withinMs");
+        QTest::newRow("a costly check") << false << 30000;
+        QTest::newRow("the wait for a held file") << true << 2000;
+    }
+
     void cancelStopsTheCheck()
     {
+        QFETCH(bool, held);
+        QFETCH(int, withinMs);
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("cancel"));
-        makeCostlyFile(dir + QStringLiteral("/basicInfo.db"),
-                       QStringLiteral("length(hex(zeroblob(30000000 + b)))"), 5000);
-        QPointer<CDBCheckThread> check = new CDBCheckThread;
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        if (held)
+            makeFile(path, FileState::Intact);
+        else
+            makeCostlyFile(path, QStringLiteral("length(hex(zeroblob(30000000 + b)))"), 5000);
+        std::unique_ptr<ExclusiveHolder> holder;
+        if (held) {
+            holder = std::make_unique<ExclusiveHolder>(path);
+            QVERIFY(holder->held());
+        }
         QList<int> signalled;
-        connect(check, &CDBCheckThread::signal_dbCheckResult, this,
-                [&signalled](int nResult) { signalled << nResult; });
-        check->startCheck(dir, QString(), true);
-        QTRY_VERIFY(check->isRunning());
+        QPointer<CDBCheckThread> check = startCheck(dir, &signalled);
+        QTRY_VERIFY(copying(dir, QStringLiteral("basicInfo.db")));
         QElapsedTimer timer;
         timer.start();
         check->cancelCheck();
         QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 120000);
-        QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < withinMs, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
+    }
+
+    // A file held past the busy wait was not checked: neither sound nor
+    // damaged (scaled: the wait is 30 s unscaled).
+    void heldFileIsNotCalledSound()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("held"));
+        makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
+        ExclusiveHolder holder(dir + QStringLiteral("/basicInfo.db"));
+        QVERIFY(holder.held());
+        QList<int> signalled;
+        runCheck(dir, QString(), true, &signalled);
+        QCOMPARE(signalled, QList<int> { CDBCheckThread::kResultUnfinished });
+    }
+
+    // Writers of a file being checked wait at most one step of its reading:
+    // with a short busy time-out, each of their commits still lands.
+    void writersAreNotFailedByTheCheck()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("writers"));
+        const QString path = dir + QStringLiteral("/localDataNew.db");
+        QDir().mkpath(dir);
+        DBTestKit::sqlite3(path, QStringLiteral(
+                                     "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                                     "CREATE INDEX t_v ON t(v);"
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                     "FROM n WHERE i < 60000) INSERT INTO t SELECT i, "
+                                     "hex(randomblob(60)) FROM n;"));
+        QSqlDatabase writer
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        writer.setDatabaseName(path);
+        writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+        QVERIFY(writer.open());
+        QList<int> signalled;
+        QPointer<CDBCheckThread> check = startCheck(dir, &signalled);
+        QTRY_VERIFY(copying(dir, QStringLiteral("localDataNew.db")));
+        QStringList failures;
+        for (int i = 0; i < 20; ++i) {
+            QSqlQuery insert(writer);
+            if (!insert.exec(QStringLiteral("INSERT INTO t (v) VALUES ('written')")))
+                failures << insert.lastError().text();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 120000);
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(signalled, QList<int> { 0 });
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT count(*) FROM t WHERE v = 'written'")),
+                 QStringList { "20" });
     }
 
     void resultCodeTable()

@@ -289,23 +289,35 @@ private slots:
     void failingRowsAreLoggedAndSkipped_data()
     {
         QTest::addColumn<QString>("failingId");
+        QTest::addColumn<QString>("failingChat");
         QTest::addColumn<QString>("errorPart");
-        QTest::newRow("trigger") << "m2" << "refused by trigger";
-        QTest::newRow("primary key") << "m2" << "UNIQUE constraint failed";
+        QTest::newRow("trigger") << "m2" << "c1" << "refused by trigger";
+        QTest::newRow("primary key") << "m2" << "c1" << "UNIQUE constraint failed";
+        // A chat table an older version made, without the last columns.
+        QTest::newRow("table of another shape") << "m2" << "c2" << "has no column named";
     }
 
     void failingRowsAreLoggedAndSkipped()
     {
         QFETCH(QString, failingId);
+        QFETCH(QString, failingChat);
         QFETCH(QString, errorPart);
         const QSqlDatabase db = DBMsgRecord::getThreadDB();
         QVERIFY(DBMessage::createMessageTableByChatUid(QStringLiteral("msgrecord_c1"), db));
         QList<DBMessageSave> batch {
             MessageCase::message(QStringLiteral("c1"), QStringLiteral("r1"), QStringLiteral("m1")),
-            MessageCase::message(QStringLiteral("c1"), QStringLiteral("r2"), failingId),
+            MessageCase::message(failingChat, QStringLiteral("r2"), failingId),
             MessageCase::message(QStringLiteral("c1"), QStringLiteral("r3"), QStringLiteral("m3")),
         };
-        if (QTest::currentDataTag() == QByteArray("trigger")) {
+        if (failingChat != QLatin1String("c1")) {
+            QVERIFY(MessageCase::execute(
+                path(), QStringLiteral("CREATE TABLE msgrecord_c2(id VARCHAR(20) PRIMARY KEY, "
+                                       "jid, unique_jid, sender, time, content, true_content, "
+                                       "message_flag, title_color, message_type INT, "
+                                       "receivetime, readed INT, senderJid, ztime, msgStatus, "
+                                       "burnFlag, messageid, videoRotate, extension1, "
+                                       "extension2, extension3, atlist, sequenceId INT64)")));
+        } else if (QTest::currentDataTag() == QByteArray("trigger")) {
             QVERIFY(MessageCase::execute(
                 path(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON msgrecord_c1 WHEN "
                                        "NEW.messageid = 'm2' BEGIN SELECT RAISE(ABORT, 'refused "

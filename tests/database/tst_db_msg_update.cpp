@@ -243,6 +243,34 @@ private slots:
         DisplayClock::useSystemTime();
     }
 
+    // Marking a group's chats answers false once a chat could be marked in
+    // neither of its tables; a chat found in one of them is marked.
+    void groupMarksAnswerTheirFailure_data()
+    {
+        QTest::addColumn<QStringList>("chats");
+        QTest::addColumn<bool>("dropBase");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("deletedInC1");
+        QTest::newRow("both tables") << QStringList { kChat } << false << true << "4";
+        QTest::newRow("base table only") << QStringList { "nochat" } << false << true << "1";
+        QTest::newRow("chat table only") << QStringList { kChat } << true << true << "4";
+        QTest::newRow("neither table") << QStringList { kChat, "nochat" } << true << false << "4";
+    }
+
+    void groupMarksAnswerTheirFailure()
+    {
+        QFETCH(QStringList, chats);
+        QFETCH(bool, dropBase);
+        QFETCH(bool, marked);
+        QFETCH(QString, deletedInC1);
+        fillChats();
+        if (dropBase)
+            QVERIFY(MessageCase::execute(path(), QStringLiteral("DROP TABLE msgrecord")));
+        QCOMPARE(DBMessage::delMessageByGroup(kUser, chats), marked);
+        QCOMPARE(MessageCase::query(path(), "SELECT count(*) FROM msgrecord_c1 WHERE readed = 3"),
+                 QStringList { deletedInC1 });
+    }
+
     // Each operation changes the columns it names in the tables it names,
     // and nothing else.
     void operationChangesOnlyItsColumns_data()

@@ -14,6 +14,7 @@
 #include "workercase.h"
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -488,6 +489,10 @@ private slots:
         QVERIFY2(hasErrorLine(log, QStringLiteral("DBMessage::saveMessage: "),
                               QStringLiteral("database is locked")),
                  qPrintable(log.isEmpty() ? QString() : log.last().message));
+        // The report names the table whose rows were lost.
+        QVERIFY2(hasErrorLine(log, QStringLiteral("DBMessage::saveMessage: "),
+                              QStringLiteral("table msgrecord_k0, database error")),
+                 qPrintable(log.isEmpty() ? QString() : log.last().message));
         // The next batch commits its own rows only.
         DBMessage::saveMessage(threadMessages(2, 0, 2, 1));
         QCOMPARE(
@@ -590,6 +595,59 @@ private slots:
         movable.save(QStringLiteral("c"));
         const QStringList expected = replaced ? QStringList { "a", "c" } : QStringList { "c" };
         QCOMPARE(DBTestKit::rows(path, movable.keys), expected);
+    }
+
+    // A file deleted while the writing thread has no connection to it yet:
+    // the write is reported as one the file refused, and the file is made
+    // again with its tables, where the next write lands.
+    void missingFileOnAFreshThread_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("logStart");
+        QTest::newRow("room classify, basicInfo.db") << "basic"
+                                                      << "basicInfo.db: the write failed";
+        QTest::newRow("burnt message, localDataNew.db") << "messages"
+                                                         << "localDataNew.db: the write failed";
+    }
+
+    void missingFileOnAFreshThread()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, logStart);
+        auto env = WorkerCase::open(MessageCase::caseDir());
+        QVERIFY(env);
+        const bool basic = file == QLatin1String("basic");
+        const QString path = basic ? env->basicInfoPath() : MessageCase::messagePath(*env);
+        const QString table = basic ? QStringLiteral("mucrecord") : QStringLiteral("msgrecord_c1");
+        const std::function<void(const QString &)> write = [basic](const QString &value) {
+            if (basic)
+                DBMuc::updateMucClassify(value, MucData::MucClassify(1));
+            else
+                DBMessage::burnMessage(MessageCase::kUser, MessageCase::kChat, value);
+        };
+        // On a thread of its own, which has no connection yet.
+        const auto onFreshThread = [&write](const QString &value) {
+            std::thread writer([&write, value] { write(value); });
+            writer.join();
+        };
+        if (!basic)
+            DBMessage::saveMessage({ MessageCase::message(MessageCase::kChat, "r1", "m1") });
+        QVERIFY(QFile::remove(path));
+        const QList<LogFileText::Entry> log
+            = DBTestKit::LogCapture::captureEntries([&] { onFreshThread("m1"); });
+        QVERIFY2(hasErrorLine(log, logStart, QStringLiteral("table ") + table),
+                 qPrintable(log.isEmpty() ? QString() : log.last().message));
+        QTRY_VERIFY(QFileInfo::exists(path));
+        QTRY_COMPARE(DBTestKit::rows(path, QStringLiteral("SELECT count(*) FROM sqlite_master "
+                                                          "WHERE name = 'mucrecord' OR name = "
+                                                          "'msgrecord'")),
+                     QStringList { "1" });
+        if (!basic)
+            DBMessage::saveMessage({ MessageCase::message(MessageCase::kChat, "r2", "m2") });
+        onFreshThread("m2");
+        if (!basic)
+            QCOMPARE(DBTestKit::rows(path, "SELECT messageid, msgStatus FROM msgrecord_c1"),
+                     QStringList { "m2|burn" });
     }
 
     // A batch that made a chat's table and then failed takes the table away

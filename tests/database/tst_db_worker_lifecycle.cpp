@@ -2,6 +2,12 @@
 #include "workercase.h"
 
 #include <QPointer>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -11,6 +17,61 @@ QString unreadIn(const QString &path)
                               "SELECT group_concat(sessionId, ',') FROM (SELECT sessionId "
                               "FROM message_unread_session ORDER BY sessionId)")
         .value(0);
+}
+
+
+constexpr int kHandoverPosters = 3;
+constexpr int kMostHandoverBatches = 120;
+constexpr int kBatchesAfterTheStoreGoes = 10;
+constexpr int kHandoverBatchRows = 3;
+
+QString posterChat(int poster)
+{
+    return QStringLiteral("p%1").arg(poster);
+}
+
+QList<DBMessageSave> posterBatch(int poster, int batch)
+{
+    QList<DBMessageSave> rows;
+    for (int row = 0; row < kHandoverBatchRows; ++row) {
+        const QString id = QStringLiteral("%1b%2-%3").arg(posterChat(poster)).arg(batch).arg(row);
+        rows << MessageCase::message(posterChat(poster), id, id);
+    }
+    return rows;
+}
+
+// How many rows of each batch of the poster's chat the file holds, by batch.
+QHash<QString, int> storedRowsByBatch(const QString &path, int poster)
+{
+    QHash<QString, int> rows;
+    const QString table = QStringLiteral("msgrecord_") + posterChat(poster);
+    if (!QFileInfo::exists(path)
+        || MessageCase::query(path, "SELECT count(*) FROM sqlite_master WHERE name = ?",
+                              { table })
+                .value(0)
+            != QLatin1String("1"))
+        return rows;
+    const QStringList counts = MessageCase::query(
+        path, QStringLiteral("SELECT substr(id, 1, instr(id, '-') - 1), count(*) FROM ") + table
+            + QStringLiteral(" GROUP BY 1"));
+    for (const QString &count : counts)
+        rows[count.section(QLatin1Char('|'), 0, 0)] += count.section(QLatin1Char('|'), 1).toInt();
+    return rows;
+}
+
+// How many ERROR lines report a lost write of the poster's chat.
+int lossReportsOf(const QList<LogFileText::Entry> &log, int poster)
+{
+    const QRegularExpression table(QStringLiteral("\\bmsgrecord_") + posterChat(poster)
+                                   + QStringLiteral("\\b"));
+    int reports = 0;
+    for (const LogFileText::Entry &entry : log) {
+        if (entry.level == QLatin1String("ERROR")
+            && entry.message.contains(QLatin1String("nothing of it was kept"))
+            && table.match(entry.message).hasMatch())
+            ++reports;
+    }
+    return reports;
 }
 
 } // namespace
@@ -24,6 +85,35 @@ class TestDbWorkerLifecycle : public QObject
 private:
     std::unique_ptr<DBTestKit::Environment> m_env;
     QString m_root;
+
+    QString messagePathOf(const QString &user) const
+    {
+        return QFileInfo(m_root + QLatin1Char('/') + user + QStringLiteral("/localDataNew.db"))
+            .absoluteFilePath();
+    }
+
+    // What takes the store away; false when it could not be done.
+    bool storeGoes(const QString &event)
+    {
+        if (event == QLatin1String("message reopen")) {
+            DBMsgRecord::initOpenMsgDataBase(m_env->userDir());
+            return true;
+        }
+        if (event == QLatin1String("basic reopen")) {
+            DB::closeBasicInfoDB();
+            return DB::openDB(AgentCase::kUser, m_root, true);
+        }
+        if (event == QLatin1String("logout")) {
+            DB::closeAllDatabases();
+            return true;
+        }
+        m_env->signIn(QStringLiteral("u2"), m_root);
+        if (!QDir().mkpath(m_env->userDir()) || !DB::openDB(QStringLiteral("u2"), m_root, true))
+            return false;
+        DBSession::openSessionDB(QStringLiteral("u2"), m_root);
+        DBDuuMsg::openDuuDB(QStringLiteral("u2"), m_root);
+        return true;
+    }
 
 private slots:
     void init()
@@ -53,7 +143,8 @@ private slots:
     }
 
     // Everything queued lands before the files close; after that a request
-    // is dropped with a warning that names the operation only.
+    // is reported as a lost write of the file and table, naming the
+    // operation and none of its values.
     void closeRunsTheQueueFirst()
     {
         SessionDBOperateThread *worker = SessionDBOperateThread::instance();
@@ -66,7 +157,11 @@ private slots:
         const QList<LogFileText::Entry> entries = DBTestKit::LogCapture::captureEntries(
             [worker] { worker->saveUnreadSession("secret-late"); });
         QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.first().level, QStringLiteral("WARN"));
+        QCOMPARE(entries.first().level, QStringLiteral("ERROR"));
+        QVERIFY2(entries.first().message.startsWith(
+                     "sessionManager.db: the write failed and nothing of it was kept, table "
+                     "message_unread_session"),
+                 qPrintable(entries.first().message));
         QVERIFY(entries.first().message.contains("SessionDBOperateThread::saveUnreadSession"));
         QVERIFY(!entries.first().message.contains("secret-late"));
         QCOMPARE(MessageCase::query(m_env->sessionPath(),
@@ -75,6 +170,106 @@ private slots:
                  QStringList { "0" });
     }
 
+    // basicInfo.db deleted under the program: the write that meets it has the
+    // file made again, and every file's worker takes requests after it.
+    void everyWorkerTakesRequestsAfterBasicInfoReopens()
+    {
+        AppContext *context = m_env->context();
+        const QString mainName = context->getBasicInfoDb()->connectionName();
+        // The worker's thread holds a connection to the file when it goes.
+        BasicInfoDBOperateThread::instance()->saveDeletedFriend("before");
+        WorkerCase::flush(BasicInfoDBOperateThread::instance());
+        QVERIFY(QFile::remove(m_env->basicInfoPath()));
+        BasicInfoDBOperateThread::instance()->saveDeletedFriend("meets-the-move");
+        QTRY_VERIFY(context->getBasicInfoDb() && context->getBasicInfoDb()->isOpen()
+                    && context->getBasicInfoDb()->connectionName() != mainName);
+
+        BasicInfoDBOperateThread::instance()->saveDeletedFriend("after");
+        DBMessageOperateThread::instance()->batchSaveMessage(
+            { MessageCase::message("after", "m1", "m1") });
+        SessionDBOperateThread::instance()->saveUnreadSession("after");
+        DuuDBOperateThread::instance()->saveDuuMsgFileInfo("after", "/after");
+        AgentDBOperateThread::instance()->agentSaveFileStatus("after", 1, 3);
+        // No flush: a worker that stopped for good would never answer one.
+        QTRY_COMPARE(MessageCase::query(m_env->basicInfoPath(), "SELECT jid FROM deletedfriendnew"),
+                     QStringList { "after" });
+        QTRY_COMPARE(MessageCase::query(MessageCase::messagePath(*m_env),
+                                        "SELECT id FROM msgrecord_after"),
+                     QStringList { "m1" });
+        QTRY_COMPARE(unreadIn(m_env->sessionPath()), QStringLiteral("after"));
+        QTRY_COMPARE(MessageCase::query(m_env->duuPath(), "SELECT fileId FROM duumsgfileoinfo"),
+                     QStringList { "after" });
+        QTRY_COMPARE(MessageCase::query(AgentCase::agentPath(m_root),
+                                        "SELECT fileID FROM filestatuslocalinfo"),
+                     QStringList { "after" });
+    }
+
+    // Three threads post message batches to the message worker while its store
+    // stops or is replaced: each batch is carried out or reported, none is
+    // lost without a word.
+    void postersMeetTheStoreGoing_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("message file reopened") << "message reopen";
+        QTest::newRow("basic-information file reopened") << "basic reopen";
+        QTest::newRow("logout") << "logout";
+        QTest::newRow("switch of user") << "switch";
+    }
+
+    void postersMeetTheStoreGoing()
+    {
+        QFETCH(QString, event);
+        std::atomic<int> posted { 0 };
+        std::atomic<bool> eventDone { false };
+        int postedEach[kHandoverPosters] = {};
+        bool gone = false;
+        const QList<LogFileText::Entry> log = DBTestKit::LogCapture::captureEntries([&] {
+            std::vector<std::thread> posters;
+            for (int poster = 0; poster < kHandoverPosters; ++poster) {
+                // Paced, so that posting goes on all through the event.
+                posters.emplace_back([poster, &posted, &eventDone, &postedEach] {
+                    int after = 0;
+                    int batch = 0;
+                    for (; batch < kMostHandoverBatches && after < kBatchesAfterTheStoreGoes; ++batch) {
+                        if (eventDone.load())
+                            ++after;
+                        if (DBMessageOperateThread *worker = DBMessageOperateThread::instance())
+                            worker->batchSaveMessage(posterBatch(poster, batch));
+                        ++posted;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(8));
+                    }
+                    postedEach[poster] = batch;
+                });
+            }
+            while (posted.load() < 3 * kHandoverPosters)
+                std::this_thread::yield();
+            gone = storeGoes(event);
+            eventDone = true;
+            for (std::thread &poster : posters)
+                poster.join();
+            DB::closeAllDatabases();
+        });
+        QVERIFY(gone);
+
+        int lost = 0;
+        int reported = 0;
+        int total = 0;
+        for (int poster = 0; poster < kHandoverPosters; ++poster) {
+            QHash<QString, int> rows = storedRowsByBatch(messagePathOf(AgentCase::kUser), poster);
+            const QHash<QString, int> second = storedRowsByBatch(messagePathOf("u2"), poster);
+            for (auto it = second.constBegin(); it != second.constEnd(); ++it)
+                rows[it.key()] += it.value();
+            for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
+                QVERIFY2(it.value() == kHandoverBatchRows, qPrintable(it.key()));
+            const int reports = lossReportsOf(log, poster);
+            total += postedEach[poster];
+            reported += reports;
+            lost += postedEach[poster] - rows.size() - reports;
+        }
+        qInfo("%s: %d of %d batches lost without a word, %d reported", qPrintable(event), lost,
+              total, reported);
+        QCOMPARE(lost, 0);
+    }
     // Another user's file: the old worker runs what it holds into the old
     // file and goes; the new one writes the new file.
     void anotherUsersSessionFile()

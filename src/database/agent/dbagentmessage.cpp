@@ -34,6 +34,19 @@ void createAgentTableWhenMissing(const char *tableName, const QString &createSql
         DBSql::run(DBAgentMessage::getAgentReadDB(), createSql);
 }
 
+// Closes the file; its worker stays, holding what is posted to it.
+void closeAgentFile()
+{
+    const DBMainConnection::File file { DBOperateThreadBase::AgentFile,
+                                        DBConnectPool::AgentMsg,
+                                        &AppContext::getAgentDb,
+                                        &AppContext::setAgentDb,
+                                        &agentConnection(),
+                                        &agentTables(),
+                                        &AppContext::clearAgentTables };
+    DBMainConnection::closeFile(file);
+}
+
 } // namespace
 
 void DBAgentMessage::openAgentDB(const QString &dirName, const QString &rootDir)
@@ -53,7 +66,12 @@ void DBAgentMessage::openAgentDB(const QString &dirName, const QString &rootDir)
     const QSqlDatabase opened = DBMainConnection::open(QStringLiteral("TovaneIMAgent"), filePath);
     if (!opened.isValid())
         return;
-    closeAgentDB();
+    // The same file opened again (it moved) keeps its worker and what it
+    // holds; another file's worker goes with its file.
+    if (DBOperateThreadBase::hasWorkerAt(DBOperateThreadBase::AgentFile, filePath))
+        closeAgentFile();
+    else
+        closeAgentDB();
     QSqlDatabase &main = agentConnection();
     main = opened;
     if (context)
@@ -63,27 +81,22 @@ void DBAgentMessage::openAgentDB(const QString &dirName, const QString &rootDir)
     DBConnectPool::setOpenFile(DBConnectPool::AgentMsg, filePath);
     // The opener keeps a file that is open already: it is closed first.
     DBConnectPool::setReopener(DBConnectPool::AgentMsg, [dirName, rootDir] {
-        closeAgentDB();
+        closeAgentFile();
         openAgentDB(dirName, rootDir);
     });
     loadTableSql();
     createTables();
+    DBOperateThreadBase::renewWorker(DBOperateThreadBase::AgentFile);
 }
 
 void DBAgentMessage::closeAgentDB()
 {
-    const DBMainConnection::File file { DBOperateThreadBase::AgentFile,
-                                        DBConnectPool::AgentMsg,
-                                        &AppContext::getAgentDb,
-                                        &AppContext::setAgentDb,
-                                        &agentConnection(),
-                                        &agentTables(),
-                                        &AppContext::clearAgentTables };
-    DBMainConnection::closeFile(file);
-    // The context makes the next worker on first use, for the next file.
-    DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::AgentFile);
+    closeAgentFile();
+    // The context makes the next worker on first use, for the next file; the
+    // old one reports what it holds as it goes.
     if (AppContext *context = CommonFun::getAppContext())
         context->setAgentDBOperateThread(nullptr);
+    DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::AgentFile);
 }
 
 void DBAgentMessage::createTables()

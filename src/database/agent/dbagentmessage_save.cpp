@@ -57,8 +57,9 @@ void DBAgentMessage::saveMessage(const QString &myjid, const QList<DBMessageSave
         if (db.isOpen())
             createMessageTableByChatUid(getMessageTableName(record.unique_jid), db);
     }
-    // All rows or none: a file that refuses a row (full, locked, I/O) fails
-    // the batch; a row refused for itself is logged and skipped.
+    // All rows or none: a file that refuses a row (full, locked, I/O, not
+    // open) fails the batch; a row refused for itself or its chat's table (a
+    // constraint, a table of another shape) is logged and skipped.
     DBBatch batch(db, QStringLiteral("DBAgentMessage::saveMessage"), saveList.size() > 1);
     for (const DBMessageSave &record : saveList) {
         if (!batch.ok())
@@ -76,7 +77,7 @@ void DBAgentMessage::saveMessage(const QString &myjid, const QList<DBMessageSave
         IMLOG_ERROR << QStringLiteral("DBAgentMessage::saveMessage(myjid, saveList,dataBase),"
                                       "ERROR:保存消息失败.msgid=")
                 + record.messageid + QStringLiteral("，数据库错误:") + insert.lastError().text();
-        if (!DBSql::isConstraintError(insert.lastError()))
+        if (DBSql::isStorageError(insert.lastError()) || !db.isOpen())
             batch.fail(table, insert.lastError());
     }
     batch.commit();

@@ -64,7 +64,7 @@ void CDBCheckThread::run()
         if (verdict == DBIntegrity::Unfinished)
             IMLOG_WARN << "CDBCheckThread: the check ran past its bounds, not checked: " << path;
         unfinished = unfinished || verdict == DBIntegrity::Unfinished
-            || verdict == DBIntegrity::Cancelled;
+            || verdict == DBIntegrity::Cancelled || verdict == DBIntegrity::Busy;
         return verdict == DBIntegrity::Damaged;
     };
     const bool basicDamaged = isDamaged(QStringLiteral("basicInfo.db"), "my_sql_db_check");

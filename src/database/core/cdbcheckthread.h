@@ -9,15 +9,16 @@ class DBIntegrity;
 
 // The integrity check of the user's databases: "basicInfo.db" and
 // "localDataNew.db" in the user directory and "agentDataNew.db" in the agent's
-// sub-directory, each asked "PRAGMA integrity_check" on a thread of its own.
-// It creates and writes nothing. A file is damaged exactly when it exists and
-// SQLite cannot read it or the check does not answer "ok"; a missing file is
-// intact, and a file still locked after the busy time-out is not damaged (a
-// WARN line names it). A check that runs out of time (10 min, scaled) or is
-// cancelled gives no verdict: when nothing was found damaged, the run then
-// signals kResultUnfinished rather than 0. One result code is signalled at
-// the end of the run (0 only with the notify-normal flag); the object
-// deletes itself after it.
+// sub-directory, each asked "PRAGMA integrity_check" on a thread of its own
+// (DBIntegrity: on a copy read in steps, removed after). It leaves every file
+// as it was. A file is damaged exactly when it exists and SQLite cannot read
+// it or the check does not answer "ok"; a missing file is intact. A file
+// still locked after the busy time-out, a check that runs out of time (10
+// min, scaled) or one cancelled gives no verdict (a WARN line names the
+// file): when nothing was found damaged, the run then signals
+// kResultUnfinished rather than 0. One result code is signalled at the end
+// of the run (0 only with the notify-normal flag); the object deletes itself
+// after it. Each run answers its own request only.
 class CDBCheckThread : public QThread
 {
     Q_OBJECT

@@ -148,12 +148,9 @@ bool DB::openDB(const QString &userId, const QString &rootDir, bool bCreate)
         });
         IMLOG_INFO << " DB::openDB";
 
-        // A replaced pool is deleted; a replaced worker was drained when the
-        // file it wrote to closed.
+        // A replaced pool is deleted.
         context->releaseDBConnectPool();
         context->setDBConnectPool(new DBConnectPool);
-        context->setBasicInfoDBOperateThread(nullptr);
-        DBOperateThreadBase::replaceWorker(DBOperateThreadBase::BasicInfoFile);
     }
 
     if (bCreate) {
@@ -165,6 +162,12 @@ bool DB::openDB(const QString &userId, const QString &rootDir, bool bCreate)
     } else {
         createSchemaStep(1);
     }
+    // Once its tables are there the file gets its worker, which runs first
+    // what the one of the closed file held; the other files' workers, stopped
+    // while the pool was gone, take requests again.
+    if (!sameFileOpen)
+        DBOperateThreadBase::renewWorker(DBOperateThreadBase::BasicInfoFile);
+    DBOperateThreadBase::resumeWorkersOfOpenFiles();
     return true;
 }
 
@@ -264,4 +267,6 @@ void DB::closeAllDatabases()
     DBDuuMsg::closeDuuDB();
     closeBasicInfoDB();
     DBMsgRecord::closeMsgDataBase();
+    // Requests posted since are reported: no file takes them any more.
+    DBOperateThreadBase::closeStoppedWorkers();
 }

@@ -51,10 +51,13 @@ DBBatch::DBBatch(const QSqlDatabase &db, const QString &store, bool wanted)
     , m_store(store)
 {
     // Part of a batch already open on the connection: that one commits.
-    if (!m_db.isOpen() || openBatchOf(m_db.driver()) || inTransaction(m_db))
+    if (openBatchOf(m_db.driver()) || inTransaction(m_db))
         return;
     openBatches.push_back(this);
     m_registered = true;
+    // Its statements fail; the store records the failures, reported whole.
+    if (!m_db.isOpen())
+        return;
     // Past the time-out the batch goes on to SQLite's own wait.
     QRecursiveMutex *lock = fileLockOf(m_db.databaseName());
     if (lock->tryLock(DBConnectPool::busyTimeout()))
@@ -115,8 +118,12 @@ bool DBBatch::commit()
             fail(QString(), committed.error);
     }
     end(!m_failed);
+    // A failure of the whole (its begin or its commit) names every table.
     if (m_failed)
-        DBWriteFailure::report(m_store, m_failedTable, m_error);
+        DBWriteFailure::report(m_store,
+                               m_failedTable.isEmpty() ? m_tables.join(QLatin1String(", "))
+                                                       : m_failedTable,
+                               m_error);
     return !m_failed;
 }
 
@@ -180,6 +187,24 @@ bool DBBatch::refuses(const QSqlDriver *driver)
 {
     const DBBatch *batch = openBatchOf(driver);
     return batch && batch->m_failed;
+}
+
+void DBBatch::addTable(const QString &table)
+{
+    if (!table.isEmpty() && !m_tables.contains(table))
+        m_tables.append(table);
+}
+
+void DBBatch::noteTable(const QSqlDriver *driver, const QString &table)
+{
+    if (DBBatch *batch = openBatchOf(driver))
+        batch->addTable(table);
+}
+
+void DBBatch::noteWrite(const QSqlDriver *driver, const QString &sql)
+{
+    if (openBatchOf(driver))
+        noteTable(driver, DBSql::writtenTable(sql));
 }
 
 void DBBatch::noteFailure(const QSqlDriver *driver, const QString &sql, const QSqlError &error)

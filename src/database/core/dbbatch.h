@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     // failed or SQLite ended the transaction by itself (after a full disk or
     // an I/O error): its owner writes nothing more.
     bool ok();
+    // Names a table the batch writes, for the report of a failure of the
+    // whole (its begin or its commit); its statements name theirs too.
+    void addTable(const QString &table);
     // Records the batch's failure (the first one counts): it will roll back.
     void fail(const QString &table, const QSqlError &error);
     // fail() with the query's last statement and error.
@@ -68,6 +72,11 @@ public:
     static bool refuses(const QSqlDriver *driver);
     // For DBSql: a statement `sql` on `driver` failed with `error`.
     static void noteFailure(const QSqlDriver *driver, const QString &sql, const QSqlError &error);
+    // For DBSql: a statement writing `table` is about to run on `driver`;
+    // the open batch names its tables when it fails as a whole.
+    static void noteTable(const QSqlDriver *driver, const QString &table);
+    // The same with the statement's text, its table read from it.
+    static void noteWrite(const QSqlDriver *driver, const QString &sql);
 
 private:
     void end(bool keep);
@@ -81,6 +90,8 @@ private:
     bool m_ended = false;
     bool m_failed = false;
     QString m_failedTable;
+    // The tables its statements write, in order.
+    QStringList m_tables;
     QSqlError m_error;
     std::vector<std::function<void()>> m_afterCommit;
 };

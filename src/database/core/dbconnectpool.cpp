@@ -74,6 +74,9 @@ void dropConnection(const QString &name)
 struct ThreadConnections
 {
     QStringList names;
+    // The open file this thread last asked a connection of in vain because it
+    // is missing; empty once it got one.
+    QString missingFile;
 
     ~ThreadConnections()
     {
@@ -127,6 +130,8 @@ QString pathOfKind(const UserSettingData &settings, int kind)
     }
 }
 
+void queueReopenLocked(int kind);
+
 // Must hold the pool mutex.
 QSqlDatabase openConnectionLocked(const QString &name, int kind)
 {
@@ -149,9 +154,16 @@ QSqlDatabase openConnectionLocked(const QString &name, int kind)
     QString path = state().openFiles.value(normalisedKind(kind));
     if (path.isEmpty())
         path = pathOfKind(*settings, kind);
-    // SQLite would create a missing file empty; the files' own openers do that.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // SQLite would create a missing file empty; the files' own openers do
+    // that: an open file deleted under the program is made again.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (!path.isEmpty() && state().openFiles.value(normalisedKind(kind)) == path) {
+            mine->missingFile = path;
+            queueReopenLocked(normalisedKind(kind));
+        }
         return QSqlDatabase();
+    }
+    mine->missingFile.clear();
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -322,6 +334,12 @@ void DBConnectPool::setOpenFile(int kind, const QString &path)
     }
 }
 
+QString DBConnectPool::openFile(int kind)
+{
+    QMutexLocker locker(&state().mutex);
+    return state().openFiles.value(normalisedKind(kind));
+}
+
 void DBConnectPool::setReopener(int kind, std::function<void()> reopen)
 {
     QMutexLocker locker(&state().mutex);
@@ -342,6 +360,21 @@ void DBConnectPool::reopenMovedFile(const QSqlDriver *driver)
         kind = mainConnectionKind(driver);
     if (kind < 0 || !state().openFiles.contains(kind))
         return;
+    queueReopenLocked(kind);
+}
+
+QString DBConnectPool::missingFile()
+{
+    QMutexLocker locker(&state().mutex);
+    const ThreadConnections *mine = currentThreadConnections(false);
+    return mine ? mine->missingFile : QString();
+}
+
+namespace {
+
+// Must hold the pool mutex.
+void queueReopenLocked(int kind)
+{
     for (PooledConnection &pooled : state().connections) {
         if (pooled.kind == kind)
             pooled.stale = true;
@@ -368,6 +401,8 @@ void DBConnectPool::reopenMovedFile(const QSqlDriver *driver)
         },
         Qt::QueuedConnection);
 }
+
+} // namespace
 
 void DBConnectPool::releaseConnection(const QSqlDatabase &db)
 {

@@ -57,6 +57,8 @@ public:
     // A kind whose file was closed this way gets no connection until its file
     // opens again or a new pool object is made (the next sign-in).
     static void setOpenFile(int kind, const QString &path);
+    // The file of that kind open now; empty while none is.
+    static QString openFile(int kind);
     // How the file of `kind` that is open now opens again (its own opener,
     // with the arguments it was opened with): kept until the file closes.
     static void setReopener(int kind, std::function<void()> reopen);
@@ -67,6 +69,10 @@ public:
     // notice), which makes a deleted file anew with its tables and reopens
     // the main connection. Nothing for a connection of no open file.
     static void reopenMovedFile(const QSqlDriver *driver);
+    // The open file whose connection the calling thread last asked for and
+    // did not get because the file is missing (its reopening is queued as
+    // for a moved file); empty once the thread got one.
+    static QString missingFile();
     // Nothing: connections live until their thread ends or a close-all.
     static void releaseConnection(const QSqlDatabase &db);
 

@@ -1,11 +1,12 @@
 #include "core/dbintegrity.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -14,13 +15,10 @@ namespace {
 // How many virtual-machine steps pass between two looks at the clock: small,
 // so that a short but costly statement is stopped too.
 const int kProgressSteps = 100;
-
-int primaryCode(const QSqlError &error)
-{
-    bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
-    return numeric ? code : -1;
-}
+// A file held by a writer is looked at again this often.
+const int kBusyPollMs = 20;
+// What one step of the copy reads: at most some milliseconds of work.
+const int kCopyStepPages = 64;
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -66,54 +64,117 @@ int DBIntegrity::onProgress(void *self)
                                                                                              : 0;
 }
 
-DBIntegrity::Verdict DBIntegrity::runCheck(const QString &filePath, const QString &connectionName)
+int DBIntegrity::onBusy(void *self, int count)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(filePath);
-    db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
-    if (!db.open())
-        return Damaged;
-    sqlite3 *handle = handleOf(db);
-    if (!handle) {
-        db.close();
+    auto *integrity = static_cast<DBIntegrity *>(self);
+    if (count == 0)
+        integrity->m_busyTimer.start();
+    // A short wait at a time, so that a cancel is answered at once.
+    if (integrity->m_cancelled || integrity->m_busyTimer.hasExpired(integrity->m_busyTimeoutMs))
+        return 0;
+    QThread::msleep(kBusyPollMs);
+    return 1;
+}
+
+DBIntegrity::Verdict DBIntegrity::verdictOf(int code) const
+{
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+        return Intact;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return m_cancelled ? Cancelled : Busy;
+    case SQLITE_INTERRUPT:
+        return m_cancelled ? Cancelled : Unfinished;
+    case SQLITE_TOOBIG:
+    case SQLITE_NOMEM:
+        return Unfinished;
+    default:
         return Damaged;
     }
-    m_timer.start();
-    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
-    sqlite3_progress_handler(handle, kProgressSteps, &DBIntegrity::onProgress, this);
+}
+
+DBIntegrity::Verdict DBIntegrity::copyInSteps(sqlite3 *source, sqlite3 *copy)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+    if (!backup)
+        return verdictOf(sqlite3_errcode(copy));
+    int stepped = SQLITE_OK;
+    do {
+        if (m_cancelled)
+            break;
+        if (m_timer.hasExpired(m_timeLimitMs)) {
+            stepped = SQLITE_INTERRUPT;
+            break;
+        }
+        // The file is read only for the length of a step: a writer waits at
+        // most that long.
+        stepped = sqlite3_backup_step(backup, kCopyStepPages);
+    } while (stepped == SQLITE_OK);
+    const int finished = sqlite3_backup_finish(backup);
+    if (m_cancelled)
+        return Cancelled;
+    return verdictOf(stepped == SQLITE_DONE ? finished : stepped);
+}
+
+DBIntegrity::Verdict DBIntegrity::checkCopy(sqlite3 *copy)
+{
+    sqlite3_limit(copy, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_progress_handler(copy, kProgressSteps, &DBIntegrity::onProgress, this);
     {
         QMutexLocker locker(&m_runningMutex);
-        m_running = handle;
+        m_running = copy;
     }
     Verdict verdict = Damaged;
-    {
-        QSqlQuery query(db);
-        if (query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next()) {
-            verdict = query.value(0).toString() == QLatin1String("ok") ? Intact : Damaged;
-        } else {
-            switch (primaryCode(query.lastError())) {
-            case SQLITE_BUSY:
-            case SQLITE_LOCKED:
-                verdict = Busy;
-                break;
-            case SQLITE_INTERRUPT:
-                verdict = m_cancelled ? Cancelled : Unfinished;
-                break;
-            case SQLITE_TOOBIG:
-            case SQLITE_NOMEM:
-                verdict = Unfinished;
-                break;
-            default:
-                break;
-            }
-        }
+    sqlite3_stmt *statement = nullptr;
+    int code = sqlite3_prepare_v2(copy, "PRAGMA integrity_check", -1, &statement, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(statement);
+    if (code == SQLITE_ROW) {
+        const auto *answer = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+        verdict = answer && qstrcmp(answer, "ok") == 0 ? Intact : Damaged;
+    } else {
+        verdict = verdictOf(code);
+        if (verdict == Intact)
+            verdict = Damaged;
     }
+    sqlite3_finalize(statement);
     {
         QMutexLocker locker(&m_runningMutex);
         m_running = nullptr;
     }
-    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    sqlite3_progress_handler(copy, 0, nullptr, nullptr);
+    return verdict;
+}
+
+DBIntegrity::Verdict DBIntegrity::runCheck(const QString &filePath, const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(filePath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open())
+        return Damaged;
+    sqlite3 *source = handleOf(db);
+    // The copy lives beside the file, owner-only like it, for the check.
+    QTemporaryFile copyFile(QFileInfo(filePath).absolutePath() + QStringLiteral("/.")
+                            + QFileInfo(filePath).fileName() + QStringLiteral(".check-XXXXXX"));
+    sqlite3 *copy = nullptr;
+    if (!source || !copyFile.open()
+        || sqlite3_open_v2(QFile::encodeName(copyFile.fileName()).constData(), &copy,
+                           SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK) {
+        sqlite3_close(copy);
+        db.close();
+        return source ? Unfinished : Damaged;
+    }
+    m_timer.start();
+    sqlite3_busy_handler(source, &DBIntegrity::onBusy, this);
+    Verdict verdict = copyInSteps(source, copy);
+    sqlite3_busy_handler(source, nullptr, nullptr);
     db.close();
+    if (verdict == Intact)
+        verdict = checkCopy(copy);
+    sqlite3_close(copy);
     return verdict;
 }

@@ -8,13 +8,17 @@
 
 struct sqlite3;
 
-// SQLite's own verdict on one database file, read without creating or writing
-// anything: the file is opened read-only under a connection name of the
-// caller, "PRAGMA integrity_check" runs, and the connection is removed again.
-// The check is bounded whatever the file's schema asks it to compute (an
-// index on an expression, a CHECK constraint): it stops after `timeLimitMs`
-// and no single value it computes may grow past kMaxValueBytes. A check
-// stopped by either bound, or by cancel(), has no verdict on the file.
+// SQLite's own verdict on one database file, read without writing it: the
+// file is opened read-only under a connection name of the caller and copied
+// page for page, a few pages at a time, into an owner-only temporary file
+// beside it, so that the writers of the file wait at most one step; "PRAGMA
+// integrity_check" then runs on the copy, which is removed again. A file
+// held by a writer is waited for up to `busyTimeoutMs`, in short waits that
+// a cancel ends. The check is bounded whatever the file's schema asks it to
+// compute (an index on an expression, a CHECK constraint): it stops after
+// `timeLimitMs` and no single value it computes may grow past
+// kMaxValueBytes. A check stopped by either bound, or by cancel(), has no
+// verdict on the file.
 class DBIntegrity
 {
 public:
@@ -40,12 +44,17 @@ public:
 
 private:
     static int onProgress(void *self);
+    static int onBusy(void *self, int count);
+    Verdict verdictOf(int code) const;
     Verdict runCheck(const QString &filePath, const QString &connectionName);
+    Verdict copyInSteps(sqlite3 *source, sqlite3 *copy);
+    Verdict checkCopy(sqlite3 *copy);
 
     const int m_busyTimeoutMs;
     const int m_timeLimitMs;
     std::atomic<bool> m_cancelled { false };
     QElapsedTimer m_timer;
+    QElapsedTimer m_busyTimer;
     QMutex m_runningMutex;
     sqlite3 *m_running = nullptr;
 };

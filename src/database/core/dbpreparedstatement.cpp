@@ -12,11 +12,11 @@
 DBPreparedStatement::DBPreparedStatement(const QSqlDatabase &db, const QString &sql)
     : m_driver(db.driver())
     , m_sql(sql)
+    , m_table(DBSql::writtenTable(sql))
 {
     sqlite3 *handle = DBSql::acceptsStatements(m_driver) ? DBSql::nativeHandle(m_driver) : nullptr;
     if (!handle) {
-        m_error = QSqlError(QStringLiteral("database not open"), QString(),
-                            QSqlError::ConnectionError);
+        m_error = DBSql::notOpenError();
         return;
     }
     const int prepared
@@ -37,11 +37,11 @@ bool DBPreparedStatement::run(const QVariantList &values, bool *gaveRow)
 {
     if (gaveRow)
         *gaveRow = false;
+    DBBatch::noteTable(m_driver, m_table);
     if (!m_statement)
         return false;
     if (!DBSql::acceptsStatements(m_driver)) {
-        m_error = QSqlError(QStringLiteral("database not open"), QString(),
-                            QSqlError::ConnectionError);
+        m_error = DBSql::notOpenError();
         return false;
     }
     // A failed batch runs nothing more (see DBSql::exec).

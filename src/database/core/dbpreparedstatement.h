@@ -41,6 +41,7 @@ private:
 
     const QSqlDriver *m_driver = nullptr;
     QString m_sql;
+    QString m_table;
     sqlite3_stmt *m_statement = nullptr;
     QSqlError m_error;
 };

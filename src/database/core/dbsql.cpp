@@ -1,6 +1,7 @@
 #include "core/dbsql.h"
 
 #include "core/dbbatch.h"
+#include "core/dbconnectpool.h"
 #include "core/dbstatementfailure.h"
 #include "log/clogmanger.h"
 
@@ -38,6 +39,7 @@ bool DBSql::prepare(QSqlQuery &query, const QString &sql)
 
 bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
+    DBBatch::noteWrite(query.driver(), sql);
     // A failed batch runs nothing more: after a full disk SQLite may have
     // ended its transaction, and each later statement would commit alone.
     if (DBBatch::refuses(query.driver()))
@@ -46,7 +48,8 @@ bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &value
     // failure is nobody's batch's to report.
     const bool alone = !DBStatementFailure::inTransaction(query.driver());
     if (!prepare(query, sql)) {
-        noteFailure(query.driver(), sql, query.lastError(), alone);
+        const bool open = query.driver() && query.driver()->isOpen();
+        noteFailure(query.driver(), sql, open ? query.lastError() : notOpenError(), alone);
         return false;
     }
     for (const QVariant &value : values)
@@ -70,11 +73,13 @@ DBSql::Result DBSql::run(const QSqlDatabase &db, const QString &sql, const QVari
 {
     Result result;
     if (!db.isOpen()) {
-        result.error
-            = QSqlError(QStringLiteral("database not open"), QString(), QSqlError::ConnectionError);
+        DBBatch::noteWrite(db.driver(), sql);
+        result.error = notOpenError();
+        noteFailure(db.driver(), sql, result.error, !DBStatementFailure::inTransaction(db.driver()));
         return result;
     }
     if (DBBatch::refuses(db.driver())) {
+        DBBatch::noteWrite(db.driver(), sql);
         result.error = QSqlError(QStringLiteral("not run: its batch failed before"), QString(),
                                  QSqlError::TransactionError);
         return result;
@@ -257,6 +262,16 @@ bool DBSql::isStorageError(const QSqlError &error)
     default:
         return false;
     }
+}
+
+QSqlError DBSql::notOpenError()
+{
+    if (DBConnectPool::missingFile().isEmpty())
+        return QSqlError(QStringLiteral("database not open"), QString(),
+                         QSqlError::ConnectionError);
+    return QSqlError(QStringLiteral("database not open"),
+                     QStringLiteral("unable to open database file: the file is missing"),
+                     QSqlError::ConnectionError, QStringLiteral("14"));
 }
 
 bool DBSql::isConstraintError(const QSqlError &error)

@@ -99,6 +99,12 @@ public:
     static void noteFailure(const QSqlDriver *driver, const QString &sql, const QSqlError &error,
                             bool alone);
 
+    // The error of a statement on a connection that is not open. When the
+    // calling thread was refused its connection because the open file is
+    // missing it is SQLite's CANTOPEN, a failure of the file: a write that
+    // meets it is reported as any write the file refused.
+    static QSqlError notOpenError();
+
     // True when a failed statement failed on a constraint (SQLite's primary
     // result code 19, also in its extended forms).
     static bool isConstraintError(const QSqlError &error);

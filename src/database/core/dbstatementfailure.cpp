@@ -32,11 +32,12 @@ void DBStatementFailure::note(const QSqlDriver *driver, const QString &sql,
         return;
     sqlite3 *handle = DBSql::nativeHandle(driver);
     const QString table = DBSql::writtenTable(sql);
-    if (alone && !table.isEmpty()) {
-        const char *path = handle ? sqlite3_db_filename(handle, "main") : nullptr;
-        DBWriteFailure::report(QFileInfo(QString::fromUtf8(path ? path : "")).fileName(), table,
-                               error);
-    }
+    // A connection the calling thread was refused names the missing file.
+    const char *path = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    const QString file = QFileInfo(path ? QString::fromUtf8(path) : DBConnectPool::missingFile())
+                             .fileName();
+    if (alone && !table.isEmpty() && !file.isEmpty())
+        DBWriteFailure::report(file, table, error);
     if (fileMoved(driver))
         DBConnectPool::reopenMovedFile(driver);
 }

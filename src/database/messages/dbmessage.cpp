@@ -151,8 +151,17 @@ void DBMessage::saveMessage(const QList<DBMessageSave> &saveList)
         db = DBMsgRecord::getDB();
     }
     // All rows or none: a row the file refuses (full, locked, I/O) fails the
-    // batch; a row refused for itself (a constraint) is logged and skipped.
+    // batch; a row refused for itself or its chat's table (a constraint, a
+    // table of another shape) is logged and skipped.
     DBBatch batch(db, QStringLiteral("DBMessage::saveMessage"), saveList.size() > 1);
+    const auto failed = [&batch, &db](const DBMessageSave &record, const QString &table,
+                                      const QSqlError &error) {
+        logSaveFailure(record, error.text());
+        if (DBSql::isStorageError(error) || !db.isOpen())
+            batch.fail(table, error);
+    };
+    for (const DBMessageSave &record : saveList)
+        batch.addTable(AppContext::bareTableName(getMessageTableName(record.unique_jid)));
     AppContext *context = CommonFun::getAppContext();
     // Per chat of the batch: its table (made when new) and its statements.
     QHash<QString, std::shared_ptr<ChatStatements>> statementsByChat;
@@ -165,7 +174,9 @@ void DBMessage::saveMessage(const QList<DBMessageSave> &saveList)
             const QString bare = AppContext::bareTableName(tableName);
             if (!context || !context->hasMessageTable(tableName)) {
                 const DBSql::Result made = ensureChatTable(tableName, db);
-                if (!batch.check(made.ok, bare, made.error)) {
+                if (!made.ok) {
+                    if (DBSql::isStorageError(made.error) || !db.isOpen())
+                        batch.fail(bare, made.error);
                     statementsByChat.remove(record.unique_jid);
                     continue;
                 }
@@ -175,24 +186,18 @@ void DBMessage::saveMessage(const QList<DBMessageSave> &saveList)
         }
         const QString &bare = statements->table();
         if (!statements->prepared()) {
-            logSaveFailure(record, statements->prepareError().text());
-            batch.fail(bare, statements->prepareError());
+            failed(record, bare, statements->prepareError());
             continue;
         }
         bool lookupFailed = false;
         if (statements->isStored(record.messageid, &lookupFailed))
             continue;
         if (lookupFailed) {
-            logSaveFailure(record, statements->lookUpError().text());
-            batch.fail(bare, statements->lookUpError());
+            failed(record, bare, statements->lookUpError());
             continue;
         }
-        if (!statements->insert(record)) {
-            const QSqlError error = statements->insertError();
-            logSaveFailure(record, error.text());
-            if (!DBSql::isConstraintError(error))
-                batch.fail(bare, error);
-        }
+        if (!statements->insert(record))
+            failed(record, bare, statements->insertError());
     }
     // No statement of the batch may be pending when it ends.
     statementsByChat.clear();

@@ -369,13 +369,22 @@ bool DBMessage::delMessageByFriend(const QString &myjid, const QString &friendji
 bool DBMessage::delMessageByGroup(const QString &myjid, const QStringList &friendList)
 {
     const QSqlDatabase db = messageWriter();
+    // A chat may live in either table alone; one whose marks both failed
+    // makes the whole answer false.
+    bool marked = true;
     for (const QString &chatId : friendList) {
-        DBSql::run(db, QStringLiteral("UPDATE msgrecord SET readed = 3 WHERE unique_jid = ?"),
-                   { messagePairId(myjid, chatId) });
-        DBSql::run(db, QStringLiteral("UPDATE ") + DBSql::quoteIdentifier(messageChatTable(chatId))
-                           + QStringLiteral(" SET readed = 3 "));
+        const bool inBase
+            = DBSql::run(db, QStringLiteral("UPDATE msgrecord SET readed = 3 WHERE unique_jid = ?"),
+                         { messagePairId(myjid, chatId) })
+                  .ok;
+        const bool inChat
+            = DBSql::run(db, QStringLiteral("UPDATE ")
+                             + DBSql::quoteIdentifier(messageChatTable(chatId))
+                             + QStringLiteral(" SET readed = 3 "))
+                  .ok;
+        marked = marked && (inBase || inChat);
     }
-    return true;
+    return marked;
 }
 
 void DBMessage::deleteLocalMessageByDbIds(const QString &myjid, const QString &friendjid,

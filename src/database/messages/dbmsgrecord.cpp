@@ -69,9 +69,7 @@ void DBMsgRecord::initOpenMsgDataBase(const QString &userDir)
     DBConnectPool::setReopener(DBConnectPool::MessageRecord,
                                [userDir] { initOpenMsgDataBase(userDir); });
     createMsgRecordTable();
-    if (context)
-        context->setDBMessageOperateThread(nullptr);
-    DBOperateThreadBase::replaceWorker(DBOperateThreadBase::MessageRecordFile);
+    DBOperateThreadBase::renewWorker(DBOperateThreadBase::MessageRecordFile);
     IMLOG_INFO << " DBMsgRecord::initOpenMsgDataBase:end";
 }
 

@@ -82,14 +82,11 @@ void DBSession::openSessionDB(const QString &userDirName, const QString &rootDir
     QSqlDatabase &main = sessionConnection();
     main = opened;
     AppContext *context = CommonFun::getAppContext();
-    if (context) {
+    if (context)
         context->setSessionDb(&main);
-        context->setSessionDBOperateThread(nullptr);
-    }
     DBConnectPool::setOpenFile(DBConnectPool::SessionMrg, filePath);
     DBConnectPool::setReopener(DBConnectPool::SessionMrg,
                                [userDirName, rootDir] { openSessionDB(userDirName, rootDir); });
-    DBOperateThreadBase::replaceWorker(DBOperateThreadBase::SessionFile);
 
     loadTableSql();
     createTables();
@@ -98,6 +95,7 @@ void DBSession::openSessionDB(const QString &userDirName, const QString &rootDir
     seedAllSession(main);
     if (sessionFileIsNew(main) && QFileInfo(sourcePath).isFile())
         importFromBasicInfo(sourcePath);
+    DBOperateThreadBase::renewWorker(DBOperateThreadBase::SessionFile);
 }
 
 void DBSession::closeSessionDB()

@@ -87,20 +87,18 @@ void DBDuuMsg::openDuuDB(const QString &userDirName, const QString &rootDir)
     QSqlDatabase &main = duuConnection();
     main = opened;
     AppContext *context = CommonFun::getAppContext();
-    if (context) {
+    if (context)
         context->setDuuDb(&main);
-        context->setDuuDBOperateThread(nullptr);
-    }
     DBConnectPool::setOpenFile(DBConnectPool::DuuMsg, filePath);
     DBConnectPool::setReopener(DBConnectPool::DuuMsg,
                                [userDirName, rootDir] { openDuuDB(userDirName, rootDir); });
-    DBOperateThreadBase::replaceWorker(DBOperateThreadBase::DuuFile);
 
     loadTableSql();
     createLastTimeTable();
     createDuuMsgTables();
     if (duuFileIsNew(main) && QFileInfo(sourcePath).isFile())
         importFromBasicInfo(sourcePath);
+    DBOperateThreadBase::renewWorker(DBOperateThreadBase::DuuFile);
 }
 
 void DBDuuMsg::closeDuuDB()

@@ -1,9 +1,13 @@
 #include "workers/dboperatethreadbase.h"
 
+#include "core/dbconnectpool.h"
+#include "core/dbwritefailure.h"
+
 #include <QHash>
-#include <QList>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QSet>
+#include <QSqlError>
 #include <QThread>
 
 namespace {
@@ -13,6 +17,8 @@ struct Registry
     QMutex mutex;
     QList<DBOperateThreadBase *> workers;
     QHash<int, DBOperateThreadBase::Factory> factories;
+    // Files whose opener is making their new worker.
+    QSet<int> renewing;
 };
 
 Registry &registry()
@@ -32,17 +38,41 @@ QList<DBOperateThreadBase *> workersOf(bool all, DBOperateThreadBase::DatabaseFi
     return found;
 }
 
+int poolKindOf(DBOperateThreadBase::DatabaseFile file)
+{
+    switch (file) {
+    case DBOperateThreadBase::MessageRecordFile:
+        return DBConnectPool::MessageRecord;
+    case DBOperateThreadBase::SessionFile:
+        return DBConnectPool::SessionMrg;
+    case DBOperateThreadBase::DuuFile:
+        return DBConnectPool::DuuMsg;
+    case DBOperateThreadBase::AgentFile:
+        return DBConnectPool::AgentMsg;
+    default:
+        return DBConnectPool::BasicInfo;
+    }
+}
+
+QString openPathOf(DBOperateThreadBase::DatabaseFile file)
+{
+    return DBConnectPool::openFile(poolKindOf(file));
+}
+
 } // namespace
 
 DBOperateThreadBase::DBOperateThreadBase(DatabaseFile file)
     : QObject(nullptr)
     , m_file(file)
+    , m_path(openPathOf(file))
     , m_thread(new QThread)
 {
     m_thread->setObjectName(QStringLiteral("DBOperateThread"));
     moveToThread(m_thread);
     m_thread->start();
     QMutexLocker locker(&registry().mutex);
+    if (registry().renewing.contains(file))
+        m_intake = Intake::Holding;
     registry().workers.append(this);
 }
 
@@ -53,6 +83,7 @@ DBOperateThreadBase::~DBOperateThreadBase()
         registry().workers.removeAll(this);
     }
     drainAndStop();
+    refuse();
     delete m_thread;
 }
 
@@ -61,16 +92,96 @@ bool DBOperateThreadBase::isRunning() const
     return m_thread->isRunning();
 }
 
+QString DBOperateThreadBase::fileName(DatabaseFile file)
+{
+    switch (file) {
+    case MessageRecordFile:
+        return QStringLiteral("localDataNew.db");
+    case SessionFile:
+        return QStringLiteral("sessionManager.db");
+    case DuuFile:
+        return QStringLiteral("duuInfo.db");
+    case AgentFile:
+        return QStringLiteral("agentDataNew.db");
+    default:
+        return QStringLiteral("basicInfo.db");
+    }
+}
+
+void DBOperateThreadBase::post(Request request)
+{
+    // On the worker's own thread the request runs at once, as a slot's
+    // request to its own worker always did.
+    if (QThread::currentThread() == m_thread) {
+        request.send(this);
+        return;
+    }
+    QMutexLocker locker(&m_gate);
+    switch (m_intake) {
+    case Intake::Taking:
+        request.send(this);
+        return;
+    case Intake::Holding:
+        m_held.append(std::move(request));
+        return;
+    case Intake::Refusing:
+        break;
+    }
+    locker.unlock();
+    report(request);
+}
+
+void DBOperateThreadBase::report(const Request &request) const
+{
+    DBWriteFailure::report(
+        fileName(m_file), request.tables ? request.tables() : QString(),
+        QSqlError(QString(),
+                  QStringLiteral("the file was closed before the request ran (")
+                      + QLatin1String(request.operation) + QLatin1Char(')'),
+                  QSqlError::ConnectionError));
+}
+
 void DBOperateThreadBase::drainAndStop()
 {
-    if (m_thread->isFinished())
-        return;
-    // Posted to this object, so it runs after every request posted before it.
-    QThread *thread = m_thread;
-    QMetaObject::invokeMethod(
-        this, [thread]() { thread->quit(); }, Qt::QueuedConnection);
+    {
+        // Every request posted before is queued already; later ones are held.
+        QMutexLocker locker(&m_gate);
+        if (m_intake == Intake::Taking)
+            m_intake = Intake::Holding;
+        if (m_thread->isFinished() || !m_thread->isRunning())
+            return;
+        QThread *thread = m_thread;
+        QMetaObject::invokeMethod(
+            this, [thread]() { thread->quit(); }, Qt::QueuedConnection);
+    }
     if (QThread::currentThread() != m_thread)
         m_thread->wait();
+}
+
+void DBOperateThreadBase::resume()
+{
+    QMutexLocker locker(&m_gate);
+    if (m_intake == Intake::Taking)
+        return;
+    if (!m_thread->isRunning())
+        m_thread->start();
+    m_intake = Intake::Taking;
+    const QList<Request> held = std::move(m_held);
+    m_held.clear();
+    for (const Request &request : held)
+        request.send(this);
+}
+
+void DBOperateThreadBase::refuse()
+{
+    QList<Request> held;
+    {
+        QMutexLocker locker(&m_gate);
+        m_intake = Intake::Refusing;
+        held.swap(m_held);
+    }
+    for (const Request &request : qAsConst(held))
+        report(request);
 }
 
 void DBOperateThreadBase::drainAll()
@@ -96,6 +207,17 @@ int DBOperateThreadBase::liveWorkerCount(DatabaseFile file)
     return workersOf(false, file).size();
 }
 
+bool DBOperateThreadBase::hasWorkerAt(DatabaseFile file, const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    for (const DBOperateThreadBase *worker : workersOf(false, file)) {
+        if (worker->m_path == path)
+            return true;
+    }
+    return false;
+}
+
 void DBOperateThreadBase::setWorkerFactory(DatabaseFile file, Factory factory)
 {
     QMutexLocker locker(&registry().mutex);
@@ -112,13 +234,71 @@ void DBOperateThreadBase::setDefaultWorkerFactory(DatabaseFile file, Factory fac
         registry().factories.insert(file, std::move(factory));
 }
 
-DBOperateThreadBase *DBOperateThreadBase::replaceWorker(DatabaseFile file)
+DBOperateThreadBase *DBOperateThreadBase::renewWorker(DatabaseFile file)
 {
-    deleteWorkersOf(file);
+    const QString path = openPathOf(file);
+    const QList<DBOperateThreadBase *> old = workersOf(false, file);
+    for (DBOperateThreadBase *worker : old)
+        worker->drainAndStop();
     Factory make;
     {
         QMutexLocker locker(&registry().mutex);
         make = registry().factories.value(file);
+        registry().renewing.insert(file);
     }
-    return make ? make() : nullptr;
+    DBOperateThreadBase *successor = make ? make() : nullptr;
+    {
+        QMutexLocker locker(&registry().mutex);
+        registry().renewing.remove(file);
+    }
+    const bool made = successor != nullptr;
+    for (DBOperateThreadBase *worker : old) {
+        const bool sameFile = !path.isEmpty() && worker->m_path == path;
+        if (!made) {
+            // Nothing takes its place, and whoever holds it keeps it: the one
+            // of this file resumes, another file's reports what it is asked.
+            if (sameFile && !successor)
+                successor = worker;
+            else
+                worker->refuse();
+            continue;
+        }
+        if (sameFile) {
+            // What the old one holds goes first: it was posted first.
+            QMutexLocker from(&worker->m_gate);
+            QMutexLocker to(&successor->m_gate);
+            successor->m_held = worker->m_held + successor->m_held;
+            worker->m_held.clear();
+        }
+        delete worker;
+    }
+    if (successor)
+        successor->resume();
+    return successor;
+}
+
+void DBOperateThreadBase::resumeWorkersOfOpenFiles()
+{
+    for (DBOperateThreadBase *worker : workersOf(true, BasicInfoFile)) {
+        bool stopped = false;
+        {
+            QMutexLocker locker(&worker->m_gate);
+            stopped = worker->m_intake == Intake::Holding;
+        }
+        if (stopped && !worker->m_path.isEmpty() && worker->m_path == openPathOf(worker->m_file))
+            worker->resume();
+    }
+}
+
+void DBOperateThreadBase::closeStoppedWorkers()
+{
+    for (DBOperateThreadBase *worker : workersOf(true, BasicInfoFile)) {
+        bool stopped = false;
+        {
+            QMutexLocker locker(&worker->m_gate);
+            stopped = worker->m_intake != Intake::Taking;
+        }
+        if (stopped)
+            worker->refuse();
+    }
 }

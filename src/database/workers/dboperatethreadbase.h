@@ -1,18 +1,24 @@
 #pragma once
 
-#include <QRecursiveMutex>
+#include <QList>
+#include <QMutex>
 #include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QThread;
 
 // The base of the database workers: an object that lives on a QThread of its
-// own and takes its requests as queued signals. There is one worker per
-// database file; before a file closes its worker is drained: the end of its
-// thread is queued behind every request already waiting, and the caller waits
-// until the thread has run them and finished. Requests queued after that are
-// never run, so none can reach a file opened later.
+// own and takes its requests as queued signals, posted through post(). There
+// is one worker per database file. No request is lost without a word: a
+// worker that stops (its file closes) first runs every request posted before,
+// and holds those posted after; a worker whose file opens again resumes with
+// them, a worker replaced by one of the same file hands them to it, and a
+// worker whose file is closed for good, or another user's file replaces,
+// reports each of them (and every later one) as a failed write.
 class DBOperateThreadBase : public QObject
 {
     Q_OBJECT
@@ -20,25 +26,33 @@ class DBOperateThreadBase : public QObject
 public:
     enum DatabaseFile { BasicInfoFile, MessageRecordFile, SessionFile, DuuFile, AgentFile };
 
-    // Starts the worker's thread and moves the object onto it.
+    // Starts the worker's thread and moves the object onto it. A worker made
+    // while its file's worker is being renewed holds its requests until the
+    // one it replaces has handed over its own.
     explicit DBOperateThreadBase(DatabaseFile file);
-    // Drains the worker first.
+    // Drains the worker first; what it holds then is reported.
     ~DBOperateThreadBase() override;
 
     DatabaseFile databaseFile() const { return m_file; }
     QThread *workerThread() const { return m_thread; }
+    // True while its thread runs the requests posted to it.
     bool isRunning() const;
+    // The file's name ("localDataNew.db", ...), as reports name it.
+    static QString fileName(DatabaseFile file);
 
-    // Runs every request queued so far, then ends the thread and waits for it.
-    // Does not wait when called on the worker's own thread.
+    // Runs every request posted so far, then ends the thread and waits for
+    // it (not on the worker's own thread). Requests posted after are held.
     void drainAndStop();
 
     // Every live worker, or those of one file, drained.
     static void drainAll();
     static void drainFile(DatabaseFile file);
-    // Deletes the live workers of one file (drained first).
+    // Deletes the live workers of one file (drained first; what they hold is
+    // reported).
     static void deleteWorkersOf(DatabaseFile file);
     static int liveWorkerCount(DatabaseFile file);
+    // Whether a live worker of `file` writes the file at `path`.
+    static bool hasWorkerAt(DatabaseFile file, const QString &path);
 
     // How a file's opener makes its worker (none until one is set; the
     // worker-thread module sets them, tests set test workers).
@@ -46,17 +60,53 @@ public:
     static void setWorkerFactory(DatabaseFile file, Factory factory);
     // Sets it only while the file has none (the program's default).
     static void setDefaultWorkerFactory(DatabaseFile file, Factory factory);
-    // Deletes the file's live workers (drained), then makes a new one by the
-    // file's factory; null without a factory.
-    static DBOperateThreadBase *replaceWorker(DatabaseFile file);
+    // For the file's opener, once the file is open: makes the file's new
+    // worker by its factory; the old ones (drained) hand it what they hold
+    // when they wrote the same file, or report it, and are deleted. Without
+    // a factory the old worker of the same file resumes instead, and those
+    // of other files stay, reporting every request. Returns the file's
+    // worker.
+    static DBOperateThreadBase *renewWorker(DatabaseFile file);
+    // Stopped workers whose file is open at their path again run what they
+    // hold and take requests again.
+    static void resumeWorkersOfOpenFiles();
+    // Stopped workers whose file stays closed report what they hold and every
+    // later request.
+    static void closeStoppedWorkers();
 
 protected:
+    // One request of a public method: `send` emits the request signal of the
+    // worker it is given (this one, or its successor); `tables` names what
+    // the request writes, for a report.
+    struct Request
+    {
+        const char *operation;
+        std::function<void(DBOperateThreadBase *)> send;
+        std::function<QString()> tables;
+    };
+    // Posts it while the worker takes requests, holds it while it is
+    // stopped, and reports it once the worker's file is closed for good.
+    void post(Request request);
+
     // Held by a slot for the whole of one store call and over the emission of
     // a result signal; recursive, so a handler connected directly to a result
     // signal may call the worker again.
     QRecursiveMutex m_mutex;
 
 private:
+    enum class Intake { Taking, Holding, Refusing };
+
+    void resume();
+    void refuse();
+    void report(const Request &request) const;
+
     DatabaseFile m_file;
+    // The file it writes: the one open when it was made (empty for none).
+    QString m_path;
     QThread *m_thread;
+    // Guards m_intake and m_held; requests are sent under it, so none can
+    // pass the end of the thread queued by drainAndStop().
+    QMutex m_gate;
+    Intake m_intake = Intake::Taking;
+    QList<Request> m_held;
 };

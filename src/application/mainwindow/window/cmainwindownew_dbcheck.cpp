@@ -113,9 +113,14 @@ void CMainWindowNew::checkDB()
 void CMainWindowNew::slot_cancelCheck()
 {
     m_bCheckDB = false;
-    // The check stops at once; its result then only cleans up.
-    if (m_pDBCheckThread)
+    // The check stops at once and answers nobody: a check asked for later
+    // gets a run of its own. The cancelled one deletes itself when it ends.
+    if (m_pDBCheckThread) {
+        disconnect(m_pDBCheckThread, &CDBCheckThread::signal_dbCheckResult, this,
+                   &CMainWindowNew::slot_dbCheckResult);
         m_pDBCheckThread->cancelCheck();
+        m_pDBCheckThread = nullptr;
+    }
 }
 
 void CMainWindowNew::slot_dbCheckResult(int nResult)

@@ -50,32 +50,33 @@ const GroupTables &outsideGroups()
     return tables;
 }
 
+// Updates the row `select` finds by `key`, whatever it holds (an empty id or
+// version is still a row: taken for none, the insert would fail on the key),
+// and inserts it otherwise.
+bool updateOrInsert(const QString &select, const QString &key, const QString &update,
+                    const QVariantList &updateValues, const QString &insert,
+                    const QVariantList &insertValues)
+{
+    QSqlQuery query(DB::getBasicInfoThreadDB());
+    const bool hasRow = DBSql::exec(query, select, { key }) && query.next();
+    query.finish();
+    return DBSql::exec(query, hasRow ? update : insert, hasRow ? updateValues : insertValues);
+}
+
 bool saveGroupRow(const GroupTables &tables, const CRosterInfoData &groupData)
 {
-    const QSqlDatabase db = DB::getBasicInfoThreadDB();
     const QString id = DBSql::nonNull(groupData.groupId);
-    QSqlQuery query(db);
-    const bool known = DBSql::exec(query, tables.selectId, { id }) && query.next()
-        && !query.value(0).toString().isEmpty();
-    query.finish();
-    if (known)
-        return DBSql::exec(query, tables.update, { DBSql::nonNull(groupData.groupName), id });
-    return DBSql::exec(query, tables.insert, { id, DBSql::nonNull(groupData.groupName) });
+    const QString name = DBSql::nonNull(groupData.groupName);
+    return updateOrInsert(tables.selectId, id, tables.update, { name, id }, tables.insert,
+                          { id, name });
 }
 
 void saveGroupVersion(const GroupTables &tables, const QString &myJid, const QString &version)
 {
-    const QSqlDatabase db = DB::getBasicInfoThreadDB();
     const QString jid = DBSql::nonNull(myJid);
-    QSqlQuery query(db);
-    // A row whose version is empty is still the user's row: updated, so the
-    // next version is not lost on the key.
-    const bool hasRow = DBSql::exec(query, tables.selectVersion, { jid }) && query.next();
-    query.finish();
-    if (hasRow)
-        DBSql::exec(query, tables.updateVersion, { DBSql::nonNull(version), jid });
-    else
-        DBSql::exec(query, tables.insertVersion, { jid, DBSql::nonNull(version) });
+    updateOrInsert(tables.selectVersion, jid, tables.updateVersion,
+                   { DBSql::nonNull(version), jid }, tables.insertVersion,
+                   { jid, DBSql::nonNull(version) });
 }
 
 QList<GroupData> groupList(const GroupTables &tables)
