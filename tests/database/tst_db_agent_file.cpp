@@ -64,7 +64,7 @@ private slots:
     void cleanup()
     {
         m_env.reset();
-        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::AgentFile);
+        DBOperateThreadBase::retireWorkersOf(DBOperateThreadBase::AgentFile);
     }
 
     void freshFile()

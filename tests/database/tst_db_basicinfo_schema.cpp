@@ -55,7 +55,7 @@ private slots:
     void cleanup()
     {
         m_env.reset();
-        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::BasicInfoFile);
+        DBOperateThreadBase::retireWorkersOf(DBOperateThreadBase::BasicInfoFile);
     }
 
     // A first sign-in: directory and file are made and the pass gives the

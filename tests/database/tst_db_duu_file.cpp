@@ -90,7 +90,7 @@ private slots:
     {
         m_env.reset();
         DBDuuMsg::setDuuWorkerFactory(nullptr);
-        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::DuuFile);
+        DBOperateThreadBase::retireWorkersOf(DBOperateThreadBase::DuuFile);
     }
 
     // A fresh file: the committed schema, no row anywhere, and nothing

@@ -118,7 +118,7 @@ private slots:
     {
         m_env.reset();
         for (const FileWorker &worker : fileWorkers())
-            DBOperateThreadBase::deleteWorkersOf(worker.file);
+            DBOperateThreadBase::retireWorkersOf(worker.file);
     }
 
     // Requests queued before a file closes land in it; none queued after

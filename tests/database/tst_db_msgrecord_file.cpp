@@ -64,7 +64,7 @@ private slots:
     void cleanup()
     {
         m_env.reset();
-        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::MessageRecordFile);
+        DBOperateThreadBase::retireWorkersOf(DBOperateThreadBase::MessageRecordFile);
         g_lastMessageWorker = nullptr;
     }
 

@@ -93,7 +93,7 @@ private slots:
     {
         m_env.reset();
         DB::setBasicInfoWorkerFactory(nullptr);
-        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::BasicInfoFile);
+        DBOperateThreadBase::retireWorkersOf(DBOperateThreadBase::BasicInfoFile);
     }
 
     void withoutCreateFlagNothingIsMade_data()

@@ -132,7 +132,7 @@ private slots:
     {
         m_env.reset();
         DBSession::setSessionWorkerFactory(nullptr);
-        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::SessionFile);
+        DBOperateThreadBase::retireWorkersOf(DBOperateThreadBase::SessionFile);
     }
 
     // Without an old file: the committed schema and the seed row.

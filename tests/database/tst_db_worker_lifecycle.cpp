@@ -270,6 +270,36 @@ private slots:
               total, reported);
         QCOMPARE(lost, 0);
     }
+    void aWorkerTakenBeforeItWent_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("stored"); // or reported
+        QTest::newRow("message file reopened") << "message reopen" << true;
+        QTest::newRow("switch of user") << "switch" << false;
+    }
+
+    // A thread that took the worker from the context just before it went
+    // still posts to it: the request goes on to its successor of the same
+    // file, or is reported; it never reaches freed memory.
+    void aWorkerTakenBeforeItWent()
+    {
+        QFETCH(QString, event);
+        QFETCH(bool, stored);
+        DBMessageOperateThread *taken = DBMessageOperateThread::instance();
+        QVERIFY(taken);
+        QVERIFY(storeGoes(event));
+        const QList<LogFileText::Entry> log = DBTestKit::LogCapture::captureEntries([&] {
+            taken->batchSaveMessage(posterBatch(0, 0));
+            WorkerCase::flush(DBMessageOperateThread::instance());
+        });
+        QHash<QString, int> rows = storedRowsByBatch(messagePathOf(AgentCase::kUser), 0);
+        const QHash<QString, int> second = storedRowsByBatch(messagePathOf("u2"), 0);
+        for (auto it = second.constBegin(); it != second.constEnd(); ++it)
+            rows[it.key()] += it.value();
+        QCOMPARE(rows.value(posterChat(0) + QStringLiteral("b0")), stored ? kHandoverBatchRows : 0);
+        QCOMPARE(lossReportsOf(log, 0), stored ? 0 : 1);
+    }
+
     // Another user's file: the old worker runs what it holds into the old
     // file and goes; the new one writes the new file.
     void anotherUsersSessionFile()
@@ -279,7 +309,7 @@ private slots:
             old->saveUnreadSession(QStringLiteral("old%1").arg(i, 3, 10, QLatin1Char('0')));
         const QString oldPath = m_env->sessionPath();
         DBSession::openSessionDB("u2", m_root);
-        QVERIFY(old.isNull());
+        QVERIFY(old && !old->isRunning());
         QCOMPARE(DBOperateThreadBase::liveWorkerCount(DBOperateThreadBase::SessionFile), 1);
         SessionDBOperateThread *current = SessionDBOperateThread::instance();
         QVERIFY(current);
@@ -300,7 +330,7 @@ private slots:
         const QString oldPath = m_env->basicInfoPath();
         QVERIFY(QDir().mkpath(m_root + "/u2"));
         QVERIFY(DB::openDB("u2", m_root, true));
-        QVERIFY(old.isNull());
+        QVERIFY(old && !old->isRunning());
         QCOMPARE(DBOperateThreadBase::liveWorkerCount(DBOperateThreadBase::BasicInfoFile), 1);
         BasicInfoDBOperateThread *current = BasicInfoDBOperateThread::instance();
         QVERIFY(current);
@@ -331,7 +361,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_env->basicInfoPath()));
         QVERIFY(QDir().mkpath(m_env->userDir()));
         QVERIFY(DB::openDB("u3", m_root, true));
-        QVERIFY(early.isNull());
+        QVERIFY(early && !early->isRunning());
         for (const QString &path : { closedPath, m_env->basicInfoPath() })
             QCOMPARE(MessageCase::query(path, "SELECT count(*) FROM deletedfriendnew"),
                      QStringList { "0" });
@@ -344,7 +374,7 @@ private slots:
             old->saveDuuMsgFileInfo(QStringLiteral("f%1").arg(i), "/old");
         const QString oldPath = m_env->duuPath();
         DBDuuMsg::openDuuDB("u2", m_root);
-        QVERIFY(old.isNull());
+        QVERIFY(old && !old->isRunning());
         QCOMPARE(DBOperateThreadBase::liveWorkerCount(DBOperateThreadBase::DuuFile), 1);
         DuuDBOperateThread::instance()->saveDuuMsgFileInfo("fn", "/new");
         WorkerCase::flush(DuuDBOperateThread::instance());
@@ -362,7 +392,7 @@ private slots:
         for (int i = 0; i < 200; ++i)
             worker->saveDeletedFriend(QString::number(i));
         m_env->context()->setBasicInfoDBOperateThread(nullptr);
-        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::BasicInfoFile);
+        DBOperateThreadBase::retireWorkersOf(DBOperateThreadBase::BasicInfoFile);
         QCOMPARE(MessageCase::query(m_env->basicInfoPath(), "SELECT count(*) FROM deletedfriendnew"),
                  QStringList { "200" });
         QVERIFY(BasicInfoDBOperateThread::instance());
@@ -376,7 +406,7 @@ private slots:
             worker->batchSaveMessage(
                 { MessageCase::message("gone", QString::number(i), QString::number(i)) });
         m_env->context()->setDBMessageOperateThread(nullptr);
-        DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::MessageRecordFile);
+        DBOperateThreadBase::retireWorkersOf(DBOperateThreadBase::MessageRecordFile);
         QCOMPARE(MessageCase::query(MessageCase::messagePath(*m_env),
                                     "SELECT count(*) FROM msgrecord_gone"),
                  QStringList { "200" });

@@ -96,7 +96,7 @@ void DBAgentMessage::closeAgentDB()
     // old one reports what it holds as it goes.
     if (AppContext *context = CommonFun::getAppContext())
         context->setAgentDBOperateThread(nullptr);
-    DBOperateThreadBase::deleteWorkersOf(DBOperateThreadBase::AgentFile);
+    DBOperateThreadBase::retireWorkersOf(DBOperateThreadBase::AgentFile);
 }
 
 void DBAgentMessage::createTables()

@@ -16,6 +16,9 @@ struct Registry
 {
     QMutex mutex;
     QList<DBOperateThreadBase *> workers;
+    // Workers that went: kept, stopped, for the rest of the process, as a
+    // thread may still hold one it took from the context before it went.
+    QList<DBOperateThreadBase *> retired;
     QHash<int, DBOperateThreadBase::Factory> factories;
     // Files whose opener is making their new worker.
     QSet<int> renewing;
@@ -81,6 +84,7 @@ DBOperateThreadBase::~DBOperateThreadBase()
     {
         QMutexLocker locker(&registry().mutex);
         registry().workers.removeAll(this);
+        registry().retired.removeAll(this);
     }
     drainAndStop();
     refuse();
@@ -124,6 +128,12 @@ void DBOperateThreadBase::post(Request request)
     case Intake::Holding:
         m_held.append(std::move(request));
         return;
+    case Intake::Forwarding: {
+        DBOperateThreadBase *successor = m_successor;
+        locker.unlock();
+        successor->post(std::move(request));
+        return;
+    }
     case Intake::Refusing:
         break;
     }
@@ -196,10 +206,20 @@ void DBOperateThreadBase::drainFile(DatabaseFile file)
         worker->drainAndStop();
 }
 
-void DBOperateThreadBase::deleteWorkersOf(DatabaseFile file)
+void DBOperateThreadBase::retire()
 {
-    for (DBOperateThreadBase *worker : workersOf(false, file))
-        delete worker;
+    QMutexLocker locker(&registry().mutex);
+    registry().workers.removeAll(this);
+    registry().retired.append(this);
+}
+
+void DBOperateThreadBase::retireWorkersOf(DatabaseFile file)
+{
+    for (DBOperateThreadBase *worker : workersOf(false, file)) {
+        worker->drainAndStop();
+        worker->refuse();
+        worker->retire();
+    }
 }
 
 int DBOperateThreadBase::liveWorkerCount(DatabaseFile file)
@@ -264,13 +284,18 @@ DBOperateThreadBase *DBOperateThreadBase::renewWorker(DatabaseFile file)
             continue;
         }
         if (sameFile) {
-            // What the old one holds goes first: it was posted first.
+            // What the old one holds goes first: it was posted first; what
+            // is posted to it later follows.
             QMutexLocker from(&worker->m_gate);
             QMutexLocker to(&successor->m_gate);
             successor->m_held = worker->m_held + successor->m_held;
             worker->m_held.clear();
+            worker->m_intake = Intake::Forwarding;
+            worker->m_successor = successor;
+        } else {
+            worker->refuse();
         }
-        delete worker;
+        worker->retire();
     }
     if (successor)
         successor->resume();

@@ -18,7 +18,10 @@ class QThread;
 // and holds those posted after; a worker whose file opens again resumes with
 // them, a worker replaced by one of the same file hands them to it, and a
 // worker whose file is closed for good, or another user's file replaces,
-// reports each of them (and every later one) as a failed write.
+// reports each of them (and every later one) as a failed write. A worker
+// that goes is retired, not deleted: a thread may still post to the one it
+// took from the context just before, and that request is forwarded to the
+// successor of the same file or reported.
 class DBOperateThreadBase : public QObject
 {
     Q_OBJECT
@@ -47,9 +50,9 @@ public:
     // Every live worker, or those of one file, drained.
     static void drainAll();
     static void drainFile(DatabaseFile file);
-    // Deletes the live workers of one file (drained first; what they hold is
-    // reported).
-    static void deleteWorkersOf(DatabaseFile file);
+    // Retires the live workers of one file: drained first; what they hold,
+    // and every later request, is reported.
+    static void retireWorkersOf(DatabaseFile file);
     static int liveWorkerCount(DatabaseFile file);
     // Whether a live worker of `file` writes the file at `path`.
     static bool hasWorkerAt(DatabaseFile file, const QString &path);
@@ -62,7 +65,7 @@ public:
     static void setDefaultWorkerFactory(DatabaseFile file, Factory factory);
     // For the file's opener, once the file is open: makes the file's new
     // worker by its factory; the old ones (drained) hand it what they hold
-    // when they wrote the same file, or report it, and are deleted. Without
+    // when they wrote the same file, or report it, and are retired. Without
     // a factory the old worker of the same file resumes instead, and those
     // of other files stay, reporting every request. Returns the file's
     // worker.
@@ -94,10 +97,11 @@ protected:
     QRecursiveMutex m_mutex;
 
 private:
-    enum class Intake { Taking, Holding, Refusing };
+    enum class Intake { Taking, Holding, Forwarding, Refusing };
 
     void resume();
     void refuse();
+    void retire();
     void report(const Request &request) const;
 
     DatabaseFile m_file;
@@ -109,4 +113,6 @@ private:
     QMutex m_gate;
     Intake m_intake = Intake::Taking;
     QList<Request> m_held;
+    // Where a retired worker of the same file sends what it is given.
+    DBOperateThreadBase *m_successor = nullptr;
 };
