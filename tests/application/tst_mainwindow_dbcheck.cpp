@@ -326,6 +326,7 @@ private slots:
     void oneRunForTwoRequests();
     void cancelledCheckShowsNothing();
     void unfinishedCheckIsNeitherSoundNorDamage();
+    void checkAfterACancelRunsOnItsOwn();
     void missingDataPathOrShell();
     void entries_data();
     void entries();
@@ -490,6 +491,38 @@ void TestMainWindowDbCheck::unfinishedCheckIsNeitherSoundNorDamage()
             .arg(CDBCheckThread::kResultUnfinished)));
     QCOMPARE(waitingWindows(), 0);
     QCOMPARE(dbCheckRecords().size(), records);
+}
+
+// A check asked for while a cancelled one still ends gets a run of its own:
+// the cancelled run's answer neither closes its waiting window nor stands
+// for its result.
+void TestMainWindowDbCheck::checkAfterACancelRunsOnItsOwn()
+{
+    setAgent(false);
+    QVERIFY(prepareFiles(0));
+    QVERIFY(makeCostly(messagesPath()));
+    ModalAnswerer answerer;
+    const int before = logCount();
+    window()->checkDB();
+    CWaitLoading *waiting = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<CWaitLoading *>(widget))
+            waiting = found;
+    }
+    QVERIFY(waiting);
+    emit waiting->signal_cancel();
+    window()->checkDB();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logSince(before).contains("exit CMainWindowNew::slot_dbCheckResult:m_bCheckDB is false"),
+        30000);
+    QCOMPARE(waitingWindows(), 1);
+    QCOMPARE(answerer.seen(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen(), 1, 60000);
+    QVERIFY(answerer.showed(objectText("sqlcheckunfinished")));
+    QCOMPARE(
+        logSince(before).filter(QStringLiteral("enter CMainWindowNew::slot_dbCheckResult")).size(),
+        2);
+    QCOMPARE(waitingWindows(), 0);
 }
 
 void TestMainWindowDbCheck::missingDataPathOrShell()

@@ -113,11 +113,9 @@ void CMainWindowNew::checkDB()
 void CMainWindowNew::slot_cancelCheck()
 {
     m_bCheckDB = false;
-    // The check stops at once and answers nobody: a check asked for later
-    // gets a run of its own. The cancelled one deletes itself when it ends.
+    // The check stops at once; its result then only cleans up. A check asked
+    // for later gets a run of its own, not this one's answer.
     if (m_pDBCheckThread) {
-        disconnect(m_pDBCheckThread, &CDBCheckThread::signal_dbCheckResult, this,
-                   &CMainWindowNew::slot_dbCheckResult);
         m_pDBCheckThread->cancelCheck();
         m_pDBCheckThread = nullptr;
     }
@@ -126,6 +124,12 @@ void CMainWindowNew::slot_cancelCheck()
 void CMainWindowNew::slot_dbCheckResult(int nResult)
 {
     MAINWINDOW_LOG(3) << "enter CMainWindowNew::slot_dbCheckResult：" << nResult;
+    // A cancelled run that ends while a later check runs: that check keeps
+    // its waiting window and answers for itself.
+    if (m_pDBCheckThread && sender() && sender() != m_pDBCheckThread) {
+        MAINWINDOW_LOG(3) << "exit CMainWindowNew::slot_dbCheckResult:m_bCheckDB is false";
+        return;
+    }
     if (m_pWaitLoading) {
         disconnect(m_pWaitLoading, &CWaitLoading::signal_cancel, this,
                    &CMainWindowNew::slot_cancelCheck);
