@@ -344,7 +344,7 @@ void TestMainWindowNavigation::deskPanelWithoutInterface()
 {
     const TestSupport::ChildResult result
         = TestSupport::runChild(QStringLiteral("deskPanelWithoutInterface"));
-    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.exitCode == 0, result.standardError.right(2000).constData());
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value(QStringLiteral("page")), QStringLiteral("5"));
     QCOMPARE(values.value(QStringLiteral("panels")), QStringLiteral("0"));
