@@ -344,7 +344,11 @@ void TestMainWindowNavigation::deskPanelWithoutInterface()
 {
     const TestSupport::ChildResult result
         = TestSupport::runChild(QStringLiteral("deskPanelWithoutInterface"));
-    QVERIFY2(result.exitCode == 0, result.standardError.right(2000).constData());
+    // What the child reported (a sanitizer's report is long) goes whole to
+    // the test's output.
+    if (result.exitCode != 0)
+        std::fputs(result.standardError.constData(), stderr);
+    QCOMPARE(result.exitCode, 0);
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value(QStringLiteral("page")), QStringLiteral("5"));
     QCOMPARE(values.value(QStringLiteral("panels")), QStringLiteral("0"));
