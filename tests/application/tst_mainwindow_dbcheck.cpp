@@ -164,6 +164,19 @@ int waitingWindows()
     return count;
 }
 
+// Cancels the check through its waiting window, as the user does; false
+// when no waiting window is shown.
+bool cancelWaiting()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *waiting = qobject_cast<CWaitLoading *>(widget)) {
+            emit waiting->signal_cancel();
+            return true;
+        }
+    }
+    return false;
+}
+
 QList<MonitorRecord> dbCheckRecords()
 {
     QList<MonitorRecord> found;
@@ -457,13 +470,7 @@ void TestMainWindowDbCheck::cancelledCheckShowsNothing()
     const int records = dbCheckRecords().size();
     const int before = logCount();
     window()->checkDB();
-    CWaitLoading *waiting = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<CWaitLoading *>(widget))
-            waiting = found;
-    }
-    QVERIFY(waiting);
-    emit waiting->signal_cancel();
+    QVERIFY(cancelWaiting());
     QTRY_VERIFY_WITH_TIMEOUT(
         logSince(before).contains("exit CMainWindowNew::slot_dbCheckResult:m_bCheckDB is false"),
         30000);
@@ -504,13 +511,7 @@ void TestMainWindowDbCheck::checkAfterACancelRunsOnItsOwn()
     ModalAnswerer answerer;
     const int before = logCount();
     window()->checkDB();
-    CWaitLoading *waiting = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<CWaitLoading *>(widget))
-            waiting = found;
-    }
-    QVERIFY(waiting);
-    emit waiting->signal_cancel();
+    QVERIFY(cancelWaiting());
     window()->checkDB();
     QTRY_VERIFY_WITH_TIMEOUT(
         logSince(before).contains("exit CMainWindowNew::slot_dbCheckResult:m_bCheckDB is false"),
