@@ -12,7 +12,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QBuffer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using EmoticonTestKit::pngBytes;
 using EmoticonTestKit::writeFile;
@@ -74,7 +80,121 @@ bool addPictures(const QString &group, const QStringList &files)
     return false;
 }
 
+// A PNG of noise, some tens of kilobytes.
+QByteArray noisyPngBytes()
+{
+    QImage image(96, 96, QImage::Format_RGB32);
+    QRandomGenerator noise(148);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, noise.generate() | 0xff000000u);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Files written by this process may grow no further than `bytes` while it
+// lives (a full disk as a writer meets it: the write fails); the signal
+// such a write raises is ignored.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_set = ::getrlimit(RLIMIT_FSIZE, &m_before) == 0;
+        rlimit limited = m_before;
+        limited.rlim_cur = bytes;
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_set = m_set && ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before {};
+    bool m_set = false;
+    void (*m_previousHandler)(int) = nullptr;
+};
+
 } // namespace
+
+// A picture moved to another group under a file-size limit of 4 KiB: the
+// picture larger than that ("picture"), or the target's group file
+// ("group file"). Prints what is left as key=value lines.
+TOVANE_CHILD_CASE(moveUnderAFileSizeLimit)
+{
+    const bool pictureTooLarge = args.value(0) == QLatin1String("picture");
+    EmoticonTestKit::Environment environment(pictureTooLarge ? QStringLiteral("u1481")
+                                                             : QStringLiteral("u1482"));
+    CEmoticonManager *manager = CEmoticonManager::instance();
+    manager->setOwnerKey(kOwner);
+    manager->createGroup(QStringLiteral("from"));
+    manager->createGroup(QStringLiteral("to"));
+    const QByteArray bytes = pictureTooLarge ? noisyPngBytes() : pngBytes(148);
+    const QString picked = TestSupport::makeCaseDir(QStringLiteral("limited")) + "/picked.png";
+    if (!writeFile(picked, bytes) || !addPictures("from", { picked }))
+        return 10;
+    const QString name
+        = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper())
+        + QStringLiteral(".png");
+    const QString source = manager->getGroupDir("from") + "/" + name;
+    const QString targetFile = manager->getGroupXmlPath("to");
+    if (!pictureTooLarge) {
+        // A group file past the limit already: the move cannot add to it.
+        QList<EmoticonGroupFile::NodeMap> entries;
+        for (int i = 0; i < 60; ++i)
+            entries.append({ { "explain", "" }, { "image", QStringLiteral("P%1.png").arg(i) },
+                             { "shortcut", "" }, { "showimage", "" } });
+        if (!EmoticonGroupFile::createXmlFile(targetFile, QStringLiteral("emoticons"))
+            || !EmoticonGroupFile::appendNodeList(targetFile, QStringLiteral("emoticon"), entries)
+            || QFileInfo(targetFile).size() <= 4096)
+            return 11;
+    }
+    if (!QFileInfo::exists(source) || (pictureTooLarge && bytes.size() <= 4096))
+        return 12;
+
+    QSignalSpy failed(manager, &CEmoticonManager::signal_moveToOtherSuccess);
+    QSignalSpy deleted(manager, &CEmoticonManager::signal_delemo);
+    QSignalSpy tips(manager, &CEmoticonManager::signal_AddEmoTips);
+    {
+        FileSizeLimit limit(4096);
+        if (!limit.isSet())
+            return 13;
+        manager->moveToGroup(QStringLiteral("from"), QStringLiteral("to"), source);
+        // A failure ends with its tip, a move with the source's deletion.
+        QElapsedTimer waited;
+        waited.start();
+        while (tips.isEmpty() && deleted.isEmpty() && waited.elapsed() < 30000)
+            tips.wait(50);
+    }
+    const auto listedIn = [&name](const QString &groupFile) {
+        QList<EmoticonGroupFile::NodeMap> entries;
+        EmoticonGroupFile::readEntries(groupFile, &entries);
+        for (const EmoticonGroupFile::NodeMap &entry : qAsConst(entries))
+            if (entry.value(QStringLiteral("image")) == name)
+                return true;
+        return false;
+    };
+    const QString target = manager->getGroupDir("to") + "/" + name;
+    QTextStream out(stdout);
+    out << "source=" << QFileInfo::exists(source) << '\n'
+        << "sourceListed="
+        << (imageNames("from").contains(name) && listedIn(manager->getGroupXmlPath("from")))
+        << '\n'
+        << "target=" << QFileInfo::exists(target) << '\n'
+        << "targetListed=" << (imageNames("to").contains(name) || listedIn(targetFile)) << '\n'
+        << "failure="
+        << (failed.size() == 1 && !failed.at(0).at(0).toBool() && deleted.isEmpty()) << '\n'
+        << "tip=" << (tips.isEmpty() ? QString() : tips.at(0).at(2).toString()) << '\n';
+    return 0;
+}
 
 // A fresh manager in a fresh process reads the group list the parent wrote.
 TOVANE_CHILD_CASE(freshManagerFindsRenamedGroup)
@@ -105,6 +225,8 @@ private slots:
     void busyRefusesDeletesAndMoves();
     void deletedPictureCanBeAddedAgain();
     void moveToFrontAndToAnotherGroup();
+    void moveThatCannotBeWrittenKeepsTheSource_data();
+    void moveThatCannotBeWrittenKeepsTheSource();
     void deleteAllEmoticon();
     void recordsByIndex();
     void failedExportTips();
@@ -320,6 +442,31 @@ void TestEmoticonManager::moveToFrontAndToAnotherGroup()
     QCOMPARE(failed.at(0).at(0).toBool(), false);
     QTRY_VERIFY_WITH_TIMEOUT(!tips.isEmpty(), 30000);
     QCOMPARE(tips.at(0).at(2).toString(), QStringLiteral("expressionExist"));
+}
+
+// A move that cannot be written whole (a full disk: the picture's copy, or
+// the target group file's write, fails) keeps the picture in its group,
+// listed, leaves nothing in the target group and says it failed.
+void TestEmoticonManager::moveThatCannotBeWrittenKeepsTheSource_data()
+{
+    QTest::addColumn<QString>("tooLarge");
+    QTest::newRow("the picture cannot be copied") << "picture";
+    QTest::newRow("the group file cannot be written") << "group file";
+}
+
+void TestEmoticonManager::moveThatCannotBeWrittenKeepsTheSource()
+{
+    QFETCH(QString, tooLarge);
+    const TestSupport::ChildResult child
+        = TestSupport::runChild(QStringLiteral("moveUnderAFileSizeLimit"), { tooLarge });
+    QVERIFY2(child.exitCode == 0, child.standardError.right(4000).constData());
+    const QMap<QString, QString> values = TestSupport::parseKeyValueLines(child.standardOutput);
+    QStringList left;
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        left.append(value.key() + QLatin1Char('=') + value.value());
+    QCOMPARE(left.join(QLatin1Char(' ')),
+             QStringLiteral("failure=1 source=1 sourceListed=1 target=0 targetListed=0 "
+                            "tip=failToAddExpression"));
 }
 
 void TestEmoticonManager::deleteAllEmoticon()

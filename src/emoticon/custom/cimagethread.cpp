@@ -580,24 +580,43 @@ void CImageThread::runMoveToGroup()
         return;
     }
     source.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString name = CommonFun::fileMd5(source) + QLatin1Char('.') + suffixAfterLastDot(source);
+    const QString md5 = CommonFun::fileMd5(source);
+    const QString name = md5 + QLatin1Char('.') + suffixAfterLastDot(source);
     const QString target = QFileInfo(m_targetFolder).absoluteFilePath() + QLatin1Char('/') + name;
+    // The manager deletes the source once the move is reported done: a
+    // picture that did not reach the target group whole, or is not listed
+    // there, is a failure, and the source stays where it is.
+    const auto fail = [this](const char *tip) {
+        emit signal_moveToGroupFinished(false, QString(), QString());
+        emit signal_addEmoFinished(tr(tip), m_group);
+    };
     QMutexLocker fileLock(GroupFileLocks::lockFor(m_targetGroupFile));
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-        emit signal_moveToGroupFinished(false, QString(), QString());
-        emit signal_addEmoFinished(tr("failToAddExpression"), m_group);
+    if (md5.isEmpty() || !QDir().mkpath(QFileInfo(target).absolutePath())) {
+        fail("failToAddExpression");
         return;
     }
-    if (QFileInfo::exists(target) && m_existingNames.contains(name)) {
-        emit signal_moveToGroupFinished(false, QString(), QString());
-        emit signal_addEmoFinished(tr("expressionExist"), m_group);
+    const bool present = QFileInfo::exists(target);
+    if (present && m_existingNames.contains(name)) {
+        fail("expressionExist");
         return;
     }
-    QFile::copy(source, target);
-    if (!QFileInfo::exists(m_targetGroupFile))
-        EmoticonGroupFile::createXmlFile(m_targetGroupFile, QStringLiteral("emoticons"));
-    EmoticonGroupFile::appendNode(m_targetGroupFile, QStringLiteral("emoticon"),
-                                  pictureNode(name, name));
+    // A file already there under the picture's name is kept.
+    const bool copied = !present && QFile::copy(source, target);
+    if (!present && !copied) {
+        fail("failToAddExpression");
+        return;
+    }
+    const bool listed = (QFileInfo::exists(m_targetGroupFile)
+                         || EmoticonGroupFile::createXmlFile(m_targetGroupFile,
+                                                             QStringLiteral("emoticons")))
+        && EmoticonGroupFile::appendNode(m_targetGroupFile, QStringLiteral("emoticon"),
+                                         pictureNode(name, name));
+    if (!listed) {
+        if (copied)
+            QFile::remove(target);
+        fail("failToAddExpression");
+        return;
+    }
     fileLock.unlock();
     emit signal_moveToGroupFinished(true, m_group, source);
     GIFEMOTICON record;
