@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -271,6 +272,145 @@ bool copyLiveLog(const QString &source, const QString &target, const QStringList
     return copied;
 }
 
+// A table filled with `count` rows whose key k is 1 to `count` and whose
+// text v is "v" and k with a fixed filler, so that every row is known.
+bool makeKeyedTable(const QString &path, const QString &definition, const QString &table, int count)
+{
+    return !DBTestKit::sqlite3(path,
+                               QStringLiteral("%1;\nWITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                              "SELECT i + 1 FROM n WHERE i < %2) INSERT INTO %3 "
+                                              "SELECT i, printf('v%05d-', i) || hex(zeroblob(56)) "
+                                              "FROM n;\n")
+                                   .arg(definition)
+                                   .arg(count)
+                                   .arg(table))
+                .isNull();
+}
+
+// The leaf pages of `table` in the order of its key, each "page|cells".
+QStringList leavesInKeyOrder(const QString &path, const QString &table)
+{
+    return DBTestKit::rows(path,
+                           QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = "
+                                          "'%1' AND pagetype = 'leaf' ORDER BY path")
+                               .arg(table));
+}
+
+// Reads or writes a whole page of a file of 4096-byte pages.
+QByteArray readPage(const QString &path, qint64 page)
+{
+    QFile file(path);
+    if (page < 1 || !file.open(QIODevice::ReadOnly) || !file.seek((page - 1) * 4096))
+        return QByteArray();
+    return file.read(4096);
+}
+
+bool writePage(const QString &path, qint64 page, const QByteArray &bytes)
+{
+    QFile file(path);
+    return page >= 1 && bytes.size() == 4096 && file.open(QIODevice::ReadWrite)
+        && file.seek((page - 1) * 4096) && file.write(bytes) == 4096;
+}
+
+// Gives the last row of a table's leaf page the rowid 16383, higher than any
+// of the table's: its rowid must be stored in two bytes.
+bool raiseLastRowid(const QString &path, qint64 page)
+{
+    QByteArray bytes = readPage(path, page);
+    if (bytes.size() != 4096 || bytes.at(0) != 0x0d)
+        return false;
+    const int cells = (uchar(bytes.at(3)) << 8) | uchar(bytes.at(4));
+    const int pointer = 8 + 2 * (cells - 1);
+    int at = (uchar(bytes.at(pointer)) << 8) | uchar(bytes.at(pointer + 1));
+    while (at < 4096 && (uchar(bytes.at(at)) & 0x80)) // the payload's length
+        ++at;
+    ++at;
+    if (at + 1 >= 4096 || !(uchar(bytes.at(at)) & 0x80) || (uchar(bytes.at(at + 1)) & 0x80))
+        return false;
+    bytes[at] = char(0xff);
+    bytes[at + 1] = char(0x7f);
+    return writePage(path, page, bytes);
+}
+
+// The values of column v that a table holds, in order.
+QStringList textsOf(const QString &path, const QString &table)
+{
+    QStringList texts = DBTestKit::rows(path, QStringLiteral("SELECT v FROM %1").arg(table));
+    texts.sort();
+    return texts;
+}
+
+// A table damaged as `fixture` says beside the tables of makeDatabase(): its
+// name, the texts it held and how many of them stay readable.
+struct DamagedTable
+{
+    QString name;
+    QStringList texts;
+    int readable = -1;
+};
+
+DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
+{
+    DamagedTable made;
+    if (fixture == QLatin1String("covering index")) {
+        // 400 rows, and an index that covers them holding 100 (made partial,
+        // then named whole): SQLite answers a plain read of the table
+        // from it. Another table's page is damaged.
+        made.name = QStringLiteral("w");
+        if (!makeKeyedTable(path,
+                            QStringLiteral("CREATE TABLE w(k INTEGER PRIMARY KEY, v TEXT) "
+                                           "WITHOUT ROWID"),
+                            made.name, 400))
+            return made;
+        made.texts = textsOf(path, made.name);
+        DBTestKit::sqlite3(path,
+                           QStringLiteral("CREATE INDEX wi ON w(v) WHERE k <= 100; PRAGMA "
+                                          "writable_schema = ON; UPDATE sqlite_master SET "
+                                          "sql = 'CREATE INDEX wi ON w(v)' WHERE name = "
+                                          "'wi';\n"));
+        if (DBTestKit::rows(path, QStringLiteral("SELECT k, v FROM w")).size() != 100
+            || !damagePage(path, middleLeafPageOf(path, QStringLiteral("big"))))
+            return made;
+        made.readable = 400;
+    } else if (fixture == QLatin1String("rowid out of order")) {
+        // 3,000 rows; the last row of the third leaf from the end reads with
+        // a rowid above every other, the leaf after it is zeroed, and the
+        // last leaf is sound.
+        made.name = QStringLiteral("r");
+        if (!makeKeyedTable(path, QStringLiteral("CREATE TABLE r(k INTEGER PRIMARY KEY, v TEXT)"),
+                            made.name, 3000))
+            return made;
+        made.texts = textsOf(path, made.name);
+        const QStringList leaves = leavesInKeyOrder(path, made.name);
+        if (leaves.size() < 4)
+            return made;
+        const qint64 zeroed
+            = leaves.at(leaves.size() - 2).section(QLatin1Char('|'), 0, 0).toLongLong();
+        if (!raiseLastRowid(
+                path, leaves.at(leaves.size() - 3).section(QLatin1Char('|'), 0, 0).toLongLong())
+            || !writePage(path, zeroed, QByteArray(4096, '\0')))
+            return made;
+        made.readable = 3000 - leaves.at(leaves.size() - 2).section(QLatin1Char('|'), 1).toInt();
+    } else {
+        // 5,000 rows WITHOUT ROWID; the middle leaf is zeroed.
+        made.name = QStringLiteral("w");
+        if (!makeKeyedTable(path,
+                            QStringLiteral("CREATE TABLE w(k INTEGER PRIMARY KEY, v TEXT) "
+                                           "WITHOUT ROWID"),
+                            made.name, 5000))
+            return made;
+        made.texts = textsOf(path, made.name);
+        const QStringList leaves = leavesInKeyOrder(path, made.name);
+        const QString middle = leaves.value(leaves.size() / 2);
+        if (leaves.size() < 3
+            || !writePage(path, middle.section(QLatin1Char('|'), 0, 0).toLongLong(),
+                          QByteArray(4096, '\0')))
+            return made;
+        made.readable = 5000 - middle.section(QLatin1Char('|'), 1).toInt();
+    }
+    return made;
+}
+
 // A bound for the cases whose fault was a helper that never ends.
 const int kHangBoundMs = 120000;
 
@@ -379,6 +519,99 @@ private slots:
             for (const QString &row : after)
                 QVERIFY2(before.value(table).contains(row), qPrintable(row));
         }
+    }
+
+    // Every row a damaged file can read is kept, read from the table itself
+    // and from both its ends, whatever its key: a table WITHOUT ROWID whose
+    // index covering it holds a quarter of its rows, a rowid table whose
+    // forward reading ends on a rowid above every other before a damaged
+    // leaf (the leaf past that is read backwards), a table WITHOUT ROWID with
+    // its middle leaf zeroed (the rows past it are read backwards).
+    void readableRowsAreKept_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("WITHOUT ROWID, a short covering index") << "covering index";
+        QTest::newRow("rowid out of order, then a damaged leaf") << "rowid out of order";
+        QTest::newRow("WITHOUT ROWID, a middle leaf zeroed") << "middle leaf zeroed";
+    }
+
+    void readableRowsAreKept()
+    {
+        QFETCH(QString, fixture);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("readable"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeDatabase(path, false, 1000);
+        const DamagedTable damaged = makeDamagedTable(path, fixture);
+        QVERIFY(damaged.readable > 0);
+        QVERIFY(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n"))
+                != QStringLiteral("ok\n"));
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n")),
+                 QStringLiteral("ok\n"));
+        const QStringList kept = textsOf(path, damaged.name);
+        QCOMPARE(kept.size(), damaged.readable);
+        QCOMPARE(QSet<QString>(kept.begin(), kept.end()).size(), kept.size());
+        for (const QString &text : kept)
+            QVERIFY2(damaged.texts.contains(text), qPrintable(text));
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT * FROM keep ORDER BY id")),
+                 (QStringList { "1|one", "2|二", "3|it's" }));
+    }
+
+    // The values a file sets in its header stay after a repair: its page
+    // size, vacuum mode, user version and application id.
+    void headerValuesAreKept_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("autoVacuum"); // as "PRAGMA auto_vacuum" answers
+        QTest::addColumn<QString>("userVersion");
+        QTest::addColumn<QString>("applicationId");
+        QTest::newRow("full vacuum") << 4096 << "1"
+                                     << "7"
+                                     << "1414944325";
+        QTest::newRow("incremental vacuum, pages of 8 KiB") << 8192 << "2"
+                                                            << "-3"
+                                                            << "-1";
+    }
+
+    void headerValuesAreKept()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QString, autoVacuum);
+        QFETCH(QString, userVersion);
+        QFETCH(QString, applicationId);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("header"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        QVERIFY(!DBTestKit::sqlite3(path,
+                                    QStringLiteral("PRAGMA page_size = %1; PRAGMA auto_vacuum = "
+                                                   "%2; PRAGMA user_version = %3; PRAGMA "
+                                                   "application_id = %4;\n")
+                                        .arg(pageSize)
+                                        .arg(autoVacuum, userVersion, applicationId))
+                     .isNull());
+        makeDatabase(path, false, 2000);
+        const QString header = QStringLiteral("SELECT * FROM pragma_page_size, pragma_auto_vacuum, "
+                                              "pragma_user_version, pragma_application_id");
+        const QStringList values {
+            QStringLiteral("%1|%2|%3|%4").arg(pageSize).arg(autoVacuum, userVersion, applicationId)
+        };
+        QCOMPARE(DBTestKit::rows(path, header), values);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((middleLeafPageOf(path, QStringLiteral("big")) - 1) * pageSize + 8));
+        QCOMPARE(file.write(QByteArray(3000, '\x5a')), qint64(3000));
+        file.close();
+        QVERIFY(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n"))
+                != QStringLiteral("ok\n"));
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(DBTestKit::rows(path, header), values);
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT * FROM keep ORDER BY id")),
+                 (QStringList { "1|one", "2|二", "3|it's" }));
     }
 
     // Codes naming several files replace only the damaged one.

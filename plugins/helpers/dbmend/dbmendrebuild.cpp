@@ -16,7 +16,6 @@ namespace {
 // What the new file's rows may take beyond twice the damaged file; every
 // table and index defined gets its own pages on top.
 const qint64 kSizeMarginBytes = qint64(64) * 1024 * 1024;
-const int kPageSize = 4096;
 // The most pages one table definition may make: its own and its automatic
 // indexes' first pages.
 const int kMaxPagesPerTable = 2048;
@@ -115,13 +114,32 @@ bool DbMendRebuild::openNewFile(QString *error)
     sqlite3_db_config(m_handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     DbMendSource::stopAtDeadline(m_handle, &m_deadline);
-    // Texts are copied as they are stored: in the damaged file's encoding.
-    const QByteArray encoding = m_source.encoding();
-    const bool knownEncoding
-        = encoding == "UTF-8" || encoding == "UTF-16le" || encoding == "UTF-16be";
-    m_rowPages = (2 * QFileInfo(m_damagedPath).size() + kSizeMarginBytes) / kPageSize + 1;
-    if (!knownEncoding || !exec("PRAGMA encoding = '" + encoding + "'", error)
-        || !exec("PRAGMA page_size = " + QByteArray::number(kPageSize), error)
+    // The new file keeps what the damaged file's header sets: its text
+    // encoding (texts are copied as they are stored), its page size and
+    // vacuum mode, which only an empty file takes, and the numbers its
+    // program keeps there.
+    const QByteArray encoding = m_source.headerValue("encoding");
+    bool pageSizeRead = false, autoVacuumRead = false, userVersionRead = false,
+         applicationIdRead = false;
+    const int pageSize = m_source.headerValue("page_size").toInt(&pageSizeRead);
+    const int autoVacuum = m_source.headerValue("auto_vacuum").toInt(&autoVacuumRead);
+    const qint32 userVersion = m_source.headerValue("user_version").toInt(&userVersionRead);
+    const qint32 applicationId = m_source.headerValue("application_id").toInt(&applicationIdRead);
+    const bool headerRead
+        = (encoding == "UTF-8" || encoding == "UTF-16le" || encoding == "UTF-16be") && pageSizeRead
+        && pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0
+        && autoVacuumRead && autoVacuum >= 0 && autoVacuum <= 2 && userVersionRead
+        && applicationIdRead;
+    if (!headerRead) {
+        *error = QStringLiteral("its header cannot be read");
+        return false;
+    }
+    m_rowPages = (2 * QFileInfo(m_damagedPath).size() + kSizeMarginBytes) / pageSize + 1;
+    if (!exec("PRAGMA encoding = '" + encoding + "'", error)
+        || !exec("PRAGMA page_size = " + QByteArray::number(pageSize), error)
+        || !exec("PRAGMA auto_vacuum = " + QByteArray::number(autoVacuum), error)
+        || !exec("PRAGMA user_version = " + QByteArray::number(userVersion), error)
+        || !exec("PRAGMA application_id = " + QByteArray::number(applicationId), error)
         || !exec("BEGIN", error) || !setMaxPageCount(m_rowPages + m_definitionPages)) {
         *error = QStringLiteral("the rebuilt file could not be made");
         return false;

@@ -9,7 +9,9 @@
 struct sqlite3;
 
 // A new file made from what a damaged file still holds, through SQLite
-// itself: the damaged file's definitions as it stores them, tables first,
+// itself: with the damaged file's header values (encoding, page size, vacuum
+// mode, user version, application id) and its definitions as it stores
+// them, tables first,
 // then every row it can read, each value bound as it was read (texts with
 // any character, blobs), then its indexes, views and triggers, so that no
 // trigger fires on a copied row. Before it is called a rebuild, every row

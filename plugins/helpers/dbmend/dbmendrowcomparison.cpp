@@ -42,12 +42,23 @@ DbMendRowComparison::DbMendRowComparison(DbMendSource *damaged, sqlite3 *rebuilt
 
 bool DbMendRowComparison::compare(const DbMendSource::Table &table, QString *error)
 {
-    const bool keyed = !table.rowid.isEmpty();
+    // Each row is looked for by its key: its rowid, or the primary key of a
+    // table WITHOUT ROWID, compared by the key's own collations (the key is
+    // unique by them), so at most one row answers. A table whose rowid no
+    // name reads is compared in turn, both in the order of its rowid.
+    const QList<int> keyColumns = DbMendSource::keyColumnsOfRow(table);
+    const bool byRowid = !table.rowid.isEmpty();
+    QList<QByteArray> conditions;
+    if (byRowid)
+        conditions << table.rowid + " = ?";
+    else if (!keyColumns.isEmpty())
+        for (const DbMendSource::KeyColumn &column : table.primaryKey)
+            conditions << DbMendSource::quoted(column.name) + " COLLATE "
+                    + DbMendSource::quoted(column.collation) + " = ?";
     const QByteArray select = "SELECT " + DbMendSource::columnList(table, false) + " FROM "
-        + DbMendSource::quoted(table.name);
-    // By its rowid, or the rebuilt table's rows in turn: both files keep
-    // a table WITHOUT ROWID in the order of its key.
-    const QByteArray match = keyed ? select + " WHERE " + table.rowid + " = ?" : select;
+        + DbMendSource::quoted(table.name) + " NOT INDEXED";
+    const QByteArray match
+        = conditions.isEmpty() ? select : select + " WHERE " + conditions.join(" AND ");
     sqlite3_stmt *compiled = nullptr;
     sqlite3_prepare_v2(m_rebuilt, match.constData(), match.size(), &compiled, nullptr);
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> rebuilt(compiled, sqlite3_finalize);
@@ -58,15 +69,17 @@ bool DbMendRowComparison::compare(const DbMendSource::Table &table, QString *err
         *error = differs;
         return false;
     }
-    const int first = keyed ? 1 : 0;
+    const int first = byRowid ? 1 : 0;
     qint64 rows = 0;
     bool same = true;
     const bool read = m_damaged->readRows(
         table,
         [&](sqlite3_stmt *row) {
-            if (keyed) {
+            if (!conditions.isEmpty()) {
                 sqlite3_reset(rebuilt.get());
-                sqlite3_bind_int64(rebuilt.get(), 1, sqlite3_column_int64(row, 0));
+                for (int i = 0; i < keyColumns.size(); ++i)
+                    sqlite3_bind_value(rebuilt.get(), i + 1,
+                                       sqlite3_column_value(row, keyColumns.at(i)));
             }
             same = sqlite3_step(rebuilt.get()) == SQLITE_ROW;
             for (int column = 0; same && column < table.columns.size(); ++column)
@@ -83,7 +96,8 @@ bool DbMendRowComparison::compare(const DbMendSource::Table &table, QString *err
     if (!read)
         return false;
     // Nothing more in the rebuilt table than what was compared.
-    const QByteArray count = "SELECT count(*) FROM " + DbMendSource::quoted(table.name);
+    const QByteArray count
+        = "SELECT count(*) FROM " + DbMendSource::quoted(table.name) + " NOT INDEXED";
     compiled = nullptr;
     sqlite3_prepare_v2(m_rebuilt, count.constData(), count.size(), &compiled, nullptr);
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> counted(compiled, sqlite3_finalize);

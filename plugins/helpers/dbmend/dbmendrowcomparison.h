@@ -6,9 +6,10 @@
 
 // Whether a rebuilt file holds every row the damaged file can read, value
 // for value: for each table the rebuild copied, each row read from the
-// damaged file is looked for in the rebuilt one (by its rowid, or in turn
-// for a table WITHOUT ROWID) and compared column by column, type and bytes;
-// the rebuilt table may hold no other rows.
+// damaged file (as the rebuild read it) is looked for in the rebuilt one by
+// its key (its rowid, or the primary key of a table WITHOUT ROWID) and
+// compared column by column, type and bytes; the rebuilt table may hold no
+// other rows. Neither file is read through an index.
 class DbMendRowComparison
 {
 public:

@@ -1,6 +1,7 @@
 #include "dbmendsource.h"
 
 #include "core/dbintegrity.h"
+#include "dbmendrowkeys.h"
 
 #include <QUrl>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
 
 Statement prepare(sqlite3 *handle, const QByteArray &sql)
 {
@@ -69,16 +70,16 @@ void DbMendSource::stopAtDeadline(sqlite3 *handle, const QDeadlineTimer *deadlin
         const_cast<QDeadlineTimer *>(deadline));
 }
 
-QByteArray DbMendSource::encoding()
+QByteArray DbMendSource::headerValue(const QByteArray &pragma)
 {
-    const Statement statement = prepare(m_handle, "PRAGMA encoding");
+    const Statement statement = prepare(m_handle, "PRAGMA " + pragma);
     return statement && sqlite3_step(statement.get()) == SQLITE_ROW ? textOf(statement.get(), 0)
                                                                     : QByteArray();
 }
 
 bool DbMendSource::readEntries(QList<Entry> *entries, QString *error)
 {
-    const Table schema { "sqlite_master", { "type", "name", "sql" }, "rowid" };
+    const Table schema { "sqlite_master", { "type", "name", "sql" }, "rowid", {} };
     const bool read = readRows(
         schema,
         [entries](sqlite3_stmt *row) {
@@ -128,21 +129,67 @@ bool DbMendSource::describe(const QByteArray &tableName, Table *table, QString *
             table->rowid = name;
         break;
     }
+    return !table->rowid.isEmpty() || describeKey(tableName, table, error);
+}
+
+// The key of a table WITHOUT ROWID is the index its rows are stored in: its
+// columns in order, each with its collation and direction. A table with a
+// rowid that no name reads has no key read here.
+bool DbMendSource::describeKey(const QByteArray &tableName, Table *table, QString *error)
+{
+    const QString unreadable
+        = QStringLiteral("the key of \"%1\" cannot be read").arg(QString::fromUtf8(tableName));
+    const Statement index
+        = prepare(m_handle, "SELECT name FROM pragma_index_list(?) WHERE origin = 'pk'");
+    if (!index) {
+        *error = unreadable;
+        return false;
+    }
+    sqlite3_bind_text(index.get(), 1, tableName.constData(), tableName.size(), SQLITE_TRANSIENT);
+    const int found = sqlite3_step(index.get());
+    if (found == SQLITE_DONE)
+        return true;
+    const Statement parts = prepare(m_handle,
+                                    "SELECT name, coll, \"desc\", key, cid FROM "
+                                    "pragma_index_xinfo(?) ORDER BY seqno");
+    if (found != SQLITE_ROW || !parts) {
+        *error = unreadable;
+        return false;
+    }
+    const QByteArray indexName = textOf(index.get(), 0);
+    sqlite3_bind_text(parts.get(), 1, indexName.constData(), indexName.size(), SQLITE_TRANSIENT);
+    QList<KeyColumn> key;
+    bool storesRowid = false;
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(parts.get())) == SQLITE_ROW) {
+        storesRowid = storesRowid || sqlite3_column_int(parts.get(), 4) == -1;
+        if (sqlite3_column_int(parts.get(), 3) != 0)
+            key.append({ textOf(parts.get(), 0), textOf(parts.get(), 1),
+                         sqlite3_column_int(parts.get(), 2) != 0 });
+    }
+    if (result != SQLITE_DONE || (!storesRowid && key.isEmpty())) {
+        *error = unreadable;
+        return false;
+    }
+    if (!storesRowid)
+        table->primaryKey = key;
     return true;
 }
 
 bool DbMendSource::readRows(const Table &table, const RowVisitor &visit, QString *error)
 {
-    const bool keyed = !table.rowid.isEmpty();
-    const QByteArray select = "SELECT " + columnList(table, keyed) + " FROM " + quoted(table.name);
-    const Statement forward
-        = prepare(m_handle, select + (keyed ? " ORDER BY " + table.rowid : QByteArray()));
+    const QList<int> keyColumns = keyColumnsOfRow(table);
+    const Statement forward = scan(table, false, error);
     if (!forward)
-        return failed(sqlite3_errcode(m_handle), table.name, error);
-    qint64 lastRowid = 0;
-    bool anyRead = false;
+        return false;
+    DbMendRowKeys keys(keyColumns, !table.rowid.isEmpty());
+    const auto all = [](sqlite3_stmt *) { return true; };
     bool stopped = false;
-    int result = step(forward.get(), table, visit, &lastRowid, &anyRead, &stopped);
+    int result = keyColumns.isEmpty()
+        ? step(forward.get(), all, visit, &stopped)
+        : step(
+            forward.get(), [&keys](sqlite3_stmt *row) { return keys.takeForward(row); }, visit,
+            &stopped);
     if (stopped)
         return false;
     if (result == SQLITE_DONE)
@@ -151,37 +198,70 @@ bool DbMendSource::readRows(const Table &table, const RowVisitor &visit, QString
     // the table has keys to meet the rows read already by.
     if ((result & 0xff) != SQLITE_CORRUPT)
         return failed(result, table.name, error);
-    if (!keyed)
+    if (keyColumns.isEmpty())
         return true;
-    const Statement backward
-        = prepare(m_handle,
-                  select + (anyRead ? " WHERE " + table.rowid + " > ?" : QByteArray())
-                      + " ORDER BY " + table.rowid + " DESC");
+    const Statement backward = scan(table, true, error);
     if (!backward)
-        return failed(sqlite3_errcode(m_handle), table.name, error);
-    if (anyRead)
-        sqlite3_bind_int64(backward.get(), 1, lastRowid);
-    qint64 unused = 0;
-    bool unusedRead = false;
-    result = step(backward.get(), table, visit, &unused, &unusedRead, &stopped);
+        return false;
+    result = step(
+        backward.get(), [&keys](sqlite3_stmt *row) { return keys.takeBackward(row); }, visit,
+        &stopped);
     if (stopped)
         return false;
     return result == SQLITE_DONE || (result & 0xff) == SQLITE_CORRUPT
         || failed(result, table.name, error);
 }
 
-int DbMendSource::step(sqlite3_stmt *statement, const Table &table, const RowVisitor &visit,
-                       qint64 *lastRowid, bool *anyRead, bool *stopped)
+DbMendSource::Statement DbMendSource::scan(const Table &table, bool backwards, QString *error)
+{
+    QList<QByteArray> order;
+    if (!table.rowid.isEmpty())
+        order << table.rowid + (backwards ? " DESC" : " ASC");
+    for (const KeyColumn &column : table.primaryKey)
+        order << quoted(column.name) + " COLLATE " + quoted(column.collation)
+                + (column.descending != backwards ? " DESC" : " ASC");
+    const QByteArray select = "SELECT " + columnList(table, !table.rowid.isEmpty()) + " FROM "
+        + quoted(table.name) + " NOT INDEXED"
+        + (order.isEmpty() ? QByteArray() : " ORDER BY " + order.join(", "));
+    Statement statement = prepare(m_handle, select);
+    if (!statement) {
+        failed(sqlite3_errcode(m_handle), table.name, error);
+    } else if (!scansTheTable(select, table.name)) {
+        *error = QStringLiteral("\"%1\" cannot be read whole from its own pages")
+                     .arg(QString::fromUtf8(table.name));
+        statement.reset();
+    }
+    return statement;
+}
+
+// Whether SQLite reads the rows from the table's own pages as it steps,
+// neither through an index (a damaged or short one would answer for the
+// table) nor into a sorter first (the first damaged page would end the
+// reading before any row).
+bool DbMendSource::scansTheTable(const QByteArray &select, const QByteArray &tableName)
+{
+    const Statement plan = prepare(m_handle, "EXPLAIN QUERY PLAN " + select);
+    if (!plan)
+        return false;
+    QList<QByteArray> steps;
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(plan.get())) == SQLITE_ROW)
+        steps << textOf(plan.get(), 3);
+    return result == SQLITE_DONE && steps.size() == 1
+        && (steps.first() == "SCAN " + tableName || steps.first() == "SCAN TABLE " + tableName);
+}
+
+int DbMendSource::step(sqlite3_stmt *statement, const RowTaker &take, const RowVisitor &visit,
+                       bool *stopped)
 {
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (!take(statement))
+            return SQLITE_CORRUPT;
         if (!visit(statement)) {
             *stopped = true;
             break;
         }
-        if (!table.rowid.isEmpty())
-            *lastRowid = sqlite3_column_int64(statement, 0);
-        *anyRead = true;
     }
     return result;
 }
@@ -199,6 +279,20 @@ bool DbMendSource::failed(int result, const QByteArray &tableName, QString *erro
 QByteArray DbMendSource::quoted(const QByteArray &name)
 {
     return '"' + QByteArray(name).replace('"', "\"\"") + '"';
+}
+
+QList<int> DbMendSource::keyColumnsOfRow(const Table &table)
+{
+    if (!table.rowid.isEmpty())
+        return { 0 };
+    QList<int> positions;
+    for (const KeyColumn &column : table.primaryKey)
+        for (int i = 0; i < table.columns.size(); ++i)
+            if (table.columns.at(i).compare(column.name, Qt::CaseInsensitive) == 0) {
+                positions << i;
+                break;
+            }
+    return positions.size() == table.primaryKey.size() ? positions : QList<int>();
 }
 
 QByteArray DbMendSource::columnList(const Table &table, bool withRowid)

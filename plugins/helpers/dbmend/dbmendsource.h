@@ -6,16 +6,20 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A damaged file opened to read what it still holds, as the sqlite3 shell's
-// dump reads it: read-only, with its schema as the file holds it (an entry
-// SQLite cannot parse does not hide the others), and each table in the
-// order of its keys and, past a damaged page, from its end backwards until
-// the rows met were read already. No value it reads may be longer than
-// DBIntegrity::kMaxValueBytes, and no statement runs past the deadline.
+// A damaged file opened to read what it still holds: read-only, with its
+// schema as the file holds it (an entry SQLite cannot parse does not hide
+// the others), and each table whole from the table itself, never through an
+// index: in the order of its key (its rowid, or the primary key of a table
+// WITHOUT ROWID) and, past a damaged page, from its end backwards until the
+// rows met were read already or the damage is reached again. A table that
+// SQLite would not read so is not read at all. No value it reads may be
+// longer than DBIntegrity::kMaxValueBytes, and no statement runs past the
+// deadline.
 class DbMendSource
 {
 public:
@@ -25,15 +29,22 @@ public:
         QByteArray name;
         QByteArray sql; // empty for an automatic index
     };
+    struct KeyColumn
+    {
+        QByteArray name;
+        QByteArray collation;
+        bool descending = false;
+    };
     struct Table
     {
         QByteArray name;
         QList<QByteArray> columns; // those that hold stored values
         QByteArray rowid; // the name its rowid is read by; empty without one
+        QList<KeyColumn> primaryKey; // a table WITHOUT ROWID: its key, in order
     };
     // Called with each row read: the rowid first when the table has one,
     // then the columns; false stops the reading, and readRows() answers
-    // false (the visitor says why).
+    // false (the visitor says why). Each key is read once.
     using RowVisitor = std::function<bool(sqlite3_stmt *row)>;
 
     explicit DbMendSource(const QDeadlineTimer &deadline);
@@ -42,8 +53,9 @@ public:
     DbMendSource &operator=(const DbMendSource &) = delete;
 
     bool open(const QString &path, QString *error);
-    // The file's text encoding, as "PRAGMA encoding" names it.
-    QByteArray encoding();
+    // A value of the file's header as its pragma reads it ("encoding",
+    // "page_size", "user_version", ...); empty when it cannot be read.
+    QByteArray headerValue(const QByteArray &pragma);
     bool readEntries(QList<Entry> *entries, QString *error);
     bool describe(const QByteArray &tableName, Table *table, QString *error);
     bool readRows(const Table &table, const RowVisitor &visit, QString *error);
@@ -53,12 +65,24 @@ public:
     static QByteArray quoted(const QByteArray &name);
     // The table's columns, quoted, its rowid first when asked.
     static QByteArray columnList(const Table &table, bool withRowid);
+    // Where the key's values are among a row readRows() visits: the rowid,
+    // or the columns of the primary key of a table WITHOUT ROWID; none for
+    // a table whose rowid no name reads.
+    static QList<int> keyColumnsOfRow(const Table &table);
 
 private:
-    // Steps through the rows; the last rowid read in `lastRowid`. The
-    // statement's result code.
-    int step(sqlite3_stmt *statement, const Table &table, const RowVisitor &visit,
-             qint64 *lastRowid, bool *anyRead, bool *stopped);
+    using RowTaker = std::function<bool(sqlite3_stmt *row)>;
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+
+    bool describeKey(const QByteArray &tableName, Table *table, QString *error);
+    // The table read whole from its own pages, forwards or backwards in the
+    // order of its key; null, with `error`, when SQLite would read it
+    // otherwise (through an index, or sorted after reading it all).
+    Statement scan(const Table &table, bool backwards, QString *error);
+    bool scansTheTable(const QByteArray &select, const QByteArray &tableName);
+    // Steps through the rows, each one `take` takes visited. The
+    // statement's result code; SQLITE_CORRUPT for a row not taken.
+    int step(sqlite3_stmt *statement, const RowTaker &take, const RowVisitor &visit, bool *stopped);
     bool failed(int result, const QByteArray &tableName, QString *error) const;
 
     const QDeadlineTimer &m_deadline;
