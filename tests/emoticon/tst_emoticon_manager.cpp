@@ -8,12 +8,12 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QBuffer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
@@ -142,7 +142,8 @@ TOVANE_CHILD_CASE(moveUnderAFileSizeLimit)
     if (!writeFile(picked, bytes) || !addPictures("from", { picked }))
         return 10;
     const QString name
-        = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper())
+        = QString::fromLatin1(
+              QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper())
         + QStringLiteral(".png");
     const QString source = manager->getGroupDir("from") + "/" + name;
     const QString targetFile = manager->getGroupXmlPath("to");
@@ -150,8 +151,10 @@ TOVANE_CHILD_CASE(moveUnderAFileSizeLimit)
         // A group file past the limit already: the move cannot add to it.
         QList<EmoticonGroupFile::NodeMap> entries;
         for (int i = 0; i < 60; ++i)
-            entries.append({ { "explain", "" }, { "image", QStringLiteral("P%1.png").arg(i) },
-                             { "shortcut", "" }, { "showimage", "" } });
+            entries.append({ { "explain", "" },
+                             { "image", QStringLiteral("P%1.png").arg(i) },
+                             { "shortcut", "" },
+                             { "showimage", "" } });
         if (!EmoticonGroupFile::createXmlFile(targetFile, QStringLiteral("emoticons"))
             || !EmoticonGroupFile::appendNodeList(targetFile, QStringLiteral("emoticon"), entries)
             || QFileInfo(targetFile).size() <= 4096)
@@ -186,12 +189,11 @@ TOVANE_CHILD_CASE(moveUnderAFileSizeLimit)
     QTextStream out(stdout);
     out << "source=" << QFileInfo::exists(source) << '\n'
         << "sourceListed="
-        << (imageNames("from").contains(name) && listedIn(manager->getGroupXmlPath("from")))
-        << '\n'
+        << (imageNames("from").contains(name) && listedIn(manager->getGroupXmlPath("from"))) << '\n'
         << "target=" << QFileInfo::exists(target) << '\n'
         << "targetListed=" << (imageNames("to").contains(name) || listedIn(targetFile)) << '\n'
-        << "failure="
-        << (failed.size() == 1 && !failed.at(0).at(0).toBool() && deleted.isEmpty()) << '\n'
+        << "failure=" << (failed.size() == 1 && !failed.at(0).at(0).toBool() && deleted.isEmpty())
+        << '\n'
         << "tip=" << (tips.isEmpty() ? QString() : tips.at(0).at(2).toString()) << '\n';
     return 0;
 }

@@ -606,9 +606,9 @@ void CImageThread::runMoveToGroup()
         fail("failToAddExpression");
         return;
     }
-    const bool listed = (QFileInfo::exists(m_targetGroupFile)
-                         || EmoticonGroupFile::createXmlFile(m_targetGroupFile,
-                                                             QStringLiteral("emoticons")))
+    const bool listed
+        = (QFileInfo::exists(m_targetGroupFile)
+           || EmoticonGroupFile::createXmlFile(m_targetGroupFile, QStringLiteral("emoticons")))
         && EmoticonGroupFile::appendNode(m_targetGroupFile, QStringLiteral("emoticon"),
                                          pictureNode(name, name));
     if (!listed) {
