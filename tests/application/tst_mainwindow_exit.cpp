@@ -81,7 +81,7 @@ bool openFavoritePost(CMainWindowNew *shown)
 } // namespace
 
 // args: mainwindowWarn, closeMainWindow, window ("normal", "collapsed",
-// "maximised"), service ("answer", "silent"), for a close that keeps the
+// "collapsed-height", "collapsed-width", "maximised"), service ("answer", "silent"), for a close that keeps the
 // program running the outcome that ends the case ("prompt", "hidden",
 // "minimised"), and "post" to open a favourited post's page first.
 TOVANE_CHILD_CASE(close)
@@ -114,9 +114,19 @@ TOVANE_CHILD_CASE(close)
     shown->show();
     QTest::qWaitForWindowExposed(shown);
     shown->resize(1000, 700);
-    if (args.value(2) == QLatin1String("collapsed")) {
+    if (args.value(2).startsWith(QLatin1String("collapsed"))) {
+        // Folded to a line at a screen edge: one pixel high, wide or both.
+        // Maximised and restored first, so the window's normal size is its
+        // own and not the one it opened with.
+        shown->maxMainWindow();
+        shown->maxMainWindow();
         shown->setMinimumSize(1, 1);
-        shown->resize(1, 1);
+        if (args.value(2) == QLatin1String("collapsed"))
+            shown->resize(1, 1);
+        else if (args.value(2) == QLatin1String("collapsed-height"))
+            shown->resize(1000, 1);
+        else
+            shown->resize(1, 700);
     } else if (args.value(2) == QLatin1String("maximised")) {
         shown->maxMainWindow();
     }
@@ -307,6 +317,8 @@ void TestMainWindowExit::sizeKept_data()
     QTest::addColumn<QString>("leftwidth");
     QTest::newRow("normal") << "normal" << "700" << "1000" << "247";
     QTest::newRow("collapsed") << "collapsed" << "620" << "890" << "247";
+    QTest::newRow("collapsed in height only") << "collapsed-height" << "620" << "890" << "247";
+    QTest::newRow("collapsed in width only") << "collapsed-width" << "620" << "890" << "247";
     QTest::newRow("maximised, the chat panel's left width") << "maximised" << "" << "" << "280";
 }
 

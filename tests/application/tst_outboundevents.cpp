@@ -442,6 +442,9 @@ QStringList recordAddresses(const QJsonObject &event)
 
 enum class Loaded {
     All, // every stand-in loaded
+    // Every stand-in loaded, the context's loaded flags cleared: a guard that
+    // reads the flag skips its target, an unguarded send still reaches it.
+    FlagsClear,
     Core, // the core stand-ins loaded; the on-demand files present
     Nothing, // an empty plug-ins directory
 };
@@ -498,9 +501,13 @@ void TestOutboundEvents::load(Loaded loaded)
     PluginManager::setPluginsDirectory(dirs.value(loaded));
     if (loaded != Loaded::Nothing)
         PluginManager::instance()->loadPlugin();
-    if (loaded == Loaded::All) {
+    if (loaded == Loaded::All || loaded == Loaded::FlagsClear) {
         for (const QString &file : StandinBed::onDemandFiles())
             PluginManager::instance()->loadPluginDllInst(file);
+    }
+    if (loaded == Loaded::FlagsClear) {
+        for (const QString &guid : kGuids)
+            CommonFun::setPluginLoaded(guid, false);
     }
     m_recorder = new BusRecorder;
     m_recorder->watchPlugins();
@@ -529,9 +536,11 @@ void TestOutboundEvents::everyRow_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<Loaded>("loaded");
-    const QList<QPair<const char *, Loaded>> states = { { "all loaded", Loaded::All },
-                                                        { "core loaded", Loaded::Core },
-                                                        { "nothing loaded", Loaded::Nothing } };
+    const QList<QPair<const char *, Loaded>> states
+        = { { "all loaded", Loaded::All },
+            { "all loaded, flags clear", Loaded::FlagsClear },
+            { "core loaded", Loaded::Core },
+            { "nothing loaded", Loaded::Nothing } };
     for (const OutboundTable::Row &row : OutboundTable::rows()) {
         for (const auto &state : states) {
             QTest::addRow("%d %s, %s", row.code, row.operation, state.first)
@@ -561,16 +570,19 @@ void TestOutboundEvents::everyRow()
             return true;
         if (target.guid == QLatin1String(PLUGIN_ID_AUX) || loaded == Loaded::Nothing)
             return false;
-        return loaded == Loaded::All
+        return loaded == Loaded::All || loaded == Loaded::FlagsClear
             || StandinBed::coreFiles().contains(QLatin1String(target.name) + ".dll");
     };
     QStringList expectedReceivers;
     QList<int> expectedCodes;
     for (const OutboundTable::Target &target : row->targets) {
         bool present = isLoaded(target);
-        if (target.guard == OutboundTable::Guard::WhenLoaded && !present)
+        // The guards read the context's flag, not the plug-in manager.
+        const bool flagged = present
+            && (loaded != Loaded::FlagsClear || target.guid == QLatin1String(PLUGIN_ID_MAIN));
+        if (target.guard == OutboundTable::Guard::WhenLoaded && !flagged)
             continue;
-        if (target.guard == OutboundTable::Guard::LoadFirst && !present) {
+        if (target.guard == OutboundTable::Guard::LoadFirst && !flagged) {
             expectedReceivers << "Main";
             expectedCodes << 5119;
             present = loaded != Loaded::Nothing; // the file is there to load

@@ -48,6 +48,8 @@ private slots:
     void missingHeadShowsDefault();
     void lyingSuffix();
     void frameAndLevel();
+    void headInsideFrame_data();
+    void headInsideFrame();
     void missingPicturesPrintNothing();
     void ringInModeOne();
     void progress_data();
@@ -139,6 +141,34 @@ void TestAvatarRing::frameAndLevel()
         }
     }
     QVERIFY(compared > 0);
+}
+
+void TestAvatarRing::headInsideFrame_data()
+{
+    QTest::addColumn<bool>("pictureFrame");
+    QTest::addColumn<int>("inset");
+    // A frame picture keeps an eighth of the label's width around the head;
+    // no picture keeps the thin border.
+    QTest::newRow("frame picture") << true << 10;
+    QTest::newRow("no frame picture") << false << 2;
+}
+
+void TestAvatarRing::headInsideFrame()
+{
+    QFETCH(bool, pictureFrame);
+    QFETCH(int, inset);
+    VcardHeadLabel label;
+    label.resize(80, 80);
+    label.setHeadImage(writePicture(m_dir, QStringLiteral("head.png"), filled({ 80, 80 }, Qt::red)));
+    label.setHeadFrame(pictureFrame ? writePicture(m_dir, QStringLiteral("clear.png"),
+                                                   filled({ 80, 80 }, Qt::transparent))
+                                    : QString());
+    const QImage image = grabImage(&label);
+    // The round head's top edge lies on the inset, in the middle column.
+    QVERIFY2(image.pixelColor(40, inset - 2) != QColor(Qt::red),
+             qPrintable(describe(image.pixelColor(40, inset - 2))));
+    QCOMPARE(image.pixelColor(40, inset + 3), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(40, 40), QColor(Qt::red));
 }
 
 // The main window sets an empty frame at every login: no frame, no level

@@ -192,6 +192,49 @@ private slots:
         QVERIFY(DBLocalFriend::hasFriendWithoutFirstNamePY());
     }
 
+    // Each flag goes to its own column and comes back into its own field, on
+    // insert and on update: one flag set at a time shows a value written from
+    // another flag.
+    void flagsKeepTheirColumns_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("stored");
+        const QList<QPair<const char *, const char *>> flags
+            = { { "employee", "1|0|0|false" },
+                { "friend", "0|1|0|false" },
+                { "outside", "0|0|1|false" },
+                { "admin", "0|0|0|true" },
+                { "none", "0|0|0|false" } };
+        for (bool known : { false, true }) {
+            for (const auto &flag : flags)
+                QTest::addRow("%s, %s", known ? "update" : "insert", flag.first)
+                    << known << QString::fromLatin1(flag.first) << QString::fromLatin1(flag.second);
+        }
+    }
+
+    void flagsKeepTheirColumns()
+    {
+        QFETCH(bool, known);
+        QFETCH(QString, flag);
+        QFETCH(QString, stored);
+        if (known)
+            DBLocalFriend::batchSaveFriendInfoList({ contact("c1") });
+        FriendData data = contact("c1");
+        data.card.isemployee = flag == QLatin1String("employee");
+        data.ismyfriend = flag == QLatin1String("friend");
+        data.isoutsidefriend = flag == QLatin1String("outside");
+        data.card.isadmin = flag == QLatin1String("admin");
+        DBLocalFriend::batchSaveFriendInfoList({ data });
+        QCOMPARE(row("SELECT isemployee, ismyfriend, isoutsidefriend, isadmin FROM localfriendNew"),
+                 stored);
+        const FriendData read = DBLocalFriend::getFriendInfoByJid("me", "c1");
+        QCOMPARE(read.card.isemployee, data.card.isemployee);
+        QCOMPARE(read.card.isadmin, data.card.isadmin);
+        QCOMPARE(read.ismyfriend, data.ismyfriend);
+        QCOMPARE(read.isoutsidefriend, data.isoutsidefriend);
+    }
+
     void friendFlagClears_data()
     {
         QTest::addColumn<bool>("inner");

@@ -7,6 +7,7 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/chttpsession.h"
+#include "core/timeoutscale.h"
 #include "emoji/httpcloudemotion.h"
 #include "httptestkit.h"
 #include "records/account/loginuserinfo.h"
@@ -14,6 +15,7 @@
 #include "testmain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
@@ -488,6 +490,8 @@ void TestCloudEmotionClient::stalled_data()
 {
     QTest::addColumn<bool>("sessionFirst");
     QTest::newRow("the session's time-out aborts first") << true;
+    // The session waits a little longer than the client's own time-out, so
+    // a longer guard than the client's shows as the session's abort.
     QTest::newRow("the guard fires, the late reply changes nothing") << false;
 }
 
@@ -497,9 +501,15 @@ void TestCloudEmotionClient::stalled()
     script(Order, FakeReply::json(R"({"code":0,"data":{"version":1}})").setGated());
     EmotionRun run(new HttpCloudEmotion);
     if (!sessionFirst)
-        run.client->findChild<CHttpSession *>()->setTimeout(600000);
+        run.client->findChild<CHttpSession *>()->setTimeout(HttpCloudEmotion::kGuardMs + 5000);
+    QElapsedTimer waited;
+    waited.start();
     run.client->moveCloudEmotion({ QStringLiteral("r1") });
     WAIT_COMPARE(run.signals_.total(), 1);
+    // Not before the client's own time-out (a coarse timer may fire 5% early).
+    if (!sessionFirst)
+        QVERIFY2(waited.elapsed() >= TimeoutScale::scaled(HttpCloudEmotion::kGuardMs) * 9 / 10,
+                 qPrintable(QString::number(waited.elapsed())));
     // The held reply goes out now; whatever reaches the client is ignored.
     m_environment.service().releaseGate();
     WAIT_VERIFY(run.watch.allGone());

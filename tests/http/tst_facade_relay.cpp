@@ -460,13 +460,18 @@ void TestFacadeRelay::relay_data()
         << FakeReply::json(R"({"code":0,"data":{"version":6,)"
                            R"("datalist":[{"fileName":"a.gif","requestId":"c1"}]}})")
         << "signal_getCloudEmotionListFinished" << QVariantList { true, 0, any, "6" };
+    // Every emoticon of the list is handed on, in its order.
     CloudEmotionData emoticon;
     emoticon.requestId = QStringLiteral("r1");
+    CloudEmotionData second;
+    second.requestId = QStringLiteral("r2");
     for (const char *version : { "3", "anything" })
         QTest::addRow("addCloudEmotion, version %s dropped", version)
-            << FacadeCall([=](HttpMgr *f) { f->addCloudEmotion({ emoticon }, version); })
+            << FacadeCall([=](HttpMgr *f) { f->addCloudEmotion({ emoticon, second }, version); })
             << getUrlCenterEmojiOperateAddEmoji()
             << QByteArray("userId=&emojiJsons=%5B%7B%22requestId%22%3A%22r1%22%2C%22height%22%3A"
+                          "%220%22%2C%22width%22%3A%220%22%2C%22fileName%22%3A%22%22%7D%2C"
+                          "%7B%22requestId%22%3A%22r2%22%2C%22height%22%3A"
                           "%220%22%2C%22width%22%3A%220%22%2C%22fileName%22%3A%22%22%7D%5D"
                           "&source=pc")
             << FakeReply::json(R"({"code":2})") << "signal_addCloudEmotionFinished"

@@ -101,6 +101,7 @@ private slots:
     void lookUpFailures();
     void passwordCheck_data();
     void passwordCheck();
+    void nextCheckCarriesNoOldError();
     void enrolment_data();
     void enrolment();
     void enrolmentNeedsPasswordAndPicture_data();
@@ -347,6 +348,30 @@ void TestFaceClient::passwordCheck()
     }
     QCOMPARE(m_monitor.samples().size(), 1);
     QCOMPARE(run.results(), 1);
+    release(run);
+}
+
+// One client checks twice: the first check's connection drops, the second is
+// answered. The second sample reports no error of the first.
+void TestFaceClient::nextCheckCarriesNoOldError()
+{
+    const QString url = getUrlCenterMobileVerifyPassword();
+    FaceRun run(new HttpFaceDetect);
+    script(url, FakeReply::drop());
+    run.client->checkPassword(QStringLiteral("zhang.san"), QStringLiteral("secret"));
+    WAIT_COMPARE(run.check.count(), 1);
+    script(url, FakeReply::json(R"({"code":0})"));
+    run.client->checkPassword(QStringLiteral("zhang.san"), QStringLiteral("secret"));
+    WAIT_COMPARE(run.check.count(), 2);
+    QCOMPARE(run.check.at(1), (QVariantList { true, QStringLiteral("0") }));
+
+    WAIT_VERIFY(m_monitor.idle());
+    const QList<MonitorWatch::Sample> samples = m_monitor.samples();
+    QCOMPARE(samples.size(), 2);
+    QVERIFY(!samples.at(0).errorCode.isEmpty());
+    QCOMPARE(samples.at(1).status, QStringLiteral("200"));
+    QCOMPARE(samples.at(1).errorCode, QString());
+    QCOMPARE(samples.at(1).errorText, QString());
     release(run);
 }
 

@@ -11,6 +11,8 @@
 #include "webtestmain.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -38,6 +40,8 @@ private slots:
     void popupAndSizeReachOnlyLoadUrlViews();
     void secondLoadUrlReplacesPageAndRelay();
     void pageWidgetPaintsTypesAndShowsNoMenu();
+    void filePagesTakeNoDrops_data();
+    void filePagesTakeNoDrops();
 
 private:
     FakeService m_service;
@@ -383,6 +387,38 @@ void TestQCefViewLoad::pageWidgetPaintsTypesAndShowsNoMenu()
     QCoreApplication::processEvents();
     for (QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY2(!(qobject_cast<QMenu *>(widget) && widget->isVisible()), "a context menu opened");
+}
+
+void TestQCefViewLoad::filePagesTakeNoDrops_data()
+{
+    QTest::addColumn<bool>("filePage");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("a page loaded from a file") << true << false;
+    QTest::newRow("a page of the service") << false << true;
+}
+
+// A file dragged over a page loaded from a local file is refused there, so
+// that page never reads what is dropped on it; other pages take drops.
+void TestQCefViewLoad::filePagesTakeNoDrops()
+{
+    QFETCH(bool, filePage);
+    QFETCH(bool, accepted);
+    auto view = shownRecordingView();
+    view->loadUrl(false, filePage ? QUrl::fromLocalFile(m_filePage).toString()
+                                  : pageUrl(QStringLiteral("/view.html")));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() == 1, pageWaitMs());
+    auto *pageWidget = view->findChild<QWebEngineView *>();
+    QVERIFY(pageWidget);
+
+    QMimeData dragged;
+    dragged.setUrls({ QUrl::fromLocalFile(m_files.filePath(QStringLiteral("other.html"))) });
+    QDragEnterEvent enter(QPoint(40, 60), Qt::CopyAction, &dragged, Qt::LeftButton,
+                          Qt::NoModifier);
+    enter.setAccepted(false);
+    QCoreApplication::sendEvent(pageWidget, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(pageWidget, &leave);
 }
 
 TOVANE_WEB_TEST_MAIN(TestQCefViewLoad)
