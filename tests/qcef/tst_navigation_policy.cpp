@@ -3,6 +3,7 @@
 #include "fakeservice.h"
 #include "pagecase.h"
 #include "pageclicks.h"
+#include "qcefview/cefjsdialoghandler.h"
 #include "qcefview/cefviewbrowserapp/localpicturefolders.h"
 #include "qcefview/cefviewbrowserapp/navigationpolicy.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
@@ -60,6 +61,7 @@ private slots:
     void pictureFolderFilesCountByTheirFirstBytes();
     void sameDocumentStepsOfTheProgramLeaveNoMark_data();
     void sameDocumentStepsOfTheProgramLeaveNoMark();
+    void programStepTheUserStopsLeavesNoMark();
     void pageStepsBackToALocalPageLeaveThePage_data();
     void pageStepsBackToALocalPageLeaveThePage();
 
@@ -871,6 +873,63 @@ void TestNavigationPolicy::sameDocumentStepsOfTheProgramLeaveNoMark()
     QCOMPARE(value.toString(), remote);
     QVERIFY2(!view->lines.contains(QStringLiteral("url ") + local),
              qPrintable(view->lines.join(QStringLiteral(" | "))));
+}
+
+namespace {
+
+// Answers every leave-page question (and confirm) with "stay".
+class StayingDialogs : public CefJSDialogHandler
+{
+public:
+    void OnAlert(const QString &, const QString &) override { }
+    bool OnConfirm(const QString &, const QString &) override
+    {
+        ++asked;
+        return false;
+    }
+    bool OnPrompt(const QString &, const QString &, const QString &, QString *) override
+    {
+        return false;
+    }
+    int asked = 0;
+};
+
+} // namespace
+
+// The user stays on the page when the program steps back: the engine takes
+// no step, and the page's own step that follows is the page's.
+void TestNavigationPolicy::programStepTheUserStopsLeavesNoMark()
+{
+    const QString remote = pageUrl(QStringLiteral("/links.html"));
+    auto view = viewWithHistory({ QStringLiteral("qrc:/webfixtures/view.html"), remote });
+    QVERIFY(view);
+    StayingDialogs dialogs;
+    handlerOf(view.get())->SetJSDialogHandler(&dialogs);
+    QWebEnginePage *page = viewPageOf(view.get());
+    QVariant value;
+    // A page asks before it is left only after the user has used it.
+    QVERIFY(WebPageWait::runScript(
+        page,
+        QStringLiteral("window.onbeforeunload = function (event) { event.preventDefault();"
+                       " event.returnValue = 'stay'; return 'stay'; };"
+                       " var used = document.createElement('button'); used.id = 'used';"
+                       " used.textContent = 'used';"
+                       " document.body.insertBefore(used, document.body.firstChild); 1"),
+        &value));
+    QVERIFY(PageClicks::click(view.get(), QStringLiteral("used")));
+    view->browserGoBack();
+    WEB_TRY_COMPARE_WITH_TIMEOUT(dialogs.asked, 1, TimeoutScale::scaled(30000));
+    QVERIFY(WebPageWait::runScript(
+        page, QStringLiteral("window.onbeforeunload = null; location.href"), &value));
+    QCOMPARE(value.toString(), remote);
+
+    view->lines.clear();
+    QSignalSpy ended(page, &QWebEnginePage::loadFinished);
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("history.back(); 1"), &value));
+    QVERIFY(WebPageWait::until([&] { return !ended.isEmpty(); }, TimeoutScale::scaled(30000)));
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
+    QCOMPARE(value.toString(), remote);
+    handlerOf(view.get())->SetJSDialogHandler(nullptr);
 }
 
 void TestNavigationPolicy::pageStepsBackToALocalPageLeaveThePage_data()

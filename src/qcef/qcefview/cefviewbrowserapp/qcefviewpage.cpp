@@ -371,9 +371,16 @@ void QCefViewPage::javaScriptAlert(const QUrl &securityOrigin, const QString &ms
 
 bool QCefViewPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
 {
-    if (m_handler && m_handler->jsDialogHandler())
-        return m_handler->jsDialogHandler()->OnConfirm(securityOrigin.toString(), msg);
-    return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    // The engine asks its leave-page question through here too. The answer
+    // may come from a dialog's own event loop, where the page can go.
+    const std::shared_ptr<QCefViewPage *> alive = m_alive;
+    const bool confirmed = m_handler && m_handler->jsDialogHandler()
+        ? m_handler->jsDialogHandler()->OnConfirm(securityOrigin.toString(), msg)
+        : QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    // The user stays: the program's step waiting for it is not taken.
+    if (*alive && !confirmed)
+        m_programStepPending = false;
+    return confirmed;
 }
 
 bool QCefViewPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
