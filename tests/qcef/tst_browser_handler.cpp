@@ -1,3 +1,4 @@
+#include "childprocess.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
 #include "pagecase.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QWebEngineView>
 
+#include <cstdio>
 #include <memory>
 
 // The pages of one view: which popups open and how they close, closing the
@@ -39,6 +41,8 @@ private slots:
     void popupWindowsShowOnlyAllowedPages_data();
     void popupWindowsShowOnlyAllowedPages();
     void openPopupWindowsCountTowardsTheCap();
+    void pagesGoWithTheirCallbacksPending_data();
+    void pagesGoWithTheirCallbacksPending();
 
 private:
     FakeService m_service;
@@ -69,7 +73,61 @@ bool runScript(QCefView *view, const QString &script)
     return WebPageWait::runScript(handlerOf(view)->MainBrowser(), script, &value);
 }
 
+// In a child: a view on the page, which runs the script (or, for "delete on
+// a failed load", a view loading a missing page that is deleted as its page
+// ends the load); then it waits until every popup of the view has gone and
+// prints "pages=<the pages the handler still holds>". A page that went while
+// one of its callbacks was pending stops the child under the sanitizers.
+int runPageThatGoes(const QString &script)
+{
+    auto view = std::make_unique<RecordingView>();
+    view->resize(480, 320);
+    view->show();
+    if (script == QLatin1String("delete on a failed load")) {
+        QPointer<RecordingView> guarded(view.get());
+        view->loadUrl(false, pageUrl(QStringLiteral("/missing.html")));
+        if (!WebPageWait::until([&] { return handlerOf(view.get())->MainBrowser(); },
+                                pageWaitMs()))
+            return 2;
+        // After the page's own handling of the end: its callback is pending.
+        QObject::connect(handlerOf(view.get())->MainBrowser(), &QWebEnginePage::loadFinished,
+                         [&view](bool ok) {
+                             if (!ok)
+                                 view.reset();
+                         });
+        if (!WebPageWait::until([&] { return !guarded; }, pageWaitMs()))
+            return 3;
+        WebPageWait::idle(200);
+        std::printf("pages=0\n");
+        return 0;
+    }
+    view->loadUrl(false, pageUrl(QStringLiteral("/links.html")));
+    if (!WebPageWait::until([&] { return !view->linesOf(QStringLiteral("loadEnd")).isEmpty(); },
+                            pageWaitMs()))
+        return 2;
+    QCefViewBrowserHandler *handler = handlerOf(view.get());
+    QVariant value;
+    if (!WebPageWait::runScript(handler->MainBrowser(), script + QStringLiteral("; 1"), &value))
+        return 3;
+    // A popup still asked for is freed within the wait for its first load.
+    WebPageWait::until([&] { return handler->findChildren<QCefViewPage *>().size() > 1; },
+                       pageWaitMs(2000));
+    if (!WebPageWait::until(
+            [&] { return handler->findChildren<QCefViewPage *>().size() == 1; }, pageWaitMs()))
+        return 4;
+    WebPageWait::idle(200);
+    std::printf("pages=%d\n", int(handler->findChildren<QCefViewPage *>().size()));
+    std::fflush(stdout);
+    view.reset();
+    return 0;
+}
+
 } // namespace
+
+TOVANE_CHILD_CASE(pageThatGoes)
+{
+    return runPageThatGoes(args.value(0));
+}
 
 void TestBrowserHandler::initTestCase()
 {
@@ -87,6 +145,9 @@ void TestBrowserHandler::initTestCase()
                                    QStringLiteral("view.html")));
     QVERIFY(WebFixtures::serve(&m_service, QStringLiteral("pages.example"),
                                QStringLiteral("/evil.html"), QStringLiteral("view.html")));
+    m_service.setReply(kHost, QStringLiteral("/missing.html"),
+                       FakeReply().setStatus(404).addHeader("Content-Type", "text/html").setBody(
+                           "<p>not here</p>"));
     m_service.setReply(QStringLiteral("popup.prd.tovane.test"), QStringLiteral("/away"),
                        FakeReply().setStatus(302).addHeader("Location", kOutsideUrl.toUtf8()));
 }
@@ -329,6 +390,38 @@ void TestBrowserHandler::openPopupWindowsCountTowardsTheCap()
                                  pageWaitMs());
     QVERIFY(runScript(view.get(), QStringLiteral("window.open('%1'); 1").arg(kPopupUrl)));
     WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 8, pageWaitMs());
+}
+
+// A page that goes while the engine still owes it an answer (the address
+// its failed load ended at, asked for with a script) never hears it: each
+// case in a process of its own, which the sanitizers stop at a callback that
+// reaches a page being destroyed.
+void TestBrowserHandler::pagesGoWithTheirCallbacksPending_data()
+{
+    QTest::addColumn<QString>("script"); // run in the view's page
+    QTest::newRow("popup closed at once")
+        << QStringLiteral("var w = window.open('%1'); w.close()").arg(kPopupUrl);
+    QTest::newRow("popup closed in a time-out")
+        << QStringLiteral("var w = window.open('%1'); setTimeout(function () { w.close(); }, 0)")
+               .arg(kPopupUrl);
+    QTest::newRow("blank popup that moves on and closes itself")
+        << QStringLiteral("var w = window.open(''); w.document.write('<script>location = \"%1\";"
+                          " window.close();<' + '/script>'); w.document.close()")
+               .arg(kPopupUrl);
+    QTest::newRow("view deleted on a failed load") << QStringLiteral("delete on a failed load");
+}
+
+void TestBrowserHandler::pagesGoWithTheirCallbacksPending()
+{
+    QFETCH(QString, script);
+    const TestSupport::ChildResult child
+        = TestSupport::runChild(QStringLiteral("pageThatGoes"), { script });
+    QVERIFY2(child.exitCode == 0 && !child.crashed, child.standardError.constData());
+    QVERIFY2(!child.standardError.contains("runtime error")
+                 && !child.standardError.contains("Sanitizer"),
+             child.standardError.constData());
+    QCOMPARE(TestSupport::parseKeyValueLines(child.standardOutput).value(QStringLiteral("pages")),
+             QString::fromLatin1(script == QLatin1String("delete on a failed load") ? "0" : "1"));
 }
 
 TOVANE_WEB_TEST_MAIN(TestBrowserHandler)

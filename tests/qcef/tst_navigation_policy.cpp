@@ -3,6 +3,8 @@
 #include "fakeservice.h"
 #include "pagecase.h"
 #include "pageclicks.h"
+#include "qcefview/cefjsdialoghandler.h"
+#include "qcefview/cefviewbrowserapp/localpicturefolders.h"
 #include "qcefview/cefviewbrowserapp/navigationpolicy.h"
 #include "qcefview/cefviewbrowserapp/pagebridgeclient.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
@@ -12,6 +14,7 @@
 #include "webproxyini.h"
 #include "webtestmain.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -54,6 +57,13 @@ private slots:
     void remoteFrameCannotOpenProgramPages_data();
     void remoteFrameCannotOpenProgramPages();
     void pictureFolderErrorsTellNothing();
+    void pictureFolderFilesCountByTheirFirstBytes_data();
+    void pictureFolderFilesCountByTheirFirstBytes();
+    void sameDocumentStepsOfTheProgramLeaveNoMark_data();
+    void sameDocumentStepsOfTheProgramLeaveNoMark();
+    void programStepTheUserStopsLeavesNoMark();
+    void pageStepsBackToALocalPageLeaveThePage_data();
+    void pageStepsBackToALocalPageLeaveThePage();
 
 private:
     // Loads the address as the program does and waits for its end.
@@ -61,6 +71,9 @@ private:
     // Runs the page's own script and waits until the main frame's navigation
     // it starts has ended; the document's address afterwards.
     QString navigateByScript(const QString &script);
+    // A view of its own, with the program's loads of the pages, in order;
+    // null when one did not end.
+    std::unique_ptr<RecordingView> viewWithHistory(const QStringList &pages);
 
     FakeService m_service;
     QTemporaryDir m_files;
@@ -147,6 +160,8 @@ void TestNavigationPolicy::initTestCase()
     for (const QString &folder : { m_files.path(), m_outside.path(), m_pictures, m_userData }) {
         QVERIFY(write(folder + "/data.txt", "DATA-TEXT"));
         QVERIFY(write(folder + "/track.vtt", "WEBVTT\n\n00:00.000 --> 00:09.000\nDATA-TEXT\n"));
+        QVERIFY(write(folder + "/svg-track.vtt",
+                      "WEBVTT\n\nNOTE <!DOCTYPE svg\n\n00:00.000 --> 00:09.000\nDATA-TEXT\n"));
         QVERIFY(write(folder + "/style.css", ".marked { color: red; }"));
         QVERIFY(write(folder + "/script.js", "self.scriptMark = 'RAN';"));
         QVERIFY(red.save(folder + "/pic.png"));
@@ -243,7 +258,7 @@ void TestNavigationPolicy::decideForPage_data()
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<bool>("inPageFolder");
     QTest::addColumn<bool>("userGesture");
-    QTest::addColumn<bool>("fromLocalPage");
+    QTest::addColumn<bool>("byLocalDocument");
     QTest::addColumn<Decision>("expected");
     QTest::newRow("file in the page folder")
         << "file" << true << true << false << true << Decision::Proceed;
@@ -251,6 +266,8 @@ void TestNavigationPolicy::decideForPage_data()
         << "file" << true << false << false << true << Decision::Cancel;
     QTest::newRow("file in it, clicked")
         << "file" << true << true << true << true << Decision::Cancel;
+    QTest::newRow("file in it, from a remote page")
+        << "file" << true << true << false << false << Decision::Cancel;
     QTest::newRow("resource from a local page")
         << "qrc" << false << false << false << true << Decision::Proceed;
     QTest::newRow("resource from a remote page")
@@ -267,10 +284,10 @@ void TestNavigationPolicy::decideForPage()
     QFETCH(bool, fileExists);
     QFETCH(bool, inPageFolder);
     QFETCH(bool, userGesture);
-    QFETCH(bool, fromLocalPage);
+    QFETCH(bool, byLocalDocument);
     QFETCH(Decision, expected);
     QCOMPARE(NavigationPolicy::decideForPage(scheme, fileExists, inPageFolder, userGesture,
-                                             fromLocalPage),
+                                             byLocalDocument),
              expected);
 }
 
@@ -511,6 +528,13 @@ void TestNavigationPolicy::localReadsByEveryRoute_data()
             " done(cues && cues.length ? cues[0].text : 'no cues'); };"
             " track.onerror = function () { done('blocked'); }; track.src = T + 'track.vtt';"
             " video.appendChild(track); document.body.appendChild(video);"),
+        QStringLiteral(
+            "text track with an SVG doctype|var video = document.createElement('video');"
+            " var track = document.createElement('track'); track.kind = 'subtitles';"
+            " track.default = true; track.onload = function () { var cues = track.track.cues;"
+            " done(cues && cues.length ? cues[0].text : 'no cues'); };"
+            " track.onerror = function () { done('blocked'); }; track.src = T + 'svg-track.vtt';"
+            " video.appendChild(track); document.body.appendChild(video);"),
         QStringLiteral("popup|var W = window.open('about:blank'); ") + xhrIn,
         QStringLiteral("script popup|var W = window.open('javascript:1'); ") + xhrIn,
         QStringLiteral("popup of a frame|var frame = document.createElement('iframe');"
@@ -710,6 +734,243 @@ void TestNavigationPolicy::pictureFolderErrorsTellNothing()
     const QString missing = errorOf(QStringLiteral("missing.txt"));
     QCOMPARE(errorOf(QStringLiteral("data.txt")), missing);
     QCOMPARE(errorOf(QStringLiteral("track.vtt")), missing);
+}
+
+void TestNavigationPolicy::pictureFolderFilesCountByTheirFirstBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("counts");
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(2, 2, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.save(&buffer, "PNG");
+    }
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(2, 2, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.save(&buffer, "JPEG");
+    }
+    QTest::newRow("PNG") << png << true;
+    QTest::newRow("JPEG") << jpeg << true;
+    QTest::newRow("GIF") << QByteArray("GIF89a\x01\0\x01\0\0\0\0;", 13) << true;
+    QTest::newRow("WebP") << QByteArray("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0", 20) << true;
+    QTest::newRow("WAVE sound") << QByteArray("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20) << true;
+    QTest::newRow("MP4 video") << QByteArray("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24)
+                               << true;
+    QTest::newRow("WebM video") << QByteArray("\x1a\x45\xdf\xa3\x9f\x42\x86\x81\x01\x42\xf7"
+                                              "\x81\x01\x42\xf2\x81\x04\x42\xf3\x81\x08\x42"
+                                              "\x82\x84webm\x42\x87\x81\x02",
+                                              32)
+                                << true;
+    QTest::newRow("Ogg sound") << QByteArray("OggS\0\x02\0\0\0\0\0\0\0\0\x01\x02\x03\x04\0\0"
+                                             "\0\0\x11\x22\x33\x44\x01\x1e\x01vorbis\0\0\0\0",
+                                             39)
+                               << true;
+    QTest::newRow("MP3 sound") << QByteArray("ID3\x03\0\0\0\0\0\0", 10) << true;
+    QTest::newRow("SVG picture")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\""
+                      " \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>")
+        << false;
+    QTest::newRow("text track with an SVG doctype")
+        << QByteArray("WEBVTT\n\nNOTE <!DOCTYPE svg\n\n00:00.000 --> 00:09.000\nDATA-TEXT\n")
+        << false;
+    QTest::newRow("text track") << QByteArray("WEBVTT\n\n00:00.000 --> 00:09.000\nDATA-TEXT\n")
+                                << false;
+    QTest::newRow("page") << QByteArray("<html><body>DATA-TEXT</body></html>") << false;
+    QTest::newRow("settings") << QByteArray("[General]\nkey=value\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+// A file of a picture folder counts only when it begins as a picture, a
+// sound or a video the program's pages show.
+void TestNavigationPolicy::pictureFolderFilesCountByTheirFirstBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, counts);
+    const QString path = m_pictures + QStringLiteral("/first-bytes.bin");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+    QCOMPARE(LocalPictureFolders::isPictureOrMedia(QFileInfo(path).canonicalFilePath()), counts);
+}
+
+std::unique_ptr<RecordingView> TestNavigationPolicy::viewWithHistory(const QStringList &pages)
+{
+    auto view = std::make_unique<RecordingView>();
+    view->resize(480, 320);
+    view->show();
+    for (const QString &page : pages) {
+        const int ends = view->linesOf(QStringLiteral("loadEnd")).size();
+        if (view->isbrowserStartInit())
+            view->navigateToUrl(page);
+        else
+            view->loadUrl(false, page);
+        if (!WebPageWait::until(
+                [&] {
+                    return view->linesOf(QStringLiteral("loadEnd")).size() > ends
+                        && viewPageOf(view.get()) && viewPageOf(view.get())->url() == QUrl(page);
+                },
+                TimeoutScale::scaled(30000)))
+            return nullptr;
+    }
+    return view;
+}
+
+void TestNavigationPolicy::sameDocumentStepsOfTheProgramLeaveNoMark_data()
+{
+    QTest::addColumn<QString>("local"); // the program's earlier local page
+    QTest::addColumn<QString>("entry"); // the remote page's own entry of the same document
+    const QString file = QUrl::fromLocalFile(m_localPage).toString();
+    const QString resource = QStringLiteral("qrc:/webfixtures/view.html");
+    QTest::newRow("program resource, pushed entry")
+        << resource << QStringLiteral("history.pushState({}, '', 'pushed.html')");
+    QTest::newRow("local file page, pushed entry")
+        << file << QStringLiteral("history.pushState({}, '', 'pushed.html')");
+    QTest::newRow("program resource, fragment") << resource << QStringLiteral("location.hash = 'x'");
+}
+
+// The program steps back within the remote page's document, to the entry
+// before the user's: no navigation reaches the policy, and the page's own
+// step that follows is the page's, not the program's.
+void TestNavigationPolicy::sameDocumentStepsOfTheProgramLeaveNoMark()
+{
+    QFETCH(QString, local);
+    QFETCH(QString, entry);
+    const QString remote = pageUrl(QStringLiteral("/links.html"));
+    auto view = viewWithHistory({ local, remote });
+    QVERIFY(view);
+    QWebEnginePage *page = viewPageOf(view.get());
+    // Made by the user's click: the engine's own back steps over an entry a
+    // page made without the user.
+    QVariant value;
+    QVERIFY(WebPageWait::runScript(
+        page,
+        QStringLiteral("var entry = document.createElement('button'); entry.id = 'entry';"
+                       " entry.textContent = 'entry'; entry.onclick = function () { %1; };"
+                       " document.body.insertBefore(entry, document.body.firstChild); 1")
+            .arg(entry),
+        &value));
+    QVERIFY(PageClicks::click(view.get(), QStringLiteral("entry")));
+    WEB_TRY_VERIFY(page->url() != QUrl(remote));
+    view->browserGoBack();
+    WEB_TRY_COMPARE_WITH_TIMEOUT(page->url(), QUrl(remote), TimeoutScale::scaled(30000));
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
+    QCOMPARE(value.toString(), remote);
+
+    view->lines.clear();
+    QSignalSpy ended(page, &QWebEnginePage::loadFinished);
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("history.back(); 1"), &value));
+    QVERIFY(WebPageWait::until([&] { return !ended.isEmpty(); }, TimeoutScale::scaled(30000)));
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
+    QCOMPARE(value.toString(), remote);
+    QVERIFY2(!view->lines.contains(QStringLiteral("url ") + local),
+             qPrintable(view->lines.join(QStringLiteral(" | "))));
+}
+
+namespace {
+
+// Answers every leave-page question (and confirm) with "stay".
+class StayingDialogs : public CefJSDialogHandler
+{
+public:
+    void OnAlert(const QString &, const QString &) override { }
+    bool OnConfirm(const QString &, const QString &) override
+    {
+        ++asked;
+        return false;
+    }
+    bool OnPrompt(const QString &, const QString &, const QString &, QString *) override
+    {
+        return false;
+    }
+    int asked = 0;
+};
+
+} // namespace
+
+// The user stays on the page when the program steps back: the engine takes
+// no step, and the page's own step that follows is the page's.
+void TestNavigationPolicy::programStepTheUserStopsLeavesNoMark()
+{
+    const QString remote = pageUrl(QStringLiteral("/links.html"));
+    auto view = viewWithHistory({ QStringLiteral("qrc:/webfixtures/view.html"), remote });
+    QVERIFY(view);
+    StayingDialogs dialogs;
+    handlerOf(view.get())->SetJSDialogHandler(&dialogs);
+    QWebEnginePage *page = viewPageOf(view.get());
+    QVariant value;
+    // A page asks before it is left only after the user has used it.
+    QVERIFY(WebPageWait::runScript(
+        page,
+        QStringLiteral("window.onbeforeunload = function (event) { event.preventDefault();"
+                       " event.returnValue = 'stay'; return 'stay'; };"
+                       " var used = document.createElement('button'); used.id = 'used';"
+                       " used.textContent = 'used';"
+                       " document.body.insertBefore(used, document.body.firstChild); 1"),
+        &value));
+    QVERIFY(PageClicks::click(view.get(), QStringLiteral("used")));
+    view->browserGoBack();
+    WEB_TRY_COMPARE_WITH_TIMEOUT(dialogs.asked, 1, TimeoutScale::scaled(30000));
+    QVERIFY(WebPageWait::runScript(
+        page, QStringLiteral("window.onbeforeunload = null; location.href"), &value));
+    QCOMPARE(value.toString(), remote);
+
+    view->lines.clear();
+    QSignalSpy ended(page, &QWebEnginePage::loadFinished);
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("history.back(); 1"), &value));
+    QVERIFY(WebPageWait::until([&] { return !ended.isEmpty(); }, TimeoutScale::scaled(30000)));
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
+    QCOMPARE(value.toString(), remote);
+    handlerOf(view.get())->SetJSDialogHandler(nullptr);
+}
+
+void TestNavigationPolicy::pageStepsBackToALocalPageLeaveThePage_data()
+{
+    QTest::addColumn<QString>("step"); // the remote page's own step back
+    QTest::addColumn<bool>("ownEntry"); // the page made an entry of its own first
+    QTest::newRow("back") << QStringLiteral("history.back()") << false;
+    QTest::newRow("two back over its own entry") << QStringLiteral("history.go(-2)") << true;
+}
+
+// A remote page's own step back to the program's local page is refused as a
+// whole: the page stays as it was, no error document replaces it.
+void TestNavigationPolicy::pageStepsBackToALocalPageLeaveThePage()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, ownEntry);
+    auto view = viewWithHistory(
+        { QUrl::fromLocalFile(m_localPage).toString(), pageUrl(QStringLiteral("/links.html")) });
+    QVERIFY(view);
+    QWebEnginePage *page = viewPageOf(view.get());
+    QString remote = pageUrl(QStringLiteral("/links.html"));
+    if (ownEntry) {
+        remote = pageUrl(QStringLiteral("/view.html"));
+        const int ends = view->linesOf(QStringLiteral("loadEnd")).size();
+        QVariant value;
+        QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href = '%1'; 1").arg(remote),
+                                       &value));
+        WEB_TRY_VERIFY_WITH_TIMEOUT(page->url() == QUrl(remote)
+                                        && view->linesOf(QStringLiteral("loadEnd")).size() > ends,
+                                    TimeoutScale::scaled(30000));
+    }
+    view->lines.clear();
+    QSignalSpy ended(page, &QWebEnginePage::loadFinished);
+    QVariant value;
+    QVERIFY(WebPageWait::runScript(page, step + QStringLiteral("; 1"), &value));
+    QVERIFY(WebPageWait::until([&] { return !ended.isEmpty(); }, TimeoutScale::scaled(30000)));
+    // A round trip fences an error document that would still commit.
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
+    QCOMPARE(value.toString(), remote);
+    QCOMPARE(page->url(), QUrl(remote));
+    QCOMPARE(view->linesOf(QStringLiteral("loadError")), QStringList());
 }
 
 TOVANE_WEB_TEST_MAIN(TestNavigationPolicy)

@@ -8,6 +8,9 @@
 #include "webproxyini.h"
 #include "webtestmain.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <memory>
 #include <signal.h>
 
@@ -21,9 +24,12 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void killedRendererIsReportedAndReloadedOnce();
+    void shownStringStaysAStringAfterTheRendererDies_data();
+    void shownStringStaysAStringAfterTheRendererDies();
 
 private:
     FakeService m_service;
+    QTemporaryDir m_files;
 };
 
 using namespace PageCase;
@@ -50,6 +56,16 @@ void TestRenderCrash::initTestCase()
                                QStringLiteral("view.html")));
     QVERIFY(WebFixtures::serve(&m_service, kHost, QStringLiteral("/other.html"),
                                QStringLiteral("solid.html")));
+    m_service.setReply(kHost, QStringLiteral("/shown.html"),
+                       FakeReply().addHeader("Content-Type", "text/html").setBody(
+                           "<p>SERVICE-TEXT</p>"));
+    QVERIFY(m_files.isValid());
+    for (const auto &[name, text] : { std::pair { "shown.html", "<p>FILE-TEXT</p>" },
+                                      std::pair { "beside.txt", "BESIDE-TEXT" } }) {
+        QFile file(m_files.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(text) > 0);
+    }
 }
 
 void TestRenderCrash::cleanupTestCase()
@@ -90,6 +106,56 @@ void TestRenderCrash::killedRendererIsReportedAndReloadedOnce()
                                  wait);
     WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 3, wait);
     QCOMPARE(m_service.requests(kHost, QStringLiteral("/view.html")).size(), 2);
+}
+
+void TestRenderCrash::shownStringStaysAStringAfterTheRendererDies_data()
+{
+    QTest::addColumn<QString>("address"); // the string's address, where a page lies too
+    QTest::newRow("under a file address")
+        << QUrl::fromLocalFile(m_files.filePath(QStringLiteral("shown.html"))).toString();
+    QTest::newRow("under a service address") << pageUrl(QStringLiteral("/shown.html"));
+}
+
+// The page reloaded after its renderer died is what the program showed, with
+// the rights it had: a string stays a string, and its address names no
+// folder the page may read.
+void TestRenderCrash::shownStringStaysAStringAfterTheRendererDies()
+{
+    QFETCH(QString, address);
+    const int wait = TimeoutScale::scaled(30000);
+    auto view = std::make_unique<RecordingView>();
+    view->resize(400, 300);
+    view->show();
+    view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 1, wait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(handlerOf(view.get())->MainBrowser(), wait);
+    view->navigateToString(QStringLiteral("<title>string</title><p>STRING-TEXT</p>"), address);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 2, wait);
+    const auto shown = [&] {
+        QVariant text;
+        const QString beside
+            = QUrl::fromLocalFile(m_files.filePath(QStringLiteral("beside.txt"))).toString();
+        if (!WebPageWait::runScript(
+                handlerOf(view.get())->MainBrowser(),
+                QStringLiteral("(function () { var read; try { var request = new XMLHttpRequest();"
+                               " request.open('GET', '%1', false); request.send();"
+                               " read = request.responseText; } catch (error) { read = 'blocked'; }"
+                               " return document.body.innerText.trim() + ' ' + read; })()")
+                    .arg(beside),
+                &text))
+            return QStringLiteral("<no script>");
+        return text.toString().replace(QLatin1String("BESIDE-TEXT"), QLatin1String("read"));
+    };
+    QCOMPARE(shown(), QStringLiteral("STRING-TEXT blocked"));
+
+    qint64 pid = 0;
+    WEB_TRY_VERIFY_WITH_TIMEOUT((pid = rendererPid()) != 0, wait);
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("terminated")).size(), 1, wait);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 3, wait);
+    QCOMPARE(view->linesOf(QStringLiteral("loadEnd")).last(), QStringLiteral("loadEnd 0"));
+    QCOMPARE(shown(), QStringLiteral("STRING-TEXT blocked"));
+    QCOMPARE(m_service.requests(kHost, QStringLiteral("/shown.html")).size(), 0);
 }
 
 TOVANE_WEB_TEST_MAIN(TestRenderCrash)

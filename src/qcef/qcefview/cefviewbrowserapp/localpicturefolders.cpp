@@ -6,8 +6,8 @@
 #include "settings/usersettingdata.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QStandardPaths>
 
 namespace {
@@ -25,6 +25,41 @@ const char *const kProgramPictureFolders[] = {
 // user's settings and databases, which are never among them.
 const char *const kUserPictureFolders[] = {
     "/picRec", "/picFavorite", "/designHeadImage", "/dynamic", "/VideoMsgRec", "/AudioMsgRec",
+};
+
+// The pictures, sounds and videos the program's pages show, by the bytes each
+// format begins with (at its offset); a RIFF file also by its subtype.
+struct Signature
+{
+    int offset;
+    const char *bytes;
+    int length;
+    const char *subtype;
+};
+
+constexpr int kRiffSubtypeOffset = 8;
+constexpr int kSignatureLength = 16;
+
+const Signature kSignatures[] = {
+    { 0, "\x89PNG\r\n\x1a\n", 8, nullptr }, // PNG
+    { 0, "\xff\xd8\xff", 3, nullptr }, // JPEG
+    { 0, "GIF87a", 6, nullptr },
+    { 0, "GIF89a", 6, nullptr },
+    { 0, "BM", 2, nullptr }, // BMP
+    { 0, "\0\0\1\0", 4, nullptr }, // icon
+    { 0, "RIFF", 4, "WEBP" },
+    { 0, "RIFF", 4, "WAVE" },
+    { 4, "ftyp", 4, nullptr }, // MP4, M4A, QuickTime
+    { 0, "\x1a\x45\xdf\xa3", 4, nullptr }, // WebM, Matroska
+    { 0, "OggS", 4, nullptr },
+    { 0, "ID3", 3, nullptr }, // MP3 with its tag
+    { 0, "\xff\xfb", 2, nullptr }, // MP3 frames
+    { 0, "\xff\xf3", 2, nullptr },
+    { 0, "\xff\xf2", 2, nullptr },
+    { 0, "\xff\xf1", 2, nullptr }, // AAC
+    { 0, "\xff\xf9", 2, nullptr },
+    { 0, "fLaC", 4, nullptr },
+    { 0, "#!AMR", 5, nullptr }, // voice messages
 };
 
 } // namespace
@@ -65,12 +100,26 @@ QStringList LocalPictureFolders::folders()
 
 bool LocalPictureFolders::isPictureOrMedia(const QString &canonicalPath)
 {
-    // By what the file holds, not by its name: a text (a text track, a
-    // settings file) is none, whatever it is called.
-    const QString type
-        = QMimeDatabase().mimeTypeForFile(canonicalPath, QMimeDatabase::MatchContent).name();
-    return type.startsWith(QLatin1String("image/")) || type.startsWith(QLatin1String("audio/"))
-        || type.startsWith(QLatin1String("video/"));
+    QFile file(canonicalPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return startsAsPictureOrMedia(file.read(kSignatureLength));
+}
+
+bool LocalPictureFolders::startsAsPictureOrMedia(const QByteArray &head)
+{
+    // By what the file holds from its first byte on, not by its name nor by a
+    // mark somewhere inside it: a text (a text track, an SVG, a settings
+    // file) is none, whatever it is called or contains.
+    for (const Signature &signature : kSignatures) {
+        const QByteArray bytes = QByteArray::fromRawData(signature.bytes, signature.length);
+        if (head.mid(signature.offset, signature.length) != bytes)
+            continue;
+        if (!signature.subtype
+            || head.mid(kRiffSubtypeOffset, 4) == QByteArray::fromRawData(signature.subtype, 4))
+            return true;
+    }
+    return false;
 }
 
 bool LocalPictureFolders::isBelowAny(const QString &canonicalPath, const QStringList &folders)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +14,11 @@ class LocalPictureFolders
 {
 public:
     static QStringList folders();
-    // Whether the file holds a picture, a sound or a video, by its content.
+    // Whether the file begins as a picture, a sound or a video the program's
+    // pages show: its first bytes are one of those formats' own; a text never
+    // is (an SVG picture is a text and is none here).
     static bool isPictureOrMedia(const QString &canonicalPath);
+    static bool startsAsPictureOrMedia(const QByteArray &head);
 
     // Whether the canonical path lies below one of the canonical folders.
     static bool isBelowAny(const QString &canonicalPath, const QStringList &folders);

@@ -2,6 +2,7 @@
 
 #include "qcefview/ccefmanager.h"
 #include "qcefview/cefviewbrowserapp/localpicturefolders.h"
+#include "qcefview/cefviewbrowserapp/navigationpolicy.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 
@@ -76,11 +77,12 @@ bool LocalReadInterceptor::allows(QWebEngineUrlRequestInfo::ResourceType type,
     if (!isLocalScheme(target.scheme()))
         return true;
     // Who asked: a remote document, or one of no origin (sandboxed, of any
-    // site), never opens a local page or a program resource, nor runs one,
-    // whatever page it sits in. The navigation policy judged the address.
+    // site), never opens a local page or a program resource (the navigation
+    // policy's own rule, which judged the address first), nor runs one,
+    // whatever page it sits in.
     const bool byLocalDocument = isLocalScheme(initiator.scheme());
     if (isNavigation(type))
-        return byProgram || byLocalDocument;
+        return NavigationPolicy::opensLocalPage(target.scheme(), byProgram, byLocalDocument);
     if (!target.isLocalFile())
         return byLocalDocument;
     return inPageFolder || (isPicture(type) && inPictureFolder);

@@ -17,16 +17,22 @@ Decision decide(const QString &scheme, bool fileExists, bool userGesture)
 }
 
 Decision decideForPage(const QString &scheme, bool fileExists, bool fileInPageFolder,
-                       bool userGesture, bool fromLocalPage)
+                       bool userGesture, bool byLocalDocument)
 {
     const Decision decision = decide(scheme, fileExists, userGesture);
     if (decision != Decision::Proceed)
         return decision;
+    if (!opensLocalPage(scheme, false, byLocalDocument))
+        return Decision::Cancel;
     if (scheme == QLatin1String("file") && !fileInPageFolder)
         return Decision::Cancel;
-    if (scheme == QLatin1String("qrc") && !fromLocalPage)
-        return Decision::Cancel;
     return decision;
+}
+
+bool opensLocalPage(const QString &scheme, bool byProgram, bool byLocalDocument)
+{
+    const bool local = scheme == QLatin1String("file") || scheme == QLatin1String("qrc");
+    return !local || byProgram || byLocalDocument;
 }
 
 } // namespace NavigationPolicy

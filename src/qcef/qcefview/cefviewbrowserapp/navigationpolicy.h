@@ -15,11 +15,17 @@ Decision decide(const QString &scheme, bool fileExists, bool userGesture);
 
 // A navigation the page started itself (its script, a frame, a redirect, a
 // click, its own reload or history step), or the program's reload or history
-// step of the main frame: as above, and then a local file only inside the
-// folders of the local pages the program loaded into the page, and the
-// program's resources only from a local page (the program's steps count as
-// one).
+// step of the main frame: as above, and then a local page only as
+// opensLocalPage says, a file besides only inside the folders of the local
+// pages the program loaded into the page. `byLocalDocument`: a local document
+// or the program's step started it.
 Decision decideForPage(const QString &scheme, bool fileExists, bool fileInPageFolder,
-                       bool userGesture, bool fromLocalPage);
+                       bool userGesture, bool byLocalDocument);
+
+// The one rule for a step to a local page (a file or a program resource), of
+// the navigation policy and of the pages' interceptors alike: only the
+// program or a local document opens one; a remote document, or one of no
+// origin, never does, whatever page it sits in. Other addresses pass.
+bool opensLocalPage(const QString &scheme, bool byProgram, bool byLocalDocument);
 
 } // namespace NavigationPolicy

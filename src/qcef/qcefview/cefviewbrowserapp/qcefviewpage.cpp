@@ -100,6 +100,7 @@ bool isHistoryAction(QWebEnginePage::WebAction action)
 QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *handler,
                            int identifier)
     : QWebEnginePage(profile, handler)
+    , m_alive(std::make_shared<QCefViewPage *>(this))
     , m_handler(handler)
     , m_identifier(identifier)
 {
@@ -132,7 +133,16 @@ QCefViewPage::QCefViewPage(QWebEngineProfile *profile, QCefViewBrowserHandler *h
             [](QWebEngineQuotaRequest request) { request.reject(); });
 }
 
-QCefViewPage::~QCefViewPage() = default;
+QCefViewPage::~QCefViewPage()
+{
+    // The engine's own destructor still runs: what it answers or reports
+    // from there finds the page gone.
+    *m_alive = nullptr;
+    disconnect(this, nullptr, this, nullptr);
+    if (m_handler)
+        disconnect(this, nullptr, m_handler, nullptr);
+    setUrlRequestInterceptor(nullptr);
+}
 
 QCefQueryHandler *QCefViewPage::queryHandler() const
 {
@@ -151,6 +161,8 @@ void QCefViewPage::loadFromProgram(const QUrl &url)
     m_programLoadPending = isBlankPage(url);
     m_programStepPending = false;
     m_htmlLoad = false;
+    m_lastProgramUrl = url;
+    m_lastProgramHtml.clear();
     load(url);
 }
 
@@ -176,7 +188,10 @@ void QCefViewPage::loadHtmlFromProgram(const QString &html, const QUrl &url)
         return;
     }
     m_programLoadPending = true;
+    m_programStepPending = false;
     m_htmlLoad = true;
+    m_lastProgramUrl = url;
+    m_lastProgramHtml = html;
     setHtml(html, url);
 }
 
@@ -189,7 +204,12 @@ void QCefViewPage::triggerAction(WebAction action, bool checked)
 {
     if (action == Stop)
         m_stopRequested = true;
-    // The program's own reload or step in the history, for the main frame.
+    // The program's own reload or step in the history of the main frame: the
+    // engine starts it later, as the main frame's next navigation (it skips
+    // entries a page made without the user, so where it goes is its own).
+    // A step it takes within the document never reaches the policy: the
+    // address it commits ends the mark (onUrlChanged), as does the main
+    // frame's next navigation, whatever it is.
     if (isHistoryAction(action)) {
         m_programStepPending = action == Back ? history()->canGoBack()
             : action == Forward                ? history()->canGoForward()
@@ -207,7 +227,10 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     } else if (isMainFrame && m_handler && !m_handler->allowsNavigation(this, url)) {
         return refuseMainFrameNavigation(url);
     }
-    if (isMainFrame && m_programLoadPending) {
+    // The program's empty page or HTML string: a navigation only the program
+    // starts (typed, no page can), so the mark waits for it.
+    if (isMainFrame && m_programLoadPending && type == NavigationTypeTyped
+        && (m_htmlLoad ? url.scheme() == QLatin1String("data") : isBlankPage(url))) {
         m_programLoadPending = false;
         m_programTarget = url;
         leaveDocument(url);
@@ -348,9 +371,16 @@ void QCefViewPage::javaScriptAlert(const QUrl &securityOrigin, const QString &ms
 
 bool QCefViewPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
 {
-    if (m_handler && m_handler->jsDialogHandler())
-        return m_handler->jsDialogHandler()->OnConfirm(securityOrigin.toString(), msg);
-    return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    // The engine asks its leave-page question through here too. The answer
+    // may come from a dialog's own event loop, where the page can go.
+    const std::shared_ptr<QCefViewPage *> alive = m_alive;
+    const bool confirmed = m_handler && m_handler->jsDialogHandler()
+        ? m_handler->jsDialogHandler()->OnConfirm(securityOrigin.toString(), msg)
+        : QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    // The user stays: the program's step waiting for it is not taken.
+    if (*alive && !confirmed)
+        m_programStepPending = false;
+    return confirmed;
 }
 
 bool QCefViewPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
@@ -401,11 +431,12 @@ void QCefViewPage::onLoadFinished(bool ok)
     // A failed load shows the engine's error document, or the server's own
     // page for an error status, or leaves the old document (aborted by a newer
     // navigation): only the document's address tells them apart.
-    QPointer<QCefViewPage> self(this);
+    const std::shared_ptr<QCefViewPage *> alive = m_alive;
     const quint64 serial = m_navigationSerial;
     const QUrl requested = m_navigationUrl;
     runJavaScript(
-        QStringLiteral("location.href"), [self, serial, address, requested](const QVariant &href) {
+        QStringLiteral("location.href"), [alive, serial, address, requested](const QVariant &href) {
+            const QCefViewPage *self = *alive;
             if (!self || self->m_navigationSerial != serial)
                 return;
             CCefWindow *window = self->relay();
@@ -422,6 +453,10 @@ void QCefViewPage::onLoadFinished(bool ok)
 
 void QCefViewPage::onUrlChanged(const QUrl &url)
 {
+    // A new address committed: the engine shows none of a history step or
+    // reload before its navigation commits, so the program's step that is
+    // still to start was taken within the document, or not at all.
+    m_programStepPending = false;
     const QString text = url.toString();
     if (text.isEmpty())
         return;
@@ -498,10 +533,21 @@ void QCefViewPage::onRenderProcessTerminated(RenderProcessTerminationStatus stat
     if (!m_lastAutoReload.isValid()
         || m_lastAutoReload.elapsed() >= TimeoutScale::scaled(kAutoReloadIntervalMs)) {
         m_lastAutoReload.start();
-        const QUrl address = url();
-        QMetaObject::invokeMethod(
-            this, [this, address] { loadFromProgram(address); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { repeatProgramLoad(); }, Qt::QueuedConnection);
     }
     if (CCefWindow *window = relay())
         emit window->renderProcessTerminated(reported);
+}
+
+void QCefViewPage::repeatProgramLoad()
+{
+    // What the program loaded last, with the rights that load had: a string
+    // stays a string and names no folder. A page the program loaded nothing
+    // into (a popup) reloads as its own step would.
+    if (m_lastProgramUrl.isEmpty())
+        QWebEnginePage::triggerAction(Reload);
+    else if (m_lastProgramHtml.isNull())
+        loadFromProgram(m_lastProgramUrl);
+    else
+        loadHtmlFromProgram(m_lastProgramHtml, m_lastProgramUrl);
 }

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <memory>
+
 class CCefWindow;
 class LocalReadInterceptor;
 class PageBridgeClient;
@@ -16,6 +18,12 @@ class QWebEngineView;
 // One page of a view: the main page or a popup. It turns the engine's page
 // events into the relay's signals (the relay of its browser handler) and
 // applies the navigation, popup, file-chooser, dialog and certificate rules.
+//
+// Nothing of the page runs once its destruction has begun: the engine answers
+// pending script callbacks from its own destructor, after this class's has
+// ended, so every callback, timer and queued call of the page reaches it
+// through its lifetime token (or its own context object) and finds it gone;
+// its connections to itself and to its handler end first.
 class QCefViewPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -85,6 +93,7 @@ private:
     void onTitleChanged(const QString &title);
     void onLoadProgress(int progress);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
+    void repeatProgramLoad();
     void reportLoadingState(bool loading);
     // Whether the target is only another fragment of the current document.
     bool isSameDocument(const QUrl &target) const;
@@ -96,13 +105,16 @@ private:
     // navigations may reach local files (below it, links resolved).
     void addPageFolder(const QUrl &page);
 
+    // What the page's callbacks reach it through: null from the start of its
+    // destruction on.
+    const std::shared_ptr<QCefViewPage *> m_alive;
     QPointer<QCefViewBrowserHandler> m_handler;
     PageBridgeClient *m_bridgeClient = nullptr;
     LocalReadInterceptor *m_interceptor = nullptr;
     const int m_identifier;
     bool m_popupCandidate = false;
-    bool m_programLoadPending = false; // the next main-frame navigation is the program's
-    bool m_programStepPending = false; // the program asked for a reload or a history step
+    bool m_programLoadPending = false; // the program's empty page or string is yet to start
+    bool m_programStepPending = false; // the program's reload or history step is yet to start
     QUrl m_programTarget; // where the program's main-frame load goes, until the next one
     bool m_htmlLoad = false; // the current document came from an HTML string
     bool m_stopRequested = false;
@@ -114,4 +126,8 @@ private:
     QStringList m_chosenFiles;
     QStringList m_pageFolders; // canonical, of the local pages the program loaded
     QElapsedTimer m_lastAutoReload;
+    // What the program loaded last (an address, or an HTML string under it),
+    // loaded again when the renderer dies.
+    QUrl m_lastProgramUrl;
+    QString m_lastProgramHtml; // null for an address
 };
