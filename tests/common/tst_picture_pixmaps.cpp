@@ -375,20 +375,17 @@ void TestPicturePixmaps::topicMask()
 void TestPicturePixmaps::animationsPlayAtABoundedRate_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("shortest");
     using PictureBomb::animatedGifBytes;
     using PictureBomb::animatedWebpBytes;
-    const int floor = PacedMovie::kMinFrameMs;
-    QTest::newRow("WebP of 0 ms frames") << animatedWebpBytes(32, 32, 10, 0) << floor;
-    QTest::newRow("WebP of 5 ms frames") << animatedWebpBytes(32, 32, 10, 5) << floor;
-    QTest::newRow("GIF of 0 ms frames") << animatedGifBytes(32, 32, 10, 0) << floor;
-    QTest::newRow("GIF of 10 ms frames") << animatedGifBytes(32, 32, 10, 1) << floor;
+    QTest::newRow("WebP of 0 ms frames") << animatedWebpBytes(32, 32, 10, 0);
+    QTest::newRow("WebP of 5 ms frames") << animatedWebpBytes(32, 32, 10, 5);
+    QTest::newRow("GIF of 0 ms frames") << animatedGifBytes(32, 32, 10, 0);
+    QTest::newRow("GIF of 10 ms frames") << animatedGifBytes(32, 32, 10, 1);
 }
 
 void TestPicturePixmaps::animationsPlayAtABoundedRate()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, shortest);
     const QString path = m_dir + QStringLiteral("/moving");
     QVERIFY(FixtureFiles::writeFile(path, bytes));
     PacedMovie movie(path);
@@ -401,7 +398,7 @@ void TestPicturePixmaps::animationsPlayAtABoundedRate()
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 9, 10000);
     movie.stop();
     for (int i = 1; i < shown.size(); ++i)
-        QVERIFY2(shown.at(i) - shown.at(i - 1) >= shortest,
+        QVERIFY2(shown.at(i) - shown.at(i - 1) >= PacedMovie::kMinFrameMs,
                  qPrintable(QStringLiteral("frame %1 shown for %2 ms")
                                 .arg(i - 1)
                                 .arg(shown.at(i) - shown.at(i - 1))));
