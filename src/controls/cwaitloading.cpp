@@ -2,6 +2,7 @@
 #include "ui_cwaitloading.h"
 
 #include "core/commonfun.h"
+#include "core/pacedmovie.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,7 +31,7 @@ CWaitLoading::CWaitLoading(QWidget *parent)
     connect(ui->macMinMaxWidget, &CMacMinMaxButton::closeClicked, this, &CWaitLoading::slot_close);
     connect(ui->btnCancel, &PushButtonEx::clicked, this, &CWaitLoading::slot_close);
 
-    m_movie = new QMovie(QStringLiteral("Resources/images/CommonCtrls/keim_repair_loading.gif"));
+    m_movie = new PacedMovie(QStringLiteral("Resources/images/CommonCtrls/keim_repair_loading.gif"));
     ui->lblLoading->setMovie(m_movie);
     m_movie->start();
 

@@ -307,6 +307,10 @@ void TestMainWindowExit::exitSequence()
     QCOMPARE(report.value("logoutUser").toString(), QStringLiteral("u1"));
     QVERIFY(content.indexOf("appVersion") < content.indexOf("deviceName"));
     QVERIFY(content.indexOf("deviceVersion") < content.indexOf("logoutUser"));
+    // jsoncpp's styled text (its line feeds printed as blanks): three-blank
+    // indents and " : " between a name and its value.
+    QVERIFY2(content.startsWith("{    \"appVersion\" : \""), qPrintable(content));
+    QVERIFY2(content.contains(",    \"deviceType\" : \"PC\","), qPrintable(content));
 }
 
 void TestMainWindowExit::sizeKept_data()

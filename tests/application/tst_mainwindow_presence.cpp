@@ -261,6 +261,14 @@ void TestMainWindowPresence::offline()
     QCOMPARE(m_bed.setting(QStringLiteral("RectNew/height")), QStringLiteral("700"));
     QCOMPARE(m_bed.setting(QStringLiteral("RectNew/leftwidth")), QStringLiteral("247"));
     DB::closeAllDatabases();
+
+    // A colleague-circle notice shown before is hidden.
+    window()->slot_getNoticeCountDone(true, 5, 0, QStringLiteral("img"));
+    QLabel *notice = child<QLabel>(QStringLiteral("noticeBadge"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isHidden());
+    window()->slot_pActOffline();
+    QVERIFY(notice->isHidden());
 }
 
 void TestMainWindowPresence::clickIds_data()

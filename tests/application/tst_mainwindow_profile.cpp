@@ -4,12 +4,14 @@
 // the login report, head changes of the own contact only, and the user who
 // has left the company.
 #include "accounts/callluserinfodb.h"
+#include "basicinfo/dblogininfo.h"
 #include "busrecorder.h"
 #include "constants/endpointregistry.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "core/db.h"
 #include "mainsignalsender.h"
+#include "records/account/dblogindata.h"
 #include "basicinfo/contacts/dblocalfriend.h"
 #include "fakeservice.h"
 #include "mainwindowtestkit.h"
@@ -248,9 +250,21 @@ void TestMainWindowProfile::accountFiles()
         QSettings ini(m_bed.settings.strUsersInfoIni, QSettings::IniFormat);
         ini.remove(QStringLiteral("accounts"));
     }
+    // The saved login account of the user, with the picture it had.
+    DBLoginData saved;
+    saved.loginKey = QStringLiteral("u1");
+    saved.trueAccount = QStringLiteral("u1");
+    saved.photoUrl = QStringLiteral("old.png");
+    QVERIFY(DBLoginInfo::saveLoginAccount(saved));
     const QString photo = m_pictures + QStringLiteral("/not-yet.png");
     deliverProfile(QStringLiteral("Name"), photo);
     QCOMPARE(usersInfo("accounts/lastpath"), photo);
+    // The account takes the new picture, written by the database's worker.
+    const auto savedPhoto = [] {
+        const QVector<DBLoginData> accounts = DBLoginInfo::getAllLoginInfo();
+        return accounts.isEmpty() ? QString() : accounts.first().photoUrl;
+    };
+    QTRY_COMPARE(savedPhoto(), photo);
     QCOMPARE(usersInfo("accounts/lastuser"), QStringLiteral("acc1"));
     QCOMPARE(usersInfo("accounts/lastenterprise"), QStringLiteral("C9"));
     // The avatar goes through the head images: a missing one is asked for.

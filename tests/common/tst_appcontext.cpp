@@ -224,26 +224,35 @@ void TestAppContext::featureValueUsesTheSwitchNames_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("name");
+    // Whether the value is the one stored under the switch's name; else it
+    // is the one stored under the empty name.
+    QTest::addColumn<bool>("valueNamed");
 
-    QTest::newRow("41") << 41 << "DUU_MSG";
-    QTest::newRow("42") << 42 << "Zo-VOICE-CONFERENCE-ORDER";
-    QTest::newRow("43") << 43 << "IMPORTANT-VOICE-ORDER";
-    QTest::newRow("44") << 44 << "Zo-VIDEO-CONFERENCE-ORDER";
-    QTest::newRow("45") << 45 << "IMPORTANT-VIDEO-ORDER";
-    QTest::newRow("46") << 46 << "Zo-VIDEO-MEETING-BIG-ORDER";
-    QTest::newRow("48") << 48 << "REBROADCAST";
-    QTest::newRow("52") << 52 << "CALENDAR";
-    QTest::newRow("34 keeps underscores") << 34 << "Zo_VIDEO_MEETING_BIG_CREATE";
-    QTest::newRow("0") << 0 << "WEIBO_TOPIC";
-    QTest::newRow("54") << 54 << "ZoTV-SCREEN-JOIN";
+    QTest::newRow("41") << 41 << "DUU_MSG" << false;
+    QTest::newRow("42") << 42 << "Zo-VOICE-CONFERENCE-ORDER" << true;
+    QTest::newRow("43") << 43 << "IMPORTANT-VOICE-ORDER" << true;
+    QTest::newRow("44") << 44 << "Zo-VIDEO-CONFERENCE-ORDER" << true;
+    QTest::newRow("45") << 45 << "IMPORTANT-VIDEO-ORDER" << true;
+    QTest::newRow("46") << 46 << "Zo-VIDEO-MEETING-BIG-ORDER" << true;
+    QTest::newRow("47") << 47 << "FEEDBACK_NEW" << true;
+    QTest::newRow("48") << 48 << "REBROADCAST" << false;
+    QTest::newRow("49") << 49 << "KEDOC" << false;
+    QTest::newRow("50") << 50 << "MEDAL" << false;
+    QTest::newRow("51") << 51 << "CALENDAR-FUSE" << false;
+    QTest::newRow("52") << 52 << "CALENDAR" << false;
+    QTest::newRow("53") << 53 << "ZoTV-SCREEN-CREATE" << true;
+    QTest::newRow("34 keeps underscores") << 34 << "Zo_VIDEO_MEETING_BIG_CREATE" << true;
+    QTest::newRow("0") << 0 << "WEIBO_TOPIC" << true;
+    QTest::newRow("54") << 54 << "ZoTV-SCREEN-JOIN" << true;
     // Past the table's last name: the empty name, as any unknown number.
-    QTest::newRow("55, one past the end") << 55 << "";
+    QTest::newRow("55, one past the end") << 55 << "" << false;
 }
 
 void TestAppContext::featureValueUsesTheSwitchNames()
 {
     QFETCH(int, number);
     QFETCH(QString, name);
+    QFETCH(bool, valueNamed);
 
     QCOMPARE(AppContext::featureSwitchName(number), name);
     AppContext context;
@@ -254,7 +263,14 @@ void TestAppContext::featureValueUsesTheSwitchNames()
     if (underscored != name)
         switches.insert(underscored, QStringLiteral("wrong"));
     context.setFeatureSwitches(switches);
-    QCOMPARE(context.getFeatureValue(number), QStringLiteral("v%1").arg(number));
+    QCOMPARE(context.getFeatureValue(number),
+             valueNamed || name.isEmpty() ? QStringLiteral("v%1").arg(number) : QString());
+    switches.insert(QString(), QStringLiteral("unnamed"));
+    context.setFeatureSwitches(switches);
+    QCOMPARE(context.getFeatureValue(number),
+             valueNamed ? QStringLiteral("v%1").arg(number) : QStringLiteral("unnamed"));
+    // The switch test goes by the name all the same.
+    QVERIFY(context.isFeatureEnabled(number));
 }
 
 void TestAppContext::featureLimit_data()

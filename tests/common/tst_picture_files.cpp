@@ -558,6 +558,29 @@ void TestPictureFiles::picturesWithinBoundsDecode_data()
         << PictureBomb::icoBytes({ encodedPicture(translucent, "PNG"),
                                    PictureBomb::bmpBytes(4, 8).mid(14) })
         << written;
+    // What the decoders keep besides the pixels, within the bound.
+    QImage commented = translucent;
+    commented.setText(QStringLiteral("Comment"), QStringLiteral("Taken at the harbour"));
+    QTest::newRow("PNG with a short comment") << encodedPicture(commented, "PNG") << written;
+    using PictureBomb::pngWithCompressedTextBytes;
+    // One chunk each: the PNG's own bytes are fewer than 100.
+    QTest::newRow("PNG with a text of 64 KiB, compressed")
+        << pngWithCompressedTextBytes("zTXt", 100, 64 * 1024) << QSize(1, 1);
+    QTest::newRow("PNG with an international text of 1 MiB, compressed")
+        << pngWithCompressedTextBytes("iTXt", 100, 1024 * 1024) << QSize(1, 1);
+    QTest::newRow("JPEG with EXIF segments of 1 MiB")
+        << PictureBomb::jpegWithSegments(encodedPicture(opaque, "JPEG"), 0xE1, 16) << written;
+    const int segmentsWithinBound = int(BoundedImageReader::kMaxMetadataBytes / 65533);
+    QTest::newRow("JPEG with comments up to the bound")
+        << PictureBomb::jpegWithSegments(encodedPicture(opaque, "JPEG"), 0xFE,
+                                         segmentsWithinBound)
+        << written;
+    QTest::newRow("JPEG with segments no decoder keeps, past the bound")
+        << PictureBomb::jpegWithSegments(encodedPicture(opaque, "JPEG"), 0xE3,
+                                         segmentsWithinBound + 1)
+        << written;
+    QTest::newRow("WebP with XMP of 64 KiB") << PictureBomb::webpWithChunk(37, 21, "XMP ", 65536)
+                                             << written;
 }
 
 void TestPictureFiles::picturesWithinBoundsDecode()
@@ -609,6 +632,30 @@ void TestPictureFiles::hostilePicturesAreRefusedCheaply_data()
         << PictureBomb::icoOfSharedEntriesBytes(65535) << "entries.ico";
     QTest::newRow("WebP, extended header after another chunk")
         << PictureBomb::webpWithLateExtendedHeaderBytes(16000, 16000) << "late.webp";
+    // Texts of a few kilobytes each that the decoder inflates to 7.9 MB.
+    using PictureBomb::pngWithCompressedTextBytes;
+    const std::pair<const char *, qint64> textFiles[] = {
+        { "77 KB", 77 * 1000 }, { "771 KB", 771 * 1000 }, { "3 MB", 3000 * 1000 }
+    };
+    for (const auto &file : textFiles) {
+        QTest::addRow("PNG of zTXt, %s", file.first)
+            << pngWithCompressedTextBytes("zTXt", file.second) << "texts.png";
+        QTest::addRow("PNG of compressed iTXt, %s", file.first)
+            << pngWithCompressedTextBytes("iTXt", file.second) << "texts.png";
+    }
+    QTest::newRow("icon of a PNG of zTXt")
+        << PictureBomb::icoBytes({ pngWithCompressedTextBytes("zTXt", 77 * 1000) }) << "texts.ico";
+    // Kept as they are, past the bound.
+    const int segmentsPastBound = int(BoundedImageReader::kMaxMetadataBytes / 65533) + 1;
+    QTest::newRow("JPEG of comments past the bound")
+        << PictureBomb::jpegWithSegments(encodedPicture("JPEG"), 0xFE, segmentsPastBound)
+        << "comments.jpg";
+    QTest::newRow("JPEG of EXIF past the bound")
+        << PictureBomb::jpegWithSegments(encodedPicture("JPEG"), 0xE1, segmentsPastBound)
+        << "exif.jpg";
+    QTest::newRow("WebP of EXIF past the bound")
+        << PictureBomb::webpWithChunk(4, 3, "EXIF", int(BoundedImageReader::kMaxMetadataBytes) + 1)
+        << "exif.webp";
 }
 
 void TestPictureFiles::hostilePicturesAreRefusedCheaply()
@@ -753,6 +800,9 @@ void TestPictureFiles::boundsOfAStream_data()
     QTest::newRow("GIF screen too wide") << PictureBomb::gifBytes(16385, 2, 1, 1) << false;
     QTest::newRow("icon holding 16 x 16")
         << PictureBomb::icoBytes({ PictureBomb::pngBytes(16, 16, 8, 6) }) << false;
+    // Texts past what is seen of a stream are not known to be bounded.
+    QTest::newRow("PNG with a compressed text past the first 64 KiB")
+        << PictureBomb::pngWithCompressedTextBytes("zTXt", 100 * 1000, 16) << false;
 }
 
 void TestPictureFiles::boundsOfAStream()

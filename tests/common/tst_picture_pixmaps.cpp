@@ -1,18 +1,22 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/pacedmovie.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
 #include "logsupport/logcapture.h"
+#include "picturebomb.h"
 #include "picturesupport/fixturefiles.h"
 #include "testmain.h"
 #include "testpaths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 
 using FixtureFiles::solid;
 
@@ -124,6 +128,9 @@ private slots:
     void crop_data();
     void crop();
     void topicMask();
+    void animationsPlayAtABoundedRate_data();
+    void animationsPlayAtABoundedRate();
+    void heldFrameKeepsAStop();
 
 private:
     QString m_fontDir;
@@ -361,6 +368,65 @@ void TestPicturePixmaps::topicMask()
     QCOMPARE(alphaAt(masked, 1, 5), 0);
     QCOMPARE(alphaAt(masked, 8, 5), 255);
     QCOMPARE(QColor::fromRgba(masked.toImage().pixel(8, 5)), QColor(0, 0, 255));
+}
+
+// Frames that ask for no delay, or a few milliseconds, are shown for the
+// floor after they are drawn, whatever the format.
+void TestPicturePixmaps::animationsPlayAtABoundedRate_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    using PictureBomb::animatedGifBytes;
+    using PictureBomb::animatedWebpBytes;
+    QTest::newRow("WebP of 0 ms frames") << animatedWebpBytes(32, 32, 10, 0);
+    QTest::newRow("WebP of 5 ms frames") << animatedWebpBytes(32, 32, 10, 5);
+    QTest::newRow("GIF of 0 ms frames") << animatedGifBytes(32, 32, 10, 0);
+    QTest::newRow("GIF of 10 ms frames") << animatedGifBytes(32, 32, 10, 1);
+}
+
+void TestPicturePixmaps::animationsPlayAtABoundedRate()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir + QStringLiteral("/moving");
+    QVERIFY(FixtureFiles::writeFile(path, bytes));
+    PacedMovie movie(path);
+    QVERIFY(movie.isValid());
+    QElapsedTimer clock;
+    QVector<qint64> shown;
+    connect(&movie, &QMovie::frameChanged, this, [&] { shown.append(clock.elapsed()); });
+    clock.start();
+    movie.start();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 9, 10000);
+    movie.stop();
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(shown.at(i) - shown.at(i - 1) >= PacedMovie::kMinFrameMs,
+                 qPrintable(QStringLiteral("frame %1 shown for %2 ms")
+                                .arg(i - 1)
+                                .arg(shown.at(i) - shown.at(i - 1))));
+}
+
+// A movie stopped or paused while a short frame is held stays so.
+void TestPicturePixmaps::heldFrameKeepsAStop()
+{
+    const QString path = m_dir + QStringLiteral("/moving.webp");
+    QVERIFY(FixtureFiles::writeFile(path, PictureBomb::animatedWebpBytes(16, 16, 3, 0)));
+    PacedMovie stopped(path);
+    QSignalSpy stoppedFrames(&stopped, &QMovie::frameChanged);
+    stopped.start();
+    QCOMPARE(stoppedFrames.size(), 1);
+    stopped.stop();
+    QVERIFY(!stoppedFrames.wait(5 * PacedMovie::kMinFrameMs));
+    QCOMPARE(stopped.state(), QMovie::NotRunning);
+
+    PacedMovie paused(path);
+    QSignalSpy pausedFrames(&paused, &QMovie::frameChanged);
+    paused.start();
+    paused.setPaused(true);
+    QVERIFY(!pausedFrames.wait(5 * PacedMovie::kMinFrameMs));
+    QCOMPARE(paused.state(), QMovie::Paused);
+    // Resumed, it plays on at its pace.
+    paused.setPaused(false);
+    QVERIFY(pausedFrames.wait());
+    QCOMPARE(paused.state(), QMovie::Running);
 }
 
 TOVANE_TEST_MAIN(TestPicturePixmaps, QGuiApplication)

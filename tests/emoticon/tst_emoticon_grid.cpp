@@ -73,6 +73,8 @@ private slots:
     void hoverPlaysGifs();
     void hoverPlaysOnlyWhatPlaysInTime_data();
     void hoverPlaysOnlyWhatPlaysInTime();
+    void hoverPlaysAtABoundedRate_data();
+    void hoverPlaysAtABoundedRate();
     void customGroupsShowTheUsersOwnFormats();
     void painting_data();
     void painting();
@@ -296,6 +298,42 @@ void TestEmoticonGrid::hoverPlaysOnlyWhatPlaysInTime()
         QVERIFY2(counter.largestBytes() < 1024 * 1024,
                  qPrintable(QString::number(counter.largestBytes())));
     QCOMPARE(decorationOf(grid.get(), 0), still);
+}
+
+// A hovered animation whose frames ask for no delay shows each for 20 ms at
+// least: the GUI thread draws it at 50 frames a second at most.
+void TestEmoticonGrid::hoverPlaysAtABoundedRate_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("WebP of 0 ms frames") << PictureBomb::animatedWebpBytes(64, 64, 10, 0)
+                                         << "moving.webp";
+    QTest::newRow("GIF of 0 ms frames") << PictureBomb::animatedGifBytes(64, 64, 10, 0)
+                                        << "moving.gif";
+}
+
+void TestEmoticonGrid::hoverPlaysAtABoundedRate()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    const QString path = m_dir + QStringLiteral("/rate/") + name;
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    auto grid = makeGrid("default", { record(path) });
+    hover(grid.get(), cellCentre(grid.get(), 0));
+    QVERIFY(grid->isPlaying());
+    auto *movie = grid->findChild<QMovie *>();
+    QVERIFY(movie);
+    QElapsedTimer clock;
+    clock.start();
+    QVector<qint64> shown;
+    connect(movie, &QMovie::frameChanged, this, [&] { shown.append(clock.elapsed()); });
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 9, 10000);
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(shown.at(i) - shown.at(i - 1) >= 20,
+                 qPrintable(QStringLiteral("frame shown for %1 ms").arg(shown.at(i) - shown.at(i - 1))));
 }
 
 // The user's own custom groups show an XPM they added; a grid of pictures

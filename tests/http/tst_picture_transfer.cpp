@@ -457,6 +457,12 @@ void TestPictureTransfer::downloadsOfNoPicture_data()
         << QByteArray("<html><body><h1>Service unavailable</h1></body></html>");
     QTest::newRow("a picture's signature, then nothing") << QByteArray("\x89PNG\r\n\x1a\n", 8);
     QTest::newRow("46000 x 46000 declared") << PictureBomb::pngBytes(46000, 46000);
+    // Texts of a few kilobytes each that the decoder inflates to 7.9 MB.
+    using PictureBomb::pngWithCompressedTextBytes;
+    QTest::newRow("PNG of zTXt, 77 KB") << pngWithCompressedTextBytes("zTXt", 77 * 1000);
+    QTest::newRow("PNG of zTXt, 771 KB") << pngWithCompressedTextBytes("zTXt", 771 * 1000);
+    QTest::newRow("PNG of zTXt, 3 MB") << pngWithCompressedTextBytes("zTXt", 3000 * 1000);
+    QTest::newRow("PNG of compressed iTXt, 77 KB") << pngWithCompressedTextBytes("iTXt", 77 * 1000);
 }
 
 // A storage answering 200 with what is no picture fails the download: the

@@ -1,5 +1,8 @@
 #include "picturebomb.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 
 namespace {
@@ -241,14 +244,16 @@ QByteArray gifHidingFrameBytes(quint16 width, quint16 height)
     return bytes + ';';
 }
 
-QByteArray animatedGifBytes(quint16 screenWidth, quint16 screenHeight, int frames)
+QByteArray animatedGifBytes(quint16 screenWidth, quint16 screenHeight, int frames,
+                            quint16 delayHundredths)
 {
     QByteArray bytes("GIF89a");
     bytes += littleEndian16(screenWidth) + littleEndian16(screenHeight);
     bytes += QByteArray("\x80\0\0", 3);
     bytes += QByteArray("\0\0\0\xff\xff\xff", 6);
-    // Disposal 3 (restore what was before), a delay of 10 hundredths.
-    const QByteArray control("!\xf9\x04\x0c\x0a\0\0\0", 8);
+    // Disposal 3 (restore what was before), then the delay.
+    const QByteArray control
+        = QByteArray("!\xf9\x04\x0c", 4) + littleEndian16(delayHundredths) + QByteArray(2, '\0');
     for (int i = 0; i < frames; ++i) {
         bytes += control;
         bytes += ',' + littleEndian16(quint16(i % screenWidth)) + littleEndian16(0)
@@ -320,6 +325,98 @@ QByteArray icoOfSharedEntriesBytes(int entries)
         bytes += littleEndian32(quint32(picture.size())) + littleEndian32(pictureAt);
     }
     return bytes + picture;
+}
+
+QByteArray pngWithCompressedTextBytes(const char *type, qint64 fileBytes, int inflatedBytes)
+{
+    static QByteArray stream;
+    static int streamInflates = 0;
+    if (streamInflates != inflatedBytes) {
+        stream = qCompress(QByteArray(inflatedBytes, 'A'), 9).mid(4);
+        streamInflates = inflatedBytes;
+    }
+    const bool international = QByteArray(type) == "iTXt";
+    QByteArray bytes = pngBytes(1, 1, 8, 6);
+    const QByteArray end = bytes.right(12);
+    bytes.chop(12);
+    for (int i = 0; bytes.size() + end.size() < fileBytes; ++i) {
+        QByteArray data = "note" + QByteArray::number(i) + '\0';
+        // iTXt: compressed, deflate, no language, no translated keyword.
+        data += international ? QByteArray("\1\0\0\0", 4) : QByteArray(1, '\0');
+        bytes += chunk(type, data + stream);
+    }
+    return bytes + end;
+}
+
+QByteArray jpegWithSegments(const QByteArray &jpeg, quint8 marker, int segments)
+{
+    QByteArray segment("\xff", 1);
+    segment += char(marker);
+    segment += bigEndian(65535).right(2) + QByteArray(65533, 'C');
+    return jpeg.left(2) + segment.repeated(segments) + jpeg.mid(2);
+}
+
+} // namespace PictureBomb
+
+namespace {
+
+// A still lossy WebP's bitstream chunk of width x height, as a writer makes it.
+QByteArray webpBitstream(int width, int height)
+{
+    QByteArray still;
+    QBuffer buffer(&still);
+    buffer.open(QIODevice::WriteOnly);
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QImageWriter(&buffer, "webp").write(picture);
+    return still.mid(12);
+}
+
+QByteArray littleEndian24(quint32 value)
+{
+    return littleEndian32(value).left(3);
+}
+
+QByteArray webpOfChunks(const QByteArray &chunks)
+{
+    return "RIFF" + littleEndian32(quint32(4 + chunks.size())) + "WEBP" + chunks;
+}
+
+QByteArray webpChunk(const QByteArray &type, const QByteArray &data)
+{
+    return type + littleEndian32(quint32(data.size())) + data + QByteArray(data.size() & 1, '\0');
+}
+
+} // namespace
+
+namespace PictureBomb {
+
+QByteArray webpWithChunk(int width, int height, const char *type, int dataBytes)
+{
+    const QByteArray kind(type, 4);
+    // The flag of the colour profile, EXIF or XMP, then the canvas.
+    const char flag = kind == "ICCP" ? 0x20 : kind == "EXIF" ? 0x08 : kind == "XMP " ? 0x04 : 0;
+    QByteArray chunks = webpChunk("VP8X", flag + QByteArray(3, '\0')
+                                              + littleEndian24(quint32(width - 1))
+                                              + littleEndian24(quint32(height - 1)));
+    const QByteArray metadata = webpChunk(kind, QByteArray(dataBytes, 'C'));
+    const QByteArray bitstream = webpBitstream(width, height);
+    chunks += kind == "ICCP" ? metadata + bitstream : bitstream + metadata;
+    return webpOfChunks(chunks);
+}
+
+QByteArray animatedWebpBytes(int width, int height, int frames, int durationMs)
+{
+    QByteArray chunks = webpChunk("VP8X", '\x02' + QByteArray(3, '\0')
+                                              + littleEndian24(quint32(width - 1))
+                                              + littleEndian24(quint32(height - 1)));
+    chunks += webpChunk("ANIM", QByteArray(6, '\0')); // endless
+    // Each frame the whole canvas, at (0, 0).
+    const QByteArray frame = webpChunk(
+        "ANMF", QByteArray(6, '\0') + littleEndian24(quint32(width - 1))
+                    + littleEndian24(quint32(height - 1)) + littleEndian24(quint32(durationMs))
+                    + '\0' + webpBitstream(width, height));
+    return webpOfChunks(chunks + frame.repeated(frames));
 }
 
 } // namespace PictureBomb

@@ -61,8 +61,10 @@ QByteArray gifWithCommentBytes(int subBlocks);
 QByteArray gifHidingFrameBytes(quint16 width, quint16 height);
 
 // A GIF of `frames` one-pixel frames on a screenWidth x screenHeight screen,
-// each to be restored to what was before it once shown, 100 ms apart.
-QByteArray animatedGifBytes(quint16 screenWidth, quint16 screenHeight, int frames);
+// each to be restored to what was before it once shown, `delayHundredths`
+// hundredths of a second apart.
+QByteArray animatedGifBytes(quint16 screenWidth, quint16 screenHeight, int frames,
+                            quint16 delayHundredths = 10);
 
 // A TIFF of one strip giving ImageWidth and ImageLength twice, first `first`
 // and then `second`, of 8-bit grey or RGB samples.
@@ -77,5 +79,25 @@ QByteArray xpmBytes(int colours);
 
 // An icon of `entries` directory entries, all naming the same 16 x 16 PNG.
 QByteArray icoOfSharedEntriesBytes(int entries);
+
+// A 1 x 1 PNG of about `fileBytes` bytes of text chunks of `type`, "zTXt" or
+// "iTXt" (flagged compressed), each under its own keyword and inflating to
+// `inflatedBytes` of one letter (a deflated chunk takes about a thousandth).
+QByteArray pngWithCompressedTextBytes(const char *type, qint64 fileBytes,
+                                      int inflatedBytes = 7900000);
+
+// The JPEG with `segments` segments of marker 0xFF `marker` (0xFE a comment,
+// 0xE1 EXIF or XMP, 0xE2 a colour profile, 0xE3 one no decoder keeps) of
+// 65,533 bytes each after its start.
+QByteArray jpegWithSegments(const QByteArray &jpeg, quint8 marker, int segments);
+
+// A still lossy WebP of width x height (as a writer makes it) in an extended
+// file with a chunk of `type` ("ICCP", "EXIF", "XMP " or another) of
+// `dataBytes` bytes.
+QByteArray webpWithChunk(int width, int height, const char *type, int dataBytes);
+
+// An endless animated WebP of `frames` frames of width x height, each shown
+// for `durationMs`.
+QByteArray animatedWebpBytes(int width, int height, int frames, int durationMs);
 
 } // namespace PictureBomb

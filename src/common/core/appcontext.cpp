@@ -616,7 +616,11 @@ bool AppContext::isFeatureEnabled(int number) const
 
 QString AppContext::getFeatureValue(int number) const
 {
-    return m_featureSwitches.value(featureSwitchName(number));
+    // The value table names no switch for the urgent messages (41) nor for
+    // 48 to 52: their values are looked up under the empty name, as those of
+    // numbers past the table are.
+    const bool unnamed = number == 41 || (number >= 48 && number <= 52);
+    return m_featureSwitches.value(unnamed ? QString() : featureSwitchName(number));
 }
 
 QString AppContext::getFeatureLimit(int number) const

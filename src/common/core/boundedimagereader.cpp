@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace {
 
 // What the headers tell of the picture a decode allocates, and of the work
@@ -112,6 +114,144 @@ QSize largerOf(const QSize &a, const QSize &b)
     return QSize(qMax(a.width(), b.width()), qMax(a.height(), b.height()));
 }
 
+// What the decoders keep of a picture besides its pixels, counted as they
+// hold it (inflated) up to just past the bound.
+class KeptMetadata
+{
+public:
+    KeptMetadata() = default;
+    ~KeptMetadata()
+    {
+        if (m_inflating)
+            inflateEnd(&m_stream);
+    }
+    KeptMetadata(const KeptMetadata &) = delete;
+    KeptMetadata &operator=(const KeptMetadata &) = delete;
+
+    bool exceeded() const { return m_bytes > BoundedImageReader::kMaxMetadataBytes; }
+    void add(qint64 bytes) { m_bytes += bytes; }
+
+    // Counts what the zlib stream in [from, end) inflates to, as far as the
+    // bound. A stream that breaks off counts what came before the break.
+    void addInflated(PictureBytes &bytes, qint64 from, qint64 end)
+    {
+        if (exceeded() || !startStream())
+            return;
+        uchar out[16 * 1024];
+        qint64 at = from;
+        int result = Z_OK;
+        while (result == Z_OK && at < end && !exceeded()) {
+            qint64 length = 0;
+            const uchar *run = bytes.run(at, &length);
+            if (!run)
+                break;
+            length = qMin(length, end - at);
+            m_stream.next_in = const_cast<uchar *>(run);
+            m_stream.avail_in = uInt(length);
+            do {
+                m_stream.next_out = out;
+                m_stream.avail_out = sizeof out;
+                result = inflate(&m_stream, Z_NO_FLUSH);
+                m_bytes += qint64(sizeof out - m_stream.avail_out);
+            } while (result == Z_OK && m_stream.avail_out == 0 && !exceeded());
+            at += length - m_stream.avail_in;
+        }
+    }
+
+private:
+    bool startStream()
+    {
+        if (m_inflating)
+            return inflateReset(&m_stream) == Z_OK;
+        std::memset(&m_stream, 0, sizeof m_stream);
+        m_inflating = inflateInit(&m_stream) == Z_OK;
+        return m_inflating;
+    }
+
+    qint64 m_bytes = 0;
+    z_stream m_stream;
+    bool m_inflating = false;
+};
+
+// The offset of the first `value` in [from, end), or -1.
+qint64 indexOfByte(PictureBytes &bytes, qint64 from, qint64 end, uchar value)
+{
+    qint64 at = from;
+    while (at < end) {
+        qint64 length = 0;
+        const uchar *run = bytes.run(at, &length);
+        if (!run)
+            return -1;
+        length = qMin(length, end - at);
+        if (const void *found = std::memchr(run, value, size_t(length)))
+            return at + (static_cast<const uchar *>(found) - run);
+        at += length;
+    }
+    return -1;
+}
+
+// The offset just past the `count`-th zero byte from `from` in [from, end), or -1.
+qint64 pastZeros(PictureBytes &bytes, qint64 from, qint64 end, int count)
+{
+    qint64 at = from;
+    for (int i = 0; i < count && at >= 0; ++i) {
+        at = indexOfByte(bytes, at, end, 0);
+        if (at >= 0)
+            ++at;
+    }
+    return at;
+}
+
+// Walks the chunks of the PNG at [start, end) (its signature first) and
+// counts what the decoder keeps of them: texts, compressed ones inflated
+// (zTXt; iTXt flagged compressed, after its keyword, language and translated
+// keyword), the inflated colour profile (iCCP), suggested palettes (sPLT, at
+// most ten bytes an entry of six) and EXIF. Other chunks are skipped by the
+// decoder. A chunk cut off by the file's end counts what is there. False when
+// the chunks cannot all be seen (a stream past its first bytes).
+bool countPngMetadata(PictureBytes &bytes, qint64 start, qint64 end, KeptMetadata *kept)
+{
+    qint64 at = start + 8;
+    while (!kept->exceeded()) {
+        if (end >= 0 && at + 8 > end)
+            return true;
+        const uchar *header = bytes.at(at, 8);
+        if (!header)
+            return !bytes.isSequential();
+        const qint64 declared = qFromBigEndian<quint32>(header);
+        char type[4];
+        std::memcpy(type, header + 4, 4);
+        const qint64 data = at + 8;
+        const qint64 dataEnd = end >= 0 ? qMin(data + declared, end) : data + declared;
+        if (bytes.isSequential() && !bytes.at(dataEnd - 1, 1) && declared > 0)
+            return false;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            return true;
+        if (std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "eXIf", 4) == 0) {
+            kept->add(dataEnd - data);
+        } else if (std::memcmp(type, "sPLT", 4) == 0) {
+            kept->add((dataEnd - data) * 2);
+        } else if (std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iCCP", 4) == 0) {
+            // A keyword or profile name, its end, the compression method.
+            const qint64 text = pastZeros(bytes, data, dataEnd, 1);
+            kept->add(dataEnd - data);
+            if (text >= 0)
+                kept->addInflated(bytes, text + 1, dataEnd);
+        } else if (std::memcmp(type, "iTXt", 4) == 0) {
+            kept->add(dataEnd - data);
+            const qint64 flags = pastZeros(bytes, data, dataEnd, 1);
+            const uchar *compressed = flags >= 0 ? bytes.at(flags, 1) : nullptr;
+            if (compressed && *compressed && flags + 2 <= dataEnd) {
+                const qint64 text = pastZeros(bytes, flags + 2, dataEnd, 2);
+                if (text >= 0)
+                    kept->addInflated(bytes, text, dataEnd);
+            }
+        }
+        at = data + declared + 4;
+    }
+    return true;
+}
+
 DeclaredPicture declaredPng(QIODevice *device)
 {
     PictureBytes bytes(device);
@@ -119,6 +259,11 @@ DeclaredPicture declaredPng(QIODevice *device)
     QImage::Format format = QImage::Format_Invalid;
     if (!bytes.usable() || !readPngHeader(bytes, 0, &size, &format))
         return declaredUnknown();
+    KeptMetadata kept;
+    if (!countPngMetadata(bytes, 0, bytes.size(), &kept))
+        return declaredUnknown();
+    if (kept.exceeded())
+        return declaredRefused(size);
     return declaredKnown(size, format);
 }
 
@@ -170,6 +315,7 @@ DeclaredPicture declaredIcon(QIODevice *device)
     }
     QSize largest;
     QImage::Format format = QImage::Format_ARGB32;
+    KeptMetadata kept;
     for (int i = 0; i < count; ++i) {
         const auto *entry = reinterpret_cast<const uchar *>(listed.constData()) + 16 * i;
         const qint64 offset = littleEndian32(entry + 12);
@@ -183,6 +329,10 @@ DeclaredPicture declaredIcon(QIODevice *device)
                 return declaredUnknown();
             if (pngFormat == QImage::Format_RGBA64)
                 format = pngFormat;
+            // The entry's PNG is decoded as any other, texts and all.
+            countPngMetadata(bytes, offset, offset + littleEndian32(entry + 8), &kept);
+            if (kept.exceeded())
+                return declaredRefused(largerOf(largest, size));
         } else {
             const uchar *info = bytes.at(offset, 12);
             if (!info)
@@ -325,11 +475,15 @@ DeclaredPicture declaredJpeg(QIODevice *device)
     int vertical[kMaxComponents] = {};
     int scans = 0;
     bool firstScanPartial = false;
+    KeptMetadata kept;
+    bool ended = false;
     qint64 at = 2;
     while ((at = nextJpegMarker(bytes, at)) >= 0) {
         const uchar code = bytes.at(at, 2)[1];
-        if (code == 0xD9)
+        if (code == 0xD9) {
+            ended = true;
             break;
+        }
         if (code == 0x01 || code == 0xD8) {
             at += 2;
             continue;
@@ -358,6 +512,11 @@ DeclaredPicture declaredJpeg(QIODevice *device)
                 if (horizontal[i] < 1 || horizontal[i] > 4 || vertical[i] < 1 || vertical[i] > 4)
                     return declaredUnknown();
             }
+        } else if (code == 0xFE || code == 0xE1 || code == 0xE2) {
+            // Comments, EXIF and colour profiles are kept by the decoder.
+            kept.add(length - 2);
+            if (kept.exceeded())
+                return declaredRefused(size);
         } else if (code == 0xDA) {
             if (!size.isValid())
                 return declaredUnknown();
@@ -369,7 +528,9 @@ DeclaredPicture declaredJpeg(QIODevice *device)
         }
         at += 2 + length;
     }
-    if (!size.isValid() || size.isEmpty())
+    // A stream is seen as far as its first bytes: what lies past them is
+    // not known to be bounded.
+    if (!size.isValid() || size.isEmpty() || (bytes.isSequential() && !ended))
         return declaredUnknown();
     qint64 coefficients = 0;
     if (progressive || firstScanPartial) {
@@ -384,6 +545,29 @@ DeclaredPicture declaredJpeg(QIODevice *device)
         }
     }
     return declaredKnown(size, QImage::Format_ARGB32, coefficients);
+}
+
+// Walks a WebP's chunks up to the end of its RIFF container or of the file:
+// the decoder holds the file, and copies its colour profile, EXIF and XMP
+// besides. False when its chunks cannot all be seen (a stream past its first
+// bytes).
+bool countWebpMetadata(PictureBytes &bytes, KeptMetadata *kept)
+{
+    const qint64 riffEnd = 8 + qint64(littleEndian32(bytes.at(0, 12) + 4));
+    const qint64 end = bytes.isSequential() ? riffEnd : qMin(riffEnd, bytes.size());
+    qint64 at = 12;
+    while (at + 8 <= end && !kept->exceeded()) {
+        const uchar *chunk = bytes.at(at, 8);
+        if (!chunk)
+            return false;
+        const qint64 length = littleEndian32(chunk + 4);
+        if (std::memcmp(chunk, "ICCP", 4) == 0 || std::memcmp(chunk, "EXIF", 4) == 0
+            || std::memcmp(chunk, "XMP ", 4) == 0) {
+            kept->add(qMin(length, end - at - 8));
+        }
+        at += 8 + length + (length & 1);
+    }
+    return true;
 }
 
 // WebP: the canvas from VP8X and the bitstream's own header. Besides the
@@ -437,6 +621,11 @@ DeclaredPicture declaredWebp(QIODevice *device)
         }
         at += 8 + length + (length & 1);
     }
+    KeptMetadata kept;
+    if (!countWebpMetadata(bytes, &kept))
+        return declaredUnknown();
+    if (kept.exceeded())
+        return declaredRefused(canvas);
     // A still picture's bitstream may name another size than the extended
     // header's canvas: the larger counts.
     if (!animated)

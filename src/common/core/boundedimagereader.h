@@ -45,6 +45,18 @@ class QImageReader;
 // through a window of bytes, so that a GIF's blocks are walked once in a few
 // reads.
 //
+// What a decoder keeps of a picture besides its pixels is bounded the same
+// way, as the decoder holds it: a PNG's texts (zTXt and compressed iTXt
+// inflated), its colour profile (iCCP, inflated), suggested palettes and
+// EXIF, every PNG entry of an icon included; a JPEG's comments, EXIF and XMP
+// (APP1) and colour profile (APP2); a WebP's colour profile, EXIF and XMP.
+// A picture that keeps more than kMaxMetadataBytes of them is refused, so a
+// few kilobytes of zTXt inflating to gigabytes are never handed to the
+// decoder; a compressed chunk is inflated here only as far as that limit,
+// and is not kept. A short comment or an ordinary colour profile passes.
+// A stream (a device that cannot seek) is seen only through its first bytes:
+// a PNG, JPEG or WebP whose chunks go on past them is refused.
+//
 // An animation (GIF, WebP) is played only when playing it fits the same bound:
 // its canvas counts once for each copy a player holds (the picture it draws
 // on, the disposal buffer, the frame it hands over and the pixmap made of it),
@@ -75,6 +87,9 @@ public:
     // Each frame is converted and scaled on the GUI thread: one of this many
     // pixels takes some ten milliseconds there, 64 times as many over a second.
     static constexpr qint64 kMaxAnimationPixels = qint64(1024) * 1024;
+    // Texts, colour profiles and EXIF of a photo take some kilobytes, an
+    // editor's XMP or a camera's depth map in XMP a few megabytes.
+    static constexpr qint64 kMaxMetadataBytes = qint64(4) * 1024 * 1024;
 
     // The bytes a picture of this size and format takes once decoded; -1 for
     // an empty size or an unknown format. (The path form below counts what the

@@ -3,6 +3,7 @@
 #include "ciconbuttonex.h"
 #include "cmenuex.h"
 #include "core/commonfun.h"
+#include "core/pacedmovie.h"
 #include "core/shelllauncher.h"
 #include "log/clogmanger.h"
 #include "qcefview/pageviewsupport.h"
@@ -67,8 +68,8 @@ void BrowserChrome::setUpChrome(const Parts &parts)
     }
     parts.menuButton->hide();
 
-    m_loadingMovie = new QMovie(QStringLiteral("Resources/images/FileTransfer/Loading.gif"),
-                                QByteArray(), this);
+    m_loadingMovie = new PacedMovie(QStringLiteral("Resources/images/FileTransfer/Loading.gif"),
+                                    QByteArray(), this);
     parts.loadingLabel->setMovie(m_loadingMovie);
 
     m_moreMenu = new CMenuEx(this);

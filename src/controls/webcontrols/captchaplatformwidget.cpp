@@ -2,6 +2,7 @@
 #include "ui_captchaplatformwidget.h"
 
 #include "core/commonfun.h"
+#include "core/pacedmovie.h"
 #include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
@@ -36,7 +37,7 @@ CaptchaPlatformWidget::CaptchaPlatformWidget(QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setMouseTracking(true);
 
-    m_loadingMovie = new QMovie(QStringLiteral("Resources/images/FileTransfer/pcloading.gif"), QByteArray(), this);
+    m_loadingMovie = new PacedMovie(QStringLiteral("Resources/images/FileTransfer/pcloading.gif"), QByteArray(), this);
     m_loadingMovie->setScaledSize(CommonFun::scaleSizeByDpi(ui->lblLoading->size()));
     ui->lblLoading->setMovie(m_loadingMovie);
     const QSize errorSize = CommonFun::scaleSizeByDpi(ui->lblError->size());

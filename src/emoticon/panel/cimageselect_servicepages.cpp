@@ -9,6 +9,7 @@
 #include "constants/windowconstants.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/pacedmovie.h"
 #include "core/safebasename.h"
 #include "cpushbttonwithmenu.h"
 #include "custom/cemoticonmanager.h"
@@ -64,7 +65,7 @@ QString waitAnimation()
 
 QMovie *startWaitAnimation(QWidget *owner, QLabel *label)
 {
-    auto *movie = new QMovie(waitAnimation(), QByteArray(), owner);
+    auto *movie = new PacedMovie(waitAnimation(), QByteArray(), owner);
     label->setMovie(movie);
     if (movie->isValid())
         movie->start();

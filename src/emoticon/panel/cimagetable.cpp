@@ -6,6 +6,7 @@
 #include "constants/windowconstants.h"
 #include "core/boundedimagereader.h"
 #include "core/commonfun.h"
+#include "core/pacedmovie.h"
 #include "custom/cemoticonmanager.h"
 #include "custom/emoticonlog.h"
 #include "errormessage.h"
@@ -412,7 +413,7 @@ void CImageTable::startHover(QStandardItem *item)
     if (format.isEmpty())
         return;
     if (!m_movie) {
-        m_movie = new QMovie(this);
+        m_movie = new PacedMovie(this);
         connect(m_movie, &QMovie::frameChanged, this, &CImageTable::slot_frameChanged);
     }
     m_movie->setFormat(format);

@@ -3,6 +3,7 @@
 #include "constants/shareddefinitions.h"
 #include "core/commonfun.h"
 #include "core/mainsignalsender.h"
+#include "core/pacedmovie.h"
 #include "log/clogmanger.h"
 #include "noticewidget.h"
 #include "relay/votemanager.h"
@@ -231,9 +232,9 @@ void VoteWidget::showLoading()
     stopAnimation();
     ui->resultIconLabel->setFixedSize(CommonFun::scaleSizeByDpi(QSize(60, 60)));
     m_pLoadingMovie
-        = new QMovie(QCoreApplication::applicationDirPath()
-                         + QStringLiteral("/Resources/images/SearchFriend/keim_Loading.gif"),
-                     QByteArray(), this);
+        = new PacedMovie(QCoreApplication::applicationDirPath()
+                             + QStringLiteral("/Resources/images/SearchFriend/keim_Loading.gif"),
+                         QByteArray(), this);
     if (m_pLoadingMovie->isValid()) {
         ui->resultIconLabel->setMovie(m_pLoadingMovie);
         m_pLoadingMovie->start();

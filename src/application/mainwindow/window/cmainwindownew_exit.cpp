@@ -5,6 +5,7 @@
 #include "analytics/vkwrapper.h"
 #include "core/commonfun.h"
 #include "core/db.h"
+#include "json/jsonaccess.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
 #include "media/cmediaplayer.h"
@@ -18,8 +19,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHostInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 void CMainWindowNew::closeMainWindow()
 {
@@ -110,15 +109,15 @@ void CMainWindowNew::submitLogoutLog(bool send, bool quitAfterwards)
     if (!send)
         return;
 
-    // Members in key order, as the log service has always received them.
-    const QJsonObject report {
-        { QStringLiteral("deviceType"), QStringLiteral("PC") },
-        { QStringLiteral("deviceVersion"), CommonFun::getOsName() },
-        { QStringLiteral("deviceName"), QHostInfo::localHostName() },
-        { QStringLiteral("appVersion"), CommonFun::getClientVersion() },
-        { QStringLiteral("logoutUser"), CommonFun::getCurrentUserId() },
-    };
-    const QString text = QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented));
+    // jsoncpp's styled text, members in key order, as the log service has
+    // always received it.
+    Json::Value report(Json::objectValue);
+    report["deviceType"] = "PC";
+    report["deviceVersion"] = JsonAccess::fromText(CommonFun::getOsName());
+    report["deviceName"] = JsonAccess::fromText(QHostInfo::localHostName());
+    report["appVersion"] = JsonAccess::fromText(CommonFun::getClientVersion());
+    report["logoutUser"] = JsonAccess::fromText(CommonFun::getCurrentUserId());
+    const QString text = JsonAccess::writeStyled(report);
     auto *client = new CHttpSubmitLog;
     if (quitAfterwards) {
         connect(client, &CHttpSubmitLog::signal_logoutSubmitFinish, this,

@@ -147,7 +147,9 @@ void CMainWindowNew::slot_pActOffline()
     SystemTrayManager *tray = SystemTrayManager::instance();
     tray->setPresence(0);
     tray->loginFinished(0);
-    // The colleague-circle badge is the counters'; its count goes to the feed.
+    // Offline, no colleague-circle notice is shown; the feed is told 0.
+    if (m_pNoticeBadge)
+        m_pNoticeBadge->hide();
     MainEventProcess::sendEvent4502(true, 0, 0, QString());
     m_reportStatus = 6;
     rememberOfflineGeometry(pos(), width(), height(), false);

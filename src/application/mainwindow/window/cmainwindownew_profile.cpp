@@ -7,7 +7,6 @@
 #include "account/httpgetvcardbymobile.h"
 #include "accounts/callluserinfodb.h"
 #include "basicinfo/contacts/dblocalfriend.h"
-#include "basicinfo/dblogininfo.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
 #include "maineventprocess.h"
@@ -16,6 +15,7 @@
 #include "records/contacts/frienddata.h"
 #include "settings/chttpsubmitlog.h"
 #include "settings/usersettingdata.h"
+#include "workers/basicinfodboperatethread.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -80,7 +80,9 @@ void CMainWindowNew::slot_setMyProfileData()
         CommonFun::setConfigValue(ini, QStringLiteral("/accounts/lastpath"), card.photoName, 1);
         lastUser = CommonFun::readConfigValue(ini, QStringLiteral("/accounts/lastuser"), QString())
                        .toString();
-        DBLoginInfo::upDatePhotoUrl(CommonFun::getCurrentUserId(), card.photoName);
+        // The saved account's picture is written on the database's thread.
+        if (BasicInfoDBOperateThread *worker = BasicInfoDBOperateThread::instance())
+            worker->upDatePhotoUrl(CommonFun::getCurrentUserId(), card.photoName);
     }
 
     QString frame;

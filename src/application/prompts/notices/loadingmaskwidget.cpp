@@ -1,6 +1,8 @@
 #include "loadingmaskwidget.h"
 #include "ui_loadingmaskwidget.h"
 
+#include "core/pacedmovie.h"
+
 #include <QMovie>
 
 LoadingMaskWidget::LoadingMaskWidget(QWidget *parent)
@@ -16,7 +18,7 @@ LoadingMaskWidget::LoadingMaskWidget(QWidget *parent)
     // Relative to the working directory, the program folder; a missing file
     // leaves an invalid movie and the caption alone.
     m_pMovie
-        = new QMovie(QStringLiteral("Resources/Html/messageTemplate/index/images/loading.gif"));
+        = new PacedMovie(QStringLiteral("Resources/Html/messageTemplate/index/images/loading.gif"));
     ui->lblLoadingGif->setMovie(m_pMovie);
 }
 

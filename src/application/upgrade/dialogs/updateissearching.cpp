@@ -2,6 +2,7 @@
 #include "ui_updateissearching.h"
 
 #include "core/commonfun.h"
+#include "core/pacedmovie.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -57,8 +58,8 @@ UpdateIsSearching::~UpdateIsSearching()
 void UpdateIsSearching::showPopup()
 {
     if (!m_movie)
-        m_movie = new QMovie(QStringLiteral("Resources/images/FileTransfer/Loading.gif"),
-                             QByteArray(), this);
+        m_movie = new PacedMovie(QStringLiteral("Resources/images/FileTransfer/Loading.gif"),
+                                 QByteArray(), this);
     ui->labelgif->setMovie(m_movie);
     m_dotTimer->start(kTickMs);
     m_movie->start();
