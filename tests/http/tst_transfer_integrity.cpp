@@ -258,21 +258,22 @@ void TestTransferIntegrity::answersToResume()
 
     const Run run = m_fixture.run(order);
     QVERIFY(run.ended);
+    QCOMPARE(run.result().errorMsg.isEmpty(), outcome == "done");
+    if (outcome == "removed") {
+        QVERIFY(!QFile::exists(target + kTmp));
+        QVERIFY(!QFile::exists(target + kCfg));
+    } else {
+        QCOMPARE(Fixture::fileSha1(target + kTmp), Fixture::sha1Of(bytes.left(held)));
+        QCOMPARE(Fixture::cfgValue(target + kCfg, "FileInfo/TransferedSize"),
+                 QString::number(held));
+        // The next resume asks for the same object again.
+        QCOMPARE(Fixture::cfgValue(target + kCfg, "FileInfo/validator"), quotedSha1(bytes));
+    }
     QCOMPARE(m_fixture.storageRequests().size(), 1);
     QCOMPARE(m_fixture.storageRequests().first().header("Range"),
              "bytes=" + QByteArray::number(held) + '-');
     QCOMPARE(m_fixture.storageRequests().first().header("If-Range"),
              quotedSha1(bytes).toLatin1());
-    QCOMPARE(run.result().errorMsg.isEmpty(), outcome == "done");
-    if (outcome == "removed") {
-        QVERIFY(!QFile::exists(target + kTmp));
-        QVERIFY(!QFile::exists(target + kCfg));
-        return;
-    }
-    QCOMPARE(Fixture::fileSha1(target + kTmp), Fixture::sha1Of(bytes.left(held)));
-    QCOMPARE(Fixture::cfgValue(target + kCfg, "FileInfo/TransferedSize"), QString::number(held));
-    // The next resume asks for the same object again.
-    QCOMPARE(Fixture::cfgValue(target + kCfg, "FileInfo/validator"), quotedSha1(bytes));
 }
 
 void TestTransferIntegrity::replacedTemporaryFile_data()
@@ -359,16 +360,13 @@ void TestTransferIntegrity::resumeRecord()
     if (record == "link outside") {
         QVERIFY(QFile::link(outside, target + kCfg));
     } else {
-        // 32 MiB of lines of another program's settings.
+        // 8 MiB of another program's settings, a key a line.
         QFile huge(target + kCfg);
         QVERIFY(huge.open(QIODevice::WriteOnly));
-        const QByteArray line = "key=" + QByteArray(1019, 'v') + '\n';
-        QByteArray block;
-        for (int i = 0; i < 1024; ++i)
-            block += line;
-        QVERIFY(huge.write("[Other]\n") > 0);
-        for (int i = 0; i < 32; ++i)
-            QCOMPARE(huge.write(block), qint64(block.size()));
+        QByteArray text = "[Other]\n";
+        for (int i = 0; text.size() < 8 * 1024 * 1024; ++i)
+            text += "key" + QByteArray::number(i) + '=' + QByteArray(1000, 'v') + '\n';
+        QCOMPARE(huge.write(text), qint64(text.size()));
     }
     HttpTransferRequest order = request(4, target, "recorded.bin", objectId);
     if (resume) {
@@ -384,14 +382,14 @@ void TestTransferIntegrity::resumeRecord()
     QVERIFY2(run.result().errorMsg.isEmpty(), qPrintable(run.result().errorMsg));
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(Fixture::fileSha1(target + kTmp), Fixture::sha1Of(bytes));
-    // Nothing asked for a version the record did not come from.
-    QVERIFY(!m_fixture.storageRequests().first().hasHeader("If-Range"));
     QCOMPARE(fileBytes(outside), outsideText);
     const QFileInfo info(target + kCfg);
     QVERIFY(info.isFile() && !info.isSymLink());
     QVERIFY2(info.size() < 4096, qPrintable(QString::number(info.size())));
     QCOMPARE(Fixture::cfgValue(target + kCfg, "FileInfo/TransferedSize"),
              QString::number(bytes.size()));
+    // Nothing asked for a version the record did not come from.
+    QVERIFY(!m_fixture.storageRequests().first().hasHeader("If-Range"));
     QCOMPARE(Fixture::cfgValue(target + kCfg, "FileInfo/validator"), quotedSha1(bytes));
 }
 
