@@ -15,13 +15,13 @@
 #include "monitor/monitorprivacy.h"
 #include "transfer/downloadanswercheck.h"
 #include "transfer/exclusivedownloadfile.h"
+#include "transfer/filesha1.h"
 #include "transfer/httpfiledownload.h"
 #include "transfer/resumefilewriter.h"
 #include "transfer/storagesteps.h"
 #include "json/jsonaccess.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1103,7 +1103,7 @@ bool CHttpFunNew::openDownloadFile()
     const bool provable = !m_heldValidator.isEmpty() || !m_expectedSha1.isEmpty();
     m_rangeOffset = provable ? m_fileBytes : 0;
     if (!m_expectedSha1.isEmpty()) {
-        m_fileHash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha1);
+        m_fileHash = std::make_unique<FileSha1>();
         if (!hashHeldBytes())
             return false;
     }
@@ -1125,7 +1125,7 @@ bool CHttpFunNew::hashHeldBytes()
         const qint64 read = file->read(block.data(), qMin<qint64>(left, block.size()));
         if (read <= 0)
             return false;
-        m_fileHash->addData(block.constData(), int(read));
+        m_fileHash->addData(block.constData(), read);
         left -= read;
     }
     return file->pos() == m_rangeOffset;

@@ -12,7 +12,7 @@
 #include <memory>
 
 class ExclusiveDownloadFile;
-class QCryptographicHash;
+class FileSha1;
 class HttpFileDownload;
 class HttpReplyReader;
 class QNetworkAccessManager;
@@ -164,7 +164,7 @@ private:
     qint64 m_rangeOffset = 0; // the offset asked for with "Range"
     QString m_heldValidator; // the held bytes' ETag or Last-Modified, from the ".cfg"
     QByteArray m_expectedSha1; // the file's SHA-1 the request gives; empty when none
-    std::unique_ptr<QCryptographicHash> m_fileHash; // of the bytes in the file so far
+    std::unique_ptr<FileSha1> m_fileHash; // of the bytes in the file so far
     bool m_fileGone = false; // the storage says the file is gone, or is another
     bool m_allHeld = false; // a 416 to a resume that holds the whole file
     qint64 m_expectedEnd = -1; // the file's size once the answer is in; -1 unknown
