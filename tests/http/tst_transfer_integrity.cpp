@@ -4,6 +4,7 @@
 // through or loses them to, a ".tmp" replaced while it is written, and the
 // ".cfg" resume record planted as a link or grown huge.
 #include "testmain.h"
+#include "transfer/resumefilewriter.h"
 #include "transferfixture.h"
 
 #include <QElapsedTimer>
@@ -61,6 +62,8 @@ private slots:
     void replacedTemporaryFile();
     void resumeRecord_data();
     void resumeRecord();
+    void resumeRecordText_data();
+    void resumeRecordText();
 
 private:
     Fixture m_fixture;
@@ -391,6 +394,38 @@ void TestTransferIntegrity::resumeRecord()
     // Nothing asked for a version the record did not come from.
     QVERIFY(!m_fixture.storageRequests().first().hasHeader("If-Range"));
     QCOMPARE(Fixture::cfgValue(target + kCfg, "FileInfo/validator"), quotedSha1(bytes));
+}
+
+void TestTransferIntegrity::resumeRecordText_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << "/home/u/movie.mp4";
+    QTest::newRow("list and comment marks") << "/home/u/a, b; c = d.bin";
+    QTest::newRow("quotes and backslashes") << "\"quoted\" \\ \\\\ end\\";
+    QTest::newRow("an entity tag") << "\"6ebb2ebf5785af45fefb4bcae84bacbeee1f7b86\"";
+    QTest::newRow("line breaks and a tab before digits") << "a\nb\r\n\t12ab";
+    QTest::newRow("a typed value's mark") << "@Variant(abc)";
+    QTest::newRow("Chinese") << QString::fromUtf8("/home/u/下载 文件.bin");
+    QTest::newRow("blanks around") << "  padded  ";
+    QTest::newRow("empty") << "";
+}
+
+// The record reads back as written, through QSettings as callers read it
+// and through the writer's own reading of a held record.
+void TestTransferIntegrity::resumeRecordText()
+{
+    QFETCH(QString, value);
+    const QString path = m_fixture.path("text.tmp.cfg");
+    {
+        ResumeFileWriter writer(path);
+        QVERIFY(writer.open(false));
+        writer.finish({ { "/FileInfo/file", value }, { "/FileInfo/TransferedSize", "42" } });
+    }
+    QCOMPARE(Fixture::cfgValue(path, "FileInfo/file"), value);
+    QCOMPARE(Fixture::cfgValue(path, "FileInfo/TransferedSize"), QString("42"));
+    ResumeFileWriter reader(path);
+    QVERIFY(reader.open(true));
+    QCOMPARE(reader.heldValue("/FileInfo/file"), value);
 }
 
 TOVANE_TEST_MAIN(TestTransferIntegrity, QCoreApplication)
