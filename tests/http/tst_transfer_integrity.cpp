@@ -4,10 +4,13 @@
 // through or loses them to, a ".tmp" replaced while it is written, and the
 // ".cfg" resume record planted as a link or grown huge.
 #include "testmain.h"
+#include "transfer/httppicfun.h"
 #include "transfer/resumefilewriter.h"
 #include "transferfixture.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -36,6 +39,19 @@ bool writeRecord(const QString &path, qint64 held, const QString &validator)
     return settings.status() == QSettings::NoError;
 }
 
+// A BMP picture of noise, `side` pixels square.
+QByteArray noisePicture(int side)
+{
+    const QByteArray pixels = Fixture::randomBytes(side * side * 4);
+    const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), side, side,
+                       QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -60,6 +76,8 @@ private slots:
     void answersToResume();
     void replacedTemporaryFile_data();
     void replacedTemporaryFile();
+    void replacedPictureTemporaryFile_data();
+    void replacedPictureTemporaryFile();
     void resumeRecord_data();
     void resumeRecord();
     void resumeRecordText_data();
@@ -334,6 +352,62 @@ void TestTransferIntegrity::replacedTemporaryFile()
     QVERIFY(tmpInfo.exists() || tmpInfo.isSymLink());
     if (replacement == "another file")
         QCOMPARE(fileBytes(target + kTmp), QByteArray("someone else's file"));
+}
+
+void TestTransferIntegrity::replacedPictureTemporaryFile_data()
+{
+    QTest::addColumn<QString>("replacement");
+    for (const char *what : { "fifo", "another file", "link outside", "folder" })
+        QTest::newRow(what) << QString::fromLatin1(what);
+}
+
+// The picture transfer's ".tmp" replaced while it is written: the picture
+// at the target stays, and whatever took the name is left where it is.
+void TestTransferIntegrity::replacedPictureTemporaryFile()
+{
+    QFETCH(QString, replacement);
+
+    const QByteArray picture = noisePicture(200);
+    // Another picture, so that only the name tells it from the one written.
+    const QByteArray otherPicture = noisePicture(20);
+    const QString objectId = m_fixture.store().putObject(picture);
+    m_fixture.store().setPacing(objectId, FakeReply().setThrottle(8192, 20));
+    const QString target = m_fixture.path("replaced.bmp");
+    QVERIFY(Fixture::writeFile(target, "the picture before"));
+    const QString outside = m_fixture.path("../outside.txt");
+    QVERIFY(Fixture::writeFile(outside, otherPicture));
+
+    HttpTransferRequest order = request(6, target, "replaced.bmp", objectId);
+    order.url = getUrlCenterImDownloadObject();
+    QList<int> codes;
+    QPointer<HttpPicFun> client = new HttpPicFun;
+    QObject::connect(client, &HttpPicFun::signal_downloadPicDone, client,
+                     [&codes](Error_Code code, const QString &, const QString &) {
+                         codes.append(int(code));
+                     });
+    client->downloadPic(order);
+    WAIT_VERIFY(QFileInfo(target + kTmp).size() > 0);
+    QVERIFY(QFile::remove(target + kTmp));
+    const QByteArray name = QFile::encodeName(target + kTmp);
+    if (replacement == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (replacement == "another file")
+        QVERIFY(Fixture::writeFile(target + kTmp, otherPicture));
+    else if (replacement == "link outside")
+        QVERIFY(QFile::link(outside, target + kTmp));
+    else
+        QVERIFY(QDir().mkdir(target + kTmp));
+    WAIT_VERIFY(client.isNull());
+    WAIT_COMPARE(HttpTestKit::liveReplies(), 0);
+
+    QCOMPARE(codes.size(), 1);
+    QVERIFY2(codes.first() != int(PicDownloaded), "a target that got another file is no success");
+    QFileInfo targetInfo(target);
+    QVERIFY(targetInfo.isFile() && !targetInfo.isSymLink());
+    QCOMPARE(fileBytes(target), QByteArray("the picture before"));
+    QCOMPARE(fileBytes(outside), otherPicture);
+    if (replacement == "another file")
+        QCOMPARE(fileBytes(target + kTmp), otherPicture);
 }
 
 void TestTransferIntegrity::resumeRecord_data()
