@@ -1,6 +1,7 @@
 // The file-transfer client against a plain QNetworkAccessManager moving the
-// same bytes: a type-4 download of a stored object against a GET of the same
-// signed URL into a file, and type-1 uploads (each storage scheme) against a
+// same bytes: a type-4 download of a stored object, checked against the
+// file's SHA-1 the request gives, against a GET of the same signed URL into a
+// file, and type-1 uploads (each storage scheme) against a
 // PUT of the same file to an upload the store opened without the centre's
 // step, so the store takes both sides' bytes out of the form and keeps them
 // alike. Each side's time ends with its network manager put away. The object
@@ -34,6 +35,7 @@
 #include "transfer/resumefilewriter.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -136,6 +138,10 @@ int runPhase(const QStringList &args)
         request.fileName = QFileInfo(local).fileName();
         request.objectId = target;
         request.fileSize = QString::number(QFileInfo(local).size());
+        // The download is checked against the file's hash, as a caller that
+        // knows it asks.
+        if (download)
+            request.fileSha1 = args.value(5);
         request.transferId = phase;
         auto *client = new CHttpFunNew;
         QObject::connect(client, &CHttpFunNew::signal_httpRequestFinished,
@@ -234,6 +240,8 @@ int main(int argc, char *argv[])
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), int(size / 4));
     const QString objectId = store.putObject(bytes);
+    const QString sha1
+        = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
     // The store hands the object out in pieces as the connection drains, as a
     // storage does: written whole, the stand-in's thread would hold the body
     // and its encrypted copy at once and stall every other connection while it
@@ -292,7 +300,8 @@ int main(int argc, char *argv[])
     runRounds(
         &download,
         [&] {
-            return runChild({ "client-download", proxy, caPath, objectId, dir.filePath("d1") });
+            return runChild(
+                { "client-download", proxy, caPath, objectId, dir.filePath("d1"), sha1 });
         },
         [&] {
             return runChild(

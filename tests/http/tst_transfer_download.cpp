@@ -271,6 +271,11 @@ void TestTransferDownload::resumeAnswers()
     HttpTransferRequest order = movieOrder(&bytes);
     const QString target = order.localPath;
     QVERIFY(Fixture::writeFile(target + kTmp, bytes.left(300000)));
+    {
+        // The held bytes came with this version of the object.
+        QSettings record(target + kCfg, QSettings::IniFormat);
+        record.setValue("FileInfo/validator", "\"v1\"");
+    }
     order.resume = true;
     order.resumeOffset = 300000;
 
@@ -282,6 +287,7 @@ void TestTransferDownload::resumeAnswers()
     if (!contentRange.isEmpty())
         answer.addHeader("Content-Range", contentRange);
     answer.chunked = chunked;
+    answer.addHeader("ETag", "\"v1\"");
     m_fixture.answerDownloadsWith(answer);
 
     const Run run = m_fixture.run(order);
@@ -500,7 +506,7 @@ void TestTransferDownload::storageRefusals_data()
     QTest::addColumn<int>("case_");
     QTest::newRow("expired signature") << 0;
     QTest::newRow("tampered signature") << 1;
-    QTest::newRow("offset past the end") << 2;
+    QTest::newRow("all held") << 2;
     QTest::newRow("sent compressed") << 3;
 }
 
@@ -543,15 +549,23 @@ void TestTransferDownload::storageRefusals()
         QVERIFY(!QFile::exists(target + kTmp));
         return;
     }
-    // The ".tmp" holds it all: the storage answers 416 and nothing is left to resume.
+    // The ".tmp" holds it all: the storage answers 416 naming the size held,
+    // and the file is done.
     QVERIFY(Fixture::writeFile(target + kTmp, bytes));
+    {
+        QSettings record(target + kCfg, QSettings::IniFormat);
+        record.setValue("FileInfo/validator", "\"" + Fixture::sha1Of(bytes) + "\"");
+    }
     order.resume = true;
     order.resumeOffset = bytes.size();
     const Run run = m_fixture.run(order);
     QVERIFY(run.ended);
-    QCOMPARE(run.result().code, QString("416"));
-    QVERIFY(!QFile::exists(target + kTmp));
-    QVERIFY(!QFile::exists(target + kCfg));
+    QCOMPARE(m_fixture.storageRequests().first().header("Range"),
+             "bytes=" + QByteArray::number(bytes.size()) + '-');
+    QVERIFY2(run.result().errorMsg.isEmpty(), qPrintable(run.result().errorMsg));
+    QCOMPARE(Fixture::fileSha1(target + kTmp), Fixture::sha1Of(bytes));
+    QCOMPARE(Fixture::cfgValue(target + kCfg, "FileInfo/TransferedSize"),
+             QString::number(bytes.size()));
 }
 
 void TestTransferDownload::untrustedStorage()

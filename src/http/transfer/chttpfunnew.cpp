@@ -15,6 +15,7 @@
 #include "monitor/monitorprivacy.h"
 #include "transfer/downloadanswercheck.h"
 #include "transfer/exclusivedownloadfile.h"
+#include "transfer/filesha1.h"
 #include "transfer/httpfiledownload.h"
 #include "transfer/resumefilewriter.h"
 #include "transfer/storagesteps.h"
@@ -34,7 +35,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -113,12 +113,18 @@ int statusOf(QNetworkReply *reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// Replaces `target` with `source` in one step (rename(2)); the old target
-// stays when it fails.
-bool replaceFile(const QString &source, const QString &target)
+// The resume record's key of the held bytes' validator.
+const char kResumeValidatorKey[] = "/FileInfo/validator";
+
+// What names this version of the stored object, for "If-Range": a strong
+// ETag, else its Last-Modified; empty when the answer gives neither.
+QString storedObjectValidator(QNetworkReply *reply)
 {
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData())
-        == 0;
+    const QString etag = QString::fromLatin1(reply->rawHeader("ETag")).trimmed();
+    if (!etag.isEmpty() && !etag.startsWith(QLatin1String("W/")) && isSingleLine(etag))
+        return etag;
+    const QString modified = QString::fromLatin1(reply->rawHeader("Last-Modified")).trimmed();
+    return isSingleLine(modified) ? modified : QString();
 }
 
 } // namespace
@@ -318,6 +324,20 @@ void CHttpFunNew::startRequest(const HttpTransferRequest &request)
         QMetaObject::invokeMethod(
             this, [this] { failWith(QStringLiteral("error Parameter!")); }, Qt::QueuedConnection);
         return;
+    }
+
+    const QString sha1 = m_request.fileSha1.trimmed();
+    if ((m_request.type == 4 || m_request.type == 5) && !sha1.isEmpty()) {
+        // The file must have this hash to be reported done.
+        static const QRegularExpression hexSha1(QStringLiteral("^[0-9A-Fa-f]{40}$"));
+        if (!hexSha1.match(sha1).hasMatch()) {
+            IMLOG_INFO << "HttpFunNew::startRequest refused a fileSha1 that is no SHA-1";
+            QMetaObject::invokeMethod(
+                this, [this] { failWith(QStringLiteral("error Parameter!")); },
+                Qt::QueuedConnection);
+            return;
+        }
+        m_expectedSha1 = QByteArray::fromHex(sha1.toLatin1());
     }
 
     if (m_request.type == 5 && isInProgramResources(m_request.localPath)) {
@@ -1022,6 +1042,7 @@ QVariantMap CHttpFunNew::resumeFileValues(bool withSize) const
     values.insert(QStringLiteral("/FileInfo/size"), m_request.fileSize);
     if (withSize)
         values.insert(QStringLiteral("/FileInfo/TransferedSize"), QString::number(m_fileBytes));
+    values.insert(QString::fromLatin1(kResumeValidatorKey), m_heldValidator);
     return values;
 }
 
@@ -1063,16 +1084,51 @@ bool CHttpFunNew::openDownloadFile()
         break;
     }
     m_downloadFile = std::move(file);
-    m_rangeOffset = m_downloadFile->file()->pos();
-    m_fileBytes = m_rangeOffset;
+    m_fileBytes = m_downloadFile->file()->pos();
     if (resumable) {
-        const QString cfgPath = m_writtenPath + QStringLiteral(".cfg");
-        if (!m_request.resume)
-            QFile::remove(cfgPath);
-        m_resumeFile = std::make_unique<ResumeFileWriter>(cfgPath);
-        m_resumeFile->update(resumeFileValues(true));
+        m_resumeFile = std::make_unique<ResumeFileWriter>(m_writtenPath + QStringLiteral(".cfg"));
+        if (m_resumeFile->open(m_request.resume)) {
+            if (m_request.resume)
+                m_heldValidator = m_resumeFile->heldValue(QString::fromLatin1(kResumeValidatorKey));
+        } else {
+            IMLOG_WARN << "HttpFunNew::openDownloadFile no resume record: "
+                       << m_resumeFile->errorString();
+            m_resumeFile.reset();
+        }
     }
+    // Held bytes are continued only when the storage can be asked for the
+    // same object (the validator of the answer that brought them) or the
+    // file's hash proves it at the end; else the file starts over once its
+    // answer is in, and is kept until then.
+    const bool provable = !m_heldValidator.isEmpty() || !m_expectedSha1.isEmpty();
+    m_rangeOffset = provable ? m_fileBytes : 0;
+    if (!m_expectedSha1.isEmpty()) {
+        m_fileHash = std::make_unique<FileSha1>();
+        if (!hashHeldBytes())
+            return false;
+    }
+    if (m_resumeFile)
+        m_resumeFile->update(resumeFileValues(true));
     return true;
+}
+
+bool CHttpFunNew::hashHeldBytes()
+{
+    QFile *file = m_downloadFile->file();
+    if (m_rangeOffset == 0)
+        return true;
+    if (!file->seek(0))
+        return false;
+    QByteArray block(int(StorageSteps::kReplyBufferBytes), Qt::Uninitialized);
+    qint64 left = m_rangeOffset;
+    while (left > 0) {
+        const qint64 read = file->read(block.data(), qMin<qint64>(left, block.size()));
+        if (read <= 0)
+            return false;
+        m_fileHash->addData(block.constData(), read);
+        left -= read;
+    }
+    return file->pos() == m_rangeOffset;
 }
 
 void CHttpFunNew::httpDownload(const QString &url)
@@ -1103,8 +1159,12 @@ void CHttpFunNew::httpDownload(const QString &url)
     QNetworkRequest request(*storageUrl);
     // Bytes as stored: a compressed answer would not match the offsets.
     askForStoredBody(&request);
-    if (m_rangeOffset > 0)
+    if (m_rangeOffset > 0) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(m_rangeOffset) + '-');
+        // The rest of the same object, or the whole of what it is now.
+        if (!m_heldValidator.isEmpty())
+            request.setRawHeader("If-Range", m_heldValidator.toLatin1());
+    }
     if (m_cancelled) {
         failDownload(QStringLiteral("Operation canceled"));
         return;
@@ -1136,9 +1196,9 @@ bool CHttpFunNew::checkDownloadStatus()
         return m_downloadError.isEmpty();
     m_statusChecked = true;
     const int status = statusOf(m_secondReply);
-    if (status >= 400) {
-        // The reply ends in its own error and nothing is written; its page
-        // is dropped, and a page without end is cut short.
+    if (status != 200 && status != 206) {
+        // No file bytes: nothing is written, the page is dropped (and one
+        // without end cut short), and the end judges the answer.
         ReplyBodyLimit::apply(m_secondReply, ReplyBodyLimit::kUnreadReplyBytes);
         return true;
     }
@@ -1151,8 +1211,16 @@ bool CHttpFunNew::checkDownloadStatus()
         m_answerUnusable = true;
         return false;
     }
-    if (check.start() != m_rangeOffset) {
-        IMLOG_INFO << "HttpFunNew::slot_readyRead range ignored, download starts over";
+    QString answerValidator;
+    if (!answerNamesHeldObject(&answerValidator)) {
+        // The object changed since the held bytes came, and the storage sent
+        // the new one's rest all the same: the two never mix.
+        m_downloadError = QStringLiteral("the storage holds another version of the file now");
+        m_answerUnusable = true;
+        return false;
+    }
+    if (check.start() != m_fileBytes) {
+        IMLOG_INFO << "HttpFunNew::slot_readyRead the whole file comes, download starts over";
         QFile *file = m_downloadFile->file();
         if (!file->resize(0) || !file->seek(0)) {
             m_downloadError = file->errorString();
@@ -1160,7 +1228,13 @@ bool CHttpFunNew::checkDownloadStatus()
         }
         m_rangeOffset = 0;
         m_fileBytes = 0;
+        if (m_fileHash)
+            m_fileHash->reset();
     }
+    // A later resume asks for this version of the object.
+    m_heldValidator = answerValidator;
+    if (m_resumeFile)
+        m_resumeFile->update({ { QString::fromLatin1(kResumeValidatorKey), m_heldValidator } });
     m_expectedEnd = check.end();
     // However steadily bytes arrive, the body has its time: the step's
     // interval and a second per kSlowestBytesPerSecond of it.
@@ -1170,6 +1244,63 @@ bool CHttpFunNew::checkDownloadStatus()
     StorageSteps::startTimer(this, &m_deadlineTimer, &CHttpFunNew::downloadDeadlinePassed,
                              int(qMin<qint64>(deadlineMs, std::numeric_limits<int>::max())));
     return true;
+}
+
+bool CHttpFunNew::answerNamesHeldObject(QString *answerValidator) const
+{
+    *answerValidator = storedObjectValidator(m_secondReply);
+    if (statusOf(m_secondReply) != 206 || m_heldValidator.isEmpty())
+        return true;
+    // The held bytes' validator is an entity tag (quoted, maybe weak) or a date.
+    const bool etag = m_heldValidator.startsWith(QLatin1Char('"'));
+    const QByteArray given
+        = m_secondReply->rawHeader(etag ? "ETag" : "Last-Modified").trimmed();
+    return QString::fromLatin1(given) == m_heldValidator;
+}
+
+void CHttpFunNew::judgeAnswerWithoutFile(QNetworkReply *reply, int status)
+{
+    // 416 to a resume: nothing past the bytes held. The file is done when
+    // they are its size (the one the request gives, or the total the answer
+    // names); a total other than the file's size, or short of what is held,
+    // says the object is another.
+    if (status == 416 && m_fileBytes > 0 && m_rangeOffset == m_fileBytes) {
+        static const QRegularExpression form(QStringLiteral("^bytes \\*/(\\d{1,18})$"));
+        const QRegularExpressionMatch match
+            = form.match(QString::fromLatin1(reply->rawHeader("Content-Range").trimmed()));
+        const qint64 total = match.hasMatch() ? match.captured(1).toLongLong() : -1;
+        const qint64 expected = expectedDownloadSize();
+        if ((total >= 0 || expected >= 0) && (total < 0 || total == m_fileBytes)
+            && (expected < 0 || expected == m_fileBytes)) {
+            m_allHeld = true;
+            m_expectedEnd = m_fileBytes;
+            return;
+        }
+        if (total >= 0 && (expected >= 0 ? total != expected : total < m_fileBytes))
+            m_fileGone = true;
+    }
+    // Gone: the held bytes are of nothing the storage has.
+    if (status == 404 || status == 410)
+        m_fileGone = true;
+    // Everything else (a failing or busy storage, a redirect, an empty
+    // answer) says nothing of the file: the held bytes stay for a resume.
+    if (m_downloadError.isEmpty())
+        m_downloadError = reply->error() != QNetworkReply::NoError
+            ? reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()))
+            : QStringLiteral("unexpected answer ") + QString::number(status);
+}
+
+void CHttpFunNew::checkFileHash()
+{
+    if (!m_fileHash || !m_downloadError.isEmpty())
+        return;
+    const QByteArray sha1 = m_fileHash->result();
+    if (sha1 == m_expectedSha1)
+        return;
+    m_downloadError = QStringLiteral("the file's SHA-1 is %1, not the %2 the request gives")
+                          .arg(QString::fromLatin1(sha1.toHex()),
+                               QString::fromLatin1(m_expectedSha1.toHex()));
+    m_answerUnusable = true;
 }
 
 void CHttpFunNew::downloadDeadlinePassed()
@@ -1195,7 +1326,8 @@ void CHttpFunNew::takeArrivedData()
         m_secondReply->abort();
         return;
     }
-    if (statusOf(m_secondReply) >= 400) {
+    const int status = statusOf(m_secondReply);
+    if (status != 200 && status != 206) {
         m_secondReply->readAll();
         return;
     }
@@ -1237,6 +1369,8 @@ void CHttpFunNew::writeDownloadedData(const QByteArray &data)
         return;
     }
     m_fileBytes += written;
+    if (m_fileHash)
+        m_fileHash->addData(data);
     if (m_resumeFile)
         m_resumeFile->update(
             { { QStringLiteral("/FileInfo/TransferedSize"), QString::number(m_fileBytes) } });
@@ -1248,8 +1382,9 @@ void CHttpFunNew::failDownload(const QString &errorMsg, const QString &code)
         if (m_resumeFile)
             m_resumeFile->finish(resumeFileValues(true));
     } else if (m_downloadFile) {
-        // Removed while still held, so no other transfer's file goes.
-        QFile::remove(m_writtenPath);
+        // Removed while still held, so no other transfer's file goes; and
+        // only while it is at its name, so nothing put in its place goes.
+        m_downloadFile->removeName();
     }
     m_downloadFile.reset();
     HttpResponseData result = resultBase();
@@ -1280,10 +1415,15 @@ void CHttpFunNew::slot_downloadFinished()
     m_secondReply = nullptr;
     reply->deleteLater();
 
-    const QNetworkReply::NetworkError error = reply->error();
+    QNetworkReply::NetworkError error = reply->error();
     const int status = statusOf(reply);
     const QString errorText
         = reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()));
+    if (status != 0 && status != 200 && status != 206) {
+        judgeAnswerWithoutFile(reply, status);
+        if (m_allHeld)
+            error = QNetworkReply::NoError;
+    }
     // An answer that ended well must have brought the whole file.
     if (m_downloadError.isEmpty() && error == QNetworkReply::NoError && m_expectedEnd >= 0
         && m_fileBytes != m_expectedEnd) {
@@ -1292,6 +1432,8 @@ void CHttpFunNew::slot_downloadFinished()
                               .arg(m_expectedEnd);
         m_answerUnusable = true;
     }
+    if (error == QNetworkReply::NoError)
+        checkFileHash();
     QFile *file = m_downloadFile ? m_downloadFile->file() : nullptr;
     m_performanceRecord.addNumberField(QStringLiteral("FileSize"), file ? file->size() : 0,
                                        QStringLiteral("D"));
@@ -1307,14 +1449,15 @@ void CHttpFunNew::slot_downloadFinished()
             IMLOG_ERROR
                 << "HttpFunNew::slot_downloadFinished()，http code = 404,图片不存在，objectId="
                 << m_request.objectId;
-        // An answer that does not continue the ".tmp", or that is not the
-        // file, leaves nothing to resume.
-        if (m_answerUnusable || (m_rangeOffset > 0 && status >= 400)) {
+        // An answer that does not continue the ".tmp", that is not the file
+        // or says it is gone leaves nothing to resume; any other failure
+        // keeps what is held, a true beginning of the file.
+        if (m_answerUnusable || (m_fileGone && m_fileBytes > 0)) {
             if (m_resumeFile)
                 m_resumeFile->discard();
             m_resumeFile.reset();
             if (m_downloadFile)
-                QFile::remove(m_writtenPath);
+                m_downloadFile->removeName();
             QFile::remove(m_writtenPath + QStringLiteral(".cfg"));
         }
         failDownload(errorMsg, status ? QString::number(status) : QString());
@@ -1328,14 +1471,18 @@ void CHttpFunNew::slot_downloadFinished()
             m_resumeFile->finish(resumeFileValues(true));
         result.filePath = m_filePath;
     } else {
-        // Moved while still held: no other transfer has its file taken.
-        const bool moved = replaceFile(m_writtenPath, m_request.localPath);
-        if (!moved)
-            QFile::remove(m_writtenPath);
+        // Moved while still held, and only the file written: no other
+        // transfer has its file taken, and nothing put at the ".tmp" name
+        // takes the target's place.
+        const bool moved = m_downloadFile && m_downloadFile->moveOnto(m_request.localPath);
+        if (!moved && m_downloadFile)
+            m_downloadFile->removeName();
+        const QString moveError = m_downloadFile ? m_downloadFile->errorString() : QString();
         m_downloadFile.reset();
         if (!moved) {
             IMLOG_ERROR << "HttpFunNew::slot_downloadFinished success and rename file failed!"
-                        << m_writtenPath << ",newFilePath=" << m_request.localPath;
+                        << m_writtenPath << ",newFilePath=" << m_request.localPath << ": "
+                        << moveError;
             HttpResponseData failure = resultBase();
             failure.errorMsg = QStringLiteral("rename file failed");
             failure.filePath = m_filePath;

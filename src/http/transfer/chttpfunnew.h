@@ -12,6 +12,7 @@
 #include <memory>
 
 class ExclusiveDownloadFile;
+class FileSha1;
 class HttpFileDownload;
 class HttpReplyReader;
 class QNetworkAccessManager;
@@ -116,6 +117,10 @@ private:
     void httpDownload(const QString &url);
     bool openDownloadFile();
     bool checkDownloadStatus();
+    bool answerNamesHeldObject(QString *answerValidator) const;
+    void judgeAnswerWithoutFile(QNetworkReply *reply, int status);
+    bool hashHeldBytes();
+    void checkFileHash();
     void downloadDeadlinePassed();
     void takeArrivedData();
     void writeDownloadedData(const QByteArray &data);
@@ -157,6 +162,11 @@ private:
     std::unique_ptr<ResumeFileWriter> m_resumeFile;
     qint64 m_fileBytes = 0; // bytes in the file written, offset included
     qint64 m_rangeOffset = 0; // the offset asked for with "Range"
+    QString m_heldValidator; // the held bytes' ETag or Last-Modified, from the ".cfg"
+    QByteArray m_expectedSha1; // the file's SHA-1 the request gives; empty when none
+    std::unique_ptr<FileSha1> m_fileHash; // of the bytes in the file so far
+    bool m_fileGone = false; // the storage says the file is gone, or is another
+    bool m_allHeld = false; // a 416 to a resume that holds the whole file
     qint64 m_expectedEnd = -1; // the file's size once the answer is in; -1 unknown
     bool m_statusChecked = false;
     bool m_answerUnusable = false; // an answer that is not the file, or does not continue it

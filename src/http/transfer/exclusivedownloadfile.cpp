@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,14 +19,15 @@ QString systemError(int number)
     return QString::fromLocal8Bit(std::strerror(number));
 }
 
-// Whether `path` still names the file open as `handle`: the holder may have
-// renamed or removed it between our open and our hold.
+// Whether `path` itself (not what a link there names) is the regular file
+// open as `handle`: the holder may have renamed or removed it between our
+// open and our hold, or someone put another file in its place.
 bool namesOpenFile(const QString &path, int handle)
 {
     struct stat opened = {};
     struct stat named = {};
     return ::fstat(handle, &opened) == 0
-        && ::stat(QFile::encodeName(path).constData(), &named) == 0
+        && ::lstat(QFile::encodeName(path).constData(), &named) == 0 && S_ISREG(opened.st_mode)
         && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
@@ -77,8 +79,15 @@ ExclusiveDownloadFile::Opening ExclusiveDownloadFile::open(qint64 keepAtMost)
         if (lockError != 0)
             IMLOG_WARN << "ExclusiveDownloadFile: no hold on " << m_path << ": "
                        << systemError(lockError);
-        if (!namesOpenFile(m_path, file->handle()))
+        if (!namesOpenFile(m_path, file->handle())) {
+            struct stat opened = {};
+            if (::fstat(file->handle(), &opened) == 0 && !S_ISREG(opened.st_mode)) {
+                // A pipe or a device at the name is nothing to write a file into.
+                m_error = QStringLiteral("the temporary file is no regular file");
+                return Opening::Failed;
+            }
             continue;
+        }
         // Only what lies past the bytes kept is cut. A file cut to nothing is
         // one ext4 writes out whole when it is closed (its guard for files
         // rewritten in place): cutting a file just made would cost the end of
@@ -93,6 +102,39 @@ ExclusiveDownloadFile::Opening ExclusiveDownloadFile::open(qint64 keepAtMost)
     }
     m_error = QStringLiteral("the file kept changing while it was opened");
     return Opening::Failed;
+}
+
+bool ExclusiveDownloadFile::isAtItsName() const
+{
+    return m_file && namesOpenFile(m_path, m_file->handle());
+}
+
+bool ExclusiveDownloadFile::moveOnto(const QString &target)
+{
+    if (!isAtItsName()) {
+        m_error = QStringLiteral("the temporary file was replaced");
+        return false;
+    }
+    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData())
+        != 0) {
+        m_error = systemError(errno);
+        return false;
+    }
+    m_path = target;
+    if (!isAtItsName()) {
+        // The name was swapped between the check and the rename: what the
+        // rename put at the target is not the file written, and goes.
+        ::unlink(QFile::encodeName(target).constData());
+        m_error = QStringLiteral("the temporary file was replaced");
+        return false;
+    }
+    return true;
+}
+
+void ExclusiveDownloadFile::removeName()
+{
+    if (isAtItsName())
+        ::unlink(QFile::encodeName(m_path).constData());
 }
 
 void ExclusiveDownloadFile::close()

@@ -31,6 +31,18 @@ public:
     QFile *file() const { return m_file.get(); }
     QString path() const { return m_path; }
     QString errorString() const { return m_error; }
+    // Whether the path still names the open file, a regular file: another
+    // process may have put something else (a link, a folder, a pipe, another
+    // file) in its place.
+    bool isAtItsName() const;
+    // Moves the open file over `target` (rename(2), the old target stays when
+    // it fails) only while the path still names it, and checks that `target`
+    // names it afterwards; the path is then `target`. False with
+    // errorString() when the name holds another file or the rename fails.
+    bool moveOnto(const QString &target);
+    // Removes the path only while it names the open file: whatever else took
+    // its place is not ours to remove.
+    void removeName();
     // Closes the file, which ends the hold.
     void close();
 

@@ -32,7 +32,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cstdio>
 
 [[maybe_unused]] static const int httpPicFunMetaTypeIds[] = {
     qRegisterMetaType<Error_Code>("Error_Code"),
@@ -102,14 +101,6 @@ bool isStorageUrl(const QString &text, QUrl *url)
         return false;
     *url = parsed;
     return true;
-}
-
-// Replaces `target` with `source` in one step (rename(2)); the old target
-// stays when it fails. A directory at the target is never replaced.
-bool replaceFile(const QString &source, const QString &target)
-{
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData())
-        == 0;
 }
 
 // A storage can answer 200 with an empty body or an error page: only a file
@@ -279,8 +270,9 @@ void HttpPicFun::finishDownload(Error_Code code, const QString &text)
     m_finished = true;
     if (code != PicDownloaded && m_tempFile) {
         // A failed download leaves nothing half-written behind; removed while
-        // still held, so no other transfer's file goes.
-        QFile::remove(m_tempPath);
+        // still held, so no other transfer's file goes, and only while at its
+        // name, so nothing put in its place goes.
+        m_tempFile->removeName();
         closeTemporaryFile();
     }
     emit signal_downloadPicDone(code, text, m_request.objectId);
@@ -565,8 +557,11 @@ void HttpPicFun::slot_secondDownRequestFinished()
         finishDownload(PicNotPicture, QStringLiteral("not a picture!"));
         return;
     }
-    if (!replaceFile(m_tempPath, m_targetPath) || !QFileInfo(m_targetPath).isFile()) {
-        QFile::remove(m_tempPath);
+    // Only the file written takes the target's place (rename(2): the old
+    // picture stays when it fails, and a folder there is never replaced).
+    if (!m_tempFile || !m_tempFile->moveOnto(m_targetPath)) {
+        if (m_tempFile)
+            m_tempFile->removeName();
         IMLOG_INFO << "HttpPicFun::slot_secondDownRequestFinished----error: rename failed!";
         IMLOG_ERROR << "file can not rename,oldName=" << m_tempPath << " newName=" << m_targetPath;
         finishDownload(PicRenameFailed, QStringLiteral("rename failed!"));

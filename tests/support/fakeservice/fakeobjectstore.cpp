@@ -185,6 +185,12 @@ void FakeObjectStore::setRangesHonoured(bool honoured)
     m_rangesHonoured = honoured;
 }
 
+void FakeObjectStore::setIfRangeHonoured(bool honoured)
+{
+    QMutexLocker lock(&m_mutex);
+    m_ifRangeHonoured = honoured;
+}
+
 QString FakeObjectStore::putObject(const QByteArray &bytes)
 {
     return store(bytes, QString());
@@ -458,21 +464,28 @@ FakeReply FakeObjectStore::objectGet(const FakeRequest &request)
     const QByteArray bytes = objectBytes(objectId);
     FakeReply reply;
     bool ranges = true;
+    bool ifRange = true;
     {
         QMutexLocker lock(&m_mutex);
         reply = m_pacing.value(objectId);
         ranges = m_rangesHonoured;
+        ifRange = m_ifRangeHonoured;
     }
+    const QByteArray etag
+        = '"' + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex() + '"';
+    if (ifRange && request.hasHeader("If-Range") && request.header("If-Range") != etag)
+        ranges = false;
     reply.status = 200;
     reply.headers.clear();
     reply.addHeader("Content-Type", "application/octet-stream");
     reply.addHeader("Accept-Ranges", "bytes");
+    reply.addHeader("ETag", etag);
     const QRegularExpressionMatch range = QRegularExpression(QStringLiteral("^bytes=(\\d+)-$"))
                                               .match(QString::fromLatin1(request.header("Range")));
     if (ranges && range.hasMatch()) {
         const qint64 first = range.captured(1).toLongLong();
         if (first >= bytes.size())
-            return FakeReply().setStatus(416).addHeader(
+            return FakeReply().setStatus(416).addHeader("ETag", etag).addHeader(
                 "Content-Range", "bytes */" + QByteArray::number(bytes.size()));
         reply.status = 206;
         reply.addHeader("Content-Range",

@@ -28,7 +28,8 @@ class FakeService;
 // part's bytes are stored. Downloads need a signed URL (HMAC-SHA256 over path
 // and expiry with a key made at random per store): 403 when the signature is
 // bad or expired, 404 for an unknown object; "Range: bytes=N-" gives 206 with
-// "Content-Range" (416 past the end) unless ranges are switched off. Bodies
+// "Content-Range" (416 past the end) unless ranges are switched off or an
+// "If-Range" names another version than the object's ETag. Bodies
 // are sent as they are (no compression), optionally paced per object.
 //
 // Everything here is safe to call from any thread: the routes run on the
@@ -57,6 +58,10 @@ public:
     void setNeedUpload(bool need);
     // Ranges answered (true) or ignored with the whole object (false).
     void setRangesHonoured(bool honoured);
+    // Every object is sent with its ETag (its SHA-1, quoted); a ranged GET
+    // whose "If-Range" names another gets the whole object (true), or the
+    // range all the same, as a store that ignores "If-Range" does (false).
+    void setIfRangeHonoured(bool honoured);
 
     // Stores an object and returns its id.
     QString putObject(const QByteArray &bytes);
@@ -128,6 +133,7 @@ private:
     Scheme m_scheme = Scheme::Vessa;
     bool m_needUpload = true;
     bool m_rangesHonoured = true;
+    bool m_ifRangeHonoured = true;
     int m_counter = 0;
     QHash<QString, Ticket> m_tickets; // by request id
     QHash<QString, QString> m_partNames; // by object id
