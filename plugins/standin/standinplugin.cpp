@@ -13,6 +13,7 @@
 #include "standinsettingswindow.h"
 #include "standintitlebuttons.h"
 #include "standinvotestrip.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -77,6 +78,16 @@ QJsonObject withoutSecrets(const QJsonObject &event)
         stored.insert(QStringLiteral("args"), args);
     }
     return stored;
+}
+
+// The main window, which owns the plug-in's dialogs; null before it is made.
+QWidget *mainWindow()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String(WindowPlacement::kMainWindowName))
+            return top;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -507,7 +518,7 @@ void StandinPlugin::noteSettingsRequest(const BaseEvent &event)
         [this, page] {
             if (!m_settingsWindow)
                 m_settingsWindow = new StandinSettingsWindow(
-                    [this](int code) { postToMain(code, QByteArray()); });
+                    [this](int code) { postToMain(code, QByteArray()); }, mainWindow());
             m_settingsWindow->showPage(page);
         },
         Qt::QueuedConnection);

@@ -24,6 +24,7 @@
 #include "windowplacementcheck.h"
 
 #include <QDataStream>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
@@ -825,8 +826,10 @@ void TestStandinKit::panelTitleButtons()
 }
 
 // The settings plug-in's stand-in shows a settings window when the main
-// program asks for the settings (4306) and its fixture asks for one; the
-// window's skin button asks the main program for the skin picker (4523).
+// program asks for the settings (4306) and its fixture asks for one: a dialog
+// of the main window, neither kept above every window nor without a title
+// bar, closed by its close button or Escape; its skin button asks the main
+// program for the skin picker (4523).
 void TestStandinKit::settingsWindow()
 {
     auto settingsWindow = [] {
@@ -863,6 +866,40 @@ void TestStandinKit::settingsWindow()
             settingsWindow()->findChild<QPushButton *>("PrefPanelSkinButton")->click();
             QCoreApplication::sendPostedEvents();
             QCOMPARE(toMain.count(4523), 1);
+
+            QWidget *window = settingsWindow();
+            QVERIFY(qobject_cast<QDialog *>(window));
+            QVERIFY(!qobject_cast<QDialog *>(window)->isModal());
+            const Qt::WindowFlags flags = window->windowFlags();
+            QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+            QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
+            QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+            // Its own title bar, as the program's windows draw theirs.
+            QCOMPARE(window->findChild<QLabel *>("PrefPanelTitle")->text(),
+                     QStringLiteral("系统设置"));
+            QCOMPARE(window->windowTitle(), QStringLiteral("系统设置"));
+            auto *close = window->findChild<QPushButton *>("PrefPanelCloseButton");
+            QVERIFY(close && close->isVisible());
+            QVERIFY(close->geometry().top() < window->findChild<QLabel *>("PrefPanelSettingsPage")
+                                                  ->geometry()
+                                                  .top());
+            close->click();
+            QTRY_VERIFY(!settingsWindow());
+
+            // With the main window shown, the dialog is the main window's,
+            // centred on it; Escape closes it.
+            QWidget mainWindow;
+            mainWindow.setObjectName(QStringLiteral("CMainWindowNew"));
+            mainWindow.setGeometry(60, 40, 700, 560);
+            mainWindow.show();
+            MainEventProcess::showSysSetting(3);
+            QCoreApplication::sendPostedEvents();
+            QTRY_VERIFY(settingsWindow() && settingsWindow()->isVisible());
+            QCOMPARE(settingsWindow()->parentWidget(), &mainWindow);
+            QVERIFY(settingsWindow()->isWindow());
+            QCOMPARE(TestSupport::placementFault(settingsWindow(), &mainWindow), QString());
+            QTest::keyClick(settingsWindow(), Qt::Key_Escape);
+            QTRY_VERIFY(!settingsWindow());
         }
         PluginManager::instance()->unloadAll();
         QVERIFY(!settingsWindow());

@@ -364,30 +364,34 @@ void TestUnreadBox::rowByKind()
 void TestUnreadBox::countText_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("sortKey");
-    QTest::newRow("999") << 999 << "(999)" << true;
-    QTest::newRow("1000") << 1000 << "(999+)" << true;
-    QTest::newRow("0") << 0 << "(0)" << false;
+    QTest::addColumn<QString>("text"); // empty: no row
+    QTest::newRow("1") << 1 << "(1)";
+    QTest::newRow("999") << 999 << "(999)";
+    QTest::newRow("1000") << 1000 << "(999+)";
+    QTest::newRow("0") << 0 << "";
+    QTest::newRow("negative") << -1 << "";
 }
 
 void TestUnreadBox::countText()
 {
     QFETCH(int, count);
     QFETCH(QString, text);
-    QFETCH(bool, sortKey);
     setCounts(QJsonObject { { "int", count } });
     m_box->setdata("u1", message(0));
     QStandardItem *item = rowOf("u1");
-    QVERIFY(item);
-    QCOMPARE(item->data(UnreadEntryRole::Count).toString(), text);
-    QCOMPARE(item->data(UnreadEntryRole::SortKey).isValid(), sortKey);
+    QCOMPARE(item ? item->data(UnreadEntryRole::Count).toString() : QString(), text);
+    if (item)
+        QCOMPARE(item->data(UnreadEntryRole::SortKey).toString(), "1" + kTime);
+    QCOMPARE(m_box->visibleCount(), text.isEmpty() ? 0 : 1);
 
-    // A refresh that finds no count keeps the sort key it had.
+    // A conversation whose messages were all read meanwhile loses its row
+    // with its next message; the box, with nothing left, stays hidden.
+    m_box->showSmallMsgBox(0, 0);
     setCounts(QJsonObject { { "int", 0 } });
     m_box->setdata("u1", message(0, "2026-12-14 12:00:00"));
-    QCOMPARE(item->data(UnreadEntryRole::Count).toString(), QString("(0)"));
-    QCOMPARE(item->data(UnreadEntryRole::SortKey).isValid(), sortKey);
+    QVERIFY(!rowOf("u1"));
+    QCOMPARE(m_box->visibleCount(), 0);
+    QVERIFY(!m_box->isVisible());
 }
 
 void TestUnreadBox::tenRowsAndHeldBack()

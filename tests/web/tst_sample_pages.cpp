@@ -1,15 +1,20 @@
 // The demo's mail, calendar and document pages, as the dev service serves
 // them, opened from files in the engine: each draws its own look from its own
-// file (no resource of another host), shows the demo's data in Chinese, and
-// the mailbox's "在新窗口打开" opens the mail it was clicked on, alone.
+// file (no resource of another host), shows the demo's data in Chinese, the
+// calendars mark the day they are opened on as today and agree on its
+// entries, and the mailbox's "在新窗口打开" opens the mail it was clicked on,
+// alone.
 #include "webfixtures.h"
 #include "webpagewait.h"
 #include "webtestmain.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+
+#include <utility>
 
 namespace {
 
@@ -47,6 +52,7 @@ private slots:
     void initTestCase();
     void pageDrawsTheDemosData_data();
     void pageDrawsTheDemosData();
+    void calendarsShowToday();
     void newWindowShowsTheChosenMail();
 
 private:
@@ -93,6 +99,52 @@ void TestSamplePages::pageDrawsTheDemosData()
              QVariant(0));
     QCOMPARE(valueOf(&view, QStringLiteral("document.querySelectorAll('link, script[src]').length")),
              QVariant(0));
+}
+
+void TestSamplePages::calendarsShowToday()
+{
+    const QDate today = QDate::currentDate();
+    const QStringList weekdays = { "周一", "周二", "周三", "周四", "周五", "周六", "周日" };
+    const QString heading = QStringLiteral("%1 %2月%3日（今天）")
+                                .arg(weekdays.at(today.dayOfWeek() - 1))
+                                .arg(today.month())
+                                .arg(today.day());
+    QWebEnginePage week(QWebEngineProfile::defaultProfile());
+    QWebEnginePage compact(QWebEngineProfile::defaultProfile());
+    for (const auto &[page, name] : { std::pair { &week, "calendar.html" },
+                                      std::pair { &compact, "compact-calendar.html" } }) {
+        const QString path = WebFixtures::writeTo(m_folder.path(), QLatin1String(name));
+        QVERIFY(!path.isEmpty());
+        bool ok = false;
+        QVERIFY(WebPageWait::load(page, QUrl::fromLocalFile(path), &ok));
+        QVERIFY(ok);
+    }
+    QVERIFY(WebPageWait::waitForScript(&week, QStringLiteral("document.querySelectorAll('th')"
+                                                             ".length === 7")));
+    // One day is today, today's weekday with its date, in its own column.
+    QCOMPARE(valueOf(&week, QStringLiteral("document.querySelectorAll('th.today').length")),
+             QVariant(1));
+    QCOMPARE(valueOf(&week, QStringLiteral("document.querySelector('th.today').textContent")),
+             QVariant(heading));
+    QCOMPARE(valueOf(&week, QStringLiteral("Array.prototype.indexOf.call("
+                                           "document.querySelectorAll('th'),"
+                                           "document.querySelector('th.today'))")),
+             QVariant(today.dayOfWeek() - 1));
+    // What the compact calendar lists for today is in today's column.
+    QVERIFY(WebPageWait::waitForScript(
+        &compact, QStringLiteral("document.querySelectorAll('#todayList .title').length > 0")));
+    const QStringList listed
+        = valueOf(&compact, QStringLiteral("Array.prototype.map.call(document.querySelectorAll("
+                                           "'#todayList .title'), function (e) {"
+                                           " return e.textContent; }).join('|')"))
+              .toString()
+              .split(QLatin1Char('|'));
+    const QString column = valueOf(&week, QStringLiteral("document.querySelectorAll('#cells td')"
+                                                         "[%1].textContent")
+                                              .arg(today.dayOfWeek() - 1))
+                               .toString();
+    for (const QString &title : listed)
+        QVERIFY2(column.contains(title), qPrintable(title + QStringLiteral(" not in ") + column));
 }
 
 void TestSamplePages::newWindowShowsTheChosenMail()

@@ -6,6 +6,7 @@
 #include "gallery.h"
 #include "platform.h"
 #include "pointfontdoubler.h"
+#include "privatedisplay.h"
 #include "qcefview/ccefmanager.h"
 #include "startuphelpers.h"
 #include "testpaths.h"
@@ -184,6 +185,10 @@ int main(int argc, char *argv[])
     // window makes the tray icon too.
     if (argc > 1 && (qstrcmp(argv[1], "tray") == 0 || qstrcmp(argv[1], "mainwindow") == 0)
         && !TestSupport::TrayHost::start())
+        return 1;
+    // The player's pictures are taken from the screen: on a display of the
+    // gallery's own, where no other program's window can be over it.
+    if (argc > 1 && qstrcmp(argv[1], "webwindows") == 0 && !PrivateDisplay::start())
         return 1;
     // The page windows show real pages: the engine's preparation comes first.
     if (argc > 1

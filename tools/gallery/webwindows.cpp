@@ -81,11 +81,12 @@ QString fixturePage(const QTemporaryDir &folder, const QString &name)
     return QUrl::fromLocalFile(WebFixtures::writeTo(folder.path(), name)).toString();
 }
 
-// The part of the screen a window covers, with what the player drew into it.
+// The window with what the player drew into it (a window of the player's own
+// inside it, which the widget's own picture leaves out), as the gallery's
+// private display shows it.
 QPixmap screenOf(QWidget *window)
 {
-    const QRect area = window->frameGeometry();
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    return window->screen()->grabWindow(window->winId());
 }
 
 // The window and the rubber band over it, each as it paints itself, on a

@@ -146,30 +146,37 @@ void SmallMsgBox::setdata(const QString &frdjid, const MessageData &msg)
     IMLOG_DEBUG << "entry fun SmallMsgBox::setdata(const QString &, const MessageData &)" << frdjid;
     const QString time = msg.time;
     const int type = messageType(msg);
+    const int count = MainEventProcess::queryEvent4255(frdjid);
+    // Nothing unread there (already read, or never counted): no row, and a
+    // row the conversation had goes.
+    if (count <= 0) {
+        if (m_mapVisibleItems.contains(frdjid) || m_mapHiddenItems.contains(frdjid))
+            slot_handleDataAfterOpenDialog(frdjid);
+        IMLOG_DEBUG << "exit fun SmallMsgBox::setdata(const QString &, const MessageData &)";
+        return;
+    }
 
     if (m_mapVisibleItems.isEmpty())
         m_pModel->clear();
     if (QStandardItem *visible = m_mapVisibleItems.value(frdjid)) {
-        refreshCount(visible, frdjid, time, type);
+        refreshCount(visible, count, time, type);
     } else {
-        QStandardItem *item = buildItem(frdjid, msg);
+        QStandardItem *item = buildItem(frdjid, msg, count);
         m_mapVisibleItems.insert(frdjid, item);
         if (m_mapVisibleItems.size() > kMaxVisibleRows)
             holdBackFirstRow();
         m_pModel->appendRow(item);
     }
     if (QStandardItem *copy = m_mapHiddenItems.value(frdjid))
-        refreshCount(copy, frdjid, time, type);
+        refreshCount(copy, count, time, type);
     m_pUpdateTimer->start(kUpdateDelayMs);
     IMLOG_DEBUG << "exit fun SmallMsgBox::setdata(const QString &, const MessageData &)";
 }
 
-void SmallMsgBox::refreshCount(QStandardItem *item, const QString &frdjid, const QString &time,
+void SmallMsgBox::refreshCount(QStandardItem *item, int count, const QString &time,
                                int messageType) const
 {
-    const int count = MainEventProcess::queryEvent4255(frdjid);
-    if (count > 0)
-        item->setData(QStringLiteral("1") + time, UnreadEntryRole::SortKey);
+    item->setData(QStringLiteral("1") + time, UnreadEntryRole::SortKey);
     if (messageType == 6 || messageType == 7)
         item->setData(messageType, UnreadEntryRole::MessageType);
     else if (messageType == 12)
@@ -177,7 +184,8 @@ void SmallMsgBox::refreshCount(QStandardItem *item, const QString &frdjid, const
     item->setData(countText(count), UnreadEntryRole::Count);
 }
 
-QStandardItem *SmallMsgBox::buildItem(const QString &frdjid, const MessageData &msg) const
+QStandardItem *SmallMsgBox::buildItem(const QString &frdjid, const MessageData &msg,
+                                      int count) const
 {
     const int type = messageType(msg);
     auto *item = new QStandardItem;
@@ -238,9 +246,7 @@ QStandardItem *SmallMsgBox::buildItem(const QString &frdjid, const MessageData &
     item->setData(frdjid, UnreadEntryRole::Jid);
     item->setData(msg.time, UnreadEntryRole::Time);
     item->setData(type == 6 || type == 7 ? type : 0, UnreadEntryRole::MessageType);
-    const int count = MainEventProcess::queryEvent4255(frdjid);
-    if (count > 0)
-        item->setData(QStringLiteral("1") + msg.time, UnreadEntryRole::SortKey);
+    item->setData(QStringLiteral("1") + msg.time, UnreadEntryRole::SortKey);
     item->setSizeHint(CommonFun::scaleSizeByDpi(QSize(kRowHeight, kRowHeight)));
     item->setData(countText(count), UnreadEntryRole::Count);
     return item;

@@ -90,8 +90,8 @@ protected:
 
 private:
     SmallMsgBox();
-    QStandardItem *buildItem(const QString &frdjid, const MessageData &msg) const;
-    void refreshCount(QStandardItem *item, const QString &frdjid, const QString &time,
+    QStandardItem *buildItem(const QString &frdjid, const MessageData &msg, int count) const;
+    void refreshCount(QStandardItem *item, int count, const QString &time,
                       int messageType) const;
     void holdBackFirstRow();
     void openChat(const QString &jid, bool serviceNumber);

@@ -31,6 +31,7 @@
 #include "webpagewait.h"
 #include "webproxyini.h"
 #include "webtestmain.h"
+#include "windowplacementcheck.h"
 
 #include <QScreen>
 #include <QDir>
@@ -302,6 +303,8 @@ void TestCampaignPage::managerMakesOnePage()
     manager()->setTitle(QStringLiteral("Programmers' day"));
     manager()->showPage();
     QVERIFY(page->isVisible());
+    // No main window is shown here: the page opens centred on the screen.
+    QCOMPARE(TestSupport::placementFault(page, nullptr), QString());
     QCOMPARE(page->windowTitle(), QStringLiteral("Programmers' day"));
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
              QStringLiteral("Programmers' day"));

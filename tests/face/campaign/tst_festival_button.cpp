@@ -1,5 +1,6 @@
 // The festival button: what counts as a click, dragging it within the main
-// window, and following the main window's edges when it changes size.
+// window, following the main window's edges when it changes size, and
+// showing only while the main window shows.
 #include "programmersday.h"
 #include "childprocess.h"
 #include "testmain.h"
@@ -74,6 +75,8 @@ private slots:
     void dragsStayInsideTheParent();
     void followParent_data();
     void followParent();
+    void showsOnlyWithTheParent_data();
+    void showsOnlyWithTheParent();
 
 private:
     ProgrammersDay *makeButton(const QString &icon = QString());
@@ -279,6 +282,32 @@ void TestFestivalButton::followParent()
     m_parent->resize(kParentGeometry.size());
     button->followParent(m_parent.get());
     QCOMPARE(button->pos() - kParentGeometry.topLeft(), offset);
+}
+
+void TestFestivalButton::showsOnlyWithTheParent_data()
+{
+    // Whether the main window is shown when the button is asked to show.
+    QTest::addColumn<bool>("parentShown");
+    QTest::newRow("made beside the shown window") << true;
+    QTest::newRow("made while the window is in the tray") << false;
+}
+
+void TestFestivalButton::showsOnlyWithTheParent()
+{
+    QFETCH(bool, parentShown);
+    if (!parentShown)
+        m_parent->hide();
+    auto *button = new ProgrammersDay(QStringLiteral("t"), QStringLiteral("u"), QString(),
+                                      m_parent.get());
+    button->showWithParent();
+    QCOMPARE(button->isVisible(), parentShown);
+    // To the tray and back, twice.
+    for (int round = 0; round < 2; ++round) {
+        m_parent->show();
+        QVERIFY(button->isVisible());
+        m_parent->hide();
+        QVERIFY(!button->isVisible());
+    }
 }
 
 TOVANE_TEST_MAIN(TestFestivalButton, QApplication)

@@ -29,8 +29,11 @@ ProgrammersDay::ProgrammersDay(QString title, QString url, QString icon, QWidget
     const bool composited = Platform::hasCompositor();
     if (composited)
         setAttribute(Qt::WA_TranslucentBackground);
-    if (parent)
+    if (parent) {
         m_parentRect = parent->rect();
+        // A top-level child is not hidden with its parent: the button follows it.
+        parent->installEventFilter(this);
+    }
     CommonFun::scaleWidgetByDpi(this);
     const QPixmap picture = BoundedImageReader::readPixmap(m_icon);
     if (picture.isNull())
@@ -76,6 +79,31 @@ void ProgrammersDay::followParent(QWidget *parent)
     move(x, y);
     m_parentRect = grown;
     updateParentOffset();
+}
+
+void ProgrammersDay::showWithParent()
+{
+    QWidget *parent = parentWidget();
+    if (parent && !parent->isVisible()) {
+        m_waitsForParent = true;
+        return;
+    }
+    m_waitsForParent = false;
+    show();
+}
+
+bool ProgrammersDay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Hide && isVisible()) {
+            m_waitsForParent = true;
+            hide();
+        } else if (event->type() == QEvent::Show && m_waitsForParent) {
+            m_waitsForParent = false;
+            show();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProgrammersDay::mousePressEvent(QMouseEvent *event)

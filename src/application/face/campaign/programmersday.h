@@ -14,7 +14,9 @@ class ProgrammersDay;
 // without the pointer ending elsewhere) asks for the campaign page; the user
 // may drag it anywhere within the main window, and it keeps its distance to
 // the nearer edges when the main window changes size. A top-level tool
-// window owned by the main window: its positions are screen positions.
+// window owned by the main window: its positions are screen positions. It
+// shows only with the main window: it hides when the main window hides (to
+// the tray, or minimised) and comes back with it.
 class ProgrammersDay : public QWidget
 {
     Q_OBJECT
@@ -27,11 +29,14 @@ public:
     void updateParentOffset();
     // Moves the widget after the parent changed its size.
     void followParent(QWidget *parent);
+    // Shows the button now when its parent is shown, else once it shows.
+    void showWithParent();
 
 signals:
     void signal_clickActivityWidget(QString strTitle, QString strUrl);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -50,4 +55,6 @@ private:
     QPoint m_pressPosition;
     QPoint m_parentOffset;
     QString m_title;
+    // Hidden because the parent is: shown again when the parent shows.
+    bool m_waitsForParent = false;
 };

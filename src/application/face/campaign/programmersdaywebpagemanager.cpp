@@ -1,6 +1,7 @@
 #include "programmersdaywebpagemanager.h"
 
 #include "programmersdaywebpage.h"
+#include "windowplacement.h"
 
 ProgrammersDayWebPageManager *ProgrammersDayWebPageManager::instance()
 {
@@ -39,6 +40,8 @@ void ProgrammersDayWebPageManager::showPage()
 {
     if (!m_page)
         return;
+    // A new page opens over the main window, within the screen's free area.
+    WindowPlacement::centreOnMainWindow(m_page);
     m_page->activateWindow();
     m_page->showNormal();
     m_page->raise();

@@ -349,7 +349,7 @@ void CMainWindowNew::slot_showFestivalIcon(QString strTitle, QString strFestival
     if (strFestivalUrl.isEmpty() || strIcon.isEmpty() || m_pFestivalWindow)
         return;
     m_pFestivalWindow = new ProgrammersDay(strTitle, strFestivalUrl, strIcon, this);
-    m_pFestivalWindow->show();
+    m_pFestivalWindow->showWithParent();
     const int margin = CommonFun::scaleByDpi(50);
     QRect placed(QPoint(x() + width() - m_pFestivalWindow->width() - margin,
                         y() + height() - m_pFestivalWindow->height() - margin),
