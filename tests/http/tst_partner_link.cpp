@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QNetworkProxyFactory>
 #include <QPointer>
+#include <QThread>
 
 using namespace HttpTestKit;
 
@@ -35,6 +36,19 @@ QString serviceLink(const QString &scheme)
 {
     return scheme + QStringLiteral("://") + passportHost()
         + QStringLiteral("/ids/oauth20/authorize?") + kLinkQuery;
+}
+
+// The process's peak of resident memory (VmHWM), in KiB.
+qint64 peakResidentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
 }
 
 QString mailHost(int environment)
@@ -170,6 +184,12 @@ void TestPartnerLink::resolves_data()
     QTest::newRow("a 256 MiB page without a length: the link, in time")
         << 2 << "http"
         << "endless" << false << true << QString() << pre;
+    // A 302's page is no more read than another's, and what Qt holds of it
+    // stays near the bound: a GiB without a length neither fills memory nor
+    // is served far past it.
+    QTest::newRow("302 with a GiB of page: the location, memory near the bound")
+        << 2 << "http"
+        << "endless302" << false << true << kLocation.arg(mailHost(2)) << pre;
     QTest::newRow("dropped: the link") << 0 << "https"
                                        << "drop" << true << true << QString() << production;
     QTest::newRow("stalled past 5 s: the link") << 2 << "http"
@@ -221,6 +241,12 @@ void TestPartnerLink::resolves()
     } else if (reply == QLatin1String("endless")) {
         scripted = FakeReply().setRepeatedBody(QByteArray(64 * 1024, 'p'), 256 * 1024 * 1024);
         scripted.chunked = true;
+    } else if (reply == QLatin1String("endless302")) {
+        scripted = FakeReply()
+                       .setStatus(302)
+                       .addHeader("Location", result.toUtf8())
+                       .setRepeatedBody(QByteArray(64 * 1024, 'p'), Q_INT64_C(1) << 30);
+        scripted.chunked = true;
     } else if (reply == QLatin1String("stall")) {
         scripted = FakeReply().setBody("late").setGated();
     } else {
@@ -252,11 +278,29 @@ void TestPartnerLink::resolves()
         });
     QElapsedTimer clock;
     clock.start();
+    // The peak of resident memory starts again here.
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
+    }
+    const qint64 peakBefore = peakResidentKib();
     TestSupport::AllocationCounter allocations;
     resolver->GetThirdPartyRealLink(link, innerBrowser);
+    if (reply == QLatin1String("endless302")) {
+        // The GUI thread busy for a second, as a loaded one is: Qt's network
+        // thread reads on meanwhile, and what it passes on waits in memory.
+        QThread::msleep(1000);
+    }
     QCOMPARE(emitted.size(), 0); // never before the call has returned
     WAIT_COMPARE(emitted.size(), 2);
     const qint64 answeredAfter = clock.elapsed();
+    if (reply == QLatin1String("endless302")) {
+        const qint64 grown = peakResidentKib() - peakBefore;
+        QVERIFY2(grown < 24 * 1024, qPrintable(QString::number(grown)));
+        WAIT_VERIFY(service.requests(url.host(), url.path()).value(0).clientAborted);
+        const qint64 served = service.requests(url.host(), url.path()).value(0).bodyBytesSent;
+        QVERIFY2(served < 8 * 1024 * 1024, qPrintable(QString::number(served)));
+    }
     if (reply == QLatin1String("endless")) {
         QVERIFY2(answeredAfter < TimeoutScale::scaled(5000), qPrintable(QString::number(answeredAfter)));
         QVERIFY2(allocations.largestBytes() < 4 * 1024 * 1024,
@@ -305,6 +349,7 @@ void TestPartnerLink::resolves()
     if (!link.isEmpty()) {
         QCOMPARE(samples.at(0).url, url.adjusted(QUrl::RemoveQuery).toString());
         const int status = reply == QLatin1String("location") || reply == QLatin1String("refused")
+                || reply == QLatin1String("endless302")
             ? 302
             : reply == QLatin1String("relative") ? 301
             : reply == QLatin1String("480")      ? 480

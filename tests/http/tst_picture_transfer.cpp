@@ -7,6 +7,7 @@
 #include "constants/endpointregistry.h"
 #include "core/chttpsession.h"
 #include "core/cpassportloginserver.h"
+#include "core/timeoutscale.h"
 #include "devserviceprocess.h"
 #include "fakeobjectstore.h"
 #include "picturebomb.h"
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPointer>
@@ -282,6 +284,9 @@ private slots:
     void stalls_data();
     void stalls();
     void slowSteadyDownload();
+    void answersWithinBounds_data();
+    void answersWithinBounds();
+    void stalledPicturesLeaveConnections();
     void uploadsToBothSchemes_data();
     void uploadsToBothSchemes();
     void uploadReplies_data();
@@ -708,16 +713,134 @@ void TestPictureTransfer::stalls()
 
 void TestPictureTransfer::slowSteadyDownload()
 {
-    // 2 s without progress end a step (scaled); 4 s of slow but steady
-    // progress do not.
+    // 2 s without progress end a step (scaled); close to 4 s of slow but
+    // steady progress, within the body's deadline (2 s and a tenth of a
+    // second per 8 KiB, here about 9 s), do not.
     QByteArray bytes;
-    const QString objectId = putPicture(80000, &bytes);
-    m_rig.store().setPacing(objectId, FakeReply().setThrottle(4000, 200));
+    const QString objectId = putPicture(600000, &bytes);
+    m_rig.store().setPacing(objectId, FakeReply().setThrottle(24000, 150));
     const QString target = m_rig.path("slow.png");
     const PictureOutcome outcome = m_rig.download(pictureRequest(6, target, objectId));
     QVERIFY(outcome.ended);
     QCOMPARE(outcome.code(), 0);
     QCOMPARE(sha1(fileBytes(target)), sha1(bytes));
+}
+
+void TestPictureTransfer::answersWithinBounds_data()
+{
+    QTest::addColumn<QString>("operation"); // "vessa", "other": uploads; "download"
+    QTest::addColumn<FakeReply>("storage"); // the storage's answer
+    QTest::addColumn<int>("code"); // of a download
+    QTest::addColumn<QString>("textPattern");
+
+    // Whatever the storage answers, a step ends in its bound and its time:
+    // an answer without end is cut short, one that trickles a byte every
+    // three quarters of the step time-out ends at the step's deadline.
+    FakeReply endless = FakeReply().setRepeatedBody(QByteArray(4096, 'a'), Q_INT64_C(1) << 40);
+    endless.chunked = true;
+    const int trickleMs = TimeoutScale::scaled(HttpPicFun::kStepTimeoutMs) * 3 / 4;
+    QTest::newRow("vessa upload, an answer without end")
+        << "vessa" << endless << 0
+        << "^ERROR_CODE:200;ERROR_DES:the answer is longer than 65536 bytes url:https";
+    QTest::newRow("other upload, an answer without end")
+        << "other" << endless << 0
+        << "^ERROR_CODE:200;ERROR_DES:the answer is longer than 65536 bytes url:https";
+    QTest::newRow("download, a 404 page without end")
+        << "download" << FakeReply(endless).setStatus(404) << int(PicHttpFailed)
+        << "^ERROR_CODE:404;ERROR_DES:the page is longer than 65536 bytes url:https";
+    QTest::newRow("download, a 404 page trickling")
+        << "download" << FakeReply(endless).setStatus(404).setThrottle(1, trickleMs)
+        << int(PicSecondStepTimeout) << "^下载图片：第二步请求超时！$";
+    QTest::newRow("download, a picture trickling")
+        << "download"
+        << FakeReply().setBody(noisePicture(3000)).setThrottle(1, trickleMs)
+        << int(PicSecondStepTimeout) << "^下载图片：第二步请求超时！$";
+}
+
+void TestPictureTransfer::answersWithinBounds()
+{
+    QFETCH(QString, operation);
+    QFETCH(FakeReply, storage);
+    QFETCH(int, code);
+    QFETCH(QString, textPattern);
+    const QString target = m_rig.path("bounded.png");
+    QVERIFY(writeFile(target, kOldPicture));
+    const QString storagePath = operation == QLatin1String("download") ? "/obj" : "/up";
+    m_rig.service().setReply(kPicHost, storagePath, storage);
+    QElapsedTimer clock;
+    clock.start();
+    PictureOutcome outcome;
+    if (operation == QLatin1String("download")) {
+        m_rig.scriptCentre(kDownloadPath,
+                           FakeReply().setStatus(302).addHeader(
+                               "Location", "https://" + QByteArray(kPicHost) + "/obj?s=1"));
+        outcome = m_rig.download(pictureRequest(6, target, "O1"), true);
+        QCOMPARE(outcome.code(), code);
+    } else {
+        scriptTicket(operation == QLatin1String("vessa"));
+        HttpTransferRequest request = pictureRequest(2, target, QString());
+        request.fileSize = QString::number(sizeof kOldPicture - 1);
+        outcome = m_rig.upload(request, true);
+    }
+    QVERIFY(outcome.ended);
+    QVERIFY2(QRegularExpression(textPattern).match(outcome.text()).hasMatch(),
+             qPrintable(outcome.text()));
+    // Within the deadline of the step: its interval, a second per 8 KiB of
+    // the size stated, and room for a loaded machine.
+    QVERIFY2(clock.elapsed() < TimeoutScale::scaled(HttpPicFun::kStepTimeoutMs) * 4,
+             qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(fileBytes(target), QByteArray(kOldPicture));
+    QVERIFY(!QFile::exists(target + ".tmp"));
+    // Of an answer without end, the storage sent little before the client went.
+    const QList<FakeRequest> sent = m_rig.service().requests(kPicHost, storagePath);
+    QCOMPARE(sent.size(), 1);
+    WAIT_VERIFY(m_rig.service().requests(kPicHost, storagePath).value(0).clientAborted);
+    const qint64 served = m_rig.service().requests(kPicHost, storagePath).value(0).bodyBytesSent;
+    QVERIFY2(served < 4 * 1024 * 1024, qPrintable(QString::number(served)));
+}
+
+void TestPictureTransfer::stalledPicturesLeaveConnections()
+{
+    // Six pictures trickling from the storage, a byte every three quarters
+    // of the step time-out, and a seventh, ordinary one from the same
+    // storage at the same time: the seventh is never kept waiting for a
+    // connection until its step time runs out.
+    QByteArray ordinaryBytes;
+    const QString ordinary = putPicture(20000, &ordinaryBytes);
+    QList<HttpTransferRequest> requests;
+    for (int i = 0; i < 6; ++i) {
+        QByteArray bytes;
+        const QString objectId = putPicture(3000, &bytes);
+        m_rig.store().setPacing(
+            objectId,
+            FakeReply().setThrottle(1, TimeoutScale::scaled(HttpPicFun::kStepTimeoutMs) * 3 / 4));
+        requests << pictureRequest(6, m_rig.path(QStringLiteral("slow%1.png").arg(i)), objectId);
+    }
+    requests << pictureRequest(6, m_rig.path(QStringLiteral("ordinary.png")), ordinary);
+
+    QHash<QString, int> codes;
+    QList<QPointer<HttpPicFun>> clients;
+    for (const HttpTransferRequest &request : qAsConst(requests)) {
+        auto *client = new HttpPicFun;
+        for (CHttpSession *session : client->findChildren<CHttpSession *>())
+            session->setTimeout(600000);
+        QObject::connect(client, &HttpPicFun::signal_downloadPicDone, client,
+                         [&codes](Error_Code code, const QString &, const QString &id) {
+                             codes.insert(id, int(code));
+                         });
+        clients << client;
+        client->downloadPic(request);
+    }
+    WAIT_VERIFY(codes.contains(ordinary));
+    QCOMPARE(codes.value(ordinary), int(PicDownloaded));
+    QCOMPARE(sha1(fileBytes(m_rig.path(QStringLiteral("ordinary.png")))), sha1(ordinaryBytes));
+    // The trickling ones end at their deadline, all of them gone.
+    WAIT_COMPARE(codes.size(), 7);
+    for (const HttpTransferRequest &request : qAsConst(requests).mid(0, 6))
+        QCOMPARE(codes.value(request.objectId), int(PicSecondStepTimeout));
+    for (const QPointer<HttpPicFun> &client : qAsConst(clients))
+        WAIT_VERIFY(client.isNull());
+    WAIT_COMPARE(liveReplies(), 0);
 }
 
 void TestPictureTransfer::uploadsToBothSchemes_data()

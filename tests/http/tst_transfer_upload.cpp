@@ -238,6 +238,18 @@ void TestTransferUpload::failures_data()
         << Scheme::Other << 3 << "storage"
         << "/zor/upload" << FakeReply::drop() << false << QString("Connection closed")
         << QString();
+    // The store's answer is only an acknowledgement: one without end is cut
+    // short, neither held nor read until the step's time runs out.
+    FakeReply endless = FakeReply().setRepeatedBody(QByteArray(4096, 'a'), Q_INT64_C(1) << 40);
+    endless.chunked = true;
+    QTest::newRow("vessa answer without end")
+        << Scheme::Vessa << 1 << "storage"
+        << "/vessa/upload" << endless << false
+        << QString("the storage's answer is longer than 65536 bytes,url=https://") << QString();
+    QTest::newRow("other answer without end")
+        << Scheme::Other << 3 << "storage"
+        << "/zor/upload" << endless << false
+        << QString("the storage's answer is longer than 65536 bytes,url=https://") << QString();
     QTest::newRow("callback code")
         << Scheme::Vessa << 1 << "centre"
         << "/center/im/vessaCallback.do" << FakeReply::json("{\"code\":9}") << false
@@ -297,6 +309,12 @@ void TestTransferUpload::failures()
     // Storage URLs are signed: a failure names them without their query.
     QVERIFY2(!result.errorMsg.contains("req_params") && !result.errorMsg.contains("requestId="),
              qPrintable(result.errorMsg));
+    if (QByteArray(QTest::currentDataTag()).endsWith("without end")) {
+        // Of it the store sent little before the client went.
+        WAIT_VERIFY(m_fixture.service().requests(server, path).value(0).clientAborted);
+        const qint64 served = m_fixture.service().requests(server, path).value(0).bodyBytesSent;
+        QVERIFY2(served < 4 * 1024 * 1024, qPrintable(QString::number(served)));
+    }
 }
 
 void TestTransferUpload::largeSizeReachesCallback()

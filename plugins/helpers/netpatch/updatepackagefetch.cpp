@@ -1,6 +1,7 @@
 #include "updatepackagefetch.h"
 
 #include "constants/servicehosts.h"
+#include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 
@@ -163,6 +164,7 @@ void UpdatePackageFetch::send(const QUrl &address)
     m_refusal.clear();
     m_stalled = false;
     m_overflow = false;
+    m_isPage = false;
     m_reply = m_network->get(request);
     m_reply->setReadBufferSize(kReplyBuffer);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdatePackageFetch::onHeaders);
@@ -203,8 +205,17 @@ QString UpdatePackageFetch::tooLarge() const
 // A package announced beyond the bound is refused before any of it is written.
 void UpdatePackageFetch::onHeaders()
 {
-    if (!m_reply || m_stage != Stage::Package
-        || m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    if (!m_reply)
+        return;
+    if (m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+        // Not what is fetched: the page's bytes no longer count as progress,
+        // and a page without end is cut short.
+        m_isPage = true;
+        ReplyBodyLimit::apply(m_reply, ReplyBodyLimit::kUnreadReplyBytes);
+        m_stallTimer.start(TimeoutScale::scaled(kStallMs));
+        return;
+    }
+    if (m_stage != Stage::Package)
         return;
     const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (declared.isValid() && declared.toLongLong() > m_maxPackageBytes) {
@@ -215,11 +226,18 @@ void UpdatePackageFetch::onHeaders()
 
 void UpdatePackageFetch::onReadyRead()
 {
+    if (m_isPage) {
+        // A redirect's or an error's page is no part of the package.
+        m_received += m_reply->skip(m_reply->bytesAvailable());
+        if (m_received > ReplyBodyLimit::kUnreadReplyBytes) {
+            m_refusal = QStringLiteral("an answer's page longer than %1 bytes")
+                            .arg(ReplyBodyLimit::kUnreadReplyBytes);
+            m_reply->abort();
+        }
+        return;
+    }
     m_stallTimer.start(TimeoutScale::scaled(kStallMs));
     const QByteArray data = m_reply->readAll();
-    // A redirect's own body is no part of the package.
-    if (m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
-        return;
     m_received += data.size();
     if (m_stage == Stage::Signature) {
         if (m_received > kMaxSignatureBytes) {
@@ -254,9 +272,13 @@ QString UpdatePackageFetch::transferFailure(QNetworkReply *reply) const
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_stalled)
-        return QStringLiteral("no data for too long");
+        return m_isPage ? QStringLiteral("an answer's page not over in time")
+                        : QStringLiteral("no data for too long");
     if (!m_refusal.isEmpty())
         return m_refusal;
+    if (reply->property(ReplyBodyLimit::kExceededProperty).toBool())
+        return QStringLiteral("an answer's page longer than %1 bytes")
+            .arg(ReplyBodyLimit::kUnreadReplyBytes);
     if (m_overflow)
         return m_stage == Stage::Signature ? QStringLiteral("the signature is too long")
                                            : QStringLiteral("the package cannot be written");

@@ -23,6 +23,9 @@ class QNetworkReply;
 // service's hosts, and never from https to http. TLS is verified and the
 // system proxy is used. A transfer that sends nothing for the stall limit
 // (60 s, scaled by TimeoutScale) or ends short of its declared length fails,
+// and so does an answer other than a 200 (a redirect's or an error's page,
+// never written, only counted) that passes 64 KiB or is not over within the
+// stall limit from its head, however steadily its bytes come;
 // and so does a package larger than the package bound (1 GiB): refused at
 // once when its length says so, stopped there when it comes without one.
 // The package and its signature are asked for as stored ("Accept-Encoding:
@@ -93,6 +96,7 @@ private:
     QString m_refusal; // why the transfer was stopped on purpose
     bool m_stalled = false;
     bool m_overflow = false;
+    bool m_isPage = false; // the answer arriving is no 200: its body is only counted
     bool m_done = false;
     QTimer m_stallTimer;
 };

@@ -34,6 +34,16 @@ void ReplyBodyLimit::apply(QNetworkReply *reply, qint64 maxBytes)
                          if (received > maxBytes)
                              refuse();
                      });
+    // Qt spaces its progress signals out, so the byte past the bound can fill
+    // the buffer without one: what the buffer holds is looked at every time.
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, maxBytes, refuse] {
+        if (reply->bytesAvailable() > maxBytes)
+            refuse();
+    });
+    // One byte past the bound, so that a body of the bound's size ends and a
+    // longer one is seen to be longer.
+    if (reply->readBufferSize() == 0 || reply->readBufferSize() > maxBytes + 1)
+        reply->setReadBufferSize(maxBytes + 1);
 }
 
 bool ReplyBodyLimit::isExceeded(const QNetworkReply *reply, qint64 maxBytes)

@@ -624,6 +624,9 @@ void CHttpFunNew::httpUpload(const HttpResponseData &ticket)
     m_secondReply
         = m_isVessa ? manager->put(request, multiPart) : manager->post(request, multiPart);
     multiPart->setParent(m_secondReply);
+    // The storage's answer is an acknowledgement (the vessa storage's holds
+    // the object's key): an answer without end is cut short, not held.
+    ReplyBodyLimit::apply(m_secondReply, ReplyBodyLimit::kUnreadReplyBytes);
     StorageSteps::startTimer(this, &m_secondTimer, &CHttpFunNew::slot_SecondReplyDisconnect,
                              kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::uploadProgress, this, &CHttpFunNew::slot_httpProgress);
@@ -684,7 +687,10 @@ void CHttpFunNew::slot_uploadFinished()
 
     // Without a network error Qt's text is "Unknown error": the cause is the
     // status, or a store that closed the connection without one.
-    const QString cause = error != QNetworkReply::NoError
+    const QString cause = reply->property(ReplyBodyLimit::kExceededProperty).toBool()
+        ? QStringLiteral("the storage's answer is longer than %1 bytes")
+              .arg(ReplyBodyLimit::kUnreadReplyBytes)
+        : error != QNetworkReply::NoError
         ? reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()))
         : status ? QStringLiteral("HTTP status ") + QString::number(status)
                  : QStringLiteral("the connection closed");

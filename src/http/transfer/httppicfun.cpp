@@ -8,6 +8,7 @@
 #include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
+#include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
@@ -143,6 +144,8 @@ HttpPicFun::~HttpPicFun()
         m_secondReply->abort();
         delete m_secondReply;
     }
+    if (m_onSharedManager)
+        StorageSteps::releaseSharedManager();
     closeTemporaryFile();
 }
 
@@ -251,12 +254,18 @@ void HttpPicFun::endTransfer()
         m_firstTimer->stop();
     if (m_secondTimer)
         m_secondTimer->stop();
+    if (m_deadlineTimer)
+        m_deadlineTimer->stop();
     if (m_secondReply) {
         QNetworkReply *reply = m_secondReply;
         m_secondReply = nullptr;
         disconnect(reply, nullptr, this, nullptr);
         reply->abort();
         reply->deleteLater();
+    }
+    if (m_onSharedManager) {
+        m_onSharedManager = false;
+        StorageSteps::releaseSharedManager();
     }
     closeTemporaryFile();
     // The sessions go with the client and abort what they still run.
@@ -425,14 +434,52 @@ void HttpPicFun::sendSecondDownRequest(const QUrl &storageUrl)
     m_transferRecord.addField(QStringLiteral("Url"), urlForLog(storageUrl), QStringLiteral("S"));
     m_transferRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(), QStringLiteral("T"));
 
-    m_secondReply = StorageSteps::sharedManager()->get(request);
+    m_secondReply = storageManager()->get(request);
     m_secondReply->setReadBufferSize(StorageSteps::kReplyBufferBytes);
     StorageSteps::startTimer(this, &m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut,
                              kStepTimeoutMs);
+    connect(m_secondReply, &QNetworkReply::metaDataChanged, this,
+            &HttpPicFun::startDownloadDeadline);
     connect(m_secondReply, &QNetworkReply::downloadProgress, this, &HttpPicFun::slot_httpProgress);
     connect(m_secondReply, &QNetworkReply::readyRead, this, &HttpPicFun::slot_readyRead);
     connect(m_secondReply, &QNetworkReply::finished, this,
             &HttpPicFun::slot_secondDownRequestFinished);
+}
+
+QNetworkAccessManager *HttpPicFun::storageManager()
+{
+    return StorageSteps::transferManager(this, &m_onSharedManager);
+}
+
+void HttpPicFun::startDownloadDeadline()
+{
+    if (!m_secondReply || m_finished || (m_deadlineTimer && m_deadlineTimer->isActive()))
+        return;
+    // The body has its time however steadily it arrives: a refusal's page
+    // the step's interval, a picture a second more per
+    // CHttpFunNew::kSlowestBytesPerSecond of the size its answer states.
+    qint64 deadlineMs = kStepTimeoutMs;
+    if (statusOf(m_secondReply) == 200) {
+        bool stated = false;
+        const qint64 length
+            = m_secondReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&stated);
+        deadlineMs = stated && length >= 0
+            ? kStepTimeoutMs
+                + qMin(length, BoundedImageReader::kMaxBytes) * 1000
+                    / CHttpFunNew::kSlowestBytesPerSecond
+            : CHttpFunNew::kUnsizedDeadlineMs;
+    } else {
+        // Only counted and dropped: a page without end is cut short.
+        ReplyBodyLimit::apply(m_secondReply, ReplyBodyLimit::kUnreadReplyBytes);
+    }
+    StorageSteps::startTimer(this, &m_deadlineTimer, &HttpPicFun::downloadDeadlinePassed,
+                             int(deadlineMs));
+}
+
+void HttpPicFun::downloadDeadlinePassed()
+{
+    IMLOG_ERROR << "HttpPicFun::downloadDeadlinePassed: the download did not end within its time";
+    stepTimedOut(false);
 }
 
 void HttpPicFun::slot_readyRead()
@@ -456,9 +503,19 @@ void HttpPicFun::slot_readyRead()
 
 void HttpPicFun::writeArrivedData()
 {
-    // Only a picture goes into the file, never the body of a refusal.
-    if (statusOf(m_secondReply) != 200) {
-        m_secondReply->readAll();
+    // Only a picture goes into the file, never the body of a refusal, which
+    // is dropped, and cut short past its bound.
+    const int status = statusOf(m_secondReply);
+    if (status != 200) {
+        m_received += m_secondReply->skip(m_secondReply->bytesAvailable());
+        if (m_received > ReplyBodyLimit::kUnreadReplyBytes) {
+            const QString message = QStringLiteral("ERROR_CODE:") + QString::number(status)
+                + QStringLiteral(";ERROR_DES:the page is longer than %1 bytes url:")
+                      .arg(ReplyBodyLimit::kUnreadReplyBytes)
+                + urlForLog(m_secondReply->url());
+            IMLOG_ERROR << "HttpPicFun::slot_readyRead----error" << message;
+            finishDownload(PicHttpFailed, message);
+        }
         return;
     }
     const QByteArray data = m_secondReply->readAll();
@@ -689,9 +746,12 @@ void HttpPicFun::sendSecondUpRequest(const QString &url, const QString &authoriz
     m_transferRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(), QStringLiteral("T"));
 
     askForStoredBody(&request);
-    QNetworkAccessManager *manager = StorageSteps::sharedManager();
+    QNetworkAccessManager *manager = storageManager();
     m_secondReply = m_isVessa ? manager->put(request, multiPart) : manager->post(request, multiPart);
     multiPart->setParent(m_secondReply);
+    // The storage's answer is an acknowledgement (the vessa storage's holds
+    // the object's key): an answer without end is cut short, not held.
+    ReplyBodyLimit::apply(m_secondReply, ReplyBodyLimit::kUnreadReplyBytes);
     StorageSteps::startTimer(this, &m_secondTimer, &HttpPicFun::slot_secondReplyTimeOut,
                              kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::uploadProgress, this, &HttpPicFun::slot_httpProgress);
@@ -741,8 +801,12 @@ void HttpPicFun::slot_secondUpRequestFinished()
         finishUpload(QString(), m_requestId);
         return;
     }
+    const QString cause = reply->property(ReplyBodyLimit::kExceededProperty).toBool()
+        ? QStringLiteral("the answer is longer than %1 bytes")
+              .arg(ReplyBodyLimit::kUnreadReplyBytes)
+        : errorTextOf(reply);
     const QString message = QStringLiteral("ERROR_CODE:") + QString::number(status)
-        + QStringLiteral(";ERROR_DES:") + errorTextOf(reply) + QStringLiteral(" url:")
+        + QStringLiteral(";ERROR_DES:") + cause + QStringLiteral(" url:")
         + urlForLog(reply->url());
     if (status != 302)
         IMLOG_INFO << "HttpPicFun::slot_secondUpRequestFinished----error" << message;

@@ -49,7 +49,8 @@ Q_DECLARE_METATYPE(Error_Code)
 // signal_downloadPicDone (code 0 and empty texts on success; its third text
 // is the request's objectId), an upload in signal_uploadPicDone (an empty
 // error text and the service's request id on success). Steps give up after
-// 20 s without progress (scaled by TimeoutScale).
+// 20 s without progress (scaled by TimeoutScale); a download's body has a
+// deadline besides, from its answer's head, which arriving bytes cannot move.
 //
 // A download writes "<target>.tmp" beside the target and replaces the target
 // with it in one step at the end; a picture already at the target stays until
@@ -100,6 +101,9 @@ private:
     void sendVessaCallback(qint64 fileSize);
     void writeArrivedData();
     void failWrite();
+    void startDownloadDeadline();
+    void downloadDeadlinePassed();
+    QNetworkAccessManager *storageManager();
 
     // The one result of each operation; the client goes after it.
     void finishDownload(Error_Code code, const QString &text);
@@ -118,6 +122,8 @@ private:
     QNetworkReply *m_secondReply = nullptr;
     QTimer *m_firstTimer = nullptr;
     QTimer *m_secondTimer = nullptr;
+    QTimer *m_deadlineTimer = nullptr;
+    bool m_onSharedManager = false; // holds a place on the thread's shared manager
     std::unique_ptr<ExclusiveDownloadFile> m_tempFile;
     QString m_targetPath;
     QString m_tempPath;

@@ -18,6 +18,28 @@ QNetworkAccessManager *sharedManager()
     return manager;
 }
 
+namespace {
+
+// The transfers running on the calling thread's shared manager.
+thread_local int sharedManagerTransfers = 0;
+
+} // namespace
+
+QNetworkAccessManager *transferManager(QObject *owner, bool *shared)
+{
+    *shared = sharedManagerTransfers < kSharedManagerConnections;
+    if (!*shared)
+        return createManager(owner);
+    ++sharedManagerTransfers;
+    return sharedManager();
+}
+
+void releaseSharedManager()
+{
+    if (sharedManagerTransfers > 0)
+        --sharedManagerTransfers;
+}
+
 bool isSafeLocalPath(const QString &path)
 {
     return !path.contains(QChar(0)) && !path.split(QLatin1Char('/')).contains(QStringLiteral(".."));

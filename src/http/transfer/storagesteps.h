@@ -42,6 +42,20 @@ inline QNetworkAccessManager *createManager(QObject *owner)
 // go with the client.
 QNetworkAccessManager *sharedManager();
 
+// Qt opens at most this many connections to one server (or proxy) per
+// manager and queues every request beyond them.
+constexpr int kSharedManagerConnections = 6;
+
+// The manager for one picture transfer of `owner`: the thread's shared one
+// while fewer than kSharedManagerConnections transfers run on it, else one of
+// the owner's own, which goes with it. A transfer so never waits in the
+// shared manager's queue behind others that stall or trickle, where its own
+// step time would run out. `*shared` says which it is; a transfer on the
+// shared one gives its place back with releaseSharedManager() once its reply
+// is gone.
+QNetworkAccessManager *transferManager(QObject *owner, bool *shared);
+void releaseSharedManager();
+
 // Whether a caller's local path may be read or written: one without a NUL
 // (which the file system would cut the name at) and without a ".." segment
 // (which would leave the folder the caller named). Checked where a transfer

@@ -339,6 +339,24 @@ void TestNetPatch::boundsAndRedirects_data()
     QTest::newRow("redirect from https to http")
         << "https" << FakeReply().setStatus(302).addHeader("Location", mirror) << 0
         << "package: a redirect from https to http";
+    // An answer that is not the package is never written, and its page ends
+    // within its bound and its time, however it comes: without end, or a
+    // byte every three quarters of the stall limit.
+    FakeReply endlessPage
+        = FakeReply().setStatus(404).setRepeatedBody(QByteArray(4096, 'p'), Q_INT64_C(1) << 40);
+    endlessPage.chunked = true;
+    FakeReply tricklingPage = endlessPage;
+    tricklingPage.setThrottle(1, TimeoutScale::scaled(UpdatePackageFetch::kStallMs) * 3 / 4);
+    QTest::newRow("404 with a page without end")
+        << "http" << endlessPage << 0 << "package: an answer's page longer than 65536 bytes";
+    QTest::newRow("404 with a page trickling")
+        << "http" << tricklingPage << 0 << "package: an answer's page not over in time";
+    QTest::newRow("redirect with a page without end")
+        << "http" << FakeReply(endlessPage).setStatus(302).addHeader("Location", mirror) << 0
+        << "package: an answer's page longer than 65536 bytes";
+    QTest::newRow("redirect with a page trickling")
+        << "http" << FakeReply(tricklingPage).setStatus(302).addHeader("Location", mirror) << 0
+        << "package: an answer's page not over in time";
 }
 
 void TestNetPatch::boundsAndRedirects()
@@ -376,6 +394,12 @@ void TestNetPatch::boundsAndRedirects()
         QFile package(fetch.packagePath());
         QVERIFY(package.open(QIODevice::ReadOnly));
         QCOMPARE(package.readAll(), m_package);
+    }
+    if (reason.contains(QLatin1String("page"))) {
+        // Of a page without end, the service sent little before the fetch went.
+        QTRY_VERIFY(m_service.requests(kPackageHost, kPath).value(0).clientAborted);
+        const qint64 sent = m_service.requests(kPackageHost, kPath).value(0).bodyBytesSent;
+        QVERIFY2(sent < 4 * 1024 * 1024, qPrintable(QString::number(sent)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "container/ctovanemailcontainer.h"
 #include "controlstestkit.h"
 #include "core/commonfun.h"
+#include "core/timeoutscale.h"
 #include "dialogcloser.h"
 #include "fakereply.h"
 #include "fakeservice.h"
@@ -277,6 +278,22 @@ void TestMailAttachment::failuresLeaveTheOldFile_data()
     // error is a page, not the file.
     QTest::newRow("203 with a page")
         << plain << FakeReply().setStatus(203).setBody("a proxy's page") << "203";
+    // A page that is not the file neither keeps the download going nor is
+    // read to its end, however it comes: without end, or a byte every three
+    // quarters of the idle time-out.
+    const QByteArray page(4096, 'p');
+    FakeReply endlessPage = FakeReply().setStatus(404).setRepeatedBody(page, Q_INT64_C(1) << 40);
+    endlessPage.chunked = true;
+    QTest::newRow("404 with a page without end") << plain << endlessPage << "404";
+    FakeReply tricklingPage = endlessPage;
+    tricklingPage.setThrottle(1, TimeoutScale::scaled(45000));
+    QTest::newRow("404 with a page trickling") << plain << tricklingPage << "404";
+    FakeReply endlessRedirect = endlessPage;
+    endlessRedirect.setStatus(302).addHeader("Location", address(QStringLiteral("/nowhere")).toLatin1());
+    QTest::newRow("redirect with a page without end") << plain << endlessRedirect << "302";
+    FakeReply tricklingRedirect = tricklingPage;
+    tricklingRedirect.setStatus(302).addHeader("Location", address(QStringLiteral("/nowhere")).toLatin1());
+    QTest::newRow("redirect with a page trickling") << plain << tricklingRedirect << "302";
     QTest::newRow("redirect to a file")
         << plain << FakeReply().setStatus(302).addHeader("Location", "file:///etc/hostname") << "302";
     QTest::newRow("redirect from https down to plain http")
@@ -314,6 +331,10 @@ void TestMailAttachment::failuresLeaveTheOldFile()
         lines << line.trimmed();
     const QString expected = (QStringLiteral("attachment download failed httpcode = ") + status).trimmed();
     QVERIFY2(lines.contains(expected), qPrintable(lines.join(QLatin1Char('\n'))));
+    // What the service sent of a page without end stays within what the
+    // sockets hold besides the reply's buffer.
+    for (const FakeRequest &request : m_service.requests(parsed.host(), parsed.path()))
+        QVERIFY2(request.bodyBytesSent < 16 * 1024 * 1024, qPrintable(QString::number(request.bodyBytesSent)));
 }
 
 void TestMailAttachment::lengthAgainstTheBody_data()

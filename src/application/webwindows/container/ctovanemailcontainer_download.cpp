@@ -4,6 +4,7 @@
 #include "container/ctovanemailcontainer.h"
 
 #include "core/commonfun.h"
+#include "core/replybodylimit.h"
 #include "core/safebasename.h"
 #include "core/shelllauncher.h"
 #include "core/storedbody.h"
@@ -18,6 +19,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -40,6 +42,13 @@ bool isAttachmentAddress(const QUrl &url)
 bool isAttachmentAnswer(const QNetworkReply *reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+
+// A head that Qt's redirect policy takes up, or refuses, on its own.
+bool isRedirectHead(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 300 && status < 400 && reply->hasRawHeader("Location");
 }
 
 } // namespace
@@ -115,6 +124,17 @@ void CTovaneMailContainer::startDownload(const QString &url, const QString &file
         IMLOG_WARN << QStringLiteral("attachment download: redirect refused, scheme: ") + target.scheme();
         reply->abort();
     });
+    // Any other answer is decided at its head. Its page is never read: it
+    // is cut short past its bound, and ends within the idle interval from
+    // the head however steadily it comes. (A redirect's page, which Qt takes
+    // in before it follows, restarts no idle time-out of Qt's.)
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        if (isAttachmentAnswer(reply) || isRedirectHead(reply))
+            return;
+        ReplyBodyLimit::apply(reply, ReplyBodyLimit::kUnreadReplyBytes);
+        QTimer::singleShot(TimeoutScale::scaled(kAttachmentIdleMs), reply,
+                           [reply] { reply->abort(); });
+    });
     connect(reply, &QNetworkReply::readyRead, this, &CTovaneMailContainer::slot_readyRead);
     connect(reply, &QNetworkReply::finished, this, &CTovaneMailContainer::slot_downlaodFinished);
     m_downloads.insert(reply, file);
@@ -128,10 +148,11 @@ void CTovaneMailContainer::slot_readyRead()
     QSaveFile *file = m_downloads.value(reply);
     if (!file)
         return;
-    const QByteArray bytes = reply->readAll();
-    // Only the attachment goes into the file, never another answer's page.
+    // Only the attachment goes into the file, never another answer's page,
+    // which stays unread within its bound.
     if (!isAttachmentAnswer(reply))
         return;
+    const QByteArray bytes = reply->readAll();
     if (file->write(bytes) != bytes.size()) {
         IMLOG_WARN << QStringLiteral("attachment download: cannot write ") + file->fileName()
                 + QStringLiteral(": ") + file->errorString();
