@@ -278,8 +278,10 @@ TOVANE_CHILD_CASE(repair)
     return 0;
 }
 
-// The self-test: args "real" (the workers probe closed files twice) or
-// "oneFails" (the files open and sound; one worker reports a failure).
+// The self-test: args "real" (the workers probe closed files twice),
+// "oneFails" (the files open and sound; one worker reports a failure) or
+// "renewed" (the files open and sound, then basicInfo.db opened anew: its
+// new worker's probe finds its table gone).
 TOVANE_CHILD_CASE(selfTest)
 {
     QApplication::setQuitOnLastWindowClosed(false);
@@ -289,7 +291,8 @@ TOVANE_CHILD_CASE(selfTest)
     LogCapture log;
     log.bind(&bed.context, TestSupport::makeCaseDir(QStringLiteral("selftestlog")) + "/Debug.log");
     DB::registerWithAppContext();
-    if (args.value(0) == QLatin1String("oneFails")) {
+    const bool renewed = args.value(0) == QLatin1String("renewed");
+    if (args.value(0) == QLatin1String("oneFails") || renewed) {
         // Open and sound: both probes pass.
         if (!DB::openDB(QStringLiteral("u1"), bed.settings.strMsgFilePath, true))
             return 2;
@@ -310,8 +313,20 @@ TOVANE_CHILD_CASE(selfTest)
     };
     window()->slot_checkLocalDataBase();
     const bool first = QTest::qWaitFor([&] { return answers() >= 2; }, 60000);
+    if (renewed) {
+        const BasicInfoDBOperateThread *before = CommonFun::getBasicInfoDBOperateThread();
+        DB::closeBasicInfoDB();
+        if (!DB::openDB(QStringLiteral("u1"), bed.settings.strMsgFilePath, true)
+            || CommonFun::getBasicInfoDBOperateThread() == before)
+            return 2;
+        const QString path = DB::getBasicInfoDB().databaseName();
+        if (!onDatabase(path, [](QSqlDatabase &db) {
+                return QSqlQuery(db).exec(QStringLiteral("DROP TABLE latestfriendnew"));
+            }))
+            return 2;
+    }
     window()->slot_checkLocalDataBase();
-    const bool second = QTest::qWaitFor([&] { return answers() >= 4; }, 60000);
+    const bool second = QTest::qWaitFor([&] { return answers() >= 4; }, 20000);
     std::printf("answered=%d\n", first && second ? 1 : 0);
     if (args.value(0) == QLatin1String("oneFails"))
         emit CommonFun::getBasicInfoDBOperateThread()->signal_checkMessageDBResult(false);
@@ -682,6 +697,7 @@ void TestMainWindowDbCheck::selfTest_data()
     QTest::addColumn<int>("answers");
     QTest::newRow("both fail, checked twice") << "real" << 4;
     QTest::newRow("one fails") << "oneFails" << 5;
+    QTest::newRow("a renewed worker fails") << "renewed" << 4;
 }
 
 void TestMainWindowDbCheck::selfTest()

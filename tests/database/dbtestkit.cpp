@@ -264,6 +264,12 @@ void registerAgentWorker(std::function<DBOperateThreadBase *()> make)
         return reinterpret_cast<AgentDBOperateThread *>(make ? make() : nullptr);
     };
     AppContext::registerDatabaseFactories(factories);
+    DBOperateThreadBase::setWorkerFactory(DBOperateThreadBase::AgentFile, [make]() {
+        DBOperateThreadBase *worker = make ? make() : nullptr;
+        if (AppContext *context = CommonFun::getAppContext())
+            context->setAgentDBOperateThread(reinterpret_cast<AgentDBOperateThread *>(worker));
+        return worker;
+    });
 }
 
 PoolClient::PoolClient()

@@ -106,8 +106,9 @@ private:
     QString m_column;
 };
 
-// The agent worker the application context makes on first use: `make` gives
-// a test worker of the agent file (the context only stores the pointer).
+// The agent worker the file's opener makes, which the application context
+// then holds, and the one the context makes on first use: `make` gives a
+// test worker of the agent file (the context only stores the pointer).
 void registerAgentWorker(std::function<DBOperateThreadBase *()> make);
 
 // A thread of its own that asks the pool for connections, as a worker's

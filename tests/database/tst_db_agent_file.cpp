@@ -156,7 +156,9 @@ private slots:
         QCOMPARE(DBTestKit::rows(agentPath(QStringLiteral("agentA")),
                                  QStringLiteral("SELECT count(*) FROM latestFriend")),
                  QStringList { "40" });
-        QCOMPARE(DBOperateThreadBase::liveWorkerCount(DBOperateThreadBase::AgentFile), 0);
+        // The new file's worker, made by its opener, alone.
+        QCOMPARE(DBOperateThreadBase::liveWorkerCount(DBOperateThreadBase::AgentFile), 1);
+        QVERIFY(currentAgentWorker(m_env->context()) != first);
         QCOMPARE(m_env->settings()->strAgentDataDb, agentPath(QStringLiteral("agentB")));
 
         QCOMPARE(client.databaseName(DBConnectPool::AgentMsg), agentPath(QStringLiteral("agentB")));

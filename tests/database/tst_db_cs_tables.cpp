@@ -235,16 +235,22 @@ private slots:
         QVERIFY(rows("SELECT * FROM cs_agent_session").isEmpty());
     }
 
+    // An id without text, empty or null, is stored once as the empty one;
+    // saving it again is refused on the key and logged.
     void marks_data()
     {
         QTest::addColumn<bool>("comment");
-        QTest::newRow("chat summary") << false;
-        QTest::newRow("evaluation") << true;
+        QTest::addColumn<QString>("blank");
+        QTest::newRow("chat summary, empty id") << false << QStringLiteral("");
+        QTest::newRow("chat summary, null id") << false << QString();
+        QTest::newRow("evaluation, empty id") << true << QStringLiteral("");
+        QTest::newRow("evaluation, null id") << true << QString();
     }
 
     void marks()
     {
         QFETCH(bool, comment);
+        QFETCH(QString, blank);
         const auto save = comment ? &DBCommentAgent::saveCommentAgentSession
                                   : &DBChatSum::saveChatSumAgentSession;
         const auto exists = comment ? &DBCommentAgent::isCommentAgentSessionExist
@@ -260,15 +266,17 @@ private slots:
             onWriterThread([&]() {
                 save("as1");
                 save("as1");
-                save("");
+                save(blank);
             });
         });
         QVERIFY(log.isEmpty());
         QCOMPARE(rows("SELECT count(*) FROM " + table), QStringList { "2" });
         QVERIFY(exists("as1"));
         // An empty id is never reported as stored, though it is.
-        QVERIFY(!exists(""));
-        log = LogCapture::capture([&]() { onWriterThread([&]() { save(""); }); });
+        QVERIFY(!exists(blank));
+        log = LogCapture::capture([&]() { onWriterThread([&]() { save(blank); }); });
+        QCOMPARE(rows("SELECT count(*), count(agentSessionId) FROM " + table),
+                 QStringList { "2|2" });
         QCOMPARE(log.size(), 1);
         QVERIFY2(log.first().startsWith(message), qPrintable(log.first()));
         QVERIFY(log.first().size() > message.size());

@@ -1,4 +1,5 @@
 #include "core/cdbcheckthread.h"
+#include "core/dbintegrity.h"
 #include "dbtestkit.h"
 #include "testmain.h"
 
@@ -7,13 +8,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <memory>
+#include <thread>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -96,9 +105,114 @@ private:
     bool m_held = false;
 };
 
+// Every file a check of `fileName` names its own in `dir`.
+QStringList checkFiles(const QString &dir, const QString &fileName)
+{
+    return QDir(dir).entryList({ QLatin1Char('.') + fileName + QStringLiteral(".check-*") },
+                               QDir::Hidden | QDir::Files | QDir::System, QDir::Name);
+}
+
+// The warnings Qt's SQL module gives while `work` runs, from any thread.
+QStringList sqlWarningsOf(const std::function<void()> &work)
+{
+    static QMutex lock;
+    static QStringList *caught = nullptr;
+    QStringList warnings;
+    {
+        QMutexLocker locker(&lock);
+        caught = &warnings;
+    }
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+              QMutexLocker locker(&lock);
+              if (caught && text.contains(QLatin1String("connection")))
+                  caught->append(text);
+          });
+    work();
+    qInstallMessageHandler(previous);
+    QMutexLocker locker(&lock);
+    caught = nullptr;
+    return warnings;
+}
+
+// A writer on a connection of its own that commits one row every 10 ms
+// until it is stopped; how many rows it wrote and how many writes failed.
+class TickingWriter
+{
+public:
+    explicit TickingWriter(const QString &path)
+        : m_thread([this, path] { run(path); })
+    {
+    }
+    ~TickingWriter() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int written() const { return m_written; }
+    int failed() const { return m_failed; }
+
+private:
+    void run(const QString &path)
+    {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
+                            nullptr)
+            != SQLITE_OK) {
+            ++m_failed;
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_busy_timeout(db, 5000);
+        // Its commits are short: the file is free between them.
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        while (!m_stop) {
+            if (sqlite3_exec(db, "INSERT INTO t (v) VALUES ('ticking')", nullptr, nullptr,
+                             nullptr)
+                == SQLITE_OK)
+                ++m_written;
+            else
+                ++m_failed;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        sqlite3_close(db);
+    }
+
+    std::atomic<bool> m_stop { false };
+    std::atomic<int> m_written { 0 };
+    std::atomic<int> m_failed { 0 };
+    std::thread m_thread;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(FileState)
+
+// Checks the file args[0] with files limited to args[1] bytes, as on a full
+// disk; prints the verdict.
+TOVANE_CHILD_CASE(checkUnderSizeLimit)
+{
+    // Past the limit a write fails (EFBIG) instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = args.value(1).toULongLong();
+    const struct rlimit size { limit, limit };
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+        return 2;
+    DBIntegrity integrity(1000, 60000);
+    std::printf("verdict=%d\n", int(integrity.check(args.value(0), QStringLiteral("limited"))));
+    std::fflush(stdout);
+    return 0;
+}
+
+// Checks the file args[0] until it is killed.
+TOVANE_CHILD_CASE(checkToBeKilled)
+{
+    DBIntegrity integrity(1000, 600000);
+    integrity.check(args.value(0), QStringLiteral("killed"));
+    return 3;
+}
 
 class TestDbIntegrityCheck : public QObject
 {
@@ -326,6 +440,135 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("writer"));
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT count(*) FROM t WHERE v = 'written'")),
                  QStringList { "20" });
+    }
+
+    // A copy the disk refuses to take says nothing of the file: the check is
+    // unfinished, never "damaged", and leaves nothing beside the file.
+    void copyTheDiskRefuses_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("no room at all") << 0;
+        QTest::newRow("room for a part of the copy") << 64 * 1024;
+    }
+
+    void copyTheDiskRefuses()
+    {
+        QFETCH(int, limit);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("full"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeFile(path, FileState::Intact);
+        QVERIFY(QFileInfo(path).size() > 2 * 64 * 1024);
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+        const TestSupport::ChildResult result = TestSupport::runChild(
+            QStringLiteral("checkUnderSizeLimit"), { path, QString::number(limit) });
+        QVERIFY2(!result.crashed, result.standardError.constData());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(TestSupport::parseKeyValueLines(result.standardOutput).value("verdict"),
+                 QString::number(DBIntegrity::Unfinished));
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // A check killed while it reads leaves its copy; the next check of the
+    // file removes it, and nothing of another name.
+    void leftoversOfAKilledCheckGo()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("killed"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeCostlyFile(path, QStringLiteral("length(hex(zeroblob(30000000 + b)))"), 5000);
+        std::unique_ptr<QProcess> child(
+            TestSupport::startChild(QStringLiteral("checkToBeKilled"), { path }));
+        QVERIFY(child);
+        QTRY_VERIFY_WITH_TIMEOUT(!checkFiles(dir, QStringLiteral("basicInfo.db")).isEmpty(),
+                                 60000);
+        child->kill();
+        QVERIFY(child->waitForFinished(30000));
+        const QStringList left = checkFiles(dir, QStringLiteral("basicInfo.db"));
+        QVERIFY(!left.isEmpty());
+        // Files a check does not make, under names close to its own.
+        const QStringList others { ".basicInfo.db.check-ABC", ".basicInfo.db.check-ABCDEF.bak",
+                                   "x.basicInfo.db.check-ABCDEF", "basicInfo.db.check-ABCDEF",
+                                   ".basicInfo.db.check-ABCDEF-journal.old" };
+        for (const QString &name : others) {
+            QFile file(dir + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        // The file itself is sound by now, and small.
+        QVERIFY(QFile::remove(path));
+        makeFile(path, FileState::Intact);
+        QList<int> signalled;
+        runCheck(dir, QString(), true, &signalled);
+        qInfo("left by the killed check: %s", qPrintable(left.join(QLatin1Char(' '))));
+        QCOMPARE(signalled, QList<int> { 0 });
+        QStringList expected = others;
+        expected.sort();
+        QCOMPARE(QDir(dir).entryList({ QStringLiteral("*basicInfo.db.check-*") },
+                                     QDir::Hidden | QDir::Files, QDir::Name),
+                 expected);
+    }
+
+    // Two runs at once, round after round, both waiting on a held file at the
+    // same moment: each answers for itself on connections of its own, which
+    // it closes, and neither leaves a copy.
+    void twoChecksAtOnce()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("twice"));
+        makeFile(dir + QStringLiteral("/basicInfo.db"), FileState::Intact);
+        makeFile(dir + QStringLiteral("/localDataNew.db"), FileState::PageOverwritten);
+        QList<int> first;
+        QList<int> second;
+        const QStringList warnings = sqlWarningsOf([&] {
+            for (int round = 0; round < 3; ++round) {
+                ExclusiveHolder holder(dir + QStringLiteral("/basicInfo.db"));
+                QVERIFY(holder.held());
+                QPointer<CDBCheckThread> one = startCheck(dir, &first);
+                QPointer<CDBCheckThread> other = startCheck(dir, &second);
+                QTest::qWait(200);
+                holder.release();
+                QTRY_VERIFY_WITH_TIMEOUT(one.isNull() && other.isNull(), 120000);
+            }
+        });
+        QCOMPARE(warnings, QStringList());
+        QCOMPARE(first, (QList<int> { 2, 2, 2 }));
+        QCOMPARE(second, (QList<int> { 2, 2, 2 }));
+        QStringList open;
+        for (const QString &name : QSqlDatabase::connectionNames())
+            if (name.contains(QLatin1String("check")))
+                open << name;
+        QCOMPARE(open, QStringList());
+        QCOMPARE(checkFiles(dir, QStringLiteral("basicInfo.db")), QStringList());
+        QCOMPARE(checkFiles(dir, QStringLiteral("localDataNew.db")), QStringList());
+    }
+
+    // A file written every 10 ms keeps restarting the copy: it is checked
+    // within a wait a user can bear (here a fraction of the bound, 600 s
+    // unscaled), not stopped by the bound; its writer goes on writing.
+    void aFileWrittenEvery10ms()
+    {
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("ticking"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        QDir().mkpath(dir);
+        DBTestKit::sqlite3(path, QStringLiteral(
+                                     "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                                     "CREATE INDEX t_v ON t(v);"
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                     "FROM n WHERE i < 30000) INSERT INTO t SELECT i, "
+                                     "hex(randomblob(60)) FROM n;"));
+        TickingWriter writer(path);
+        QTRY_VERIFY(writer.written() > 0);
+        QElapsedTimer timer;
+        timer.start();
+        QList<int> signalled;
+        runCheck(dir, QString(), true, &signalled);
+        const qint64 elapsed = timer.elapsed();
+        const int writtenDuringTheCheck = writer.written();
+        writer.stop();
+        qInfo("checked in %lld ms, answer %s, %d rows written, %d writes failed", elapsed,
+              qPrintable(QString::number(signalled.value(0, 99))), writtenDuringTheCheck,
+              writer.failed());
+        QCOMPARE(signalled, QList<int> { 0 });
+        QCOMPARE(writer.failed(), 0);
+        // The bound is 6 s here.
+        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
     }
 
     void resultCodeTable()

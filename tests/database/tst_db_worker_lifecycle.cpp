@@ -270,6 +270,88 @@ private slots:
               total, reported);
         QCOMPARE(lost, 0);
     }
+    // Three threads save the agent's file states while the user logs out (and
+    // in again): each request lands in the open agent file or is reported;
+    // none runs on the closed file, where it would fail unreported.
+    void agentPostersMeetTheFileClosing_data()
+    {
+        QTest::addColumn<bool>("loginAgain");
+        QTest::newRow("logout") << false;
+        QTest::newRow("logout and login") << true;
+    }
+
+    void agentPostersMeetTheFileClosing()
+    {
+        QFETCH(bool, loginAgain);
+        std::atomic<int> posted { 0 };
+        std::atomic<bool> eventDone { false };
+        int postedEach[kHandoverPosters] = {};
+        bool reopened = true;
+        const QList<LogFileText::Entry> log = DBTestKit::LogCapture::captureEntries([&] {
+            std::vector<std::thread> posters;
+            for (int poster = 0; poster < kHandoverPosters; ++poster) {
+                posters.emplace_back([poster, &posted, &eventDone, &postedEach] {
+                    int after = 0;
+                    int request = 0;
+                    // Logging in again takes a while: posting goes on through it.
+                    for (; request < 4 * kMostHandoverBatches
+                         && after < kBatchesAfterTheStoreGoes;
+                         ++request) {
+                        if (eventDone.load())
+                            ++after;
+                        if (AgentDBOperateThread *worker = AgentDBOperateThread::instance())
+                            worker->agentSaveFileStatus(
+                                QStringLiteral("%1f%2").arg(posterChat(poster)).arg(request), 1,
+                                3);
+                        ++posted;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+                    }
+                    postedEach[poster] = request;
+                });
+            }
+            while (posted.load() < 3 * kHandoverPosters)
+                std::this_thread::yield();
+            DB::closeAllDatabases();
+            // Posting goes on while no file is open.
+            const int closedAt = posted.load();
+            while (posted.load() < closedAt + 3 * kHandoverPosters)
+                std::this_thread::yield();
+            if (loginAgain)
+                reopened = DB::openDB(AgentCase::kUser, m_root, true)
+                    && (DBAgentMessage::openAgentDB(AgentCase::kAgentDir, m_root),
+                        m_env->context()->getAgentDb() != nullptr);
+            eventDone = true;
+            for (std::thread &poster : posters)
+                poster.join();
+            DB::closeAllDatabases();
+        });
+        QVERIFY(reopened);
+
+        int total = 0;
+        for (int poster = 0; poster < kHandoverPosters; ++poster)
+            total += postedEach[poster];
+        const int stored = MessageCase::query(AgentCase::agentPath(m_root),
+                                              "SELECT count(DISTINCT fileID) FROM "
+                                              "filestatuslocalinfo")
+                               .value(0)
+                               .toInt();
+        int reported = 0;
+        for (const LogFileText::Entry &entry : log) {
+            if (entry.level == QLatin1String("ERROR")
+                && entry.message.startsWith(QLatin1String("agentDataNew.db: the write failed and "
+                                                          "nothing of it was kept"))
+                && entry.message.contains(
+                    QLatin1String("(AgentDBOperateThread::agentSaveFileStatus)")))
+                ++reported;
+        }
+        const int lost = total - stored - reported;
+        qInfo("%d of %d requests ran on the closed file, %d stored, %d reported", lost, total,
+              stored, reported);
+        QVERIFY(stored > 0);
+        QVERIFY(reported > 0);
+        QCOMPARE(lost, 0);
+    }
+
     void aWorkerTakenBeforeItWent_data()
     {
         QTest::addColumn<QString>("event");

@@ -6,6 +6,7 @@
 
 #include <QMutexLocker>
 #include <QNetworkInterface>
+#include <QRecursiveMutex>
 #include <QtGlobal>
 
 namespace {
@@ -67,18 +68,34 @@ AppContext::DatabaseFactories currentFactories()
     return store.factories;
 }
 
+// Guards the five worker members: any thread takes a worker while the
+// application's thread replaces one. Outside the object, like the loaders'
+// lock; recursive, as a factory may store the worker it makes.
+QRecursiveMutex &workersLock()
+{
+    static QRecursiveMutex lock;
+    return lock;
+}
+
 // Creates the worker on first use when the database module has registered its
 // factory; the getter runs on the caller's thread.
 template<typename Worker>
 Worker *workerOnFirstUse(Worker *&member,
                          std::function<Worker *()> AppContext::DatabaseFactories::*factory)
 {
+    QMutexLocker locker(&workersLock());
     if (!member) {
         const std::function<Worker *()> create = currentFactories().*factory;
         if (create)
             member = create();
     }
     return member;
+}
+
+template<typename Worker> void storeWorker(Worker *&member, Worker *worker)
+{
+    QMutexLocker locker(&workersLock());
+    member = worker;
 }
 
 // Selection by ids: one entry per distinct non-empty id, the stored record or
@@ -259,9 +276,19 @@ BasicInfoDBOperateThread *AppContext::getBasicInfoDBOperateThread()
     return workerOnFirstUse(m_basicInfoWorker, &DatabaseFactories::basicInfoWorker);
 }
 
+void AppContext::setBasicInfoDBOperateThread(BasicInfoDBOperateThread *worker)
+{
+    storeWorker(m_basicInfoWorker, worker);
+}
+
 DBMessageOperateThread *AppContext::getDBMessageOperateThread()
 {
     return workerOnFirstUse(m_messageWorker, &DatabaseFactories::messageWorker);
+}
+
+void AppContext::setDBMessageOperateThread(DBMessageOperateThread *worker)
+{
+    storeWorker(m_messageWorker, worker);
 }
 
 DuuDBOperateThread *AppContext::getDuuDBOperateThread()
@@ -269,14 +296,29 @@ DuuDBOperateThread *AppContext::getDuuDBOperateThread()
     return workerOnFirstUse(m_duuWorker, &DatabaseFactories::duuWorker);
 }
 
+void AppContext::setDuuDBOperateThread(DuuDBOperateThread *worker)
+{
+    storeWorker(m_duuWorker, worker);
+}
+
 SessionDBOperateThread *AppContext::getSessionDBOperateThread()
 {
     return workerOnFirstUse(m_sessionWorker, &DatabaseFactories::sessionWorker);
 }
 
+void AppContext::setSessionDBOperateThread(SessionDBOperateThread *worker)
+{
+    storeWorker(m_sessionWorker, worker);
+}
+
 AgentDBOperateThread *AppContext::getAgentDBOperateThread()
 {
     return workerOnFirstUse(m_agentWorker, &DatabaseFactories::agentWorker);
+}
+
+void AppContext::setAgentDBOperateThread(AgentDBOperateThread *worker)
+{
+    storeWorker(m_agentWorker, worker);
 }
 
 namespace {

@@ -57,7 +57,8 @@ struct UserSettingData;
 // Threads: the presence map is guarded by the context's own mutex. The skin
 // and bubble lists and the emoticon tables are written by loader threads while
 // the GUI thread reads them; their accessors share one lock kept outside the
-// object. Everything else is used from the GUI thread.
+// object. The database workers are taken from any thread under a lock of
+// their own. Everything else is used from the GUI thread.
 class AppContext
 {
 public:
@@ -168,19 +169,19 @@ public:
     DBConnectPool *getDBConnectPool() const { return m_dbConnectPool; }
     void setDBConnectPool(DBConnectPool *pool) { m_dbConnectPool = pool; }
     void releaseDBConnectPool();
+    // The workers, from any thread: a getter makes its worker on first use
+    // (by the registered factory); getters and setters share one lock, so a
+    // worker is made once and a replaced one is never handed out after.
     BasicInfoDBOperateThread *getBasicInfoDBOperateThread();
-    void setBasicInfoDBOperateThread(BasicInfoDBOperateThread *worker)
-    {
-        m_basicInfoWorker = worker;
-    }
+    void setBasicInfoDBOperateThread(BasicInfoDBOperateThread *worker);
     DBMessageOperateThread *getDBMessageOperateThread();
-    void setDBMessageOperateThread(DBMessageOperateThread *worker) { m_messageWorker = worker; }
+    void setDBMessageOperateThread(DBMessageOperateThread *worker);
     DuuDBOperateThread *getDuuDBOperateThread();
-    void setDuuDBOperateThread(DuuDBOperateThread *worker) { m_duuWorker = worker; }
+    void setDuuDBOperateThread(DuuDBOperateThread *worker);
     SessionDBOperateThread *getSessionDBOperateThread();
-    void setSessionDBOperateThread(SessionDBOperateThread *worker) { m_sessionWorker = worker; }
+    void setSessionDBOperateThread(SessionDBOperateThread *worker);
     AgentDBOperateThread *getAgentDBOperateThread();
-    void setAgentDBOperateThread(AgentDBOperateThread *worker) { m_agentWorker = worker; }
+    void setAgentDBOperateThread(AgentDBOperateThread *worker);
     // Known tables of the message and agent files, by bare name (one outer
     // pair of double quotes removed), so quoted and bare forms answer alike.
     // Any thread; emptied when their file opens or closes.

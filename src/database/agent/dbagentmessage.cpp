@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/db.h"
 #include "core/dbconnectpool.h"
 #include "core/dbemptyfile.h"
 #include "core/dbmainconnection.h"
@@ -57,6 +58,8 @@ void DBAgentMessage::openAgentDB(const QString &dirName, const QString &rootDir)
     const QString filePath
         = QFileInfo(dir + QStringLiteral("/agentDataNew.db")).absoluteFilePath();
 
+    // The worker factories, should no user's file have opened before.
+    DB::registerWithAppContext();
     AppContext *context = CommonFun::getAppContext();
     const QSqlDatabase *current = context ? context->getAgentDb() : nullptr;
     if (current && current->isOpen() && current->databaseName() == filePath)
@@ -92,10 +95,9 @@ void DBAgentMessage::openAgentDB(const QString &dirName, const QString &rootDir)
 void DBAgentMessage::closeAgentDB()
 {
     closeAgentFile();
-    // The context makes the next worker on first use, for the next file; the
-    // old one reports what it holds as it goes.
-    if (AppContext *context = CommonFun::getAppContext())
-        context->setAgentDBOperateThread(nullptr);
+    // The worker reports what it holds and every later request; the context
+    // keeps it until the next file's opener replaces it, so no worker is
+    // made for the closed file.
     DBOperateThreadBase::retireWorkersOf(DBOperateThreadBase::AgentFile);
 }
 

@@ -7,12 +7,22 @@
 
 #include <QFileInfo>
 
+#include <atomic>
+
 namespace {
 
 // How long a file locked by another connection is waited for.
 const int kCheckBusyTimeoutMs = 30000;
 // How long one file's check may take.
 const int kCheckTimeLimitMs = 600000;
+
+// The number of a run, for connection names of its own: two runs at once
+// (the main window's and a plug-in's) must not share one.
+int nextRunNumber()
+{
+    static std::atomic<int> runs { 0 };
+    return ++runs;
+}
 
 } // namespace
 
@@ -53,12 +63,13 @@ int CDBCheckThread::resultCode(bool basicDamaged, bool msgDamaged, bool agentDam
 void CDBCheckThread::run()
 {
     bool unfinished = false;
-    const auto isDamaged = [this, &unfinished](const QString &relative,
-                                               const char *connectionName) {
+    const QString run = QStringLiteral("-%1").arg(nextRunNumber());
+    const auto isDamaged = [this, &unfinished, &run](const QString &relative,
+                                                     const char *connectionName) {
         const QString path
             = QFileInfo(m_strDataPath + QLatin1Char('/') + relative).absoluteFilePath();
         const DBIntegrity::Verdict verdict
-            = m_integrity->check(path, QString::fromLatin1(connectionName));
+            = m_integrity->check(path, QLatin1String(connectionName) + run);
         if (verdict == DBIntegrity::Busy)
             IMLOG_WARN << "CDBCheckThread: still locked, not checked: " << path;
         if (verdict == DBIntegrity::Unfinished)

@@ -81,7 +81,13 @@ void DB::registerWithAppContext()
         factories.messageWorker = [] { return new DBMessageOperateThread; };
         factories.sessionWorker = [] { return new SessionDBOperateThread; };
         factories.duuWorker = [] { return new DuuDBOperateThread; };
-        factories.agentWorker = [] { return new AgentDBOperateThread; };
+        // Made on first use: before any agent file has opened it reports
+        // every request, as the worker of a closed file does.
+        factories.agentWorker = [] {
+            auto *worker = new AgentDBOperateThread;
+            worker->retireUnlessOpen();
+            return worker;
+        };
         AppContext::registerDatabaseFactories(factories);
         // The openers' hooks, unless set already (tests set their own): a
         // file opened anew gets a worker of its own, which the context holds.
@@ -97,6 +103,9 @@ void DB::registerWithAppContext()
         });
         DBOperateThreadBase::setDefaultWorkerFactory(DBOperateThreadBase::DuuFile, [] {
             return storedWorker(new DuuDBOperateThread, &AppContext::setDuuDBOperateThread);
+        });
+        DBOperateThreadBase::setDefaultWorkerFactory(DBOperateThreadBase::AgentFile, [] {
+            return storedWorker(new AgentDBOperateThread, &AppContext::setAgentDBOperateThread);
         });
     });
 }

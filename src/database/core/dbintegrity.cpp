@@ -1,9 +1,11 @@
 #include "core/dbintegrity.h"
 
+#include "core/dbcheckcopy.h"
+#include "core/timeoutscale.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -19,6 +21,27 @@ const int kProgressSteps = 100;
 const int kBusyPollMs = 20;
 // What one step of the copy reads: at most some milliseconds of work.
 const int kCopyStepPages = 64;
+// How long a copy that a writer keeps restarting is taken in steps; after
+// that the rest is read in one step, which the writers wait for.
+const int kCopySettleMs = 10000;
+
+// A failure to write the copy (or SQLite's scratch files): the disk is full
+// or refuses the write. It says nothing about the file being checked.
+bool isScratchWriteFailure(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_NOMEM:
+        return true;
+    case SQLITE_IOERR:
+        // A read of the checked file that fails is its damage.
+        return code != SQLITE_IOERR && code != SQLITE_IOERR_READ
+            && code != SQLITE_IOERR_SHORT_READ;
+    default:
+        return false;
+    }
+}
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -35,6 +58,7 @@ const int DBIntegrity::kMaxValueBytes = 64 * 1024 * 1024;
 DBIntegrity::DBIntegrity(int busyTimeoutMs, int timeLimitMs)
     : m_busyTimeoutMs(qMax(0, busyTimeoutMs))
     , m_timeLimitMs(timeLimitMs)
+    , m_settleMs(TimeoutScale::scaled(kCopySettleMs))
 {
 }
 
@@ -44,6 +68,8 @@ DBIntegrity::Verdict DBIntegrity::check(const QString &filePath, const QString &
         return Missing;
     if (m_cancelled)
         return Cancelled;
+    // What a killed check of the same file left: full copies of the user's data.
+    DBCheckCopy::removeLeftovers(filePath);
     const Verdict verdict = runCheck(filePath, connectionName);
     QSqlDatabase::removeDatabase(connectionName);
     return verdict;
@@ -88,10 +114,9 @@ DBIntegrity::Verdict DBIntegrity::verdictOf(int code) const
     case SQLITE_INTERRUPT:
         return m_cancelled ? Cancelled : Unfinished;
     case SQLITE_TOOBIG:
-    case SQLITE_NOMEM:
         return Unfinished;
     default:
-        return Damaged;
+        return isScratchWriteFailure(code) ? Unfinished : Damaged;
     }
 }
 
@@ -101,6 +126,10 @@ DBIntegrity::Verdict DBIntegrity::copyInSteps(sqlite3 *source, sqlite3 *copy)
     if (!backup)
         return verdictOf(sqlite3_errcode(copy));
     int stepped = SQLITE_OK;
+    int pages = kCopyStepPages;
+    int remaining = -1;
+    QElapsedTimer copying;
+    copying.start();
     do {
         if (m_cancelled)
             break;
@@ -110,7 +139,13 @@ DBIntegrity::Verdict DBIntegrity::copyInSteps(sqlite3 *source, sqlite3 *copy)
         }
         // The file is read only for the length of a step: a writer waits at
         // most that long.
-        stepped = sqlite3_backup_step(backup, kCopyStepPages);
+        stepped = sqlite3_backup_step(backup, pages);
+        // A writer's commit starts the copy again. One that keeps doing so
+        // past the settling time waits once for the rest to be read.
+        const int left = sqlite3_backup_remaining(backup);
+        if (remaining >= 0 && left > remaining && copying.hasExpired(m_settleMs))
+            pages = -1;
+        remaining = left;
     } while (stepped == SQLITE_OK);
     const int finished = sqlite3_backup_finish(backup);
     if (m_cancelled)
@@ -156,13 +191,17 @@ DBIntegrity::Verdict DBIntegrity::runCheck(const QString &filePath, const QStrin
     if (!db.open())
         return Damaged;
     sqlite3 *source = handleOf(db);
-    // The copy lives beside the file, owner-only like it, for the check.
-    QTemporaryFile copyFile(QFileInfo(filePath).absolutePath() + QStringLiteral("/.")
-                            + QFileInfo(filePath).fileName() + QStringLiteral(".check-XXXXXX"));
+    // The copy lives beside the file, owner-only like it, for the check. It
+    // needs no journal: nothing of it is kept.
+    const DBCheckCopy copyFile(filePath);
     sqlite3 *copy = nullptr;
-    if (!source || !copyFile.open()
-        || sqlite3_open_v2(QFile::encodeName(copyFile.fileName()).constData(), &copy,
+    if (!source || !copyFile.isMade()
+        || sqlite3_open_v2(QFile::encodeName(copyFile.path()).constData(), &copy,
                            SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK
+        || sqlite3_extended_result_codes(copy, 1) != SQLITE_OK
+        || sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr,
+                        nullptr, nullptr)
             != SQLITE_OK) {
         sqlite3_close(copy);
         db.close();

@@ -10,11 +10,14 @@ struct sqlite3;
 
 // SQLite's own verdict on one database file, read without writing it: the
 // file is opened read-only under a connection name of the caller and copied
-// page for page, a few pages at a time, into an owner-only temporary file
-// beside it, so that the writers of the file wait at most one step; "PRAGMA
-// integrity_check" then runs on the copy, which is removed again. A file
-// held by a writer is waited for up to `busyTimeoutMs`, in short waits that
-// a cancel ends. The check is bounded whatever the file's schema asks it to
+// page for page, a few pages at a time, into an owner-only scratch copy
+// beside it (DBCheckCopy), so that the writers of the file wait at most one
+// step; "PRAGMA integrity_check" then runs on the copy, which is removed
+// again, as are the copies a killed check left. A file whose writers keep
+// restarting the copy for 10 s (scaled) has the rest read in one step,
+// which they wait for. A copy that cannot be written (a full disk) gives no
+// verdict. A file held by a writer is waited for up to `busyTimeoutMs`, in
+// short waits that a cancel ends. The check is bounded whatever the file's schema asks it to
 // compute (an index on an expression, a CHECK constraint): it stops after
 // `timeLimitMs` and no single value it computes may grow past
 // kMaxValueBytes. A check stopped by either bound, or by cancel(), has no
@@ -52,6 +55,7 @@ private:
 
     const int m_busyTimeoutMs;
     const int m_timeLimitMs;
+    const int m_settleMs;
     std::atomic<bool> m_cancelled { false };
     QElapsedTimer m_timer;
     QElapsedTimer m_busyTimer;

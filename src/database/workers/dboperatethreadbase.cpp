@@ -222,6 +222,16 @@ void DBOperateThreadBase::retireWorkersOf(DatabaseFile file)
     }
 }
 
+bool DBOperateThreadBase::retireUnlessOpen()
+{
+    if (!m_path.isEmpty())
+        return false;
+    drainAndStop();
+    refuse();
+    retire();
+    return true;
+}
+
 int DBOperateThreadBase::liveWorkerCount(DatabaseFile file)
 {
     return workersOf(false, file).size();

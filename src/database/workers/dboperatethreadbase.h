@@ -70,6 +70,11 @@ public:
     // of other files stay, reporting every request. Returns the file's
     // worker.
     static DBOperateThreadBase *renewWorker(DatabaseFile file);
+    // For a worker made while no file of its kind is open: it reports every
+    // request, as the worker of a closed file does, and goes (the file's
+    // opener makes the next one). False, and nothing changes, when it was
+    // made for an open file.
+    bool retireUnlessOpen();
     // Stopped workers whose file is open at their path again run what they
     // hold and take requests again.
     static void resumeWorkersOfOpenFiles();

@@ -535,6 +535,5 @@ private:
     CWaitLoading *m_pWaitLoading = nullptr;
     QPointer<CDBCheckThread> m_pDBCheckThread;
     bool m_bLocalDBPrompted = false;
-    bool m_bLocalDBConnected = false;
     MonitorRecord m_dbCheckMonitor;
 };

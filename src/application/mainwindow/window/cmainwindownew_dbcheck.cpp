@@ -210,22 +210,20 @@ void CMainWindowNew::handOverToRepair(const QString &dataPath, const QString &ag
 
 void CMainWindowNew::slot_checkLocalDataBase()
 {
-    DBMessageOperateThread *messages = CommonFun::getDBMessageOperateThread();
-    BasicInfoDBOperateThread *basicInfo = CommonFun::getBasicInfoDBOperateThread();
-    // Connected once: every later self-test reaches the handler once per worker.
-    if (!m_bLocalDBConnected) {
-        m_bLocalDBConnected = true;
-        if (messages)
-            connect(messages, &DBMessageOperateThread::signal_checkMessageDBResult, this,
-                    &CMainWindowNew::onLocalDataBaseChecked);
-        if (basicInfo)
-            connect(basicInfo, &BasicInfoDBOperateThread::signal_checkMessageDBResult, this,
-                    &CMainWindowNew::onLocalDataBaseChecked);
+    // The workers of now: a file opened anew since the last self-test has a
+    // new one. Each is connected once, so every answer reaches the handler
+    // once; the request goes through the worker's post, so a stopped worker
+    // holds it and that of a closed file reports it.
+    if (DBMessageOperateThread *messages = CommonFun::getDBMessageOperateThread()) {
+        connect(messages, &DBMessageOperateThread::signal_checkMessageDBResult, this,
+                &CMainWindowNew::onLocalDataBaseChecked, Qt::UniqueConnection);
+        messages->checkMessageDB();
     }
-    if (messages)
-        emit messages->signal_checkMessageDB();
-    if (basicInfo)
-        emit basicInfo->signal_checkMessageDB();
+    if (BasicInfoDBOperateThread *basicInfo = CommonFun::getBasicInfoDBOperateThread()) {
+        connect(basicInfo, &BasicInfoDBOperateThread::signal_checkMessageDBResult, this,
+                &CMainWindowNew::onLocalDataBaseChecked, Qt::UniqueConnection);
+        basicInfo->checkMessageDB();
+    }
 }
 
 void CMainWindowNew::onLocalDataBaseChecked(bool ok)

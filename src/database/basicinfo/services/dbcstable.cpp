@@ -50,5 +50,7 @@ void DBCsTable::saveMark(const QString &selectSql, const QString &insertSql, con
 {
     if (isMarked(selectSql, id))
         return;
-    runLogged(DB::getBasicInfoThreadDB(), insertSql, { id }, message, id);
+    // A null id is the empty one, as the test above reads it: stored once,
+    // then refused on the key and logged, never a row of NULL per call.
+    runLogged(DB::getBasicInfoThreadDB(), insertSql, { DBSql::nonNull(id) }, message, id);
 }
