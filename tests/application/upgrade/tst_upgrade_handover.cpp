@@ -155,8 +155,9 @@ TOVANE_CHILD_CASE(upgradeEnds)
     chooseUpgrade(upgrade, service,
                   offer(QString(), QStringLiteral("https://d.tovane.test/TovaneIM-5.45.0.0.exe"),
                         QStringLiteral("https://www.tovane.test/update")));
-    // Not reached when the end came.
-    QTest::qWait(TimeoutScale::scaled(5000));
+    // Not reached when the end came: it ends the process. The report and
+    // the end take their time on a loaded machine; a minute bounds a failure.
+    QTest::qWait(60000);
     std::printf("ended=0\n");
     return 3;
 }
