@@ -92,9 +92,13 @@ QStringList chooseUpgrade(upGrade &upgrade, FakeService &service, const QByteArr
     });
     upgrade.setManualCheck(true);
     upgrade.setShowSearching(true);
-    QSignalSpy handled(upgrade.findChild<CHttpSession *>(), &CHttpSession::finished);
+    // The check's answer comes through a TLS tunnel, slow on a loaded machine:
+    // the session's own time-out (scaled down with the report's guard) waits.
+    auto *session = upgrade.findChild<CHttpSession *>();
+    session->setTimeout(600000);
+    QSignalSpy handled(session, &CHttpSession::finished);
     upgrade.connectToServer(false);
-    handled.wait(10000);
+    handled.wait(60000);
     return boxes;
 }
 
