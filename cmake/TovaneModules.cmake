@@ -115,7 +115,9 @@ function(tovane_add_test name)
         _tovane_common_target_setup(${name})
         target_link_libraries(${name} PRIVATE tovane_testsupport ${ARG_LIBS})
         set(command ${name})
+        set_property(GLOBAL PROPERTY TOVANE_TEST_COMMAND_${name} ${command})
     endif()
+    _tovane_note_test_functions(${name} "${command}" "${ARG_ARGS}")
 
     add_test(NAME ${name} COMMAND ${command} ${ARG_ARGS})
     set(env ${ARG_ENVIRONMENT})
@@ -128,6 +130,59 @@ function(tovane_add_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABELS}" ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
     tovane_test_environment(${name})
+endfunction()
+
+# Notes which functions of a test program an entry runs: all of them, or the
+# ones its arguments name ("function" or "function:tag"; an argument starting
+# with "-" is an option of QtTest's and names none).
+function(_tovane_note_test_functions name command arguments)
+    string(REPLACE ";" "." program "${command}")
+    get_property(programs GLOBAL PROPERTY TOVANE_TEST_PROGRAMS)
+    if(NOT program IN_LIST programs)
+        set_property(GLOBAL APPEND PROPERTY TOVANE_TEST_PROGRAMS ${program})
+        set_property(GLOBAL PROPERTY TOVANE_TEST_PROGRAM_COMMAND_${program} ${command})
+        set_property(GLOBAL PROPERTY TOVANE_TEST_PROGRAM_FIRST_${program} ${name})
+    endif()
+    set(functions "")
+    foreach(argument IN LISTS arguments)
+        if(NOT argument MATCHES "^-")
+            list(APPEND functions ${argument})
+        endif()
+    endforeach()
+    if(functions)
+        set_property(GLOBAL APPEND PROPERTY TOVANE_TEST_PROGRAM_LISTED_${program} ${functions})
+    else()
+        set_property(GLOBAL PROPERTY TOVANE_TEST_PROGRAM_RUNS_ALL_${program} TRUE)
+    endif()
+endfunction()
+
+# A function added to a program whose entries name their functions runs only
+# once an entry names it. For every such program a test "<first entry>_listed"
+# (cmake/TovaneListedFunctions.cmake) asks the program for its functions and
+# fails on any that no entry names, and on a named data tag the function does
+# not have (QtTest skips those and passes). Called once, after every test is
+# registered.
+function(tovane_check_listed_test_functions)
+    get_property(programs GLOBAL PROPERTY TOVANE_TEST_PROGRAMS)
+    foreach(program IN LISTS programs)
+        get_property(runs_all GLOBAL PROPERTY TOVANE_TEST_PROGRAM_RUNS_ALL_${program})
+        if(runs_all)
+            continue()
+        endif()
+        get_property(command GLOBAL PROPERTY TOVANE_TEST_PROGRAM_COMMAND_${program})
+        get_property(first GLOBAL PROPERTY TOVANE_TEST_PROGRAM_FIRST_${program})
+        get_property(listed GLOBAL PROPERTY TOVANE_TEST_PROGRAM_LISTED_${program})
+        list(POP_FRONT command executable)
+        string(REPLACE ";" "," listed "${listed}")
+        string(REPLACE ";" "," program_arguments "${command}")
+        set(test ${first}_listed)
+        add_test(NAME ${test} COMMAND ${CMAKE_COMMAND}
+            "-DPROGRAM=$<TARGET_FILE:${executable}>" "-DPROGRAM_ARGUMENTS=${program_arguments}"
+            "-DLISTED=${listed}" -P "${CMAKE_SOURCE_DIR}/cmake/TovaneListedFunctions.cmake")
+        set_tests_properties(${test} PROPERTIES LABELS unit TIMEOUT 120
+            ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+        tovane_test_environment(${test})
+    endforeach()
 endfunction()
 
 # tovane_add_benchmark(<name> SOURCES ... [LIBS ...] [GOOGLE] [SMOKE_ARGS ...])

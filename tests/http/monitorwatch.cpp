@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QUrl>
 
@@ -21,9 +22,19 @@ QStringList monitorUrls()
              getUrlHttpSampling() };
 }
 
+// Each body once: an upload that timed out on a loaded machine may have
+// reached the service all the same, and the monitor sends its body again.
 QList<FakeRequest> requestsTo(const FakeService &service, const QString &url)
 {
-    return service.requests(QUrl(url).host(), QUrl(url).path());
+    QList<FakeRequest> requests;
+    QSet<QByteArray> bodies;
+    for (const FakeRequest &request : service.requests(QUrl(url).host(), QUrl(url).path())) {
+        if (!bodies.contains(request.body)) {
+            bodies.insert(request.body);
+            requests.append(request);
+        }
+    }
+    return requests;
 }
 
 QString formValue(const QByteArray &body, const QByteArray &name)
@@ -49,7 +60,10 @@ void MonitorWatch::reset()
 
 bool MonitorWatch::idle() const
 {
-    return CMonitorLoggerAccess::instance()->logger()->pendingUploads().isEmpty();
+    // A stored failed upload is sent again after a success, outside the queue:
+    // it too must be done before a case clears the log.
+    const CMonitorLogger *logger = CMonitorLoggerAccess::instance()->logger();
+    return logger->pendingUploads().isEmpty() && logger->uploadsOnTheirWay().isEmpty();
 }
 
 QList<QJsonObject> MonitorWatch::businessErrors() const

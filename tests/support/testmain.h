@@ -1,6 +1,7 @@
 #pragma once
 
 #include "childprocess.h"
+#include "networkthreadcheck.h"
 #include "testenvironment.h"
 #include "testprograms.h"
 
@@ -19,19 +20,27 @@
 // The same with one more step of preparation before the application object.
 // In a suite (several programs in one executable, TOVANE_TEST_SUITE) the
 // program registers under its source file's name instead of defining main.
+//
+// The program's or child case's network work ends with the application object
+// (the owners of process-wide network managers delete them then, joining
+// their threads); a network thread still running after it fails the program
+// (TestSupport::checkedExitStatus).
 #define TOVANE_TEST_MAIN_PREPARED(TestObject, AppClass, preparation)                   \
     TOVANE_TEST_ENTRY(TestObject)(int argc, char *argv[])                              \
     {                                                                                  \
         TestSupport::prepareEnvironment();                                             \
         preparation;                                                                   \
-        AppClass app(argc, argv);                                                      \
-        TestSupport::applicationStarted();                                             \
-        int childExit = 0;                                                             \
-        if (TestSupport::runRequestedChild(argc, argv, &childExit))                    \
-            return childExit;                                                          \
-        TestObject testObject;                                                         \
-        QTEST_SET_MAIN_SOURCE_PATH                                                     \
-        return QTest::qExec(&testObject, argc, argv);                                  \
+        const int status = [&] {                                                       \
+            AppClass app(argc, argv);                                                  \
+            TestSupport::applicationStarted();                                         \
+            int childExit = 0;                                                         \
+            if (TestSupport::runRequestedChild(argc, argv, &childExit))                \
+                return childExit;                                                      \
+            TestObject testObject;                                                     \
+            QTEST_SET_MAIN_SOURCE_PATH                                                 \
+            return QTest::qExec(&testObject, argc, argv);                              \
+        }();                                                                           \
+        return TestSupport::checkedExitStatus(status);                                 \
     }                                                                                  \
     TOVANE_TEST_REGISTRATION(TestObject)
 

@@ -3,6 +3,7 @@
 // installs the crash handler and runs the event loop; then shuts down in order.
 
 #include "core/appcontext.h"
+#include "core/chttpsession.h"
 #include "core/commonfun.h"
 #include "core/contexthashtables.h"
 #include "core/cpassportloginserver.h"
@@ -170,6 +171,11 @@ int main(int argc, char *argv[])
     const int exitCode = app.exec();
 
     PluginManager::instance()->unloadAll();
+    // No request or monitor upload outlives the program: each is aborted and
+    // the network managers are deleted, joining their threads, while the log
+    // still runs (the application object's end would do it too, later).
+    monitorLogger->endUploads();
+    CHttpSession::endAllRequests();
     for (QTranslator *translator : context->getTranslators())
         translator->deleteLater();
     // Every queued settings write reaches its file before the log ends.

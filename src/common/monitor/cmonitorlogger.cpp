@@ -40,7 +40,11 @@ CMonitorLogger::CMonitorLogger(QObject *parent)
     connect(m_runTimer, &QTimer::timeout, this, &CMonitorLogger::slot_runTimeout);
 }
 
-CMonitorLogger::~CMonitorLogger() = default;
+CMonitorLogger::~CMonitorLogger()
+{
+    // The uploads hold replies of the manager: they go first.
+    endUploads();
+}
 
 void CMonitorLogger::resetSysData()
 {

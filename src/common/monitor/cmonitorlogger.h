@@ -9,7 +9,9 @@
 #include <QString>
 #include <QTimer>
 
+class HttpMonitorLog;
 class QDomDocument;
+class QNetworkAccessManager;
 
 // The client side of the monitoring service. API clients hand it their HTTP
 // timing samples and business errors, features their custom records (through
@@ -23,6 +25,11 @@ class QDomDocument;
 // custom upload, and separators inside values are blanked. Every batch holds
 // at most kBatchCap entries (the oldest goes first, with a WARN line). GUI
 // thread only; no locks.
+//
+// The uploads are its children and share one network manager; endUploads()
+// and the destructor abort the uploads on their way (without a result) and
+// delete the manager, joining its thread. The process-wide logger of
+// CMonitorLoggerAccess ends its uploads when the application object goes.
 class CMonitorLogger : public QObject
 {
     Q_OBJECT
@@ -85,6 +92,12 @@ public:
     // queued and kept until its result; a synchronous one is sent at once,
     // waited for and forgotten.
     void submitUpload(const UploadItem &item);
+    // Aborts the uploads on their way without a result (their items stay
+    // queued) and deletes the network manager with its thread; a later upload
+    // makes a new one.
+    void endUploads();
+    QList<HttpMonitorLog *> uploadsOnTheirWay() const;
+    QNetworkAccessManager *uploadManager() const { return m_uploadManager; }
     // The failed-upload file, mirrored by failedUploads.
     void loadFailFile();
     void appendFailRecord(const UploadItem &item);
@@ -101,6 +114,7 @@ private:
     bool readFailFile(QDomDocument *document) const;
     void startUpload(const UploadItem &item);
     UploadItem makeItem(const QString &url, const QString &body, bool async) const;
+    QNetworkAccessManager *sharedUploadManager();
 
     PerfBatch m_perfBatch;
     CrashRecord m_crash;
@@ -123,4 +137,5 @@ private:
     // Keys of the asynchronous uploads on their way, so that none is sent
     // twice while a re-sent stored item and a queued one run side by side.
     QSet<QString> m_inFlight;
+    QNetworkAccessManager *m_uploadManager = nullptr;
 };

@@ -3,11 +3,13 @@
 
 #include "core/safebasename.h"
 #include "monitor/httpmonitorlog.h"
+#include "monitor/servicenetwork.h"
 #include "monitor/xmlrecordfile.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QStandardPaths>
 
 namespace {
@@ -38,9 +40,31 @@ QString CMonitorLogger::failFilePath() const
     return QDir::cleanPath(folder) + QStringLiteral("/failMonitorLog.xml");
 }
 
+QNetworkAccessManager *CMonitorLogger::sharedUploadManager()
+{
+    if (!m_uploadManager)
+        m_uploadManager = ServiceNetwork::newManager(this);
+    return m_uploadManager;
+}
+
+QList<HttpMonitorLog *> CMonitorLogger::uploadsOnTheirWay() const
+{
+    return findChildren<HttpMonitorLog *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void CMonitorLogger::endUploads()
+{
+    // An upload that has reported is on its way out already; one that has
+    // not is aborted unreported, so nothing is stored or started from here.
+    qDeleteAll(uploadsOnTheirWay());
+    m_inFlight.clear();
+    delete m_uploadManager;
+    m_uploadManager = nullptr;
+}
+
 void CMonitorLogger::startUpload(const UploadItem &item)
 {
-    auto *upload = new HttpMonitorLog;
+    auto *upload = new HttpMonitorLog(sharedUploadManager(), this);
     // The uploader echoes the queue key, which begins with the sign.
     const QString key = queueKey(item);
     if (item.async) {
@@ -60,10 +84,15 @@ void CMonitorLogger::submitUpload(const UploadItem &item)
     // Every body carries a sign; an item without one could never leave the queue.
     if (item.sign.isEmpty())
         return;
-    if (m_pendingUploads.isEmpty())
-        startUpload(item);
     // The same body submitted again while queued is sent once.
     m_pendingUploads.insert(queueKey(item), item);
+    // One queued item is on its way at a time; after endUploads none is, and
+    // the queue moves again from its first item.
+    for (auto it = m_pendingUploads.constBegin(); it != m_pendingUploads.constEnd(); ++it) {
+        if (m_inFlight.contains(it.key()))
+            return;
+    }
+    startUpload(m_pendingUploads.first());
 }
 
 void CMonitorLogger::slot_uploadLogFinished(bool bSuccess, const QString &strDataSign)

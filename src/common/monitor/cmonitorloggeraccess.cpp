@@ -4,19 +4,40 @@
 #include "core/commonfun.h"
 #include "monitor/cmonitorlogger.h"
 
+#include <QCoreApplication>
+
 CMonitorLoggerAccess::CMonitorLoggerAccess(CMonitorLogger *logger)
     : m_logger(logger)
 { }
+
+namespace {
+
+// The held logger's uploads end with the application object, before main
+// returns: no network thread of theirs is still at work while the process
+// exits and its TLS state is freed.
+void endHeldLoggerUploads()
+{
+    if (CMonitorLogger *logger = CMonitorLoggerAccess::instance()->logger())
+        logger->endUploads();
+}
+
+} // namespace
 
 CMonitorLoggerAccess *CMonitorLoggerAccess::instance()
 {
     static CMonitorLoggerAccess *const holder = [] {
         AppContext *context = CommonFun::getAppContext();
         CMonitorLogger *logger = context ? context->getMonitorLogger() : nullptr;
+        qAddPostRoutine(endHeldLoggerUploads);
         // A logger of its own lives for the rest of the process.
         return new CMonitorLoggerAccess(logger ? logger : new CMonitorLogger);
     }();
     return holder;
+}
+
+CMonitorLogger *CMonitorLoggerAccess::logger() const
+{
+    return m_logger.data();
 }
 
 void CMonitorLoggerAccess::addHttpSample(const HttpMonitorRecord &sample)

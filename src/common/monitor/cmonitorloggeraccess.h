@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 class BusinessErrorRecord;
@@ -17,7 +18,8 @@ class CMonitorLoggerAccess
 public:
     static CMonitorLoggerAccess *instance();
 
-    CMonitorLogger *logger() const { return m_logger; }
+    // Null once the context's logger it held is deleted.
+    CMonitorLogger *logger() const;
 
     void addHttpSample(const HttpMonitorRecord &sample);
     void addBusinessError(const BusinessErrorRecord &record);
@@ -36,5 +38,5 @@ public:
 private:
     explicit CMonitorLoggerAccess(CMonitorLogger *logger);
 
-    CMonitorLogger *m_logger;
+    QPointer<CMonitorLogger> m_logger;
 };

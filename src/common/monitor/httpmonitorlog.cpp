@@ -11,16 +11,23 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-HttpMonitorLog::HttpMonitorLog(QObject *parent)
+HttpMonitorLog::HttpMonitorLog(QNetworkAccessManager *manager, QObject *parent)
     : QObject(parent)
-    , m_manager(ServiceNetwork::newManager(this))
+    , m_manager(manager ? manager : ServiceNetwork::newManager(this))
     , m_uploadTimer(new QTimer(this))
 {
     m_uploadTimer->setSingleShot(true);
     connect(m_uploadTimer, &QTimer::timeout, this, &HttpMonitorLog::slot_uploadTimeout);
 }
 
-HttpMonitorLog::~HttpMonitorLog() = default;
+HttpMonitorLog::~HttpMonitorLog()
+{
+    if (!m_reply)
+        return;
+    disconnect(m_reply, nullptr, this, nullptr);
+    m_reply->abort();
+    m_reply->deleteLater();
+}
 
 void HttpMonitorLog::upload(const QString &url, const QString &body, const QString &sign,
                             bool async)
@@ -40,6 +47,8 @@ void HttpMonitorLog::upload(const QString &url, const QString &body, const QStri
 
     QEventLoop loop;
     connect(this, &HttpMonitorLog::signal_uploadFinished, &loop, &QEventLoop::quit);
+    // Its owner may end it meanwhile, without a report.
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     // The result may already be in (a refused connection reports at once).
     if (!m_reported)
         loop.exec();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -20,7 +21,7 @@ class HttpMonitorLog : public QObject
 public:
     static constexpr int kTimeoutMs = 10000;
 
-    explicit HttpMonitorLog(QObject *parent = nullptr);
+    explicit HttpMonitorLog(QNetworkAccessManager *manager = nullptr, QObject *parent = nullptr);
     ~HttpMonitorLog() override;
 
     // The body goes out as Latin-1 ("?" for any other character), as signed.
@@ -37,7 +38,8 @@ private:
     void finish(bool success);
 
     QNetworkAccessManager *m_manager;
-    QNetworkReply *m_reply = nullptr;
+    // The reply belongs to the manager, which may go first.
+    QPointer<QNetworkReply> m_reply;
     QTimer *m_uploadTimer;
     QString m_sign;
     bool m_reported = false;

@@ -11,6 +11,7 @@
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -33,10 +34,14 @@ public:
     using QNetworkCookieJar::setAllCookies;
 };
 
-// Process-wide, made by the first request and never freed.
+// Process-wide, made by the first request; its managers end with the
+// application object (endAllRequests).
 struct SessionPool
 {
     QList<QNetworkAccessManager *> managers;
+    bool endsWithApplication = false;
+    // Every session alive, so that the end reaches the requests of all.
+    QList<CHttpSession *> sessions;
     SharedCookieJar *jar = nullptr;
     int turn = 0;
     QList<CHttpSession *> active;
@@ -73,6 +78,15 @@ void ensurePool()
     }
     // setCookieJar adopts the jar; it belongs to no single manager.
     p.jar->setParent(nullptr);
+    // No transfer thread may still be at work while the process exits: the
+    // exit frees the TLS state such a thread uses.
+    if (!p.endsWithApplication) {
+        p.endsWithApplication = true;
+        qAddPostRoutine([] {
+            pool().endsWithApplication = false;
+            CHttpSession::endAllRequests();
+        });
+    }
 }
 
 QList<CHttpSession *> &activeList(bool video)
@@ -159,10 +173,12 @@ CHttpSession::CHttpSession(QObject *parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CHttpSession::slot_timeout);
+    pool().sessions.append(this);
 }
 
 CHttpSession::~CHttpSession()
 {
+    pool().sessions.removeOne(this);
     // The owner is going away: its request ends without a result.
     if (m_reply) {
         QNetworkReply *reply = m_reply;
@@ -336,6 +352,26 @@ void CHttpSession::removePassportCookies()
 QList<QNetworkAccessManager *> CHttpSession::networkManagers()
 {
     return pool().managers;
+}
+
+void CHttpSession::endAllRequests()
+{
+    SessionPool &p = pool();
+    // Nothing waiting may start when a slot frees; nothing running reports.
+    for (QList<CHttpSession *> *list : { &p.waiting, &p.videoWaiting, &p.active, &p.videoActive })
+        list->clear();
+    for (CHttpSession *session : qAsConst(p.sessions)) {
+        session->m_inWaiting = false;
+        session->m_inActive = false;
+        session->m_timer.stop();
+        if (QNetworkReply *reply = session->m_reply) {
+            session->m_reply = nullptr;
+            disconnect(reply, nullptr, session, nullptr);
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
+    releaseNetworkManagers();
 }
 
 bool CHttpSession::releaseNetworkManagers()

@@ -39,7 +39,8 @@ class QNetworkReply;
 //
 // A new post or get while a reply is in hand drops that reply unreported: the
 // owner has replaced its request. Destroying a session aborts its request
-// without a result. Everything runs on the GUI thread.
+// without a result, and so does the end of the application object for every
+// session (endAllRequests). Everything runs on the GUI thread.
 class CHttpSession : public QObject
 {
     Q_OBJECT
@@ -106,6 +107,11 @@ public:
 
     // For tests: the pool as built so far, the turn, the queue lists.
     static QList<QNetworkAccessManager *> networkManagers();
+    // Ends every session's request without a result (running or waiting: none
+    // starts later) and then the pool's managers with their transfer threads.
+    // Runs when the application object goes, before main returns; the next
+    // request builds the pool again.
+    static void endAllRequests();
     // Ends the pool's managers and their transfer threads, so that none is
     // still at work while the process exits; the next request builds the pool
     // again. Nothing is done, and false returned, while a session is running.

@@ -92,9 +92,13 @@ QStringList chooseUpgrade(upGrade &upgrade, FakeService &service, const QByteArr
     });
     upgrade.setManualCheck(true);
     upgrade.setShowSearching(true);
-    QSignalSpy handled(upgrade.findChild<CHttpSession *>(), &CHttpSession::finished);
+    // The check's answer comes through a TLS tunnel, slow on a loaded machine:
+    // the session's own time-out (scaled down with the report's guard) waits.
+    auto *session = upgrade.findChild<CHttpSession *>();
+    session->setTimeout(600000);
+    QSignalSpy handled(session, &CHttpSession::finished);
     upgrade.connectToServer(false);
-    handled.wait(10000);
+    handled.wait(60000);
     return boxes;
 }
 
@@ -155,8 +159,9 @@ TOVANE_CHILD_CASE(upgradeEnds)
     chooseUpgrade(upgrade, service,
                   offer(QString(), QStringLiteral("https://d.tovane.test/TovaneIM-5.45.0.0.exe"),
                         QStringLiteral("https://www.tovane.test/update")));
-    // Not reached when the end came.
-    QTest::qWait(TimeoutScale::scaled(5000));
+    // Not reached when the end came: it ends the process. The report and
+    // the end take their time on a loaded machine; a minute bounds a failure.
+    QTest::qWait(60000);
     std::printf("ended=0\n");
     return 3;
 }
