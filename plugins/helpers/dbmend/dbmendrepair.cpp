@@ -279,7 +279,11 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
     }
     const QString unfinished
         = QStringLiteral("its check did not finish within its bounds, left as it is");
-    if (verdict == DBIntegrity::Unfinished) {
+    // A journal left by a crash keeps a read-only check from the file (it
+    // cannot be rolled back there): the working copy below plays it back
+    // first and is checked then.
+    const bool crashJournal = !hasLog && QFileInfo::exists(path + QStringLiteral("-journal"));
+    if (verdict == DBIntegrity::Unfinished && !crashJournal) {
         *outcome = unfinished;
         return false;
     }
