@@ -257,25 +257,31 @@ void TestObsRtc::refillReplacesPlanes()
 
 void TestObsRtc::freesAndPushesWithoutTarget()
 {
+    const auto pushAndFree = [] {
+        obs_rtc_frame_free(nullptr);
+        obs_source_push_rtc_frame(nullptr, nullptr);
+
+        {
+            std::vector<uint8_t> samples(1920, 7);
+            RtcFrame *audio = obs_rtc_frame_alloc(RTC_FRAME_AUDIO);
+            QVERIFY(obs_fill_rtc_audio_frame(audio, 16, 48000, 2, 480, 1, samples.data()));
+            obs_source_push_rtc_frame(nullptr, audio); // no source: the frame is freed
+        }
+
+        RtcFrame *unfilled = obs_rtc_frame_alloc(5);
+        QCOMPARE(unfilled->kind, 5);
+        obs_source_push_rtc_frame(nullptr, unfilled);
+
+        obs_set_kertc_source(3, nullptr);
+        obs_remove_kertc_source(nullptr);
+    };
+    // Once first, so that what the process sets up at a first use (and keeps)
+    // is not counted: a second round must leave the heap as it found it.
+    pushAndFree();
 #if defined(HEAP_BYTES)
     const size_t before = HEAP_BYTES();
 #endif
-    obs_rtc_frame_free(nullptr);
-    obs_source_push_rtc_frame(nullptr, nullptr);
-
-    {
-        std::vector<uint8_t> samples(1920, 7);
-        RtcFrame *audio = obs_rtc_frame_alloc(RTC_FRAME_AUDIO);
-        QVERIFY(obs_fill_rtc_audio_frame(audio, 16, 48000, 2, 480, 1, samples.data()));
-        obs_source_push_rtc_frame(nullptr, audio); // no source: the frame is freed
-    }
-
-    RtcFrame *unfilled = obs_rtc_frame_alloc(5);
-    QCOMPARE(unfilled->kind, 5);
-    obs_source_push_rtc_frame(nullptr, unfilled);
-
-    obs_set_kertc_source(3, nullptr);
-    obs_remove_kertc_source(nullptr);
+    pushAndFree();
 #if defined(HEAP_BYTES)
     QCOMPARE(HEAP_BYTES(), before);
 #endif
