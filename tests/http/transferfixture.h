@@ -25,6 +25,10 @@
 
 namespace TransferTest {
 
+// The suffixes of a download's temporary file and of its resume record.
+constexpr char kTmp[] = ".tmp";
+constexpr char kCfg[] = ".tmp.cfg";
+
 using Hook = std::function<void(CHttpFunNew *)>;
 
 // Everything one transfer gave.

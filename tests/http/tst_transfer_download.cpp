@@ -15,13 +15,6 @@
 
 using namespace TransferTest;
 
-namespace {
-
-const char kTmp[] = ".tmp";
-const char kCfg[] = ".tmp.cfg";
-
-} // namespace
-
 class TestTransferDownload : public QObject
 {
     Q_OBJECT

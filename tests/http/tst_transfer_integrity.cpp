@@ -19,8 +19,6 @@ using namespace TransferTest;
 
 namespace {
 
-const char kTmp[] = ".tmp";
-const char kCfg[] = ".tmp.cfg";
 const int kObjectBytes = 1024 * 1024;
 
 QString quotedSha1(const QByteArray &bytes)
