@@ -56,6 +56,17 @@ QString CHttpSubmitLog::loginTypeContent(int loginType)
     return JsonAccess::writeStyled(object);
 }
 
+QString CHttpSubmitLog::logoutContent()
+{
+    Json::Value report(Json::objectValue);
+    report["deviceType"] = "PC";
+    report["deviceVersion"] = JsonAccess::fromText(CommonFun::getOsName());
+    report["deviceName"] = JsonAccess::fromText(QHostInfo::localHostName());
+    report["appVersion"] = JsonAccess::fromText(CommonFun::getClientVersion());
+    report["logoutUser"] = JsonAccess::fromText(CommonFun::getCurrentUserId());
+    return JsonAccess::writeStyled(report);
+}
+
 void CHttpSubmitLog::submitLoginTypeLog(int loginType)
 {
     if (loginType < 1 || loginType > 3) {

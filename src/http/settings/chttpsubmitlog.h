@@ -35,6 +35,9 @@ public:
 
     // The login-type content: the styled JSON of the device and the type.
     static QString loginTypeContent(int loginType);
+    // The logout report's content: jsoncpp's styled text of the device and
+    // the user, members in key order, as the log service has always received it.
+    static QString logoutContent();
 
 signals:
     void signal_logoutSubmitFinish();

@@ -5,7 +5,6 @@
 #include "analytics/vkwrapper.h"
 #include "core/commonfun.h"
 #include "core/db.h"
-#include "json/jsonaccess.h"
 #include "maineventprocess.h"
 #include "mainwindowlog.h"
 #include "media/cmediaplayer.h"
@@ -18,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QHostInfo>
 
 void CMainWindowNew::closeMainWindow()
 {
@@ -109,21 +107,12 @@ void CMainWindowNew::submitLogoutLog(bool send, bool quitAfterwards)
     if (!send)
         return;
 
-    // jsoncpp's styled text, members in key order, as the log service has
-    // always received it.
-    Json::Value report(Json::objectValue);
-    report["deviceType"] = "PC";
-    report["deviceVersion"] = JsonAccess::fromText(CommonFun::getOsName());
-    report["deviceName"] = JsonAccess::fromText(QHostInfo::localHostName());
-    report["appVersion"] = JsonAccess::fromText(CommonFun::getClientVersion());
-    report["logoutUser"] = JsonAccess::fromText(CommonFun::getCurrentUserId());
-    const QString text = JsonAccess::writeStyled(report);
     auto *client = new CHttpSubmitLog;
     if (quitAfterwards) {
         connect(client, &CHttpSubmitLog::signal_logoutSubmitFinish, this,
                 &CMainWindowNew::slot_logoutTimeout);
     }
-    client->submitLogAnonymous(2, text);
+    client->submitLogAnonymous(2, CHttpSubmitLog::logoutContent());
 }
 
 void CMainWindowNew::slot_logoutTimeout()

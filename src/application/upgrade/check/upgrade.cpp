@@ -19,15 +19,11 @@
 #include "tray/systemtraymanager.h"
 #include "upgradedecision.h"
 #include "upgradelog.h"
-#include "json/jsonaccess.h"
 
 #include <QDateTime>
-#include <QHostInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-
-#include <json/value.h>
 
 #include <climits>
 
@@ -266,15 +262,9 @@ void upGrade::submitLogoutReport()
 {
     MainEventProcess::sendEvent4327();
     DB::closeAllDatabases();
-    Json::Value report(Json::objectValue);
-    report["deviceType"] = "PC";
-    report["deviceVersion"] = JsonAccess::fromText(CommonFun::getOsName());
-    report["deviceName"] = JsonAccess::fromText(QHostInfo::localHostName());
-    report["appVersion"] = JsonAccess::fromText(CommonFun::getClientVersion());
-    report["logoutUser"] = JsonAccess::fromText(CommonFun::getCurrentUserId());
     auto *submit = new CHttpSubmitLog;
     connect(submit, &CHttpSubmitLog::signal_logoutSubmitFinish, this, &upGrade::slot_logoutTimeout);
-    submit->submitLogAnonymous(kLogoutReportType, JsonAccess::writeStyled(report));
+    submit->submitLogAnonymous(kLogoutReportType, CHttpSubmitLog::logoutContent());
 }
 
 void upGrade::slot_logoutTimeout()
