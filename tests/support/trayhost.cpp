@@ -1,18 +1,16 @@
 #include "trayhost.h"
 
+#include "xvfbserver.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <X11/Xlib.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -22,51 +20,10 @@ const int kStartTimeoutMs = 20000;
 pid_t g_server = 0;
 pid_t g_tray = 0;
 
-// Starts `argv` with `keepFd` left open; the process gets SIGTERM when this
-// one dies, so nothing outlives a crashed test.
-pid_t spawn(const char *const argv[], int keepFd)
-{
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent)
-        _exit(127);
-    const int devNull = open("/dev/null", O_RDWR);
-    if (devNull >= 0) {
-        dup2(devNull, STDIN_FILENO);
-        dup2(devNull, STDOUT_FILENO);
-        if (devNull != keepFd)
-            close(devNull);
-    }
-    execvp(argv[0], const_cast<char *const *>(argv));
-    _exit(127);
-}
-
-void stopProcess(pid_t *pid)
-{
-    if (*pid <= 0)
-        return;
-    kill(*pid, SIGTERM);
-    waitpid(*pid, nullptr, 0);
-    *pid = 0;
-}
-
 void stopHost()
 {
-    stopProcess(&g_tray);
-    stopProcess(&g_server);
-}
-
-// The display number Xvfb writes to `fd` once it accepts connections.
-QByteArray readDisplayNumber(int fd)
-{
-    QByteArray number;
-    char c = 0;
-    while (read(fd, &c, 1) == 1 && c != '\n')
-        number.append(c);
-    return number;
+    TestSupport::XvfbServer::stop(&g_tray);
+    TestSupport::XvfbServer::stop(&g_server);
 }
 
 bool trayHasOwner(Display *connection)
@@ -82,8 +39,8 @@ pid_t g_failedServer = 0;
 bool fail(const char *reason)
 {
     std::fprintf(stderr, "tray host: %s\n", reason);
-    stopProcess(&g_tray);
-    stopProcess(&g_failedServer);
+    TestSupport::XvfbServer::stop(&g_tray);
+    TestSupport::XvfbServer::stop(&g_failedServer);
     g_failedServer = g_server;
     g_server = 0;
     return false;
@@ -92,21 +49,9 @@ bool fail(const char *reason)
 // One try at the display and its notification area.
 bool startHost()
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return fail("no pipe");
-    const QByteArray fdText = QByteArray::number(pipeFds[1]);
-    // -noreset: the server would otherwise start over whenever its last
-    // client leaves, and a client that connects meanwhile can be refused.
-    const char *const server[] = { "Xvfb", "-displayfd", fdText.constData(), "-screen", "0",
-                                   "1920x1080x24", "-nolisten", "tcp", "-noreset", nullptr };
-    g_server = spawn(server, pipeFds[1]);
-    close(pipeFds[1]);
-    const QByteArray number = readDisplayNumber(pipeFds[0]);
-    close(pipeFds[0]);
-    if (g_server <= 0 || number.isEmpty())
+    const QByteArray display = TestSupport::XvfbServer::start("1920x1080x24", &g_server);
+    if (display.isEmpty())
         return fail("Xvfb did not start");
-    const QByteArray display = ':' + number;
 
     // The display must take a client before the tray is started on it; the
     // same connection then watches for the tray.
@@ -117,7 +62,7 @@ bool startHost()
     const char *const tray[] = { "trayer", "--edge", "bottom", "--align", "right",
                                  "--widthtype", "request", "--height", "24",
                                  "--SetDockType", "true", "--expand", "true", nullptr };
-    g_tray = spawn(tray, -1);
+    g_tray = TestSupport::XvfbServer::spawn(tray, -1);
     QElapsedTimer waited;
     waited.start();
     bool owned = false;
@@ -150,7 +95,7 @@ bool TestSupport::TrayHost::start()
     bool started = false;
     for (int attempt = 0; attempt < kAttempts && !started; ++attempt)
         started = startHost();
-    stopProcess(&g_failedServer);
+    TestSupport::XvfbServer::stop(&g_failedServer);
     if (!started)
         return false;
     qputenv("QT_QPA_PLATFORM", "xcb");
