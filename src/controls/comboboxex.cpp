@@ -60,9 +60,6 @@ ComboboxEx::ComboboxEx(QWidget *parent)
 
     m_dropButton = new CIconButtonEx(this);
     m_dropButton->setObjectName(QStringLiteral("dropButton"));
-    const QSize buttonSize = CommonFun::scaleSizeByDpi(QSize(20, 20));
-    m_dropButton->setMinimumSize(buttonSize);
-    m_dropButton->setMaximumSize(buttonSize);
     m_dropButton->setCursor(Qt::ArrowCursor);
     m_dropButton->setIconText(kDropGlyph, 8, 0);
     m_dropButton->setEnabled(true);
@@ -71,7 +68,7 @@ ComboboxEx::ComboboxEx(QWidget *parent)
     buttonLayout->addStretch();
     buttonLayout->addWidget(m_dropButton);
     ui->lineEdit->setLayout(buttonLayout);
-    ui->lineEdit->setTextMargins(0, 1, m_dropButton->width(), 1);
+    keepDropButtonSize();
 
     connect(ui->lineEdit, &QLineEdit::editingFinished, this, &ComboboxEx::slot_editingFinished);
     connect(m_dropButton, &CIconButtonEx::clicked, this, &ComboboxEx::slot_listViewShow);
@@ -100,6 +97,32 @@ void ComboboxEx::applySkin()
     ui->lineEdit->setFont(font);
     ui->lineEdit->setStyleSheet(kEditTemplate.arg(skin.color59, skin.color60)
                                 + kEditHoverTemplate.arg(skin.color61));
+}
+
+void ComboboxEx::keepDropButtonSize()
+{
+    const QSize buttonSize = CommonFun::scaleSizeByDpi(QSize(20, 20));
+    m_dropButton->setMinimumSize(buttonSize);
+    m_dropButton->setMaximumSize(buttonSize);
+    ui->lineEdit->setTextMargins(0, 1, buttonSize.width(), 1);
+}
+
+void ComboboxEx::showEvent(QShowEvent *event)
+{
+    // An owner that scales its named children for the screen would scale the
+    // button a second time, over the text: its size is the combo's own.
+    keepDropButtonSize();
+    QWidget::showEvent(event);
+    // The chosen text was elided to the width the combo had when it was
+    // chosen; an owner scaled since gives it another.
+    if (m_elideWidth < 0 || !isValidRow(m_currentRow))
+        return;
+    const QString text = itemText(m_currentRow);
+    const QFontMetrics metrics = ui->lineEdit->fontMetrics();
+    if (ui->lineEdit->text() != metrics.elidedText(text, Qt::ElideRight, m_elideWidth))
+        return; // a text set by other means
+    m_elideWidth = programmaticElideWidth();
+    ui->lineEdit->setText(metrics.elidedText(text, Qt::ElideRight, m_elideWidth));
 }
 
 int ComboboxEx::editWidth() const

@@ -95,8 +95,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // The drop button at its scaled size, and the edit's room for it.
+    void keepDropButtonSize();
     bool isValidRow(int row) const;
     // The edit's width as its layout gives it.
     int editWidth() const;

@@ -101,6 +101,10 @@ ForceVoteWidget::ForceVoteWidget(QWidget *parent)
     ui->dateEditnext_2->setStyleSheet(kDateEditStyle);
 
     CommonFun::scaleWidgetByDpi(this);
+    // The scroll area's content sits below the viewport, which the form's
+    // scaling passes by. It is scaled before it is filled, so that a text
+    // fitted or chosen in it is measured against its scaled sizes.
+    CommonFun::scaleWidgetByDpi(ui->scrollAreaWidgetContents);
     m_skin = CommonFun::getCurrentSkin();
     ui->verticalWidget->setSkinData(m_skin);
     ui->scrollArea->installEventFilter(this);
@@ -111,9 +115,6 @@ ForceVoteWidget::ForceVoteWidget(QWidget *parent)
     initForm();
     retranslateTexts();
     initConnections();
-    // The scroll area's content sits below the viewport, which the form's
-    // scaling passes by.
-    CommonFun::scaleWidgetByDpi(ui->scrollAreaWidgetContents);
     ui->dateEditnext_2->calendarWidget()->setFixedSize(CommonFun::scaleSizeByDpi(QSize(220, 243)));
     setStyleSheet(formStyleSheet());
     fitToText(ui->label);
@@ -266,6 +267,7 @@ VoteImgUpLoad *ForceVoteWidget::newChoice(int number)
             &ForceVoteWidget::slot_setVoteBtnDisable);
     choice->setOptionNumber(number);
     ui->verticalLayout_8->addWidget(choice);
+    CommonFun::scaleWidgetByDpi(choice);
     return choice;
 }
 
@@ -340,7 +342,7 @@ void ForceVoteWidget::slot_radioClicked()
 void ForceVoteWidget::slot_addChoice()
 {
     m_nChoiceCount += 1;
-    CommonFun::scaleWidgetByDpi(newChoice(m_nChoiceCount));
+    newChoice(m_nChoiceCount);
     if (m_nChoiceCount >= kMaxChoices)
         ui->addChoiceBtn->setEnabled(false);
     if (m_nChoiceCount >= 3) {
