@@ -8,7 +8,9 @@
 #include "records/messages/httptransferrequest.h"
 #include "transfer/chttpfunnew.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 namespace {
 
@@ -21,7 +23,16 @@ constexpr int kStoredObjectDownload = 5;
 
 HttpMgr *HttpMgr::instance()
 {
-    static HttpMgr *const facade = new HttpMgr;
+    // Without parent, yet deleted with the application object, so that its
+    // network manager and the calls in flight end before main returns (a
+    // later first use makes another).
+    static QPointer<HttpMgr> facade;
+    if (!facade) {
+        facade = new HttpMgr;
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QObject::destroyed, facade.data(),
+                             [] { delete facade.data(); });
+    }
     return facade;
 }
 

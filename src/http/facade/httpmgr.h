@@ -48,7 +48,8 @@ class HttpMgr : public QObject
     Q_OBJECT
 
 public:
-    // Created on first use, without parent, and never deleted.
+    // Created on first use, without parent; deleted with the application
+    // object (a later first use makes another).
     static HttpMgr *instance();
 
     explicit HttpMgr(QObject *parent = nullptr);

@@ -8,14 +8,20 @@
 #include "mainwindowlog.h"
 #include "windowplacement.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 void CMainWindowNew::getARFaceThreshold()
 {
     MAINWINDOW_LOG(3) << "entry CMainWindowNew::getARFaceThreshold()";
-    auto *client = new HttpFaceDetect;
+    // The application's child: one still waiting when the program ends goes
+    // with it, its request aborted.
+    auto *client = new HttpFaceDetect(QCoreApplication::instance());
     connect(client, &HttpFaceDetect::signal_aRFaceThresholdFinish, this,
             &CMainWindowNew::slot_aRFaceThresholdFinish);
+    // The thresholds answer once (their reply or their time-out).
+    connect(client, &HttpFaceDetect::signal_aRFaceThresholdFinish, client,
+            &QObject::deleteLater);
     QSettings ini(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
     ini.setIniCodec("UTF-8");
     const QString stored = ini.value(QStringLiteral("face/version")).toString();
@@ -46,7 +52,7 @@ void CMainWindowNew::slot_aRFaceThresholdFinish(bool bSuccess, int nCode, qlongl
 void CMainWindowNew::findPersonFace(const QString &userId)
 {
     MAINWINDOW_LOG(3) << "entry CMainWindowNew::findPersonFace():" << userId;
-    auto *client = new HttpFaceDetect;
+    auto *client = new HttpFaceDetect(QCoreApplication::instance());
     connect(client, &HttpFaceDetect::signal_findPersonFaceFinish, this,
             &CMainWindowNew::slot_findPersonFaceFinish);
     // The look-up answers once (its reply or its time-out); the client does
