@@ -20,6 +20,7 @@
 #include "votetestkit.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QListView>
@@ -89,6 +90,26 @@ TOVANE_CHILD_CASE(formAtFactorTwo)
         faults << QStringLiteral("title edit %1").arg(part(form, "lineEdit")->minimumWidth());
     if (!part(form, "label_14")->styleSheet().contains(QLatin1String("24px")))
         faults << QStringLiteral("invalid-time row ") + part(form, "label_14")->styleSheet();
+    // Shown: each option's picture tile within the options' area, and the
+    // time combos' drop buttons beside their texts, not over them.
+    form->show();
+    QCoreApplication::processEvents();
+    const QWidget *area = part(form, "scrollArea");
+    for (VoteImgUpLoad *editor : editors(form)) {
+        const QWidget *tile = part(editor, "widget_7");
+        const int right = tile->mapTo(area, QPoint(tile->width(), 0)).x();
+        if (right > area->width())
+            faults << QStringLiteral("picture tile ends at %1 of %2").arg(right).arg(area->width());
+    }
+    for (const char *name : { "hourCombo", "minuteCombo" }) {
+        const QWidget *combo = part(form, name);
+        const auto *shown = combo->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+        const QWidget *button = combo->findChild<QWidget *>(QStringLiteral("dropButton"));
+        if (!shown || shown->text().size() != 2)
+            faults << QStringLiteral("%1 shows \"%2\"").arg(name, shown ? shown->text() : QString());
+        if (!button || button->width() != 40)
+            faults << QStringLiteral("%1 button %2").arg(name).arg(button ? button->width() : 0);
+    }
     delete form;
     // An editor outside the form keeps room beside its picture tile.
     const VoteImgUpLoad alone;
