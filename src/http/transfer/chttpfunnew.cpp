@@ -131,7 +131,15 @@ QString storedObjectValidator(QNetworkReply *reply)
 
 CHttpFunNew::CHttpFunNew(QObject *parent)
     : QObject(parent)
-{ }
+{
+    // A transfer without owner deletes itself after its result; one still
+    // running when the application object goes is deleted then, its replies
+    // aborted and its manager's thread joined before main returns.
+    if (!parent) {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            connect(application, &QObject::destroyed, this, [this] { delete this; });
+    }
+}
 
 // Timers, sessions, replies and the manager are children; the download file
 // closes with its holder.

@@ -1,17 +1,40 @@
 #include "transfer/storagesteps.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QStringList>
+#include <QThread>
 #include <QThreadStorage>
 
 namespace StorageSteps {
 
+namespace {
+
+// A thread's shared manager, deleted with the thread's data when the thread
+// ends. The application thread's is the application object's child instead:
+// that thread ends only after main returns, past the TLS state the manager's
+// own thread uses.
+struct SharedManagerHolder
+{
+    QPointer<QNetworkAccessManager> manager;
+    ~SharedManagerHolder() { delete manager.data(); }
+};
+
+} // namespace
+
 QNetworkAccessManager *sharedManager()
 {
-    // Deleted with its thread's data when the thread ends.
-    static QThreadStorage<QNetworkAccessManager *> managers;
-    if (!managers.hasLocalData())
-        managers.setLocalData(createManager(nullptr));
-    QNetworkAccessManager *manager = managers.localData();
+    static QThreadStorage<SharedManagerHolder *> holders;
+    if (!holders.hasLocalData())
+        holders.setLocalData(new SharedManagerHolder);
+    SharedManagerHolder *holder = holders.localData();
+    if (!holder->manager) {
+        QCoreApplication *application = QCoreApplication::instance();
+        holder->manager = createManager(
+            application && application->thread() == QThread::currentThread() ? application
+                                                                              : nullptr);
+    }
+    QNetworkAccessManager *manager = holder->manager;
     const QList<QNetworkAccessManager *> pool = CHttpSession::networkManagers();
     if (!pool.isEmpty() && !(manager->proxy() == pool.first()->proxy()))
         manager->setProxy(pool.first()->proxy());

@@ -37,7 +37,8 @@ inline QNetworkAccessManager *createManager(QObject *owner)
 // The storage manager the picture transfers of the calling thread share, so
 // that one picture after another reuses the storage's open connections
 // instead of opening (and for TLS, negotiating) a new one each. It lives as
-// long as its thread; its proxy follows the sessions' at every call. A client
+// long as its thread (the application thread's, as long as the application
+// object); its proxy follows the sessions' at every call. A client
 // that uses it aborts and deletes its own replies, since the manager does not
 // go with the client.
 QNetworkAccessManager *sharedManager();
