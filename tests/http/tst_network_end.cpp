@@ -222,7 +222,7 @@ void TestNetworkEnd::monitorUploadsEnd()
     logger.endUploads();
     QVERIFY(logger.uploadsOnTheirWay().isEmpty());
     QVERIFY(!logger.uploadManager());
-    WAIT_COMPARE(TestSupport::runningNetworkThreads(), threadsBefore);
+    WAIT_VERIFY(TestSupport::runningNetworkThreads() <= threadsBefore);
     WAIT_VERIFY(allClientsWentAway(m_service, perfUploadHost(), pathOf(getUrlPerfSDK())));
     letQueuedEventsRun();
     QVERIFY(logger.failedUploads().isEmpty());
@@ -249,7 +249,8 @@ void TestNetworkEnd::loggerDeletedWithUploadOnItsWay()
     logger->submitUpload(perfUpload(QStringLiteral("a=1")));
     WAIT_COMPARE(openRequests(m_service, perfUploadHost(), pathOf(getUrlPerfSDK())), 1);
     delete logger;
-    WAIT_COMPARE(TestSupport::runningNetworkThreads(), threadsBefore);
+    // A thread of an earlier case may end meanwhile too: none is left over.
+    WAIT_VERIFY(TestSupport::runningNetworkThreads() <= threadsBefore);
     WAIT_VERIFY(allClientsWentAway(m_service, perfUploadHost(), pathOf(getUrlPerfSDK())));
 }
 
