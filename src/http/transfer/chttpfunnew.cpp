@@ -135,10 +135,11 @@ CHttpFunNew::CHttpFunNew(QObject *parent)
     // A transfer without owner deletes itself after its result; one still
     // running when the application object goes is deleted then, its replies
     // aborted and its manager's thread joined before main returns.
-    if (!parent) {
-        if (QCoreApplication *application = QCoreApplication::instance())
-            connect(application, &QObject::destroyed, this, [this] { delete this; });
-    }
+    // (Only on the application's thread: elsewhere the deletion could not run
+    // in the transfer's own thread.)
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!parent && application && application->thread() == thread())
+        connect(application, &QObject::destroyed, this, [this] { delete this; });
 }
 
 // Timers, sessions, replies and the manager are children; the download file
