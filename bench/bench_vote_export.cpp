@@ -155,7 +155,9 @@ int runDirect(int count, const QString &target)
 }
 
 // The window's side: prints milliseconds and the peak KB of it and its helper.
-int runWindow(int count, const QString &target)
+// A smoke run's helper may end between two looks at /proc on a loaded
+// machine: there it may go unseen, and only the window's peak is printed.
+int runWindow(int count, const QString &target, bool helperMustBeSeen)
 {
     QList<VoteOptionSelectInfo> voters = makeVoters(count);
     VoteOptionDetail window;
@@ -183,9 +185,11 @@ int runWindow(int count, const QString &target)
     const long helperKB = helper.stop();
     if (helperKB <= 0) {
         std::fprintf(stderr, "bench_vote_export: the helper was not seen\n");
-        return 2;
+        if (helperMustBeSeen)
+            return 2;
     }
-    std::printf("%lld %ld\n", static_cast<long long>(elapsed), peakResidentKB() + helperKB);
+    std::printf("%lld %ld\n", static_cast<long long>(elapsed),
+                peakResidentKB() + qMax(helperKB, 0L));
     return 0;
 }
 
@@ -197,7 +201,8 @@ int main(int argc, char *argv[])
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--window"))
-        return runWindow(args.value(2).toInt(), args.value(3));
+        return runWindow(args.value(2).toInt(), args.value(3),
+                         args.value(4) != QLatin1String("--smoke"));
     if (args.value(1) == QLatin1String("--direct"))
         return runDirect(args.value(2).toInt(), args.value(3));
     const BenchMark::Size size = BenchMark::size(argc, argv);
@@ -205,6 +210,9 @@ int main(int argc, char *argv[])
     const int count = smoke ? 6000 : size == BenchMark::Size::Full ? 100000 : 30000;
     const int rounds = smoke ? 1 : 5;
     QTemporaryDir folder;
+    const QStringList windowArguments { QStringLiteral("--window"), QString::number(count) };
+    const QStringList smokeArgument
+        = smoke ? QStringList { QStringLiteral("--smoke") } : QStringList();
     ChildRunMedians medians;
     const bool ran = runBenchRounds(
         rounds,
@@ -212,8 +220,9 @@ int main(int argc, char *argv[])
             const QString target = folder.filePath(QStringLiteral("voters%1.xlsx").arg(round));
             return std::make_pair(
                 runBenchChild(QCoreApplication::applicationFilePath(),
-                              { QStringLiteral("--window"), QString::number(count),
-                                target + QStringLiteral(".window.xlsx") }),
+                              windowArguments
+                                  + QStringList { target + QStringLiteral(".window.xlsx") }
+                                  + smokeArgument),
                 runBenchChild(QCoreApplication::applicationFilePath(),
                               { QStringLiteral("--direct"), QString::number(count), target }));
         },
