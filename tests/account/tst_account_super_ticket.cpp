@@ -141,7 +141,9 @@ void TestSuperTicket::replyReturnsAtOnce()
 
 void TestSuperTicket::stallGivesEmptyAndAborts()
 {
-    qputenv("TOVANE_TIMEOUT_SCALE", "0.2");
+    // The real one-second limit: at a fifth of it, a loaded machine's call
+    // ended while its tunnel was still being opened, before the service saw it.
+    qputenv("TOVANE_TIMEOUT_SCALE", "1");
     const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("stallPastLimit"));
     qputenv("TOVANE_TIMEOUT_SCALE", "60");
     QVERIFY2(result.exitCode == 0,
@@ -149,10 +151,10 @@ void TestSuperTicket::stallGivesEmptyAndAborts()
                         + QString::fromUtf8(result.standardOutput + result.standardError)));
     const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
     QCOMPARE(values.value(QStringLiteral("empty")), QStringLiteral("1"));
-    // The one-second limit at the child's scale. A limit ten times longer
-    // never ends the call before ten times this, so the bound below catches it
-    // while leaving a busy machine room for late timers.
-    const int limit = 1000 / 5;
+    // The one-second limit. A limit ten times longer never ends the call
+    // before ten times this, so the bound below catches it while leaving a
+    // busy machine room for late timers.
+    const int limit = 1000;
     const int elapsed = values.value(QStringLiteral("elapsed")).toInt();
     QVERIFY2(elapsed >= limit * 95 / 100 && elapsed < 9 * limit,
              qPrintable(QString::number(elapsed)));

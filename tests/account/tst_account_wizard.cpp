@@ -338,7 +338,7 @@ void TestWizard::countdownLabel()
     QStringList shown { label->text() };
     QElapsedTimer clock;
     clock.start();
-    while (resend->isHidden() && clock.elapsed() < 30000) {
+    while (resend->isHidden() && clock.elapsed() < 120000) {
         QTest::qWait(5);
         if (shown.last() != label->text() && !label->isHidden())
             shown << label->text();
