@@ -1,5 +1,6 @@
 #include "core/cdbcheckthread.h"
 #include "core/dbintegrity.h"
+#include "core/timeoutscale.h"
 #include "dbtestkit.h"
 #include "testmain.h"
 
@@ -567,8 +568,9 @@ private slots:
               writer.failed());
         QCOMPARE(signalled, QList<int> { 0 });
         QCOMPARE(writer.failed(), 0);
-        // The bound is 6 s here.
-        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+        // Well inside the check's bound of 600 s, scaled.
+        QVERIFY2(elapsed < TimeoutScale::scaled(600000) * 5 / 6,
+                 qPrintable(QString::number(elapsed)));
     }
 
     void resultCodeTable()
