@@ -601,8 +601,9 @@ void TestVoteVotersWindow::heads()
     sinceFirst.start();
     QVERIFY(timer->isActive());
     QTRY_COMPARE(m_bed->received("PeerCore", 4159).size(), 2);
-    // A tick later, not at once (a coarse timer may fire 5 % early).
-    QVERIFY2(sinceFirst.elapsed() >= TimeoutScale::scaled(1000) * 9 / 10 - 50,
+    // A tick later, not at once. The first is seen late on a loaded machine,
+    // so half a tick is asked: contacts sent together arrive together.
+    QVERIFY2(sinceFirst.elapsed() >= TimeoutScale::scaled(1000) / 2,
              qPrintable(QString::number(sinceFirst.elapsed())));
     QTRY_VERIFY(!timer->isActive());
     QTest::qWait(TimeoutScale::scaled(1000) * 2);
