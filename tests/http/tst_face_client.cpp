@@ -276,10 +276,15 @@ void TestFaceClient::lookUpFailures()
     }
     script(getUrlFrpmRecognitionFindperson(), reply);
     FaceRun run(new HttpFaceDetect);
+    QElapsedTimer clock;
+    clock.start();
     run.client->findPerson(QStringLiteral("id-1"));
     WAIT_COMPARE(run.find.count(), 1);
     if (body == "ENDLESS") {
-        // Cut off at the bound: the client's own time-out would have said "timeout".
+        // Cut off at the bound, before the client's own time-out (which
+        // would also have said "timeout").
+        QVERIFY2(clock.elapsed() < TimeoutScale::scaled(HttpFaceDetect::kTimeoutMs),
+                 qPrintable(QString::number(clock.elapsed())));
         const QUrl url = urlOf(getUrlFrpmRecognitionFindperson());
         WAIT_VERIFY(m_environment.service().requests(url.host(), url.path()).value(0).clientAborted);
         QVERIFY(m_environment.service().requests(url.host(), url.path()).value(0).bodyBytesSent
