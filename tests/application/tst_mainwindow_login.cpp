@@ -28,6 +28,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <climits>
+
 using namespace MainWindowTestKit;
 
 namespace {
@@ -170,6 +172,10 @@ void TestMainWindowLogin::showTypeApplied_data()
     QTest::newRow("offline, extended away") << "offline" << 0 << 0 << 3 << 3 << 2;
     QTest::newRow("offline, busy") << "offline" << 0 << 0 << 4 << 4 << 3;
     QTest::newRow("offline, free to chat") << "offline" << 0 << 0 << 5 << 5 << 1;
+    // A show type of no kind is passed on as it came; the window shows online.
+    for (const int unknown : { INT_MAX, INT_MIN, -1 })
+        QTest::newRow(qPrintable(QStringLiteral("offline, %1").arg(unknown)))
+            << "offline" << 0 << 0 << unknown << unknown << 1;
     // After a drop the status the user had chosen comes back: the tray asks
     // the core to log in again with it, and the record keeps it.
     QTest::newRow("drop, online chosen") << "drop" << 1 << 1 << 4 << 1 << 1;

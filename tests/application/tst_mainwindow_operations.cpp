@@ -1,6 +1,7 @@
 // The window's operations as the plug-ins reach them over the bus: relays to
 // the chat and friends panels, replies to queries, the side-panel width, new
-// messages, the after-login start and the small slots; bad payloads too.
+// messages, the after-login start and the small slots; bad payloads and
+// extreme numbers too.
 #include "baseevent.h"
 #include "busrecorder.h"
 #include "cfeaturecontrol.h"
@@ -24,10 +25,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScreen>
 #include <QStackedWidget>
+
+#include <climits>
 
 using namespace MainWindowTestKit;
 using namespace OperationsTestKit;
@@ -78,6 +83,15 @@ int redPixelsBeside(QAction *action)
     return red;
 }
 
+QWidget *topLevelOf(const char *className)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits(className))
+            return top;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestMainWindowOperations : public QObject
@@ -107,6 +121,8 @@ private slots:
     void fewRoles();
     void badPayloads_data();
     void badPayloads();
+    void extremeNumbers_data();
+    void extremeNumbers();
     void shareVoteToCircle();
 
 private:
@@ -409,6 +425,95 @@ void TestMainWindowOperations::badPayloads()
         if (top != window() && top->isVisible())
             top->close();
     }
+}
+
+// Every row that reads an int, a point or a size, given the ends of the
+// range: the window keeps a width, the picker a place and the inner browser
+// a size that a screen holds.
+void TestMainWindowOperations::extremeNumbers_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("leftWidth"); // 4932: the left width it leaves
+    const int widest = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const QString owner = QStringLiteral("u2");
+    const QString page = QStringLiteral("https://pages.tovane.test/wish.html");
+    const struct
+    {
+        const char *name;
+        qint32 value;
+    } extremes[] = { { "INT_MAX", INT_MAX }, { "INT_MIN", INT_MIN }, { "-1", -1 } };
+    for (const auto &extreme : extremes) {
+        const qint32 v = extreme.value;
+        const auto row = [&extreme](int code, const char *what, const QByteArray &request,
+                                    int leftWidth = 0) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3")
+                                         .arg(code)
+                                         .arg(QLatin1String(what), QLatin1String(extreme.name))))
+                << code << request << leftWidth;
+        };
+        row(4502, "notice count", payload(v, QStringLiteral("img")));
+        row(4535, "conflict kind", payload(v));
+        row(4615, "message count", payload(v));
+        row(4793, "agent count", payload(v, true));
+        row(4806, "x", payload(owner, QPoint(v, 300), qint32(0), true, true));
+        row(4806, "y", payload(owner, QPoint(300, v), qint32(0), true, true));
+        row(4806, "x and y", payload(owner, QPoint(v, v), qint32(0), true, true));
+        row(4806, "x and y, not kept on screen", payload(owner, QPoint(v, v), qint32(0), true, false));
+        row(4806, "mode", payload(owner, QPoint(300, 300), v, true, true));
+        row(4932, "width, window kept", payload(qint32(0), v), v > 0 ? widest : 0);
+        row(4932, "width, window resized", payload(qint32(1), v), v > 0 ? widest : 0);
+        row(4932, "flag", payload(v, qint32(300)), 300);
+        row(4941, "width and height", payload(v, v, page));
+        row(4941, "width", payload(v, qint32(400), page));
+        row(4941, "height", payload(qint32(600), v, page));
+        row(4945, "kind", payload(QString(), v));
+        row(5016, "kind", payload(v, qint64(0), QString()));
+    }
+}
+
+void TestMainWindowOperations::extremeNumbers()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, request);
+    QFETCH(int, leftWidth);
+    const int besideTheList = 890 - 247;
+    window()->showNormal();
+    window()->setLeftWidth(0, 247);
+    window()->resize(890, 620);
+    QTRY_COMPARE(window()->width(), 890);
+    postFromStandin(code, request);
+    QVERIFY(!QApplication::activeModalWidget());
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (code == 4932) {
+        QCOMPARE(window()->minimumWidth(), leftWidth + besideTheList);
+        QTRY_VERIFY2(window()->width() >= leftWidth + besideTheList,
+                     qPrintable(QString::number(window()->width())));
+    } else if (code == 4806) {
+        // On the desktop, and within the available area's right edge when asked.
+        QWidget *picker = topLevelOf("CImageSelect");
+        QVERIFY(picker);
+        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        QVERIFY2(desktop.contains(picker->pos()),
+                 qPrintable(QStringLiteral("%1,%2").arg(picker->x()).arg(picker->y())));
+        if (!QByteArray(QTest::currentDataTag()).contains("not kept"))
+            QVERIFY(picker->x() + picker->width() <= area.x() + area.width());
+    } else if (code == 4941) {
+        QWidget *browser = topLevelOf("InnerBrowserWithNoBtn");
+        QVERIFY(browser);
+        const QSize size = browser->size();
+        QVERIFY2(size.width() >= 0 && size.width() <= area.width() && size.height() >= 0
+                     && size.height() <= area.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(browser->width()).arg(browser->height())));
+    }
+
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top != window() && top->isVisible())
+            top->close();
+    }
+    window()->setLeftWidth(0, 247);
+    window()->setMinimumWidth(890);
 }
 
 // A vote card shared from a vote window: the window comes up on the circle,

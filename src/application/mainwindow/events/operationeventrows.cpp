@@ -1,22 +1,41 @@
 #include "operationeventrows.h"
 
 #include "baseevent.h"
+#include "core/commonfun.h"
 #include "eventmanager.h"
 #include "inboundpayload.h"
+#include "payloadbounds.h"
 #include "records/account/cloudemotiondata.h"
 #include "records/contacts/mucdata.h"
 #include "records/messages/messagedata.h"
 #include "window/cmainwindownew.h"
 
 #include <QDataStream>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
+#include <QScreen>
 
 namespace {
 
 CMainWindowNew *window()
 {
     return CMainWindowNew::instance();
+}
+
+// The primary screen's area without the task bar, as the window's own frame
+// rules take it.
+QRect availableArea()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    return primary ? primary->availableGeometry() : QRect();
+}
+
+// Every screen together, in global coordinates.
+QRect desktopArea()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    return primary ? primary->virtualGeometry() : QRect();
 }
 
 void rowOpenChat(BaseEvent *event)
@@ -217,7 +236,8 @@ void rowEmoticonPicker(BaseEvent *event)
     bool partsShown = false;
     bool keepOnScreen = false;
     InboundPayload::read(event->payload, owner, at, mode, partsShown, keepOnScreen);
-    window()->showEmoticonPicker(owner, at, mode, partsShown, keepOnScreen);
+    window()->showEmoticonPicker(owner, PayloadBounds::point(at, desktopArea()), mode, partsShown,
+                                 keepOnScreen);
 }
 
 void rowAddEmoticon(BaseEvent *event)
@@ -248,7 +268,7 @@ void rowLeftWidth(BaseEvent *event)
     qint32 width = 0;
     if (!InboundPayload::read(event->payload, resizeWindow, width))
         return; // no width to take
-    window()->setLeftWidth(resizeWindow, width);
+    window()->setLeftWidth(resizeWindow, PayloadBounds::length(width, availableArea().width()));
 }
 
 void rowContactTab(BaseEvent *)
@@ -265,7 +285,12 @@ void rowInnerBrowser(BaseEvent *event)
     // No page named, no window to open.
     if (url.isEmpty())
         return;
-    window()->openInnerBrowserUrl(width, height, url);
+    // In design pixels: the browser scales them to the screen.
+    const QSize screen = availableArea().size();
+    const QSize size = PayloadBounds::size(
+        width, height,
+        QSize(CommonFun::unscaleByDpi(screen.width()), CommonFun::unscaleByDpi(screen.height())));
+    window()->openInnerBrowserUrl(size.width(), size.height(), url);
 }
 
 void rowMailContainer(BaseEvent *event)
