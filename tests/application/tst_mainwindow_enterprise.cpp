@@ -38,6 +38,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cstdio>
+
 using namespace MainWindowTestKit;
 
 namespace {
@@ -63,12 +65,23 @@ void handOver(const QString &account, bool agent, bool mobileLogin)
     postFromStandin(4174, payload(qint64(quintptr(record))));
 }
 
-// The add-members wizards the main window holds open, each as "page" or, on
-// the pending page, "page|enterprise|administrator"; they are closed.
+// The add-members wizards open: windows of their own, without a parent.
+QList<AddCompanyMemberWidget *> openWizards()
+{
+    QList<AddCompanyMemberWidget *> found;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *wizard = qobject_cast<AddCompanyMemberWidget *>(top))
+            found.append(wizard);
+    }
+    return found;
+}
+
+// The add-members wizards open, each as "page" or, on the pending page,
+// "page|enterprise|administrator"; they are closed.
 QStringList takeWizards()
 {
     QStringList opened;
-    for (AddCompanyMemberWidget *wizard : window()->findChildren<AddCompanyMemberWidget *>()) {
+    for (AddCompanyMemberWidget *wizard : openWizards()) {
         QString text = wizard->findChild<QStackedWidget *>()->currentWidget()->objectName();
         if (text == QLatin1String("toAuditPage")) {
             text += QLatin1Char('|') + wizard->findChild<QLabel *>(QStringLiteral("label_24"))->text()
@@ -76,6 +89,8 @@ QStringList takeWizards()
         }
         if (!wizard->isVisible())
             text += QStringLiteral("|not shown");
+        if (wizard->parent())
+            text += QStringLiteral("|with a parent");
         opened << text;
         delete wizard;
     }
@@ -88,6 +103,34 @@ int redDots(const char *button)
 }
 
 } // namespace
+
+// A wizard still open when the program ends goes with it.
+TOVANE_CHILD_CASE(wizardAtTheEnd)
+{
+    Q_UNUSED(args)
+    QApplication::setQuitOnLastWindowClosed(false); // as the program runs
+    FakeService service;
+    if (!service.start())
+        return 2;
+    service.exportProxyEnvironment();
+    service.trustCaCertificate();
+    MainWindowBed bed;
+    if (!bed.start(QStringLiteral("wizardend")))
+        return 2;
+    CPassportLoginServer passport;
+    bed.context.setPassportLoginServer(&passport);
+    postFromStandin(4907);
+    const QPointer<AddCompanyMemberWidget> wizard = openWizards().value(0);
+    const bool opened = wizard && wizard->isVisible();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    std::printf("opened=%d\n", opened ? 1 : 0);
+    std::printf("gone=%d\n", wizard.isNull() ? 1 : 0);
+    std::fflush(stdout);
+    bed.stop();
+    service.stop();
+    return 0;
+}
 
 class TestMainWindowEnterprise : public QObject
 {
@@ -102,6 +145,8 @@ private slots:
     void entriesBySwitches();
     void addMembersOncePerLogin();
     void registerWindow();
+    void wizardGoesWhenClosed();
+    void wizardGoesWithTheProgram();
     void joinQuery_data();
     void joinQuery();
     void campaignPage();
@@ -266,6 +311,25 @@ void TestMainWindowEnterprise::registerWindow()
     QCOMPARE(takeWizards(), QStringList { "verifyPhoneNumPage" });
 }
 
+void TestMainWindowEnterprise::wizardGoesWhenClosed()
+{
+    postFromStandin(4907);
+    QCOMPARE(openWizards().size(), 1);
+    const QPointer<AddCompanyMemberWidget> wizard = openWizards().first();
+    QVERIFY(!wizard->parent());
+    QTest::mouseClick(wizard->findChild<QWidget *>(QStringLiteral("btnClose")), Qt::LeftButton);
+    QTRY_VERIFY(wizard.isNull());
+}
+
+void TestMainWindowEnterprise::wizardGoesWithTheProgram()
+{
+    const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("wizardAtTheEnd"));
+    QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
+    const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
+    QCOMPARE(values.value("opened"), QStringLiteral("1"));
+    QCOMPARE(values.value("gone"), QStringLiteral("1"));
+}
+
 void TestMainWindowEnterprise::joinQuery_data()
 {
     QTest::addColumn<int>("status");
@@ -311,7 +375,7 @@ void TestMainWindowEnterprise::joinQuery()
         m_service.requests(joinQueryUrl().host(), joinQueryUrl().path()).first().body));
     QCOMPARE(form.queryItemValue("mobile"), QStringLiteral("13800000000"));
     if (!wizard.isEmpty()) {
-        QTRY_VERIFY(!window()->findChildren<AddCompanyMemberWidget *>().isEmpty());
+        QTRY_VERIFY(!openWizards().isEmpty());
         QCOMPARE(takeWizards(), QStringList { wizard });
         QVERIFY(shown.isEmpty());
     } else {

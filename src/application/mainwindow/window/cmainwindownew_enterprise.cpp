@@ -15,18 +15,23 @@
 #include "settings/userconfig.h"
 #include "settings/usersettingdata.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 
 namespace {
 
-// Opens the add-members wizard as a new window over the main window; a
-// registration or a join it completes relogs in where `relogin` is set.
+// Opens the add-members wizard as a window of its own, without a parent; a
+// registration or a join it completes relogs in where `relogin` is set. It
+// deletes itself when closed, and goes with the program should that end
+// first.
 void openCompanyWizard(CMainWindowNew *window, int mode, bool relogin,
                        const QStringList &texts = QStringList())
 {
     auto *wizard = new AddCompanyMemberWidget(mode, texts.value(0), texts.value(1), texts.value(2),
-                                              texts.value(3), window);
+                                              texts.value(3), nullptr);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, wizard,
+                     &QObject::deleteLater);
     if (relogin)
         QObject::connect(wizard, &AddCompanyMemberWidget::signal_loginAgain, window,
                          &CMainWindowNew::slot_reloginAfterChangeMultiCompany);
