@@ -3,6 +3,7 @@
 // restoring, the first placement, showing again, the shake, the festival
 // entry and the rows that reach these from the plug-ins.
 #include "busrecorder.h"
+#include "cfeaturecontrol.h"
 #include "core/commonfun.h"
 #include "core/myrubberband.h"
 #include "geometry/rememberedplacement.h"
@@ -17,6 +18,7 @@
 #include "testmain.h"
 #include "tray/smallmsgbox.h"
 #include "trayhost.h"
+#include "widgets/activitywidget.h"
 #include "window/cmainwindownew.h"
 
 #include <QApplication>
@@ -538,6 +540,12 @@ void TestMainWindowGeometry::festivalIcon()
                                     QString());
     window()->slot_showFestivalIcon(QStringLiteral("title"), QString(), QStringLiteral("icon.png"));
     QVERIFY(festivals().isEmpty());
+    // The activity entry stands in that corner; the button still takes its
+    // own place by the corner.
+    CFeatureControl::setFeatureSwitches({ { QStringLiteral("SEND_BLESSINGS"), QStringLiteral("1") } });
+    window()->updateFeatureButtons();
+    const ActivityWidget *activity = window()->findChild<ActivityWidget *>();
+    QVERIFY(activity && activity->isVisible());
     // Made once, near the bottom-right corner; a second announcement changes nothing.
     window()->slot_showFestivalIcon(QStringLiteral("title"), QStringLiteral("https://x.test/"),
                                     QStringLiteral("icon.png"));
@@ -547,6 +555,8 @@ void TestMainWindowGeometry::festivalIcon()
     ProgrammersDay *festival = festivals().first();
     QVERIFY(festival->isVisible());
     QCOMPARE(festival->pos(), QPoint(500 + 890 - 100 - 50, 200 + 700 - 112 - 50));
+    QVERIFY(festival->frameGeometry().intersects(
+        QRect(activity->mapToGlobal(QPoint(0, 0)), activity->size())));
     QCOMPARE(warnings(m_log).mid(before), QStringList());
 
     // A drag of the main window takes it along.

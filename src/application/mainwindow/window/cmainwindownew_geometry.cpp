@@ -351,18 +351,8 @@ void CMainWindowNew::slot_showFestivalIcon(QString strTitle, QString strFestival
     m_pFestivalWindow = new ProgrammersDay(strTitle, strFestivalUrl, strIcon, this);
     m_pFestivalWindow->showWithParent();
     const int margin = CommonFun::scaleByDpi(50);
-    QRect placed(QPoint(x() + width() - m_pFestivalWindow->width() - margin,
-                        y() + height() - m_pFestivalWindow->height() - margin),
-                 m_pFestivalWindow->size());
-    // The activity entry owns that corner: the festival button goes beside
-    // it, to its left, never over it.
-    if (m_pActivityWidget && m_pActivityWidget->isVisible()) {
-        const QRect activity(m_pActivityWidget->mapToGlobal(QPoint(0, 0)),
-                             m_pActivityWidget->size());
-        if (placed.intersects(activity))
-            placed.moveRight(activity.left() - CommonFun::scaleByDpi(10));
-    }
-    m_pFestivalWindow->move(placed.topLeft());
+    m_pFestivalWindow->move(x() + width() - m_pFestivalWindow->width() - margin,
+                            y() + height() - m_pFestivalWindow->height() - margin);
     m_pFestivalWindow->updateParentOffset();
     connect(m_pFestivalWindow, &ProgrammersDay::signal_clickActivityWidget, this,
             &CMainWindowNew::slot_openProgramers);
