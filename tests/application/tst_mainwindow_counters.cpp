@@ -75,6 +75,8 @@ private slots:
     void bothSwitchesOff();
     void failedAnswerKeepsTheBadge();
     void customerServiceDot();
+    void badgePlaces_data();
+    void badgePlaces();
     void urgencyHint_data();
     void urgencyHint();
 
@@ -215,6 +217,38 @@ void TestMainWindowCounters::customerServiceDot()
     QCOMPARE(dot->parentWidget(), child(QStringLiteral("btnCustomerService")));
     postFromStandin(4793, payload(qint32(-5), true));
     QVERIFY(dot->isHidden());
+}
+
+void TestMainWindowCounters::badgePlaces_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("offset"); // from the button's x; -1 for half its width
+    QTest::newRow("messages") << 4615 << payload(qint32(5)) << "messageBadge" << "btnMessage" << -1;
+    QTest::newRow("notices") << 4502 << payload(qint32(5), QStringLiteral("img")) << "noticeBadge"
+                             << "btnDynamic" << -1;
+    QTest::newRow("customer service") << 4793 << payload(qint32(5), false) << "customerServiceDot"
+                                      << "btnCustomerService" << 45;
+}
+
+// Each mark sits over the right half of its button, 8 pixels down (the
+// window does not show here, so the buttons keep their places meanwhile).
+void TestMainWindowCounters::badgePlaces()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, request);
+    QFETCH(QString, mark);
+    QFETCH(QString, button);
+    QFETCH(int, offset);
+    useSwitchesBesideAStranger({ QStringLiteral("WEIBO_TOPIC") });
+    postFromStandin(code, request);
+    QLabel *shown = badge(mark.toLatin1().constData());
+    QVERIFY(shown);
+    QVERIFY(!shown->isHidden());
+    const QWidget *under = child(button);
+    QCOMPARE(shown->pos(), QPoint(under->x() + (offset < 0 ? under->width() / 2 : offset), 8));
 }
 
 void TestMainWindowCounters::urgencyHint_data()

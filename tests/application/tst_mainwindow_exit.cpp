@@ -81,9 +81,10 @@ bool openFavoritePost(CMainWindowNew *shown)
 } // namespace
 
 // args: mainwindowWarn, closeMainWindow, window ("normal", "collapsed",
-// "collapsed-height", "collapsed-width", "maximised"), service ("answer", "silent"), for a close that keeps the
-// program running the outcome that ends the case ("prompt", "hidden",
-// "minimised"), and "post" to open a favourited post's page first.
+// "collapsed-height", "collapsed-width", "resized-tiny", "maximised"), service
+// ("answer", "silent"), for a close that keeps the program running the outcome
+// that ends the case ("prompt", "hidden", "minimised"), and "post" to open a
+// favourited post's page first.
 TOVANE_CHILD_CASE(close)
 {
     QApplication::setQuitOnLastWindowClosed(false); // as the program runs
@@ -127,6 +128,21 @@ TOVANE_CHILD_CASE(close)
             shown->resize(1000, 1);
         else
             shown->resize(1, 700);
+    } else if (args.value(2) == QLatin1String("resized-tiny")) {
+        // Resized through the rubber band by its bottom-right corner, then
+        // made a few pixels small: the band's rectangle is the normal one.
+        const QPoint corner(999, 699);
+        mouseToWindow(QEvent::MouseMove, corner, Qt::NoButton, Qt::NoButton);
+        mouseToWindow(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+        const QPoint to = shown->mapToGlobal(QPoint(1100, 750));
+        mouseToWindowAtGlobal(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouseToWindowAtGlobal(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        if (!QTest::qWaitFor([shown] { return shown->size() == QSize(1100, 750); }, 30000)) {
+            std::fprintf(stderr, "the band's resize did not apply\n");
+            return 2;
+        }
+        shown->setMinimumSize(1, 1);
+        shown->resize(3, 3);
     } else if (args.value(2) == QLatin1String("maximised")) {
         shown->maxMainWindow();
     }
@@ -323,6 +339,8 @@ void TestMainWindowExit::sizeKept_data()
     QTest::newRow("collapsed") << "collapsed" << "620" << "890" << "247";
     QTest::newRow("collapsed in height only") << "collapsed-height" << "620" << "890" << "247";
     QTest::newRow("collapsed in width only") << "collapsed-width" << "620" << "890" << "247";
+    QTest::newRow("resized by the band, then a few pixels small")
+        << "resized-tiny" << "750" << "1100" << "247";
     QTest::newRow("maximised, the chat panel's left width") << "maximised" << "" << "" << "280";
 }
 

@@ -5,9 +5,12 @@
 #include "baseevent.h"
 #include "busrecorder.h"
 #include "cfeaturecontrol.h"
+#include "childprocess.h"
 #include "cmenuex.h"
+#include "constants/endpointregistry.h"
 #include "core/commonfun.h"
 #include "core/cserversettings.h"
+#include "fakeservice.h"
 #include "mainwindowtestkit.h"
 #include "operationstestkit.h"
 #include "pluginids.h"
@@ -25,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -33,6 +37,7 @@
 #include <QStackedWidget>
 
 #include <climits>
+#include <cstdio>
 
 using namespace MainWindowTestKit;
 using namespace OperationsTestKit;
@@ -94,6 +99,59 @@ QWidget *topLevelOf(const char *className)
 
 } // namespace
 
+// The after-login start, its timers scaled: prints, for the task list, the
+// event entry and the reminders in that order, the milliseconds after the
+// start at which each request was seen at the service, the order they came
+// in and how many of each came.
+TOVANE_CHILD_CASE(afterLoginTimers)
+{
+    Q_UNUSED(args)
+    QApplication::setQuitOnLastWindowClosed(false);
+    MainWindowBed bed;
+    if (!bed.start(QStringLiteral("afterlogintimers")))
+        return 2;
+    Service service;
+    if (!service.start(bed))
+        return 2;
+    window();
+    const QStringList names { "tasks", "event", "reminders" };
+    const QList<QUrl> asked { QUrl(getUrlMdmobileAdminWorkbenchGetTaskAppList()),
+                              QUrl(getUrlMdmobileAdminWorkbenchGetEventInfo()),
+                              QUrl(getUrlCenterReminderGetReminder()) };
+    const auto requestsTo = [&service](const QUrl &url) {
+        return service.fake().requests(url.host(), url.path());
+    };
+    QList<qint64> seenAt { -1, -1, -1 };
+    QElapsedTimer clock;
+    clock.start();
+    postFromStandin(4683);
+    QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < asked.size(); ++i) {
+                if (seenAt[i] < 0 && !requestsTo(asked[i]).isEmpty())
+                    seenAt[i] = clock.elapsed();
+            }
+            return !seenAt.contains(-1);
+        },
+        60000);
+    QMap<int, QString> byArrival;
+    QStringList at;
+    QStringList counts;
+    for (int i = 0; i < asked.size(); ++i) {
+        const QList<FakeRequest> requests = requestsTo(asked[i]);
+        if (!requests.isEmpty())
+            byArrival.insert(requests.first().index, names[i]);
+        at.append(QString::number(seenAt[i]));
+        counts.append(QString::number(requests.size()));
+    }
+    std::printf("at=%s\n", qPrintable(at.join(QLatin1Char(','))));
+    std::printf("order=%s\n", qPrintable(byArrival.values().join(QLatin1Char(','))));
+    std::printf("counts=%s\n", qPrintable(counts.join(QLatin1Char(','))));
+    std::fflush(stdout);
+    bed.stop();
+    return 0;
+}
+
 class TestMainWindowOperations : public QObject
 {
     Q_OBJECT
@@ -116,6 +174,7 @@ private slots:
     void newMessageHiddenOrShown();
     void trayClickOpensTheChat();
     void afterLogin();
+    void afterLoginTimers();
     void settingsWhileDisconnected();
     void fileTransferMaxSize();
     void fewRoles();
@@ -351,6 +410,25 @@ void TestMainWindowOperations::afterLogin()
         requested.append(argsOf(event).value(0).toString());
     QCOMPARE(requested, QStringList { QLatin1String(PLUGIN_ID_TALKPANEL) });
     QCOMPARE(currentPage(), 0);
+}
+
+// The timers the start arms: the task list after 1 s, the event entry after
+// 2 s and the reminders after 5 s, here at half that; none early (a timer of
+// 2 s or more may fire up to a twentieth early).
+void TestMainWindowOperations::afterLoginTimers()
+{
+    qputenv("TOVANE_TIMEOUT_SCALE", "0.5");
+    const TestSupport::ChildResult result = TestSupport::runChild(QStringLiteral("afterLoginTimers"));
+    qunsetenv("TOVANE_TIMEOUT_SCALE");
+    QVERIFY2(result.exitCode == 0, result.standardError.right(3000).constData());
+    const auto values = TestSupport::parseKeyValueLines(result.standardOutput);
+    QCOMPARE(values.value("order"), QStringLiteral("tasks,event,reminders"));
+    QCOMPARE(values.value("counts"), QStringLiteral("1,1,1"));
+    const QStringList at = values.value("at").split(QLatin1Char(','));
+    QCOMPARE(at.size(), 3);
+    const int due[] = { 500, 1000, 2500 };
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(at[i].toLongLong() >= due[i] * 19 / 20, qPrintable(values.value("at")));
 }
 
 void TestMainWindowOperations::settingsWhileDisconnected()

@@ -9,6 +9,7 @@
 #include "fakeservice.h"
 #include "mainwindowtestkit.h"
 #include "operationstestkit.h"
+#include "programmersday.h"
 #include "records/feed/capplicationdatanew.h"
 #include "testenvironment.h"
 #include "testmain.h"
@@ -26,6 +27,25 @@ using namespace OperationsTestKit;
 
 using TaskMap = QMap<QString, QString>;
 
+namespace {
+
+QList<ProgrammersDay *> festivalWindows()
+{
+    return window()->findChildren<ProgrammersDay *>();
+}
+
+// A picture file in the case's folder, as the icon download leaves it.
+QString iconOnDisk(const QString &name)
+{
+    const QString path = TestSupport::makeCaseDir(QStringLiteral("icons")) + QLatin1Char('/') + name;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("png");
+    return path;
+}
+
+} // namespace
+
 class TestMainWindowWorkbench : public QObject
 {
     Q_OBJECT
@@ -40,6 +60,8 @@ private slots:
     void eventEntryWithoutIconIsDropped();
     void eventEntryIconPresent();
     void eventEntryIconMissing();
+    void festivalWindowFollowsTheAnswer_data();
+    void festivalWindowFollowsTheAnswer();
     void workbenchDot();
 
 private:
@@ -175,6 +197,55 @@ void TestMainWindowWorkbench::eventEntryIconMissing()
     // a second end for the same code finds nothing pending.
     postFromStandin(4618, payload(QStringLiteral("fest2"), QStringLiteral("/no/such/file.png")));
     postFromStandin(4618, payload(QStringLiteral("fest2"), QStringLiteral("/no/such/file.png")));
+}
+
+void TestMainWindowWorkbench::festivalWindowFollowsTheAnswer_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("icon"); // "on disk", "none", "missing" or "downloaded"
+    QTest::addColumn<bool>("shown");
+    const QString link = QStringLiteral("https://fest.tovane.test/");
+    QTest::newRow("icon on disk") << false << true << link << "on disk" << true;
+    QTest::newRow("failure removes it") << true << false << link << "on disk" << false;
+    QTest::newRow("no link removes it") << true << true << QString() << "on disk" << false;
+    QTest::newRow("no icon removes it") << true << true << link << "none" << false;
+    QTest::newRow("icon not on disk yet") << false << true << link << "missing" << false;
+    QTest::newRow("icon downloaded") << false << true << link << "downloaded" << true;
+}
+
+void TestMainWindowWorkbench::festivalWindowFollowsTheAnswer()
+{
+    QFETCH(bool, shownBefore);
+    QFETCH(bool, success);
+    QFETCH(QString, link);
+    QFETCH(QString, icon);
+    QFETCH(bool, shown);
+    // From no window, or from the one an earlier answer showed.
+    window()->slot_getEventInfoFinish(false, CApplicationDataNew());
+    QCOMPARE(festivalWindows().size(), 0);
+    CApplicationDataNew entry;
+    entry.appCode = QStringLiteral("festival");
+    entry.name = QStringLiteral("Festival");
+    entry.pcUrl = QStringLiteral("https://fest.tovane.test/earlier");
+    entry.icon = iconOnDisk(QStringLiteral("earlier.png"));
+    if (shownBefore) {
+        window()->slot_getEventInfoFinish(true, entry);
+        QCOMPARE(festivalWindows().size(), 1);
+    }
+
+    entry.appCode = QStringLiteral("festival-") + QString::fromLatin1(QTest::currentDataTag());
+    entry.pcUrl = link;
+    entry.icon = icon == QLatin1String("on disk") ? iconOnDisk(QStringLiteral("fest.png"))
+                 : icon == QLatin1String("none") ? QString()
+                                                 : QStringLiteral("fest-not-yet.png");
+    window()->slot_getEventInfoFinish(success, entry);
+    if (icon == QLatin1String("downloaded")) {
+        QCOMPARE(festivalWindows().size(), 0);
+        postFromStandin(4618, payload(entry.appCode, iconOnDisk(QStringLiteral("fest-now.png"))));
+    }
+    QCOMPARE(festivalWindows().size(), shown ? 1 : 0);
 }
 
 void TestMainWindowWorkbench::workbenchDot()
