@@ -125,7 +125,7 @@ TOVANE_CHILD_CASE(afterLoginTimers)
     QElapsedTimer clock;
     clock.start();
     postFromStandin(4683);
-    QTest::qWaitFor(
+    const bool allCame = QTest::qWaitFor(
         [&] {
             for (int i = 0; i < asked.size(); ++i) {
                 if (seenAt[i] < 0 && !requestsTo(asked[i]).isEmpty())
@@ -134,6 +134,8 @@ TOVANE_CHILD_CASE(afterLoginTimers)
             return !seenAt.contains(-1);
         },
         60000);
+    if (!allCame)
+        std::fprintf(stderr, "not every request reached the service\n");
     QMap<int, QString> byArrival;
     QStringList at;
     QStringList counts;
