@@ -4,6 +4,7 @@
 #include "records/account/loginuserinfo.h"
 #include "settings/usersettingdata.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDataStream>
 #include <QEvent>
@@ -65,6 +66,17 @@ QWidget *child(const QString &name);
 template<typename T> T *child(const QString &name)
 {
     return qobject_cast<T *>(child(name));
+}
+
+// The top-level windows of type T.
+template<typename T> QList<T *> topLevelWindows()
+{
+    QList<T *> found;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *typed = qobject_cast<T *>(top))
+            found.append(typed);
+    }
+    return found;
 }
 
 // The codes a stand-in received, in order.

@@ -14,6 +14,7 @@
 #include "logsupport/logcapture.h"
 #include "mainwindowtestkit.h"
 #include "manager/cfacedetectmgr.h"
+#include "operationstestkit.h"
 #include "programmersday.h"
 #include "programmersdaywebpage.h"
 #include "programmersdaywebpagemanager.h"
@@ -68,12 +69,7 @@ void handOver(const QString &account, bool agent, bool mobileLogin)
 // The add-members wizards open: windows of their own, without a parent.
 QList<AddCompanyMemberWidget *> openWizards()
 {
-    QList<AddCompanyMemberWidget *> found;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *wizard = qobject_cast<AddCompanyMemberWidget *>(top))
-            found.append(wizard);
-    }
-    return found;
+    return topLevelWindows<AddCompanyMemberWidget>();
 }
 
 // The add-members wizards open, each as "page" or, on the pending page,
@@ -109,16 +105,12 @@ TOVANE_CHILD_CASE(wizardAtTheEnd)
 {
     Q_UNUSED(args)
     QApplication::setQuitOnLastWindowClosed(false); // as the program runs
-    FakeService service;
-    if (!service.start())
-        return 2;
-    service.exportProxyEnvironment();
-    service.trustCaCertificate();
     MainWindowBed bed;
     if (!bed.start(QStringLiteral("wizardend")))
         return 2;
-    CPassportLoginServer passport;
-    bed.context.setPassportLoginServer(&passport);
+    OperationsTestKit::Service service;
+    if (!service.start(bed))
+        return 2;
     postFromStandin(4907);
     const QPointer<AddCompanyMemberWidget> wizard = openWizards().value(0);
     const bool opened = wizard && wizard->isVisible();
@@ -128,7 +120,6 @@ TOVANE_CHILD_CASE(wizardAtTheEnd)
     std::printf("gone=%d\n", wizard.isNull() ? 1 : 0);
     std::fflush(stdout);
     bed.stop();
-    service.stop();
     return 0;
 }
 

@@ -41,12 +41,7 @@ QMultiMap<int, CTovaneMailContainer *> mailContainers()
 
 QList<InnerBrowserWithNoBtn *> innerBrowsers()
 {
-    QList<InnerBrowserWithNoBtn *> found;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *browser = qobject_cast<InnerBrowserWithNoBtn *>(top))
-            found.append(browser);
-    }
-    return found;
+    return topLevelWindows<InnerBrowserWithNoBtn>();
 }
 
 } // namespace

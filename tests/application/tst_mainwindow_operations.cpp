@@ -11,8 +11,10 @@
 #include "core/commonfun.h"
 #include "core/cserversettings.h"
 #include "fakeservice.h"
+#include "innerbrowserwithnobtn.h"
 #include "mainwindowtestkit.h"
 #include "operationstestkit.h"
+#include "panel/cimageselect.h"
 #include "pluginids.h"
 #include "pluginmanager.h"
 #include "records/contacts/mucdata.h"
@@ -86,15 +88,6 @@ int redPixelsBeside(QAction *action)
         }
     }
     return red;
-}
-
-QWidget *topLevelOf(const char *className)
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->inherits(className))
-            return top;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -572,7 +565,7 @@ void TestMainWindowOperations::extremeNumbers()
                      qPrintable(QString::number(window()->width())));
     } else if (code == 4806) {
         // On the desktop, and within the available area's right edge when asked.
-        QWidget *picker = topLevelOf("CImageSelect");
+        const CImageSelect *picker = topLevelWindows<CImageSelect>().value(0);
         QVERIFY(picker);
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         QVERIFY2(desktop.contains(picker->pos()),
@@ -580,7 +573,7 @@ void TestMainWindowOperations::extremeNumbers()
         if (!QByteArray(QTest::currentDataTag()).contains("not kept"))
             QVERIFY(picker->x() + picker->width() <= area.x() + area.width());
     } else if (code == 4941) {
-        QWidget *browser = topLevelOf("InnerBrowserWithNoBtn");
+        const InnerBrowserWithNoBtn *browser = topLevelWindows<InnerBrowserWithNoBtn>().value(0);
         QVERIFY(browser);
         const QSize size = browser->size();
         QVERIFY2(size.width() >= 0 && size.width() <= area.width() && size.height() >= 0

@@ -67,12 +67,7 @@ QAction *mobileAction()
 
 QList<CMobileDownUrl *> openWindows()
 {
-    QList<CMobileDownUrl *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *download = qobject_cast<CMobileDownUrl *>(widget))
-            found.append(download);
-    }
-    return found;
+    return topLevelWindows<CMobileDownUrl>();
 }
 
 } // namespace
