@@ -239,6 +239,8 @@ void TestNavigationPolicy::decide_data()
     QTest::newRow("tel") << "tel" << false << false << Decision::LinkClicked;
     QTest::newRow("custom") << "tovane" << false << false << Decision::LinkClicked;
     QTest::newRow("data") << "data" << false << false << Decision::LinkClicked;
+    QTest::newRow("script") << "javascript" << false << false << Decision::LinkClicked;
+    QTest::newRow("engine's pages") << "chrome" << false << false << Decision::Cancel;
     QTest::newRow("about") << "about" << false << false << Decision::LinkClicked;
     QTest::newRow("none") << "" << false << false << Decision::LinkClicked;
 }
