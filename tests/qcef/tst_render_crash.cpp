@@ -48,6 +48,24 @@ qint64 rendererPid()
     return 0;
 }
 
+// A shown view on the service's page, once it has loaded and its page is
+// announced; null when it did not.
+std::unique_ptr<RecordingView> viewOnServicePage()
+{
+    auto view = std::make_unique<RecordingView>();
+    view->resize(400, 300);
+    view->show();
+    view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
+    if (!WebPageWait::until(
+            [&] {
+                return view->linesOf(QStringLiteral("loadEnd")).size() == 1
+                    && handlerOf(view.get())->MainBrowser();
+            },
+            TimeoutScale::scaled(30000)))
+        return nullptr;
+    return view;
+}
+
 } // namespace
 
 void TestRenderCrash::initTestCase()
@@ -125,12 +143,8 @@ void TestRenderCrash::shownStringStaysAStringAfterTheRendererDies()
 {
     QFETCH(QString, address);
     const int wait = TimeoutScale::scaled(30000);
-    auto view = std::make_unique<RecordingView>();
-    view->resize(400, 300);
-    view->show();
-    view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 1, wait);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(handlerOf(view.get())->MainBrowser(), wait);
+    auto view = viewOnServicePage();
+    QVERIFY(view);
     view->navigateToString(QStringLiteral("<title>string</title><p>STRING-TEXT</p>"), address);
     WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 2, wait);
     const auto shown = [&] {
@@ -182,12 +196,8 @@ void TestRenderCrash::refusedLoadIsNotRepeatedAfterTheRendererDies()
     QFETCH(QString, link);
     const int wait = TimeoutScale::scaled(30000);
     const int requests = m_service.requests(kHost, QStringLiteral("/view.html")).size();
-    auto view = std::make_unique<RecordingView>();
-    view->resize(400, 300);
-    view->show();
-    view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 1, wait);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(handlerOf(view.get())->MainBrowser(), wait);
+    auto view = viewOnServicePage();
+    QVERIFY(view);
     view->navigateToUrl(address);
     const QStringList handedOn = link.isEmpty() ? QStringList() : QStringList { link };
     WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("link")), handedOn, wait);
