@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -196,10 +197,35 @@ struct MendResult
     QStringList errorLines;
 };
 
-MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0,
-                   int waitMs = 600000)
+// The repair program's process, its files kept under `fileSizeLimit` bytes
+// when one is given (as "ulimit -f" keeps them), with the signal for a write
+// past it at its default: it ends the program unless the program itself
+// ignores it.
+class MendProcess : public QProcess
 {
-    QProcess process;
+public:
+    explicit MendProcess(qint64 fileSizeLimit)
+        : m_fileSizeLimit(fileSizeLimit)
+    { }
+
+protected:
+    void setupChildProcess() override
+    {
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (m_fileSizeLimit <= 0)
+            return;
+        const rlimit limit { rlim_t(m_fileSizeLimit), rlim_t(m_fileSizeLimit) };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    const qint64 m_fileSizeLimit;
+};
+
+MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0, int waitMs = 600000,
+                   qint64 fileSizeLimit = 0)
+{
+    MendProcess process(fileSizeLimit);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TOVANE_TIMEOUT_SCALE"), QString::number(timeoutScale));
     process.setProcessEnvironment(environment);
@@ -219,6 +245,17 @@ bool refusedInOneLine(const MendResult &result)
 {
     return result.exitCode == 1 && result.errorLines.size() == 1
         && result.errorLines.first().endsWith(QStringLiteral(", left as it is"));
+}
+
+// What the report says of the rows of `table` that damage kept from the
+// rebuilt file: how many where the table's index counts them.
+QString lostRows(const QString &table, int count = -1)
+{
+    if (count < 0)
+        return QStringLiteral("some rows of \"%1\" could not be read").arg(table);
+    return QStringLiteral("%1 %2 of \"%3\" could not be read")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("row") : QStringLiteral("rows"), table);
 }
 
 QStringList mendArguments(const QString &dataPath, const QString &agentPath, int code)
@@ -296,20 +333,31 @@ QStringList leavesInKeyOrder(const QString &path, const QString &table)
                                .arg(table));
 }
 
-// Reads or writes a whole page of a file of 4096-byte pages.
-QByteArray readPage(const QString &path, qint64 page)
+// Reads a whole page, or writes one of the bytes' size.
+QByteArray readPage(const QString &path, qint64 page, int pageSize = 4096)
 {
     QFile file(path);
-    if (page < 1 || !file.open(QIODevice::ReadOnly) || !file.seek((page - 1) * 4096))
+    if (page < 1 || !file.open(QIODevice::ReadOnly) || !file.seek((page - 1) * pageSize))
         return QByteArray();
-    return file.read(4096);
+    return file.read(pageSize);
 }
 
 bool writePage(const QString &path, qint64 page, const QByteArray &bytes)
 {
     QFile file(path);
-    return page >= 1 && bytes.size() == 4096 && file.open(QIODevice::ReadWrite)
-        && file.seek((page - 1) * 4096) && file.write(bytes) == 4096;
+    return page >= 1 && file.open(QIODevice::ReadWrite) && file.seek((page - 1) * bytes.size())
+        && file.write(bytes) == bytes.size();
+}
+
+// The page and cell count of an entry of leavesInKeyOrder().
+qint64 pageOfLeaf(const QString &leaf)
+{
+    return leaf.section(QLatin1Char('|'), 0, 0).toLongLong();
+}
+
+int cellsOfLeaf(const QString &leaf)
+{
+    return leaf.section(QLatin1Char('|'), 1).toInt();
 }
 
 // Gives the last row of a table's leaf page the rowid 16383, higher than any
@@ -341,12 +389,14 @@ QStringList textsOf(const QString &path, const QString &table)
 }
 
 // A table damaged as `fixture` says beside the tables of makeDatabase(): its
-// name, the texts it held and how many of them stay readable.
+// name, the texts it held, how many of them stay readable and what the
+// report says of the rows lost.
 struct DamagedTable
 {
     QString name;
     QStringList texts;
     int readable = -1;
+    QString lost;
 };
 
 DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
@@ -372,6 +422,74 @@ DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
             || !damagePage(path, middleLeafPageOf(path, QStringLiteral("big"))))
             return made;
         made.readable = 400;
+        made.lost = lostRows(QStringLiteral("big"));
+    } else if (fixture == QLatin1String("two damaged leaves")) {
+        // 20,000 rows and an index on them; two leaves far apart zeroed.
+        made.name = QStringLiteral("r");
+        if (!makeKeyedTable(path,
+                            QStringLiteral("CREATE TABLE r(k INTEGER PRIMARY KEY, v TEXT); "
+                                           "CREATE INDEX rv ON r(v)"),
+                            made.name, 20000))
+            return made;
+        made.texts = textsOf(path, made.name);
+        const QStringList leaves = leavesInKeyOrder(path, made.name);
+        const QString first = leaves.value(leaves.size() / 4);
+        const QString second = leaves.value(leaves.size() * 3 / 4);
+        if (leaves.size() < 8 || !writePage(path, pageOfLeaf(first), QByteArray(4096, '\0'))
+            || !writePage(path, pageOfLeaf(second), QByteArray(4096, '\0')))
+            return made;
+        made.readable = 20000 - cellsOfLeaf(first) - cellsOfLeaf(second);
+        made.lost = lostRows(made.name, cellsOfLeaf(first) + cellsOfLeaf(second));
+    } else if (fixture == QLatin1String("rowid out of order, then two damaged leaves")) {
+        // 12,000 rows; the last row of a leaf at a quarter reads with a rowid
+        // above every other, the leaves at a half and three quarters are zeroed.
+        made.name = QStringLiteral("r");
+        if (!makeKeyedTable(path, QStringLiteral("CREATE TABLE r(k INTEGER PRIMARY KEY, v TEXT)"),
+                            made.name, 12000))
+            return made;
+        made.texts = textsOf(path, made.name);
+        const QStringList leaves = leavesInKeyOrder(path, made.name);
+        const QString first = leaves.value(leaves.size() / 2);
+        const QString second = leaves.value(leaves.size() * 3 / 4);
+        if (leaves.size() < 8 || !raiseLastRowid(path, pageOfLeaf(leaves.at(leaves.size() / 4)))
+            || !writePage(path, pageOfLeaf(first), QByteArray(4096, '\0'))
+            || !writePage(path, pageOfLeaf(second), QByteArray(4096, '\0')))
+            return made;
+        made.readable = 12000 - cellsOfLeaf(first) - cellsOfLeaf(second);
+        made.lost = lostRows(made.name);
+    } else if (fixture == QLatin1String("two damaged interior pages")) {
+        // Pages of 512 bytes, 6,000 rows; two interior pages far apart
+        // zeroed: only the rows below them are out of reach.
+        made.name = QStringLiteral("r");
+        if (DBTestKit::sqlite3(path, QStringLiteral("PRAGMA page_size = 512; VACUUM;\n")).isNull()
+            || !makeKeyedTable(path,
+                               QStringLiteral("CREATE TABLE r(k INTEGER PRIMARY KEY, v TEXT)"),
+                               made.name, 6000))
+            return made;
+        made.texts = textsOf(path, made.name);
+        const QStringList interior
+            = DBTestKit::rows(path,
+                              QStringLiteral("SELECT pageno, path FROM dbstat WHERE name = "
+                                             "'r' AND pagetype = 'internal' AND path != "
+                                             "'/' ORDER BY path"));
+        int below = 0;
+        for (const QString &page :
+             { interior.value(interior.size() / 4), interior.value(interior.size() * 3 / 4) }) {
+            below += DBTestKit::rows(path,
+                                     QStringLiteral("SELECT sum(ncell) FROM dbstat WHERE name = "
+                                                    "'r' AND pagetype = 'leaf' AND path LIKE "
+                                                    "'%1%'")
+                                         .arg(page.section(QLatin1Char('|'), 1)))
+                         .value(0)
+                         .toInt();
+            if (!writePage(path, page.section(QLatin1Char('|'), 0, 0).toLongLong(),
+                           QByteArray(512, '\0')))
+                return made;
+        }
+        if (interior.size() < 8 || below < 2 || below > 1000)
+            return made;
+        made.readable = 6000 - below;
+        made.lost = lostRows(made.name);
     } else if (fixture == QLatin1String("rowid out of order")) {
         // 3,000 rows; the last row of the third leaf from the end reads with
         // a rowid above every other, the leaf after it is zeroed, and the
@@ -391,6 +509,7 @@ DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
             || !writePage(path, zeroed, QByteArray(4096, '\0')))
             return made;
         made.readable = 3000 - leaves.at(leaves.size() - 2).section(QLatin1Char('|'), 1).toInt();
+        made.lost = lostRows(made.name);
     } else {
         // 5,000 rows WITHOUT ROWID; the middle leaf is zeroed.
         made.name = QStringLiteral("w");
@@ -407,6 +526,7 @@ DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
                           QByteArray(4096, '\0')))
             return made;
         made.readable = 5000 - middle.section(QLatin1Char('|'), 1).toInt();
+        made.lost = lostRows(made.name);
     }
     return made;
 }
@@ -444,7 +564,9 @@ private slots:
                 != QStringLiteral("ok\n"));
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
-        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ")
+                               + lostRows(QStringLiteral("big")) });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
@@ -504,7 +626,6 @@ private slots:
                 != QStringLiteral("ok\n"));
 
         const MendResult result = runMend(mendArguments(file.dataPath, file.agentPath, file.code));
-        QCOMPARE(result.errorLines, QStringList { file.path + QStringLiteral(": repaired") });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::sqlite3(file.path, QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
@@ -518,6 +639,10 @@ private slots:
             QVERIFY(after.size() > 1000);
             for (const QString &row : after)
                 QVERIFY2(before.value(table).contains(row), qPrintable(row));
+            // The table's index counts the rows lost.
+            QCOMPARE(result.errorLines,
+                     QStringList { file.path + QStringLiteral(": repaired; ")
+                                   + lostRows(table, before.value(table).size() - after.size()) });
         }
     }
 
@@ -526,13 +651,21 @@ private slots:
     // index covering it holds a quarter of its rows, a rowid table whose
     // forward reading ends on a rowid above every other before a damaged
     // leaf (the leaf past that is read backwards), a table WITHOUT ROWID with
-    // its middle leaf zeroed (the rows past it are read backwards).
+    // its middle leaf zeroed (the rows past it are read backwards). A rowid
+    // table is read on past a damaged page from the next key a seek reaches,
+    // in both directions: the rows between two damaged leaves are kept, and
+    // of a damaged interior page only the rows below it are lost. The report
+    // says how many rows were lost where the table's index counts them.
     void readableRowsAreKept_data()
     {
         QTest::addColumn<QString>("fixture");
         QTest::newRow("WITHOUT ROWID, a short covering index") << "covering index";
         QTest::newRow("rowid out of order, then a damaged leaf") << "rowid out of order";
         QTest::newRow("WITHOUT ROWID, a middle leaf zeroed") << "middle leaf zeroed";
+        QTest::newRow("two damaged leaves far apart") << "two damaged leaves";
+        QTest::newRow("rowid out of order, then two damaged leaves")
+            << "rowid out of order, then two damaged leaves";
+        QTest::newRow("two damaged interior pages") << "two damaged interior pages";
     }
 
     void readableRowsAreKept()
@@ -547,7 +680,8 @@ private slots:
                 != QStringLiteral("ok\n"));
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
-        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ") + damaged.lost });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
@@ -607,7 +741,9 @@ private slots:
                 != QStringLiteral("ok\n"));
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
-        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ")
+                               + lostRows(QStringLiteral("big")) });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::rows(path, header), values);
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT * FROM keep ORDER BY id")),
@@ -864,7 +1000,9 @@ private slots:
         damageLastPage(path);
 
         const MendResult result = runMend(mendArguments(dir, QString(), 2));
-        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ")
+                               + lostRows(QStringLiteral("big")) });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
                                                       "name LIKE 'sqlite_autoindex_msgrecord%'")),
@@ -891,7 +1029,9 @@ private slots:
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ")
+                               + lostRows(QStringLiteral("big")) });
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT count(*) FROM sink")),
                  QStringList { "0" });
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT a FROM t ORDER BY a")),
@@ -976,14 +1116,8 @@ private slots:
             QCOMPARE(result.errorLines,
                      QStringList { path + QStringLiteral(": sound, left as it is") });
         }
-        // Reading through a log makes SQLite write its index of it (-shm).
-        QStringList after = DBTestKit::folderSnapshot(dir);
-        after.erase(std::remove_if(after.begin(), after.end(),
-                                   [&path](const QString &entry) {
-                                       return entry.startsWith(path + QStringLiteral("-shm "));
-                                   }),
-                    after.end());
-        QCOMPARE(after, before);
+        // Not even an index of the log (-shm) is made beside it.
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
     // A damaged file beside the log of another database with the same pages
@@ -1011,7 +1145,8 @@ private slots:
                  QStringList { path
                                + QStringLiteral(": repaired; its -wal file changes its tables "
                                                 "and may be another database's: left out and "
-                                                "kept with the damaged copy") });
+                                                "kept with the damaged copy; ")
+                               + lostRows(QStringLiteral("big")) });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type "
                                                       "= 'table' ORDER BY name")),
@@ -1073,7 +1208,12 @@ private slots:
             QCOMPARE(result.exitCode, 0);
             QCOMPARE(DBTestKit::folderSnapshot(dir), before);
         } else {
-            QCOMPARE(result.errorLines, QStringList { file.path + QStringLiteral(": repaired") });
+            const QString table = QStringLiteral("msgrecord_c3");
+            QCOMPARE(result.errorLines,
+                     QStringList { file.path + QStringLiteral(": repaired; ")
+                                   + lostRows(table,
+                                              committed.value(table).size()
+                                                  - exactRowsOf(file.path, table).size()) });
             QCOMPARE(result.exitCode, 0);
             QVERIFY(!QFileInfo::exists(journal));
             QCOMPARE(damagedCopies(dir, QStringLiteral("localDataNew.db"))
@@ -1126,7 +1266,154 @@ private slots:
         QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
-    // Killed while it rebuilds: the original is untouched.
+    // A limit on the size of the files the helper writes ("ulimit -f") is a
+    // full disk to it, whichever of its files meets the limit: the check's
+    // copy, the working copy of a log or the rebuilt file. It ends by itself
+    // and says so, and the folder is as it was, without its working files.
+    void aFileSizeLimitIsAFullDisk_data()
+    {
+        QTest::addColumn<QString>("meets"); // the file that meets the limit
+        QTest::newRow("the check's copy") << "check";
+        QTest::newRow("the copy of a log") << "log";
+        QTest::newRow("the rebuilt file") << "rebuilt";
+    }
+
+    void aFileSizeLimitIsAFullDisk()
+    {
+        QFETCH(QString, meets);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("sizelimit"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        qint64 limit = 0;
+        if (meets == QLatin1String("log")) {
+            // A sound file whose log holds ten times its rows.
+            makeDatabase(path, false, 300);
+            DBTestKit::sqlite3(path, QStringLiteral("PRAGMA journal_mode=WAL;"));
+            const QString other = TestSupport::makeCaseDir(QStringLiteral("sizelimitlog"))
+                + QStringLiteral("/other.db");
+            QVERIFY(QFile::copy(path, other));
+            QVERIFY(copyLiveLog(other, path,
+                                { QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 301 UNION ALL "
+                                                 "SELECT i + 1 FROM n WHERE i < 3300) INSERT "
+                                                 "INTO big SELECT i, hex(randomblob(60)) FROM "
+                                                 "n") }));
+            limit = QFileInfo(path).size() + 16 * 4096;
+            QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 2 * limit);
+        } else {
+            // Three unique columns of random texts, their indexes packed by
+            // VACUUM: the rebuild, which adds the rows in the order of their
+            // rowids, makes larger indexes.
+            makeDatabase(path, false, 1000);
+            QVERIFY(!DBTestKit::sqlite3(path,
+                                        QStringLiteral("CREATE TABLE u(id INTEGER PRIMARY KEY, a "
+                                                       "TEXT UNIQUE, b TEXT UNIQUE, c TEXT "
+                                                       "UNIQUE); WITH RECURSIVE n(i) AS (SELECT 1 "
+                                                       "UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                                       "4000) INSERT INTO u SELECT i, "
+                                                       "hex(randomblob(30)), hex(randomblob(30)), "
+                                                       "hex(randomblob(30)) FROM n; VACUUM;\n"))
+                         .isNull());
+            QVERIFY(damagePage(path, middleLeafPageOf(path, QStringLiteral("big"))));
+            const qint64 size = QFileInfo(path).size();
+            limit = meets == QLatin1String("check") ? size / 2 : size + 8 * 4096;
+        }
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+
+        const MendResult result
+            = runMend(mendArguments(dir, QString(), 1), 1.0, kHangBoundMs, limit);
+        QVERIFY2(refusedInOneLine(result), qPrintable(result.errorLines.join(QLatin1Char('\n'))));
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // basicInfo.db a link to a damaged file elsewhere: the file it names is
+    // repaired in its own folder, the damaged copy kept beside it, and the
+    // link stays as it was.
+    void aLinkedFileIsRepairedThroughItsLink_data()
+    {
+        QTest::addColumn<QString>("target"); // what the link names; %1 the case's folder
+        QTest::addColumn<bool>("chained"); // through a second link
+        QTest::newRow("an absolute link") << "%1/elsewhere/real.db" << false;
+        QTest::newRow("a relative link") << "../elsewhere/real.db" << false;
+        QTest::newRow("a link to a link") << "%1/middle/link.db" << true;
+    }
+
+    void aLinkedFileIsRepairedThroughItsLink()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, chained);
+        const QString root = TestSupport::makeCaseDir(QStringLiteral("linked"));
+        const QString dir = root + QStringLiteral("/user");
+        const QString real = root + QStringLiteral("/elsewhere/real.db");
+        QVERIFY(QDir().mkpath(dir));
+        makeDatabase(real, false, 1000);
+        QVERIFY(damagePage(real, middleLeafPageOf(real, QStringLiteral("big"))));
+        const QByteArray damagedDigest = DBTestKit::fileDigest(real);
+        if (chained) {
+            QVERIFY(QDir().mkpath(root + QStringLiteral("/middle")));
+            QVERIFY(QFile::link(real, root + QStringLiteral("/middle/link.db")));
+        }
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        const QByteArray link = QFile::encodeName(target.replace(QStringLiteral("%1"), root));
+        QCOMPARE(::symlink(link.constData(), QFile::encodeName(path).constData()), 0);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ")
+                               + lostRows(QStringLiteral("big")) });
+        QCOMPARE(result.exitCode, 0);
+        // The link alone in its folder, naming what it named.
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                     | QDir::NoDotAndDotDot),
+                 QStringList { "basicInfo.db" });
+        QByteArray named(4096, '\0');
+        named.resize(int(
+            ::readlink(QFile::encodeName(path).constData(), named.data(), size_t(named.size()))));
+        QCOMPARE(named, link);
+        QCOMPARE(QFileInfo(path).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+        QCOMPARE(DBTestKit::sqlite3(real, QStringLiteral("PRAGMA integrity_check;\n")),
+                 QStringLiteral("ok\n"));
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT * FROM keep ORDER BY id")),
+                 (QStringList { "1|one", "2|二", "3|it's" }));
+        const QStringList kept = damagedCopies(QFileInfo(real).path(), QStringLiteral("real.db"));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(DBTestKit::fileDigest(QFileInfo(real).path() + QLatin1Char('/') + kept.first()),
+                 damagedDigest);
+        QCOMPARE(leftovers(QFileInfo(real).path()), QStringList());
+    }
+
+    // A virtual table keeps its rows in shadow tables that only its module
+    // writes: a file holding one (full-text search, an R-tree) is not
+    // rebuilt, and the report says why.
+    void virtualTablesAreNotRebuilt_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::newRow("FTS5") << "CREATE VIRTUAL TABLE vt USING fts5(x); INSERT INTO vt "
+                                 "VALUES ('some words')";
+        QTest::newRow("R-tree") << "CREATE VIRTUAL TABLE vt USING rtree(id, x0, x1); INSERT "
+                                   "INTO vt VALUES (1, 2, 3)";
+    }
+
+    void virtualTablesAreNotRebuilt()
+    {
+        QFETCH(QString, definition);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("virtual"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeDatabase(path, false, 1000);
+        QVERIFY(!DBTestKit::sqlite3(path, definition + QStringLiteral(";\n")).isNull());
+        QVERIFY(damagePage(path, middleLeafPageOf(path, QStringLiteral("big"))));
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.errorLines,
+                 QStringList { path
+                               + QStringLiteral(": its virtual table \"vt\" and its shadow "
+                                                "tables are not rebuilt, left as it is") });
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // Killed while it rebuilds: the original is untouched. The next run
+    // removes the working folder it left (a copy of the user's file), and
+    // nothing else that only looks like one.
     void killedDuringTheRebuild()
     {
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("killed"));
@@ -1148,6 +1435,44 @@ private slots:
         QCOMPARE(mend.exitStatus(), QProcess::CrashExit);
         QCOMPARE(DBTestKit::fileDigest(path), before);
         QCOMPARE(damagedCopies(dir, QStringLiteral("basicInfo.db")), QStringList());
+        const QStringList left = leftovers(dir);
+        QVERIFY(!left.isEmpty());
+
+        // Names close to the working folder's, none of them one.
+        const QString outside = TestSupport::makeCaseDir(QStringLiteral("killedoutside"));
+        QVERIFY(QDir().mkpath(outside + QStringLiteral("/.dbmend-Out123")));
+        QFile(outside + QStringLiteral("/.dbmend-Out123/basicInfo.db")).open(QIODevice::WriteOnly);
+        const QStringList folders { ".dbmend-Notes1", ".dbmend-ABC", ".dbmend-ABCDEF.bak",
+                                    "x.dbmend-ABCDEF", "dbmend-ABCDEF" };
+        for (const QString &folder : folders) {
+            QVERIFY(QDir().mkpath(dir + QLatin1Char('/') + folder));
+            QFile file(dir + QLatin1Char('/') + folder
+                       + (folder == QLatin1String(".dbmend-Notes1")
+                              ? QStringLiteral("/notes.txt")
+                              : QStringLiteral("/basicInfo.db")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFile plainFile(dir + QStringLiteral("/.dbmend-File12"));
+        QVERIFY(plainFile.open(QIODevice::WriteOnly));
+        plainFile.close();
+        QVERIFY(QFile::link(outside + QStringLiteral("/.dbmend-Out123"),
+                            dir + QStringLiteral("/.dbmend-Link12")));
+        const QStringList outsideBefore = DBTestKit::folderSnapshot(outside);
+        // The file itself is sound by now, and small.
+        QVERIFY(QFile::remove(path));
+        makeDatabase(path, false, 100);
+        QStringList expected = DBTestKit::folderSnapshot(dir);
+        for (const QString &name : left)
+            expected = expected.filter(QRegularExpression(
+                QStringLiteral("^(?!") + QRegularExpression::escape(dir + QLatin1Char('/') + name)
+                + QStringLiteral("[/ ])")));
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": sound, left as it is") });
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(DBTestKit::folderSnapshot(dir), expected);
+        QCOMPARE(DBTestKit::folderSnapshot(outside), outsideBefore);
     }
 };
 
