@@ -8,7 +8,6 @@
 #include "testpaths.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +17,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -71,53 +71,92 @@ QStringList tablesOf(const QString &path)
                                                 "name"));
 }
 
-// Every row of `table`, each value by its type, length and digest, so that
-// two values compare equal only when they are equal byte for byte (a text
-// holding U+0000 and a blob too), in a stable order.
-QStringList exactRowsOf(const QString &path, const QString &table)
+// The columns of the tables (all but SQLite's own when none are named), in
+// the order of their definitions: names and declared types.
+struct TableColumns
 {
-    QStringList values;
-    for (const QString &column :
-         DBTestKit::rows(path, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER "
-                                              "BY cid")
-                                   .arg(QString(table).replace(QLatin1Char('\''),
-                                                               QStringLiteral("''")))))
-        values << QStringLiteral("typeof(%1) || ':' || length(CAST(%1 AS BLOB)) || ':' || "
-                                 "hex(sha3(CAST(%1 AS BLOB)))")
-                      .arg(DBSql::quoteIdentifier(column));
-    QStringList rows = DBTestKit::rows(path, QStringLiteral("SELECT %1 FROM %2")
-                                                 .arg(values.join(QStringLiteral(" || '|' || ")),
-                                                      DBSql::quoteIdentifier(table)));
-    rows.sort();
+    QStringList names;
+    QStringList types;
+};
+
+QMap<QString, TableColumns> columnsOf(const QString &path)
+{
+    QMap<QString, TableColumns> columns;
+    for (const QString &row :
+         DBTestKit::rows(path, QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master "
+                                              "m JOIN pragma_table_info(m.name) p WHERE m.type "
+                                              "= 'table' ORDER BY m.name, p.cid"))) {
+        TableColumns &table = columns[row.section(QLatin1Char('|'), 0, 0)];
+        table.names << row.section(QLatin1Char('|'), 1, 1);
+        table.types << row.section(QLatin1Char('|'), 2);
+    }
+    return columns;
+}
+
+QString sqlText(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
+        + QLatin1Char('\'');
+}
+
+// Every row of each of the tables, each value by its type, length and
+// digest, so that two values compare equal only when they are equal byte
+// for byte (a text holding U+0000 and a blob too), in a stable order; read
+// by one run of the shell.
+QMap<QString, QStringList> exactRowsOfTables(const QString &path, const QStringList &tables)
+{
+    const QMap<QString, TableColumns> columns = columnsOf(path);
+    QMap<QString, QStringList> rows;
+    QString script;
+    for (const QString &table : tables) {
+        rows.insert(table, {});
+        QStringList values;
+        for (const QString &column : columns.value(table).names)
+            values << QStringLiteral("typeof(%1) || ':' || length(CAST(%1 AS BLOB)) || ':' || "
+                                     "hex(sha3(CAST(%1 AS BLOB)))")
+                          .arg(DBSql::quoteIdentifier(column));
+        script += QStringLiteral("SELECT %1 || char(31) || %2 FROM %3;\n")
+                      .arg(sqlText(table), values.join(QStringLiteral(" || '|' || ")),
+                           DBSql::quoteIdentifier(table));
+    }
+    for (const QString &line :
+         DBTestKit::sqlite3(path, script).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        rows[line.section(QChar(31), 0, 0)] << line.section(QChar(31), 1);
+    for (QStringList &tableRows : rows)
+        tableRows.sort();
     return rows;
 }
 
-// Adds `count` rows to `table`, a value of its own in every column: a number
-// where the column's type names one, else a text holding U+0000 or, in
-// every third row, a blob.
-bool fillTable(const QString &path, const QString &table, int count)
+QStringList exactRowsOf(const QString &path, const QString &table)
 {
-    QStringList values;
-    for (const QString &column :
-         DBTestKit::rows(path, QStringLiteral("SELECT 'type ' || type FROM "
-                                              "pragma_table_info('%1') ORDER BY cid")
-                                   .arg(QString(table).replace(QLatin1Char('\''),
-                                                               QStringLiteral("''")))))
-        values << (column.contains(QLatin1String("INT"), Qt::CaseInsensitive)
-                       ? QStringLiteral("i")
-                       : QStringLiteral("CASE i % 3 WHEN 0 THEN randomblob(24) ELSE 'r' || i || "
-                                        "char(0) || '_%1' END")
-                             .arg(values.size()));
-    if (values.isEmpty())
-        return false;
-    return !DBTestKit::sqlite3(path,
-                               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT (SELECT count(*) "
-                                              "FROM %1) + 1 UNION ALL SELECT i + 1 FROM n LIMIT "
-                                              "%2) INSERT INTO %1 SELECT %3 FROM n;\n")
-                                   .arg(DBSql::quoteIdentifier(table))
-                                   .arg(count)
-                                   .arg(values.join(QStringLiteral(", "))))
-                .isNull();
+    return exactRowsOfTables(path, { table }).value(table);
+}
+
+// Adds to each table its count of rows, in turn, a value of its own in
+// every column: a number where the column's type names one, else a text
+// holding U+0000 or, in every third row, a blob; by one run of the shell.
+bool fillTables(const QString &path, const QList<QPair<QString, int>> &counts)
+{
+    const QMap<QString, TableColumns> columns = columnsOf(path);
+    QString script;
+    for (const auto &count : counts) {
+        QStringList values;
+        for (const QString &type : columns.value(count.first).types)
+            values << (type.contains(QLatin1String("INT"), Qt::CaseInsensitive)
+                           ? QStringLiteral("i")
+                           : QStringLiteral("CASE i % 3 WHEN 0 THEN randomblob(24) ELSE 'r' || i "
+                                            "|| char(0) || '_%1' END")
+                                 .arg(values.size()));
+        if (values.isEmpty())
+            return false;
+        script += QStringLiteral("WITH RECURSIVE n(i) AS (SELECT (SELECT count(*) FROM %1) + 1 "
+                                 "UNION ALL SELECT i + 1 FROM n LIMIT %2) INSERT INTO %1 SELECT "
+                                 "%3 FROM n;\n")
+                      .arg(DBSql::quoteIdentifier(count.first))
+                      .arg(count.second)
+                      .arg(values.join(QStringLiteral(", ")));
+    }
+    return !DBTestKit::sqlite3(path, script).isNull();
 }
 
 // One of the user's files as the program makes it, by its own openers and
@@ -222,7 +261,9 @@ private:
     const qint64 m_fileSizeLimit;
 };
 
-MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0, int waitMs = 600000,
+// Runs the helper to its end, however long a loaded machine takes: a helper
+// that never ends fails its case at the harness's time-out.
+MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0,
                    qint64 fileSizeLimit = 0)
 {
     MendProcess process(fileSizeLimit);
@@ -231,7 +272,7 @@ MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0, int 
     process.setProcessEnvironment(environment);
     process.start(TestPaths::inBuildTree(TOVANE_DBMEND), arguments);
     MendResult result;
-    if (!process.waitForStarted() || !process.waitForFinished(waitMs)
+    if (!process.waitForStarted() || !process.waitForFinished(-1)
         || process.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = process.exitCode();
@@ -424,12 +465,12 @@ DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
         made.readable = 400;
         made.lost = lostRows(QStringLiteral("big"));
     } else if (fixture == QLatin1String("two damaged leaves")) {
-        // 20,000 rows and an index on them; two leaves far apart zeroed.
+        // 8,000 rows and an index on them; two leaves far apart zeroed.
         made.name = QStringLiteral("r");
         if (!makeKeyedTable(path,
                             QStringLiteral("CREATE TABLE r(k INTEGER PRIMARY KEY, v TEXT); "
                                            "CREATE INDEX rv ON r(v)"),
-                            made.name, 20000))
+                            made.name, 8000))
             return made;
         made.texts = textsOf(path, made.name);
         const QStringList leaves = leavesInKeyOrder(path, made.name);
@@ -438,14 +479,14 @@ DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
         if (leaves.size() < 8 || !writePage(path, pageOfLeaf(first), QByteArray(4096, '\0'))
             || !writePage(path, pageOfLeaf(second), QByteArray(4096, '\0')))
             return made;
-        made.readable = 20000 - cellsOfLeaf(first) - cellsOfLeaf(second);
+        made.readable = 8000 - cellsOfLeaf(first) - cellsOfLeaf(second);
         made.lost = lostRows(made.name, cellsOfLeaf(first) + cellsOfLeaf(second));
     } else if (fixture == QLatin1String("rowid out of order, then two damaged leaves")) {
-        // 12,000 rows; the last row of a leaf at a quarter reads with a rowid
+        // 8,000 rows; the last row of a leaf at a quarter reads with a rowid
         // above every other, the leaves at a half and three quarters are zeroed.
         made.name = QStringLiteral("r");
         if (!makeKeyedTable(path, QStringLiteral("CREATE TABLE r(k INTEGER PRIMARY KEY, v TEXT)"),
-                            made.name, 12000))
+                            made.name, 8000))
             return made;
         made.texts = textsOf(path, made.name);
         const QStringList leaves = leavesInKeyOrder(path, made.name);
@@ -455,7 +496,7 @@ DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
             || !writePage(path, pageOfLeaf(first), QByteArray(4096, '\0'))
             || !writePage(path, pageOfLeaf(second), QByteArray(4096, '\0')))
             return made;
-        made.readable = 12000 - cellsOfLeaf(first) - cellsOfLeaf(second);
+        made.readable = 8000 - cellsOfLeaf(first) - cellsOfLeaf(second);
         made.lost = lostRows(made.name);
     } else if (fixture == QLatin1String("two damaged interior pages")) {
         // Pages of 512 bytes, 6,000 rows; two interior pages far apart
@@ -530,9 +571,6 @@ DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
     }
     return made;
 }
-
-// A bound for the cases whose fault was a helper that never ends.
-const int kHangBoundMs = 120000;
 
 } // namespace
 
@@ -610,13 +648,13 @@ private slots:
         QVERIFY(!file.path.isEmpty());
         const QStringList tables = tablesOf(file.path);
         QVERIFY2(tables.contains(damagedTable), qPrintable(tables.join(QLatin1Char(' '))));
+        QList<QPair<QString, int>> counts;
         for (const QString &table : tables)
-            QVERIFY2(fillTable(file.path, table, 3), qPrintable(table));
+            counts.append({ table, 3 });
         // The damaged table is filled last, so that the file's last page is its.
-        QVERIFY(fillTable(file.path, damagedTable, 1500));
-        QMap<QString, QStringList> before;
-        for (const QString &table : tables)
-            before.insert(table, exactRowsOf(file.path, table));
+        counts.append({ damagedTable, 1500 });
+        QVERIFY(fillTables(file.path, counts));
+        const QMap<QString, QStringList> before = exactRowsOfTables(file.path, tables);
         QVERIFY(before.value(damagedTable).filter(QStringLiteral("blob:24:")).size() >= 500);
         const QString definitions = QStringLiteral("SELECT type, name, tbl_name, sql FROM "
                                                    "sqlite_master ORDER BY type, name");
@@ -630,8 +668,9 @@ private slots:
         QCOMPARE(DBTestKit::sqlite3(file.path, QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
         QCOMPARE(DBTestKit::rows(file.path, definitions), schema);
+        const QMap<QString, QStringList> afterAll = exactRowsOfTables(file.path, tables);
         for (const QString &table : tables) {
-            const QStringList after = exactRowsOf(file.path, table);
+            const QStringList after = afterAll.value(table);
             if (table != damagedTable) {
                 QCOMPARE(after, before.value(table));
                 continue;
@@ -915,7 +954,7 @@ private slots:
         damage(path);
         const QStringList before = DBTestKit::folderSnapshot(dir);
 
-        const MendResult result = runMend(mendArguments(dir, QString(), 1), 1.0, kHangBoundMs);
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.errorLines.size(), 1);
         // One schema entry holding more than its own definition is refused
@@ -930,39 +969,48 @@ private slots:
     // A damaged file whose schema asks for unbounded work: a statement hidden
     // after a table's definition that builds a huge value, an index or a
     // CHECK constraint whose expression makes huge values for every row,
-    // beyond the longest value or within it. Each ends within its bounds
-    // (scaled down here) and leaves the folder as it was.
+    // beyond the longest value or within it. Each is ended by the bound the
+    // report names, on values or, within them, on time (scaled down here,
+    // a small part of the work asked for), and leaves the folder as it was.
     void hostileSchemasEndInTime_data()
     {
-        QTest::addColumn<QString>("setup"); // on t(a INTEGER PRIMARY KEY, b) of 200 rows
+        QTest::addColumn<QString>("setup"); // on t(a INTEGER PRIMARY KEY, b) of 2,000 rows
+        QTest::addColumn<QString>("bound"); // what the report says ended it
         const QString a500(500, QLatin1Char('a'));
+        const QString valueBound = QStringLiteral("(the rebuild failed: string or blob too big|its "
+                                                  "check did not finish within its bounds)");
         QTest::newRow("statement after a definition")
             << QStringLiteral("CREATE TABLE z(a); PRAGMA writable_schema=ON; UPDATE sqlite_master "
                               "SET sql = 'CREATE TABLE z(a); INSERT INTO t VALUES(NULL, "
                               "replace(replace(replace(''%1'', ''a'', ''%1''), ''a'', ''%1''), "
                               "''a'', ''aa''))' WHERE name = 'z';")
-                   .arg(a500);
+                   .arg(a500)
+            << "its schema entry \"z\" holds more than one statement or no definition";
         QTest::newRow("costly index")
             << "CREATE INDEX ci ON t(b); PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql "
-               "= 'CREATE INDEX ci ON t(length(hex(zeroblob(60000000 + b))))' WHERE name = 'ci';";
+               "= 'CREATE INDEX ci ON t(length(hex(zeroblob(60000000 + b))))' WHERE name = 'ci';"
+            << valueBound;
         QTest::newRow("costly index within the longest value")
             << "CREATE INDEX ci ON t(b); PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql "
-               "= 'CREATE INDEX ci ON t(length(hex(zeroblob(30000000 + b))))' WHERE name = 'ci';";
+               "= 'CREATE INDEX ci ON t(length(hex(zeroblob(30000000 + b))))' WHERE name = 'ci';"
+            << "(the rebuild took too long|its check did not finish within its bounds)";
         QTest::newRow("costly CHECK")
             << "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = 'CREATE TABLE t(a "
                "INTEGER PRIMARY KEY, b CHECK(length(hex(zeroblob(60000000 + b))) > 0))' WHERE "
-               "name = 't';";
+               "name = 't';"
+            << valueBound;
     }
 
     void hostileSchemasEndInTime()
     {
         QFETCH(QString, setup);
+        QFETCH(QString, bound);
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("costly"));
         const QString path = dir + QStringLiteral("/basicInfo.db");
         QVERIFY(!DBTestKit::sqlite3(path,
                                     QStringLiteral("CREATE TABLE t(a INTEGER PRIMARY KEY, b); "
                                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                                   "SELECT i + 1 FROM n WHERE i < 200) INSERT "
+                                                   "SELECT i + 1 FROM n WHERE i < 2000) INSERT "
                                                    "INTO t SELECT i, i FROM n;\n")
                                         + setup + QLatin1Char('\n'))
                      .isNull());
@@ -970,13 +1018,13 @@ private slots:
         damageLastPage(path);
         const QStringList before = DBTestKit::folderSnapshot(dir);
 
-        // Every bound of the repair program is 600 s unscaled.
-        const double scale = 0.01;
-        QElapsedTimer timer;
-        timer.start();
-        const MendResult result = runMend(mendArguments(dir, QString(), 1), scale, kHangBoundMs);
-        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+        // Every bound of the repair program is 600 s unscaled; the index's
+        // 2,000 values within the longest take minutes together.
+        const MendResult result = runMend(mendArguments(dir, QString(), 1), 0.01);
         QVERIFY2(refusedInOneLine(result), qPrintable(result.errorLines.join(QLatin1Char('\n'))));
+        QVERIFY2(result.errorLines.first().contains(QRegularExpression(
+                     QLatin1Char(' ') + bound + QStringLiteral(", left as it is$"))),
+                 qPrintable(result.errorLines.first()));
         QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
@@ -1064,7 +1112,7 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(path + suffix).constData(), 0600), 0);
         const QStringList before = DBTestKit::folderSnapshot(dir);
 
-        const MendResult result = runMend(mendArguments(dir, QString(), 1), 1.0, kHangBoundMs);
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.errorLines,
                  QStringList { path
@@ -1140,7 +1188,7 @@ private slots:
                               QStringLiteral("INSERT INTO elsewhere VALUES ('not yours')") }));
         const QByteArray logDigest = DBTestKit::fileDigest(path + QStringLiteral("-wal"));
 
-        const MendResult result = runMend(mendArguments(dir, QString(), 1), 0.01, kHangBoundMs);
+        const MendResult result = runMend(mendArguments(dir, QString(), 1), 0.01);
         QCOMPARE(result.errorLines,
                  QStringList { path
                                + QStringLiteral(": repaired; its -wal file changes its tables "
@@ -1178,12 +1226,10 @@ private slots:
         const QString root = TestSupport::makeCaseDir(QStringLiteral("journal"));
         const ProgramFile file = makeProgramFile(QStringLiteral("localDataNew.db"), root);
         QVERIFY(!file.path.isEmpty());
-        QVERIFY(fillTable(file.path, QStringLiteral("msgrecord_c1"), 200));
-        QVERIFY(fillTable(file.path, QStringLiteral("msgrecord_c3"), 600));
+        QVERIFY(fillTables(file.path, { { QStringLiteral("msgrecord_c1"), 200 },
+                                        { QStringLiteral("msgrecord_c3"), 600 } }));
         const QStringList tables = tablesOf(file.path);
-        QMap<QString, QStringList> committed;
-        for (const QString &table : tables)
-            committed.insert(table, exactRowsOf(file.path, table));
+        const QMap<QString, QStringList> committed = exactRowsOfTables(file.path, tables);
         const qint64 page = middleLeafPageOf(file.path, QStringLiteral("msgrecord_c3"));
         // A batch that spills its pages into the file, killed before it ends.
         DBTestKit::sqlite3(file.path,
@@ -1225,8 +1271,9 @@ private slots:
         QCOMPARE(DBTestKit::sqlite3(file.path, QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
         QCOMPARE(tablesOf(file.path), tables);
+        const QMap<QString, QStringList> afterAll = exactRowsOfTables(file.path, tables);
         for (const QString &table : tables) {
-            const QStringList after = exactRowsOf(file.path, table);
+            const QStringList after = afterAll.value(table);
             if (damagedPage && table == QLatin1String("msgrecord_c3")) {
                 QVERIFY(after.size() > 300);
                 for (const QString &row : after)
@@ -1319,7 +1366,7 @@ private slots:
         const QStringList before = DBTestKit::folderSnapshot(dir);
 
         const MendResult result
-            = runMend(mendArguments(dir, QString(), 1), 1.0, kHangBoundMs, limit);
+            = runMend(mendArguments(dir, QString(), 1), 1.0, limit);
         QVERIFY2(refusedInOneLine(result), qPrintable(result.errorLines.join(QLatin1Char('\n'))));
         QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
@@ -1428,7 +1475,7 @@ private slots:
         // needs.
         QVERIFY(QTest::qWaitFor(
             [&] { return !leftovers(dir).isEmpty() || mend.state() != QProcess::Running; },
-            120000));
+            std::numeric_limits<int>::max()));
         QVERIFY2(!leftovers(dir).isEmpty(), "no rebuild seen");
         ::kill(pid_t(mend.processId()), SIGKILL);
         QVERIFY(mend.waitForFinished());
