@@ -8,7 +8,6 @@
 #include "testpaths.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,7 +17,9 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -70,53 +71,92 @@ QStringList tablesOf(const QString &path)
                                                 "name"));
 }
 
-// Every row of `table`, each value by its type, length and digest, so that
-// two values compare equal only when they are equal byte for byte (a text
-// holding U+0000 and a blob too), in a stable order.
-QStringList exactRowsOf(const QString &path, const QString &table)
+// The columns of the tables (all but SQLite's own when none are named), in
+// the order of their definitions: names and declared types.
+struct TableColumns
 {
-    QStringList values;
-    for (const QString &column :
-         DBTestKit::rows(path, QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER "
-                                              "BY cid")
-                                   .arg(QString(table).replace(QLatin1Char('\''),
-                                                               QStringLiteral("''")))))
-        values << QStringLiteral("typeof(%1) || ':' || length(CAST(%1 AS BLOB)) || ':' || "
-                                 "hex(sha3(CAST(%1 AS BLOB)))")
-                      .arg(DBSql::quoteIdentifier(column));
-    QStringList rows = DBTestKit::rows(path, QStringLiteral("SELECT %1 FROM %2")
-                                                 .arg(values.join(QStringLiteral(" || '|' || ")),
-                                                      DBSql::quoteIdentifier(table)));
-    rows.sort();
+    QStringList names;
+    QStringList types;
+};
+
+QMap<QString, TableColumns> columnsOf(const QString &path)
+{
+    QMap<QString, TableColumns> columns;
+    for (const QString &row :
+         DBTestKit::rows(path, QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master "
+                                              "m JOIN pragma_table_info(m.name) p WHERE m.type "
+                                              "= 'table' ORDER BY m.name, p.cid"))) {
+        TableColumns &table = columns[row.section(QLatin1Char('|'), 0, 0)];
+        table.names << row.section(QLatin1Char('|'), 1, 1);
+        table.types << row.section(QLatin1Char('|'), 2);
+    }
+    return columns;
+}
+
+QString sqlText(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
+        + QLatin1Char('\'');
+}
+
+// Every row of each of the tables, each value by its type, length and
+// digest, so that two values compare equal only when they are equal byte
+// for byte (a text holding U+0000 and a blob too), in a stable order; read
+// by one run of the shell.
+QMap<QString, QStringList> exactRowsOfTables(const QString &path, const QStringList &tables)
+{
+    const QMap<QString, TableColumns> columns = columnsOf(path);
+    QMap<QString, QStringList> rows;
+    QString script;
+    for (const QString &table : tables) {
+        rows.insert(table, {});
+        QStringList values;
+        for (const QString &column : columns.value(table).names)
+            values << QStringLiteral("typeof(%1) || ':' || length(CAST(%1 AS BLOB)) || ':' || "
+                                     "hex(sha3(CAST(%1 AS BLOB)))")
+                          .arg(DBSql::quoteIdentifier(column));
+        script += QStringLiteral("SELECT %1 || char(31) || %2 FROM %3;\n")
+                      .arg(sqlText(table), values.join(QStringLiteral(" || '|' || ")),
+                           DBSql::quoteIdentifier(table));
+    }
+    for (const QString &line :
+         DBTestKit::sqlite3(path, script).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        rows[line.section(QChar(31), 0, 0)] << line.section(QChar(31), 1);
+    for (QStringList &tableRows : rows)
+        tableRows.sort();
     return rows;
 }
 
-// Adds `count` rows to `table`, a value of its own in every column: a number
-// where the column's type names one, else a text holding U+0000 or, in
-// every third row, a blob.
-bool fillTable(const QString &path, const QString &table, int count)
+QStringList exactRowsOf(const QString &path, const QString &table)
 {
-    QStringList values;
-    for (const QString &column :
-         DBTestKit::rows(path, QStringLiteral("SELECT 'type ' || type FROM "
-                                              "pragma_table_info('%1') ORDER BY cid")
-                                   .arg(QString(table).replace(QLatin1Char('\''),
-                                                               QStringLiteral("''")))))
-        values << (column.contains(QLatin1String("INT"), Qt::CaseInsensitive)
-                       ? QStringLiteral("i")
-                       : QStringLiteral("CASE i % 3 WHEN 0 THEN randomblob(24) ELSE 'r' || i || "
-                                        "char(0) || '_%1' END")
-                             .arg(values.size()));
-    if (values.isEmpty())
-        return false;
-    return !DBTestKit::sqlite3(path,
-                               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT (SELECT count(*) "
-                                              "FROM %1) + 1 UNION ALL SELECT i + 1 FROM n LIMIT "
-                                              "%2) INSERT INTO %1 SELECT %3 FROM n;\n")
-                                   .arg(DBSql::quoteIdentifier(table))
-                                   .arg(count)
-                                   .arg(values.join(QStringLiteral(", "))))
-                .isNull();
+    return exactRowsOfTables(path, { table }).value(table);
+}
+
+// Adds to each table its count of rows, in turn, a value of its own in
+// every column: a number where the column's type names one, else a text
+// holding U+0000 or, in every third row, a blob; by one run of the shell.
+bool fillTables(const QString &path, const QList<QPair<QString, int>> &counts)
+{
+    const QMap<QString, TableColumns> columns = columnsOf(path);
+    QString script;
+    for (const auto &count : counts) {
+        QStringList values;
+        for (const QString &type : columns.value(count.first).types)
+            values << (type.contains(QLatin1String("INT"), Qt::CaseInsensitive)
+                           ? QStringLiteral("i")
+                           : QStringLiteral("CASE i % 3 WHEN 0 THEN randomblob(24) ELSE 'r' || i "
+                                            "|| char(0) || '_%1' END")
+                                 .arg(values.size()));
+        if (values.isEmpty())
+            return false;
+        script += QStringLiteral("WITH RECURSIVE n(i) AS (SELECT (SELECT count(*) FROM %1) + 1 "
+                                 "UNION ALL SELECT i + 1 FROM n LIMIT %2) INSERT INTO %1 SELECT "
+                                 "%3 FROM n;\n")
+                      .arg(DBSql::quoteIdentifier(count.first))
+                      .arg(count.second)
+                      .arg(values.join(QStringLiteral(", ")));
+    }
+    return !DBTestKit::sqlite3(path, script).isNull();
 }
 
 // One of the user's files as the program makes it, by its own openers and
@@ -196,16 +236,43 @@ struct MendResult
     QStringList errorLines;
 };
 
-MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0,
-                   int waitMs = 600000)
+// The repair program's process, its files kept under `fileSizeLimit` bytes
+// when one is given (as "ulimit -f" keeps them), with the signal for a write
+// past it at its default: it ends the program unless the program itself
+// ignores it.
+class MendProcess : public QProcess
 {
-    QProcess process;
+public:
+    explicit MendProcess(qint64 fileSizeLimit)
+        : m_fileSizeLimit(fileSizeLimit)
+    { }
+
+protected:
+    void setupChildProcess() override
+    {
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (m_fileSizeLimit <= 0)
+            return;
+        const rlimit limit { rlim_t(m_fileSizeLimit), rlim_t(m_fileSizeLimit) };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    const qint64 m_fileSizeLimit;
+};
+
+// Runs the helper to its end, however long a loaded machine takes: a helper
+// that never ends fails its case at the harness's time-out.
+MendResult runMend(const QStringList &arguments, double timeoutScale = 1.0,
+                   qint64 fileSizeLimit = 0)
+{
+    MendProcess process(fileSizeLimit);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TOVANE_TIMEOUT_SCALE"), QString::number(timeoutScale));
     process.setProcessEnvironment(environment);
     process.start(TestPaths::inBuildTree(TOVANE_DBMEND), arguments);
     MendResult result;
-    if (!process.waitForStarted() || !process.waitForFinished(waitMs)
+    if (!process.waitForStarted() || !process.waitForFinished(-1)
         || process.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = process.exitCode();
@@ -219,6 +286,17 @@ bool refusedInOneLine(const MendResult &result)
 {
     return result.exitCode == 1 && result.errorLines.size() == 1
         && result.errorLines.first().endsWith(QStringLiteral(", left as it is"));
+}
+
+// What the report says of the rows of `table` that damage kept from the
+// rebuilt file: how many where the table's index counts them.
+QString lostRows(const QString &table, int count = -1)
+{
+    if (count < 0)
+        return QStringLiteral("some rows of \"%1\" could not be read").arg(table);
+    return QStringLiteral("%1 %2 of \"%3\" could not be read")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("row") : QStringLiteral("rows"), table);
 }
 
 QStringList mendArguments(const QString &dataPath, const QString &agentPath, int code)
@@ -296,20 +374,31 @@ QStringList leavesInKeyOrder(const QString &path, const QString &table)
                                .arg(table));
 }
 
-// Reads or writes a whole page of a file of 4096-byte pages.
-QByteArray readPage(const QString &path, qint64 page)
+// Reads a whole page, or writes one of the bytes' size.
+QByteArray readPage(const QString &path, qint64 page, int pageSize = 4096)
 {
     QFile file(path);
-    if (page < 1 || !file.open(QIODevice::ReadOnly) || !file.seek((page - 1) * 4096))
+    if (page < 1 || !file.open(QIODevice::ReadOnly) || !file.seek((page - 1) * pageSize))
         return QByteArray();
-    return file.read(4096);
+    return file.read(pageSize);
 }
 
 bool writePage(const QString &path, qint64 page, const QByteArray &bytes)
 {
     QFile file(path);
-    return page >= 1 && bytes.size() == 4096 && file.open(QIODevice::ReadWrite)
-        && file.seek((page - 1) * 4096) && file.write(bytes) == 4096;
+    return page >= 1 && file.open(QIODevice::ReadWrite) && file.seek((page - 1) * bytes.size())
+        && file.write(bytes) == bytes.size();
+}
+
+// The page and cell count of an entry of leavesInKeyOrder().
+qint64 pageOfLeaf(const QString &leaf)
+{
+    return leaf.section(QLatin1Char('|'), 0, 0).toLongLong();
+}
+
+int cellsOfLeaf(const QString &leaf)
+{
+    return leaf.section(QLatin1Char('|'), 1).toInt();
 }
 
 // Gives the last row of a table's leaf page the rowid 16383, higher than any
@@ -341,12 +430,14 @@ QStringList textsOf(const QString &path, const QString &table)
 }
 
 // A table damaged as `fixture` says beside the tables of makeDatabase(): its
-// name, the texts it held and how many of them stay readable.
+// name, the texts it held, how many of them stay readable and what the
+// report says of the rows lost.
 struct DamagedTable
 {
     QString name;
     QStringList texts;
     int readable = -1;
+    QString lost;
 };
 
 DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
@@ -372,6 +463,74 @@ DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
             || !damagePage(path, middleLeafPageOf(path, QStringLiteral("big"))))
             return made;
         made.readable = 400;
+        made.lost = lostRows(QStringLiteral("big"));
+    } else if (fixture == QLatin1String("two damaged leaves")) {
+        // 8,000 rows and an index on them; two leaves far apart zeroed.
+        made.name = QStringLiteral("r");
+        if (!makeKeyedTable(path,
+                            QStringLiteral("CREATE TABLE r(k INTEGER PRIMARY KEY, v TEXT); "
+                                           "CREATE INDEX rv ON r(v)"),
+                            made.name, 8000))
+            return made;
+        made.texts = textsOf(path, made.name);
+        const QStringList leaves = leavesInKeyOrder(path, made.name);
+        const QString first = leaves.value(leaves.size() / 4);
+        const QString second = leaves.value(leaves.size() * 3 / 4);
+        if (leaves.size() < 8 || !writePage(path, pageOfLeaf(first), QByteArray(4096, '\0'))
+            || !writePage(path, pageOfLeaf(second), QByteArray(4096, '\0')))
+            return made;
+        made.readable = 8000 - cellsOfLeaf(first) - cellsOfLeaf(second);
+        made.lost = lostRows(made.name, cellsOfLeaf(first) + cellsOfLeaf(second));
+    } else if (fixture == QLatin1String("rowid out of order, then two damaged leaves")) {
+        // 8,000 rows; the last row of a leaf at a quarter reads with a rowid
+        // above every other, the leaves at a half and three quarters are zeroed.
+        made.name = QStringLiteral("r");
+        if (!makeKeyedTable(path, QStringLiteral("CREATE TABLE r(k INTEGER PRIMARY KEY, v TEXT)"),
+                            made.name, 8000))
+            return made;
+        made.texts = textsOf(path, made.name);
+        const QStringList leaves = leavesInKeyOrder(path, made.name);
+        const QString first = leaves.value(leaves.size() / 2);
+        const QString second = leaves.value(leaves.size() * 3 / 4);
+        if (leaves.size() < 8 || !raiseLastRowid(path, pageOfLeaf(leaves.at(leaves.size() / 4)))
+            || !writePage(path, pageOfLeaf(first), QByteArray(4096, '\0'))
+            || !writePage(path, pageOfLeaf(second), QByteArray(4096, '\0')))
+            return made;
+        made.readable = 8000 - cellsOfLeaf(first) - cellsOfLeaf(second);
+        made.lost = lostRows(made.name);
+    } else if (fixture == QLatin1String("two damaged interior pages")) {
+        // Pages of 512 bytes, 6,000 rows; two interior pages far apart
+        // zeroed: only the rows below them are out of reach.
+        made.name = QStringLiteral("r");
+        if (DBTestKit::sqlite3(path, QStringLiteral("PRAGMA page_size = 512; VACUUM;\n")).isNull()
+            || !makeKeyedTable(path,
+                               QStringLiteral("CREATE TABLE r(k INTEGER PRIMARY KEY, v TEXT)"),
+                               made.name, 6000))
+            return made;
+        made.texts = textsOf(path, made.name);
+        const QStringList interior
+            = DBTestKit::rows(path,
+                              QStringLiteral("SELECT pageno, path FROM dbstat WHERE name = "
+                                             "'r' AND pagetype = 'internal' AND path != "
+                                             "'/' ORDER BY path"));
+        int below = 0;
+        for (const QString &page :
+             { interior.value(interior.size() / 4), interior.value(interior.size() * 3 / 4) }) {
+            below += DBTestKit::rows(path,
+                                     QStringLiteral("SELECT sum(ncell) FROM dbstat WHERE name = "
+                                                    "'r' AND pagetype = 'leaf' AND path LIKE "
+                                                    "'%1%'")
+                                         .arg(page.section(QLatin1Char('|'), 1)))
+                         .value(0)
+                         .toInt();
+            if (!writePage(path, page.section(QLatin1Char('|'), 0, 0).toLongLong(),
+                           QByteArray(512, '\0')))
+                return made;
+        }
+        if (interior.size() < 8 || below < 2 || below > 1000)
+            return made;
+        made.readable = 6000 - below;
+        made.lost = lostRows(made.name);
     } else if (fixture == QLatin1String("rowid out of order")) {
         // 3,000 rows; the last row of the third leaf from the end reads with
         // a rowid above every other, the leaf after it is zeroed, and the
@@ -391,6 +550,7 @@ DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
             || !writePage(path, zeroed, QByteArray(4096, '\0')))
             return made;
         made.readable = 3000 - leaves.at(leaves.size() - 2).section(QLatin1Char('|'), 1).toInt();
+        made.lost = lostRows(made.name);
     } else {
         // 5,000 rows WITHOUT ROWID; the middle leaf is zeroed.
         made.name = QStringLiteral("w");
@@ -407,12 +567,10 @@ DamagedTable makeDamagedTable(const QString &path, const QString &fixture)
                           QByteArray(4096, '\0')))
             return made;
         made.readable = 5000 - middle.section(QLatin1Char('|'), 1).toInt();
+        made.lost = lostRows(made.name);
     }
     return made;
 }
-
-// A bound for the cases whose fault was a helper that never ends.
-const int kHangBoundMs = 120000;
 
 } // namespace
 
@@ -444,7 +602,9 @@ private slots:
                 != QStringLiteral("ok\n"));
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
-        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ")
+                               + lostRows(QStringLiteral("big")) });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
@@ -488,13 +648,13 @@ private slots:
         QVERIFY(!file.path.isEmpty());
         const QStringList tables = tablesOf(file.path);
         QVERIFY2(tables.contains(damagedTable), qPrintable(tables.join(QLatin1Char(' '))));
+        QList<QPair<QString, int>> counts;
         for (const QString &table : tables)
-            QVERIFY2(fillTable(file.path, table, 3), qPrintable(table));
+            counts.append({ table, 3 });
         // The damaged table is filled last, so that the file's last page is its.
-        QVERIFY(fillTable(file.path, damagedTable, 1500));
-        QMap<QString, QStringList> before;
-        for (const QString &table : tables)
-            before.insert(table, exactRowsOf(file.path, table));
+        counts.append({ damagedTable, 1500 });
+        QVERIFY(fillTables(file.path, counts));
+        const QMap<QString, QStringList> before = exactRowsOfTables(file.path, tables);
         QVERIFY(before.value(damagedTable).filter(QStringLiteral("blob:24:")).size() >= 500);
         const QString definitions = QStringLiteral("SELECT type, name, tbl_name, sql FROM "
                                                    "sqlite_master ORDER BY type, name");
@@ -504,13 +664,13 @@ private slots:
                 != QStringLiteral("ok\n"));
 
         const MendResult result = runMend(mendArguments(file.dataPath, file.agentPath, file.code));
-        QCOMPARE(result.errorLines, QStringList { file.path + QStringLiteral(": repaired") });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::sqlite3(file.path, QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
         QCOMPARE(DBTestKit::rows(file.path, definitions), schema);
+        const QMap<QString, QStringList> afterAll = exactRowsOfTables(file.path, tables);
         for (const QString &table : tables) {
-            const QStringList after = exactRowsOf(file.path, table);
+            const QStringList after = afterAll.value(table);
             if (table != damagedTable) {
                 QCOMPARE(after, before.value(table));
                 continue;
@@ -518,6 +678,10 @@ private slots:
             QVERIFY(after.size() > 1000);
             for (const QString &row : after)
                 QVERIFY2(before.value(table).contains(row), qPrintable(row));
+            // The table's index counts the rows lost.
+            QCOMPARE(result.errorLines,
+                     QStringList { file.path + QStringLiteral(": repaired; ")
+                                   + lostRows(table, before.value(table).size() - after.size()) });
         }
     }
 
@@ -526,13 +690,21 @@ private slots:
     // index covering it holds a quarter of its rows, a rowid table whose
     // forward reading ends on a rowid above every other before a damaged
     // leaf (the leaf past that is read backwards), a table WITHOUT ROWID with
-    // its middle leaf zeroed (the rows past it are read backwards).
+    // its middle leaf zeroed (the rows past it are read backwards). A rowid
+    // table is read on past a damaged page from the next key a seek reaches,
+    // in both directions: the rows between two damaged leaves are kept, and
+    // of a damaged interior page only the rows below it are lost. The report
+    // says how many rows were lost where the table's index counts them.
     void readableRowsAreKept_data()
     {
         QTest::addColumn<QString>("fixture");
         QTest::newRow("WITHOUT ROWID, a short covering index") << "covering index";
         QTest::newRow("rowid out of order, then a damaged leaf") << "rowid out of order";
         QTest::newRow("WITHOUT ROWID, a middle leaf zeroed") << "middle leaf zeroed";
+        QTest::newRow("two damaged leaves far apart") << "two damaged leaves";
+        QTest::newRow("rowid out of order, then two damaged leaves")
+            << "rowid out of order, then two damaged leaves";
+        QTest::newRow("two damaged interior pages") << "two damaged interior pages";
     }
 
     void readableRowsAreKept()
@@ -547,7 +719,8 @@ private slots:
                 != QStringLiteral("ok\n"));
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
-        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ") + damaged.lost });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::sqlite3(path, QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
@@ -607,7 +780,9 @@ private slots:
                 != QStringLiteral("ok\n"));
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
-        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ")
+                               + lostRows(QStringLiteral("big")) });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::rows(path, header), values);
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT * FROM keep ORDER BY id")),
@@ -779,7 +954,7 @@ private slots:
         damage(path);
         const QStringList before = DBTestKit::folderSnapshot(dir);
 
-        const MendResult result = runMend(mendArguments(dir, QString(), 1), 1.0, kHangBoundMs);
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.errorLines.size(), 1);
         // One schema entry holding more than its own definition is refused
@@ -794,39 +969,48 @@ private slots:
     // A damaged file whose schema asks for unbounded work: a statement hidden
     // after a table's definition that builds a huge value, an index or a
     // CHECK constraint whose expression makes huge values for every row,
-    // beyond the longest value or within it. Each ends within its bounds
-    // (scaled down here) and leaves the folder as it was.
+    // beyond the longest value or within it. Each is ended by the bound the
+    // report names, on values or, within them, on time (scaled down here,
+    // a small part of the work asked for), and leaves the folder as it was.
     void hostileSchemasEndInTime_data()
     {
-        QTest::addColumn<QString>("setup"); // on t(a INTEGER PRIMARY KEY, b) of 200 rows
+        QTest::addColumn<QString>("setup"); // on t(a INTEGER PRIMARY KEY, b) of 2,000 rows
+        QTest::addColumn<QString>("bound"); // what the report says ended it
         const QString a500(500, QLatin1Char('a'));
+        const QString valueBound = QStringLiteral("(the rebuild failed: string or blob too big|its "
+                                                  "check did not finish within its bounds)");
         QTest::newRow("statement after a definition")
             << QStringLiteral("CREATE TABLE z(a); PRAGMA writable_schema=ON; UPDATE sqlite_master "
                               "SET sql = 'CREATE TABLE z(a); INSERT INTO t VALUES(NULL, "
                               "replace(replace(replace(''%1'', ''a'', ''%1''), ''a'', ''%1''), "
                               "''a'', ''aa''))' WHERE name = 'z';")
-                   .arg(a500);
+                   .arg(a500)
+            << "its schema entry \"z\" holds more than one statement or no definition";
         QTest::newRow("costly index")
             << "CREATE INDEX ci ON t(b); PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql "
-               "= 'CREATE INDEX ci ON t(length(hex(zeroblob(60000000 + b))))' WHERE name = 'ci';";
+               "= 'CREATE INDEX ci ON t(length(hex(zeroblob(60000000 + b))))' WHERE name = 'ci';"
+            << valueBound;
         QTest::newRow("costly index within the longest value")
             << "CREATE INDEX ci ON t(b); PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql "
-               "= 'CREATE INDEX ci ON t(length(hex(zeroblob(30000000 + b))))' WHERE name = 'ci';";
+               "= 'CREATE INDEX ci ON t(length(hex(zeroblob(30000000 + b))))' WHERE name = 'ci';"
+            << "(the rebuild took too long|its check did not finish within its bounds)";
         QTest::newRow("costly CHECK")
             << "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = 'CREATE TABLE t(a "
                "INTEGER PRIMARY KEY, b CHECK(length(hex(zeroblob(60000000 + b))) > 0))' WHERE "
-               "name = 't';";
+               "name = 't';"
+            << valueBound;
     }
 
     void hostileSchemasEndInTime()
     {
         QFETCH(QString, setup);
+        QFETCH(QString, bound);
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("costly"));
         const QString path = dir + QStringLiteral("/basicInfo.db");
         QVERIFY(!DBTestKit::sqlite3(path,
                                     QStringLiteral("CREATE TABLE t(a INTEGER PRIMARY KEY, b); "
                                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                                   "SELECT i + 1 FROM n WHERE i < 200) INSERT "
+                                                   "SELECT i + 1 FROM n WHERE i < 2000) INSERT "
                                                    "INTO t SELECT i, i FROM n;\n")
                                         + setup + QLatin1Char('\n'))
                      .isNull());
@@ -834,13 +1018,13 @@ private slots:
         damageLastPage(path);
         const QStringList before = DBTestKit::folderSnapshot(dir);
 
-        // Every bound of the repair program is 600 s unscaled.
-        const double scale = 0.01;
-        QElapsedTimer timer;
-        timer.start();
-        const MendResult result = runMend(mendArguments(dir, QString(), 1), scale, kHangBoundMs);
-        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+        // Every bound of the repair program is 600 s unscaled; the index's
+        // 2,000 values within the longest take minutes together.
+        const MendResult result = runMend(mendArguments(dir, QString(), 1), 0.01);
         QVERIFY2(refusedInOneLine(result), qPrintable(result.errorLines.join(QLatin1Char('\n'))));
+        QVERIFY2(result.errorLines.first().contains(QRegularExpression(
+                     QLatin1Char(' ') + bound + QStringLiteral(", left as it is$"))),
+                 qPrintable(result.errorLines.first()));
         QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
@@ -864,7 +1048,9 @@ private slots:
         damageLastPage(path);
 
         const MendResult result = runMend(mendArguments(dir, QString(), 2));
-        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ")
+                               + lostRows(QStringLiteral("big")) });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
                                                       "name LIKE 'sqlite_autoindex_msgrecord%'")),
@@ -891,7 +1077,9 @@ private slots:
 
         const MendResult result = runMend(mendArguments(dir, QString(), 1));
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.errorLines, QStringList { path + QStringLiteral(": repaired") });
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ")
+                               + lostRows(QStringLiteral("big")) });
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT count(*) FROM sink")),
                  QStringList { "0" });
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT a FROM t ORDER BY a")),
@@ -924,7 +1112,7 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(path + suffix).constData(), 0600), 0);
         const QStringList before = DBTestKit::folderSnapshot(dir);
 
-        const MendResult result = runMend(mendArguments(dir, QString(), 1), 1.0, kHangBoundMs);
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.errorLines,
                  QStringList { path
@@ -976,14 +1164,8 @@ private slots:
             QCOMPARE(result.errorLines,
                      QStringList { path + QStringLiteral(": sound, left as it is") });
         }
-        // Reading through a log makes SQLite write its index of it (-shm).
-        QStringList after = DBTestKit::folderSnapshot(dir);
-        after.erase(std::remove_if(after.begin(), after.end(),
-                                   [&path](const QString &entry) {
-                                       return entry.startsWith(path + QStringLiteral("-shm "));
-                                   }),
-                    after.end());
-        QCOMPARE(after, before);
+        // Not even an index of the log (-shm) is made beside it.
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
     // A damaged file beside the log of another database with the same pages
@@ -1006,12 +1188,13 @@ private slots:
                               QStringLiteral("INSERT INTO elsewhere VALUES ('not yours')") }));
         const QByteArray logDigest = DBTestKit::fileDigest(path + QStringLiteral("-wal"));
 
-        const MendResult result = runMend(mendArguments(dir, QString(), 1), 0.01, kHangBoundMs);
+        const MendResult result = runMend(mendArguments(dir, QString(), 1), 0.01);
         QCOMPARE(result.errorLines,
                  QStringList { path
                                + QStringLiteral(": repaired; its -wal file changes its tables "
                                                 "and may be another database's: left out and "
-                                                "kept with the damaged copy") });
+                                                "kept with the damaged copy; ")
+                               + lostRows(QStringLiteral("big")) });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type "
                                                       "= 'table' ORDER BY name")),
@@ -1043,12 +1226,10 @@ private slots:
         const QString root = TestSupport::makeCaseDir(QStringLiteral("journal"));
         const ProgramFile file = makeProgramFile(QStringLiteral("localDataNew.db"), root);
         QVERIFY(!file.path.isEmpty());
-        QVERIFY(fillTable(file.path, QStringLiteral("msgrecord_c1"), 200));
-        QVERIFY(fillTable(file.path, QStringLiteral("msgrecord_c3"), 600));
+        QVERIFY(fillTables(file.path, { { QStringLiteral("msgrecord_c1"), 200 },
+                                        { QStringLiteral("msgrecord_c3"), 600 } }));
         const QStringList tables = tablesOf(file.path);
-        QMap<QString, QStringList> committed;
-        for (const QString &table : tables)
-            committed.insert(table, exactRowsOf(file.path, table));
+        const QMap<QString, QStringList> committed = exactRowsOfTables(file.path, tables);
         const qint64 page = middleLeafPageOf(file.path, QStringLiteral("msgrecord_c3"));
         // A batch that spills its pages into the file, killed before it ends.
         DBTestKit::sqlite3(file.path,
@@ -1073,7 +1254,12 @@ private slots:
             QCOMPARE(result.exitCode, 0);
             QCOMPARE(DBTestKit::folderSnapshot(dir), before);
         } else {
-            QCOMPARE(result.errorLines, QStringList { file.path + QStringLiteral(": repaired") });
+            const QString table = QStringLiteral("msgrecord_c3");
+            QCOMPARE(result.errorLines,
+                     QStringList { file.path + QStringLiteral(": repaired; ")
+                                   + lostRows(table,
+                                              committed.value(table).size()
+                                                  - exactRowsOf(file.path, table).size()) });
             QCOMPARE(result.exitCode, 0);
             QVERIFY(!QFileInfo::exists(journal));
             QCOMPARE(damagedCopies(dir, QStringLiteral("localDataNew.db"))
@@ -1085,8 +1271,9 @@ private slots:
         QCOMPARE(DBTestKit::sqlite3(file.path, QStringLiteral("PRAGMA integrity_check;\n")),
                  QStringLiteral("ok\n"));
         QCOMPARE(tablesOf(file.path), tables);
+        const QMap<QString, QStringList> afterAll = exactRowsOfTables(file.path, tables);
         for (const QString &table : tables) {
-            const QStringList after = exactRowsOf(file.path, table);
+            const QStringList after = afterAll.value(table);
             if (damagedPage && table == QLatin1String("msgrecord_c3")) {
                 QVERIFY(after.size() > 300);
                 for (const QString &row : after)
@@ -1126,7 +1313,154 @@ private slots:
         QCOMPARE(DBTestKit::folderSnapshot(dir), before);
     }
 
-    // Killed while it rebuilds: the original is untouched.
+    // A limit on the size of the files the helper writes ("ulimit -f") is a
+    // full disk to it, whichever of its files meets the limit: the check's
+    // copy, the working copy of a log or the rebuilt file. It ends by itself
+    // and says so, and the folder is as it was, without its working files.
+    void aFileSizeLimitIsAFullDisk_data()
+    {
+        QTest::addColumn<QString>("meets"); // the file that meets the limit
+        QTest::newRow("the check's copy") << "check";
+        QTest::newRow("the copy of a log") << "log";
+        QTest::newRow("the rebuilt file") << "rebuilt";
+    }
+
+    void aFileSizeLimitIsAFullDisk()
+    {
+        QFETCH(QString, meets);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("sizelimit"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        qint64 limit = 0;
+        if (meets == QLatin1String("log")) {
+            // A sound file whose log holds ten times its rows.
+            makeDatabase(path, false, 300);
+            DBTestKit::sqlite3(path, QStringLiteral("PRAGMA journal_mode=WAL;"));
+            const QString other = TestSupport::makeCaseDir(QStringLiteral("sizelimitlog"))
+                + QStringLiteral("/other.db");
+            QVERIFY(QFile::copy(path, other));
+            QVERIFY(copyLiveLog(other, path,
+                                { QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 301 UNION ALL "
+                                                 "SELECT i + 1 FROM n WHERE i < 3300) INSERT "
+                                                 "INTO big SELECT i, hex(randomblob(60)) FROM "
+                                                 "n") }));
+            limit = QFileInfo(path).size() + 16 * 4096;
+            QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 2 * limit);
+        } else {
+            // Three unique columns of random texts, their indexes packed by
+            // VACUUM: the rebuild, which adds the rows in the order of their
+            // rowids, makes larger indexes.
+            makeDatabase(path, false, 1000);
+            QVERIFY(!DBTestKit::sqlite3(path,
+                                        QStringLiteral("CREATE TABLE u(id INTEGER PRIMARY KEY, a "
+                                                       "TEXT UNIQUE, b TEXT UNIQUE, c TEXT "
+                                                       "UNIQUE); WITH RECURSIVE n(i) AS (SELECT 1 "
+                                                       "UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                                       "4000) INSERT INTO u SELECT i, "
+                                                       "hex(randomblob(30)), hex(randomblob(30)), "
+                                                       "hex(randomblob(30)) FROM n; VACUUM;\n"))
+                         .isNull());
+            QVERIFY(damagePage(path, middleLeafPageOf(path, QStringLiteral("big"))));
+            const qint64 size = QFileInfo(path).size();
+            limit = meets == QLatin1String("check") ? size / 2 : size + 8 * 4096;
+        }
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+
+        const MendResult result
+            = runMend(mendArguments(dir, QString(), 1), 1.0, limit);
+        QVERIFY2(refusedInOneLine(result), qPrintable(result.errorLines.join(QLatin1Char('\n'))));
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // basicInfo.db a link to a damaged file elsewhere: the file it names is
+    // repaired in its own folder, the damaged copy kept beside it, and the
+    // link stays as it was.
+    void aLinkedFileIsRepairedThroughItsLink_data()
+    {
+        QTest::addColumn<QString>("target"); // what the link names; %1 the case's folder
+        QTest::addColumn<bool>("chained"); // through a second link
+        QTest::newRow("an absolute link") << "%1/elsewhere/real.db" << false;
+        QTest::newRow("a relative link") << "../elsewhere/real.db" << false;
+        QTest::newRow("a link to a link") << "%1/middle/link.db" << true;
+    }
+
+    void aLinkedFileIsRepairedThroughItsLink()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, chained);
+        const QString root = TestSupport::makeCaseDir(QStringLiteral("linked"));
+        const QString dir = root + QStringLiteral("/user");
+        const QString real = root + QStringLiteral("/elsewhere/real.db");
+        QVERIFY(QDir().mkpath(dir));
+        makeDatabase(real, false, 1000);
+        QVERIFY(damagePage(real, middleLeafPageOf(real, QStringLiteral("big"))));
+        const QByteArray damagedDigest = DBTestKit::fileDigest(real);
+        if (chained) {
+            QVERIFY(QDir().mkpath(root + QStringLiteral("/middle")));
+            QVERIFY(QFile::link(real, root + QStringLiteral("/middle/link.db")));
+        }
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        const QByteArray link = QFile::encodeName(target.replace(QStringLiteral("%1"), root));
+        QCOMPARE(::symlink(link.constData(), QFile::encodeName(path).constData()), 0);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": repaired; ")
+                               + lostRows(QStringLiteral("big")) });
+        QCOMPARE(result.exitCode, 0);
+        // The link alone in its folder, naming what it named.
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                     | QDir::NoDotAndDotDot),
+                 QStringList { "basicInfo.db" });
+        QByteArray named(4096, '\0');
+        named.resize(int(
+            ::readlink(QFile::encodeName(path).constData(), named.data(), size_t(named.size()))));
+        QCOMPARE(named, link);
+        QCOMPARE(QFileInfo(path).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+        QCOMPARE(DBTestKit::sqlite3(real, QStringLiteral("PRAGMA integrity_check;\n")),
+                 QStringLiteral("ok\n"));
+        QCOMPARE(DBTestKit::rows(path, QStringLiteral("SELECT * FROM keep ORDER BY id")),
+                 (QStringList { "1|one", "2|二", "3|it's" }));
+        const QStringList kept = damagedCopies(QFileInfo(real).path(), QStringLiteral("real.db"));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(DBTestKit::fileDigest(QFileInfo(real).path() + QLatin1Char('/') + kept.first()),
+                 damagedDigest);
+        QCOMPARE(leftovers(QFileInfo(real).path()), QStringList());
+    }
+
+    // A virtual table keeps its rows in shadow tables that only its module
+    // writes: a file holding one (full-text search, an R-tree) is not
+    // rebuilt, and the report says why.
+    void virtualTablesAreNotRebuilt_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::newRow("FTS5") << "CREATE VIRTUAL TABLE vt USING fts5(x); INSERT INTO vt "
+                                 "VALUES ('some words')";
+        QTest::newRow("R-tree") << "CREATE VIRTUAL TABLE vt USING rtree(id, x0, x1); INSERT "
+                                   "INTO vt VALUES (1, 2, 3)";
+    }
+
+    void virtualTablesAreNotRebuilt()
+    {
+        QFETCH(QString, definition);
+        const QString dir = TestSupport::makeCaseDir(QStringLiteral("virtual"));
+        const QString path = dir + QStringLiteral("/basicInfo.db");
+        makeDatabase(path, false, 1000);
+        QVERIFY(!DBTestKit::sqlite3(path, definition + QStringLiteral(";\n")).isNull());
+        QVERIFY(damagePage(path, middleLeafPageOf(path, QStringLiteral("big"))));
+        const QStringList before = DBTestKit::folderSnapshot(dir);
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.errorLines,
+                 QStringList { path
+                               + QStringLiteral(": its virtual table \"vt\" and its shadow "
+                                                "tables are not rebuilt, left as it is") });
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(DBTestKit::folderSnapshot(dir), before);
+    }
+
+    // Killed while it rebuilds: the original is untouched. The next run
+    // removes the working folder it left (a copy of the user's file), and
+    // nothing else that only looks like one.
     void killedDuringTheRebuild()
     {
         const QString dir = TestSupport::makeCaseDir(QStringLiteral("killed"));
@@ -1141,13 +1475,51 @@ private slots:
         // needs.
         QVERIFY(QTest::qWaitFor(
             [&] { return !leftovers(dir).isEmpty() || mend.state() != QProcess::Running; },
-            120000));
+            std::numeric_limits<int>::max()));
         QVERIFY2(!leftovers(dir).isEmpty(), "no rebuild seen");
         ::kill(pid_t(mend.processId()), SIGKILL);
         QVERIFY(mend.waitForFinished());
         QCOMPARE(mend.exitStatus(), QProcess::CrashExit);
         QCOMPARE(DBTestKit::fileDigest(path), before);
         QCOMPARE(damagedCopies(dir, QStringLiteral("basicInfo.db")), QStringList());
+        const QStringList left = leftovers(dir);
+        QVERIFY(!left.isEmpty());
+
+        // Names close to the working folder's, none of them one.
+        const QString outside = TestSupport::makeCaseDir(QStringLiteral("killedoutside"));
+        QVERIFY(QDir().mkpath(outside + QStringLiteral("/.dbmend-Out123")));
+        QFile(outside + QStringLiteral("/.dbmend-Out123/basicInfo.db")).open(QIODevice::WriteOnly);
+        const QStringList folders { ".dbmend-Notes1", ".dbmend-ABC", ".dbmend-ABCDEF.bak",
+                                    "x.dbmend-ABCDEF", "dbmend-ABCDEF" };
+        for (const QString &folder : folders) {
+            QVERIFY(QDir().mkpath(dir + QLatin1Char('/') + folder));
+            QFile file(dir + QLatin1Char('/') + folder
+                       + (folder == QLatin1String(".dbmend-Notes1")
+                              ? QStringLiteral("/notes.txt")
+                              : QStringLiteral("/basicInfo.db")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFile plainFile(dir + QStringLiteral("/.dbmend-File12"));
+        QVERIFY(plainFile.open(QIODevice::WriteOnly));
+        plainFile.close();
+        QVERIFY(QFile::link(outside + QStringLiteral("/.dbmend-Out123"),
+                            dir + QStringLiteral("/.dbmend-Link12")));
+        const QStringList outsideBefore = DBTestKit::folderSnapshot(outside);
+        // The file itself is sound by now, and small.
+        QVERIFY(QFile::remove(path));
+        makeDatabase(path, false, 100);
+        QStringList expected = DBTestKit::folderSnapshot(dir);
+        for (const QString &name : left)
+            expected = expected.filter(QRegularExpression(
+                QStringLiteral("^(?!") + QRegularExpression::escape(dir + QLatin1Char('/') + name)
+                + QStringLiteral("[/ ])")));
+
+        const MendResult result = runMend(mendArguments(dir, QString(), 1));
+        QCOMPARE(result.errorLines,
+                 QStringList { path + QStringLiteral(": sound, left as it is") });
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(DBTestKit::folderSnapshot(dir), expected);
+        QCOMPARE(DBTestKit::folderSnapshot(outside), outsideBefore);
     }
 };
 

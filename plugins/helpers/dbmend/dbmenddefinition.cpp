@@ -99,5 +99,7 @@ DbMendDefinition::Kind DbMendDefinition::kindOf(const QByteArray &text)
         return Table;
     if (what == "INDEX" || what == "VIEW" || what == "TRIGGER")
         return Late;
-    return Other; // temporary or virtual tables among them
+    if (what == "VIRTUAL" && words.value(2) == "TABLE")
+        return Virtual;
+    return Other; // temporary tables among them
 }

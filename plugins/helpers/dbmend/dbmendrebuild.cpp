@@ -53,8 +53,15 @@ bool DbMendRebuild::run(QString *error)
     if (!m_source.open(m_damagedPath, error) || !m_source.readEntries(&entries, error))
         return false;
     for (const DbMendSource::Entry &entry : qAsConst(entries)) {
-        if (!entry.sql.isEmpty()
-            && DbMendDefinition::kindOf(entry.sql) == DbMendDefinition::Other) {
+        const DbMendDefinition::Kind kind
+            = entry.sql.isEmpty() ? DbMendDefinition::Table : DbMendDefinition::kindOf(entry.sql);
+        if (kind == DbMendDefinition::Virtual) {
+            *error = QStringLiteral("its virtual table \"%1\" and its shadow tables are not "
+                                    "rebuilt")
+                         .arg(QString::fromUtf8(entry.name).left(64));
+            return false;
+        }
+        if (kind == DbMendDefinition::Other) {
             *error = QStringLiteral("its schema entry \"%1\" holds more than one statement or no "
                                     "definition")
                          .arg(QString::fromUtf8(entry.name).left(64));
@@ -199,6 +206,8 @@ bool DbMendRebuild::copyRows(const DbMendSource::Table &table, QString *error)
     if (!insert)
         return failed(error);
     bool written = true;
+    qint64 rows = 0;
+    bool damaged = false;
     const bool read = m_source.readRows(
         table,
         [&](sqlite3_stmt *row) {
@@ -206,10 +215,33 @@ bool DbMendRebuild::copyRows(const DbMendSource::Table &table, QString *error)
                 sqlite3_bind_value(insert.get(), column + 1, sqlite3_column_value(row, column));
             written = sqlite3_step(insert.get()) == SQLITE_DONE;
             sqlite3_reset(insert.get());
+            rows += written ? 1 : 0;
             return written;
         },
-        error);
-    return read || (!written && failed(error));
+        error, &damaged);
+    if (!read)
+        return !written && failed(error);
+    if (damaged)
+        noteLoss(table, rows);
+    return true;
+}
+
+// How many rows of the table damage kept from the rebuild, as its indexes
+// count them; only that some were when none can tell.
+void DbMendRebuild::noteLoss(const DbMendSource::Table &table, qint64 rowsRead)
+{
+    const QString name = QString::fromUtf8(table.name).left(64);
+    const qint64 counted = m_source.rowsCountedByAnIndex(table);
+    if (counted == rowsRead)
+        return;
+    if (counted < rowsRead)
+        m_losses << QStringLiteral("some rows of \"%1\" could not be read").arg(name);
+    else
+        m_losses << QStringLiteral("%1 %2 of \"%3\" could not be read")
+                        .arg(counted - rowsRead)
+                        .arg(counted - rowsRead == 1 ? QStringLiteral("row")
+                                                     : QStringLiteral("rows"),
+                             name);
 }
 
 bool DbMendRebuild::hasNewTable(const char *name)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -34,6 +35,9 @@ public:
 
     // False, with `error`, when nothing sound and whole could be made.
     bool run(QString *error);
+    // After a run: one line for each table whose damage kept rows from the
+    // new file, with how many where an index of it counts them.
+    QStringList losses() const { return m_losses; }
 
 private:
     enum class Step { Table, Late, Row };
@@ -41,6 +45,7 @@ private:
     bool openNewFile(QString *error);
     bool define(const DbMendSource::Entry &entry, Step step, QString *error);
     bool copyRows(const DbMendSource::Table &table, QString *error);
+    void noteLoss(const DbMendSource::Table &table, qint64 rowsRead);
     bool hasNewTable(const char *name);
     bool exec(const QByteArray &sql, QString *error);
     bool setMaxPageCount(qint64 pages);
@@ -59,4 +64,5 @@ private:
     QByteArray m_refusal;
     qint64 m_rowPages = 0;
     qint64 m_definitionPages = 1; // the schema's own first page
+    QStringList m_losses;
 };

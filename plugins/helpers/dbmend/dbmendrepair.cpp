@@ -1,6 +1,7 @@
 #include "dbmendrepair.h"
 
 #include "dbmendrebuild.h"
+#include "dbmendworkfolder.h"
 
 #include "core/dbintegrity.h"
 #include "core/timeoutscale.h"
@@ -13,9 +14,8 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <QThread>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -233,11 +233,18 @@ bool DbMendRepair::run(QStringList *report)
 
 bool DbMendRepair::repairFile(const QString &path, QString *outcome)
 {
-    if (!QFileInfo::exists(path)) {
+    // What a killed run left beside the file: copies of the user's data.
+    DbMendWorkFolder::removeLeftovers(QFileInfo(path).absolutePath());
+    // A link is followed to the file it names, which is repaired in its own
+    // folder, where SQLite keeps its side files; the link stays.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty()) {
         *outcome = QStringLiteral("not there, nothing to do");
         return true;
     }
-    if (!QFileInfo(path).isFile()) {
+    if (QFileInfo(target).absolutePath() != QFileInfo(path).absolutePath())
+        DbMendWorkFolder::removeLeftovers(QFileInfo(target).absolutePath());
+    if (!QFileInfo(target).isFile()) {
         *outcome = QStringLiteral("not a regular file, left as it is");
         return false;
     }
@@ -246,7 +253,7 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
     bool hasWal = false;
     for (const char *suffix : kSideSuffixes) {
         bool regular = false;
-        if (!existsAs(path + QLatin1String(suffix), &regular))
+        if (!existsAs(target + QLatin1String(suffix), &regular))
             continue;
         if (!regular) {
             *outcome = QStringLiteral("its %1 file is not a regular file, left as it is")
@@ -255,21 +262,27 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
         }
         hasWal = hasWal || QLatin1String(suffix) == QLatin1String("-wal");
     }
-    if (!waitUntilUnused(path)) {
+    if (!waitUntilUnused(target)) {
         *outcome = QStringLiteral("still in use by another process, left as it is");
         return false;
     }
+    // Reading a file through its log makes SQLite write an index of the log
+    // (-shm) beside it: such a file is read from its working copy only.
+    std::unique_ptr<DbMendWorkFolder> work;
+    QString copy;
+    if (hasWal && !makeWorkingCopy(target, &work, &copy, outcome))
+        return false;
     // A write-ahead log names no database: one left beside the file by
     // another database is read as this file's latest pages. What can be seen
     // is whether the log changes the file's tables; such a log is never taken
     // as the file's own (a log of its own that still holds a schema change is
     // told the same way).
-    const bool hasLog = hasWal && QFileInfo(path + QStringLiteral("-wal")).size() > 0;
-    const DBIntegrity::Verdict verdict = integrityOf(path);
+    const bool hasLog = hasWal && QFileInfo(target + QStringLiteral("-wal")).size() > 0;
+    const DBIntegrity::Verdict verdict = integrityOf(hasWal ? copy : target);
     if (verdict == DBIntegrity::Intact) {
         // A file that passes the check only as that other database is not
         // called sound, and is left alone.
-        if (hasLog && logChangesTables(path)) {
+        if (hasLog && logChangesTables(copy)) {
             *outcome = QStringLiteral("its -wal file changes its tables and may be another "
                                       "database's, left as it is");
             return false;
@@ -282,31 +295,13 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
     // A journal left by a crash keeps a read-only check from the file (it
     // cannot be rolled back there): the working copy below plays it back
     // first and is checked then.
-    const bool crashJournal = !hasLog && QFileInfo::exists(path + QStringLiteral("-journal"));
+    const bool crashJournal = !hasLog && QFileInfo::exists(target + QStringLiteral("-journal"));
     if (verdict == DBIntegrity::Unfinished && !crashJournal) {
         *outcome = unfinished;
         return false;
     }
-    // The work happens beside the file, so that the final rename stays on one
-    // file system; the folder goes with everything in it.
-    QTemporaryDir work(QFileInfo(path).absolutePath() + QStringLiteral("/.dbmend-XXXXXX"));
-    if (!work.isValid()) {
-        *outcome = QStringLiteral("no temporary folder, left as it is");
+    if (!work && !makeWorkingCopy(target, &work, &copy, outcome))
         return false;
-    }
-    const QString name = QFileInfo(path).fileName();
-    const QString copy = work.path() + QLatin1Char('/') + name;
-    bool copied = copyInto(path, copy);
-    for (const char *suffix : kSideSuffixes) {
-        const QString side = path + QLatin1String(suffix);
-        bool regular = false;
-        if (copied && existsAs(side, &regular))
-            copied = regular && copyInto(side, copy + QLatin1String(suffix));
-    }
-    if (!copied) {
-        *outcome = QStringLiteral("could not be copied, left as it is");
-        return false;
-    }
     // The rebuild reads the copy alone then; the log stays with the damaged
     // file's other side files.
     QString logNote;
@@ -336,14 +331,40 @@ bool DbMendRepair::repairFile(const QString &path, QString *outcome)
             break;
         }
     }
-    const QString rebuilt = work.path() + QStringLiteral("/rebuilt.db");
+    const QString rebuilt = work->path() + QStringLiteral("/rebuilt.db");
     QString error;
-    if (!rebuild(copy, rebuilt, &error) || !replaceWithRebuilt(path, rebuilt, &error)) {
+    QStringList losses;
+    if (!rebuild(copy, rebuilt, &error, &losses) || !replaceWithRebuilt(target, rebuilt, &error)) {
         *outcome = error + QStringLiteral(", left as it is");
         return false;
     }
     *outcome = QStringLiteral("repaired") + logNote;
+    for (const QString &loss : qAsConst(losses))
+        *outcome += QStringLiteral("; ") + loss;
     return true;
+}
+
+// The work happens in a folder beside the file, so that the final rename
+// stays on one file system; the folder goes with everything in it.
+bool DbMendRepair::makeWorkingCopy(const QString &path, std::unique_ptr<DbMendWorkFolder> *work,
+                                   QString *copy, QString *outcome)
+{
+    work->reset(new DbMendWorkFolder(path));
+    if (!(*work)->isMade()) {
+        *outcome = QStringLiteral("no temporary folder, left as it is");
+        return false;
+    }
+    *copy = (*work)->path() + QStringLiteral("/copy.db");
+    bool copied = copyInto(path, *copy);
+    for (const char *suffix : kSideSuffixes) {
+        const QString side = path + QLatin1String(suffix);
+        bool regular = false;
+        if (copied && existsAs(side, &regular))
+            copied = regular && copyInto(side, *copy + QLatin1String(suffix));
+    }
+    if (!copied)
+        *outcome = QStringLiteral("could not be copied, left as it is");
+    return copied;
 }
 
 bool DbMendRepair::waitUntilUnused(const QString &path)
@@ -364,12 +385,14 @@ bool DbMendRepair::waitUntilUnused(const QString &path)
     }
 }
 
-bool DbMendRepair::rebuild(const QString &copyPath, const QString &newPath, QString *error)
+bool DbMendRepair::rebuild(const QString &copyPath, const QString &newPath, QString *error,
+                           QStringList *losses)
 {
     {
         DbMendRebuild rebuild(copyPath, newPath, TimeoutScale::scaled(kRebuildTimeoutMs));
         if (!rebuild.run(error))
             return false;
+        *losses = rebuild.losses();
     }
     if (isUsableRebuild(newPath))
         return true;

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class DbMendWorkFolder;
+
 // The repair program's work: from its four arguments ("datapath:",
 // "agentDataPath:", "repariType:", "environment:", each value after the first
 // colon) the files its code names; each of them that exists and does not pass
@@ -11,7 +15,8 @@
 // passes the check. A journal left by a crash is rolled back on the copy
 // first, as the program would roll it back; a file sound after that is
 // sound. The damaged file and its side files stay beside it as
-// "<name>.damaged-<yyyyMMddhhmmss>".
+// "<name>.damaged-<yyyyMMddhhmmss>". A link is repaired through: the file it
+// names is rebuilt and replaced in its own folder.
 class DbMendRepair
 {
 public:
@@ -28,8 +33,11 @@ public:
 
 private:
     bool repairFile(const QString &path, QString *outcome);
+    bool makeWorkingCopy(const QString &path, std::unique_ptr<DbMendWorkFolder> *work,
+                         QString *copy, QString *outcome);
     bool waitUntilUnused(const QString &path);
-    bool rebuild(const QString &copyPath, const QString &newPath, QString *error);
+    bool rebuild(const QString &copyPath, const QString &newPath, QString *error,
+                 QStringList *losses);
     bool replaceWithRebuilt(const QString &path, const QString &newPath, QString *error);
 
     QString m_dataPath;

@@ -1,6 +1,7 @@
 #include "dbmendsource.h"
 
 #include "core/dbintegrity.h"
+#include "dbmendrowidscan.h"
 #include "dbmendrowkeys.h"
 
 #include <QUrl>
@@ -176,20 +177,57 @@ bool DbMendSource::describeKey(const QByteArray &tableName, Table *table, QStrin
     return true;
 }
 
-bool DbMendSource::readRows(const Table &table, const RowVisitor &visit, QString *error)
+bool DbMendSource::readRows(const Table &table, const RowVisitor &visit, QString *error,
+                            bool *damaged)
+{
+    bool metDamage = false;
+    const bool read = table.rowid.isEmpty() ? readByKey(table, visit, error, &metDamage)
+                                            : readByRowid(table, visit, error, &metDamage);
+    if (damaged)
+        *damaged = metDamage;
+    return read;
+}
+
+bool DbMendSource::readByRowid(const Table &table, const RowVisitor &visit, QString *error,
+                               bool *damaged)
+{
+    const Statement forwards = scan(table, false, false, error);
+    if (!forwards)
+        return false;
+    const Statement backwards = scan(table, true, false, error);
+    if (!backwards)
+        return false;
+    const Statement forwardsFrom = scan(table, false, true, error);
+    if (!forwardsFrom)
+        return false;
+    const Statement backwardsFrom = scan(table, true, true, error);
+    if (!backwardsFrom)
+        return false;
+    DbMendRowKeys keys(keyColumnsOfRow(table), true);
+    DbMendRowidScan rowidScan(
+        { forwards.get(), backwards.get(), forwardsFrom.get(), backwardsFrom.get() }, &keys, visit,
+        m_deadline);
+    const int result = rowidScan.read();
+    *damaged = rowidScan.metDamage();
+    return result == SQLITE_DONE || (result != SQLITE_ABORT && failed(result, table.name, error));
+}
+
+bool DbMendSource::readByKey(const Table &table, const RowVisitor &visit, QString *error,
+                             bool *damaged)
 {
     const QList<int> keyColumns = keyColumnsOfRow(table);
-    const Statement forward = scan(table, false, error);
+    const Statement forward = scan(table, false, false, error);
     if (!forward)
         return false;
-    DbMendRowKeys keys(keyColumns, !table.rowid.isEmpty());
+    DbMendRowKeys keys(keyColumns, false);
     const auto all = [](sqlite3_stmt *) { return true; };
     bool stopped = false;
     int result = keyColumns.isEmpty()
         ? step(forward.get(), all, visit, &stopped)
         : step(
-            forward.get(), [&keys](sqlite3_stmt *row) { return keys.takeForward(row); }, visit,
-            &stopped);
+            forward.get(),
+            [&keys](sqlite3_stmt *row) { return keys.takeForward(row) == DbMendRowKeys::Taken; },
+            visit, &stopped);
     if (stopped)
         return false;
     if (result == SQLITE_DONE)
@@ -198,21 +236,47 @@ bool DbMendSource::readRows(const Table &table, const RowVisitor &visit, QString
     // the table has keys to meet the rows read already by.
     if ((result & 0xff) != SQLITE_CORRUPT)
         return failed(result, table.name, error);
+    *damaged = true;
     if (keyColumns.isEmpty())
         return true;
-    const Statement backward = scan(table, true, error);
+    const Statement backward = scan(table, true, false, error);
     if (!backward)
         return false;
     result = step(
-        backward.get(), [&keys](sqlite3_stmt *row) { return keys.takeBackward(row); }, visit,
-        &stopped);
+        backward.get(),
+        [&keys](sqlite3_stmt *row) { return keys.takeBackward(row) == DbMendRowKeys::Taken; },
+        visit, &stopped);
     if (stopped)
         return false;
     return result == SQLITE_DONE || (result & 0xff) == SQLITE_CORRUPT
         || failed(result, table.name, error);
 }
 
-DbMendSource::Statement DbMendSource::scan(const Table &table, bool backwards, QString *error)
+qint64 DbMendSource::rowsCountedByAnIndex(const Table &table)
+{
+    const Statement indexes
+        = prepare(m_handle, "SELECT name FROM pragma_index_list(?) WHERE partial = 0");
+    if (!indexes)
+        return -1;
+    sqlite3_bind_text(indexes.get(), 1, table.name.constData(), table.name.size(),
+                      SQLITE_TRANSIENT);
+    while (sqlite3_step(indexes.get()) == SQLITE_ROW) {
+        const QByteArray index = textOf(indexes.get(), 0);
+        // (SQLite counts count(*) from the table itself, whatever index is named.)
+        const QByteArray count
+            = "SELECT count(1) FROM " + quoted(table.name) + " INDEXED BY " + quoted(index);
+        if (planOf(count)
+            != QList<QByteArray> { "SCAN " + table.name + " USING COVERING INDEX " + index })
+            continue;
+        const Statement counted = prepare(m_handle, count);
+        if (counted && sqlite3_step(counted.get()) == SQLITE_ROW)
+            return sqlite3_column_int64(counted.get(), 0);
+    }
+    return -1;
+}
+
+DbMendSource::Statement DbMendSource::scan(const Table &table, bool backwards, bool fromBound,
+                                           QString *error)
 {
     QList<QByteArray> order;
     if (!table.rowid.isEmpty())
@@ -220,13 +284,15 @@ DbMendSource::Statement DbMendSource::scan(const Table &table, bool backwards, Q
     for (const KeyColumn &column : table.primaryKey)
         order << quoted(column.name) + " COLLATE " + quoted(column.collation)
                 + (column.descending != backwards ? " DESC" : " ASC");
+    const QByteArray bound
+        = fromBound ? " WHERE " + table.rowid + (backwards ? " <= ?" : " >= ?") : QByteArray();
     const QByteArray select = "SELECT " + columnList(table, !table.rowid.isEmpty()) + " FROM "
-        + quoted(table.name) + " NOT INDEXED"
+        + quoted(table.name) + " NOT INDEXED" + bound
         + (order.isEmpty() ? QByteArray() : " ORDER BY " + order.join(", "));
     Statement statement = prepare(m_handle, select);
     if (!statement) {
         failed(sqlite3_errcode(m_handle), table.name, error);
-    } else if (!scansTheTable(select, table.name)) {
+    } else if (!scansTheTable(select, table.name, fromBound ? (backwards ? "<" : ">") : "")) {
         *error = QStringLiteral("\"%1\" cannot be read whole from its own pages")
                      .arg(QString::fromUtf8(table.name));
         statement.reset();
@@ -237,18 +303,30 @@ DbMendSource::Statement DbMendSource::scan(const Table &table, bool backwards, Q
 // Whether SQLite reads the rows from the table's own pages as it steps,
 // neither through an index (a damaged or short one would answer for the
 // table) nor into a sorter first (the first damaged page would end the
-// reading before any row).
-bool DbMendSource::scansTheTable(const QByteArray &select, const QByteArray &tableName)
+// reading before any row): a scan of the table, or a seek by its rowid in
+// the `direction` given ("<" or ">").
+bool DbMendSource::scansTheTable(const QByteArray &select, const QByteArray &tableName,
+                                 const QByteArray &direction)
 {
-    const Statement plan = prepare(m_handle, "EXPLAIN QUERY PLAN " + select);
-    if (!plan)
+    const QList<QByteArray> steps = planOf(select);
+    if (steps.size() != 1)
         return false;
+    if (!direction.isEmpty())
+        return steps.first()
+            == "SEARCH " + tableName + " USING INTEGER PRIMARY KEY (rowid" + direction + "?)";
+    return steps.first() == "SCAN " + tableName || steps.first() == "SCAN TABLE " + tableName;
+}
+
+// What EXPLAIN QUERY PLAN answers for the statement, a line a step; empty
+// when it cannot tell.
+QList<QByteArray> DbMendSource::planOf(const QByteArray &statement)
+{
+    const Statement plan = prepare(m_handle, "EXPLAIN QUERY PLAN " + statement);
     QList<QByteArray> steps;
     int result = SQLITE_ROW;
-    while ((result = sqlite3_step(plan.get())) == SQLITE_ROW)
+    while (plan && (result = sqlite3_step(plan.get())) == SQLITE_ROW)
         steps << textOf(plan.get(), 3);
-    return result == SQLITE_DONE && steps.size() == 1
-        && (steps.first() == "SCAN " + tableName || steps.first() == "SCAN TABLE " + tableName);
+    return plan && result == SQLITE_DONE ? steps : QList<QByteArray>();
 }
 
 int DbMendSource::step(sqlite3_stmt *statement, const RowTaker &take, const RowVisitor &visit,

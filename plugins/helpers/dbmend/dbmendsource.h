@@ -15,8 +15,10 @@ struct sqlite3_stmt;
 // schema as the file holds it (an entry SQLite cannot parse does not hide
 // the others), and each table whole from the table itself, never through an
 // index: in the order of its key (its rowid, or the primary key of a table
-// WITHOUT ROWID) and, past a damaged page, from its end backwards until the
-// rows met were read already or the damage is reached again. A table that
+// WITHOUT ROWID). A rowid table is read on past a damaged page from the next
+// rowid a seek reaches, in both directions (DbMendRowidScan); a table
+// WITHOUT ROWID, past a damaged page, from its end backwards until the rows
+// met were read already or the damage is reached again. A table that
 // SQLite would not read so is not read at all. No value it reads may be
 // longer than DBIntegrity::kMaxValueBytes, and no statement runs past the
 // deadline.
@@ -58,7 +60,12 @@ public:
     QByteArray headerValue(const QByteArray &pragma);
     bool readEntries(QList<Entry> *entries, QString *error);
     bool describe(const QByteArray &tableName, Table *table, QString *error);
-    bool readRows(const Table &table, const RowVisitor &visit, QString *error);
+    // `damaged`, when given, tells whether damage kept rows from the reading.
+    bool readRows(const Table &table, const RowVisitor &visit, QString *error,
+                  bool *damaged = nullptr);
+    // How many rows an index of the table holds (each holds one per row);
+    // -1 when no index can tell.
+    qint64 rowsCountedByAnIndex(const Table &table);
 
     // Every statement on `handle` stops once `deadline` has passed.
     static void stopAtDeadline(sqlite3 *handle, const QDeadlineTimer *deadline);
@@ -75,11 +82,16 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
 
     bool describeKey(const QByteArray &tableName, Table *table, QString *error);
-    // The table read whole from its own pages, forwards or backwards in the
-    // order of its key; null, with `error`, when SQLite would read it
-    // otherwise (through an index, or sorted after reading it all).
-    Statement scan(const Table &table, bool backwards, QString *error);
-    bool scansTheTable(const QByteArray &select, const QByteArray &tableName);
+    bool readByRowid(const Table &table, const RowVisitor &visit, QString *error, bool *damaged);
+    bool readByKey(const Table &table, const RowVisitor &visit, QString *error, bool *damaged);
+    // The table read from its own pages, forwards or backwards in the order
+    // of its key, whole or from the rowid bound to it (`fromBound`); null,
+    // with `error`, when SQLite would read it otherwise (through an index,
+    // or sorted after reading it all).
+    Statement scan(const Table &table, bool backwards, bool fromBound, QString *error);
+    bool scansTheTable(const QByteArray &select, const QByteArray &tableName,
+                       const QByteArray &direction);
+    QList<QByteArray> planOf(const QByteArray &statement);
     // Steps through the rows, each one `take` takes visited. The
     // statement's result code; SQLITE_CORRUPT for a row not taken.
     int step(sqlite3_stmt *statement, const RowTaker &take, const RowVisitor &visit, bool *stopped);

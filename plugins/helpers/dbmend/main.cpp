@@ -9,12 +9,18 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+
 // What SQLite may hold at once in this program, whatever a damaged file's
 // schema asks it to compute: a few times the longest value it rebuilds.
 static const sqlite3_int64 kSqliteHeapLimitBytes = sqlite3_int64(512) * 1024 * 1024;
 
 int main(int argc, char *argv[])
 {
+    // A write past a file-size limit ("ulimit -f") then fails as on a full
+    // disk, and the program reports it and removes its working files, where
+    // the signal would end it with copies of the user's file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     sqlite3_hard_heap_limit64(kSqliteHeapLimitBytes);
     QTextStream err(stderr);
