@@ -477,8 +477,12 @@ DeclaredPicture declaredJpeg(QIODevice *device)
     bool firstScanPartial = false;
     KeptMetadata kept;
     bool ended = false;
+    int segments = 0;
     qint64 at = 2;
     while ((at = nextJpegMarker(bytes, at)) >= 0) {
+        // Empty segments cost no bytes but a decoder's walk all the same.
+        if (++segments > BoundedImageReader::kMaxJpegSegments)
+            return declaredRefused(size);
         const uchar code = bytes.at(at, 2)[1];
         if (code == 0xD9) {
             ended = true;
@@ -549,14 +553,17 @@ DeclaredPicture declaredJpeg(QIODevice *device)
 
 // Walks a WebP's chunks up to the end of its RIFF container or of the file:
 // the decoder holds the file, and copies its colour profile, EXIF and XMP
-// besides. False when its chunks cannot all be seen (a stream past its first
-// bytes).
-bool countWebpMetadata(PictureBytes &bytes, KeptMetadata *kept)
+// besides; its demuxer keeps a record of every chunk, empty ones too, which
+// are counted in `chunks` up to just past the bound. False when its chunks
+// cannot all be seen (a stream past its first bytes).
+bool walkWebpChunks(PictureBytes &bytes, KeptMetadata *kept, int *chunks)
 {
     const qint64 riffEnd = 8 + qint64(littleEndian32(bytes.at(0, 12) + 4));
     const qint64 end = bytes.isSequential() ? riffEnd : qMin(riffEnd, bytes.size());
     qint64 at = 12;
     while (at + 8 <= end && !kept->exceeded()) {
+        if (++*chunks > BoundedImageReader::kMaxWebpChunks)
+            return true;
         const uchar *chunk = bytes.at(at, 8);
         if (!chunk)
             return false;
@@ -586,7 +593,9 @@ DeclaredPicture declaredWebp(QIODevice *device)
     bool lossless = false;
     QSize bitstream;
     qint64 at = 12;
-    while (!bitstream.isValid()) {
+    for (int walked = 1; !bitstream.isValid(); ++walked) {
+        if (walked > BoundedImageReader::kMaxWebpChunks)
+            return declaredRefused(canvas);
         const uchar *chunk = bytes.at(at, 8);
         if (!chunk)
             return declaredUnknown();
@@ -622,9 +631,10 @@ DeclaredPicture declaredWebp(QIODevice *device)
         at += 8 + length + (length & 1);
     }
     KeptMetadata kept;
-    if (!countWebpMetadata(bytes, &kept))
+    int chunks = 0;
+    if (!walkWebpChunks(bytes, &kept, &chunks))
         return declaredUnknown();
-    if (kept.exceeded())
+    if (kept.exceeded() || chunks > BoundedImageReader::kMaxWebpChunks)
         return declaredRefused(canvas);
     // A still picture's bitstream may name another size than the extended
     // header's canvas: the larger counts.
