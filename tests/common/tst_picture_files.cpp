@@ -590,8 +590,10 @@ void TestPictureFiles::picturesWithinBoundsDecode_data()
         << PictureBomb::jpegWithSegments(encodedPicture(opaque, "JPEG"), 0xFE,
                                          BoundedImageReader::kMaxJpegSegments - 32, 0)
         << written;
+    QTest::newRow("PNG with empty chunks up to the count")
+        << PictureBomb::pngWithEmptyChunks(BoundedImageReader::kMaxChunks - 8) << QSize(1, 1);
     QTest::newRow("WebP with empty chunks up to the count")
-        << PictureBomb::webpWithChunk(37, 21, "JUNK", 0, BoundedImageReader::kMaxWebpChunks - 8)
+        << PictureBomb::webpWithChunk(37, 21, "JUNK", 0, BoundedImageReader::kMaxChunks - 8)
         << written;
 }
 
@@ -687,8 +689,9 @@ void TestPictureFiles::hostilePicturesAreRefusedCheaply_data()
         << PictureBomb::webpWithChunk(4, 3, "EXIF", int(BoundedImageReader::kMaxMetadataBytes) + 1)
         << "exif.webp";
     // Empty segments and chunks hold no bytes, but each costs the decoder: a
-    // JPEG of 100,000 empty comments (391 KB) took 12 s to decode, and a WebP's
-    // demuxer keeps a record of every chunk.
+    // JPEG of 100,000 empty comments (391 KB) took 12 s to decode, a WebP's
+    // demuxer keeps a record of every chunk, and Qt reads a PNG's chunks after
+    // its picture one at a time.
     const int segmentsPastCount = BoundedImageReader::kMaxJpegSegments + 1;
     QTest::newRow("JPEG of empty comments past the count")
         << PictureBomb::jpegWithSegments(encodedPicture("JPEG"), 0xFE, segmentsPastCount, 0)
@@ -699,8 +702,10 @@ void TestPictureFiles::hostilePicturesAreRefusedCheaply_data()
     QTest::newRow("JPEG of 100,000 empty comments")
         << PictureBomb::jpegWithSegments(encodedPicture("JPEG"), 0xFE, 100000, 0)
         << "comments.jpg";
+    QTest::newRow("PNG of empty chunks past the count")
+        << PictureBomb::pngWithEmptyChunks(BoundedImageReader::kMaxChunks + 1) << "chunks.png";
     QTest::newRow("WebP of empty chunks past the count")
-        << PictureBomb::webpWithChunk(2, 2, "JUNK", 0, BoundedImageReader::kMaxWebpChunks + 1)
+        << PictureBomb::webpWithChunk(2, 2, "JUNK", 0, BoundedImageReader::kMaxChunks + 1)
         << "chunks.webp";
 }
 

@@ -348,6 +348,14 @@ QByteArray pngWithCompressedTextBytes(const char *type, qint64 fileBytes, int in
     return bytes + end;
 }
 
+QByteArray pngWithEmptyChunks(int chunks)
+{
+    const QByteArray picture = pngBytes(1, 1);
+    const QByteArray end = picture.right(12);
+    // Ancillary, private and safe to copy: a decoder skips it.
+    return picture.chopped(12) + chunk("zzZz", QByteArray()).repeated(chunks) + end;
+}
+
 QByteArray jpegWithSegments(const QByteArray &jpeg, quint8 marker, int segments, int dataBytes)
 {
     QByteArray segment("\xff", 1);

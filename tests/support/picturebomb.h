@@ -86,6 +86,10 @@ QByteArray icoOfSharedEntriesBytes(int entries);
 QByteArray pngWithCompressedTextBytes(const char *type, qint64 fileBytes,
                                       int inflatedBytes = 7900000);
 
+// A 1 x 1 PNG with `chunks` empty chunks of a kind no decoder knows after its
+// picture data.
+QByteArray pngWithEmptyChunks(int chunks);
+
 // The JPEG with `segments` segments of marker 0xFF `marker` (0xFE a comment,
 // 0xE1 EXIF or XMP, 0xE2 a colour profile, 0xE3 one no decoder keeps) of
 // `dataBytes` bytes each (at most 65,533; 0 an empty one) after its start.
