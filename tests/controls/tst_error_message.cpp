@@ -66,14 +66,6 @@ QLineEdit *tagEdit(QWidget *dialog)
     return dialog->findChild<CLineEditEx *>(QStringLiteral("AddLineEdit"))->lineEdit();
 }
 
-void typeInto(QWidget *target, const QString &text)
-{
-    for (const QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(target, &press);
-    }
-}
-
 QString spreadIdeographs(int count)
 {
     QString text;
@@ -204,9 +196,9 @@ void TestErrorMessage::closingPaths()
     whenRunning([&](QWidget *running) {
         if (page == QLatin1String("line")) {
             auto *edit = running->findChild<CLineEditEx *>(QStringLiteral("lineEdit"))->lineEdit();
-            typeInto(edit, QStringLiteral("  group one "));
+            typeCharacters(edit, QStringLiteral("  group one "));
         } else if (path == QLatin1String("accept")) {
-            typeInto(tagEdit(running), QStringLiteral("work"));
+            typeCharacters(tagEdit(running), QStringLiteral("work"));
         }
         if (path == QLatin1String("accept")) {
             QTest::mouseClick(inner(running, "acceptBtn"), Qt::LeftButton);
@@ -219,7 +211,7 @@ void TestErrorMessage::closingPaths()
         } else if (path == QLatin1String("escape")) {
             QTest::keyClick(running, Qt::Key_Escape);
         } else if (path == QLatin1String("blankThenEscape")) {
-            typeInto(tagEdit(running), QStringLiteral("   "));
+            typeCharacters(tagEdit(running), QStringLiteral("   "));
             dialog.slot_clickedAccptBtn();
             stayedOpen = running->isVisible()
                 && running->findChild<QLabel *>(QStringLiteral("lblerror"))->isVisible();
@@ -241,6 +233,8 @@ void TestErrorMessage::tagPaste_data()
     QTest::newRow("twenty letters") << "abcdefghijklmnopqrst" << "abcdefghijklmn";
     QTest::newRow("six ideographs and three letters")
         << spreadIdeographs(6) + "xyz" << spreadIdeographs(6) + "xy";
+    QTest::newRow("a face past the limit") << "abcdefghijklm" + kFace << "abcdefghijklm";
+    QTest::newRow("a face at the limit") << "abcdefghijkl" + kFace + "n" << "abcdefghijkl" + kFace;
 }
 
 void TestErrorMessage::tagPaste()
@@ -272,6 +266,12 @@ void TestErrorMessage::replyLimit_data()
         << nearlyFull << spreadIdeographs(1) << nearlyFull;
     QTest::newRow("letter at 199 units fits") << nearlyFull << "b" << nearlyFull + "b";
     QTest::newRow("markup kept as typed") << "<b>away</b> & back" << "!" << "<b>away</b> & back!";
+    const QString nearlyFullOfLetters(199, QLatin1Char('a'));
+    QTest::newRow("face typed at 199 units") << nearlyFullOfLetters << kFace << nearlyFullOfLetters;
+    QTest::newRow("face typed at 198 units fits")
+        << nearlyFullOfLetters.left(198) << kFace << nearlyFullOfLetters.left(198) + kFace;
+    QTest::newRow("letter typed after a face at 200 units")
+        << nearlyFullOfLetters.left(198) + kFace << "b" << nearlyFullOfLetters.left(198) + kFace;
 }
 
 void TestErrorMessage::replyLimit()
@@ -283,7 +283,7 @@ void TestErrorMessage::replyLimit()
     whenRunning([&](QWidget *running) {
         auto *edit = running->findChild<CTextEditEx *>(QStringLiteral("AutoReplytextEdit"));
         edit->moveCursor(QTextCursor::End);
-        typeInto(edit, typed);
+        typeCharacters(edit, typed);
         QTest::mouseClick(inner(running, "acceptBtn"), Qt::LeftButton);
     });
     QCOMPARE(dialog.showTextInput(QStringLiteral("reply"), start), expected);
@@ -344,10 +344,10 @@ void TestErrorMessage::lineInputTwice()
         bool disabledWhenBlank = false;
         whenRunning([&](QWidget *running) {
             auto *edit = running->findChild<CLineEditEx *>(QStringLiteral("lineEdit"))->lineEdit();
-            typeInto(edit, QStringLiteral("x"));
+            typeCharacters(edit, QStringLiteral("x"));
             edit->clear();
             disabledWhenBlank = !running->findChild<PushButtonEx *>(QStringLiteral("acceptBtn"))->isEnabled();
-            typeInto(edit, QStringLiteral("name"));
+            typeCharacters(edit, QStringLiteral("name"));
             QTest::mouseClick(inner(running, "acceptBtn"), Qt::LeftButton);
         });
         QCOMPARE(dialog.showLineInput(QStringLiteral("t")), QStringLiteral("name"));
