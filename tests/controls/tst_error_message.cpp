@@ -172,26 +172,36 @@ void TestErrorMessage::closingPaths_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("path");
+    // The flag as an earlier prompt of the same dialog left it: a path that
+    // ends the prompt unaccepted clears it.
+    QTest::addColumn<bool>("acceptedBefore");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("returned");
 
-    QTest::newRow("accept button") << "line" << "accept" << true << "group one";
-    QTest::newRow("close button") << "line" << "close" << false << "group one";
-    QTest::newRow("title glyph") << "line" << "glyph" << false << "group one";
-    QTest::newRow("hot-key link") << "line" << "link" << false << "group one";
-    QTest::newRow("Escape") << "line" << "escape" << false << "group one";
-    QTest::newRow("blank tag, then Escape") << "tag" << "blankThenEscape" << false << "";
-    QTest::newRow("valid tag") << "tag" << "accept" << true << "work";
+    QTest::newRow("accept button") << "line" << "accept" << false << true << "group one";
+    QTest::newRow("close button") << "line" << "close" << false << false << "group one";
+    QTest::newRow("close button after an accepted prompt")
+        << "line" << "close" << true << false << "group one";
+    QTest::newRow("title glyph after an accepted prompt")
+        << "line" << "glyph" << true << false << "group one";
+    QTest::newRow("hot-key link after an accepted prompt")
+        << "line" << "link" << true << false << "group one";
+    QTest::newRow("Escape") << "line" << "escape" << false << false << "group one";
+    QTest::newRow("blank tag, then Escape, after an accepted prompt")
+        << "tag" << "blankThenEscape" << true << false << "";
+    QTest::newRow("valid tag") << "tag" << "accept" << false << true << "work";
 }
 
 void TestErrorMessage::closingPaths()
 {
     QFETCH(QString, page);
     QFETCH(QString, path);
+    QFETCH(bool, acceptedBefore);
     QFETCH(bool, accepted);
     QFETCH(QString, returned);
 
     ErrorMessage dialog;
+    dialog.m_bAccepted = acceptedBefore;
     bool stayedOpen = true;
     whenRunning([&](QWidget *running) {
         if (page == QLatin1String("line")) {
