@@ -2,6 +2,7 @@
 #include "ui_errormessage.h"
 
 #include "core/commonfun.h"
+#include "editlengthlimit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -297,19 +298,14 @@ void ErrorMessage::slot_textChanged(const QString &text)
 
 void ErrorMessage::slot_textChanged()
 {
-    QString text = ui->AutoReplytextEdit->toPlainText();
+    const QString text = ui->AutoReplytextEdit->toPlainText();
     if (CommonFun::getDisplayWidth(text) <= kReplyLimit)
         return;
     // What was typed last before the cursor goes first; once the cursor has
     // reached the start, the text is cut from its end.
-    int position = qBound(0, ui->AutoReplytextEdit->textCursor().position(), text.size());
-    while (CommonFun::getDisplayWidth(text) > kReplyLimit && position > 0) {
-        --position;
-        text.remove(position, 1);
-    }
-    while (CommonFun::getDisplayWidth(text) > kReplyLimit && !text.isEmpty())
-        text.chop(1);
-    ui->AutoReplytextEdit->setPlainText(text);
+    int position = ui->AutoReplytextEdit->textCursor().position();
+    ui->AutoReplytextEdit->setPlainText(
+        EditLengthLimit::trimmed(text, &position, kReplyLimit, false));
     QTextCursor cursor = ui->AutoReplytextEdit->textCursor();
     cursor.setPosition(position);
     ui->AutoReplytextEdit->setTextCursor(cursor);
@@ -322,15 +318,7 @@ void ErrorMessage::slot_paste()
     const QString pasted = QApplication::clipboard()->text();
     if (pasted.isEmpty())
         return;
-    int width = 0;
-    int length = 0;
-    for (const QChar character : pasted) {
-        width += CommonFun::getDisplayWidth(QString(character));
-        if (width > kTagLimit)
-            break;
-        ++length;
-    }
-    ui->AddLineEdit->setText(pasted.left(length));
+    ui->AddLineEdit->setText(pasted.left(EditLengthLimit::fittingLength(pasted, kTagLimit, false)));
 }
 
 bool ErrorMessage::eventFilter(QObject *watched, QEvent *event)

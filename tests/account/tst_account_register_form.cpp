@@ -10,6 +10,7 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/rsapublickeyfortests.h"
 #include "enterpriseagreement.h"
 #include "fakereply.h"
 #include "httptestkit.h"
@@ -28,7 +29,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -211,7 +211,6 @@ private:
     // A shown form over the two-province and three-trade lists, with
     // valid name, short name and password, agreed.
     EnterpriseRegister *readyForm();
-    void configureKey(const QString &pem);
     void agreeOn(EnterpriseRegister *form, bool agree);
 
     Environment m_environment;
@@ -230,7 +229,7 @@ void TestRegisterForm::initTestCase()
     m_keys = OpenSslKeys::makeRsaPair(TestSupport::makeCaseDir(QStringLiteral("keys")),
                                       QStringLiteral("register"), 1024, &error);
     QVERIFY2(!m_keys.publicPem.isEmpty(), qPrintable(error));
-    configureKey(m_keys.publicPem);
+    RsaPublicKeyForTests::set(m_keys.publicPem);
     m_startDir = QDir::currentPath();
 }
 
@@ -260,14 +259,6 @@ void TestRegisterForm::cleanupTestCase()
     const QStringList lines = finishLog(m_logPath);
     for (const QString &line : lines)
         QVERIFY2(!line.contains(kPassword), qPrintable(line));
-}
-
-void TestRegisterForm::configureKey(const QString &pem)
-{
-    const QString iniPath = CommonFun::getNewIMInfoIniPath();
-    QDir().mkpath(QFileInfo(iniPath).absolutePath());
-    QSettings ini(iniPath, QSettings::IniFormat);
-    ini.setValue(QStringLiteral("serviceKeys/rsaPublicKey"), pem);
 }
 
 void TestRegisterForm::agreeOn(EnterpriseRegister *form, bool agree)
@@ -776,10 +767,11 @@ void TestRegisterForm::tickBySkin()
 
 void TestRegisterForm::unencryptablePasswordSendsNothing()
 {
-    configureKey(QStringLiteral("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n"));
+    RsaPublicKeyForTests::set(
+        QStringLiteral("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n"));
     EnterpriseRegister *form = readyForm();
     form->slot_enterpriseRegister();
-    configureKey(m_keys.publicPem);
+    RsaPublicKeyForTests::set(m_keys.publicPem);
     QVERIFY(child<LoadingMaskWidget>(form, "LoadingMaskWidget")->isHidden());
     const QList<UserTipWidget *> tips = windowsOf<UserTipWidget>();
     QCOMPARE(tips.size(), 1);

@@ -11,6 +11,7 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/rsapublickeyfortests.h"
 #include "core/cpassportloginserver.h"
 #include "core/db.h"
 #include "core/timeoutscale.h"
@@ -37,7 +38,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTranslator>
@@ -178,10 +178,7 @@ void TestSwitchEnterprise::initTestCase()
     m_keys = OpenSslKeys::makeRsaPair(TestSupport::makeCaseDir(QStringLiteral("keys")),
                                       QStringLiteral("switch"), 1024, &error);
     QVERIFY2(!m_keys.publicPem.isEmpty(), qPrintable(error));
-    const QString ini = CommonFun::getNewIMInfoIniPath();
-    QDir().mkpath(QFileInfo(ini).absolutePath());
-    QSettings(ini, QSettings::IniFormat)
-        .setValue(QStringLiteral("serviceKeys/rsaPublicKey"), m_keys.publicPem);
+    RsaPublicKeyForTests::set(m_keys.publicPem);
 
     DBLoginData saved;
     saved.loginKey = QStringLiteral("u-grp");

@@ -8,6 +8,7 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/rsapublickeyfortests.h"
 #include "core/cpassportloginserver.h"
 #include "fakeservice.h"
 #include "httptestkit.h"
@@ -19,7 +20,6 @@
 #include "testpaths.h"
 #include "webtestmain.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +27,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTranslator>
@@ -122,10 +121,7 @@ void TestWizard::initTestCase()
     m_keys = OpenSslKeys::makeRsaPair(TestSupport::makeCaseDir(QStringLiteral("keys")),
                                       QStringLiteral("wizard"), 1024, &error);
     QVERIFY2(!m_keys.publicPem.isEmpty(), qPrintable(error));
-    const QString ini = CommonFun::getNewIMInfoIniPath();
-    QDir().mkpath(QFileInfo(ini).absolutePath());
-    QSettings(ini, QSettings::IniFormat)
-        .setValue(QStringLiteral("serviceKeys/rsaPublicKey"), m_keys.publicPem);
+    RsaPublicKeyForTests::set(m_keys.publicPem);
 
     // The stand-in makes a host's certificate at its first tunnel, which can
     // take seconds under a loaded sanitizer run: do it before any time-out runs.

@@ -10,10 +10,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSet>
 #include <QSettings>
 #include <QTranslator>
 
@@ -140,6 +142,7 @@ private slots:
     void oversizedPictureIsNotDecoded();
     void picturesWithinBoundsDecode_data();
     void picturesWithinBoundsDecode();
+    void programPicturesDecode();
     void longGifIsWalkedOnce();
     void hostilePicturesAreRefusedCheaply_data();
     void hostilePicturesAreRefusedCheaply();
@@ -581,6 +584,17 @@ void TestPictureFiles::picturesWithinBoundsDecode_data()
         << written;
     QTest::newRow("WebP with XMP of 64 KiB") << PictureBomb::webpWithChunk(37, 21, "XMP ", 65536)
                                              << written;
+    // Empty segments and chunks, close to their count (the picture's own
+    // segments and chunks count too).
+    QTest::newRow("JPEG with empty comments up to the count")
+        << PictureBomb::jpegWithSegments(encodedPicture(opaque, "JPEG"), 0xFE,
+                                         BoundedImageReader::kMaxJpegSegments - 32, 0)
+        << written;
+    QTest::newRow("PNG with empty chunks up to the count")
+        << PictureBomb::pngWithEmptyChunks(BoundedImageReader::kMaxChunks - 8) << QSize(1, 1);
+    QTest::newRow("WebP with empty chunks up to the count")
+        << PictureBomb::webpWithChunk(37, 21, "JUNK", 0, BoundedImageReader::kMaxChunks - 8)
+        << written;
 }
 
 void TestPictureFiles::picturesWithinBoundsDecode()
@@ -592,6 +606,24 @@ void TestPictureFiles::picturesWithinBoundsDecode()
     QVERIFY(FixtureFiles::writeFile(path, bytes));
     QVERIFY(BoundedImageReader::fitsBounds(path));
     QCOMPARE(BoundedImageReader::read(path).size(), size);
+}
+
+// The bounds let every picture of the program's own through: the build's
+// pictures and emoticons, in each format they come in.
+void TestPictureFiles::programPicturesDecode()
+{
+    QDirIterator files(TestSupport::resourcesDir(), QDir::Files, QDirIterator::Subdirectories);
+    QSet<QByteArray> formats;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QByteArray format = BoundedImageReader::formatOf(path);
+        if (format.isEmpty())
+            continue;
+        formats.insert(format);
+        QVERIFY2(!BoundedImageReader::read(path).isNull(), qPrintable(path));
+    }
+    for (const char *format : { "png", "jpeg", "gif", "webp" })
+        QVERIFY2(formats.contains(format), format);
 }
 
 // A megabyte of one-byte comment blocks before the frame: the check and the
@@ -656,6 +688,25 @@ void TestPictureFiles::hostilePicturesAreRefusedCheaply_data()
     QTest::newRow("WebP of EXIF past the bound")
         << PictureBomb::webpWithChunk(4, 3, "EXIF", int(BoundedImageReader::kMaxMetadataBytes) + 1)
         << "exif.webp";
+    // Empty segments and chunks hold no bytes, but each costs the decoder: a
+    // JPEG of 100,000 empty comments (391 KB) took 12 s to decode, a WebP's
+    // demuxer keeps a record of every chunk, and Qt reads a PNG's chunks after
+    // its picture one at a time.
+    const int segmentsPastCount = BoundedImageReader::kMaxJpegSegments + 1;
+    QTest::newRow("JPEG of empty comments past the count")
+        << PictureBomb::jpegWithSegments(encodedPicture("JPEG"), 0xFE, segmentsPastCount, 0)
+        << "comments.jpg";
+    QTest::newRow("JPEG of empty EXIF past the count")
+        << PictureBomb::jpegWithSegments(encodedPicture("JPEG"), 0xE1, segmentsPastCount, 0)
+        << "exif.jpg";
+    QTest::newRow("JPEG of 100,000 empty comments")
+        << PictureBomb::jpegWithSegments(encodedPicture("JPEG"), 0xFE, 100000, 0)
+        << "comments.jpg";
+    QTest::newRow("PNG of empty chunks past the count")
+        << PictureBomb::pngWithEmptyChunks(BoundedImageReader::kMaxChunks + 1) << "chunks.png";
+    QTest::newRow("WebP of empty chunks past the count")
+        << PictureBomb::webpWithChunk(2, 2, "JUNK", 0, BoundedImageReader::kMaxChunks + 1)
+        << "chunks.webp";
 }
 
 void TestPictureFiles::hostilePicturesAreRefusedCheaply()

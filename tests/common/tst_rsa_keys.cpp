@@ -1,8 +1,9 @@
-// The environment's public key of the password fields: the build's two
-// defaults, the setting in "newIMInfo.ini", a broken setting, many threads,
-// and that the password itself never reaches the log or standard output.
+// The environment's public key of the password fields: the build's two keys,
+// never one from "newIMInfo.ini", a broken key, many threads, and that the
+// password itself never reaches the log or standard output.
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/rsapublickeyfortests.h"
 #include "log/clogthread.h"
 #include "log/logfilewriter.h"
 #include "logsupport/logcapture.h"
@@ -29,8 +30,9 @@ QString fileText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
 }
 
-// Sets (or with an empty text removes) the configured key of the current environment.
-void configureKey(const QString &pem)
+// Writes (or with an empty text removes) a key in the current environment's
+// settings, where an older build read it from.
+void writeKeySetting(const QString &pem)
 {
     const QString iniPath = CommonFun::getNewIMInfoIniPath();
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
@@ -52,8 +54,8 @@ void endLog(LogCapture &log)
 
 } // namespace
 
-// The whole road of a password with a log of its own: the default key, a
-// configured key, a broken configured key. Prints what happened as "key=value".
+// The whole road of a password with a log of its own: the build's key, a
+// test's key, a broken key. Prints what happened as "key=value".
 TOVANE_CHILD_CASE(encrypt_password_everywhere)
 {
     AppContext context;
@@ -62,11 +64,12 @@ TOVANE_CHILD_CASE(encrypt_password_everywhere)
     context.setEnvironmentType(2);
     const QString password = QString::fromLatin1(kPassword);
     const std::optional<QString> byDefault = CommonFun::rsaEncryptByEnv(password);
-    configureKey(fileText(args.value(1)));
+    RsaPublicKeyForTests::set(fileText(args.value(1)));
     const std::optional<QString> configured = CommonFun::rsaEncryptByEnv(password);
-    configureKey(QStringLiteral("-----BEGIN PUBLIC KEY-----\nbroken\n-----END PUBLIC KEY-----\n"));
+    RsaPublicKeyForTests::set(
+        QStringLiteral("-----BEGIN PUBLIC KEY-----\nbroken\n-----END PUBLIC KEY-----\n"));
     const std::optional<QString> broken = CommonFun::rsaEncryptByEnv(password);
-    configureKey(QString());
+    RsaPublicKeyForTests::set(QString());
     bool arrived = false;
     log.entriesUpToNow(&arrived);
     std::printf("default=%d\nconfigured=%d\nbroken=%d\nflushed=%d\n", byDefault.has_value(),
@@ -85,9 +88,11 @@ private slots:
     void init();
     void buildDefaults_data();
     void buildDefaults();
-    void settingOverrides();
-    void invalidSetting_data();
-    void invalidSetting();
+    void settingIsNotRead_data();
+    void settingIsNotRead();
+    void testKeyReplacesTheBuilds();
+    void invalidKey_data();
+    void invalidKey();
     void threads();
     void passwordNeverShown();
     void cleanupTestCase();
@@ -145,28 +150,50 @@ void TestRsaKeys::buildDefaults()
     QCOMPARE(cipher->size(), 172);
 }
 
-void TestRsaKeys::settingOverrides()
+// Whoever can write the settings file cannot choose the key a password goes
+// out under, nor stop it going out.
+void TestRsaKeys::settingIsNotRead_data()
+{
+    QTest::addColumn<QString>("pem");
+    QTest::newRow("another RSA key") << m_pair.publicPem;
+    QTest::newRow("no key") << QStringLiteral("not a key at all");
+}
+
+void TestRsaKeys::settingIsNotRead()
+{
+    QFETCH(QString, pem);
+    m_context.setEnvironmentType(1);
+    writeKeySetting(pem);
+    const QString key = CommonFun::getRsaPublicKey();
+    const std::optional<QString> cipher
+        = CommonFun::rsaEncryptByEnv(QString::fromLatin1(kPassword));
+    writeKeySetting(QString());
+    QCOMPARE(key, fileText(TestPaths::inBuildTree(RSA_PUBLIC_KEY_TEST_FILE)));
+    QVERIFY(cipher);
+    QCOMPARE(cipher->size(), 172);
+    QVERIFY(CommonFun::rsaDecryptFromBase64(m_pair.privatePem, *cipher)
+            != QString::fromLatin1(kPassword));
+}
+
+void TestRsaKeys::testKeyReplacesTheBuilds()
 {
     m_context.setEnvironmentType(1);
-    configureKey(m_pair.publicPem);
+    RsaPublicKeyForTests::set(m_pair.publicPem);
     QCOMPARE(CommonFun::getRsaPublicKey(), m_pair.publicPem);
     const std::optional<QString> cipher
         = CommonFun::rsaEncryptByEnv(QString::fromLatin1(kPassword));
     QVERIFY(cipher);
     QCOMPARE(CommonFun::rsaDecryptFromBase64(m_pair.privatePem, *cipher),
              QString::fromLatin1(kPassword));
-
-    // Another environment has a file of its own.
     m_context.setEnvironmentType(0);
+    QCOMPARE(CommonFun::getRsaPublicKey(), m_pair.publicPem);
+
+    RsaPublicKeyForTests::set(QString());
     QCOMPARE(CommonFun::getRsaPublicKey(),
              fileText(TestPaths::inBuildTree(RSA_PUBLIC_KEY_PRD_FILE)));
-    m_context.setEnvironmentType(1);
-    configureKey(QString());
-    QCOMPARE(CommonFun::getRsaPublicKey(),
-             fileText(TestPaths::inBuildTree(RSA_PUBLIC_KEY_TEST_FILE)));
 }
 
-void TestRsaKeys::invalidSetting_data()
+void TestRsaKeys::invalidKey_data()
 {
     QTest::addColumn<QString>("pem");
 
@@ -175,19 +202,19 @@ void TestRsaKeys::invalidSetting_data()
     QTest::newRow("garbage") << QStringLiteral("not a key at all");
 }
 
-void TestRsaKeys::invalidSetting()
+void TestRsaKeys::invalidKey()
 {
     QFETCH(QString, pem);
     m_context.setEnvironmentType(3);
-    configureKey(pem);
+    RsaPublicKeyForTests::set(pem);
     bool arrived = false;
     m_log.entriesUpToNow(&arrived);
     QVERIFY(arrived);
     m_log.writer->clear(); // the log thread is idle: it wrote the mark
 
-    // Never a silent fall back to the build's key.
+    // Never a silent fall back to another key.
     QVERIFY(!CommonFun::rsaEncryptByEnv(QString::fromLatin1(kPassword)));
-    configureKey(QString());
+    RsaPublicKeyForTests::set(QString());
 
     const QList<LogFileText::Entry> entries = m_log.entriesUpToNow(&arrived);
     QVERIFY(arrived);
@@ -198,7 +225,7 @@ void TestRsaKeys::invalidSetting()
     }
     QCOMPARE(warnings.size(), 1);
     const QString text = warnings.first().message;
-    QVERIFY2(text.contains(QLatin1String("/serviceKeys/rsaPublicKey")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("is no RSA public key")), qPrintable(text));
     QVERIFY(!text.contains(QLatin1String(kPassword)));
     const QStringList keyLines = pem.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : keyLines) {
@@ -210,7 +237,7 @@ void TestRsaKeys::invalidSetting()
 void TestRsaKeys::threads()
 {
     m_context.setEnvironmentType(2);
-    configureKey(m_pair.publicPem);
+    RsaPublicKeyForTests::set(m_pair.publicPem);
     const int threadCount = 8;
     const int perThread = 10;
     std::atomic<int> good { 0 };
@@ -227,7 +254,7 @@ void TestRsaKeys::threads()
     }
     for (std::thread &worker : workers)
         worker.join();
-    configureKey(QString());
+    RsaPublicKeyForTests::set(QString());
     QCOMPARE(good.load(), threadCount * perThread);
 }
 
@@ -244,7 +271,7 @@ void TestRsaKeys::passwordNeverShown()
     QCOMPARE(values.value(QStringLiteral("broken")), QStringLiteral("0"));
     QCOMPARE(values.value(QStringLiteral("flushed")), QStringLiteral("1"));
     const QString log = LogFileText::readFile(logPath);
-    QVERIFY(log.contains(QLatin1String("/serviceKeys/rsaPublicKey")));
+    QVERIFY(log.contains(QLatin1String("is no RSA public key")));
     QVERIFY(!log.contains(QLatin1String(kPassword)));
     QVERIFY(!child.standardOutput.contains(kPassword));
     QVERIFY(!child.standardError.contains(kPassword));

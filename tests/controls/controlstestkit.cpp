@@ -4,8 +4,10 @@
 #include "core/commonfun.h"
 #include "testenvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTest>
 #include <QWidget>
@@ -56,6 +58,19 @@ void setLanguage(const QString &language)
     QSettings settings(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("languageSetting/language"), language);
     settings.sync();
+}
+
+void typeCharacters(QWidget *target, const QString &text)
+{
+    for (int at = 0; at < text.size();) {
+        const int units = text.at(at).isHighSurrogate() && at + 1 < text.size()
+                && text.at(at + 1).isLowSurrogate()
+            ? 2
+            : 1;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text.mid(at, units));
+        QApplication::sendEvent(target, &press);
+        at += units;
+    }
 }
 
 QImage grabImage(QWidget *widget)

@@ -19,6 +19,10 @@ namespace ControlsTestKit {
 // The icon font's dot, as the title and icon buttons show it.
 inline const QString kDotGlyph(QChar(0xF6ED));
 
+// A character outside the Basic Multilingual Plane (U+1F600): two UTF-16
+// units, which the text limits count as two and keep or cut together.
+inline const QString kFace = QStringLiteral("\U0001F600");
+
 // The build's program folder, which holds the generated Resources.
 QString programFolder();
 
@@ -38,6 +42,11 @@ void setLanguage(const QString &language);
 // The rows of a test run at DPI factor 1 and 2: columns "dpi" (QByteArray,
 // the screen's) and "factor" (int).
 void addFactorRows();
+
+// Types `text` into `target` as an input method delivers it: one key event a
+// character, a character outside the Basic Multilingual Plane (two UTF-16
+// units) whole.
+void typeCharacters(QWidget *target, const QString &text);
 
 // The widget as it paints, in ARGB32 (alpha kept).
 QImage grabImage(QWidget *widget);

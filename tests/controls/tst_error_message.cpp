@@ -66,14 +66,6 @@ QLineEdit *tagEdit(QWidget *dialog)
     return dialog->findChild<CLineEditEx *>(QStringLiteral("AddLineEdit"))->lineEdit();
 }
 
-void typeInto(QWidget *target, const QString &text)
-{
-    for (const QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(target, &press);
-    }
-}
-
 QString spreadIdeographs(int count)
 {
     QString text;
@@ -180,33 +172,43 @@ void TestErrorMessage::closingPaths_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("path");
+    // The flag as an earlier prompt of the same dialog left it: a path that
+    // ends the prompt unaccepted clears it.
+    QTest::addColumn<bool>("acceptedBefore");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("returned");
 
-    QTest::newRow("accept button") << "line" << "accept" << true << "group one";
-    QTest::newRow("close button") << "line" << "close" << false << "group one";
-    QTest::newRow("title glyph") << "line" << "glyph" << false << "group one";
-    QTest::newRow("hot-key link") << "line" << "link" << false << "group one";
-    QTest::newRow("Escape") << "line" << "escape" << false << "group one";
-    QTest::newRow("blank tag, then Escape") << "tag" << "blankThenEscape" << false << "";
-    QTest::newRow("valid tag") << "tag" << "accept" << true << "work";
+    QTest::newRow("accept button") << "line" << "accept" << false << true << "group one";
+    QTest::newRow("close button") << "line" << "close" << false << false << "group one";
+    QTest::newRow("close button after an accepted prompt")
+        << "line" << "close" << true << false << "group one";
+    QTest::newRow("title glyph after an accepted prompt")
+        << "line" << "glyph" << true << false << "group one";
+    QTest::newRow("hot-key link after an accepted prompt")
+        << "line" << "link" << true << false << "group one";
+    QTest::newRow("Escape") << "line" << "escape" << false << false << "group one";
+    QTest::newRow("blank tag, then Escape, after an accepted prompt")
+        << "tag" << "blankThenEscape" << true << false << "";
+    QTest::newRow("valid tag") << "tag" << "accept" << false << true << "work";
 }
 
 void TestErrorMessage::closingPaths()
 {
     QFETCH(QString, page);
     QFETCH(QString, path);
+    QFETCH(bool, acceptedBefore);
     QFETCH(bool, accepted);
     QFETCH(QString, returned);
 
     ErrorMessage dialog;
+    dialog.m_bAccepted = acceptedBefore;
     bool stayedOpen = true;
     whenRunning([&](QWidget *running) {
         if (page == QLatin1String("line")) {
             auto *edit = running->findChild<CLineEditEx *>(QStringLiteral("lineEdit"))->lineEdit();
-            typeInto(edit, QStringLiteral("  group one "));
+            typeCharacters(edit, QStringLiteral("  group one "));
         } else if (path == QLatin1String("accept")) {
-            typeInto(tagEdit(running), QStringLiteral("work"));
+            typeCharacters(tagEdit(running), QStringLiteral("work"));
         }
         if (path == QLatin1String("accept")) {
             QTest::mouseClick(inner(running, "acceptBtn"), Qt::LeftButton);
@@ -219,7 +221,7 @@ void TestErrorMessage::closingPaths()
         } else if (path == QLatin1String("escape")) {
             QTest::keyClick(running, Qt::Key_Escape);
         } else if (path == QLatin1String("blankThenEscape")) {
-            typeInto(tagEdit(running), QStringLiteral("   "));
+            typeCharacters(tagEdit(running), QStringLiteral("   "));
             dialog.slot_clickedAccptBtn();
             stayedOpen = running->isVisible()
                 && running->findChild<QLabel *>(QStringLiteral("lblerror"))->isVisible();
@@ -241,6 +243,8 @@ void TestErrorMessage::tagPaste_data()
     QTest::newRow("twenty letters") << "abcdefghijklmnopqrst" << "abcdefghijklmn";
     QTest::newRow("six ideographs and three letters")
         << spreadIdeographs(6) + "xyz" << spreadIdeographs(6) + "xy";
+    QTest::newRow("a face past the limit") << "abcdefghijklm" + kFace << "abcdefghijklm";
+    QTest::newRow("a face at the limit") << "abcdefghijkl" + kFace + "n" << "abcdefghijkl" + kFace;
 }
 
 void TestErrorMessage::tagPaste()
@@ -272,6 +276,12 @@ void TestErrorMessage::replyLimit_data()
         << nearlyFull << spreadIdeographs(1) << nearlyFull;
     QTest::newRow("letter at 199 units fits") << nearlyFull << "b" << nearlyFull + "b";
     QTest::newRow("markup kept as typed") << "<b>away</b> & back" << "!" << "<b>away</b> & back!";
+    const QString nearlyFullOfLetters(199, QLatin1Char('a'));
+    QTest::newRow("face typed at 199 units") << nearlyFullOfLetters << kFace << nearlyFullOfLetters;
+    QTest::newRow("face typed at 198 units fits")
+        << nearlyFullOfLetters.left(198) << kFace << nearlyFullOfLetters.left(198) + kFace;
+    QTest::newRow("letter typed after a face at 200 units")
+        << nearlyFullOfLetters.left(198) + kFace << "b" << nearlyFullOfLetters.left(198) + kFace;
 }
 
 void TestErrorMessage::replyLimit()
@@ -283,7 +293,7 @@ void TestErrorMessage::replyLimit()
     whenRunning([&](QWidget *running) {
         auto *edit = running->findChild<CTextEditEx *>(QStringLiteral("AutoReplytextEdit"));
         edit->moveCursor(QTextCursor::End);
-        typeInto(edit, typed);
+        typeCharacters(edit, typed);
         QTest::mouseClick(inner(running, "acceptBtn"), Qt::LeftButton);
     });
     QCOMPARE(dialog.showTextInput(QStringLiteral("reply"), start), expected);
@@ -344,10 +354,10 @@ void TestErrorMessage::lineInputTwice()
         bool disabledWhenBlank = false;
         whenRunning([&](QWidget *running) {
             auto *edit = running->findChild<CLineEditEx *>(QStringLiteral("lineEdit"))->lineEdit();
-            typeInto(edit, QStringLiteral("x"));
+            typeCharacters(edit, QStringLiteral("x"));
             edit->clear();
             disabledWhenBlank = !running->findChild<PushButtonEx *>(QStringLiteral("acceptBtn"))->isEnabled();
-            typeInto(edit, QStringLiteral("name"));
+            typeCharacters(edit, QStringLiteral("name"));
             QTest::mouseClick(inner(running, "acceptBtn"), Qt::LeftButton);
         });
         QCOMPARE(dialog.showLineInput(QStringLiteral("t")), QStringLiteral("name"));

@@ -20,15 +20,6 @@ QString leadingIdeographs(int count)
     return pool.left(count);
 }
 
-// Types text the way an input method delivers it: a key event carrying text.
-void typeText(QLineEdit *edit, const QString &text)
-{
-    for (const QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(edit, &press);
-    }
-}
-
 void paste(QLineEdit *edit, const QString &text)
 {
     QApplication::clipboard()->setText(text);
@@ -118,6 +109,25 @@ void TestLineEdits::limits_data()
     QTest::newRow("display 3 set on ideographs, cursor at 0, never more than needed")
         << false << 3 << leadingIdeographs(3) << 0 << "limit"
         << "" << leadingIdeographs(1) << 0;
+    // A character of two units is kept or cut whole, never one half of it.
+    QTest::newRow("plain 5, a face typed after four letters")
+        << true << 5 << "abcd" << 4 << "type" << kFace << "abcd" << 4;
+    QTest::newRow("display 5, a face typed after four letters")
+        << false << 5 << "abcd" << 4 << "type" << kFace << "abcd" << 4;
+    QTest::newRow("plain 6, a face typed after four letters fits")
+        << true << 6 << "abcd" << 4 << "type" << kFace << "abcd" + kFace << 6;
+    QTest::newRow("plain 5, a face pasted after four letters")
+        << true << 5 << "abcd" << 4 << "paste" << kFace << "abcd" << 4;
+    QTest::newRow("plain 5, a face and a letter pasted after three, excess 1")
+        << true << 5 << "abc" << 3 << "paste" << kFace + "e" << "abce" << 4;
+    QTest::newRow("plain 5, two faces pasted after two letters")
+        << true << 5 << "" << 0 << "paste" << "ab" + kFace + kFace << "ab" + kFace << 4;
+    QTest::newRow("plain 5 set, a face before the cursor")
+        << true << 5 << "abc" + kFace + "d" << 5 << "limit" << "" << "abcd" << 3;
+    QTest::newRow("plain 4 set, cursor at 0: a face cut from the end")
+        << true << 4 << "abc" + kFace << 0 << "limit" << "" << "abc" << 0;
+    QTest::newRow("display 4 set, cursor at 0: a face cut from the end")
+        << false << 4 << "abc" + kFace << 0 << "limit" << "" << "abc" << 0;
 }
 
 void TestLineEdits::limits()
@@ -138,7 +148,7 @@ void TestLineEdits::limits()
         edit.setText(text);
         edit.setCursorPosition(cursor);
         if (how == QLatin1String("type"))
-            typeText(inner, input);
+            typeCharacters(inner, input);
         else
             paste(inner, input);
     } else {

@@ -3,7 +3,10 @@
 #include "noticewidget.h"
 #include "noticewidgetwithicon.h"
 #include "testmain.h"
+#include "timerwait.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -20,6 +23,8 @@ private slots:
     void pillWidthFollowsText_data();
     void pillWidthFollowsText();
     void pillClosesAndDeletes();
+    void pillStaysItsSeconds_data();
+    void pillStaysItsSeconds();
     void secondNoticeRestarts();
     void iconNoticeHidesOnTime();
     void iconNoticeHidesWhenAnotherWindowIsActive();
@@ -68,6 +73,42 @@ void TestTimedNotices::pillClosesAndDeletes()
     QPointer<NoticeWidget> notice = new NoticeWidget;
     notice->setNotice(QStringLiteral("deleteSuccess"), 0)->show();
     QVERIFY(!notice.isNull());
+    QTRY_VERIFY(notice.isNull());
+}
+
+void TestTimedNotices::pillStaysItsSeconds_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("1 s") << 1;
+    QTest::newRow("2 s") << 2;
+}
+
+// Shown until its seconds are nearly up, closed once they are past. Its timer
+// is a coarse one, due between 95 and 105 % of its time; a precise one due at
+// 90 %, started before it, fires before it however late both come.
+void TestTimedNotices::pillStaysItsSeconds()
+{
+    QFETCH(int, seconds);
+    const int interval = seconds * 1000;
+    QPointer<NoticeWidget> notice = new NoticeWidget;
+    bool shownNearTheEnd = false;
+    QEventLoop loop;
+    QTimer nearTheEnd;
+    nearTheEnd.setTimerType(Qt::PreciseTimer);
+    nearTheEnd.setSingleShot(true);
+    connect(&nearTheEnd, &QTimer::timeout, &loop, [&] {
+        shownNearTheEnd = notice && notice->isVisible();
+        loop.quit();
+    });
+    nearTheEnd.start(interval * 9 / 10);
+    notice->setNotice(QStringLiteral("deleteSuccess"), seconds)->show();
+    QElapsedTimer started;
+    started.start();
+    loop.exec();
+    QVERIFY(shownNearTheEnd);
+
+    TestSupport::runPastTimer(started, interval);
+    QVERIFY(!notice || !notice->isVisible());
     QTRY_VERIFY(notice.isNull());
 }
 

@@ -26,6 +26,23 @@ QColor dotColour(QPushButton *button)
 
 } // namespace
 
+// The group at the screen's factor: its size, and the glyph size of a button
+// shown at the default size and of every button after a size is set.
+TOVANE_CHILD_CASE(titleButtonsScaled)
+{
+    Q_UNUSED(args);
+    const auto context = installContext();
+    CMacMinMaxButton group;
+    group.showButton(QString(), 1);
+    printf("size=%dx%d\nshownDefault=%d\n", group.width(), group.height(),
+           button(group, "btnClose")->font().pixelSize());
+    group.setIconPixelSize(14);
+    printf("set=%d\n", button(group, "btnMax")->font().pixelSize());
+    group.showButton(QString(), 2);
+    printf("shown=%d\n", button(group, "btnMin")->font().pixelSize());
+    return 0;
+}
+
 class TestTitleButtons : public QObject
 {
     Q_OBJECT
@@ -41,6 +58,8 @@ private slots:
     void clicksEmitTheirSignal();
     void iconPixelSizeHidesAll();
     void enabledFlagReachesEveryButton();
+    void glyphsFollowTheFactor_data();
+    void glyphsFollowTheFactor();
 
 private:
     std::shared_ptr<AppContext> m_context;
@@ -212,6 +231,26 @@ void TestTitleButtons::enabledFlagReachesEveryButton()
         QTest::mouseClick(button(group, "btnClose"), Qt::LeftButton);
         QCOMPARE(closeSpy.count(), enabled ? 1 : 0);
     }
+}
+
+void TestTitleButtons::glyphsFollowTheFactor_data()
+{
+    addFactorRows();
+}
+
+void TestTitleButtons::glyphsFollowTheFactor()
+{
+    QFETCH(QByteArray, dpi);
+    QFETCH(int, factor);
+    const TestSupport::ChildResult child
+        = TestSupport::runChildAtDpi(QStringLiteral("titleButtonsScaled"), dpi);
+    QVERIFY2(child.exitCode == 0, child.standardError.constData());
+    const auto values = TestSupport::parseKeyValueLines(child.standardOutput);
+    QCOMPARE(values.value(QStringLiteral("size")),
+             QStringLiteral("%1x%2").arg(92 * factor).arg(24 * factor));
+    QCOMPARE(values.value(QStringLiteral("shownDefault")).toInt(), 12 * factor);
+    QCOMPARE(values.value(QStringLiteral("set")).toInt(), 14 * factor);
+    QCOMPARE(values.value(QStringLiteral("shown")).toInt(), 14 * factor);
 }
 
 TOVANE_TEST_MAIN(TestTitleButtons, QApplication)

@@ -10,6 +10,7 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/rsapublickeyfortests.h"
 #include "engine/tovanefacedetect.h"
 #include "facerouteaccess.h"
 #include "facerouteinstaller.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QThread>
@@ -93,9 +93,7 @@ void TestFaceRoute::initTestCase()
     m_keys = OpenSslKeys::makeRsaPair(TestSupport::makeCaseDir(QStringLiteral("keys")),
                                       QStringLiteral("route"), 1024, &error);
     QVERIFY2(!m_keys.publicPem.isEmpty(), qPrintable(error));
-    QSettings ini(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("serviceKeys/rsaPublicKey"), m_keys.publicPem);
-    ini.sync();
+    RsaPublicKeyForTests::set(m_keys.publicPem);
     FaceRouteInstaller::install();
 }
 

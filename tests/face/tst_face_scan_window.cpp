@@ -7,6 +7,7 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
+#include "core/rsapublickeyfortests.h"
 #include "core/db.h"
 #include "engine/tovanefacedetect.h"
 #include "fakeobjectstore.h"
@@ -216,8 +217,8 @@ void TestFaceScanWindow::initTestCase()
 
     m_keys = OpenSslKeys::makeRsaPair(m_data.path(), QStringLiteral("face"), 2048, &error);
     QVERIFY2(!m_keys.publicPem.isEmpty(), qPrintable(error));
+    RsaPublicKeyForTests::set(m_keys.publicPem);
     QSettings ini(CommonFun::getNewIMInfoIniPath(), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("serviceKeys/rsaPublicKey"), m_keys.publicPem);
     ini.setValue(QStringLiteral("serviceKeys/faceGroupId"),
                  QStringLiteral("9e107d9d372bb6826bd81d3542a419d6"));
     ini.sync();

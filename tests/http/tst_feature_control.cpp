@@ -78,6 +78,7 @@ private slots:
     void success();
     void failures_data();
     void failures();
+    void loginOverEndsWithoutAResult();
     void request();
     void inProduction();
     void holderFetchesThroughTheClient();
@@ -192,6 +193,25 @@ void TestFeatureControl::success_data()
                                                 << stored(91, 92, 93, 94, 95, 0, true, false);
     QTest::newRow("no auths") << QByteArray(R"({"code":0})") << SwitchMap()
                               << stored(91, 92, 93, 94, 95, 0, false, false);
+    // Integers as a boolean or a whole real number.
+    QTest::newRow("code 0.0") << QByteArray(R"({"code":0.0,"auths":{"VOIP":"1"}})")
+                              << SwitchMap { { "VOIP", "1" } }
+                              << stored(91, 92, 93, 94, 95, 0, false, false);
+    QTest::newRow("code false") << QByteArray(R"({"code":false,"auths":{"VOIP":"1"}})")
+                                << SwitchMap { { "VOIP", "1" } }
+                                << stored(91, 92, 93, 94, 95, 0, false, false);
+    QTest::newRow("watermark status true") << QByteArray(
+        R"({"code":0,"companySetting":{"roomWatermarkStatus":true}})")
+                                           << SwitchMap()
+                                           << stored(91, 92, 93, 94, 95, 0, true, false);
+    QTest::newRow("watermark status 1.0") << QByteArray(
+        R"({"code":0,"companySetting":{"roomWatermarkStatus":1.0}})")
+                                          << SwitchMap()
+                                          << stored(91, 92, 93, 94, 95, 0, true, false);
+    QTest::newRow("watermark status 0.0") << QByteArray(
+        R"({"code":0,"companySetting":{"roomWatermarkStatus":0.0}})")
+                                          << SwitchMap()
+                                          << stored(91, 92, 93, 94, 95, 0, false, false);
     QTest::newRow("only the reply's names; unknown ones ignored") << QByteArray(
         R"({"code":0,"auths":{"FACE_ID":"1","FEEDBACK":"1","LIVE_TEST_SECOND":"5","OTHER":"1","MUC_FILE_SIZE":"8","VOICE_CONFERENCE":"1","ZoTV-SCREEN-JOIN":"1"}})")
                                                                   << SwitchMap { { "MUC_FILE_SIZE",
@@ -228,7 +248,12 @@ void TestFeatureControl::failures_data()
                                   << true;
     QTest::newRow("other code") << 200 << QByteArray(R"({"code":5,"auths":{"VOIP":"1"}})") << true;
     // A reply without a code of 0 sets nothing.
-    QTest::newRow("code 0.0") << 200 << QByteArray(R"({"code":0.0,"auths":{"VOIP":"1"}})") << true;
+    QTest::newRow("code true") << 200 << QByteArray(R"({"code":true,"auths":{"VOIP":"1"}})")
+                               << true;
+    QTest::newRow("code 1.0") << 200 << QByteArray(R"({"code":1.0,"auths":{"VOIP":"1"}})") << true;
+    QTest::newRow("code 0.5") << 200 << QByteArray(R"({"code":0.5,"auths":{"VOIP":"1"}})") << true;
+    QTest::newRow("code an array") << 200 << QByteArray(R"({"code":[0],"auths":{"VOIP":"1"}})")
+                                   << true;
     QTest::newRow("not an object") << 200 << QByteArray(R"([{"code":0}])") << true;
     QTest::newRow("auths an array") << 200 << QByteArray(R"({"code":0,"auths":["VOIP"]})") << true;
     QTest::newRow("switch an object")
@@ -238,11 +263,14 @@ void TestFeatureControl::failures_data()
         << 200 << QByteArray(R"({"code":0,"auths":{"VOICE_MIC_SIZE":[12]}})") << true;
     QTest::newRow("companySetting a text")
         << 200 << QByteArray(R"({"code":0,"companySetting":"on"})") << true;
-    QTest::newRow("watermark status a boolean")
-        << 200 << QByteArray(R"({"code":0,"companySetting":{"roomWatermarkStatus":true}})") << true;
+    QTest::newRow("watermark status 0.5")
+        << 200 << QByteArray(R"({"code":0,"companySetting":{"roomWatermarkStatus":0.5}})") << true;
+    QTest::newRow("watermark status a text")
+        << 200 << QByteArray(R"({"code":0,"companySetting":{"roomWatermarkStatus":"1"}})") << true;
+    QTest::newRow("watermark status an object")
+        << 200 << QByteArray(R"({"code":0,"companySetting":{"roomWatermarkStatus":{}}})") << true;
     QTest::newRow("not JSON") << 200 << QByteArray("<html>") << true;
     QTest::newRow("302 without Location") << 302 << QByteArray("moved") << true;
-    QTest::newRow("480") << 480 << QByteArray("overdue") << false;
     QTest::newRow("500") << 500 << QByteArray("busy") << true;
 }
 
@@ -267,6 +295,26 @@ void TestFeatureControl::failures()
     }
     QCOMPARE(m_monitor.samples().size(), 1);
     QCOMPARE(m_monitor.samples().at(0).status, QString::number(status));
+}
+
+// 480: the login is over. The passport hears of it; the fetch ends with no
+// result and no business error, and its client goes, so no result can follow.
+void TestFeatureControl::loginOverEndsWithoutAResult()
+{
+    m_environment.service().setReply(listUrl().host(), listUrl().path(),
+                                     FakeReply().setStatus(480).setBody("overdue"));
+    QPointer<HttpFeatureControl> client = new HttpFeatureControl;
+    QSignalSpy done(client.data(), &HttpFeatureControl::signal_getFeatureListDone);
+    const ClientWatch watch(client);
+    client->getFeatureList();
+    WAIT_VERIFY(watch.allGone());
+    WAIT_COMPARE(liveReplies(), 0);
+    WAIT_VERIFY(m_monitor.idle());
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(Stored::read().values(), kBefore.values());
+    QCOMPARE(m_monitor.businessErrors().size(), 0);
+    QCOMPARE(m_monitor.samples().size(), 1);
+    QCOMPARE(m_monitor.samples().at(0).status, QStringLiteral("480"));
 }
 
 void TestFeatureControl::request()

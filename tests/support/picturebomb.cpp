@@ -348,11 +348,19 @@ QByteArray pngWithCompressedTextBytes(const char *type, qint64 fileBytes, int in
     return bytes + end;
 }
 
-QByteArray jpegWithSegments(const QByteArray &jpeg, quint8 marker, int segments)
+QByteArray pngWithEmptyChunks(int chunks)
+{
+    const QByteArray picture = pngBytes(1, 1);
+    const QByteArray end = picture.right(12);
+    // Ancillary, private and safe to copy: a decoder skips it.
+    return picture.chopped(12) + chunk("zzZz", QByteArray()).repeated(chunks) + end;
+}
+
+QByteArray jpegWithSegments(const QByteArray &jpeg, quint8 marker, int segments, int dataBytes)
 {
     QByteArray segment("\xff", 1);
     segment += char(marker);
-    segment += bigEndian(65535).right(2) + QByteArray(65533, 'C');
+    segment += bigEndian(quint32(dataBytes + 2)).right(2) + QByteArray(dataBytes, 'C');
     return jpeg.left(2) + segment.repeated(segments) + jpeg.mid(2);
 }
 
@@ -391,7 +399,7 @@ QByteArray webpChunk(const QByteArray &type, const QByteArray &data)
 
 namespace PictureBomb {
 
-QByteArray webpWithChunk(int width, int height, const char *type, int dataBytes)
+QByteArray webpWithChunk(int width, int height, const char *type, int dataBytes, int copies)
 {
     const QByteArray kind(type, 4);
     // The flag of the colour profile, EXIF or XMP, then the canvas.
@@ -399,7 +407,7 @@ QByteArray webpWithChunk(int width, int height, const char *type, int dataBytes)
     QByteArray chunks = webpChunk("VP8X", flag + QByteArray(3, '\0')
                                               + littleEndian24(quint32(width - 1))
                                               + littleEndian24(quint32(height - 1)));
-    const QByteArray metadata = webpChunk(kind, QByteArray(dataBytes, 'C'));
+    const QByteArray metadata = webpChunk(kind, QByteArray(dataBytes, 'C')).repeated(copies);
     const QByteArray bitstream = webpBitstream(width, height);
     chunks += kind == "ICCP" ? metadata + bitstream : bitstream + metadata;
     return webpOfChunks(chunks);

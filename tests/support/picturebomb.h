@@ -86,15 +86,21 @@ QByteArray icoOfSharedEntriesBytes(int entries);
 QByteArray pngWithCompressedTextBytes(const char *type, qint64 fileBytes,
                                       int inflatedBytes = 7900000);
 
+// A 1 x 1 PNG with `chunks` empty chunks of a kind no decoder knows after its
+// picture data.
+QByteArray pngWithEmptyChunks(int chunks);
+
 // The JPEG with `segments` segments of marker 0xFF `marker` (0xFE a comment,
 // 0xE1 EXIF or XMP, 0xE2 a colour profile, 0xE3 one no decoder keeps) of
-// 65,533 bytes each after its start.
-QByteArray jpegWithSegments(const QByteArray &jpeg, quint8 marker, int segments);
+// `dataBytes` bytes each (at most 65,533; 0 an empty one) after its start.
+QByteArray jpegWithSegments(const QByteArray &jpeg, quint8 marker, int segments,
+                            int dataBytes = 65533);
 
 // A still lossy WebP of width x height (as a writer makes it) in an extended
-// file with a chunk of `type` ("ICCP", "EXIF", "XMP " or another) of
-// `dataBytes` bytes.
-QByteArray webpWithChunk(int width, int height, const char *type, int dataBytes);
+// file with `copies` chunks of `type` ("ICCP", "EXIF", "XMP " or another) of
+// `dataBytes` bytes each.
+QByteArray webpWithChunk(int width, int height, const char *type, int dataBytes,
+                         int copies = 1);
 
 // An endless animated WebP of `frames` frames of width x height, each shown
 // for `durationMs`.

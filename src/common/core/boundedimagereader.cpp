@@ -114,22 +114,29 @@ QSize largerOf(const QSize &a, const QSize &b)
     return QSize(qMax(a.width(), b.width()), qMax(a.height(), b.height()));
 }
 
-// What the decoders keep of a picture besides its pixels, counted as they
-// hold it (inflated) up to just past the bound.
-class KeptMetadata
+// What a decoder does with a picture besides its pixels, counted up to just
+// past its bounds: what it keeps (counted as it holds it, inflated), and the
+// blocks it walks (segments, chunks), empty ones too.
+class DecoderCost
 {
 public:
-    KeptMetadata() = default;
-    ~KeptMetadata()
+    explicit DecoderCost(int maxBlocks)
+        : m_maxBlocks(maxBlocks)
+    { }
+    ~DecoderCost()
     {
         if (m_inflating)
             inflateEnd(&m_stream);
     }
-    KeptMetadata(const KeptMetadata &) = delete;
-    KeptMetadata &operator=(const KeptMetadata &) = delete;
+    DecoderCost(const DecoderCost &) = delete;
+    DecoderCost &operator=(const DecoderCost &) = delete;
 
-    bool exceeded() const { return m_bytes > BoundedImageReader::kMaxMetadataBytes; }
+    bool exceeded() const
+    {
+        return m_bytes > BoundedImageReader::kMaxMetadataBytes || m_blocks > m_maxBlocks;
+    }
     void add(qint64 bytes) { m_bytes += bytes; }
+    void addBlock() { ++m_blocks; }
 
     // Counts what the zlib stream in [from, end) inflates to, as far as the
     // bound. A stream that breaks off counts what came before the break.
@@ -169,6 +176,8 @@ private:
     }
 
     qint64 m_bytes = 0;
+    int m_blocks = 0;
+    const int m_maxBlocks;
     z_stream m_stream;
     bool m_inflating = false;
 };
@@ -202,19 +211,20 @@ qint64 pastZeros(PictureBytes &bytes, qint64 from, qint64 end, int count)
     return at;
 }
 
-// Walks the chunks of the PNG at [start, end) (its signature first) and
-// counts what the decoder keeps of them: texts, compressed ones inflated
-// (zTXt; iTXt flagged compressed, after its keyword, language and translated
-// keyword), the inflated colour profile (iCCP), suggested palettes (sPLT, at
-// most ten bytes an entry of six) and EXIF. Other chunks are skipped by the
-// decoder. A chunk cut off by the file's end counts what is there. False when
-// the chunks cannot all be seen (a stream past its first bytes).
-bool countPngMetadata(PictureBytes &bytes, qint64 start, qint64 end, KeptMetadata *kept)
+// Walks the chunks of the PNG at [start, end) (its signature first), each
+// counted, and counts what the decoder keeps of them: texts, compressed ones
+// inflated (zTXt; iTXt flagged compressed, after its keyword, language and
+// translated keyword), the inflated colour profile (iCCP), suggested palettes
+// (sPLT, at most ten bytes an entry of six) and EXIF. Other chunks are skipped
+// by the decoder. A chunk cut off by the file's end counts what is there.
+// False when the chunks cannot all be seen (a stream past its first bytes).
+bool countPngMetadata(PictureBytes &bytes, qint64 start, qint64 end, DecoderCost *kept)
 {
     qint64 at = start + 8;
     while (!kept->exceeded()) {
         if (end >= 0 && at + 8 > end)
             return true;
+        kept->addBlock();
         const uchar *header = bytes.at(at, 8);
         if (!header)
             return !bytes.isSequential();
@@ -259,7 +269,7 @@ DeclaredPicture declaredPng(QIODevice *device)
     QImage::Format format = QImage::Format_Invalid;
     if (!bytes.usable() || !readPngHeader(bytes, 0, &size, &format))
         return declaredUnknown();
-    KeptMetadata kept;
+    DecoderCost kept(BoundedImageReader::kMaxChunks);
     if (!countPngMetadata(bytes, 0, bytes.size(), &kept))
         return declaredUnknown();
     if (kept.exceeded())
@@ -315,7 +325,7 @@ DeclaredPicture declaredIcon(QIODevice *device)
     }
     QSize largest;
     QImage::Format format = QImage::Format_ARGB32;
-    KeptMetadata kept;
+    DecoderCost kept(BoundedImageReader::kMaxChunks);
     for (int i = 0; i < count; ++i) {
         const auto *entry = reinterpret_cast<const uchar *>(listed.constData()) + 16 * i;
         const qint64 offset = littleEndian32(entry + 12);
@@ -475,10 +485,13 @@ DeclaredPicture declaredJpeg(QIODevice *device)
     int vertical[kMaxComponents] = {};
     int scans = 0;
     bool firstScanPartial = false;
-    KeptMetadata kept;
+    DecoderCost kept(BoundedImageReader::kMaxJpegSegments);
     bool ended = false;
     qint64 at = 2;
     while ((at = nextJpegMarker(bytes, at)) >= 0) {
+        kept.addBlock();
+        if (kept.exceeded())
+            return declaredRefused(size);
         const uchar code = bytes.at(at, 2)[1];
         if (code == 0xD9) {
             ended = true;
@@ -547,16 +560,17 @@ DeclaredPicture declaredJpeg(QIODevice *device)
     return declaredKnown(size, QImage::Format_ARGB32, coefficients);
 }
 
-// Walks a WebP's chunks up to the end of its RIFF container or of the file:
-// the decoder holds the file, and copies its colour profile, EXIF and XMP
-// besides. False when its chunks cannot all be seen (a stream past its first
-// bytes).
-bool countWebpMetadata(PictureBytes &bytes, KeptMetadata *kept)
+// Walks a WebP's chunks up to the end of its RIFF container or of the file,
+// each counted: the decoder holds the file, copies its colour profile, EXIF
+// and XMP besides, and its demuxer keeps a record of every chunk. False when
+// its chunks cannot all be seen (a stream past its first bytes).
+bool countWebpMetadata(PictureBytes &bytes, DecoderCost *kept)
 {
     const qint64 riffEnd = 8 + qint64(littleEndian32(bytes.at(0, 12) + 4));
     const qint64 end = bytes.isSequential() ? riffEnd : qMin(riffEnd, bytes.size());
     qint64 at = 12;
     while (at + 8 <= end && !kept->exceeded()) {
+        kept->addBlock();
         const uchar *chunk = bytes.at(at, 8);
         if (!chunk)
             return false;
@@ -586,7 +600,9 @@ DeclaredPicture declaredWebp(QIODevice *device)
     bool lossless = false;
     QSize bitstream;
     qint64 at = 12;
-    while (!bitstream.isValid()) {
+    for (int walked = 1; !bitstream.isValid(); ++walked) {
+        if (walked > BoundedImageReader::kMaxChunks)
+            return declaredRefused(canvas);
         const uchar *chunk = bytes.at(at, 8);
         if (!chunk)
             return declaredUnknown();
@@ -621,7 +637,7 @@ DeclaredPicture declaredWebp(QIODevice *device)
         }
         at += 8 + length + (length & 1);
     }
-    KeptMetadata kept;
+    DecoderCost kept(BoundedImageReader::kMaxChunks);
     if (!countWebpMetadata(bytes, &kept))
         return declaredUnknown();
     if (kept.exceeded())

@@ -40,8 +40,9 @@ class QImageReader;
 //
 // The decoder's own work is bounded too, before it starts: what it holds
 // besides the picture (a progressive JPEG's coefficients, a WebP's planes)
-// counts in the decoded bytes; a JPEG of more than kMaxJpegScans scans and an
-// XPM of more than kMaxXpmColours colours are refused. Headers are read
+// counts in the decoded bytes; a JPEG of more than kMaxJpegScans scans or
+// kMaxJpegSegments segments, a PNG or WebP of more than kMaxChunks chunks and
+// an XPM of more than kMaxXpmColours colours are refused. Headers are read
 // through a window of bytes, so that a GIF's blocks are walked once in a few
 // reads.
 //
@@ -79,6 +80,15 @@ public:
     // Encoders write about ten scans for a progressive picture; each scan is
     // one more pass of the decoder over the whole picture.
     static constexpr int kMaxJpegScans = 64;
+    // Empty segments and chunks take a few bytes each but cost the decoder
+    // as much as full ones: libjpeg walks the list of the segments it keeps
+    // (comments, EXIF, colour profiles) for each new one, libwebp's demuxer
+    // keeps a record of every chunk and Qt reads the chunks after a PNG's
+    // picture one at a time. A photo has a few dozen JPEG segments, its scans
+    // and tables included; a WebP a few chunks and an animation one a frame;
+    // a PNG within the bounds fewer than 33,000 (8 KiB of picture data each).
+    static constexpr int kMaxJpegSegments = 1024;
+    static constexpr int kMaxChunks = 65536; // of a PNG or WebP
     // Icons hold a few sizes of one picture.
     static constexpr int kMaxIconEntries = 64;
     // Qt's handler parses each colour's name in turn; two characters a pixel

@@ -237,9 +237,9 @@ public:
     // Password fields for the service: the UTF-8 bytes encrypted with an RSA
     // public key (PKCS #1 v1.5) as Base64. No value means failure (a text of
     // 128 or more code units or more bytes than the key takes, an unreadable
-    // key): callers then send nothing. The environment's key is the setting
-    // "/serviceKeys/rsaPublicKey" (PEM), else the build's default: the test
-    // key for SIT, PRE and PREXG, the production key otherwise.
+    // key): callers then send nothing. The environment's key is compiled in
+    // and read from no file (RsaPublicKeyForTests aside): the test key for
+    // SIT, PRE and PREXG, the production key otherwise.
     static QString getRsaPublicKey();
     static std::optional<QString> rsaEncryptByEnv(const QString &plain);
     static std::optional<QString> rsaEncryptToBase64(const QString &keyPem, const QString &plain);

@@ -3,45 +3,60 @@
 
 #include "constants/servicekeydefaults.h"
 #include "core/rsacrypto.h"
+#include "core/rsapublickeyfortests.h"
 #include "log/clogmanger.h"
 
 #include <QByteArray>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <vector>
 
 namespace {
 
-const char kRsaPublicKeySetting[] = "rsaPublicKey";
 // The padding takes 11 bytes of the block, and the callers' fields are short.
 const int kRsaMaxPlainUnits = 128;
 
+struct TestKey
+{
+    QMutex mutex;
+    QString pem;
+};
+
+TestKey &testKey()
+{
+    static TestKey key;
+    return key;
+}
+
+} // namespace
+
 // Kinds 1, 2 and 3 (SIT, PRE, PREXG) take the test key, every other kind the
 // production key.
-QString defaultRsaPublicKey()
+QString CommonFun::getRsaPublicKey()
 {
-    const int kind = CommonFun::getEnvironmentType();
+    {
+        QMutexLocker locker(&testKey().mutex);
+        if (!testKey().pem.isEmpty())
+            return testKey().pem;
+    }
+    const int kind = getEnvironmentType();
     return QString::fromLatin1(kind == 1 || kind == 2 || kind == 3
                                    ? TOVANE_DEFAULT_RSA_PUBLIC_KEY_TEST
                                    : TOVANE_DEFAULT_RSA_PUBLIC_KEY_PRD);
 }
 
-} // namespace
-
-QString CommonFun::getRsaPublicKey()
+void RsaPublicKeyForTests::set(const QString &keyPem)
 {
-    return serviceKey(kRsaPublicKeySetting, defaultRsaPublicKey());
+    QMutexLocker locker(&testKey().mutex);
+    testKey().pem = keyPem;
 }
 
 std::optional<QString> CommonFun::rsaEncryptByEnv(const QString &plain)
 {
     const QString keyPem = getRsaPublicKey();
     if (!rsaKeyFromPem(keyPem.toUtf8().constData(), true)) {
-        // Never a fallback to the default: the deployment's key is wrong.
-        if (keyPem != defaultRsaPublicKey())
-            IMLOG_WARN << "rsaEncryptByEnv: the setting \"/serviceKeys/" << kRsaPublicKeySetting
-                       << "\" of " << getNewIMInfoIniPath() << " is no RSA public key";
-        else
-            IMLOG_WARN << "rsaEncryptByEnv: the build's default public key is no RSA public key";
+        IMLOG_WARN << "rsaEncryptByEnv: the environment's public key is no RSA public key";
         return std::nullopt;
     }
     return rsaEncryptToBase64(keyPem, plain);

@@ -13,6 +13,8 @@
 #include <QNetworkReply>
 #include <QUrl>
 
+#include <cmath>
+
 namespace {
 
 const QString kFeatureErrorTag = QStringLiteral("lumex-listCAuth-20001");
@@ -107,6 +109,18 @@ bool switchText(const Json::Value &value, QString *text)
     return !failed;
 }
 
+// A member read as an integer, 0 when absent or null: a boolean is 0 or 1 and
+// a whole real number its value. A real with a fraction (0.5 is neither 0 nor
+// 1), a text, an array or an object is no integer.
+bool integerOf(const Json::Value &value, qint64 *number)
+{
+    if (value.type() == Json::realValue && value.asDouble() != std::trunc(value.asDouble()))
+        return false;
+    bool failed = false;
+    *number = JsonAccess::toInt64(value, 0, &failed);
+    return !failed;
+}
+
 } // namespace
 
 HttpFeatureControl::HttpFeatureControl(QObject *parent)
@@ -149,11 +163,10 @@ void HttpFeatureControl::slot_getFeatureListDone(QNetworkReply *reply)
 
     switch (reader.status()) {
     case 200: {
-        // An absent or null code reads as 0.
-        const HttpReplyReader::ResultCode code = reader.resultCode(
-            HttpReplyReader::Code, HttpReplyReader::IntegerCode, HttpReplyReader::MissingIsZero);
+        qint64 code = -1;
         QMap<QString, QString> switches;
-        if (code.ok && code.number == 0 && applyReply(reader.root(), &switches)) {
+        if (reader.isAnswered() && integerOf(reader.root()["code"], &code) && code == 0
+            && applyReply(reader.root(), &switches)) {
             emit signal_getFeatureListDone(true, switches);
             return;
         }
@@ -166,10 +179,11 @@ void HttpFeatureControl::slot_getFeatureListDone(QNetworkReply *reply)
         fail(reader, true);
         return;
     case 480:
-        // The login is over: the request ends without a business error.
+        // The login is over: the request ends with no result and no business
+        // error. The holder waits for none (a failure would change nothing
+        // there), and the client still goes.
         if (holder)
             holder->UserOverdue();
-        emit signal_getFeatureListDone(false, QMap<QString, QString>());
         return;
     default:
         fail(reader, true);
@@ -208,9 +222,10 @@ bool HttpFeatureControl::applyReply(const Json::Value &root, QMap<QString, QStri
             return false;
         liveTestSeconds = text.toInt();
     }
+    qint64 roomWatermark = 0;
+    if (!integerOf(companySetting["roomWatermarkStatus"], &roomWatermark))
+        return false;
     bool failed = false;
-    const qint64 roomWatermark
-        = JsonAccess::toInt64Strict(companySetting["roomWatermarkStatus"], 0, &failed);
     const bool singleWatermark
         = JsonAccess::toBool(companySetting["singleSessionWatermark"], false, &failed);
     if (failed)

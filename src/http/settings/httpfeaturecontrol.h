@@ -17,8 +17,10 @@ class QNetworkReply;
 // out as a map from switch name to value text; the participant counts, the
 // live-test value and the two watermark flags are stored through CommonFun.
 // One object per fetch, made by the feature-switch holder with itself as
-// parent. Every fetch ends in exactly one signal_getFeatureListDone (the map
-// empty on failure), after which the reply and the client are deleted. A
+// parent. Every fetch ends in one signal_getFeatureListDone (the map empty on
+// failure), but for status 480, the login's end, which ends it with none; the
+// reply and the client are then deleted. "code" and "roomWatermarkStatus" are
+// integers, a boolean read as 0 or 1 and a whole real number as its value. A
 // reply that is not JSON or holds wrong types is a failure and changes
 // nothing.
 class HttpFeatureControl : public QObject
