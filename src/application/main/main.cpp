@@ -3,7 +3,6 @@
 // installs the crash handler and runs the event loop; then shuts down in order.
 
 #include "core/appcontext.h"
-#include "core/chttpsession.h"
 #include "core/commonfun.h"
 #include "core/contexthashtables.h"
 #include "core/cpassportloginserver.h"
@@ -19,6 +18,7 @@
 #include "monitor/cmonitorlogger.h"
 #include "myfilter.h"
 #include "platform.h"
+#include "programshutdown.h"
 #include "pluginmanager.h"
 #include "qcefview/ccefmanager.h"
 #include "records/account/sysuidata.h"
@@ -170,16 +170,7 @@ int main(int argc, char *argv[])
 
     const int exitCode = app.exec();
 
-    PluginManager::instance()->unloadAll();
-    // No request or monitor upload outlives the program: each is aborted and
-    // the network managers are deleted, joining their threads, while the log
-    // still runs (the application object's end would do it too, later).
-    monitorLogger->endUploads();
-    CHttpSession::endAllRequests();
-    for (QTranslator *translator : context->getTranslators())
-        translator->deleteLater();
-    // Every queued settings write reaches its file before the log ends.
-    CommonFun::deleteModifyConfigFile();
+    ProgramShutdown::afterEventLoop();
     CLogManger::shutdown(IMLOG_LOCATION, QStringLiteral("IM退出") + kLogRule);
     CrashHandler_DestroyProcessCrashHandler();
     return exitCode;
