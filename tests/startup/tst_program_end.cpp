@@ -21,6 +21,9 @@
 #include "workercase.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSslCertificate>
@@ -143,6 +146,35 @@ TOVANE_CHILD_CASE(endsWithWindowOpen)
     return 0;
 }
 
+// Trusts the parent's service (CA in args[0]); with args[2] "left", a network
+// manager of no owner has a request on a stalled route when the end's check
+// runs (once the file args[1] appears). Deletes it then, and prints what the
+// check answered and the log's path.
+TOVANE_CHILD_CASE(networkThreadAtTheEnd)
+{
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(args.value(0));
+    if (ca.isEmpty())
+        return 2;
+    FakeService::trustCertificate(ca.constFirst());
+    static AppContext *const context = new AppContext;
+    CommonFun::setAppContext(context);
+    DBTestKit::LogCapture::start(context);
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkReply> reply;
+    if (args.value(2) == QLatin1String("left")) {
+        reply.reset(manager.get(QNetworkRequest(windowRequestUrl(QStringLiteral("mail")))));
+        const QString go = args.value(1);
+        if (!QTest::qWaitFor([&go] { return QFile::exists(go); }, kEndWaitMs))
+            return 4;
+    }
+    const int left = ProgramShutdown::logNetworkThreadsLeft();
+    reply.reset();
+    CLogManger::shutdown(IMLOG_LOCATION, QStringLiteral("end"));
+    std::printf("left=%d\nlog=%s\n", left, qPrintable(DBTestKit::LogCapture::filePath()));
+    return 0;
+}
+
 // A signed-in user's files open under args[0]; 20,000 rows posted to the
 // message worker; then the file args[1] appears and the case runs its event
 // loop until a termination signal ends it, and ends as the program does.
@@ -191,6 +223,8 @@ class TestProgramEnd : public QObject
 private slots:
     void windowsOpenAtTheEnd_data();
     void windowsOpenAtTheEnd();
+    void threadsLeftAreLogged_data();
+    void threadsLeftAreLogged();
     void rowsLandOrAreReported_data();
     void rowsLandOrAreReported();
     void secondSignalEndsAtOnce_data();
@@ -238,6 +272,54 @@ void TestProgramEnd::windowsOpenAtTheEnd()
     QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0,
              errors.right(3000).constData());
     QTRY_COMPARE_WITH_TIMEOUT(openRequests(service, stalled), 0, kEndWaitMs);
+}
+
+void TestProgramEnd::threadsLeftAreLogged_data()
+{
+    QTest::addColumn<bool>("left");
+    QTest::newRow("a manager with its request on its way") << true;
+    QTest::newRow("none") << false;
+}
+
+// The program's own check at its end names the network threads still
+// running in its log, and says nothing when none is.
+void TestProgramEnd::threadsLeftAreLogged()
+{
+    QFETCH(bool, left);
+    FakeService service;
+    QVERIFY2(service.start(), qPrintable(service.errorString()));
+    service.exportProxyEnvironment();
+    const QUrl stalled = windowRequestUrl(QStringLiteral("mail"));
+    service.setReply(stalled.host(), stalled.path(), FakeReply::stall());
+    const QString folder = TestSupport::makeCaseDir(QStringLiteral("threadcheck"));
+    const QString ca = folder + QStringLiteral("/ca.pem");
+    const QString go = folder + QStringLiteral("/go");
+    QVERIFY(service.writeCaCertificate(ca));
+
+    std::unique_ptr<QProcess> child(TestSupport::startChild(
+        QStringLiteral("networkThreadAtTheEnd"), { ca, go, left ? "left" : "none" }));
+    QVERIFY(child);
+    if (left) {
+        QTRY_VERIFY_WITH_TIMEOUT(openRequests(service, stalled) == 1
+                                     || child->state() == QProcess::NotRunning,
+                                 kEndWaitMs);
+        QFile(go).open(QIODevice::WriteOnly);
+    }
+    QVERIFY(child->waitForFinished(kEndWaitMs));
+    QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0,
+             child->readAllStandardError().right(3000).constData());
+    const auto values = TestSupport::parseKeyValueLines(child->readAllStandardOutput());
+    QCOMPARE(values.value(QStringLiteral("left")), QString::number(left ? 1 : 0));
+    QStringList errors;
+    for (const LogFileText::Entry &entry :
+         LogFileText::parse(LogFileText::readFile(values.value(QStringLiteral("log"))))) {
+        if (entry.level == QLatin1String("ERROR"))
+            errors << entry.message;
+    }
+    QCOMPARE(errors, left ? QStringList { QStringLiteral(
+                                "1 network manager thread(s) still running after the application "
+                                "object ended: their managers outlived their owners") }
+                          : QStringList());
 }
 
 void TestProgramEnd::addSignalRows()

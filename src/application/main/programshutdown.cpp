@@ -4,7 +4,9 @@
 #include "core/chttpsession.h"
 #include "core/commonfun.h"
 #include "core/db.h"
+#include "log/clogmanger.h"
 #include "monitor/cmonitorlogger.h"
+#include "platform.h"
 #include "pluginmanager.h"
 
 #include <QApplication>
@@ -48,6 +50,17 @@ void deleteClosableWindows()
     // One may still own another by other means: each goes once.
     for (const QPointer<QWidget> &window : qAsConst(windows))
         delete window.data();
+}
+
+int logNetworkThreadsLeft()
+{
+    // A thread that has just finished may linger a moment in the system's list.
+    const int left = Platform::runningNetworkThreads(2000);
+    if (left > 0)
+        IMLOG_ERROR << left
+                    << " network manager thread(s) still running after the application object "
+                       "ended: their managers outlived their owners";
+    return left;
 }
 
 } // namespace ProgramShutdown

@@ -17,4 +17,10 @@ void afterEventLoop();
 // live for the process or belong to another object stay for their owner.
 void deleteClosableWindows();
 
+// Once the application object has gone: the network managers' threads still
+// running (each in a TLS handshake or closing a connection would work on state
+// the process's exit frees), after a moment for those just ending; one ERROR
+// line names them. Returns their number.
+int logNetworkThreadsLeft();
+
 } // namespace ProgramShutdown
