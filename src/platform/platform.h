@@ -54,6 +54,14 @@ bool processCpuNanoseconds(qint64 processId, quint64 *cpuNanoseconds);
 qint64 currentProcessId();
 // Resident set of this process in KiB; 0 when unknown.
 qint64 processResidentKB();
+// Threads of this process whose system name is `name` (the system keeps the
+// first 15 bytes of a thread's name; a QThread takes its object's name). A
+// thread that has just finished may linger a moment in the system's list:
+// with `settleMs`, waits up to that long for the count to reach 0.
+int runningThreadsNamed(const QByteArray &name, int settleMs = 0);
+// The same for the threads of Qt's network managers, each of which runs its
+// manager's HTTP and TLS work.
+int runningNetworkThreads(int settleMs = 0);
 // Installed physical memory in KiB; 0 when unknown.
 qint64 totalPhysicalMemoryKB();
 

@@ -2,6 +2,7 @@
 #include "platform.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QThread>
 
 #include <csignal>
 #include <cstring>
@@ -145,6 +147,35 @@ qint64 processResidentKB()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
+}
+
+int runningThreadsNamed(const QByteArray &name, int settleMs)
+{
+    const QByteArray systemName = name.left(15);
+    const auto count = [&systemName] {
+        int running = 0;
+        const QStringList tasks = QDir(QStringLiteral("/proc/self/task"))
+                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &task : tasks) {
+            QFile comm(QStringLiteral("/proc/self/task/") + task + QStringLiteral("/comm"));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == systemName)
+                ++running;
+        }
+        return running;
+    };
+    const QDeadlineTimer deadline(qMax(0, settleMs));
+    int running = count();
+    while (running > 0 && !deadline.hasExpired()) {
+        QThread::msleep(10);
+        running = count();
+    }
+    return running;
+}
+
+int runningNetworkThreads(int settleMs)
+{
+    // Qt names each one "QNetworkAccessManager thread".
+    return runningThreadsNamed(QByteArrayLiteral("QNetworkAccessManager thread"), settleMs);
 }
 
 qint64 totalPhysicalMemoryKB()

@@ -389,6 +389,11 @@ void LogCapture::start(AppContext *context)
     context->setLogThread(thread);
 }
 
+QString LogCapture::filePath()
+{
+    return logPath();
+}
+
 QList<LogFileText::Entry> LogCapture::captureEntries(const std::function<void()> &operation)
 {
     const int n = ++captureCount();

@@ -175,6 +175,8 @@ class LogCapture
 {
 public:
     static void start(AppContext *context);
+    // The file it writes (empty before start()).
+    static QString filePath();
     static QStringList capture(const std::function<void()> &operation);
     // The same with each entry's level ("ERROR", "INFO", ...) and location.
     static QList<LogFileText::Entry> captureEntries(const std::function<void()> &operation);

@@ -1,6 +1,7 @@
 // No network work outlives its owner: the request sessions' end and the
 // monitor's, in the process, and a program that returns from main while its
-// requests and uploads are on their way over TLS.
+// requests, uploads and clients without owner are on their way over TLS.
+#include "appcenter/chttpgetthirdpartyreallink.h"
 #include "childprocess.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
@@ -10,6 +11,7 @@
 #include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
 #include "networkthreadcheck.h"
+#include "statistics/statisticslog.h"
 #include "testenvironment.h"
 #include "testmain.h"
 #include "timerwait.h"
@@ -52,6 +54,11 @@ QString perfUploadHost()
     return QUrl(getUrlPerfSDK()).host();
 }
 
+QUrl clickLogUrl()
+{
+    return QUrl(getUrlMonitorWebLogClickLog());
+}
+
 UploadItem perfUpload(const QString &body)
 {
     return UploadItem { getUrlPerfSDK(), body, true, QStringLiteral("sign-") + body };
@@ -85,9 +92,10 @@ bool allClientsWentAway(const FakeService &service, const QString &host, const Q
 } // namespace
 
 // Trusts the parent's service, starts what args[2] names ("monitor",
-// "session" or both) on a stalled route, waits until the parent has seen it
-// arrive (the file args[1] appears) and returns from main at once, leaving
-// the upload and the session (never deleted) on their way.
+// "session", "statistics", "partnerlink", or several) on a stalled route,
+// waits until the parent has seen it arrive (the file args[1] appears) and
+// returns from main at once, leaving the work (its owner never deleted, or
+// none) on its way.
 TOVANE_CHILD_CASE(returnsWithWorkOnItsWay)
 {
     const QList<QSslCertificate> ca = QSslCertificate::fromPath(args.value(0));
@@ -103,6 +111,18 @@ TOVANE_CHILD_CASE(returnsWithWorkOnItsWay)
         auto *session = new CHttpSession;
         session->setTimeout(600000);
         session->post(stalledRequest(), QStringLiteral("a=1"));
+    }
+    if (kinds.contains(QLatin1String("statistics"))) {
+        // The program's click statistics, which live as long as its context:
+        // a full batch goes at once.
+        auto *statistics = new StatisticsLog;
+        for (int click = 0; click < StatisticsLog::kBatchSize; ++click)
+            statistics->submitLog(QStringLiteral("2_3_%1").arg(click));
+    }
+    if (kinds.contains(QLatin1String("partnerlink"))) {
+        // As the windows make it: without a parent.
+        auto *resolver = new CHttpGetThirdPartyRealLink;
+        resolver->GetThirdPartyRealLink(stalledUrl().toString(), false);
     }
     const QString go = args.value(1);
     if (!QTest::qWaitFor([&go] { return QFile::exists(go); }, 60000))
@@ -261,6 +281,8 @@ void TestNetworkEnd::programReturnsWithWorkOnItsWay_data()
     QTest::newRow("monitor upload") << QStringLiteral("monitor") << 1;
     QTest::newRow("service request") << QStringLiteral("session") << 1;
     QTest::newRow("both") << QStringLiteral("monitor,session") << 2;
+    QTest::newRow("click statistics upload") << QStringLiteral("statistics") << 1;
+    QTest::newRow("partner link lookup") << QStringLiteral("partnerlink") << 1;
 }
 
 // The program ends while its requests are stalled inside TLS tunnels: they
@@ -272,6 +294,7 @@ void TestNetworkEnd::programReturnsWithWorkOnItsWay()
     QFETCH(int, requests);
     m_service.setReply(endCaseHost(), kStalledPath, FakeReply::stall());
     m_service.setReply(perfUploadHost(), pathOf(getUrlPerfSDK()), FakeReply::stall());
+    m_service.setReply(clickLogUrl().host(), clickLogUrl().path(), FakeReply::stall());
     const QString folder = TestSupport::makeCaseDir(QStringLiteral("networkend"));
     const QString ca = folder + QStringLiteral("/ca.pem");
     const QString go = folder + QStringLiteral("/go");
@@ -282,7 +305,8 @@ void TestNetworkEnd::programReturnsWithWorkOnItsWay()
     QVERIFY(child);
     const auto open = [this] {
         return openRequests(m_service, endCaseHost(), kStalledPath)
-            + openRequests(m_service, perfUploadHost(), pathOf(getUrlPerfSDK()));
+            + openRequests(m_service, perfUploadHost(), pathOf(getUrlPerfSDK()))
+            + openRequests(m_service, clickLogUrl().host(), clickLogUrl().path());
     };
     WAIT_COMPARE(open(), requests);
     QFile(go).open(QIODevice::WriteOnly);

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -105,10 +106,16 @@ private slots:
     void initTestCase();
     void cleanup();
     void loginThenExit();
+    void signalEndsTheLoggedInProgram();
     void forcedLogoutStartsTheNextCopy();
 
 private:
     QString caFile() const { return m_root + QStringLiteral("/devservice-ca.pem"); }
+    // The main window and the tray icon appear; the chat panel is loaded and
+    // the after-login start asks the service for the notice count, the
+    // tasks, the activity entry and the reminders. The service's output so
+    // far goes to `requests`.
+    void waitForTheStartAfterLogin(QProcess *program, QByteArray *requests);
 
     DevServiceProcess m_service;
     QString m_root;
@@ -130,6 +137,33 @@ void TestDemoLogin::cleanup()
     m_run.reset();
 }
 
+void TestDemoLogin::waitForTheStartAfterLogin(QProcess *program, QByteArray *requests)
+{
+    bool windowSeen = false;
+    bool trayIconSeen = false;
+    const QList<QByteArray> afterLogin { "/center/notice/getCount.do 200",
+                                         "/workbench/getTaskAppList.do 200",
+                                         "/workbench/getEventInfo.do 200",
+                                         "/center/reminder/getReminder.do 200" };
+    const bool started = waitUntil(
+        [&] {
+            if (!windowSeen)
+                windowSeen = Platform::findProcessMainWindow(program->processId()) != 0;
+            if (!trayIconSeen)
+                trayIconSeen = !trayIcons().isEmpty();
+            *requests += m_service.takeOutput();
+            bool asked = true;
+            for (const QByteArray &request : afterLogin)
+                asked = asked && requests->contains(request);
+            return (windowSeen && trayIconSeen && asked)
+                   || program->state() == QProcess::NotRunning;
+        },
+        120000);
+    QVERIFY2(started, requests->constData());
+    QVERIFY(windowSeen);
+    QVERIFY(trayIconSeen);
+}
+
 void TestDemoLogin::loginThenExit()
 {
     m_run = std::make_unique<DemoProgramRun>(TestPaths::inBuildTree(TOVANE_MAIN_PROGRAM),
@@ -144,33 +178,10 @@ void TestDemoLogin::loginThenExit()
     program.setProgram(m_run->program());
     program.start();
     QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
-    // The main window and the tray icon appear; the chat panel is loaded and
-    // the after-login start asks the service for the notice count, the
-    // tasks, the activity entry and the reminders.
-    bool windowSeen = false;
-    bool trayIconSeen = false;
     QByteArray requests;
-    const QList<QByteArray> afterLogin { "/center/notice/getCount.do 200",
-                                         "/workbench/getTaskAppList.do 200",
-                                         "/workbench/getEventInfo.do 200",
-                                         "/center/reminder/getReminder.do 200" };
-    const bool started = waitUntil(
-        [&] {
-            if (!windowSeen)
-                windowSeen = Platform::findProcessMainWindow(program.processId()) != 0;
-            if (!trayIconSeen)
-                trayIconSeen = !trayIcons().isEmpty();
-            requests += m_service.takeOutput();
-            bool asked = true;
-            for (const QByteArray &request : afterLogin)
-                asked = asked && requests.contains(request);
-            return (windowSeen && trayIconSeen && asked)
-                   || program.state() == QProcess::NotRunning;
-        },
-        120000);
-    QVERIFY2(started, requests.constData());
-    QVERIFY(windowSeen);
-    QVERIFY(trayIconSeen);
+    waitForTheStartAfterLogin(&program, &requests);
+    if (QTest::currentTestFailed())
+        return;
     // The camera's video reader (some two hundred codec and media libraries,
     // half a second and 50 MB at start) waits for a camera to open.
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
@@ -206,6 +217,60 @@ void TestDemoLogin::loginThenExit()
         QVERIFY2(!line.contains(QLatin1String("window not available")), qPrintable(line));
         QVERIFY2(!line.contains(QLatin1String("inbound row")), qPrintable(line));
     }
+}
+
+// A termination signal while the user is logged in ends the program by its
+// quit road: it exits with 0 and its log's exit line, and at the process's
+// very end no store worker and no network manager runs any more (the stores'
+// files were closed, their queues run).
+void TestDemoLogin::signalEndsTheLoggedInProgram()
+{
+    m_run = std::make_unique<DemoProgramRun>(TestPaths::inBuildTree(TOVANE_MAIN_PROGRAM),
+                                             TestPaths::inBuildTree(RUN_DEMO_SCRIPT));
+    QString error;
+    const QString root = m_root + QStringLiteral("/signal");
+    QVERIFY2(m_run->prepare(root, caFile(), demoAfterLogin(), &error), qPrintable(error));
+    const QString probeFolder = TestSupport::makeCaseDir(QStringLiteral("exitthreads"));
+    QProcessEnvironment environment = m_run->environment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), TestPaths::inBuildTree(EXIT_THREAD_PROBE));
+    environment.insert(QStringLiteral("TOVANE_EXIT_THREAD_PROBE"), probeFolder);
+    // The sanitizers' runtime lets a library be preloaded before it.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":verify_asan_link_order=0"));
+    m_service.takeOutput();
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProgram(m_run->program());
+    program.start();
+    QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
+    QByteArray requests;
+    waitForTheStartAfterLogin(&program, &requests);
+    if (QTest::currentTestFailed())
+        return;
+
+    const qint64 processId = program.processId();
+    ::kill(pid_t(processId), SIGTERM);
+    QVERIFY2(waitUntil([&] { return program.state() == QProcess::NotRunning; }, 120000),
+             "TovaneIM did not end within two minutes of the signal");
+    const QByteArray errors = program.readAllStandardError();
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.right(3000).constData());
+    QVERIFY2(program.exitCode() == 0, errors.right(3000).constData());
+
+    QFile log(m_run->debugLog());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.last().endsWith(kDemoExitLine), qPrintable(lines.last()));
+
+    QFile threads(probeFolder + QLatin1Char('/') + QString::number(processId)
+                  + QStringLiteral(".threads"));
+    QVERIFY2(threads.open(QIODevice::ReadOnly), qPrintable(threads.fileName()));
+    const QList<QByteArray> names = threads.readAll().split('\n');
+    QVERIFY(names.contains("TovaneIM"));
+    QCOMPARE(names.count("DBOperateThread"), 0);
+    QCOMPARE(names.count("QNetworkAccessM"), 0);
 }
 
 void TestDemoLogin::forcedLogoutStartsTheNextCopy()

@@ -3,7 +3,6 @@
 // installs the crash handler and runs the event loop; then shuts down in order.
 
 #include "core/appcontext.h"
-#include "core/chttpsession.h"
 #include "core/commonfun.h"
 #include "core/contexthashtables.h"
 #include "core/cpassportloginserver.h"
@@ -19,6 +18,7 @@
 #include "monitor/cmonitorlogger.h"
 #include "myfilter.h"
 #include "platform.h"
+#include "programshutdown.h"
 #include "pluginmanager.h"
 #include "qcefview/ccefmanager.h"
 #include "records/account/sysuidata.h"
@@ -70,15 +70,10 @@ void setApplicationStyleSheet(QApplication *app)
         app->setStyleSheet(sheet);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The application object's life: start-up, the event loop and the shutdown
+// after it. The crash handler's texts go to `crashTexts`, which outlive it.
+int runApplication(int &argc, char *argv[], QByteArray (&crashTexts)[7])
 {
-    // The font aliases and the icon font's folder, before any font is looked up.
-    Platform::useProgramFontConfig(Platform::programDirectory() + QStringLiteral("/Resources"));
-    // The embedded browser's needs that must precede the application object;
-    // the engine itself starts with the first view.
-    CCefManager::prepareApplication();
     QApplication app(argc, argv);
     Platform::keepGraphicsDriversLoaded();
     TovaneAssets::initialise();
@@ -86,7 +81,7 @@ int main(int argc, char *argv[])
     static MyFilter *const filter = new MyFilter;
     app.installNativeEventFilter(filter);
 
-    // SIGTERM and SIGINT end the event loop; the shutdown below follows.
+    // SIGTERM, SIGINT and SIGHUP end the event loop; the shutdown below follows.
     TerminationSignalPipe terminationPipe;
     QObject::connect(&terminationPipe, &TerminationSignalPipe::signal_terminationRequested, &app,
                      &QCoreApplication::quit);
@@ -151,16 +146,13 @@ int main(int argc, char *argv[])
     // The first start that finds the guide's pictures shows them, once.
     StartupHelpers::showFirstRunGuide();
 
-    // Kept alive until the crash handler is destroyed.
-    const QByteArray crashTexts[] = {
-        QCoreApplication::applicationName().toLocal8Bit(),
-        CommonFun::getClientVersionString().toLocal8Bit(),
-        QByteArrayLiteral("TovaneIM"),
-        (appDir + QStringLiteral("/LogShip.exe")).toLocal8Bit(),
-        logDirectory.toLocal8Bit(),
-        QByteArrayLiteral("TovaneIM_WAIT"),
-        QByteArrayLiteral("TovaneIM"),
-    };
+    crashTexts[0] = QCoreApplication::applicationName().toLocal8Bit();
+    crashTexts[1] = CommonFun::getClientVersionString().toLocal8Bit();
+    crashTexts[2] = QByteArrayLiteral("TovaneIM");
+    crashTexts[3] = (appDir + QStringLiteral("/LogShip.exe")).toLocal8Bit();
+    crashTexts[4] = logDirectory.toLocal8Bit();
+    crashTexts[5] = QByteArrayLiteral("TovaneIM_WAIT");
+    crashTexts[6] = QByteArrayLiteral("TovaneIM");
     const ZoCrInitInputData crashData { crashTexts[0].constData(), crashTexts[1].constData(),
                                         crashTexts[2].constData(), crashTexts[3].constData(),
                                         crashTexts[4].constData(), crashTexts[5].constData(),
@@ -169,17 +161,27 @@ int main(int argc, char *argv[])
         CrashHandler_DestroyProcessCrashHandler();
 
     const int exitCode = app.exec();
+    ProgramShutdown::afterEventLoop();
+    // The font goes with this function, before the application object.
+    context->setIconFont(nullptr);
+    return exitCode;
+}
 
-    PluginManager::instance()->unloadAll();
-    // No request or monitor upload outlives the program: each is aborted and
-    // the network managers are deleted, joining their threads, while the log
-    // still runs (the application object's end would do it too, later).
-    monitorLogger->endUploads();
-    CHttpSession::endAllRequests();
-    for (QTranslator *translator : context->getTranslators())
-        translator->deleteLater();
-    // Every queued settings write reaches its file before the log ends.
-    CommonFun::deleteModifyConfigFile();
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The font aliases and the icon font's folder, before any font is looked up.
+    Platform::useProgramFontConfig(Platform::programDirectory() + QStringLiteral("/Resources"));
+    // The embedded browser's needs that must precede the application object;
+    // the engine itself starts with the first view.
+    CCefManager::prepareApplication();
+    // Kept alive until the crash handler is destroyed.
+    QByteArray crashTexts[7];
+    const int exitCode = runApplication(argc, argv, crashTexts);
+    // What ended with the application object has ended; the log still runs
+    // to say what has not.
+    ProgramShutdown::logNetworkThreadsLeft();
     CLogManger::shutdown(IMLOG_LOCATION, QStringLiteral("IM退出") + kLogRule);
     CrashHandler_DestroyProcessCrashHandler();
     return exitCode;

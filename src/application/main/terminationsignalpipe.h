@@ -4,10 +4,12 @@
 
 class QSocketNotifier;
 
-// SIGTERM and SIGINT end the program cleanly: the handler only writes one
-// byte into a pipe, and the pipe's notifier, on the GUI thread, emits
-// signal_terminationRequested (connected to the application's quit), so the
-// ordinary shutdown follows. One per process.
+// SIGTERM, SIGINT and SIGHUP end the program by its quit road: the handler
+// only writes one byte into a pipe, and the pipe's notifier, on the GUI
+// thread, emits signal_terminationRequested (connected to the application's
+// quit), so the ordinary shutdown follows. A second signal ends the process
+// at once, by that signal: the end the first one started may be what hangs.
+// One per process.
 class TerminationSignalPipe : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "core/endswithapplication.h"
 #include "core/httpclientsupport.h"
 #include "core/replybodylimit.h"
 #include "core/storedbody.h"
@@ -63,7 +64,11 @@ bool isWebLocation(const QString &location)
 CHttpGetThirdPartyRealLink::CHttpGetThirdPartyRealLink(QObject *parent)
     : QObject(parent)
     , manager(new StoredBodyNetworkManager(this))
-{ }
+{
+    // Windows make it without a parent: a lookup still on its way ends with
+    // the program.
+    EndsWithApplication::adopt(this);
+}
 
 CHttpGetThirdPartyRealLink::~CHttpGetThirdPartyRealLink() = default;
 

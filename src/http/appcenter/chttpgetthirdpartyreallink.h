@@ -22,7 +22,9 @@ class QNetworkReply;
 //
 // The caller creates one resolver without a parent, connects one of the two
 // result signals and calls GetThirdPartyRealLink; the resolver emits both
-// signals once, the two-argument one first, and deletes itself.
+// signals once, the two-argument one first, and deletes itself; one still
+// waiting when the application object goes is deleted then, its request
+// aborted.
 //
 // The passport cookies go only to the service's own hosts; a link elsewhere is
 // fetched without them. TLS is verified. Link and location are logged and

@@ -2,13 +2,13 @@
 
 #include "circle/httpdynamicfun.h"
 #include "core/commonfun.h"
+#include "core/endswithapplication.h"
 #include "core/storedbodynetworkmanager.h"
 #include "facade/avatardownloadnames.h"
 #include "log/clogmanger.h"
 #include "records/messages/httptransferrequest.h"
 #include "transfer/chttpfunnew.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
 
@@ -29,9 +29,7 @@ HttpMgr *HttpMgr::instance()
     static QPointer<HttpMgr> facade;
     if (!facade) {
         facade = new HttpMgr;
-        if (QCoreApplication *application = QCoreApplication::instance())
-            QObject::connect(application, &QObject::destroyed, facade.data(),
-                             [] { delete facade.data(); });
+        EndsWithApplication::adopt(facade);
     }
     return facade;
 }

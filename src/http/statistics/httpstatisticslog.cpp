@@ -4,6 +4,7 @@
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
+#include "core/endswithapplication.h"
 #include "core/httpreplyreader.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
@@ -55,6 +56,9 @@ HttpStatisticsLog::HttpStatisticsLog(QObject *parent)
     connect(m_timeoutTimer, &QTimer::timeout, this, &HttpStatisticsLog::slot_uploadTimeout);
     connect(m_manager, &QNetworkAccessManager::finished, this,
             &HttpStatisticsLog::slot_uploadFinished);
+    // The click statistics make it without a parent: an upload still on its
+    // way ends with the program.
+    EndsWithApplication::adopt(this);
 }
 
 HttpStatisticsLog::~HttpStatisticsLog() = default;

@@ -18,7 +18,9 @@ class QTimer;
 // 302 replies are followed, on the same host and never from https down to
 // http (a redirect elsewhere fails the batch); each answer is awaited at most 10 s (scaled by
 // TimeoutScale), after which the request is aborted and the batch fails. The
-// request goes to the monitor; the uploader then deletes itself.
+// request goes to the monitor; the uploader then deletes itself. One without
+// a parent still on its way when the application object goes is deleted then,
+// its request aborted and no result reported.
 class HttpStatisticsLog : public QObject
 {
     Q_OBJECT
