@@ -17,8 +17,8 @@
 using BasicInfoCase::onWriterThread;
 
 // Hostile texts as keys, texts and keywords of the customer-service and
-// service tables: exact round trips, literal keyword matches, no change to
-// the schema.
+// service tables: exact round trips, keyword matches as each search defines
+// them, no change to the schema.
 class TestDbCsHostile : public QObject
 {
     Q_OBJECT
@@ -26,6 +26,13 @@ class TestDbCsHostile : public QObject
 private:
     std::unique_ptr<DBTestKit::Environment> m_env;
     QString m_path;
+
+    // The texts the keyword searches run over, in the order they are saved.
+    static QStringList keywordTexts()
+    {
+        return { "save 50% now", "save 500 now", "snake_case", "snakeXcase", "abc def", "中文",
+                 "文字", "path a/b", "path ab", "[x] box", "x box", "it's fine", "its fine" };
+    }
 
 private slots:
     void init()
@@ -232,27 +239,37 @@ private slots:
                  QStringList { "3" });
     }
 
+    // The service-number search alone keeps "%" and "_" as wildcards; the
+    // keyword is still a bound value.
     void keywords_data()
     {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("percent") << "50%" << QStringList { "save 50% now" };
-        QTest::newRow("underscore") << "_" << QStringList { "snake_case" };
-        QTest::newRow("ASCII case") << "ABC" << QStringList { "abc def" };
-        QTest::newRow("CJK") << "中" << QStringList { "中文" };
-        QTest::newRow("slash") << "a/b" << QStringList { "path a/b" };
-        QTest::newRow("bracket") << "[x]" << QStringList { "[x] box" };
-        QTest::newRow("apostrophe") << "it's" << QStringList { "it's fine" };
-        QTest::newRow("nothing") << "zzz" << QStringList {};
+        QTest::addColumn<QStringList>("services");
+        QTest::newRow("percent") << "50%" << QStringList { "save 50% now" }
+                                 << QStringList { "save 50% now", "save 500 now" };
+        QTest::newRow("underscore") << "_" << QStringList { "snake_case" } << keywordTexts();
+        QTest::newRow("percent and underscore")
+            << "e_5%w" << QStringList {} << QStringList { "save 50% now", "save 500 now" };
+        QTest::newRow("ASCII case") << "ABC" << QStringList { "abc def" }
+                                    << QStringList { "abc def" };
+        QTest::newRow("CJK") << "中" << QStringList { "中文" } << QStringList { "中文" };
+        QTest::newRow("slash") << "a/b" << QStringList { "path a/b" }
+                               << QStringList { "path a/b" };
+        QTest::newRow("bracket") << "[x]" << QStringList { "[x] box" }
+                                 << QStringList { "[x] box" };
+        QTest::newRow("apostrophe") << "it's" << QStringList { "it's fine" }
+                                    << QStringList { "it's fine" };
+        QTest::newRow("escape character") << "!_" << QStringList {} << QStringList {};
+        QTest::newRow("nothing") << "zzz" << QStringList {} << QStringList {};
     }
 
     void keywords()
     {
         QFETCH(QString, keyword);
         QFETCH(QStringList, found);
-        const QStringList texts { "save 50% now", "save 500 now", "snake_case", "snakeXcase",
-                                  "abc def", "中文", "文字", "path a/b", "path ab",
-                                  "[x] box", "x box", "it's fine", "its fine" };
+        QFETCH(QStringList, services);
+        const QStringList texts = keywordTexts();
         onWriterThread([&]() {
             int n = 0;
             for (const QString &text : texts) {
@@ -284,10 +301,10 @@ private slots:
         for (const CSChannelData &data : DBChannel::searchChannel(keyword))
             channels << data.channelName;
         QCOMPARE(channels, found);
-        QStringList services;
+        QStringList serviceNames;
         for (const DBServiceData &data : DBServiceNumber::searchServiceNumbers(keyword))
-            services << data.name;
-        QCOMPARE(services, found);
+            serviceNames << data.name;
+        QCOMPARE(serviceNames, services);
 
         // A keyword holding NUL runs without error.
         QStringList contents;

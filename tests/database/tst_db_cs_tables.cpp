@@ -8,7 +8,10 @@
 #include "basicinfo/services/dbcommentagent.h"
 #include "basicinfo/services/dbworkgroup.h"
 #include "basicinfocase.h"
+#include "core/dbsql.h"
 #include "testmain.h"
+
+#include <sqlite3.h>
 
 using BasicInfoCase::onWriterThread;
 using DBTestKit::LogCapture;
@@ -57,6 +60,34 @@ AgentData agent(const QString &jid, const QStringList &groups, qint64 version = 
     data.version = version;
     return data;
 }
+
+// Stores a row through a connection of its own as the traced connection
+// starts its first INSERT: a writer that came first, after the save looked.
+struct OtherWriterFirst
+{
+    QString path;
+    QString statement;
+    bool stored = false;
+
+    static int onStatement(unsigned, void *self, void *statement, void *)
+    {
+        auto *writer = static_cast<OtherWriterFirst *>(self);
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+        if (writer->stored || !sql || qstrnicmp(sql, "INSERT", 6) != 0)
+            return 0;
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(writer->path).constData(), &db,
+                            SQLITE_OPEN_READWRITE, nullptr)
+            == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 5000);
+            writer->stored = sqlite3_exec(db, writer->statement.toUtf8().constData(), nullptr,
+                                          nullptr, nullptr)
+                == SQLITE_OK;
+        }
+        sqlite3_close(db);
+        return 0;
+    }
+};
 
 QStringList groupIdsOf(const QList<CSWorkGroupData> &groups)
 {
@@ -280,6 +311,39 @@ private slots:
         QCOMPARE(log.size(), 1);
         QVERIFY2(log.first().startsWith(message), qPrintable(log.first()));
         QVERIFY(log.first().size() > message.size());
+    }
+
+    // Another writer may store the same new mark between this save's look
+    // and its insert (two threads marking one new session): the mark is
+    // stored once and nothing is logged, for it is no failure.
+    void markStoredMeanwhile_data()
+    {
+        QTest::addColumn<bool>("comment");
+        QTest::newRow("chat summary") << false;
+        QTest::newRow("evaluation") << true;
+    }
+
+    void markStoredMeanwhile()
+    {
+        QFETCH(bool, comment);
+        const auto save = comment ? &DBCommentAgent::saveCommentAgentSession
+                                  : &DBChatSum::saveChatSumAgentSession;
+        const QString table = comment ? "cs_comment" : "cs_chatsum";
+        OtherWriterFirst other { m_path,
+                                 QStringLiteral("INSERT INTO %1 VALUES ('as1')").arg(table) };
+        const QStringList log = LogCapture::capture([&]() {
+            onWriterThread([&]() {
+                sqlite3 *handle = DBSql::nativeHandle(DB::getBasicInfoThreadDB().driver());
+                QVERIFY(handle);
+                sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &OtherWriterFirst::onStatement,
+                                 &other);
+                save(QStringLiteral("as1"));
+                sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+            });
+        });
+        QVERIFY(other.stored);
+        QVERIFY2(log.isEmpty(), qPrintable(log.join('\n')));
+        QCOMPARE(rows("SELECT agentSessionId FROM " + table), QStringList { "as1" });
     }
 
     void quickReplies()

@@ -134,7 +134,8 @@ private slots:
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().version, QStringLiteral("-1"));
         QCOMPARE(DBServiceNumber::searchServiceNumbers("").size(), 3);
-        QVERIFY(DBServiceNumber::searchServiceNumbers("%").isEmpty());
+        // "%" is a wildcard: every row with a name.
+        QCOMPARE(DBServiceNumber::searchServiceNumbers("%").size(), 3);
 
         // Both tables are read; a miss leaves the record untouched.
         QVERIFY(DBServiceNumber::getServiceNumberData("l1", out));

@@ -42,6 +42,8 @@
 #include <QThread>
 #include <QTranslator>
 
+#include <csignal>
+
 namespace {
 
 const QString kLogRule = QString(49, QLatin1Char('-'));
@@ -171,6 +173,8 @@ int runApplication(int &argc, char *argv[], QByteArray (&crashTexts)[7])
 
 int main(int argc, char *argv[])
 {
+    // Past the file-size limit (ulimit -f) a write fails as on a full disk; the program goes on.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The font aliases and the icon font's folder, before any font is looked up.
     Platform::useProgramFontConfig(Platform::programDirectory() + QStringLiteral("/Resources"));
     // The embedded browser's needs that must precede the application object;

@@ -1,6 +1,7 @@
 #include "core/dbintegrity.h"
 
 #include "core/dbcheckcopy.h"
+#include "core/dbfilesizesignalblock.h"
 #include "core/timeoutscale.h"
 
 #include <QFile>
@@ -185,6 +186,9 @@ DBIntegrity::Verdict DBIntegrity::checkCopy(sqlite3 *copy)
 
 DBIntegrity::Verdict DBIntegrity::runCheck(const QString &filePath, const QString &connectionName)
 {
+    // A file-size limit below the copy's size fails the copy as a full disk
+    // does, in whatever program the check runs.
+    const DBFileSizeSignalBlock sizeLimitFailsWrites;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(filePath);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));

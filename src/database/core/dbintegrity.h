@@ -15,8 +15,8 @@ struct sqlite3;
 // step; "PRAGMA integrity_check" then runs on the copy, which is removed
 // again, as are the copies a killed check left. A file whose writers keep
 // restarting the copy for 10 s (scaled) has the rest read in one step,
-// which they wait for. A copy that cannot be written (a full disk) gives no
-// verdict. A file held by a writer is waited for up to `busyTimeoutMs`, in
+// which they wait for. A copy that cannot be written (a full disk, a
+// file-size limit) gives no verdict. A file held by a writer is waited for up to `busyTimeoutMs`, in
 // short waits that a cancel ends. The check is bounded whatever the file's schema asks it to
 // compute (an index on an expression, a CHECK constraint): it stops after
 // `timeLimitMs` and no single value it computes may grow past

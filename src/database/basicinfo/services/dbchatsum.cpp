@@ -11,8 +11,7 @@ const QString kChatSumSelect
 
 void DBChatSum::saveChatSumAgentSession(const QString &agentSessionId)
 {
-    DBCsTable::saveMark(kChatSumSelect,
-                        QStringLiteral("INSERT INTO cs_chatsum (agentSessionId) VALUES (?)"),
+    DBCsTable::saveMark(QStringLiteral("INSERT INTO cs_chatsum (agentSessionId) VALUES (?)"),
                         "DBChatSum::saveChatSumAgentSession(),ERROR:保存小结的客服会话失败.channelId=",
                         agentSessionId);
 }

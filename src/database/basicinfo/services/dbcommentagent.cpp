@@ -12,7 +12,7 @@ const QString kCommentSelect
 void DBCommentAgent::saveCommentAgentSession(const QString &agentSessionId)
 {
     DBCsTable::saveMark(
-        kCommentSelect, QStringLiteral("INSERT INTO cs_comment (agentSessionId) VALUES (?)"),
+        QStringLiteral("INSERT INTO cs_comment (agentSessionId) VALUES (?)"),
         "DBCommentAgent::saveCommentAgentSession(),ERROR:保存评价的客服会话失败.channelId=",
         agentSessionId);
 }

@@ -45,12 +45,13 @@ bool DBCsTable::isMarked(const QString &selectSql, const QString &id)
     return !id.isEmpty() && hasRow(DB::getBasicInfoDB(), selectSql, id);
 }
 
-void DBCsTable::saveMark(const QString &selectSql, const QString &insertSql, const char *message,
-                         const QString &id)
+void DBCsTable::saveMark(const QString &insertSql, const char *message, const QString &id)
 {
-    if (isMarked(selectSql, id))
-        return;
-    // A null id is the empty one, as the test above reads it: stored once,
-    // then refused on the key and logged, never a row of NULL per call.
-    runLogged(DB::getBasicInfoThreadDB(), insertSql, { DBSql::nonNull(id) }, message, id);
+    // A stored id is kept in the same statement that looks for it: another
+    // writer that stored it first is no failure. The empty id (a null one
+    // too, never a row of NULL per call) is never taken for stored: saved
+    // again, it is refused on the key and logged.
+    const QString statement
+        = id.isEmpty() ? insertSql : insertSql + QStringLiteral(" ON CONFLICT DO NOTHING");
+    runLogged(DB::getBasicInfoThreadDB(), statement, { DBSql::nonNull(id) }, message, id);
 }

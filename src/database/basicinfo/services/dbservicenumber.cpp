@@ -15,8 +15,9 @@ const QString kServiceAll = QStringLiteral(
 const QString kServiceTable = QStringLiteral("servicenumber");
 const QString kLocalServiceTable = QStringLiteral("localservicenumber");
 const QString kServiceInCodes = QStringLiteral(" where servicecode in (");
-const QString kServiceSearch = QStringLiteral(" where name like ?") + DBSql::likeEscapeClause()
-    + QStringLiteral(" or namePY like ?") + DBSql::likeEscapeClause();
+// The keyword's own "%" and "_" are wildcards here: it is bound as it is,
+// without an escape character.
+const QString kServiceSearch = QStringLiteral(" where name like ? or namePY like ?");
 const QString kServiceEitherTable = QStringLiteral("select * from( ") + kServiceAll
     + kServiceTable + QStringLiteral(" union all ") + kServiceAll + kLocalServiceTable
     + QStringLiteral(" ) WHERE servicecode = ?");
@@ -251,7 +252,7 @@ bool DBServiceNumber::getServiceNumberData(const QString &code, DBServiceData &o
 
 QVector<DBServiceData> DBServiceNumber::searchServiceNumbers(const QString &keyword)
 {
-    const QString pattern = DBSql::likeContains(keyword);
+    const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
     return serviceRows(kServiceAll + kServiceTable + kServiceSearch, { pattern, pattern });
 }
 

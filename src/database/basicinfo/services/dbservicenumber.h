@@ -26,7 +26,7 @@ public:
     static QMap<QString, CServiceNumData> getServiceNumbersByCodes(const QStringList &codes);
     // From either table; `out` untouched without a row.
     static bool getServiceNumberData(const QString &code, DBServiceData &out);
-    // Names or pinyin containing `keyword` literally.
+    // Names or pinyin containing `keyword`, whose "%" and "_" are wildcards.
     static QVector<DBServiceData> searchServiceNumbers(const QString &keyword);
     // "-1" without a row.
     static QString getServiceNumberVersion(const QString &myJid);
