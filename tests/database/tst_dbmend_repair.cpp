@@ -79,7 +79,7 @@ struct TableColumns
     QStringList types;
 };
 
-QMap<QString, TableColumns> columnsOf(const QString &path)
+QMap<QString, TableColumns> tableColumnsOf(const QString &path)
 {
     QMap<QString, TableColumns> columns;
     for (const QString &row :
@@ -105,7 +105,7 @@ QString sqlText(const QString &text)
 // by one run of the shell.
 QMap<QString, QStringList> exactRowsOfTables(const QString &path, const QStringList &tables)
 {
-    const QMap<QString, TableColumns> columns = columnsOf(path);
+    const QMap<QString, TableColumns> columns = tableColumnsOf(path);
     QMap<QString, QStringList> rows;
     QString script;
     for (const QString &table : tables) {
@@ -135,9 +135,9 @@ QStringList exactRowsOf(const QString &path, const QString &table)
 // Adds to each table its count of rows, in turn, a value of its own in
 // every column: a number where the column's type names one, else a text
 // holding U+0000 or, in every third row, a blob; by one run of the shell.
-bool fillTables(const QString &path, const QList<QPair<QString, int>> &counts)
+bool addRowsToTables(const QString &path, const QList<QPair<QString, int>> &counts)
 {
-    const QMap<QString, TableColumns> columns = columnsOf(path);
+    const QMap<QString, TableColumns> columns = tableColumnsOf(path);
     QString script;
     for (const auto &count : counts) {
         QStringList values;
@@ -653,7 +653,7 @@ private slots:
             counts.append({ table, 3 });
         // The damaged table is filled last, so that the file's last page is its.
         counts.append({ damagedTable, 1500 });
-        QVERIFY(fillTables(file.path, counts));
+        QVERIFY(addRowsToTables(file.path, counts));
         const QMap<QString, QStringList> before = exactRowsOfTables(file.path, tables);
         QVERIFY(before.value(damagedTable).filter(QStringLiteral("blob:24:")).size() >= 500);
         const QString definitions = QStringLiteral("SELECT type, name, tbl_name, sql FROM "
@@ -1226,7 +1226,7 @@ private slots:
         const QString root = TestSupport::makeCaseDir(QStringLiteral("journal"));
         const ProgramFile file = makeProgramFile(QStringLiteral("localDataNew.db"), root);
         QVERIFY(!file.path.isEmpty());
-        QVERIFY(fillTables(file.path, { { QStringLiteral("msgrecord_c1"), 200 },
+        QVERIFY(addRowsToTables(file.path, { { QStringLiteral("msgrecord_c1"), 200 },
                                         { QStringLiteral("msgrecord_c3"), 600 } }));
         const QStringList tables = tablesOf(file.path);
         const QMap<QString, QStringList> committed = exactRowsOfTables(file.path, tables);
