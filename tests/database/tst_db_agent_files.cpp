@@ -132,7 +132,9 @@ private slots:
                  (QStringList { "f'1|ok'", "f'1' OR '1'='1|ok" }));
     }
 
-    // Without an open file each saving operation logs; the video save does not.
+    // Without an open file each write is reported with the file and its
+    // table, the video save's too; the other saving operations also log
+    // their own entry.
     void noFileOpen()
     {
         DBAgentMessage::closeAgentDB();
@@ -143,12 +145,20 @@ private slots:
             QVERIFY(!DBAgentMessage::saveFileRecevieStatus("f1", "s"));
             QCOMPARE(DBAgentMessage::getFileDisplayStatusInfo("m1"), QString());
         });
+        const auto refused = [](const char *table) {
+            return QStringLiteral("agentDataNew.db: the write failed and nothing of it was kept, "
+                                  "table ")
+                + QLatin1String(table)
+                + QStringLiteral(", database error: agentDataNew.db is not open");
+        };
         QStringList messages;
         for (const LogFileText::Entry &entry : entries)
             messages << entry.message.section(QStringLiteral(" : "), 0, 0);
         QCOMPARE(messages,
-                 (QStringList { logText("SaveFileDisplayStatusInfo").chopped(3),
-                                logText("SaveFileStatus").chopped(3),
+                 (QStringList { refused("filedisplayinfo"),
+                                logText("SaveFileDisplayStatusInfo").chopped(3),
+                                refused("filestatuslocalinfo"), logText("SaveFileStatus").chopped(3),
+                                refused("videoinfo"), refused("filereceviestatus"),
                                 logText("saveFileRecevieStatus").chopped(3) }));
     }
 };

@@ -1,13 +1,20 @@
+#include "basicinfo/contacts/dbgroup.h"
 #include "basicinfo/contacts/dblatestfriend.h"
 #include "basicinfo/contacts/dblocalfriend.h"
 #include "basicinfo/contacts/dbmuc.h"
+#include "basicinfo/services/dbchatsum.h"
 #include "basicinfocase.h"
+#include "log/logfilewriter.h"
 #include "testmain.h"
 
+#include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using DBTestKit::LogCapture;
 
@@ -36,7 +43,139 @@ QString connectionOf(const QSqlDatabase &db)
     return db.connectionName();
 }
 
+// A store's direct save of one new key: whether it reported success, or
+// true for a save that reports nothing.
+using DirectSave = bool (*)(const QString &key);
+
+bool saveGroupNamed(const QString &key)
+{
+    CRosterInfoData group;
+    group.groupId = key;
+    group.groupName = QStringLiteral("group");
+    return DBGroup::saveGroup(group);
+}
+
+bool saveRoomNamed(const QString &key)
+{
+    return DBMuc::updateMuc(QStringLiteral("me"), MucData(key));
+}
+
+bool saveChatSumMark(const QString &key)
+{
+    DBChatSum::saveChatSumAgentSession(key);
+    return true;
+}
+
+// Writer threads that save new keys while the main thread closes and opens
+// the file. A round is closed once every writer has finished a save it began
+// after the close (so one that failed), and opened again once every writer
+// has finished one begun after the opening.
+class SavesAcrossCloses
+{
+public:
+    SavesAcrossCloses(int writers, DirectSave save)
+        : m_save(save)
+        , m_keys(writers)
+        , m_refused(writers)
+        , m_finishedIn(writers)
+    {
+        for (auto &phase : m_finishedIn)
+            phase = -1;
+    }
+
+    // Runs `rounds` closings and openings, each through `close` and `open`.
+    void run(int rounds, const std::function<void()> &close, const std::function<bool()> &open)
+    {
+        QList<QThread *> threads;
+        for (int writer = 0; writer < int(m_keys.size()); ++writer) {
+            threads << QThread::create([this, writer] { write(writer); });
+            threads.last()->start();
+        }
+        for (int round = 0; round < rounds; ++round) {
+            close();
+            nextPhase();
+            QTRY_VERIFY_WITH_TIMEOUT(allFinishedIn(m_phase), 120000);
+            QVERIFY(open());
+            nextPhase();
+            QTRY_VERIFY_WITH_TIMEOUT(allFinishedIn(m_phase), 120000);
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (QThread *thread : qAsConst(threads)) {
+            QVERIFY(thread->wait());
+            delete thread;
+        }
+    }
+
+    QSet<QString> keys() const
+    {
+        QSet<QString> all;
+        for (const QStringList &keys : m_keys)
+            all.unite(QSet<QString>(keys.begin(), keys.end()));
+        return all;
+    }
+
+    QSet<QString> refused() const
+    {
+        QSet<QString> all;
+        for (const QStringList &keys : m_refused)
+            all.unite(QSet<QString>(keys.begin(), keys.end()));
+        return all;
+    }
+
+private:
+    void write(int writer)
+    {
+        for (int n = 0;; ++n) {
+            const int phase = m_phase;
+            const QString key = QStringLiteral("w%1-%2").arg(writer).arg(n);
+            m_keys[writer] << key;
+            if (!m_save(key))
+                m_refused[writer] << key;
+            m_finishedIn[writer] = phase;
+            // A closed round takes one save of each writer: the log stays short.
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (phase % 2 == 1)
+                m_changed.wait(lock, [&] { return m_stop || m_phase != phase; });
+            if (m_stop)
+                return;
+        }
+    }
+
+    void nextPhase()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_phase;
+        }
+        m_changed.notify_all();
+    }
+
+    bool allFinishedIn(int phase) const
+    {
+        for (const auto &finished : m_finishedIn) {
+            if (finished != phase)
+                return false;
+        }
+        return true;
+    }
+
+    DirectSave m_save;
+    std::vector<QStringList> m_keys;
+    std::vector<QStringList> m_refused;
+    std::vector<std::atomic<int>> m_finishedIn;
+    std::atomic<int> m_phase { 0 };
+    bool m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(DirectSave)
 
 // The readers are called from any thread; each thread works on its own
 // pooled connection, so none touches another thread's connection and a
@@ -157,6 +296,58 @@ private slots:
         QCOMPARE(DBMuc::getAllMyLocalMucData(false, false).size(), kBatches);
         QCOMPARE(DBMuc::getRoomMemberByJid(QStringLiteral("room%1").arg(kBatches - 1), false).size(),
                  kPerBatch);
+    }
+
+    // Saves made on their own threads while the file is closed (logout, a
+    // switch of user, a reopening) and opened again: every save that was not
+    // stored is one ERROR line naming the file and the table, and a save that
+    // reports its result reported false.
+    void savesWhileTheFileCloses_data()
+    {
+        QTest::addColumn<DirectSave>("save");
+        QTest::addColumn<bool>("reportsResult");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("keyColumn");
+        QTest::newRow("group, single statements")
+            << DirectSave(&saveGroupNamed) << true << "grouptable" << "groupId";
+        QTest::newRow("room, a batch")
+            << DirectSave(&saveRoomNamed) << true << "mucrecord" << "roomJid";
+        QTest::newRow("chat-summary mark, logged by its store")
+            << DirectSave(&saveChatSumMark) << false << "cs_chatsum" << "agentSessionId";
+    }
+
+    void savesWhileTheFileCloses()
+    {
+        QFETCH(DirectSave, save);
+        QFETCH(bool, reportsResult);
+        QFETCH(QString, table);
+        QFETCH(QString, keyColumn);
+        constexpr int kWriters = 4;
+        constexpr int kRounds = 3;
+        const QString root = QFileInfo(m_env->userDir()).path();
+        SavesAcrossCloses saves(kWriters, save);
+        const QList<LogFileText::Entry> log = LogCapture::captureEntries([&]() {
+            saves.run(
+                kRounds, [] { DB::closeBasicInfoDB(); },
+                [&root] { return DB::openDB(QStringLiteral("u1"), root, true); });
+        });
+        const QStringList storedRows = DBTestKit::rows(
+            m_env->basicInfoPath(), QStringLiteral("SELECT %1 FROM %2").arg(keyColumn, table));
+        const QSet<QString> stored(storedRows.begin(), storedRows.end());
+        const QSet<QString> lost = saves.keys() - stored;
+        int reports = 0;
+        for (const LogFileText::Entry &entry : log) {
+            if (entry.level == LogFileWriter::levelName(5)
+                && entry.message.contains(QLatin1String("basicInfo.db"))
+                && entry.message.contains(QStringLiteral("table ") + table))
+                ++reports;
+        }
+        qInfo("%d saves, %d not stored, %d reported", int(saves.keys().size()), int(lost.size()),
+              reports);
+        QVERIFY(lost.size() >= kWriters * kRounds);
+        QCOMPARE(reports, int(lost.size()));
+        if (reportsResult)
+            QCOMPARE(saves.refused(), lost);
     }
 
     // Six writers save the same 90 rooms at once: the lookup and its insert

@@ -22,6 +22,14 @@ namespace {
 
 const QString kDbError = QStringLiteral("，数据库错误:");
 
+// The report of a write the closed file refused: the file or the batch's
+// store, the table and the error.
+QString refusedWrite(const QString &table, const QString &by = QStringLiteral("basicInfo.db"))
+{
+    return by + QStringLiteral(": the write failed and nothing of it was kept, table ") + table
+        + QStringLiteral(", database error: ");
+}
+
 CSChannelData channelWithGroups()
 {
     CSChannelData channel;
@@ -45,9 +53,10 @@ void compareEntries(const QStringList &log, const QStringList &expected)
 
 } // namespace
 
-// Failed writes: the customer-service saves log their entries and report
-// nothing; the service-number, notice and list saves report false and log
-// nothing but the blacklist insert. Readers of a closed file give defaults.
+// Failed writes on a closed file: each is reported with the file (or its
+// batch's store) and the table; the customer-service saves log their own
+// entries too and report nothing; the service-number, notice and list saves
+// report false. Readers of a closed file give defaults.
 class TestDbCsFailures : public QObject
 {
     Q_OBJECT
@@ -65,6 +74,9 @@ private slots:
 
     void cleanup() { m_env.reset(); }
 
+    // Each write the closed file refuses is reported with the file (or the
+    // batch's store) and the table; the customer-service stores log their
+    // own entry beside it.
     void customerServiceSavesLog_data()
     {
         QTest::addColumn<int>("operation");
@@ -73,74 +85,106 @@ private slots:
             << 0
             << QStringList { "DBChannel::saveChannel（）,ERROR:保存频道信息失败.channelId=c1" + kDbError,
                              "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败" + kDbError,
-                             "DBChannel::saveChannel(),ERROR:保存分组信息失败" + kDbError };
+                             refusedWrite("cs_channel, cs_workgroup", "DBChannel::saveChannel") };
         QTest::newRow("updateChannel")
             << 1
-            << QStringList { "DBChannel::updateChannel(),ERROR:更新频道信息失败.channelId=c1" + kDbError,
+            << QStringList { refusedWrite("cs_channel"),
+                             "DBChannel::updateChannel(),ERROR:更新频道信息失败.channelId=c1" + kDbError,
+                             refusedWrite("cs_workgroup"),
                              "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败.channelId=c1"
-                                 + kDbError };
+                                 + kDbError,
+                             refusedWrite("cs_workgroup", "DBWorkgroup::saveWorkgroupList") };
         QTest::newRow("deleteChannel")
             << 2
-            << QStringList { "DBChannel::deleteChannel(),ERROR:删除频道信息失败.channelId=c1" + kDbError,
+            << QStringList { refusedWrite("cs_channel"),
+                             "DBChannel::deleteChannel(),ERROR:删除频道信息失败.channelId=c1" + kDbError,
+                             refusedWrite("cs_workgroup"),
                              "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败.channelId=c1"
                                  + kDbError };
         QTest::newRow("saveAgentInfoList")
             << 3
-            << QStringList { "DBAgentInfo::saveChannel（）,ERROR:保存客服信息失败.getAgentJid=a1" + kDbError };
+            << QStringList { "DBAgentInfo::saveChannel（）,ERROR:保存客服信息失败.getAgentJid=a1" + kDbError,
+                             refusedWrite("cs_agentInfo", "DBAgentInfo::saveAgentInfoList") };
         QTest::newRow("updateAgentInfo")
-            << 4 << QStringList { "DBAgentInfo::updateAgentInfo(),ERROR:更新客服信息失败.agentJid=a1" + kDbError };
+            << 4
+            << QStringList { refusedWrite("cs_agentInfo"),
+                             "DBAgentInfo::updateAgentInfo(),ERROR:更新客服信息失败.agentJid=a1" + kDbError };
         QTest::newRow("deleteAgent")
-            << 5 << QStringList { "DBAgentInfo::deleteAgent(),ERROR:删除客服信息失败.channelId=a1" + kDbError };
+            << 5
+            << QStringList { refusedWrite("cs_agentInfo"),
+                             "DBAgentInfo::deleteAgent(),ERROR:删除客服信息失败.channelId=a1" + kDbError };
         QTest::newRow("saveAgentSessionId")
             << 6
-            << QStringList { "DBAgentSession::saveAgentSessionId(),ERROR:保存agentSessionId信息失败."
+            << QStringList { refusedWrite("cs_agent_session"),
+                             "DBAgentSession::saveAgentSessionId(),ERROR:保存agentSessionId信息失败."
                              "strSessionId=s1" + kDbError };
         QTest::newRow("updateAgentSessionId")
             << 7
-            << QStringList { "DBAgentSession::updateAgentSessionId(),ERROR:更新客服会话信息失败.sessionId=s1"
-                             + kDbError };
+            << QStringList { refusedWrite("cs_agent_session"),
+                             "DBAgentSession::updateAgentSessionId(),ERROR:更新客服会话信息失败.sessionId=s1"
+                                 + kDbError };
         QTest::newRow("deleteAgentSessionId")
             << 8
-            << QStringList { "DBAgentSession::deleteAgentSessionId(),ERROR:删除分组信息失败.strSessionId=s1"
-                             + kDbError };
+            << QStringList { refusedWrite("cs_agent_session"),
+                             "DBAgentSession::deleteAgentSessionId(),ERROR:删除分组信息失败.strSessionId=s1"
+                                 + kDbError };
         QTest::newRow("saveChatSumAgentSession")
             << 9
-            << QStringList { "DBChatSum::saveChatSumAgentSession(),ERROR:保存小结的客服会话失败.channelId=as"
-                             + kDbError };
+            << QStringList { refusedWrite("cs_chatsum"),
+                             "DBChatSum::saveChatSumAgentSession(),ERROR:保存小结的客服会话失败.channelId=as"
+                                 + kDbError };
         QTest::newRow("saveCommentAgentSession")
             << 10
-            << QStringList { "DBCommentAgent::saveCommentAgentSession(),ERROR:保存评价的客服会话失败."
+            << QStringList { refusedWrite("cs_comment"),
+                             "DBCommentAgent::saveCommentAgentSession(),ERROR:保存评价的客服会话失败."
                              "channelId=as" + kDbError };
         QTest::newRow("saveQuickReply")
-            << 11 << QStringList { "DBChannel::saveQuickReply（）,ERROR:保存频道信息失败.QuickReplyId=q1" + kDbError };
+            << 11
+            << QStringList { refusedWrite("cs_quikrply"),
+                             "DBChannel::saveQuickReply（）,ERROR:保存频道信息失败.QuickReplyId=q1" + kDbError };
         QTest::newRow("updateQuickReply")
-            << 12 << QStringList { "DBSession::updateQuickReply(),ERROR:更新快捷回复失败.quikrplyId=q1" + kDbError };
+            << 12
+            << QStringList { refusedWrite("cs_quikrply"),
+                             "DBSession::updateQuickReply(),ERROR:更新快捷回复失败.quikrplyId=q1" + kDbError };
         QTest::newRow("deleteQuickReply")
-            << 13 << QStringList { "DBChannel::deleteQuickReply(),ERROR:删除快捷回复失败.quikrplyId=q1" + kDbError };
+            << 13
+            << QStringList { refusedWrite("cs_quikrply"),
+                             "DBChannel::deleteQuickReply(),ERROR:删除快捷回复失败.quikrplyId=q1" + kDbError };
         QTest::newRow("saveChannelQuickReply")
             << 14
-            << QStringList { "DBChannelQuickRply::saveChannelQuickReply（）,ERROR:保存频道信息失败."
+            << QStringList { refusedWrite("cs_channelquikrply"),
+                             "DBChannelQuickRply::saveChannelQuickReply（）,ERROR:保存频道信息失败."
                              "QuickReplyId=q1" + kDbError };
         QTest::newRow("updateChannelQuickReply")
             << 15
-            << QStringList { "DBChannelQuickRply::updateChannelQuickReply(),ERROR:更新快捷回复失败."
+            << QStringList { refusedWrite("cs_channelquikrply"),
+                             "DBChannelQuickRply::updateChannelQuickReply(),ERROR:更新快捷回复失败."
                              "quikrplyId=q1" + kDbError };
         QTest::newRow("deleteChannelQuickReply")
             << 16
-            << QStringList { "DBChannelQuickRply::deleteChannelQuickReply(),ERROR:删除快捷回复失败."
+            << QStringList { refusedWrite("cs_channelquikrply"),
+                             "DBChannelQuickRply::deleteChannelQuickReply(),ERROR:删除快捷回复失败."
                              "quikrplyId=q1" + kDbError };
         QTest::newRow("saveChatSum")
-            << 17 << QStringList { "DBChatSummary::saveChatSum（）,ERROR:保存频道信息失败.chatsumId=q1" + kDbError };
+            << 17
+            << QStringList { refusedWrite("cs_chatsummary"),
+                             "DBChatSummary::saveChatSum（）,ERROR:保存频道信息失败.chatsumId=q1" + kDbError };
         QTest::newRow("updateChatSum")
-            << 18 << QStringList { "DBChatSummary::updateChatSum(),ERROR:更新会话小结失败.chatsumId=q1" + kDbError };
+            << 18
+            << QStringList { refusedWrite("cs_chatsummary"),
+                             "DBChatSummary::updateChatSum(),ERROR:更新会话小结失败.chatsumId=q1" + kDbError };
         QTest::newRow("deleteChatSum")
-            << 19 << QStringList { "DBChatSummary::deleteChatSum(),ERROR:删除会话小结失败.chatsumId=q1" + kDbError };
-        QTest::newRow("saveVersion") << 20 << QStringList {};
+            << 19
+            << QStringList { refusedWrite("cs_chatsummary"),
+                             "DBChatSummary::deleteChatSum(),ERROR:删除会话小结失败.chatsumId=q1" + kDbError };
+        QTest::newRow("saveVersion") << 20 << QStringList { refusedWrite("cs_chatandquickversion") };
         QTest::newRow("deleteWorkgroupByChannel")
             << 21
-            << QStringList { "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败.channelId=c1"
-                             + kDbError };
-        QTest::newRow("saveWorkgroupList") << 22 << QStringList {};
+            << QStringList { refusedWrite("cs_workgroup"),
+                             "DBWorkgroup::deleteWorkgroupByChannel(),ERROR:删除分组信息失败.channelId=c1"
+                                 + kDbError };
+        QTest::newRow("saveWorkgroupList")
+            << 22 << QStringList { refusedWrite("cs_workgroup", "DBWorkgroup::saveWorkgroupList") };
     }
 
     void customerServiceSavesLog()
@@ -183,7 +227,7 @@ private slots:
                 topList = DBChannel::saveChannelTopList("u", "a,b");
             });
         });
-        compareEntries(log, expected);
+        compareEntries(log, expected + QStringList { refusedWrite("cs_topchannelIdlist") });
         // The top list is the one save that reports its failure.
         QVERIFY(!topList);
     }
@@ -209,8 +253,15 @@ private slots:
             });
         });
         QCOMPARE(results, (QList<bool> { false, false, false, false, false, false }));
-        compareEntries(log, { "DBBlackList::saveBatchBlackList(),ERROR:保存最后一次时间失败.strUids=b'1"
-                              + kDbError });
+        compareEntries(log, { refusedWrite("servicenumber"), refusedWrite("localservicenumber"),
+                              refusedWrite("roomnotice"), refusedWrite("deletedfriendnew"),
+                              refusedWrite("deletedfriendnew"),
+                              refusedWrite("friendsblacklist", "DBBlackList::deleteBlackListById"),
+                              refusedWrite("servicenumberversion"),
+                              refusedWrite("servicenumber", "DBServiceNumber::deleteServiceNumbers"),
+                              "DBBlackList::saveBatchBlackList(),ERROR:保存最后一次时间失败.strUids=b'1"
+                                  + kDbError,
+                              refusedWrite("friendsblacklist", "DBBlackList::saveBatchBlackList") });
     }
 
     void readersOfAClosedFile()

@@ -1,4 +1,5 @@
 #include "duurecord.h"
+#include "log/logfilewriter.h"
 #include "messages/dbmsgrecord.h"
 #include "records/contacts/dbagentlatestfrienddata.h"
 #include "records/contacts/dbagentunclosesessiondata.h"
@@ -1144,6 +1145,39 @@ private slots:
         WorkerCase::flushAll();
         QCOMPARE(MessageCase::query(pathOf(effect.file), QString::fromLatin1(effect.select)),
                  effect.rows);
+    }
+
+    // A store call that answers false has no signal to say so: its slot logs
+    // it. Here the table is gone, which the file itself does not refuse.
+    void falseAnswersAreLogged_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("answered false")
+            << "grouptable"
+            << QStringList { "BasicInfoDBOperateThread::saveGroup: not carried out, the store "
+                             "answered false, table grouptable" };
+        QTest::newRow("answered true") << "" << QStringList {};
+    }
+
+    void falseAnswersAreLogged()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(QStringList, warnings);
+        if (!dropped.isEmpty())
+            seedBasicInfo("DROP TABLE " + dropped);
+        CRosterInfoData group;
+        group.groupId = QStringLiteral("g1");
+        const QList<LogFileText::Entry> log = DBTestKit::LogCapture::captureEntries([&group] {
+            basic()->saveGroup(group);
+            WorkerCase::flush(basic());
+        });
+        QStringList logged;
+        for (const LogFileText::Entry &entry : log) {
+            if (entry.level == LogFileWriter::levelName(4))
+                logged << entry.message;
+        }
+        QCOMPARE(logged, warnings);
     }
 };
 

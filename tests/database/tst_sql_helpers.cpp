@@ -195,6 +195,35 @@ private slots:
         QVERIFY(missing.error.type() != QSqlError::NoError);
         QVERIFY(!DBSql::isConstraintError(missing.error));
         QVERIFY(!DBSql::run(QSqlDatabase(), QStringLiteral("SELECT 1")).ok);
+        // The file's failures, a closed connection's included, are told apart
+        // from a statement's own.
+        QVERIFY(!DBSql::isStorageError(duplicate.error));
+        QVERIFY(!DBSql::isStorageError(missing.error));
+        const DBSql::Result closed = DBSql::run(QSqlDatabase(), QStringLiteral("SELECT 1"));
+        QVERIFY(DBSql::isStorageError(closed.error));
+        QSqlQuery unconnected { QSqlDatabase() };
+        QVERIFY(!unconnected.exec(QStringLiteral("SELECT 1")));
+        QVERIFY(DBSql::isStorageError(unconnected.lastError()));
+    }
+
+    // The table a failed lookup names in its batch's report.
+    void readTable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("lookup") << "SELECT 1 FROM mucrecord WHERE roomJid = ?" << "mucrecord";
+        QTest::newRow("columns over lines") << "select a,\n b from  grouptable" << "grouptable";
+        QTest::newRow("quoted") << "SELECT * FROM \"msgrecord_a\"\"b\" WHERE id = ?"
+                                << "msgrecord_a\"b";
+        QTest::newRow("no table") << "SELECT 1" << "";
+        QTest::newRow("a write") << "INSERT INTO t SELECT * FROM u" << "";
+    }
+
+    void readTable()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QCOMPARE(DBSql::readTable(sql), table);
     }
 };
 

@@ -25,9 +25,15 @@ DBBatch *openBatchOf(const QSqlDriver *driver)
 {
     if (!driver)
         return nullptr;
-    const auto it
-        = std::find_if(openBatches.begin(), openBatches.end(),
-                       [driver](const DBBatch *batch) { return batch->driver() == driver; });
+    // Connections that are not open are all one (no file): a query made on
+    // one gets a driver of its own from Qt, and belongs to the batch made on
+    // such a connection.
+    const bool closed = !driver->isOpen();
+    const auto it = std::find_if(
+        openBatches.begin(), openBatches.end(), [driver, closed](const DBBatch *batch) {
+            return batch->driver() == driver
+                || (closed && batch->driver() && !batch->driver()->isOpen());
+        });
     return it == openBatches.end() ? nullptr : *it;
 }
 
@@ -210,6 +216,12 @@ void DBBatch::noteWrite(const QSqlDriver *driver, const QString &sql)
 void DBBatch::noteFailure(const QSqlDriver *driver, const QString &sql, const QSqlError &error)
 {
     DBBatch *batch = openBatchOf(driver);
-    if (batch && DBSql::isStorageError(error))
-        batch->fail(DBSql::writtenTable(sql), error);
+    if (!batch || !DBSql::isStorageError(error))
+        return;
+    const QString written = DBSql::writtenTable(sql);
+    // A lookup that fails (a closed file fails the first statement) names
+    // the table the batch would have written after it.
+    if (written.isEmpty())
+        batch->addTable(DBSql::readTable(sql));
+    batch->fail(written, error);
 }

@@ -77,6 +77,9 @@ struct ThreadConnections
     // The open file this thread last asked a connection of in vain because it
     // is missing; empty once it got one.
     QString missingFile;
+    // The file this thread was last refused a connection to (closed, missing,
+    // no pool or no user): its path, or its name when no path is known.
+    QString refusedFile;
 
     ~ThreadConnections()
     {
@@ -132,6 +135,25 @@ QString pathOfKind(const UserSettingData &settings, int kind)
 
 void queueReopenLocked(int kind);
 
+// Must hold the pool mutex. The file a connection of `kind` would be opened
+// on now: the open one, else the user's, else the file's name alone.
+QString filePathOfKindLocked(int kind)
+{
+    QString path = state().openFiles.value(normalisedKind(kind));
+    const UserSettingData *settings = CommonFun::getUserSettings();
+    if (path.isEmpty() && settings)
+        path = pathOfKind(*settings, kind);
+    return path.isEmpty() ? DBConnectPool::fileName(kind) : path;
+}
+
+// Must hold the pool mutex. The calling thread gets no connection of `kind`:
+// a statement it runs on the invalid one names that file.
+QSqlDatabase refusedLocked(int kind)
+{
+    currentThreadConnections(true)->refusedFile = filePathOfKindLocked(kind);
+    return QSqlDatabase();
+}
+
 // Must hold the pool mutex.
 QSqlDatabase openConnectionLocked(const QString &name, int kind)
 {
@@ -148,7 +170,7 @@ QSqlDatabase openConnectionLocked(const QString &name, int kind)
 
     const UserSettingData *settings = CommonFun::getUserSettings();
     if (!settings || state().closedKinds.contains(normalisedKind(kind)))
-        return QSqlDatabase();
+        return refusedLocked(kind);
     // A file that is open keeps its requests, even once the settings record
     // names the next user's file.
     QString path = state().openFiles.value(normalisedKind(kind));
@@ -161,7 +183,7 @@ QSqlDatabase openConnectionLocked(const QString &name, int kind)
             mine->missingFile = path;
             queueReopenLocked(normalisedKind(kind));
         }
-        return QSqlDatabase();
+        return refusedLocked(kind);
     }
     mine->missingFile.clear();
 
@@ -177,7 +199,7 @@ QSqlDatabase openConnectionLocked(const QString &name, int kind)
         }
     }
     QSqlDatabase::removeDatabase(name);
-    return QSqlDatabase();
+    return refusedLocked(kind);
 }
 
 // The kind of the main connection whose driver it is; -1 for none.
@@ -193,8 +215,9 @@ int mainConnectionKind(const QSqlDriver *driver)
         { DBConnectPool::MessageRecord, context->getMessageDb() },
         { DBConnectPool::AgentMsg, context->getAgentDb() },
     };
+    // Not an invalid one: every invalid connection shares Qt's null driver.
     for (const auto &main : mains) {
-        if (main.second && main.second->driver() == driver)
+        if (main.second && main.second->isValid() && main.second->driver() == driver)
             return main.first;
     }
     return -1;
@@ -272,9 +295,10 @@ QString DBConnectPool::connectionName(int kind)
 
 QSqlDatabase DBConnectPool::getConnection(int kind)
 {
-    if (!CommonFun::getDBConnectPool())
-        return QSqlDatabase();
+    const bool pooled = CommonFun::getDBConnectPool() != nullptr;
     QMutexLocker locker(&state().mutex);
+    if (!pooled)
+        return refusedLocked(kind);
     const QSqlDatabase db = openConnectionLocked(connectionName(kind), kind);
     return db.isOpen() ? db : QSqlDatabase();
 }
@@ -363,6 +387,36 @@ void DBConnectPool::reopenMovedFile(const QSqlDriver *driver)
     queueReopenLocked(kind);
 }
 
+QString DBConnectPool::unopenedFile(const QSqlDriver *driver)
+{
+    QMutexLocker locker(&state().mutex);
+    int kind = driver ? mainConnectionKind(driver) : -1;
+    for (const PooledConnection &pooled : qAsConst(state().connections)) {
+        if (kind < 0 && driver && pooled.db.driver() == driver)
+            kind = pooled.kind;
+    }
+    if (kind >= 0)
+        return filePathOfKindLocked(kind);
+    const ThreadConnections *mine = currentThreadConnections(false);
+    return mine ? mine->refusedFile : QString();
+}
+
+QString DBConnectPool::fileName(int kind)
+{
+    switch (normalisedKind(kind)) {
+    case DuuMsg:
+        return QStringLiteral("duuInfo.db");
+    case SessionMrg:
+        return QStringLiteral("sessionManager.db");
+    case MessageRecord:
+        return QStringLiteral("localDataNew.db");
+    case AgentMsg:
+        return QStringLiteral("agentDataNew.db");
+    default:
+        return QStringLiteral("basicInfo.db");
+    }
+}
+
 QString DBConnectPool::missingFile()
 {
     QMutexLocker locker(&state().mutex);
@@ -411,8 +465,10 @@ void DBConnectPool::releaseConnection(const QSqlDatabase &db)
 
 QSqlDatabase DBConnectPool::mainOrPooled(const QSqlDatabase *main, int kind)
 {
-    if (!main)
-        return QSqlDatabase();
+    if (!main) {
+        QMutexLocker locker(&state().mutex);
+        return refusedLocked(kind);
+    }
     const QSqlDriver *driver = main->driver();
     if (!main->isValid() || (driver && driver->thread() == QThread::currentThread()))
         return *main;

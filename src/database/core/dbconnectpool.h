@@ -73,6 +73,14 @@ public:
     // did not get because the file is missing (its reopening is queued as
     // for a moved file); empty once the thread got one.
     static QString missingFile();
+    // The file a statement on a connection that is not open (`driver`'s) was
+    // meant for, by the kind of the main or pooled connection it belongs to,
+    // else the file the calling thread was last refused a connection to
+    // (closed, missing, no pool or no user signed in); its path, or its name
+    // alone when no user's path is known; empty when nothing is known.
+    static QString unopenedFile(const QSqlDriver *driver);
+    // The name of the kind's file ("basicInfo.db", "localDataNew.db", ...).
+    static QString fileName(int kind);
     // Nothing: connections live until their thread ends or a close-all.
     static void releaseConnection(const QSqlDatabase &db);
 
@@ -91,6 +99,7 @@ public:
 
     // A main connection for the caller: the connection itself on the thread
     // that opened it, the caller's own pooled connection of `kind` to the same
-    // file on any other thread, invalid when `main` is null.
+    // file on any other thread, invalid when `main` is null (a refusal, as
+    // getConnection's).
     static QSqlDatabase mainOrPooled(const QSqlDatabase *main, int kind);
 };

@@ -16,7 +16,7 @@ DBPreparedStatement::DBPreparedStatement(const QSqlDatabase &db, const QString &
 {
     sqlite3 *handle = DBSql::acceptsStatements(m_driver) ? DBSql::nativeHandle(m_driver) : nullptr;
     if (!handle) {
-        m_error = DBSql::notOpenError();
+        m_error = DBSql::notOpenError(m_driver);
         return;
     }
     const int prepared
@@ -41,7 +41,7 @@ bool DBPreparedStatement::run(const QVariantList &values, bool *gaveRow)
     if (!m_statement)
         return false;
     if (!DBSql::acceptsStatements(m_driver)) {
-        m_error = DBSql::notOpenError();
+        m_error = DBSql::notOpenError(m_driver);
         return false;
     }
     // A failed batch runs nothing more (see DBSql::exec).

@@ -5,6 +5,7 @@
 #include "core/dbstatementfailure.h"
 #include "log/clogmanger.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -16,6 +17,18 @@
 namespace {
 
 constexpr int kSqliteConstraint = 19;
+
+// The name `pattern` captures first in `sql`, without its quotes.
+QString tableNamed(const QRegularExpression &pattern, const QString &sql)
+{
+    const QRegularExpressionMatch match = pattern.match(sql);
+    if (!match.hasMatch())
+        return QString();
+    QString table = match.captured(1);
+    if (table.startsWith(QLatin1Char('"')))
+        table = table.mid(1, table.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return table;
+}
 
 } // namespace
 
@@ -49,7 +62,8 @@ bool DBSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &value
     const bool alone = !DBStatementFailure::inTransaction(query.driver());
     if (!prepare(query, sql)) {
         const bool open = query.driver() && query.driver()->isOpen();
-        noteFailure(query.driver(), sql, open ? query.lastError() : notOpenError(), alone);
+        noteFailure(query.driver(), sql, open ? query.lastError() : notOpenError(query.driver()),
+                    alone);
         return false;
     }
     for (const QVariant &value : values)
@@ -74,7 +88,7 @@ DBSql::Result DBSql::run(const QSqlDatabase &db, const QString &sql, const QVari
     Result result;
     if (!db.isOpen()) {
         DBBatch::noteWrite(db.driver(), sql);
-        result.error = notOpenError();
+        result.error = notOpenError(db.driver());
         noteFailure(db.driver(), sql, result.error, !DBStatementFailure::inTransaction(db.driver()));
         return result;
     }
@@ -192,13 +206,15 @@ QString DBSql::writtenTable(const QString &sql)
             R"re(|CREATE\s+TABLE(?:\s+IF\s+NOT\s+EXISTS)?|ALTER\s+TABLE))re"
             R"re(\s+("(?:[^"]|"")*"|[^\s(]+))re"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(sql);
-    if (!match.hasMatch())
-        return QString();
-    QString table = match.captured(1);
-    if (table.startsWith(QLatin1Char('"')))
-        table = table.mid(1, table.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-    return table;
+    return tableNamed(pattern, sql);
+}
+
+QString DBSql::readTable(const QString &sql)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"re(^\s*SELECT\b.*?\bFROM\s+("(?:[^"]|"")*"|[^\s(),;]+))re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return tableNamed(pattern, sql);
 }
 
 sqlite3 *DBSql::nativeHandle(const QSqlDriver *driver)
@@ -242,6 +258,11 @@ bool DBSql::isStorageError(const QSqlError &error)
 {
     if (error.type() == QSqlError::NoError)
         return false;
+    // A connection that is not open ("database not open", Qt's "Driver not
+    // loaded"): the file is closed or missing. Qt gives SQLite's own errors
+    // of a step (a constraint too) the same type, with SQLite's code.
+    if (error.type() == QSqlError::ConnectionError && error.nativeErrorCode().isEmpty())
+        return true;
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
     if (!numeric)
@@ -264,14 +285,19 @@ bool DBSql::isStorageError(const QSqlError &error)
     }
 }
 
-QSqlError DBSql::notOpenError()
+QSqlError DBSql::notOpenError(const QSqlDriver *driver)
 {
-    if (DBConnectPool::missingFile().isEmpty())
-        return QSqlError(QStringLiteral("database not open"), QString(),
-                         QSqlError::ConnectionError);
+    const QString path = DBConnectPool::unopenedFile(driver);
+    const QString file = QFileInfo(path).fileName();
+    if (!path.isEmpty() && path == DBConnectPool::missingFile())
+        return QSqlError(QStringLiteral("database not open"),
+                         QStringLiteral("unable to open database file: ") + file
+                             + QStringLiteral(" is missing"),
+                         QSqlError::ConnectionError, QStringLiteral("14"));
     return QSqlError(QStringLiteral("database not open"),
-                     QStringLiteral("unable to open database file: the file is missing"),
-                     QSqlError::ConnectionError, QStringLiteral("14"));
+                     (file.isEmpty() ? QStringLiteral("the file") : file)
+                         + QStringLiteral(" is not open"),
+                     QSqlError::ConnectionError);
 }
 
 bool DBSql::isConstraintError(const QSqlError &error)

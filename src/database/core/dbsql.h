@@ -85,6 +85,9 @@ public:
     // The table a write statement (INSERT, REPLACE, UPDATE, DELETE, CREATE
     // TABLE, ALTER TABLE) names, without its quotes; empty for any other.
     static QString writtenTable(const QString &sql);
+    // The table named after a SELECT's first "FROM ", without its quotes;
+    // empty for any other statement.
+    static QString readTable(const QString &sql);
     // SQLite's own handle of an open connection; null for another driver.
     static sqlite3 *nativeHandle(const QSqlDriver *driver);
     // Binds bindable(`value`) to the 1-based `index` of a statement prepared
@@ -99,11 +102,12 @@ public:
     static void noteFailure(const QSqlDriver *driver, const QString &sql, const QSqlError &error,
                             bool alone);
 
-    // The error of a statement on a connection that is not open. When the
-    // calling thread was refused its connection because the open file is
-    // missing it is SQLite's CANTOPEN, a failure of the file: a write that
-    // meets it is reported as any write the file refused.
-    static QSqlError notOpenError();
+    // The error of a statement on a connection that is not open (`driver`'s):
+    // a failure of the file (isStorageError), which names it
+    // (DBConnectPool::unopenedFile), so a write that meets it is reported as
+    // any write the file refused. When the calling thread was refused its
+    // connection because the open file is missing it is SQLite's CANTOPEN.
+    static QSqlError notOpenError(const QSqlDriver *driver);
 
     // True when a failed statement failed on a constraint (SQLite's primary
     // result code 19, also in its extended forms).
@@ -111,6 +115,8 @@ public:
     // True when a statement failed because of the file, not of itself: it
     // was locked past the busy time-out, full, read-only, unreadable or not
     // a database (SQLite's BUSY, LOCKED, NOMEM, READONLY, INTERRUPT, IOERR,
-    // CORRUPT, FULL, CANTOPEN, PROTOCOL, NOTADB).
+    // CORRUPT, FULL, CANTOPEN, PROTOCOL, NOTADB), or its connection is not
+    // open (the file closed or missing: a connection error without SQLite's
+    // code).
     static bool isStorageError(const QSqlError &error);
 };

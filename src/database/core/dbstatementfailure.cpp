@@ -32,12 +32,14 @@ void DBStatementFailure::note(const QSqlDriver *driver, const QString &sql,
         return;
     sqlite3 *handle = DBSql::nativeHandle(driver);
     const QString table = DBSql::writtenTable(sql);
-    // A connection the calling thread was refused names the missing file.
+    // A connection that is not open (closed, or refused to the calling
+    // thread) names the file it was meant for.
     const char *path = handle ? sqlite3_db_filename(handle, "main") : nullptr;
-    const QString file = QFileInfo(path ? QString::fromUtf8(path) : DBConnectPool::missingFile())
-                             .fileName();
-    if (alone && !table.isEmpty() && !file.isEmpty())
-        DBWriteFailure::report(file, table, error);
+    const QString file
+        = QFileInfo(path ? QString::fromUtf8(path) : DBConnectPool::unopenedFile(driver))
+              .fileName();
+    if (alone && !table.isEmpty())
+        DBWriteFailure::report(file.isEmpty() ? QStringLiteral("database") : file, table, error);
     if (fileMoved(driver))
         DBConnectPool::reopenMovedFile(driver);
 }

@@ -8,8 +8,9 @@ class QSqlError;
 // What a statement that failed because of its file (DBSql::isStorageError)
 // means beyond its own caller. A write that ran on its own, outside any batch
 // and transaction, is reported as a failed batch is (DBWriteFailure, the
-// file's name in place of the store's), so a single-statement update never
-// gives up without a word. A file deleted or replaced under the connection
+// file's name in place of the store's; for a connection that is not open,
+// the file it was meant for), so a single-statement update never gives up
+// without a word. A file deleted or replaced under the connection
 // (SQLite then refuses every write as "attempt to write a readonly
 // database") has its connections reopened (DBConnectPool::reopenMovedFile).
 class DBStatementFailure

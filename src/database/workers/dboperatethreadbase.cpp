@@ -2,6 +2,7 @@
 
 #include "core/dbconnectpool.h"
 #include "core/dbwritefailure.h"
+#include "log/clogmanger.h"
 
 #include <QHash>
 #include <QMetaObject>
@@ -96,20 +97,16 @@ bool DBOperateThreadBase::isRunning() const
     return m_thread->isRunning();
 }
 
+void DBOperateThreadBase::logFalseAnswer(const char *operation, const char *tables)
+{
+    IMLOG_WARN << QLatin1String(operation)
+            + QStringLiteral(": not carried out, the store answered false, table ")
+            + QLatin1String(tables);
+}
+
 QString DBOperateThreadBase::fileName(DatabaseFile file)
 {
-    switch (file) {
-    case MessageRecordFile:
-        return QStringLiteral("localDataNew.db");
-    case SessionFile:
-        return QStringLiteral("sessionManager.db");
-    case DuuFile:
-        return QStringLiteral("duuInfo.db");
-    case AgentFile:
-        return QStringLiteral("agentDataNew.db");
-    default:
-        return QStringLiteral("basicInfo.db");
-    }
+    return DBConnectPool::fileName(poolKindOf(file));
 }
 
 void DBOperateThreadBase::post(Request request)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <type_traits>
 
 class QThread;
 
@@ -101,6 +102,21 @@ protected:
     // signal may call the worker again.
     QRecursiveMutex m_mutex;
 
+    // Runs a slot's store call. No signal carries its answer, so a store
+    // that answers false (a request it did not carry out; the store's own
+    // line says why when the file refused it) is logged, naming the
+    // operation and `tables`.
+    template<typename StoreCall>
+    static void runStoreCall(const char *operation, const char *tables, StoreCall call)
+    {
+        if constexpr (std::is_same_v<decltype(call()), bool>) {
+            if (!call())
+                logFalseAnswer(operation, tables);
+        } else {
+            call();
+        }
+    }
+
 private:
     enum class Intake { Taking, Holding, Forwarding, Refusing };
 
@@ -108,6 +124,7 @@ private:
     void refuse();
     void retire();
     void report(const Request &request) const;
+    static void logFalseAnswer(const char *operation, const char *tables);
 
     DatabaseFile m_file;
     // The file it writes: the one open when it was made (empty for none).

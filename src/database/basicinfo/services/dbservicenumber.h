@@ -11,7 +11,8 @@
 
 // The service numbers: subscribed ones ("servicenumber", always issub 1),
 // locally kept ones ("localservicenumber") and the version of each user's
-// list ("servicenumberversion"). Saves report their result and log nothing.
+// list ("servicenumberversion"). Saves report their result; a write the file
+// refused is logged as every such write is (DBSql).
 class DBServiceNumber
 {
 public:
