@@ -133,6 +133,9 @@ HttpPicFun::HttpPicFun(QObject *parent)
             &HttpPicFun::slot_firstUpRequestFinished);
     connect(m_downloadSession, &CHttpSession::finished, this,
             &HttpPicFun::slot_firstDownRequestFinished);
+    // Its own storage manager, past the shared one's connections, goes with it.
+    if (!parent)
+        StorageSteps::endWithApplication(this);
 }
 
 HttpPicFun::~HttpPicFun()
