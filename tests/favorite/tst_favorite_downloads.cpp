@@ -3,7 +3,9 @@
 // an empty path, gone after its report), the media download's transfer per
 // media type, its ".tmp" and ".cfg" handling and its failure report, the card
 // picture download's signal on success only, one transfer for two requests
-// of one file, and hostile ids and names kept inside the picture folder.
+// of one file, hostile ids and names kept inside the picture folder, and a
+// completion that moves only a download's own file over the target.
+#include "downloads/favoritedownloadpaths.h"
 #include "downloads/favoriteservicepicdownload.h"
 #include "downloads/favoritetransfers.h"
 #include "downloads/sharemediadownload.h"
@@ -12,11 +14,16 @@
 #include "favoritelisttestkit.h"
 #include "httptestkit.h"
 #include "testmain.h"
+#include "transfer/exclusivedownloadfile.h"
 
 #include <QDirIterator>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QUrlQuery>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace FavoriteListTestKit;
 
@@ -59,6 +66,8 @@ private slots:
     void mediaTypes();
     void mediaFailureReportsTheCallersValues();
     void storedMediaFinishesItsTemporaryFile();
+    void completionMovesOnlyItsFile_data();
+    void completionMovesOnlyItsFile();
     void cardPictureSignalsOnSuccessOnly();
     void twoRequestsShareOneTransfer();
     void hostileIds_data();
@@ -248,6 +257,92 @@ void TestFavoriteDownloads::storedMediaFinishesItsTemporaryFile()
     QCOMPARE(file.readAll(), QByteArrayLiteral("new bytes"));
     QVERIFY(!QFile::exists(target + QStringLiteral(".tmp")));
     QVERIFY(!QFile::exists(target + QStringLiteral(".tmp.cfg")));
+}
+
+void TestFavoriteDownloads::completionMovesOnlyItsFile_data()
+{
+    QTest::addColumn<QString>("atTmp"); // what is at "<target>.tmp"
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("the download's file") << "file" << true;
+    QTest::newRow("nothing") << "nothing" << false;
+    QTest::newRow("a link to a file outside") << "symbolic link" << false;
+    QTest::newRow("a second name of a file outside") << "hard link" << false;
+    QTest::newRow("a pipe") << "fifo" << false;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a file a transfer still writes") << "held" << false;
+    QTest::newRow("another user's file") << "another's" << false;
+}
+
+// The completion of a 4 or 14 moves "<target>.tmp" over the target only when
+// it is a download's file: one regular file of the user, under that one name,
+// that no transfer still writes. Anything else leaves the target as it was
+// and is left where it is.
+void TestFavoriteDownloads::completionMovesOnlyItsFile()
+{
+    QFETCH(QString, atTmp);
+    QFETCH(bool, moved);
+    if (atTmp == "another's" && ::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    const QString folder = m_bed->videoDir();
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("done.mp4");
+    const QString temporary = target + QStringLiteral(".tmp");
+    const QString outside = m_bed->userDir() + QStringLiteral("/outside.bin");
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    };
+    QVERIFY(write(target, "the file before"));
+    QVERIFY(write(outside, "a file outside"));
+    QVERIFY(write(temporary + QStringLiteral(".cfg"), "[FileInfo]\n"));
+    const QByteArray name = QFile::encodeName(temporary);
+    std::unique_ptr<ExclusiveDownloadFile> writing;
+    if (atTmp == "file" || atTmp == "another's") {
+        QVERIFY(write(temporary, "the new file"));
+    } else if (atTmp == "symbolic link") {
+        QVERIFY(QFile::link(outside, temporary));
+    } else if (atTmp == "hard link") {
+        QCOMPARE(::link(QFile::encodeName(outside).constData(), name.constData()), 0);
+    } else if (atTmp == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (atTmp == "folder") {
+        QVERIFY(QDir().mkdir(temporary));
+    } else if (atTmp == "held") {
+        writing = std::make_unique<ExclusiveDownloadFile>(temporary);
+        QCOMPARE(writing->open(0), ExclusiveDownloadFile::Opening::Opened);
+        QCOMPARE(writing->file()->write("half a file"), qint64(11));
+    }
+    if (atTmp == "another's")
+        QCOMPARE(::chown(name.constData(), 4242, 4242), 0);
+    struct stat before = {};
+    const bool tmpExisted = ::lstat(name.constData(), &before) == 0;
+
+    FavoriteDownloadPaths::completeDownload(target);
+
+    const QFileInfo targetInfo(target);
+    QVERIFY(targetInfo.isFile() && !targetInfo.isSymLink());
+    QCOMPARE(read(outside), QByteArray("a file outside"));
+    struct stat targetStatus = {};
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &targetStatus), 0);
+    QCOMPARE(targetStatus.st_nlink, nlink_t(1));
+    if (moved) {
+        QCOMPARE(read(target), QByteArray("the new file"));
+        QVERIFY(!QFileInfo(temporary).exists());
+        QVERIFY(!QFile::exists(temporary + QStringLiteral(".cfg")));
+        return;
+    }
+    QCOMPARE(read(target), QByteArray("the file before"));
+    // What was at the name is there still, untouched.
+    struct stat after = {};
+    QCOMPARE(::lstat(name.constData(), &after) == 0, tmpExisted);
+    if (tmpExisted) {
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+    }
 }
 
 void TestFavoriteDownloads::cardPictureSignalsOnSuccessOnly()

@@ -1,6 +1,7 @@
 // No network work outlives its owner: the request sessions' end and the
 // monitor's, in the process, and a program that returns from main while its
-// requests, uploads and clients without owner are on their way over TLS.
+// requests, uploads, clients without owner and picture transfers are on their way
+// over TLS.
 #include "appcenter/chttpgetthirdpartyreallink.h"
 #include "childprocess.h"
 #include "constants/endpointregistry.h"
@@ -15,6 +16,8 @@
 #include "testenvironment.h"
 #include "testmain.h"
 #include "timerwait.h"
+#include "transfer/httppicfun.h"
+#include "transfer/storagesteps.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +32,13 @@ using namespace HttpTestKit;
 namespace {
 
 const QString kStalledPath = QStringLiteral("/stalled");
+// A picture's first step answers with the storage's address, where it stalls.
+const QString kPictureStepPath = QStringLiteral("/picture-step");
+const QString kPictureStorageHost = QStringLiteral("pics.tovane.test");
+const QString kStalledPicturePath = QStringLiteral("/stalled-picture");
+// More picture transfers than the thread's shared storage manager takes: the
+// last ones run on managers of their own.
+const int kPictureTransfers = StorageSteps::kSharedManagerConnections + 2;
 
 QString endCaseHost()
 {
@@ -123,6 +133,18 @@ TOVANE_CHILD_CASE(returnsWithWorkOnItsWay)
         // As the windows make it: without a parent.
         auto *resolver = new CHttpGetThirdPartyRealLink;
         resolver->GetThirdPartyRealLink(stalledUrl().toString(), false);
+    }
+    if (kinds.contains(QLatin1String("pictures"))) {
+        // Made without an owner, as the emoticon code makes them.
+        for (int i = 0; i < kPictureTransfers; ++i) {
+            HttpTransferRequest request;
+            request.setType(6);
+            request.url = url(QStringLiteral("https"), endCaseHost(), kPictureStepPath).toString();
+            request.localPath
+                = QFileInfo(args.value(1)).absolutePath() + QStringLiteral("/picture%1.png").arg(i);
+            request.objectId = QStringLiteral("P%1").arg(i);
+            (new HttpPicFun)->downloadPic(request);
+        }
     }
     const QString go = args.value(1);
     if (!QTest::qWaitFor([&go] { return QFile::exists(go); }, 60000))
@@ -283,6 +305,8 @@ void TestNetworkEnd::programReturnsWithWorkOnItsWay_data()
     QTest::newRow("both") << QStringLiteral("monitor,session") << 2;
     QTest::newRow("click statistics upload") << QStringLiteral("statistics") << 1;
     QTest::newRow("partner link lookup") << QStringLiteral("partnerlink") << 1;
+    QTest::newRow("more picture transfers than the shared manager takes")
+        << QStringLiteral("pictures") << kPictureTransfers;
 }
 
 // The program ends while its requests are stalled inside TLS tunnels: they
@@ -295,6 +319,12 @@ void TestNetworkEnd::programReturnsWithWorkOnItsWay()
     m_service.setReply(endCaseHost(), kStalledPath, FakeReply::stall());
     m_service.setReply(perfUploadHost(), pathOf(getUrlPerfSDK()), FakeReply::stall());
     m_service.setReply(clickLogUrl().host(), clickLogUrl().path(), FakeReply::stall());
+    m_service.setReply(
+        endCaseHost(), kPictureStepPath,
+        FakeReply().setStatus(302).addHeader(
+            "Location",
+            url(QStringLiteral("https"), kPictureStorageHost, kStalledPicturePath).toEncoded()));
+    m_service.setReply(kPictureStorageHost, kStalledPicturePath, FakeReply::stall());
     const QString folder = TestSupport::makeCaseDir(QStringLiteral("networkend"));
     const QString ca = folder + QStringLiteral("/ca.pem");
     const QString go = folder + QStringLiteral("/go");
@@ -306,7 +336,8 @@ void TestNetworkEnd::programReturnsWithWorkOnItsWay()
     const auto open = [this] {
         return openRequests(m_service, endCaseHost(), kStalledPath)
             + openRequests(m_service, perfUploadHost(), pathOf(getUrlPerfSDK()))
-            + openRequests(m_service, clickLogUrl().host(), clickLogUrl().path());
+            + openRequests(m_service, clickLogUrl().host(), clickLogUrl().path())
+            + openRequests(m_service, kPictureStorageHost, kStalledPicturePath);
     };
     WAIT_COMPARE(open(), requests);
     QFile(go).open(QIODevice::WriteOnly);

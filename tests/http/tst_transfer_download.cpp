@@ -2,6 +2,7 @@
 // service stand-in: every download type byte for byte, the resume file and
 // ranged continuation, the program's own pictures, a full disk, pacing, and
 // the storage's refusals.
+#include "core/timeoutscale.h"
 #include "devserviceprocess.h"
 #include "gzipbody.h"
 #include "testmain.h"
@@ -38,6 +39,8 @@ private slots:
     void writeFailure();
     void pacing_data();
     void pacing();
+    void errorPagesEnd_data();
+    void errorPagesEnd();
     void storageRefusals_data();
     void storageRefusals();
     void untrustedStorage();
@@ -492,6 +495,38 @@ void TestTransferDownload::pacing()
                  qPrintable(run.result().errorMsg));
         QVERIFY(clock.elapsed() < 20000);
     }
+}
+
+void TestTransferDownload::errorPagesEnd_data()
+{
+    QTest::addColumn<int>("status");
+    for (int status : { 500, 404, 416, 302 })
+        QTest::newRow(qPrintable(QString::number(status))) << status;
+}
+
+// The storage's page of a refusal, 60 KB at a byte every three quarters of
+// the time without progress: every byte would restart that time, so the
+// page's own deadline from its head ends it, as a file's does.
+void TestTransferDownload::errorPagesEnd()
+{
+    QFETCH(int, status);
+    const QString target = m_fixture.path("refused.bin");
+    QVERIFY(Fixture::writeFile(target, "the file before"));
+    FakeReply page = FakeReply().setStatus(status).setBody(QByteArray(60 * 1024, 'p'));
+    page.setThrottle(1, TimeoutScale::scaled(CHttpFunNew::kStepTimeoutMs) * 3 / 4);
+    if (status == 302)
+        page.addHeader("Location", "https://elsewhere.tovane.test/object");
+    m_fixture.answerDownloadsWith(page);
+
+    const Run run = m_fixture.run(request(6, target, "refused.bin", "OBJ-refused"));
+    QVERIFY(run.ended);
+    QVERIFY2(run.result().errorMsg.contains("did not end within its time"),
+             qPrintable(run.result().errorMsg));
+    QCOMPARE(run.result().code, QString::number(status));
+    QVERIFY(!QFile::exists(target + kTmp));
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the file before"));
 }
 
 void TestTransferDownload::storageRefusals_data()

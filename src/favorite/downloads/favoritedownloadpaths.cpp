@@ -2,9 +2,12 @@
 
 #include "core/commonfun.h"
 #include "core/safebasename.h"
+#include "log/clogmanger.h"
+#include "transfer/exclusivedownloadfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace FavoriteDownloadPaths {
 
@@ -34,9 +37,26 @@ QString finishedPath(const QString &reported)
 void completeDownload(const QString &path)
 {
     const QString temporary = path + QStringLiteral(".tmp");
-    if (QFile::exists(temporary)) {
-        QFile::remove(path);
-        QFile::rename(temporary, path);
+    // Moved by its handle, as the transfers move theirs: only a download's
+    // own file that no transfer still writes, and the file at `path` stays
+    // until it is in place.
+    ExclusiveDownloadFile finished(temporary);
+    switch (finished.openFinished()) {
+    case ExclusiveDownloadFile::Opening::HeldByAnother:
+        // A transfer writes it still, with its record: neither is ours.
+        IMLOG_WARN << "FavoriteDownloadPaths::completeDownload left " << temporary
+                   << ": another transfer is downloading this file";
+        return;
+    case ExclusiveDownloadFile::Opening::Opened:
+        if (!finished.moveOnto(path))
+            IMLOG_WARN << "FavoriteDownloadPaths::completeDownload not moved: "
+                       << finished.errorString();
+        break;
+    case ExclusiveDownloadFile::Opening::Failed:
+        if (QFileInfo::exists(temporary) || QFileInfo(temporary).isSymLink())
+            IMLOG_WARN << "FavoriteDownloadPaths::completeDownload left " << temporary << ": "
+                       << finished.errorString();
+        break;
     }
     QFile::remove(temporary + QStringLiteral(".cfg"));
 }

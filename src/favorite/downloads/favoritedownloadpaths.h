@@ -13,8 +13,10 @@ QString pictureDir();
 QString pictureFileName(const QString &pictureId);
 // The path a transfer reported, without a trailing ".tmp".
 QString finishedPath(const QString &reported);
-// Moves "<path>.tmp" over `path` when it is there and drops its resume
-// record "<path>.tmp.cfg".
+// Moves "<path>.tmp" over `path` when it is a download's own file (one
+// regular file of the user, under that one name, no transfer writing it) and
+// drops its resume record "<path>.tmp.cfg". Anything else at the name is
+// left, and `path` as it was.
 void completeDownload(const QString &path);
 
 } // namespace FavoriteDownloadPaths

@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -116,15 +117,24 @@ int statusOf(QNetworkReply *reply)
 // The resume record's key of the held bytes' validator.
 const char kResumeValidatorKey[] = "/FileInfo/validator";
 
+// A validator goes into "If-Range" as it is: one line of visible ASCII
+// characters (and blanks between them), else it is none.
+bool isHeaderValue(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar character) {
+        return character.unicode() >= 0x20 && character.unicode() < 0x7f;
+    });
+}
+
 // What names this version of the stored object, for "If-Range": a strong
 // ETag, else its Last-Modified; empty when the answer gives neither.
 QString storedObjectValidator(QNetworkReply *reply)
 {
     const QString etag = QString::fromLatin1(reply->rawHeader("ETag")).trimmed();
-    if (!etag.isEmpty() && !etag.startsWith(QLatin1String("W/")) && isSingleLine(etag))
+    if (!etag.startsWith(QLatin1String("W/")) && isHeaderValue(etag))
         return etag;
     const QString modified = QString::fromLatin1(reply->rawHeader("Last-Modified")).trimmed();
-    return isSingleLine(modified) ? modified : QString();
+    return isHeaderValue(modified) ? modified : QString();
 }
 
 } // namespace
@@ -132,14 +142,8 @@ QString storedObjectValidator(QNetworkReply *reply)
 CHttpFunNew::CHttpFunNew(QObject *parent)
     : QObject(parent)
 {
-    // A transfer without owner deletes itself after its result; one still
-    // running when the application object goes is deleted then, its replies
-    // aborted and its manager's thread joined before main returns.
-    // (Only on the application's thread: elsewhere the deletion could not run
-    // in the transfer's own thread.)
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!parent && application && application->thread() == thread())
-        connect(application, &QObject::destroyed, this, [this] { delete this; });
+    if (!parent)
+        StorageSteps::endWithApplication(this);
 }
 
 // Timers, sessions, replies and the manager are children; the download file
@@ -1103,8 +1107,16 @@ bool CHttpFunNew::openDownloadFile()
     if (resumable) {
         m_resumeFile = std::make_unique<ResumeFileWriter>(m_writtenPath + QStringLiteral(".cfg"));
         if (m_resumeFile->open(m_request.resume)) {
-            if (m_request.resume)
-                m_heldValidator = m_resumeFile->heldValue(QString::fromLatin1(kResumeValidatorKey));
+            const QString held = m_request.resume
+                ? m_resumeFile->heldValue(QString::fromLatin1(kResumeValidatorKey))
+                : QString();
+            // The record lies in the user's folder: what is no header value
+            // is no validator, and goes into no request.
+            if (isHeaderValue(held))
+                m_heldValidator = held;
+            else if (!held.isEmpty())
+                IMLOG_WARN << "HttpFunNew::openDownloadFile dropped a held validator that is "
+                              "no header value";
         } else {
             IMLOG_WARN << "HttpFunNew::openDownloadFile no resume record: "
                        << m_resumeFile->errorString();
@@ -1202,6 +1214,8 @@ void CHttpFunNew::httpDownload(const QString &url)
                              kStepTimeoutMs);
     connect(m_secondReply, &QNetworkReply::downloadProgress, this, &CHttpFunNew::slot_httpProgress);
     connect(m_secondReply, &QNetworkReply::finished, this, &CHttpFunNew::slot_downloadFinished);
+    // The answer is judged, and its deadline set, at its head.
+    connect(m_secondReply, &QNetworkReply::metaDataChanged, this, &CHttpFunNew::slot_readyRead);
     connect(m_secondReply, &QNetworkReply::readyRead, this, &CHttpFunNew::slot_readyRead);
 }
 
@@ -1213,21 +1227,24 @@ bool CHttpFunNew::checkDownloadStatus()
     const int status = statusOf(m_secondReply);
     if (status != 200 && status != 206) {
         // No file bytes: nothing is written, the page is dropped (and one
-        // without end cut short), and the end judges the answer.
+        // without end cut short), and the end judges the answer. However it
+        // trickles, it has the step's interval from its head.
         ReplyBodyLimit::apply(m_secondReply, ReplyBodyLimit::kUnreadReplyBytes);
+        StorageSteps::startTimer(this, &m_deadlineTimer, &CHttpFunNew::downloadDeadlinePassed,
+                                 kStepTimeoutMs);
         return true;
     }
     bool hasLength = false;
     const qint64 length
         = m_secondReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&hasLength);
-    DownloadAnswerCheck check(m_rangeOffset, expectedDownloadSize());
+    DownloadAnswerCheck check(m_rangeOffset, expectedDownloadSize(), !m_expectedSha1.isEmpty());
     if (!check.judge(status, m_secondReply->rawHeader("Content-Range"), hasLength ? length : -1)) {
         m_downloadError = check.error();
         m_answerUnusable = true;
         return false;
     }
-    QString answerValidator;
-    if (!answerNamesHeldObject(&answerValidator)) {
+    const QString answerValidator = storedObjectValidator(m_secondReply);
+    if (status == 206 && !m_heldValidator.isEmpty() && !namesHeldObject(m_secondReply)) {
         // The object changed since the held bytes came, and the storage sent
         // the new one's rest all the same: the two never mix.
         m_downloadError = QStringLiteral("the storage holds another version of the file now");
@@ -1251,6 +1268,7 @@ bool CHttpFunNew::checkDownloadStatus()
     if (m_resumeFile)
         m_resumeFile->update({ { QString::fromLatin1(kResumeValidatorKey), m_heldValidator } });
     m_expectedEnd = check.end();
+    m_bodyLimit = check.bodyLimit();
     // However steadily bytes arrive, the body has its time: the step's
     // interval and a second per kSlowestBytesPerSecond of it.
     const qint64 bytes = m_expectedEnd >= 0 ? m_expectedEnd - m_rangeOffset : -1;
@@ -1261,15 +1279,13 @@ bool CHttpFunNew::checkDownloadStatus()
     return true;
 }
 
-bool CHttpFunNew::answerNamesHeldObject(QString *answerValidator) const
+bool CHttpFunNew::namesHeldObject(QNetworkReply *reply) const
 {
-    *answerValidator = storedObjectValidator(m_secondReply);
-    if (statusOf(m_secondReply) != 206 || m_heldValidator.isEmpty())
-        return true;
+    if (m_heldValidator.isEmpty())
+        return false;
     // The held bytes' validator is an entity tag (quoted, maybe weak) or a date.
     const bool etag = m_heldValidator.startsWith(QLatin1Char('"'));
-    const QByteArray given
-        = m_secondReply->rawHeader(etag ? "ETag" : "Last-Modified").trimmed();
+    const QByteArray given = reply->rawHeader(etag ? "ETag" : "Last-Modified").trimmed();
     return QString::fromLatin1(given) == m_heldValidator;
 }
 
@@ -1277,8 +1293,10 @@ void CHttpFunNew::judgeAnswerWithoutFile(QNetworkReply *reply, int status)
 {
     // 416 to a resume: nothing past the bytes held. The file is done when
     // they are its size (the one the request gives, or the total the answer
-    // names); a total other than the file's size, or short of what is held,
-    // says the object is another.
+    // names) and are proven the file's: the answer names the version they
+    // came from, or the request's hash checks them at the end. Unproven, they
+    // may be another object's of the same length, and go. A total other than
+    // the file's size, or short of what is held, says the object is another.
     if (status == 416 && m_fileBytes > 0 && m_rangeOffset == m_fileBytes) {
         static const QRegularExpression form(QStringLiteral("^bytes \\*/(\\d{1,18})$"));
         const QRegularExpressionMatch match
@@ -1287,9 +1305,14 @@ void CHttpFunNew::judgeAnswerWithoutFile(QNetworkReply *reply, int status)
         const qint64 expected = expectedDownloadSize();
         if ((total >= 0 || expected >= 0) && (total < 0 || total == m_fileBytes)
             && (expected < 0 || expected == m_fileBytes)) {
-            m_allHeld = true;
-            m_expectedEnd = m_fileBytes;
-            return;
+            if (!m_expectedSha1.isEmpty() || namesHeldObject(reply)) {
+                m_allHeld = true;
+                m_expectedEnd = m_fileBytes;
+                return;
+            }
+            m_fileGone = true;
+            m_downloadError
+                = QStringLiteral("the storage's 416 does not show the bytes held are the file");
         }
         if (total >= 0 && (expected >= 0 ? total != expected : total < m_fileBytes))
             m_fileGone = true;
@@ -1347,10 +1370,14 @@ void CHttpFunNew::takeArrivedData()
         return;
     }
     const QByteArray data = m_secondReply->readAll();
-    if (m_expectedEnd >= 0 && m_fileBytes + data.size() > m_expectedEnd) {
-        // Nothing past the file's end goes in, and what came with it is suspect.
-        m_downloadError = QStringLiteral("the answer is longer than the file's %1 bytes")
-                              .arg(m_expectedEnd);
+    // Nothing past the file's end goes in, and what came with it is suspect;
+    // a body whose size nothing states ends at the cap.
+    if (m_bodyLimit >= 0 && m_fileBytes + data.size() > m_bodyLimit) {
+        m_downloadError = m_expectedEnd >= 0
+            ? QStringLiteral("the answer is longer than the file's %1 bytes").arg(m_expectedEnd)
+            : QStringLiteral("the answer is longer than the %1 bytes a download without a "
+                             "stated size may hold")
+                  .arg(m_bodyLimit);
         m_answerUnusable = true;
         IMLOG_ERROR << "HttpFunNew::takeArrivedData " << m_downloadError;
         m_secondReply->abort();
@@ -1394,8 +1421,12 @@ void CHttpFunNew::writeDownloadedData(const QByteArray &data)
 void CHttpFunNew::failDownload(const QString &errorMsg, const QString &code)
 {
     if (m_request.type == 4 || m_request.type == 14) {
-        if (m_resumeFile)
+        // The held bytes keep their record only while they are at their
+        // name: no record claims a file put in their place.
+        if (m_resumeFile && m_downloadFile && m_downloadFile->isAtItsName())
             m_resumeFile->finish(resumeFileValues(true));
+        else if (m_resumeFile)
+            m_resumeFile->discard();
     } else if (m_downloadFile) {
         // Removed while still held, so no other transfer's file goes; and
         // only while it is at its name, so nothing put in its place goes.
@@ -1473,7 +1504,6 @@ void CHttpFunNew::slot_downloadFinished()
             m_resumeFile.reset();
             if (m_downloadFile)
                 m_downloadFile->removeName();
-            QFile::remove(m_writtenPath + QStringLiteral(".cfg"));
         }
         failDownload(errorMsg, status ? QString::number(status) : QString());
         return;
@@ -1481,6 +1511,14 @@ void CHttpFunNew::slot_downloadFinished()
 
     HttpResponseData result = resultBase();
     if (m_request.type == 4 || m_request.type == 14) {
+        // Done only with the file written, still at its name: a file put in
+        // its place (or its folder gone) is not the download.
+        if (!m_downloadFile || !m_downloadFile->isAtItsName()) {
+            IMLOG_ERROR << "HttpFunNew::slot_downloadFinished the file written is no longer at "
+                        << m_writtenPath;
+            failDownload(QStringLiteral("the downloaded file was replaced"));
+            return;
+        }
         m_downloadFile.reset();
         if (m_resumeFile)
             m_resumeFile->finish(resumeFileValues(true));

@@ -117,7 +117,8 @@ private:
     void httpDownload(const QString &url);
     bool openDownloadFile();
     bool checkDownloadStatus();
-    bool answerNamesHeldObject(QString *answerValidator) const;
+    // Whether `reply` names the version the held bytes came from.
+    bool namesHeldObject(QNetworkReply *reply) const;
     void judgeAnswerWithoutFile(QNetworkReply *reply, int status);
     bool hashHeldBytes();
     void checkFileHash();
@@ -168,6 +169,7 @@ private:
     bool m_fileGone = false; // the storage says the file is gone, or is another
     bool m_allHeld = false; // a 416 to a resume that holds the whole file
     qint64 m_expectedEnd = -1; // the file's size once the answer is in; -1 unknown
+    qint64 m_bodyLimit = -1; // what the file may hold at most once the answer is in
     bool m_statusChecked = false;
     bool m_answerUnusable = false; // an answer that is not the file, or does not continue it
     bool m_firstStepPending = false;

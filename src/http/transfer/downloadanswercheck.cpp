@@ -2,9 +2,10 @@
 
 #include <QRegularExpression>
 
-DownloadAnswerCheck::DownloadAnswerCheck(qint64 offset, qint64 expectedSize)
+DownloadAnswerCheck::DownloadAnswerCheck(qint64 offset, qint64 expectedSize, bool hashGiven)
     : m_offset(offset)
     , m_expectedSize(expectedSize)
+    , m_hashGiven(hashGiven)
 { }
 
 bool DownloadAnswerCheck::refuse(const QString &error)
@@ -40,6 +41,9 @@ bool DownloadAnswerCheck::judgeRange(const QByteArray &contentRange, qint64 cont
     const qint64 first = match.captured(1).toLongLong();
     const qint64 last = match.captured(2).toLongLong();
     const bool totalKnown = match.captured(3) != QLatin1String("*");
+    // Without a total, only the request's size or hash can tell the file's end.
+    if (!totalKnown && m_expectedSize < 0 && !m_hashGiven)
+        return refuse(QStringLiteral("Content-Range \"%1\" names no size of the file").arg(shown));
     const qint64 total = totalKnown ? match.captured(3).toLongLong() : m_expectedSize;
     if (first != m_offset)
         return refuse(QStringLiteral("Content-Range \"%1\" does not continue the file at %2")

@@ -105,10 +105,14 @@ bool isStorageUrl(const QString &text, QUrl *url)
 }
 
 // A storage can answer 200 with an empty body or an error page: only a file
-// that decodes as a picture, within the decoding bounds, takes the target's place.
-bool holdsPicture(const QString &path)
+// that decodes as a picture, within the decoding bounds, takes the target's
+// place. It is read through the transfer's own handle, never by a name that
+// could hold another file by then.
+bool holdsPicture(const QFile &file)
 {
-    return QFileInfo(path).size() > 0 && !BoundedImageReader::read(path).isNull();
+    return file.size() > 0
+        && !BoundedImageReader::read(QStringLiteral("/proc/self/fd/%1").arg(file.handle()))
+                .isNull();
 }
 
 QString timeoutText(int type, bool firstStep)
@@ -133,6 +137,9 @@ HttpPicFun::HttpPicFun(QObject *parent)
             &HttpPicFun::slot_firstUpRequestFinished);
     connect(m_downloadSession, &CHttpSession::finished, this,
             &HttpPicFun::slot_firstDownRequestFinished);
+    // Its own storage manager, past the shared one's connections, goes with it.
+    if (!parent)
+        StorageSteps::endWithApplication(this);
 }
 
 HttpPicFun::~HttpPicFun()
@@ -608,7 +615,7 @@ void HttpPicFun::slot_secondDownRequestFinished()
         return;
     }
 
-    if (!holdsPicture(m_tempPath)) {
+    if (!m_tempFile || !holdsPicture(*m_tempFile->file())) {
         IMLOG_ERROR << "HttpPicFun::slot_secondDownRequestFinished----error: not a picture, size="
                     << size;
         finishDownload(PicNotPicture, QStringLiteral("not a picture!"));

@@ -44,7 +44,9 @@ Q_DECLARE_METATYPE(Error_Code)
 // service's callback.
 //
 // Callers create one client per picture, connect its signal and call
-// downloadPic or uploadPic once; the client deletes itself after its result.
+// downloadPic or uploadPic once; the client deletes itself after its result
+// (one without an owner, still running when the application object goes, is
+// deleted then, with its replies and its own storage manager).
 // Every transfer ends in exactly one signal: a download in
 // signal_downloadPicDone (code 0 and empty texts on success; its third text
 // is the request's objectId), an upload in signal_uploadPicDone (an empty

@@ -2,6 +2,7 @@
 
 #include "log/clogmanger.h"
 #include "settings/cmodifyconfigfile.h"
+#include "transfer/exclusivedownloadfile.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -237,15 +238,21 @@ ResumeFileWriter::~ResumeFileWriter()
 bool ResumeFileWriter::open(bool readHeld)
 {
     const QByteArray name = QFile::encodeName(m_state->path);
+    // Once something planted is removed, the record is made anew: whatever
+    // is put back at the name meanwhile is found, not opened.
+    bool makeAnew = false;
     // Something put back at the name after we removed it is removed in turn;
     // a few turns are plenty.
     for (int attempt = 0; attempt < 3; ++attempt) {
         // Never through a link: the file it names is not ours to rewrite. Not
         // blocking, should the name be a pipe.
-        const int handle
-            = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-        if (handle < 0 && errno == ELOOP) {
-            ::unlink(name.constData());
+        const int handle = ::open(
+            name.constData(),
+            O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (makeAnew ? O_EXCL : 0), 0666);
+        if (handle < 0 && (errno == ELOOP || errno == EEXIST)) {
+            if (errno == ELOOP)
+                ::unlink(name.constData());
+            makeAnew = true;
             continue;
         }
         if (handle < 0) {
@@ -253,9 +260,13 @@ bool ResumeFileWriter::open(bool readHeld)
             return false;
         }
         struct stat opened = {};
-        if (::fstat(handle, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (::fstat(handle, &opened) != 0 || !ExclusiveDownloadFile::isOwnSingleFile(opened)) {
+            // Planted (a pipe, a second name of a file elsewhere, another
+            // user's file): never read nor written; its name goes, while it
+            // still names what was opened, and a record of our own takes it.
             ::close(handle);
-            ::unlink(name.constData());
+            ExclusiveDownloadFile::removeNameOf(name, opened);
+            makeAnew = true;
             continue;
         }
         ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
@@ -344,6 +355,10 @@ void ResumeFileWriter::discard()
         m_state->closed = true;
         m_state->pending.clear();
     }
+    // Only our record goes: whatever took its name meanwhile stays.
+    struct stat opened = {};
+    if (m_state->handle >= 0 && ::fstat(m_state->handle, &opened) == 0)
+        ExclusiveDownloadFile::removeNameOf(QFile::encodeName(m_state->path), opened);
     m_state->closeHandle();
 }
 

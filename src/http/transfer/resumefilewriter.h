@@ -28,9 +28,10 @@ public:
     ResumeFileWriter(const ResumeFileWriter &) = delete;
     ResumeFileWriter &operator=(const ResumeFileWriter &) = delete;
 
-    // Opens the record (made when missing). A symbolic link, a pipe or any
-    // other file than a regular one at the name is removed and a record of
-    // our own takes its place. With `readHeld` the values it holds are read
+    // Opens the record (made when missing). Anything but a download's own
+    // file at the name (a symbolic link, a pipe, a second name of a file
+    // elsewhere, another user's file) is removed, never read nor written, and
+    // a record made anew takes its place. With `readHeld` the values it holds are read
     // (heldValue()) when it is within kMaxRecordBytes. False with
     // errorString() when no record can be kept (a folder at the name, a
     // folder that cannot be written).
@@ -45,7 +46,8 @@ public:
     void update(const QVariantMap &values);
     // Writes `values` now; later updates are ignored.
     void finish(const QVariantMap &values);
-    // Drops what is pending; later updates are ignored (the file is removed).
+    // Drops what is pending and removes the record, while its name still
+    // names it; later updates are ignored.
     void discard();
 
     // The most writes of one file that were ever waiting at once (for the

@@ -63,6 +63,13 @@ void releaseSharedManager()
         --sharedManagerTransfers;
 }
 
+void endWithApplication(QObject *client)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application && application->thread() == client->thread())
+        QObject::connect(application, &QObject::destroyed, client, [client] { delete client; });
+}
+
 bool isSafeLocalPath(const QString &path)
 {
     return !path.contains(QChar(0)) && !path.split(QLatin1Char('/')).contains(QStringLiteral(".."));

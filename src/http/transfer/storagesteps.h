@@ -57,6 +57,13 @@ constexpr int kSharedManagerConnections = 6;
 QNetworkAccessManager *transferManager(QObject *owner, bool *shared);
 void releaseSharedManager();
 
+// A client made without an owner deletes itself after its result; one still
+// running when the application object goes is deleted then, its replies
+// aborted and its managers' threads joined before main returns. (Only a
+// client of the application's thread: elsewhere the deletion could not run in
+// the client's own thread.)
+void endWithApplication(QObject *client);
+
 // Whether a caller's local path may be read or written: one without a NUL
 // (which the file system would cut the name at) and without a ".." segment
 // (which would leave the folder the caller named). Checked where a transfer

@@ -294,6 +294,21 @@ void TestMailAttachment::failuresLeaveTheOldFile_data()
     FakeReply tricklingRedirect = tricklingPage;
     tricklingRedirect.setStatus(302).addHeader("Location", address(QStringLiteral("/nowhere")).toLatin1());
     QTest::newRow("redirect with a page trickling") << plain << tricklingRedirect << "302";
+    // Qt follows 301, 302, 303, 305, 307 and 308 only: another 3xx, with a
+    // Location or not, is an answer like any other, its page bounded.
+    for (int status : { 300, 304, 399 }) {
+        FakeReply unfollowed = tricklingPage;
+        unfollowed.setStatus(status).addHeader("Location",
+                                               address(QStringLiteral("/nowhere")).toLatin1());
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1 with a Location and a page trickling").arg(status)))
+            << plain << unfollowed << QString::number(status);
+    }
+    FakeReply endlessUnfollowed = endlessPage;
+    endlessUnfollowed.setStatus(300).addHeader("Location",
+                                               address(QStringLiteral("/nowhere")).toLatin1());
+    QTest::newRow("300 with a Location and a page without end")
+        << plain << endlessUnfollowed << "300";
     QTest::newRow("redirect to a file")
         << plain << FakeReply().setStatus(302).addHeader("Location", "file:///etc/hostname") << "302";
     QTest::newRow("redirect from https down to plain http")

@@ -44,11 +44,14 @@ bool isAttachmentAnswer(const QNetworkReply *reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
 }
 
-// A head that Qt's redirect policy takes up, or refuses, on its own.
+// A head that Qt's redirect policy takes up, or refuses, on its own: Qt
+// follows 301, 302, 303, 305, 307 and 308 only. Any other 3xx, with a Location
+// or not, is an answer like any other.
 bool isRedirectHead(const QNetworkReply *reply)
 {
+    static const QList<int> followed { 301, 302, 303, 305, 307, 308 };
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status >= 300 && status < 400 && reply->hasRawHeader("Location");
+    return followed.contains(status) && reply->hasRawHeader("Location");
 }
 
 } // namespace
