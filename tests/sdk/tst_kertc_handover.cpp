@@ -192,7 +192,7 @@ void TestKertcHandover::picturesReachTheChildBetweenItsTicks_data()
 {
     QTest::addColumn<int>("pushed"); // while the graphics thread's tick is held
     QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("stop"); // media_stop after the pushes: a null picture
+    QTest::addColumn<bool>("stop"); // media_stop once they are handed on: a null picture
     QTest::addColumn<int>("passedOn"); // the newest ones
     QTest::addColumn<int>("dropped"); // counted; the stop's are cleared, not dropped
 
@@ -236,12 +236,12 @@ void TestKertcHandover::picturesReachTheChildBetweenItsTicks()
     const uint64_t first = os_gettime_ns();
     for (int i = 0; i < pushed; ++i)
         obs_source_push_rtc_frame(source, picture(uint32_t(width), first + uint64_t(i)));
-    if (stop)
-        obs_source_media_stop(source);
     // Every picture has left the media's queue once it is empty and its
     // threads have ended.
     QTRY_COMPARE_WITH_TIMEOUT(media->videoQueue().size(), size_t(0), kTickWait);
     media->stop();
+    if (stop)
+        obs_source_media_stop(source);
     m_ticks->release();
     QTRY_VERIFY_WITH_TIMEOUT(ticksBegun > held, kTickWait);
 
