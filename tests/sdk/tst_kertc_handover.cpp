@@ -174,9 +174,7 @@ void TestKertcHandover::initTestCase()
     QString error;
     QVERIFY2(m_host.start(TestSupport::makeCaseDir(QStringLiteral("plugin_config")), &error),
              qPrintable(error));
-    const QString sdk = TestPaths::inBuildTree(TOVANE_SDK_OUTPUT_DIR);
-    QVERIFY2(m_host.loadModule(sdk + QStringLiteral("/libobs-kertc.so"),
-                               sdk + QStringLiteral("/libobs-kertc/data"), &error),
+    QVERIFY2(m_host.loadKertc(TestPaths::inBuildTree(TOVANE_SDK_OUTPUT_DIR), &error),
              qPrintable(error));
     m_ticks = std::make_unique<TickGate>();
 }
