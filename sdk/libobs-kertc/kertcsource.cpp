@@ -4,13 +4,13 @@
 #include "i420picture.h"
 #include "letterbox.h"
 #include "obsrtc.h"
+#include "picturefeed.h"
 #include "ravolog.h"
 #include "rtcmedia.h"
 #include "rtcsource.h"
 
 #include <obs-module.h>
 
-#include <atomic>
 #include <string>
 #include <type_traits>
 
@@ -27,13 +27,20 @@ const char kSourceId[] = "kertc_source";
 const char kVideoOutputId[] = "kertc_video_output";
 const char kPictureEffect[] = "kertc_i420.effect";
 
+// The child's private data: its pictures wait here for its tick.
+struct Pictures
+{
+    obs_source_t *source;
+    PictureFeed feed { obs_rtc_frame_free };
+};
+
 struct KertcSource
 {
     RtcSource rtc; // first, so the private data is the RtcSource mixtro reads
     obs_source_t *videoOutput;
+    Pictures *pictures; // the child's, while the child lives
     I420Picture picture; // graphics thread
     gs_effect_t *effect; // graphics thread; owned by the graphics subsystem
-    std::atomic<bool> pictureCleared; // set by media_stop, taken by the next render
 };
 static_assert(std::is_standard_layout<KertcSource>::value,
               "the private data must start with its RtcSource");
@@ -62,9 +69,13 @@ void readDisplay(RtcSource *source, obs_data_t *settings)
     storeRelaxed(source->displayHeight, obs_data_get_int(settings, "display_height"));
 }
 
-void outputVideo(void *opaque, const obs_source_frame *frame)
+void outputVideo(void *opaque, RtcFrame *frame)
 {
-    obs_source_output_video(kertcOf(static_cast<RtcSource *>(opaque))->videoOutput, frame);
+    Pictures *pictures = kertcOf(static_cast<RtcSource *>(opaque))->pictures;
+    if (pictures)
+        pictures->feed.push(frame);
+    else
+        obs_rtc_frame_free(frame);
 }
 
 void outputAudio(void *opaque, const obs_source_audio *audio)
@@ -100,6 +111,8 @@ void *sourceCreate(obs_data_t *settings, obs_source_t *source)
     kertc->rtc.media = new RtcMedia();
     const std::string childName = std::string(obs_source_get_name(source)) + " pictures";
     kertc->videoOutput = obs_source_create_private(kVideoOutputId, childName.c_str(), nullptr);
+    if (kertc->videoOutput)
+        kertc->pictures = static_cast<Pictures *>(obs_obj_get_data(kertc->videoOutput));
 
     proc_handler_t *procedures = obs_source_get_proc_handler(source);
     proc_handler_add(procedures, "void restart()", restart, kertc);
@@ -114,6 +127,10 @@ void sourceDestroy(void *data)
 {
     auto *kertc = static_cast<KertcSource *>(data);
     delete kertc->rtc.media; // ends the threads; queued frames are released unshown
+    if (kertc->pictures && kertc->pictures->feed.dropped() > 0)
+        blog(LOG_INFO, "KERTC: '%s' dropped %llu pictures its child had no tick for",
+             obs_source_get_name(kertc->rtc.source),
+             static_cast<unsigned long long>(kertc->pictures->feed.dropped()));
     obs_source_release(kertc->videoOutput);
     delete kertc; // the picture's textures go in the graphics context
 }
@@ -153,7 +170,7 @@ void sourceUpdate(void *data, obs_data_t *settings)
 // Takes the frame the child has due, if any, into the picture.
 void takeDueFrame(KertcSource *kertc)
 {
-    if (kertc->pictureCleared.exchange(false))
+    if (kertc->pictures && kertc->pictures->feed.takeCleared())
         kertc->picture.hide();
     if (!kertc->videoOutput)
         return;
@@ -225,8 +242,8 @@ void mediaRestart(void *data)
 void mediaStop(void *data)
 {
     auto *kertc = static_cast<KertcSource *>(data);
-    obs_source_output_video(kertc->videoOutput, nullptr);
-    kertc->pictureCleared = true;
+    if (kertc->pictures)
+        kertc->pictures->feed.clear();
     kertc->rtc.mediaState = 5;
 }
 
@@ -242,10 +259,23 @@ const char *picturesName(void *)
 
 void *picturesCreate(obs_data_t *, obs_source_t *source)
 {
-    return source; // no state of its own: frames arrive through obs_source_output_video
+    return new Pictures { source };
 }
 
-void picturesDestroy(void *) { }
+void picturesDestroy(void *data)
+{
+    delete static_cast<Pictures *>(data); // waiting frames are released unshown
+}
+
+// Runs on the graphics thread right after libobs's own tick of the child, so
+// nothing the pictures change in its frame cache meets that tick.
+void picturesTick(void *data, float)
+{
+    auto *pictures = static_cast<Pictures *>(data);
+    pictures->feed.tick([pictures](const obs_source_frame *picture) {
+        obs_source_output_video(pictures->source, picture);
+    });
+}
 
 } // namespace
 
@@ -280,6 +310,7 @@ bool obs_module_load(void)
     pictures.get_name = picturesName;
     pictures.create = picturesCreate;
     pictures.destroy = picturesDestroy;
+    pictures.video_tick = picturesTick;
     obs_register_source(&pictures);
 
     obs_source_info info {};

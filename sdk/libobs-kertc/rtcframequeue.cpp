@@ -58,6 +58,15 @@ void RtcFrameQueue::finishCurrent()
         m_release(frame);
 }
 
+RtcFrame *RtcFrameQueue::giveCurrent()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    RtcFrame *frame = m_current;
+    m_current = nullptr;
+    m_ready = false;
+    return frame;
+}
+
 void RtcFrameQueue::clear()
 {
     std::deque<RtcFrame *> frames;

@@ -10,8 +10,8 @@ struct RtcFrame;
 using RtcFrameRelease = void (*)(RtcFrame *);
 
 // The frames of one kind pushed to a source, oldest first, and the one taken
-// out to be handed to the stream library. Every frame that enters is released
-// exactly once: handed over, dropped when the queue is full, replaced while
+// out to be handed on. Every frame that enters leaves exactly once: released
+// once handed over, given away, dropped when the queue is full, replaced while
 // still unhanded, or cleared.
 class RtcFrameQueue
 {
@@ -31,6 +31,8 @@ public:
     bool take();
     // Releases the current frame once it has been handed over.
     void finishCurrent();
+    // Gives the current frame away: the caller releases it.
+    RtcFrame *giveCurrent();
     // Releases everything queued and the current frame.
     void clear();
 

@@ -8,7 +8,6 @@
 #include <util/threading.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 namespace {
@@ -232,24 +231,12 @@ bool RtcMedia::handOverVideo()
         m_video.finishCurrent(); // nothing to show: a frame that was never filled
         return false;
     }
-
-    obs_source_frame frame {};
-    for (int i = 0; i < MAX_AV_PLANES; ++i) {
-        frame.data[i] = record->data[i];
-        frame.linesize[i] = static_cast<uint32_t>(std::abs(record->linesize[i]));
-    }
-    frame.width = static_cast<uint32_t>(record->width);
-    frame.height = static_cast<uint32_t>(record->height);
-    frame.timestamp = record->timestamp;
-    frame.format = VIDEO_FORMAT_I420;
-    video_format_get_parameters_for_format(VIDEO_CS_DEFAULT, VIDEO_RANGE_DEFAULT, frame.format,
-                                           frame.color_matrix, frame.color_range_min,
-                                           frame.color_range_max);
-    frame.flip = false;
-    m_video.setSize(frame.width, frame.height);
+    m_video.setSize(static_cast<uint32_t>(record->width), static_cast<uint32_t>(record->height));
+    RtcFrame *frame = m_video.giveCurrent();
     if (m_params.videoCallback)
-        m_params.videoCallback(m_params.opaque, &frame);
-    m_video.finishCurrent();
+        m_params.videoCallback(m_params.opaque, frame);
+    else
+        m_release(frame);
     return true;
 }
 

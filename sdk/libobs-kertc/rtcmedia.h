@@ -38,7 +38,7 @@ public:
     // One pass of the audio thread.
     enum class AudioStep { Idle, HandedOver, Held };
     AudioStep audioStep();
-    // Hands the ready video frame to the stream library; false when none is ready.
+    // Gives the ready video frame to the video callback; false when none is ready.
     bool handOverVideo();
 
     RtcFrameQueue &videoQueue() { return m_video; }

@@ -1,12 +1,13 @@
 #pragma once
 
-struct obs_source_frame;
+struct RtcFrame;
 struct obs_source_audio;
 
 // Where an RtcMedia hands its frames: the callbacks and the pointer they get back.
 struct RtcMediaParams
 {
     void *opaque = nullptr;
-    void (*videoCallback)(void *opaque, const obs_source_frame *frame) = nullptr;
+    // A filled I420 picture, which now belongs to the callback.
+    void (*videoCallback)(void *opaque, RtcFrame *frame) = nullptr;
     void (*audioCallback)(void *opaque, const obs_source_audio *audio) = nullptr;
 };

@@ -91,14 +91,28 @@ void scrollToBottom()
     panel()->slot_tableViewValueChang(bottom);
 }
 
-// Opens the settings menu as "Set_Emo" does and closes it at once.
+// Opens the settings menu as "Set_Emo" does and closes it once it shows. The
+// menu's own event loop is the first this program runs, with all that waited
+// for it: the closing looks again until that menu itself is gone, and a modal
+// window come up meanwhile, which would hold the loop for good, is closed and
+// named.
 void openSettingsMenu()
 {
-    QTimer::singleShot(0, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
+    auto *menu = qobject_cast<QMenu *>(panel()->newGroupAction()->associatedWidgets().value(0));
+    QVERIFY(menu);
+    QStringList modals;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            modals.append(QString::fromLatin1(modal->metaObject()->className()));
+            modal->close();
+        } else if (menu->isVisible()) {
+            menu->close();
+        }
     });
+    closer.start(5);
     panel()->im_export_menu();
+    QVERIFY2(modals.isEmpty(), qPrintable(modals.join(QLatin1String(", "))));
 }
 
 } // namespace

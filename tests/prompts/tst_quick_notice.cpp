@@ -25,6 +25,28 @@ MessageData message(int chatType, const QString &text)
     return data;
 }
 
+// The leftmost place a widget has moved to: a slide that comes and goes
+// between two looks of a busy test is still seen.
+class LeftmostWatch : public QObject
+{
+public:
+    explicit LeftmostWatch(QWidget *widget)
+        : leftmost(widget->x())
+    {
+        widget->installEventFilter(this);
+    }
+
+    int leftmost;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            leftmost = qMin(leftmost, static_cast<QWidget *>(watched)->x());
+        return false;
+    }
+};
+
 } // namespace
 
 class TestQuickNotice : public QObject
@@ -69,11 +91,13 @@ void TestQuickNotice::slidesIn()
     CQuickMsgNoticeWidget notice;
     const int desktop = QApplication::desktop()->width();
     QCOMPARE(notice.geometry().x(), desktop);
+    LeftmostWatch slide(&notice);
     notice.setData(kZhang, message(2, QStringLiteral("hello")));
     notice.slot_showWindow();
     QVERIFY(notice.isShown());
     QCOMPARE(notice.shownGeometry(), QRect(desktop - notice.width() - 50, 100, 320, 60));
-    QTRY_VERIFY(notice.geometry().x() < desktop);
+    // The scaled auto-hide can end the slide between two looks of a busy test.
+    QTRY_VERIFY(slide.leftmost < desktop);
     QCOMPARE(notice.geometry().y(), 100);
     // Gone by itself after the scaled 5 s, back right of the desktop.
     QTRY_VERIFY_WITH_TIMEOUT(!notice.isShown(), 2000);

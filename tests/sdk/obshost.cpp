@@ -74,8 +74,10 @@ bool ObsHost::start(const QString &moduleConfigDir, QString *error)
     return true;
 }
 
-bool ObsHost::loadModule(const QString &binary, const QString &dataDir, QString *error)
+bool ObsHost::loadKertc(const QString &sdkDir, QString *error)
 {
+    const QString binary = sdkDir + QStringLiteral("/libobs-kertc.so");
+    const QString dataDir = sdkDir + QStringLiteral("/libobs-kertc/data");
     obs_module_t *module = nullptr;
     const int opened = obs_open_module(&module, QFile::encodeName(binary).constData(),
                                        QFile::encodeName(dataDir).constData());

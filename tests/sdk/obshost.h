@@ -15,8 +15,9 @@ public:
 
     // False with `error` set when there is no display or libobs does not start.
     bool start(const QString &moduleConfigDir, QString *error);
-    // Opens and initialises one module; false with `error` set on failure.
-    bool loadModule(const QString &binary, const QString &dataDir, QString *error);
+    // Opens and initialises libobs-kertc from the SDK's folder, its data folder
+    // beside it; false with `error` set on failure.
+    bool loadKertc(const QString &sdkDir, QString *error);
     // Returns once the sources released so far are destroyed.
     static void waitForDestroyedSources();
     // Shuts libobs down; returns how many of its allocations are left.

@@ -3,6 +3,7 @@
 #include "letterbox.h"
 #include "obshost.h"
 #include "obsrtc.h"
+#include "picturefeed.h"
 #include "ravolog.h"
 #include "rtcframequeue.h"
 #include "rtcmedia.h"
@@ -11,6 +12,7 @@
 #include <obs.hpp>
 #include <util/platform.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -73,6 +75,14 @@ std::vector<RtcFrame *> released;
 void countingRelease(RtcFrame *frame)
 {
     released.push_back(frame);
+    obs_rtc_frame_free(frame);
+}
+
+// The timestamps of released frames, which stay apart when an address is reused.
+std::vector<uint64_t> releasedStamps;
+void stampingRelease(RtcFrame *frame)
+{
+    releasedStamps.push_back(frame->timestamp);
     obs_rtc_frame_free(frame);
 }
 
@@ -165,6 +175,8 @@ private slots:
     void queueHoldsAHundred();
     void unhandedFrameIsReleasedOnNextTake();
     void pushRoutesByKind();
+    void pictureFeed_data();
+    void pictureFeed();
     void audioWithoutFormatWaitsForNextTake_data();
     void audioWithoutFormatWaitsForNextTake();
     void letterbox_data();
@@ -187,9 +199,7 @@ void TestKertc::initTestCase()
     QString error;
     QVERIFY2(m_host.start(TestSupport::makeCaseDir(QStringLiteral("plugin_config")), &error),
              qPrintable(error));
-    const QString sdk = TestPaths::inBuildTree(TOVANE_SDK_OUTPUT_DIR);
-    QVERIFY2(m_host.loadModule(sdk + QStringLiteral("/libobs-kertc.so"),
-                               sdk + QStringLiteral("/libobs-kertc/data"), &error),
+    QVERIFY2(m_host.loadKertc(TestPaths::inBuildTree(TOVANE_SDK_OUTPUT_DIR), &error),
              qPrintable(error));
 }
 
@@ -390,6 +400,80 @@ void TestKertc::pushRoutesByKind()
     QCOMPARE(released, std::vector<RtcFrame *> { other });
     QCOMPARE(int(media.audioQueue().size()), 1);
     QCOMPARE(int(media.videoQueue().size()), 1);
+}
+
+void TestKertc::pictureFeed_data()
+{
+    QTest::addColumn<int>("pushed");
+    QTest::addColumn<int>("clearAfter"); // pushes before the clear; -1: none
+    QTest::addColumn<QList<int>>("passedOn"); // -1: the null picture of the clear
+    QTest::addColumn<int>("dropped");
+
+    QList<int> lastTen;
+    for (int i = 90; i < 100; ++i)
+        lastTen << i;
+    QTest::newRow("5 pictures") << 5 << -1 << QList<int> { 0, 1, 2, 3, 4 } << 0;
+    QTest::newRow("10 pictures") << 10 << -1 << QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } << 0;
+    QTest::newRow("11 pictures") << 11 << -1 << QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }
+                                 << 1;
+    QTest::newRow("100 pictures") << 100 << -1 << lastTen << 90;
+    QTest::newRow("a clear with none waiting") << 0 << 0 << QList<int> { -1 } << 0;
+    QTest::newRow("a clear after 3, 2 more") << 5 << 3 << QList<int> { -1, 3, 4 } << 0;
+    QTest::newRow("a clear after 20, 15 more")
+        << 35 << 20 << QList<int> { -1, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34 } << 15;
+}
+
+void TestKertc::pictureFeed()
+{
+    QFETCH(int, pushed);
+    QFETCH(int, clearAfter);
+    QFETCH(QList<int>, passedOn);
+    QFETCH(int, dropped);
+
+    releasedStamps.clear();
+    std::vector<RtcFrame *> frames;
+    {
+        PictureFeed feed(stampingRelease);
+        for (int i = 0; i < pushed || i == clearAfter; ++i) {
+            if (i == clearAfter)
+                feed.clear();
+            if (i < pushed) {
+                frames.push_back(videoFrame(2 + i % 3, 2, kBlack, 1000 + i));
+                feed.push(frames.back());
+            }
+        }
+        QCOMPARE(int(feed.dropped()), dropped);
+        QVERIFY(!feed.takeCleared());
+
+        QList<int> seen;
+        feed.tick([&](const obs_source_frame *picture) {
+            if (!picture) {
+                seen << -1;
+                return;
+            }
+            const int index = int(picture->timestamp - 1000);
+            seen << index;
+            // Still held while passed on, and read as its I420 planes.
+            QVERIFY(std::find(releasedStamps.begin(), releasedStamps.end(), picture->timestamp)
+                    == releasedStamps.end());
+            QCOMPARE(picture->format, VIDEO_FORMAT_I420);
+            QCOMPARE(picture->width, uint32_t(2 + index % 3));
+            QCOMPARE(picture->data[0], frames.at(index)->data[0]);
+        });
+        QCOMPARE(seen, passedOn);
+        QCOMPARE(feed.takeCleared(), clearAfter >= 0);
+        QVERIFY(!feed.takeCleared());
+        QCOMPARE(int(releasedStamps.size()), pushed); // each passed on, dropped or cleared once
+
+        // A second tick passes nothing on; what waits when the feed goes is released.
+        feed.tick([&](const obs_source_frame *) { seen << -2; });
+        QCOMPARE(seen, passedOn);
+        feed.push(videoFrame(4, 4, kRed, 1));
+    }
+    QCOMPARE(int(releasedStamps.size()), pushed + 1);
+    std::vector<uint64_t> sorted = releasedStamps;
+    std::sort(sorted.begin(), sorted.end());
+    QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
 }
 
 void TestKertc::audioWithoutFormatWaitsForNextTake_data()
