@@ -379,6 +379,12 @@ bool CHttpSession::releaseNetworkManagers()
     SessionPool &p = pool();
     if (!p.active.isEmpty() || !p.videoActive.isEmpty())
         return false;
+    // A manager deletes its replies with it: a session still holding one
+    // (a request sent outside the queue) would later touch freed memory.
+    for (const CHttpSession *session : qAsConst(p.sessions)) {
+        if (session->m_reply)
+            return false;
+    }
     // Each manager stops its transfer thread before it goes; the cookies stay.
     qDeleteAll(p.managers);
     p.managers.clear();
