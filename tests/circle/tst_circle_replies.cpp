@@ -56,6 +56,10 @@ private slots:
     void statusTableSecondThird();
     void statusTableLastThird_data();
     void statusTableLastThird();
+    void statusTableStalls_data();
+    void statusTableStalls();
+    void statusTableStallsSecondHalf_data();
+    void statusTableStallsSecondHalf();
     void ownCheck_data();
     void ownCheck();
     void clearNotice_data();
@@ -68,7 +72,11 @@ private slots:
     void shortenedConnection();
 
 private:
-    static void addStatusRows(int firstOperation, int operationCount);
+    // The rows of the status table for the operations from `firstOperation`
+    // on (all when `operationCount` is negative): those with an answer, or
+    // those whose request stalls past the session's time-out.
+    enum StatusRows { AnsweredRows, StalledRows };
+    static void addStatusRows(int firstOperation, int operationCount, StatusRows kind);
     void checkStatusRow();
     void script(const QString &url, const FakeReply &reply);
     int logged(const QString &text);
@@ -107,9 +115,11 @@ int TestCircleReplies::logged(const QString &text)
 
 // The table of statuses, time-outs and dropped replies, a third of the
 // operations in each function: they run as tests of their own, side by side.
+// The stalled requests wait for the session's time-out: they are two functions
+// of their own, run at a small scale.
 void TestCircleReplies::statusTable_data()
 {
-    addStatusRows(0, 9);
+    addStatusRows(0, 9, AnsweredRows);
 }
 
 void TestCircleReplies::statusTable()
@@ -119,7 +129,7 @@ void TestCircleReplies::statusTable()
 
 void TestCircleReplies::statusTableSecondThird_data()
 {
-    addStatusRows(9, 9);
+    addStatusRows(9, 9, AnsweredRows);
 }
 
 void TestCircleReplies::statusTableSecondThird()
@@ -130,7 +140,7 @@ void TestCircleReplies::statusTableSecondThird()
 // The last third takes every operation from the nineteenth on.
 void TestCircleReplies::statusTableLastThird_data()
 {
-    addStatusRows(18, -1);
+    addStatusRows(18, -1, AnsweredRows);
 }
 
 void TestCircleReplies::statusTableLastThird()
@@ -138,7 +148,27 @@ void TestCircleReplies::statusTableLastThird()
     checkStatusRow();
 }
 
-void TestCircleReplies::addStatusRows(int firstOperation, int operationCount)
+void TestCircleReplies::statusTableStalls_data()
+{
+    addStatusRows(0, 14, StalledRows);
+}
+
+void TestCircleReplies::statusTableStalls()
+{
+    checkStatusRow();
+}
+
+void TestCircleReplies::statusTableStallsSecondHalf_data()
+{
+    addStatusRows(14, -1, StalledRows);
+}
+
+void TestCircleReplies::statusTableStallsSecondHalf()
+{
+    checkStatusRow();
+}
+
+void TestCircleReplies::addStatusRows(int firstOperation, int operationCount, StatusRows kind)
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<FakeReply>("answer");
@@ -172,6 +202,8 @@ void TestCircleReplies::addStatusRows(int firstOperation, int operationCount)
     };
     for (const Operation &op : operations().mid(firstOperation, operationCount)) {
         for (const Situation &s : situations) {
+            if ((s.answer.action == FakeReply::Stall) != (kind == StalledRows))
+                continue;
             QString signal = op.failureSignal;
             QVariantList arguments;
             if (s.status == 490 && !op.statusOf490) {

@@ -81,6 +81,8 @@ private slots:
     void packWithoutEmojisNeedsItsThreeFiles();
     void startsWithoutIdDoNothing();
     void failedPictureFailsThePackAndTheNextStartResumes();
+    void severalFailedPartsReportThePackOnce_data();
+    void severalFailedPartsReportThePackOnce();
     void missingThumbnailHoldsTheFinish();
     void abort_data();
     void abort();
@@ -206,6 +208,41 @@ void TestEmojiPackDownloader::failedPictureFailsThePackAndTheNextStartResumes()
     QCOMPARE(m_rig.fetches(pack.emojis.at(1).emojiId), 0);
     for (int i = 2; i < 5; ++i)
         QCOMPARE(m_rig.fetches(pack.emojis.at(i).emojiId), 1);
+}
+
+void TestEmojiPackDownloader::severalFailedPartsReportThePackOnce_data()
+{
+    // The files left without a name: each fails its part as the start runs.
+    QTest::addColumn<QStringList>("unnamed");
+    QTest::newRow("cover and background") << QStringList { "cover", "background" };
+    QTest::newRow("diagram and a thumbnail") << QStringList { "diagram", "thumbnail" };
+    QTest::newRow("background and a picture") << QStringList { "background", "picture" };
+    QTest::newRow("every part")
+        << QStringList { "cover", "background", "diagram", "thumbnail", "picture" };
+}
+
+// A pack has one outcome, however many of its parts fail.
+void TestEmojiPackDownloader::severalFailedPartsReportThePackOnce()
+{
+    QFETCH(QStringList, unnamed);
+    EmojiPacketDetail pack = m_rig.makePack(QStringLiteral("parts"), 2);
+    if (unnamed.contains(QStringLiteral("cover")))
+        pack.coverName.clear();
+    if (unnamed.contains(QStringLiteral("background")))
+        pack.backgroundName.clear();
+    if (unnamed.contains(QStringLiteral("diagram")))
+        pack.diagramName.clear();
+    if (unnamed.contains(QStringLiteral("thumbnail")))
+        pack.emojis[0].thumbnailName.clear();
+    if (unnamed.contains(QStringLiteral("picture")))
+        pack.emojis[0].emojiName.clear();
+    PackWatch watch(pack.packetId);
+
+    EmojiPacketDownloader::instance()->downloadEmotionPacket(pack, true);
+    QCOMPARE(watch.finishes, QList<bool> { false });
+    EMOTICON_WAIT_COMPARE(EmojiPacketTransfer::inFlight(), 0);
+    EMOTICON_WAIT_COMPARE(EmojiPacketDownloader::instance()->registeredJobs(), 0);
+    QCOMPARE(watch.finishes, QList<bool> { false });
 }
 
 void TestEmojiPackDownloader::missingThumbnailHoldsTheFinish()

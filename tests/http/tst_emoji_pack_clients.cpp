@@ -154,6 +154,8 @@ private slots:
     void versions();
     void failures_data();
     void failures();
+    void sessionTimeOuts_data();
+    void sessionTimeOuts();
     void hostile_data();
     void hostile();
     void twoRequestsOneClient();
@@ -386,20 +388,28 @@ void TestEmojiPackClients::versions()
         QVERIFY(packetOf(kind, result).packetId.isEmpty());
 }
 
+namespace {
+
+const QList<QPair<const char *, int>> &emojiPackClientKinds()
+{
+    static const QList<QPair<const char *, int>> kinds {
+        { "add", PackAdd }, { "detail", PackInfo }, { "list", PackList }, { "remove", PackRemove }
+    };
+    return kinds;
+}
+
+} // namespace
+
 void TestEmojiPackClients::failures_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<int>("code");
-    const QList<QPair<const char *, int>> kinds {
-        { "add", PackAdd }, { "detail", PackInfo }, { "list", PackList }, { "remove", PackRemove }
-    };
-    for (const auto &kind : kinds) {
+    for (const auto &kind : emojiPackClientKinds()) {
         const auto row = [&](const char *name, const FakeReply &reply, int code) {
             QTest::newRow(qPrintable(QString::fromLatin1(kind.first) + ", " + name))
                 << kind.second << reply << code;
         };
-        row("session time-out", FakeReply::stall(), 1);
         row("dropped", FakeReply::drop(), 1);
         row("500 whatever its code", FakeReply().setStatus(500).setBody(R"({"code":0})"), 1);
         row("404 whatever its body", FakeReply().setStatus(404).setBody(R"({"code":0})"), 2);
@@ -430,6 +440,23 @@ void TestEmojiPackClients::failures()
         QVERIFY(qvariant_cast<QList<EmojiPacketDetail>>(result.value(1)).isEmpty());
         QCOMPARE(result.value(2).toString(), QString());
     }
+}
+
+// The session's own (scaled) time-out ends a stalled request: waited for in a
+// test of its own at a small scale.
+void TestEmojiPackClients::sessionTimeOuts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<int>("code");
+    for (const auto &kind : emojiPackClientKinds())
+        QTest::newRow(qPrintable(QString::fromLatin1(kind.first) + ", session time-out"))
+            << kind.second << FakeReply::stall() << 1;
+}
+
+void TestEmojiPackClients::sessionTimeOuts()
+{
+    failures();
 }
 
 void TestEmojiPackClients::hostile_data()

@@ -129,6 +129,8 @@ private slots:
     void replies();
     void failureForms_data();
     void failureForms();
+    void stalledRequestsFail_data();
+    void stalledRequestsFail();
     void hostileValues_data();
     void hostileValues();
     void hostileReplies_data();
@@ -454,7 +456,20 @@ void TestLiveBooking::failureForms_data()
         for (const auto &reply : replies)
             QTest::addRow("%s: %s", qPrintable(operation), reply.first.constData())
                 << operation << reply.second;
+}
+
+// The session's own (scaled) time-out ends a stalled request: waited for in a
+// test of its own at a small scale.
+void TestLiveBooking::stalledRequestsFail_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<FakeReply>("reply");
     QTest::newRow("linkInfo: stall") << "linkInfo" << FakeReply::stall();
+}
+
+void TestLiveBooking::stalledRequestsFail()
+{
+    failureForms();
 }
 
 void TestLiveBooking::failureForms()

@@ -144,6 +144,8 @@ private slots:
     void replies();
     void failureForms_data();
     void failureForms();
+    void stalledRequestsFail_data();
+    void stalledRequestsFail();
     void hostileValues_data();
     void hostileValues();
     void hostileReplies_data();
@@ -519,9 +521,21 @@ void TestMeetingBooking::failureForms_data()
         for (const auto &reply : replies)
             QTest::addRow("%s: %s", qPrintable(operation), reply.first.constData())
                 << operation << reply.second;
-    // The session's own (scaled) time-out ends a stalled request.
+}
+
+// The session's own (scaled) time-out ends a stalled request; these rows wait
+// for it, in a test of their own at a small scale.
+void TestMeetingBooking::stalledRequestsFail_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<FakeReply>("reply");
     QTest::newRow("details: stall") << "details" << FakeReply::stall();
     QTest::newRow("create: stall") << "create" << FakeReply::stall();
+}
+
+void TestMeetingBooking::stalledRequestsFail()
+{
+    failureForms();
 }
 
 void TestMeetingBooking::failureForms()

@@ -57,6 +57,8 @@ private slots:
     void requestBodyAndLog();
     void replies_data();
     void replies();
+    void stalledRequestsFail_data();
+    void stalledRequestsFail();
     void hostileValues_data();
     void hostileValues();
     void hostileReplies_data();
@@ -243,13 +245,28 @@ void TestMeetingRoomStart::replies_data()
                               << QStringList();
     // No reply at all is a failure, never the 0 of an opened room.
     QTest::newRow("dropped") << FakeReply::drop() << -1 << "" << QStringList();
-    QTest::newRow("stall, ended by the session") << FakeReply::stall() << -1 << "" << QStringList();
     QTest::newRow("login expired: the status is the code")
         << FakeReply::json(R"({"code":0,"data":{"roomInfo":{"owner":"u"}}})")
                .addHeader(CommonFun::getLoginFlagHeaderName().toLatin1(), "true")
         << 200 << "" << QStringList();
     QTest::newRow("not JSON") << FakeReply().setBody("<html/>") << -1 << "" << QStringList();
     QTest::newRow("empty body") << FakeReply() << -1 << "" << QStringList();
+}
+
+// A stalled request, ended by the session's own (scaled) time-out: waited for
+// in a test of its own at a small scale.
+void TestMeetingRoomStart::stalledRequestsFail_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("room");
+    QTest::newRow("stall, ended by the session") << FakeReply::stall() << -1 << "" << QStringList();
+}
+
+void TestMeetingRoomStart::stalledRequestsFail()
+{
+    replies();
 }
 
 void TestMeetingRoomStart::replies()

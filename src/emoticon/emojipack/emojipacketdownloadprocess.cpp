@@ -12,8 +12,16 @@
 EmojiPacketDownloadProcess::EmojiPacketDownloadProcess(QObject *parent)
     : QObject(parent)
 {
-    connect(this, &EmojiPacketDownloadProcess::signal_downloadPackagePicturesFinish, this,
-            [this] { m_reported = true; });
+}
+
+void EmojiPacketDownloadProcess::reportPack(bool success)
+{
+    // The parts run side by side: a second failing part, or one failing as
+    // the start runs, must not report the pack again.
+    if (m_reported)
+        return;
+    m_reported = true;
+    emit signal_downloadPackagePicturesFinish(m_record.packetId, success);
 }
 
 // ---- entries ------------------------------------------------------------------------
@@ -49,7 +57,7 @@ void EmojiPacketDownloadProcess::failEntry()
     switch (m_kind) {
     case KindWholePack:
     case KindPictures:
-        emit signal_downloadPackagePicturesFinish(id, false);
+        reportPack(false);
         break;
     case KindCover:
         emit signal_downloadPackageCoverFinish(id, false, QString());
@@ -290,14 +298,14 @@ void EmojiPacketDownloadProcess::partSucceeded(Part part)
             othersDone = othersDone && m_done[other];
     }
     if (othersDone)
-        emit signal_downloadPackagePicturesFinish(m_record.packetId, true);
+        reportPack(true);
     else
         m_done[part] = true;
 }
 
 void EmojiPacketDownloadProcess::packFailed()
 {
-    emit signal_downloadPackagePicturesFinish(m_record.packetId, false);
+    reportPack(false);
 }
 
 // ---- thumbnails ---------------------------------------------------------------------------
@@ -366,13 +374,13 @@ void EmojiPacketDownloadProcess::downloadNextPackagePicture()
     const QString id = m_record.packetId;
     const qlonglong total = m_record.emojis.size();
     if (m_abort) {
-        emit signal_downloadPackagePicturesFinish(id, false);
+        reportPack(false);
         return;
     }
     bool missing = false;
     while (!m_pictureQueue.isEmpty()) {
         if (m_abort) {
-            emit signal_downloadPackagePicturesFinish(id, false);
+            reportPack(false);
             return;
         }
         const QString path = EmojiPacketPaths::filePath(id, m_pictureQueue.first().emojiName);
@@ -399,7 +407,7 @@ void EmojiPacketDownloadProcess::downloadNextPackagePicture()
     }
     m_pictureQueue.clear();
     if (m_kind != KindWholePack)
-        emit signal_downloadPackagePicturesFinish(id, true);
+        reportPack(true);
     else
         partSucceeded(PartPictures);
 }
@@ -410,7 +418,7 @@ void EmojiPacketDownloadProcess::slot_downLoadPackagePictureFinish(Error_Code co
     PROCESS_LOG() << "entry slot_downLoadPackagePictureFinish packetID = " << m_record.packetId
                   << " , resCode = " << int(code);
     if (code != PicDownloaded) {
-        emit signal_downloadPackagePicturesFinish(m_record.packetId, false);
+        reportPack(false);
         return;
     }
     if (!m_pictureQueue.isEmpty())

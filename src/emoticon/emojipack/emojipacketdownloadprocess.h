@@ -97,6 +97,8 @@ private:
     // A part of a whole pack succeeded: the last one ends the pack.
     void partSucceeded(Part part);
     void packFailed();
+    // The pack's (or the pictures') one outcome: later ones are dropped.
+    void reportPack(bool success);
     void fetch(const QString &path, const QString &objectId, const QString &fileName,
                PartSlot slot);
     QString singleFilePath(Part part) const;
