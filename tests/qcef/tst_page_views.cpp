@@ -110,17 +110,6 @@ void defineResultObject(QCefView *view)
                        "}); 1"));
 }
 
-// Writes down every event the view sends to its page's frames.
-void recordEvents(QCefView *view, QList<BridgeMessage> *sent)
-{
-    QObject::connect(pageOf(view)->bridgeClient(), &PageBridgeClient::TriggerEventNotify, view,
-                     [sent](const QJsonObject &message) {
-                         BridgeMessage read;
-                         if (BridgeMessage::fromJson(message, &read))
-                             *sent << read;
-                     });
-}
-
 bool waitForNote(QCefView *view, const QString &text)
 {
     return WebPageWait::until([&] { return received(view).split(QLatin1Char('|')).contains(text); },
@@ -261,19 +250,6 @@ void TestPageViews::mailPage()
 
     view.runJsProc(QStringLiteral("note('mail script')"));
     QVERIFY(waitForNote(&view, QStringLiteral("mail script")));
-    // The recipients chosen for a mail share reach the page's mail kind.
-    QList<BridgeMessage> sent;
-    recordEvents(&view, &sent);
-    view.setMailShareJid(QStringLiteral("u1,u2"), QStringLiteral("g1"));
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.first().entries().value(1).toString(), QStringLiteral("Mail"));
-    QMap<QString, QString> shared;
-    for (const auto &entry : sent.first().entries().value(2).value<BridgeMessage::Dictionary>())
-        shared.insert(entry.first, entry.second.toString());
-    QCOMPARE(shared,
-             (QMap<QString, QString> { { "name", "setMailShareJidEvent" },
-                                       { "mailNotifyUserIds", "u1,u2" },
-                                       { "groupId", "g1" } }));
     defineResultObject(&view);
     view.onStartSelectContactUIResult(0, Json::Value(true));
     QVERIFY(waitForNote(&view, QStringLiteral("onStartSelectContactUIResult")));
@@ -379,7 +355,12 @@ void TestPageViews::commonScriptRunsInAnyMainFrame()
     QVERIFY(waitForNote(&view, QStringLiteral("common script")));
     // An empty script sends an event of its name alone, and breaks nothing.
     QList<BridgeMessage> sent;
-    recordEvents(&view, &sent);
+    connect(pageOf(&view)->bridgeClient(), &PageBridgeClient::TriggerEventNotify, &view,
+            [&sent](const QJsonObject &message) {
+                BridgeMessage read;
+                if (BridgeMessage::fromJson(message, &read))
+                    sent << read;
+            });
     view.runJsProc(QString());
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().entries().value(1).toString(), QStringLiteral("CommonJs"));

@@ -102,19 +102,13 @@ QWebEnginePage *QCefView::mainPage() const
 
 void QCefView::navigateToUrl(const QString &url)
 {
-    const QUrl address(url, QUrl::TolerantMode);
     if (auto *page = static_cast<QCefViewPage *>(mainPage()))
-        page->loadFromProgram(address);
-    else if (m_implementation)
-        m_implementation->reopen(address);
+        page->loadFromProgram(QUrl(url, QUrl::TolerantMode));
 }
 
 void QCefView::navigateToString(const QString &content, const QString &url)
 {
-    auto *page = static_cast<QCefViewPage *>(mainPage());
-    if (!page && m_implementation)
-        page = m_implementation->reopen(QUrl());
-    if (page)
+    if (auto *page = static_cast<QCefViewPage *>(mainPage()))
         page->loadHtmlFromProgram(content, QUrl(url, QUrl::TolerantMode));
 }
 
