@@ -250,6 +250,24 @@ void TestPageViews::mailPage()
 
     view.runJsProc(QStringLiteral("note('mail script')"));
     QVERIFY(waitForNote(&view, QStringLiteral("mail script")));
+    // The recipients chosen for a mail share reach the page's mail kind.
+    QList<BridgeMessage> sent;
+    connect(pageOf(&view)->bridgeClient(), &PageBridgeClient::TriggerEventNotify, &view,
+            [&sent](const QJsonObject &message) {
+                BridgeMessage read;
+                if (BridgeMessage::fromJson(message, &read))
+                    sent << read;
+            });
+    view.setMailShareJid(QStringLiteral("u1,u2"), QStringLiteral("g1"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().entries().value(1).toString(), QStringLiteral("Mail"));
+    QMap<QString, QString> shared;
+    for (const auto &entry : sent.first().entries().value(2).value<BridgeMessage::Dictionary>())
+        shared.insert(entry.first, entry.second.toString());
+    QCOMPARE(shared,
+             (QMap<QString, QString> { { "name", "setMailShareJidEvent" },
+                                       { "mailNotifyUserIds", "u1,u2" },
+                                       { "groupId", "g1" } }));
     defineResultObject(&view);
     view.onStartSelectContactUIResult(0, Json::Value(true));
     QVERIFY(waitForNote(&view, QStringLiteral("onStartSelectContactUIResult")));
