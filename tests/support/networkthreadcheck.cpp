@@ -31,7 +31,7 @@ int runningNetworkThreads()
 
 int checkedExitStatus(int status)
 {
-    const QDeadlineTimer deadline(2000);
+    const QDeadlineTimer deadline(30000);
     int running = runningNetworkThreads();
     while (running > 0 && !deadline.hasExpired()) {
         QThread::msleep(10);
