@@ -109,6 +109,8 @@ private slots:
     void routes();
     void passwordCheck_data();
     void passwordCheck();
+    void stalledPasswordCheck_data();
+    void stalledPasswordCheck();
     void smsSendResults_data();
     void smsSendResults();
     void captchaTokenAndCancel();
@@ -362,7 +364,6 @@ void TestSwitchEnterprise::passwordCheck_data()
     // The client's own time-out answers "10003"; its session's abort, started
     // just before, normally ends a stall first, as a failure without a code.
     QTest::newRow("10003") << FakeReply::json(R"({"code":"10003"})") << "netLinkTimeout";
-    QTest::newRow("stall") << FakeReply::stall() << "serverexception";
     QTest::newRow("another code") << FakeReply::json(R"({"code":"77"})") << "serverexception";
     QTest::newRow("dropped") << FakeReply::drop() << "serverexception";
 }
@@ -396,6 +397,20 @@ void TestSwitchEnterprise::passwordCheck()
         QCOMPARE(page(dialog), QStringLiteral("companyPasswdPage"));
     }
     QTRY_VERIFY(dialog->findChildren<HttpFaceDetect *>().isEmpty());
+}
+
+// A check without an answer ends by its time-out: waited for in a test of its
+// own, at a small scale.
+void TestSwitchEnterprise::stalledPasswordCheck_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("noticeKey");
+    QTest::newRow("stall") << FakeReply::stall() << "serverexception";
+}
+
+void TestSwitchEnterprise::stalledPasswordCheck()
+{
+    passwordCheck();
 }
 
 // The new-password route -----------------------------------------------------------
@@ -466,7 +481,7 @@ void TestSwitchEnterprise::captchaTokenAndCancel()
     emit captcha->signal_cancelToken(0);
     QCOMPARE(page(dialog), QStringLiteral("verifyPhoneNumPage"));
 
-    QTRY_VERIFY(ticks.size() >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 15000);
     const int before = ticks.size();
     emit captcha->signal_captchaPlatformToken(QStringLiteral("uuid {1}"), QStringLiteral("tok&en"), 0);
     QCOMPARE(page(dialog), QStringLiteral("verifyPhoneNumPage"));

@@ -39,8 +39,10 @@ using namespace ControlsTestKit;
 
 namespace {
 
-// Engine waits are not scaled: only the widgets' own time-outs are.
-constexpr int kWait = 30000;
+// Engine waits are not scaled: only the widgets' own time-outs are. A
+// loaded machine took more than half a minute to start the engine and load
+// the first page.
+constexpr int kWait = 120000;
 const QString kPageHost = QStringLiteral("imcenter.pre.tovane.test");
 const QString kFilesHost = QStringLiteral("files.pre.tovane.test");
 
@@ -156,6 +158,8 @@ private slots:
     void captchaTokensAndCancel();
     void captchaFailures_data();
     void captchaFailures();
+    void captchaTicketTimesOut_data();
+    void captchaTicketTimesOut();
     void captchaLateReplyStillLoads();
     void captchaRetryKeepsLatestRequest();
 
@@ -313,7 +317,6 @@ void TestWebControls::captchaFailures_data()
     QTest::newRow("code 1") << FakeReply::json(ticketBody(1, QStringLiteral("T"))) << page;
     QTest::newRow("code 0, empty ticket") << FakeReply::json(ticketBody(0, QString())) << page;
     QTest::newRow("code a text") << FakeReply::json(R"({"code":"zero","verifyCodeTicket":"T"})") << page;
-    QTest::newRow("no reply in time") << FakeReply::stall() << page;
     // A ticket followed by more than a service answer holds is not read, and
     // a ticket whose answer was cut short is not taken either.
     const QByteArray padded = ticketBody(0, QStringLiteral("T")) + QByteArray(40 * 1024 * 1024, ' ');
@@ -337,6 +340,20 @@ void TestWebControls::captchaFailures()
     QVERIFY(!retry->isEnabled());
     WEB_TRY_COMPARE_WITH_TIMEOUT(currentPage(&widget), QStringLiteral("errorPage"), kWait);
     QVERIFY(retry->isEnabled());
+}
+
+// The ticket's limit ends a request without a reply: waited for in a test of
+// its own, at the guards' scale.
+void TestWebControls::captchaTicketTimesOut_data()
+{
+    QTest::addColumn<FakeReply>("ticketReply");
+    QTest::addColumn<FakeReply>("pageReply");
+    QTest::newRow("no reply in time") << FakeReply::stall() << html(kCaptchaPage);
+}
+
+void TestWebControls::captchaTicketTimesOut()
+{
+    captchaFailures();
 }
 
 void TestWebControls::captchaLateReplyStillLoads()

@@ -46,6 +46,13 @@ QString scriptText(QCefView *view, const QString &text)
     return value.toString();
 }
 
+// A page load, the engine's start included: a loaded machine took more than
+// half a minute for the first.
+int cookiePageLoadMs()
+{
+    return pageWaitMs(120000);
+}
+
 // Starts each case with an empty cookie store.
 void clearCookies()
 {
@@ -101,7 +108,8 @@ void TestViewCookies::passportCookies()
     view->resize(400, 300);
     view->show();
     view->loadUrl(flag, m_passportPage);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), pageWaitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")),
+                                cookiePageLoadMs());
     const QList<FakeRequest> requests = m_environment.service().requests(
         HttpTestKit::passportHost(), QStringLiteral("/ids/page.html"));
     QCOMPARE(requests.size(), 1);
@@ -119,7 +127,8 @@ void TestViewCookies::visitReportsEachCookieOnce()
     view->resize(400, 300);
     view->show();
     view->loadUrl(true, m_passportPage);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")), pageWaitMs());
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->lines.contains(QStringLiteral("loadEnd 200")),
+                                cookiePageLoadMs());
     QCOMPARE(scriptText(view.get(),
                         QStringLiteral("document.cookie='visible=1; path=/';"
                                        "document.cookie='blank=; path=/';"

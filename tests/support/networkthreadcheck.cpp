@@ -13,7 +13,7 @@ int runningNetworkThreads()
 
 int checkedExitStatus(int status)
 {
-    const int running = Platform::runningNetworkThreads(2000);
+    const int running = Platform::runningNetworkThreads(30000);
     if (running == 0)
         return status;
     std::fprintf(stderr,

@@ -11,8 +11,9 @@ int runningNetworkThreads();
 // standard error. Such a thread, still in a TLS handshake or closing a
 // connection, works on state the process's exit frees: the manager that owns
 // it must be deleted, joining it, before main returns. A thread that has
-// finished may linger a moment in the system's list, so the check waits up
-// to two seconds for the list to empty.
+// finished lingers in the system's list while it frees its thread-local
+// state (on a loaded machine for more than two seconds), so the check waits
+// up to half a minute for the list to empty.
 int checkedExitStatus(int status);
 
 } // namespace TestSupport
