@@ -581,9 +581,9 @@ void TestWizard::textLimits_data()
         << "companyNameLineEdit" << n48 + "n" + face << n48 + "n";
     QTest::newRow("company name, a face at 50")
         << "companyNameLineEdit" << n48 + face << n48 + face;
-    QTest::newRow("member name, a face across 20") << "memberNameLineEdit"
-                                                   << "Li Si Wang Wu Zhao L" + face + "i"
-                                                   << "Li Si Wang Wu Zhao L";
+    QTest::newRow("member name, a face across 20")
+        << "memberNameLineEdit"
+        << "Ouyang Li Si Wang W" + face << "Ouyang Li Si Wang W";
     QTest::newRow("member name, a rare ideograph across 20")
         << "memberNameLineEdit" << QString(19, QLatin1Char('n')) + QStringLiteral("\U00020000")
         << QString(19, QLatin1Char('n'));
