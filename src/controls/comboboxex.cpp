@@ -3,6 +3,7 @@
 
 #include "ciconbuttonex.h"
 #include "core/commonfun.h"
+#include "editlengthguard.h"
 #include "listv.h"
 #include "records/account/sysuidata.h"
 
@@ -332,7 +333,7 @@ void ComboboxEx::setFrame(bool frame)
 
 void ComboboxEx::setMaxLength(int length)
 {
-    ui->lineEdit->setMaxLength(length);
+    EditLengthGuard::apply(ui->lineEdit, length);
 }
 
 void ComboboxEx::setModelColumn(int column)

@@ -1,27 +1,17 @@
 #include "editlengthlimit.h"
 
 #include "core/commonfun.h"
+#include "core/wholecharacters.h"
 
 #include <QLineEdit>
 
 namespace {
 
-bool isPairAt(const QString &text, int position)
-{
-    return position >= 0 && position + 1 < text.size() && text.at(position).isHighSurrogate()
-        && text.at(position + 1).isLowSurrogate();
-}
-
-// The units of the character that starts at `position`, and of the one that
-// ends there: 2 for a surrogate pair, else 1.
-int unitsFrom(const QString &text, int position)
-{
-    return isPairAt(text, position) ? 2 : 1;
-}
-
+// The units of the character that ends at `position`: 2 for a surrogate pair,
+// else 1.
 int unitsBefore(const QString &text, int position)
 {
-    return isPairAt(text, position - 2) ? 2 : 1;
+    return WholeCharacters::startsPair(text, position - 2) ? 2 : 1;
 }
 
 } // namespace
@@ -36,7 +26,7 @@ int sizeOf(const QString &text, bool plain)
 QString trimmed(QString text, int *position, int max, bool plain)
 {
     *position = qBound(0, *position, text.size());
-    if (isPairAt(text, *position - 1))
+    if (WholeCharacters::startsPair(text, *position - 1))
         ++*position; // never between the halves of a pair
     while (sizeOf(text, plain) > max && *position > 0) {
         const int units = unitsBefore(text, *position);
@@ -53,7 +43,7 @@ int fittingLength(const QString &text, int max, bool plain)
     int size = 0;
     int length = 0;
     while (length < text.size()) {
-        const int units = unitsFrom(text, length);
+        const int units = WholeCharacters::unitsAt(text, length);
         size += sizeOf(text.mid(length, units), plain);
         if (size > max)
             break;
@@ -87,7 +77,7 @@ void cutInserted(QLineEdit *edit, int limit, bool plain, int oldPosition, int ne
     int kept = 0;
     auto walk = [&](int from, int to) {
         for (int i = from; i < to;) {
-            const int units = qMin(unitsFrom(text, i), to - i);
+            const int units = qMin(WholeCharacters::unitsAt(text, i), to - i);
             sum += sizeOf(text.mid(i, units), plain);
             if (sum <= limit)
                 kept += units;
@@ -102,14 +92,14 @@ void cutInserted(QLineEdit *edit, int limit, bool plain, int oldPosition, int ne
 
     const int excess = text.size() - kept;
     int start = oldPosition;
-    int end = oldPosition + unitsFrom(text, oldPosition);
+    int end = oldPosition + WholeCharacters::unitsAt(text, oldPosition);
     if (excess > 1) {
         start = qMax(0, newPosition - excess);
         end = newPosition;
     }
-    if (isPairAt(text, start - 1))
+    if (WholeCharacters::startsPair(text, start - 1))
         --start;
-    if (isPairAt(text, end - 1))
+    if (WholeCharacters::startsPair(text, end - 1))
         ++end;
     text.remove(start, end - start);
     edit->setText(text);

@@ -2,6 +2,7 @@
 #include "ui_inputbox.h"
 
 #include "core/commonfun.h"
+#include "editlengthguard.h"
 #include "records/account/sysuidata.h"
 
 #include <QIcon>
@@ -63,7 +64,7 @@ void InputBox::init(InputBoxConfig config)
         ui->btnRight->setText(QString(kEyeClosed));
         ui->lineEdit->setEchoMode(QLineEdit::Password);
     } else {
-        ui->lineEdit->setMaxLength(config.maxLength);
+        EditLengthGuard::apply(ui->lineEdit, config.maxLength);
     }
     if (config.showLeftLabel) {
         ui->lblLeft->setFont(glyphFont);

@@ -2,6 +2,7 @@
 
 #include "cmenuex.h"
 #include "core/commonfun.h"
+#include "core/wholecharacters.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,9 +45,13 @@ QString MyLabel::insertLineBreaks(const QString &text, int n)
         return text;
     QString result;
     QString rest = text;
-    while (rest.size() > n) {
-        result += rest.left(n) + QLatin1Char('\n');
-        rest.remove(0, n);
+    // A line never ends between the halves of a surrogate pair; a pair longer
+    // than a line is a line of its own.
+    while (rest.size() > n && rest.size() > WholeCharacters::unitsAt(rest, 0)) {
+        const int cut
+            = qMax(WholeCharacters::fittingUnits(rest, n), WholeCharacters::unitsAt(rest, 0));
+        result += rest.left(cut) + QLatin1Char('\n');
+        rest.remove(0, cut);
     }
     return result + rest;
 }

@@ -67,6 +67,8 @@ private slots:
     void addMember_data();
     void addMember();
     void addMemberButton();
+    void textLimits_data();
+    void textLimits();
     void continueClears();
     void lookUp_data();
     void lookUp();
@@ -566,6 +568,42 @@ void TestWizard::addMemberButton()
     QLineEdit *phone = m_wizard->findChild<QLineEdit *>(QStringLiteral("memberPhoneNumLineEdit"));
     QTest::keyClicks(phone, QStringLiteral("13a7-000011112222"));
     QCOMPARE(phone->text(), QStringLiteral("13700001111"));
+}
+
+void TestWizard::textLimits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    const QString face = QStringLiteral("\U0001F600");
+    const QString n48(48, QLatin1Char('n'));
+    QTest::newRow("company name, a face across 50")
+        << "companyNameLineEdit" << n48 + "n" + face << n48 + "n";
+    QTest::newRow("company name, a face at 50")
+        << "companyNameLineEdit" << n48 + face << n48 + face;
+    QTest::newRow("member name, a face across 20")
+        << "memberNameLineEdit"
+        << "Ouyang Li Si Wang W" + face << "Ouyang Li Si Wang W";
+    QTest::newRow("member name, a rare ideograph across 20")
+        << "memberNameLineEdit" << QString(19, QLatin1Char('n')) + QStringLiteral("\U00020000")
+        << QString(19, QLatin1Char('n'));
+    QTest::newRow("member name, letters past 20")
+        << "memberNameLineEdit" << QString(21, QLatin1Char('n')) << QString(20, QLatin1Char('n'));
+    QTest::newRow("code, a face across 6") << "verifyPhoneNumLineEdit"
+                                           << "12345" + face << "12345";
+}
+
+// The wizard's limits keep their lengths and never keep half a character,
+// which the request would carry as an invalid one.
+void TestWizard::textLimits()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    open(1);
+    QLineEdit *field = m_wizard->findChild<QLineEdit *>(edit);
+    field->setText(input);
+    QCOMPARE(field->text(), expected);
 }
 
 void TestWizard::continueClears()

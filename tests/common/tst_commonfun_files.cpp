@@ -405,6 +405,12 @@ void TestCommonFunFiles::fitTextToLabelTooNarrowEnds()
     QCOMPARE(out, QStringLiteral("中\n文\na\nb\nc"));
     QVERIFY(CommonFun::fitTextToLabel(QStringLiteral("abcdef"), &label, &out, 3));
     QCOMPARE(out.count('\n'), 2);
+    // A character of two units is one line, never two halves.
+    QVERIFY(CommonFun::fitTextToLabel(QStringLiteral("a\U0001F600b"), &label, &out, 0));
+    QCOMPARE(out, QStringLiteral("a\n\U0001F600\nb"));
+    QVERIFY(CommonFun::fitTextToLabel(QStringLiteral("\U0001F600\U0001F600\U0001F600"), &label,
+                                      &out, 2));
+    QCOMPARE(out, QStringLiteral("\U0001F600\n..."));
 }
 
 void TestCommonFunFiles::fitTextToLabelHtml()

@@ -523,6 +523,8 @@ void TestCommonFunText::wrap_data()
     QTest::newRow("width 0") << "abc" << 0 << "abc";
     QTest::newRow("negative width") << "abc" << -4 << "abc";
     QTest::newRow("empty") << "" << 3 << "";
+    QTest::newRow("face across a line end stays whole")
+        << QStringLiteral("a\U0001F600b") << 2 << QStringLiteral("a\U0001F600\nb");
 }
 
 void TestCommonFunText::wrap()
@@ -542,6 +544,10 @@ void TestCommonFunText::truncate_data()
     QTest::newRow("ideograph fits") << "ab中" << 4 << "ab中";
     QTest::newRow("zero") << "ab" << 0 << "";
     QTest::newRow("longer than text") << "ab" << 10 << "ab";
+    QTest::newRow("face across the width: cut whole")
+        << QStringLiteral("ab\U0001F600") << 3 << "ab";
+    QTest::newRow("face within the width")
+        << QStringLiteral("ab\U0001F600c") << 4 << QStringLiteral("ab\U0001F600");
 }
 
 void TestCommonFunText::truncate()

@@ -69,6 +69,8 @@ private slots:
     void truncateByWeight();
     void wrapping_data();
     void wrapping();
+    void wrappingKeepsPairsWhole_data();
+    void wrappingKeepsPairsWhole();
 
 private:
     void registerRecordingLookups();
@@ -361,6 +363,13 @@ void TestMessageImages::truncateByWeight_data()
         << QString::fromUtf8("ＡＢＣＤＥＦＧＨ") << QString::fromUtf8("ＡＢＣＤＥＦＧＨ");
     QTest::newRow("empty") << ""
                            << "";
+    // A character of two units is kept or cut whole.
+    QTest::newRow("face across the limit")
+        << QStringLiteral("abcdefg\U0001F600") << QStringLiteral("abcdefg...");
+    QTest::newRow("face at the limit")
+        << QStringLiteral("abcdef\U0001F600x") << QStringLiteral("abcdef\U0001F600...");
+    QTest::newRow("rare ideograph across the limit")
+        << QStringLiteral("abcdefg\U00020000") << QStringLiteral("abcdefg...");
 }
 
 void TestMessageImages::truncateByWeight()
@@ -419,6 +428,46 @@ void TestMessageImages::wrapping()
     int lineCount = countedMaximum;
     QCOMPARE(CommonFun::wrapTextToWidthCounted(width, text, metrics, lineCount), countedExpected);
     QCOMPARE(lineCount, linesUsed);
+}
+
+void TestMessageImages::wrappingKeepsPairsWhole_data()
+{
+    QTest::addColumn<int>("widthInLetters");
+    QTest::addColumn<int>("maximum");
+    for (int width = 1; width <= 4; ++width) {
+        for (int maximum : { 0, 1, 2 })
+            QTest::addRow("%d letters, at most %d", width, maximum) << width << maximum;
+    }
+}
+
+// Neither a line feed nor the cut before "..." falls between the halves of a
+// character of two units.
+void TestMessageImages::wrappingKeepsPairsWhole()
+{
+    QFETCH(int, widthInLetters);
+    QFETCH(int, maximum);
+    const QString text = QStringLiteral("a\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600");
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    const int width = widthInLetters * metrics.horizontalAdvance(QLatin1Char('a'));
+    auto splitsPair = [](const QString &wrapped) {
+        for (int i = 0; i < wrapped.size(); ++i) {
+            if (wrapped.at(i).isHighSurrogate() && i + 1 < wrapped.size()
+                && wrapped.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (wrapped.at(i).isSurrogate())
+                return true;
+        }
+        return false;
+    };
+    const QString wrapped = CommonFun::wrapTextToWidth(width, text, metrics, maximum);
+    QVERIFY2(!splitsPair(wrapped), qPrintable(wrapped.toHtmlEscaped()));
+    QVERIFY(
+        text.startsWith(QString(wrapped).remove(QLatin1Char('\n')).remove(QLatin1String("..."))));
+    int lineCount = maximum;
+    const QString counted = CommonFun::wrapTextToWidthCounted(width, text, metrics, lineCount);
+    QVERIFY2(!splitsPair(counted), qPrintable(counted.toHtmlEscaped()));
 }
 
 TOVANE_TEST_MAIN(TestMessageImages, QGuiApplication)

@@ -185,6 +185,10 @@ void TestLabels::insertLineBreaks_data()
     QTest::newRow("3 by 3") << "abc" << 3 << "abc";
     QTest::newRow("shorter") << "ab" << 3 << "ab";
     QTest::newRow("empty") << "" << 3 << "";
+    // A line never ends between the halves of a character of two units.
+    QTest::newRow("face across a break") << "ab" + kFace + "cd" << 3 << "ab\n" + kFace + "c\nd";
+    QTest::newRow("face at a break") << "a" + kFace + "cd" << 3 << "a" + kFace + "\ncd";
+    QTest::newRow("faces by 1") << kFace + kFace << 1 << kFace + "\n" + kFace;
 }
 
 void TestLabels::insertLineBreaks()

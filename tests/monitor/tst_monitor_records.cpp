@@ -296,6 +296,12 @@ void TestMonitorRecords::loggedBodyIsShortAndRedacted()
     QVERIFY(logged.size() < MonitorPrivacy::kLoggedBodyChars + 64);
     QVERIFY(logged.endsWith(QStringLiteral("(%1 characters in all)").arg(body.size() - 4)));
     QVERIFY(!logged.contains(QLatin1String("pw-late")));
+    // A character of two units across the cut goes whole, never half of it.
+    const QString filler(MonitorPrivacy::kLoggedBodyChars - 1, QLatin1Char('x'));
+    const QString faceAcross
+        = MonitorPrivacy::loggedBody(filler + QStringLiteral("\U0001F600") + QStringLiteral("yy"));
+    QVERIFY2(faceAcross.startsWith(filler + QStringLiteral("...(")),
+             qPrintable(faceAcross.mid(filler.size() - 2, 8).toHtmlEscaped()));
     QCOMPARE(MonitorPrivacy::loggedBody(QByteArray("token=t&x=1")),
              QStringLiteral("token=***&x=1"));
 }

@@ -7,6 +7,7 @@
 #include "account/httpregisteraccount.h"
 #include "basedialogex.h"
 #include "core/commonfun.h"
+#include "editlengthguard.h"
 #include "noticewidgetwithicon.h"
 #include "smsverification.h"
 
@@ -27,6 +28,10 @@ const int kWizardServiceDy = 50;
 const int kWizardCodeNoticeSeconds = 5;
 const int kWizardMinimumCode = 4;
 const int kWizardMaximumCode = 20;
+const int kWizardSmsCodeLength = 6;
+const int kWizardCompanyNameLimit = 50;
+const int kWizardPhoneLength = 11;
+const int kWizardMemberNameLimit = 20;
 const QChar kWizardNoticeGlyph(0xF657);
 const QChar kWizardEyeClosed(0xF66F);
 const QChar kWizardEyeOpen(0xF671);
@@ -63,6 +68,11 @@ AddCompanyMemberWidget::AddCompanyMemberWidget(int mode, const QString &phone,
     ui->memberPhoneNumLineEdit->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("[0-9]+$"), Qt::CaseSensitive, QRegExp::RegExp),
         ui->memberPhoneNumLineEdit));
+    // Not the edits' maxLength, which can keep half of an emoji at the limit.
+    EditLengthGuard::apply(ui->verifyPhoneNumLineEdit, kWizardSmsCodeLength);
+    EditLengthGuard::apply(ui->companyNameLineEdit, kWizardCompanyNameLimit);
+    EditLengthGuard::apply(ui->memberPhoneNumLineEdit, kWizardPhoneLength);
+    EditLengthGuard::apply(ui->memberNameLineEdit, kWizardMemberNameLimit);
 
     initControls();
     initStyles();
@@ -411,12 +421,12 @@ void AddCompanyMemberWidget::updateAddMemberButton(bool nameChanged)
 void AddCompanyMemberWidget::onAddMember()
 {
     const QString phone = ui->memberPhoneNumLineEdit->text();
-    if (phone.size() != 11 || !phone.startsWith(QLatin1Char('1'))) {
+    if (phone.size() != kWizardPhoneLength || !phone.startsWith(QLatin1Char('1'))) {
         showNotice(QObject::tr("inputPhoneNumberError"), kWizardInputDy);
         return;
     }
     const QString name = ui->memberNameLineEdit->text();
-    if (name.size() < 2 || name.size() > 20) {
+    if (name.size() < 2 || name.size() > kWizardMemberNameLimit) {
         showNotice(QObject::tr("inputRealName"), kWizardInputDy);
         return;
     }

@@ -1,6 +1,7 @@
 // CommonFun: escaping for HTML and scripts, short labels and wrapping to a
 // pixel width.
 #include "core/commonfun.h"
+#include "core/wholecharacters.h"
 
 #include <QFontMetrics>
 
@@ -17,12 +18,19 @@ bool isWeightedIdeograph(QChar character)
 // ends in "...". Answers the count reached.
 int wrapToWidth(int width, QString &text, const QFontMetrics &metrics, int firstCount, int maxCount)
 {
-    if (text.isEmpty() || metrics.horizontalAdvance(text.at(0)) > width)
+    // A surrogate pair is measured, moved and cut as the one character it is.
+    auto advanceAt = [&text, &metrics](int at, int units) {
+        return units == 1 ? metrics.horizontalAdvance(text.at(at))
+                          : metrics.horizontalAdvance(text.mid(at, units));
+    };
+    if (text.isEmpty() || advanceAt(0, WholeCharacters::unitsAt(text, 0)) > width)
         return firstCount;
     int count = firstCount;
     int lineWidth = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const int characterWidth = metrics.horizontalAdvance(text.at(i));
+    int units = 1;
+    for (int i = 0; i < text.size(); i += units) {
+        units = WholeCharacters::unitsAt(text, i);
+        const int characterWidth = advanceAt(i, units);
         lineWidth += characterWidth;
         if (text.at(i) == QLatin1Char('\n')) {
             lineWidth = 0;
@@ -31,12 +39,13 @@ int wrapToWidth(int width, QString &text, const QFontMetrics &metrics, int first
             // again as the first of its line.
             lineWidth = 0;
             text.insert(i, QLatin1Char('\n'));
+            units = 1;
         } else {
             continue;
         }
         ++count;
         if (maxCount != 0 && count >= maxCount) {
-            text = text.left(qMax(0, i - 1)) + QLatin1String("...");
+            text = WholeCharacters::left(text, qMax(0, i - 1)) + QLatin1String("...");
             break;
         }
     }
@@ -73,11 +82,13 @@ QString CommonFun::truncateByWeight(const QString &text)
 {
     int weight = 0;
     int kept = 0;
-    for (const QChar character : text) {
-        weight += isWeightedIdeograph(character) ? 2 : 1;
+    while (kept < text.size()) {
+        // A surrogate pair weighs its two units and is kept or cut whole.
+        const int units = WholeCharacters::unitsAt(text, kept);
+        weight += units == 1 && isWeightedIdeograph(text.at(kept)) ? 2 : units;
         if (weight > 8)
             break;
-        ++kept;
+        kept += units;
     }
     if (kept == text.size())
         return text;

@@ -2,6 +2,7 @@
 // texts, display width and wrapping, markup, numbers, pinyin initials and
 // colour texts.
 #include "core/commonfun.h"
+#include "core/wholecharacters.h"
 
 #include "core/sequencecounter.h"
 #include "pinyin/pinyininitials.h"
@@ -268,6 +269,9 @@ QString CommonFun::wrapTextByDisplayWidth(const QString &text, int width)
     int restWidth = total;
     for (int i = 0; i < text.size(); ++i) {
         lineWidth += displayWidthOf(text.at(i));
+        // The second half of a surrogate pair stays on the first half's line.
+        if (WholeCharacters::startsPair(text, i))
+            lineWidth += displayWidthOf(text.at(++i));
         if (lineWidth < width)
             continue;
         result += text.midRef(lineStart, i + 1 - lineStart);
@@ -286,10 +290,14 @@ QString CommonFun::wrapTextByDisplayWidth(const QString &text, int width)
 QString CommonFun::truncateToDisplayWidth(const QString &text, int maxWidth)
 {
     int width = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        width += displayWidthOf(text.at(i));
+    for (int i = 0; i < text.size();) {
+        // A surrogate pair is kept or cut whole.
+        const int units = WholeCharacters::unitsAt(text, i);
+        for (int unit = i; unit < i + units; ++unit)
+            width += displayWidthOf(text.at(unit));
         if (width > maxWidth)
             return text.left(i);
+        i += units;
     }
     return text;
 }
@@ -525,20 +533,25 @@ bool CommonFun::fitTextToLabel(const QString &text, QWidget *label, QString *out
     int consumed = 0;
     int lines = 1;
     for (int i = 1; i <= total; ++i) {
+        // A line never ends between the halves of a surrogate pair.
+        if (WholeCharacters::startsPair(remaining, i - 1))
+            continue;
         const QString piece = remaining.left(i);
         // At least one character per line, or a label narrower than one
         // character would never move on.
-        if (i == 1 || metrics.horizontalAdvance(piece) < width - 5) {
+        if (i == WholeCharacters::unitsAt(remaining, 0)
+            || metrics.horizontalAdvance(piece) < width - 5) {
             line = piece;
         } else {
             result += line + QLatin1Char('\n');
             ++lines;
-            remaining = remaining.mid(i - 1);
-            consumed += i - 1;
+            remaining = remaining.mid(line.size());
+            consumed += line.size();
             i = 0;
             if (maxLines != 0 && lines > maxLines) {
                 lines = maxLines;
-                result.chop(2);
+                result.chop(1);
+                result.truncate(WholeCharacters::fittingUnits(result, result.size() - 1));
                 result += QLatin1String("...");
                 break;
             }

@@ -1,5 +1,6 @@
 #include "monitor/monitorprivacy.h"
 
+#include "core/wholecharacters.h"
 #include "json/jsonaccess.h"
 
 #include <QRegularExpression>
@@ -97,7 +98,7 @@ QString loggedBody(const QString &body)
     const QString redacted = redactBody(body);
     if (redacted.size() <= kLoggedBodyChars)
         return redacted;
-    return redacted.left(kLoggedBodyChars)
+    return WholeCharacters::left(redacted, kLoggedBodyChars)
         + QStringLiteral("...(%1 characters in all)").arg(redacted.size());
 }
 
