@@ -357,15 +357,16 @@ int main(int argc, char *argv[])
     std::printf("sqlite_version,journal_mode,synchronous,page_size,cores,chats,batch,rows,"
                 "ours_rows_per_s,raw_rows_per_s,ratio_ours_raw,goal\n");
     // Rows per case by size: smoke, default, full. A batch commits once, and
-    // a commit waits for the disk.
+    // a commit waits for the disk: the smoke run commits 16 times a side, as
+    // a loaded CI disk made its 54 take more than its two minutes.
     const bool full = size == BenchMark::Size::Full;
     const auto rows = [smoke, full](int smokeRows, int defaultRows, int fullRows) {
         return smoke ? smokeRows : full ? fullRows : defaultRows;
     };
     const Case cases[] = {
-        { "existing", 1, rows(20, 30, 200) },        { "existing", 20, rows(100, 400, 2000) },
-        { "existing", 200, rows(400, 2000, 10000) }, { "new", 1, rows(20, 10, 100) },
-        { "new", 20, rows(100, 400, 1000) },         { "new", 200, rows(400, 2000, 4000) },
+        { "existing", 1, rows(5, 30, 200) },        { "existing", 20, rows(40, 400, 2000) },
+        { "existing", 200, rows(200, 2000, 10000) }, { "new", 1, rows(5, 10, 100) },
+        { "new", 20, rows(40, 400, 1000) },         { "new", 200, rows(200, 2000, 4000) },
     };
     int newChats = 0;
     bool ok = true;

@@ -6,7 +6,7 @@
 // style sheets and nothing else. Timed: each page from its request (or its
 // making) to painted; measured: the resident memory grown per card; each side
 // in a process of its own, in turn, 5 rounds. Sizes: 400 votes, 1,000 with
-// --full, 200 in one round with --smoke. Marks: the centre within 1.5 times
+// --full, 100 in one round with --smoke. Marks: the centre within 1.5 times
 // the bare time per page and 1.3 times its memory per card, and its last five
 // pages within 1.5 times its first five; a missed mark is a figure, not a
 // failure.
@@ -267,13 +267,17 @@ int main(int argc, char *argv[])
     }
     const BenchMark::Size size = BenchMark::size(argc, argv);
     const bool smoke = size == BenchMark::Size::Smoke;
-    const int total = smoke ? 200 : size == BenchMark::Size::Full ? 1000 : 400;
+    // A page costs more the longer the list: the smoke run's 100 votes take
+    // about a third of the time of 200.
+    const int total = smoke ? 100 : size == BenchMark::Size::Full ? 1000 : 400;
+    const size_t pageCount = size_t(total + kPage - 1) / kPage;
     const int rounds = smoke ? 1 : 5;
     std::vector<double> pageMs, basePageMs, cardKb, baseCardKb, drift;
     for (int round = 0; round < rounds; ++round) {
         const SideRun ours = runSide(QStringLiteral("centre"), total);
         const SideRun bare = runSide(QStringLiteral("bare"), total);
-        if (ours.pages.size() < 10 || bare.pages.size() < 10 || ours.kb < 0 || bare.kb < 0) {
+        if (ours.pages.size() != pageCount || bare.pages.size() != pageCount || ours.kb < 0
+            || bare.kb < 0) {
             std::fprintf(stderr, "bench_vote_centre: a side failed\n");
             return 1;
         }

@@ -8,8 +8,8 @@
 // updateOptionList to the results until painted, ours and the bare side in
 // turn, 5 rounds; measured: the resident memory the filled area adds
 // (CommonFun::getProcessMemoryKB), each in a process of its own, ours and the
-// bare side in turn, 5 rounds (by default for the larger grid only: every
-// round starts two processes). Marks: the picture fill within 3 times the
+// bare side in turn, 5 rounds (by default and in the smoke run for the larger
+// grid only: every round starts two processes). Marks: the picture fill within 3 times the
 // bare tiles' time, the text fill and both updates within 2; 1.5 times the
 // bare memory; the larger grid's fill within 1.2 times twenty times the
 // smaller one's. A missed mark is a figure, not a failure.
@@ -385,9 +385,11 @@ int main(int argc, char *argv[])
                         update.ours, update.bare);
             mark(name + " fill / " + bareName + ", " + options + ", time", init.ratio(), fillMark);
             mark(name + " update / " + bareName + ", " + options + ", time", update.ratio(), 2.0);
-            // Each memory round starts two processes: the short run measures the
-            // larger grid only, where the figure is more than the noise.
-            if (!full && !smoke && count != counts.back())
+            // Each memory round starts two processes: the short and the smoke
+            // runs measure the larger grid only, where the figure is more than
+            // the noise (a sanitizer-built child takes seconds to start on a
+            // loaded machine).
+            if (!full && count != counts.back())
                 continue;
             const Medians memory = memoryMedians(rounds, kind, count);
             if (memory.ours < 0 || memory.bare < 0) {

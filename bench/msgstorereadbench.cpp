@@ -167,10 +167,12 @@ bool MsgStoreReadBench::run()
     std::printf("section,chats,msgrecord,case,keyword,ours_p50_ms,ours_p95_ms,raw_p50_ms,"
                 "raw_p95_ms,ours_first_page_ms,ours_last_page_ms,ratio_ours_raw,goal\n");
     std::fflush(stdout);
+    // The smoke run's files are small: its many-chats shape has 25 tables, not
+    // 250, as each search walks every table.
     const std::vector<Variant> variants = m_smoke ? std::vector<Variant> { { 10, 60, false },
                                                                            { 10, 60, true },
-                                                                           { 250, 4, false },
-                                                                           { 250, 4, true } }
+                                                                           { 25, 4, false },
+                                                                           { 25, 4, true } }
         : m_full
         ? std::vector<Variant> { { 200, 1000, false },
                                  { 200, 1000, true },

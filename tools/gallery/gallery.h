@@ -69,7 +69,9 @@ int galleryWebControls(GalleryWriter &writer);
 int galleryMainWindow(GalleryWriter &writer);
 // 1 when its stand-ins could not be prepared.
 int galleryPopups(GalleryWriter &writer);
-int galleryVotes(GalleryWriter &writer);
+// A part ("options", "voters", "cards", "demo") writes its pictures alone; an
+// empty one writes them all.
+int galleryVotes(GalleryWriter &writer, const QString &part);
 // Part of the votes area: the voters window of an option.
 int galleryVoters(GalleryWriter &writer);
 // Part of the votes area: the vote card, the detail window and the vote centre.
@@ -88,7 +90,9 @@ int galleryEmojiPack(GalleryWriter &writer);
 // pack folder.
 EmojiPacketDetail galleryMakeEmojiPack(const QString &id, const QString &name,
                                        const QString &introduction, int hue, int emojis);
-int galleryWebWindows(GalleryWriter &writer);
+// A part ("browser", "mail", "video") writes its pictures alone; an empty one
+// writes them all.
+int galleryWebWindows(GalleryWriter &writer, const QString &part);
 // The favourites' link page: loading, showing a page, failed.
 int galleryFavoritePages(GalleryWriter &writer);
 // The account windows: enterprise list, agreements, face tip, password dialog.

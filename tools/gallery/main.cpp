@@ -1,6 +1,7 @@
 // Writes pictures of the program's controls in their states, one folder per
 // area ("gallery/<area>/" in the build tree), at DPI factor 1 and 2, for
-// looking at them. Usage: gallery <area> <output folder>
+// looking at them. Usage: gallery <area> <output folder> [part]; the parts of
+// a large area write into the same folder, each in a run of its own.
 #include "core/appcontext.h"
 #include "core/commonfun.h"
 #include "gallery.h"
@@ -200,10 +201,11 @@ int main(int argc, char *argv[])
     Platform::keepGraphicsDriversLoaded();
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: gallery <area> <output folder>\n");
+        std::fprintf(stderr, "usage: gallery <area> <output folder> [part]\n");
         return 2;
     }
     const QString area = args.at(1);
+    const QString part = args.value(3);
     const QString folder = QDir(args.at(2)).absoluteFilePath(area);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     if (!QDir().mkpath(folder)) {
@@ -265,7 +267,7 @@ int main(int argc, char *argv[])
     } else if (area == QLatin1String("mainwindow")) {
         failures = galleryMainWindow(writer);
     } else if (area == QLatin1String("votes")) {
-        failures = galleryVotes(writer);
+        failures = galleryVotes(writer, part);
     } else if (area == QLatin1String("prompts")) {
         // Both parts count their failures in the writer.
         galleryPromptsCorner(writer);
@@ -283,7 +285,7 @@ int main(int argc, char *argv[])
     } else if (area == QLatin1String("favorites")) {
         failures = galleryFavorites(writer);
     } else if (area == QLatin1String("webwindows")) {
-        failures = galleryWebWindows(writer);
+        failures = galleryWebWindows(writer, part);
     } else if (area == QLatin1String("reminders")) {
         failures = galleryReminders(writer);
     } else if (area == QLatin1String("favoritepages")) {

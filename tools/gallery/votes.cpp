@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace {
 
 VoteOptionItem option(int number, const QString &title, int count, const QString &share,
@@ -207,26 +209,40 @@ void grids(GalleryWriter &writer, const QString &skin)
 
 } // namespace
 
-int galleryVotes(GalleryWriter &writer)
+int galleryVotes(GalleryWriter &writer, const QString &part)
 {
+    const QStringList parts { QStringLiteral("options"), QStringLiteral("voters"),
+                              QStringLiteral("cards"), QStringLiteral("demo") };
+    if (!part.isEmpty() && !parts.contains(part)) {
+        std::fprintf(stderr, "gallery votes: unknown part %s\n", qPrintable(part));
+        return 1;
+    }
+    const auto wanted = [&part](const char *name) {
+        return part.isEmpty() || part == QLatin1String(name);
+    };
     QTemporaryDir userDir;
     UserSettingData::instance()->strUserDir = userDir.path();
-    SysUIData blue;
-    for (const SysUIData &theme : ColourThemes::build()) {
-        if (theme.themeName == QLatin1String("ThemeBlue"))
-            blue = theme;
+    if (wanted("options")) {
+        SysUIData blue;
+        for (const SysUIData &theme : ColourThemes::build()) {
+            if (theme.themeName == QLatin1String("ThemeBlue"))
+                blue = theme;
+        }
+        const SysUIData green = CommonFun::getCurrentSkin();
+        for (const SysUIData &skin : { green, blue }) {
+            CommonFun::setCurrentSkin(skin);
+            rows(writer, skin.themeName);
+            tiles(writer, skin.themeName);
+            grids(writer, skin.themeName);
+            galleryVoteForm(writer, skin.themeName);
+        }
+        CommonFun::setCurrentSkin(green);
     }
-    const SysUIData green = CommonFun::getCurrentSkin();
-    for (const SysUIData &skin : { green, blue }) {
-        CommonFun::setCurrentSkin(skin);
-        rows(writer, skin.themeName);
-        tiles(writer, skin.themeName);
-        grids(writer, skin.themeName);
-        galleryVoteForm(writer, skin.themeName);
-    }
-    CommonFun::setCurrentSkin(green);
-    galleryVoters(writer);
-    galleryVoteCards(writer);
-    galleryVoteDemo(writer);
+    if (wanted("voters"))
+        galleryVoters(writer);
+    if (wanted("cards"))
+        galleryVoteCards(writer);
+    if (wanted("demo"))
+        galleryVoteDemo(writer);
     return writer.failures();
 }

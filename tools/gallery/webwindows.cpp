@@ -33,7 +33,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+// The engine's first page of a run, under the sanitizers on a loaded machine
+// (two whole suites side by side), took more than 30 s to paint.
+constexpr int kWaitMs = 120000;
 
 // Runs the event loop until the condition holds; false when it did not in time.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
@@ -278,14 +280,22 @@ int videoWindow(GalleryWriter &writer, const QTemporaryDir &folder)
 
 } // namespace
 
-int galleryWebWindows(GalleryWriter &writer)
+int galleryWebWindows(GalleryWriter &writer, const QString &part)
 {
+    if (!part.isEmpty() && part != QLatin1String("browser") && part != QLatin1String("mail")
+        && part != QLatin1String("video"))
+        return failed("unknown part");
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
-    int failures = browserWindow(writer, folder);
-    failures += mailPopup(writer, folder);
-    failures += mailChrome(writer, folder);
-    failures += videoWindow(writer, folder);
+    int failures = 0;
+    if (part.isEmpty() || part == QLatin1String("browser"))
+        failures += browserWindow(writer, folder);
+    if (part.isEmpty() || part == QLatin1String("mail")) {
+        failures += mailPopup(writer, folder);
+        failures += mailChrome(writer, folder);
+    }
+    if (part.isEmpty() || part == QLatin1String("video"))
+        failures += videoWindow(writer, folder);
     return failures + writer.failures();
 }
