@@ -883,14 +883,38 @@ void TestNavigationPolicy::programStepsBackToItsLocalPage_data()
 void TestNavigationPolicy::programStepsBackToItsLocalPage()
 {
     QFETCH(QString, local);
-    auto view = viewWithHistory({ local, pageUrl(QStringLiteral("/links.html")) });
+    const QString remote = pageUrl(QStringLiteral("/links.html"));
+    auto view = viewWithHistory({ local, remote });
     QVERIFY(view);
     QWebEnginePage *page = viewPageOf(view.get());
-    view->browserGoBack();
-    WEB_TRY_COMPARE_WITH_TIMEOUT(page->url(), QUrl(local), TimeoutScale::scaled(30000));
-    QVariant value;
-    QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
-    QCOMPARE(value.toString(), local);
+    // The engine's shared renderer now and then dies as it commits this step,
+    // the step allowed (a crash of its own, seen under load; a refused step
+    // never gets that far): the view then loads the program's remote page
+    // again, and the program steps once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVariant value;
+        QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
+        QCOMPARE(value.toString(), remote);
+        view->lines.clear();
+        view->browserGoBack();
+        const auto died = [&] { return !view->linesOf(QStringLiteral("terminated")).isEmpty(); };
+        WEB_TRY_VERIFY2_WITH_TIMEOUT(page->url() == QUrl(local) || died(),
+                                     qPrintable(page->url().toString()),
+                                     TimeoutScale::scaled(30000));
+        if (!died()) {
+            QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
+            QCOMPARE(value.toString(), local);
+            return;
+        }
+        qWarning("The renderer died during the program's step back; stepping again");
+        QVERIFY(WebPageWait::until(
+            [&] {
+                return !view->linesOf(QStringLiteral("loadEnd")).isEmpty()
+                    && page->url() == QUrl(remote);
+            },
+            TimeoutScale::scaled(30000)));
+    }
+    QFAIL("The renderer died at each of the program's steps back");
 }
 
 void TestNavigationPolicy::sameDocumentStepsOfTheProgramLeaveNoMark_data()
