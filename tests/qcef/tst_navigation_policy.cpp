@@ -892,9 +892,9 @@ void TestNavigationPolicy::programStepsBackToItsLocalPage()
     // never gets that far): the view then loads the program's remote page
     // again, and the program steps once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QVariant value;
-        QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
-        QCOMPARE(value.toString(), remote);
+        // The remote page's document answers first.
+        QVERIFY(WebPageWait::waitForScript(
+            page, QStringLiteral("location.href === '%1'").arg(remote)));
         view->lines.clear();
         view->browserGoBack();
         const auto died = [&] { return !view->linesOf(QStringLiteral("terminated")).isEmpty(); };
@@ -902,6 +902,7 @@ void TestNavigationPolicy::programStepsBackToItsLocalPage()
                                      qPrintable(page->url().toString()),
                                      TimeoutScale::scaled(30000));
         if (!died()) {
+            QVariant value;
             QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
             QCOMPARE(value.toString(), local);
             return;
