@@ -1,9 +1,13 @@
 #include "childprocess.h"
 #include "core/timeoutscale.h"
 #include "fakeservice.h"
+#include "modalwatcher.h"
 #include "pagecase.h"
 #include "pageclicks.h"
+#include "qcefview/ccefmanager.h"
 #include "qcefview/ccefwindow.h"
+#include "qcefview/cefdialoghandler.h"
+#include "qcefview/cefjsdialoghandler.h"
 #include "qcefview/cefviewbrowserapp/popupallowlist.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
@@ -14,8 +18,12 @@
 #include "webproxyini.h"
 #include "webtestmain.h"
 
+#include <QDir>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -43,6 +51,9 @@ private slots:
     void openPopupWindowsCountTowardsTheCap();
     void pagesGoWithTheirCallbacksPending_data();
     void pagesGoWithTheirCallbacksPending();
+    void viewsEndWhileADialogOfTheirPageIsOpen_data();
+    void viewsEndWhileADialogOfTheirPageIsOpen();
+    void mainPageThatClosesItselfLeavesTheViewEmpty();
 
 private:
     FakeService m_service;
@@ -122,11 +133,127 @@ int runPageThatGoes(const QString &script)
     return 0;
 }
 
+// Answers every dialog of a page with a modal box of its own, as a plug-in's
+// handler would: the view may go while the box runs.
+class BoxAnsweringHandler : public CefJSDialogHandler, public CefDialogHandler
+{
+public:
+    void OnAlert(const QString &, const QString &) override { runBox(); }
+    bool OnConfirm(const QString &, const QString &) override { return runBox(); }
+    bool OnPrompt(const QString &, const QString &, const QString &, QString *result) override
+    {
+        const bool accepted = runBox();
+        if (accepted)
+            *result = QStringLiteral("answer");
+        return accepted;
+    }
+    QStringList OnFileDialog(FileDialogMode, const QStringList &) override
+    {
+        runBox();
+        return {};
+    }
+
+private:
+    static bool runBox()
+    {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("handler"),
+                        QStringLiteral("the handler's box"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
+    }
+};
+
+// In a child: a view whose page opens a dialog (the script's "alert",
+// "confirm" or "prompt", the "leave" question, a file chooser of the
+// "engine" or of the "view"), answered by the view's own box or, with
+// "handler", by a dialog handler's box. While it is open the view is
+// deleted ("delete") or loads a new page ("load"). Prints "seen=<dialogs
+// seen>" and "pages=<pages of the first view left>". A page deleted while its
+// dialog is on the stack, or a box deleted with the view, stops the child
+// under the sanitizers.
+int runViewEndsInADialog(const QString &dialog, const QString &answerer, const QString &end)
+{
+    auto view = std::make_unique<RecordingView>();
+    view->resize(480, 320);
+    view->show();
+    view->loadUrl(false, pageUrl(QStringLiteral("/links.html")));
+    if (!WebPageWait::until(
+            [&] {
+                return !view->linesOf(QStringLiteral("loadEnd")).isEmpty()
+                    && handlerOf(view.get())->MainBrowser();
+            },
+            pageWaitMs()))
+        return 2;
+    BoxAnsweringHandler handler;
+    if (answerer == QLatin1String("handler")) {
+        view->setJSDialogHandler(&handler);
+        view->setDialogHandler(&handler);
+    }
+    QPointer<QCefViewPage> first(handlerOf(view.get())->MainBrowser());
+    bool ended = false;
+    ModalOwnerDeleter deleter(
+        [&] {
+            ended = true;
+            if (end == QLatin1String("delete"))
+                view.reset();
+            else
+                view->loadUrl(false, pageUrl(QStringLiteral("/links.html")));
+        },
+        ModalWatcher::AnyModal);
+
+    // A leave-page question and a file chooser need the user's click first,
+    // on the target the script puts at the top of the page.
+    const bool clicked = dialog == QLatin1String("leave") || dialog == QLatin1String("engine")
+        || dialog == QLatin1String("view");
+    QString script;
+    if (dialog == QLatin1String("leave")) {
+        script = QStringLiteral("window.onbeforeunload = function (event) {"
+                                " event.preventDefault(); event.returnValue = 'stay';"
+                                " return 'stay'; }; var target = document.createElement("
+                                "'button');");
+    } else if (clicked) {
+        script = QStringLiteral("var target = document.createElement('input');"
+                                " target.type = 'file'; target.multiple = %1;")
+                     .arg(dialog == QLatin1String("view") ? "true" : "false");
+    } else {
+        script = QStringLiteral("var target = null; setTimeout(function () {"
+                                " window.answer = %1('question'); }, 0);")
+                     .arg(dialog);
+    }
+    script += QStringLiteral(" if (target) { target.id = 'target'; target.style.height = '60px';"
+                             " document.body.insertBefore(target, document.body.firstChild); }"
+                             " 1");
+    QVariant value;
+    if (!WebPageWait::runScript(first, script, &value))
+        return 3;
+    if (clicked && !PageClicks::click(view.get(), QStringLiteral("target")))
+        return 4;
+    if (dialog == QLatin1String("leave"))
+        view->navigateToUrl(QStringLiteral("about:blank"));
+    if (!WebPageWait::until([&] { return ended && !first; }, pageWaitMs()))
+        return 5;
+    if (view
+        && !WebPageWait::until(
+            [&] { return handlerOf(view.get()) && handlerOf(view.get())->MainBrowser(); },
+            pageWaitMs()))
+        return 6;
+    WebPageWait::idle(200);
+    std::printf("seen=%d\npages=%d\n", deleter.seen(), first ? 1 : 0);
+    std::fflush(stdout);
+    view.reset();
+    return 0;
+}
+
 } // namespace
 
 TOVANE_CHILD_CASE(pageThatGoes)
 {
     return runPageThatGoes(args.value(0));
+}
+
+TOVANE_CHILD_CASE(viewEndsInADialog)
+{
+    return runViewEndsInADialog(args.value(0), args.value(1), args.value(2));
 }
 
 void TestBrowserHandler::initTestCase()
@@ -422,6 +549,93 @@ void TestBrowserHandler::pagesGoWithTheirCallbacksPending()
              child.standardError.constData());
     QCOMPARE(TestSupport::parseKeyValueLines(child.standardOutput).value(QStringLiteral("pages")),
              QString::fromLatin1(script == QLatin1String("delete on a failed load") ? "0" : "1"));
+}
+
+// No page goes while a dialog of its own is open: the engine answers the
+// dialog on the page once it returns. Each case in a process of its own.
+void TestBrowserHandler::viewsEndWhileADialogOfTheirPageIsOpen_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("answerer"); // "box": the view's own, "handler": a handler's
+    QTest::addColumn<QString>("end"); // "delete" the view, or "load" a new page in it
+    QTest::newRow("alert, the view's box, view deleted") << "alert" << "box" << "delete";
+    QTest::newRow("alert, a handler's box, new page") << "alert" << "handler" << "load";
+    QTest::newRow("confirm, the view's box, new page") << "confirm" << "box" << "load";
+    QTest::newRow("confirm, a handler's box, view deleted") << "confirm" << "handler" << "delete";
+    QTest::newRow("prompt, the view's box, view deleted") << "prompt" << "box" << "delete";
+    QTest::newRow("prompt, a handler's box, new page") << "prompt" << "handler" << "load";
+    QTest::newRow("leave-page question, the view's box, view deleted")
+        << "leave" << "box" << "delete";
+    QTest::newRow("leave-page question, a handler's box, new page") << "leave" << "handler"
+                                                                    << "load";
+    QTest::newRow("file chooser of the engine, view deleted") << "engine" << "box" << "delete";
+    QTest::newRow("file chooser of the view, view deleted") << "view" << "box" << "delete";
+}
+
+void TestBrowserHandler::viewsEndWhileADialogOfTheirPageIsOpen()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, answerer);
+    QFETCH(QString, end);
+    const TestSupport::ChildResult child
+        = TestSupport::runChild(QStringLiteral("viewEndsInADialog"), { dialog, answerer, end });
+    // The sanitizer's report, or the child's last words.
+    const int report = child.standardError.indexOf("ERROR: AddressSanitizer");
+    const QByteArray said = report >= 0 ? child.standardError.mid(report, 3000)
+                                        : child.standardError.right(3000);
+    QVERIFY2(child.exitCode == 0 && !child.crashed,
+             qPrintable(QStringLiteral("exit %1: %2")
+                            .arg(child.exitCode)
+                            .arg(QString::fromLocal8Bit(said))));
+    QVERIFY2(!child.standardError.contains("runtime error")
+                 && !child.standardError.contains("Sanitizer"),
+             said.constData());
+    const QMap<QString, QString> printed = TestSupport::parseKeyValueLines(child.standardOutput);
+    QCOMPARE(printed.value(QStringLiteral("seen")), QStringLiteral("1"));
+    QCOMPARE(printed.value(QStringLiteral("pages")), QStringLiteral("0"));
+}
+
+// The main page closes itself (a page with one history entry may): the view
+// says so and stays empty, never with a page of the engine's default
+// profile, which writes to disk; the program's next load makes a new page.
+void TestBrowserHandler::mainPageThatClosesItselfLeavesTheViewEmpty()
+{
+    auto view = loadedView(pageUrl(QStringLiteral("/links.html")));
+    QVERIFY(view);
+    QCefViewBrowserHandler *handler = handlerOf(view.get());
+    QPointer<QCefViewPage> page(handler->MainBrowser());
+    QVERIFY(page);
+    QVERIFY(runScript(view.get(),
+                      QStringLiteral("setTimeout(function () { window.close(); }, 0); 1")));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(!page, pageWaitMs());
+    view->hide();
+    view->show();
+    QCoreApplication::processEvents();
+    QWebEngineProfile *shared = CCefManager::getInstance()->sharedProfile();
+    for (const QWebEnginePage *shown : view->findChildren<QWebEnginePage *>())
+        QCOMPARE(shown->profile(), shared);
+    QVERIFY(!QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                  + QStringLiteral("/QtWebEngine"))
+                 .exists());
+    WEB_TRY_COMPARE(view->linesOf(QStringLiteral("lifeSpan")),
+                    (QStringList { "lifeSpan true", "lifeSpan false" }));
+    QVERIFY(!handler->MainBrowser());
+    QVERIFY(view->url().isEmpty());
+
+    const int loads = view->linesOf(QStringLiteral("loadEnd")).size();
+    view->navigateToUrl(pageUrl(QStringLiteral("/links.html")));
+    WEB_TRY_VERIFY_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size() > loads
+                                    && handler->MainBrowser(),
+                                pageWaitMs());
+    QCOMPARE(handler->MainBrowser()->profile(), shared);
+    QCOMPARE(view->url(), pageUrl(QStringLiteral("/links.html")));
+    QCOMPARE(view->linesOf(QStringLiteral("lifeSpan")),
+             (QStringList { "lifeSpan true", "lifeSpan false", "lifeSpan true" }));
+    // It shows in the view.
+    QVERIFY(PageClicks::centreOf(view.get(), QStringLiteral("plain")).x() >= 0);
+    auto *widget = view->findChild<QWebEngineView *>();
+    QVERIFY(widget && widget->isVisible());
+    QCOMPARE(widget->page(), handler->MainBrowser());
 }
 
 TOVANE_WEB_TEST_MAIN(TestBrowserHandler)

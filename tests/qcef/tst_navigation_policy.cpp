@@ -46,6 +46,8 @@ private slots:
     void pageNavigations();
     void programLoadsOfOtherSchemes_data();
     void programLoadsOfOtherSchemes();
+    void programLoadsTheEngineActsOnAtOnce_data();
+    void programLoadsTheEngineActsOnAtOnce();
     void localPageReachesOnlyItsFolder_data();
     void localPageReachesOnlyItsFolder();
     void remotePageCannotOpenProgramResources_data();
@@ -59,9 +61,13 @@ private slots:
     void pictureFolderErrorsTellNothing();
     void pictureFolderFilesCountByTheirFirstBytes_data();
     void pictureFolderFilesCountByTheirFirstBytes();
+    void programStepsBackToItsLocalPage_data();
+    void programStepsBackToItsLocalPage();
     void sameDocumentStepsOfTheProgramLeaveNoMark_data();
     void sameDocumentStepsOfTheProgramLeaveNoMark();
     void programStepTheUserStopsLeavesNoMark();
+    void programStepStoppedAtOnceLeavesNoMark_data();
+    void programStepStoppedAtOnceLeavesNoMark();
     void pageStepsBackToALocalPageLeaveThePage_data();
     void pageStepsBackToALocalPageLeaveThePage();
 
@@ -239,6 +245,8 @@ void TestNavigationPolicy::decide_data()
     QTest::newRow("tel") << "tel" << false << false << Decision::LinkClicked;
     QTest::newRow("custom") << "tovane" << false << false << Decision::LinkClicked;
     QTest::newRow("data") << "data" << false << false << Decision::LinkClicked;
+    QTest::newRow("script") << "javascript" << false << false << Decision::LinkClicked;
+    QTest::newRow("engine's pages") << "chrome" << false << false << Decision::Cancel;
     QTest::newRow("about") << "about" << false << false << Decision::LinkClicked;
     QTest::newRow("none") << "" << false << false << Decision::LinkClicked;
 }
@@ -377,6 +385,45 @@ void TestNavigationPolicy::programLoadsOfOtherSchemes()
     QVERIFY(WebPageWait::runScript(viewPageOf(&view), QStringLiteral("location.href"), &href));
     QVERIFY2(!href.toString().startsWith(url.left(6)), qPrintable(href.toString()));
     QCOMPARE(view.linesOf(QStringLiteral("url")), QStringList());
+}
+
+void TestNavigationPolicy::programLoadsTheEngineActsOnAtOnce_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("link"); // the link it is handed on as; empty for none
+    QTest::newRow("script") << "javascript:window.programRan=1"
+                            << "link javascript:window.programRan=1";
+    QTest::newRow("engine's crash address") << "chrome://crash" << QString();
+    QTest::newRow("engine's kill address") << "chrome://kill" << QString();
+    QTest::newRow("engine's hang address") << "chrome://hang" << QString();
+}
+
+// Addresses the engine acts on without a navigation the policy could judge
+// (a script runs in the page shown, a debug address kills or hangs its
+// renderer), loaded by the program into a page it shows.
+void TestNavigationPolicy::programLoadsTheEngineActsOnAtOnce()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, link);
+    const QString links = pageUrl(QStringLiteral("/links.html"));
+    auto view = viewWithHistory({ links });
+    QVERIFY(view);
+    view->lines.clear();
+    view->navigateToUrl(url);
+    if (!link.isEmpty())
+        WEB_TRY_VERIFY2_WITH_TIMEOUT(view->lines.contains(link),
+                                     qPrintable(view->lines.join(QStringLiteral(" | "))),
+                                     TimeoutScale::scaled(30000));
+    // The page shown answers, untouched.
+    QVariant value;
+    QVERIFY(WebPageWait::runScript(viewPageOf(view.get()),
+                                   QStringLiteral("location.href + ' ' + window.programRan"),
+                                   &value, TimeoutScale::scaled(10000)));
+    QCOMPARE(value.toString(), links + QStringLiteral(" undefined"));
+    QCoreApplication::processEvents();
+    QCOMPARE(view->linesOf(QStringLiteral("terminated")), QStringList());
+    QCOMPARE(view->linesOf(QStringLiteral("link")),
+             link.isEmpty() ? QStringList() : QStringList { link });
 }
 
 void TestNavigationPolicy::localPageReachesOnlyItsFolder_data()
@@ -824,6 +871,53 @@ std::unique_ptr<RecordingView> TestNavigationPolicy::viewWithHistory(const QStri
     return view;
 }
 
+void TestNavigationPolicy::programStepsBackToItsLocalPage_data()
+{
+    QTest::addColumn<QString>("local"); // the program's earlier local page
+    QTest::newRow("program resource") << QStringLiteral("qrc:/webfixtures/view.html");
+    QTest::newRow("local file page") << QUrl::fromLocalFile(m_localPage).toString();
+}
+
+// The program's own step back from a remote page reaches its local page,
+// which the remote page's own step never does.
+void TestNavigationPolicy::programStepsBackToItsLocalPage()
+{
+    QFETCH(QString, local);
+    const QString remote = pageUrl(QStringLiteral("/links.html"));
+    auto view = viewWithHistory({ local, remote });
+    QVERIFY(view);
+    QWebEnginePage *page = viewPageOf(view.get());
+    // The engine's shared renderer now and then dies as it commits this step,
+    // the step allowed (a crash of its own, seen under load; a refused step
+    // never gets that far): the view then loads the program's remote page
+    // again, and the program steps once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The remote page's document answers first.
+        QVERIFY(WebPageWait::waitForScript(
+            page, QStringLiteral("location.href === '%1'").arg(remote)));
+        view->lines.clear();
+        view->browserGoBack();
+        const auto died = [&] { return !view->linesOf(QStringLiteral("terminated")).isEmpty(); };
+        WEB_TRY_VERIFY2_WITH_TIMEOUT(page->url() == QUrl(local) || died(),
+                                     qPrintable(page->url().toString()),
+                                     TimeoutScale::scaled(30000));
+        if (!died()) {
+            QVariant value;
+            QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
+            QCOMPARE(value.toString(), local);
+            return;
+        }
+        qWarning("The renderer died during the program's step back; stepping again");
+        QVERIFY(WebPageWait::until(
+            [&] {
+                return !view->linesOf(QStringLiteral("loadEnd")).isEmpty()
+                    && page->url() == QUrl(remote);
+            },
+            TimeoutScale::scaled(30000)));
+    }
+    QFAIL("The renderer died at each of the program's steps back");
+}
+
 void TestNavigationPolicy::sameDocumentStepsOfTheProgramLeaveNoMark_data()
 {
     QTest::addColumn<QString>("local"); // the program's earlier local page
@@ -835,6 +929,13 @@ void TestNavigationPolicy::sameDocumentStepsOfTheProgramLeaveNoMark_data()
     QTest::newRow("local file page, pushed entry")
         << file << QStringLiteral("history.pushState({}, '', 'pushed.html')");
     QTest::newRow("program resource, fragment") << resource << QStringLiteral("location.hash = 'x'");
+    // The step back commits no new address.
+    QTest::newRow("program resource, entry at its own address")
+        << resource << QStringLiteral("history.pushState({}, '', location.href)");
+    QTest::newRow("local file page, fragment replaced by its own address")
+        << file
+        << QStringLiteral("location.hash = 'a';"
+                          " history.replaceState({}, '', location.href.split('#')[0])");
 }
 
 // The program steps back within the remote page's document, to the entry
@@ -855,12 +956,17 @@ void TestNavigationPolicy::sameDocumentStepsOfTheProgramLeaveNoMark()
         page,
         QStringLiteral("var entry = document.createElement('button'); entry.id = 'entry';"
                        " entry.textContent = 'entry'; entry.onclick = function () { %1; };"
-                       " document.body.insertBefore(entry, document.body.firstChild); 1")
+                       " window.onpopstate = function () { window.stepped = true; };"
+                       " document.body.insertBefore(entry, document.body.firstChild);"
+                       " history.length")
             .arg(entry),
         &value));
+    const int entries = value.toInt();
     QVERIFY(PageClicks::click(view.get(), QStringLiteral("entry")));
-    WEB_TRY_VERIFY(page->url() != QUrl(remote));
+    QVERIFY(WebPageWait::waitForScript(page, QStringLiteral("history.length > %1").arg(entries)));
     view->browserGoBack();
+    // The step has been taken when the document hears of it.
+    QVERIFY(WebPageWait::waitForScript(page, QStringLiteral("window.stepped === true")));
     WEB_TRY_COMPARE_WITH_TIMEOUT(page->url(), QUrl(remote), TimeoutScale::scaled(30000));
     QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
     QCOMPARE(value.toString(), remote);
@@ -930,6 +1036,47 @@ void TestNavigationPolicy::programStepTheUserStopsLeavesNoMark()
     QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
     QCOMPARE(value.toString(), remote);
     handlerOf(view.get())->SetJSDialogHandler(nullptr);
+}
+
+void TestNavigationPolicy::programStepStoppedAtOnceLeavesNoMark_data()
+{
+    QTest::addColumn<QString>("step"); // the program's step, stopped at once
+    QTest::newRow("back") << QStringLiteral("back");
+    QTest::newRow("reload") << QStringLiteral("reload");
+}
+
+// The program stops its own step before it starts: the engine takes none,
+// and the page's own step that follows is the page's.
+void TestNavigationPolicy::programStepStoppedAtOnceLeavesNoMark()
+{
+    QFETCH(QString, step);
+    const QString remote = pageUrl(QStringLiteral("/links.html"));
+    auto view = viewWithHistory({ QStringLiteral("qrc:/webfixtures/view.html"), remote });
+    QVERIFY(view);
+    QWebEnginePage *page = viewPageOf(view.get());
+    if (step == QLatin1String("back"))
+        view->browserGoBack();
+    else
+        view->browserReload();
+    view->browserStopLoad();
+    QVariant value;
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
+    QCOMPARE(value.toString(), remote);
+
+    // The stopped step may still end as a load: only the end of a load that
+    // starts after the page's own step counts.
+    view->lines.clear();
+    bool started = false;
+    bool ended = false;
+    QObject context;
+    connect(page, &QWebEnginePage::loadStarted, &context, [&] { started = true; });
+    connect(page, &QWebEnginePage::loadFinished, &context, [&] { ended = started; });
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("history.back(); 1"), &value));
+    QVERIFY(WebPageWait::until([&] { return ended; }, TimeoutScale::scaled(30000)));
+    QVERIFY(WebPageWait::runScript(page, QStringLiteral("location.href"), &value));
+    QCOMPARE(value.toString(), remote);
+    QVERIFY2(!view->lines.contains(QStringLiteral("url qrc:/webfixtures/view.html")),
+             qPrintable(view->lines.join(QStringLiteral(" | "))));
 }
 
 void TestNavigationPolicy::pageStepsBackToALocalPageLeaveThePage_data()

@@ -110,6 +110,17 @@ void defineResultObject(QCefView *view)
                        "}); 1"));
 }
 
+// Writes down every event the view sends to its page's frames.
+void recordEvents(QCefView *view, QList<BridgeMessage> *sent)
+{
+    QObject::connect(pageOf(view)->bridgeClient(), &PageBridgeClient::TriggerEventNotify, view,
+                     [sent](const QJsonObject &message) {
+                         BridgeMessage read;
+                         if (BridgeMessage::fromJson(message, &read))
+                             *sent << read;
+                     });
+}
+
 bool waitForNote(QCefView *view, const QString &text)
 {
     return WebPageWait::until([&] { return received(view).split(QLatin1Char('|')).contains(text); },
@@ -252,12 +263,7 @@ void TestPageViews::mailPage()
     QVERIFY(waitForNote(&view, QStringLiteral("mail script")));
     // The recipients chosen for a mail share reach the page's mail kind.
     QList<BridgeMessage> sent;
-    connect(pageOf(&view)->bridgeClient(), &PageBridgeClient::TriggerEventNotify, &view,
-            [&sent](const QJsonObject &message) {
-                BridgeMessage read;
-                if (BridgeMessage::fromJson(message, &read))
-                    sent << read;
-            });
+    recordEvents(&view, &sent);
     view.setMailShareJid(QStringLiteral("u1,u2"), QStringLiteral("g1"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().entries().value(1).toString(), QStringLiteral("Mail"));
@@ -373,12 +379,7 @@ void TestPageViews::commonScriptRunsInAnyMainFrame()
     QVERIFY(waitForNote(&view, QStringLiteral("common script")));
     // An empty script sends an event of its name alone, and breaks nothing.
     QList<BridgeMessage> sent;
-    connect(pageOf(&view)->bridgeClient(), &PageBridgeClient::TriggerEventNotify, &view,
-            [&sent](const QJsonObject &message) {
-                BridgeMessage read;
-                if (BridgeMessage::fromJson(message, &read))
-                    sent << read;
-            });
+    recordEvents(&view, &sent);
     view.runJsProc(QString());
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().entries().value(1).toString(), QStringLiteral("CommonJs"));

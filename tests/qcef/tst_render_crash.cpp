@@ -26,6 +26,8 @@ private slots:
     void killedRendererIsReportedAndReloadedOnce();
     void shownStringStaysAStringAfterTheRendererDies_data();
     void shownStringStaysAStringAfterTheRendererDies();
+    void refusedLoadIsNotRepeatedAfterTheRendererDies_data();
+    void refusedLoadIsNotRepeatedAfterTheRendererDies();
 
 private:
     FakeService m_service;
@@ -44,6 +46,24 @@ qint64 rendererPid()
             return process.pid;
     }
     return 0;
+}
+
+// A shown view on the service's page, once it has loaded and its page is
+// announced; null when it did not.
+std::unique_ptr<RecordingView> viewOnServicePage()
+{
+    auto view = std::make_unique<RecordingView>();
+    view->resize(400, 300);
+    view->show();
+    view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
+    if (!WebPageWait::until(
+            [&] {
+                return view->linesOf(QStringLiteral("loadEnd")).size() == 1
+                    && handlerOf(view.get())->MainBrowser();
+            },
+            TimeoutScale::scaled(30000)))
+        return nullptr;
+    return view;
 }
 
 } // namespace
@@ -123,12 +143,8 @@ void TestRenderCrash::shownStringStaysAStringAfterTheRendererDies()
 {
     QFETCH(QString, address);
     const int wait = TimeoutScale::scaled(30000);
-    auto view = std::make_unique<RecordingView>();
-    view->resize(400, 300);
-    view->show();
-    view->loadUrl(false, pageUrl(QStringLiteral("/view.html")));
-    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 1, wait);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(handlerOf(view.get())->MainBrowser(), wait);
+    auto view = viewOnServicePage();
+    QVERIFY(view);
     view->navigateToString(QStringLiteral("<title>string</title><p>STRING-TEXT</p>"), address);
     WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("loadEnd")).size(), 2, wait);
     const auto shown = [&] {
@@ -156,6 +172,49 @@ void TestRenderCrash::shownStringStaysAStringAfterTheRendererDies()
     QCOMPARE(view->linesOf(QStringLiteral("loadEnd")).last(), QStringLiteral("loadEnd 0"));
     QCOMPARE(shown(), QStringLiteral("STRING-TEXT blocked"));
     QCOMPARE(m_service.requests(kHost, QStringLiteral("/shown.html")).size(), 0);
+}
+
+void TestRenderCrash::refusedLoadIsNotRepeatedAfterTheRendererDies_data()
+{
+    QTest::addColumn<QString>("address"); // loaded by the program, and refused
+    QTest::addColumn<QString>("link"); // what it is handed on as, once; empty for nothing
+    QTest::newRow("mail address") << "mailto:someone@example.test"
+                                  << "link mailto:someone@example.test";
+    QTest::newRow("custom scheme") << "tovane://open/1"
+                                   << "link tovane://open/1";
+    QTest::newRow("missing file")
+        << QUrl::fromLocalFile(m_files.filePath(QStringLiteral("none.html"))).toString()
+        << QString();
+}
+
+// The reload after the renderer died repeats the program's last load that
+// was carried out: one the policy refused is not handed on again (the mail
+// program would open twice), and the page shown comes back.
+void TestRenderCrash::refusedLoadIsNotRepeatedAfterTheRendererDies()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, link);
+    const int wait = TimeoutScale::scaled(30000);
+    const int requests = m_service.requests(kHost, QStringLiteral("/view.html")).size();
+    auto view = viewOnServicePage();
+    QVERIFY(view);
+    view->navigateToUrl(address);
+    const QStringList handedOn = link.isEmpty() ? QStringList() : QStringList { link };
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("link")), handedOn, wait);
+    // A round trip fences a load that would still start.
+    QVariant value;
+    QVERIFY(WebPageWait::runScript(handlerOf(view.get())->MainBrowser(), QStringLiteral("1"),
+                                   &value));
+
+    qint64 pid = 0;
+    WEB_TRY_VERIFY_WITH_TIMEOUT((pid = rendererPid()) != 0, wait);
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    WEB_TRY_COMPARE_WITH_TIMEOUT(view->linesOf(QStringLiteral("terminated")).size(), 1, wait);
+    WebPageWait::until([&] { return view->linesOf(QStringLiteral("loadEnd")).size() == 2; },
+                       wait);
+    QCOMPARE(view->linesOf(QStringLiteral("link")), handedOn);
+    QCOMPARE(view->linesOf(QStringLiteral("loadEnd")).size(), 2);
+    QCOMPARE(m_service.requests(kHost, QStringLiteral("/view.html")).size(), requests + 2);
 }
 
 TOVANE_WEB_TEST_MAIN(TestRenderCrash)

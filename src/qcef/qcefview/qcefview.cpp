@@ -102,13 +102,19 @@ QWebEnginePage *QCefView::mainPage() const
 
 void QCefView::navigateToUrl(const QString &url)
 {
+    const QUrl address(url, QUrl::TolerantMode);
     if (auto *page = static_cast<QCefViewPage *>(mainPage()))
-        page->loadFromProgram(QUrl(url, QUrl::TolerantMode));
+        page->loadFromProgram(address);
+    else if (m_implementation)
+        m_implementation->reopen(address);
 }
 
 void QCefView::navigateToString(const QString &content, const QString &url)
 {
-    if (auto *page = static_cast<QCefViewPage *>(mainPage()))
+    auto *page = static_cast<QCefViewPage *>(mainPage());
+    if (!page && m_implementation)
+        page = m_implementation->reopen(QUrl());
+    if (page)
         page->loadHtmlFromProgram(content, QUrl(url, QUrl::TolerantMode));
 }
 

@@ -64,6 +64,8 @@ public:
     // the passport cookies into the shared profile before the page exists.
     void loadUrl(bool flag, QString url);
     bool isbrowserStartInit() const;
+    // Both load into the main page; once it has gone (it closed itself, or
+    // its browsers were closed), into a new one.
     void navigateToUrl(const QString &url);
     // The HTML becomes the document shown at the URL.
     void navigateToString(const QString &content, const QString &url);

@@ -10,25 +10,27 @@
 #include "qcefview/cefviewbrowserapp/qcefviewpage.h"
 #include "qcefview/qcefpagewidget.h"
 
+#include <QLayout>
 #include <QNetworkCookie>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 QCefView::Implementation::Implementation(bool flag, const QString &url, QCefView *view)
-    : m_window(std::make_unique<CCefWindow>())
+    : m_view(view)
+    , m_window(std::make_unique<CCefWindow>())
 {
     if (flag)
         copyPassportCookies();
     // A child of the view, so plug-ins and tests find it there.
     m_handler = new QCefViewBrowserHandler(m_window.get(), view);
-    m_pageWidget = new QCefPageWidget(m_handler, view);
-    m_pageWidget->setPage(m_handler->createMainPage(QUrl(url, QUrl::TolerantMode)));
+    openPage(QUrl(url, QUrl::TolerantMode));
 }
 
 QCefView::Implementation::~Implementation()
 {
-    delete m_pageWidget.data();
-    // The pages go now, before the relay: nothing reports after this.
+    // The pages go now, with the widgets showing them, before the relay:
+    // nothing reports after this. A page whose dialog is open keeps its
+    // widget until the dialog has returned.
     delete m_handler.data();
     m_window.reset();
 }
@@ -36,6 +38,22 @@ QCefView::Implementation::~Implementation()
 QCefViewPage *QCefView::Implementation::mainBrowser() const
 {
     return m_handler ? m_handler->MainBrowser() : nullptr;
+}
+
+QCefViewPage *QCefView::Implementation::reopen(const QUrl &url)
+{
+    if (!m_handler || m_handler->hasMainPage())
+        return nullptr;
+    QCefViewPage *page = openPage(url);
+    if (m_view->layout())
+        m_view->layout()->addWidget(m_pageWidget);
+    return page;
+}
+
+QCefViewPage *QCefView::Implementation::openPage(const QUrl &url)
+{
+    m_pageWidget = new QCefPageWidget(m_handler, m_view);
+    return m_handler->createMainPage(url, m_pageWidget);
 }
 
 void QCefView::Implementation::copyPassportCookies()

@@ -26,10 +26,15 @@ public:
     QCefPageWidget *pageWidget() const { return m_pageWidget; }
     // The main page once announced; null before and after.
     QCefViewPage *mainBrowser() const;
+    // A new main page in a new widget, loading the address (none when it is
+    // empty), once the last one has gone; null while there is one.
+    QCefViewPage *reopen(const QUrl &url);
 
 private:
     static void copyPassportCookies();
+    QCefViewPage *openPage(const QUrl &url);
 
+    QCefView *const m_view;
     std::unique_ptr<CCefWindow> m_window;
     QPointer<QCefViewBrowserHandler> m_handler;
     QPointer<QCefPageWidget> m_pageWidget;

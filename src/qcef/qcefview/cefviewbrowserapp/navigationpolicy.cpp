@@ -13,6 +13,10 @@ Decision decide(const QString &scheme, bool fileExists, bool userGesture)
         return Decision::Proceed;
     if (scheme == QLatin1String("file"))
         return fileExists && !userGesture ? Decision::Proceed : Decision::Cancel;
+    // The engine's own pages and debug addresses (chrome://crash, kill, hang):
+    // nothing a program or a page opens, nor a link to hand on.
+    if (scheme == QLatin1String("chrome"))
+        return Decision::Cancel;
     return Decision::LinkClicked;
 }
 

@@ -4,7 +4,8 @@
 
 // Which addresses a page may open. Web and the program's own schemes load; a
 // local file loads only when it exists and the program, not a click, asked
-// for it; anything else (mail, telephone, custom protocols) is handed to the
+// for it; the engine's own pages and debug addresses (chrome:) never load;
+// anything else (mail, telephone, scripts, custom protocols) is handed to the
 // view as a clicked link and not loaded.
 namespace NavigationPolicy {
 

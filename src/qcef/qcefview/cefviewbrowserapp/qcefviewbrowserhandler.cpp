@@ -21,6 +21,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace {
 
 // Popups a view holds, asked for or open as windows; one more is refused, as
@@ -54,12 +56,15 @@ QCefViewBrowserHandler::~QCefViewBrowserHandler()
     closeAllNow();
 }
 
-QCefViewPage *QCefViewBrowserHandler::createMainPage(const QUrl &url)
+QCefViewPage *QCefViewBrowserHandler::createMainPage(const QUrl &url, QWebEngineView *shownIn)
 {
     auto *page
         = new QCefViewPage(CCefManager::getInstance()->sharedProfile(), this, nextBrowserId());
     m_mainPage = page;
     m_mainBrowserId = page->identifier();
+    m_mainWidget = shownIn;
+    if (shownIn)
+        shownIn->setPage(page);
     connect(page, &QWebEnginePage::windowCloseRequested, this, [this, page] { destroyPage(page); });
     QPointer<QCefViewPage> created(page);
     QTimer::singleShot(0, this, [this, created] {
@@ -69,8 +74,14 @@ QCefViewPage *QCefViewBrowserHandler::createMainPage(const QUrl &url)
         if (m_window)
             emit m_window->notifyBrowserLifeSpan(true);
     });
-    page->loadFromProgram(url);
+    if (!url.isEmpty())
+        page->loadFromProgram(url);
     return page;
+}
+
+bool QCefViewBrowserHandler::hasMainPage() const
+{
+    return !m_mainPage.isNull();
 }
 
 QCefViewPage *QCefViewBrowserHandler::MainBrowser() const
@@ -139,30 +150,31 @@ void QCefViewBrowserHandler::destroyPage(QCefViewPage *page)
         return;
     IMLOG_DEBUG << "~OnBeforeClose";
     const int index = m_popups.indexOf(page);
-    QPointer<QWebEngineView> popupView;
+    QPointer<QWebEngineView> shownIn;
     if (index >= 0) {
         m_popups.removeAt(index);
-        popupView = m_popupWindows.takeAt(index);
+        shownIn = m_popupWindows.takeAt(index);
     }
     if (page == m_mainPage) {
         m_mainPage = nullptr;
         m_mainPageAnnounced = false;
+        // The view is left empty: without a page its widget would make one
+        // on the engine's default profile, which writes to disk.
+        shownIn = std::exchange(m_mainWidget, nullptr);
         // Popups do not outlive the main page.
         const QList<QPointer<QCefViewPage>> popups = m_popups;
         for (const QPointer<QCefViewPage> &popup : popups) {
             if (popup)
                 destroyPage(popup);
         }
+        if (!m_destroying && m_window)
+            emit m_window->notifyBrowserLifeSpan(false);
     }
     if (m_choosingPage == page)
         m_choosingPage = nullptr;
     m_queryHandler->cancelPage(page);
-    delete popupView.data();
     // Deleting a page inside one of its own signals is left to the event loop.
-    if (m_destroying)
-        delete page;
-    else
-        page->deleteLater();
+    page->discard(m_destroying, shownIn);
 }
 
 bool QCefViewBrowserHandler::SendToMainFrame(const BridgeMessage &message)

@@ -31,9 +31,14 @@ public:
     explicit QCefViewBrowserHandler(CCefWindow *window, QObject *parent = nullptr);
     ~QCefViewBrowserHandler() override;
 
-    // Creates the main page and starts its load; MainBrowser answers it from
-    // the next event-loop turn on, when notifyBrowserLifeSpan(true) goes out.
-    QCefViewPage *createMainPage(const QUrl &url);
+    // Creates the main page, shown in the widget (if any), and starts its
+    // load (none for an empty address); MainBrowser answers it from the next
+    // event-loop turn on, when notifyBrowserLifeSpan(true) goes out. The
+    // widget goes with the page. When the page goes while the view stays (it
+    // closed itself, or CloseBrowsers), notifyBrowserLifeSpan(false) says so.
+    QCefViewPage *createMainPage(const QUrl &url, QWebEngineView *shownIn = nullptr);
+    // Whether there is a main page, announced or not.
+    bool hasMainPage() const;
 
     QCefViewPage *MainBrowser() const;
     int MainBrowserId() const { return m_mainBrowserId; }
@@ -106,6 +111,7 @@ private:
     QPointer<CCefWindow> m_window;
     QCefQueryHandler *m_queryHandler = nullptr;
     QPointer<QCefViewPage> m_mainPage;
+    QPointer<QWebEngineView> m_mainWidget; // shows the main page, goes with it
     bool m_mainPageAnnounced = false;
     int m_mainBrowserId = 0;
     bool m_mainBrowserClosing = false;

@@ -13,6 +13,7 @@
 #include "qcefview/cefviewbrowserapp/qcefqueryhandler.h"
 #include "qcefview/cefviewbrowserapp/qcefviewbrowserhandler.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
@@ -158,8 +159,29 @@ void QCefViewPage::loadFromProgram(const QUrl &url)
 {
     // The empty page is the one address outside the policy: any other, data:
     // and blob: included, meets it as a page's own link would.
-    m_programLoadPending = isBlankPage(url);
-    m_programStepPending = false;
+    // No address at all: the engine would load nothing either.
+    if (url.scheme().isEmpty())
+        return;
+    const bool blank = isBlankPage(url);
+    if (!blank) {
+        const bool fileExists = url.isLocalFile() && QFile::exists(url.toLocalFile());
+        const NavigationPolicy::Decision decision
+            = NavigationPolicy::decide(url.scheme(), fileExists, false);
+        if (decision == NavigationPolicy::Decision::LinkClicked) {
+            // From the event loop, as the engine's own refusals come: a new
+            // view connects its relay once its page has been asked to load.
+            QPointer<QCefViewPage> self(this);
+            const QString link = url.toString(QUrl::FullyEncoded);
+            QTimer::singleShot(0, this, [self, link] {
+                if (CCefWindow *window = self ? self->relay() : nullptr)
+                    emit window->linkClicked(link);
+            });
+        }
+        if (decision != NavigationPolicy::Decision::Proceed)
+            return;
+    }
+    m_programLoadPending = blank;
+    endProgramStep();
     m_htmlLoad = false;
     m_lastProgramUrl = url;
     m_lastProgramHtml.clear();
@@ -188,7 +210,7 @@ void QCefViewPage::loadHtmlFromProgram(const QString &html, const QUrl &url)
         return;
     }
     m_programLoadPending = true;
-    m_programStepPending = false;
+    endProgramStep();
     m_htmlLoad = true;
     m_lastProgramUrl = url;
     m_lastProgramHtml = html;
@@ -202,24 +224,50 @@ void QCefViewPage::setChosenFiles(const QStringList &paths)
 
 void QCefViewPage::triggerAction(WebAction action, bool checked)
 {
-    if (action == Stop)
+    if (action == Stop) {
         m_stopRequested = true;
+        // A step still to start never will.
+        endProgramStep();
+    }
+    if (isHistoryAction(action))
+        markProgramStep(action);
+    QWebEnginePage::triggerAction(action, checked);
+    // The engine holds the entry it goes to from the moment it is asked.
+    if (isHistoryAction(action) && m_programStepPending && m_programStepEntry < 0)
+        m_programStepEntry = history()->currentItemIndex();
+}
+
+void QCefViewPage::markProgramStep(WebAction action)
+{
     // The program's own reload or step in the history of the main frame: the
     // engine starts it later, as the main frame's next navigation (it skips
     // entries a page made without the user, so where it goes is its own).
-    // A step it takes within the document never reaches the policy: the
-    // address it commits ends the mark (onUrlChanged), as does the main
-    // frame's next navigation, whatever it is.
-    if (isHistoryAction(action)) {
-        m_programStepPending = action == Back ? history()->canGoBack()
-            : action == Forward                ? history()->canGoForward()
-                                               : true;
-    }
-    QWebEnginePage::triggerAction(action, checked);
+    // The mark ends with the main frame's next navigation, whatever it is, and
+    // with a Stop. A step the engine takes within the document never reaches
+    // the policy: a new address it commits ends the mark (onUrlChanged); one
+    // at the same address commits none, but leaves the engine at the entry,
+    // so the page's own step after it is judged by where it goes.
+    m_programStepPending = action == Back ? history()->canGoBack()
+        : action == Forward                ? history()->canGoForward()
+                                           : true;
+    m_programStepIsReload = action == Reload || action == ReloadAndBypassCache;
+    m_programStepEntry = -1;
+}
+
+bool QCefViewPage::takeProgramStep(NavigationType type)
+{
+    if (!std::exchange(m_programStepPending, false))
+        return false;
+    if (type != (m_programStepIsReload ? NavigationTypeReload : NavigationTypeBackForward))
+        return false;
+    return m_programStepEntry < 0 || m_programStepEntry == history()->currentItemIndex();
 }
 
 bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // A page that is going takes no step.
+    if (m_discarded)
+        return false;
     if (m_popupCandidate && isMainFrame) {
         m_popupCandidate = false;
         if (!m_handler || !m_handler->resolvePopup(this, url))
@@ -238,7 +286,7 @@ bool QCefViewPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         m_navigationUrl = url;
         return true;
     }
-    const bool programStep = isMainFrame && std::exchange(m_programStepPending, false);
+    const bool programStep = isMainFrame && takeProgramStep(type);
     const NavigationOrigin origin = navigationOrigin(type, isMainFrame, programStep);
     // The program's own load, reload or history step, as the engine will
     // request it; the page's own navigation (a redirect of the program's
@@ -318,6 +366,14 @@ void QCefViewPage::reinstallInterceptor()
 QStringList QCefViewPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
                                       const QStringList &acceptedMimeTypes)
 {
+    QStringList chosen;
+    runDialog([&] { chosen = chooseFilesNow(mode, oldFiles, acceptedMimeTypes); });
+    return chosen;
+}
+
+QStringList QCefViewPage::chooseFilesNow(FileSelectionMode mode, const QStringList &oldFiles,
+                                         const QStringList &acceptedMimeTypes)
+{
     if (m_handler && m_handler->dialogHandler()) {
         return m_handler->dialogHandler()->OnFileDialog(
             mode == FileSelectOpenMultiple ? CefDialogHandler::FileDialogOpenMultiple
@@ -362,35 +418,90 @@ bool QCefViewPage::certificateError(const QWebEngineCertificateError &error)
     return QSslCertificate::verify(chain, error.url().host()).isEmpty();
 }
 
+CefJSDialogHandler *QCefViewPage::jsDialogHandler() const
+{
+    return m_handler ? m_handler->jsDialogHandler() : nullptr;
+}
+
 void QCefViewPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
-    if (m_handler && m_handler->jsDialogHandler())
-        return m_handler->jsDialogHandler()->OnAlert(securityOrigin.toString(), msg);
-    QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+    runDialog([&] {
+        if (CefJSDialogHandler *handler = jsDialogHandler())
+            handler->OnAlert(securityOrigin.toString(), msg);
+        else
+            QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+    });
 }
 
 bool QCefViewPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
 {
-    // The engine asks its leave-page question through here too. The answer
-    // may come from a dialog's own event loop, where the page can go.
+    // The engine asks its leave-page question through here too.
     const std::shared_ptr<QCefViewPage *> alive = m_alive;
-    const bool confirmed = m_handler && m_handler->jsDialogHandler()
-        ? m_handler->jsDialogHandler()->OnConfirm(securityOrigin.toString(), msg)
-        : QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    bool confirmed = false;
+    runDialog([&] {
+        CefJSDialogHandler *handler = jsDialogHandler();
+        confirmed = handler ? handler->OnConfirm(securityOrigin.toString(), msg)
+                            : QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    });
     // The user stays: the program's step waiting for it is not taken.
     if (*alive && !confirmed)
-        m_programStepPending = false;
+        endProgramStep();
     return confirmed;
 }
 
 bool QCefViewPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
                                     const QString &defaultValue, QString *result)
 {
-    if (m_handler && m_handler->jsDialogHandler()) {
-        return m_handler->jsDialogHandler()->OnPrompt(securityOrigin.toString(), msg, defaultValue,
-                                                      result);
+    bool answered = false;
+    runDialog([&] {
+        CefJSDialogHandler *handler = jsDialogHandler();
+        answered = handler
+            ? handler->OnPrompt(securityOrigin.toString(), msg, defaultValue, result)
+            : QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+    });
+    return answered;
+}
+
+void QCefViewPage::runDialog(const std::function<void()> &dialog)
+{
+    const std::shared_ptr<QCefViewPage *> alive = m_alive;
+    ++m_openDialogs;
+    dialog();
+    if (!*alive || --m_openDialogs > 0 || !m_discarded)
+        return;
+    // The engine answers the dialog on the page once this returns.
+    if (m_discardedWidget)
+        m_discardedWidget->deleteLater();
+    deleteLater();
+}
+
+void QCefViewPage::discard(bool now, QWidget *shownIn)
+{
+    if (m_openDialogs == 0) {
+        delete shownIn;
+        if (now)
+            delete this;
+        else
+            deleteLater();
+        return;
     }
-    return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+    if (m_discarded)
+        return;
+    // Gone for the view from now on; the engine's boxes are children of the
+    // widget, which stays with the page, hidden, and they end as their
+    // Cancel would.
+    m_discarded = true;
+    if (m_handler)
+        disconnect(this, nullptr, m_handler, nullptr);
+    m_handler = nullptr;
+    setParent(nullptr);
+    if (!shownIn)
+        return;
+    m_discardedWidget = shownIn;
+    shownIn->hide();
+    shownIn->setParent(nullptr);
+    for (QDialog *box : shownIn->findChildren<QDialog *>())
+        box->reject();
 }
 
 void QCefViewPage::reportLoadingState(bool loading)
@@ -456,7 +567,7 @@ void QCefViewPage::onUrlChanged(const QUrl &url)
     // A new address committed: the engine shows none of a history step or
     // reload before its navigation commits, so the program's step that is
     // still to start was taken within the document, or not at all.
-    m_programStepPending = false;
+    endProgramStep();
     const QString text = url.toString();
     if (text.isEmpty())
         return;

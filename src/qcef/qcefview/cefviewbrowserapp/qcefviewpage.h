@@ -6,14 +6,17 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <functional>
 #include <memory>
 
 class CCefWindow;
+class CefJSDialogHandler;
 class LocalReadInterceptor;
 class PageBridgeClient;
 class QCefQueryHandler;
 class QCefViewBrowserHandler;
 class QWebEngineView;
+class QWidget;
 
 // One page of a view: the main page or a popup. It turns the engine's page
 // events into the relay's signals (the relay of its browser handler) and
@@ -24,6 +27,14 @@ class QWebEngineView;
 // ended, so every callback, timer and queued call of the page reaches it
 // through its lifetime token (or its own context object) and finds it gone;
 // its connections to itself and to its handler end first.
+//
+// No page is deleted while a dialog of its own is open (an alert, confirm or
+// prompt, the leave-page question, a file chooser): the engine answers the
+// dialog on the page once the call returns. A page asked to go meanwhile
+// (discard) leaves its handler at once, reports nothing and takes no step,
+// ends the engine's box, and goes once the dialog has returned. That box is
+// a child of the widget showing the page, so the widget goes with the page,
+// never before it.
 class QCefViewPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -38,8 +49,18 @@ public:
     QCefViewBrowserHandler *browserHandler() const { return m_handler.data(); }
     QCefQueryHandler *queryHandler() const;
 
+    // Deletes the page with the widget showing it (null for none): the page
+    // at once or from the event loop, the widget at once; both once the
+    // page's open dialog has returned.
+    void discard(bool now, QWidget *shownIn);
+
     // Loads the program asks for: outside the navigation policy only where
     // the address is one only the program opens (about:blank, an HTML string).
+    // The policy judges an address before the engine sees it, since the
+    // engine acts on some at once, with no navigation to refuse (a script
+    // address runs in the page shown, a debug address kills or hangs the
+    // renderer): one it refuses is handed on as a clicked link or dropped,
+    // and is not what a reload after the renderer's death repeats.
     void loadFromProgram(const QUrl &url);
     void loadHtmlFromProgram(const QString &html, const QUrl &url);
 
@@ -87,6 +108,16 @@ protected:
 
 private:
     CCefWindow *relay() const;
+    CefJSDialogHandler *jsDialogHandler() const;
+    // Runs one of the page's dialogs; a page discarded meanwhile goes after it.
+    void runDialog(const std::function<void()> &dialog);
+    // The program's reload or history step waits for its navigation; the
+    // mark ends there, or when the step cannot happen any more.
+    void markProgramStep(WebAction action);
+    void endProgramStep() { m_programStepPending = false; }
+    bool takeProgramStep(NavigationType type);
+    QStringList chooseFilesNow(FileSelectionMode mode, const QStringList &oldFiles,
+                               const QStringList &acceptedMimeTypes);
     void onLoadStarted();
     void onLoadFinished(bool ok);
     void onUrlChanged(const QUrl &url);
@@ -115,6 +146,8 @@ private:
     bool m_popupCandidate = false;
     bool m_programLoadPending = false; // the program's empty page or string is yet to start
     bool m_programStepPending = false; // the program's reload or history step is yet to start
+    bool m_programStepIsReload = false;
+    int m_programStepEntry = -1; // the history entry it goes to, -1 while unknown
     QUrl m_programTarget; // where the program's main-frame load goes, until the next one
     bool m_htmlLoad = false; // the current document came from an HTML string
     bool m_stopRequested = false;
@@ -126,8 +159,11 @@ private:
     QStringList m_chosenFiles;
     QStringList m_pageFolders; // canonical, of the local pages the program loaded
     QElapsedTimer m_lastAutoReload;
-    // What the program loaded last (an address, or an HTML string under it),
-    // loaded again when the renderer dies.
+    int m_openDialogs = 0;
+    bool m_discarded = false; // goes once its dialog has returned
+    QPointer<QWidget> m_discardedWidget; // the widget that showed it, going with it
+    // The program's last load that was carried out (an address, or an HTML
+    // string under it), loaded again when the renderer dies.
     QUrl m_lastProgramUrl;
     QString m_lastProgramHtml; // null for an address
 };
